@@ -1,0 +1,52 @@
+# Shared build settings and the helpers every folder uses, so that adding a
+# source file or a subsystem needs no edit outside its own folder.
+
+add_library(zav_options INTERFACE)
+target_compile_options(zav_options INTERFACE -Wall -Wextra)
+if(ZAV_WERROR)
+  target_compile_options(zav_options INTERFACE -Werror)
+endif()
+if(ZAV_SANITIZE)
+  target_compile_options(zav_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(zav_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(ZAV_FUZZ)
+  target_compile_options(zav_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(zav_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Every subsystem library that exists, in the order its folder was added;
+# programs, benchmarks and fuzz targets link them all through zav_all.
+set_property(GLOBAL PROPERTY ZAV_LIBRARIES "")
+
+# zav_library(<area> [DEPS lib...] [PUBLIC_LIBS lib...])
+# Builds src/<area>/*.cpp into the static library zav_<area>.
+function(zav_library area)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(target zav_${area})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC zav_options ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE zav_options ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZAV_LIBRARIES ${target})
+endfunction()
+
+# zav_program(<name> [LIBS lib...]): the .cpp files of the current folder as one program.
+function(zav_program name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  if(ARG_LIBS)
+    target_link_libraries(${name} PRIVATE zav_options ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE zav_options zav_all)
+  endif()
+endfunction()
