@@ -1,0 +1,26 @@
+#pragma once
+// What the 3-D pipeline reads of the frame-buffer description and calls of
+// the 2-D layer, per polygon or per line: the viewport's projection, the clip
+// window, the frame size and the screen lines.
+#include <cstdint>
+
+struct SProjection {
+    int32_t halfWidth;   // 16.16, horizontal projection scale
+    int32_t halfHeight;  // 16.16, negative: screen y grows downward
+    int32_t centreX;     // 16.16
+    int32_t centreY;     // 16.16
+};
+
+struct SClipWindow {
+    int32_t left, top, right, bottom;  // inclusive pixel bounds
+};
+
+SProjection currentProjection();
+SClipWindow currentClipWindow();
+int32_t frameWidth();
+int32_t frameHeight();
+
+// 2-D lines between integer screen positions in the draw colour; the depth
+// form plots only where its interpolated key passes the depth buffer.
+void drawScreenLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void drawScreenLineZ(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1);
