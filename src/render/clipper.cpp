@@ -1,11 +1,9 @@
 #include "render/clipper.h"
 
-#include <cstdio>
-
 #include "render/fixed_point.h"
 #include "render/library_bridge.h"
 #include "render/pipeline.h"
-#include "render/render_error.h"
+#include "foundation/vrk_exception.h"
 #include "render/scan_convert.h"
 
 EngineVertex gClipOutput[kClipArraySize];
@@ -150,7 +148,7 @@ void clipFarPlane() {
     for (int i = 0; i < n; ++i) input[i] = gClipOutput[i];
     int out = 0;
     auto emit = [&out](const EngineVertex& v) {
-        if (out >= kClipArraySize) ZAV_RENDER_FAIL("Ran out of clipped verts!");
+        if (out >= kClipArraySize) VRK_RAISE("Ran out of clipped verts!", gMsgUnexpectedError);
         gClipOutput[out++] = v;
     };
     const EngineVertex* p = &input[n - 1];
@@ -191,9 +189,7 @@ void clipEdgeYMin(const EngineVertex& a, const EngineVertex& b, EngineVertex& ou
 
 void checkPolygonCorners(int count) {
     if (count > kMaxPolygonCorners || count < 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Too many poly verticies : %d", count);
-        ZAV_RENDER_FAIL(text);
+        VRK_RAISE_F(gMsgUnexpectedError, "Too many poly verticies : %d", count);
     }
 }
 
@@ -225,7 +221,7 @@ int clipPolygon(int count, const int32_t* indices) {
         const EngineVertex** outList = lists[from ^ 1];
         int out = 0;
         auto cut = [&](const EngineVertex& a, const EngineVertex& b) {
-            if (poolUsed >= kClipPoolSize) ZAV_RENDER_FAIL("Ran out of clipped verts!");
+            if (poolUsed >= kClipPoolSize) VRK_RAISE("Ran out of clipped verts!", gMsgUnexpectedError);
             EngineVertex& v = pool[poolUsed++];
             clipEdge(plane, a, b, v);
             outList[out++] = &v;
@@ -279,7 +275,7 @@ int clipPolygonAlt(int count, const int32_t* indices) {
         EngineVertex* outList = lists[from ^ 1];
         int out = 0;
         auto emit = [&](const EngineVertex& v) {
-            if (out >= kClipArraySize) ZAV_RENDER_FAIL("Ran out of clipped verts!");
+            if (out >= kClipArraySize) VRK_RAISE("Ran out of clipped verts!", gMsgUnexpectedError);
             outList[out++] = v;
         };
         const EngineVertex* p = &in[n - 1];

@@ -24,3 +24,8 @@ int32_t frameHeight();
 // form plots only where its interpolated key passes the depth buffer.
 void drawScreenLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 void drawScreenLineZ(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1);
+
+// Console-font text at a screen position: in a palette colour, and in the
+// console's own colour.
+void drawConsoleString(int32_t x, int32_t y, const char* text, int32_t colour);
+void drawConsoleText(int32_t x, int32_t y, const char* text);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/fixed_point.h"
-#include "render/render_error.h"
+#include "foundation/vrk_exception.h"
 #include "render/view_transform.h"
 
 SIntVector gViewPosition{0, 0, 0};
@@ -80,11 +80,11 @@ void pushMatrix(int32_t a0, int32_t a1, int32_t a2, int32_t x, int32_t y, int32_
     slot.eye = gModelEye;
     slot.light = gLightVector;
     applyObjectTransform(a0, a1, a2, x, y, z);
-    if (++gMatrixDepth >= kMatrixStackSlots) ZAV_RENDER_FAIL("Matrix unbalance");
+    if (++gMatrixDepth >= kMatrixStackSlots) VRK_RAISE("Matrix unbalance", gMsgUnexpectedError);
 }
 
 void popMatrix() {
-    if (--gMatrixDepth < 0) ZAV_RENDER_FAIL("Matrix unbalance2");
+    if (--gMatrixDepth < 0) VRK_RAISE("Matrix unbalance2", gMsgUnexpectedError);
     const SMatrixSlot& slot = slotAt(gMatrixDepth);
     std::memcpy(gViewMatrix, slot.matrix, sizeof slot.matrix);
     gModelEye = slot.eye;
@@ -94,11 +94,11 @@ void popMatrix() {
 void pushEyeOffset(int32_t x, int32_t y, int32_t z) {
     slotAt(gMatrixDepth).eye = gModelEye;
     gModelEye = {wrapSub(gModelEye.x, x), wrapSub(gModelEye.y, y), wrapSub(gModelEye.z, z)};
-    if (++gMatrixDepth >= kMatrixStackSlots) ZAV_RENDER_FAIL("Matrix unbalance3");
+    if (++gMatrixDepth >= kMatrixStackSlots) VRK_RAISE("Matrix unbalance3", gMsgUnexpectedError);
 }
 
 void popEyeOffset() {
-    if (--gMatrixDepth < 0) ZAV_RENDER_FAIL("Matrix unbalance4");
+    if (--gMatrixDepth < 0) VRK_RAISE("Matrix unbalance4", gMsgUnexpectedError);
     gModelEye = slotAt(gMatrixDepth).eye;
 }
 

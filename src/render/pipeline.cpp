@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/clipper.h"
+#include "render/color_tables.h"
 #include "render/fixed_point.h"
 #include "render/matrix_stack.h"
 #include "render/scan_convert.h"
@@ -187,6 +188,33 @@ int32_t shadeNormalSpecular(const SIntVector& normal) {
         }
     }
     return static_cast<int32_t>(level / 16 + 256);
+}
+
+namespace {
+
+// Palette index of each model colour number 0..15.
+constexpr uint8_t kModelColours[16] = {255, 248, 2, 4, 1, 3, 5, 6, 7, 249, 250, 251, 230, 245, 0, 253};
+
+}  // namespace
+
+uint8_t modelColorIndex(int32_t colour) { return kModelColours[colour & 15]; }
+
+uint8_t unshadedColorIndex(int32_t colour) {
+    if (colour < 0) return static_cast<uint8_t>(-static_cast<int64_t>(colour) & 255);
+    return modelColorIndex(colour);
+}
+
+uint32_t shadedColor(int32_t colour, int32_t shade) {
+    uint8_t index;
+    if (colour < 0) {
+        index = unshadedColorIndex(colour);
+    } else {
+        const PaletteEntry& p = gPalette[modelColorIndex(colour)];
+        const uint8_t q = gColorMap[colorMapIndex(p.red, p.green, p.blue)];
+        const int row = std::clamp(shade >> 8, 0, kLightRows - 1);
+        index = gLightTable[row * 256 + q];
+    }
+    return 0x01010101u * index;
 }
 
 void setAmbientLight(int32_t level) { gAmbientLevel = std::clamp(level, 0, 65535); }

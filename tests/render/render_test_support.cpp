@@ -1,8 +1,8 @@
 #include "render_test_support.h"
 
 #include <cstring>
-#include <stdexcept>
 
+#include "foundation/vrk_exception.h"
 #include "render/matrix_stack.h"
 #include "render/pipeline.h"
 #include "render/view_transform.h"
@@ -23,8 +23,8 @@ void placeVertex(int index, int32_t x, int32_t y, int32_t z) { setVertex(index, 
 std::string renderErrorText(const std::function<void()>& fn) {
     try {
         fn();
-    } catch (const std::exception& e) {
-        return e.what();
+    } catch (const VRK_BasicException& e) {
+        return e.getMessage();
     }
     return "";
 }
