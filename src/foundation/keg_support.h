@@ -21,8 +21,8 @@ struct SKegDiskEntry {
     bool folder = false;
 };
 
-// The entries of a folder on disk (".", "..", and entries that cannot be
-// examined left out), sorted by their upper-cased names; `identity` receives a
+// The entries of a folder on disk named by a backslash path (without "." and
+// ".."), in byte order of their names; `identity` receives a
 // value that is the same for two paths of one folder, so that a search can
 // refuse to enter a folder twice through links. Empty when the folder does not exist.
 std::vector<SKegDiskEntry> kegListFolder(const char* path, std::string* identity = nullptr);

@@ -4,6 +4,7 @@
 #include "foundation/flight_keg.h"
 #include "foundation/keg_support.h"
 #include "foundation/vrk_str.h"
+#include "platform/path.h"
 #include "platform/profile.h"
 
 #include <set>
@@ -109,42 +110,13 @@ void searchMatching(const std::string& folder, const char* pattern, StringList& 
     if (!visited.insert(identity).second) return;
 
     for (const SKegDiskEntry& entry : entries) {
-        if (!kegWildcardMatch(pattern, entry.name.c_str())) continue;
+        if (!platform::matchesFindPattern(entry.name, pattern)) continue;
         const std::string path = folder.empty() ? entry.name : folder + "\\" + entry.name;
         if (entry.folder)
             searchMatching(path, pattern, list, visited);
         else
             addName(list, path);
     }
-}
-
-char upperChar(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool matchFrom(const char* pattern, const char* name)
-{
-    // Greedy match with one backtracking point per '*': linear in practice and
-    // never worse than pattern length times name length.
-    const char* starPattern = nullptr;
-    const char* starName = nullptr;
-    while (*name != '\0') {
-        if (*pattern == '*') {
-            starPattern = ++pattern;
-            starName = name;
-        } else if (*pattern == '?' || (*pattern != '\0' && upperChar(*pattern) == upperChar(*name))) {
-            ++pattern;
-            ++name;
-        } else if (starPattern != nullptr) {
-            pattern = starPattern;
-            name = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (*pattern == '*') ++pattern;
-    return *pattern == '\0';
 }
 
 }  // namespace
@@ -241,16 +213,3 @@ void SortUniqueNames(StringList& list)
     }
 }
 
-bool kegWildcardMatch(const char* pattern, const char* name)
-{
-    if (pattern == nullptr || name == nullptr) return false;
-    if (matchFrom(pattern, name)) return true;
-    // As on the original file system, "X.*" also matches X without an extension.
-    std::string text = pattern;
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, ".*") == 0 &&
-        std::string(name).find('.') == std::string::npos) {
-        text.resize(text.size() - 2);
-        return matchFrom(text.c_str(), name);
-    }
-    return false;
-}

@@ -27,6 +27,3 @@ int FindDriveRoots(StringList& list);
 // equal to the one before it.
 void SortUniqueNames(StringList& list);
 
-// True when `name` matches the wildcard `pattern` without regard to case; a
-// pattern ending in ".*" also matches names without an extension.
-bool kegWildcardMatch(const char* pattern, const char* name);
