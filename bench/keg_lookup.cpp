@@ -84,6 +84,10 @@ BENCHMARK(BM_MountTenThousandMembers)->Unit(benchmark::kMillisecond);
 void BM_FindEveryMember(benchmark::State& state)
 {
     CKegFile mounted((archive().folder / "BENCH.KGX").string().c_str(), true);
+    if (mounted.getCount() != kMembers || mounted.findMember(archive().names.back().c_str()) == nullptr) {
+        state.SkipWithError("the generated archive did not mount whole");
+        return;
+    }
     for (auto _ : state) {
         for (const std::string& name : archive().names) benchmark::DoNotOptimize(mounted.findMember(name.c_str()));
     }

@@ -33,7 +33,7 @@ void readEveryMember(const CKegFile& archive, FILE* file, size_t length)
 
 void tryReader(const uint8_t* data, size_t size, bool kgx)
 {
-    // fmemopen refuses an empty buffer; an empty archive file is tested with one byte less of header anyway.
+    // fmemopen refuses an empty buffer: an empty input is read as one zero byte.
     static const uint8_t empty = 0;
     FILE* file = fmemopen(const_cast<uint8_t*>(size ? data : &empty), size ? size : 1, "rb");
     if (file == nullptr) return;

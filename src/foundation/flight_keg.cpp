@@ -1,6 +1,6 @@
 #include "foundation/flight_keg.h"
 
-#include "foundation/ds_list.h"
+#include "foundation/string_list.h"
 #include "foundation/system_archives.h"
 #include "foundation/vrk_str.h"
 

@@ -8,7 +8,15 @@
 FILE* kegOpenDisk(const char* path, const char* mode)
 {
     if (path == nullptr || path[0] == '\0' || mode == nullptr) return nullptr;
-    return std::fopen(platform::resolvePath(path).c_str(), mode);
+    FILE* file = std::fopen(platform::resolvePath(path).c_str(), mode);
+    // A folder opens for reading here but not on the file system the program
+    // was written for; callers take any handle for a file.
+    struct stat status;
+    if (file != nullptr && (::fstat(::fileno(file), &status) != 0 || S_ISDIR(status.st_mode))) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
 }
 
 int64_t kegDiskFileSize(const char* path)

@@ -1,6 +1,6 @@
 #include "foundation/system_archives.h"
 
-#include "foundation/ds_list.h"
+#include "foundation/string_list.h"
 #include "foundation/flight_keg.h"
 #include "foundation/keg_support.h"
 #include "foundation/vrk_str.h"
@@ -203,9 +203,9 @@ void SortUniqueNames(StringList& list)
     while (!iter.isDone()) iter.next(true)->toUpper();
     list.sortAlphabetically();
 
-    // Removing the element just passed steps the cursor back, so the walk
-    // compares every survivor with its new neighbour.
-    for (unsigned position = 2; position <= list.count();) {
+    // After a removal the next name moves into this position and is compared
+    // with the same survivor.
+    for (uint16_t position = 2; position <= list.count();) {
         if (list.at(position)->compare(*list.at(position - 1), false) == 0)
             delete list.removeAt(position);
         else

@@ -1,6 +1,6 @@
 #include "foundation/keg_file.h"
 
-#include "foundation/ds_list.h"
+#include "foundation/string_list.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
 #include "keg_test_util.h"

@@ -1,6 +1,6 @@
 #include "foundation/keg_manager.h"
 
-#include "foundation/ds_list.h"
+#include "foundation/string_list.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
 #include "keg_test_util.h"
@@ -264,4 +264,13 @@ TEST(KegPath, JoinsFolderAndNameUnlessTheNameHasAFolder)
     EXPECT_EQ(kegMakePath("", "edittemp.sit"), "edittemp.sit");
     EXPECT_EQ(kegMakePath(nullptr, "edittemp.sit"), "edittemp.sit");
     EXPECT_EQ(kegMakePath("world", "art\\vga.act"), "art\\vga.act");
+}
+
+TEST_F(KegManagerTest, AFolderIsNoFile)
+{
+    std::filesystem::create_directories("system/modules");
+    EXPECT_FALSE(kegFileExists("system", "modules"));
+    EXPECT_EQ(kegOpen("system", "MODULES", "rb"), nullptr);
+    CKegManager keg;
+    EXPECT_EQ(keg.getFileSize("system\\modules"), -1);
 }

@@ -1,6 +1,6 @@
 #include "foundation/system_archives.h"
 
-#include "foundation/ds_list.h"
+#include "foundation/string_list.h"
 #include "foundation/flight_keg.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
@@ -120,7 +120,7 @@ TEST_F(SystemArchivesTest, SystemIniReplacesTheBuiltInList)
         keg.mountSystemArchives();  // no UI archive, and no error
         EXPECT_EQ(keg.getArchiveCount(), 0u);
     }
-    kegtest::writeFile("System/System.ini", "system\\startup\r\n");
+    kegtest::writeFile("system/system.ini", "System\\Startup\r\n");
     CFlightKeg keg;
     keg.mountSystemArchives();
     EXPECT_EQ(mountedVolumes(keg), "STARTUP");
