@@ -19,7 +19,9 @@ namespace platform {
 // The host path of a data name. A relative name is taken relative to `root`,
 // or to the current folder when `root` is empty (the result is then relative
 // too: "system/zav.ini"); a name that starts with a separator is taken from
-// the file system's root. ".." components are kept as they are.
+// the file system's root. ".." components are kept as they are, and a drive
+// ("C:") is an ordinary component: names from data files go through
+// resolveConfinedPath instead.
 std::string resolvePath(std::string_view name, std::string_view root = {});
 
 // True when a name read from a data file stays below the folder it is taken

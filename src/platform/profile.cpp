@@ -3,10 +3,11 @@
 #include "platform/path.h"
 #include "platform/replace_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,14 +48,24 @@ struct Line {
     std::string value;       // key value
 };
 
-// The file's lines; an empty list for a missing or unreadable file. Lines
-// may end in LF or CR LF.
-std::vector<Line> readLines(const std::string& path)
+// The file's lines, an empty list for a missing file, nothing when the file
+// exists but cannot be read (a write must not replace what it could not see).
+// Lines may end in LF or CR LF.
+std::optional<std::vector<Line>> readLines(const std::string& path)
 {
     std::vector<Line> lines;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return lines;
-    std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        if (errno == ENOENT || errno == ENOTDIR) return lines;
+        return std::nullopt;
+    }
+    std::string contents;
+    char block[4096];
+    size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) contents.append(block, count);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return std::nullopt;
     size_t start = 0;
     while (start < contents.size()) {
         size_t end = contents.find('\n', start);
@@ -159,10 +170,11 @@ int parseProfileInt(std::string_view text)
 std::string getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                              std::string_view fileName)
 {
-    std::vector<Line> lines = readLines(resolvePath(fileName));
-    std::optional<size_t> found = findKey(lines, section, key);
+    std::optional<std::vector<Line>> lines = readLines(resolvePath(fileName));
+    if (!lines) return std::string(defaultValue);
+    std::optional<size_t> found = findKey(*lines, section, key);
     if (!found) return std::string(defaultValue);
-    return stripQuotes(lines[*found].value);
+    return stripQuotes((*lines)[*found].value);
 }
 
 size_t getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
@@ -187,7 +199,9 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
                         std::string_view fileName)
 {
     std::string path = resolvePath(fileName);
-    std::vector<Line> lines = readLines(path);
+    std::optional<std::vector<Line>> read = readLines(path);
+    if (!read) return false;
+    std::vector<Line>& lines = *read;
     std::string entry = std::string(key) + "=" + std::string(value);
 
     if (std::optional<size_t> found = findKey(lines, section, key)) {

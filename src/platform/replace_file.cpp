@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -42,6 +43,10 @@ bool replaceFileContents(const std::string& hostPath, std::string_view bytes)
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
+
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat target;
+    if (::stat(hostPath.c_str(), &target) == 0) ::fchmod(fd, target.st_mode & 07777);
 
     bool ok = writeAll(fd, bytes);
     if (::close(fd) != 0) ok = false;

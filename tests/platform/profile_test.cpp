@@ -186,7 +186,7 @@ TEST(Profile, ReopensTheFileOnEveryCall)
     EXPECT_EQ(platform::getProfileInt("SIM", "finiteFuel", 1, file), 7);
 }
 
-TEST(Profile, WriteLeavesNoTemporaryFiles)
+TEST(Profile, WriteReplacesTheFileWhole)
 {
     TempFolder folder;
     ASSERT_TRUE(platform::writeProfileString("A", "x", "1", folder.str() + "/Zav.ini"));
@@ -196,6 +196,20 @@ TEST(Profile, WriteLeavesNoTemporaryFiles)
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"Zav.ini"});
+    EXPECT_EQ(folder.read("Zav.ini"), "[A]\r\nx=2\r\n");
+
+    // The replacement keeps the file's permissions.
+    std::filesystem::permissions(folder.path() / "Zav.ini", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_write);
+    ASSERT_TRUE(platform::writeProfileString("A", "x", "3", folder.str() + "/zav.ini"));
+    EXPECT_EQ(std::filesystem::status(folder.path() / "Zav.ini").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A file that cannot be read is not replaced: here a folder in its place.
+    std::filesystem::create_directory(folder.path() / "odd.ini");
+    EXPECT_FALSE(platform::writeProfileString("A", "x", "1", folder.str() + "/odd.ini"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "odd.ini"));
+    EXPECT_EQ(platform::getProfileString("A", "x", "dflt", folder.str() + "/odd.ini"), "dflt");
 
     // No folder, no file: the write fails and creates nothing.
     EXPECT_FALSE(platform::writeProfileString("A", "x", "1", folder.str() + "/missing/zav.ini"));
