@@ -7,25 +7,25 @@
 // are separated by one blank, tab, carriage return or line feed each, so two
 // separators in a row enclose an empty word.
 class CLexer {
- public:
-  CLexer() = default;
-  CLexer(const VRKStr& line) : mLine(line) {}
-  CLexer& operator=(const VRKStr& line);
+public:
+    CLexer() = default;
+    CLexer(const VRKStr& line) : mLine(line) { }
+    CLexer& operator=(const VRKStr& line);
 
-  // Word n (0-based) of the line into out, without changing the line; the
-  // empty word past the end.
-  void GetWord(VRKStr& out, int n) const;
-  // Removes the first n words from the line.
-  void SkipWords(int n);
-  // The words not yet removed.
-  const VRKStr& GetRemainder() const { return mLine; }
+    // Word n (0-based) of the line into out, without changing the line; the
+    // empty word past the end.
+    void GetWord(VRKStr& out, int n) const;
+    // Removes the first n words from the line.
+    void SkipWords(int n);
+    // The words not yet removed.
+    const VRKStr& GetRemainder() const { return mLine; }
 
-  // The lexer is used as its line wherever a string is expected.
-  operator VRKStr&() { return mLine; }
-  operator const VRKStr&() const { return mLine; }
+    // The lexer is used as its line wherever a string is expected.
+    operator VRKStr&() { return mLine; }
+    operator const VRKStr&() const { return mLine; }
 
- private:
-  VRKStr mLine;
+private:
+    VRKStr mLine;
 };
 
 // Copies the first n characters of text (at most 255 characters long) into

@@ -10,14 +10,16 @@ CMessageSink& defaultMessageSink() { return gDefaultSink; }
 
 CMessageSink::CMessageSink() = default;
 
-CMessageSink::~CMessageSink() {
-  mActive = false;
-  if (gMessageSink == this) gMessageSink = this == &gDefaultSink ? nullptr : &gDefaultSink;
+CMessageSink::~CMessageSink()
+{
+    mActive = false;
+    if (gMessageSink == this) gMessageSink = this == &gDefaultSink ? nullptr : &gDefaultSink;
 }
 
-bool CMessageSink::open() {
-  mActive = true;
-  return true;
+bool CMessageSink::open()
+{
+    mActive = true;
+    return true;
 }
 
 void CMessageSink::close() { mActive = false; }
@@ -28,6 +30,7 @@ bool offerToMessageSink(uintptr_t value) { return gMessageSink && gMessageSink->
 
 bool openMessageSink() { return gMessageSink && gMessageSink->open(); }
 
-void closeMessageSink() {
-  if (gMessageSink && gMessageSink->isActive()) gMessageSink->close();
+void closeMessageSink()
+{
+    if (gMessageSink && gMessageSink->isActive()) gMessageSink->close();
 }

@@ -6,25 +6,25 @@
 #include <cstdint>
 
 class CMessageSink {
- public:
-  CMessageSink();
-  CMessageSink(const CMessageSink&) = delete;
-  CMessageSink& operator=(const CMessageSink&) = delete;
-  // Clears active; when gMessageSink points at this sink it goes back to
-  // the default sink, or to null when this is the default sink.
-  virtual ~CMessageSink();
+public:
+    CMessageSink();
+    CMessageSink(const CMessageSink&) = delete;
+    CMessageSink& operator=(const CMessageSink&) = delete;
+    // Clears active; when gMessageSink points at this sink it goes back to
+    // the default sink, or to null when this is the default sink.
+    virtual ~CMessageSink();
 
-  // Sets active; returns true.
-  virtual bool open();
-  // Clears active.
-  virtual void close();
-  // Offers a message; true when the sink took it. The default takes none.
-  virtual bool accept(uintptr_t value, uint32_t flags);
+    // Sets active; returns true.
+    virtual bool open();
+    // Clears active.
+    virtual void close();
+    // Offers a message; true when the sink took it. The default takes none.
+    virtual bool accept(uintptr_t value, uint32_t flags);
 
-  bool isActive() const { return mActive; }
+    bool isActive() const { return mActive; }
 
- protected:
-  bool mActive = false;
+protected:
+    bool mActive = false;
 };
 
 // The sink in use; the default sink from program start.
