@@ -1,0 +1,58 @@
+#include "platform/replace_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::atomic<unsigned> gTemporaryCounter{0};
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool replaceFileContents(const std::string& hostPath, std::string_view bytes)
+{
+    size_t slash = hostPath.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+
+    // A hidden name unique to this process and call, next to the target so
+    // the rename stays on one file system.
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder + "." + base + "." + std::to_string(::getpid()) + "." +
+                    std::to_string(gTemporaryCounter.fetch_add(1)) + ".tmp";
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat target;
+    if (::stat(hostPath.c_str(), &target) == 0) ::fchmod(fd, target.st_mode & 07777);
+
+    bool ok = writeAll(fd, bytes);
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temporary.c_str(), hostPath.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+}  // namespace platform
