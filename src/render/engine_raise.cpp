@@ -2,10 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <stdexcept>
 
-void raiseEngineError(const char* message, const char* /*source*/, int /*line*/) {
-  throw std::runtime_error(message);
+#include "foundation/vrk_exception.h"
+
+void raiseEngineError(const char* message, const char* source, int line) {
+  raiseException(message, gMsgUnexpectedError, source, line);
 }
 
 void raiseEngineErrorF(const char* source, int line, const char* format, ...) {
@@ -14,5 +15,5 @@ void raiseEngineErrorF(const char* source, int line, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  raiseEngineError(text, source, line);
+  raiseException(text, gMsgUnexpectedError, source, line);
 }

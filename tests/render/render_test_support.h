@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/vrk_exception.h"
 #include "render/color_tables.h"
 
 namespace render_test {
@@ -21,8 +22,8 @@ namespace render_test {
 inline std::string thrownMessage(const std::function<void()>& fn) {
   try {
     fn();
-  } catch (const std::exception& e) {
-    return e.what();
+  } catch (const VRK_WinException& e) {
+    return e.getMessage();
   }
   return "";
 }
