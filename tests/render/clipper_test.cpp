@@ -3,7 +3,7 @@
 #include "render/clipper.h"
 #include "render/engine_vertex.h"
 #include "render/pipeline.h"
-#include "render_test_support.h"
+#include "pipeline_test_support.h"
 
 namespace {
 

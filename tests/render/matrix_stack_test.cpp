@@ -4,7 +4,7 @@
 
 #include "render/matrix_stack.h"
 #include "render/view_transform.h"
-#include "render_test_support.h"
+#include "pipeline_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render_test_support.h"
+#include "pipeline_test_support.h"
 
 #include <cstring>
 
