@@ -20,6 +20,16 @@ SClipWindow currentClipWindow();
 int32_t frameWidth();
 int32_t frameHeight();
 
+// The 2-D layer's lines and console text as the 3-D code calls them: the 2-D
+// layer fills these in; until it does, lines and labels are not drawn.
+struct SScreenPrimitives {
+    void (*line)(int32_t x0, int32_t y0, int32_t x1, int32_t y1) = nullptr;
+    void (*lineZ)(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) = nullptr;
+    void (*stringColored)(int32_t x, int32_t y, const char* text, int32_t colour) = nullptr;
+    void (*text)(int32_t x, int32_t y, const char* text) = nullptr;
+};
+extern SScreenPrimitives gScreenPrimitives;
+
 // 2-D lines between integer screen positions in the draw colour; the depth
 // form plots only where its interpolated key passes the depth buffer.
 void drawScreenLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1);

@@ -7,6 +7,7 @@
 #include "render/color_tables.h"
 #include "render/fixed_point.h"
 #include "render/matrix_stack.h"
+#include "render/renderer_library.h"
 #include "render/scan_convert.h"
 #include "render/span_fill.h"
 #include "render/texture_bridge.h"
@@ -35,6 +36,11 @@ int32_t gCurrentColour = 0;
 int32_t gLibrarySwitch = 1;
 
 namespace {
+
+// The renderer library follows these words through its init block.
+const bool gWordsBound = (bindRendererPipelineWords(&gBlendMode, &gShadeLevel, &gTranslucency, &gLinearDepth,
+                                                    &gLibrarySwitch),
+                          true);
 
 int32_t dotShifted(const SIntVector& a, const SIntVector& b) {
     return fixedMul(a.x, b.x) + fixedMul(a.y, b.y) + fixedMul(a.z, b.z);

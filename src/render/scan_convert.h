@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/engine_vertex.h"
+#include "render/frame_buffer.h"
 
 // Values carried down an edge, in edge-record order.
 enum EEdgeValue { kEdgeX, kEdgeShade, kEdgeU, kEdgeV, kEdgeDepth, kEdgeFog, kEdgeGreen, kEdgeBlue, kEdgeValues };
@@ -20,8 +21,8 @@ struct SEdge {
     int32_t step[kEdgeValues];
 };
 
-// Rows at or beyond this are never drawn: the tallest frame the engine maps.
-inline constexpr int kMaxFrameRows = 1200;
+// Rows at or beyond kMaxFrameRows (1200, the tallest frame the engine maps)
+// are never drawn.
 
 void rasterizeClipped(EngineVertex* vertices, int count);
 void rasterizeUnclipped(const int32_t* indices, int count);

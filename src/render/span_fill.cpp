@@ -332,11 +332,96 @@ void fillPlain(int row, const SEdge& left, const SEdge& right) {
     }
 }
 
+// 8-bit frames hold palette indices: texels are mapped from the texture's own
+// palette to the engine palette once per facet, light and fog go through the
+// light and fog tables and translucency through the blend tables.
+uint8_t gTexelIndex8[256];
+
+void refreshTexelIndex8() {
+    const PaletteEntry* palette = gActiveTexture.palette;
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& c = palette ? palette[i] : gPalette[i];
+        gTexelIndex8[i] = i == 0 ? 0 : gColorMap[colorMapIndex(c.red, c.green, c.blue)];
+    }
+}
+
+inline int lightRow(const int32_t light[3], bool coloured) {
+    const int32_t level = coloured ? (std::max(light[0], 0) + std::max(light[1], 0) + std::max(light[2], 0)) / 3
+                                   : std::max(light[0], 0);
+    return std::min((level + 128) >> 8, kLightRows - 2);
+}
+
+template <bool mmx>
+void fill8(int row, const SEdge& left, const SEdge& right) {
+    SSpan s;
+    if (!setUpSpan(row, left, right, mmx, s)) return;
+    const uint32_t flags = gDrawFlags;
+    if (flags == kDrawDepthWrite) {
+        depthOnlySpan(s);
+        return;
+    }
+    const bool textured = (flags & kDrawTextured) && gActiveTexture.pixels;
+    const bool opacityMap = textured && gActiveTexture.opacity;
+    const bool keyed = (flags & kDrawKeyed) || opacityMap;
+    if (keyed && (!mmx || !textured)) return;
+    const bool depthTest = (flags & kDrawDepthTest) && s.depth;
+    const bool depthWrite = (flags & kDrawDepthWrite) && s.depth;
+    const bool fog = mmx && (flags & kDrawFog);
+    const bool coloured = (flags & kDrawColouredLight) != 0;
+    const bool relight = mmx && (textured || (flags & (kDrawVertexShade | kDrawColouredLight)));
+    const bool overFrame = (flags & kDrawOverFrame) || opacityMap;
+    const bool additive = gBlendMode != 0;
+    const int32_t constantOpacity = gTranslucency * 256;
+    const uint8_t flat = coloured && !textured ? 255 : static_cast<uint8_t>(gColor & 255);
+    uint8_t* out = gFrameBuffer.rows[row] + s.x0;
+    for (int i = 0; i < s.count; ++i) {
+        const uint32_t key = static_cast<uint32_t>(s.z);
+        if (!depthTest || key >= s.depth[i]) {
+            const int texel = textured ? texelIndex(s.u, s.v) : 0;
+            uint8_t colour = textured ? gTexelIndex8[gActiveTexture.pixels[texel]] : flat;
+            if (relight) colour = gLightTable[lightRow(s.light, coloured) * 256 + colour];
+            bool drawn = true;
+            if (keyed) {
+                const int32_t a = (flags & kDrawVertexOpacity) ? (s.fog & 0xFFFF) : constantOpacity;
+                int weight = (a >> 8) & 255;
+                if (opacityMap) weight = gActiveTexture.opacity[texel] == 0 ? -1 : ((gActiveTexture.opacity[texel] * a) >> 16) & 255;
+                if (gActiveTexture.pixels[texel] == 0 || weight < 0) drawn = false;
+                else {
+                    const uint8_t under = overFrame ? out[i] : 0;
+                    if (additive) colour = gBlendAdd[colour * 256 + under];
+                    else if (weight < 64) colour = under;
+                    else if (weight < 192) colour = gBlendAverage[colour * 256 + under];
+                }
+            } else if (fog) {
+                const int f = (s.fog >> 8) & 255;
+                colour = gFogTable[((f * 15 + 127) / 255 + 1) * 256 + colour];
+            }
+            if (drawn) {
+                out[i] = colour;
+                if (depthWrite) s.depth[i] = key;
+            }
+        }
+        s.u += s.du;
+        s.v += s.dv;
+        s.z += s.dz;
+        s.fog += s.dfog;
+        s.light[0] += s.dlight[0];
+        s.light[1] += s.dlight[1];
+        s.light[2] += s.dlight[2];
+    }
+}
+
 }  // namespace
 
-// The 16-bit routines are what every frame that is not 32 bits a pixel gets;
-// an 8-bit frame's rows are too short for 16-bit pixels, so nothing is drawn
-// into one.
+void spanFill8MMX(int row, const SEdge& left, const SEdge& right) {
+    if (gFrameBuffer.bitsPerPixel == 8) fill8<true>(row, left, right);
+}
+void spanFill8(int row, const SEdge& left, const SEdge& right) {
+    if (gFrameBuffer.bitsPerPixel == 8) fill8<false>(row, left, right);
+}
+
+// Each routine draws only into a frame of its own depth: a routine selected
+// for another depth would write past the rows.
 void spanFill32MMX(int row, const SEdge& left, const SEdge& right) {
     if (gFrameBuffer.bitsPerPixel == 32) fillMMX<SPixel32>(row, left, right);
 }
@@ -351,6 +436,11 @@ void spanFill16(int row, const SEdge& left, const SEdge& right) {
 }
 
 void selectSpanRoutine() {
+    if (gFrameBuffer.bitsPerPixel == 8) {
+        refreshTexelIndex8();
+        gSpanRoutine = gUseMMX ? spanFill8MMX : spanFill8;
+        return;
+    }
     const bool frame32 = gFrameBuffer.bitsPerPixel == 32;
     if (gUseMMX) gSpanRoutine = frame32 ? spanFill32MMX : spanFill16MMX;
     else gSpanRoutine = frame32 ? spanFill32 : spanFill16;

@@ -15,6 +15,9 @@ void spanFill32MMX(int row, const SEdge& left, const SEdge& right);
 void spanFill16MMX(int row, const SEdge& left, const SEdge& right);
 void spanFill32(int row, const SEdge& left, const SEdge& right);
 void spanFill16(int row, const SEdge& left, const SEdge& right);
+// Palette-index frames: light, fog and translucency through the colour tables.
+void spanFill8MMX(int row, const SEdge& left, const SEdge& right);
+void spanFill8(int row, const SEdge& left, const SEdge& right);
 
 extern SpanRoutine gSpanRoutine;
 void selectSpanRoutine();
