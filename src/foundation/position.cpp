@@ -253,9 +253,9 @@ double SPosition::ParseAngle(const VRKStr& text) {
     // Blank-separated words: runs of separators give no empty words here.
     VRKStr token;
     do {
-      if (rest.textLength(rest.getText()) == 0) return sum;
+      if (rest.getLength() == 0) return sum;
       token = rest.splitFirstWord();
-    } while (token.textLength(token.getText()) == 0);
+    } while (token.getLength() == 0);
     switch (word) {
       case 1: sum += token.toInt() * 3600.0; break;
       case 2: sum += token.toInt() * 60.0; break;

@@ -11,11 +11,9 @@
 
 namespace {
 constexpr const char* kTimeSourceFile = "core/VRKTIME";
-constexpr const char* kInternalError = "An internal error has occurred.";
 
 [[noreturn]] void raiseTimeError(const char* message, int line) {
-  gException.set(message, kInternalError, kTimeSourceFile, line);
-  throw VRK_WinException(gException);
+  raiseException(message, gMsgInternalError, kTimeSourceFile, line);
 }
 
 [[noreturn]] void raiseTimeError(const char* message, const char* filler, int line) {

@@ -46,10 +46,10 @@ void initTimer() {
   gUseMultimediaTimer = true;
   gTimerPeriodSet = platform::currentClock().beginTimerPeriod(1);
   if (gTimerPeriodSet) return;
-  const platform::MessageBoxResult answer = platform::showMessageBox(
-      "Unable to set timer", gTimerAppHooks.caption,
-      platform::MessageBoxButtons::OkCancel, platform::MessageBoxIcon::Exclamation);
-  if (answer == platform::MessageBoxResult::Cancel && gTimerAppHooks.quitFlag)
+  const platform::MessageBoxAnswer answer =
+      platform::showMessageBox(gTimerAppHooks.caption, "Unable to set timer",
+                               platform::MessageBoxButtons::OkCancel, platform::MessageBoxIcon::Warning);
+  if (answer == platform::MessageBoxAnswer::Cancel && gTimerAppHooks.quitFlag)
     *gTimerAppHooks.quitFlag = 1;
 }
 

@@ -129,8 +129,8 @@ TEST(GpsCalculator, PressureAndDensityAltitude) {
   // Standard temperature at the pressure altitude gives density altitude = pressure altitude.
   EXPECT_NEAR(DensityAltitude(59.0, 0.0), 0.0, 2.0);
   EXPECT_NEAR(DensityAltitude(59.0 - 0.00356616 * 8000.0, 8000.0), 8000.0, 2.0);
-  // A hot day: 5000 ft at 95 deg F is about 8500 ft of density altitude.
-  EXPECT_NEAR(DensityAltitude(95.0, 5000.0), 8500.0, 150.0);
+  // A hot day: 5000 ft at 95 deg F; 8328.8 ft from the metric standard atmosphere.
+  EXPECT_NEAR(DensityAltitude(95.0, 5000.0), 8328.8, 2.0);
 }
 
 TEST(GpsCalculator, TrueAirspeedFromTheDensityRatio) {
@@ -139,8 +139,8 @@ TEST(GpsCalculator, TrueAirspeedFromTheDensityRatio) {
   } cases[] = {
       {100.0, 29.92, 0.0, 59.0, 100.0, 0.02},        // standard sea level
       {100.0, 29.92, 10000.0, 23.34, 116.37, 0.05},  // standard 10,000 ft: sigma 0.7385
-      {150.0, 29.92, 5000.0, 41.17, 161.7, 0.1},     // standard 5000 ft: sigma 0.8617
-      {100.0, 29.92, 0.0, 100.0, 103.9, 0.1},        // hot sea level: sqrt(559.67 / 518.67)
+      {150.0, 29.92, 5000.0, 41.17, 161.59, 0.05},     // standard 5000 ft: sigma 0.8617
+      {100.0, 29.92, 0.0, 100.0, 103.88, 0.02},        // hot sea level: sqrt(559.67 / 518.67)
   };
   for (const Case& c : cases)
     EXPECT_NEAR(TrueAirspeedFromCalibrated(c.cas, c.setting, c.altitude, c.temperatureF),

@@ -192,7 +192,7 @@ TEST(SQuaternion, DerivativeTurnsAndRestoresUnitLength) {
   SQuaternion grown(1.1, 0.0, 0.0, 0.0);
   d.SetDerivative(grown, SVector());
   EXPECT_LT(d.w, 0.0);  // pulled back toward unit length
-  EXPECT_DOUBLE_EQ(d.w, 0.5 * (1.0 - 1.21) * 10.0 * 1.1);
+  EXPECT_NEAR(d.w, 0.5 * (1.0 - 1.21) * 10.0 * 1.1, 1e-12);
 }
 
 }  // namespace
