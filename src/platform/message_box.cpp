@@ -1,0 +1,82 @@
+#include "platform/message_box.h"
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+CMessageBoxBackend* gBackend = nullptr;
+}
+
+MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons)
+{
+    switch (buttons) {
+    case MessageBoxButtons::Ok:
+    case MessageBoxButtons::OkCancel: return MessageBoxAnswer::Ok;
+    case MessageBoxButtons::AbortRetryIgnore: return MessageBoxAnswer::Abort;
+    case MessageBoxButtons::YesNoCancel:
+    case MessageBoxButtons::YesNo: return MessageBoxAnswer::Yes;
+    case MessageBoxButtons::RetryCancel: return MessageBoxAnswer::Retry;
+    case MessageBoxButtons::Close: return MessageBoxAnswer::Close;
+    }
+    return MessageBoxAnswer::Ok;
+}
+
+MessageBoxAnswer CHeadlessMessageBoxes::show(SMessageBoxRequest& request)
+{
+    if (mEcho) {
+        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+        for (const SMessageBoxField& field : request.details)
+            std::fprintf(stderr, "    %s%s%s\n", field.label.c_str(), field.label.empty() ? "" : ": ",
+                         field.text.c_str());
+    }
+    // Recorded as asked for; the scripted user then acts on it.
+    mShown.push_back(request);
+    if (!request.detailsToggle.empty() && !mDetailsShown.empty()) {
+        request.detailsShown = mDetailsShown.front();
+        mDetailsShown.pop_front();
+    }
+    if (mAnswers.empty()) return defaultAnswer(request.buttons);
+    MessageBoxAnswer answer = mAnswers.front();
+    mAnswers.pop_front();
+    return answer;
+}
+
+void CHeadlessMessageBoxes::clear()
+{
+    mShown.clear();
+    mAnswers.clear();
+    mDetailsShown.clear();
+}
+
+CHeadlessMessageBoxes& headlessMessageBoxes()
+{
+    static CHeadlessMessageBoxes sHeadless;
+    return sHeadless;
+}
+
+void setMessageBoxBackend(CMessageBoxBackend* backend) { gBackend = backend; }
+
+CMessageBoxBackend& messageBoxBackend()
+{
+    if (gBackend) return *gBackend;
+    return headlessMessageBoxes();
+}
+
+MessageBoxAnswer showMessageBox(SMessageBoxRequest& request)
+{
+    return messageBoxBackend().show(request);
+}
+
+MessageBoxAnswer showMessageBox(const std::string& caption, const std::string& text,
+                                MessageBoxButtons buttons, MessageBoxIcon icon, bool hasOwner)
+{
+    SMessageBoxRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.buttons = buttons;
+    request.icon = icon;
+    request.hasOwner = hasOwner;
+    return showMessageBox(request);
+}
+
+}  // namespace platform
