@@ -1,0 +1,75 @@
+#pragma once
+// Shared helpers of the render tests: a scratch working folder with the data
+// folders the engine reads (art, fog, startup), a generated palette, and the
+// internal message of an engine exception.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/vrk_exception.h"
+#include "render/color_tables.h"
+
+namespace render_test {
+
+// The internal message of the engine exception fn raises; "" when none.
+inline std::string thrownMessage(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const VRK_WinException& e) {
+    return e.getMessage();
+  }
+  return "";
+}
+
+// A palette with black at 0, white at 255 and a spread of distinct colours
+// between; the same every run.
+inline void makeTestPalette(PaletteEntry (&palette)[256]) {
+  for (int i = 0; i < 256; ++i)
+    palette[i] = {static_cast<uint8_t>((i * 37 + 11) & 255), static_cast<uint8_t>((i * 91 + 3) & 255),
+                  static_cast<uint8_t>((i * 53 + 7) & 255)};
+  palette[0] = {0, 0, 0};
+  palette[255] = {255, 255, 255};
+}
+
+inline std::vector<uint8_t> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs each test in a fresh working folder holding art, fog and startup.
+class ScratchFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    root_ = std::filesystem::temp_directory_path() /
+            ("zav_render_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    for (const char* folder : {"art", "fog", "startup"})
+      std::filesystem::create_directories(root_ / folder);
+    std::filesystem::current_path(root_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path root_;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace render_test
