@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/stream_line.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/message_lookup.h"
 #include "platform/path.h"
 
 namespace {

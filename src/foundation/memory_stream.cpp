@@ -4,7 +4,7 @@
 #include <new>
 
 #include "foundation/stream_line.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/message_lookup.h"
 
 namespace {
 

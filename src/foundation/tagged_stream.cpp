@@ -7,6 +7,7 @@
 #include "foundation/sender.h"
 #include "foundation/stream_number.h"
 #include "foundation/streamable_object.h"
+#include "foundation/message_lookup.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
 
@@ -261,12 +262,8 @@ int CStream::ReadNextTag(CStreamableObject& object) {
     gEngineSender.send('idle', 'engn', 0);
   }
   if (!ReadNextLine()) {
-    char message[128];
-    std::snprintf(message, sizeof message, "Stream corrupt. Cannot process next tag line [%s].",
-                  GetTypeName());
-    gException.set(message, lookupMessage("An internal error has occurred."), kSourceFile,
-                   __LINE__);
-    throw VRK_WinException(gException);
+    raiseExceptionF(gMsgInternalError, kSourceFile, __LINE__,
+                    "Stream corrupt. Cannot process next tag line [%s].", GetTypeName());
   }
   if (IsTagLine(mLine)) {
     int result = object.ReadTag(tagFromChars(mLine + 1), *this);
