@@ -2,17 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "foundation/stream_number.h"
 #include "foundation/tagged_stream.h"
+#include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
 #include "platform/assertion.h"
 
 namespace {
 
 // The names of the user fields, by index, as descriptions write them.
-const char* const kUserFieldNames[EventMessage::kUserFields] = {
-    "UNIT", "HARDWARE", "ENGINE", "TANK", "GEAR", "UNKNOWN", "DATATAG", "SWITCH"};
+const char* const kUserFieldNames[EventMessage::kUserFields]
+    = { "UNIT", "HARDWARE", "ENGINE", "TANK", "GEAR", "UNKNOWN", "DATATAG", "SWITCH" };
 
 // The data type names of descriptions and their codes.
 struct TypeName {
@@ -20,22 +22,21 @@ struct TypeName {
     int32_t code;
 };
 const TypeName kTypeNames[] = {
-    {"CHAR", EventMessage::kTypeChar},
-    {"CHARPTR", EventMessage::kTypeCharPtr},
-    {"STRING", EventMessage::kTypeString},
-    {"INT", EventMessage::kTypeInt},
-    {"INTPTR", EventMessage::kTypeIntPtr},
-    {"REAL", EventMessage::kTypeReal},
-    {"REALPTR", EventMessage::kTypeRealPtr},
-    {"VOID", EventMessage::kTypeVoid},
+    { "CHAR", EventMessage::kTypeChar },
+    { "CHARPTR", EventMessage::kTypeCharPtr },
+    { "STRING", EventMessage::kTypeString },
+    { "INT", EventMessage::kTypeInt },
+    { "INTPTR", EventMessage::kTypeIntPtr },
+    { "REAL", EventMessage::kTypeReal },
+    { "REALPTR", EventMessage::kTypeRealPtr },
+    { "VOID", EventMessage::kTypeVoid },
 };
 
 // The aircraft hardware kinds, in index order; a description names the
 // HARDWARE user field by one of them.
-const char* const kHardwareKinds[] = {
-    "UNKNOWN", "BUS", "SWITCH", "LIGHT", "FUSE", "STATE", "GAUGE", "OTHER", "CIRCUIT", "RADIO", "FLAP",
-    "HILIFT", "GEAR", "BATTERY", "ALTERNATOR", "ANNUNCIATOR", "GENERATOR", "CONTACTOR", "SOUNDFX",
-    "FLASHER", "INVERTER"};
+const char* const kHardwareKinds[] = { "UNKNOWN", "BUS", "SWITCH", "LIGHT", "FUSE", "STATE", "GAUGE", "OTHER",
+    "CIRCUIT", "RADIO", "FLAP", "HILIFT", "GEAR", "BATTERY", "ALTERNATOR", "ANNUNCIATOR", "GENERATOR",
+    "CONTACTOR", "SOUNDFX", "FLASHER", "INVERTER" };
 
 // Index of the first hardware kind named exactly `name`, 0 when none.
 int32_t hardwareKindIndex(const char* name)
@@ -97,13 +98,16 @@ void writeCode(CStream& stream, int32_t code)
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- EventMessage
 
 EventMessage::EventMessage() = default;
 
-EventMessage::EventMessage(CEventHandler* sender) : mSender(sender) { }
+EventMessage::EventMessage(CEventHandler* sender)
+    : mSender(sender)
+{
+}
 
 EventMessage::EventMessage(CEventHandler* sender, int32_t value, int32_t hardware, int32_t engine)
     : mSender(sender)
@@ -346,7 +350,7 @@ void EventMessage::SetHardwareEngine(int32_t hardware, int32_t engine)
 EventMessage& EventMessage::operator=(const EventMessage& other)
 {
     if (&other == this) return *this;
-    ReleaseData();  // a copy never owns its datum
+    ReleaseData(); // a copy never owns its datum
     mDataType = other.mDataType;
     mSender = other.mSender;
     mReceiver = other.mReceiver;
@@ -464,7 +468,10 @@ void EventMessage::ParseField(const char* name, const char* value)
 
 // ---------------------------------------------------------------- EventMessageReader
 
-EventMessageReader::EventMessageReader(EventMessage* message) : mMessage(message) { }
+EventMessageReader::EventMessageReader(EventMessage* message)
+    : mMessage(message)
+{
+}
 
 int EventMessageReader::ReadTag(STag tag, CStream& stream)
 {
@@ -542,5 +549,185 @@ void EventMessageReader::WriteTags(CStream& stream)
 int EventMessageReader::EndRead()
 {
     mMessage->SetFromDescription(true);
+    return 0;
+}
+
+// ---------------------------------------------------------------- CEventHandler
+
+namespace {
+
+int32_t noKeyCode(const CKey*)
+{
+    return 0;
+}
+
+BindingKeyCodeHook gBindingKeyCode = noKeyCode;
+
+} // namespace
+
+void setBindingKeyCodeHook(BindingKeyCodeHook hook)
+{
+    gBindingKeyCode = hook ? hook : noKeyCode;
+}
+
+CEventHandler::CEventHandler() = default;
+
+CEventHandler::~CEventHandler()
+{
+    // Each list leaves the handler before the other side is told, so nothing
+    // done from here on reaches it.
+    if (std::unique_ptr<CEventHandlerList> receivers = std::move(mReceivers)) {
+        CEventHandlerIter walk(receivers.get());
+        while (!walk.isDone()) {
+            if (CEventHandler* receiver = walk.next(true)) receiver->RemoveSender(this);
+        }
+    }
+    if (std::unique_ptr<CEventHandlerList> senders = std::move(mSenders)) {
+        CEventHandlerIter walk(senders.get());
+        while (!walk.isDone()) {
+            if (CEventHandler* sender = walk.next(true)) sender->RemoveReceiver(this);
+        }
+    }
+}
+
+int CEventHandler::Broadcast(int32_t id, int32_t group, EventMessage* message)
+{
+    if (!mSendingEnabled || !mReceivers) {
+        message->SetResult(0);
+        return 0;
+    }
+    // The walk is registered with the list, which keeps it in step when a
+    // receiver joins, leaves or is destroyed while it handles the message.
+    int answer = 0;
+    CEventHandlerIter walk(mReceivers.get());
+    while (!walk.isDone()) {
+        CEventHandler* receiver = walk.next(true);
+        if (!receiver || !receiver->mReceivingEnabled) continue;
+        answer = receiver->ReceiveMessage(id, group, message->AddReceipt());
+        if (answer == 1) break;
+    }
+    message->SetResult(answer);
+    return answer;
+}
+
+int CEventHandler::ReceiveMessage(int32_t, int32_t, EventMessage*)
+{
+    return 0;
+}
+
+void CEventHandler::AddSender(CEventHandler* sender)
+{
+    if (!sender) VRK_RAISE("Invalid sender", "Internal Error");
+    if (!mSenders) {
+        try {
+            mSenders = std::make_unique<CEventHandlerList>();
+        } catch (const std::bad_alloc&) {
+            VRK_RAISE("Could not allocate sender list", "Out of Memory");
+        }
+    }
+    mSenders->add(sender);
+}
+
+void CEventHandler::AddReceiver(CEventHandler* receiver)
+{
+    if (!receiver) return;
+    if (!mReceivers) {
+        try {
+            mReceivers = std::make_unique<CEventHandlerList>();
+        } catch (const std::bad_alloc&) {
+            VRK_RAISE("Could not allocate receiver list", "Out of Memory");
+        }
+    }
+    mReceivers->add(receiver);
+    receiver->AddSender(this);
+}
+
+void CEventHandler::RemoveSender(CEventHandler* sender)
+{
+    if (!sender || !mSenders) return;
+    mSenders->remove(sender);
+    if (mSenders->isEmpty()) mSenders.reset();
+}
+
+void CEventHandler::RemoveReceiver(CEventHandler* receiver)
+{
+    if (!receiver || !mReceivers) return;
+    if (mReceivers->remove(receiver)) receiver->RemoveSender(this);
+    if (mReceivers->isEmpty()) mReceivers.reset();
+}
+
+bool CEventHandler::EnableSending()
+{
+    mSendingEnabled = true;
+    return false;
+}
+
+bool CEventHandler::EnableReceiving()
+{
+    mReceivingEnabled = true;
+    return true;
+}
+
+bool CEventHandler::DisableSending()
+{
+    mSendingEnabled = false;
+    return true;
+}
+
+bool CEventHandler::DisableReceiving()
+{
+    mReceivingEnabled = false;
+    return true;
+}
+
+bool CEventHandler::TestEventMask(int32_t bits)
+{
+    return (bits & mEventMask) != 0;
+}
+
+void CEventHandler::SetEventMask(int32_t mask)
+{
+    mEventMask = mask;
+}
+
+int CEventHandler::InvokeBinding(CControlEvent& binding)
+{
+    // A handler that takes the key and argument gets them; one that takes
+    // neither (argument 0) ignores them.
+    if (binding.handler) return (this->*binding.handler)(binding.key, binding.argument);
+    return HandleKey(binding.key ? gBindingKeyCode(binding.key) : 0);
+}
+
+int CEventHandler::InvokeBindingValue(CControlEvent& binding, int32_t value)
+{
+    if (binding.handler) return (this->*binding.handler)(binding.key, value);
+    return InvokeBinding(binding);
+}
+
+void CEventHandler::OnNotify(void*, int32_t) { }
+
+int CEventHandler::OnMouseDown(int32_t, int32_t, int32_t, CEventHandler*&)
+{
+    return 0;
+}
+
+int CEventHandler::OnMouseDrag(int32_t x, int32_t y, int32_t buttons)
+{
+    CEventHandler* handler = this;
+    return OnMouseDown(x, y, buttons, handler);
+}
+
+int CEventHandler::OnMouseMove(int32_t, int32_t)
+{
+    return 0;
+}
+
+int CEventHandler::OnMouseUp(int32_t, int32_t, int32_t)
+{
+    return 0;
+}
+
+int CEventHandler::HandleKey(int32_t)
+{
     return 0;
 }

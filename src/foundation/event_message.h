@@ -10,24 +10,25 @@
 // stream object.
 
 #include <cstdint>
+#include <memory>
 
+#include "foundation/ds_list.h"
 #include "foundation/streamable_object.h"
 
 class CEventHandler;
-class CEventHandlerList;
 class CKey;
 class VRKStr;
 
 class EventMessage {
 public:
     // Data types (four-character codes).
-    static constexpr int32_t kTypeNone = 0x20202020;  // four blanks
+    static constexpr int32_t kTypeNone = 0x20202020; // four blanks
     static constexpr int32_t kTypeChar = 'char';
     static constexpr int32_t kTypeCharPtr = 'cptr';
-    static constexpr int32_t kTypeString = 'stri';  // pointer to a VRKStr
+    static constexpr int32_t kTypeString = 'stri'; // pointer to a VRKStr
     static constexpr int32_t kTypeInt = 'int ';
     static constexpr int32_t kTypeIntPtr = 'iptr';
-    static constexpr int32_t kTypeReal = 'real';  // double
+    static constexpr int32_t kTypeReal = 'real'; // double
     static constexpr int32_t kTypeRealPtr = 'rptr';
     static constexpr int32_t kTypeVoid = 'void';
 
@@ -122,8 +123,8 @@ private:
     CEventHandler* mSender = nullptr;
     CEventHandler* mReceiver = nullptr;
     int32_t mResult = 0;
-    int32_t mHardware = 0;  // copy of user field 1
-    int32_t mEngine = 0;    // copy of user field 2
+    int32_t mHardware = 0; // copy of user field 1
+    int32_t mEngine = 0; // copy of user field 2
     int32_t mUser[kUserFields] = {};
     int32_t mId = 0;
     int32_t mGroup = 0;
@@ -155,4 +156,100 @@ public:
 
 private:
     EventMessage* mMessage;
+};
+
+// The handlers a handler sends to or receives from (reference lists).
+class CEventHandlerList : public DSTypedList<CEventHandler> {
+public:
+    CEventHandlerList()
+        : DSTypedList<CEventHandler>(true)
+    {
+    }
+};
+using CEventHandlerIter = DSTypedIterator<CEventHandler>;
+
+// A binding's handler function on its owner. It gets the binding's key and
+// argument (a handler that takes neither ignores them), or the binding's key
+// and a control value.
+using CBindingHandler = int (CEventHandler::*)(CKey* key, int32_t value);
+
+// One control binding (a key binding tied to a handler on its owner) as the
+// controls and key bindings make it. The record is plain: whoever deletes it
+// also deletes a key of the type 'SDK_' that it owns.
+struct CControlEvent {
+    CKey* key = nullptr;
+    int32_t group = 0; // the key's input-group bits when the binding was made
+    CEventHandler* owner = nullptr;
+    int32_t argument = 0; // passed to the handler when non-zero
+    int32_t oncePerFrame = 0;
+    int32_t flags = 0; // bit 0: a key-sequence binding
+    CBindingHandler handler = nullptr;
+};
+
+// The key code of a binding's key, for the default key handler. The key
+// bindings install it; until then every key reads as code 0.
+using BindingKeyCodeHook = int32_t (*)(const CKey* key);
+// Null restores the default.
+void setBindingKeyCodeHook(BindingKeyCodeHook hook);
+
+class CEventHandler {
+public:
+    // Sending and receiving on, event mask 0x70.
+    CEventHandler();
+    CEventHandler(const CEventHandler&) = delete;
+    CEventHandler& operator=(const CEventHandler&) = delete;
+    // Every receiver forgets this handler as a sender and every sender
+    // forgets it as a receiver.
+    virtual ~CEventHandler();
+
+    // Delivers the message to the receivers in order until one answers 1;
+    // stores the last answer in the message and returns it.
+    virtual int Broadcast(int32_t id, int32_t group, EventMessage* message);
+    // 0: not handled. Receivers override it.
+    virtual int ReceiveMessage(int32_t id, int32_t group, EventMessage* message);
+    // Records a sender; raises "Invalid sender" for null.
+    virtual void AddSender(CEventHandler* sender);
+    // Appends a receiver (null does nothing), which records this handler as
+    // its sender. A handler added twice is in the list twice.
+    virtual void AddReceiver(CEventHandler* receiver);
+    virtual void RemoveSender(CEventHandler* sender);
+    // Removes a receiver, which forgets this handler.
+    virtual void RemoveReceiver(CEventHandler* receiver);
+    // Sending on; returns false.
+    virtual bool EnableSending();
+    // Receiving on; returns true.
+    virtual bool EnableReceiving();
+    virtual bool DisableSending();
+    virtual bool DisableReceiving();
+    // True when bits share a bit with the event mask.
+    virtual bool TestEventMask(int32_t bits);
+    virtual void SetEventMask(int32_t mask);
+    // Calls the binding's handler function (with its key and argument), or,
+    // without one, HandleKey with the key's code.
+    virtual int InvokeBinding(CControlEvent& binding);
+    // Calls the binding's handler function with the value, or without one
+    // acts as InvokeBinding.
+    virtual int InvokeBindingValue(CControlEvent& binding, int32_t value);
+    virtual void OnNotify(void* object, int32_t kind);
+    // The default mouse hooks answer 0 (not handled); a drag is a press.
+    virtual int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler);
+    virtual int OnMouseDrag(int32_t x, int32_t y, int32_t buttons);
+    virtual int OnMouseMove(int32_t x, int32_t y);
+    virtual int OnMouseUp(int32_t x, int32_t y, int32_t buttons);
+    // The default key handler: does nothing.
+    virtual int HandleKey(int32_t keyCode);
+
+    bool IsSendingEnabled() const { return mSendingEnabled; }
+    bool IsReceivingEnabled() const { return mReceivingEnabled; }
+    int32_t GetEventMask() const { return mEventMask; }
+    // The lists exist only while they have members (null otherwise).
+    const CEventHandlerList* GetSenders() const { return mSenders.get(); }
+    const CEventHandlerList* GetReceivers() const { return mReceivers.get(); }
+
+private:
+    bool mSendingEnabled = true;
+    bool mReceivingEnabled = true;
+    std::unique_ptr<CEventHandlerList> mSenders;
+    std::unique_ptr<CEventHandlerList> mReceivers;
+    int32_t mEventMask = 0x70;
 };

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/stream_line.h"
 #include "foundation/message_lookup.h"
+#include "foundation/stream_line.h"
 #include "platform/path.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kTextFileLineLimit = 510;
 constexpr int32_t kBinaryLineLimit = 511;
 
-}  // namespace
+} // namespace
 
 CFileStream::CFileStream(FILE* file, STag streamTag, bool writeComments, int32_t mode)
     : CStream(streamTag, writeComments, mode)

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/stream_line.h"
 #include "foundation/message_lookup.h"
+#include "foundation/stream_line.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ char* allocateZeroed(int32_t size)
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 CMemoryStream::CMemoryStream(int32_t size, STag streamTag, bool writeComments, int32_t mode)
     : CStream(streamTag, writeComments, mode)
@@ -47,7 +47,7 @@ CMemoryStream::CMemoryStream(CStream& other)
         if (mBuffer[i] != '\r') mBuffer[kept++] = mBuffer[i];
     }
     std::memset(mBuffer + kept, 0, static_cast<size_t>(length + 1 - kept));
-    mLength = kept + 1;  // the terminating NUL
+    mLength = kept + 1; // the terminating NUL
     other.Seek(saved);
 }
 
@@ -153,9 +153,8 @@ int CMemoryStream::ReadLine(char* buffer, int capacity)
 
 void CMemoryStream::SkipValue()
 {
-    const void* found = Remaining() > 0
-        ? std::memchr(mBuffer + mPosition, '<', static_cast<size_t>(Remaining()))
-        : nullptr;
+    const void* found
+        = Remaining() > 0 ? std::memchr(mBuffer + mPosition, '<', static_cast<size_t>(Remaining())) : nullptr;
     if (!found) {
         mPosition = mLength;
         return;

@@ -34,4 +34,4 @@ inline int32_t lineLimit(int32_t kindLimit, int capacity)
     return kindLimit < room ? kindLimit : room;
 }
 
-}  // namespace stream_line
+} // namespace stream_line

@@ -13,23 +13,23 @@
 class CStream;
 
 // Answers of ReadTag (and of CStream::ReadNextTag).
-constexpr int kTagNotHandled = 0;  // the stream skips the item's value
+constexpr int kTagNotHandled = 0; // the stream skips the item's value
 constexpr int kTagHandled = 1;
 constexpr int kTagEndOfObject = 2;
 
 class CStreamableObject {
- public:
-  virtual ~CStreamableObject();
+public:
+    virtual ~CStreamableObject();
 
-  // Reads tags until this object's end tag. With callHooks, BeginRead runs
-  // first and EndRead's answer is returned; otherwise 2.
-  virtual int ReadObject(CStream& stream, bool callHooks);
-  // Writes the framed object; a null comment takes the default.
-  virtual int WriteObject(CStream& stream, const char* beginComment = nullptr,
-                          const char* endComment = nullptr);
-  virtual int EndRead();
-  virtual void BeginRead();
-  // 1 for "bgno", 2 for "endo", 0 for every other tag.
-  virtual int ReadTag(STag tag, CStream& stream);
-  virtual void WriteTags(CStream& stream);
+    // Reads tags until this object's end tag. With callHooks, BeginRead runs
+    // first and EndRead's answer is returned; otherwise 2.
+    virtual int ReadObject(CStream& stream, bool callHooks);
+    // Writes the framed object; a null comment takes the default.
+    virtual int WriteObject(
+        CStream& stream, const char* beginComment = nullptr, const char* endComment = nullptr);
+    virtual int EndRead();
+    virtual void BeginRead();
+    // 1 for "bgno", 2 for "endo", 0 for every other tag.
+    virtual int ReadTag(STag tag, CStream& stream);
+    virtual void WriteTags(CStream& stream);
 };

@@ -144,4 +144,4 @@ public:
     }
 };
 
-}  // namespace stream_test
+} // namespace stream_test

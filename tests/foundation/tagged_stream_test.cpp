@@ -30,8 +30,8 @@ std::string contents(CMemoryStream& stream)
 template <typename Object>
 void readFromText(Object& object, const std::string& text, int32_t mode = kTextStream)
 {
-    CMemoryStream stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test',
-        false, mode);
+    CMemoryStream stream(
+        const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, mode);
     object.ReadObject(stream, false);
 }
 
@@ -92,7 +92,8 @@ TEST(TaggedStream, NestedObjectsIndentOneTabPerLevel)
     EXPECT_NE(text.find("\n\t<leaf> -- leaf --\n\t<bgno> ========== BEGIN OBJECT ==========\n\t\t<numb>"),
         std::string::npos)
         << text;
-    EXPECT_NE(text.find("\n\t<endo> ========== END OBJECT ==========\n<endo> outer end\n"), std::string::npos);
+    EXPECT_NE(
+        text.find("\n\t<endo> ========== END OBJECT ==========\n<endo> outer end\n"), std::string::npos);
     EXPECT_EQ(text.rfind("<bgno> outer\n", 0), 0u);
 }
 
@@ -108,13 +109,13 @@ TEST(TaggedStream, BinaryFormBytes)
     stream.WriteTagValue('wxyz');
     stream.WriteString(VRKStr("hi"));
     const unsigned char expected[] = {
-        '<', 'a', 'b', 'c', 'd', '>', ' ', 'n', 'o', 't', 'e', 0,  // tag line, no indentation
-        0x04, 0x03, 0x02, 0x01,                                    // int, little-endian
-        0, 0, 0, 0, 0, 0, 0xF0, 0x3F,                              // 1.0
-        0, 0, 0, 0xC0,                                             // -2.0f
-        'x',                                                       // char
-        'w', 'x', 'y', 'z',                                        // tag value
-        'h', 'i', 0,                                               // string
+        '<', 'a', 'b', 'c', 'd', '>', ' ', 'n', 'o', 't', 'e', 0, // tag line, no indentation
+        0x04, 0x03, 0x02, 0x01, // int, little-endian
+        0, 0, 0, 0, 0, 0, 0xF0, 0x3F, // 1.0
+        0, 0, 0, 0xC0, // -2.0f
+        'x', // char
+        'w', 'x', 'y', 'z', // tag value
+        'h', 'i', 0, // string
     };
     ASSERT_EQ(stream.GetPosition(), static_cast<int32_t>(sizeof expected));
     EXPECT_EQ(std::memcmp(stream.GetBuffer(), expected, sizeof expected), 0);
@@ -178,13 +179,14 @@ TEST_P(TaggedStreamRoundTrip, EveryValueKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TaggedStreamRoundTrip,
-    ::testing::Values(RoundTrip {"MemoryText", kTextStream, false}, RoundTrip {"MemoryBinary", kBinaryStream, false},
-        RoundTrip {"FileText", kTextStream, true}, RoundTrip {"FileBinary", kBinaryStream, true}),
+    ::testing::Values(RoundTrip { "MemoryText", kTextStream, false },
+        RoundTrip { "MemoryBinary", kBinaryStream, false }, RoundTrip { "FileText", kTextStream, true },
+        RoundTrip { "FileBinary", kBinaryStream, true }),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 TEST(TaggedStream, DoublesReadBackExactlyInText)
 {
-    const double values[] = {1.0, 0.05, 1e-300, -1e300, 3.141592653589793, 1.0 / 3.0, 6.02214076e23};
+    const double values[] = { 1.0, 0.05, 1e-300, -1e300, 3.141592653589793, 1.0 / 3.0, 6.02214076e23 };
     for (double value : values) {
         CMemoryStream stream(64, 'test', false, kTextStream);
         stream.WriteDouble(value);
@@ -218,7 +220,7 @@ TEST(TaggedStream, BinaryFileModeWritesBareBytes)
     TempFolder folder;
     {
         CFileStream out(folder.str().c_str(), "n.bin", "wb", 'test', true, kBinaryStream);
-        out.WriteInt(0x0A0A0A0A);  // line feeds inside a number stay single bytes
+        out.WriteInt(0x0A0A0A0A); // line feeds inside a number stay single bytes
     }
     EXPECT_EQ(folder.read("n.bin"), std::string(4, '\n'));
 }
@@ -231,12 +233,12 @@ TEST(TaggedStream, CrLfAndLfFilesReadTheSame)
     for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     folder.write("lf.txt", lf);
     folder.write("crlf.txt", crlf);
-    for (const char* name : {"lf.txt", "crlf.txt"}) {
+    for (const char* name : { "lf.txt", "crlf.txt" }) {
         CFileStream in(folder.str().c_str(), name, "rt", 'test', false, kTextStream);
         CTestLeaf leaf;
         leaf.ReadObject(in, false);
         EXPECT_EQ(leaf.mNumber, 12) << name;
-        EXPECT_STREQ(leaf.mLabel.getText(), " last") << name;  // leading blanks stay
+        EXPECT_STREQ(leaf.mLabel.getText(), " last") << name; // leading blanks stay
         EXPECT_EQ(in.GetPosition(), in.GetLength()) << name;
     }
 }
@@ -271,21 +273,22 @@ TEST(TaggedStream, UnknownItemsAreSkipped)
         const char* text;
     };
     const Case cases[] = {
-        {"simple value", "<bgno>\n<xtra> comment\n99\n<labl>\nfive\n<endo>\n"},
-        {"two value lines", "<bgno>\n<xtra>\n1\n2\n<labl>\nfive\n<endo>\n"},
-        {"no value", "<bgno>\n<xtra>\n<labl>\nfive\n<endo>\n"},
-        {"nested object", "<bgno>\n<xtra>\n<bgno>\n<labl>\nseven\n<endo>\n<labl>\nfive\n<endo>\n"},
-        {"deeply nested objects",
+        { "simple value", "<bgno>\n<xtra> comment\n99\n<labl>\nfive\n<endo>\n" },
+        { "two value lines", "<bgno>\n<xtra>\n1\n2\n<labl>\nfive\n<endo>\n" },
+        { "no value", "<bgno>\n<xtra>\n<labl>\nfive\n<endo>\n" },
+        { "nested object", "<bgno>\n<xtra>\n<bgno>\n<labl>\nseven\n<endo>\n<labl>\nfive\n<endo>\n" },
+        { "deeply nested objects",
             "<bgno>\n\t<xtra>\n\t<bgno>\n\t\t<inr1>\n\t\t<bgno>\n\t\t\t<inr2>\n\t\t\t<bgno>\n"
             "\t\t\t\t<labl>\n\t\t\t\teight\n\t\t\t<endo>\n\t\t<endo>\n\t\t<labl>\n\t\tsix\n\t<endo>\n"
-            "\t<labl>\n\tfive\n<endo>\n"},
-        {"stray value line", "<bgno>\nstray\n<labl>\nfive\n<endo>\n"},
-        {"tag indented with blanks", "<bgno>\n  <labl>\n  one\n<labl>\nfive\n<endo>\n"},
-        {"known tag after the end of an unknown object", "<bgno>\n<xtra>\n<bgno>\n<endo>\n<labl>\nfive\n<endo>\n"},
+            "\t<labl>\n\tfive\n<endo>\n" },
+        { "stray value line", "<bgno>\nstray\n<labl>\nfive\n<endo>\n" },
+        { "tag indented with blanks", "<bgno>\n  <labl>\n  one\n<labl>\nfive\n<endo>\n" },
+        { "known tag after the end of an unknown object",
+            "<bgno>\n<xtra>\n<bgno>\n<endo>\n<labl>\nfive\n<endo>\n" },
     };
     TempFolder folder;
     for (const Case& c : cases) {
-        for (int32_t mode : {kTextStream, kBinaryStream}) {
+        for (int32_t mode : { kTextStream, kBinaryStream }) {
             // The binary form: NUL-terminated lines without indentation.
             std::string text;
             for (const char* p = c.text; *p; ++p) {
@@ -353,7 +356,7 @@ TEST(TaggedStream, BinaryStreamCutInsideANumber)
     partial.Seek(14);
     int32_t value = -1;
     EXPECT_EQ(partial.ReadInt(value), 1);
-    EXPECT_EQ(value, 0x3344);  // the missing high bytes read as 0
+    EXPECT_EQ(value, 0x3344); // the missing high bytes read as 0
     EXPECT_TRUE(partial.AtEnd());
 }
 
@@ -362,8 +365,8 @@ TEST(TaggedStream, OverLongLinesAreReadInPiecesWithoutLoss)
     const std::string longLine(1300, 'a');
     const std::string text = longLine + "\nnext\n";
     {
-        CMemoryStream stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false,
-            kTextStream);
+        CMemoryStream stream(
+            const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
         std::string joined;
         while (stream.ReadNextLine() && std::strcmp(stream.GetLineBuffer(), "next") != 0)
             joined += stream.GetLineBuffer();
@@ -383,7 +386,7 @@ TEST(TaggedStream, OverLongLinesAreReadInPiecesWithoutLoss)
 TEST(TaggedStream, LongStringsAreCutSoTheyStayOneLine)
 {
     const std::string longText(700, 'z');
-    for (int32_t mode : {kTextStream, kBinaryStream}) {
+    for (int32_t mode : { kTextStream, kBinaryStream }) {
         CMemoryStream stream(2048, 'test', false, mode);
         stream.WriteString(VRKStr(longText.c_str()));
         stream.WriteInt(9);
@@ -399,7 +402,7 @@ TEST(TaggedStream, LongStringsAreCutSoTheyStayOneLine)
 
 TEST(TaggedStream, StringReadReplacesTheValueInBothForms)
 {
-    for (int32_t mode : {kTextStream, kBinaryStream}) {
+    for (int32_t mode : { kTextStream, kBinaryStream }) {
         CMemoryStream stream(64, 'test', false, mode);
         stream.WriteString(VRKStr("new"));
         stream.Rewind();
@@ -412,7 +415,7 @@ TEST(TaggedStream, StringReadReplacesTheValueInBothForms)
 TEST(TaggedStream, ShortTagValueKeepsTheBinaryStreamInStep)
 {
     CMemoryStream stream(64, 'test', false, kBinaryStream);
-    stream.WriteTagValue(STag(0x41420000u));  // "AB" and two NULs
+    stream.WriteTagValue(STag(0x41420000u)); // "AB" and two NULs
     stream.WriteInt(5);
     stream.Rewind();
     STag tag;
@@ -426,15 +429,15 @@ TEST(TaggedStream, ShortTagValueKeepsTheBinaryStreamInStep)
 TEST(TaggedStream, TextNumbersReadLeniently)
 {
     const std::string text = "abc\n12xyz\n\n-4.5e1\n";
-    CMemoryStream stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false,
-        kTextStream);
+    CMemoryStream stream(
+        const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
     int32_t a = -1, b = -1;
     double c = -1, d = -1, e = -1;
     EXPECT_EQ(stream.ReadInt(a), 1);
     EXPECT_EQ(stream.ReadInt(b), 1);
     EXPECT_EQ(stream.ReadDouble(c), 1);
     EXPECT_EQ(stream.ReadDouble(d), 1);
-    EXPECT_EQ(stream.ReadDouble(e), 1);  // nothing left: still 1
+    EXPECT_EQ(stream.ReadDouble(e), 1); // nothing left: still 1
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 12);
     EXPECT_EQ(c, 0.0);
@@ -475,8 +478,8 @@ TEST(TaggedStream, IndentationStopsDeepeningAt255Tabs)
 TEST(TaggedStream, FindTag)
 {
     const std::string text = "<aaaa>\n1\n<bbbb> note\n2\n";
-    CMemoryStream stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false,
-        kTextStream);
+    CMemoryStream stream(
+        const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
     EXPECT_TRUE(stream.FindTag('bbbb'));
     int32_t value = 0;
     stream.ReadInt(value);
@@ -496,8 +499,8 @@ TEST(TaggedStream, CountingStreamCountsWhatMemoryHolds)
 {
     CTestRecord record;
     record.fill();
-    for (bool comments : {false, true}) {
-        for (int32_t mode : {kTextStream, kBinaryStream}) {
+    for (bool comments : { false, true }) {
+        for (int32_t mode : { kTextStream, kBinaryStream }) {
             CCountingStream counter('test', comments, mode);
             record.WriteObject(counter);
             CMemoryStream memory(counter.GetCount(), 'test', comments, mode);
@@ -522,7 +525,7 @@ TEST(TaggedStream, MemoryCopyOfAFileDropsCarriageReturns)
     const int32_t position = file.GetPosition();
     CMemoryStream copy(file);
     EXPECT_EQ(file.GetPosition(), position);
-    EXPECT_EQ(copy.GetLength(), 23 + 1);  // the text without its CRs, and a NUL
+    EXPECT_EQ(copy.GetLength(), 23 + 1); // the text without its CRs, and a NUL
     EXPECT_EQ(std::string(copy.GetBuffer(), 24), std::string("<bgno>\n<numb>\n3\n<endo>\n\0", 24));
     CTestLeaf leaf;
     leaf.ReadObject(copy, false);
@@ -585,7 +588,7 @@ TEST(KegFileStream, PositionsCountFromTheMemberAndReadingStopsAtItsEnd)
     TempFolder folder;
     // Three members back to back, as an archive holds them.
     const std::string first = "xxxxxxxxxx";
-    const std::string member = "<bgno>\n<numb>\n4\n";  // its end tag is missing
+    const std::string member = "<bgno>\n<numb>\n4\n"; // its end tag is missing
     const std::string next = "<endo>\n<numb>\n9\n<endo>\n";
     folder.write("archive.bin", first + member + next);
     FILE* file = std::fopen(folder.file("archive.bin").c_str(), "rb");
@@ -610,9 +613,9 @@ TEST(KegFileStream, PositionsCountFromTheMemberAndReadingStopsAtItsEnd)
         CTestLeaf leaf;
         VRK_WinException e = raised([&] { leaf.ReadObject(stream, false); });
         EXPECT_STREQ(e.getMessage(), "Stream corrupt. Cannot process next tag line [File].");
-        EXPECT_EQ(leaf.mNumber, 4);  // the next member's fields were not read
+        EXPECT_EQ(leaf.mNumber, 4); // the next member's fields were not read
     }
-    std::fclose(file);  // not owned by the stream
+    std::fclose(file); // not owned by the stream
 }
 
 TEST(KegFileStream, OpensThroughTheMemberAccess)
@@ -621,7 +624,7 @@ TEST(KegFileStream, OpensThroughTheMemberAccess)
     folder.write("m.txt", "<bgno>\n<numb>\n6\n<endo>\n");
     CKegFileStream stream(folder.str().c_str(), "m.txt", "rb", 'test', false, kTextStream);
     ASSERT_TRUE(stream.IsOpen());
-    EXPECT_TRUE(stream.GetWriteComments());  // always set for members
+    EXPECT_TRUE(stream.GetWriteComments()); // always set for members
     EXPECT_EQ(stream.GetLength(), 23);
     CTestLeaf leaf;
     leaf.ReadObject(stream, false);
@@ -632,4 +635,4 @@ TEST(KegFileStream, OpensThroughTheMemberAccess)
     EXPECT_EQ(missing.GetLength(), 0);
 }
 
-}  // namespace
+} // namespace
