@@ -3,6 +3,10 @@
 
 add_library(zav_options INTERFACE)
 target_compile_options(zav_options INTERFACE -Wall -Wextra)
+# Processor faults (division by zero, bad pointers) are turned into the engine's
+# exception by a signal handler and caught by the frame loop; the compiler must
+# let trapping instructions throw for that to reach the handler.
+target_compile_options(zav_options INTERFACE -fnon-call-exceptions)
 if(ZAV_WERROR)
   target_compile_options(zav_options INTERFACE -Werror)
 endif()

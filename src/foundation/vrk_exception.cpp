@@ -2,9 +2,11 @@
 
 #include "foundation/app_hooks.h"
 #include "foundation/error_dialog.h"
+#include "foundation/fault_translation.h"
 #include "foundation/message_lookup.h"
 #include "foundation/vrk_str.h"
 #include "platform/process.h"
+#include "platform/structured_exception.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -87,4 +89,22 @@ void VRK_WinException::report()
     if (failed) reportFatalError(*this);
 }
 
-void VRK_WinException::installFaultTranslation() {}
+void VRK_WinException::installFaultTranslation()
+{
+    static bool sInstalled = false;
+    if (sInstalled) return;
+    sInstalled = true;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer its own fault reports (with the stack) are worth
+    // more than the translation; tests install the translator themselves.
+#else
+    platform::installFaultTranslator(translateFault);
+#endif
+}
+
+namespace {
+// gException is built at compile time; the translator is installed when the
+// program starts, as its constructor would have done.
+[[maybe_unused]] const bool gFaultTranslationInstalled =
+    (VRK_WinException::installFaultTranslation(), true);
+}  // namespace

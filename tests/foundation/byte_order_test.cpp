@@ -6,48 +6,49 @@
 
 namespace {
 
-TEST(ByteOrder, Swap32ReversesTheFourBytes) {
-  const unsigned char before[4] = {0x11, 0x22, 0x33, 0x44};
-  uint32_t value;
-  std::memcpy(&value, before, 4);
-  swapBytes32(&value);
-  unsigned char after[4];
-  std::memcpy(after, &value, 4);
-  EXPECT_EQ(after[0], 0x44);
-  EXPECT_EQ(after[1], 0x33);
-  EXPECT_EQ(after[2], 0x22);
-  EXPECT_EQ(after[3], 0x11);
-  swapBytes32(&value);
-  EXPECT_EQ(std::memcmp(&value, before, 4), 0);
+TEST(ByteOrder, Swap32ReversesTheFourBytes)
+{
+    const unsigned char before[4] = {0x11, 0x22, 0x33, 0x44};
+    uint32_t value;
+    std::memcpy(&value, before, 4);
+    swapBytes32(&value);
+    unsigned char after[4];
+    std::memcpy(after, &value, 4);
+    EXPECT_EQ(after[0], 0x44);
+    EXPECT_EQ(after[1], 0x33);
+    EXPECT_EQ(after[2], 0x22);
+    EXPECT_EQ(after[3], 0x11);
+    swapBytes32(&value);
+    EXPECT_EQ(std::memcmp(&value, before, 4), 0);
 }
 
-TEST(ByteOrder, Swap32Values) {
-  struct Case {
-    uint32_t in, out;
-  };
-  const Case cases[] = {{0x12345678u, 0x78563412u},
-                        {0x000000FFu, 0xFF000000u},
-                        {0x80000001u, 0x01000080u},
-                        {0u, 0u}};
-  for (const Case& c : cases) {
-    uint32_t v = c.in;
-    swapBytes32(&v);
-    EXPECT_EQ(v, c.out);
-  }
-  int32_t s = -2;  // FF FF FF FE
-  swapBytes32(&s);
-  EXPECT_EQ(static_cast<uint32_t>(s), 0xFEFFFFFFu);
+TEST(ByteOrder, Swap32Values)
+{
+    struct Case {
+        uint32_t in, out;
+    };
+    const Case cases[] = {
+            {0x12345678u, 0x78563412u}, {0x000000FFu, 0xFF000000u}, {0x80000001u, 0x01000080u}, {0u, 0u}};
+    for (const Case& c : cases) {
+        uint32_t v = c.in;
+        swapBytes32(&v);
+        EXPECT_EQ(v, c.out);
+    }
+    int32_t s = -2;  // FF FF FF FE
+    swapBytes32(&s);
+    EXPECT_EQ(static_cast<uint32_t>(s), 0xFEFFFFFFu);
 }
 
-TEST(ByteOrder, Swap16ExchangesTheTwoBytes) {
-  uint16_t v = 0x1234;
-  swapBytes16(&v);
-  EXPECT_EQ(v, 0x3412);
-  swapBytes16(&v);
-  EXPECT_EQ(v, 0x1234);
-  int16_t s = 0x00FF;
-  swapBytes16(&s);
-  EXPECT_EQ(static_cast<uint16_t>(s), 0xFF00);
+TEST(ByteOrder, Swap16ExchangesTheTwoBytes)
+{
+    uint16_t v = 0x1234;
+    swapBytes16(&v);
+    EXPECT_EQ(v, 0x3412);
+    swapBytes16(&v);
+    EXPECT_EQ(v, 0x1234);
+    int16_t s = 0x00FF;
+    swapBytes16(&s);
+    EXPECT_EQ(static_cast<uint16_t>(s), 0xFF00);
 }
 
 }  // namespace
