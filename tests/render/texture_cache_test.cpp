@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "foundation/keg_manager.h"
+#include "render/data_files.h"
 #include "render/frame_buffer.h"
 #include "render_test_support.h"
 
@@ -207,6 +210,58 @@ TEST_F(TextureCacheTest, SideFromFileAndPreload) {
   preloadTexture("ART\\s128.raw");
   EXPECT_EQ(gTextureCache->slotUseTime(1), 0u);
   gNumTextureSlots = 768;
+}
+
+}  // namespace
+
+namespace {
+
+// A KEG archive: an 84-byte header (count, 80-byte volume name), then
+// 40-byte entries (32-byte upper-case name, size, offset) sorted by name,
+// then the members.
+void writeKeg(const std::filesystem::path& path, std::vector<std::pair<std::string, std::vector<uint8_t>>> members) {
+  std::sort(members.begin(), members.end());
+  std::vector<uint8_t> bytes(84 + 40 * members.size());
+  auto put32 = [&](size_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); };
+  put32(0, static_cast<uint32_t>(members.size()));
+  std::memcpy(bytes.data() + 4, "TEXTURES", 8);
+  for (size_t i = 0; i < members.size(); ++i) {
+    const size_t entry = 84 + 40 * i;
+    std::memcpy(bytes.data() + entry, members[i].first.data(), members[i].first.size());
+    put32(entry + 32, static_cast<uint32_t>(members[i].second.size()));
+    put32(entry + 36, static_cast<uint32_t>(bytes.size()));
+    bytes.insert(bytes.end(), members[i].second.begin(), members[i].second.end());
+  }
+  writeFile(path, bytes);
+}
+
+TEST_F(TextureCacheTest, TexturesComeFromMountedArchivesAndUnmountFlushes) {
+  std::vector<uint8_t> texels(4096, 9);
+  std::vector<uint8_t> act(768, 0);
+  act[9 * 3] = 123;
+  writeKeg(root_ / "tex.keg", {{"ART\\PACKED.RAW", texels}, {"ART\\PACKED.ACT", act}, {"ART\\PACKED.OPA", std::vector<uint8_t>(4096, 1)}});
+  writeFile(root_ / "ART" / "loose.raw", std::vector<uint8_t>(1024, 2));
+  writeFile(root_ / "ART" / "loose.opa", std::vector<uint8_t>(1024, 3));
+  CKegManager manager;
+  ASSERT_TRUE(manager.mount("tex.keg", true));
+  gNumTextureSlots = 4;
+  createTextureCache();
+  const int slot = gTextureCache->load("packed.raw", "ART\\packed.raw");
+  EXPECT_EQ(gTextureCache->slotSide(slot), 64);
+  EXPECT_EQ(gTextureCache->slotPixels(slot)[4095], 9);
+  EXPECT_EQ(gTextureCache->slotPalette(slot)[9].red, 123);
+  ASSERT_NE(gTextureCache->slotOpacity(slot), nullptr);
+  // While archives are preferred a loose opacity map does not count.
+  gArchivePreference = true;
+  const int loose = gTextureCache->load("loose.raw", "ART\\loose.raw");
+  EXPECT_EQ(gTextureCache->slotOpacity(loose), nullptr);
+  const int packed = gTextureCache->load("packed.raw", "ART\\packed.raw");
+  EXPECT_NE(gTextureCache->slotOpacity(packed), nullptr);
+  gArchivePreference = false;
+  EXPECT_NE(gTextureCache->slotOpacity(gTextureCache->load("loose.raw", "ART\\loose.raw")), nullptr);
+  manager.unmount("tex.keg");
+  EXPECT_EQ(gTextureCache->find(-1, "packed.raw"), -1);
+  manager.release();
 }
 
 }  // namespace
