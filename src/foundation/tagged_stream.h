@@ -1,0 +1,119 @@
+#pragma once
+// CStream: the abstract tagged stream through which persistent objects read
+// and write themselves (CStreamableObject). Each item is a tag line "<abcd>"
+// naming a field, followed by the field's value; objects are framed by
+// "<bgno>" and "<endo>" lines and nest.
+//
+// Text form: one value per line, lines end with a line feed (carriage return
+// and line feed on disk), one tab of indentation per nesting level when the
+// write-comments flag is set, tag lines optionally followed by a blank and a
+// comment. Binary form: the same lines NUL-terminated without indentation,
+// numbers as little-endian bytes (4 for int, long and float, 8 for double).
+// Nothing in the bytes tells the form: whoever opens a stream states it.
+
+#include <cstdint>
+
+#include "foundation/tag.h"
+
+class VRKStr;
+class CStreamableObject;
+
+// Stream modes: 1 is the text form, any other value the binary form.
+constexpr int32_t kTextStream = 1;
+constexpr int32_t kBinaryStream = 2;
+
+class CStream {
+public:
+    // The line buffer; ReadNextLine reads at most kLineCapacity - 1 characters.
+    static constexpr int kLineBufferSize = 512;
+    static constexpr int kLineCapacity = 511;
+    // Longest line a writer puts out: longer lines are cut here, so that every
+    // written line, with its CR LF on disk, reads back as one line from memory
+    // (511 characters at most), from a text file (510 bytes with the line feed)
+    // and from a binary stream (511 before the NUL).
+    static constexpr int kMaxWrittenLine = 508;
+    // Indentation stops deepening at this depth.
+    static constexpr int kMaxIndentTabs = 255;
+
+    CStream(STag streamTag, bool writeComments, int32_t mode);
+    virtual ~CStream();
+    CStream(const CStream&) = delete;
+    CStream& operator=(const CStream&) = delete;
+
+    virtual int32_t GetPosition();
+    // A position beyond the length goes to the end; a negative one to 0.
+    virtual void Seek(int32_t position);
+    virtual void Rewind();
+    virtual void SeekToEnd();
+    virtual int32_t GetLength();
+    virtual void Reset();
+    virtual bool AtEnd();
+
+    // Writers return non-zero on success.
+    virtual int WriteString(const VRKStr& value);
+    virtual int WriteTagValue(STag value);
+    virtual int WriteLine(const char* line) = 0;
+    virtual int WriteChar(char value);
+    virtual int WriteDouble(double value);
+    virtual int WriteFloat(float value);
+    virtual int WriteLong(int32_t value);
+    virtual int WriteInt(int32_t value);
+    virtual int WriteBytes(const void* bytes, int32_t count) = 0;
+    // Copies this stream's content into another; the base has none (0).
+    virtual int WriteTo(CStream& other);
+
+    // The readers of numbers, chars and tags return 1 whether or not anything
+    // was left; the string reader returns 0 when no line was left.
+    virtual int ReadString(VRKStr& value);
+    virtual int ReadTagValue(STag& value);
+    virtual int ReadLine(char* buffer, int capacity) = 0;
+    virtual int ReadChar(char& value);
+    virtual int ReadDouble(double& value);
+    virtual int ReadFloat(float& value);
+    virtual int ReadLong(int32_t& value);
+    virtual int ReadInt(int32_t& value);
+    // Reads at most `count` bytes; `count` becomes the number read.
+    virtual int ReadBytes(void* buffer, int32_t& count) = 0;
+
+    // Reads one item and hands a tag line to the object's ReadTag: returns its
+    // answer (1 handled, 2 end of object), or 0 after skipping an item nobody
+    // handled. Raises "Stream corrupt..." when no line is left.
+    virtual int ReadNextTag(CStreamableObject& object);
+    virtual int WriteTag(STag tag, const char* comment = nullptr);
+    virtual int ReadNextLine();
+    // Passes over a whole framed object; called with its begin line next.
+    virtual void SkipObject();
+    virtual bool FindTag(STag tag);
+    virtual const char* GetTypeName();
+    virtual void Indent();
+    virtual void Unindent();
+    virtual void Assign(const CStream& other);
+    // Passes over the value of an item that nobody reads, and over a nested
+    // object that follows it: the stream is left at the next tag line's '<'.
+    virtual void SkipValue() = 0;
+    virtual void WriteIndent() = 0;
+
+    STag GetStreamTag() const { return mStreamTag; }
+    bool GetWriteComments() const { return mWriteComments; }
+    int32_t GetMode() const { return mMode; }
+    bool IsText() const { return mMode == kTextStream; }
+    int32_t GetIndent() const { return mIndent; }
+    // The last line read (ReadNextLine) or written (WriteTag).
+    const char* GetLineBuffer() const { return mLine; }
+
+    // A line (after its leading tabs) is a tag line when it starts with '<'
+    // followed by four characters and '>'.
+    static bool IsTagLine(const char* line);
+
+protected:
+    // Tabs WriteIndent puts before a text line at the current depth.
+    int IndentTabs() const;
+
+    int32_t mPosition = 0;
+    int32_t mLength = 0;
+    STag mStreamTag;
+    bool mWriteComments;
+    int32_t mMode;
+    int32_t mIndent = 0;
+    char mLine[kLineBufferSize] = {};
+};

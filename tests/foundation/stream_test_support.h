@@ -1,0 +1,147 @@
+#pragma once
+// Shared pieces of the stream tests: a scratch folder and small streamable
+// objects with a field of every kind.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "foundation/streamable_object.h"
+#include "foundation/tagged_stream.h"
+#include "foundation/vrk_str.h"
+
+namespace stream_test {
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zav-streams-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string str() const { return path_.string(); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(path_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A leaf object with two fields.
+class CTestLeaf : public CStreamableObject {
+public:
+    int32_t mNumber = 0;
+    VRKStr mLabel;
+
+    int ReadTag(STag tag, CStream& stream) override
+    {
+        if (tag == 'numb') return stream.ReadInt(mNumber);
+        if (tag == 'labl') return stream.ReadString(mLabel);
+        return CStreamableObject::ReadTag(tag, stream);
+    }
+    void WriteTags(CStream& stream) override
+    {
+        CStreamableObject::WriteTags(stream);
+        stream.WriteTag('numb', "-- number --");
+        stream.WriteInt(mNumber);
+        stream.WriteTag('labl', "-- label --");
+        stream.WriteString(mLabel);
+    }
+};
+
+// An object with a field of each plain kind and a nested leaf.
+class CTestRecord : public CStreamableObject {
+public:
+    int32_t mInt = 0;
+    int32_t mLong = 0;
+    float mFloat = 0;
+    double mDouble = 0;
+    char mChar = 0;
+    STag mTag;
+    VRKStr mName;
+    std::unique_ptr<CTestLeaf> mLeaf;
+    int mBeginReads = 0;
+    int mEndReads = 0;
+
+    int ReadTag(STag tag, CStream& stream) override
+    {
+        if (tag == 'int_') return stream.ReadInt(mInt);
+        if (tag == 'long') return stream.ReadLong(mLong);
+        if (tag == 'flot') return stream.ReadFloat(mFloat);
+        if (tag == 'dble') return stream.ReadDouble(mDouble);
+        if (tag == 'char') return stream.ReadChar(mChar);
+        if (tag == 'tagv') return stream.ReadTagValue(mTag);
+        if (tag == 'name') return stream.ReadString(mName);
+        if (tag == 'leaf') {
+            mLeaf = std::make_unique<CTestLeaf>();
+            mLeaf->ReadObject(stream, true);
+            return 1;
+        }
+        return CStreamableObject::ReadTag(tag, stream);
+    }
+    void WriteTags(CStream& stream) override
+    {
+        CStreamableObject::WriteTags(stream);
+        stream.WriteTag('int_', "-- int --");
+        stream.WriteInt(mInt);
+        stream.WriteTag('long', "-- long --");
+        stream.WriteLong(mLong);
+        stream.WriteTag('flot', "-- float --");
+        stream.WriteFloat(mFloat);
+        stream.WriteTag('dble', "-- double --");
+        stream.WriteDouble(mDouble);
+        stream.WriteTag('char', "-- char --");
+        stream.WriteChar(mChar);
+        stream.WriteTag('tagv', "-- tag --");
+        stream.WriteTagValue(mTag);
+        stream.WriteTag('name', "-- name --");
+        stream.WriteString(mName);
+        if (mLeaf) {
+            stream.WriteTag('leaf', "-- leaf --");
+            mLeaf->WriteObject(stream);
+        }
+    }
+    void BeginRead() override { ++mBeginReads; }
+    int EndRead() override
+    {
+        ++mEndReads;
+        return 7;
+    }
+
+    // Sample values of every kind.
+    void fill()
+    {
+        mInt = -123456;
+        mLong = 2147483647;
+        mFloat = 0.1f;
+        mDouble = 0.05;
+        mChar = 'Q';
+        mTag = 'int ';
+        mName = "A name with blanks";
+        mLeaf = std::make_unique<CTestLeaf>();
+        mLeaf->mNumber = 42;
+        mLeaf->mLabel = "leaf label";
+    }
+};
+
+} // namespace stream_test
