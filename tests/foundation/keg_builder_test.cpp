@@ -341,6 +341,12 @@ TEST_F(KegBuilderTest, AFileThatExistsButWillNotOpenEndsTheBuild)
     kegtest::writeFile("A.TXT", "a");
     kegtest::writeFile("OLD.KGX", "previous archive");
     StringList files = listOf({"A.TXT"});
+    // A first build runs every step once, so that nothing the sanitizers
+    // prepare on first use needs a descriptor below.
+    CKegFile warm;
+    ASSERT_TRUE(buildArchive(warm, "WARM", "WARM", files));
+    std::filesystem::remove("WARM.KGX");
+    CKegFile archive;
 
     // With every file descriptor taken, the file is still there but cannot be
     // opened (the tests may run with rights that pass any permission bits).
@@ -352,7 +358,6 @@ TEST_F(KegBuilderTest, AFileThatExistsButWillNotOpenEndsTheBuild)
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t>(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    CKegFile archive;
     bool built = buildArchive(archive, "OLD", "OLD", files);
     ::setrlimit(RLIMIT_NOFILE, &saved);
 
