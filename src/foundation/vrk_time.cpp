@@ -276,15 +276,17 @@ void CVRKTime::Clear() {
   year = 1;
 }
 
+// Month and day shift by one with 32-bit wrap-around, so that the garbage of
+// a corrupt binary stream cannot overflow.
 void CVRKTime::SetDate(int32_t aMonth, int32_t aDay, int32_t aYear) {
-  month = aMonth - 1;
-  day = aDay - 1;
+  month = static_cast<int32_t>(static_cast<uint32_t>(aMonth) - 1u);
+  day = static_cast<int32_t>(static_cast<uint32_t>(aDay) - 1u);
   year = aYear;
 }
 
 void CVRKTime::GetDate(int32_t& aMonth, int32_t& aDay, int32_t& aYear) const {
-  aMonth = month + 1;
-  aDay = day + 1;
+  aMonth = static_cast<int32_t>(static_cast<uint32_t>(month) + 1u);
+  aDay = static_cast<int32_t>(static_cast<uint32_t>(day) + 1u);
   aYear = year;
 }
 
