@@ -262,6 +262,18 @@ TEST(TaggedStream, BinaryTimesAreSevenLongs)
     EXPECT_STREQ(back.FormatTime().getText(), "14:05:09:250");
 }
 
+TEST(TaggedStream, TimeWithAHugeFieldReadsWithoutWalkingEveryMonth)
+{
+    const std::string text = "1/1/2000 2000000000:00:00\n";
+    CMemoryStream stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false,
+        kTextStream);
+    CVRKTime time;
+    EXPECT_EQ(stream.ReadTime(time), 1);
+    EXPECT_EQ(time.hour, 8);  // 2000000000 hours are 83333333 days and 8 hours
+    EXPECT_GT(time.year, 200000);
+    EXPECT_TRUE(time.IsValid());
+}
+
 TEST(TaggedStream, DoublesReadBackExactlyInText)
 {
     const double values[] = { 1.0, 0.05, 1e-300, -1e300, 3.141592653589793, 1.0 / 3.0, 6.02214076e23 };
