@@ -305,6 +305,21 @@ TEST(TaggedStream, TextFileHasCrLfLineEnds)
         "<endo> ========== END OBJECT ==========\r\n");
 }
 
+TEST(TaggedStream, TextStreamOverAnOpenHandleWritesCrLf)
+{
+    TempFolder folder;
+    FILE* file = std::fopen(folder.file("h.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    {
+        CFileStream out(file, 'test', false, kTextStream);
+        out.WriteInt(1);
+        out.WriteString(VRKStr("two"));
+        EXPECT_EQ(out.GetPosition(), 8);
+    }
+    std::fclose(file); // not owned by the stream
+    EXPECT_EQ(folder.read("h.txt"), "1\r\ntwo\r\n");
+}
+
 TEST(TaggedStream, BinaryFileModeWritesBareBytes)
 {
     TempFolder folder;
