@@ -348,6 +348,21 @@ TEST_F(KeyManagerTest, KeyNamesStartWithTheModifiersInOrder)
     EXPECT_EQ(both.rfind("Control-Shift-", 0), 0u) << both;
     const std::string all = gKeyManager.FormatKeyName(makeBindingValue(46, 0xF)).getText();
     EXPECT_EQ(all.rfind("Meta-Alt-Control-Shift-", 0), 0u) << all;
+    struct Case {
+        int32_t value;
+        const char* name;
+    };
+    const Case cases[] = {
+        {makeBindingValue(46, 0x30 | kModControl | kModShift), "Control-Shift-C"},
+        {makeBindingValue(25, 0x30), "P"},
+        {makeBindingValue(72, 0x10), "Keypad 8"},      // the keypad key of the arrow's code
+        {makeBindingValue(0x148, 0x10), "Up"},         // bit 8 marks the extended twin
+        {makeBindingValue(42, 0), "Shift"},            // left and right alike
+        {makeBindingValue(54, 0), "Shift"},
+        {makeBindingValue(62, kModAlt), "Alt-F4"},
+        {makeBindingValue(1, 0x30), "Escape"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(gKeyManager.FormatKeyName(c.value).getText(), c.name);
 }
 
 } // namespace
