@@ -59,8 +59,7 @@ int32_t millisecondsOf(std::string digits) {
 }
 
 // "m:s", "h:m:s" or "h:m:s:ms" into the fields given; raises on four or more colons.
-template <typename T>
-void parseClockText(const std::string& text, T& hours, int32_t& minutes, int32_t& seconds,
+void parseClockText(const std::string& text, int32_t& hours, int32_t& minutes, int32_t& seconds,
                     int32_t& msec, int line) {
   const std::vector<std::string> parts = splitAt(text, ':');
   switch (parts.size()) {
@@ -218,9 +217,9 @@ VRKStr SDuration::Format() const {
   VRKStr out;
   for (const auto& part : parts) {
     if (part.value == 0) continue;
-    VRKStr piece(part.text);
-    piece.substitute(static_cast<int>(part.value));
-    out.append(piece);
+    VRKStr text(part.text);
+    text.substitute(static_cast<int>(part.value));
+    out.append(text);
   }
   return out;
 }

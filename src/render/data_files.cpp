@@ -1,40 +1,32 @@
 #include "render/data_files.h"
 
-#include <sys/stat.h>
+#include "foundation/keg_manager.h"
+#include "foundation/keg_support.h"
 
-#include <cstring>
-#include <string>
+#include <cstdint>
 
-#include "platform/path.h"
-
-namespace {
-
-std::string joinPath(const char* folder, const char* name) {
-  if (folder && *folder && !std::strchr(name, '\\')) return std::string(folder) + "\\" + name;
-  return name;
-}
-
-}  // namespace
+bool gArchivePreference = false;
 
 FILE* openDataFile(const char* folder, const char* name, const char* mode) {
   if (!name) return nullptr;
-  return std::fopen(platform::resolvePath(joinPath(folder, name)).c_str(), mode);
+  return kegOpen(folder, name, mode);
 }
 
 void closeDataFile(FILE* file) {
-  if (file) std::fclose(file);
+  if (file) kegClose(file);
 }
 
 int32_t dataFileSize(const char* path) {
   if (!path) return -1;
-  struct stat info {};
-  if (stat(platform::resolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  return info.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(info.st_size);
+  if (gKegManager) return gKegManager->getFileSize(path);
+  const int64_t size = kegDiskFileSize(path);
+  if (size < 0) return -1;
+  return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
-bool archiveHasMember(const char*) { return false; }
+bool archiveHasMember(const char* path) { return path && gKegManager && gKegManager->contains(path); }
 
-bool archivesPreferred() { return false; }
+bool archivesPreferred() { return gArchivePreference; }
 
 size_t readDataBytes(FILE* file, void* out, size_t count) {
   if (!file || count == 0) return 0;

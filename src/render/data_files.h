@@ -18,7 +18,8 @@ int32_t dataFileSize(const char* path);
 bool archiveHasMember(const char* path);
 
 // The file system's archive-preference flag: while set, optional companion
-// files count only when a mounted archive holds them.
+// files (a texture's opacity map) count only when a mounted archive holds them.
+extern bool gArchivePreference;
 bool archivesPreferred();
 
 // Reads up to count bytes; returns how many were read.

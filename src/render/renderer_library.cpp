@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/library.h"
+#include "render/dll_loader.h"
 #include "render/color_tables.h"
 #include "render/frame_buffer.h"
 #include "render/texture_cache.h"
@@ -103,7 +103,7 @@ using PolygonFn = int32_t (*)(const void* vertices, int32_t count, int32_t flags
 using Polygon2Fn = int32_t (*)(const void* const* vertices, int32_t count, int32_t flags);
 
 struct SLoaderState {
-  platform::LibraryHandle module = nullptr;
+  void* module = nullptr;
   bool loaded = false;
   bool active = false;
   void* window = nullptr;
@@ -238,11 +238,11 @@ bool acceptRendererVersion(const uint8_t* library) {
 bool loadRendererLibrary() {
   const char* name = gRendererSettings.rendererDLLPath[0] ? gRendererSettings.rendererDLLPath
                                                           : kDefaultRendererLibrary;
-  gLoader.module = platform::loadLibrary(std::string(name, strnlen(name, 255)));
+  gLoader.module = loadDLL(std::string(name, strnlen(name, 255)).c_str());
   bool usable = gLoader.module != nullptr;
   if (usable) {
     auto information =
-        reinterpret_cast<InformationFn>(platform::libraryEntry(gLoader.module, "APIDLLInformation"));
+        reinterpret_cast<InformationFn>(getDLLProcAddress(gLoader.module, "APIDLLInformation"));
     static uint8_t block[kRendererVersionBlockSize];
     std::memset(block, 0, sizeof block);
     usable = information != nullptr;
@@ -254,7 +254,7 @@ bool loadRendererLibrary() {
   if (usable) {
     bool missing = false;
     for (int i = 0; i < kRendererEntryCount; ++i) {
-      gLoader.entries[i] = platform::libraryEntry(gLoader.module, kRendererEntries[i].name);
+      gLoader.entries[i] = getDLLProcAddress(gLoader.module, kRendererEntries[i].name);
       if (!gLoader.entries[i] && kRendererEntries[i].required) missing = true;
     }
     usable = !missing;
@@ -271,7 +271,7 @@ bool loadRendererLibrary() {
 void unloadRendererLibrary() {
   gLoader.loaded = false;
   gLoader.active = false;
-  if (gLoader.module) platform::freeLibrary(gLoader.module);
+  if (gLoader.module) freeDLL(gLoader.module);
   gLoader.module = nullptr;
   for (void*& e : gLoader.entries) e = nullptr;
 }

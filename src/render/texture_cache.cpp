@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/keg_manager.h"
 #include "render/data_files.h"
 #include "render/engine_raise.h"
 #include "render/frame_buffer.h"
@@ -256,9 +257,12 @@ void createTextureCache() {
   if (slots > kMaxTextureSlots) slots = kMaxTextureSlots;
   gTextureCache = new CTextureCache(slots);
   gTextureCache->allocate();
+  // Textures may come from an archive that is unmounted later.
+  gKegUnmountHook = flushTextureCache;
 }
 
 void destroyTextureCache() {
+  if (gKegUnmountHook == flushTextureCache) gKegUnmountHook = nullptr;
   delete gTextureCache;
   gTextureCache = nullptr;
 }

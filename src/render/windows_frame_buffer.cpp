@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/sender.h"
 #include "platform/frame_memory.h"
 #include "render/color_tables.h"
 #include "render/engine_raise.h"
@@ -30,6 +31,12 @@ size_t gDepthCapacity = 0;  // depth words
 int32_t gLastMaskDepth = 0;
 bool gLastMaskLibrary = false;
 bool gForceChannelUpdate = false;
+
+constexpr uint32_t fourCharCode(const char (&text)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24 |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8 | static_cast<uint8_t>(text[3]);
+}
 
 bool directDrawInUse() { return gVideoHooks.directDrawInUse && gVideoHooks.directDrawInUse(); }
 
@@ -176,7 +183,7 @@ void updateScreenPalette() {
   gForceChannelUpdate = true;
   mapWindowsFrameBuffer();
   if (directDrawInUse() && gVideoHooks.setDirectDrawPalette) gVideoHooks.setDirectDrawPalette();
-  if (gVideoHooks.paletteChanged) gVideoHooks.paletteChanged();
+  gEngineSender.send(fourCharCode("dpal"), fourCharCode("engn"), 0);
 }
 
 int allocDepthBuffer(int32_t width, int32_t height) {

@@ -53,14 +53,12 @@ extern SDIBHeader gDIBHeader;
 extern SWindowsPalette gWindowsPalette;
 
 // What the layers above supply: the full-screen back buffer (in use, lock,
-// unlock, its palette), the main window, and the notice of a palette change
-// ('dpal' on the engine sender). Unset hooks do nothing.
+// unlock, its palette) and the main window. Unset hooks do nothing.
 struct SVideoHooks {
   bool (*directDrawInUse)() = nullptr;
   int (*lockBackBuffer)() = nullptr;
   void (*unlockBackBuffer)() = nullptr;
   int (*setDirectDrawPalette)() = nullptr;
-  void (*paletteChanged)() = nullptr;
 };
 extern SVideoHooks gVideoHooks;
 extern void* gMainWindow;
@@ -76,6 +74,7 @@ void unmapWindowsFrameBuffer();
 void createWindowsPalette();
 void setChannelMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
 void getChannelInfo(uint32_t mask, int32_t* shift, int32_t* scale, int32_t* dropped);
+// Rebuilds the frame's palette and announces ('dpal', 'engn', 0) on gEngineSender.
 void updateScreenPalette();
 int allocDepthBuffer(int32_t width, int32_t height);
 void freeFrameBufferMemory();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/sender.h"
 #include "platform/frame_memory.h"
 #include "render/color_tables.h"
 #include "render/windows_frame_buffer.h"
@@ -93,15 +94,22 @@ TEST_F(FrameBufferTest, TallModeIsRefused) {
   EXPECT_EQ(thrownMessage([] { setFrameBufferMode(640, 1201, 16); }), "setFrameBufferMode - invalid size");
 }
 
+struct PaletteListener : CReceiver {
+  void receive(uint32_t a, uint32_t b, uint32_t c) override {
+    if (a == 0x6470616C && b == 0x656E676E && c == 0) ++notices;  // 'dpal', 'engn'
+  }
+  int notices = 0;
+};
+
 TEST_F(FrameBufferTest, PaletteUpdateNotifiesOnce) {
-  static int notices;
-  notices = 0;
-  gVideoHooks.paletteChanged = [] { ++notices; };
+  PaletteListener listener;
+  gEngineSender.addReceiver(&listener);
   setFrameBufferMode(64, 64, 8);
-  EXPECT_EQ(notices, 0);
+  EXPECT_EQ(listener.notices, 0);
   gPalette[128] = {1, 2, 3};
   updateScreenPalette();
-  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(listener.notices, 1);
+  gEngineSender.removeReceiver(&listener);
   EXPECT_EQ(gWindowsPalette.entries[128].red, 1);
 }
 

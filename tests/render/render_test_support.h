@@ -3,6 +3,7 @@
 // folders the engine reads (art, fog, startup), a generated palette, and the
 // internal message of an engine exception.
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -38,14 +39,23 @@ inline void makeTestPalette(PaletteEntry (&palette)[256]) {
   palette[255] = {255, 255, 255};
 }
 
+// The engine writes data files with upper-case names ("FOG\\PALBASE.MAP"):
+// the file is looked up without regard to the case of its name.
+inline std::filesystem::path existingPath(std::filesystem::path path) {
+  if (!std::filesystem::exists(path) && std::filesystem::is_directory(path.parent_path()))
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+      if (strcasecmp(entry.path().filename().c_str(), path.filename().c_str()) == 0) return entry.path();
+  return path;
+}
+
 inline std::vector<uint8_t> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(existingPath(path), std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(existingPath(path), std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
