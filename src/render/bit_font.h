@@ -13,22 +13,15 @@
 //  - runs go to consecutive codes from the first code, left to right and
 //    line by line; with a first code of 32 the space has no run.
 // Pixels equal to the transparent index (the image's last pixel) are not drawn.
+// A font override may put a system font (a CFontInterface) in the bitmap
+// font's place: it then draws and measures the text.
 #include <cstdint>
 #include <memory>
 
+#include "render/font_interface.h"
+
 inline constexpr int MAX_FONT_CHARS = 224;
 inline constexpr int FIRST_CHAR = 32;
-
-// A font that draws text by other means (a system font chosen by the font
-// overrides). drawText answers −1 when the bitmap font should draw instead.
-class CEngineFont {
-public:
-  virtual ~CEngineFont() = default;
-  virtual int drawText(const char* text, int32_t x, int32_t y, int colour, int shadowColour) = 0;
-  virtual int textWidth(const char* text) = 0;
-  virtual int textHeight(const char* text) = 0;
-  virtual bool isLeadByte(uint8_t) { return false; }
-};
 
 // Colour arguments of the drawing calls.
 inline constexpr int kFontOwnColors = -1;  // the glyph's own pixels
@@ -72,7 +65,7 @@ public:
   static uint32_t getFontColor();
   static void setFontColor(uint32_t pixel);
 
-  void setDelegate(std::unique_ptr<CEngineFont> font);
+  void setDelegate(std::unique_ptr<CFontInterface> font);
   bool hasDelegate() const { return mDelegate != nullptr; }
 
   const char* name() const { return mName; }
@@ -119,5 +112,5 @@ private:
   int32_t mLineHeight = 0;
   uint8_t mTransparent = 255;
   int32_t mBackground = 255;
-  std::unique_ptr<CEngineFont> mDelegate;
+  std::unique_ptr<CFontInterface> mDelegate;
 };

@@ -6,6 +6,9 @@
 #include "render/engine_raise.h"
 #include "render/frame_buffer.h"
 #include "render/pixel_access.h"
+#include "render/renderer_library.h"
+#include "render/span_fill.h"
+#include "render/windows_frame_buffer.h"
 
 namespace {
 
@@ -169,4 +172,14 @@ void setViewport(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   f.projHalfHeight = toFixed(1 - hh);  // negative: screen y grows downward
   f.projCenterX = toFixed(x0 + hw);
   f.projCenterY = toFixed(y0 + hh);
+}
+
+void clearZBuffer() {
+  // Without a depth buffer there is no depth buffering to clear.
+  if (!depthBuffer()) return;
+  if (rendererIsActive()) {
+    rendererClearZBuffer();
+    return;
+  }
+  clearZBufferRows();
 }

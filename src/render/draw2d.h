@@ -46,6 +46,10 @@ void fillRectBordered(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int fill, 
 // projection's half sizes and centre in 16.16 to match it.
 void setViewport(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
+// Clears the depth buffer when there is one: through the renderer library
+// while it is active, else the rows of the clip window.
+void clearZBuffer();
+
 // The line walk shared by the 2D engine and the draw surfaces: from the end
 // with the smaller y, both ends included; the error term starts at twice the
 // minor length and steps by single lengths.

@@ -129,12 +129,12 @@ TEST_P(BitFontTest, OpenAndLoadFailures) {
   EXPECT_EQ(font.numGlyphs(), 224);
 }
 
-class FakeSystemFont : public CEngineFont {
+class FakeSystemFont : public CFontInterface {
 public:
   explicit FakeSystemFont(int answer) : answer_(answer) {}
-  int drawText(const char*, int32_t, int32_t, int, int) override { return answer_; }
-  int textWidth(const char*) override { return 99; }
-  int textHeight(const char*) override { return 17; }
+  int drawText(const char*, int, int, int, int) override { return answer_; }
+  int getTextWidth(const char*) override { return 99; }
+  int getTextHeight(const char*) override { return 17; }
 
 private:
   int answer_;

@@ -9,6 +9,7 @@
 
 #include "render/color_tables.h"
 #include "render/frame_buffer.h"
+#include "render/windows_frame_buffer.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;
@@ -161,5 +162,25 @@ TEST(Draw2DViewport, HalfSizesAndProjection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Draw2DTest, ::testing::Values(8, 16, 32), depthName);
+
+}  // namespace
+
+namespace {
+
+TEST(Draw2DDepth, ClearZBufferClearsTheClipWindowsRows) {
+  ASSERT_EQ(allocDepthBuffer(64, 48), 1);
+  setFrameBufferMode(64, 48, 8);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) gFrameBuffer.zRows[y][x] = 7;
+  gFrameBuffer.yMin = 10;
+  gFrameBuffer.yMax = 20;
+  clearZBuffer();
+  EXPECT_EQ(gFrameBuffer.zRows[9][63], 7u);
+  EXPECT_EQ(gFrameBuffer.zRows[10][0], 0u);
+  EXPECT_EQ(gFrameBuffer.zRows[20][63], 0u);
+  EXPECT_EQ(gFrameBuffer.zRows[21][0], 7u);
+  freeFrameBufferMemory();
+  clearZBuffer();  // no depth buffer: nothing to do
+}
 
 }  // namespace
