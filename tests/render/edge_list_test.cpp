@@ -148,8 +148,9 @@ TEST_P(EdgeListTest, StraightEdgesDrawOnlyBetweenTheirEnds) {
   }
 }
 
-TEST_P(EdgeListTest, EdgesBlendByTheirSide) {
-  if (GetParam() != 32) GTEST_SKIP() << "weights checked in 8-bit channels";
+// The blend weights, read in the 8-bit channels of a 32-bit frame.
+TEST(EdgeBlends, EdgesBlendByTheirSide) {
+  makeDistinctPalette();
   gPalette[9] = {255, 255, 255};
   struct Case {
     int x0, y0, x1, y1, side;
@@ -207,8 +208,8 @@ TEST_P(EdgeListTest, EdgeListsTakeTheirColoursFromTheBitmap) {
   EXPECT_TRUE(frame.guardIntact());
 }
 
-TEST_P(EdgeListTest, AntialiasedLine) {
-  if (GetParam() != 32) GTEST_SKIP() << "weights checked in 8-bit channels";
+TEST(EdgeBlends, AntialiasedLine) {
+  makeDistinctPalette();
   gPalette[9] = {255, 255, 255};
   {
     TwoDFrame frame(6, 3, 32);
