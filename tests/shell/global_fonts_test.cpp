@@ -1,0 +1,155 @@
+#include "shell/global_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../platform/temp_folder.h"
+#include "foundation/vrk_exception.h"
+#include "render/bit_font.h"
+#include "render/color_tables.h"
+#include "shell/ui_font_manager.h"
+
+namespace {
+
+// A font image of the engine's layout: per line of glyphs a tag row (tag
+// colour 1) with one run a glyph, three rows of glyph pixels (colour 2) under
+// the runs, and a closing tag row; background 255 everywhere else.
+std::string fontImage(int32_t width, int32_t height, int32_t first, int32_t last, int32_t glyphWidth)
+{
+    std::string pixels(static_cast<size_t>(width * height), '\xff');
+    auto at = [&](int32_t x, int32_t y) -> char& { return pixels[static_cast<size_t>(y * width + x)]; };
+    int runs = last - first + 1 - (first == 32 ? 1 : 0);
+    const int perLine = (width + 1) / (glyphWidth + 1);
+    int32_t row = 0;
+    while (runs > 0) {
+        const int here = std::min(runs, perLine);
+        for (int i = 0; i < here; ++i) {
+            const int32_t x0 = i * (glyphWidth + 1);
+            for (int32_t x = x0; x < x0 + glyphWidth; ++x) {
+                at(x, row) = 1;
+                for (int32_t y = row + 1; y <= row + 3; ++y) at(x, y) = 2;
+            }
+        }
+        runs -= here;
+        row += 4;
+    }
+    at(0, row) = 1;
+    return pixels;
+}
+
+class CFakeFontManager : public CUIFontManager {
+public:
+    bool FindOverride(STag tag, VRKStr& faceName, int32_t& size) override
+    {
+        asked.push_back(tag.getCode());
+        if (tag != 'tall') return false;
+        faceName = "DejaVu Sans";
+        size = 14;
+        return true;
+    }
+    std::vector<uint32_t> asked;
+};
+
+class GlobalFontsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mOldFolder = std::filesystem::current_path();
+        for (const SGlobalFont& font : gGlobalFonts) {
+            mFolder.write(std::string("art/") + font.fileName,
+                    fontImage(font.width, font.height, font.firstCode, font.lastCode, 1));
+        }
+        std::filesystem::current_path(mFolder.path());
+    }
+    void TearDown() override
+    {
+        freeGlobalFonts();
+        gUIFontManager = nullptr;
+        std::filesystem::current_path(mOldFolder);
+    }
+
+    platform_test::TempFolder mFolder;
+    std::filesystem::path mOldFolder;
+};
+
+TEST_F(GlobalFontsTest, LoadsTheTwelveFontsWithTheirSettings)
+{
+    loadGlobalFonts();
+    for (const SGlobalFont& entry : gGlobalFonts) {
+        SCOPED_TRACE(entry.fileName);
+        const CBitFont* font = *entry.font;
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->width(), entry.width);
+        EXPECT_EQ(font->height(), entry.height);
+        EXPECT_EQ(font->firstCode(), entry.firstCode);
+        EXPECT_EQ(font->lastCode(), entry.lastCode);
+        EXPECT_EQ(font->shadowX, entry.shadowX);
+        EXPECT_EQ(font->shadowY, entry.shadowY);
+        EXPECT_EQ(font->spaceWidth, entry.spaceWidth);
+        EXPECT_EQ(font->clip, entry.clip);
+        EXPECT_FALSE(font->hasDelegate());
+    }
+    EXPECT_EQ(gMonoFont->spaceWidth, 11);
+    EXPECT_EQ(gMicroFont->clip, 1);
+    EXPECT_NE(gGlassTallThinFont, gTallThinFont);
+    EXPECT_STREQ(gGlobalFontNames[0], "FTMONO14B.RAW");
+    EXPECT_STREQ(gGlobalFontNames[7], "FTTHIN24.RAW");
+}
+
+TEST_F(GlobalFontsTest, OverridesReachTheFirstEightOnly)
+{
+    CFakeFontManager manager;
+    gUIFontManager = &manager;
+    loadGlobalFonts();
+    EXPECT_EQ(manager.asked, (std::vector<uint32_t>{'mono', 'mo12', 'smal', 'micr', 'tiny', 'digi', 'dg13', 'tall'}));
+    EXPECT_TRUE(gTallThinFont->hasDelegate());
+    EXPECT_FALSE(gGlassTallThinFont->hasDelegate());
+    EXPECT_FALSE(gMonoFont->hasDelegate());
+}
+
+TEST_F(GlobalFontsTest, DigitalSpaceAdvancesByItsWidth)
+{
+    loadGlobalFonts();
+    EXPECT_EQ(gDigitalFont->glyphWidth(32), 0);
+    EXPECT_EQ(gDigitalFont->getTextWidth("  ") - gDigitalFont->getTextWidth(" "), 5 + gDigitalFont->spacing);
+}
+
+TEST_F(GlobalFontsTest, RemapLeavesTheMicroAndDigital13Fonts)
+{
+    loadGlobalFonts();
+    const std::vector<uint8_t> micro(gMicroFont->bitmap(), gMicroFont->bitmap() + 100 * 100);
+    const std::vector<uint8_t> digital13(gDigital13Font->bitmap(), gDigital13Font->bitmap() + 97 * 130);
+    const uint8_t monoBefore = gMonoFont->bitmap()[0];
+    std::vector<uint8_t> saved(sizeof gColorMap);
+    std::memcpy(saved.data(), &gColorMap, sizeof gColorMap);
+    const uint8_t marker = static_cast<uint8_t>(monoBefore == 77 ? 78 : 77);
+    std::memset(&gColorMap, marker, sizeof gColorMap);
+    remapGlobalFonts();
+    const uint8_t monoAfter = gMonoFont->bitmap()[0];
+    const uint8_t glassAfter = gGlassMicroFont->bitmap()[0];
+    std::memcpy(&gColorMap, saved.data(), sizeof gColorMap);
+    EXPECT_EQ(monoAfter, marker);
+    EXPECT_EQ(glassAfter, marker);
+    EXPECT_EQ(std::vector<uint8_t>(gMicroFont->bitmap(), gMicroFont->bitmap() + 100 * 100), micro);
+    EXPECT_EQ(std::vector<uint8_t>(gDigital13Font->bitmap(), gDigital13Font->bitmap() + 97 * 130), digital13);
+}
+
+TEST_F(GlobalFontsTest, FreeingClearsTheGlobals)
+{
+    loadGlobalFonts();
+    freeGlobalFonts();
+    for (const SGlobalFont& entry : gGlobalFonts) EXPECT_EQ(*entry.font, nullptr);
+    freeGlobalFonts();
+}
+
+TEST_F(GlobalFontsTest, AMissingImageRaisesTheFontsError)
+{
+    std::filesystem::remove(mFolder.path() / "art" / "fttiny7.raw");
+    EXPECT_THROW(loadGlobalFonts(), VRK_WinException);
+}
+
+} // namespace
