@@ -85,17 +85,17 @@ void checkUserIndex(int index)
 }
 
 // The text of a code in a description: four characters in quotes from 0xFFFF
-// on, else the number.
+// on, else the number. The number goes out as text too, the same line as an
+// int in the text form, so that the binary form (where the reader takes a
+// NUL-terminated string) reads it back as well.
 void writeCode(CStream& stream, int32_t code)
 {
-    if (code >= 0xFFFF) {
-        STag tag(static_cast<uint32_t>(code));
-        char text[8];
-        std::snprintf(text, sizeof text, "'%s'", tag.getText());
-        stream.WriteString(VRKStr(text));
-    } else {
-        stream.WriteInt(code);
-    }
+    char text[16];
+    if (code >= 0xFFFF)
+        std::snprintf(text, sizeof text, "'%s'", STag(static_cast<uint32_t>(code)).getText());
+    else
+        std::snprintf(text, sizeof text, "%d", code);
+    stream.WriteString(VRKStr(text));
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/message_lookup.h"
+#include "foundation/position.h"
 #include "foundation/sender.h"
 #include "foundation/stream_number.h"
 #include "foundation/streamable_object.h"
+#include "foundation/vector.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
+#include "foundation/vrk_time.h"
 
 namespace {
 
@@ -43,6 +47,35 @@ uint64_t loadLittleEndian(const unsigned char* in, int size)
         value |= static_cast<uint64_t>(in[i]) << (8 * i);
     }
     return value;
+}
+
+// "%lf" with the engine's rounding: six decimals after 17 significant digits.
+void appendSixDecimals(std::string& line, double value)
+{
+    char text[400];
+    formatFixedDecimals(value, 6, text, sizeof text);
+    line += text;
+}
+
+// Reads up to `count` comma-separated numbers as "%lf,%lf,..." does: stops at
+// the first field that is no number or is not preceded by its comma; the
+// fields not reached keep their values. Returns the first character after the
+// last field read.
+const char* scanDoubles(const char* line, double* values, int count)
+{
+    const char* p = line;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            if (*p != ',') return p;
+            ++p;
+        }
+        const char* end = nullptr;
+        double value = streamToDouble(p, &end);
+        if (end == p) return p;
+        values[i] = value;
+        p = end;
+    }
+    return p;
 }
 
 } // namespace
@@ -104,6 +137,101 @@ int CStream::IndentTabs() const
 }
 
 // ---------------------------------------------------------------- writers
+
+int CStream::WriteLongs(const int32_t* values, int count)
+{
+    unsigned char bytes[7 * 4];
+    for (int i = 0; i < count; ++i) storeLittleEndian(bytes + 4 * i, static_cast<uint32_t>(values[i]), 4);
+    return WriteBytes(bytes, 4 * count);
+}
+
+int CStream::ReadLongs(int32_t* values, int count)
+{
+    unsigned char bytes[7 * 4] = {};
+    int32_t got = 4 * count;
+    ReadBytes(bytes, got);
+    for (int i = 0; i < count; ++i)
+        values[i] = static_cast<int32_t>(static_cast<uint32_t>(loadLittleEndian(bytes + 4 * i, 4)));
+    return got == 4 * count ? 1 : 0;
+}
+
+int CStream::WritePosition(const SPosition& value)
+{
+    if (IsText()) {
+        std::string line;
+        appendSixDecimals(line, value.latitude);
+        line += ',';
+        appendSixDecimals(line, value.longitude.value());
+        line += ',';
+        appendSixDecimals(line, value.altitude);
+        line += ',';
+        line += std::to_string(value.flag);
+        return WriteLine(line.c_str());
+    }
+    WriteDouble(value.latitude);
+    WriteDouble(value.longitude.value());
+    WriteDouble(value.altitude);
+    return WriteInt(value.flag);
+}
+
+int CStream::WriteVector(const SVector& value)
+{
+    if (IsText()) {
+        std::string line;
+        appendSixDecimals(line, value.x);
+        line += ',';
+        appendSixDecimals(line, value.y);
+        line += ',';
+        appendSixDecimals(line, value.z);
+        return WriteLine(line.c_str());
+    }
+    WriteDouble(value.x);
+    WriteDouble(value.y);
+    return WriteDouble(value.z);
+}
+
+int CStream::WriteTimeOfDay(const CVRKTime& value)
+{
+    int32_t fields[3];
+    value.GetTime(fields[0], fields[1], fields[2]);
+    if (IsText()) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d", fields[0], fields[1], fields[2]);
+        return WriteLine(line);
+    }
+    return WriteLongs(fields, 3);
+}
+
+int CStream::WriteTimeSpan(const CVRKTimeSpan& value)
+{
+    CVRKTime start;
+    CVRKTime end;
+    value.Get(start, end);
+    WriteTimeOfDay(start);
+    return WriteTimeOfDay(end);
+}
+
+int CStream::WriteTime(const CVRKTime& value)
+{
+    if (IsText()) {
+        VRKStr line = value.FormatDate();
+        line.append(" ");
+        line.append(value.FormatTime());
+        return WriteLine(line.getText());
+    }
+    int32_t fields[7];
+    value.GetDate(fields[0], fields[1], fields[2]);
+    value.GetTime(fields[3], fields[4], fields[5], fields[6]);
+    return WriteLongs(fields, 7);
+}
+
+int CStream::WriteDuration(const SDuration& value)
+{
+    if (IsText()) return WriteLine(value.Format().getText());
+    int32_t fields[7];
+    value.Get(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
+    return WriteLongs(fields, 7);
+}
 
 int CStream::WriteString(const VRKStr& value)
 {
@@ -192,6 +320,115 @@ int CStream::WriteTag(STag tag, const char* comment)
 }
 
 // ---------------------------------------------------------------- readers
+
+int CStream::ReadPosition(SPosition& value)
+{
+    if (IsText()) {
+        if (!ReadLine(mLine, kLineCapacity)) return 1;
+        double fields[3] = { value.latitude, value.longitude.value(), value.altitude };
+        const char* rest = scanDoubles(mLine, fields, 3);
+        value.latitude = fields[0];
+        value.longitude = fields[1];
+        value.altitude = fields[2];
+        // The flag follows the third field's comma ("%d").
+        if (rest != mLine && *rest == ',') {
+            const char* end = nullptr;
+            int32_t flag = streamToInt(rest + 1, &end);
+            if (end != rest + 1) value.flag = flag;
+        }
+        return 1;
+    }
+    double latitude = 0;
+    double longitude = 0;
+    ReadDouble(latitude);
+    ReadDouble(longitude);
+    ReadDouble(value.altitude);
+    ReadInt(value.flag);
+    value.latitude = latitude;
+    value.longitude = longitude;
+    return 1;
+}
+
+int CStream::ReadVector(SVector& value)
+{
+    if (IsText()) {
+        if (!ReadLine(mLine, kLineCapacity)) return 1;
+        double fields[3] = { value.x, value.y, value.z };
+        scanDoubles(mLine, fields, 3);
+        value.x = fields[0];
+        value.y = fields[1];
+        value.z = fields[2];
+        return 1;
+    }
+    ReadDouble(value.x);
+    ReadDouble(value.y);
+    ReadDouble(value.z);
+    return 1;
+}
+
+int CStream::ReadTimeOfDay(CVRKTime& value)
+{
+    int32_t fields[3] = {};
+    if (IsText()) {
+        if (!ReadLine(mLine, kLineCapacity)) return 0;
+        // "%d:%d:%d": the fields not reached stay 0.
+        const char* p = mLine;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) {
+                if (*p != ':') break;
+                ++p;
+            }
+            const char* end = nullptr;
+            int32_t field = streamToInt(p, &end);
+            if (end == p) break;
+            fields[i] = field;
+            p = end;
+        }
+        value.SetTime(fields[0], fields[1], fields[2], 0);
+        return 1;
+    }
+    int result = ReadLongs(fields, 3);
+    value.SetTime(fields[0], fields[1], fields[2], 0);
+    return result;
+}
+
+int CStream::ReadTimeSpan(CVRKTimeSpan& value)
+{
+    CVRKTime start;
+    CVRKTime end;
+    value.Get(start, end);
+    int result = ReadTimeOfDay(start);
+    if (result) result = ReadTimeOfDay(end);
+    value.Set(start, end);
+    return result;
+}
+
+int CStream::ReadTime(CVRKTime& value)
+{
+    if (IsText()) {
+        if (!ReadLine(mLine, kLineCapacity)) return 0;
+        value.Parse(VRKStr(mLine));
+        return 1;
+    }
+    int32_t fields[7] = {};
+    int result = ReadLongs(fields, 7);
+    value.SetDate(fields[0], fields[1], fields[2]);
+    value.SetTime(fields[3], fields[4], fields[5], fields[6]);
+    return result;
+}
+
+int CStream::ReadDuration(SDuration& value)
+{
+    if (IsText()) {
+        if (!ReadLine(mLine, kLineCapacity)) return 0;
+        value.Parse(VRKStr(mLine));
+        return 1;
+    }
+    int32_t fields[7] = {};
+    int result = ReadLongs(fields, 7);
+    value.Set(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
+    return result;
+}
 
 int CStream::ReadString(VRKStr& value)
 {

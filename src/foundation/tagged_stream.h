@@ -17,6 +17,11 @@
 
 class VRKStr;
 class CStreamableObject;
+class CVRKTime;
+class CVRKTimeSpan;
+struct SDuration;
+struct SPosition;
+struct SVector;
 
 // Stream modes: 1 is the text form, any other value the binary form.
 constexpr int32_t kTextStream = 1;
@@ -49,8 +54,20 @@ public:
     virtual void Reset();
     virtual bool AtEnd();
 
-    // Writers return non-zero on success.
+    // Writers return non-zero on success. Text forms: a position is
+    // "%lf,%lf,%lf,%d" (latitude, longitude, altitude, flag) and a vector
+    // "%lf,%lf,%lf" with six decimals; a time of day "%02d:%02d:%02d"; a
+    // time span two times of day; a time its date, a blank and its time; a
+    // duration its word form. Binary forms: the doubles and the 32-bit
+    // fields in order.
+    virtual int WritePosition(const SPosition& value);
+    virtual int WriteDuration(const SDuration& value);
+    virtual int WriteTime(const CVRKTime& value);
+    virtual int WriteTimeSpan(const CVRKTimeSpan& value);
+    // The hours, minutes and seconds of a time.
+    virtual int WriteTimeOfDay(const CVRKTime& value);
     virtual int WriteString(const VRKStr& value);
+    virtual int WriteVector(const SVector& value);
     virtual int WriteTagValue(STag value);
     virtual int WriteLine(const char* line) = 0;
     virtual int WriteChar(char value);
@@ -62,9 +79,19 @@ public:
     // Copies this stream's content into another; the base has none (0).
     virtual int WriteTo(CStream& other);
 
-    // The readers of numbers, chars and tags return 1 whether or not anything
-    // was left; the string reader returns 0 when no line was left.
+    // The readers of numbers, chars, tags, vectors and positions return 1
+    // whether or not anything was left; the readers of strings and times
+    // return 0 when no line was left (binary: when the bytes ran out). A text
+    // position or vector whose line ends early keeps its remaining fields.
+    virtual int ReadPosition(SPosition& value);
+    virtual int ReadDuration(SDuration& value);
+    virtual int ReadTime(CVRKTime& value);
+    // Both times of day are read into the span's start and end.
+    virtual int ReadTimeSpan(CVRKTimeSpan& value);
+    // Sets the time of day with milliseconds 0; the date stays.
+    virtual int ReadTimeOfDay(CVRKTime& value);
     virtual int ReadString(VRKStr& value);
+    virtual int ReadVector(SVector& value);
     virtual int ReadTagValue(STag& value);
     virtual int ReadLine(char* buffer, int capacity) = 0;
     virtual int ReadChar(char& value);
@@ -108,6 +135,9 @@ public:
 protected:
     // Tabs WriteIndent puts before a text line at the current depth.
     int IndentTabs() const;
+    // Binary 32-bit fields in order; 1 only when all of them were there.
+    int WriteLongs(const int32_t* values, int count);
+    int ReadLongs(int32_t* values, int count);
 
     int32_t mPosition = 0;
     int32_t mLength = 0;

@@ -1,5 +1,6 @@
 #include "foundation/vrk_str.h"
 
+#include "foundation/string_list.h"
 #include "foundation/vrk_exception.h"
 
 #include <cctype>
@@ -289,6 +290,22 @@ void VRKStr::splitFirstWordInto(VRKStr& out)
     else
         clear();
     out.assign(word);
+}
+
+void VRKStr::splitWords(StringList& out) const
+{
+    const char* text = getText();
+    int start = 0;
+    while (start < mLength) {
+        int end = start;
+        while (end < mLength && !isSeparator(text[end])) ++end;
+        if (end > start) {
+            auto* word = new VRKStr;
+            word->setText(text + start, end - start);
+            out.add(word);
+        }
+        start = end + 1;
+    }
 }
 
 VRKStr VRKStr::substring(int start, int end, bool cut)

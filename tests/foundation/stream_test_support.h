@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "foundation/position.h"
 #include "foundation/streamable_object.h"
 #include "foundation/tagged_stream.h"
+#include "foundation/vector.h"
 #include "foundation/vrk_str.h"
+#include "foundation/vrk_time.h"
 
 namespace stream_test {
 
@@ -80,6 +83,12 @@ public:
     STag mTag;
     VRKStr mName;
     std::unique_ptr<CTestLeaf> mLeaf;
+    SPosition mPosition;
+    SVector mVector;
+    CVRKTime mTime;
+    CVRKTime mTimeOfDay;
+    CVRKTimeSpan mSpan;
+    SDuration mDuration;
     int mBeginReads = 0;
     int mEndReads = 0;
 
@@ -92,6 +101,12 @@ public:
         if (tag == 'char') return stream.ReadChar(mChar);
         if (tag == 'tagv') return stream.ReadTagValue(mTag);
         if (tag == 'name') return stream.ReadString(mName);
+        if (tag == 'posn') return stream.ReadPosition(mPosition);
+        if (tag == 'vect') return stream.ReadVector(mVector);
+        if (tag == 'time') return stream.ReadTime(mTime);
+        if (tag == 'tday') return stream.ReadTimeOfDay(mTimeOfDay);
+        if (tag == 'span') return stream.ReadTimeSpan(mSpan);
+        if (tag == 'dura') return stream.ReadDuration(mDuration);
         if (tag == 'leaf') {
             mLeaf = std::make_unique<CTestLeaf>();
             mLeaf->ReadObject(stream, true);
@@ -116,6 +131,18 @@ public:
         stream.WriteTagValue(mTag);
         stream.WriteTag('name', "-- name --");
         stream.WriteString(mName);
+        stream.WriteTag('posn', "-- position --");
+        stream.WritePosition(mPosition);
+        stream.WriteTag('vect', "-- vector --");
+        stream.WriteVector(mVector);
+        stream.WriteTag('time', "-- time --");
+        stream.WriteTime(mTime);
+        stream.WriteTag('tday', "-- time of day --");
+        stream.WriteTimeOfDay(mTimeOfDay);
+        stream.WriteTag('span', "-- time span --");
+        stream.WriteTimeSpan(mSpan);
+        stream.WriteTag('dura', "-- duration --");
+        stream.WriteDuration(mDuration);
         if (mLeaf) {
             stream.WriteTag('leaf', "-- leaf --");
             mLeaf->WriteObject(stream);
@@ -138,6 +165,18 @@ public:
         mChar = 'Q';
         mTag = 'int ';
         mName = "A name with blanks";
+        // Values with six decimals or fewer, which the "%lf" fields keep.
+        mPosition = SPosition(170000.25, 1200000.5, 4500.125, 3);
+        mVector = SVector { -1.5, 0.000001, 123456.75 };
+        mTime.SetDate(7, 4, 1998);
+        mTime.SetTime(14, 5, 0, 0);
+        mTimeOfDay.SetTime(9, 8, 7, 0);
+        CVRKTime start;
+        CVRKTime end;
+        start.SetTime(6, 30, 0, 0);
+        end.SetTime(18, 45, 15, 0);
+        mSpan.Set(start, end);
+        mDuration.Set(1, 2, 3, 4, 5, 6, 7);
         mLeaf = std::make_unique<CTestLeaf>();
         mLeaf->mNumber = 42;
         mLeaf->mLabel = "leaf label";

@@ -78,6 +78,12 @@ TEST(TaggedStream, WithoutCommentsNoCommentsAndNoTabs)
         "<char>\nQ\n"
         "<tagv>\nint \n"
         "<name>\nA name with blanks\n"
+        "<posn>\n170000.250000,1200000.500000,4500.125000,3\n"
+        "<vect>\n-1.500000,0.000001,123456.750000\n"
+        "<time>\n7/4/1998 14:05:00\n"
+        "<tday>\n09:08:07\n"
+        "<span>\n06:30:00\n18:45:15\n"
+        "<dura>\n1 years 2 months 3 days 4 hours 5 min 6 sec 7 msec \n" // the word form ends in a blank
         "<leaf>\n<bgno>\n<numb>\n42\n<labl>\nleaf label\n<endo>\n"
         "<endo>\n");
 }
@@ -173,6 +179,23 @@ TEST_P(TaggedStreamRoundTrip, EveryValueKind)
     EXPECT_EQ(read.mChar, written.mChar);
     EXPECT_EQ(read.mTag, written.mTag);
     EXPECT_STREQ(read.mName.getText(), written.mName.getText());
+    EXPECT_EQ(read.mPosition, written.mPosition);
+    EXPECT_EQ(read.mPosition.flag, 3);
+    EXPECT_EQ(read.mVector.x, written.mVector.x);
+    EXPECT_EQ(read.mVector.y, written.mVector.y);
+    EXPECT_EQ(read.mVector.z, written.mVector.z);
+    EXPECT_STREQ(read.mTime.FormatDate().getText(), "7/4/1998");
+    EXPECT_STREQ(read.mTime.FormatTime().getText(), "14:05:00");
+    EXPECT_STREQ(read.mTimeOfDay.FormatTime().getText(), "9:08:07");
+    CVRKTime start;
+    CVRKTime end;
+    read.mSpan.Get(start, end);
+    EXPECT_STREQ(start.FormatTime().getText(), "6:30:00");
+    EXPECT_STREQ(end.FormatTime().getText(), "18:45:15");
+    int32_t duration[7];
+    read.mDuration.Get(
+        duration[0], duration[1], duration[2], duration[3], duration[4], duration[5], duration[6]);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(duration[i], i + 1);
     ASSERT_TRUE(read.mLeaf);
     EXPECT_EQ(read.mLeaf->mNumber, 42);
     EXPECT_STREQ(read.mLeaf->mLabel.getText(), "leaf label");
@@ -183,6 +206,59 @@ INSTANTIATE_TEST_SUITE_P(Forms, TaggedStreamRoundTrip,
         RoundTrip { "MemoryBinary", kBinaryStream, false }, RoundTrip { "FileText", kTextStream, true },
         RoundTrip { "FileBinary", kBinaryStream, true }),
     [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
+
+TEST(TaggedStream, PositionAndVectorFieldsCarrySixRoundedDecimals)
+{
+    CMemoryStream stream(256, 'test', false, kTextStream);
+    stream.WritePosition(SPosition(0.1234565, -0.0000004, 1e6, -2));
+    stream.WriteVector(SVector { 2.5, -0.0000005, 1.0 });
+    EXPECT_EQ(contents(stream),
+        "0.123457,1296000.000000,1000000.000000,-2\n" // longitude wrapped to 1295999.9999996
+        "2.500000,-0.000000,1.000000\n");
+}
+
+TEST(TaggedStream, ShortPositionAndVectorLinesKeepTheFieldsNotGiven)
+{
+    const std::string text = "1.5,2.5\n7,x,9\n1,2,3\n";
+    CMemoryStream stream(
+        const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
+    SVector vector { 10, 20, 30 };
+    EXPECT_EQ(stream.ReadVector(vector), 1);
+    EXPECT_EQ(vector.x, 1.5);
+    EXPECT_EQ(vector.y, 2.5);
+    EXPECT_EQ(vector.z, 30);
+    SPosition position(10, 20, 30, 4);
+    EXPECT_EQ(stream.ReadPosition(position), 1);
+    EXPECT_EQ(position.latitude, 7);
+    EXPECT_EQ(position.longitude.value(), 20);
+    EXPECT_EQ(position.flag, 4);
+    EXPECT_EQ(stream.ReadPosition(position), 1);
+    EXPECT_EQ(position.altitude, 3);
+    EXPECT_EQ(position.flag, 4); // no fourth field
+}
+
+TEST(TaggedStream, BinaryTimesAreSevenLongs)
+{
+    CMemoryStream stream(64, 'test', false, kBinaryStream);
+    CVRKTime time;
+    time.SetDate(7, 4, 1998);
+    time.SetTime(14, 5, 9, 250);
+    stream.WriteTime(time);
+    const int32_t expected[] = { 7, 4, 1998, 14, 5, 9, 250 };
+    ASSERT_EQ(stream.GetPosition(), 28);
+    for (int i = 0; i < 7; ++i) {
+        int32_t value;
+        std::memcpy(&value, stream.GetBuffer() + 4 * i, 4);
+        EXPECT_EQ(value, expected[i]);
+    }
+    // Cut short, the reader says so.
+    CMemoryStream cut(stream.GetBuffer(), 20, 'test', false, kBinaryStream);
+    CVRKTime back;
+    EXPECT_EQ(cut.ReadTime(back), 0);
+    stream.Rewind();
+    EXPECT_EQ(stream.ReadTime(back), 1);
+    EXPECT_STREQ(back.FormatTime().getText(), "14:05:09:250");
+}
 
 TEST(TaggedStream, DoublesReadBackExactlyInText)
 {

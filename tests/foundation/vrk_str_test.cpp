@@ -1,5 +1,6 @@
 #include "foundation/vrk_str.h"
 
+#include "foundation/string_list.h"
 #include "foundation/vrk_exception.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,22 @@ TEST(VRKStr, SplitFirstWord)
     twice.splitFirstWordInto(word);
     EXPECT_STREQ(word.getText(), "");
     EXPECT_STREQ(twice.getText(), "b");
+}
+
+TEST(VRKStr, SplitWordsKeepsTheStringAndSkipsEmptyWords)
+{
+    VRKStr line(" move\t 10  20\r\n");
+    StringList words;
+    words.add(new VRKStr("kept"));
+    line.splitWords(words);
+    EXPECT_STREQ(line.getText(), " move\t 10  20\r\n");
+    const char* const expected[] = {"kept", "move", "10", "20"};
+    ASSERT_EQ(words.count(), 4);
+    for (uint16_t i = 1; i <= 4; ++i) EXPECT_STREQ(words.at(i)->getText(), expected[i - 1]);
+
+    StringList none;
+    VRKStr(" \t ").splitWords(none);
+    EXPECT_EQ(none.count(), 0);
 }
 
 TEST(VRKStr, SubstringAndRemoveRange)
