@@ -94,6 +94,11 @@ public:
     // `extension`, in directory order, each as a new VRKStr; returns the number added.
     int collectFiles(const char* prefix, const char* extension, StringList& out) const;
 
+    // The archive writer names the archive it builds; readDirectory then fills
+    // in the rest from the file it wrote.
+    void setPath(const char* path) { mPath = path ? path : ""; }
+    void setVolumeName(const char* volumeName) { mVolumeName = volumeName ? volumeName : ""; }
+
     const char* getVolumeName() const { return mVolumeName.c_str(); }
     const char* getPath() const { return mPath.c_str(); }
     uint32_t getCount() const { return static_cast<uint32_t>(mMembers.size()); }

@@ -1,0 +1,94 @@
+// Builds a KGX archive from 200 MB of generated files (the copy with its
+// member checksums, then the archive checksum read back), beside a plain
+// `cat` of the same files to /dev/null as the floor of what reading them costs.
+#include "foundation/keg_builder.h"
+#include "foundation/keg_file.h"
+#include "foundation/string_list.h"
+#include "foundation/vrk_str.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace {
+
+constexpr int kFiles = 200;
+constexpr size_t kFileBytes = 1 << 20;  // 200 files of 1 MB
+constexpr int64_t kTotalBytes = static_cast<int64_t>(kFiles) * kFileBytes;
+
+// DATA\F000.BIN ... DATA\F199.BIN below a scratch folder, filled with
+// pseudo-random bytes so that the checksums' divisors vary as in real data.
+struct Files {
+    std::filesystem::path folder;
+    std::vector<std::string> names;
+
+    Files()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zav-kegbuild-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        folder = pattern;
+        std::filesystem::create_directory(folder / "DATA");
+        uint64_t state = 0x9E3779B97F4A7C15ull;
+        std::vector<char> bytes(kFileBytes);
+        for (int i = 0; i < kFiles; ++i) {
+            for (size_t k = 0; k < bytes.size(); k += 8) {
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                for (int b = 0; b < 8; ++b) bytes[k + b] = static_cast<char>(state >> (8 * b));
+            }
+            char name[32];
+            std::snprintf(name, sizeof name, "DATA\\F%03d.BIN", i);
+            names.emplace_back(name);
+            std::snprintf(name, sizeof name, "F%03d.BIN", i);
+            std::ofstream(folder / "DATA" / name, std::ios::binary).write(bytes.data(), bytes.size());
+        }
+    }
+    ~Files() { std::filesystem::remove_all(folder); }
+};
+
+Files& files()
+{
+    static Files generated;
+    return generated;
+}
+
+void BM_BuildArchive(benchmark::State& state)
+{
+    Files& input = files();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(input.folder);
+    for (auto _ : state) {
+        StringList list;
+        for (const std::string& name : input.names) list.add(new VRKStr(name.c_str()));
+        CKegFile archive;
+        if (!buildArchive(archive, "BENCH", "BENCH", list)) state.SkipWithError("the build failed");
+        benchmark::DoNotOptimize(archive.getChecksum());
+        state.PauseTiming();
+        std::filesystem::remove(input.folder / "BENCH.KGX");
+        state.ResumeTiming();
+    }
+    std::filesystem::current_path(previous);
+    state.SetBytesProcessed(state.iterations() * kTotalBytes);
+}
+BENCHMARK(BM_BuildArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_CatToDevNull(benchmark::State& state)
+{
+    const std::string command = "cat '" + (files().folder / "DATA").string() + "'/*.BIN > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kTotalBytes);
+}
+BENCHMARK(BM_CatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

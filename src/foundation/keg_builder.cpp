@@ -1,0 +1,773 @@
+#include "foundation/keg_builder.h"
+
+#include "foundation/keg_file.h"
+#include "foundation/keg_manager.h"
+#include "foundation/keg_support.h"
+#include "foundation/string_list.h"
+#include "foundation/vrk_str.h"
+#include "platform/path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <unordered_set>
+
+SKegConsoleHooks gKegConsoleHooks;
+SKegModelHooks gKegModelHooks;
+
+namespace {
+
+const char* const kSourceFile = "engine/keg";
+const char* const kUnexpected =
+    "An unexpected error has occurred.  The requested action cannot be completed.";
+
+// Member bytes are copied in blocks of this size; the archive checksum reads
+// the data area in blocks of kChecksumBlock from one heap buffer.
+constexpr size_t kCopyBlock = 4096;
+constexpr size_t kChecksumBlock = 65536;
+
+// A list-file word longer than this is kept only this long: it is far beyond
+// what a member name holds, so the build refuses it with its notice.
+constexpr size_t kMaxListWord = 1024;
+
+// Offsets and sizes are signed 32-bit fields, so no archive may grow past this.
+constexpr uint64_t kMaxArchiveBytes = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+std::string format(const char* pattern, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+void put32(unsigned char* out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+// "Press any key..." on line 4, then show and wait: the ending of every notice.
+void pressAnyKey()
+{
+    kegConsoleLine(4, "Press any key...");
+    kegConsoleShow();
+    kegConsoleWait();
+}
+
+void notice(const std::string& line0, const std::string& line1 = {}, const std::string& line2 = {})
+{
+    kegConsoleClear();
+    kegConsoleLine(0, line0);
+    if (!line1.empty()) kegConsoleLine(1, line1);
+    if (!line2.empty()) kegConsoleLine(2, line2);
+    pressAnyKey();
+}
+
+// A file written under a temporary name in its final folder and renamed over
+// the target only once it is complete, so that a failed write leaves the old
+// file (or nothing) in place.
+class CReplacingFile {
+public:
+    ~CReplacingFile() { discard(); }
+
+    // Creates the temporary file beside the data name's host path; false when
+    // the folder does not exist or cannot be written.
+    bool create(const std::string& dataName)
+    {
+        mTarget = platform::resolvePath(dataName);
+        static std::atomic<unsigned> serial{0};
+        mTemporary = mTarget + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        int fd = ::open(mTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return false;
+        mFile = ::fdopen(fd, "wb+");
+        if (mFile == nullptr) {
+            ::close(fd);
+            ::unlink(mTemporary.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    FILE* file() const { return mFile; }
+
+    // Closes the file and renames it over the target; false (nothing left
+    // behind) when a write failed on the way.
+    bool commit()
+    {
+        if (mFile == nullptr) return false;
+        bool good = std::ferror(mFile) == 0;
+        good = std::fclose(mFile) == 0 && good;
+        mFile = nullptr;
+        if (!good || std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
+            ::unlink(mTemporary.c_str());
+            return false;
+        }
+        mTemporary.clear();
+        return true;
+    }
+
+    void discard()
+    {
+        if (mFile != nullptr) std::fclose(mFile);
+        mFile = nullptr;
+        if (!mTemporary.empty()) ::unlink(mTemporary.c_str());
+        mTemporary.clear();
+    }
+
+private:
+    std::string mTarget;
+    std::string mTemporary;
+    FILE* mFile = nullptr;
+};
+
+// One directory entry while an archive is built.
+struct SBuildEntry {
+    std::string name;
+    int32_t size = 0;
+    int32_t offset = 0;
+    int32_t time = 0;
+    int32_t checksum = 0;
+};
+
+// The header and the directory in the KGX layout (see keg_file.h).
+std::vector<unsigned char> encodeDirectory(const std::string& volumeName,
+                                           const std::vector<SBuildEntry>& entries, int32_t checksum)
+{
+    std::vector<unsigned char> bytes(kKgxHeaderSize + entries.size() * kKgxEntrySize, 0);
+    put32(bytes.data(), static_cast<uint32_t>(kKegOrderExtd));
+    // The volume name keeps at least one terminating zero in its field.
+    std::memcpy(bytes.data() + 4, volumeName.data(), std::min<size_t>(volumeName.size(), kKgxVolumeNameSize - 1));
+    put32(bytes.data() + 260, static_cast<uint32_t>(entries.size()));
+    put32(bytes.data() + 264, 0);
+    put32(bytes.data() + 268, static_cast<uint32_t>(checksum));
+    unsigned char* entry = bytes.data() + kKgxHeaderSize;
+    for (const SBuildEntry& e : entries) {
+        std::memcpy(entry, e.name.data(), e.name.size());  // names are checked to fit with their zero
+        put32(entry + 64, static_cast<uint32_t>(e.size));
+        put32(entry + 68, static_cast<uint32_t>(e.offset));
+        put32(entry + 72, static_cast<uint32_t>(e.time));
+        put32(entry + 76, static_cast<uint32_t>(e.checksum));
+        entry += kKgxEntrySize;
+    }
+    return bytes;
+}
+
+bool writeDirectoryAt0(FILE* file, const std::vector<unsigned char>& bytes)
+{
+    return std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+int32_t lastWriteTime(const char* path)
+{
+    struct stat status;
+    if (::stat(platform::resolvePath(path).c_str(), &status) != 0) return 0;
+    return static_cast<int32_t>(status.st_mtime);
+}
+
+int percentOf(uint64_t done, uint64_t total)
+{
+    return total == 0 ? 0 : static_cast<int>(done * 100 / total);
+}
+
+enum class ECopy { kCopied, kMissing, kFailed };
+
+// Copies member `entry.name` from the disk to the end of the archive, followed
+// by its zero byte, and fills in the entry. `archiveBytes` is the archive's
+// length so far.
+ECopy copyMember(FILE* out, SBuildEntry& entry, uint64_t& archiveBytes, std::string& failure)
+{
+    const char* path = entry.name.c_str();
+    int64_t length = kegDiskFileSize(path);
+    if (length < 0) {
+        notice(format("The requested file [%s] could not be located!", path),
+               "The KEG will contain a zero-length entry in it's place",
+               "This could cause program errors or crashes.");
+        return ECopy::kMissing;
+    }
+    if (archiveBytes + static_cast<uint64_t>(length) + 1 > kMaxArchiveBytes) {
+        failure = format("The file [%s] would make the archive larger than 2 GB!", path);
+        return ECopy::kFailed;
+    }
+    FILE* in = kegOpenDisk(path, "rb");
+    if (in == nullptr) {
+        failure = format("The requested file [%s] could not be read!", path);
+        return ECopy::kFailed;
+    }
+
+    const uint64_t offset = archiveBytes;
+    CKegMemberChecksum sum;
+    unsigned char block[kCopyBlock];
+    uint64_t copied = 0;
+    for (;;) {
+        size_t got = std::fread(block, 1, sizeof block, in);
+        if (got == 0) break;
+        copied += got;
+        if (archiveBytes + copied + 1 > kMaxArchiveBytes) {
+            std::fclose(in);
+            failure = format("The file [%s] would make the archive larger than 2 GB!", path);
+            return ECopy::kFailed;
+        }
+        sum.add(block, got);
+        if (std::fwrite(block, 1, got, out) != got) {
+            std::fclose(in);
+            failure = "The archive could not be written!";
+            return ECopy::kFailed;
+        }
+    }
+    bool readError = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readError) {
+        failure = format("The requested file [%s] could not be read!", path);
+        return ECopy::kFailed;
+    }
+    if (std::fputc(0, out) == EOF) {
+        failure = "The archive could not be written!";
+        return ECopy::kFailed;
+    }
+    archiveBytes += copied + 1;
+    // The size is what was copied, so the directory agrees with the data even
+    // when the file changed since it was measured.
+    entry.size = static_cast<int32_t>(copied);
+    entry.offset = static_cast<int32_t>(offset);
+    entry.time = lastWriteTime(path);
+    entry.checksum = sum.value();
+    return ECopy::kCopied;
+}
+
+// The archive checksum over the data area of the archive just written, which
+// is read back through the archive reader. False when a read fails.
+bool computeArchiveChecksum(FILE* file, CKegFile& archive, const std::string& title, int32_t& checksum)
+{
+    if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+    archive.readDirectory(file, true);
+    long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+    long end = std::ftell(file);
+    if (end < start || std::fseek(file, start, SEEK_SET) != 0) return false;
+    const uint64_t length = static_cast<uint64_t>(end - start);
+
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChecksumBlock]);
+    CKegArchiveChecksum sum;
+    uint64_t done = 0;
+    int shown = -1;
+    while (done < length) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(kChecksumBlock, length - done));
+        if (std::fread(buffer.get(), 1, want, file) != want) return false;
+        sum.add(buffer.get(), want);
+        done += want;
+        if (want == kChecksumBlock) {
+            int percent = percentOf(done, length);
+            if (percent != shown) {
+                shown = percent;
+                kegConsoleClear();
+                kegConsoleLine(0, title);
+                kegConsoleLine(2, format("Computing KEG checksum... (%d percent complete)", percent));
+                kegConsoleShow();
+            }
+        }
+    }
+    checksum = sum.value();
+    return true;
+}
+
+// True for a member name that stays inside the folder it is extracted into.
+bool isExtractableName(const char* name)
+{
+    if (name == nullptr || name[0] == '\0') return false;
+    return platform::isConfinedName(name);
+}
+
+// Writes one member's bytes from the open archive to the loose file of its
+// name, making the folders on the way when the first attempt fails.
+bool extractMember(FILE* archiveFile, const SKegMember& member)
+{
+    if (std::fseek(archiveFile, member.offset, SEEK_SET) != 0) return false;
+    CReplacingFile out;
+    if (!out.create(member.name)) {
+        std::string name = member.name;
+        size_t cut = name.find_last_of("\\/");
+        if (cut == std::string::npos || !platform::createDirectories(name.substr(0, cut))) return false;
+        if (!out.create(member.name)) return false;
+    }
+    unsigned char block[kCopyBlock];
+    uint64_t left = static_cast<uint64_t>(member.size);
+    while (left > 0) {
+        size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof block, left));
+        if (std::fread(block, 1, want, archiveFile) != want) return false;
+        if (std::fwrite(block, 1, want, out.file()) != want) return false;
+        left -= want;
+    }
+    return out.commit();
+}
+
+void reportUnsafeMember(const char* name)
+{
+    notice(format("The file [%s] would be written outside the current folder!", name),
+           "The file WILL NOT be extracted!");
+}
+
+}  // namespace
+
+// --- console -----------------------------------------------------------------
+
+void kegConsoleClear()
+{
+    if (gKegConsoleHooks.clear) gKegConsoleHooks.clear();
+}
+
+void kegConsoleLine(int line, const std::string& text)
+{
+    if (gKegConsoleHooks.drawText) gKegConsoleHooks.drawText(0, line * kKegConsoleLineHeight, text.c_str());
+}
+
+void kegConsoleShow()
+{
+    if (gKegConsoleHooks.show) gKegConsoleHooks.show();
+}
+
+std::string kegConsolePrompt(const char* prompt, int maxLength, int line)
+{
+    if (gKegConsoleHooks.prompt == nullptr || maxLength <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(maxLength) + 1, '\0');
+    gKegConsoleHooks.prompt(buffer.data(), maxLength, 0, line * kKegConsoleLineHeight, prompt);
+    buffer.back() = '\0';
+    return buffer.data();
+}
+
+int kegConsoleWait()
+{
+    return gKegConsoleHooks.waitKey ? gKegConsoleHooks.waitKey() : 0;
+}
+
+void kegConsoleEmptyKeys()
+{
+    if (gKegConsoleHooks.emptyKeyQueue) gKegConsoleHooks.emptyKeyQueue();
+}
+
+// --- checksums ---------------------------------------------------------------
+
+void CKegMemberChecksum::add(const unsigned char* bytes, size_t count)
+{
+    uint32_t sum = mSum, index = mIndex, previous = mPrevious;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t b = bytes[i];
+        sum += b + index / (previous + 1);
+        ++index;
+        previous = b;
+    }
+    mSum = sum;
+    mIndex = index;
+    mPrevious = previous;
+}
+
+void CKegArchiveChecksum::add(const unsigned char* bytes, size_t count)
+{
+    uint32_t sum = mSum, index = mIndex, previous = mPrevious;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t b = bytes[i];
+        uint32_t signedByte = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(b)));
+        sum += signedByte + index / (previous + 1);
+        ++index;
+        previous = b;
+    }
+    mSum = sum;
+    mIndex = index;
+    mPrevious = previous;
+}
+
+// --- building ----------------------------------------------------------------
+
+std::string kegArchiveFileName(const char* archiveName)
+{
+    std::string name = archiveName ? archiveName : "";
+    size_t dot = name.find('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return name + ".KGX";
+}
+
+bool buildArchive(CKegFile& archive, const char* archiveName, const char* volumeName, StringList& files)
+{
+    const std::string outputName = kegArchiveFileName(archiveName);
+    const std::string volume = volumeName ? volumeName : "";
+    archive.setPath(outputName.c_str());
+    archive.setVolumeName(volume.c_str());
+    const std::string title = format("Creating .KGX file '%s' [%s]", outputName.c_str(), volume.c_str());
+
+    kegConsoleClear();
+    kegConsoleLine(0, "Sorting list of files...");
+    kegConsoleShow();
+    {
+        StringIter names(&files);
+        while (!names.isDone()) names.next(true)->toUpper();
+    }
+    files.sortAlphabetically();
+
+    // Files that cannot be found, and names that do not fit a member name
+    // field, are dropped before the directory is laid out. A file that exists
+    // but cannot be read ends the build: the archive would lack it unnoticed.
+    for (uint16_t position = 1; position <= files.count();) {
+        VRKStr* path = files.at(position);
+        const char* text = path->getText();
+        bool keep = true;
+        if (std::strlen(text) > kKgxMaxMemberName) {
+            notice(format("The file name [%s] is longer than 63 characters!", text),
+                   "The file WILL NOT be copied to the .KEG/.KGX file!");
+            keep = false;
+        } else if (kegDiskFileSize(text) < 0) {
+            notice(format("The requested file [%s] could not be located!", text),
+                   "The file WILL NOT be copied to the .KEG/.KGX file!");
+            keep = false;
+        } else if (FILE* probe = kegOpenDisk(text, "rb")) {
+            std::fclose(probe);
+        } else {
+            notice(format("The requested file [%s] could not be read!", text),
+                   format("The .KGX file '%s' was not written!", outputName.c_str()));
+            return false;
+        }
+        if (keep) {
+            ++position;
+        } else {
+            files.removeAt(position);
+            delete path;
+        }
+    }
+
+    std::vector<SBuildEntry> entries(files.count());
+    {
+        StringIter names(&files);
+        for (SBuildEntry& entry : entries) entry.name = names.next(true)->getText();
+    }
+
+    CReplacingFile output;
+    if (!output.create(outputName)) {
+        notice(format("The .KGX file '%s' could not be created!", outputName.c_str()));
+        return false;
+    }
+    FILE* out = output.file();
+    std::setvbuf(out, nullptr, _IOFBF, kChecksumBlock);
+
+    auto fail = [&](const std::string& why) {
+        output.discard();
+        notice(why, format("The .KGX file '%s' was not written!", outputName.c_str()));
+        return false;
+    };
+
+    try {
+        if (!writeDirectoryAt0(out, encodeDirectory(volume, entries, 0)))
+            return fail("The archive could not be written!");
+
+        uint64_t archiveBytes = kKgxHeaderSize + static_cast<uint64_t>(entries.size()) * kKgxEntrySize;
+        int shown = -1;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            std::string failure;
+            if (copyMember(out, entries[i], archiveBytes, failure) == ECopy::kFailed) return fail(failure);
+            int percent = percentOf(i, entries.size());
+            if (percent != shown) {
+                shown = percent;
+                kegConsoleClear();
+                kegConsoleLine(0, title);
+                kegConsoleLine(2, format("Copying files into KEG... (%d percent complete)", percent));
+                kegConsoleShow();
+            }
+        }
+
+        if (!writeDirectoryAt0(out, encodeDirectory(volume, entries, 0)) || std::fflush(out) != 0)
+            return fail("The archive could not be written!");
+
+        kegConsoleClear();
+        kegConsoleLine(0, "Computing KEG checksum... (this may take awhile!)");
+        kegConsoleShow();
+        int32_t checksum = 0;
+        if (!computeArchiveChecksum(out, archive, title, checksum))
+            return fail("The archive could not be read back!");
+
+        if (!writeDirectoryAt0(out, encodeDirectory(volume, entries, checksum)) || std::fflush(out) != 0 ||
+            std::fseek(out, 0, SEEK_SET) != 0)
+            return fail("The archive could not be written!");
+        // The archive ends up holding the directory as it was finally written.
+        archive.readDirectory(out, true);
+        if (!output.commit()) return fail("The archive could not be written!");
+    } catch (...) {
+        output.discard();
+        throw;
+    }
+    return true;
+}
+
+bool readListFile(const char* listFileName, StringList& files)
+{
+    FILE* file = kegOpenDisk(listFileName, "rt");
+    if (file == nullptr) return false;
+    std::unordered_set<std::string> seen;
+    {
+        StringIter names(&files);
+        while (!names.isDone()) seen.insert(names.next(true)->getText());
+    }
+    std::string word;
+    auto finish = [&] {
+        if (!word.empty() && seen.insert(word).second) files.add(new VRKStr(word.c_str()));
+        word.clear();
+    };
+    int c;
+    while ((c = std::fgetc(file)) != EOF) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f')
+            finish();
+        else if (word.size() < kMaxListWord)
+            word.push_back(static_cast<char>(c));
+    }
+    finish();
+    std::fclose(file);
+    return true;
+}
+
+bool buildFromListFile(CKegFile& archive, const char* archiveName, const char* volumeName,
+                       const char* listFileName)
+{
+    StringList files;
+    if (!readListFile(listFileName, files)) return false;
+    return buildArchive(archive, archiveName, volumeName, files);
+}
+
+FILE* openListFile(CKegManager& manager)
+{
+    if (manager.getListFile() == nullptr) manager.setListFile(kegOpenDisk(kKegListFileName, "wt"));
+    return manager.getListFile();
+}
+
+void closeListFile(CKegManager& manager)
+{
+    if (FILE* file = manager.getListFile()) {
+        std::fclose(file);
+        manager.setListFile(nullptr);
+    }
+}
+
+bool buildPrompted(CKegManager& manager, const char* listFileName)
+{
+    (void)manager;
+    std::string name = kegConsolePrompt("Enter name of .KEG to build : ", 255, 0);
+    if (name.empty()) return false;
+    name = kegUpper(name.c_str());
+    std::string volume = kegConsolePrompt("Enter volume name : ", 79, 2);
+    if (volume.empty()) return false;
+    volume = kegUpper(volume.c_str());
+    CKegFile archive;
+    return buildFromListFile(archive, name.c_str(), volume.c_str(), listFileName ? listFileName : kKegListFileName);
+}
+
+bool buildQuiet(CKegManager& manager, const char* archiveName, const char* volumeName,
+                const char* listFileName)
+{
+    (void)manager;
+    CKegFile archive;
+    return buildFromListFile(archive, archiveName, volumeName, listFileName ? listFileName : kKegListFileName);
+}
+
+// --- extraction --------------------------------------------------------------
+
+int extractAll(CKegFile& archive)
+{
+    FILE* file = kegOpenDisk(archive.getPath(), "rb");
+    if (file == nullptr) return 0;
+    const uint32_t count = archive.getCount();
+    int written = 0;
+    int shown = -1;
+    for (uint32_t i = 0; i < count; ++i) {
+        SKegMember member;
+        archive.getMember(i, member);
+        if (!isExtractableName(member.name))
+            reportUnsafeMember(member.name ? member.name : "");
+        else if (extractMember(file, member))
+            ++written;
+        int percent = percentOf(i, count);
+        if (percent != shown) {
+            shown = percent;
+            kegConsoleClear();
+            kegConsoleLine(0, format("Extracting files from KEG... (%d percent complete)", percent));
+            kegConsoleShow();
+        }
+    }
+    std::fclose(file);
+    return written;
+}
+
+bool extractOne(CKegFile& archive, const char* name)
+{
+    const std::string wanted = kegUpper(name);
+    FILE* file = kegOpenDisk(archive.getPath(), "rb");
+    if (file == nullptr) return false;
+    bool written = false;
+    for (uint32_t i = 0; i < archive.getCount(); ++i) {
+        SKegMember member;
+        archive.getMember(i, member);
+        if (member.name == nullptr || wanted != member.name) continue;
+        if (!isExtractableName(member.name))
+            reportUnsafeMember(member.name);
+        else
+            written = extractMember(file, member);
+        break;
+    }
+    std::fclose(file);
+    return written;
+}
+
+// --- catalogue ---------------------------------------------------------------
+
+void catalogue(CKegManager& manager, const char* archiveName)
+{
+    (void)manager;
+    kegConsoleClear();
+    kegConsoleEmptyKeys();
+    std::string name = archiveName ? archiveName : "";
+    if (archiveName == nullptr) name = kegConsolePrompt("Enter .KEG file : ", 255, 0);
+    if (name.empty()) return;
+    CKegFile archive(name.c_str(), false);
+
+    const int width = gKegConsoleHooks.screenWidth ? gKegConsoleHooks.screenWidth() : 640;
+    const int height = gKegConsoleHooks.screenHeight ? gKegConsoleHooks.screenHeight() : 480;
+    const int bottom = height - kKegConsoleLineHeight - 1;
+    auto drawAt = [](int x, int y, const std::string& text) {
+        if (gKegConsoleHooks.drawText) gKegConsoleHooks.drawText(x, y, text.c_str());
+    };
+
+    kegConsoleClear();
+    const uint32_t count = archive.getCount();
+    int row = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        SKegMember member;
+        archive.getMember(i, member);
+        drawAt(0, row, member.name);
+        drawAt(width / 2, row, format("%d", member.size));
+        drawAt(width / 4 + width / 2, row, format("%d", member.offset));
+        row += kKegConsoleLineHeight;
+        if (row >= height - 2 * kKegConsoleLineHeight) {
+            drawAt(0, bottom, format("Press any key for more... (%u of %u files)", i + 1, count));
+            kegConsoleShow();
+            kegConsoleWait();
+            kegConsoleClear();
+            row = 0;
+        }
+    }
+    drawAt(0, bottom, format("End. (%u of %u files)", count, count));
+    kegConsoleShow();
+    kegConsoleWait();
+    kegConsoleEmptyKeys();
+}
+
+// --- collectors --------------------------------------------------------------
+
+void extractTexture(CKegManager& manager, const char* textureName)
+{
+    const std::string texture = textureName ? textureName : "";
+    FILE* list = manager.getListFile();
+    if (list != nullptr) std::fprintf(list, "ART\\%s\n", texture.c_str());
+    size_t dot = texture.find('.');
+    if (dot == std::string::npos)
+        kegRaise("fileManger::extractTexture - Extention not found", kUnexpected, kSourceFile, __LINE__);
+    const std::string palette = texture.substr(0, dot) + ".ACT";
+    if (FILE* file = manager.openDirect("art", palette.c_str(), "rb")) {
+        std::fclose(file);
+        if (list != nullptr) std::fprintf(list, "ART\\%s\n", palette.c_str());
+    }
+}
+
+namespace {
+
+uint32_t word(const uint8_t* record, size_t at)
+{
+    return static_cast<uint32_t>(record[at]) | (static_cast<uint32_t>(record[at + 1]) << 8) |
+           (static_cast<uint32_t>(record[at + 2]) << 16) | (static_cast<uint32_t>(record[at + 3]) << 24);
+}
+
+// A zero-terminated name inside a fixed field (the field's length at most).
+std::string fieldName(const uint8_t* field, size_t size)
+{
+    const void* nul = std::memchr(field, 0, size);
+    size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - field) : size;
+    return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+// Display-list record kinds and the fixed layouts the collector reads.
+constexpr int32_t kReturn = 0;
+constexpr int32_t kTexture = 13;           // name[16] at byte 8
+constexpr int32_t kAnimTexture = 29;       // count at 8, frames of 32 bytes from 28, name first
+constexpr int32_t kModelGroup = 32;        // count at 8, names[16] from byte 24, 344 bytes
+constexpr int32_t kKeyFrameData = 38;      // count at 24, names[24] from byte 36, 15712 bytes
+constexpr size_t kModelGroupSize = 344;
+constexpr size_t kKeyFrameDataSize = 15712;
+
+void addModelFilesFrom(CKegManager& manager, const uint8_t* stream, size_t length,
+                       std::vector<std::string>& loading)
+{
+    if (stream == nullptr || length < 4) return;
+    const int32_t firstKind = static_cast<int32_t>(word(stream, 0));
+
+    if (firstKind == kModelGroup) {
+        if (length < kModelGroupSize) return;
+        const size_t room = (kModelGroupSize - 24) / 16;
+        const size_t count = std::min<size_t>(word(stream, 8), room);
+        for (size_t i = 0; i < count; ++i) {
+            std::string name = fieldName(stream + 24 + 16 * i, 16);
+            if (FILE* list = manager.getListFile()) std::fprintf(list, "MODELS\\%s\n", name.c_str());
+            // A group that names itself, directly or further down, is listed
+            // but not searched again.
+            std::string key = kegUpper(name.c_str());
+            if (gKegModelHooks.loadModel == nullptr ||
+                std::find(loading.begin(), loading.end(), key) != loading.end())
+                continue;
+            std::vector<uint8_t> model = gKegModelHooks.loadModel(name.c_str());
+            loading.push_back(key);
+            addModelFilesFrom(manager, model.data(), model.size(), loading);
+            loading.pop_back();
+        }
+        return;
+    }
+
+    if (firstKind == kKeyFrameData && length >= kKeyFrameDataSize) {
+        const size_t room = (kKeyFrameDataSize - 36) / 24;
+        const size_t count = std::min<size_t>(word(stream, 24), room);
+        for (size_t i = 0; i < count; ++i)
+            extractTexture(manager, fieldName(stream + 36 + 24 * i, 24).c_str());
+    }
+
+    // Every record is walked to the end of the list; a record that would run
+    // past the bytes there are ends the walk.
+    if (gKegModelHooks.recordSize == nullptr) return;
+    size_t at = 0;
+    while (at + 4 <= length) {
+        const uint8_t* record = stream + at;
+        const int32_t kind = static_cast<int32_t>(word(record, 0));
+        if (kind == kReturn || at + 12 > length) break;
+        const int32_t rawSize = gKegModelHooks.recordSize(record);
+        const size_t size = static_cast<size_t>(rawSize > 0 ? rawSize : 0) & ~static_cast<size_t>(3);
+        if (size < 4 || size > length - at) break;
+        if (kind == kTexture && size >= 24) {
+            extractTexture(manager, fieldName(record + 8, 16).c_str());
+        } else if (kind == kAnimTexture) {
+            const size_t room = size >= 28 ? (size - 28) / 32 : 0;
+            const size_t count = std::min<size_t>(word(record, 8), room);
+            for (size_t i = 0; i < count; ++i)
+                extractTexture(manager, fieldName(record + 28 + 32 * i, 32).c_str());
+        }
+        at += size;
+    }
+}
+
+}  // namespace
+
+void addModelFiles(CKegManager& manager, const uint8_t* stream, size_t length)
+{
+    std::vector<std::string> loading;
+    addModelFilesFrom(manager, stream, length, loading);
+}

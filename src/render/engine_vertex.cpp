@@ -1,0 +1,3 @@
+#include "render/engine_vertex.h"
+
+EngineVertex gEngineVertices[kEngineVertexCount];

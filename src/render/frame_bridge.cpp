@@ -1,0 +1,30 @@
+#include "render/frame_bridge.h"
+
+#include "render/frame_buffer.h"
+
+SProjection currentProjection() {
+    return {gFrameBuffer.projHalfWidth, gFrameBuffer.projHalfHeight, gFrameBuffer.projCenterX, gFrameBuffer.projCenterY};
+}
+
+SClipWindow currentClipWindow() { return {gFrameBuffer.xMin, gFrameBuffer.yMin, gFrameBuffer.xMax, gFrameBuffer.yMax}; }
+
+int32_t frameWidth() { return gFrameBuffer.xSize; }
+int32_t frameHeight() { return gFrameBuffer.ySize; }
+
+SScreenPrimitives gScreenPrimitives;
+
+void drawScreenLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (gScreenPrimitives.line) gScreenPrimitives.line(x0, y0, x1, y1);
+}
+
+void drawScreenLineZ(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) {
+    if (gScreenPrimitives.lineZ) gScreenPrimitives.lineZ(x0, y0, z0, x1, y1, z1);
+}
+
+void drawConsoleString(int32_t x, int32_t y, const char* text, int32_t colour) {
+    if (gScreenPrimitives.stringColored) gScreenPrimitives.stringColored(x, y, text, colour);
+}
+
+void drawConsoleText(int32_t x, int32_t y, const char* text) {
+    if (gScreenPrimitives.text) gScreenPrimitives.text(x, y, text);
+}

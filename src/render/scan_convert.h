@@ -1,0 +1,41 @@
+#pragma once
+// Polygon scan conversion: projection of the clipper's new vertices, culling
+// by screen winding, the texture mode's preparation of u, v and depth, one
+// edge record per polygon side with sub-pixel start values and per-row steps,
+// and the walk from the top row down that calls the span routine once a row.
+#include <cstdint>
+
+#include "render/engine_vertex.h"
+#include "render/frame_buffer.h"
+
+// Values carried down an edge, in edge-record order.
+enum EEdgeValue { kEdgeX, kEdgeShade, kEdgeU, kEdgeV, kEdgeDepth, kEdgeFog, kEdgeGreen, kEdgeBlue, kEdgeValues };
+
+// One polygon side: rows first..last (last excluded) and, per value, the value
+// at the current row and its step per row. x is in 16.16 screen units; the
+// main path leaves green and blue unused.
+struct SEdge {
+    int32_t firstRow;
+    int32_t lastRow;
+    int32_t value[kEdgeValues];
+    int32_t step[kEdgeValues];
+};
+
+// Rows at or beyond kMaxFrameRows (1200, the tallest frame the engine maps)
+// are never drawn.
+
+void rasterizeClipped(EngineVertex* vertices, int count);
+void rasterizeUnclipped(const int32_t* indices, int count);
+void rasterizeClippedAlt(EngineVertex* vertices, int count);
+void rasterizeUnclippedAlt(const int32_t* indices, int count);
+
+// Screen-space culling: a triangle faces the viewer when
+// (b.x - a.x)(c.y - b.y) > (b.y - a.y)(c.x - b.x); a larger polygon is tested
+// as a fan from its first corner and faces away only when every triangle does.
+bool screenWindingVisible(const EngineVertex* const* corners, int count);
+
+// Applies texture mode 0..6 to the corners' u, v and depth (the z word).
+void prepareTextureMode(EngineVertex* corners, int count, int mode);
+
+// Builds the edge of side a-b; false when both ends lie in one pixel row.
+bool buildEdge(const EngineVertex& a, const EngineVertex& b, SEdge& edge);

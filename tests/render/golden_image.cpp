@@ -1,0 +1,163 @@
+#include "golden_image.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace golden {
+
+namespace {
+
+uint32_t crcTable(int n) {
+    uint32_t c = static_cast<uint32_t>(n);
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    return c;
+}
+
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
+    static std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = crcTable(i);
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+void putBE(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+uint32_t getBE(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    putBE(out, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    putBE(out, crc32(body.data(), body.size()));
+}
+
+const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+}  // namespace
+
+bool writePng(const std::string& path, const SImage& image) {
+    std::vector<uint8_t> raw;  // filter byte 0, then the row
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0);
+        const auto* row = image.rgb.data() + static_cast<size_t>(y) * image.width * 3;
+        raw.insert(raw.end(), row, row + image.width * 3);
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        const bool last = at + n >= raw.size();
+        z.push_back(last ? 1 : 0);
+        z.push_back(static_cast<uint8_t>(n));
+        z.push_back(static_cast<uint8_t>(n >> 8));
+        z.push_back(static_cast<uint8_t>(~n));
+        z.push_back(static_cast<uint8_t>(~n >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+        if (last) break;
+    }
+    putBE(z, (b << 16) | a);
+
+    std::vector<uint8_t> file(kSignature, kSignature + 8);
+    std::vector<uint8_t> header;
+    putBE(header, static_cast<uint32_t>(image.width));
+    putBE(header, static_cast<uint32_t>(image.height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    chunk(file, "IHDR", header);
+    chunk(file, "IDAT", z);
+    chunk(file, "IEND", {});
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
+}
+
+bool readPng(const std::string& path, SImage& image) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return false;
+    std::vector<uint8_t> z;
+    size_t at = 8;
+    while (at + 12 <= file.size()) {
+        const uint32_t length = getBE(&file[at]);
+        if (at + 12 + length > file.size()) return false;
+        const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+        const uint8_t* data = &file[at + 8];
+        if (type == "IHDR") {
+            if (length < 13 || data[8] != 8 || data[9] != 2 || data[12] != 0) return false;
+            image.width = static_cast<int>(getBE(data));
+            image.height = static_cast<int>(getBE(data + 4));
+        } else if (type == "IDAT") {
+            z.insert(z.end(), data, data + length);
+        }
+        at += 12 + length;
+    }
+    // Stored deflate blocks only.
+    std::vector<uint8_t> raw;
+    size_t p = 2;
+    for (;;) {
+        if (p + 5 > z.size()) return false;
+        const uint8_t head = z[p];
+        if ((head & 6) != 0) return false;
+        const size_t n = z[p + 1] | (size_t{z[p + 2]} << 8);
+        p += 5;
+        if (p + n > z.size()) return false;
+        raw.insert(raw.end(), z.begin() + static_cast<long>(p), z.begin() + static_cast<long>(p + n));
+        p += n;
+        if (head & 1) break;
+    }
+    const size_t stride = static_cast<size_t>(image.width) * 3;
+    if (raw.size() != (stride + 1) * static_cast<size_t>(image.height)) return false;
+    image.rgb.clear();
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = &raw[static_cast<size_t>(y) * (stride + 1)];
+        if (row[0] != 0) return false;
+        image.rgb.insert(image.rgb.end(), row + 1, row + 1 + stride);
+    }
+    return true;
+}
+
+std::string compareWithGolden(const std::string& name, const SImage& actual) {
+    const std::string base = std::string(ZAV_TEST_DATA_DIR) + "/render/" + name;
+    const char* update = std::getenv("ZAV_UPDATE_GOLDEN");
+    if (update && update[0] == '1') {
+        writePng(base + ".png", actual);
+        return "";
+    }
+    SImage expected;
+    std::string problem;
+    if (!readPng(base + ".png", expected)) {
+        problem = "no readable golden image " + base + ".png";
+    } else if (expected.width != actual.width || expected.height != actual.height) {
+        problem = "size differs from " + base + ".png";
+    } else {
+        size_t differing = 0;
+        for (size_t i = 0; i < actual.rgb.size(); i += 3)
+            if (actual.rgb[i] != expected.rgb[i] || actual.rgb[i + 1] != expected.rgb[i + 1] ||
+                actual.rgb[i + 2] != expected.rgb[i + 2])
+                ++differing;
+        if (differing) problem = std::to_string(differing) + " pixels differ from " + base + ".png";
+    }
+    if (!problem.empty()) {
+        writePng(base + ".actual.png", actual);
+        problem += " (actual image written to " + base + ".actual.png)";
+    }
+    return problem;
+}
+
+}  // namespace golden

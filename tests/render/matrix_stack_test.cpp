@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "render/matrix_stack.h"
+#include "render/view_transform.h"
+#include "pipeline_test_support.h"
+
+namespace {
+
+struct SViewSnapshot {
+    int32_t matrix[9];
+    SIntVector eye;
+    SIntVector light;
+    bool operator==(const SViewSnapshot& o) const {
+        return std::memcmp(matrix, o.matrix, sizeof matrix) == 0 && eye.x == o.eye.x && eye.y == o.eye.y &&
+               eye.z == o.eye.z && light.x == o.light.x && light.y == o.light.y && light.z == o.light.z;
+    }
+};
+
+SViewSnapshot snapshot() {
+    SViewSnapshot s;
+    std::memcpy(s.matrix, gViewMatrix, sizeof s.matrix);
+    s.eye = gModelEye;
+    s.light = gLightVector;
+    return s;
+}
+
+class MatrixStack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rendertest::resetView();
+        while (matrixStackDepth() > 0) popMatrix();
+        gModelEye = {1000, 2000, 3000};
+        gLightVector = {0, -65535, 0};
+    }
+};
+
+TEST_F(MatrixStack, NinePushesNestAndPopBackWordForWord) {
+    const SViewSnapshot before = snapshot();
+    for (int i = 0; i < 9; ++i) pushMatrix(1000 * i, 2000 + i, 300 * i, i, -i, 7 * i);
+    EXPECT_EQ(matrixStackDepth(), 9);
+    EXPECT_EQ(rendertest::renderErrorText([] { pushMatrix(1, 2, 3, 0, 0, 0); }), "Matrix unbalance");
+    EXPECT_EQ(matrixStackDepth(), 10);
+    popMatrix();  // the failed push's slot
+    for (int i = 0; i < 9; ++i) popMatrix();
+    EXPECT_TRUE(snapshot() == before);
+    EXPECT_EQ(rendertest::renderErrorText([] { popMatrix(); }), "Matrix unbalance2");
+    pushMatrix(0, 0, 0, 0, 0, 0);  // back to depth 0
+}
+
+TEST_F(MatrixStack, ZeroAnglesOnlyMoveTheEye) {
+    const SViewSnapshot before = snapshot();
+    pushMatrix(0, 0, 0, 100, -200, 300);
+    const SViewSnapshot after = snapshot();
+    EXPECT_EQ(std::memcmp(after.matrix, before.matrix, sizeof after.matrix), 0);
+    EXPECT_EQ(after.light.y, -65535);
+    EXPECT_EQ(after.eye.x, 900);
+    EXPECT_EQ(after.eye.y, 2200);
+    EXPECT_EQ(after.eye.z, 2700);
+    popMatrix();
+}
+
+TEST_F(MatrixStack, QuarterTurnOfBankRotatesTheEyeOffset) {
+    gModelEye = {1000, 0, 0};
+    pushMatrix(0, 16384, 0, 0, 0, 0);
+    EXPECT_NEAR(gModelEye.x, 0, 1);
+    EXPECT_NEAR(gModelEye.y, -1000, 1);
+    EXPECT_NEAR(gModelEye.z, 0, 1);
+    // Light and matrix turn with the eye.
+    EXPECT_NEAR(gLightVector.x, -65535, 2);
+    EXPECT_NEAR(gViewMatrix[1], 65536, 1);
+    EXPECT_NEAR(gViewMatrix[3], -65536, 1);
+    popMatrix();
+    EXPECT_EQ(gModelEye.x, 1000);
+}
+
+TEST_F(MatrixStack, EyeOffsetPushesShareTheDepth) {
+    pushEyeOffset(10, 20, 30);
+    EXPECT_EQ(gModelEye.x, 990);
+    EXPECT_EQ(matrixStackDepth(), 1);
+    popEyeOffset();
+    EXPECT_EQ(gModelEye.z, 3000);
+    EXPECT_EQ(rendertest::renderErrorText([] { popEyeOffset(); }), "Matrix unbalance4");
+    pushEyeOffset(0, 0, 0);  // the failed pop left the depth at -1
+    for (int i = 0; i < 9; ++i) pushEyeOffset(1, 1, 1);
+    EXPECT_EQ(rendertest::renderErrorText([] { pushEyeOffset(1, 1, 1); }), "Matrix unbalance3");
+    for (int i = 0; i < 10; ++i) popEyeOffset();
+    EXPECT_EQ(gModelEye.x, 1000);
+}
+
+TEST(NormalizeVector, ScalesToLength65535) {
+    const SIntVector n = normalizeVector({3, 0, 4});
+    EXPECT_EQ(n.x, 39321);
+    EXPECT_EQ(n.z, 52428);
+    const SIntVector z = normalizeVector({0, 0, 0});
+    EXPECT_EQ(z.x | z.y | z.z, 0);
+}
+
+}  // namespace

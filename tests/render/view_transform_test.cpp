@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "render/engine_vertex.h"
+#include "render/matrix_stack.h"
+#include "render/pipeline.h"
+#include "render/view_transform.h"
+#include "pipeline_test_support.h"
+
+namespace {
+
+TEST(FixedSinCos, TableValuesAndInterpolation) {
+    buildSinCosTables();
+    struct Case {
+        int32_t angle;
+        int32_t sin;
+        int32_t cos;
+    };
+    const Case cases[] = {
+        {0, 0, 65536},
+        {16384, 65536, 0},
+        {-16384, -65536, 0},
+        {32768, 0, -65536},
+        {0x30000 + 16384, 65536, 0},  // only the low 16 bits count
+        {0x10000, 0, 65536},
+        {128, 804, 65526},  // halfway between entries 0 and 1: 1608 / 2; 65536 - 20 / 2
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fixedSin(c.angle), c.sin) << c.angle;
+        EXPECT_EQ(fixedCos(c.angle), c.cos) << c.angle;
+    }
+    EXPECT_EQ(gSinTable[1], 1608);
+    EXPECT_EQ(gCosTable[64], 0);
+}
+
+TEST(ProjectPoint, VertexAtZeroDepthGetsOnlyTheBehindCode) {
+    EngineVertex v{};
+    v.x = 0;
+    v.y = 0;
+    v.z = 0;
+    projectPoint(v);
+    EXPECT_EQ(static_cast<uint32_t>(v.sx), 0x80000010u);
+    v = {};
+    v.x = 50;
+    v.y = -70;
+    v.z = 40;
+    projectPoint(v);
+    EXPECT_EQ(static_cast<uint32_t>(v.sx), 0x80000000u | kClipXMax | kClipYMin);
+}
+
+TEST(TransformToView, ShiftsEachProductBeforeTheSum) {
+    rendertest::resetView();
+    gViewMatrix[0] = 3;  // 3/65536: each product alone rounds down to 0 or -1
+    gViewMatrix[3] = 3;
+    gViewMatrix[6] = 3;
+    const SIntVector out = transformToView({10000, 10000, 10000});
+    EXPECT_EQ(out.x, 0);  // summed first it would be 90000 >> 16 = 1
+    EngineVertex v{};
+    transformVertex(v, {10000, 10000, 10000});
+    EXPECT_EQ(v.x, 1);
+}
+}  // namespace
