@@ -13,7 +13,6 @@ struct SAppHooks {
     WinExceptionReportHook winException;
     OtherExceptionReportHook otherException;
     UIRedisplayHook uiRedisplay;
-    ShowFrameHook showFrame;
 };
 
 SAppHooks& hooks()
@@ -31,8 +30,6 @@ void setOtherExceptionReportHook(OtherExceptionReportHook hook)
 }
 
 void setUIRedisplayHook(UIRedisplayHook hook) { hooks().uiRedisplay = std::move(hook); }
-
-void setShowFrameHook(ShowFrameHook hook) { hooks().showFrame = std::move(hook); }
 
 void reportWinException(VRK_WinException& exception)
 {
@@ -75,8 +72,3 @@ void reportCurrentException()
 bool hasUIController() { return static_cast<bool>(hooks().uiRedisplay); }
 
 bool redisplayUI() { return hooks().uiRedisplay ? hooks().uiRedisplay() : false; }
-
-void showFrameAndPumpMessages()
-{
-    if (hooks().showFrame) hooks().showFrame();
-}

@@ -15,16 +15,11 @@ using OtherExceptionReportHook = std::function<void(const char* text)>;
 // Brings the UI controller's current group of windows back before a system
 // dialog; false when it has none. Installed only while a UI controller exists.
 using UIRedisplayHook = std::function<bool()>;
-// Has the UI controller show the finished frame, then pumps the pending
-// window messages once. Long console work (archive tools, the line input,
-// the quantizer's progress text) calls it to keep the window alive.
-using ShowFrameHook = std::function<void()>;
 
 // Empty functions restore the defaults.
 void setWinExceptionReportHook(WinExceptionReportHook hook);
 void setOtherExceptionReportHook(OtherExceptionReportHook hook);
 void setUIRedisplayHook(UIRedisplayHook hook);
-void setShowFrameHook(ShowFrameHook hook);
 
 void reportWinException(VRK_WinException& exception);
 void reportOtherException(const char* text);
@@ -37,5 +32,3 @@ void reportCurrentException();
 bool hasUIController();
 // Calls the redisplay hook; false when there is none.
 bool redisplayUI();
-// Calls the show-frame hook; nothing when none is installed (headless).
-void showFrameAndPumpMessages();

@@ -6,9 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "foundation/app_hooks.h"
-
-void (*gQuantizerProgressText)(const char* text, int x, int y) = nullptr;
+SQuantizerProgressHooks gQuantizerProgressHooks;
 
 namespace {
 
@@ -328,21 +326,22 @@ const uint8_t* HistogramQuantizer::quantize(uint8_t* colors, int count, int pale
   boxes_[0].count = count_;
   computeBoxStatistics(boxes_[0], colors_);
 
-  if (showProgress && gQuantizerProgressText) {
+  const SQuantizerProgressHooks& hooks = gQuantizerProgressHooks;
+  if (showProgress && hooks.drawText) {
     char line[96];
     std::snprintf(line, sizeof line, "Subdividing histogram array for %d palette entries...\n\n", paletteSize_);
-    gQuantizerProgressText(line, 0, 2 * 11);
+    hooks.drawText(line, 0, 2 * 11);
   }
   // Unlike the image quantizer this goes on splitting boxes without extent,
   // so that exactly paletteSize boxes exist.
   for (int i = 1; i < paletteSize_; ++i) {
     if (showProgress) {
-      if (gQuantizerProgressText) {
+      if (hooks.drawText) {
         char number[16];
         std::snprintf(number, sizeof number, "%6.6d", i);
-        gQuantizerProgressText(number, 0, 3 * 11);
+        hooks.drawText(number, 0, 3 * 11);
       }
-      if (i % 8 == 0) showFrameAndPumpMessages();
+      if (i % 8 == 0 && hooks.showFrameAndPumpMessages) hooks.showFrameAndPumpMessages();
     }
     const int k = chooseBoxToSplit(boxes_, i);
     splitBox(colors_, boxes_[k], boxes_[i]);

@@ -117,6 +117,13 @@ class HistogramQuantizer {
   uint8_t output_[768] = {};
 };
 
-// What the quantizer's progress display draws its lines with (the console
-// font's opaque text); unset, no text is drawn.
-extern void (*gQuantizerProgressText)(const char* text, int x, int y);
+// What the histogram quantizer's progress display needs from the layers
+// that draw and run the window. Unset hooks do nothing (headless tools).
+struct SQuantizerProgressHooks {
+  // Draws a text in the console font, opaque, its top left corner at (x, y).
+  void (*drawText)(const char* text, int x, int y) = nullptr;
+  // The application's showFrameAndPumpMessages: shows the finished frame,
+  // then pumps the pending window messages once.
+  void (*showFrameAndPumpMessages)() = nullptr;
+};
+extern SQuantizerProgressHooks gQuantizerProgressHooks;

@@ -244,6 +244,13 @@ void writeOrRaise(FILE* file, const void* bytes, size_t count, const char* path,
   }
 }
 
+// Flushes and closes a written file; a failed flush is a failed write.
+void finishOrRaise(FILE* file, const char* path, int line) {
+  const bool flushed = std::fflush(file) == 0;
+  closeDataFile(file);
+  if (!flushed) raiseEngineErrorF(kSource, line, "CTargaImage::saveQuantizedRaw - Unable to write %s", path);
+}
+
 }  // namespace
 
 void CTargaImage::readAgain(std::vector<STargaPixel>& pixels) const {
@@ -305,7 +312,7 @@ void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
     dither.ditherRow(bytes + 4 * static_cast<int64_t>(y) * width_, row.data(), n % 2 == 0);
     writeOrRaise(raw, row.data(), row.size(), path, __LINE__);
   }
-  closeDataFile(raw);
+  finishOrRaise(raw, path, __LINE__);
 
   uint8_t palette[768] = {};
   for (int i = 0; i < formed; ++i) {
@@ -318,5 +325,5 @@ void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
   if (!act)
     raiseEngineErrorF(kSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", actPath.c_str());
   writeOrRaise(act, palette, sizeof palette, actPath.c_str(), __LINE__);
-  closeDataFile(act);
+  finishOrRaise(act, actPath.c_str(), __LINE__);
 }

@@ -11,7 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/app_hooks.h"
 
 namespace {
 
@@ -161,12 +160,12 @@ struct ProgressRecord {
 ProgressRecord* gRecord = nullptr;
 
 void recordText(const char* text, int x, int y) { gRecord->texts.emplace_back(text, x, y); }
+void recordFrame() { ++gRecord->frames; }
 
 TEST(HistogramQuantizer, ProgressTextAndFramePumpEveryEighthSplit) {
   ProgressRecord record;
   gRecord = &record;
-  gQuantizerProgressText = recordText;
-  setShowFrameHook([&] { ++record.frames; });
+  gQuantizerProgressHooks = {recordText, recordFrame};
 
   std::vector<uint8_t> colors;
   for (int i = 0; i < 300; ++i)
@@ -184,8 +183,7 @@ TEST(HistogramQuantizer, ProgressTextAndFramePumpEveryEighthSplit) {
   EXPECT_TRUE(record.texts.empty());
   EXPECT_EQ(record.frames, 0);
 
-  gQuantizerProgressText = nullptr;
-  setShowFrameHook(nullptr);
+  gQuantizerProgressHooks = {};
   gRecord = nullptr;
 }
 
