@@ -110,7 +110,7 @@ TEST_F(TargaImageTest, WindowedReaderFollowsTheWindowOverALargeImage) {
   // moves the window, and it must stay inside the image at all four edges.
   for (const char* options : {"-set comment 'id field'", "-orient TopRight"}) {
     SCOPED_TRACE(options);
-    makeTga("big.tga", 700, 600, options);
+    makeTga("big.tga", 600, 560, options);
     const SImage expected = peerView("big.tga");
     CTargaImage windowed;
     ASSERT_EQ(windowed.open("big.tga", 0), 1) << windowed.failureReason();
@@ -119,7 +119,7 @@ TEST_F(TargaImageTest, WindowedReaderFollowsTheWindowOverALargeImage) {
     // The corners first, each a miss that centres the window beyond the edge.
     CTargaImage corners;
     ASSERT_EQ(corners.open("big.tga", 0), 1);
-    for (auto [x, y] : {std::pair{699, 599}, {0, 599}, {699, 0}, {0, 0}, {698, 1}}) {
+    for (auto [x, y] : {std::pair{599, 559}, {0, 559}, {599, 0}, {0, 0}, {598, 1}}) {
       const STargaPixel p = corners.getPixel(x, y);
       const uint8_t* e = expected.at(x, y);
       EXPECT_EQ((std::vector<int>{p.red, p.green, p.blue}), (std::vector<int>{e[0], e[1], e[2]}))
