@@ -1,6 +1,7 @@
 #include "shell/vrk_app.h"
 
 #include "foundation/app_hooks.h"
+#include "foundation/flight_keg.h"
 #include "foundation/keg_manager.h"
 #include "foundation/vrk_exception.h"
 #include "platform/crt_random.h"
@@ -130,7 +131,10 @@ bool CVRKApp::InitInstance()
         InitGlobals();
         ParseCommandLine();
         if (!CheckSingleInstance()) return;
-        if (gKegManager) gKegManager->mountSystemArchivesIfNone();
+        // The program's archive manager is its one CFlightKeg; an earlier
+        // shut-down in this process released it.
+        if (!gKegManager) gKegManager = &gFlightKeg;
+        gKegManager->mountSystemArchivesIfNone();
         mMainFrame = CreateMainWindow();
         if (mMainFrame) mMainFrame->setTitle(gAppTitle);
         if (CheckSystem()) {
