@@ -86,6 +86,21 @@ CVRKApp::CVRKApp()
     // through the same hooks as those of the frame loop.
     setWinExceptionReportHook([this](VRK_WinException& exception) { HandleException(exception); });
     setOtherExceptionReportHook([this](const char* text) { HandleErrorText(text); });
+
+    gMainFrameHooks.activateApp = [](bool active) {
+        if (gApp) gApp->OnActivateApp(active);
+    };
+    gMainFrameHooks.mediaNotify = [] {
+        if (gApp) gApp->OnMciNotify();
+    };
+    gMainFrameHooks.simulationRunning = [] { return gSimulationRunning != 0; };
+    gMainFrameHooks.quitting = [] { return gQuit != 0; };
+    // Until a UI controller takes over, closing the main window is a quit
+    // request that is always accepted, as the controller would accept it.
+    if (!gMainFrameHooks.mayClose) gMainFrameHooks.mayClose = [] {
+        gQuit = 1;
+        return true;
+    };
 }
 
 CVRKApp::~CVRKApp()

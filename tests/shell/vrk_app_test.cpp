@@ -49,11 +49,13 @@ public:
     {
         ++frames;
         if (frames == throwOnFrame) throw "frame failure";
+        if (frames == closeOnFrame) platform::postMessage(platform::WM_CLOSE);
         if (frames >= quitAfter) gQuit = 1;
     }
     int frames = 0;
     int quitAfter = 3;
     int throwOnFrame = -1;
+    int closeOnFrame = -1;
 };
 
 // Every test starts the application in a fresh sample data folder of its own,
@@ -120,6 +122,17 @@ TEST_F(AppTest, StartsRunsFramesAndWritesTheSettingsAtExit)
     EXPECT_EQ(app.frames, 3);
     EXPECT_TRUE(fs::exists("system/zav.ini"));
     EXPECT_EQ(app.GetMainWindow(), nullptr);
+}
+
+TEST_F(AppTest, ClosingTheMainWindowEndsTheLoop)
+{
+    ScriptedApp app;
+    app.closeOnFrame = 2;
+    app.quitAfter = 1000;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.frames, 3) << "the close is handled by the next frame's pump";
+    EXPECT_EQ(gQuit, 1);
 }
 
 TEST_F(AppTest, AnExceptionInAFrameIsReportedAndTheLoopGoesOn)
