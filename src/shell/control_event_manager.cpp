@@ -67,6 +67,7 @@ CControlEventManager::CControlEventManager()
     : mFilter(*this)
 {
     mRegistered.setFilter(&mFilter);
+    registerControlTypes();
 }
 
 CControlEventManager::~CControlEventManager()

@@ -1,7 +1,11 @@
 #include "shell/controls.h"
 
 #include <cstring>
+#include <new>
 #include <string>
+
+#include "foundation/instance.h"
+#include "foundation/type_registry.h"
 
 #include "render/joystick.h"
 #include "shell/analog_axis.h"
@@ -294,12 +298,16 @@ void buttonNameOfControls(const CControlList& controls, int button, char* name, 
 
 CControl* createControl(STag type)
 {
-    switch (type.getCode()) {
-    case 'keyb':
-        return new CKeyboardControl();
-    case 'joys':
-        return new CJoystickControl();
-    default:
-        return nullptr;
-    }
+    if (!gInstance) return nullptr;
+    CStreamableObject* object = gInstance->CreateInstance('cont', type);
+    auto* control = dynamic_cast<CControl*>(object);
+    // Something that is not a control under a control's tag is not kept.
+    if (!control) delete object;
+    return control;
+}
+
+void registerControlTypes()
+{
+    setTypeCreator('cont', 'keyb', []() -> CStreamableObject* { return new (std::nothrow) CKeyboardControl(); });
+    setTypeCreator('cont', 'joys', []() -> CStreamableObject* { return new (std::nothrow) CJoystickControl(); });
 }

@@ -113,8 +113,11 @@ public:
 extern CMasterControlList* gMasterControlList;
 
 // A new control of the type through the object factory (base type 'cont');
-// null when the factory cannot make one.
+// null while there is no factory or it cannot make one.
 CControl* createControl(STag type);
+// Gives the factory's rows of the keyboard and joystick controls their
+// creation (done when the control event manager is built).
+void registerControlTypes();
 
 // Queries over a list of controls, shared by the control managers and the
 // control event manager.

@@ -1,6 +1,7 @@
 // Drawing state, lighting, visibility, sorted polygons and 3-D lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "render/frame_bridge.h"
@@ -8,6 +9,7 @@
 #include "render/mrgl.h"
 #include "render/pipeline.h"
 #include "render/span_fill.h"
+#include "render/texture_cache.h"
 #include "render/view_transform.h"
 #include "scene_fixture.h"
 
@@ -146,6 +148,54 @@ TEST_F(Pipeline, MainAndAltPathsDrawTheSamePlainPolygon) {
         for (uint8_t b : pixels_) lit += b != 0;
         EXPECT_GT(lit, 100u) << path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Three opaque-keyed quads covering the whole view, each with its own solid
+// texture, collected out of depth order: the nearest must be drawn last.
+TEST_F(Pipeline, SortedPolygonsDrawFarthestFirst) {
+    const uint8_t red[3] = {250, 0, 0}, green[3] = {0, 250, 0}, blue[3] = {0, 0, 250};
+    writeCheckerTexture("r.raw", 64, red, red);
+    writeCheckerTexture("g.raw", 64, green, green);
+    writeCheckerTexture("b.raw", 64, blue, blue);
+    auto select = [](const char* name) {
+        int32_t record[6] = {MRGL_TEXTURE, 0, 0, 0, 0, 0};
+        std::memcpy(record + 2, name, std::strlen(name));
+        mrglTexture(reinterpret_cast<uint8_t*>(record));
+    };
+    struct Quad {
+        int32_t z;
+        const char* texture;
+    };
+    auto draw = [&](const std::vector<Quad>& quads) {
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+        clearZBufferRows();  // the sorted polygons are depth-tested too
+        beginSortedPolygons();
+        for (const Quad& q : quads) {
+            const int32_t h = q.z / 2;
+            const SIntVector corners[4] = {{-h, -h, q.z}, {-h, h, q.z}, {h, h, q.z}, {h, -h, q.z}};
+            for (int i = 0; i < 4; ++i) {
+                setVertex(i, corners[i]);
+                gEngineVertices[i].fog = 0;  // opacity 65535 once the list inverts it
+                gEngineVertices[i].shade = 4351;
+            }
+            select(q.texture);
+            const int32_t indices[4] = {0, 1, 2, 3};
+            addSortedPolygon(4, indices);
+        }
+        flushSortedPolygons();
+        uint32_t centre;
+        std::memcpy(&centre, &pixels_[(static_cast<size_t>(height_ / 2) * width_ + width_ / 2) * 4], 4);
+        return centre;
+    };
+    const uint32_t three = draw({{1000, "r.raw"}, {3000, "g.raw"}, {2000, "b.raw"}});
+    EXPECT_GT(three >> 16 & 0xFF, 200u);  // red, the nearest
+    const uint32_t two = draw({{3000, "g.raw"}, {2000, "b.raw"}});
+    EXPECT_GT(two & 0xFF, 200u);  // blue, nearer than green
+    EXPECT_LT(two >> 8 & 0xFF, 10u);
 }
 
 }  // namespace

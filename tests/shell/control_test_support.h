@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "foundation/event_message.h"
+#include "foundation/instance.h"
+#include "foundation/type_registry.h"
 #include "shell/control_event_manager.h"
 #include "shell/control_manager.h"
 #include "shell/controls.h"
@@ -53,6 +55,8 @@ protected:
     {
         std::memset(gKeyState, 0, sizeof gKeyState);
         gKeyManager.BuildDefaults();
+        // The situation's factory, through which controls are made.
+        gInstance = new CZavInstance();
         gMasterControlList = new CMasterControlList();
         gControlEventManager = new CControlEventManager();
         gControlEventManager->SetUpDevices();
@@ -66,6 +70,8 @@ protected:
         gControlEventManager = nullptr;
         delete gMasterControlList;
         gMasterControlList = nullptr;
+        delete gInstance;
+        gInstance = nullptr;
         std::memset(gKeyState, 0, sizeof gKeyState);
         gCalls.clear();
     }

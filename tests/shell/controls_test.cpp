@@ -81,6 +81,11 @@ TEST_F(ControlManagerTest, SharedControlsLiveWhileReferenced)
     EXPECT_EQ(second.FindMasterControl('keyb'), nullptr);
     second.AddDevice('keyb');
     EXPECT_EQ(gMasterControlList->count(), 1);
+    // Without a factory nothing is made.
+    CInstance* factory = gInstance;
+    gInstance = nullptr;
+    EXPECT_EQ(createControl('keyb'), nullptr);
+    gInstance = factory;
     // An unknown device type is not made, and nothing is reported; the
     // rebuild that follows keeps the keyboard.
     second.AddDevice('none');
