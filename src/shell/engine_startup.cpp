@@ -10,6 +10,8 @@
 #include "render/processor.h"
 #include "render/texture_cache.h"
 #include "render/view_transform.h"
+#include "shell/control_event_manager.h"
+#include "shell/controls.h"
 #include "shell/settings.h"
 
 #include <cstdio>
@@ -36,7 +38,8 @@ void initEngine()
 {
     run(gEngineStartupHooks.createEventManager);
     if (!gDeferredTaskManager) gDeferredTaskManager = new CDeferredTaskManager();
-    run(gEngineStartupHooks.createControlManagers);
+    if (!gMasterControlList) gMasterControlList = new CMasterControlList();
+    if (!gControlEventManager) gControlEventManager = new CControlEventManager();
     idle(3);
     buildSinCosTables();
     idle(2);
@@ -70,7 +73,10 @@ void closeEngine()
     run(gEngineStartupHooks.freeGlobalFonts);
     run(gEngineStartupHooks.releaseSound);
     if (gKegManager) gKegManager->release();
-    run(gEngineStartupHooks.deleteControlManagers);
+    delete gMasterControlList;
+    gMasterControlList = nullptr;
+    delete gControlEventManager;
+    gControlEventManager = nullptr;
     delete gDeferredTaskManager;
     gDeferredTaskManager = nullptr;
     run(gEngineStartupHooks.deleteEventManager);

@@ -13,9 +13,6 @@ struct SEngineStartupHooks {
     // Flight-event manager for the log book (created first, deleted last).
     std::function<void()> createEventManager;
     std::function<void()> deleteEventManager;
-    // The master control list and the control-event manager.
-    std::function<void()> createControlManagers;
-    std::function<void()> deleteControlManagers;
     // Saved user cameras ("camera.sav" in "system").
     std::function<void()> readSavedCameras;
     std::function<void()> writeSavedCameras;

@@ -231,6 +231,9 @@ bool CVRKApp::CheckSystem()
         uint64_t available = (static_cast<uint64_t>(info.freeram) + info.freeswap) * info.mem_unit;
         if (available < mMinimumMemory) WarnLowMemory(available);
     }
+    // The window that owns the frame buffer's presentation and the
+    // full-screen switch.
+    gMainWindow = mMainFrame;
     // Every display here shows more than 256 colours.
     OnNonPaletteDisplay();
     createDirectDraw();
@@ -499,6 +502,9 @@ int CVRKApp::ExitInstance()
         unmapWindowsFrameBuffer();
         gKeyReleaseQueue.Release();
     }
+    // The video manager's modes go before the program's other globals do.
+    gWinVideoManager.releaseAll();
+    if (gMainWindow == mMainFrame) gMainWindow = nullptr;
     delete mMainFrame;
     mMainFrame = nullptr;
     mInstanceLock.release();
