@@ -469,22 +469,38 @@ void selectSpanRoutine() {
 
 void callSpanFiller(int row, const SEdge& left, const SEdge& right) { gSpanRoutine(row, left, right); }
 
+namespace {
+
+// Zeroes `bytes` bytes of each row first..last; rows that follow one another
+// in memory are cleared as one block.
+template <typename Row>
+void clearRows(Row* const* rows, int32_t first, int32_t last, size_t bytes) {
+    int32_t y = first;
+    while (y <= last) {
+        auto* start = reinterpret_cast<uint8_t*>(rows[y]);
+        int32_t end = y + 1;
+        while (end <= last && start && reinterpret_cast<uint8_t*>(rows[end]) == start + bytes * static_cast<size_t>(end - y))
+            ++end;
+        if (start) std::memset(start, 0, bytes * static_cast<size_t>(end - y));
+        y = end;
+    }
+}
+
+}  // namespace
+
 void clearFrameBuffer() {
     if (rendererIsActive()) {
         rendererClear();
         return;
     }
-    const int32_t bytes = frameRowBytes();
-    for (int32_t y = 0; y < gFrameBuffer.ySize && y < kMaxFrameRows; ++y)
-        if (gFrameBuffer.rows[y]) std::memset(gFrameBuffer.rows[y], 0, static_cast<size_t>(bytes));
+    clearRows(gFrameBuffer.rows, 0, std::min(gFrameBuffer.ySize, kMaxFrameRows) - 1,
+              static_cast<size_t>(frameRowBytes()));
 }
 
 void clearZBufferRows() {
     const int32_t top = std::max(gFrameBuffer.yMin, 0);
     const int32_t bottom = std::min(gFrameBuffer.yMax, std::min(gFrameBuffer.ySize, kMaxFrameRows) - 1);
-    for (int32_t y = top; y <= bottom; ++y)
-        if (gFrameBuffer.zRows[y])
-            std::memset(gFrameBuffer.zRows[y], 0, static_cast<size_t>(gFrameBuffer.xSize) * sizeof(uint32_t));
+    clearRows(gFrameBuffer.zRows, top, bottom, static_cast<size_t>(gFrameBuffer.xSize) * sizeof(uint32_t));
 }
 
 void clearWindow(int32_t colour) {
