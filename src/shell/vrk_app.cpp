@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/video_window.h"
+#include "render/console_input.h"
 #include "render/engine_timer.h"
 #include "render/full_screen_video.h"
 #include "render/input_method.h"
@@ -61,12 +62,6 @@ int32_t scanCodeOf(intptr_t lParam)
 
 }  // namespace
 
-void flushKeys()
-{
-    clearKeyQueue();
-    std::memset(gKeyState, 0, sizeof gKeyState);
-}
-
 void pumpFrameMessages()
 {
     if (gApp) gApp->PumpMessage();
@@ -93,6 +88,8 @@ CVRKApp::CVRKApp()
     gMainFrameHooks.mediaNotify = [] {
         if (gApp) gApp->OnMciNotify();
     };
+    gConsoleHooks.showFrameAndPumpMessages = &showFrameAndPumpMessages;
+    gConsoleHooks.clearKeyStates = [] { std::memset(gKeyState, 0, sizeof gKeyState); };
     gMainFrameHooks.simulationRunning = [] { return gSimulationRunning != 0; };
     gMainFrameHooks.quitting = [] { return gQuit != 0; };
     // Until a UI controller takes over, closing the main window is a quit

@@ -133,6 +133,3 @@ void showFrameAndPumpMessages();
 void pumpFrameMessages();
 // The scan code of the last key pressed.
 extern int32_t gLastKeyPressed;
-// Empties the character queue and the key-state table, so that no key stays
-// down across a change of focus.
-void flushKeys();
