@@ -150,12 +150,6 @@ void writeListFile(CKegManager& keg, StringList& list)
     closeListFile(keg);
 }
 
-void appendList(StringList& to, const StringList& from)
-{
-    StringIter names(&from);
-    while (!names.isDone()) to.add(new VRKStr(*names.next(true)));
-}
-
 // Removes and deletes every element that `reject` says no to.
 template <class Reject> void removeIf(StringList& list, Reject reject)
 {
