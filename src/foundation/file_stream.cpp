@@ -36,6 +36,9 @@ CFileStream::CFileStream(const char* folder, const char* name, const char* openM
 {
     std::string path = folder && *folder ? std::string(folder) + "\\" + name : std::string(name ? name : "");
     mFile = std::fopen(platform::resolvePath(path).c_str(), RuntimeMode(openMode).c_str());
+    // Streams are read and written a line at a time: a larger buffer saves
+    // most of the calls into the system.
+    if (mFile) std::setvbuf(mFile, nullptr, _IOFBF, 1 << 16);
     mOwnsFile = mFile != nullptr;
     SetTextWrites(openMode);
     mLength = GetLength();
@@ -199,20 +202,32 @@ int CFileStream::ReadLine(char* buffer, int capacity)
     char line[kLineBufferSize];
     int32_t read = 0;
     if (IsText()) {
+        // fgets: at most `limit` bytes, up to and including the line feed.
         int32_t limit = stream_line::lineLimit(kTextFileLineLimit, capacity);
         if (limit > left) limit = left;
-        int32_t kept = 0;
-        while (read < limit) {
-            int c = getc_unlocked(mFile);
-            if (c == EOF) break;
-            ++read;
-            if (c == '\n') break;
-            if (c != '\r') line[kept++] = static_cast<char>(c);
+        if (!std::fgets(line, limit + 1, mFile)) return 0;
+        int32_t length = static_cast<int32_t>(std::strlen(line));
+        int32_t read = length;
+        if (length < limit && (length == 0 || line[length - 1] != '\n') && !std::feof(mFile)) {
+            // A NUL byte inside the line hides the bytes after it: count what
+            // the file gave from its position.
+            read = static_cast<int32_t>(std::ftell(mFile) - mStart) - mPosition;
         }
-        if (read == 0) return 0;
         mPosition += read;
-        stream_line::copyOut(line, kept, buffer, capacity);
-        stream_line::dropLeadingTabs(buffer);
+        // Carriage returns and the line feed go, every other byte stays; then
+        // the leading tabs.
+        int32_t kept = length;
+        if (kept > 0 && line[kept - 1] == '\n') --kept;
+        if (std::memchr(line, '\r', static_cast<size_t>(kept))) {
+            int32_t j = 0;
+            for (int32_t i = 0; i < kept; ++i) {
+                if (line[i] != '\r') line[j++] = line[i];
+            }
+            kept = j;
+        }
+        int32_t tabs = 0;
+        while (tabs < kept && line[tabs] == '\t') ++tabs;
+        stream_line::copyOut(line + tabs, kept - tabs, buffer, capacity);
         return 1;
     }
     int first = getc_unlocked(mFile);
@@ -259,12 +274,17 @@ void CFileStream::SkipValue()
         ++mPosition;
         --left;
     }
-    // Look at the next five characters without consuming them.
-    char next[5];
-    size_t want = left < 5 ? static_cast<size_t>(left < 0 ? 0 : left) : 5;
-    size_t got = std::fread(next, 1, want, mFile);
-    if (got > 0) std::fseek(mFile, mStart + mPosition, SEEK_SET);
-    if (got == 5 && std::memcmp(next, "<bgno", 5) == 0) SkipObject();
+    // Look at the next five characters without consuming them: read them and
+    // put them back (the runtime takes several back; when it refuses, seek).
+    if (left < 5) return;
+    int next[5];
+    int got = 0;
+    while (got < 5 && (next[got] = getc_unlocked(mFile)) != EOF) ++got;
+    bool putBack = true;
+    for (int i = got - 1; i >= 0 && putBack; --i) putBack = std::ungetc(next[i], mFile) != EOF;
+    if (!putBack) std::fseek(mFile, mStart + mPosition, SEEK_SET);
+    if (got == 5 && next[0] == '<' && next[1] == 'b' && next[2] == 'g' && next[3] == 'n' && next[4] == 'o')
+        SkipObject();
 }
 
 const char* CFileStream::GetTypeName()

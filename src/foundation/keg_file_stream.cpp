@@ -1,60 +1,37 @@
 #include "foundation/keg_file_stream.h"
 
 #include <string>
-#include <sys/stat.h>
 
-#include "platform/path.h"
+#include "foundation/keg_manager.h"
+#include "foundation/keg_support.h"
 
 namespace {
 
-std::string memberPath(const char* folder, const char* name)
+// The member's size from the mounted archives, else from the disk; negative
+// when nothing has the name.
+int32_t memberSize(const char* folder, const char* name)
 {
-    std::string path = folder && *folder ? std::string(folder) + "\\" : std::string();
-    return path + (name ? name : "");
+    const std::string path = kegMakePath(folder, name);
+    if (gKegManager) return gKegManager->getFileSize(path.c_str());
+    int64_t size = kegDiskFileSize(path.c_str());
+    if (size < 0) return -1;
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
-
-int32_t diskFileSize(const char* path)
-{
-    struct stat info;
-    if (::stat(platform::resolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return -1;
-    }
-    return info.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(info.st_size);
-}
-
-FILE* diskOpen(const char* folder, const char* name, const char* mode)
-{
-    return std::fopen(platform::resolvePath(memberPath(folder, name)).c_str(), mode);
-}
-
-void diskClose(FILE* file)
-{
-    std::fclose(file);
-}
-
-SKegMemberAccess gMemberAccess = { diskFileSize, diskOpen, diskClose };
 
 } // namespace
-
-SKegMemberAccess setKegMemberAccess(const SKegMemberAccess& access)
-{
-    SKegMemberAccess previous = gMemberAccess;
-    gMemberAccess = access;
-    return previous;
-}
 
 CKegFileStream::CKegFileStream(
     const char* folder, const char* name, const char* openMode, STag streamTag, bool, int32_t mode)
     : CFileStream(streamTag, true, mode)
 {
-    int32_t size = gMemberAccess.getFileSize(memberPath(folder, name).c_str());
+    int32_t size = memberSize(folder, name);
     mMemberLength = size < 0 ? 0 : size;
-    mFile = gMemberAccess.open(folder, name, RuntimeMode(openMode).c_str());
+    mFile = kegOpen(folder, name, RuntimeMode(openMode).c_str());
     mOwnsFile = mFile != nullptr;
     SetTextWrites(openMode);
-    if (mFile) {
-        mStart = std::ftell(mFile);
-    }
+    // Positions count from the member's first byte, where kegOpen leaves the
+    // handle.
+    if (mFile) mStart = std::ftell(mFile);
     mPosition = 0;
     mLength = mMemberLength;
 }
@@ -66,9 +43,7 @@ CKegFileStream::CKegFileStream(
     mMemberLength = memberLength < 0 ? 0 : memberLength;
     mFile = file;
     mOwnsFile = false;
-    if (mFile) {
-        mStart = std::ftell(mFile);
-    }
+    if (mFile) mStart = std::ftell(mFile);
     mLength = mMemberLength;
 }
 
@@ -79,9 +54,7 @@ CKegFileStream::~CKegFileStream()
 
 void CKegFileStream::Close()
 {
-    if (mFile && mOwnsFile) {
-        gMemberAccess.close(mFile);
-    }
+    if (mFile && mOwnsFile) kegClose(mFile);
     mFile = nullptr;
     mOwnsFile = false;
 }

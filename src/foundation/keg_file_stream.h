@@ -7,10 +7,11 @@
 
 class CKegFileStream : public CFileStream {
 public:
-    // Opens "folder\name" through the archive layer; the member's length comes
-    // from the archive layer too (0 when the name is unknown). The
-    // write-comments flag is ignored: member streams always have it set. The
-    // handle is owned and handed back to the archive layer when closed.
+    // Opens "folder\name" with kegOpen (the member of the first mounted
+    // archive that has it, else the disk file); the length is the archive
+    // manager's getFileSize (0 when nothing has the name). The write-comments
+    // flag is ignored: member streams always have it set. The handle is owned
+    // and given back with kegClose.
     CKegFileStream(const char* folder, const char* name, const char* openMode, STag streamTag,
         bool writeComments, int32_t mode);
     // Over an already open handle (not owned) standing at the member's first
@@ -30,16 +31,3 @@ protected:
 private:
     int32_t mMemberLength = 0;
 };
-
-// How member streams reach the archive layer: the size of a member (by its
-// path "folder\name"; negative when nothing has it), opening it with the
-// handle at its first byte, and handing the handle back. The default reads
-// plain files.
-struct SKegMemberAccess {
-    int32_t (*getFileSize)(const char* path);
-    FILE* (*open)(const char* folder, const char* name, const char* mode);
-    void (*close)(FILE* file);
-};
-
-// Installs the archive layer's functions; returns the previous ones.
-SKegMemberAccess setKegMemberAccess(const SKegMemberAccess& access);

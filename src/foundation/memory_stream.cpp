@@ -146,8 +146,11 @@ int CMemoryStream::ReadLine(char* buffer, int capacity)
     int32_t consumed = length;
     if (length < remaining && start[length] == end) ++consumed;
     mPosition += consumed;
-    stream_line::copyOut(start, length, buffer, capacity);
-    if (IsText()) stream_line::dropLeadingTabs(buffer);
+    int32_t tabs = 0;
+    if (IsText()) {
+        while (tabs < length && start[tabs] == '\t') ++tabs;
+    }
+    stream_line::copyOut(start + tabs, length - tabs, buffer, capacity);
     return 1;
 }
 

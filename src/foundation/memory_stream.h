@@ -13,6 +13,10 @@ public:
     // removed and a terminating NUL counted in the length; the other stream
     // keeps its position.
     explicit CMemoryStream(CStream& other);
+    explicit CMemoryStream(CMemoryStream& other)
+        : CMemoryStream(static_cast<CStream&>(other))
+    {
+    }
     // Over a caller's buffer of `size` bytes (not owned).
     CMemoryStream(char* buffer, int32_t size, STag streamTag, bool writeComments, int32_t mode);
     ~CMemoryStream() override;

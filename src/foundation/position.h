@@ -78,4 +78,8 @@ struct SPosition {
   // Arc-seconds from texts such as 45-30-15N or 45 30'15N (at most 31 characters used).
   static double ParseLatitude(const char* text);
   static double ParseLongitude(const char* text);
+
+  // Declination in degrees, positive east, here at the simulation's current
+  // date (magnetic_variation.h).
+  double GetMagneticVariation() const;
 };

@@ -16,14 +16,6 @@ inline void copyOut(const char* line, int32_t length, char* buffer, int capacity
     buffer[n] = '\0';
 }
 
-// Removes the leading tabs of a NUL-terminated line in place.
-inline void dropLeadingTabs(char* line)
-{
-    char* p = line;
-    while (*p == '\t') ++p;
-    if (p != line) std::memmove(line, p, std::strlen(p) + 1);
-}
-
 // How many bytes of a line a reader takes at once: the kind's own limit, but
 // never more than the caller's buffer holds, so that nothing is dropped
 // between the pieces of an over-long line.

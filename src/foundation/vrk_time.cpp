@@ -1,5 +1,6 @@
 #include "foundation/vrk_time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -276,15 +277,17 @@ void CVRKTime::Clear() {
   year = 1;
 }
 
+// Month and day shift by one with 32-bit wrap-around, so that the garbage of
+// a corrupt binary stream cannot overflow.
 void CVRKTime::SetDate(int32_t aMonth, int32_t aDay, int32_t aYear) {
-  month = aMonth - 1;
-  day = aDay - 1;
+  month = static_cast<int32_t>(static_cast<uint32_t>(aMonth) - 1u);
+  day = static_cast<int32_t>(static_cast<uint32_t>(aDay) - 1u);
   year = aYear;
 }
 
 void CVRKTime::GetDate(int32_t& aMonth, int32_t& aDay, int32_t& aYear) const {
-  aMonth = month + 1;
-  aDay = day + 1;
+  aMonth = static_cast<int32_t>(static_cast<uint32_t>(month) + 1u);
+  aDay = static_cast<int32_t>(static_cast<uint32_t>(day) + 1u);
   aYear = year;
 }
 
@@ -336,8 +339,8 @@ void CVRKTime::Parse(const VRKStr& source) {
       parseClockText(word, hour, min, sec, msec, __LINE__);
     } else if (word.find('/') != std::string::npos) {
       const std::vector<std::string> parts = splitAt(word, '/');
-      month = toInt(parts[0]) - 1;
-      if (parts.size() > 1) day = toInt(parts[1]) - 1;
+      month = static_cast<int32_t>(static_cast<uint32_t>(toInt(parts[0])) - 1u);
+      if (parts.size() > 1) day = static_cast<int32_t>(static_cast<uint32_t>(toInt(parts[1])) - 1u);
       if (parts.size() > 2) year = toInt(parts[2]);
     }
   }
@@ -370,29 +373,44 @@ CVRKTime CVRKTime::operator+(const SDuration& d) const {
 }
 
 CVRKTime& CVRKTime::operator+=(const SDuration& d) {
-  int32_t v = msec + d.msec;
-  msec = v % 1000;
-  v = sec + d.sec + v / 1000;
-  sec = v % 60;
-  v = min + d.min + v / 60;
-  min = v % 60;
-  v = hour + d.hours + v / 60;
-  hour = v % 24;
-  int32_t a = v / 24 + d.days + day;
+  // 64-bit sums: the fields of a time read from a file may hold anything.
+  int64_t v = static_cast<int64_t>(msec) + d.msec;
+  msec = static_cast<int32_t>(v % 1000);
+  v = static_cast<int64_t>(sec) + d.sec + v / 1000;
+  sec = static_cast<int32_t>(v % 60);
+  v = static_cast<int64_t>(min) + d.min + v / 60;
+  min = static_cast<int32_t>(v % 60);
+  v = static_cast<int64_t>(hour) + d.hours + v / 60;
+  hour = static_cast<int32_t>(v % 24);
+  int64_t a = v / 24 + d.days + day;
+  int64_t y = year;
   // A month index outside 0-11 has no days, so it steps up to January without
   // using any (a negative index to January of the same year, a large one to
   // January of the next) while a is not negative.
-  while (a >= DaysInMonth(month, year)) {
-    a -= DaysInMonth(month, year);
+  if (a >= 0 && (month < 0 || month > 11)) {
+    if (month > 11) ++y;
+    month = 0;
+  }
+  // Whole years first (to the same month a year later), so that a large day
+  // count does not walk month by month.
+  while (y < INT32_MAX - 1) {
+    const int64_t yearDays = 365 + (IsLeapYear(static_cast<int32_t>(month <= 1 ? y : y + 1)) ? 1 : 0);
+    if (a < yearDays) break;
+    a -= yearDays;
+    ++y;
+  }
+  while (a >= DaysInMonth(month, static_cast<int32_t>(y)) && y < INT32_MAX) {
+    a -= DaysInMonth(month, static_cast<int32_t>(y));
     if (++month > 11) {
       month = 0;
-      ++year;
+      ++y;
     }
   }
-  day = a;
-  const int32_t c = month + d.months;
-  month = c % 12;
-  year += c / 12 + d.years;
+  day = static_cast<int32_t>(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
+  const int64_t c = static_cast<int64_t>(month) + d.months;
+  month = static_cast<int32_t>(c % 12);
+  y += c / 12 + d.years;
+  year = static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
   return *this;
 }
 

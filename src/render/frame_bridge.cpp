@@ -8,6 +8,24 @@ SProjection currentProjection() {
 
 SClipWindow currentClipWindow() { return {gFrameBuffer.xMin, gFrameBuffer.yMin, gFrameBuffer.xMax, gFrameBuffer.yMax}; }
 
+void setProjection(const SProjection& p) {
+    gFrameBuffer.projHalfWidth = p.halfWidth;
+    gFrameBuffer.projHalfHeight = p.halfHeight;
+    gFrameBuffer.projCenterX = p.centreX;
+    gFrameBuffer.projCenterY = p.centreY;
+}
+
+void setClipWindow(const SClipWindow& c) {
+    gFrameBuffer.xMin = c.left;
+    gFrameBuffer.yMin = c.top;
+    gFrameBuffer.xMax = c.right;
+    gFrameBuffer.yMax = c.bottom;
+}
+
+void setViewportFromRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (gScreenPrimitives.viewport) gScreenPrimitives.viewport(x0, y0, x1, y1);
+}
+
 int32_t frameWidth() { return gFrameBuffer.xSize; }
 int32_t frameHeight() { return gFrameBuffer.ySize; }
 

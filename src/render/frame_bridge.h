@@ -17,6 +17,10 @@ struct SClipWindow {
 
 SProjection currentProjection();
 SClipWindow currentClipWindow();
+void setProjection(const SProjection& projection);
+void setClipWindow(const SClipWindow& clip);
+// The 2-D layer's viewport set-up; nothing until it is hooked in.
+void setViewportFromRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 int32_t frameWidth();
 int32_t frameHeight();
 
@@ -27,6 +31,8 @@ struct SScreenPrimitives {
     void (*lineZ)(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) = nullptr;
     void (*stringColored)(int32_t x, int32_t y, const char* text, int32_t colour) = nullptr;
     void (*text)(int32_t x, int32_t y, const char* text) = nullptr;
+    // Clip window and projection from a rectangle (x0, y0)-(x1, y1).
+    void (*viewport)(int32_t x0, int32_t y0, int32_t x1, int32_t y1) = nullptr;
 };
 extern SScreenPrimitives gScreenPrimitives;
 

@@ -98,6 +98,7 @@ bool describeDevice(SJoystickRecord& record)
 
 void closeDevices()
 {
+    if (!gDevices.empty() && gJoystickHooks.forgetForceEffects) gJoystickHooks.forgetForceEffects();
     for (SAxisBinding& binding : gAxisBindings) binding.device = nullptr;
     gDevices.clear();
 }

@@ -95,9 +95,12 @@ struct SJoystickRecord {
 };
 
 // What the layers above supply: the recreation of every force-feedback effect
-// after the joysticks have been (re)opened. Unset hooks do nothing.
+// after the joysticks have been (re)opened, and the notice that the devices
+// are about to be released (effects then drop what they hold of them). Unset
+// hooks do nothing.
 struct SJoystickHooks {
     void (*recreateForceEffects)() = nullptr;
+    void (*forgetForceEffects)() = nullptr;
 };
 extern SJoystickHooks gJoystickHooks;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "render/fixed_point.h"
+#include "render/frame_bridge.h"
 #include "foundation/vrk_exception.h"
 #include "render/view_transform.h"
 
@@ -113,6 +114,57 @@ void setViewAngles(int32_t pitch, int32_t bank, int32_t heading) {
     gViewBank = bank;
     gViewHeading = heading;
     buildViewMatrix(pitch, bank, heading);
+}
+
+namespace {
+
+struct SWindowSlot {
+    SIntVector eye;
+    int32_t pitch, bank, heading;
+    SIntVector light;
+    SProjection projection;
+    int32_t zoom;
+    SClipWindow clip;
+};
+
+SWindowSlot gWindowSlots[k3DWindowSlots];
+int gWindowDepth = 0;
+
+SWindowSlot& windowSlotAt(int depth) {
+    return gWindowSlots[depth < 0 ? 0 : depth >= k3DWindowSlots ? k3DWindowSlots - 1 : depth];
+}
+
+}  // namespace
+
+void push3DWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+    windowSlotAt(gWindowDepth) = {gViewPosition, gViewPitch,        gViewBank, gViewHeading, gLightVector,
+                                  currentProjection(), gZoom, currentClipWindow()};
+    ++gWindowDepth;
+    setViewportFromRect(x, y, x + width, y + height);
+    gZoom = kFixedOne;
+    if (gWindowDepth >= k3DWindowSlots) VRK_RAISE("Too many 3D windows", gMsgUnexpectedError);
+}
+
+void pop3DWindow() {
+    if (--gWindowDepth < 0) VRK_RAISE("3D Window unbalance", gMsgUnexpectedError);
+    const SWindowSlot& s = windowSlotAt(gWindowDepth);
+    gViewPosition = s.eye;
+    gViewPitch = s.pitch;
+    gViewBank = s.bank;
+    gViewHeading = s.heading;
+    gLightVector = s.light;
+    setProjection(s.projection);
+    gZoom = s.zoom;
+    setClipWindow(s.clip);
+}
+
+int windowStackDepth() { return gWindowDepth; }
+
+int32_t projectedHeight(int32_t h) {
+    const SIntVector v = transformToView({0, h, 0});
+    if (v.z < 1) return -1;
+    const double height = static_cast<double>(currentProjection().halfHeight) * h / v.z / gZoom;
+    return static_cast<int32_t>(-std::trunc(height));
 }
 
 SIntVector normalizeVector(const SIntVector& v) {

@@ -157,24 +157,43 @@ struct SPixel32 {
     static uint32_t plainColour(uint32_t index) { return gPixel32[index & 255]; }
 };
 
+// The 16-bit pixel format as the fillers use it, taken from the format once
+// a span: per channel the mask, its position and the bits an 8-bit channel
+// loses (a channel of 8 bits or more is left out).
+struct SChannel16 {
+    uint32_t mask;
+    int shift;
+    int dropped;
+};
+SChannel16 gChannels16[3];
+
+void loadPixelFormat16() {
+    const SPixelFormat& f = gPixelFormat;
+    const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
+    const SChannelInfo* info[3] = {&f.red, &f.green, &f.blue};
+    for (int c = 0; c < 3; ++c) {
+        const bool usable = info[c]->dropped >= 0 && info[c]->dropped < 8 && info[c]->shift >= 0 && info[c]->shift < 16;
+        gChannels16[c] = usable ? SChannel16{masks[c], info[c]->shift, info[c]->dropped} : SChannel16{0, 0, 0};
+    }
+}
+
 struct SPixel16 {
     using Type = uint16_t;
-    static uint32_t unpack(uint32_t p, uint32_t mask, const SChannelInfo& c) {
-        return c.dropped >= 8 ? 0 : ((p & mask) >> c.shift) << c.dropped;
-    }
-    static uint32_t pack(uint32_t v, uint32_t mask, const SChannelInfo& c) {
-        return c.dropped >= 8 ? 0 : ((v >> c.dropped) << c.shift) & mask;
-    }
     static uint32_t toRGB(uint32_t p) {
-        const SPixelFormat& f = gPixelFormat;
-        return packRGB(static_cast<int>(unpack(p, f.redMask, f.red)), static_cast<int>(unpack(p, f.greenMask, f.green)),
-                       static_cast<int>(unpack(p, f.blueMask, f.blue)));
+        uint32_t rgb = 0;
+        for (int c = 0; c < 3; ++c) {
+            const SChannel16& ch = gChannels16[c];
+            rgb |= (((p & ch.mask) >> ch.shift) << ch.dropped) << (16 - 8 * c);
+        }
+        return rgb;
     }
     static uint16_t fromRGB(uint32_t rgb) {
-        const SPixelFormat& f = gPixelFormat;
-        return static_cast<uint16_t>(pack((rgb >> 16) & 0xFF, f.redMask, f.red) |
-                                     pack((rgb >> 8) & 0xFF, f.greenMask, f.green) |
-                                     pack(rgb & 0xFF, f.blueMask, f.blue));
+        uint32_t p = 0;
+        for (int c = 0; c < 3; ++c) {
+            const SChannel16& ch = gChannels16[c];
+            p |= ((((rgb >> (16 - 8 * c)) & 0xFF) >> ch.dropped) << ch.shift) & ch.mask;
+        }
+        return static_cast<uint16_t>(p);
     }
     static uint32_t texelRGB(uint8_t t) { return gActiveTexture.texelRGB[t]; }
     static uint16_t plainTexel(uint8_t t) { return gActiveTexture.texel16[t]; }
@@ -426,7 +445,9 @@ void spanFill32MMX(int row, const SEdge& left, const SEdge& right) {
     if (gFrameBuffer.bitsPerPixel == 32) fillMMX<SPixel32>(row, left, right);
 }
 void spanFill16MMX(int row, const SEdge& left, const SEdge& right) {
-    if (gFrameBuffer.bitsPerPixel == 16) fillMMX<SPixel16>(row, left, right);
+    if (gFrameBuffer.bitsPerPixel != 16) return;
+    loadPixelFormat16();
+    fillMMX<SPixel16>(row, left, right);
 }
 void spanFill32(int row, const SEdge& left, const SEdge& right) {
     if (gFrameBuffer.bitsPerPixel == 32) fillPlain<SPixel32>(row, left, right);
@@ -448,22 +469,38 @@ void selectSpanRoutine() {
 
 void callSpanFiller(int row, const SEdge& left, const SEdge& right) { gSpanRoutine(row, left, right); }
 
+namespace {
+
+// Zeroes `bytes` bytes of each row first..last; rows that follow one another
+// in memory are cleared as one block.
+template <typename Row>
+void clearRows(Row* const* rows, int32_t first, int32_t last, size_t bytes) {
+    int32_t y = first;
+    while (y <= last) {
+        auto* start = reinterpret_cast<uint8_t*>(rows[y]);
+        int32_t end = y + 1;
+        while (end <= last && start && reinterpret_cast<uint8_t*>(rows[end]) == start + bytes * static_cast<size_t>(end - y))
+            ++end;
+        if (start) std::memset(start, 0, bytes * static_cast<size_t>(end - y));
+        y = end;
+    }
+}
+
+}  // namespace
+
 void clearFrameBuffer() {
     if (rendererIsActive()) {
         rendererClear();
         return;
     }
-    const int32_t bytes = frameRowBytes();
-    for (int32_t y = 0; y < gFrameBuffer.ySize && y < kMaxFrameRows; ++y)
-        if (gFrameBuffer.rows[y]) std::memset(gFrameBuffer.rows[y], 0, static_cast<size_t>(bytes));
+    clearRows(gFrameBuffer.rows, 0, std::min(gFrameBuffer.ySize, kMaxFrameRows) - 1,
+              static_cast<size_t>(frameRowBytes()));
 }
 
 void clearZBufferRows() {
     const int32_t top = std::max(gFrameBuffer.yMin, 0);
     const int32_t bottom = std::min(gFrameBuffer.yMax, std::min(gFrameBuffer.ySize, kMaxFrameRows) - 1);
-    for (int32_t y = top; y <= bottom; ++y)
-        if (gFrameBuffer.zRows[y])
-            std::memset(gFrameBuffer.zRows[y], 0, static_cast<size_t>(gFrameBuffer.xSize) * sizeof(uint32_t));
+    clearRows(gFrameBuffer.zRows, top, bottom, static_cast<size_t>(gFrameBuffer.xSize) * sizeof(uint32_t));
 }
 
 void clearWindow(int32_t colour) {
@@ -512,5 +549,6 @@ void blendRow32(uint32_t* destination, const uint8_t* source, const uint8_t* opa
 }
 
 void blendRow16(uint16_t* destination, const uint8_t* source, const uint8_t* opacity, int32_t scale, int count) {
+    loadPixelFormat16();
     blendRow<SPixel16>(destination, source, opacity, scale, count);
 }

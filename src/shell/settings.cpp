@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include "foundation/units.h"
 #include "platform/profile.h"
 #include "render/joystick.h"
 #include "render/renderer_library.h"
@@ -61,12 +62,6 @@ int32_t useStandardDay = 0;
 int32_t limitAirspeed = 1;
 int32_t logBlackBoxToDisk = 0;
 int32_t allowDLLFiles = 1;
-int32_t unitsFeet = 1;
-int32_t unitsInch = 3;
-int32_t unitsVolume = 5;
-int32_t unitsTemp = 7;
-int32_t unitsPressure = 19;
-int32_t unitsSpeed = 13;
 int32_t finiteFuel = 1;
 int32_t finiteBatteryLife = 0;
 int32_t noPfactor = 0;
@@ -278,12 +273,12 @@ const SIntKey kSimReadOnlyFirst[] = {
 };
 
 const SIntKey kSimUnits[] = {
-    {"unitsFeet", &unitsFeet},
-    {"unitsInch", &unitsInch},
-    {"unitsVolume", &unitsVolume},
-    {"unitsTemp", &unitsTemp},
-    {"unitsPressure", &unitsPressure},
-    {"unitsSpeed", &unitsSpeed},
+    {"unitsFeet", &gUnitsFeet},
+    {"unitsInch", &gUnitsInch},
+    {"unitsVolume", &gUnitsVolume},
+    {"unitsTemp", &gUnitsTemp},
+    {"unitsPressure", &gUnitsPressure},
+    {"unitsSpeed", &gUnitsSpeed},
 };
 
 const SIntKey kSimOptions[] = {

@@ -96,13 +96,8 @@ extern int32_t useStandardDay;     // read only
 extern int32_t limitAirspeed;      // read only
 extern int32_t logBlackBoxToDisk;  // read only
 extern int32_t allowDLLFiles;
-// The six selected units of measure (unit codes); read only.
-extern int32_t unitsFeet;
-extern int32_t unitsInch;
-extern int32_t unitsVolume;
-extern int32_t unitsTemp;
-extern int32_t unitsPressure;
-extern int32_t unitsSpeed;
+// The six selected units of measure (unitsFeet ... unitsSpeed, read only)
+// are the units module's gUnitsFeet ... gUnitsSpeed (foundation/units.h).
 extern int32_t finiteFuel;
 extern int32_t finiteBatteryLife;
 extern int32_t noPfactor;

@@ -10,8 +10,10 @@
 #include "foundation/counting_stream.h"
 #include "foundation/file_stream.h"
 #include "foundation/keg_file_stream.h"
+#include "foundation/keg_manager.h"
 #include "foundation/memory_stream.h"
 #include "foundation/vrk_exception.h"
+#include "keg_test_util.h"
 #include "stream_test_support.h"
 
 namespace {
@@ -260,6 +262,18 @@ TEST(TaggedStream, BinaryTimesAreSevenLongs)
     EXPECT_STREQ(back.FormatTime().getText(), "14:05:09:250");
 }
 
+TEST(TaggedStream, TimeWithAHugeFieldReadsWithoutWalkingEveryMonth)
+{
+    const std::string text = "1/1/2000 2000000000:00:00\n";
+    CMemoryStream stream(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false,
+        kTextStream);
+    CVRKTime time;
+    EXPECT_EQ(stream.ReadTime(time), 1);
+    EXPECT_EQ(time.hour, 8);  // 2000000000 hours are 83333333 days and 8 hours
+    EXPECT_GT(time.year, 200000);
+    EXPECT_TRUE(time.IsValid());
+}
+
 TEST(TaggedStream, DoublesReadBackExactlyInText)
 {
     const double values[] = { 1.0, 0.05, 1e-300, -1e300, 3.141592653589793, 1.0 / 3.0, 6.02214076e23 };
@@ -289,6 +303,21 @@ TEST(TaggedStream, TextFileHasCrLfLineEnds)
         "\t<labl> -- label --\r\n"
         "\t\r\n"
         "<endo> ========== END OBJECT ==========\r\n");
+}
+
+TEST(TaggedStream, TextStreamOverAnOpenHandleWritesCrLf)
+{
+    TempFolder folder;
+    FILE* file = std::fopen(folder.file("h.txt").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    {
+        CFileStream out(file, 'test', false, kTextStream);
+        out.WriteInt(1);
+        out.WriteString(VRKStr("two"));
+        EXPECT_EQ(out.GetPosition(), 8);
+    }
+    std::fclose(file); // not owned by the stream
+    EXPECT_EQ(folder.read("h.txt"), "1\r\ntwo\r\n");
 }
 
 TEST(TaggedStream, BinaryFileModeWritesBareBytes)
@@ -694,21 +723,57 @@ TEST(KegFileStream, PositionsCountFromTheMemberAndReadingStopsAtItsEnd)
     std::fclose(file); // not owned by the stream
 }
 
-TEST(KegFileStream, OpensThroughTheMemberAccess)
+class KegFileStreamArchive : public kegtest::ScratchFolder { };
+
+TEST_F(KegFileStreamArchive, ReadsAMemberOfAMountedArchive)
 {
-    TempFolder folder;
-    folder.write("m.txt", "<bgno>\n<numb>\n6\n<endo>\n");
-    CKegFileStream stream(folder.str().c_str(), "m.txt", "rb", 'test', false, kTextStream);
+    // In a KEG archive the members lie back to back: the second member's
+    // lines must not be taken for the first one's.
+    kegtest::writeFile("data.keg",
+        kegtest::makeKeg("DATA",
+            { { "WORLD\\A.SIT", "<bgno>\r\n\t<numb>\r\n\t6\r\n<endo>\r\n" },
+                { "WORLD\\B.SIT", "<bgno>\n<numb>\n4\n" }, { "WORLD\\C.SIT", "<endo>\n" } }));
+    kegtest::writeFile("world/a.sit", "<bgno>\n<numb>\n1\n<endo>\n"); // hidden by the archive
+    CKegManager keg;
+    ASSERT_TRUE(keg.mount("data", true));
+    {
+        CKegFileStream stream("world", "a.sit", "rb", 'levl', false, kTextStream);
+        ASSERT_TRUE(stream.IsOpen());
+        EXPECT_TRUE(stream.GetWriteComments()); // always set for members
+        EXPECT_EQ(stream.GetLength(), 29);
+        CTestLeaf leaf;
+        leaf.ReadObject(stream, false);
+        EXPECT_EQ(leaf.mNumber, 6);
+        EXPECT_EQ(stream.GetPosition(), 29);
+        EXPECT_TRUE(stream.IsEOF());
+        stream.Rewind();
+        char first[6];
+        int32_t count = 6;
+        stream.ReadBytes(first, count);
+        EXPECT_EQ(std::string(first, 6), "<bgno>");
+    }
+    {
+        CKegFileStream stream("WORLD", "B.SIT", "rb", 'levl', false, kTextStream);
+        CTestLeaf leaf;
+        VRK_WinException e = raised([&] { leaf.ReadObject(stream, false); });
+        EXPECT_STREQ(e.getMessage(), "Stream corrupt. Cannot process next tag line [File].");
+        EXPECT_EQ(leaf.mNumber, 4);
+    }
+    CKegFileStream missing("world", "none.sit", "rb", 'levl', false, kTextStream);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(missing.GetLength(), 0);
+    EXPECT_EQ(missing.ReadNextLine(), 0);
+}
+
+TEST_F(KegFileStreamArchive, ReadsALooseFileWithoutAnArchive)
+{
+    kegtest::writeFile("world/loose.sit", "<bgno>\n<numb>\n3\n<endo>\n");
+    CKegFileStream stream("world", "LOOSE.SIT", "rb", 'levl', false, kTextStream);
     ASSERT_TRUE(stream.IsOpen());
-    EXPECT_TRUE(stream.GetWriteComments()); // always set for members
     EXPECT_EQ(stream.GetLength(), 23);
     CTestLeaf leaf;
     leaf.ReadObject(stream, false);
-    EXPECT_EQ(leaf.mNumber, 6);
-
-    CKegFileStream missing(folder.str().c_str(), "none.txt", "rb", 'test', false, kTextStream);
-    EXPECT_FALSE(missing.IsOpen());
-    EXPECT_EQ(missing.GetLength(), 0);
+    EXPECT_EQ(leaf.mNumber, 3);
 }
 
 } // namespace

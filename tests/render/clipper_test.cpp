@@ -156,3 +156,43 @@ TEST_F(Clipper, EdgeIntersectionsInterpolateEveryAttribute) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Clipper, EachPlaneCutsItsOwnCorner) {
+    struct Case {
+        const char* plane;
+        int32_t x, y, z;  // the one corner outside
+        int32_t farClip;
+        bool (*onPlane)(const EngineVertex&);
+    } cases[] = {
+        {"x = z", 3000, 0, 1000, 0, [](const EngineVertex& v) { return v.x == v.z; }},
+        {"x = -z", -3000, 0, 1000, 0, [](const EngineVertex& v) { return v.x == -v.z; }},
+        {"y = z", 0, 3000, 1000, 0, [](const EngineVertex& v) { return v.y == v.z; }},
+        {"y = -z", 0, -3000, 1000, 0, [](const EngineVertex& v) { return v.y == -v.z; }},
+        {"z = far", 0, 0, 9000, 5000, [](const EngineVertex& v) { return std::abs(v.z - 5000) <= 1; }},
+    };
+    for (const Case& c : cases) {
+        setFarClip(c.farClip);
+        placeVertex(0, -200, -200, 1000);
+        placeVertex(1, 200, 200, 1000);
+        placeVertex(2, c.x, c.y, c.z);
+        // The far plane is only tried once some corner needs the side planes.
+        placeVertex(3, 0, 0, c.farClip ? -10 : 1000);
+        const int32_t corners[] = {0, 1, 2, 3};
+        ASSERT_EQ(clipPolygon(4, corners), 0) << c.plane;
+        int cut = 0;
+        for (int i = 0; i < gClipOutputCount; ++i)
+            if (gClipOutput[i].sx == -1 && c.onPlane(gClipOutput[i])) ++cut;
+        EXPECT_GE(cut, 2) << c.plane;
+        for (int i = 0; i < gClipOutputCount; ++i) {
+            const EngineVertex& v = gClipOutput[i];
+            EXPECT_TRUE(std::abs(v.x) <= v.z && std::abs(v.y) <= v.z) << c.plane;
+            if (c.farClip) {
+                EXPECT_LE(v.z, c.farClip + 1) << c.plane;
+            }
+        }
+    }
+}
+
+}  // namespace

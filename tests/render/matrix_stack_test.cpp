@@ -5,6 +5,9 @@
 #include "render/matrix_stack.h"
 #include "render/view_transform.h"
 #include "pipeline_test_support.h"
+#include "render/frame_bridge.h"
+#include "render/frame_buffer.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -95,6 +98,53 @@ TEST(NormalizeVector, ScalesToLength65535) {
     EXPECT_EQ(n.z, 52428);
     const SIntVector z = normalizeVector({0, 0, 0});
     EXPECT_EQ(z.x | z.y | z.z, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class WindowStack : public scene::SceneTest {};
+
+int gViewports = 0;
+void countViewport(int32_t, int32_t, int32_t, int32_t) { ++gViewports; }
+
+TEST_F(WindowStack, PushesSaveAndPopsRestoreTheWholeProjection) {
+    frame(16, 64, 48);
+    gScreenPrimitives.viewport = countViewport;
+    gViewports = 0;
+    gZoom = 3 * 65536;
+    setViewPosition(1, 2, 3);
+    const SProjection before = currentProjection();
+    push3DWindow(4, 4, 20, 10);
+    EXPECT_EQ(gZoom, 65536);
+    EXPECT_EQ(gViewports, 1);
+    gFrameBuffer.projHalfWidth = 77;
+    gFrameBuffer.xMax = 9;
+    setViewPosition(9, 9, 9);
+    pop3DWindow();
+    EXPECT_EQ(gZoom, 3 * 65536);
+    EXPECT_EQ(currentProjection().halfWidth, before.halfWidth);
+    EXPECT_EQ(gFrameBuffer.xMax, 63);
+    EXPECT_EQ(getViewPosition().x, 1);
+    EXPECT_EQ(render_test::thrownMessage([] { pop3DWindow(); }), "3D Window unbalance");
+    push3DWindow(0, 0, 8, 8);  // the failed pop left the depth at -1
+    for (int i = 0; i < 9; ++i) push3DWindow(0, 0, 8, 8);
+    EXPECT_EQ(render_test::thrownMessage([] { push3DWindow(0, 0, 8, 8); }), "Too many 3D windows");
+    for (int i = 0; i < 10; ++i) pop3DWindow();
+    EXPECT_EQ(windowStackDepth(), 0);
+    gScreenPrimitives = SScreenPrimitives{};
+}
+
+TEST_F(WindowStack, ProjectedHeightOfALengthAtTheModelOrigin) {
+    frame(16, 64, 48);  // half-height -23 x 65536
+    rendertest::resetView();
+    gModelEye = {0, 0, -1000};
+    EXPECT_EQ(projectedHeight(500), 11);  // 23 x 500 / 1000 = 11.5, truncated
+    gZoom = 2 * 65536;
+    EXPECT_EQ(projectedHeight(500), 5);
+    gModelEye = {0, 0, 1000};  // the origin behind the eye
+    EXPECT_EQ(projectedHeight(500), -1);
 }
 
 }  // namespace

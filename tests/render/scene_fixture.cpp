@@ -130,6 +130,8 @@ void SceneTest::SetUp() {
     gFlatShadeFlag = 0;
     gClippingNeeded = 1;
     setAmbientLight(16384);
+    setSpecular(1);
+    setLightingWeights(65536, 65536);
     setLightVector(-22000, -52000, 32000);
     setFarClip(0);
     gZoom = 65536;
@@ -137,6 +139,9 @@ void SceneTest::SetUp() {
     setColorRGB(0, 0, 0);
     gNumTextureSlots = 16;
     createTextureCache();
+    std::memset(getCurrentTexture(), 0, sizeof(SCurrentTextureRecord));
+    beginSortedPolygons();  // an empty flush leaves the sorted list idle
+    flushSortedPolygons();
 }
 
 void SceneTest::TearDown() {

@@ -5,6 +5,7 @@
 #include "render/pipeline.h"
 #include "render/view_transform.h"
 #include "pipeline_test_support.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -58,4 +59,35 @@ TEST(TransformToView, ShiftsEachProductBeforeTheSum) {
     transformVertex(v, {10000, 10000, 10000});
     EXPECT_EQ(v.x, 1);
 }
+}  // namespace
+
+namespace {
+
+class ViewMatrix : public scene::SceneTest {};
+
+TEST_F(ViewMatrix, LevelViewAt640By480ScalesOnlyForAspectAndWindow) {
+    frame(16, 640, 480);  // half sizes 319 and -239 (x 65536)
+    buildViewMatrix(0, 0, 0);
+    // Aspect: v = (-239 / 319 x 65536) x 640 x -3 / (480 x 4) = 49100; window:
+    // k = ((639 x 3) << 16) / 479 / 4 = 65570.
+    EXPECT_EQ(gViewMatrix[0], int64_t{49100} * 65570 / 65536);
+    EXPECT_EQ(gViewMatrix[4], 65570);
+    EXPECT_EQ(gViewMatrix[8], 65536);
+    for (int i : {1, 2, 3, 5, 6, 7}) EXPECT_EQ(gViewMatrix[i], 0) << i;
+    EXPECT_EQ(gAspectScale, 65536);
+    gModelEye = {0, 0, -4000};
+    const SIntVector v = transformToView({0, 0, 1000});
+    EXPECT_EQ(v.z, 5000);
+    // The inverse undoes it, within the 16.16 rounding.
+    EXPECT_NEAR(gInverseViewMatrix[0], int64_t{65536} * 65536 / gViewMatrix[0], 2);
+    EXPECT_NEAR(gInverseViewMatrix[8], 65536, 1);
+    gZoom = 2 * 65536;
+    buildViewMatrix(0, 0, 0);
+    EXPECT_EQ(gViewMatrix[4], 65570 / 2);
+    gZoom = 65536;
+    frame(16, 320, 200);
+    buildViewMatrix(0, 0, 0);
+    EXPECT_EQ(gAspectScale, 87381);
+}
+
 }  // namespace

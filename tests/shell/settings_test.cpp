@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include "foundation/units.h"
 #include "render/joystick.h"
 #include "render/renderer_library.h"
 #include "render/texture_cache.h"
@@ -34,7 +35,7 @@ protected:
         saveSettings();
         mFogR = fogConstantR;
         mWindMode = windMode;
-        mUnitsFeet = unitsFeet;
+        mUnitsFeet = gUnitsFeet;
         std::memcpy(mRendererPath, gRendererSettings.rendererDLLPath, sizeof mRendererPath);
         for (int axis = 0; axis < kAnalogAxisCount; ++axis) mGuids[axis] = getAxisGUID(axis);
         std::filesystem::current_path(mFolder.path());
@@ -47,7 +48,7 @@ protected:
         loadSettings();
         fogConstantR = mFogR;
         windMode = mWindMode;
-        unitsFeet = mUnitsFeet;
+        gUnitsFeet = mUnitsFeet;
         useDebugPrint = 0;
         useATCLog = 0;
         std::memcpy(gRendererSettings.rendererDLLPath, mRendererPath, sizeof mRendererPath);
@@ -418,7 +419,7 @@ TEST_F(SettingsTest, ReadOnlyAndConditionalKeys)
     loadSettings();
     EXPECT_EQ(fogConstantR, 100);
     EXPECT_EQ(windMode, 0);
-    EXPECT_EQ(unitsFeet, 2);
+    EXPECT_EQ(gUnitsFeet, 2);
     fogConstantR = 50;
     windMode = 1;
     saveSettings();

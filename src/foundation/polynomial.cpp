@@ -1,0 +1,120 @@
+#include "foundation/polynomial.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/tagged_stream.h"
+#include "foundation/vrk_exception.h"
+
+namespace {
+
+constexpr const char* kSourceFile = "core/polynom";
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+CPolynomial::CPolynomial() = default;
+
+CPolynomial::CPolynomial(const VRKStr& coefficientText) : text(coefficientText)
+{
+    ParseCoefficients();
+}
+
+CPolynomial::CPolynomial(const CPolynomial& other) : CStreamableObject(other)
+{
+    CopyFrom(other);
+}
+
+CPolynomial& CPolynomial::operator=(const CPolynomial& other)
+{
+    if (this != &other) CopyFrom(other);
+    return *this;
+}
+
+CPolynomial::~CPolynomial() = default;
+
+void CPolynomial::CopyFrom(const CPolynomial& other)
+{
+    order = other.order;
+    text = other.text;
+    for (int i = 0; i <= order && i < kMaxCoefficients; ++i) coefficients[i] = other.coefficients[i];
+}
+
+CPolynomial* CPolynomial::Clone() const
+{
+    return new CPolynomial(*this);
+}
+
+int CPolynomial::ReadTag(STag tag, CStream& stream)
+{
+    if (tag == 'coef') {
+        stream.ReadString(text);
+        ParseCoefficients();
+        return kTagHandled;
+    }
+    return CStreamableObject::ReadTag(tag, stream);
+}
+
+void CPolynomial::WriteTags(CStream& stream)
+{
+    CStreamableObject::WriteTags(stream);
+    FormatCoefficients();
+    stream.WriteTag('coef', "-- Polynomial Coefficients --");
+    stream.WriteString(text);
+}
+
+double CPolynomial::Evaluate(double x) const
+{
+    double sum = coefficients[0];
+    double power = 1.0;
+    for (int i = 1; i <= order && i < kMaxCoefficients; ++i) {
+        power *= x;
+        sum += coefficients[i] * power;
+    }
+    return sum;
+}
+
+void CPolynomial::FormatCoefficients()
+{
+    // Six fixed decimals would write small higher-order coefficients as 0;
+    // nine significant digits give back the single-precision value exactly.
+    VRKStr formatted;
+    for (int i = 0; i <= order && i < kMaxCoefficients; ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.9g ", static_cast<double>(static_cast<float>(coefficients[i])));
+        formatted.append(number);
+    }
+    text = formatted;
+}
+
+void CPolynomial::ParseCoefficients()
+{
+    const char* at = text.getText();
+    int count = 0;
+    for (;;) {
+        while (isBlank(*at)) ++at;
+        if (*at == '\0') break;
+        const char* word = at;
+        while (*at != '\0' && !isBlank(*at)) ++at;
+        if (count == kMaxCoefficients) {
+            order = kMaxCoefficients - 1;
+            raiseException("Exceeded Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
+        }
+        // A word that is no number counts as 0, as the decimal conversion gives.
+        coefficients[count++] = std::strtod(std::string(word, at).c_str(), nullptr);
+    }
+    order = count - 1;
+}
+
+void CPolynomial::SetCoefficients(const double* values, int count)
+{
+    if (count > kMaxCoefficients)
+        raiseException("Specification exceeds Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
+    for (int i = 0; i < count; ++i) coefficients[i] = values[i];
+    order = count - 1;
+}

@@ -1,0 +1,170 @@
+#include "render/packed_bitmap_set.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "foundation/vrk_exception.h"
+#include "platform/assertion.h"
+#include "render/data_files.h"
+#include "render/frame_buffer.h"
+#include "render/raw_art.h"
+
+namespace {
+
+const char kArtFolder[] = "art";
+const char kMagicPBG[4] = {'P', 'B', 'G', 0x1A};
+// Frames are added as they are read; a count that promises more than the
+// file holds fails at its end without reserving room for the promise.
+constexpr size_t kMaxReserve = 1024;
+
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool hasExtension(const char* name, const char* extension) {
+  const char* dot = std::strrchr(name, '.');
+  return dot && strcasecmp(dot, extension) == 0;
+}
+
+}  // namespace
+
+CPackedBitmapSet::CPackedBitmapSet() = default;
+CPackedBitmapSet::~CPackedBitmapSet() = default;
+
+void CPackedBitmapSet::free() {
+  mBitmaps.clear();
+  mBitmaps.shrink_to_fit();
+  mCommonXSize = 0;
+  mCommonYSize = 0;
+}
+
+void CPackedBitmapSet::readPBG(FILE* file, int32_t groupLength) {
+  free();
+  const uint32_t group = groupLength < 1 ? 1u : static_cast<uint32_t>(groupLength);
+  uint8_t header[8];
+  if (readDataBytes(file, header, sizeof header) != sizeof header)
+    VRK_RAISE("IO error reading PBG (possibly corrupt file).", gMsgUnexpectedError);
+  if (std::memcmp(header, kMagicPBG, 4) != 0) VRK_RAISE("Corrupt data detected reading PBG.", gMsgUnexpectedError);
+  const uint32_t count = le32(header + 4);
+  const uint32_t kept = count / group;
+  // No images, or fewer than one group: there would be no frame to keep.
+  if (count == 0 || kept == 0) VRK_RAISE("Corrupt data detected reading PBG.", gMsgUnexpectedError);
+
+  std::vector<CPackedBitmap> frames;
+  try {
+    frames.reserve(std::min<size_t>(kept, kMaxReserve));
+  } catch (const std::bad_alloc&) {
+    VRK_RAISE("Out of memory reading PBG", gMsgUnexpectedError);
+  }
+  CPackedBitmap skipped;
+  for (uint32_t i = 0; i < kept; ++i) {
+    CPackedBitmap frame;
+    frame.read(file);
+    try {
+      frames.push_back(std::move(frame));
+    } catch (const std::bad_alloc&) {
+      VRK_RAISE("Out of memory reading PBG", gMsgUnexpectedError);
+    }
+    for (uint32_t k = 1; k < group; ++k) skipped.read(file);
+  }
+  mBitmaps = std::move(frames);
+}
+
+void CPackedBitmapSet::loadPBG(const char* name, bool remap, int32_t groupLength) {
+  FILE* file = openDataFile(kArtFolder, name, "rb");
+  if (!file) VRK_RAISE_F(gMsgUnexpectedError, "Unable to open PBG file %s", name);
+  try {
+    readPBG(file, groupLength);
+  } catch (...) {
+    closeDataFile(file);
+    throw;
+  }
+  closeDataFile(file);
+  for (CPackedBitmap& bitmap : mBitmaps) {
+    bitmap.borrowPalettes(mPalette, mScaledPalette);
+    bitmap.setName(name);
+    bitmap.setBrightness(mBrightness);
+  }
+  if (remap && gFrameBuffer.bitsPerPixel == 8)
+    for (CPackedBitmap& bitmap : mBitmaps) bitmap.remapToScreenPalette();
+}
+
+void CPackedBitmapSet::load(const char* name, bool remap, int32_t groupLength) {
+  free();
+  loadPBG(name, remap, groupLength);
+  std::memset(mName, 0, sizeof mName);
+  std::strncpy(mName, name, sizeof mName - 1);
+  mCommonXSize = mBitmaps.front().width();
+  mCommonYSize = mBitmaps.front().height();
+  for (const CPackedBitmap& bitmap : mBitmaps) {
+    if (bitmap.width() != mCommonXSize) mCommonXSize = 0;
+    if (bitmap.height() != mCommonYSize) mCommonYSize = 0;
+  }
+  mGroupLength = groupLength;
+  readPaletteFile(actPaletteName(name).c_str(), mPalette);
+  rebuildScaledPalette();
+}
+
+void CPackedBitmapSet::reload(bool remap) {
+  if (isEmpty()) return;
+  if (!mName[0]) {
+    for (CPackedBitmap& bitmap : mBitmaps) bitmap.reload(remap);
+  } else if (hasExtension(mName, ".raw")) {
+    reloadJoinedRAW(remap);
+  } else if (hasExtension(mName, ".pbg")) {
+    const std::string name = mName;
+    load(name.c_str(), remap, mGroupLength);
+  }
+}
+
+int CPackedBitmapSet::reloadJoinedRAW(bool remap) {
+  if (isEmpty()) return 0;
+  FILE* file = openDataFile(kArtFolder, mName, "rb");
+  if (!file) VRK_RAISE_F(gMsgUnexpectedError, "Unable to open %s in CPackedBitmapSet::reloadJoinedRAW", mName);
+  // Both sides are at most 65535, so the product fits.
+  const uint32_t frameSize = static_cast<uint32_t>(mCommonXSize) * static_cast<uint32_t>(mCommonYSize);
+  std::unique_ptr<uint8_t[]> frame(new (std::nothrow) uint8_t[frameSize == 0 ? 1 : frameSize]);
+  if (!frame) {
+    closeDataFile(file);
+    VRK_RAISE_F(gMsgUnexpectedError, "Can't allocate %u bytes for RAW buffer in CPackedBitmapSet::loadJoinedRAW",
+                frameSize);
+  }
+  for (CPackedBitmap& bitmap : mBitmaps) {
+    if (frameSize != 0 && readDataBytes(file, frame.get(), frameSize) != frameSize) {
+      closeDataFile(file);
+      VRK_RAISE_F(gMsgUnexpectedError, "Error reading from %s in CPackedBitmapSet::loadJoinedRAW", mName);
+    }
+    bitmap.refillSpans(frame.get(), mCommonXSize, mCommonYSize, mCommonXSize);
+  }
+  closeDataFile(file);
+  if (remap && gFrameBuffer.bitsPerPixel == 8)
+    for (CPackedBitmap& bitmap : mBitmaps) bitmap.remapToScreenPalette();
+  return 0;
+}
+
+void CPackedBitmapSet::rebuildScaledPalette() {
+  for (int i = 0; i < 768; ++i) {
+    const float v = static_cast<float>(mPalette[i]) * mBrightness;
+    mScaledPalette[i] = v >= 255.0f ? 255 : v <= 0.0f ? 0 : static_cast<uint8_t>(v);
+  }
+}
+
+void CPackedBitmapSet::setBrightness(float factor) {
+  if (factor == mBrightness) return;
+  mBrightness = factor;
+  rebuildScaledPalette();
+  for (CPackedBitmap& bitmap : mBitmaps) bitmap.setBrightness(factor);
+}
+
+void CPackedBitmapSet::getPalette(uint8_t out[768]) const { std::memcpy(out, mScaledPalette, 768); }
+
+CPackedBitmap* CPackedBitmapSet::getBitmap(int32_t index) {
+  VRK_ASSERT(!mBitmaps.empty());
+  VRK_ASSERT(index >= 0);
+  VRK_ASSERT(index < numBitmaps());
+  return &mBitmaps[static_cast<size_t>(index)];
+}

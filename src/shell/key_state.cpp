@@ -1,0 +1,3 @@
+#include "shell/key_state.h"
+
+uint8_t gKeyState[kKeyStateCount] = {};

@@ -1,0 +1,3 @@
+#include "shell/ui_font_manager.h"
+
+CUIFontManager* gUIFontManager = nullptr;

@@ -1,0 +1,52 @@
+#pragma once
+// A fresh working folder with a "system" folder for the key-binding tests,
+// the key-state table cleared, and the key manager emptied around each test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "../platform/temp_folder.h"
+#include "platform/message_box.h"
+#include "shell/default_key_table.h"
+#include "shell/key_manager.h"
+#include "shell/key_state.h"
+
+namespace key_test {
+
+class KeyFolderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mOldFolder = std::filesystem::current_path();
+        std::filesystem::create_directories(mFolder.path() / "system");
+        std::filesystem::current_path(mFolder.path());
+        std::memset(gKeyState, 0, sizeof gKeyState);
+        std::memset(gBindingCells, 0, sizeof gBindingCells);
+        gKeyManager.BuildDefaults();
+        platform::headlessMessageBoxes().clear();
+        platform::headlessMessageBoxes().setEcho(false);
+    }
+
+    void TearDown() override
+    {
+        std::memset(gKeyState, 0, sizeof gKeyState);
+        platform::headlessMessageBoxes().clear();
+        platform::headlessMessageBoxes().setEcho(true);
+        std::filesystem::current_path(mOldFolder);
+    }
+
+    // The texts of the message boxes shown since the test started.
+    std::vector<std::string> alerts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : platform::headlessMessageBoxes().shown()) texts.push_back(box.text);
+        return texts;
+    }
+
+    platform_test::TempFolder mFolder;
+    std::filesystem::path mOldFolder;
+};
+
+} // namespace key_test

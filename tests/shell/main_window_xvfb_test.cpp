@@ -1,0 +1,212 @@
+// The real main window on a real X server: the test starts its own Xvfb,
+// opens the main frame on it, presents the engine's frame buffer at 8, 16 and
+// 32 bits a pixel and reads the pixels back.
+#include "shell/main_frame.h"
+
+#include "platform/display_modes.h"
+#include "platform/frame_memory.h"
+#include "render/color_tables.h"
+#include "render/frame_buffer.h"
+#include "render/windows_frame_buffer.h"
+#include "shell/settings.h"
+
+#include "../render/render_test_support.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb server on a display number it picks itself (it writes the number
+// to a pipe once it accepts connections); stopped when the object goes.
+class XvfbServer {
+public:
+    XvfbServer()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                              // Ends with its last client, should the test die.
+                              "-terminate",
+                              nullptr};
+        int spawned = posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            mPid = -1;
+            ::close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        // The server answers within a few seconds; a minute bounds a stuck one.
+        while (::poll(&wait, 1, 60000) > 0) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.empty()) mDisplay = ":" + number;
+    }
+    ~XvfbServer()
+    {
+        if (mPid <= 0) return;
+        ::kill(mPid, SIGTERM);
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+    }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // ":N", empty when the server did not start.
+    const std::string& display() const { return mDisplay; }
+
+private:
+    pid_t mPid = -1;
+    std::string mDisplay;
+};
+
+// The X server's own picture of its screen, as 8-bit red, green, blue
+// triples, taken by ImageMagick's import; empty when that cannot be had.
+std::vector<uint8_t> grabScreen(const std::string& display, int width, int height)
+{
+    std::string file = std::string(::testing::TempDir()) + "zav_screen_" + std::to_string(::getpid()) + ".rgb";
+    std::string target = "rgb:" + file;
+    const char* argv[] = {"import", "-display", display.c_str(), "-window", "root", "-depth", "8", target.c_str(),
+                          nullptr};
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return {};
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::vector<uint8_t> bytes;
+    if (FILE* in = std::fopen(file.c_str(), "rb")) {
+        bytes.resize(static_cast<size_t>(width) * height * 3);
+        if (std::fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) bytes.clear();
+        std::fclose(in);
+    }
+    std::remove(file.c_str());
+    return bytes;
+}
+
+// Leaves allocations made while it lives out of the leak check.
+struct LeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#endif
+};
+
+void pump()
+{
+    platform::SWindowMessage message;
+    while (platform::peekMessage(message)) platform::dispatchMessage(message);
+}
+
+TEST(MainWindowOnX, PresentsTheFrameBufferAndReadsItBack)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    // The X client libraries SDL loads (and unloads again) keep a few blocks
+    // of their own to the end, as does the session-bus library; the leak check
+    // leaves out what is allocated while the window lives. Our own code runs
+    // under the full check in the headless tests.
+    LeakCheckPause pause;
+
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->create("zavedit"));
+    EXPECT_FALSE(platform::isHeadlessVideo());
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    EXPECT_EQ(platform::currentDisplayMode().width, 1024);
+    frame->show(true);
+    pump();
+    EXPECT_EQ(frame->clientRect(), (platform::SRect{0, 0, editorScreenXSize, editorScreenYSize}));
+
+    render_test::makeTestPalette(gPalette);
+    for (int bits : {8, 16, 32}) {
+        setFrameBufferMode(640, 480, bits);
+        // Bands of colour 10 pixels wide and high.
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                uint8_t index = static_cast<uint8_t>(x / 10 + y / 10 * 7);
+                uint8_t* pixel = gFrameBuffer.rows[y] + x * (bits / 8);
+                if (bits == 8) *pixel = index;
+                if (bits == 16) std::memcpy(pixel, &gPixel16[index], 2);
+                if (bits == 32) std::memcpy(pixel, &gPixel32[index], 4);
+            }
+        }
+        ASSERT_TRUE(frame->present(windowsFrame())) << bits;
+        pump();
+        std::vector<uint32_t> pixels;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(frame->readPixels(pixels, width, height)) << SDL_GetError();
+        ASSERT_GE(width, 640);
+        ASSERT_GE(height, 480);
+        // 16 bits keep the top 5, 6 and 5 bits of each channel.
+        const uint32_t mask = bits == 16 ? 0xF8FCF8u : 0xFFFFFFu;
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const PaletteEntry& c = gPalette[static_cast<uint8_t>(x / 10 + y / 10 * 7)];
+                uint32_t expected = (static_cast<uint32_t>(c.red) << 16 | c.green << 8 | c.blue) & mask;
+                if ((pixels[static_cast<size_t>(y) * width + x] & mask) != expected) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << bits << " bits a pixel";
+
+        // What the X server shows where the client area lies.
+        int left = 0;
+        int top = 0;
+        SDL_GetWindowPosition(frame->sdlWindow(), &left, &top);
+        std::vector<uint8_t> screen = grabScreen(server.display(), 1024, 768);
+        if (screen.empty()) continue;  // no ImageMagick
+        wrong = 0;
+        for (int y = 0; y < 480; y += 7) {
+            for (int x = 0; x < 640; x += 7) {
+                int sx = left + x;
+                int sy = top + y;
+                if (sx < 0 || sy < 0 || sx >= 1024 || sy >= 768) continue;
+                const uint8_t* p = &screen[(static_cast<size_t>(sy) * 1024 + sx) * 3];
+                uint32_t shown = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+                const PaletteEntry& c = gPalette[static_cast<uint8_t>(x / 10 + y / 10 * 7)];
+                uint32_t expected = (static_cast<uint32_t>(c.red) << 16 | c.green << 8 | c.blue) & mask;
+                if ((shown & mask) != expected) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << bits << " bits a pixel, on the X server";
+    }
+
+    frame.reset();
+    freeFrameBufferMemory();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+}
+
+}  // namespace
