@@ -1,0 +1,357 @@
+#include "render/color_quantizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+SQuantizerProgressHooks gQuantizerProgressHooks;
+
+namespace {
+
+// Weights of the box score and of the colour distance to a box.
+constexpr double kScoreWeight[4] = {0.3, 0.59, 0.11, 0.7};
+// Weights of the extents: red counts 0.33 here, not 0.3.
+constexpr double kExtentWeight[4] = {0.33, 0.59, 0.11, 0.7};
+
+// Distance of the colour at p to a box's means.
+inline double boxDistance(const SQuantizerBox& box, const uint8_t* p) {
+  const double dr = p[0] - box.mean[0];
+  const double dg = p[1] - box.mean[1];
+  const double db = p[2] - box.mean[2];
+  const double dl = p[3] - box.mean[3];
+  return 0.3 * dr * dr + 0.59 * dg * dg + 0.11 * db * db + 0.7 * dl * dl;
+}
+
+inline void swapColors(uint8_t* colors, int64_t a, int64_t b) {
+  uint8_t t[4];
+  std::memcpy(t, colors + 4 * a, 4);
+  std::memcpy(colors + 4 * a, colors + 4 * b, 4);
+  std::memcpy(colors + 4 * b, t, 4);
+}
+
+// Hands the run [first, end] over to k (below j) and m (from j on).
+void assignRanges(SQuantizerBox& k, SQuantizerBox& m, int32_t first, int32_t end, int32_t j) {
+  m.first = j;
+  m.count = end - j + 1;
+  k.first = first;
+  k.count = j - first;
+}
+
+}  // namespace
+
+uint8_t quantizerBrightness(int red, int green, int blue) {
+  return static_cast<uint8_t>(std::sqrt(static_cast<double>(red * red + green * green + blue * blue)) *
+                              0.57735027);
+}
+
+void setQuantizerBrightness(uint8_t* colors, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t* p = colors + 4 * i;
+    p[3] = quantizerBrightness(p[0], p[1], p[2]);
+  }
+}
+
+void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
+  box.score = 0.0;
+  box.largestExtent = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    box.mean[c] = 0;
+    box.extent[c] = 0.0;
+  }
+  // An empty box (the histogram splitting can make one from a box of a
+  // single colour) keeps zero means and no extent instead of dividing by 0.
+  if (box.count <= 0) return;
+
+  const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
+  int64_t sum[4] = {};
+  for (int32_t i = 0; i < box.count; ++i)
+    for (int c = 0; c < 4; ++c) sum[c] += begin[4 * i + c];
+  for (int c = 0; c < 4; ++c) box.mean[c] = static_cast<int16_t>(sum[c] / box.count);
+
+  int largest[4] = {};
+  int64_t total[4] = {};
+  double score = 0.0;
+  for (int32_t i = 0; i < box.count; ++i) {
+    const uint8_t* p = begin + 4 * i;
+    int d[4];
+    for (int c = 0; c < 4; ++c) {
+      d[c] = std::abs(p[c] - box.mean[c]);
+      largest[c] = std::max(largest[c], d[c]);
+      total[c] += d[c];
+    }
+    score += kScoreWeight[0] * d[0] * d[0] + kScoreWeight[1] * d[1] * d[1] + kScoreWeight[2] * d[2] * d[2] +
+             kScoreWeight[3] * d[3] * d[3];
+  }
+  box.score = score;
+  for (int c = 0; c < 4; ++c) {
+    box.extent[c] = kExtentWeight[c] * largest[c] * static_cast<double>(total[c]);
+    box.largestExtent = std::max(box.largestExtent, box.extent[c]);
+  }
+}
+
+int chooseBoxToSplit(const SQuantizerBox* boxes, int count) {
+  int best = 0;
+  for (int i = 1; i < count; ++i)
+    if (boxes[i].score > boxes[best].score) best = i;
+  return best;
+}
+
+void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
+  const int32_t first = k.first;
+  const int32_t end = k.first + k.count - 1;
+  // An empty box splits into two empty boxes; the run arithmetic below would
+  // otherwise hand m the colour just before the box.
+  if (k.count <= 0) {
+    assignRanges(k, m, first, first - 1, first);
+    computeBoxStatistics(k, colors);
+    computeBoxStatistics(m, colors);
+    return;
+  }
+
+  int channel = kChannelBrightness;
+  for (int c = 0; c < 4; ++c)
+    if (k.extent[c] == k.largestExtent) {
+      channel = c;
+      break;
+    }
+
+  // Colours above the mean of the channel go to the top of the run.
+  const int threshold = k.mean[channel];
+  int32_t i = first;
+  int32_t j = end;
+  while (i < j) {
+    if (colors[4 * static_cast<int64_t>(i) + channel] > threshold) {
+      while (j > i && colors[4 * static_cast<int64_t>(j) + channel] > threshold) --j;
+      swapColors(colors, i, j);
+    }
+    ++i;
+  }
+  assignRanges(k, m, first, end, j);
+  computeBoxStatistics(k, colors);
+  computeBoxStatistics(m, colors);
+
+  // Then every colour of the former run goes to the box whose means are nearer.
+  i = first;
+  j = end;
+  while (i < j) {
+    const uint8_t* p = colors + 4 * static_cast<int64_t>(i);
+    if (boxDistance(m, p) >= boxDistance(k, p)) {
+      ++i;
+      continue;
+    }
+    while (j > i) {
+      const uint8_t* q = colors + 4 * static_cast<int64_t>(j);
+      if (!(boxDistance(m, q) < boxDistance(k, q))) break;
+      --j;
+    }
+    swapColors(colors, i, j);
+    ++i;
+  }
+  assignRanges(k, m, first, end, j);
+  computeBoxStatistics(k, colors);
+  computeBoxStatistics(m, colors);
+}
+
+void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries) {
+  for (int i = 0; i < count; ++i) {
+    SQuantizerPaletteEntry& e = entries[i];
+    e.red = boxes[i].mean[0];
+    e.green = boxes[i].mean[1];
+    e.blue = boxes[i].mean[2];
+    e.luminance = 0.3 * e.red + 0.59 * e.green + 0.11 * e.blue;
+  }
+  // Bubble sort, swapping neighbours only when the first is brighter, so
+  // entries of equal luminance keep their box order.
+  for (int pass = 0; pass < count; ++pass) {
+    bool swapped = false;
+    for (int i = 0; i + 1 < count - pass; ++i)
+      if (entries[i].luminance > entries[i + 1].luminance) {
+        std::swap(entries[i], entries[i + 1]);
+        swapped = true;
+      }
+    if (!swapped) break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteEntry* palette, int colors)
+    : width_(std::max(width, 0)), palette_(palette), colors_(std::clamp(colors, 0, kMaxQuantizerColors)) {
+  sorted_ = true;
+  for (int i = 0; i + 1 < colors_; ++i)
+    if (palette_[i].luminance > palette_[i + 1].luminance) sorted_ = false;
+  for (int s = 0; s < 2; ++s) {
+    source_[s].assign(static_cast<size_t>(width_), SChannels{});
+    error_[s].assign(static_cast<size_t>(width_), SChannels{});
+  }
+}
+
+namespace {
+
+constexpr double kNoEntryDistance = 9999.0;
+
+inline double entryDistance(const SQuantizerPaletteEntry& e, const double target[4]) {
+  const double dr = e.red - target[0];
+  const double dg = e.green - target[1];
+  const double db = e.blue - target[2];
+  const double dl = e.luminance - target[3];
+  return 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+}
+
+}  // namespace
+
+int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const {
+  double best = kNoEntryDistance;
+  int index = -1;
+  for (int i = 0; i < colors_; ++i) {
+    const double d = entryDistance(palette_[i], target);
+    if (d < best) {
+      best = d;
+      index = i;
+    }
+  }
+  return index;
+}
+
+int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
+  if (!sorted_) return nearestEntryExhaustive(target);
+  // The entries are sorted by luminance and the distance is never below its
+  // luminance term 0.15 dl², so the search walks outward from the target's
+  // luminance and stops on each side once that term alone is larger than
+  // the best distance. Equal distances go to the lower index, as in a scan
+  // from entry 0.
+  const SQuantizerPaletteEntry* end = palette_ + colors_;
+  const int start = static_cast<int>(
+      std::lower_bound(palette_, end, target[3],
+                       [](const SQuantizerPaletteEntry& e, double l) { return e.luminance < l; }) -
+      palette_);
+  double best = kNoEntryDistance;
+  int index = -1;
+  auto consider = [&](int i) {
+    const double d = entryDistance(palette_[i], target);
+    if (d < best || (d == best && index >= 0 && i < index)) {
+      best = d;
+      index = i;
+    }
+  };
+  int up = start;
+  int down = start - 1;
+  while (up < colors_ || down >= 0) {
+    if (up < colors_) {
+      const double dl = palette_[up].luminance - target[3];
+      if (0.15 * dl * dl > best)
+        up = colors_;
+      else
+        consider(up++);
+    }
+    if (down >= 0) {
+      const double dl = palette_[down].luminance - target[3];
+      if (0.15 * dl * dl > best)
+        down = -1;
+      else
+        consider(down--);
+    }
+  }
+  return index;
+}
+
+void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft) {
+  const double k = kStrength;
+  std::vector<SChannels>& source = source_[current_];
+  std::vector<SChannels>& error = error_[current_];
+  const std::vector<SChannels>& sourceAbove = source_[1 - current_];
+  const std::vector<SChannels>& errorAbove = error_[1 - current_];
+
+  for (int n = 0; n < width_; ++n) {
+    const int x = rightToLeft ? width_ - 1 - n : n;
+    const uint8_t* p = row + 4 * x;
+    const double s[4] = {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
+                         0.11 * p[2] + 0.59 * p[1] + 0.3 * p[0]};
+    for (int c = 0; c < 4; ++c) source[x].value[c] = s[c];
+
+    const double d1 = std::sqrt((s[0] - previous_[0]) * (s[0] - previous_[0]) +
+                                (s[1] - previous_[1]) * (s[1] - previous_[1]) +
+                                (s[2] - previous_[2]) * (s[2] - previous_[2]));
+    const double fade = k / (k + d1 + 2.0);
+    for (double& c : carried_) c *= fade;
+
+    double target[4];
+    if (firstRow_) {
+      for (int c = 0; c < 4; ++c) target[c] = s[c] - carried_[c];
+    } else {
+      const double* above = sourceAbove[x].value;
+      const double d2 = std::sqrt((s[0] - above[0]) * (s[0] - above[0]) + (s[1] - above[1]) * (s[1] - above[1]) +
+                                  (s[2] - above[2]) * (s[2] - above[2]));
+      const double aboveWeight = 0.5 * k / (k + d2 + 1.0);
+      for (int c = 0; c < 4; ++c) target[c] = s[c] - 0.5 * carried_[c] + aboveWeight * errorAbove[x].value[c];
+    }
+    for (int c = 0; c < 3; ++c) previous_[c] = s[c];
+    for (double& c : target) c = std::clamp(c, 0.0, 255.0);
+
+    // No entry within reach: the pixel repeats the last index chosen (the
+    // previous row's last one for a row's first pixel, 0 at the start).
+    const int chosen = nearestEntry(target);
+    if (chosen >= 0) lastIndex_ = chosen;
+    out[x] = static_cast<uint8_t>(lastIndex_);
+
+    if (colors_ > 0) {
+      const SQuantizerPaletteEntry& e = palette_[lastIndex_];
+      const double entry[4] = {e.red, e.green, e.blue, e.luminance};
+      for (int c = 0; c < 4; ++c) {
+        carried_[c] = entry[c] - target[c];
+        error[x].value[c] = carried_[c];
+      }
+    }
+  }
+  firstRow_ = false;
+  current_ = 1 - current_;
+}
+
+// ---------------------------------------------------------------------------
+
+HistogramQuantizer::HistogramQuantizer() = default;
+
+const uint8_t* HistogramQuantizer::quantize(uint8_t* colors, int count, int paletteSize, bool showProgress) {
+  paletteSize_ = std::clamp(paletteSize, 1, kMaxQuantizerColors);
+  colors_ = colors;
+  count_ = colors ? std::max(count, 0) : 0;
+  for (auto& e : entries_) e = SQuantizerPaletteEntry{};
+  for (auto& b : boxes_) b = SQuantizerBox{};
+  std::memset(output_, 0, sizeof output_);
+
+  setQuantizerBrightness(colors_, count_);
+  boxes_[0].first = 0;
+  boxes_[0].count = count_;
+  computeBoxStatistics(boxes_[0], colors_);
+
+  const SQuantizerProgressHooks& hooks = gQuantizerProgressHooks;
+  if (showProgress && hooks.drawText) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Subdividing histogram array for %d palette entries...\n\n", paletteSize_);
+    hooks.drawText(line, 0, 2 * 11);
+  }
+  // Unlike the image quantizer this goes on splitting boxes without extent,
+  // so that exactly paletteSize boxes exist.
+  for (int i = 1; i < paletteSize_; ++i) {
+    if (showProgress) {
+      if (hooks.drawText) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%6.6d", i);
+        hooks.drawText(number, 0, 3 * 11);
+      }
+      if (i % 8 == 0 && hooks.showFrameAndPumpMessages) hooks.showFrameAndPumpMessages();
+    }
+    const int k = chooseBoxToSplit(boxes_, i);
+    splitBox(colors_, boxes_[k], boxes_[i]);
+  }
+
+  buildSortedPalette(boxes_, paletteSize_, entries_);
+  for (int i = 0; i < paletteSize_; ++i) {
+    output_[3 * i] = static_cast<uint8_t>(entries_[i].red);
+    output_[3 * i + 1] = static_cast<uint8_t>(entries_[i].green);
+    output_[3 * i + 2] = static_cast<uint8_t>(entries_[i].blue);
+  }
+  return output_;
+}

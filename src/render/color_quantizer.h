@@ -1,0 +1,129 @@
+#pragma once
+// Reduction of true-colour pixels to a palette of at most 256 colours by
+// recursive box splitting in a four-channel space (red, green, blue and a
+// brightness channel), and the adaptive error-diffusion dither that maps an
+// image onto such a palette.
+//
+// The colour arrays are 4 bytes a colour: red, green, blue, brightness. The
+// splitting reorders the array in place; a box is a run [first, first + count).
+#include <cstdint>
+#include <vector>
+
+inline constexpr int kMaxQuantizerColors = 256;
+
+// Channel positions within a 4-byte colour.
+enum { kChannelRed = 0, kChannelGreen = 1, kChannelBlue = 2, kChannelBrightness = 3 };
+
+struct SQuantizerBox {
+  // Channel means, truncated (0 for an empty box).
+  int16_t mean[4] = {};
+  // Σ(0.3 dr² + 0.59 dg² + 0.11 db² + 0.7 dl²) over the box's colours.
+  double score = 0.0;
+  // Per channel: weight × (largest difference) × (sum of differences) from
+  // the mean, weights 0.33, 0.59, 0.11, 0.7.
+  double extent[4] = {};
+  double largestExtent = 0.0;
+  int32_t first = 0;
+  int32_t count = 0;
+};
+
+struct SQuantizerPaletteEntry {
+  double red = 0.0;
+  double green = 0.0;
+  double blue = 0.0;
+  double luminance = 0.0;  // 0.3 red + 0.59 green + 0.11 blue
+};
+
+// trunc(sqrt(r² + g² + b²) × 0.57735027): white is 255, black 0.
+uint8_t quantizerBrightness(int red, int green, int blue);
+// Sets the fourth byte of each of count colours to its brightness.
+void setQuantizerBrightness(uint8_t* colors, int64_t count);
+
+// Means, score and extents of the box's colours.
+void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors);
+// The box of boxes[0 .. count − 1] with the largest score; a tie keeps the
+// lower index.
+int chooseBoxToSplit(const SQuantizerBox* boxes, int count);
+// Splits box k along the channel of its largest extent (red, green, blue,
+// brightness tested in that order) into k and the new box m, then moves
+// each colour to the box whose mean is nearer; both boxes get fresh
+// statistics.
+void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m);
+// One entry per box, sorted by luminance, darkest first (stable).
+void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries);
+
+// The adaptive error-diffusion dither. Rows are fed in output order; each
+// row's error and source colours are kept for the next row, so the state
+// holds two rows. The carried error fades with the colour distance to the
+// previous pixel (K / (K + d + 2)) and the previous row's error with the
+// distance to the pixel above (K / (K + d + 1)), so that edges stay sharp.
+class CErrorDiffusionDither {
+ public:
+  static constexpr double kStrength = 16.0;
+
+  // palette: `colors` entries sorted by luminance (as buildSortedPalette
+  // makes them); only these are chosen.
+  CErrorDiffusionDither(int width, const SQuantizerPaletteEntry* palette, int colors);
+
+  // Dithers one row of `width` colours (4 bytes each: red, green, blue, any)
+  // into palette indices, in display order in out; the pixels are visited
+  // from the right end to the left when rightToLeft is set.
+  void ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft);
+
+  // The entry with the smallest 0.11 db² + 0.59 dg² + 0.15 dl² + 0.3 dr²
+  // below 9999 (the lowest index among equals), or -1 when none is.
+  int nearestEntry(const double target[4]) const;
+  // The same by testing every entry; the reference of nearestEntry.
+  int nearestEntryExhaustive(const double target[4]) const;
+
+ private:
+  struct SChannels {
+    double value[4] = {};
+  };
+
+  int width_;
+  const SQuantizerPaletteEntry* palette_;
+  int colors_;
+  bool sorted_;
+  bool firstRow_ = true;
+  int lastIndex_ = 0;
+  double carried_[4] = {};
+  double previous_[3] = {};  // source red, green, blue of the previous pixel
+  std::vector<SChannels> source_[2];
+  std::vector<SChannels> error_[2];
+  int current_ = 0;  // which of the two row slots is this row's
+};
+
+// Box splitting of a plain colour array into a 768-byte palette (red, green,
+// blue per entry), with an optional progress text in the console font.
+class HistogramQuantizer {
+ public:
+  HistogramQuantizer();
+
+  // colors: count colours of 4 bytes (red, green, blue, any); the fourth
+  // byte is overwritten with the brightness and the array is reordered.
+  // Splits until paletteSize boxes exist (1..256) and returns the palette:
+  // the box means sorted by luminance, entries from paletteSize on black.
+  const uint8_t* quantize(uint8_t* colors, int count, int paletteSize, bool showProgress);
+
+  const uint8_t* palette() const { return output_; }
+
+ private:
+  int paletteSize_ = 0;
+  uint8_t* colors_ = nullptr;
+  int count_ = 0;
+  SQuantizerPaletteEntry entries_[kMaxQuantizerColors];
+  SQuantizerBox boxes_[kMaxQuantizerColors];
+  uint8_t output_[768] = {};
+};
+
+// What the histogram quantizer's progress display needs from the layers
+// that draw and run the window. Unset hooks do nothing (headless tools).
+struct SQuantizerProgressHooks {
+  // Draws a text in the console font, opaque, its top left corner at (x, y).
+  void (*drawText)(const char* text, int x, int y) = nullptr;
+  // The application's showFrameAndPumpMessages: shows the finished frame,
+  // then pumps the pending window messages once.
+  void (*showFrameAndPumpMessages)() = nullptr;
+};
+extern SQuantizerProgressHooks gQuantizerProgressHooks;

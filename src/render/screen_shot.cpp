@@ -1,0 +1,196 @@
+#include "render/screen_shot.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/keg_support.h"
+#include "render/color_tables.h"
+#include "render/engine_raise.h"
+#include "render/frame_buffer.h"
+#include "render/renderer_library.h"
+#include "render/windows_frame_buffer.h"
+
+namespace {
+
+constexpr const char* kTgaSource = "core/title";
+constexpr const char* kPcxSource = "engine/Pcx";
+
+void putWord(uint8_t* at, int value) {
+  at[0] = static_cast<uint8_t>(value & 0xFF);
+  at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+// Closes the file; a write that failed on the way (a full disk) is an error,
+// not a screen shot cut short without a word.
+void closeChecked(FILE* file, const char* message, const char* source, int line) {
+  const bool failed = std::ferror(file) != 0;
+  if (std::fclose(file) != 0 || failed) raiseEngineError(message, source, line);
+}
+
+uint32_t pixelAt(const uint8_t* row, int x, int bytesPerPixel) {
+  if (bytesPerPixel == 2) {
+    uint16_t pixel;
+    std::memcpy(&pixel, row + 2 * x, 2);
+    return pixel;
+  }
+  uint32_t pixel;
+  std::memcpy(&pixel, row + 4 * x, 4);
+  return pixel;
+}
+
+// A channel moved up to the top of its byte. A channel wider than 8 bits
+// (dropped bits 32) is taken as it stands rather than shifted by 32.
+uint8_t channelByte(uint32_t pixel, const SChannelInfo& channel) {
+  const uint32_t value = pixel >> channel.shift;
+  return static_cast<uint8_t>((channel.dropped < 32 ? value << channel.dropped : value) & 0xFF);
+}
+
+uint8_t scaledChannelByte(uint32_t pixel, const SChannelInfo& channel) {
+  return static_cast<uint8_t>(((pixel >> channel.shift) * static_cast<uint32_t>(channel.scale)) & 0xFF);
+}
+
+// path with everything from its first '.' replaced by ".RAW"; empty when it has no '.'.
+std::string rawName(const char* path) {
+  const char* dot = path ? std::strchr(path, '.') : nullptr;
+  if (!dot) return std::string();
+  return std::string(path, dot) + ".RAW";
+}
+
+void writeScreenRaw(const char* path, int bytesPerPixel, const char* noExtension, const char* noOutput) {
+  const std::string name = rawName(path);
+  if (name.empty()) raiseEngineError(noExtension, kPcxSource, __LINE__);
+  FILE* file = kegOpenDisk(name.c_str(), "wb");
+  if (!file) raiseEngineError(noOutput, kPcxSource, __LINE__);
+  const SPixelFormat& format = gPixelFormat;
+  std::vector<uint8_t> out(3 * static_cast<size_t>(gFrameBuffer.xSize));
+  for (int y = 0; y < gFrameBuffer.ySize; ++y) {
+    const uint8_t* row = gFrameBuffer.rows[y];
+    for (int x = 0; x < gFrameBuffer.xSize; ++x) {
+      const uint32_t pixel = pixelAt(row, x, bytesPerPixel);
+      out[3 * x] = scaledChannelByte(pixel, format.red);
+      out[3 * x + 1] = scaledChannelByte(pixel, format.green);
+      out[3 * x + 2] = scaledChannelByte(pixel, format.blue);
+    }
+    std::fwrite(out.data(), 1, out.size(), file);
+  }
+  closeChecked(file, noOutput, kPcxSource, __LINE__);
+}
+
+}  // namespace
+
+void saveScreenShot() {
+  const bool trueColor = gFrameBuffer.bitsPerPixel >= 16;
+  char name[32];
+  for (int number = 1;; ++number) {
+    std::snprintf(name, sizeof name, trueColor ? "ZAV!%04d.tga" : "ZAV!%04d.pcx", number);
+    FILE* existing = kegOpenDisk(name, "rb");
+    if (!existing) break;
+    std::fclose(existing);
+  }
+  if (trueColor)
+    saveScreenRaw(name);
+  else
+    saveScreenPCX(name);
+}
+
+void saveScreenRaw(const char* path) {
+  // The file is opened before anything is locked, so that a bad name leaves
+  // no lock behind.
+  FILE* file = path ? kegOpenDisk(path, "wb") : nullptr;
+  if (!file) raiseEngineError("saveScreenRaw - bad filename", kTgaSource, __LINE__);
+
+  lockFrameBuffer();
+  const bool libraryLocked = rendererLockFrame() != 0;
+  const int width = gFrameBuffer.xSize;
+  const int height = gFrameBuffer.ySize;
+  const int bits = gFrameBuffer.bitsPerPixel;
+
+  uint8_t header[18] = {};
+  header[2] = 2;  // uncompressed true colour
+  putWord(header + 12, width);
+  putWord(header + 14, height);
+  header[16] = 24;
+  header[17] = 0x20;  // origin top left
+  std::fwrite(header, 1, sizeof header, file);
+
+  if (bits == 16 || bits == 32) {
+    const SPixelFormat& format = gPixelFormat;
+    std::vector<uint8_t> out(3 * static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = gFrameBuffer.rows[y];
+      for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = pixelAt(row, x, bits / 8);
+        out[3 * x] = channelByte(pixel, format.blue);
+        out[3 * x + 1] = channelByte(pixel, format.green);
+        out[3 * x + 2] = channelByte(pixel, format.red);
+      }
+      std::fwrite(out.data(), 1, out.size(), file);
+    }
+  }
+
+  if (libraryLocked) rendererUnlockFrame(1);
+  unlockFrameBuffer();
+  closeChecked(file, "saveScreenRaw - bad filename", kTgaSource, __LINE__);
+}
+
+void writePCXRow(const uint8_t* row, FILE* file) {
+  std::vector<uint8_t> out;
+  out.reserve(2 * static_cast<size_t>(gFrameBuffer.xSize));
+  for (int x = 0; x < gFrameBuffer.xSize; ++x) {
+    // A byte of 0xC0 or more would read as a run count: it goes out as a
+    // run of one.
+    if (row[x] >= 0xC0) out.push_back(0xC1);
+    out.push_back(row[x]);
+  }
+  std::fwrite(out.data(), 1, out.size(), file);
+}
+
+void saveScreenPCX(const char* path) {
+  if (gFrameBuffer.bitsPerPixel == 16) {
+    saveScreenRaw16(path);
+    return;
+  }
+  if (gFrameBuffer.bitsPerPixel == 32) {
+    saveScreenRaw32(path);
+    return;
+  }
+  FILE* file = path ? kegOpenDisk(path, "wb") : nullptr;
+  if (!file) raiseEngineError("Cannot write .PCX", kPcxSource, __LINE__);
+
+  const int width = gFrameBuffer.xSize;
+  const bool doubled = width == 640 && gFrameBuffer.ySize == 240;
+  const int height = doubled ? 480 : gFrameBuffer.ySize;
+  uint8_t header[128] = {};
+  header[0] = 10;  // manufacturer
+  header[1] = 5;   // version
+  header[2] = 1;   // run-length encoded
+  header[3] = 8;   // bits a pixel a plane
+  putWord(header + 8, width - 1);
+  putWord(header + 10, height - 1);
+  header[65] = 1;  // planes
+  putWord(header + 66, width);
+  putWord(header + 68, 1);  // palette information: colour
+  putWord(header + 70, width);
+  putWord(header + 72, height);
+  std::fwrite(header, 1, sizeof header, file);
+
+  for (int y = 0; y < gFrameBuffer.ySize; ++y) {
+    writePCXRow(gFrameBuffer.rows[y], file);
+    if (doubled) writePCXRow(gFrameBuffer.rows[y], file);
+  }
+  static_assert(sizeof gPalette == 768, "the palette goes out as 256 red, green, blue triples");
+  uint8_t palette[769];
+  palette[0] = 12;
+  std::memcpy(palette + 1, gPalette, 768);
+  std::fwrite(palette, 1, sizeof palette, file);
+  closeChecked(file, "Cannot write .PCX", kPcxSource, __LINE__);
+}
+
+void saveScreenRaw16(const char* path) {
+  writeScreenRaw(path, 2, "saveScreenRaw16 - No ext found", "saveScreenRaw16 - Unable to open output");
+}
+
+void saveScreenRaw32(const char* path) {
+  writeScreenRaw(path, 4, "saveScreenRaw32 - No ext found", "saveScreenRaw32 - Unable to open output");
+}

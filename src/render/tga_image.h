@@ -1,0 +1,97 @@
+#pragma once
+// Uncompressed 24-bit TGA images, read whole or through a moving window of at
+// most 512 × 512 pixels so that images larger than memory can be sampled, and
+// their reduction to an 8-bit RAW image with its own .ACT palette.
+//
+// File layout (little-endian): an 18-byte header, the image id (id length
+// bytes), the colour map (length × entry bits / 8 bytes, when the colour-map
+// type is 1), then the pixel rows, 3 bytes a pixel in the order blue, green,
+// red. Header bytes: id length (1), colour-map type (1), image type (1),
+// colour-map origin (2), colour-map length (2), colour-map entry bits (1),
+// x origin (2), y origin (2), width (2), height (2), bits a pixel (1),
+// descriptor (1). The descriptor gives the first pixel's corner: 0 bottom
+// left (rows bottom up), 0x10 bottom right, 0x20 top left, 0x30 top right.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A pixel as the image hands it out: red, green, blue and a fourth byte,
+// 0 as read (the quantizer keeps a brightness there).
+struct STargaPixel {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  uint8_t extra = 0;
+};
+static_assert(sizeof(STargaPixel) == 4, "the quantizer walks pixels as 4-byte colours");
+
+class CTargaImage {
+ public:
+  static constexpr int kHeaderSize = 18;
+  static constexpr int kMaxWindowSide = 512;
+
+  CTargaImage();
+  ~CTargaImage();
+  CTargaImage(const CTargaImage&) = delete;
+  CTargaImage& operator=(const CTargaImage&) = delete;
+
+  // Opens a TGA through the archive file system. whole = 1: the pixels are
+  // read and the file is closed; 0: the file stays open and pixels are read
+  // a window at a time. 1 on success; 0 when the file does not open, is not
+  // an uncompressed 24-bit true-colour image or is cut short
+  // (failureReason tells which).
+  int open(const char* path, int whole);
+
+  // The pixel at display coordinates (top-left origin). Coordinates outside
+  // the image are moved to its nearest edge; a closed image gives black.
+  STargaPixel getPixel(int x, int y);
+  // getPixel (trunc(width × u), trunc(height × v)), u and v in 0..1.
+  STargaPixel sample(float u, float v);
+  // The bilinear blend of the four pixels around (width × u, height × v).
+  STargaPixel sampleBilinear(float u, float v);
+
+  // Quantizes the image to `colors` colours (1..256) and writes the 8-bit
+  // RAW to path (rows from the bottom for a bottom-up file, else from the
+  // top) and the palette to path up to its first '.' plus ".ACT". Nothing
+  // happens while no image is open; a file that cannot be read again or
+  // written throws the engine exception.
+  void saveQuantizedRaw(const char* path, int colors);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint8_t descriptor() const { return header_[17]; }
+  // Why the last open failed ("" after a success).
+  const char* failureReason() const { return failure_.c_str(); }
+
+ private:
+  void close();
+  bool refuse(const std::string& reason);
+  // Maps display (x, y) to file column and row.
+  void toFile(int x, int y, int& fx, int& fy) const;
+  void loadWindow(int fx, int fy);
+  // Reads every pixel into pixels in display order (fourth byte 0).
+  bool readWhole(FILE* file, int64_t dataOffset, std::vector<STargaPixel>& pixels) const;
+  // Opens the file again and reads every pixel; throws when it cannot.
+  void readAgain(std::vector<STargaPixel>& pixels) const;
+
+  FILE* file_ = nullptr;   // open in windowed mode only
+  int64_t dataOffset_ = 0;  // first pixel row, from the file's first byte
+  int64_t windowBase_ = 0;  // position of the file's first byte in the open handle
+  int whole_ = 0;
+  std::string fileName_;
+  uint8_t header_[kHeaderSize] = {};
+  int width_ = 0;
+  int height_ = 0;
+  // Whole: width × height pixels in display order. Windowed: the window's
+  // rows in file order, windowWidth_ pixels each.
+  std::vector<STargaPixel> pixels_;
+  // Window bounds in file pixels, inclusive; -1 while none is loaded.
+  int x0_ = -1;
+  int y0_ = -1;
+  int x1_ = -1;
+  int y1_ = -1;
+  int windowHeight_ = 0;
+  int windowWidth_ = 0;
+  std::string failure_;
+};
