@@ -6,7 +6,8 @@
 #include <cstring>
 #include <utility>
 
-SQuantizerProgressHooks gQuantizerProgressHooks;
+#include "render/console_font.h"
+#include "render/console_input.h"
 
 namespace {
 
@@ -326,22 +327,19 @@ const uint8_t* HistogramQuantizer::quantize(uint8_t* colors, int count, int pale
   boxes_[0].count = count_;
   computeBoxStatistics(boxes_[0], colors_);
 
-  const SQuantizerProgressHooks& hooks = gQuantizerProgressHooks;
-  if (showProgress && hooks.drawText) {
+  if (showProgress) {
     char line[96];
     std::snprintf(line, sizeof line, "Subdividing histogram array for %d palette entries...\n\n", paletteSize_);
-    hooks.drawText(line, 0, 2 * 11);
+    drawText(line, 0, 2 * kConsoleGlyphRows);
   }
   // Unlike the image quantizer this goes on splitting boxes without extent,
   // so that exactly paletteSize boxes exist.
   for (int i = 1; i < paletteSize_; ++i) {
     if (showProgress) {
-      if (hooks.drawText) {
-        char number[16];
-        std::snprintf(number, sizeof number, "%6.6d", i);
-        hooks.drawText(number, 0, 3 * 11);
-      }
-      if (i % 8 == 0 && hooks.showFrameAndPumpMessages) hooks.showFrameAndPumpMessages();
+      char number[16];
+      std::snprintf(number, sizeof number, "%6.6d", i);
+      drawText(number, 0, 3 * kConsoleGlyphRows);
+      if (i % 8 == 0 && gConsoleHooks.showFrameAndPumpMessages) gConsoleHooks.showFrameAndPumpMessages();
     }
     const int k = chooseBoxToSplit(boxes_, i);
     splitBox(colors_, boxes_[k], boxes_[i]);

@@ -95,7 +95,9 @@ class CErrorDiffusionDither {
 };
 
 // Box splitting of a plain colour array into a 768-byte palette (red, green,
-// blue per entry), with an optional progress text in the console font.
+// blue per entry), with an optional progress text in the console font; the
+// progress shows the frame and pumps the window messages every 8th split
+// through the console's hook.
 class HistogramQuantizer {
  public:
   HistogramQuantizer();
@@ -116,14 +118,3 @@ class HistogramQuantizer {
   SQuantizerBox boxes_[kMaxQuantizerColors];
   uint8_t output_[768] = {};
 };
-
-// What the histogram quantizer's progress display needs from the layers
-// that draw and run the window. Unset hooks do nothing (headless tools).
-struct SQuantizerProgressHooks {
-  // Draws a text in the console font, opaque, its top left corner at (x, y).
-  void (*drawText)(const char* text, int x, int y) = nullptr;
-  // The application's showFrameAndPumpMessages: shows the finished frame,
-  // then pumps the pending window messages once.
-  void (*showFrameAndPumpMessages)() = nullptr;
-};
-extern SQuantizerProgressHooks gQuantizerProgressHooks;

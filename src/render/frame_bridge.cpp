@@ -1,5 +1,7 @@
 #include "render/frame_bridge.h"
 
+#include "render/console_font.h"
+#include "render/draw2d.h"
 #include "render/frame_buffer.h"
 
 SProjection currentProjection() {
@@ -29,7 +31,17 @@ void setViewportFromRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 int32_t frameWidth() { return gFrameBuffer.xSize; }
 int32_t frameHeight() { return gFrameBuffer.ySize; }
 
-SScreenPrimitives gScreenPrimitives;
+namespace {
+// The 2-D layer's own calls, in the argument order the 3-D code uses.
+void line2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { drawLine(x0, y0, x1, y1); }
+void lineZ2D(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) {
+    drawLineZ(x0, y0, static_cast<uint32_t>(z0), x1, y1, static_cast<uint32_t>(z1));
+}
+void stringColored2D(int32_t x, int32_t y, const char* text, int32_t colour) { drawStringColored(text, x, y, colour); }
+void text2D(int32_t x, int32_t y, const char* text) { drawText(text, x, y); }
+}  // namespace
+
+SScreenPrimitives gScreenPrimitives = {line2D, lineZ2D, stringColored2D, text2D, setViewport};
 
 void drawScreenLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (gScreenPrimitives.line) gScreenPrimitives.line(x0, y0, x1, y1);

@@ -19,13 +19,13 @@ SProjection currentProjection();
 SClipWindow currentClipWindow();
 void setProjection(const SProjection& projection);
 void setClipWindow(const SClipWindow& clip);
-// The 2-D layer's viewport set-up; nothing until it is hooked in.
+// The 2-D layer's viewport set-up.
 void setViewportFromRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 int32_t frameWidth();
 int32_t frameHeight();
 
-// The 2-D layer's lines and console text as the 3-D code calls them: the 2-D
-// layer fills these in; until it does, lines and labels are not drawn.
+// The 2-D layer's lines and console text as the 3-D code calls them; tests
+// may point them elsewhere to record what the 3-D code draws.
 struct SScreenPrimitives {
     void (*line)(int32_t x0, int32_t y0, int32_t x1, int32_t y1) = nullptr;
     void (*lineZ)(int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1) = nullptr;

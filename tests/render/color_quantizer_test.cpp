@@ -11,6 +11,10 @@
 #include <tuple>
 #include <vector>
 
+#include "render/console_font.h"
+#include "render/console_input.h"
+#include "render/frame_buffer.h"
+#include "render/windows_frame_buffer.h"
 
 namespace {
 
@@ -153,38 +157,55 @@ TEST(ColorQuantizer, DitherOfAnExactPaletteIsExact) {
   }
 }
 
-struct ProgressRecord {
-  std::vector<std::tuple<std::string, int, int>> texts;
-  int frames = 0;
+int gFramesShown = 0;
+void countFrame() { ++gFramesShown; }
+
+class HistogramProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(allocDepthBuffer(320, 200), 1);
+    setFrameBufferMode(320, 200, 8);
+    gFramesShown = 0;
+    gConsoleHooks.showFrameAndPumpMessages = countFrame;
+  }
+  void TearDown() override {
+    gConsoleHooks = SConsoleHooks{};
+    freeFrameBufferMemory();
+  }
+  std::vector<uint8_t> frame() const {
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < 200; ++y) bytes.insert(bytes.end(), gFrameBuffer.rows[y], gFrameBuffer.rows[y] + 320);
+    return bytes;
+  }
+  void clearFrame() {
+    for (int y = 0; y < 200; ++y) std::memset(gFrameBuffer.rows[y], 77, 320);
+  }
 };
-ProgressRecord* gRecord = nullptr;
 
-void recordText(const char* text, int x, int y) { gRecord->texts.emplace_back(text, x, y); }
-void recordFrame() { ++gRecord->frames; }
-
-TEST(HistogramQuantizer, ProgressTextAndFramePumpEveryEighthSplit) {
-  ProgressRecord record;
-  gRecord = &record;
-  gQuantizerProgressHooks = {recordText, recordFrame};
-
+TEST_F(HistogramProgressTest, ProgressTextAndFramePumpEveryEighthSplit) {
   std::vector<uint8_t> colors;
   for (int i = 0; i < 300; ++i)
     for (int v : {i & 255, (i * 7) & 255, (i * 13) & 255, 0}) colors.push_back(static_cast<uint8_t>(v));
+
+  // What the screen must show at the end: the heading on line 2 and the
+  // last split number on line 3 (each number covers the one before).
+  clearFrame();
+  drawText("Subdividing histogram array for 20 palette entries...", 0, 22);
+  drawText("000019", 0, 33);
+  const std::vector<uint8_t> expected = frame();
+
+  clearFrame();
   HistogramQuantizer quantizer;
   quantizer.quantize(colors.data(), 300, 20, true);
-  ASSERT_EQ(record.texts.size(), 20u);
-  EXPECT_EQ(record.texts[0], std::make_tuple(std::string("Subdividing histogram array for 20 palette entries...\n\n"), 0, 22));
-  EXPECT_EQ(record.texts[1], std::make_tuple(std::string("000001"), 0, 33));
-  EXPECT_EQ(record.texts[19], std::make_tuple(std::string("000019"), 0, 33));
-  EXPECT_EQ(record.frames, 2);  // splits 8 and 16
+  EXPECT_EQ(frame(), expected);
+  EXPECT_EQ(gFramesShown, 2);  // splits 8 and 16
 
-  record = {};
+  clearFrame();
+  const std::vector<uint8_t> untouched = frame();
+  gFramesShown = 0;
   quantizer.quantize(colors.data(), 300, 20, false);
-  EXPECT_TRUE(record.texts.empty());
-  EXPECT_EQ(record.frames, 0);
-
-  gQuantizerProgressHooks = {};
-  gRecord = nullptr;
+  EXPECT_EQ(frame(), untouched);
+  EXPECT_EQ(gFramesShown, 0);
 }
 
 TEST(HistogramQuantizer, FewerColoursThanEntriesLeavesTheRestBlack) {

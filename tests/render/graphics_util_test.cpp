@@ -70,6 +70,7 @@ void label(int32_t, int32_t, const char* text, int32_t colour) {
 void depthLine(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { ++gDepthLines; }
 
 TEST_F(GraphicsUtil, BoxCornersEdgesAndLabels) {
+    const SScreenPrimitives saved = gScreenPrimitives;
     gScreenPrimitives.stringColored = label;
     gScreenPrimitives.lineZ = depthLine;
     gLabels.clear();
@@ -85,7 +86,7 @@ TEST_F(GraphicsUtil, BoxCornersEdgesAndLabels) {
     drawBox3D({5, 5, 5}, {5, 5, 5}, 3);  // a point: degenerate lines, both labels
     EXPECT_EQ(gCurrentColour, 3);
     EXPECT_EQ(gLabels.size(), 2u);
-    gScreenPrimitives = SScreenPrimitives{};
+    gScreenPrimitives = saved;
 }
 
 TEST_F(GraphicsUtil, ScreenSizes) {

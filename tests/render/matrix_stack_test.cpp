@@ -110,6 +110,7 @@ int gViewports = 0;
 void countViewport(int32_t, int32_t, int32_t, int32_t) { ++gViewports; }
 
 TEST_F(WindowStack, PushesSaveAndPopsRestoreTheWholeProjection) {
+    const SScreenPrimitives saved = gScreenPrimitives;
     frame(16, 64, 48);
     gScreenPrimitives.viewport = countViewport;
     gViewports = 0;
@@ -133,7 +134,7 @@ TEST_F(WindowStack, PushesSaveAndPopsRestoreTheWholeProjection) {
     EXPECT_EQ(render_test::thrownMessage([] { push3DWindow(0, 0, 8, 8); }), "Too many 3D windows");
     for (int i = 0; i < 10; ++i) pop3DWindow();
     EXPECT_EQ(windowStackDepth(), 0);
-    gScreenPrimitives = SScreenPrimitives{};
+    gScreenPrimitives = saved;
 }
 
 TEST_F(WindowStack, ProjectedHeightOfALengthAtTheModelOrigin) {

@@ -11,6 +11,9 @@
 
 #include "render/color_quantizer.h"
 #include "render/color_tables.h"
+#include "render/console_input.h"
+#include "render/frame_buffer.h"
+#include "render/windows_frame_buffer.h"
 #include "render_test_support.h"
 
 namespace {
@@ -31,13 +34,18 @@ std::vector<uint8_t> actBytes(const std::vector<std::tuple<int, int, int, int>>&
 
 class PaletteManagerTest : public render_test::ScratchFolderTest {
  protected:
+  // The palette is made with its progress text on: it needs a screen.
   void SetUp() override {
     ScratchFolderTest::SetUp();
+    ASSERT_EQ(allocDepthBuffer(320, 200), 1);
+    setFrameBufferMode(320, 200, 8);
     std::memset(gDefaultPalette, 0, sizeof gDefaultPalette);
     // The engine palette must never be the fallback: it holds other colours.
     for (int i = 0; i < 256; ++i) gPalette[i] = {7, 7, 7};
   }
   void TearDown() override {
+    freeFrameBufferMemory();
+    gConsoleHooks = SConsoleHooks{};
     std::memset(gDefaultPalette, 0, sizeof gDefaultPalette);
     ScratchFolderTest::TearDown();
   }
@@ -124,18 +132,23 @@ TEST_F(PaletteManagerTest, Failures) {
   }
 }
 
-int gProgressLines = 0;
-void countLine(const char*, int, int) { ++gProgressLines; }
+int gFramesShown = 0;
+void countFrame() { ++gFramesShown; }
 
 TEST_F(PaletteManagerTest, QuantizesWithTheProgressTextOn) {
   writeFile(root_ / "art" / "p.raw", {1, 2, 3});
   paletteManager manager(1, 10);
   manager.addTexture("p.raw");
-  gProgressLines = 0;
-  gQuantizerProgressHooks.drawText = countLine;
+  gFramesShown = 0;
+  gConsoleHooks.showFrameAndPumpMessages = countFrame;
+  for (int y = 0; y < 44; ++y) std::memset(gFrameBuffer.rows[y], 77, 320);
   EXPECT_EQ(manager.createOutputPalette("p.act", 48), 1);
-  gQuantizerProgressHooks = {};
-  EXPECT_EQ(gProgressLines, 48);  // the heading and 47 split numbers
+  EXPECT_EQ(gFramesShown, 5);  // splits 8, 16, 24, 32 and 40
+  // The progress lines were drawn: the heading's first glyph covers rows 22 and on.
+  bool drawn = false;
+  for (int y = 22; y < 44; ++y)
+    for (int x = 0; x < 40; ++x) drawn = drawn || gFrameBuffer.rows[y][x] != 77;
+  EXPECT_TRUE(drawn);
 }
 
 }  // namespace

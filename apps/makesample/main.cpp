@@ -1,0 +1,20 @@
+// makesample <folder>: writes the minimal data folder zavedit starts in.
+#include "shell/sample_data.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: makesample <folder>\n");
+        return 2;
+    }
+    std::string error;
+    if (!writeSampleData(argv[1], &error)) {
+        std::fprintf(stderr, "makesample: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("makesample: sample data written to %s\n", argv[1]);
+    return 0;
+}

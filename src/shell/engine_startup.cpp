@@ -1,0 +1,84 @@
+#include "shell/engine_startup.h"
+
+#include "foundation/deferred_task.h"
+#include "foundation/keg_manager.h"
+#include "foundation/sender.h"
+#include "foundation/tag.h"
+#include "render/engine_2d.h"
+#include "render/engine_timer.h"
+#include "render/joystick.h"
+#include "render/processor.h"
+#include "render/texture_cache.h"
+#include "render/view_transform.h"
+#include "shell/control_event_manager.h"
+#include "shell/controls.h"
+#include "shell/settings.h"
+
+#include <cstdio>
+
+SEngineStartupHooks gEngineStartupHooks;
+
+namespace {
+
+void run(const std::function<void()>& step)
+{
+    if (step) step();
+}
+
+// Announces on the engine channel that a long operation is running, so that
+// a splash or progress display can keep itself alive.
+void idle(int times = 1)
+{
+    for (int i = 0; i < times; ++i) gEngineSender.send('idle', 'engn', 0);
+}
+
+}  // namespace
+
+void initEngine()
+{
+    run(gEngineStartupHooks.createEventManager);
+    if (!gDeferredTaskManager) gDeferredTaskManager = new CDeferredTaskManager();
+    if (!gMasterControlList) gMasterControlList = new CMasterControlList();
+    if (!gControlEventManager) gControlEventManager = new CControlEventManager();
+    idle(3);
+    buildSinCosTables();
+    idle(2);
+    init2D();
+    idle();
+    run(gEngineStartupHooks.readSavedCameras);
+    idle();
+    createTextureCache();
+    idle(2);
+    run(gEngineStartupHooks.loadGlobalFonts);
+    idle();
+    openDirectInput();
+    idle(2);
+    run(gEngineStartupHooks.createSituation);
+    idle();
+    initProcessorInfo();
+    idle();
+    loadSettings();
+    idle(2);
+}
+
+void closeEngine()
+{
+    saveSettings();
+    run(gEngineStartupHooks.destroySituation);
+    endTimer();
+    closeDirectInput();
+    close2D();
+    run(gEngineStartupHooks.writeSavedCameras);
+    destroyTextureCache();
+    run(gEngineStartupHooks.freeGlobalFonts);
+    run(gEngineStartupHooks.releaseSound);
+    if (gKegManager) gKegManager->release();
+    delete gMasterControlList;
+    gMasterControlList = nullptr;
+    delete gControlEventManager;
+    gControlEventManager = nullptr;
+    delete gDeferredTaskManager;
+    gDeferredTaskManager = nullptr;
+    run(gEngineStartupHooks.deleteEventManager);
+    std::printf("Engine shut down.\n");
+}

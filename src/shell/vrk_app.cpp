@@ -1,0 +1,509 @@
+#include "shell/vrk_app.h"
+
+#include "foundation/app_hooks.h"
+#include "foundation/flight_keg.h"
+#include "foundation/keg_manager.h"
+#include "foundation/vrk_exception.h"
+#include "platform/crt_random.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/video_window.h"
+#include "render/console_input.h"
+#include "render/engine_timer.h"
+#include "render/full_screen_video.h"
+#include "render/input_method.h"
+#include "render/video_manager.h"
+#include "render/windows_frame_buffer.h"
+#include "shell/about_box.h"
+#include "shell/command_line.h"
+#include "shell/engine_globals.h"
+#include "shell/engine_startup.h"
+#include "shell/key_queue.h"
+#include "shell/key_state.h"
+#include "shell/main_frame.h"
+#include "shell/settings.h"
+
+#include <SDL.h>
+#include <cstring>
+#include <string>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+int gQuit = 0;
+int gSimulationRunning = 0;
+int32_t gFrameTime = 0;
+
+CVRKApp* gApp = nullptr;
+std::string gAppTitle = "Zav! Scenery Editor (1.05)";
+std::string gProgramDirectory;
+int32_t gSquareTable[512];
+CSender gUISender;
+int32_t gLastKeyPressed = 0;
+
+namespace {
+
+// The name by which a second copy finds the first.
+constexpr const char* kInstanceName = "Zav! Editor";
+// A pump step handles at most this many messages, so a flood of window
+// messages cannot hold up a frame.
+constexpr int kMessagesPerPump = 15;
+
+constexpr const char* kLowMemoryText =
+    "This program may not function properly without 64MB of available physical and/or virtual "
+    "memory.  Please close unused applications to free additional memory.";
+
+// The set-1 scan code of a key message (bits 16..23 of lParam); the menu key
+// is recorded as 127.
+int32_t scanCodeOf(intptr_t lParam)
+{
+    int32_t code = static_cast<int32_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFF);
+    return code == 0x5D ? 0x7F : code;
+}
+
+}  // namespace
+
+void pumpFrameMessages()
+{
+    if (gApp) gApp->PumpMessage();
+}
+
+void showFrameAndPumpMessages()
+{
+    if (!gApp) return;
+    gApp->OnIdle(0);
+    gApp->PumpMessage();
+}
+
+CVRKApp::CVRKApp()
+{
+    gApp = this;
+    // Exceptions the foundation reports on the application's behalf go
+    // through the same hooks as those of the frame loop.
+    setWinExceptionReportHook([this](VRK_WinException& exception) { HandleException(exception); });
+    setOtherExceptionReportHook([this](const char* text) { HandleErrorText(text); });
+
+    gMainFrameHooks.activateApp = [](bool active) {
+        if (gApp) gApp->OnActivateApp(active);
+    };
+    gMainFrameHooks.mediaNotify = [] {
+        if (gApp) gApp->OnMciNotify();
+    };
+    gConsoleHooks.showFrameAndPumpMessages = &showFrameAndPumpMessages;
+    gConsoleHooks.clearKeyStates = [] { std::memset(gKeyState, 0, sizeof gKeyState); };
+    gMainFrameHooks.simulationRunning = [] { return gSimulationRunning != 0; };
+    gMainFrameHooks.quitting = [] { return gQuit != 0; };
+    // Until a UI controller takes over, closing the main window is a quit
+    // request that is always accepted, as the controller would accept it.
+    if (!gMainFrameHooks.mayClose) gMainFrameHooks.mayClose = [] {
+        gQuit = 1;
+        return true;
+    };
+}
+
+CVRKApp::~CVRKApp()
+{
+    setWinExceptionReportHook({});
+    setOtherExceptionReportHook({});
+    if (gApp == this) gApp = nullptr;
+}
+
+// Runs one step under the application's catch clauses; false when an
+// exception was caught (and reported).
+template <class Step>
+bool CVRKApp::guarded(Step step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::string& text) {
+        HandleErrorText(text.c_str());
+    } catch (char* text) {
+        HandleErrorText(text);
+    } catch (const char* text) {
+        HandleErrorText(text);
+    } catch (VRK_WinException& exception) {
+        HandleException(exception);
+    } catch (...) {
+        HandleUnknownException();
+    }
+    return false;
+}
+
+bool CVRKApp::InitInstance()
+{
+    bool started = false;
+    bool ok = guarded([&] {
+        SetWorkingDirectory();
+        enableIME(false);
+        loadSettings();
+        gTimerAppHooks.pumpFrameMessages = &pumpFrameMessages;
+        gTimerAppHooks.quitFlag = &gQuit;
+        gTimerAppHooks.caption = gAppTitle.c_str();
+        initTimer();
+        InitGlobals();
+        ParseCommandLine();
+        if (!CheckSingleInstance()) return;
+        // The program's archive manager is its one CFlightKeg; an earlier
+        // shut-down in this process released it.
+        if (!gKegManager) gKegManager = &gFlightKeg;
+        gKegManager->mountSystemArchivesIfNone();
+        mMainFrame = CreateMainWindow();
+        if (mMainFrame) mMainFrame->setTitle(gAppTitle);
+        if (CheckSystem()) {
+            mStartupComplete = 1;
+            started = true;
+        }
+    });
+    return ok && started;
+}
+
+void CVRKApp::SetWorkingDirectory()
+{
+    // The program's folder is where its libraries lie; the data is read from
+    // the folder the program was started in, which stays the current folder.
+    char path[4096];
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return;
+    path[n] = 0;
+    std::string exe(path);
+    size_t cut = exe.find_last_of('/');
+    gProgramDirectory = cut == std::string::npos ? std::string() : exe.substr(0, cut);
+    if (gProgramDirectory.size() > 256) gProgramDirectory.resize(256);
+}
+
+void CVRKApp::InitGlobals()
+{
+    platform::crtSrand(platform::timerMilliseconds());
+    gKeyReleaseQueue.Allocate();
+    BuildSquareTable();
+    InitDisplay();
+}
+
+void CVRKApp::BuildSquareTable()
+{
+    for (int k = 0; k < 512; ++k) gSquareTable[k] = (k - 255) * (k - 255);
+}
+
+void CVRKApp::InitDisplay()
+{
+    if (gVideoManager) gVideoManager->enumerateModes();
+}
+
+void CVRKApp::ParseCommandLine()
+{
+    CVRKCommandLineInfo info;
+    info.parse(mCommandLine);
+    HandleCommandLine(info);
+}
+
+bool CVRKApp::CheckSingleInstance()
+{
+    if (CreateInstanceSemaphore(false)) return true;
+    // Bringing the first copy's window forward is left to the window system:
+    // SDL offers no way to raise another process's window.
+    return false;
+}
+
+bool CVRKApp::CreateInstanceSemaphore(bool close)
+{
+    if (!mInstanceLock.acquire(kInstanceName)) return false;
+    if (close) mInstanceLock.release();
+    return true;
+}
+
+CMainFrame* CVRKApp::CreateMainWindow()
+{
+    auto* frame = new CMainFrame();
+    if (!frame->create(gAppTitle)) {
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+bool CVRKApp::CheckSystem()
+{
+    struct sysinfo info {};
+    if (::sysinfo(&info) == 0) {
+        uint64_t available = (static_cast<uint64_t>(info.freeram) + info.freeswap) * info.mem_unit;
+        if (available < mMinimumMemory) WarnLowMemory(available);
+    }
+    // The window that owns the frame buffer's presentation and the
+    // full-screen switch.
+    gMainWindow = mMainFrame;
+    // Every display here shows more than 256 colours.
+    OnNonPaletteDisplay();
+    createDirectDraw();
+    CreateGlobalManagers();
+    return true;
+}
+
+void CVRKApp::CreateGlobalManagers() { initEngine(); }
+
+void CVRKApp::WarnLowMemory(uint64_t /*available*/)
+{
+    platform::showMessageBox(gAppTitle, kLowMemoryText, platform::MessageBoxButtons::Ok,
+                             platform::MessageBoxIcon::Warning);
+}
+
+void CVRKApp::ShowMainWindow()
+{
+    if (!mMainFrame) return;
+    ShowForm(1000);
+    mMainFrame->show(true);
+}
+
+int CVRKApp::Run()
+{
+    bool finished = guarded([&] {
+        ShowMainWindow();
+        while (!gQuit) {
+            guarded([&] {
+                pumpFrameMessages();
+                OnFrame();
+                OnIdle(0);
+            });
+        }
+    });
+    if (!finished) return 0;
+    return ExitInstance();
+}
+
+bool CVRKApp::OnIdle(long /*count*/)
+{
+    if (mMainFrame && mMainFrame->exists()) mMainFrame->present(windowsFrame());
+    return false;
+}
+
+bool CVRKApp::PeekNextMessage(platform::SWindowMessage& message) { return platform::peekMessage(message); }
+
+bool CVRKApp::PumpMessage()
+{
+    platform::SWindowMessage message;
+    for (int i = 0; i < kMessagesPerPump && PeekNextMessage(message); ++i) {
+        if (message.message == kMessageQuit) {
+            gQuit = 1;
+            if (mMainFrame && mMainFrame->exists()) mMainFrame->sendMessage(platform::WM_CLOSE);
+            return false;
+        }
+        if (message.message == kMessageKickIdle) continue;
+        if (!PreTranslateMessage(message)) platform::dispatchMessage(message);
+    }
+
+    // Modifier repair: a Shift or Ctrl released while another window had the
+    // keyboard never reaches us as a key-up.
+    SDL_Keymod mods = SDL_GetModState();
+    if ((gKeyState[kScanLeftShift] || gKeyState[kScanRightShift]) && !(mods & KMOD_SHIFT)) {
+        gKeyReleaseQueue.Put(kScanLeftShift);
+        gKeyReleaseQueue.Put(kScanRightShift);
+    }
+    if (gKeyState[kScanControl] && !(mods & KMOD_CTRL)) gKeyReleaseQueue.Put(kScanControl);
+
+    if (gQuit && !gSimulationRunning) {
+        if (!mMainFrame || !mMainFrame->exists()) return false;
+        mMainFrame->sendMessage(platform::WM_CLOSE);
+    }
+    return true;
+}
+
+bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
+{
+    switch (message.message) {
+    case kMessageQuit:
+        gQuit = 1;
+        return false;
+    case platform::WM_KEYDOWN:
+    case platform::WM_SYSKEYDOWN:
+        if (!WantsKeyboard()) return false;
+        if (message.lParam & (1 << 30)) return false;  // auto-repeat
+        gLastKeyPressed = scanCodeOf(message.lParam);
+        gKeyState[gLastKeyPressed] = 1;
+        return false;
+    case platform::WM_KEYUP:
+    case platform::WM_SYSKEYUP:
+        if (WantsKeyboard()) gKeyReleaseQueue.Put(scanCodeOf(message.lParam));
+        return false;
+    case platform::WM_CHAR:
+        if (WantsKeyboard()) putKey(static_cast<signed char>(message.wParam & 0xFF));
+        return false;
+    case platform::WM_SYSCOMMAND:
+        if ((message.wParam & 0xFFF0) == platform::SC_KEYMENU) return true;
+        if ((message.wParam & 0xFFF0) == platform::SC_SCREENSAVE ||
+            (message.wParam & 0xFFF0) == platform::SC_MONITORPOWER) {
+            if (gSimulationRunning && gFrameTime != 0) return false;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CVRKApp::FlushKeyReleases() { gKeyReleaseQueue.Drain(); }
+
+void CVRKApp::GetClientSize(int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    if (!mMainFrame || !mMainFrame->exists()) return;
+    platform::SRect client = mMainFrame->clientRect();
+    width = client.width();
+    height = client.height();
+}
+
+bool CVRKApp::IsSimulationRunning() { return gSimulationRunning != 0; }
+
+float CVRKApp::GetFrameTime()
+{
+    if (gSimulationRunning && gFrameTime > 0) return static_cast<float>(gFrameTime) / 65536.0f;
+    return 0.0f;
+}
+
+bool CVRKApp::IsTextKey(const platform::SWindowMessage& message)
+{
+    uintptr_t key = message.wParam;
+    return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || key == 8 || key == 9 ||
+           key == 13 || key == 27 || key == 32;
+}
+
+// Form history. The views themselves are made by the form register, which a
+// derived application brings; the base keeps the history the forms walk.
+void CVRKApp::ShowForm(int32_t formId)
+{
+    if (gQuit) return;
+    // A history deeper than its 32 entries forgets its oldest entry.
+    if (mFormHistory.size() == 32) mFormHistory.erase(mFormHistory.begin());
+    mFormHistory.push_back(formId);
+    mCurrentForm = formId;
+    OnFormShown(formId);
+}
+
+void CVRKApp::SetFormHistory(int32_t formId, bool show)
+{
+    if (show) {
+        PopFormHistory();
+        ShowForm(formId);
+        return;
+    }
+    if (mFormHistory.empty())
+        mFormHistory.push_back(formId);
+    else
+        mFormHistory.back() = formId;
+    mCurrentForm = formId;
+}
+
+void CVRKApp::PopFormHistory()
+{
+    if (!mFormHistory.empty()) mFormHistory.pop_back();
+}
+
+void CVRKApp::GoBack()
+{
+    PopFormHistory();
+    if (mFormHistory.empty()) return;
+    int32_t previous = mFormHistory.back();
+    PopFormHistory();
+    ShowForm(previous);
+}
+
+void CVRKApp::GoBackLater()
+{
+    PopFormHistory();
+    if (mFormHistory.empty()) return;
+    int32_t previous = mFormHistory.back();
+    PopFormHistory();
+    SetPendingForm(previous);
+}
+
+void CVRKApp::GoBackTo(int32_t formId)
+{
+    TruncateFormHistory(formId);
+    PopFormHistory();
+    ShowForm(formId);
+}
+
+void CVRKApp::TruncateFormHistory(int32_t formId)
+{
+    if (mFormHistory.size() < 2) return;
+    // From just below the top downwards; the lowest equal entry becomes the top.
+    for (size_t i = 0; i + 1 < mFormHistory.size(); ++i) {
+        if (mFormHistory[i] == formId) {
+            mFormHistory.resize(i + 1);
+            return;
+        }
+    }
+}
+
+int32_t CVRKApp::GetPreviousFormId()
+{
+    if (mFormHistory.size() < 2) return -1;
+    return mFormHistory[mFormHistory.size() - 2];
+}
+
+void CVRKApp::OnFormShown(int32_t formId)
+{
+    if (formId != 1001) return;
+    OnViewForm();
+    if (!gQuit) GoBack();
+}
+
+void CVRKApp::OnActivateApp(bool active)
+{
+    gUISender.send(active ? 'fore' : 'back', ' UI ', 0);
+    SetActive(active);
+}
+
+void CVRKApp::SetActive(bool active)
+{
+    if (active)
+        ResumeSound();
+    else
+        PauseSound();
+    flushKeys();
+}
+
+void CVRKApp::PauseSound() {}
+void CVRKApp::ResumeSound() {}
+
+void CVRKApp::HandleException(VRK_WinException& exception)
+{
+    exception.report();
+    if (mCurrentForm == 0 || mCurrentForm == 1001) GoBackLater();
+}
+
+void CVRKApp::HandleErrorText(const char* text)
+{
+    gException.set(text ? text : "", gMsgUnexpectedError, nullptr, -1);
+    HandleException(gException);
+}
+
+void CVRKApp::HandleUnknownException() { HandleException(gException); }
+
+void CVRKApp::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CVRKApp::OnAppExit()
+{
+    // Without a UI controller the request is always accepted.
+    gQuit = 1;
+    OnQuitAccepted();
+    OnExit();
+}
+
+int CVRKApp::ExitInstance()
+{
+    if (mStartupComplete) {
+        if (mMainFrame) mMainFrame->show(false);
+        closeEngine();
+        unmapWindowsFrameBuffer();
+        gKeyReleaseQueue.Release();
+    }
+    // The video manager's modes go before the program's other globals do.
+    gWinVideoManager.releaseAll();
+    if (gMainWindow == mMainFrame) gMainWindow = nullptr;
+    delete mMainFrame;
+    mMainFrame = nullptr;
+    mInstanceLock.release();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#pragma once
+// CVRKApp: the engine's application object. It fixes the order of start-up
+// and shut-down, turns the window system's message loop into a frame loop
+// (pump the pending messages, then the per-frame and idle hooks), keeps the
+// keyboard bookkeeping the engine reads (key-state table and the queue of
+// released keys) and routes every exception that escapes a frame to its
+// error-report hooks so that the loop goes on. A derived application (the
+// scenery editor) overrides the hooks; exactly one object exists.
+#include "foundation/sender.h"
+#include "platform/instance_lock.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CVRKCommandLineInfo;
+class VRK_WinException;
+class CAboutDlg;
+namespace platform {
+struct SWindowMessage;
+}
+
+// Window messages the application handles beyond those of the window layer.
+inline constexpr uint32_t kMessageQuit = 0x0012;       // WM_QUIT
+inline constexpr uint32_t kMessageKickIdle = 0x036A;   // the framework's idle kick
+
+class CVRKApp {
+public:
+    CVRKApp();
+    virtual ~CVRKApp();
+    CVRKApp(const CVRKApp&) = delete;
+    CVRKApp& operator=(const CVRKApp&) = delete;
+
+    // The framework's part: start-up, the frame loop, one pump step, the
+    // message filter and shut-down. main() calls InitInstance, then Run when
+    // it succeeded (Run ends with ExitInstance).
+    virtual bool InitInstance();
+    virtual int Run();
+    virtual bool PumpMessage();
+    virtual bool PreTranslateMessage(platform::SWindowMessage& message);
+    virtual int ExitInstance();
+    // Idle work of one frame; the base shows the frame buffer in the main window.
+    virtual bool OnIdle(long count);
+
+    // Hooks, with the base behaviour described at each.
+    virtual CMainFrame* GetMainWindow() { return mMainFrame; }
+    virtual void GetClientSize(int32_t& width, int32_t& height);
+    virtual bool PeekNextMessage(platform::SWindowMessage& message);
+    virtual int IsInitialized() { return mStartupComplete; }
+    virtual bool WantsKeyboard() { return true; }
+    virtual void FlushKeyReleases();
+    virtual void ShowForm(int32_t formId);
+    virtual void SetFormHistory(int32_t formId, bool show);
+    virtual void PopFormHistory();
+    virtual void GoBack();
+    virtual void GoBackTo(int32_t formId);
+    virtual void TruncateFormHistory(int32_t formId);
+    virtual int32_t GetCurrentFormId() { return mCurrentForm; }
+    virtual int32_t GetPreviousFormId();
+    virtual void SetPendingForm(int32_t formId) { mPendingForm = formId; }
+    virtual void GoBackLater();
+    virtual void OnFormShown(int32_t formId);
+    virtual void InitAboutBox(CAboutDlg* /*dialog*/) {}
+    virtual bool IsSimulationRunning();
+    virtual void OnActivateApp(bool active);
+    virtual void SetActive(bool active);
+    virtual void OnQuitAccepted() {}
+    virtual bool CheckSingleInstance();
+    virtual bool CreateInstanceSemaphore(bool close);
+    virtual void PauseSound();
+    virtual void ResumeSound();
+    virtual void ResumeObjectSounds() {}
+    virtual void OnMciNotify() {}
+    virtual float GetFrameTime();
+    virtual void WarnLowMemory(uint64_t available);
+    virtual bool CheckSystem();
+    virtual void CreateGlobalManagers();
+    virtual void InitGlobals();
+    virtual void SetWorkingDirectory();
+    virtual void ShowMainWindow();
+    virtual void BuildSquareTable();
+    virtual void InitDisplay();
+    virtual void OnFrame() {}
+    virtual bool IsTextKey(const platform::SWindowMessage& message);
+    virtual void OnViewForm() {}
+    virtual CMainFrame* CreateMainWindow();
+    virtual void OnExit() {}
+    virtual int HandleCommandLine(CVRKCommandLineInfo& /*info*/) { return 0; }
+    virtual void ParseCommandLine();
+    virtual void OnNonPaletteDisplay() {}
+    virtual void HandleUnknownException();
+    virtual void HandleException(VRK_WinException& exception);
+    virtual void HandleErrorText(const char* text);
+
+    // Commands of the application's menu.
+    void OnAppAbout();
+    void OnAppExit();
+
+    // The words after the program name, for ParseCommandLine.
+    void setCommandLine(std::vector<std::string> words) { mCommandLine = std::move(words); }
+    const std::vector<int32_t>& formHistory() const { return mFormHistory; }
+    int32_t pendingForm() const { return mPendingForm; }
+
+private:
+    template <class Step> bool guarded(Step step);
+
+    CMainFrame* mMainFrame = nullptr;
+    std::vector<int32_t> mFormHistory;  // at most 32 entries; the back is the top
+    int32_t mCurrentForm = 1000;
+    int32_t mPendingForm = -1;
+    int mStartupComplete = 0;
+    uint64_t mMinimumMemory = 16000000;
+    std::vector<std::string> mCommandLine;
+    platform::InstanceLock mInstanceLock;
+};
+
+extern CVRKApp* gApp;
+// The program title: the main window's text and the caption of the
+// application's message boxes.
+extern std::string gAppTitle;
+// The folder of the program file (renderer and add-on libraries are found there).
+extern std::string gProgramDirectory;
+// (k - 255) squared for k = 0..511: squares of signed colour differences.
+extern int32_t gSquareTable[512];
+// Announces activation changes: ('fore' | 'back', ' UI ').
+extern CSender gUISender;
+
+// Has the finished frame shown, then pumps the pending window messages once
+// (long console operations call it to keep the window alive).
+void showFrameAndPumpMessages();
+// One step of the application's message pump.
+void pumpFrameMessages();
+// The scan code of the last key pressed.
+extern int32_t gLastKeyPressed;

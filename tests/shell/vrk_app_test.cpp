@@ -1,0 +1,344 @@
+#include "shell/vrk_app.h"
+
+#include "foundation/keg_manager.h"
+#include "foundation/sender.h"
+#include "foundation/vrk_exception.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/video_window.h"
+#include "render/engine_timer.h"
+#include "shell/command_line.h"
+#include "shell/engine_globals.h"
+#include "shell/key_queue.h"
+#include "shell/key_state.h"
+#include "shell/sample_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUnexpected = "An unexpected error has occurred.  The requested action cannot be completed.";
+
+class IdleCounter : public CReceiver {
+public:
+    void receive(uint32_t a, uint32_t b, uint32_t c) override
+    {
+        if (a == 'idle') {
+            ++idles;
+            if (b != 'engn' || c != 0) ++wrong;
+        }
+        order.push_back(a);
+    }
+    int idles = 0;
+    int wrong = 0;
+    std::vector<uint32_t> order;
+};
+
+// An application whose frames are scripted by the test.
+class ScriptedApp : public CVRKApp {
+public:
+    void OnFrame() override
+    {
+        ++frames;
+        if (frames == throwOnFrame) throw "frame failure";
+        if (frames == closeOnFrame) platform::postMessage(platform::WM_CLOSE);
+        if (frames >= quitAfter) gQuit = 1;
+    }
+    int frames = 0;
+    int quitAfter = 3;
+    int throwOnFrame = -1;
+    int closeOnFrame = -1;
+};
+
+// Every test starts the application in a fresh sample data folder of its own,
+// headless, with the single-instance lock kept in that folder.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        char pattern[] = "/tmp/zav-app-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        mPrevious = fs::current_path();
+        std::string error;
+        ASSERT_TRUE(writeSampleData((mRoot / "data").string(), &error)) << error;
+        fs::current_path(mRoot / "data");
+        platform::InstanceLock::setFolder(mRoot.string());
+        platform::headlessMessageBoxes().clear();
+        platform::headlessMessageBoxes().setEcho(false);
+        gQuit = 0;
+        std::memset(gKeyState, 0, sizeof gKeyState);
+    }
+    void TearDown() override
+    {
+        // A start-up that failed leaves what it mounted; the next test starts clean.
+        if (gKegManager) gKegManager->release();
+        gQuit = 0;
+        fs::current_path(mPrevious);
+        platform::InstanceLock::setFolder("");
+        std::error_code ignored;
+        fs::remove_all(mRoot, ignored);
+    }
+
+    static bool boxSaid(const std::string& words)
+    {
+        for (const auto& box : platform::headlessMessageBoxes().shown()) {
+            if (box.text.find(words) != std::string::npos) return true;
+            for (const auto& field : box.details)
+                if (field.text.find(words) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    fs::path mRoot;
+    fs::path mPrevious;
+};
+
+TEST_F(AppTest, StartsRunsFramesAndWritesTheSettingsAtExit)
+{
+    IdleCounter idle;
+    gEngineSender.addReceiver(&idle);
+    ScriptedApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.IsInitialized(), 1);
+    // Start-up announces its long steps: sixteen idle notices, all from the engine.
+    EXPECT_EQ(idle.idles, 16);
+    EXPECT_EQ(idle.wrong, 0);
+    gEngineSender.removeReceiver(&idle);
+    ASSERT_NE(app.GetMainWindow(), nullptr);
+
+    // The settings are written back at exit.
+    fs::remove("system/zav.ini");
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.frames, 3);
+    EXPECT_TRUE(fs::exists("system/zav.ini"));
+    EXPECT_EQ(app.GetMainWindow(), nullptr);
+}
+
+TEST_F(AppTest, ClosingTheMainWindowEndsTheLoop)
+{
+    ScriptedApp app;
+    app.closeOnFrame = 2;
+    app.quitAfter = 1000;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.frames, 3) << "the close is handled by the next frame's pump";
+    EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(AppTest, AnExceptionInAFrameIsReportedAndTheLoopGoesOn)
+{
+    ScriptedApp app;
+    app.throwOnFrame = 2;
+    app.quitAfter = 5;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.frames, 5);
+    EXPECT_TRUE(boxSaid(kUnexpected));
+    EXPECT_TRUE(boxSaid("frame failure"));
+}
+
+TEST_F(AppTest, ASecondCopyEndsWhileTheFirstHoldsTheLock)
+{
+    platform::InstanceLock first;
+    ASSERT_TRUE(first.acquire("Zav! Editor"));
+    ScriptedApp second;
+    EXPECT_FALSE(second.InitInstance());
+    EXPECT_EQ(second.GetMainWindow(), nullptr);
+    EXPECT_TRUE(platform::headlessMessageBoxes().shown().empty());
+    second.ExitInstance();
+    first.release();
+
+    ScriptedApp third;
+    EXPECT_TRUE(third.CreateInstanceSemaphore(true));
+}
+
+TEST_F(AppTest, MissingUIArchiveStopsStartUp)
+{
+    for (const auto& entry : fs::directory_iterator("system"))
+        if (entry.path().filename().string() == "UI.KGX") fs::remove(entry.path());
+    ScriptedApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.IsInitialized(), 0);
+    EXPECT_TRUE(boxSaid("A required .KGX file (UI.KGX) could not be found. Please re-install ZAV! from the "
+                        "original CD's."));
+    EXPECT_TRUE(boxSaid("An internal error has occurred."));
+    app.ExitInstance();
+}
+
+TEST_F(AppTest, KeyMessagesReachTheKeyStateAndTheReleaseQueue)
+{
+    ScriptedApp app;
+    ASSERT_TRUE(app.InitInstance());
+    auto key = [](uint32_t message, int scan, bool repeat = false) {
+        platform::SWindowMessage m;
+        m.message = message;
+        m.lParam = static_cast<intptr_t>((scan << 16) | (repeat ? (1 << 30) : 0) | 1);
+        return m;
+    };
+    auto down = key(platform::WM_KEYDOWN, 0x5D);
+    app.PreTranslateMessage(down);
+    EXPECT_EQ(gKeyState[0x7F], 1) << "the menu key is recorded as 127";
+    EXPECT_EQ(gKeyState[0x5D], 0);
+
+    auto up = key(platform::WM_KEYUP, 0x5D);
+    app.PreTranslateMessage(up);
+    EXPECT_EQ(gKeyState[0x7F], 1) << "a released key stays down until the flush";
+    app.FlushKeyReleases();
+    EXPECT_EQ(gKeyState[0x7F], 0);
+
+    // An auto-repeat does not press a key again.
+    gLastKeyPressed = 0;
+    auto repeat = key(platform::WM_KEYDOWN, 30, true);
+    app.PreTranslateMessage(repeat);
+    EXPECT_EQ(gKeyState[30], 0);
+    EXPECT_EQ(gLastKeyPressed, 0);
+
+    // Deactivation forgets every key held down.
+    auto a = key(platform::WM_KEYDOWN, 30);
+    app.PreTranslateMessage(a);
+    EXPECT_EQ(gKeyState[30], 1);
+    app.OnActivateApp(false);
+    EXPECT_EQ(gKeyState[30], 0);
+
+    gQuit = 1;
+    app.Run();
+}
+
+// Counts the characters the pump hands over.
+class CountingApp : public ScriptedApp {
+public:
+    bool PreTranslateMessage(platform::SWindowMessage& message) override
+    {
+        if (message.message == platform::WM_CHAR) ++chars;
+        return CVRKApp::PreTranslateMessage(message);
+    }
+    int chars = 0;
+};
+
+TEST_F(AppTest, APumpStepHandlesAtMostFifteenMessages)
+{
+    CountingApp app;
+    ASSERT_TRUE(app.InitInstance());
+    app.PumpMessage();  // whatever start-up left queued
+    app.chars = 0;
+    for (int i = 0; i < 16; ++i) platform::postMessage(platform::WM_CHAR, 'a' + i, 0);
+    app.PumpMessage();
+    EXPECT_EQ(app.chars, 15);
+    app.PumpMessage();
+    EXPECT_EQ(app.chars, 16) << "the sixteenth waits for the next step";
+
+    // A quit message ends the step at once and sets the quit flag.
+    platform::postMessage(kMessageQuit);
+    EXPECT_FALSE(app.PumpMessage());
+    EXPECT_EQ(gQuit, 1);
+    app.Run();
+}
+
+TEST(FormHistory, WalksBackAndTruncates)
+{
+    CVRKApp app;
+    app.ShowForm(1);
+    EXPECT_EQ(app.GetPreviousFormId(), -1);
+    app.ShowForm(2);
+    app.ShowForm(3);
+    EXPECT_EQ(app.GetPreviousFormId(), 2);
+    app.GoBack();
+    EXPECT_EQ(app.GetCurrentFormId(), 2);
+    EXPECT_EQ(app.formHistory(), (std::vector<int32_t>{1, 2}));
+
+    app.ShowForm(1);
+    app.ShowForm(5);
+    // The lowest equal entry below the top becomes the top.
+    app.TruncateFormHistory(1);
+    EXPECT_EQ(app.formHistory(), (std::vector<int32_t>{1}));
+    app.ShowForm(7);
+    app.TruncateFormHistory(7);  // only entries below the top count
+    EXPECT_EQ(app.formHistory(), (std::vector<int32_t>{1, 7}));
+
+    // Form 1001 is left again as soon as it is shown.
+    app.ShowForm(1001);
+    EXPECT_EQ(app.formHistory(), (std::vector<int32_t>{1, 7}));
+    EXPECT_EQ(app.GetCurrentFormId(), 7);
+}
+
+TEST(KeyQueue, CapacityLimitsAndTexts)
+{
+    EXPECT_NO_THROW(CKeyQueue(5));
+    EXPECT_NO_THROW(CKeyQueue(100));
+    struct Case {
+        int capacity;
+        const char* message;
+        int line;
+    } cases[] = {{4, "Too few elements", 3361}, {101, "Too many elements", 3362}};
+    for (const Case& c : cases) {
+        try {
+            CKeyQueue queue(c.capacity);
+            ADD_FAILURE() << c.capacity << " was accepted";
+        } catch (VRK_WinException& e) {
+            EXPECT_STREQ(e.getMessage(), c.message);
+            EXPECT_STREQ(e.getUserMessageText(), kUnexpected);
+            EXPECT_STREQ(e.getFile(), "mfccore/vrk");
+            EXPECT_EQ(e.getLine(), c.line);
+        }
+    }
+}
+
+TEST(KeyQueue, AFullQueueLosesNoRelease)
+{
+    std::memset(gKeyState, 0, sizeof gKeyState);
+    CKeyQueue queue(5);
+    queue.Allocate();
+    for (int code = 10; code < 16; ++code) {
+        gKeyState[code] = 1;
+        queue.Put(code);
+    }
+    // Six releases into five places: the oldest was applied to make room,
+    // and the queue still holds the other five.
+    EXPECT_EQ(gKeyState[10], 0);
+    EXPECT_EQ(queue.count(), 5);
+    EXPECT_FALSE(queue.isEmpty());
+    queue.Drain();
+    for (int code = 10; code < 16; ++code) EXPECT_EQ(gKeyState[code], 0) << code;
+    EXPECT_TRUE(queue.isEmpty());
+    queue.Drain();  // draining an empty queue changes nothing
+    EXPECT_TRUE(queue.isEmpty());
+}
+
+TEST(CommandLine, Switches)
+{
+    struct Case {
+        std::vector<std::string> words;
+        int mode;
+        int present;
+        std::string parameter;
+        std::string file;
+    } cases[] = {
+        {{"/H"}, CVRKCommandLineInfo::kModeHelp, 0, "", ""},
+        {{"-h"}, CVRKCommandLineInfo::kModeHelp, 0, "", ""},
+        {{"/hx"}, CVRKCommandLineInfo::kModeNone, 0, "", ""},
+        {{"/J:"}, CVRKCommandLineInfo::kModeJoin, 1, "", ""},
+        {{"/j:abc"}, CVRKCommandLineInfo::kModeJoin, 1, "abc", ""},
+        {{"/J:" + std::string(40, 'x')}, CVRKCommandLineInfo::kModeJoin, 1, std::string(31, 'x'), ""},
+        {{"one.sit", "two.sit"}, CVRKCommandLineInfo::kModeNone, 0, "", "two.sit"},
+    };
+    for (const Case& c : cases) {
+        CVRKCommandLineInfo info;
+        info.parse(c.words);
+        EXPECT_EQ(info.mode, c.mode) << c.words[0];
+        EXPECT_EQ(info.parameterPresent, c.present) << c.words[0];
+        EXPECT_EQ(info.parameter, c.parameter) << c.words[0];
+        EXPECT_EQ(info.fileName, c.file) << c.words[0];
+    }
+}
+
+}  // namespace
