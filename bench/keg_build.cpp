@@ -91,4 +91,22 @@ void BM_CatToDevNull(benchmark::State& state)
 }
 BENCHMARK(BM_CatToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The two checksum walks alone over 16 MB in memory: the share of the build
+// that is arithmetic rather than file copying.
+void BM_Checksums(benchmark::State& state)
+{
+    std::vector<unsigned char> bytes(16 << 20);
+    uint32_t value = 12345;
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>((value = value * 1103515245u + 12345u) >> 24);
+    for (auto _ : state) {
+        CKegMemberChecksum member;
+        CKegArchiveChecksum archive;
+        member.add(bytes.data(), bytes.size());
+        archive.add(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(member.value() + archive.value());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_Checksums)->Unit(benchmark::kMillisecond);
+
 }  // namespace
