@@ -200,6 +200,11 @@ void freeFrameBufferMemory() {
   for (uint32_t*& row : gFrameBuffer.zRows) row = nullptr;
   for (uint8_t*& row : gFrameBuffer.rows) row = nullptr;
   rendererRestoreVideoMode();
+  // No frame is left: an empty frame and window make every later draw clip
+  // to nothing instead of writing through the cleared rows.
+  gFrameBuffer.xSize = gFrameBuffer.ySize = 0;
+  gFrameBuffer.xMin = gFrameBuffer.yMin = 0;
+  gFrameBuffer.xMax = gFrameBuffer.yMax = -1;
 }
 
 void buildRowTables() {

@@ -12,6 +12,7 @@
 #include "render/view_transform.h"
 #include "shell/control_event_manager.h"
 #include "shell/controls.h"
+#include "shell/global_fonts.h"
 #include "shell/settings.h"
 
 #include <cstdio>
@@ -49,7 +50,7 @@ void initEngine()
     idle();
     createTextureCache();
     idle(2);
-    run(gEngineStartupHooks.loadGlobalFonts);
+    loadGlobalFonts();
     idle();
     openDirectInput();
     idle(2);
@@ -70,7 +71,7 @@ void closeEngine()
     close2D();
     run(gEngineStartupHooks.writeSavedCameras);
     destroyTextureCache();
-    run(gEngineStartupHooks.freeGlobalFonts);
+    freeGlobalFonts();
     run(gEngineStartupHooks.releaseSound);
     if (gKegManager) gKegManager->release();
     delete gMasterControlList;

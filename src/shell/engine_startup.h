@@ -16,9 +16,6 @@ struct SEngineStartupHooks {
     // Saved user cameras ("camera.sav" in "system").
     std::function<void()> readSavedCameras;
     std::function<void()> writeSavedCameras;
-    // The twelve global fonts.
-    std::function<void()> loadGlobalFonts;
-    std::function<void()> freeGlobalFonts;
     // The situation: creation (with its optional exchange library) and
     // destruction.
     std::function<void()> createSituation;

@@ -8,8 +8,10 @@
 #include "platform/font_text.h"
 #include "render/color_tables.h"
 #include "render/engine_2d.h"
+#include "shell/global_fonts.h"
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +83,94 @@ void sampleStartupFont(std::vector<uint8_t>& index, std::vector<uint8_t>& glyphs
     index.assign(widths.begin(), widths.end());
 }
 
+// A font image of the engine's bitmap fonts: rows of glyphs on background
+// 255, each line of glyphs headed by a row of markers (one run of the marker
+// colour over each glyph's width), the last line closed by a marker row of
+// its own. The glyphs are drawn in the largest size of an installed face
+// that fits the image; glyphs that do not fit at the smallest size are left
+// out (the font then has fewer characters).
+std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
+{
+    constexpr uint8_t kBackground = 255;
+    constexpr uint8_t kMarker = 1;
+    constexpr uint8_t kInk = 0;
+    const int width = entry.width;
+    const int height = entry.height;
+    // Code 32 is the space, which the font makes itself.
+    const int firstDrawn = entry.firstCode == 32 ? 33 : entry.firstCode;
+    std::vector<uint8_t> image(static_cast<size_t>(width) * static_cast<size_t>(height), kBackground);
+
+    platform::SystemFont face;
+    struct Layout {
+        std::vector<int> widths;
+        int lineHeight = 0;
+        int lines = 0;
+        bool fits = false;
+    };
+    auto layout = [&](int pixelHeight, bool haveFace) {
+        Layout result;
+        result.lineHeight = haveFace ? pixelHeight + pixelHeight / 3 : 7;
+        int x = 0;
+        result.lines = 1;
+        for (int code = firstDrawn; code <= entry.lastCode; ++code) {
+            int w = 5;
+            int h = 0;
+            if (haveFace) face.measure(std::string(1, static_cast<char>(code)), &w, &h);
+            w = std::clamp(w, 2, width);
+            if (x + w > width) {
+                ++result.lines;
+                x = 0;
+            }
+            result.widths.push_back(w);
+            x += w + 1;
+        }
+        // Marker row plus glyph rows per line, the closing marker row, and a
+        // last background row so that the final pixel reads as transparent.
+        result.fits = result.lines * (result.lineHeight + 1) + 2 <= height;
+        return result;
+    };
+
+    Layout chosen;
+    bool haveFace = false;
+    for (int size = 24; size >= 5 && !chosen.fits; --size) {
+        haveFace = face.open("DejaVu Sans", size) || face.open("Liberation Sans", size);
+        if (!haveFace) break;
+        chosen = layout(size, true);
+    }
+    if (!chosen.fits) {
+        haveFace = haveFace && (face.open("DejaVu Sans", 5) || face.open("Liberation Sans", 5));
+        chosen = layout(5, haveFace);
+    }
+
+    int x = 0;
+    int top = 0;  // the current line's marker row
+    const int lineHeight = chosen.lineHeight;
+    for (int code = firstDrawn; code <= entry.lastCode; ++code) {
+        const int w = chosen.widths[static_cast<size_t>(code - firstDrawn)];
+        if (x + w > width) {
+            x = 0;
+            top += lineHeight + 1;
+        }
+        if (top + lineHeight + 2 >= height) break;
+        std::fill_n(image.begin() + static_cast<ptrdiff_t>(top) * width + x, w, kMarker);
+        std::vector<uint8_t> mask(static_cast<size_t>(w) * lineHeight, 0);
+        if (haveFace) {
+            face.draw(std::string(1, static_cast<char>(code)), 0, 0, mask.data(), w, lineHeight);
+        } else {
+            for (int r = 0; r < lineHeight; ++r)
+                for (int c = 0; c < w; ++c)
+                    if (r == 0 || r == lineHeight - 1 || c == 0 || c == w - 1) mask[r * w + c] = 1;
+        }
+        for (int r = 0; r < lineHeight; ++r)
+            for (int c = 0; c < w; ++c)
+                if (mask[r * w + c]) image[static_cast<size_t>(top + 1 + r) * width + x + c] = kInk;
+        x += w + 1;
+    }
+    // The closing marker row.
+    image[static_cast<size_t>(top + lineHeight + 1) * width] = kMarker;
+    return image;
+}
+
 // Builds a KGX archive of loose files, then removes the loose copies so that
 // the program reads them from the archive.
 bool packArchive(const char* archiveName, const char* volume, const std::vector<const char*>& members,
@@ -132,6 +222,15 @@ bool writeSampleData(const std::string& folder, std::string* error)
         sampleStartupFont(fontIndex, fontGlyphs);
         ok = writeBytes("art/palbase.act", palette) && writeBytes("art/default.act", palette) &&
              writeBytes("startup/font.ndx", fontIndex) && writeBytes("startup/font.bin", fontGlyphs);
+        // The image of each of the engine's global fonts (the glass fonts
+        // share the images of four of them).
+        std::vector<std::string> fontFiles;
+        for (const SGlobalFont& entry : gGlobalFonts) {
+            const std::string name = std::string("art\\") + entry.fileName;
+            if (std::find(fontFiles.begin(), fontFiles.end(), name) != fontFiles.end()) continue;
+            fontFiles.push_back(name);
+            ok = ok && writeBytes(std::string("art/") + entry.fileName, sampleBitFont(entry));
+        }
         if (!ok) *error = "cannot write the palette and font files";
 
         if (ok) {
@@ -142,7 +241,9 @@ bool writeSampleData(const std::string& folder, std::string* error)
             loadColorMap("palbase.map");
         }
         ok = ok && packArchive("system\\startup.kgx", "STARTUP", {"startup\\font.ndx", "startup\\font.bin"}, error);
-        ok = ok && packArchive("system\\UI.KGX", "UI", {"art\\palbase.act", "art\\default.act"}, error);
+        std::vector<const char*> uiMembers = {"art\\palbase.act", "art\\default.act"};
+        for (const std::string& name : fontFiles) uiMembers.push_back(name.c_str());
+        ok = ok && packArchive("system\\UI.KGX", "UI", uiMembers, error);
         if (ok) saveSettings();
         if (ok && !fs::exists("system/zav.ini")) {
             ok = false;

@@ -10,6 +10,7 @@
 #include "platform/video_window.h"
 #include "render/console_input.h"
 #include "render/engine_timer.h"
+#include "render/file_system_manager.h"
 #include "render/full_screen_video.h"
 #include "render/input_method.h"
 #include "render/video_manager.h"
@@ -177,6 +178,9 @@ void CVRKApp::InitGlobals()
     gKeyReleaseQueue.Allocate();
     BuildSquareTable();
     InitDisplay();
+    // The archive tools' console and the File System Manager behind
+    // CFlightKeg::runFileSystemManager.
+    installFileSystemManager();
 }
 
 void CVRKApp::BuildSquareTable()

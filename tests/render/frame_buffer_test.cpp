@@ -8,6 +8,7 @@
 #include "foundation/sender.h"
 #include "platform/frame_memory.h"
 #include "render/color_tables.h"
+#include "render/console_font.h"
 #include "render/windows_frame_buffer.h"
 #include "render_test_support.h"
 
@@ -47,6 +48,19 @@ TEST_F(FrameBufferTest, SixteenBitModeRowsAndMasks) {
   // The last pixel of the last row lies inside the frame memory.
   gFrameBuffer.rows[479][1279] = 0x5A;
   EXPECT_EQ(windowsFrameMemory()[640 * 480 * 2 - 1], 0x5A);
+}
+
+TEST_F(FrameBufferTest, DrawingAfterTheFrameIsFreedDrawsNothing) {
+  setFrameBufferMode(640, 480, 16);
+  freeFrameBufferMemory();
+  EXPECT_EQ(gFrameBuffer.xSize, 0);
+  EXPECT_LT(gFrameBuffer.xMax, gFrameBuffer.xMin);
+  // Progress text of a tool that runs after shut-down clips away instead of
+  // writing through the cleared rows.
+  drawText("after shut-down", 0, 0);
+  ASSERT_EQ(allocDepthBuffer(1024, 768), 1);
+  setFrameBufferMode(320, 200, 16);
+  EXPECT_EQ(gFrameBuffer.xMax, 319);
 }
 
 TEST_F(FrameBufferTest, EightBitPaletteFlags) {

@@ -126,7 +126,7 @@ TEST_P(RawArtTest, PixelTablesFollowTheGivenPalette) {
   EXPECT_EQ(currentPixelTablePalette(), palette);
   if (GetParam() == 32) {
     EXPECT_EQ(gPixel32[5], 0xFF8008u);
-  } else {
+  } else if (GetParam() == 16) {  // an 8-bit frame's pixels are the indices themselves
     EXPECT_EQ(gPixel16[5], static_cast<uint16_t>(31 << 11 | 32 << 5 | 1));
   }
 }

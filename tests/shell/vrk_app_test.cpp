@@ -1,14 +1,17 @@
 #include "shell/vrk_app.h"
 
+#include "foundation/flight_keg.h"
 #include "foundation/keg_manager.h"
 #include "foundation/sender.h"
 #include "foundation/vrk_exception.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/video_window.h"
+#include "render/bit_font.h"
 #include "render/engine_timer.h"
 #include "shell/command_line.h"
 #include "shell/engine_globals.h"
+#include "shell/global_fonts.h"
 #include "shell/key_queue.h"
 #include "shell/key_state.h"
 #include "shell/sample_data.h"
@@ -116,12 +119,38 @@ TEST_F(AppTest, StartsRunsFramesAndWritesTheSettingsAtExit)
     gEngineSender.removeReceiver(&idle);
     ASSERT_NE(app.GetMainWindow(), nullptr);
 
+    // The twelve global fonts are loaded from the sample art, every glyph of
+    // each font's range present (the space is made by the font itself).
+    for (const SGlobalFont& entry : gGlobalFonts) {
+        ASSERT_NE(*entry.font, nullptr) << entry.fileName;
+        EXPECT_EQ((*entry.font)->numGlyphs(), entry.lastCode - FIRST_CHAR + 1) << entry.fileName;
+        EXPECT_GT((*entry.font)->glyphHeight('A'), 3) << entry.fileName;
+    }
+
     // The settings are written back at exit.
     fs::remove("system/zav.ini");
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.frames, 3);
     EXPECT_TRUE(fs::exists("system/zav.ini"));
     EXPECT_EQ(app.GetMainWindow(), nullptr);
+    // Shut-down freed the fonts.
+    for (const SGlobalFont& entry : gGlobalFonts) EXPECT_EQ(*entry.font, nullptr) << entry.fileName;
+}
+
+TEST_F(AppTest, TheFileSystemManagerRunsOnTheProgramsArchiveManager)
+{
+    ScriptedApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(gKegManager, &gFlightKeg);
+    ASSERT_NE(gFileSystemManagerHook, nullptr);
+    // Esc typed in the window leaves the manager's menu.
+    app.PumpMessage();
+    platform::postMessage(platform::WM_CHAR, 27, 0);
+    gFlightKeg.runFileSystemManager();
+    EXPECT_FALSE(keyAvailable()) << "the Esc was read by the manager";
+    EXPECT_EQ(gQuit, 0);
+    gQuit = 1;
+    app.Run();
 }
 
 TEST_F(AppTest, ClosingTheMainWindowEndsTheLoop)
