@@ -13,68 +13,25 @@
 #include "foundation/file_stream.h"
 #include "foundation/keg_file_stream.h"
 #include "foundation/memory_stream.h"
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
 #include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
-#include "foundation/vrk_time.h"
+#include "foundation/stream_test_support.h"
 
 namespace {
 
-class CFuzzLeaf : public CStreamableObject {
+// The stream tests' record with a field of every kind and a nested leaf,
+// plus an event message description.
+class CFuzzRecord : public stream_test::CTestRecord {
 public:
     int ReadTag(STag tag, CStream& stream) override
     {
-        if (tag == 'numb') return stream.ReadInt(mNumber);
-        if (tag == 'labl') return stream.ReadString(mLabel);
-        return CStreamableObject::ReadTag(tag, stream);
-    }
-    int32_t mNumber = 0;
-    VRKStr mLabel;
-};
-
-class CFuzzRecord : public CStreamableObject {
-public:
-    int ReadTag(STag tag, CStream& stream) override
-    {
-        if (tag == 'int_') return stream.ReadInt(mInt);
-        if (tag == 'long') return stream.ReadLong(mInt);
-        if (tag == 'flot') return stream.ReadFloat(mFloat);
-        if (tag == 'dble') return stream.ReadDouble(mDouble);
-        if (tag == 'char') return stream.ReadChar(mChar);
-        if (tag == 'tagv') return stream.ReadTagValue(mTag);
-        if (tag == 'name') return stream.ReadString(mName);
-        if (tag == 'posn') return stream.ReadPosition(mPosition);
-        if (tag == 'vect') return stream.ReadVector(mVector);
-        if (tag == 'time') return stream.ReadTime(mTime);
-        if (tag == 'tday') return stream.ReadTimeOfDay(mTime);
-        if (tag == 'span') return stream.ReadTimeSpan(mSpan);
-        if (tag == 'dura') return stream.ReadDuration(mDuration);
-        if (tag == 'leaf') {
-            CFuzzLeaf leaf;
-            leaf.ReadObject(stream, true);
-            return 1;
-        }
         if (tag == 'evnt') {
             EventMessage message;
             EventMessageReader reader(&message);
             reader.ReadObject(stream, true);
             return 1;
         }
-        return CStreamableObject::ReadTag(tag, stream);
+        return CTestRecord::ReadTag(tag, stream);
     }
-    int32_t mInt = 0;
-    float mFloat = 0;
-    double mDouble = 0;
-    char mChar = 0;
-    STag mTag;
-    VRKStr mName;
-    SPosition mPosition;
-    SVector mVector;
-    CVRKTime mTime;
-    CVRKTimeSpan mSpan;
-    SDuration mDuration;
 };
 
 void readAll(CStream& stream)

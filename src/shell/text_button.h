@@ -25,7 +25,6 @@ private:
     int32_t mClicked = 0;
     int32_t mHover = 0;
     int32_t mPressed = 0;
-    int32_t mSpare[3] = {};
 };
 
 class CTextButton : public CInvisibleButton {

@@ -118,9 +118,7 @@ bool CVRKApp::guarded(Step step)
         return true;
     } catch (const std::string& text) {
         HandleErrorText(text.c_str());
-    } catch (char* text) {
-        HandleErrorText(text);
-    } catch (const char* text) {
+    } catch (const char* text) {  // also takes a thrown char*
         HandleErrorText(text);
     } catch (VRK_WinException& exception) {
         HandleException(exception);

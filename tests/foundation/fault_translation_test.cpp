@@ -63,7 +63,8 @@ TEST(FaultTranslation, TextsByCode)
 
 TEST(FaultTranslation, FillsGExceptionAndThrows)
 {
-    ASSERT_FALSE(gException.isSet());
+    // Errors raised and caught by earlier tests leave the flag set.
+    gException = VRK_WinException();
     try {
         translateFault(platform::kExceptionIntDivideByZero);
         FAIL() << "a fault must throw";

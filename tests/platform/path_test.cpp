@@ -1,6 +1,6 @@
 #include "platform/path.h"
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform_test::TempFolder;
+using test_support::TempFolder;
 
 // Runs a test body with the current folder moved to a temporary folder.
 class CurrentFolder {

@@ -1,6 +1,6 @@
 #include "platform/profile.h"
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform_test::TempFolder;
+using test_support::TempFolder;
 
 // A settings file as users leave them: LF and CR LF mixed, comments, blank
 // lines, blanks around names and values, a key before any section.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/temp_folder.h"
+#include "support/temp_folder.h"
 #include "foundation/vrk_exception.h"
 #include "render/bit_font.h"
 #include "render/color_tables.h"
@@ -72,7 +72,7 @@ protected:
         std::filesystem::current_path(mOldFolder);
     }
 
-    platform_test::TempFolder mFolder;
+    test_support::TempFolder mFolder;
     std::filesystem::path mOldFolder;
 };
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../platform/temp_folder.h"
+#include "support/temp_folder.h"
 #include "platform/message_box.h"
 #include "shell/default_key_table.h"
 #include "shell/key_manager.h"
@@ -45,7 +45,7 @@ protected:
         return texts;
     }
 
-    platform_test::TempFolder mFolder;
+    test_support::TempFolder mFolder;
     std::filesystem::path mOldFolder;
 };
 

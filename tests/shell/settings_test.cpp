@@ -6,7 +6,7 @@
 #include "render/texture_cache.h"
 #include "shell/analog_axis.h"
 
-#include "../platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-using platform_test::TempFolder;
+using test_support::TempFolder;
 
 // Runs a test in a fresh working folder with the settings as the program
 // starts; every written key and the few read-only ones are put back after.

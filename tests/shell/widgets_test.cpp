@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/temp_folder.h"
+#include "support/temp_folder.h"
 #include "../render/twod_test_support.h"
 #include "platform/assertion.h"
 #include "render/packed_bitmap.h"
@@ -80,7 +80,7 @@ protected:
         box.HandleMouseButton(event);
     }
 
-    platform_test::TempFolder mFolder;
+    test_support::TempFolder mFolder;
     std::filesystem::path mOldFolder;
     platform::AssertionHandler mOldHandler = nullptr;
 };

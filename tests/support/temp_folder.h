@@ -5,13 +5,13 @@
 #include <fstream>
 #include <string>
 
-namespace platform_test {
+namespace test_support {
 
 class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zav-platform-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zav-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
@@ -25,6 +25,7 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
+    std::string file(const std::string& relative) const { return (path_ / relative).string(); }
 
     // Writes a file below the folder (host spelling), making its folders.
     void write(const std::string& relative, const std::string& bytes) const
@@ -44,4 +45,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace platform_test
+}  // namespace test_support
