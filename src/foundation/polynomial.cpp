@@ -114,7 +114,7 @@ void CPolynomial::ParseCoefficients()
 void CPolynomial::SetCoefficients(const double* values, int count)
 {
     if (count > kMaxCoefficients)
-        raiseException("Specification exceeds Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
+        raiseException("Coefficient count exceeds Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
     for (int i = 0; i < count; ++i) coefficients[i] = values[i];
     order = count - 1;
 }

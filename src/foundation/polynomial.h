@@ -39,7 +39,7 @@ public:
     // raises "Exceeded Max Order" with the ten before it kept (order 9).
     virtual void ParseCoefficients();
     // Copies count values from c0 up and sets the order to count - 1; more
-    // than ten raise "Specification exceeds Max Order" and copy nothing. The
+    // than ten raise "Coefficient count exceeds Max Order" and copy nothing. The
     // text is left alone.
     virtual void SetCoefficients(const double* values, int count);
 
