@@ -75,28 +75,41 @@ void adoptKey(int32_t* key, const int32_t* base) {
         points[i] = static_cast<int32_t>((points[i] * f) >> 16);
 }
 
-// The depth-tested facets behind MRGL_ZBUFFERPOLY name the base model's own
-// points: their first three corners must lie within its list.
-void checkBaseFacets(const int32_t* base, int32_t words, const std::string& name) {
-    const int32_t n = vertexCount(base);
-    int64_t at = 2 + (12 + 12 * int64_t{n}) / 4;
+// Calls `visit` with each depth-tested facet (kinds 24 and 25) of a base model
+// of `words` words: the records after its MRGL_ZBUFFERPOLY, which must follow
+// the vertex list, taken in file order up to the MRGL_RETURN.
+template <typename Visit>
+void forEachDepthFacet(int32_t* base, int32_t words, Visit visit) {
+    int64_t at = 2 + (12 + 12 * int64_t{vertexCount(base)}) / 4;
     if (at + 3 > words || base[at] != MRGL_ZBUFFERPOLY) fail("ZBP not found!");
     at += 3;
     while (at < words && base[at] != MRGL_RETURN) {
-        const int32_t* r = base + at;
-        const int64_t size = MRGLSize(r);
+        int32_t* r = base + at;
+        const int32_t size = MRGLSize(r);
         if (at + size / 4 > words) break;
-        if (r[0] == 24 || r[0] == 25) {
-            const int stride = r[0] == 24 ? 3 : 1;
-            for (int c = 0; c < 3; ++c) {
-                const int32_t index = r[6 + c * stride];
-                if (index < 0 || index >= n)
-                    VRK_RAISE_F(gMsgUnexpectedError, "Invalid model: %s (corner index outside the base points)",
-                                name.c_str());
-            }
-        }
+        if (r[0] == MRGL_ZFACET_TMAP || r[0] == MRGL_ZFACET) visit(r);
         at += size / 4;
     }
+}
+
+// The walk above sees records in file order, also those that drawing never
+// reaches and loading did not check: every depth-tested facet must have the
+// three corners its plane is taken from, within the base model's own points.
+void checkBaseFacets(int32_t* base, int32_t words, const std::string& name) {
+    const int32_t n = vertexCount(base);
+    forEachDepthFacet(base, words, [&](const int32_t* r) {
+        const char* why = nullptr;
+        if (r[1] < 3) {
+            why = "depth-tested facet with fewer than 3 corners";
+        } else {
+            const int stride = r[0] == MRGL_ZFACET_TMAP ? 3 : 1;
+            for (int c = 0; c < 3; ++c) {
+                const int32_t index = r[6 + c * stride];
+                if (index < 0 || index >= n) why = "corner index outside the base points";
+            }
+        }
+        if (why) VRK_RAISE_F(gMsgUnexpectedError, "Invalid model: %s (%s)", name.c_str(), why);
+    });
 }
 
 void planeFromPoints(const int32_t* points, int32_t i0, int32_t i1, int32_t i2, int32_t* plane, bool round) {
@@ -238,17 +251,10 @@ int32_t* drawKeyFrames(int32_t* record) {
         points[i] = static_cast<int32_t>(sum);
     }
 
-    int64_t at = 2 + (12 + 12 * int64_t{n}) / 4;
-    if (at + 3 > baseEntry->words || base[at] != MRGL_ZBUFFERPOLY) fail("ZBP not found!");
-    at += 3;
-    while (at < baseEntry->words && base[at] != MRGL_RETURN) {
-        int32_t* r = base + at;
-        const int32_t size = MRGLSize(r);
-        if (at + size / 4 > baseEntry->words) break;
-        if (r[0] == 24) computeTexturedFacetPlane(points, r);
-        else if (r[0] == 25) computeFacetPlane(points, r);
-        at += size / 4;
-    }
+    forEachDepthFacet(base, baseEntry->words, [points](int32_t* r) {
+        if (r[0] == MRGL_ZFACET_TMAP) computeTexturedFacetPlane(points, r);
+        else computeFacetPlane(points, r);
+    });
     drawMrgl(base);
     return record + kKeyFrameRecordBytes / 4;
 }

@@ -153,15 +153,6 @@ SFacetDraw facetDraw(int32_t kind) {
     return d;
 }
 
-bool texturedLayout(int32_t kind) {
-    switch (kind) {
-        case 14: case 17: case 24: case 30: case 34: case 41: case 51: case 52: case 56: case 62: case 65: case 66:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void drawOnPath(bool alt, uint32_t flags, int32_t mode, int count, const int32_t* indices) {
     gDrawFlags = flags;
     gTextureMode = mode;
@@ -174,7 +165,7 @@ int32_t* drawFacet(int32_t* r) {
     const int32_t kind = r[0];
     const int count = r[1];
     checkPolygonCorners(count);
-    const bool textured = texturedLayout(kind);
+    const bool textured = facetLayout(kind).layout == EFacetLayout::Textured;
     const int32_t* next = r + (textured ? 6 + 3 * count : 6 + count);
     const bool endsStream = kind == 40 || kind == 53;
     if (kind == 15 || kind == 48 || kind == 51 || kind == 53) gTranslucency = 255;

@@ -41,6 +41,16 @@ inline constexpr int32_t MRGL_SORTED_FACET = 66;
 extern int32_t gRenderFrameTime;
 extern int64_t gRenderAnimationClock;
 
+// Facet kinds by the layout of their corners: plain (a vertex index a corner,
+// 24 + 4n bytes) or textured (vertex index, u, v a corner, 24 + 12n bytes).
+// `sized` tells whether MRGLSize knows the kind.
+enum class EFacetLayout { None, Plain, Textured };
+struct SFacetLayout {
+    EFacetLayout layout;
+    bool sized;
+};
+SFacetLayout facetLayout(int32_t kind);
+
 // Interprets a stream from its first record to its MRGL_RETURN.
 void drawMrgl(int32_t* stream);
 // The size in bytes of one record; fails with "MRGLSize: Bad type : %d" for

@@ -14,32 +14,23 @@
 #include "render/keyframe.h"
 #include "render/mrgl.h"
 
-namespace {
-
-enum class ELayout { None, Plain, Textured };
-
-// Facet kinds by layout: plain facets (24 + 4n bytes) and textured-layout
-// facets (24 + 12n bytes). `sized` tells whether MRGLSize knows the kind.
-struct SFacetLayout {
-    ELayout layout;
-    bool sized;
-};
-
 SFacetLayout facetLayout(int32_t kind) {
     switch (kind) {
         case 5: case 6: case 7: case 8: case 15: case 21: case 25: case 26: case 27:
         case 33: case 36: case 37: case 46: case 47: case 59:
-            return {ELayout::Plain, true};
+            return {EFacetLayout::Plain, true};
         case 35: case 39: case 40: case 42: case 43: case 44: case 45: case 48: case 49:
         case 50: case 53: case 54: case 55: case 57: case 58: case 60: case 63:
-            return {ELayout::Plain, false};
+            return {EFacetLayout::Plain, false};
         case 14: case 17: case 24: case 30: case 34: case 41: case 51: case 52: case 56:
         case 62: case 65: case 66:
-            return {ELayout::Textured, true};
+            return {EFacetLayout::Textured, true};
         default:
-            return {ELayout::None, false};
+            return {EFacetLayout::None, false};
     }
 }
+
+namespace {
 
 // Size of a record from its kind and count words, or -1 when the kind has
 // no size (19, 28, unknown kinds). Counts are taken as they stand; a negative
@@ -47,9 +38,9 @@ SFacetLayout facetLayout(int32_t kind) {
 int64_t recordSize(const int32_t* r, bool includeUnsized) {
     const int32_t kind = r[0];
     const SFacetLayout facet = facetLayout(kind);
-    if (facet.layout != ELayout::None) {
+    if (facet.layout != EFacetLayout::None) {
         if (!facet.sized && !includeUnsized) return -1;
-        return facet.layout == ELayout::Plain ? 24 + 4 * int64_t{r[1]} : 24 + 12 * int64_t{r[1]};
+        return facet.layout == EFacetLayout::Plain ? 24 + 4 * int64_t{r[1]} : 24 + 12 * int64_t{r[1]};
     }
     switch (kind) {
         case 0: return 4;
@@ -79,10 +70,15 @@ bool nameTerminated(const int32_t* record, size_t byteOffset, size_t length) {
 
 // The checker of validateMrgl: a depth-first walk over the records reachable
 // from the start, following the next record, jumps, calls, splits and
-// sub-objects, that refuses anything drawing could overrun or loop on.
+// sub-objects, that refuses anything drawing could overrun or loop on. As each
+// record finishes it learns, over every way on from it, how deep drawing from
+// there nests sub-lists and how many records that drawing visits: a sub-list
+// called from several places is drawn once for each, so shared sub-lists can
+// multiply the work far beyond the size of the file.
 class CMrglChecker {
 public:
-    CMrglChecker(int32_t* words, size_t wordCount) : mWords(words), mCount(wordCount), mState(wordCount, 0) {}
+    CMrglChecker(int32_t* words, size_t wordCount)
+        : mWords(words), mCount(wordCount), mState(wordCount, 0), mNesting(wordCount, 0), mVisits(wordCount, 0) {}
 
     bool run(std::string& reason) {
         if (!visitAll()) {
@@ -93,7 +89,8 @@ public:
     }
 
 private:
-    static constexpr int kMaxNesting = 256;  // sub-lists within sub-lists
+    static constexpr int kMaxNesting = 256;                    // sub-lists within sub-lists
+    static constexpr uint64_t kMaxVisits = uint64_t{1} << 22;  // records one draw of the model visits
 
     struct SEdgeTo {
         size_t target;
@@ -103,7 +100,6 @@ private:
         size_t node;
         std::vector<SEdgeTo> next;
         size_t index;
-        int nesting;
     };
 
     bool fail(size_t at, const char* what) {
@@ -130,10 +126,10 @@ private:
         return true;
     }
 
-    bool checkFacet(size_t node, const int32_t* r, ELayout layout) {
+    bool checkFacet(size_t node, const int32_t* r, EFacetLayout layout) {
         const int32_t n = r[1];
         if (n < 3 || n > 16) return fail(node, "facet corner count outside 3..16");
-        const int stride = (layout == ELayout::Textured && r[0] != 66) ? 3 : 1;
+        const int stride = (layout == EFacetLayout::Textured && r[0] != 66) ? 3 : 1;
         for (int i = 0; i < n; ++i)
             if (!indexOk(r[6 + i * stride])) return fail(node, "corner index outside 0..9999");
         return true;
@@ -152,7 +148,7 @@ private:
         if (size < 4 || size % 4 != 0) return fail(node, "record with a negative count");
         if (static_cast<uint64_t>(size / 4) > left) return fail(node, "record runs past the end of the model");
         const SFacetLayout facet = facetLayout(kind);
-        if (facet.layout != ELayout::None && !checkFacet(node, r, facet.layout)) return false;
+        if (facet.layout != EFacetLayout::None && !checkFacet(node, r, facet.layout)) return false;
         size_t target = 0;
         switch (kind) {
             case MRGL_VLIST:
@@ -182,6 +178,9 @@ private:
                         return fail(node, "texture name not terminated");
                 break;
             case MRGL_KEYFRAME: {
+                // Only a model's first record: freeing the model releases the
+                // base model and keys of that record alone.
+                if (node != 0) return fail(node, "MRGL_KEYFRAME not at the start of the model");
                 std::string why;
                 if (!checkKeyFrameRecord(r, why)) return fail(node, why.c_str());
                 resetKeyFrameRecord(r);
@@ -219,37 +218,53 @@ private:
         return true;
     }
 
+    // Once every way on from `node` is done: its nesting and drawn records.
+    bool finish(const SFrame& frame) {
+        int nesting = 0;
+        uint64_t visits = 1;
+        for (const SEdgeTo& edge : frame.next) {
+            nesting = std::max(nesting, mNesting[edge.target] + (edge.call ? 1 : 0));
+            visits = std::min(visits + mVisits[edge.target], kMaxVisits + 1);
+        }
+        if (nesting > kMaxNesting) return fail(frame.node, "sub-lists nested too deep");
+        if (visits > kMaxVisits) return fail(frame.node, "sub-lists drawn too many times");
+        mNesting[frame.node] = nesting;
+        mVisits[frame.node] = visits;
+        mState[frame.node] = 2;
+        return true;
+    }
+
     bool visitAll() {
         if (mCount == 0) return fail(0, "empty model");
         std::vector<SFrame> stack;
-        auto enter = [&](size_t node, int nesting) {
-            if (nesting > kMaxNesting) return fail(node, "sub-lists nested too deep");
+        auto enter = [&](size_t node) {
             mState[node] = 1;
-            SFrame frame{node, {}, 0, nesting};
+            SFrame frame{node, {}, 0};
             if (!examine(node, frame.next)) return false;
             stack.push_back(std::move(frame));
             return true;
         };
-        if (!enter(0, 0)) return false;
+        if (!enter(0)) return false;
         while (!stack.empty()) {
             SFrame& top = stack.back();
             if (top.index == top.next.size()) {
-                mState[top.node] = 2;
+                if (!finish(top)) return false;
                 stack.pop_back();
                 continue;
             }
-            const SEdgeTo edge = top.next[top.index++];
-            const int nesting = top.nesting + (edge.call ? 1 : 0);
-            if (mState[edge.target] == 1) return fail(edge.target, "CALL/JUMP/SPLIT loop");
-            if (mState[edge.target] == 2) continue;
-            if (!enter(edge.target, nesting)) return false;
+            const size_t target = top.next[top.index++].target;
+            if (mState[target] == 1) return fail(target, "CALL/JUMP/SPLIT loop");
+            if (mState[target] == 2) continue;
+            if (!enter(target)) return false;
         }
         return true;
     }
 
     int32_t* mWords;
     size_t mCount;
-    std::vector<uint8_t> mState;  // 0 unseen, 1 on the walk, 2 done
+    std::vector<uint8_t> mState;    // 0 unseen, 1 on the walk, 2 done
+    std::vector<int> mNesting;      // of a done record: sub-lists nested below it
+    std::vector<uint64_t> mVisits;  // of a done record: records drawn from it on (capped)
     std::string mReason;
 };
 
@@ -348,18 +363,9 @@ void freeModel(int32_t* stream) {
     delete[] stream;
 }
 
-void getModelBounds(SModelBounds& out, int32_t* stream) {
-    if (stream[0] == MRGL_KEYFRAME) {
-        int32_t* base = loadModel(keyFrameName(stream, 0).c_str());
-        try {
-            getModelBounds(out, base);
-        } catch (...) {
-            freeModel(base);
-            throw;
-        }
-        freeModel(base);
-        return;
-    }
+namespace {
+
+void measureModel(SModelBounds& out, const int32_t* stream) {
     if (stream[0] == MRGL_MODELSTRUCT) VRK_RAISE("modelStruct not supported", gMsgUnexpectedError);
     if (stream[0] != MRGL_MAGNIFY || stream[1] == 0) VRK_RAISE("Unable to read magnify!", gMsgUnexpectedError);
     const int32_t* list = stream + 2;
@@ -394,6 +400,26 @@ void getModelBounds(SModelBounds& out, int32_t* stream) {
         squares += static_cast<double>(extent) * extent;
     }
     out.radius = static_cast<int32_t>(std::trunc(std::sqrt(squares)));
+}
+
+}  // namespace
+
+void getModelBounds(SModelBounds& out, int32_t* stream) {
+    if (stream[0] != MRGL_KEYFRAME) {
+        measureModel(out, stream);
+        return;
+    }
+    // The base is measured as an ordinary model: a key-frame model named as
+    // the base (perhaps this one) fails as having no magnification instead of
+    // being followed again.
+    int32_t* base = loadModel(keyFrameName(stream, 0).c_str());
+    try {
+        measureModel(out, base);
+    } catch (...) {
+        freeModel(base);
+        throw;
+    }
+    freeModel(base);
 }
 
 void checkModelByteOrder(const int32_t* stream, int32_t bytes) {

@@ -134,6 +134,47 @@ TEST_F(KeyFrames, LoadedKeyFrameModelFreesItsKeys) {
     freeModel(model);  // frees the base and both keys with it (checked by the leak sanitizer)
 }
 
+TEST_F(KeyFrames, BaseHoldingAKeyFrameRecordIsRefused) {
+    // A base model that names itself again through a key-frame record of its
+    // own would be loaded and drawn without end.
+    CStream b;
+    b.magnify(65536).points(0, tri).word(MRGL_ZBUFFERPOLY).word(0).word(3);
+    CStream inner = record(1, 65536, {"self.mdl"});
+    b.words.insert(b.words.end(), inner.words.begin(), inner.words.end());
+    writeModel("self.mdl", b);
+    CStream r = record(1, 65536, {"self.mdl"});
+    const std::string message = thrownMessage([&] { drawMrgl(r.words.data()); });
+    EXPECT_EQ(message.rfind("Invalid model: self.mdl (MRGL_KEYFRAME not at the start", 0), 0u) << message;
+    // A key-frame model named as its own base is measured as a model without
+    // a magnification, not followed again.
+    writeModel("loop.mdl", record(1, 65536, {"loop.mdl"}));
+    int32_t* loop = loadModel("loop.mdl");
+    SModelBounds bounds{};
+    EXPECT_EQ(thrownMessage([&] { getModelBounds(bounds, loop); }), "Unable to read magnify!");
+    EXPECT_EQ(thrownMessage([&] { drawMrgl(loop); }), "Bad keyframe 1");
+    freeModel(loop);
+}
+
+TEST_F(KeyFrames, DepthTestedFacetsDrawingSkipsAreCheckedToo) {
+    // Behind a jump that loading follows lies a depth-tested facet of no
+    // corners, last before the end: its plane would be taken from words
+    // beyond the model.
+    for (int32_t kind : {MRGL_ZFACET, MRGL_ZFACET_TMAP}) {
+        CStream b;
+        b.magnify(65536).points(0, tri).word(MRGL_ZBUFFERPOLY).word(0).word(3);
+        b.facet(MRGL_ZFACET, {0, 1, 2}, tri);
+        b.word(MRGL_JUMP).word(8 + 24);
+        b.word(kind).word(0).word(0).word(0).word(0).word(0);
+        b.end();
+        writeModel("hidden.mdl", b);
+        CStream r = record(1, 65536, {"hidden.mdl"});
+        EXPECT_EQ(thrownMessage([&] { drawMrgl(r.words.data()); }),
+                  "Invalid model: hidden.mdl (depth-tested facet with fewer than 3 corners)")
+            << kind;
+        releaseKeyFrameModels(r.words.data());
+    }
+}
+
 TEST_F(KeyFrames, PlanesRecomputedFromTheFirstThreeCorners) {
     const int32_t points[] = {0, 0, 0, 0, 1000, 0, 1000, 1000, 0};
     int32_t facet[] = {MRGL_ZFACET, 3, 0, 0, 0, 0, 0, 1, 2};

@@ -292,6 +292,15 @@ TEST_F(Mrgl, MalformedModelsAreRefusedAtLoad) {
         s.word(MRGL_VLIST).word(0).word(-3).end();
         cases.push_back({"record with a negative count", s});
     }
+    {
+        // A key-frame record anywhere but first would outlive the model: only
+        // a model that starts with one frees its base model and keys.
+        CStream s = head();
+        s.word(MRGL_KEYFRAME).word(0).word(1).word(65536);
+        for (int i = 0; i < 82; ++i) s.word(0);
+        s.end();
+        cases.push_back({"MRGL_KEYFRAME not at the start of the model", s});
+    }
     for (int keys : {0, 17}) {
         CStream s;
         s.word(MRGL_KEYFRAME).word(0).word(keys).word(65536);
@@ -315,6 +324,57 @@ TEST_F(Mrgl, MalformedModelsAreRefusedAtLoad) {
     std::vector<uint8_t> odd = {20, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 7};
     render_test::writeFile(root_ / "models" / "odd.mdl", odd);
     EXPECT_NE(thrownMessage([] { loadModel("odd.mdl"); }).find("whole number of words"), std::string::npos);
+}
+
+// A model whose list calls the sub-lists S0 .. S(levels - 1) in turn, where S0
+// is empty and each further one calls the one before it `calls` times: each
+// sub-list is first reached shallowly, yet drawing S(k) nests k + 1 deep, and
+// with two calls a level the records drawn double with each level.
+CStream nestedCalls(int levels, int calls) {
+    CStream s;
+    s.magnify(65536);
+    const int32_t firstList = 2 + 2 * levels + 1;  // word of S0
+    auto listAt = [&](int k) { return k == 0 ? firstList : firstList + 1 + (k - 1) * (2 * calls + 1); };
+    for (int k = 0; k < levels; ++k) {
+        const int32_t here = static_cast<int32_t>(s.words.size());
+        s.word(MRGL_CALL).word(4 * (listAt(k) - here));
+    }
+    s.end();
+    s.end();  // S0
+    for (int k = 1; k < levels; ++k) {
+        for (int c = 0; c < calls; ++c) {
+            const int32_t here = static_cast<int32_t>(s.words.size());
+            s.word(MRGL_CALL).word(4 * (listAt(k - 1) - here));
+        }
+        s.end();
+    }
+    return s;
+}
+
+TEST_F(Mrgl, SubListsNestingOrDrawnTooOftenAreRefusedAtLoad) {
+    struct Case {
+        int levels;
+        int calls;
+        const char* refusal;  // nullptr: loads and draws
+    } cases[] = {
+        {256, 1, nullptr},
+        {257, 1, "sub-lists nested too deep"},
+        {12, 2, nullptr},
+        {40, 2, "sub-lists drawn too many times"},
+    };
+    for (const Case& c : cases) {
+        writeModel("nested.mdl", nestedCalls(c.levels, c.calls));
+        int32_t* model = nullptr;
+        const std::string message = thrownMessage([&] { model = loadModel("nested.mdl"); });
+        if (!c.refusal) {
+            EXPECT_EQ(message, "") << c.levels;
+            EXPECT_EQ(thrownMessage([&] { drawMrgl(model); }), "") << c.levels;
+            freeModel(model);
+            continue;
+        }
+        EXPECT_EQ(message.rfind("Invalid model: nested.mdl (", 0), 0u) << message;
+        EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
+    }
 }
 
 }  // namespace
