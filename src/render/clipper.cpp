@@ -1,8 +1,8 @@
 #include "render/clipper.h"
 
 #include "render/fixed_point.h"
-#include "render/library_bridge.h"
 #include "render/pipeline.h"
+#include "render/renderer_library.h"
 #include "foundation/vrk_exception.h"
 #include "render/scan_convert.h"
 
@@ -121,7 +121,9 @@ int handOffUnclipped(int count, const int32_t* indices) {
     for (int i = 0; i < count; ++i) corners[i] = &gEngineVertices[indices[i]];
     if (gCullingMode == 1 && !screenWindingVisible(corners, count)) return 1;
     gPolygonCounter += count - 2;
-    libraryDrawPolygon2(corners, count, gDrawFlags);
+    const void* shared[kMaxPolygonCorners];
+    for (int i = 0; i < count; ++i) shared[i] = corners[i];
+    rendererDrawPolygon2(shared, count, static_cast<int32_t>(gDrawFlags));
     return 1;
 }
 
@@ -202,7 +204,7 @@ int clipPolygon(int count, const int32_t* indices) {
     const SFlagSummary flags = summarise(count, indices);
     if (flags.flagged == count && flags.commonPlanes != 0) return 1;
     if (flags.flagged == 0) {
-        if (libraryActive()) return handOffUnclipped(count, indices);
+        if (rendererIsActive()) return handOffUnclipped(count, indices);
         for (int i = 0; i < count; ++i) gClipOutput[i] = gEngineVertices[indices[i]];
         gClipOutputCount = count;
         return 0;
@@ -260,7 +262,7 @@ int clipPolygonAlt(int count, const int32_t* indices) {
     const SFlagSummary flags = summarise(count, indices);
     if (flags.flagged == count && flags.commonPlanes != 0) return 1;
     if (flags.flagged == 0) {
-        if (libraryActive()) return handOffUnclipped(count, indices);
+        if (rendererIsActive()) return handOffUnclipped(count, indices);
         for (int i = 0; i < count; ++i) gClipOutputAlt[i] = gEngineVertices[indices[i]];
         gClipOutputCountAlt = count;
         return 0;

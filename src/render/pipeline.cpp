@@ -139,20 +139,13 @@ void transformVertex(EngineVertex& out, const SIntVector& point) {
     out.x = x;
     out.y = y;
     out.z = z;
-    uint32_t flags = 0;
-    if (x > z) flags |= kClipXMax;
-    if (x < -static_cast<int64_t>(z)) flags |= kClipXMin;
-    if (y > z) flags |= kClipYMax;
-    if (y < -static_cast<int64_t>(z)) flags |= kClipYMin;
+    uint32_t flags = sideClipCodes(out);
     if (z <= 0) flags |= kClipBehind;
     if (flags != 0) {
         out.sx = static_cast<int32_t>(flags | kClipFlagged);
         return;
     }
-    const SProjection p = currentProjection();
-    out.rz = kMaxDepth / z;
-    out.sx = static_cast<int32_t>(static_cast<int64_t>(x) * p.halfWidth / z + p.centreX);
-    out.sy = static_cast<int32_t>(static_cast<int64_t>(y) * p.halfHeight / z + p.centreY);
+    projectPointNoClip(out);
 }
 
 bool facetVisible(const SFacetPlane& plane) {
@@ -257,11 +250,11 @@ void drawPolygon(int count, const int32_t* indices) {
 void drawPolygonAlt(int count, const int32_t* indices) {
     checkPolygonCorners(count);
     if (!gClippingNeeded) {
-        rasterizeUnclippedAlt(indices, count);
+        rasterizeUnclipped(indices, count);
         return;
     }
     if (clipPolygonAlt(count, indices)) return;
-    if (gClipOutputCountAlt >= 3) rasterizeClippedAlt(gClipOutputAlt, gClipOutputCountAlt);
+    if (gClipOutputCountAlt >= 3) rasterizeClipped(gClipOutputAlt, gClipOutputCountAlt);
 }
 
 namespace {

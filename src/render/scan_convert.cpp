@@ -4,10 +4,11 @@
 
 #include "render/clipper.h"
 #include "render/fixed_point.h"
-#include "render/library_bridge.h"
 #include "render/pipeline.h"
+#include "render/renderer_library.h"
 #include "render/span_fill.h"
 #include "render/frame_bridge.h"
+#include "render/view_transform.h"
 
 namespace {
 
@@ -28,14 +29,8 @@ int32_t vertexValue(const EngineVertex& v, int which) {
 // New vertices of the clipper (flag word -1) get their reciprocal depth and
 // screen position; the clamp has made their depth at least 1.
 void projectNewVertices(EngineVertex* v, int count) {
-    const SProjection p = currentProjection();
-    for (int i = 0; i < count; ++i) {
-        if (v[i].sx >= 0) continue;
-        const int32_t z = v[i].z > 0 ? v[i].z : 1;
-        v[i].rz = kMaxDepth / z;
-        v[i].sx = static_cast<int32_t>(static_cast<int64_t>(v[i].x) * p.halfWidth / z + p.centreX);
-        v[i].sy = static_cast<int32_t>(static_cast<int64_t>(v[i].y) * p.halfHeight / z + p.centreY);
-    }
+    for (int i = 0; i < count; ++i)
+        if (v[i].sx < 0) projectPointNoClip(v[i]);
 }
 
 bool triangleFaces(const EngineVertex& a, const EngineVertex& b, const EngineVertex& c) {
@@ -100,14 +95,14 @@ void rasterize(EngineVertex* v, int count, bool viaPointers, const int32_t* indi
     const EngineVertex* corners[kClipArraySize];
     for (int i = 0; i < count; ++i) corners[i] = &v[i];
     if (gCullingMode == 1 && !screenWindingVisible(corners, count)) return;
-    if (libraryActive()) {
+    if (rendererIsActive()) {
         gPolygonCounter += count - 2;
         if (viaPointers) {
-            const EngineVertex* shared[kClipArraySize];
+            const void* shared[kClipArraySize];
             for (int i = 0; i < count; ++i) shared[i] = &gEngineVertices[indices[i]];
-            libraryDrawPolygon2(shared, count, gDrawFlags);
+            rendererDrawPolygon2(shared, count, static_cast<int32_t>(gDrawFlags));
         } else {
-            libraryDrawPolygon(v, count, gDrawFlags);
+            rendererDrawPolygon(v, count, static_cast<int32_t>(gDrawFlags));
         }
         return;
     }
@@ -195,10 +190,3 @@ void rasterizeClipped(EngineVertex* vertices, int count) {
 }
 
 void rasterizeUnclipped(const int32_t* indices, int count) { rasterizeShared(indices, count); }
-
-void rasterizeClippedAlt(EngineVertex* vertices, int count) {
-    projectNewVertices(vertices, count);
-    rasterize(vertices, count, false, nullptr);
-}
-
-void rasterizeUnclippedAlt(const int32_t* indices, int count) { rasterizeShared(indices, count); }

@@ -24,10 +24,9 @@ struct SEdge {
 // Rows at or beyond kMaxFrameRows (1200, the tallest frame the engine maps)
 // are never drawn.
 
+// Both paths, the coloured-light one included, rasterise alike.
 void rasterizeClipped(EngineVertex* vertices, int count);
 void rasterizeUnclipped(const int32_t* indices, int count);
-void rasterizeClippedAlt(EngineVertex* vertices, int count);
-void rasterizeUnclippedAlt(const int32_t* indices, int count);
 
 // Screen-space culling: a triangle faces the viewer when
 // (b.x - a.x)(c.y - b.y) > (b.y - a.y)(c.x - b.x); a larger polygon is tested

@@ -123,12 +123,17 @@ void setVertex(int index, const SIntVector& point) { transformVertex(gEngineVert
 
 void projectVertex(int index) { projectPoint(gEngineVertices[index]); }
 
-void projectPoint(EngineVertex& v) {
+uint32_t sideClipCodes(const EngineVertex& v) {
     uint32_t codes = 0;
     if (v.x > v.z) codes |= kClipXMax;
     if (v.x < -static_cast<int64_t>(v.z)) codes |= kClipXMin;
     if (v.y > v.z) codes |= kClipYMax;
     if (v.y < -static_cast<int64_t>(v.z)) codes |= kClipYMin;
+    return codes;
+}
+
+void projectPoint(EngineVertex& v) {
+    const uint32_t codes = sideClipCodes(v);
     if (v.z < 1) {
         v.sx = static_cast<int32_t>(kClipFlagged | kClipBehind);
         return;
@@ -142,7 +147,7 @@ void projectPoint(EngineVertex& v) {
 
 void projectPointNoClip(EngineVertex& v) {
     const SProjection p = currentProjection();
-    const int32_t z = v.z != 0 ? v.z : 1;
+    const int32_t z = v.z > 0 ? v.z : 1;
     v.rz = kMaxDepth / z;
     v.sx = static_cast<int32_t>(static_cast<int64_t>(v.x) * p.halfWidth / z + p.centreX);
     v.sy = static_cast<int32_t>(static_cast<int64_t>(v.y) * p.halfHeight / z + p.centreY);

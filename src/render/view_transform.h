@@ -38,4 +38,8 @@ void projectVertex(int index);
 // Sets the clip flags of a view-space vertex or, when it is in view, its
 // reciprocal depth and screen position.
 void projectPoint(EngineVertex& v);
+// The reciprocal depth and screen position alone, for a vertex known to be in
+// view; a depth below 1 is taken as 1.
 void projectPointNoClip(EngineVertex& v);
+// The clip codes of the four side planes: x > z, x < -z, y > z, y < -z.
+uint32_t sideClipCodes(const EngineVertex& v);
