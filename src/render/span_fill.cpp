@@ -352,17 +352,9 @@ void fillPlain(int row, const SEdge& left, const SEdge& right) {
 }
 
 // 8-bit frames hold palette indices: texels are mapped from the texture's own
-// palette to the engine palette once per facet, light and fog go through the
-// light and fog tables and translucency through the blend tables.
-uint8_t gTexelIndex8[256];
-
-void refreshTexelIndex8() {
-    const PaletteEntry* palette = gActiveTexture.palette;
-    for (int i = 0; i < 256; ++i) {
-        const PaletteEntry& c = palette ? palette[i] : gPalette[i];
-        gTexelIndex8[i] = i == 0 ? 0 : gColorMap[colorMapIndex(c.red, c.green, c.blue)];
-    }
-}
+// palette to the engine palette by the table made when the texture became
+// current, light and fog go through the light and fog tables and
+// translucency through the blend tables.
 
 inline int lightRow(const int32_t light[3], bool coloured) {
     const int32_t level = coloured ? (std::max(light[0], 0) + std::max(light[1], 0) + std::max(light[2], 0)) / 3
@@ -397,7 +389,7 @@ void fill8(int row, const SEdge& left, const SEdge& right) {
         const uint32_t key = static_cast<uint32_t>(s.z);
         if (!depthTest || key >= s.depth[i]) {
             const int texel = textured ? texelIndex(s.u, s.v) : 0;
-            uint8_t colour = textured ? gTexelIndex8[gActiveTexture.pixels[texel]] : flat;
+            uint8_t colour = textured ? gActiveTexture.texel8[gActiveTexture.pixels[texel]] : flat;
             if (relight) colour = gLightTable[lightRow(s.light, coloured) * 256 + colour];
             bool drawn = true;
             if (keyed) {
@@ -458,7 +450,6 @@ void spanFill16(int row, const SEdge& left, const SEdge& right) {
 
 void selectSpanRoutine() {
     if (gFrameBuffer.bitsPerPixel == 8) {
-        refreshTexelIndex8();
         gSpanRoutine = gUseMMX ? spanFill8MMX : spanFill8;
         return;
     }

@@ -130,12 +130,11 @@ int CTextureCache::load(const char* name, const char* path) {
     }
     raiseEngineErrorF(kSource, __LINE__, "CTextureCache::load - Bad texture length : %s", name);
   }
-  return loadInto(slot, name, path);
+  return loadInto(slot, name, path, bytes);
 }
 
-int CTextureCache::loadInto(int index, const char* name, const char* path) {
+int CTextureCache::loadInto(int index, const char* name, const char* path, int32_t bytes) {
   SSlot& slot = slots_[index];
-  const int32_t bytes = dataFileSize(path);
   const int side = sideForSize(bytes);
   if (!std::strchr(path, '.'))
     raiseEngineError("CTextureCache::load - Can't find extension", kSource, __LINE__);
@@ -225,6 +224,8 @@ void CTextureCache::activate(int index) {
       t.texelRGB[i] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 |
                       static_cast<uint32_t>(c.blue);
     }
+    if (gFrameBuffer.bitsPerPixel == 8)
+      t.texel8[i] = i == 0 ? 0 : gColorMap[colorMapIndex(c.red, c.green, c.blue)];
   }
 }
 

@@ -30,10 +30,12 @@ struct SActiveTexture {
   uint32_t vMask = 0;
   // Set while the renderer library is not active: the pixel value of each
   // palette index of the texture at 32 bits, or at other depths the 16-bit
-  // value and the colour packed as red << 16 | green << 8 | blue.
+  // value and the colour packed as red << 16 | green << 8 | blue; at 8 bits
+  // also the engine palette index of each (0 stays 0, the keyed texel).
   uint32_t texel32[256] = {};
   uint16_t texel16[256] = {};
   uint32_t texelRGB[256] = {};
+  uint8_t texel8[256] = {};
 };
 extern SActiveTexture gActiveTexture;
 
@@ -85,7 +87,8 @@ class CTextureCache {
     uint32_t lastUse = 0;  // 0: never used
     PaletteEntry palette[256] = {};
   };
-  int loadInto(int slot, const char* name, const char* path);
+  // bytes: the file's size, as load found it.
+  int loadInto(int slot, const char* name, const char* path, int32_t bytes);
 
   std::vector<SSlot> slots_;
   int flushFlag_ = 0;
