@@ -3,9 +3,11 @@
 // failure they cannot go on from: the engine exception with the internal
 // message naming the operation, the standard "unexpected error" user message,
 // the source name ("engine/2d", "engine/texture", ...) and the line.
+#include "foundation/vrk_exception.h"
 
 [[noreturn]] void raiseEngineError(const char* message, const char* source, int line);
 
-// The same with a printf-style internal message ("... : %s").
-[[noreturn]] void raiseEngineErrorF(const char* source, int line, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+// The same with a printf-style internal message ("... : %s"): the engine's
+// formatted raise with the standard user message, so that the compiler checks
+// each format against its arguments.
+#define raiseEngineErrorF(source, line, ...) ::raiseExceptionF(gMsgUnexpectedError, (source), (line), __VA_ARGS__)

@@ -71,8 +71,7 @@ int setFrameBufferMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (gDepthBuffer && gDepthCapacity < static_cast<size_t>(width) * static_cast<size_t>(height) &&
       !allocateDepth(width, height))
     raiseEngineError("No room for frame buffer.  Please run SETUP", kSource, __LINE__);
-  mapWindowsFrameBuffer();
-  buildRowTables();
+  mapWindowsFrameBuffer();  // ends by building the row tables
   gFrameBuffer.xMin = 0;
   gFrameBuffer.yMin = 0;
   gFrameBuffer.xMax = width - 1;
