@@ -14,8 +14,6 @@
 
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // Characters compared as signed bytes, optionally through the runtime's
 // single-byte upper-case mapping. count < 0 compares without a limit.
 int compareBytes(const char* a, int lengthA, const char* b, int lengthB, int count,

@@ -68,8 +68,10 @@ public:
     int compareN(const VRKStr& other, int count, bool caseSensitive) const;
     int compareN(const char* text, int count, bool caseSensitive) const;
 
-    // Removes and returns the text up to the first blank, tab, CR or LF; this
-    // string keeps what follows that one separator.
+    // The characters that end a word: blank, tab, CR and LF.
+    static bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    // Removes and returns the text up to the first separator; this string
+    // keeps what follows that one separator.
     VRKStr splitFirstWord();
     void splitFirstWordInto(VRKStr& out);
     // Appends a new string for every non-empty word to out.

@@ -24,19 +24,6 @@ constexpr const char* kTimeSourceFile = "core/VRKTIME";
   raiseTimeError(text.getText(), line);
 }
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Takes the first word off the front of text: the text before the first
-// separator, the rest starting after that one separator (so two separators in a
-// row give an empty word next time); without a separator the whole text.
-std::string splitFirstWord(std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && !isSeparator(text[i])) ++i;
-  std::string word = text.substr(0, i);
-  text = i < text.size() ? text.substr(i + 1) : std::string();
-  return word;
-}
-
 std::vector<std::string> splitAt(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t from = 0;
@@ -247,9 +234,10 @@ void SDuration::Parse(const VRKStr& source) {
     parseClockText(text, hours, min, sec, msec, __LINE__);
     return;
   }
-  while (!text.empty()) {
-    const int32_t number = toInt(splitFirstWord(text));
-    const std::string unit = splitFirstWord(text);
+  VRKStr words(text.c_str());
+  while (words.getLength() > 0) {
+    const int32_t number = toInt(words.splitFirstWord().getText());
+    const std::string unit = words.splitFirstWord().getText();
     if (unit == "msec") {
       msec = number;
     } else if (unit == "sec" || unit == "second" || unit == "seconds") {
@@ -345,9 +333,9 @@ void CVRKTime::SetToNow() {
 }
 
 void CVRKTime::Parse(const VRKStr& source) {
-  std::string text = source.getText();
-  while (!text.empty()) {
-    std::string word = splitFirstWord(text);
+  VRKStr words(source.getText());
+  while (words.getLength() > 0) {
+    std::string word = words.splitFirstWord().getText();
     if (word.size() > 127) word.resize(127);
     if (word.find(':') != std::string::npos) {
       parseClockText(word, hour, min, sec, msec, __LINE__);
