@@ -1,22 +1,8 @@
 #include "foundation/deferred_task.h"
 
+#include "foundation/frame_time.h"
+
 CDeferredTaskManager* gDeferredTaskManager = nullptr;
-
-namespace {
-
-int32_t noFrameTime()
-{
-    return 0;
-}
-
-FrameTimeHook gFrameTime = noFrameTime;
-
-} // namespace
-
-void setDeferredTaskFrameTimeHook(FrameTimeHook hook)
-{
-    gFrameTime = hook ? hook : noFrameTime;
-}
 
 // ---------------------------------------------------------------- CDeferredTask
 
@@ -98,7 +84,7 @@ void CDeferredTaskManager::Update()
 {
     if (mTasks.isEmpty()) return;
     mUpdating = true;
-    const int32_t frameTime = gFrameTime();
+    const int32_t frameTime = gFrameTime;
     // The walk is registered with the list, so a task that leaves it (run
     // out, or removed by a task's Run) does not make the walk skip the next.
     CDeferredTaskIter walk(mTasks);
