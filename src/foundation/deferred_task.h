@@ -65,12 +65,13 @@ public:
     // Counts every task down (timed ones by gFrameTime) and runs the due ones.
     virtual void Update();
 
-    bool IsUpdating() const { return mUpdating; }
     const CDeferredTaskList& GetTasks() const { return mTasks; }
 
 private:
+    // The first queued task with that key, null when there is none.
+    CDeferredTask* FindByKey(int32_t key);
+
     CDeferredTaskList mTasks;
-    bool mUpdating = false;
 };
 
 // The one manager, created at engine start-up and deleted at shut-down.
