@@ -8,8 +8,8 @@
 class CKegFileStream : public CFileStream {
 public:
     // Opens "folder\name" with kegOpen (the member of the first mounted
-    // archive that has it, else the disk file); the length is the archive
-    // manager's getFileSize (0 when nothing has the name). The write-comments
+    // archive that has it, else the disk file); the length is kegGetFileSize's
+    // (0 when nothing has the name). The write-comments
     // flag is ignored: member streams always have it set. The handle is owned
     // (Close gives it back with kegClose).
     CKegFileStream(const char* folder, const char* name, const char* openMode, STag streamTag,
