@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include <strings.h>
+
 #include "foundation/vrk_exception.h"
 #include "render/color_tables.h"
 #include "render/data_files.h"
@@ -17,7 +19,6 @@ static_assert(sizeof(PaletteEntry) == 3, "the engine palette is read as 768 byte
 
 namespace {
 
-const char kArtFolder[] = "art";
 const char kMagicPBM[4] = {'P', 'B', 'M', 0x1A};
 const char kMagicPBG[4] = {'P', 'B', 'G', 0x1A};
 constexpr int kHeaderBytes = 28;
@@ -94,11 +95,6 @@ bool spansAreSound(const std::vector<uint8_t>& spans, const std::vector<int32_t>
   return true;
 }
 
-bool hasExtension(const char* name, const char* extension) {
-  const char* dot = std::strrchr(name, '.');
-  return dot && strcasecmp(dot, extension) == 0;
-}
-
 void copyName(char (&to)[CPackedBitmap::kNameSize], const char* from) {
   std::memset(to, 0, sizeof to);
   if (from) std::strncpy(to, from, sizeof to - 1);
@@ -124,11 +120,9 @@ CPackedBitmap& CPackedBitmap::operator=(CPackedBitmap&& other) noexcept {
   mOwnedPalettes = std::move(other.mOwnedPalettes);
   mPalette = other.mPalette;
   mScaledPalette = other.mScaledPalette;
-  mFlags = other.mFlags;
   mBrightness = other.mBrightness;
   other.mPalette = nullptr;
   other.mScaledPalette = nullptr;
-  other.mFlags = 0;
   other.mWidth = 0;
   other.mHeight = 0;
   other.mSpans.clear();
@@ -271,8 +265,7 @@ void CPackedBitmap::loadPBM(const char* name, bool remap) {
     throw;
   }
   closeDataFile(file);
-  if (remap) remapToScreenPalette();
-  readPalette(actPaletteName(name).c_str());
+  takePalette(actPaletteName(name).c_str(), remap);
 }
 
 void CPackedBitmap::loadRAW(const char* name, int32_t width, int32_t height, int transparentIndex, bool remap,
@@ -286,8 +279,7 @@ void CPackedBitmap::loadRAW(const char* name, int32_t width, int32_t height, int
   load(pixels.get(), width, height, transparentIndex, 0);
   const std::string act = paletteName && *paletteName ? std::string(paletteName) : actPaletteName(name);
   setPaletteName(act.c_str());
-  if (remap) remapToScreenPalette();
-  readPalette(act.c_str());
+  takePalette(act.c_str(), remap);
 }
 
 void CPackedBitmap::reload(bool remap) {
@@ -306,9 +298,8 @@ void CPackedBitmap::reloadRAW(bool remap) {
   std::unique_ptr<uint8_t[]> pixels = loadBitmapFile(mName, size);
   refillSpans(pixels.get(), mWidth, mHeight, mWidth);
   if (!mPaletteName[0]) setPaletteName(actPaletteName(mName).c_str());
-  if (remap) remapToScreenPalette();
   const std::string act = mPaletteName;
-  readPalette(act.c_str());
+  takePalette(act.c_str(), remap);
 }
 
 void CPackedBitmap::refillSpans(const uint8_t* pixels, int32_t srcWidth, int32_t srcHeight, int32_t stride) {
@@ -329,6 +320,10 @@ void CPackedBitmap::remapToScreenPalette() {
   if (gFrameBuffer.bitsPerPixel != 8) return;
   uint8_t table[256];
   buildRemapTable(mPaletteName[0] ? mPaletteName : mName, table);
+  remapSpans(table);
+}
+
+void CPackedBitmap::remapSpans(const uint8_t table[256]) {
   for (size_t r = 0; r + 1 < mRowOffset.size(); ++r) {
     for (size_t pos = static_cast<size_t>(mRowOffset[r]); pos < static_cast<size_t>(mRowOffset[r + 1]);) {
       const uint32_t n = le16(&mSpans[pos + 2]);
@@ -354,28 +349,34 @@ void CPackedBitmap::ensureOwnedPalettes() {
   mOwnedPalettes.reset(new uint8_t[2 * kActPaletteBytes]());
   mPalette = mOwnedPalettes.get();
   mScaledPalette = mOwnedPalettes.get() + kActPaletteBytes;
-  mFlags |= kOwnsPalettes;
 }
 
 void CPackedBitmap::borrowPalettes(uint8_t* palette, uint8_t* scaledPalette) {
   mOwnedPalettes.reset();
   mPalette = palette;
   mScaledPalette = scaledPalette;
-  mFlags &= ~kOwnsPalettes;
 }
 
 void CPackedBitmap::rebuildScaledPalette() {
   if (!mPalette || !mScaledPalette) return;
-  for (int i = 0; i < kActPaletteBytes; ++i) {
-    // Truncated toward zero; a brightness above 1 saturates at 255.
-    const float v = static_cast<float>(mPalette[i]) * mBrightness;
-    mScaledPalette[i] = v >= 255.0f ? 255 : v <= 0.0f ? 0 : static_cast<uint8_t>(v);
-  }
+  scalePalette(mPalette, mBrightness, mScaledPalette);
 }
 
-void CPackedBitmap::readPalette(const char* actName) {
+void CPackedBitmap::takePalette(const char* actName, bool remap) {
   uint8_t bytes[kActPaletteBytes];
-  if (!readPaletteFile(actName, bytes)) return;
+  const bool found = readPaletteFile(actName, bytes);
+  if (remap && gFrameBuffer.bitsPerPixel == 8) {
+    // The remap goes by the palette name with ".ACT": when that is the file
+    // just read (names match in any case), its bytes serve, the default
+    // palette standing in for a missing file.
+    uint8_t table[256];
+    if (strcasecmp(actPaletteName(actName).c_str(), actName) == 0)
+      buildRemapTable(found ? bytes : reinterpret_cast<const uint8_t*>(gDefaultPalette), table);
+    else
+      buildRemapTable(actName, table);
+    remapSpans(table);
+  }
+  if (!found) return;
   ensureOwnedPalettes();
   std::memcpy(mPalette, bytes, sizeof bytes);
   rebuildScaledPalette();
@@ -384,15 +385,14 @@ void CPackedBitmap::readPalette(const char* actName) {
 void CPackedBitmap::setBrightness(float factor) {
   if (factor == mBrightness) return;
   mBrightness = factor;
-  if (mFlags & kOwnsPalettes) rebuildScaledPalette();
+  if (mOwnedPalettes) rebuildScaledPalette();
 }
 
 void CPackedBitmap::getPalette(uint8_t out[768]) const {
   if (mScaledPalette) {
     std::memcpy(out, mScaledPalette, kActPaletteBytes);
   } else if (mPalette) {
-    for (int i = 0; i < kActPaletteBytes; ++i)
-      out[i] = mBrightness == 1.0f ? mPalette[i] : static_cast<uint8_t>(static_cast<float>(mPalette[i]) * mBrightness);
+    scalePalette(mPalette, mBrightness, out);
   } else {
     std::memset(out, 0, kActPaletteBytes);
   }

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include <strings.h>
+
+#include "foundation/keg_manager.h"
 #include "foundation/vrk_exception.h"
 #include "render/color_tables.h"
 #include "render/data_files.h"
@@ -11,8 +14,6 @@
 #include "render/pixel_access.h"
 
 namespace {
-
-const char kArtFolder[] = "art";
 
 const uint8_t* gTablePalette = nullptr;
 
@@ -58,6 +59,16 @@ std::string actPaletteName(const char* imageName) {
   return name + ".ACT";
 }
 
+bool hasExtension(const char* name, const char* extension) {
+  const char* dot = std::strrchr(name, '.');
+  return dot && strcasecmp(dot, extension) == 0;
+}
+
+std::string withExtension(const char* path, const char* extension) {
+  const char* dot = std::strchr(path, '.');
+  return std::string(path, dot ? dot : path + std::strlen(path)) + extension;
+}
+
 void loadBitmapFile(const char* name, uint8_t* buffer, uint32_t size) {
   ArtFile in(name);
   if (!in.file) VRK_RAISE_F(gMsgUnexpectedError, "Unable to open bitmap file (%s).", name);
@@ -88,6 +99,10 @@ void remapBitmap(const char* name, uint8_t* pixels, uint32_t count, int keptInde
 void buildRemapTable(const char* name, uint8_t table[256]) {
   uint8_t palette[kActPaletteBytes];
   loadACTPalette(name, palette);
+  buildRemapTable(palette, table);
+}
+
+void buildRemapTable(const uint8_t palette[kActPaletteBytes], uint8_t table[256]) {
   for (int i = 0; i < 256; ++i)
     table[i] = gColorMap[colorMapIndex(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2])];
 }
@@ -105,6 +120,14 @@ bool readPaletteFile(const char* actName, uint8_t palette[kActPaletteBytes]) {
 void loadACTPalette(const char* name, uint8_t palette[kActPaletteBytes]) {
   const std::string act = actPaletteName(name);
   if (!readPaletteFile(act.c_str(), palette)) std::memcpy(palette, gDefaultPalette, kActPaletteBytes);
+}
+
+void scalePalette(const uint8_t from[kActPaletteBytes], float brightness, uint8_t to[kActPaletteBytes]) {
+  for (int i = 0; i < kActPaletteBytes; ++i) {
+    const float v = static_cast<float>(from[i]) * brightness;
+    // Written so that a NaN brightness gives 0 rather than an undefined cast.
+    to[i] = v >= 255.0f ? 255 : v > 0.0f ? static_cast<uint8_t>(v) : 0;
+  }
 }
 
 void buildPixelTables(const uint8_t* palette) {
@@ -165,10 +188,7 @@ void SMaskImage::load(const char* name, int32_t w, int32_t h) {
   if (w < 1 || h < 1) return;
   const uint64_t size = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
   if (size > UINT32_MAX) return;
-  {
-    ArtFile probe(name);
-    if (!probe.file) return;
-  }
+  if (dataFileSize(kegMakePath(kArtFolder, name).c_str()) < 0) return;
   pixels = loadBitmapFile(name, static_cast<uint32_t>(size));
   width = w;
   height = h;
