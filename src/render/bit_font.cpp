@@ -299,20 +299,15 @@ int CBitFont::getTextHeight(const char* text) const {
 }
 
 void CBitFont::setTrueColor(int red, int green, int blue) {
-  const SPixelFormat& f = gPixelFormat;
-  auto scaled = [](int value, const SChannelInfo& c) {
-    return static_cast<uint32_t>(c.scale > 0 ? value / c.scale : value) << c.shift;
-  };
   switch (gFrameBuffer.bitsPerPixel) {
     case 8:
       gTrueColor8 = gColorMap[colorMapIndex(red, green, blue)];
       return;
     case 16:
-      gTrueColor16 = static_cast<uint16_t>(scaled(red, f.red) | scaled(green, f.green) | scaled(blue, f.blue));
+      gTrueColor16 = static_cast<uint16_t>(packRgb(red, green, blue));
       return;
     case 32:
-      gTrueColor32 = static_cast<uint32_t>(red) << f.red.shift | static_cast<uint32_t>(green) << f.green.shift |
-                     static_cast<uint32_t>(blue) << f.blue.shift;
+      gTrueColor32 = packRgb(red, green, blue);
       return;
     default:
       raiseEngineError("Invalid bitsPerPixel in CBitFont::setTrueColor", kSource, __LINE__);

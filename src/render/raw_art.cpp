@@ -33,17 +33,6 @@ uint32_t blendChannel(float keep, uint32_t old, uint32_t colour) {
   return static_cast<uint32_t>(keep * static_cast<float>(old) + (1.0f - keep) * static_cast<float>(colour));
 }
 
-// A 16-bit pixel of a red, green, blue triple: each channel divided by its
-// scale and moved to its place (a channel wider than 8 bits has scale 0 and
-// takes the byte unscaled).
-uint16_t pixel16Of(const uint8_t* rgb) {
-  const SPixelFormat& f = gPixelFormat;
-  auto scaled = [](uint32_t value, const SChannelInfo& c) {
-    return (c.scale > 0 ? value / static_cast<uint32_t>(c.scale) : value) << c.shift;
-  };
-  return static_cast<uint16_t>(scaled(rgb[0], f.red) | scaled(rgb[1], f.green) | scaled(rgb[2], f.blue));
-}
-
 bool strictlyInsideClip(int32_t x, int32_t y) {
   const FrameBufferDesc& f = gFrameBuffer;
   return f.xMin < x && x < f.xMax && f.yMin < y && y < f.yMax && insideFrame(x, y);
@@ -132,15 +121,12 @@ void scalePalette(const uint8_t from[kActPaletteBytes], float brightness, uint8_
 
 void buildPixelTables(const uint8_t* palette) {
   gTablePalette = palette;
-  const SPixelFormat& f = gPixelFormat;
   if (gFrameBuffer.bitsPerPixel == 32) {
-    for (int i = 0; i < 256; ++i)
-      gPixel32[i] = static_cast<uint32_t>(palette[i * 3]) << f.red.shift |
-                    static_cast<uint32_t>(palette[i * 3 + 1]) << f.green.shift |
-                    static_cast<uint32_t>(palette[i * 3 + 2]) << f.blue.shift;
+    for (int i = 0; i < 256; ++i) gPixel32[i] = packRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
     return;
   }
-  for (int i = 0; i < 256; ++i) gPixel16[i] = pixel16Of(palette + i * 3);
+  for (int i = 0; i < 256; ++i)
+    gPixel16[i] = static_cast<uint16_t>(packRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]));
 }
 
 const uint8_t* currentPixelTablePalette() { return gTablePalette; }
@@ -194,7 +180,8 @@ void SMaskImage::load(const char* name, int32_t w, int32_t h) {
   height = h;
   readPaletteFile(actPaletteName(name).c_str(), palette);
   if (gFrameBuffer.bitsPerPixel == 16) {
-    for (int i = 0; i < 256; ++i) pixel16[i] = pixel16Of(palette + i * 3);
+    for (int i = 0; i < 256; ++i)
+      pixel16[i] = static_cast<uint16_t>(packRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]));
   }
 }
 

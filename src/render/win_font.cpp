@@ -26,16 +26,12 @@ uint32_t strip32(const SRgb& c) {
   return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | static_cast<uint32_t>(c.blue);
 }
 
-// A strip pixel (5 bits a channel at 16 bits) in the frame buffer's format.
+// A strip pixel (5 bits a channel at 16 bits) in the frame buffer's format;
+// the strip's depth is the frame's.
 uint32_t toFramePixel(uint32_t pixel, int bits) {
   if (bits == 32) return pixel;
-  const SPixelFormat& f = gPixelFormat;
-  auto place = [](uint32_t fiveBits, const SChannelInfo& ch) {
-    const uint32_t eight = fiveBits << 3 | fiveBits >> 2;
-    const uint32_t value = ch.scale > 0 ? eight / static_cast<uint32_t>(ch.scale) : eight;
-    return value << ch.shift;
-  };
-  return place(pixel >> 10 & 31, f.red) | place(pixel >> 5 & 31, f.green) | place(pixel & 31, f.blue);
+  auto eight = [](uint32_t fiveBits) { return static_cast<int>(fiveBits << 3 | fiveBits >> 2); };
+  return packRgb(eight(pixel >> 10 & 31), eight(pixel >> 5 & 31), eight(pixel & 31));
 }
 
 }  // namespace
