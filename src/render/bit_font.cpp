@@ -81,7 +81,7 @@ void CBitFont::load(const char* name, int32_t width, int32_t height, int32_t bac
     mNumGlyphs = 0;
     throw;
   }
-  remapToPalette();
+  remapBitmap(mName, mBitmap.get(), static_cast<uint32_t>(size), 0);
   mTransparent = mBitmap[size - 1];
 }
 
