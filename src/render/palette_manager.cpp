@@ -63,11 +63,10 @@ int paletteManager::createOutputPalette(const char* outputName, int paletteSize)
   int collected = 0;
   std::vector<uint8_t> chunk(65536);
   for (const std::string& name : names_) {
-    const size_t dot = name.find('.');
-    if (dot == std::string::npos)
+    if (name.find('.') == std::string::npos)
       raiseEngineError("paletteManager::createOutputPalette - No extension found", kSource, __LINE__);
     PaletteEntry palette[256];
-    readTexturePalette(name.substr(0, dot) + ".ACT", palette);
+    readTexturePalette(withExtension(name.c_str(), ".ACT"), palette);
 
     const int32_t size = dataFileSize(kegMakePath(kArtFolder, name.c_str()).c_str());
     FILE* file = openDataFile(kArtFolder, name.c_str(), "rb");

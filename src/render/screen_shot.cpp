@@ -8,6 +8,7 @@
 #include "render/color_tables.h"
 #include "render/engine_raise.h"
 #include "render/frame_buffer.h"
+#include "render/raw_art.h"
 #include "render/renderer_library.h"
 #include "render/windows_frame_buffer.h"
 
@@ -52,9 +53,8 @@ uint8_t scaledChannelByte(uint32_t pixel, const SChannelInfo& channel) {
 
 // path with everything from its first '.' replaced by ".RAW"; empty when it has no '.'.
 std::string rawName(const char* path) {
-  const char* dot = path ? std::strchr(path, '.') : nullptr;
-  if (!dot) return std::string();
-  return std::string(path, dot) + ".RAW";
+  if (!path || !std::strchr(path, '.')) return std::string();
+  return withExtension(path, ".RAW");
 }
 
 void writeScreenRaw(const char* path, int bytesPerPixel, const char* noExtension, const char* noOutput) {
