@@ -179,7 +179,7 @@ void CBitFont::drawGlyph(int code, int32_t x, int32_t y, int colour) {
   const int64_t left = std::max(f.xMin, 0);
   const int64_t top = std::max(f.yMin, 0);
   const int64_t right = std::min(f.xMax, f.xSize - 1);
-  const int64_t bottom = std::min(f.yMax, std::min(f.ySize, kMaxFrameRows) - 1);
+  const int64_t bottom = std::min(f.yMax, frameRows() - 1);
   int64_t c0 = 0, r0 = 0, c1 = w - 1, r1 = h - 1;
   if (clip == 0) {
     if (x < left || y < top || x > right - w + 1 || y > bottom - h + 1) return;

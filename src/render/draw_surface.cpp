@@ -95,7 +95,7 @@ void CDrawSurface::setRect(int32_t x, int32_t y, int32_t width, int32_t height, 
   mClipLeft = static_cast<int32_t>(std::max<int64_t>(left, 0));
   mClipTop = static_cast<int32_t>(std::max<int64_t>(top, 0));
   mClipRight = static_cast<int32_t>(std::min<int64_t>(right, gFrameBuffer.xSize - 1));
-  mClipBottom = static_cast<int32_t>(std::min<int64_t>(bottom, std::min(gFrameBuffer.ySize, kMaxFrameRows) - 1));
+  mClipBottom = static_cast<int32_t>(std::min<int64_t>(bottom, frameRows() - 1));
 }
 
 void CDrawSurface::setColor(int index) {

@@ -450,13 +450,13 @@ void CPackedBitmap::blit(int32_t x, int32_t y, int32_t left, int32_t top, int32_
 // The clip window's inside (its border stays untouched), within the frame.
 CPackedBitmap::SClipBox CPackedBitmap::innerClipWindow() {
   const FrameBufferDesc& f = gFrameBuffer;
-  const int64_t rows = std::min<int64_t>(f.ySize, kMaxFrameRows);
+  const int64_t rows = frameRows();
   return SClipBox{std::max<int64_t>(f.xMin + 1, 0), std::max<int64_t>(f.yMin + 1, 0),
                   std::min<int64_t>(f.xMax - 1, f.xSize - 1), std::min<int64_t>(f.yMax - 1, rows - 1)};
 }
 
 void CPackedBitmap::drawRows(int32_t x, int32_t firstRow) const {
-  const int64_t rows = std::min<int64_t>(gFrameBuffer.ySize, kMaxFrameRows);
+  const int64_t rows = frameRows();
   blit(x, firstRow, 0, 0, mWidth - 1, mHeight - 1, SClipBox{0, 0, gFrameBuffer.xSize - 1, rows - 1}, nullptr, 0, 0);
 }
 
