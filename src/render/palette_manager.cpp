@@ -48,9 +48,8 @@ void paletteManager::addTexture(const char* name) {
   if (!name) return;
   for (const std::string& known : names_)
     if (known == name) return;
-  if (count_ >= capacity_) raiseEngineError("paletteManager::addTexture - Too many textures!", kSource, __LINE__);
+  if (textureCount() >= capacity_) raiseEngineError("paletteManager::addTexture - Too many textures!", kSource, __LINE__);
   names_.emplace_back(name);
-  ++count_;
 }
 
 int paletteManager::createOutputPalette(const char* outputName, int paletteSize) {

@@ -46,12 +46,12 @@ bool CWinFont::hasFont() const { return font_ != nullptr; }
 
 bool CWinFont::isLeadByte(unsigned char) { return false; }
 
-bool CWinFont::makeStrip(int width, int height) {
+bool CWinFont::makeStrip() {
   if (!font_) return false;
   const int bits = gFrameBuffer.bitsPerPixel;
   if (bits != 16 && bits != 32) return false;
-  if (width <= 0) width = gFrameBuffer.xSize;
-  if (height <= 0) height = kStripRows;
+  const int width = gFrameBuffer.xSize;
+  const int height = kStripRows;
   if (width <= 0) return false;
   if (stripBits_ == bits && stripWidth_ >= width && stripHeight_ >= height) return true;
   strip_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bits / 8), 0);
@@ -91,7 +91,6 @@ int CWinFont::drawText(const char* text, int x, int y, int color, int shadowColo
   const SRgb shade = {s.red, s.green, s.blue};
 
   if (!makeStrip()) return -1;
-  lastText_ = text;
   if (!measure(text)) return -1;
   const int width = lastWidth_;
   // The strip is as high as it is; a taller text is cut to it.
