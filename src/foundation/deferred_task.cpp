@@ -1,22 +1,8 @@
 #include "foundation/deferred_task.h"
 
+#include "foundation/frame_time.h"
+
 CDeferredTaskManager* gDeferredTaskManager = nullptr;
-
-namespace {
-
-int32_t noFrameTime()
-{
-    return 0;
-}
-
-FrameTimeHook gFrameTime = noFrameTime;
-
-} // namespace
-
-void setDeferredTaskFrameTimeHook(FrameTimeHook hook)
-{
-    gFrameTime = hook ? hook : noFrameTime;
-}
 
 // ---------------------------------------------------------------- CDeferredTask
 
@@ -61,17 +47,20 @@ bool CDeferredTaskManager::Add(CDeferredTask* task)
     return true;
 }
 
-bool CDeferredTaskManager::RemoveByKey(int32_t key)
+CDeferredTask* CDeferredTaskManager::FindByKey(int32_t key)
 {
     CDeferredTaskIter walk(mTasks);
     while (!walk.isDone()) {
         CDeferredTask* task = walk.next(true);
-        if (task && task->mKey == key) {
-            mTasks.remove(task);
-            return true;
-        }
+        if (task && task->mKey == key) return task;
     }
-    return false;
+    return nullptr;
+}
+
+bool CDeferredTaskManager::RemoveByKey(int32_t key)
+{
+    CDeferredTask* task = FindByKey(key);
+    return task && mTasks.remove(task) != nullptr;
 }
 
 bool CDeferredTaskManager::Remove(CDeferredTask* task)
@@ -81,12 +70,7 @@ bool CDeferredTaskManager::Remove(CDeferredTask* task)
 
 bool CDeferredTaskManager::ContainsKey(int32_t key)
 {
-    CDeferredTaskIter walk(mTasks);
-    while (!walk.isDone()) {
-        CDeferredTask* task = walk.next(true);
-        if (task && task->mKey == key) return true;
-    }
-    return false;
+    return FindByKey(key) != nullptr;
 }
 
 bool CDeferredTaskManager::Contains(CDeferredTask* task)
@@ -97,8 +81,7 @@ bool CDeferredTaskManager::Contains(CDeferredTask* task)
 void CDeferredTaskManager::Update()
 {
     if (mTasks.isEmpty()) return;
-    mUpdating = true;
-    const int32_t frameTime = gFrameTime();
+    const int32_t frameTime = gFrameTime;
     // The walk is registered with the list, so a task that leaves it (run
     // out, or removed by a task's Run) does not make the walk skip the next.
     CDeferredTaskIter walk(mTasks);
@@ -127,5 +110,4 @@ void CDeferredTaskManager::Update()
         mTasks.remove(task);
         task->Dispose();
     }
-    mUpdating = false;
 }

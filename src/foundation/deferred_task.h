@@ -45,12 +45,6 @@ public:
 };
 using CDeferredTaskIter = DSTypedIterator<CDeferredTask>;
 
-// The frame time of the current frame in 1/65536 s, which timed tasks count
-// down by. The situation installs it; until then it reads 0.
-using FrameTimeHook = int32_t (*)();
-// Null restores the default.
-void setDeferredTaskFrameTimeHook(FrameTimeHook hook);
-
 class CDeferredTaskManager {
 public:
     CDeferredTaskManager();
@@ -68,15 +62,16 @@ public:
     virtual bool Remove(CDeferredTask* task);
     virtual bool ContainsKey(int32_t key);
     virtual bool Contains(CDeferredTask* task);
-    // Counts every task down and runs the due ones.
+    // Counts every task down (timed ones by gFrameTime) and runs the due ones.
     virtual void Update();
 
-    bool IsUpdating() const { return mUpdating; }
     const CDeferredTaskList& GetTasks() const { return mTasks; }
 
 private:
+    // The first queued task with that key, null when there is none.
+    CDeferredTask* FindByKey(int32_t key);
+
     CDeferredTaskList mTasks;
-    bool mUpdating = false;
 };
 
 // The one manager, created at engine start-up and deleted at shut-down.

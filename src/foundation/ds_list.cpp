@@ -37,8 +37,8 @@ DSList::DSList(DSList&& other)
 
 DSList::~DSList()
 {
-    if (mOwnsArray) delete mArray;
-    for (uint16_t i = 1; i <= mIterators->count(); ++i) {
+    delete mArray;
+    for (int i = 1; i <= mIterators->count(); ++i) {
         static_cast<DSListIterator*>(mIterators->at(i))->forget();
     }
     delete mIterators;
@@ -47,11 +47,7 @@ DSList::~DSList()
 DSPointerArray* DSList::setArray(DSPointerArray* array)
 {
     if (!array) return nullptr;
-    DSPointerArray* old = mArray;
-    mArray = array;
-    if (mOwnsArray) return old;
-    delete old;
-    return nullptr;
+    return std::exchange(mArray, array);
 }
 
 DSFilter* DSList::setFilter(DSFilter* filter) { return std::exchange(mFilter, filter); }
@@ -70,9 +66,8 @@ uint16_t DSList::find(const void* element) const { return mArray->find(element);
 
 uint16_t DSList::findFirst(DSFilter* filter) const
 {
-    for (uint16_t i = 1; i <= count(); ++i) {
-        if (!filter->reject(at(i))) return i;
-        if (i == 0xFFFF) break;
+    for (int i = 1; i <= count(); ++i) {
+        if (!filter->reject(at(i))) return static_cast<uint16_t>(i);
     }
     return 0;
 }
@@ -129,11 +124,11 @@ uint16_t DSList::insertSorted(void* element, DSFilter* filter)
     if (!filter) filter = mFilter;
     uint16_t position = 0;
     if (filter) {
-        for (uint16_t i = 1; i <= count(); ++i) {
+        for (int i = 1; i <= count(); ++i) {
             const int order = filter->compare(at(i), element);
             if (order == 1) {
                 mArray->insertBefore(i, element);
-                position = i;
+                position = static_cast<uint16_t>(i);
                 break;
             }
             if (order == 0) {
@@ -142,7 +137,6 @@ uint16_t DSList::insertSorted(void* element, DSFilter* filter)
                 position = static_cast<uint16_t>(i + 1);
                 break;
             }
-            if (i == 0xFFFF) break;
         }
     }
     if (position == 0) {
@@ -164,9 +158,8 @@ void DSList::appendAll(const DSList& other)
 {
     // Counted first, so that appending a list to itself doubles it once.
     const uint16_t n = other.count();
-    for (uint16_t i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
         add(other.at(i));
-        if (i == 0xFFFF) break;
     }
 }
 
@@ -180,9 +173,8 @@ void DSList::assign(const DSList& other)
 DSList DSList::united(const DSList& other) const
 {
     DSList result(*this, true);
-    for (uint16_t i = 1; i <= other.count(); ++i) {
+    for (int i = 1; i <= other.count(); ++i) {
         if (find(other.at(i)) == 0) result.add(other.at(i));
-        if (i == 0xFFFF) break;
     }
     return result;
 }
@@ -190,9 +182,8 @@ DSList DSList::united(const DSList& other) const
 DSList DSList::lackedBy(const DSList& other) const
 {
     DSList result(true);
-    for (uint16_t i = 1; i <= other.count(); ++i) {
+    for (int i = 1; i <= other.count(); ++i) {
         if (find(other.at(i)) == 0) result.add(other.at(i));
-        if (i == 0xFFFF) break;
     }
     return result;
 }
@@ -200,9 +191,8 @@ DSList DSList::lackedBy(const DSList& other) const
 DSList DSList::without(const DSList& other) const
 {
     DSList result(true);
-    for (uint16_t i = 1; i <= count(); ++i) {
+    for (int i = 1; i <= count(); ++i) {
         if (other.find(at(i)) == 0) result.add(at(i));
-        if (i == 0xFFFF) break;
     }
     return result;
 }
@@ -213,9 +203,8 @@ void DSList::removeItems(const DSList& other)
         removeAll();
         return;
     }
-    for (uint16_t i = 1; i <= other.count(); ++i) {
+    for (int i = 1; i <= other.count(); ++i) {
         remove(other.at(i));
-        if (i == 0xFFFF) break;
     }
 }
 
@@ -279,21 +268,21 @@ void DSList::reverse()
 
 void DSList::notifyInsert(uint16_t position)
 {
-    for (uint16_t i = 1; i <= mIterators->count(); ++i) {
+    for (int i = 1; i <= mIterators->count(); ++i) {
         static_cast<DSListIterator*>(mIterators->at(i))->onInsert(position);
     }
 }
 
 void DSList::notifyRemove(uint16_t position, uint16_t newCount)
 {
-    for (uint16_t i = 1; i <= mIterators->count(); ++i) {
+    for (int i = 1; i <= mIterators->count(); ++i) {
         static_cast<DSListIterator*>(mIterators->at(i))->onRemove(position, newCount);
     }
 }
 
 void DSList::notifyClear()
 {
-    for (uint16_t i = 1; i <= mIterators->count(); ++i) {
+    for (int i = 1; i <= mIterators->count(); ++i) {
         static_cast<DSListIterator*>(mIterators->at(i))->onClear();
     }
 }

@@ -125,7 +125,6 @@ private:
 
     DSFilter* mFilter = nullptr;
     DSPointerArray* mArray = nullptr;
-    bool mOwnsArray = true;
     bool mReferenceList = false;
     // The iterators attached to this list (the array is owned, they are not).
     // Attaching an iterator is not a change of the list.

@@ -17,8 +17,6 @@ public:
     // leaves for the next error dialog of the process.
     platform::MessageBoxAnswer doModal();
 
-    const platform::SMessageBoxRequest& getRequest() const { return mRequest; }
-
     // The "Show Details" state the next dialog opens with (initially clear).
     static bool getDetailsShown();
     static void setDetailsShown(bool shown);

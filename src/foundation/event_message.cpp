@@ -337,8 +337,6 @@ void EventMessage::SetUser(int index, int32_t value)
 {
     checkUserIndex(index);
     mUser[index] = value;
-    if (index == HARDWARE) mHardware = value;
-    if (index == ENGINE) mEngine = value;
 }
 
 void EventMessage::SetHardwareEngine(int32_t hardware, int32_t engine)
@@ -380,8 +378,6 @@ EventMessage& EventMessage::operator=(const EventMessage& other)
         break;
     }
     std::memcpy(mUser, other.mUser, sizeof mUser);
-    mHardware = other.mHardware;
-    mEngine = other.mEngine;
     return *this;
 }
 

@@ -101,8 +101,8 @@ public:
     void SetReceiver(CEventHandler* receiver) { mReceiver = receiver; }
     int32_t GetResult() const { return mResult; }
     void SetResult(int32_t result) { mResult = result; }
-    int32_t GetHardware() const { return mHardware; }
-    int32_t GetEngine() const { return mEngine; }
+    int32_t GetHardware() const { return mUser[HARDWARE]; }
+    int32_t GetEngine() const { return mUser[ENGINE]; }
     int32_t GetId() const { return mId; }
     int32_t GetGroup() const { return mGroup; }
     int32_t GetSystem() const { return mSystem; }
@@ -123,8 +123,6 @@ private:
     CEventHandler* mSender = nullptr;
     CEventHandler* mReceiver = nullptr;
     int32_t mResult = 0;
-    int32_t mHardware = 0; // copy of user field 1
-    int32_t mEngine = 0; // copy of user field 2
     int32_t mUser[kUserFields] = {};
     int32_t mId = 0;
     int32_t mGroup = 0;

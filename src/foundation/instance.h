@@ -41,7 +41,6 @@ public:
 
     const STag& GetBaseType() const { return baseType; }
     const STag& GetSubType() const { return subType; }
-    CreationCallback GetCallback() const { return create; }
 
 private:
     STag baseType;

@@ -15,21 +15,6 @@ namespace {
 
 constexpr const char* kSourceFile = "core/table";
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The next blank-separated word of a line as a number (0 when it is no
-// number or there is none); `at` moves past it.
-double nextNumber(const char*& at)
-{
-    while (isBlank(*at)) ++at;
-    const char* word = at;
-    while (*at != '\0' && !isBlank(*at)) ++at;
-    return std::strtod(std::string(word, at).c_str(), nullptr);
-}
-
 [[noreturn]] void raiseNoMemory()
 {
     raiseException("No memory for new data", gMsgOutOfMemory, kSourceFile, __LINE__);
@@ -165,13 +150,16 @@ void CTable::ReadBlock(CStream& stream, bool polynomials)
         const char* line = stream.GetLineBuffer();
         if (std::strstr(line, "<endf>") != nullptr) return;
         const char* at = line;
-        double x = nextNumber(at);
+        // A missing number counts as 0.
+        double x = 0;
+        CPolynomial::ReadNumber(at, x);
         if (polynomials) {
             std::unique_ptr<CPolynomial> curve(new (std::nothrow) CPolynomial(VRKStr(at)));
             if (!curve) raiseNoMemory();
             AddPolynomial(x, curve.release());
         } else {
-            double y = nextNumber(at);
+            double y = 0;
+            CPolynomial::ReadNumber(at, y);
             AddPoint(x, y);
         }
     }

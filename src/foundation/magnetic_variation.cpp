@@ -118,8 +118,10 @@ void loadModel(int maxDegree)
         float g = 0, h = 0, gRate = 0, hRate = 0;
         if (std::sscanf(line.c_str(), "%d%d%f%f%f%f", &n, &m, &g, &h, &gRate, &hRate) != 6)
             raiseBadFile(lineNumber, "not a coefficient line");
-        if (m < 0 || m > n || n > kMaxDegree)
-            raiseBadFile(lineNumber, "degree and order outside 0 <= m <= n <= 12");
+        if (m < 0) raiseBadFile(lineNumber, "negative order");
+        // Only orders up to the degree are stored, and a file that goes
+        // beyond degree 12 is cut there.
+        if (m > n || n > kMaxDegree) continue;
         model.coef[m][n] = g;
         model.rate[m][n] = gRate;
         if (m != 0) {

@@ -177,13 +177,6 @@ int PrintTextLine(int* x, int* y, const char* format, ...) {
   return height;
 }
 
-SIntArray& SIntArray::operator=(const SIntArray& other) {
-  if (this == &other) return *this;
-  items = other.items;
-  extra = other.extra;
-  return *this;
-}
-
 std::unique_ptr<SIntArray> SIntArray::Clone() const { return std::make_unique<SIntArray>(*this); }
 
 LeadByteHook gIsLeadByte = nullptr;

@@ -68,7 +68,7 @@ struct SIntArray {
 
   SIntArray() = default;
   SIntArray(const SIntArray& other) = default;
-  SIntArray& operator=(const SIntArray& other);
+  SIntArray& operator=(const SIntArray& other) = default;
   int32_t count() const { return static_cast<int32_t>(items.size()); }
   std::unique_ptr<SIntArray> Clone() const;
 };

@@ -11,11 +11,6 @@ namespace {
 
 constexpr const char* kSourceFile = "core/polynom";
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 } // namespace
 
 CPolynomial::CPolynomial() = default;
@@ -96,19 +91,26 @@ void CPolynomial::ParseCoefficients()
 {
     const char* at = text.getText();
     int count = 0;
-    for (;;) {
-        while (isBlank(*at)) ++at;
-        if (*at == '\0') break;
-        const char* word = at;
-        while (*at != '\0' && !isBlank(*at)) ++at;
+    double value = 0;
+    while (ReadNumber(at, value)) {
         if (count == kMaxCoefficients) {
             order = kMaxCoefficients - 1;
             raiseException("Exceeded Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
         }
-        // A word that is no number counts as 0, as the decimal conversion gives.
-        coefficients[count++] = std::strtod(std::string(word, at).c_str(), nullptr);
+        coefficients[count++] = value;
     }
     order = count - 1;
+}
+
+bool CPolynomial::ReadNumber(const char*& at, double& value)
+{
+    while (VRKStr::isSeparator(*at)) ++at;
+    if (*at == '\0') return false;
+    const char* word = at;
+    while (*at != '\0' && !VRKStr::isSeparator(*at)) ++at;
+    // A word that is no number counts as 0, as the decimal conversion gives.
+    value = std::strtod(std::string(word, at).c_str(), nullptr);
+    return true;
 }
 
 void CPolynomial::SetCoefficients(const double* values, int count)

@@ -38,6 +38,10 @@ public:
     // becomes the number of words - 1 (-1 for an empty text). An eleventh word
     // raises "Exceeded Max Order" with the ten before it kept (order 9).
     virtual void ParseCoefficients();
+    // The next separator-delimited word from at as a number (0 when the word
+    // is none), at moved past it; false, value untouched, when only
+    // separators are left.
+    static bool ReadNumber(const char*& at, double& value);
     // Copies count values from c0 up and sets the order to count - 1; more
     // than ten raise "Coefficient count exceeds Max Order" and copy nothing. The
     // text is left alone.

@@ -82,27 +82,22 @@ bool SPosition::operator==(const SPosition& other) const {
          altitude == other.altitude;
 }
 
-SPosition SPosition::OffsetBy(const SVector& v) const {
-  const double c = std::cos(std::fabs(latitude) * kRadiansPerArcSec);
+// The position moved by sign (1 or -1) times the offset; the longitude step
+// is wrapped before its sign is applied.
+static SPosition movedBy(const SPosition& from, const SVector& v, double sign) {
+  const double c = std::cos(std::fabs(from.latitude) * kRadiansPerArcSec);
   SPosition p;
-  p.latitude = latitude + v.z * 3600.0 / kFeetPerDegree;
+  p.latitude = from.latitude + sign * (v.z * 3600.0 / kFeetPerDegree);
   const double dLon = SLongitude::Wrap(v.x / c / kFeetPerDegree * 3600.0);
-  p.longitude = longitude.value() + dLon;
-  p.altitude = altitude + v.y;
+  p.longitude = from.longitude.value() + sign * dLon;
+  p.altitude = from.altitude + sign * v.y;
   p.flag = 0;
   return p;
 }
 
-SPosition SPosition::operator-(const SVector& v) const {
-  const double c = std::cos(std::fabs(latitude) * kRadiansPerArcSec);
-  SPosition p;
-  p.latitude = latitude - v.z * 3600.0 / kFeetPerDegree;
-  const double dLon = SLongitude::Wrap(v.x / c / kFeetPerDegree * 3600.0);
-  p.longitude = longitude.value() - dLon;
-  p.altitude = altitude - v.y;
-  p.flag = 0;
-  return p;
-}
+SPosition SPosition::OffsetBy(const SVector& v) const { return movedBy(*this, v, 1.0); }
+
+SPosition SPosition::operator-(const SVector& v) const { return movedBy(*this, v, -1.0); }
 
 SVector SPosition::VectorFrom(const SPosition& other) const {
   const double c = std::cos(std::fabs(latitude) * kRadiansPerArcSec);

@@ -36,10 +36,9 @@ private:
 
 uint16_t StringList::indexOf(const VRKStr& text) const
 {
-    for (uint16_t i = 1; i <= count(); ++i) {
+    for (int i = 1; i <= count(); ++i) {
         const VRKStr* s = at(i);
-        if (s && *s == text) return i;
-        if (i == 0xFFFF) break;
+        if (s && *s == text) return static_cast<uint16_t>(i);
     }
     return 0;
 }
@@ -47,14 +46,12 @@ uint16_t StringList::indexOf(const VRKStr& text) const
 StringList StringList::merge(const StringList& other) const
 {
     StringList result;
-    for (uint16_t i = 1; i <= count(); ++i) {
+    for (int i = 1; i <= count(); ++i) {
         if (const VRKStr* s = at(i)) result.add(new VRKStr(*s));
-        if (i == 0xFFFF) break;
     }
-    for (uint16_t i = 1; i <= other.count(); ++i) {
+    for (int i = 1; i <= other.count(); ++i) {
         const VRKStr* s = other.at(i);
         if (s && result.indexOf(*s) == 0) result.add(new VRKStr(*s));
-        if (i == 0xFFFF) break;
     }
     return result;
 }

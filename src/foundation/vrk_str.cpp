@@ -1,20 +1,16 @@
 #include "foundation/vrk_str.h"
 
+#include "foundation/stream_number.h"
 #include "foundation/string_list.h"
 #include "foundation/vrk_exception.h"
 
 #include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace {
-
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Characters compared as signed bytes, optionally through the runtime's
 // single-byte upper-case mapping. count < 0 compares without a limit.
@@ -35,54 +31,6 @@ int compareBytes(const char* a, int lengthA, const char* b, int lengthB, int cou
     if (count >= 0 && i >= count) return 0;
     if (lengthA == lengthB) return 0;
     return lengthA < lengthB ? -1 : 1;
-}
-
-// Adds one to a string of decimal digits.
-void incrementDigits(std::string& digits)
-{
-    for (size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return;
-        }
-        digits[i] = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
-// value with the given number of decimals: first reduced to 17 significant
-// digits, then cut to the decimals with a dropped digit of 5 or more rounding
-// the last kept digit away from zero.
-std::string formatFixed(double value, int decimals)
-{
-    if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-
-    // "d.dddddddddddddddde[+-]xx": the 17 significant digits and the exponent.
-    char scientific[40];
-    std::snprintf(scientific, sizeof scientific, "%.16e", std::fabs(value));
-    std::string significant;
-    significant += scientific[0];
-    significant.append(scientific + 2, 16);
-    const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
-
-    // value * 10^decimals = 0.<significant> * 10^kept: the first `kept`
-    // significant digits are the integer to round.
-    const int kept = exponent + 1 + decimals;
-    std::string digits;
-    if (kept >= 17) {
-        digits = significant;
-        digits.append(static_cast<size_t>(kept - 17), '0');
-    } else if (kept >= 0) {
-        digits = significant.substr(0, static_cast<size_t>(kept));
-        if (significant[static_cast<size_t>(kept)] >= '5') incrementDigits(digits);
-    }
-    // One integer digit at least, then the decimals.
-    if (digits.size() < static_cast<size_t>(decimals) + 1)
-        digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
-    if (decimals > 0) digits.insert(digits.size() - static_cast<size_t>(decimals), 1, '.');
-    if (std::signbit(value)) digits.insert(digits.begin(), '-');
-    return digits;
 }
 
 }  // namespace
@@ -171,41 +119,9 @@ void VRKStr::clear()
 
 // ---- conversions ----
 
-int VRKStr::toInt() const
-{
-    errno = 0;
-    long value = std::strtol(getText(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
+int VRKStr::toInt() const { return streamToInt(getText()); }
 
-double VRKStr::toDouble() const
-{
-    // Only the decimal form: digits, an optional point and digits, an optional
-    // exponent. The runtime's strtod would also take hexadecimal, inf and nan.
-    const char* text = getText();
-    const char* p = text;
-    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-    const char* start = p;
-    if (*p == '+' || *p == '-') ++p;
-    bool digits = false;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, digits = true;
-    if (*p == '.') {
-        ++p;
-        while (std::isdigit(static_cast<unsigned char>(*p))) ++p, digits = true;
-    }
-    if (!digits) return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        if (*q == '+' || *q == '-') ++q;
-        if (std::isdigit(static_cast<unsigned char>(*q))) {
-            while (std::isdigit(static_cast<unsigned char>(*q))) ++q;
-            p = q;
-        }
-    }
-    return std::strtod(std::string(start, p).c_str(), nullptr);
-}
+double VRKStr::toDouble() const { return streamToDouble(getText()); }
 
 std::string VRKStr::formatInt(int value, bool hexadecimal)
 {
@@ -219,8 +135,11 @@ std::string VRKStr::formatInt(int value, bool hexadecimal)
 
 std::string VRKStr::formatFloat(float value, int precision)
 {
-    if (precision >= 0) return formatFixed(value, precision);
-    std::string text = formatFixed(value, 6);
+    // The same fixed-decimal text as the streams' number fields; at most 40
+    // decimals (a longer text is more than a string number may hold anyway).
+    char fixed[400];
+    formatFixedDecimals(value, precision >= 0 ? precision : 6, fixed, sizeof fixed);
+    std::string text = fixed;
     if (precision == kPrecisionTrimmed) {
         while (!text.empty() && text.back() == '0') text.pop_back();
         if (!text.empty() && text.back() == '.') text.pop_back();

@@ -68,8 +68,10 @@ public:
     int compareN(const VRKStr& other, int count, bool caseSensitive) const;
     int compareN(const char* text, int count, bool caseSensitive) const;
 
-    // Removes and returns the text up to the first blank, tab, CR or LF; this
-    // string keeps what follows that one separator.
+    // The characters that end a word: blank, tab, CR and LF.
+    static bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    // Removes and returns the text up to the first separator; this string
+    // keeps what follows that one separator.
     VRKStr splitFirstWord();
     void splitFirstWordInto(VRKStr& out);
     // Appends a new string for every non-empty word to out.
@@ -142,13 +144,13 @@ public:
     // A heap copy of the text that the caller frees with delete[].
     char* duplicate() const;
 
-    // Number formatting as the string does it, for callers that need the text
-    // of a number without a string (17 significant digits, then rounded half
-    // away from zero to the decimals asked for).
+private:
+    // Number texts as the string formats them: floats as the streams' fixed
+    // decimals (17 significant digits, then rounded half away from zero to
+    // the decimals asked for), ints in decimal or upper-case hexadecimal.
     static std::string formatFloat(float value, int precision);
     static std::string formatInt(int value, bool hexadecimal);
 
-private:
     // Replaces the text by the given bytes (which may lie in this string's own
     // buffer), placing it inline or on an exact-size heap buffer.
     void setText(const char* text, int length);

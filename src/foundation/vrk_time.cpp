@@ -1,6 +1,7 @@
 #include "foundation/vrk_time.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,19 +22,6 @@ constexpr const char* kTimeSourceFile = "core/VRKTIME";
   VRKStr text(message);
   text.substitute(filler);
   raiseTimeError(text.getText(), line);
-}
-
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Takes the first word off the front of text: the text before the first
-// separator, the rest starting after that one separator (so two separators in a
-// row give an empty word next time); without a separator the whole text.
-std::string splitFirstWord(std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && !isSeparator(text[i])) ++i;
-  std::string word = text.substr(0, i);
-  text = i < text.size() ? text.substr(i + 1) : std::string();
-  return word;
 }
 
 std::vector<std::string> splitAt(const std::string& text, char separator) {
@@ -91,31 +79,44 @@ struct SFields {
 
 // a - b field by field, each borrowing whole units from the one above so that
 // it comes back into its range. Days borrow month by month, adding the length
-// of the month stepped back into.
-SFields subtractFields(SFields a, const SFields& b) {
-  auto borrowFrom = [](int32_t& value, int32_t base) {
-    int32_t borrow = 0;
+// of the month stepped back into. The sums are 64-bit and a month index outside
+// 0-11 is first folded into the year: the fields of a time read from a stream
+// may hold anything.
+SFields subtractFields(const SFields& a, const SFields& b) {
+  auto borrowFrom = [](int64_t& value, int64_t base) {
+    int64_t borrow = 0;
     if (value < 0) {
       borrow = (-value + base - 1) / base;
       value += borrow * base;
     }
     return borrow;
   };
-  a.msec -= b.msec;
-  a.sec -= b.sec + borrowFrom(a.msec, 1000);
-  a.min -= b.min + borrowFrom(a.sec, 60);
-  a.hour -= b.hour + borrowFrom(a.min, 60);
-  a.day -= b.day + borrowFrom(a.hour, 24);
-  while (a.day < 0) {
-    if (--a.month < 0) {
-      a.month += 12;
-      --a.year;
-    }
-    a.day += CVRKTime::DaysInMonth(a.month, a.year);
+  int64_t msec = static_cast<int64_t>(a.msec) - b.msec;
+  int64_t sec = static_cast<int64_t>(a.sec) - b.sec - borrowFrom(msec, 1000);
+  int64_t min = static_cast<int64_t>(a.min) - b.min - borrowFrom(sec, 60);
+  int64_t hour = static_cast<int64_t>(a.hour) - b.hour - borrowFrom(min, 60);
+  int64_t day = static_cast<int64_t>(a.day) - b.day - borrowFrom(hour, 24);
+  int64_t month = a.month;
+  int64_t year = static_cast<int64_t>(a.year) - borrowFrom(month, 12);
+  year += month / 12;
+  month %= 12;
+  // Whole years first (to the same month a year earlier, over one February),
+  // so that a large day count does not walk month by month.
+  while (day < -366 && year > INT32_MIN + 1) {
+    --year;
+    day += 365 + (CVRKTime::IsLeapYear(static_cast<int32_t>(month >= 2 ? year + 1 : year)) ? 1 : 0);
   }
-  a.month -= b.month;
-  a.year -= b.year + borrowFrom(a.month, 12);
-  return a;
+  while (day < 0 && year > INT32_MIN + 1) {
+    if (--month < 0) {
+      month += 12;
+      --year;
+    }
+    day += CVRKTime::DaysInMonth(static_cast<int32_t>(month), static_cast<int32_t>(year));
+  }
+  month -= b.month;
+  year -= b.year + borrowFrom(month, 12);
+  auto narrow = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return {narrow(msec), narrow(sec), narrow(min), narrow(hour), narrow(day), narrow(month), narrow(year)};
 }
 
 SFields fieldsOf(const CVRKTime& t) {
@@ -233,9 +234,10 @@ void SDuration::Parse(const VRKStr& source) {
     parseClockText(text, hours, min, sec, msec, __LINE__);
     return;
   }
-  while (!text.empty()) {
-    const int32_t number = toInt(splitFirstWord(text));
-    const std::string unit = splitFirstWord(text);
+  VRKStr words(text.c_str());
+  while (words.getLength() > 0) {
+    const int32_t number = toInt(words.splitFirstWord().getText());
+    const std::string unit = words.splitFirstWord().getText();
     if (unit == "msec") {
       msec = number;
     } else if (unit == "sec" || unit == "second" || unit == "seconds") {
@@ -331,9 +333,9 @@ void CVRKTime::SetToNow() {
 }
 
 void CVRKTime::Parse(const VRKStr& source) {
-  std::string text = source.getText();
-  while (!text.empty()) {
-    std::string word = splitFirstWord(text);
+  VRKStr words(source.getText());
+  while (words.getLength() > 0) {
+    std::string word = words.splitFirstWord().getText();
     if (word.size() > 127) word.resize(127);
     if (word.find(':') != std::string::npos) {
       parseClockText(word, hour, min, sec, msec, __LINE__);

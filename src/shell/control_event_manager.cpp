@@ -1,5 +1,6 @@
 #include "shell/control_event_manager.h"
 
+#include "foundation/frame_time.h"
 #include "shell/default_key_table.h"
 #include "shell/key.h"
 #include "shell/settings.h"
@@ -7,13 +8,6 @@
 CControlEventManager* gControlEventManager = nullptr;
 
 namespace {
-
-int32_t noFrameTime()
-{
-    return 0;
-}
-
-ControlFrameTimeHook gFrameTime = noFrameTime;
 
 // Input group and key code as the binding order sees them: from the key's
 // cell, 0 and 0 for a key without one.
@@ -38,11 +32,6 @@ int32_t currentValue(const CControlEvent* binding)
 }
 
 } // namespace
-
-void setControlFrameTimeHook(ControlFrameTimeHook hook)
-{
-    gFrameTime = hook ? hook : noFrameTime;
-}
 
 int CControlEventFilter::compare(void* first, void* second)
 {
@@ -148,7 +137,7 @@ void CControlEventManager::AddDeviceControl(CControl* control)
 void CControlEventManager::Dispatch()
 {
     if (mPassCounter == 0) {
-        mSequenceTimer -= gFrameTime();
+        mSequenceTimer -= gFrameTime;
         if (mSequenceTimer < 0) {
             mSequenceTimer = 65535;
             mSequenceState[0] = mSequenceState[1] = mSequenceState[2] = 0;
@@ -169,7 +158,7 @@ void CControlEventManager::Dispatch()
             CControlEventIter fired(mFired);
             while (!fired.isDone()) {
                 const int32_t firedValue = currentValue(fired.next());
-                if ((firedValue & 0xFFFF) == (value & 0xFFFF) && (firedValue >> 16) == (value >> 16)) {
+                if (firedValue == value) {
                     blocked = true;
                     break;
                 }

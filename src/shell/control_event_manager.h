@@ -29,11 +29,6 @@ private:
     const CControlEventManager& mManager;
 };
 
-// The frame time in 1/65536 second, which the sequence timer counts down
-// with; the situation installs it (unset: 0).
-using ControlFrameTimeHook = int32_t (*)();
-void setControlFrameTimeHook(ControlFrameTimeHook hook);
-
 class CControlEventManager : public CEventHandler {
 public:
     // Enabled, duplicates allowed, group mask 0. Registers the creation of

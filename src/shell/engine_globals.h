@@ -8,5 +8,5 @@
 extern int gQuit;
 // Set while the situation runs its frames.
 extern int gSimulationRunning;
-// The last frame's duration in 1/65536 second.
-extern int32_t gFrameTime;
+// gFrameTime, the last frame's duration in 1/65536 second.
+#include "foundation/frame_time.h"

@@ -32,7 +32,6 @@
 
 int gQuit = 0;
 int gSimulationRunning = 0;
-int32_t gFrameTime = 0;
 
 CVRKApp* gApp = nullptr;
 std::string gAppTitle = "Zav! Scenery Editor (1.05)";

@@ -1,4 +1,5 @@
 #include "foundation/deferred_task.h"
+#include "foundation/frame_time.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@ public:
     std::vector<int>* mDisposed;
 };
 
-int32_t gFrameTime = 0;
-int32_t testFrameTime()
-{
-    return gFrameTime;
-}
-
 TEST(DeferredTask, FrameTaskRunsAtItsCountedUpdate)
 {
     std::vector<int> disposed;
@@ -61,7 +56,7 @@ TEST(DeferredTask, NextUpdateTaskRunsAtOnce)
 TEST(DeferredTask, TimedTaskCountsTheFrameTime)
 {
     std::vector<int> disposed;
-    setDeferredTaskFrameTimeHook(testFrameTime);
+    const int32_t savedFrameTime = gFrameTime;
     CDeferredTaskManager manager;
     auto* task = new CCountingTask(2, 65536, CDeferredTask::kAfterTime, 0, &disposed);
     manager.Add(task);
@@ -71,7 +66,7 @@ TEST(DeferredTask, TimedTaskCountsTheFrameTime)
     EXPECT_TRUE(disposed.empty());
     manager.Update();
     EXPECT_EQ(disposed, std::vector<int> { 2 });
-    setDeferredTaskFrameTimeHook(nullptr);
+    gFrameTime = savedFrameTime;
 }
 
 TEST(DeferredTask, TaskThatStaysRunsAtEveryFollowingUpdate)
@@ -160,7 +155,7 @@ TEST(DeferredTask, ManagerDisposesWhatIsLeftAndClearsTheGlobal)
 
 TEST(DeferredTask, LongStayingTimedTaskDoesNotWrapItsCount)
 {
-    setDeferredTaskFrameTimeHook(testFrameTime);
+    const int32_t savedFrameTime = gFrameTime;
     gFrameTime = 16384;
     CDeferredTaskManager manager;
     auto* task = new CCountingTask(6, -2147483000, CDeferredTask::kAfterTime, 1000, nullptr);
@@ -168,7 +163,7 @@ TEST(DeferredTask, LongStayingTimedTaskDoesNotWrapItsCount)
     manager.Update();
     EXPECT_EQ(task->GetCountdown(), INT32_MIN);
     EXPECT_EQ(task->mRuns, 1);
-    setDeferredTaskFrameTimeHook(nullptr);
+    gFrameTime = savedFrameTime;
 }
 
 } // namespace

@@ -188,6 +188,22 @@ TEST_F(MagneticVariation, StopsAtTheFirst9999Line)
     EXPECT_NE(loadError().find("without a 9999 line"), std::string::npos) << loadError();
 }
 
+TEST_F(MagneticVariation, SkipsCoefficientsItDoesNotStore)
+{
+    // A file of a higher degree loads cut at degree 12, and an order above
+    // its degree is not stored: neither changes the result.
+    const float before = evaluateAt(0, 40, -100, 2021).declination;
+    const std::string line = "  2  1    2982.0   -2991.6       -7.1      -30.2";
+    for (const char* extra : { " 13  1   -2991.6   -2777.1       -7.0      -12.1",
+             " 13 13   -2991.6   -2777.1       -7.0      -12.1",
+             "  2  3   -2991.6   -2777.1       -7.0      -12.1" }) {
+        SCOPED_TRACE(extra);
+        kegtest::writeFile("DATA/MAGVAR.DAT", withLine(line, line + "\n" + extra));
+        EXPECT_EQ(loadError(), "");
+        EXPECT_EQ(evaluateAt(0, 40, -100, 2021).declination, before);
+    }
+}
+
 TEST_F(MagneticVariation, RejectsBadFiles)
 {
     const float before = evaluateAt(0, 40, -100, 2021).declination;
@@ -196,9 +212,7 @@ TEST_F(MagneticVariation, RejectsBadFiles)
         std::string replacement;
         const char* expected;
     } cases[] = {
-        { " 13  1   -2991.6   -2777.1       -7.0      -12.1", "outside 0 <= m <= n <= 12" },
-        { "  2  3   -2991.6   -2777.1       -7.0      -12.1", "outside 0 <= m <= n <= 12" },
-        { "  2 -1   -2991.6   -2777.1       -7.0      -12.1", "outside 0 <= m <= n <= 12" },
+        { "  2 -1   -2991.6   -2777.1       -7.0      -12.1", "line 5: negative order" },
         { "  2  1    2982.0   -2991.6       -7.1", "line 5: not a coefficient line" },
         { "", "line 5: not a coefficient line" },
     };

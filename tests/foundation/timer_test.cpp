@@ -7,7 +7,11 @@
 namespace {
 
 int32_t gFakeTicks = 0;
-int32_t fakeTicks() { return gFakeTicks; }
+int gTickReads = 0;
+int32_t fakeTicks() {
+  ++gTickReads;
+  return gFakeTicks;
+}
 
 class TimerTest : public ::testing::Test {
  protected:
@@ -50,8 +54,9 @@ TEST_F(TimerTest, DestructorRecordsALap) {
   auto* timer = new CTimer;
   timer->Start();
   gFakeTicks = 70;
-  delete timer;  // no observable result beyond running cleanly
-  SUCCEED();
+  const int readsBefore = gTickReads;
+  delete timer;
+  EXPECT_EQ(gTickReads, readsBefore + 1);  // the last lap reads the counter
 }
 
 TEST(TimerWithoutSource, ReadsZero) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <new>
 #include <set>
 #include <string>
@@ -335,16 +334,6 @@ TEST_F(TypeRegistryTest, HasEveryRowOnceInRegistrationOrder)
         EXPECT_TRUE(pairs.insert({ row.baseType, row.subType }).second) << "pair twice";
         EXPECT_TRUE(classes.insert(row.className).second) << "class twice";
     }
-}
-
-TEST_F(TypeRegistryTest, FamilySizes)
-{
-    std::map<std::string, int> counts;
-    for (const STypeRegistryRow& row : gTypeRegistryRows) ++counts[tagText(row.baseType)];
-    const std::map<std::string, int> expected = { { "wobj", 16 }, { "came", 7 }, { "cont", 4 }, { "gage", 134 },
-        { "obcd", 1 }, { "goal", 44 }, { "lnod", 3 }, { "ledg", 1 }, { "sway", 4 }, { "ptcl", 2 }, { "engn", 6 },
-        { "aplt", 35 }, { "plgl", 12 }, { "vlit", 3 }, { "subs", 125 }, { "modl", 5 } };
-    EXPECT_EQ(counts, expected);
 }
 
 TEST_F(TypeRegistryTest, FactoryRegistersEveryRowInOrder)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 TEST(VRKStr, ShortTextsStayInlineLongerOnesGetAnExactHeapBuffer)
@@ -154,6 +155,13 @@ TEST(VRKStr, FloatFormatting)
         // Only 17 significant digits, the rest zeros.
         {3.4028235e38f, 0, "340282346638528860000000000000000000000"},
         {1.0f, 20, "1.00000000000000000000"},
+        // 1049 / 2^20 is 0.00100040435791015625 exactly: the 18th digit, a
+        // 5 with nothing behind it, also rounds the 17th away from zero.
+        {1049.0f / 1048576.0f, 20, "0.00100040435791015630"},
+        // The texts the streams write for numbers that are none.
+        {std::numeric_limits<float>::infinity(), -1, "1.#INF"},
+        {-std::numeric_limits<float>::infinity(), -2, "-1.#INF"},
+        {std::numeric_limits<float>::quiet_NaN(), 2, "1.#QNAN"},
     };
     for (const Case& c : cases) {
         VRKStr s(c.value, c.precision);

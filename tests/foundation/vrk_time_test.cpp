@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 #include <string>
 
@@ -199,6 +200,49 @@ TEST(CVRKTime, SubtractingDurationsAndTimes) {
   const CVRKTime later = makeTime(8, 2, 2001, 1, 2, 3, 4);
   CVRKTime sum = earlier + (later - earlier);
   expectTime(sum, 8, 2, 2001, 1, 2, 3, 4, "round trip");
+}
+
+TEST(CVRKTime, SubtractingFromGarbageFields) {
+  // A time read from a damaged stream may hold anything: the subtraction
+  // finishes quickly, without overflow, and brings the month into range and
+  // the smaller fields up to 0 at least.
+  struct Case {
+    int32_t month, day, year;
+    int32_t small;  // msec, sec, min and hour
+  } cases[] = {
+      {2000000000, -5, 2000, 0},
+      {2000000000, INT32_MIN, INT32_MIN, INT32_MIN},
+      {-2000000000, INT32_MIN, INT32_MAX, INT32_MAX},
+      {INT32_MIN, -1, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.month << " " << c.day << " " << c.year << " " << c.small);
+    CVRKTime t;
+    t.month = c.month;
+    t.day = c.day;
+    t.year = c.year;
+    t.msec = t.sec = t.min = t.hour = c.small;
+    const SDuration far(INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    for (const SDuration& d : {SDuration(), far}) {
+      CVRKTime r = t - d;
+      EXPECT_GE(r.month, 0);
+      EXPECT_LE(r.month, 11);
+      EXPECT_GE(r.msec, 0);
+      EXPECT_GE(r.hour, 0);
+      const SDuration back = t - r;
+      EXPECT_GE(back.months, 0);
+      EXPECT_LE(back.months, 11);
+    }
+  }
+  // A month index past December is a month of the following year.
+  CVRKTime t;
+  t.SetDate(1, 1, 1999);
+  t.month = 12;
+  t.day = -1;
+  expectTime(t - SDuration(), 12, 31, 1999, 0, 0, 0, 0, "month 12, day -1");
+  t.month = 13;
+  t.day = 0;
+  expectTime(t - SDuration(0, 0, 1, 0, 0, 0, 0), 1, 31, 2000, 0, 0, 0, 0, "month 13");
 }
 
 TEST(CVRKTime, ComparisonsAndValidity) {

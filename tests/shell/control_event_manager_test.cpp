@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "control_test_support.h"
+#include "foundation/frame_time.h"
 
 namespace {
 
@@ -264,7 +265,8 @@ TEST_F(ControlDispatchTest, HandlersMayDropBindingsDuringThePass)
 
 TEST_F(ControlDispatchTest, SequenceTimerRunsDownWithTheFrameTime)
 {
-    setControlFrameTimeHook([] { return int32_t(40000); });
+    const int32_t savedFrameTime = gFrameTime;
+    gFrameTime = 40000;
     gControlEventManager->SetSequenceTimer(50000);
     frame();
     EXPECT_EQ(gControlEventManager->GetSequenceTimer(), 10000);
@@ -272,7 +274,7 @@ TEST_F(ControlDispatchTest, SequenceTimerRunsDownWithTheFrameTime)
     EXPECT_EQ(gControlEventManager->GetSequenceTimer(), 10000);
     frame();
     EXPECT_EQ(gControlEventManager->GetSequenceTimer(), 65535);
-    setControlFrameTimeHook(nullptr);
+    gFrameTime = savedFrameTime;
 }
 
 TEST_F(ControlDispatchTest, SetUpDevicesDropsTheRegisteredBindings)

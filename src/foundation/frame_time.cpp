@@ -1,0 +1,3 @@
+#include "foundation/frame_time.h"
+
+int32_t gFrameTime = 0;
