@@ -5,6 +5,7 @@
 #include "foundation/keg_file.h"
 #include "foundation/string_list.h"
 #include "foundation/vrk_str.h"
+#include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 namespace {
 
 constexpr int kFiles = 200;
@@ -27,14 +26,12 @@ constexpr int64_t kTotalBytes = static_cast<int64_t>(kFiles) * kFileBytes;
 // DATA\F000.BIN ... DATA\F199.BIN below a scratch folder, filled with
 // pseudo-random bytes so that the checksums' divisors vary as in real data.
 struct Files {
-    std::filesystem::path folder;
+    test_support::TempFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     std::vector<std::string> names;
 
     Files()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zav-kegbuild-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        folder = pattern;
         std::filesystem::create_directory(folder / "DATA");
         uint64_t state = 0x9E3779B97F4A7C15ull;
         std::vector<char> bytes(kFileBytes);
@@ -52,7 +49,6 @@ struct Files {
             std::ofstream(folder / "DATA" / name, std::ios::binary).write(bytes.data(), bytes.size());
         }
     }
-    ~Files() { std::filesystem::remove_all(folder); }
 };
 
 Files& files()
@@ -64,8 +60,7 @@ Files& files()
 void BM_BuildArchive(benchmark::State& state)
 {
     Files& input = files();
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(input.folder);
+    test_support::CurrentFolder inside(input.folder);
     for (auto _ : state) {
         StringList list;
         for (const std::string& name : input.names) list.add(new VRKStr(name.c_str()));
@@ -76,7 +71,6 @@ void BM_BuildArchive(benchmark::State& state)
         std::filesystem::remove(input.folder / "BENCH.KGX");
         state.ResumeTiming();
     }
-    std::filesystem::current_path(previous);
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 BENCHMARK(BM_BuildArchive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

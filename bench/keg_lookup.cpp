@@ -2,6 +2,7 @@
 // once through the directory's binary search alone, once through kegOpen and
 // kegClose (search order, reusable handle, seek to the member).
 #include "foundation/keg_manager.h"
+#include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -27,15 +25,12 @@ void put32(std::string& out, uint32_t value)
 // Names like ART\T0004711.RAW, already in byte order; each member holds its
 // own number as text.
 struct Archive {
-    std::filesystem::path folder;
+    test_support::TempFolder scratch;
+    const std::filesystem::path folder = scratch.path();
     std::vector<std::string> names;
 
     Archive()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zav-keg-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        folder = pattern;
-
         std::string directory, data;
         uint32_t offset = 272 + 80 * kMembers;
         for (int i = 0; i < kMembers; ++i) {
@@ -62,7 +57,6 @@ struct Archive {
         put32(header, 0);
         std::ofstream(folder / "BENCH.KGX", std::ios::binary) << header << directory << data;
     }
-    ~Archive() { std::filesystem::remove_all(folder); }
 };
 
 Archive& archive()

@@ -24,33 +24,30 @@ endif()
 # programs, benchmarks and fuzz targets link them all through zav_all.
 set_property(GLOBAL PROPERTY ZAV_LIBRARIES "")
 
-# zav_library(<area> [DEPS lib...] [PUBLIC_LIBS lib...])
-# Builds src/<area>/*.cpp into the static library zav_<area>.
+# zav_library(<area> [DEPS lib...])
+# Builds src/<area>/*.cpp into the static library zav_<area>; DEPS are the
+# libraries (ours or outside ones) its users link with it.
 function(zav_library area)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(target zav_${area})
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${target} PUBLIC zav_options ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+    target_link_libraries(${target} PUBLIC zav_options ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${target} INTERFACE zav_options ${ARG_DEPS} ${ARG_PUBLIC_LIBS})
+    target_link_libraries(${target} INTERFACE zav_options ${ARG_DEPS})
   endif()
   set_property(GLOBAL APPEND PROPERTY ZAV_LIBRARIES ${target})
 endfunction()
 
-# zav_program(<name> [LIBS lib...]): the .cpp files of the current folder as one program.
+# zav_program(<name>): the .cpp files of the current folder as one program,
+# linked with every subsystem library.
 function(zav_program name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  if(ARG_LIBS)
-    target_link_libraries(${name} PRIVATE zav_options ${ARG_LIBS})
-  else()
-    target_link_libraries(${name} PRIVATE zav_options zav_all)
-  endif()
+  target_link_libraries(${name} PRIVATE zav_options zav_all)
 endfunction()

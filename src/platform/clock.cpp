@@ -48,21 +48,9 @@ Clock* installClock(Clock* clock)
 
 int64_t monotonicNanoseconds() { return currentClock().nanoseconds(); }
 
-int64_t monotonicMicroseconds() { return currentClock().nanoseconds() / 1000; }
-
 uint32_t timerMilliseconds()
 {
     return static_cast<uint32_t>(static_cast<uint64_t>(currentClock().nanoseconds() / 1'000'000));
-}
-
-int64_t queryPerformanceCounter()
-{
-    Clock& clock = currentClock();
-    int64_t frequency = clock.performanceFrequency();
-    if (frequency <= 0) return 0;
-    // 128-bit intermediate: nanoseconds times counts per second overflows 64 bits after seconds.
-    __int128 counts = static_cast<__int128>(clock.nanoseconds()) * frequency / 1'000'000'000;
-    return static_cast<int64_t>(counts);
 }
 
 int64_t queryPerformanceFrequency() { return currentClock().performanceFrequency(); }

@@ -78,12 +78,9 @@ private:
 
 // Readings of the current clock.
 int64_t monotonicNanoseconds();
-int64_t monotonicMicroseconds();
 // The multimedia timer's count: milliseconds, wrapping at 32 bits.
 uint32_t timerMilliseconds();
-// The performance counter in counts of performanceFrequency() (0 when there
-// is no counter), and that frequency.
-int64_t queryPerformanceCounter();
+// The performance counter's counts a second (0 when there is no counter).
 int64_t queryPerformanceFrequency();
 
 }  // namespace platform

@@ -87,9 +87,8 @@ void setDisplay(const SDisplayMode& mode)
     }
     if (previous == mode) return;
     if (window) {
-        auto size = static_cast<intptr_t>((static_cast<uint32_t>(mode.height) << 16) |
-                                          (static_cast<uint32_t>(mode.width) & 0xFFFF));
-        window->sendMessage(WM_DISPLAYCHANGE, static_cast<uintptr_t>(mode.bitsPerPixel), size);
+        window->sendMessage(WM_DISPLAYCHANGE, static_cast<uintptr_t>(mode.bitsPerPixel),
+                            packPoint(mode.width, mode.height));
     }
 }
 
@@ -106,6 +105,13 @@ std::vector<SDisplayMode> defaultSyntheticModes()
     modes.push_back({1280, 720, 32});
     modes.push_back({1920, 1080, 32});
     return modes;
+}
+
+bool hasNoScreen()
+{
+    if (!hasDisplay()) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 bool openVideoSystem()
@@ -127,7 +133,7 @@ bool openVideoSystem()
         gCurrent = desktopMode();
         gCurrentKnown = true;
     }
-    if (!gHeadless) gInstalledMessageBoxes = installSdlMessageBoxes();
+    if (!gHeadless && !hasNoScreen()) gInstalledMessageBoxes = installSdlMessageBoxes();
     return true;
 }
 

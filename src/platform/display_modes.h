@@ -24,6 +24,12 @@ struct SDisplayMode {
     bool operator==(const SDisplayMode&) const = default;
 };
 
+// True when nothing can be shown to a person: no display to connect to
+// (neither DISPLAY nor WAYLAND_DISPLAY), or SDL_VIDEODRIVER names a driver
+// without a screen (dummy, offscreen). Message boxes are then recorded rather
+// than shown.
+bool hasNoScreen();
+
 // Starts SDL's video layer, on the dummy driver when there is no display.
 // False when not even that is possible. Calls nest; each needs its close.
 bool openVideoSystem();

@@ -1,7 +1,5 @@
 #include "platform/joystick_device.h"
 
-#include "platform/haptic_device.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -191,7 +189,5 @@ bool CJoystickDevice::poll(SJoystickState& state)
     for (int i = 0; i < buttons; ++i) state.buttons[i] = SDL_JoystickGetButton(mJoystick, i) ? 0x80 : 0;
     return true;
 }
-
-std::unique_ptr<CHapticDevice> CJoystickDevice::openHaptic() { return openHapticDevice(*this); }
 
 }  // namespace platform

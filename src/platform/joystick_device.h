@@ -13,15 +13,12 @@
 // 128th are not reported. Every axis and slider ranges over -32767..32767, so
 // that its centre is the rest value 0 (SDL's -32768 reads as -32767).
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 struct _SDL_Joystick;
 
 namespace platform {
-
-class CHapticDevice;
 
 // A device's instance identifier: a Windows GUID's four fields. Built from
 // the controller's 16-byte identifier, the first three fields read little-end
@@ -103,9 +100,6 @@ public:
 
     // Reads the device's current state. False when the device is gone.
     bool poll(SJoystickState& state);
-
-    // The force-feedback side of the device, or null when it has none.
-    std::unique_ptr<CHapticDevice> openHaptic();
 
     _SDL_Joystick* sdlJoystick() const { return mJoystick; }
 

@@ -7,19 +7,22 @@ namespace {
 CMessageBoxBackend* gBackend = nullptr;
 }
 
-MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons)
+std::vector<MessageBoxAnswer> answersOf(MessageBoxButtons buttons)
 {
+    using A = MessageBoxAnswer;
     switch (buttons) {
-    case MessageBoxButtons::Ok:
-    case MessageBoxButtons::OkCancel: return MessageBoxAnswer::Ok;
-    case MessageBoxButtons::AbortRetryIgnore: return MessageBoxAnswer::Abort;
-    case MessageBoxButtons::YesNoCancel:
-    case MessageBoxButtons::YesNo: return MessageBoxAnswer::Yes;
-    case MessageBoxButtons::RetryCancel: return MessageBoxAnswer::Retry;
-    case MessageBoxButtons::Close: return MessageBoxAnswer::Close;
+    case MessageBoxButtons::Ok: return {A::Ok};
+    case MessageBoxButtons::OkCancel: return {A::Ok, A::Cancel};
+    case MessageBoxButtons::AbortRetryIgnore: return {A::Abort, A::Retry, A::Ignore};
+    case MessageBoxButtons::YesNoCancel: return {A::Yes, A::No, A::Cancel};
+    case MessageBoxButtons::YesNo: return {A::Yes, A::No};
+    case MessageBoxButtons::RetryCancel: return {A::Retry, A::Cancel};
+    case MessageBoxButtons::Close: return {A::Close};
     }
-    return MessageBoxAnswer::Ok;
+    return {A::Ok};
 }
+
+MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons) { return answersOf(buttons).front(); }
 
 MessageBoxAnswer CHeadlessMessageBoxes::show(SMessageBoxRequest& request)
 {

@@ -50,6 +50,8 @@ public:
     virtual MessageBoxAnswer show(SMessageBoxRequest& request) = 0;
 };
 
+// The answers of a button set, one a button in the order they are shown.
+std::vector<MessageBoxAnswer> answersOf(MessageBoxButtons buttons);
 // The answer a box gives when nobody chooses: its first button.
 MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons);
 

@@ -13,21 +13,6 @@ namespace {
 // Button id of the detail toggle; the others are the answers' ids.
 constexpr int kToggleId = 100;
 
-std::vector<MessageBoxAnswer> answersOf(MessageBoxButtons buttons)
-{
-    using A = MessageBoxAnswer;
-    switch (buttons) {
-    case MessageBoxButtons::Ok: return {A::Ok};
-    case MessageBoxButtons::OkCancel: return {A::Ok, A::Cancel};
-    case MessageBoxButtons::AbortRetryIgnore: return {A::Abort, A::Retry, A::Ignore};
-    case MessageBoxButtons::YesNoCancel: return {A::Yes, A::No, A::Cancel};
-    case MessageBoxButtons::YesNo: return {A::Yes, A::No};
-    case MessageBoxButtons::RetryCancel: return {A::Retry, A::Cancel};
-    case MessageBoxButtons::Close: return {A::Close};
-    }
-    return {A::Ok};
-}
-
 const char* labelOf(MessageBoxAnswer answer)
 {
     switch (answer) {
@@ -97,7 +82,7 @@ public:
                 request.detailsShown = !request.detailsShown;
                 continue;
             }
-            if (chosen < 0) return answers.size() == 1 ? answers[0] : defaultAnswer(request.buttons);
+            if (chosen < 0) return defaultAnswer(request.buttons);
             return static_cast<MessageBoxAnswer>(chosen);
         }
     }

@@ -3,25 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
 namespace {
-
-char foldCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(a[i]) != foldCase(b[i])) return false;
-    }
-    return true;
-}
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -79,8 +66,10 @@ std::optional<std::string> findIgnoringCase(const std::string& folder, std::stri
 }
 
 // Resolves component by component. `firstMissing` receives the index of the
-// first component that does not exist (parts.size() when all exist).
-std::string resolveParts(const std::vector<std::string_view>& parts, std::string base, size_t* firstMissing)
+// first component that does not exist (parts.size() when all exist) and
+// `existing` the path of the components before it.
+std::string resolveParts(const std::vector<std::string_view>& parts, std::string base, size_t* firstMissing,
+                         std::string* existing = nullptr)
 {
     size_t missing = parts.size();
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -96,6 +85,7 @@ std::string resolveParts(const std::vector<std::string_view>& parts, std::string
                 continue;
             }
             missing = i;
+            if (existing) *existing = base;
         }
         base = joinPath(base, part);
     }
@@ -110,6 +100,20 @@ std::string startOf(std::string_view name, std::string_view root)
 }
 
 }  // namespace
+
+char foldCase(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    }
+    return true;
+}
 
 std::string resolvePath(std::string_view name, std::string_view root)
 {
@@ -132,25 +136,16 @@ bool isConfinedName(std::string_view name)
     return true;
 }
 
-std::optional<std::string> resolveConfinedPath(std::string_view name, std::string_view root)
-{
-    if (!isConfinedName(name)) return std::nullopt;
-    return resolvePath(name, root);
-}
-
 bool createDirectories(std::string_view name, std::string_view root)
 {
     std::vector<std::string_view> parts = splitName(name);
     size_t firstMissing = 0;
-    std::string resolved = resolveParts(parts, startOf(name, root), &firstMissing);
-    if (firstMissing < parts.size()) {
-        // Rebuild the existing prefix, then make each missing folder in turn.
-        std::vector<std::string_view> existing(parts.begin(), parts.begin() + firstMissing);
-        std::string path = resolveParts(existing, startOf(name, root), nullptr);
-        for (size_t i = firstMissing; i < parts.size(); ++i) {
-            path = joinPath(path, parts[i]);
-            if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
-        }
+    std::string path;
+    std::string resolved = resolveParts(parts, startOf(name, root), &firstMissing, &path);
+    // Make each missing folder in turn below the existing ones.
+    for (size_t i = firstMissing; i < parts.size(); ++i) {
+        path = joinPath(path, parts[i]);
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
     }
     return isDirectoryPath(resolved.empty() ? std::string(".") : resolved);
 }

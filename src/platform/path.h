@@ -9,7 +9,6 @@
 // engine creates carry the spelling the engine used.
 //
 // Host paths (the results, and the roots passed in) are ordinary POSIX paths.
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +19,8 @@ namespace platform {
 // or to the current folder when `root` is empty (the result is then relative
 // too: "system/zav.ini"); a name that starts with a separator is taken from
 // the file system's root. ".." components are kept as they are, and a drive
-// ("C:") is an ordinary component: names from data files go through
-// resolveConfinedPath instead.
+// ("C:") is an ordinary component: names from data files are checked with
+// isConfinedName first.
 std::string resolvePath(std::string_view name, std::string_view root = {});
 
 // True when a name read from a data file stays below the folder it is taken
@@ -29,14 +28,15 @@ std::string resolvePath(std::string_view name, std::string_view root = {});
 // no NUL byte.
 bool isConfinedName(std::string_view name);
 
-// resolvePath for a name read from a data file: nothing when the name is not
-// confined (see above).
-std::optional<std::string> resolveConfinedPath(std::string_view name, std::string_view root);
-
 // Creates every missing folder of a data name (the name itself included), each
 // with the case the name gives. True when the whole name exists as a folder
 // afterwards.
 bool createDirectories(std::string_view name, std::string_view root = {});
+
+// ASCII letters in lower case, every other byte unchanged: names on disk and
+// keys in settings files compare this way.
+char foldCase(char c);
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 // One entry of a folder listing.
 struct DirectoryEntry {

@@ -24,20 +24,6 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
-char foldCase(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(a[i]) != foldCase(b[i])) return false;
-    }
-    return true;
-}
-
 // One line of the file as read, with what it means.
 struct Line {
     enum class Kind { kOther, kSection, kKey };

@@ -26,12 +26,6 @@ int gCursorCount = 0;
 // Whether the screen may go to sleep, as last asked of the window.
 int gScreenSaverAllowed = -1;
 
-intptr_t packPoint(int32_t x, int32_t y)
-{
-    return static_cast<intptr_t>(static_cast<int32_t>((static_cast<uint32_t>(y) << 16) |
-                                                      (static_cast<uint32_t>(x) & 0xFFFF)));
-}
-
 uintptr_t mouseKeys()
 {
     uintptr_t keys = 0;
@@ -39,10 +33,7 @@ uintptr_t mouseKeys()
     if (buttons & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
     if (buttons & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
     if (buttons & SDL_BUTTON_MMASK) keys |= MK_MBUTTON;
-    SDL_Keymod mods = SDL_GetModState();
-    if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
-    if (mods & KMOD_CTRL) keys |= MK_CONTROL;
-    return keys;
+    return keys | modifierKeys();
 }
 
 void queue(uint32_t message, uintptr_t wParam, intptr_t lParam) { gQueue.push_back({message, wParam, lParam}); }
@@ -179,7 +170,31 @@ Uint32 textureFormatOf(int32_t bitsPerPixel)
     }
 }
 
+// Expands 8-bit pixels through their colour table (0x00RRGGBB entries) into
+// opaque 0xAARRGGBB words.
+void expandThroughColors(const uint8_t* source, size_t count, const uint32_t* colors,
+                         std::vector<uint32_t>& out)
+{
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) out[i] = 0xFF000000u | (colors[source[i]] & 0xFFFFFF);
+}
+
 }  // namespace
+
+intptr_t packPoint(int32_t x, int32_t y)
+{
+    return static_cast<intptr_t>(static_cast<int32_t>((static_cast<uint32_t>(y) << 16) |
+                                                      (static_cast<uint32_t>(x) & 0xFFFF)));
+}
+
+uintptr_t modifierKeys()
+{
+    uintptr_t keys = 0;
+    SDL_Keymod mods = SDL_GetModState();
+    if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
+    if (mods & KMOD_CTRL) keys |= MK_CONTROL;
+    return keys;
+}
 
 SWindowMetrics windowMetrics() { return gMetricsSet ? gMetrics : SWindowMetrics{}; }
 
@@ -390,10 +405,7 @@ bool CVideoWindow::present(const FrameMemory& frame)
     }
     if (frame.bitsPerPixel() == 8) {
         size_t count = static_cast<size_t>(frame.width()) * static_cast<size_t>(frame.height());
-        mConverted.resize(count);
-        const uint32_t* colors = frame.colorTable();
-        const uint8_t* source = frame.pixels();
-        for (size_t i = 0; i < count; ++i) mConverted[i] = 0xFF000000u | (colors[source[i]] & 0xFFFFFF);
+        expandThroughColors(frame.pixels(), count, frame.colorTable(), mConverted);
         SDL_UpdateTexture(mFrameTexture, nullptr, mConverted.data(), frame.width() * 4);
     } else {
         SDL_UpdateTexture(mFrameTexture, nullptr, frame.pixels(), frame.pitch());
@@ -436,6 +448,9 @@ bool CVideoWindow::createFlipChain(int32_t width, int32_t height, int32_t bitsPe
 {
     releaseFlipChain();
     if (!mWindow || width <= 0 || height <= 0) return false;
+    // The back buffer holds whole bytes a pixel that a texture shows as they
+    // are; other depths (24, 15) have no such texture.
+    if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32) return false;
     if (!ensureRenderer(videoMemory)) return false;
     mChainTexture = SDL_CreateTexture(mRenderer, textureFormatOf(bitsPerPixel), SDL_TEXTUREACCESS_STREAMING,
                                       width, height);
@@ -448,7 +463,6 @@ bool CVideoWindow::createFlipChain(int32_t width, int32_t height, int32_t bitsPe
     mBackBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height) *
                            static_cast<size_t>(std::max(1, bitsPerPixel / 8)),
                        0);
-    mChainHasPalette = false;
     SDL_RenderSetLogicalSize(mRenderer, width, height);
     return true;
 }
@@ -460,7 +474,6 @@ void CVideoWindow::releaseFlipChain()
     mBackBuffers = 0;
     mBackBuffer.clear();
     mBackBuffer.shrink_to_fit();
-    mChainHasPalette = false;
     if (mRenderer) SDL_RenderSetLogicalSize(mRenderer, 0, 0);
 }
 
@@ -474,7 +487,6 @@ uint8_t* CVideoWindow::backBuffer(int32_t& pitch)
 void CVideoWindow::setChainPalette(const uint32_t (&colors)[256])
 {
     std::memcpy(mChainPalette, colors, sizeof mChainPalette);
-    mChainHasPalette = true;
 }
 
 void CVideoWindow::clearFlipChain()
@@ -493,8 +505,7 @@ bool CVideoWindow::flip()
     const uint8_t* pixels = backBuffer(pitch);
     if (mChainBits == 8) {
         size_t count = static_cast<size_t>(mChainWidth) * static_cast<size_t>(mChainHeight);
-        mConverted.resize(count);
-        for (size_t i = 0; i < count; ++i) mConverted[i] = 0xFF000000u | (mChainPalette[pixels[i]] & 0xFFFFFF);
+        expandThroughColors(pixels, count, mChainPalette, mConverted);
         SDL_UpdateTexture(mChainTexture, nullptr, mConverted.data(), mChainWidth * 4);
     } else {
         SDL_UpdateTexture(mChainTexture, nullptr, pixels, pitch);

@@ -178,7 +178,8 @@ public:
     // The full-screen flip chain of a display mode: a back buffer in memory
     // that the engine locks and draws into, and a streaming texture that a
     // flip shows on the whole display. videoMemory asks for an accelerated
-    // display (false: a software one).
+    // display (false: a software one). Only 8, 16 and 32 bits a pixel have a
+    // chain; other depths are refused.
     bool createFlipChain(int32_t width, int32_t height, int32_t bitsPerPixel, int backBuffers, bool videoMemory);
     void releaseFlipChain();
     bool hasFlipChain() const { return mChainTexture != nullptr; }
@@ -188,7 +189,6 @@ public:
     uint8_t* backBuffer(int32_t& pitch);
     // The colours of an 8-bit chain (0x00RRGGBB a entry).
     void setChainPalette(const uint32_t (&colors)[256]);
-    bool chainHasPalette() const { return mChainHasPalette; }
     // Fills the back buffer and the shown frame with colour 0.
     void clearFlipChain();
     // Shows the back buffer.
@@ -226,8 +226,13 @@ private:
     int32_t mChainBits = 0;
     std::vector<uint8_t> mBackBuffer;
     uint32_t mChainPalette[256] = {};
-    bool mChainHasPalette = false;
 };
+
+// A window message's lParam of a point: x in the low word, y in the high.
+intptr_t packPoint(int32_t x, int32_t y);
+
+// The modifier keys down now, as MK_SHIFT and MK_CONTROL bits.
+uintptr_t modifierKeys();
 
 // The window created last that still exists, or null.
 CVideoWindow* mainWindow();

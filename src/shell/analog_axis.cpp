@@ -1,5 +1,7 @@
 #include "shell/analog_axis.h"
 
+#include "foundation/math_util.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -62,15 +64,7 @@ float analogAxisValue(int axis)
     float r = (value - low) / (high - low);
     if (!row.unipolar) r = 2.0f * r - 1.0f;
     float z = gNullZone;
-    if (z > 0.0f && !row.noNullZone) {
-        if (r >= -z && r <= z) {
-            r = 0.0f;
-        } else if (r > z) {
-            r = (r - z) / (1.0f - z);
-        } else {
-            r = (r + z) / (1.0f - z);
-        }
-    }
+    if (z > 0.0f && !row.noNullZone) r = static_cast<float>(ApplyDeadZone(r, z));
     return r;
 }
 

@@ -17,11 +17,7 @@ int32_t screenHeight()
     return gFrameBuffer.ySize;
 }
 
-CContainer::CContainer()
-    : mMaxWidth(screenWidth())
-    , mMaxHeight(screenHeight())
-{
-}
+CContainer::CContainer() = default;
 
 CContainer::~CContainer() = default;
 
@@ -35,6 +31,16 @@ int32_t CContainer::GetMinHeight() const
     return mMinIsDefault ? kDefaultMinSize : mMinHeight;
 }
 
+int32_t CContainer::GetMaxWidth() const
+{
+    return mMaxFollowsScreen ? screenWidth() : mMaxWidth;
+}
+
+int32_t CContainer::GetMaxHeight() const
+{
+    return mMaxFollowsScreen ? screenHeight() : mMaxHeight;
+}
+
 CComponent* CContainer::GetChild(int index) const
 {
     if (index < 0 || index >= mChildCount) return nullptr;
@@ -43,10 +49,6 @@ CComponent* CContainer::GetChild(int index) const
 
 void CContainer::UpdateSurface()
 {
-    if (mMaxFollowsScreen) {
-        mMaxWidth = screenWidth();
-        mMaxHeight = screenHeight();
-    }
     CComponent::UpdateSurface();
     for (int i = 0; i < mChildCount; ++i) mChildren[i]->UpdateSurface();
 }
@@ -76,8 +78,8 @@ void CContainer::SetSize(int32_t width, int32_t height)
 {
     width = std::max(width, GetMinWidth());
     height = std::max(height, GetMinHeight());
-    width = std::min(width, mMaxWidth - 1);
-    height = std::min(height, mMaxHeight - 1);
+    width = std::min(width, GetMaxWidth() - 1);
+    height = std::min(height, GetMaxHeight() - 1);
     int32_t x = mX;
     int32_t y = mY;
     if (mKeepOnScreen && (x + width >= screenWidth() || y + height >= screenHeight())) {
@@ -215,8 +217,6 @@ void CContainer::SetMaxSize(int32_t width, int32_t height)
 void CContainer::ResetMaxSize()
 {
     mMaxFollowsScreen = 1;
-    mMaxWidth = screenWidth() - 1;
-    mMaxHeight = screenHeight() - 1;
 }
 
 void CContainer::ResetMinSize()

@@ -57,8 +57,10 @@ public:
     CComponent* GetFocus() const { return mFocus; }
     int32_t GetMinWidth() const;
     int32_t GetMinHeight() const;
-    int32_t GetMaxWidth() const { return mMaxWidth; }
-    int32_t GetMaxHeight() const { return mMaxHeight; }
+    // The screen's size while the maximum follows the screen, else the
+    // maximum set.
+    int32_t GetMaxWidth() const;
+    int32_t GetMaxHeight() const;
 
 private:
     // Moves x and y back so that the rectangle stays on the screen.
@@ -68,7 +70,7 @@ private:
     int32_t mMinWidth = 0;
     int32_t mMinHeight = 0;
     int32_t mMinIsDefault = 1;
-    int32_t mMaxWidth = 0;
+    int32_t mMaxWidth = 0;  // set by SetMaxSize; unused while following the screen
     int32_t mMaxHeight = 0;
     int32_t mMaxFollowsScreen = 1;
     int32_t mKeepOnScreen = 1;

@@ -17,9 +17,8 @@ CControlManager::CControlManager() = default;
 
 CControlManager::~CControlManager()
 {
-    UnregisterBindings();
+    RemoveAllBindings();
     ReleaseControls();
-    while (CControlEvent* binding = mBindings.removeAt(1)) deleteBinding(binding);
 }
 
 void CControlManager::SetOwner(CEventHandler* owner)

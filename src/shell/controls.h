@@ -12,15 +12,16 @@
 #include "foundation/ds_list.h"
 #include "foundation/streamable_object.h"
 #include "foundation/tag.h"
+#include "shell/analog_axis.h"
 
 class CKey;
 
 // Bytes of a button-name buffer.
 inline constexpr int kButtonNameSize = 256;
 // Axes a control may have (the rows of the analog axis table).
-inline constexpr int kControlAxisCount = 18;
+inline constexpr int kControlAxisCount = kAnalogAxisCount;
 // Value of an axis that no control provides.
-inline constexpr float kAxisNotSet = 10000.0f;
+inline constexpr float kAxisNotSet = kNoAxisValue;
 
 class CControl : public CStreamableObject {
 public:

@@ -30,9 +30,9 @@ bool keyStateDown(int32_t code)
 
 // The whole content of a file through the archive layer; false when it does
 // not open.
-bool readWholeFile(const char* folder, const char* name, std::string& bytes)
+bool readWholeFile(const char* name, std::string& bytes)
 {
-    CKegFileStream stream(folder, name, "rb", kKeyStreamTag, false, kBinaryStream);
+    CKegFileStream stream("", name, "rb", kKeyStreamTag, false, kBinaryStream);
     if (!stream.IsOpen()) return false;
     const int32_t length = stream.GetLength();
     bytes.assign(length > 0 ? static_cast<size_t>(length) : 0, '\0');
@@ -153,7 +153,7 @@ void CKeyManager::ResetToDefaults()
     mResetting = true;
     mLoadFailed = false;
     std::string prepared;
-    if (readWholeFile("", kPreparedKeyFileName, prepared) && !prepared.empty()) {
+    if (readWholeFile(kPreparedKeyFileName, prepared) && !prepared.empty()) {
         writeWholeFile(kKeyFileName, prepared);
         Load(kKeyFileName);
     } else {

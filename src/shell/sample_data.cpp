@@ -83,12 +83,8 @@ void sampleStartupFont(std::vector<uint8_t>& index, std::vector<uint8_t>& glyphs
     index.assign(widths.begin(), widths.end());
 }
 
-// A font image of the engine's bitmap fonts: rows of glyphs on background
-// 255, each line of glyphs headed by a row of markers (one run of the marker
-// colour over each glyph's width), the last line closed by a marker row of
-// its own. The glyphs are drawn in the largest size of an installed face
-// that fits the image; glyphs that do not fit at the smallest size are left
-// out (the font then has fewer characters).
+}  // namespace
+
 std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
 {
     constexpr uint8_t kBackground = 255;
@@ -130,6 +126,8 @@ std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
         return result;
     };
 
+    // The largest size that fits, else the smallest (drawn until the image
+    // is full); boxes without a face.
     Layout chosen;
     bool haveFace = false;
     for (int size = 24; size >= 5 && !chosen.fits; --size) {
@@ -137,13 +135,11 @@ std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
         if (!haveFace) break;
         chosen = layout(size, true);
     }
-    if (!chosen.fits) {
-        haveFace = haveFace && (face.open("DejaVu Sans", 5) || face.open("Liberation Sans", 5));
-        chosen = layout(5, haveFace);
-    }
+    if (!haveFace) chosen = layout(5, false);
 
     int x = 0;
     int top = 0;  // the current line's marker row
+    bool full = false;  // a line did not fit: `top` is the row below the last drawn line
     const int lineHeight = chosen.lineHeight;
     for (int code = firstDrawn; code <= entry.lastCode; ++code) {
         const int w = chosen.widths[static_cast<size_t>(code - firstDrawn)];
@@ -151,7 +147,10 @@ std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
             x = 0;
             top += lineHeight + 1;
         }
-        if (top + lineHeight + 2 >= height) break;
+        if (top + lineHeight + 2 >= height) {
+            full = true;
+            break;
+        }
         std::fill_n(image.begin() + static_cast<ptrdiff_t>(top) * width + x, w, kMarker);
         std::vector<uint8_t> mask(static_cast<size_t>(w) * lineHeight, 0);
         if (haveFace) {
@@ -166,10 +165,13 @@ std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
                 if (mask[r * w + c]) image[static_cast<size_t>(top + 1 + r) * width + x + c] = kInk;
         x += w + 1;
     }
-    // The closing marker row.
-    image[static_cast<size_t>(top + lineHeight + 1) * width] = kMarker;
+    // The closing marker row, below the last line drawn.
+    const int closing = full ? top : top + lineHeight + 1;
+    if (closing < height) image[static_cast<size_t>(closing) * width] = kMarker;
     return image;
 }
+
+namespace {
 
 // Builds a KGX archive of loose files, then removes the loose copies so that
 // the program reads them from the archive.

@@ -5,8 +5,21 @@
 // the palette. Made with the engine's own writers, so that a fresh checkout
 // can start zavedit and the tests can start the application in a folder of
 // their own. No data files come with the project.
+#include <cstdint>
 #include <string>
+#include <vector>
+
+struct SGlobalFont;
 
 // Writes the data folder `folder` (created when missing). The current folder
 // is restored afterwards. False, with the reason in `error`, on any failure.
 bool writeSampleData(const std::string& folder, std::string* error);
+
+// A font image of the engine's bitmap fonts for a global font entry (its
+// width × height bytes): rows of glyphs on background 255, each line of
+// glyphs headed by a row of markers (one run of the marker colour 1 over each
+// glyph's width), the last line closed by a marker row of its own whose only
+// marker is in column 0. The glyphs are drawn in the largest size of an
+// installed face that fits the image; glyphs that do not fit at the smallest
+// size are left out (the font then has fewer characters).
+std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry);

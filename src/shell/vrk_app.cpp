@@ -6,6 +6,8 @@
 #include "foundation/vrk_exception.h"
 #include "platform/crt_random.h"
 #include "platform/clock.h"
+#include "platform/keyboard_scancodes.h"
+#include "platform/library.h"
 #include "platform/message_box.h"
 #include "platform/video_window.h"
 #include "render/console_input.h"
@@ -24,7 +26,6 @@
 #include "shell/main_frame.h"
 #include "shell/settings.h"
 
-#include <SDL.h>
 #include <cstring>
 #include <string>
 #include <sys/sysinfo.h>
@@ -51,14 +52,6 @@ constexpr int kMessagesPerPump = 15;
 constexpr const char* kLowMemoryText =
     "This program may not function properly without 64MB of available physical and/or virtual "
     "memory.  Please close unused applications to free additional memory.";
-
-// The set-1 scan code of a key message (bits 16..23 of lParam); the menu key
-// is recorded as 127.
-int32_t scanCodeOf(intptr_t lParam)
-{
-    int32_t code = static_cast<int32_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFF);
-    return code == 0x5D ? 0x7F : code;
-}
 
 }  // namespace
 
@@ -159,13 +152,7 @@ void CVRKApp::SetWorkingDirectory()
 {
     // The program's folder is where its libraries lie; the data is read from
     // the folder the program was started in, which stays the current folder.
-    char path[4096];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return;
-    path[n] = 0;
-    std::string exe(path);
-    size_t cut = exe.find_last_of('/');
-    gProgramDirectory = cut == std::string::npos ? std::string() : exe.substr(0, cut);
+    gProgramDirectory = platform::programFolder();
     if (gProgramDirectory.size() > 256) gProgramDirectory.resize(256);
 }
 
@@ -293,12 +280,12 @@ bool CVRKApp::PumpMessage()
 
     // Modifier repair: a Shift or Ctrl released while another window had the
     // keyboard never reaches us as a key-up.
-    SDL_Keymod mods = SDL_GetModState();
-    if ((gKeyState[kScanLeftShift] || gKeyState[kScanRightShift]) && !(mods & KMOD_SHIFT)) {
+    uintptr_t mods = platform::modifierKeys();
+    if ((gKeyState[kScanLeftShift] || gKeyState[kScanRightShift]) && !(mods & platform::MK_SHIFT)) {
         gKeyReleaseQueue.Put(kScanLeftShift);
         gKeyReleaseQueue.Put(kScanRightShift);
     }
-    if (gKeyState[kScanControl] && !(mods & KMOD_CTRL)) gKeyReleaseQueue.Put(kScanControl);
+    if (gKeyState[kScanControl] && !(mods & platform::MK_CONTROL)) gKeyReleaseQueue.Put(kScanControl);
 
     if (gQuit && !gSimulationRunning) {
         if (!mMainFrame || !mMainFrame->exists()) return false;
@@ -317,12 +304,12 @@ bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
     case platform::WM_SYSKEYDOWN:
         if (!WantsKeyboard()) return false;
         if (message.lParam & (1 << 30)) return false;  // auto-repeat
-        gLastKeyPressed = scanCodeOf(message.lParam);
+        gLastKeyPressed = platform::keyStateIndex(message.lParam);
         gKeyState[gLastKeyPressed] = 1;
         return false;
     case platform::WM_KEYUP:
     case platform::WM_SYSKEYUP:
-        if (WantsKeyboard()) gKeyReleaseQueue.Put(scanCodeOf(message.lParam));
+        if (WantsKeyboard()) gKeyReleaseQueue.Put(platform::keyStateIndex(message.lParam));
         return false;
     case platform::WM_CHAR:
         if (WantsKeyboard()) putKey(static_cast<signed char>(message.wParam & 0xFF));
@@ -332,6 +319,9 @@ bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
         if ((message.wParam & 0xFFF0) == platform::SC_SCREENSAVE ||
             (message.wParam & 0xFFF0) == platform::SC_MONITORPOWER) {
             if (gSimulationRunning && gFrameTime != 0) return false;
+            // Otherwise the screen saver may start: a full-screen game mode
+            // gives the display back first.
+            if (gVideoManager && gVideoManager->isFullScreen()) leaveGameModeForDialog();
         }
         return false;
     default:

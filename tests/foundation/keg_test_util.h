@@ -1,6 +1,8 @@
 #pragma once
 // Archives built byte by byte for the archive tests, and a scratch working
 // folder: every data name of the program is relative to the working folder.
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace kegtest {
 
@@ -100,22 +100,9 @@ inline std::string readFile(const std::string& path)
 // Runs each test in a fresh empty working folder.
 class ScratchFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        mPrevious = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "zav-keg-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        std::filesystem::current_path(mFolder);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(mPrevious);
-        std::filesystem::remove_all(mFolder);
-    }
-
-    std::filesystem::path mPrevious;
-    std::filesystem::path mFolder;
+    test_support::TempFolder mTemp;
+    const std::filesystem::path mFolder = mTemp.path();
+    test_support::CurrentFolder mCurrent{mFolder};
 };
 
 }  // namespace kegtest

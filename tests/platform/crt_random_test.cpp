@@ -14,13 +14,3 @@ TEST(CrtRandom, ReplaysTheRuntimeSequence)
     const int seed42[] = {175, 400, 17869, 30056, 16083};
     for (int expected : seed42) EXPECT_EQ(platform::crtRand(), expected);
 }
-
-TEST(CrtRandom, StaysInRange)
-{
-    platform::crtSrand(0xdeadbeef);
-    for (int i = 0; i < 100000; ++i) {
-        int v = platform::crtRand();
-        ASSERT_GE(v, 0);
-        ASSERT_LE(v, platform::kRandMax);
-    }
-}

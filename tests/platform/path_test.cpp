@@ -5,27 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
+using test_support::CurrentFolder;
 using test_support::TempFolder;
-
-// Runs a test body with the current folder moved to a temporary folder.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const std::string& path)
-    {
-        char* previous = ::getcwd(nullptr, 0);
-        previous_ = previous;
-        std::free(previous);
-        EXPECT_EQ(::chdir(path.c_str()), 0);
-    }
-    ~CurrentFolder() { EXPECT_EQ(::chdir(previous_.c_str()), 0); }
-
-private:
-    std::string previous_;
-};
 
 TEST(Path, ResolvesExistingComponentsWhateverTheirCase)
 {
@@ -113,13 +97,7 @@ TEST(Path, ConfinesNamesFromDataFiles)
         {"a/..", false},
         {std::string("a\0b", 3), false},
     };
-    TempFolder root;
-    root.write("Models/Sphere.bin", "");
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::isConfinedName(c.name), c.confined) << c.name;
-        EXPECT_EQ(platform::resolveConfinedPath(c.name, root.str()).has_value(), c.confined) << c.name;
-    }
-    EXPECT_EQ(platform::resolveConfinedPath("models\\sphere.bin", root.str()), root.str() + "/Models/Sphere.bin");
+    for (const Case& c : cases) EXPECT_EQ(platform::isConfinedName(c.name), c.confined) << c.name;
 }
 
 TEST(Path, ListsAFolderInNameOrder)

@@ -14,9 +14,9 @@
 #include "render/frame_buffer.h"
 #include "render/startup_file_set.h"
 
-#include <gtest/gtest.h>
+#include "support/temp_folder.h"
 
-#include <stdlib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -107,12 +107,6 @@ class FileSystemManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mPrevious = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "zav-fsm-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        mFolder = pattern;
-        fs::current_path(mFolder);
-
         mFrame.assign(640 * 480, 0);
         mapFrameBuffer(mFrame.data(), 640, 480, 8, 0);
         mSavedKegConsole = gKegConsoleHooks;
@@ -138,8 +132,6 @@ protected:
         gSession = nullptr;
         clearKeyQueue();
         unmapFrameBuffer();
-        fs::current_path(mPrevious);
-        fs::remove_all(mFolder);
     }
 
     // Runs the manager through CFlightKeg, as the editor's menu does.
@@ -156,12 +148,13 @@ protected:
         return nullptr;
     }
 
+    test_support::TempFolder mTemp;
+    const fs::path mFolder = mTemp.path();
+    test_support::CurrentFolder mCurrent{mFolder};
     CFlightKeg mKeg;
     Session mSession;
-    fs::path mFolder;
 
 private:
-    fs::path mPrevious;
     std::vector<uint8_t> mFrame;
     SKegConsoleHooks mSavedKegConsole;
     SKegModelHooks mSavedModelHooks;

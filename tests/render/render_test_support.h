@@ -2,6 +2,8 @@
 // Shared helpers of the render tests: a scratch working folder with the data
 // folders the engine reads (art, fog, startup), a generated palette, and the
 // internal message of an engine exception.
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <strings.h>
 #include <unistd.h>
@@ -63,23 +65,14 @@ inline void writeFile(const std::filesystem::path& path, const std::vector<uint8
 class ScratchFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    root_ = std::filesystem::temp_directory_path() /
-            ("zav_render_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
     for (const char* folder : {"art", "fog", "startup"})
       std::filesystem::create_directories(root_ / folder);
-    std::filesystem::current_path(root_);
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
-  }
-  std::filesystem::path root_;
+  test_support::TempFolder temp_;
+  const std::filesystem::path root_ = temp_.path();
 
  private:
-  std::filesystem::path previous_;
+  test_support::CurrentFolder current_{root_};
 };
 
 }  // namespace render_test

@@ -116,8 +116,11 @@ TEST_F(ToolkitTest, SizeLimits)
     box.SetSize(300, 300);
     EXPECT_EQ(box.width(), 199);
     box.ResetMaxSize();
-    box.SetSize(100, 100);
     EXPECT_EQ(box.GetMaxWidth(), 640);
+    // Back to following the screen: the same limit as a fresh container.
+    box.SetSize(5000, 5000);
+    EXPECT_EQ(box.width(), 639);
+    EXPECT_EQ(box.height(), 479);
     // A fresh container can be at most one pixel smaller than the screen.
     CContainer fresh;
     fresh.SetSize(5000, 5000);

@@ -58,22 +58,19 @@ class GlobalFontsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        mOldFolder = std::filesystem::current_path();
         for (const SGlobalFont& font : gGlobalFonts) {
             mFolder.write(std::string("art/") + font.fileName,
                     fontImage(font.width, font.height, font.firstCode, font.lastCode, 1));
         }
-        std::filesystem::current_path(mFolder.path());
     }
     void TearDown() override
     {
         freeGlobalFonts();
         gUIFontManager = nullptr;
-        std::filesystem::current_path(mOldFolder);
     }
 
     test_support::TempFolder mFolder;
-    std::filesystem::path mOldFolder;
+    test_support::CurrentFolder mCurrent{mFolder.path()};
 };
 
 TEST_F(GlobalFontsTest, LoadsTheTwelveFontsWithTheirSettings)

@@ -19,9 +19,7 @@ class KeyFolderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        mOldFolder = std::filesystem::current_path();
         std::filesystem::create_directories(mFolder.path() / "system");
-        std::filesystem::current_path(mFolder.path());
         std::memset(gKeyState, 0, sizeof gKeyState);
         std::memset(gBindingCells, 0, sizeof gBindingCells);
         gKeyManager.BuildDefaults();
@@ -34,7 +32,6 @@ protected:
         std::memset(gKeyState, 0, sizeof gKeyState);
         platform::headlessMessageBoxes().clear();
         platform::headlessMessageBoxes().setEcho(true);
-        std::filesystem::current_path(mOldFolder);
     }
 
     // The texts of the message boxes shown since the test started.
@@ -46,7 +43,7 @@ protected:
     }
 
     test_support::TempFolder mFolder;
-    std::filesystem::path mOldFolder;
+    test_support::CurrentFolder mCurrent{mFolder.path()};
 };
 
 } // namespace key_test

@@ -27,7 +27,6 @@ class SettingsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        mOldFolder = std::filesystem::current_path();
         // The program's folder always has its system folder.
         std::filesystem::create_directories(mDefaults.path() / "system");
         std::filesystem::create_directories(mFolder.path() / "system");
@@ -57,7 +56,6 @@ protected:
             mGuids[axis].toParts(parts);
             setAxisGUID(axis, parts[0], parts[1], parts[2], parts[3]);
         }
-        std::filesystem::current_path(mOldFolder);
     }
 
     void writeFile(const std::string& text) { mFolder.write("system/zav.ini", text); }
@@ -105,7 +103,7 @@ protected:
 
 private:
     TempFolder mDefaults;
-    std::filesystem::path mOldFolder;
+    test_support::CurrentFolder mCurrent{mFolder.path()};
     int32_t mFogR = 0;
     int32_t mWindMode = 0;
     int32_t mUnitsFeet = 0;

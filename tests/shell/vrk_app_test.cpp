@@ -15,6 +15,7 @@
 #include "shell/key_queue.h"
 #include "shell/key_state.h"
 #include "shell/sample_data.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,6 @@ protected:
     void SetUp() override
     {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        char pattern[] = "/tmp/zav-app-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        mPrevious = fs::current_path();
         std::string error;
         ASSERT_TRUE(writeSampleData((mRoot / "data").string(), &error)) << error;
         fs::current_path(mRoot / "data");
@@ -86,10 +83,7 @@ protected:
         // A start-up that failed leaves what it mounted; the next test starts clean.
         if (gKegManager) gKegManager->release();
         gQuit = 0;
-        fs::current_path(mPrevious);
         platform::InstanceLock::setFolder("");
-        std::error_code ignored;
-        fs::remove_all(mRoot, ignored);
     }
 
     static bool boxSaid(const std::string& words)
@@ -102,8 +96,9 @@ protected:
         return false;
     }
 
-    fs::path mRoot;
-    fs::path mPrevious;
+    test_support::TempFolder mTemp;
+    const fs::path mRoot = mTemp.path();
+    test_support::CurrentFolder mCurrent{mRoot};
 };
 
 TEST_F(AppTest, StartsRunsFramesAndWritesTheSettingsAtExit)

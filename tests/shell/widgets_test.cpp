@@ -33,16 +33,13 @@ class WidgetTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        mOldFolder = std::filesystem::current_path();
         std::filesystem::create_directories(mFolder.path() / "art");
-        std::filesystem::current_path(mFolder.path());
         mOldHandler = platform::setAssertionHandler(
                 [](const char* expression, const char*, int) { throw std::string(expression); });
     }
     void TearDown() override
     {
         platform::setAssertionHandler(mOldHandler);
-        std::filesystem::current_path(mOldFolder);
     }
 
     // A PBG file of solid images of the indices, each width x height.
@@ -81,7 +78,7 @@ protected:
     }
 
     test_support::TempFolder mFolder;
-    std::filesystem::path mOldFolder;
+    test_support::CurrentFolder mCurrent{mFolder.path()};
     platform::AssertionHandler mOldHandler = nullptr;
 };
 

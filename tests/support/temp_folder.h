@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test, removed with everything in it afterwards, and
+// a change of the current folder that is undone at the end of its scope.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,29 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Makes a folder the current one for the life of the object and goes back
+// to the previous current folder afterwards. Declared after the TempFolder it
+// enters, so that it leaves the folder before the folder is removed.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+    const std::filesystem::path& previous() const { return previous_; }
+
+private:
+    std::filesystem::path previous_;
 };
 
 }  // namespace test_support

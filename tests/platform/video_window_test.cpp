@@ -7,7 +7,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -263,6 +267,83 @@ TEST_F(VideoWindowTest, FlipChainShowsItsBackBuffer)
     EXPECT_EQ(pixels[(height / 2) * width + width / 2], 0xFFFFFF00u);
     mWindow.releaseFlipChain();
     EXPECT_FALSE(mWindow.hasFlipChain());
+}
+
+TEST_F(VideoWindowTest, FlipChainTakesOnlyWholeBytePixelDepths)
+{
+    // Displays list 24- and 15-bit modes too; a chain of those would be
+    // shown from a back buffer smaller than the texture reads.
+    struct Case {
+        int32_t bits;
+        bool made;
+        int32_t pitch;
+    };
+    const Case cases[] = {{8, true, 4}, {15, false, 0}, {16, true, 8}, {24, false, 0}, {32, true, 16}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(mWindow.createFlipChain(4, 2, c.bits, 1, false), c.made) << c.bits;
+        int32_t pitch = 0;
+        EXPECT_EQ(mWindow.backBuffer(pitch) != nullptr, c.made) << c.bits;
+        EXPECT_EQ(pitch, c.pitch) << c.bits;
+        if (c.made) {
+            EXPECT_TRUE(mWindow.flip()) << c.bits;
+        }
+        EXPECT_EQ(mWindow.hasFlipChain(), c.made) << c.bits;
+        mWindow.releaseFlipChain();
+    }
+}
+
+// Sets environment variables for a scope (null: unset) and puts them back.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        mSaved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = mSaved.rbegin(); it != mSaved.rend(); ++it) {
+            if (it->second) {
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            } else {
+                ::unsetenv(it->first.c_str());
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
+};
+
+TEST(DisplayModes, NoScreenWithoutADisplayOrOnAScreenlessDriver)
+{
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* driver;
+        bool noScreen;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, true},     {"", "", nullptr, true},
+        {":0", nullptr, nullptr, false},       {nullptr, "wayland-0", nullptr, false},
+        {":0", nullptr, "dummy", true},        {":0", nullptr, "offscreen", true},
+        {":0", nullptr, "x11", false},         {nullptr, nullptr, "x11", true},
+        {nullptr, "wayland-0", "wayland", false},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        environment.set("DISPLAY", c.display);
+        environment.set("WAYLAND_DISPLAY", c.wayland);
+        environment.set("SDL_VIDEODRIVER", c.driver);
+        EXPECT_EQ(platform::hasNoScreen(), c.noScreen)
+            << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+            << (c.driver ? c.driver : "-");
+    }
 }
 
 TEST(DisplayModes, SyntheticListAndChanges)
