@@ -51,12 +51,9 @@ int32_t hardwareKindIndex(const char* name)
 // the most significant byte.
 int32_t codeOfChars(const char* text)
 {
-    uint32_t code = 0;
-    for (int i = 0; i < 4; ++i) {
-        uint8_t c = text[0] ? static_cast<uint8_t>(*text++) : 0;
-        code = code << 8 | c;
-    }
-    return static_cast<int32_t>(code);
+    char chars[4] = {};
+    for (int i = 0; i < 4 && text[i] != '\0'; ++i) chars[i] = text[i];
+    return static_cast<int32_t>(STag::fromChars(chars).getCode());
 }
 
 bool startsNumber(char c)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/keg_manager.h"
 #include "foundation/message_lookup.h"
 #include "foundation/stream_line.h"
 #include "platform/path.h"
@@ -77,7 +78,8 @@ CFileStream::~CFileStream()
 
 void CFileStream::Close()
 {
-    if (mFile && mOwnsFile) std::fclose(mFile);
+    // kegClose keeps an archive handle for reuse and closes any other.
+    if (mFile && mOwnsFile) kegClose(mFile);
     mFile = nullptr;
     mOwnsFile = false;
 }
@@ -200,7 +202,6 @@ int CFileStream::ReadLine(char* buffer, int capacity)
     int32_t left = BytesLeft();
     if (left <= 0) return 0;
     char line[kLineBufferSize];
-    int32_t read = 0;
     if (IsText()) {
         // fgets: at most `limit` bytes, up to and including the line feed.
         int32_t limit = stream_line::lineLimit(kTextFileLineLimit, capacity);
@@ -235,6 +236,7 @@ int CFileStream::ReadLine(char* buffer, int capacity)
     std::ungetc(first, mFile);
     int32_t limit = stream_line::lineLimit(kBinaryLineLimit, capacity);
     if (limit > left) limit = left;
+    int32_t read = 0;
     int32_t length = 0;
     bool ended = false;
     while (read < limit) {

@@ -38,6 +38,8 @@ public:
     void WriteIndent() override;
 
     virtual bool IsEOF();
+    // Gives an owned handle back with kegClose: an archive handle is kept for
+    // reuse, any other is closed.
     virtual void Close();
     bool IsOpen() const { return mFile != nullptr; }
     FILE* GetFile() const { return mFile; }

@@ -18,22 +18,20 @@ void CFlightKeg::loadSceneryFiles()
         !gSceneryFileHooks.hasSceneryManager())
         return;
 
-    StringList files(false);
-    FindFilesByExtension("SCENERY", "SCF", files, true, nullptr);
-    StringIter names(&files);
-    while (!names.isDone()) gSceneryFileHooks.loadSceneryFile(*this, names.next(true)->getText());
+    // The archives and the current folder first, then the same folder under
+    // each search root (its archives are already counted).
+    auto loadFound = [this](bool includeArchives, const char* root) {
+        StringList files(false);
+        FindFilesByExtension("SCENERY", "SCF", files, includeArchives, root);
+        StringIter names(&files);
+        while (!names.isDone()) gSceneryFileHooks.loadSceneryFile(*this, names.next(true)->getText());
+    };
+    loadFound(true, nullptr);
 
     StringList roots(false);
     FindDriveRoots(roots);
     StringIter rootIter(&roots);
-    while (!rootIter.isDone()) {
-        const VRKStr* root = rootIter.next(true);
-        StringList rootFiles(false);
-        FindFilesByExtension("SCENERY", "SCF", rootFiles, false, root->getText());
-        StringIter rootNames(&rootFiles);
-        while (!rootNames.isDone())
-            gSceneryFileHooks.loadSceneryFile(*this, rootNames.next(true)->getText());
-    }
+    while (!rootIter.isDone()) loadFound(false, rootIter.next(true)->getText());
 }
 
 void CFlightKeg::runFileSystemManager()

@@ -1,12 +1,8 @@
 #include "foundation/instance.h"
 
-#include <cstdio>
 #include <memory>
-#include <string>
 
 #include "foundation/keg_file_stream.h"
-#include "foundation/keg_manager.h"
-#include "foundation/keg_support.h"
 #include "foundation/streamable_object.h"
 
 CInstance* gInstance = nullptr;
@@ -26,26 +22,6 @@ bool noModelObject(CStreamableObject&)
 void noWorldFileName(CStreamableObject&, const char*) { }
 
 SWorldObjectAccess gWorldObjects = { noClone, noModelObject, noWorldFileName };
-
-// The size of a world file as the archive layer sees it (the member's size,
-// else the loose file's), so that reading stops at the member's end.
-int32_t worldFileLength(const char* fileName)
-{
-    const std::string path = kegMakePath("world", fileName);
-    if (gKegManager != nullptr) return gKegManager->getFileSize(path.c_str());
-    int64_t size = kegDiskFileSize(path.c_str());
-    if (size < 0) return -1;
-    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
-}
-
-// Gives the handle back to the archive layer however the read ends.
-struct SKegHandle {
-    FILE* file;
-    ~SKegHandle()
-    {
-        if (file != nullptr) kegClose(file);
-    }
-};
 
 } // namespace
 
@@ -172,11 +148,9 @@ CStreamableObject* CInstance::CreateFromFile(const STag& base, const STag& sub, 
     std::unique_ptr<CStreamableObject> object(CreateInstance(base, sub));
     if (!object) return nullptr;
 
-    SKegHandle handle { kegOpen("world", fileName, "rb") };
-    if (handle.file == nullptr) return object.release();
-
     // World files are text streams; the stream stops at the member's end.
-    CKegFileStream stream(handle.file, worldFileLength(fileName), 'sveh', true, kTextStream);
+    CKegFileStream stream("world", fileName, "rb", 'sveh', true, kTextStream);
+    if (!stream.IsOpen()) return object.release();
     const bool modelObject = gWorldObjects.isModelObject(*object);
     object->ReadObject(stream, true);
     if (modelObject) gWorldObjects.setWorldFileName(*object, fileName);

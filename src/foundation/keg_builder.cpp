@@ -1,9 +1,11 @@
 #include "foundation/keg_builder.h"
 
+#include "foundation/byte_order.h"
 #include "foundation/keg_file.h"
 #include "foundation/keg_manager.h"
 #include "foundation/keg_support.h"
 #include "foundation/string_list.h"
+#include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
 #include "platform/path.h"
 
@@ -25,8 +27,6 @@ SKegModelHooks gKegModelHooks;
 namespace {
 
 const char* const kSourceFile = "engine/keg";
-const char* const kUnexpected =
-    "An unexpected error has occurred.  The requested action cannot be completed.";
 
 // Member bytes are copied in blocks of this size; the archive checksum reads
 // the data area in blocks of kChecksumBlock from one heap buffer.
@@ -50,11 +50,6 @@ std::string format(const char* pattern, ...)
     std::vsnprintf(buffer, sizeof buffer, pattern, args);
     va_end(args);
     return buffer;
-}
-
-void put32(unsigned char* out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
 
 // "Press any key..." on line 4, then show and wait: the ending of every notice.
@@ -145,19 +140,19 @@ std::vector<unsigned char> encodeDirectory(const std::string& volumeName,
                                            const std::vector<SBuildEntry>& entries, int32_t checksum)
 {
     std::vector<unsigned char> bytes(kKgxHeaderSize + entries.size() * kKgxEntrySize, 0);
-    put32(bytes.data(), static_cast<uint32_t>(kKegOrderExtd));
+    storeLE32(bytes.data(), static_cast<uint32_t>(kKegOrderExtd));
     // The volume name keeps at least one terminating zero in its field.
     std::memcpy(bytes.data() + 4, volumeName.data(), std::min<size_t>(volumeName.size(), kKgxVolumeNameSize - 1));
-    put32(bytes.data() + 260, static_cast<uint32_t>(entries.size()));
-    put32(bytes.data() + 264, 0);
-    put32(bytes.data() + 268, static_cast<uint32_t>(checksum));
+    storeLE32(bytes.data() + 260, static_cast<uint32_t>(entries.size()));
+    storeLE32(bytes.data() + 264, 0);
+    storeLE32(bytes.data() + 268, static_cast<uint32_t>(checksum));
     unsigned char* entry = bytes.data() + kKgxHeaderSize;
     for (const SBuildEntry& e : entries) {
         std::memcpy(entry, e.name.data(), e.name.size());  // names are checked to fit with their zero
-        put32(entry + 64, static_cast<uint32_t>(e.size));
-        put32(entry + 68, static_cast<uint32_t>(e.offset));
-        put32(entry + 72, static_cast<uint32_t>(e.time));
-        put32(entry + 76, static_cast<uint32_t>(e.checksum));
+        storeLE32(entry + 64, static_cast<uint32_t>(e.size));
+        storeLE32(entry + 68, static_cast<uint32_t>(e.offset));
+        storeLE32(entry + 72, static_cast<uint32_t>(e.time));
+        storeLE32(entry + 76, static_cast<uint32_t>(e.checksum));
         entry += kKgxEntrySize;
     }
     return bytes;
@@ -357,27 +352,13 @@ void kegConsoleEmptyKeys()
 
 // --- checksums ---------------------------------------------------------------
 
-void CKegMemberChecksum::add(const unsigned char* bytes, size_t count)
+void CKegChecksum::add(const unsigned char* bytes, size_t count)
 {
     uint32_t sum = mSum, index = mIndex, previous = mPrevious;
     for (size_t i = 0; i < count; ++i) {
         uint32_t b = bytes[i];
-        sum += b + index / (previous + 1);
-        ++index;
-        previous = b;
-    }
-    mSum = sum;
-    mIndex = index;
-    mPrevious = previous;
-}
-
-void CKegArchiveChecksum::add(const unsigned char* bytes, size_t count)
-{
-    uint32_t sum = mSum, index = mIndex, previous = mPrevious;
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t b = bytes[i];
-        uint32_t signedByte = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(b)));
-        sum += signedByte + index / (previous + 1);
+        uint32_t added = mSignedBytes ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(b))) : b;
+        sum += added + index / (previous + 1);
         ++index;
         previous = b;
     }
@@ -416,8 +397,10 @@ bool buildArchive(CKegFile& archive, const char* archiveName, const char* volume
     // Files that cannot be found, and names that do not fit a member name
     // field, are dropped before the directory is laid out. A file that exists
     // but cannot be read ends the build: the archive would lack it unnoticed.
-    for (uint16_t position = 1; position <= files.count();) {
-        VRKStr* path = files.at(position);
+    // Positions run to the count itself: an int, since a 16-bit position
+    // after 65535 would wrap to 0.
+    for (int position = 1; position <= files.count();) {
+        VRKStr* path = files.at(static_cast<uint16_t>(position));
         const char* text = path->getText();
         bool keep = true;
         if (std::strlen(text) > kKgxMaxMemberName) {
@@ -438,7 +421,7 @@ bool buildArchive(CKegFile& archive, const char* archiveName, const char* volume
         if (keep) {
             ++position;
         } else {
-            files.removeAt(position);
+            files.removeAt(static_cast<uint16_t>(position));
             delete path;
         }
     }
@@ -553,9 +536,8 @@ void closeListFile(CKegManager& manager)
     }
 }
 
-bool buildPrompted(CKegManager& manager, const char* listFileName)
+bool buildPrompted(const char* listFileName)
 {
-    (void)manager;
     std::string name = kegConsolePrompt("Enter name of .KEG to build : ", 255, 0);
     if (name.empty()) return false;
     name = kegUpper(name.c_str());
@@ -566,10 +548,8 @@ bool buildPrompted(CKegManager& manager, const char* listFileName)
     return buildFromListFile(archive, name.c_str(), volume.c_str(), listFileName ? listFileName : kKegListFileName);
 }
 
-bool buildQuiet(CKegManager& manager, const char* archiveName, const char* volumeName,
-                const char* listFileName)
+bool buildQuiet(const char* archiveName, const char* volumeName, const char* listFileName)
 {
-    (void)manager;
     CKegFile archive;
     return buildFromListFile(archive, archiveName, volumeName, listFileName ? listFileName : kKegListFileName);
 }
@@ -624,9 +604,8 @@ bool extractOne(CKegFile& archive, const char* name)
 
 // --- catalogue ---------------------------------------------------------------
 
-void catalogue(CKegManager& manager, const char* archiveName)
+void catalogue(const char* archiveName)
 {
-    (void)manager;
     kegConsoleClear();
     kegConsoleEmptyKeys();
     std::string name = archiveName ? archiveName : "";
@@ -674,7 +653,8 @@ void extractTexture(CKegManager& manager, const char* textureName)
     if (list != nullptr) std::fprintf(list, "ART\\%s\n", texture.c_str());
     size_t dot = texture.find('.');
     if (dot == std::string::npos)
-        kegRaise("fileManger::extractTexture - Extention not found", kUnexpected, kSourceFile, __LINE__);
+        raiseException("fileManger::extractTexture - Extention not found", gMsgUnexpectedError, kSourceFile,
+                       __LINE__);
     const std::string palette = texture.substr(0, dot) + ".ACT";
     if (FILE* file = manager.openDirect("art", palette.c_str(), "rb")) {
         std::fclose(file);
@@ -684,18 +664,10 @@ void extractTexture(CKegManager& manager, const char* textureName)
 
 namespace {
 
-uint32_t word(const uint8_t* record, size_t at)
-{
-    return static_cast<uint32_t>(record[at]) | (static_cast<uint32_t>(record[at + 1]) << 8) |
-           (static_cast<uint32_t>(record[at + 2]) << 16) | (static_cast<uint32_t>(record[at + 3]) << 24);
-}
-
 // A zero-terminated name inside a fixed field (the field's length at most).
 std::string fieldName(const uint8_t* field, size_t size)
 {
-    const void* nul = std::memchr(field, 0, size);
-    size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - field) : size;
-    return std::string(reinterpret_cast<const char*>(field), length);
+    return std::string(reinterpret_cast<const char*>(field), kegFieldLength(field, size));
 }
 
 // Display-list record kinds and the fixed layouts the collector reads.
@@ -711,12 +683,12 @@ void addModelFilesFrom(CKegManager& manager, const uint8_t* stream, size_t lengt
                        std::vector<std::string>& loading)
 {
     if (stream == nullptr || length < 4) return;
-    const int32_t firstKind = static_cast<int32_t>(word(stream, 0));
+    const int32_t firstKind = static_cast<int32_t>(loadLE32(stream));
 
     if (firstKind == kModelGroup) {
         if (length < kModelGroupSize) return;
         const size_t room = (kModelGroupSize - 24) / 16;
-        const size_t count = std::min<size_t>(word(stream, 8), room);
+        const size_t count = std::min<size_t>(loadLE32(stream + 8), room);
         for (size_t i = 0; i < count; ++i) {
             std::string name = fieldName(stream + 24 + 16 * i, 16);
             if (FILE* list = manager.getListFile()) std::fprintf(list, "MODELS\\%s\n", name.c_str());
@@ -736,7 +708,7 @@ void addModelFilesFrom(CKegManager& manager, const uint8_t* stream, size_t lengt
 
     if (firstKind == kKeyFrameData && length >= kKeyFrameDataSize) {
         const size_t room = (kKeyFrameDataSize - 36) / 24;
-        const size_t count = std::min<size_t>(word(stream, 24), room);
+        const size_t count = std::min<size_t>(loadLE32(stream + 24), room);
         for (size_t i = 0; i < count; ++i)
             extractTexture(manager, fieldName(stream + 36 + 24 * i, 24).c_str());
     }
@@ -747,7 +719,7 @@ void addModelFilesFrom(CKegManager& manager, const uint8_t* stream, size_t lengt
     size_t at = 0;
     while (at + 4 <= length) {
         const uint8_t* record = stream + at;
-        const int32_t kind = static_cast<int32_t>(word(record, 0));
+        const int32_t kind = static_cast<int32_t>(loadLE32(record));
         if (kind == kReturn || at + 12 > length) break;
         const int32_t rawSize = gKegModelHooks.recordSize(record);
         const size_t size = static_cast<size_t>(rawSize > 0 ? rawSize : 0) & ~static_cast<size_t>(3);
@@ -756,7 +728,7 @@ void addModelFilesFrom(CKegManager& manager, const uint8_t* stream, size_t lengt
             extractTexture(manager, fieldName(record + 8, 16).c_str());
         } else if (kind == kAnimTexture) {
             const size_t room = size >= 28 ? (size - 28) / 32 : 0;
-            const size_t count = std::min<size_t>(word(record, 8), room);
+            const size_t count = std::min<size_t>(loadLE32(record + 8), room);
             for (size_t i = 0; i < count; ++i)
                 extractTexture(manager, fieldName(record + 28 + 32 * i, 32).c_str());
         }

@@ -73,31 +73,32 @@ std::string kegConsolePrompt(const char* prompt, int maxLength, int line);
 int kegConsoleWait();
 void kegConsoleEmptyKeys();
 
-// The member checksum: over the member's bytes taken unsigned, sum = sum + b +
-// index / (previous byte + 1), index counting from 0, 32-bit wrapping.
-class CKegMemberChecksum {
+// The checksums of a KGX archive walk bytes the same way: sum = sum + b +
+// index / (previous byte + 1), index counting from 0, the previous byte taken
+// unsigned, 32-bit wrapping. The member checksum (over a member's bytes) adds
+// each byte unsigned; the archive checksum (over the whole data area, each
+// member and the zero byte after it) adds it signed (-128..127).
+class CKegChecksum {
 public:
+    explicit CKegChecksum(bool signedBytes) : mSignedBytes(signedBytes) {}
     void add(const unsigned char* bytes, size_t count);
     int32_t value() const { return static_cast<int32_t>(mSum); }
 
 private:
+    bool mSignedBytes;
     uint32_t mSum = 0;
     uint32_t mIndex = 0;
     uint32_t mPrevious = 0;
 };
 
-// The archive checksum: the same walk over the whole data area (each member
-// and the zero byte after it), but the byte added is taken signed (-128..127);
-// the divisor still uses the previous byte unsigned.
-class CKegArchiveChecksum {
+class CKegMemberChecksum : public CKegChecksum {
 public:
-    void add(const unsigned char* bytes, size_t count);
-    int32_t value() const { return static_cast<int32_t>(mSum); }
+    CKegMemberChecksum() : CKegChecksum(false) {}
+};
 
-private:
-    uint32_t mSum = 0;
-    uint32_t mIndex = 0;
-    uint32_t mPrevious = 0;
+class CKegArchiveChecksum : public CKegChecksum {
+public:
+    CKegArchiveChecksum() : CKegChecksum(true) {}
 };
 
 // The name the writer gives an archive: everything from the first '.' of
@@ -128,10 +129,9 @@ void closeListFile(CKegManager& manager);
 
 // Prompts for the archive's name and volume name (both upper-cased; an empty
 // answer builds nothing) and builds it from the list file (level.lst when null).
-bool buildPrompted(CKegManager& manager, const char* listFileName);
+bool buildPrompted(const char* listFileName);
 // The same without prompts.
-bool buildQuiet(CKegManager& manager, const char* archiveName, const char* volumeName,
-                const char* listFileName);
+bool buildQuiet(const char* archiveName, const char* volumeName, const char* listFileName);
 
 // Extracts every member of a mounted archive into the current folder, making
 // the folders on the way. A member whose name would leave the current folder
@@ -145,7 +145,7 @@ bool extractOne(CKegFile& archive, const char* name);
 
 // Pages the directory of an archive (prompted for when the name is null):
 // name, size and offset of every member.
-void catalogue(CKegManager& manager, const char* archiveName);
+void catalogue(const char* archiveName);
 
 // Writes ART\<name> and, when its palette (the name with ".ACT" from the first
 // dot) exists in the folder "art" (archives first), ART\<palette> to the list

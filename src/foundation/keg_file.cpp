@@ -1,5 +1,6 @@
 #include "foundation/keg_file.h"
 
+#include "foundation/byte_order.h"
 #include "foundation/string_list.h"
 #include "foundation/keg_support.h"
 #include "foundation/vrk_exception.h"
@@ -10,29 +11,16 @@
 namespace {
 
 const char* const kSourceFile = "engine/keg";
-const char* const kUnexpected =
-    "An unexpected error has occurred.  The requested action cannot be completed.";
-const char* const kCannotRead = "A file could not be opened for reading.";
 
 int32_t readLE32(const unsigned char* bytes)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) |
-                                (static_cast<uint32_t>(bytes[1]) << 8) |
-                                (static_cast<uint32_t>(bytes[2]) << 16) |
-                                (static_cast<uint32_t>(bytes[3]) << 24));
-}
-
-// Length of the NUL-terminated text in a fixed field; the field's size when it
-// holds no NUL.
-size_t fieldLength(const unsigned char* field, size_t size)
-{
-    const void* nul = std::memchr(field, 0, size);
-    return nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - field) : size;
+    return static_cast<int32_t>(loadLE32(bytes));
 }
 
 [[noreturn]] void raiseCorrupt(const std::string& path, const std::string& what, int line)
 {
-    kegRaise("Corrupt KEG file : " + path + " (" + what + ")", kCannotRead, kSourceFile, line);
+    const std::string message = "Corrupt KEG file : " + path + " (" + what + ")";
+    raiseException(message.c_str(), gMsgFileReadError, kSourceFile, line);
 }
 
 // Byte order of the stored names: bytes compared as unsigned values, a shorter
@@ -76,8 +64,8 @@ CKegFile::CKegFile(const char* path, bool required)
     mPath = kegUpper(tried.c_str());
     if (file == nullptr) {
         if (required)
-            kegRaise(std::string("Unable to mount KEG file : ") + (path ? path : ""), kUnexpected,
-                     kSourceFile, __LINE__);
+            raiseException((std::string("Unable to mount KEG file : ") + (path ? path : "")).c_str(),
+                           gMsgUnexpectedError, kSourceFile, __LINE__);
         return;
     }
 
@@ -134,7 +122,7 @@ void CKegFile::readDirectory(FILE* file, bool kgx)
         volume = header + 4;
         volumeSize = kKegVolumeNameSize;
     }
-    size_t volumeLength = fieldLength(volume, volumeSize);
+    size_t volumeLength = kegFieldLength(volume, volumeSize);
     if (volumeLength == volumeSize) raiseCorrupt(mPath, "the volume name has no terminator", __LINE__);
 
     if (headerSize + static_cast<uint64_t>(count) * entrySize > length)
@@ -148,7 +136,7 @@ void CKegFile::readDirectory(FILE* file, bool kgx)
     size_t poolSize = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* entry = directory.data() + static_cast<size_t>(i) * entrySize;
-        size_t nameLength = fieldLength(entry, nameSize);
+        size_t nameLength = kegFieldLength(entry, nameSize);
         if (nameLength == nameSize)
             raiseCorrupt(mPath, "the name of member " + std::to_string(i) + " has no terminator",
                          __LINE__);
@@ -165,7 +153,7 @@ void CKegFile::readDirectory(FILE* file, bool kgx)
     char* next = mNamePool.get();
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* entry = directory.data() + static_cast<size_t>(i) * entrySize;
-        size_t nameLength = fieldLength(entry, nameSize);
+        size_t nameLength = kegFieldLength(entry, nameSize);
         std::memcpy(next, entry, nameLength);
         next[nameLength] = '\0';
         SKegMember& member = mMembers[i];
@@ -210,15 +198,19 @@ FILE* CKegFile::openMember(const char* name, const char* mode) const
 {
     (void)mode;
     const SKegMember* member = findMember(name);
-    if (member == nullptr) return nullptr;
+    return member != nullptr ? openMember(*member) : nullptr;
+}
+
+FILE* CKegFile::openMember(const SKegMember& member) const
+{
     // The archive is only ever read: a caller's "r+" must not be able to write
     // over the neighbouring members.
     FILE* file = kegOpenDisk(mPath.c_str(), "rb");
     if (file == nullptr)
-        kegRaise("Unable to open KEG file : " + mPath, "An internal error has occurred.", kSourceFile,
-                 __LINE__);
+        raiseException(("Unable to open KEG file : " + mPath).c_str(), gMsgInternalError, kSourceFile,
+                       __LINE__);
     std::setvbuf(file, nullptr, _IOFBF, kKegStreamBufferSize);
-    std::fseek(file, member->offset, SEEK_SET);
+    std::fseek(file, member.offset, SEEK_SET);
     return file;
 }
 

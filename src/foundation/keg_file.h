@@ -83,6 +83,8 @@ public:
     // stream buffer); null when the archive lacks the member. The caller reads
     // at most the member's size and closes the handle with fclose.
     FILE* openMember(const char* name, const char* mode) const;
+    // The same for an entry findMember returned (always read-only).
+    FILE* openMember(const SKegMember& member) const;
     // The member's size, -1 when absent.
     int32_t getMemberSize(const char* name) const;
     // True when the member exists and `time` is 0 or equals the member's time.

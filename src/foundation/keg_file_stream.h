@@ -8,26 +8,21 @@
 class CKegFileStream : public CFileStream {
 public:
     // Opens "folder\name" with kegOpen (the member of the first mounted
-    // archive that has it, else the disk file); the length is the archive
-    // manager's getFileSize (0 when nothing has the name). The write-comments
+    // archive that has it, else the disk file); the length is kegGetFileSize's
+    // (0 when nothing has the name). The write-comments
     // flag is ignored: member streams always have it set. The handle is owned
-    // and given back with kegClose.
+    // (Close gives it back with kegClose).
     CKegFileStream(const char* folder, const char* name, const char* openMode, STag streamTag,
         bool writeComments, int32_t mode);
     // Over an already open handle (not owned) standing at the member's first
     // byte, with the member's length.
     CKegFileStream(FILE* file, int32_t memberLength, STag streamTag, bool writeComments, int32_t mode);
-    ~CKegFileStream() override;
 
-    void Rewind() override;
+    // The member's length (the stream's length) bounds these.
     void SeekToEnd() override;
     int32_t GetLength() override;
     bool IsEOF() override;
-    void Close() override;
 
 protected:
     int32_t BytesLeft() override;
-
-private:
-    int32_t mMemberLength = 0;
 };

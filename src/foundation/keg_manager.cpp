@@ -22,6 +22,14 @@ bool isReadMode(const char* mode)
     return mode != nullptr && mode[0] == 'r';
 }
 
+// A disk file's size as the 32-bit size fields hold it; -1 when there is none.
+int32_t diskFileSize(const std::string& path)
+{
+    int64_t size = kegDiskFileSize(path.c_str());
+    if (size < 0) return -1;
+    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+}
+
 }  // namespace
 
 CKegOpenFile::~CKegOpenFile()
@@ -113,9 +121,9 @@ CKegFile* CKegManager::findByVolumeName(const char* volumeName) const
 FILE* CKegManager::open(const char* name, const char* mode)
 {
     const std::string upper = kegUpper(name);
+    (void)mode;
     for (const auto& archive : mArchives)
-        if (archive->findMember(upper.c_str()) != nullptr)
-            return archive->openMember(upper.c_str(), mode);
+        if (const SKegMember* member = archive->findMember(upper.c_str())) return archive->openMember(*member);
     return nullptr;
 }
 
@@ -156,7 +164,7 @@ FILE* CKegManager::openCached(const char* path, const char* mode)
             }
 
             auto open = std::make_unique<CKegOpenFile>();
-            open->file = archive->openMember(upper.c_str(), mode);
+            open->file = archive->openMember(*member);
             open->archivePath = archive->getPath();
             open->mode[0] = mode[0];
             open->mode[1] = mode[1];
@@ -187,9 +195,7 @@ int32_t CKegManager::getFileSize(const char* name)
     const std::string upper = kegUpper(name);
     for (const auto& archive : mArchives)
         if (const SKegMember* member = archive->findMember(upper.c_str())) return member->size;
-    int64_t size = kegDiskFileSize(upper.c_str());
-    if (size < 0) return -1;
-    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+    return diskFileSize(upper);
 }
 
 bool CKegManager::contains(const char* name) const
@@ -235,6 +241,13 @@ void kegClose(FILE* file)
         return;
     }
     if (file != nullptr) std::fclose(file);
+}
+
+int32_t kegGetFileSize(const char* folder, const char* name)
+{
+    const std::string path = kegMakePath(folder, name);
+    if (gKegManager != nullptr) return gKegManager->getFileSize(path.c_str());
+    return diskFileSize(path);
 }
 
 bool kegFileExists(const char* folder, const char* name)

@@ -115,4 +115,8 @@ FILE* kegOpenDirect(const char* folder, const char* name, const char* mode);
 // when it does not open. Give it back with kegClose.
 FILE* kegOpen(const char* folder, const char* name, const char* mode);
 void kegClose(FILE* file);
+// The size of "folder\name" as kegOpen would read it: the member's size from
+// the first mounted archive that has it, else the disk file's (INT32_MAX at
+// most); -1 when nothing has the name.
+int32_t kegGetFileSize(const char* folder, const char* name);
 bool kegFileExists(const char* folder, const char* name);

@@ -1,9 +1,10 @@
 #include "foundation/keg_support.h"
 
-#include "foundation/vrk_exception.h"
 #include "platform/path.h"
 
 #include <sys/stat.h>
+
+#include <cstring>
 
 FILE* kegOpenDisk(const char* path, const char* mode)
 {
@@ -43,7 +44,8 @@ std::vector<SKegDiskEntry> kegListFolder(const char* path, std::string* identity
     return result;
 }
 
-void kegRaise(const std::string& message, const char* userMessage, const char* sourceFile, int line)
+size_t kegFieldLength(const unsigned char* field, size_t size)
 {
-    raiseException(message.c_str(), userMessage, sourceFile, line);
+    const void* nul = std::memchr(field, 0, size);
+    return nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - field) : size;
 }

@@ -1,8 +1,7 @@
 #pragma once
-// What the archive layer needs of the disk and of the engine's exception: the
-// data names of the program are backslash paths in any letter case
-// (system\zav.ini, ART\VGA.ACT) and are resolved here against the real file
-// system without regard to case.
+// What the archive layer needs of the disk: the data names of the program are
+// backslash paths in any letter case (system\zav.ini, ART\VGA.ACT) and are
+// resolved here against the real file system without regard to case.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,6 +26,6 @@ struct SKegDiskEntry {
 // refuse to enter a folder twice through links. Empty when the folder does not exist.
 std::vector<SKegDiskEntry> kegListFolder(const char* path, std::string* identity = nullptr);
 
-// Fills gException and throws a copy as VRK_WinException.
-[[noreturn]] void kegRaise(const std::string& message, const char* userMessage,
-                           const char* sourceFile, int line);
+// Length of the NUL-terminated text in a fixed name field of an archive or
+// model file; the field's size when it holds no NUL.
+size_t kegFieldLength(const unsigned char* field, size_t size);

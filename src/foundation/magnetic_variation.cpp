@@ -6,7 +6,6 @@
 #include <string>
 
 #include "foundation/keg_manager.h"
-#include "foundation/keg_support.h"
 #include "foundation/position.h"
 #include "foundation/vrk_exception.h"
 
@@ -77,9 +76,7 @@ std::string readCoefficientFile()
         VRK_RAISE_F(gMsgFileReadError, "Magnetic model - Cannot open %s\\%s", kFolder, kFileName);
     // Read no further than the member's end: an archive handle goes on into
     // the next member.
-    const std::string path = kegMakePath(kFolder, kFileName);
-    int64_t size = gKegManager != nullptr ? gKegManager->getFileSize(path.c_str())
-                                          : kegDiskFileSize(path.c_str());
+    int32_t size = kegGetFileSize(kFolder, kFileName);
     std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
     size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     bytes.resize(got);

@@ -1,5 +1,6 @@
 #include "foundation/memory_stream.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -34,6 +35,9 @@ CMemoryStream::CMemoryStream(CStream& other)
 {
     int32_t length = other.GetLength();
     if (length < 0) length = 0;
+    // A file stream reports INT32_MAX for a larger file: the copy and its NUL
+    // would not fit the 32-bit length, so such a stream is not copied.
+    if (length >= INT32_MAX) return;
     mBuffer = allocateZeroed(length + 1);
     mOwnsBuffer = true;
     if (!mBuffer) return;

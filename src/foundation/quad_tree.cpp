@@ -1,12 +1,8 @@
 #include "foundation/quad_tree.h"
 
-#include <cstdio>
 #include <new>
-#include <string>
 
 #include "foundation/keg_file_stream.h"
-#include "foundation/keg_manager.h"
-#include "foundation/keg_support.h"
 #include "foundation/tagged_stream.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
@@ -48,17 +44,6 @@ int32_t noRecordIndex(CStreamableObject&, int32_t)
 }
 
 SPolygonSetAccess gPolygonSets = { plainPolygonSet, noPolygons, noRecordIndex };
-
-// The size of a file as the archive layer sees it, so that reading stops at
-// an archive member's end.
-int32_t fileLength(const char* folder, const char* name)
-{
-    const std::string path = kegMakePath(folder, name);
-    if (gKegManager != nullptr) return gKegManager->getFileSize(path.c_str());
-    int64_t size = kegDiskFileSize(path.c_str());
-    if (size < 0) return -1;
-    return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
-}
 
 } // namespace
 
@@ -213,17 +198,12 @@ void CQuadTreeIndex::SetRoot(CQuadTreeIndexNode* node)
 
 void CQuadTreeIndex::Load(const char* fileName)
 {
-    FILE* file = kegOpen(kFolder, fileName, "rb");
-    if (file == nullptr) {
+    CKegFileStream stream(kFolder, fileName, "rb", 'indx', false, kBinaryStream);
+    if (!stream.IsOpen()) {
         VRKStr message("Could not load file database\\<<1>>");
         message.substitute(fileName);
         raiseException(message.getText(), gMsgInternalError, kSourceFile, __LINE__);
     }
-    struct SClose {
-        FILE* file;
-        ~SClose() { kegClose(file); }
-    } closer { file };
-    CKegFileStream stream(file, fileLength(kFolder, fileName), 'indx', false, kBinaryStream);
     ReadObject(stream, true);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/string_list.h"
 #include "foundation/flight_keg.h"
 #include "foundation/keg_support.h"
+#include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
 #include "platform/path.h"
 #include "platform/profile.h"
@@ -131,9 +132,9 @@ void CFlightKeg::mountSystemArchives()
     if (!mountArchiveList(*this, "system\\system.ini")) {
         for (const char* path : kArchivesBeforeUI) mount(path, false);
         if (!mount(kUIArchive, false))
-            kegRaise("A required .KGX file (UI.KGX) could not be found. Please re-install ZAV! from "
-                     "the original CD's.",
-                     "An internal error has occurred.", "core/kegmain", __LINE__);
+            raiseException("A required .KGX file (UI.KGX) could not be found. Please re-install ZAV! from "
+                           "the original CD's.",
+                           gMsgInternalError, "core/kegmain", __LINE__);
         for (const char* path : kArchivesAfterUI) mount(path, false);
     }
 
@@ -204,10 +205,12 @@ void SortUniqueNames(StringList& list)
     list.sortAlphabetically();
 
     // After a removal the next name moves into this position and is compared
-    // with the same survivor.
-    for (uint16_t position = 2; position <= list.count();) {
-        if (list.at(position)->compare(*list.at(position - 1), false) == 0)
-            delete list.removeAt(position);
+    // with the same survivor. The position is an int: a 16-bit one would wrap
+    // to 0 after the last of 65535 names.
+    for (int position = 2; position <= list.count();) {
+        const auto at = static_cast<uint16_t>(position);
+        if (list.at(at)->compare(*list.at(static_cast<uint16_t>(at - 1)), false) == 0)
+            delete list.removeAt(at);
         else
             ++position;
     }

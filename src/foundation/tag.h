@@ -26,6 +26,15 @@ struct STag {
         return *this;
     }
 
+    // The tag of the four characters at `chars`, in reading order; a NUL
+    // among them is kept, and so are the characters after it.
+    static constexpr STag fromChars(const char* chars)
+    {
+        STag tag;
+        for (int i = 0; i < 4; ++i) tag.mText[i] = chars[i];
+        return tag;
+    }
+
     // The packed code, first character in the most significant byte.
     constexpr uint32_t getCode() const
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/byte_order.h"
 #include "foundation/message_lookup.h"
 #include "foundation/position.h"
 #include "foundation/sender.h"
@@ -23,31 +24,6 @@ constexpr const char* kSourceFile = "core/STREAMIO";
 // all streams, so that the windows stay alive during long loads.
 int gReadNextTagCalls = 0;
 constexpr int kIdleEveryCalls = 101;
-
-void storeLittleEndian(unsigned char* out, uint64_t value, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-// The tag whose four characters stand at `chars` (a NUL among them stays).
-STag tagFromChars(const char* chars)
-{
-    return STag((static_cast<uint32_t>(static_cast<uint8_t>(chars[0])) << 24)
-        | (static_cast<uint32_t>(static_cast<uint8_t>(chars[1])) << 16)
-        | (static_cast<uint32_t>(static_cast<uint8_t>(chars[2])) << 8)
-        | static_cast<uint32_t>(static_cast<uint8_t>(chars[3])));
-}
-
-uint64_t loadLittleEndian(const unsigned char* in, int size)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        value |= static_cast<uint64_t>(in[i]) << (8 * i);
-    }
-    return value;
-}
 
 // "%lf" with the engine's rounding: six decimals after 17 significant digits.
 void appendSixDecimals(std::string& line, double value)
@@ -141,7 +117,7 @@ int CStream::IndentTabs() const
 int CStream::WriteLongs(const int32_t* values, int count)
 {
     unsigned char bytes[7 * 4];
-    for (int i = 0; i < count; ++i) storeLittleEndian(bytes + 4 * i, static_cast<uint32_t>(values[i]), 4);
+    for (int i = 0; i < count; ++i) storeLE32(bytes + 4 * i, static_cast<uint32_t>(values[i]));
     return WriteBytes(bytes, 4 * count);
 }
 
@@ -151,7 +127,7 @@ int CStream::ReadLongs(int32_t* values, int count)
     int32_t got = 4 * count;
     ReadBytes(bytes, got);
     for (int i = 0; i < count; ++i)
-        values[i] = static_cast<int32_t>(static_cast<uint32_t>(loadLittleEndian(bytes + 4 * i, 4)));
+        values[i] = static_cast<int32_t>(loadLE32(bytes + 4 * i));
     return got == 4 * count ? 1 : 0;
 }
 
@@ -269,7 +245,7 @@ int CStream::WriteDouble(double value)
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     unsigned char bytes[8];
-    storeLittleEndian(bytes, bits, 8);
+    storeLE64(bytes, bits);
     return WriteBytes(bytes, 8);
 }
 
@@ -281,7 +257,7 @@ int CStream::WriteFloat(float value)
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     unsigned char bytes[4];
-    storeLittleEndian(bytes, bits, 4);
+    storeLE32(bytes, bits);
     return WriteBytes(bytes, 4);
 }
 
@@ -299,7 +275,7 @@ int CStream::WriteInt(int32_t value)
         return WriteLine(text);
     }
     unsigned char bytes[4];
-    storeLittleEndian(bytes, static_cast<uint32_t>(value), 4);
+    storeLE32(bytes, static_cast<uint32_t>(value));
     return WriteBytes(bytes, 4);
 }
 
@@ -452,7 +428,7 @@ int CStream::ReadTagValue(STag& value)
         int32_t count = 4;
         ReadBytes(text, count);
     }
-    value = tagFromChars(text);
+    value = STag::fromChars(text);
     return 1;
 }
 
@@ -479,7 +455,7 @@ int CStream::ReadDouble(double& value)
     unsigned char bytes[8] = {};
     int32_t count = 8;
     ReadBytes(bytes, count);
-    uint64_t bits = loadLittleEndian(bytes, 8);
+    uint64_t bits = loadLE64(bytes);
     std::memcpy(&value, &bits, sizeof value);
     return 1;
 }
@@ -493,7 +469,7 @@ int CStream::ReadFloat(float& value)
     unsigned char bytes[4] = {};
     int32_t count = 4;
     ReadBytes(bytes, count);
-    uint32_t bits = static_cast<uint32_t>(loadLittleEndian(bytes, 4));
+    uint32_t bits = loadLE32(bytes);
     std::memcpy(&value, &bits, sizeof value);
     return 1;
 }
@@ -512,7 +488,7 @@ int CStream::ReadInt(int32_t& value)
     unsigned char bytes[4] = {};
     int32_t count = 4;
     ReadBytes(bytes, count);
-    value = static_cast<int32_t>(static_cast<uint32_t>(loadLittleEndian(bytes, 4)));
+    value = static_cast<int32_t>(loadLE32(bytes));
     return 1;
 }
 
@@ -537,7 +513,7 @@ int CStream::ReadNextTag(CStreamableObject& object)
             "Stream corrupt. Cannot process next tag line [%s].", GetTypeName());
     }
     if (IsTagLine(mLine)) {
-        int result = object.ReadTag(tagFromChars(mLine + 1), *this);
+        int result = object.ReadTag(STag::fromChars(mLine + 1), *this);
         if (result != 0) {
             return result;
         }

@@ -1,7 +1,6 @@
 #include "render/data_files.h"
 
 #include "foundation/keg_manager.h"
-#include "foundation/keg_support.h"
 
 #include <cstdint>
 
@@ -18,10 +17,7 @@ void closeDataFile(FILE* file) {
 
 int32_t dataFileSize(const char* path) {
   if (!path) return -1;
-  if (gKegManager) return gKegManager->getFileSize(path);
-  const int64_t size = kegDiskFileSize(path);
-  if (size < 0) return -1;
-  return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
+  return kegGetFileSize(nullptr, path);
 }
 
 bool archiveHasMember(const char* path) { return path && gKegManager && gKegManager->contains(path); }

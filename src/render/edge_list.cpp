@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "foundation/byte_order.h"
 #include "foundation/vrk_exception.h"
 #include "render/data_files.h"
 #include "render/frame_buffer.h"
@@ -20,16 +21,7 @@ int32_t readInt32(FILE* file, bool* ok) {
   uint8_t b[4];
   *ok = readDataBytes(file, b, 4) == 4;
   if (!*ok) return 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                              static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-}
-
-void putInt32(uint8_t* p, int32_t value) {
-  const uint32_t v = static_cast<uint32_t>(value);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
+  return static_cast<int32_t>(loadLE32(b));
 }
 
 [[noreturn]] void raiseNoEdgeMemory() {
@@ -59,23 +51,18 @@ void blendColour(int32_t x, int32_t y, float keep, int colour) {
 }  // namespace
 
 void encodeEdge(const SAAEdge& edge, uint8_t out[8]) {
-  auto put16 = [](uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-  };
-  put16(out, static_cast<uint16_t>(edge.x0));
-  put16(out + 2, static_cast<uint16_t>(edge.y0));
-  put16(out + 4, static_cast<uint16_t>(edge.x1));
-  put16(out + 6, static_cast<uint16_t>((edge.side ? 0x8000u : 0u) | (static_cast<uint16_t>(edge.y1) & 0x7FFFu)));
+  storeLE16(out, static_cast<uint16_t>(edge.x0));
+  storeLE16(out + 2, static_cast<uint16_t>(edge.y0));
+  storeLE16(out + 4, static_cast<uint16_t>(edge.x1));
+  storeLE16(out + 6, static_cast<uint16_t>((edge.side ? 0x8000u : 0u) | (static_cast<uint16_t>(edge.y1) & 0x7FFFu)));
 }
 
 SAAEdge decodeEdge(const uint8_t in[8]) {
-  auto get16 = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); };
   SAAEdge edge;
-  edge.x0 = static_cast<int16_t>(get16(in));
-  edge.y0 = static_cast<int16_t>(get16(in + 2));
-  edge.x1 = static_cast<int16_t>(get16(in + 4));
-  const uint16_t last = get16(in + 6);
+  edge.x0 = static_cast<int16_t>(loadLE16(in));
+  edge.y0 = static_cast<int16_t>(loadLE16(in + 2));
+  edge.x1 = static_cast<int16_t>(loadLE16(in + 4));
+  const uint16_t last = loadLE16(in + 6);
   edge.side = (last & 0x8000) ? 1 : 0;
   // The low 15 bits are a signed value: 0x7FFF is −1.
   const int32_t low = last & 0x7FFF;
@@ -140,10 +127,10 @@ void loadEdgeList(const char* name, SEdgeList& list) { loadEdgeLists(name, &list
 
 void writeEdgeLists(FILE* file, const SEdgeList* lists, int32_t count) {
   uint8_t word[8];
-  putInt32(word, count);
+  storeLE32(word, static_cast<uint32_t>(count));
   std::fwrite(word, 1, 4, file);
   for (int32_t i = 0; i < count; ++i) {
-    putInt32(word, lists[i].count());
+    storeLE32(word, static_cast<uint32_t>(lists[i].count()));
     std::fwrite(word, 1, 4, file);
     for (const SAAEdge& edge : lists[i].edges) {
       encodeEdge(edge, word);

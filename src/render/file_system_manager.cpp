@@ -300,17 +300,17 @@ void buildCoastlines(CFlightKeg& keg)
     StringList files;
     FindFilesMatching("coast", "*.GTP", files);
     writeListFile(keg, files);
-    buildPrompted(keg, kKegListFileName);
+    buildPrompted(kKegListFileName);
 }
 
 // Key 6: the files that a response file lists.
-void buildFromResponseFile(CFlightKeg& keg)
+void buildFromResponseFile()
 {
     clear();
     std::string response = prompt("Response file name : ", 255, 0);
     if (response.empty()) return;
     response = withExtension(response, ".TXT");
-    buildPrompted(keg, response.c_str());
+    buildPrompted(response.c_str());
 }
 
 // Keys 7 and 8: every member, or the one named.
@@ -416,7 +416,7 @@ void buildObject(CFlightKeg& keg)
         filterWithNotice(files, filters.startup.get(), "Filtering against STARTUP.KGX...");
         filterWithNotice(files, filters.optional.get(), "Filtering against optional .KGX...");
         writeListFile(keg, files);
-        buildPrompted(keg, kKegListFileName);
+        buildPrompted(kKegListFileName);
         if (gFileSystemManagerHooks.resetSituation) gFileSystemManagerHooks.resetSituation();
     }
 }
@@ -460,7 +460,7 @@ void buildObjects(CFlightKeg& keg)
         request = next;
     }
     writeListFile(keg, files);
-    buildPrompted(keg, kKegListFileName);
+    buildPrompted(kKegListFileName);
     if (gFileSystemManagerHooks.resetSituation) gFileSystemManagerHooks.resetSituation();
 }
 
@@ -492,7 +492,7 @@ void buildSharedAircraftFiles(CFlightKeg& keg)
     SortUniqueNames(result);
     RemoveStartupFiles(result);
     writeListFile(keg, result);
-    buildPrompted(keg, kKegListFileName);
+    buildPrompted(kKegListFileName);
     if (hooks.resetSituation) hooks.resetSituation();
 }
 
@@ -537,7 +537,7 @@ void buildAtcSpeech(CFlightKeg& keg)
     if (gFileSystemManagerHooks.collectPhraseFiles) gFileSystemManagerHooks.collectPhraseFiles(files);
     SortUniqueNames(files);
     writeListFile(keg, files);
-    buildPrompted(keg, kKegListFileName);
+    buildPrompted(kKegListFileName);
 }
 
 // Key H: the taxiway graphs.
@@ -548,7 +548,7 @@ void buildTaxiways(CFlightKeg& keg)
     FindFilesByExtension("data", "BGR", files, false, nullptr);
     FindFilesByExtension("data", "TMS", files, false, nullptr);
     writeListFile(keg, files);
-    buildPrompted(keg, kKegListFileName);
+    buildPrompted(kKegListFileName);
 }
 
 void drawMenu()
@@ -628,10 +628,10 @@ void runFileSystemManager(CFlightKeg& keg)
         case '2': buildSceneryTextures(); break;
         case '3': buildSceneryModels(); break;
         case '5': buildCoastlines(keg); break;
-        case '6': buildFromResponseFile(keg); break;
+        case '6': buildFromResponseFile(); break;
         case '7': extractFromArchive(true); break;
         case '8': extractFromArchive(false); break;
-        case '9': catalogue(keg, nullptr); break;
+        case '9': catalogue(nullptr); break;
         case 'A': buildObject(keg); break;
         case 'B': buildObjects(keg); break;
         case 'C': buildSharedAircraftFiles(keg); break;

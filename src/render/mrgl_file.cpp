@@ -278,14 +278,7 @@ bool validateMrgl(int32_t* stream, size_t bytes, std::string& reason) {
 }
 
 int32_t getFileSize(const char* folder, const char* name) {
-    const std::string path = kegMakePath(folder, name);
-    if (gKegManager) return gKegManager->getFileSize(path.c_str());
-    FILE* file = kegOpenDirect(folder, name, "rb");
-    if (!file) return -1;
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fclose(file);
-    return size < 0 || size > INT32_MAX ? -1 : static_cast<int32_t>(size);
+    return kegGetFileSize(folder, name);
 }
 
 int32_t* loadModel(const char* name) {

@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include "foundation/byte_order.h"
 #include "foundation/vrk_exception.h"
 #include "render/color_tables.h"
 #include "render/data_files.h"
@@ -28,22 +29,6 @@ constexpr size_t kPackSlack = 16384;
 // promises more than the file holds fails at the end of the file instead of
 // allocating what it promises.
 constexpr size_t kReadChunk = 1 << 20;
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void putLE32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-void putLE16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 // Bytes a span of n pixels occupies: its 4-byte head and the pixels padded
 // to a multiple of 4.
@@ -83,8 +68,8 @@ bool spansAreSound(const std::vector<uint8_t>& spans, const std::vector<int32_t>
     uint32_t nextFree = 0;
     while (pos < end) {
       if (end - pos < 4) return false;
-      const uint32_t x = le16(&spans[pos]);
-      const uint32_t n = le16(&spans[pos + 2]);
+      const uint32_t x = loadLE16(&spans[pos]);
+      const uint32_t n = loadLE16(&spans[pos + 2]);
       if (n == 0 || x < nextFree || x + n > width) return false;
       const size_t bytes = spanBytes(n);
       if (bytes > end - pos) return false;
@@ -178,8 +163,8 @@ void CPackedBitmap::load(const uint8_t* pixels, int32_t width, int32_t height, i
         VRK_RAISE_F(gMsgUnexpectedError, "Out of memory packing file \"%s\" on row %u trying to get %u bytes",
                     mName, static_cast<unsigned>(r), static_cast<unsigned>(needed + kPackSlack));
       }
-      putLE16(&spans[at], static_cast<uint32_t>(x));
-      putLE16(&spans[at + 2], n);
+      storeLE16(&spans[at], static_cast<uint16_t>(x));
+      storeLE16(&spans[at + 2], static_cast<uint16_t>(n));
       std::memcpy(&spans[at + 4], row + x, n);
       x = end;
     }
@@ -194,11 +179,11 @@ void CPackedBitmap::read(FILE* file) {
   uint8_t header[kHeaderBytes];
   readExactly(file, header, sizeof header);
   if (std::memcmp(header, kMagicPBM, 4) != 0) raiseCorrupt();
-  const uint32_t width = le32(header + 4);
-  const uint32_t height = le32(header + 8);
+  const uint32_t width = loadLE32(header + 4);
+  const uint32_t height = loadLE32(header + 8);
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) raiseCorrupt();
-  if (le32(header + 12) != 0 || le32(header + 16) != 0 || le32(header + 20) != width - 1 ||
-      le32(header + 24) != height - 1)
+  if (loadLE32(header + 12) != 0 || loadLE32(header + 16) != 0 || loadLE32(header + 20) != width - 1 ||
+      loadLE32(header + 24) != height - 1)
     raiseCorrupt();
 
   std::vector<uint8_t> table;
@@ -210,7 +195,7 @@ void CPackedBitmap::read(FILE* file) {
     raiseNoMemory();
   }
   readExactly(file, table.data(), table.size());
-  for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = static_cast<int32_t>(le32(&table[i * 4]));
+  for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = static_cast<int32_t>(loadLE32(&table[i * 4]));
   if (offsets[0] != 0) raiseCorrupt();
   for (size_t i = 0; i + 1 < offsets.size(); ++i)
     if (offsets[i] > offsets[i + 1]) raiseCorrupt();
@@ -230,14 +215,14 @@ void CPackedBitmap::read(FILE* file) {
 void CPackedBitmap::write(FILE* file) const {
   uint8_t header[kHeaderBytes];
   std::memcpy(header, kMagicPBM, 4);
-  putLE32(header + 4, static_cast<uint32_t>(mWidth));
-  putLE32(header + 8, static_cast<uint32_t>(mHeight));
-  putLE32(header + 12, 0);
-  putLE32(header + 16, 0);
-  putLE32(header + 20, static_cast<uint32_t>(mWidth - 1));
-  putLE32(header + 24, static_cast<uint32_t>(mHeight - 1));
+  storeLE32(header + 4, static_cast<uint32_t>(mWidth));
+  storeLE32(header + 8, static_cast<uint32_t>(mHeight));
+  storeLE32(header + 12, 0);
+  storeLE32(header + 16, 0);
+  storeLE32(header + 20, static_cast<uint32_t>(mWidth - 1));
+  storeLE32(header + 24, static_cast<uint32_t>(mHeight - 1));
   std::vector<uint8_t> table(mRowOffset.size() * 4);
-  for (size_t i = 0; i < mRowOffset.size(); ++i) putLE32(&table[i * 4], static_cast<uint32_t>(mRowOffset[i]));
+  for (size_t i = 0; i < mRowOffset.size(); ++i) storeLE32(&table[i * 4], static_cast<uint32_t>(mRowOffset[i]));
   std::fwrite(header, 1, sizeof header, file);
   if (!table.empty()) std::fwrite(table.data(), 1, table.size(), file);
   if (!mSpans.empty()) std::fwrite(mSpans.data(), 1, mSpans.size(), file);
@@ -247,7 +232,7 @@ void CPackedBitmap::write(FILE* file) const {
 void writePBGHeader(int32_t count, FILE* file) {
   uint8_t header[8];
   std::memcpy(header, kMagicPBG, 4);
-  putLE32(header + 4, static_cast<uint32_t>(count));
+  storeLE32(header + 4, static_cast<uint32_t>(count));
   std::fwrite(header, 1, sizeof header, file);
   if (std::ferror(file)) VRK_RAISE("Error writing PBG header", gMsgUnexpectedError);
 }
@@ -307,8 +292,8 @@ void CPackedBitmap::refillSpans(const uint8_t* pixels, int32_t srcWidth, int32_t
   for (int32_t r = 0; r < rows; ++r) {
     const uint8_t* source = pixels + static_cast<ptrdiff_t>(r) * stride;
     for (size_t pos = static_cast<size_t>(mRowOffset[r]); pos < static_cast<size_t>(mRowOffset[r + 1]);) {
-      const int32_t x = le16(&mSpans[pos]);
-      const int32_t n = le16(&mSpans[pos + 2]);
+      const int32_t x = loadLE16(&mSpans[pos]);
+      const int32_t n = loadLE16(&mSpans[pos + 2]);
       const int32_t count = std::min(n, srcWidth - x);
       if (count > 0) std::memcpy(&mSpans[pos + 4], source + x, static_cast<size_t>(count));
       pos += spanBytes(static_cast<uint32_t>(n));
@@ -326,7 +311,7 @@ void CPackedBitmap::remapToScreenPalette() {
 void CPackedBitmap::remapSpans(const uint8_t table[256]) {
   for (size_t r = 0; r + 1 < mRowOffset.size(); ++r) {
     for (size_t pos = static_cast<size_t>(mRowOffset[r]); pos < static_cast<size_t>(mRowOffset[r + 1]);) {
-      const uint32_t n = le16(&mSpans[pos + 2]);
+      const uint32_t n = loadLE16(&mSpans[pos + 2]);
       for (uint32_t i = 0; i < n; ++i) mSpans[pos + 4 + i] = table[mSpans[pos + 4 + i]];
       pos += spanBytes(n);
     }
@@ -336,8 +321,8 @@ void CPackedBitmap::remapSpans(const uint8_t table[256]) {
 int CPackedBitmap::pixelAt(int32_t x, int32_t row) const {
   if (isEmpty() || row < 0 || row >= mHeight) return -1;
   for (size_t pos = static_cast<size_t>(mRowOffset[row]); pos < static_cast<size_t>(mRowOffset[row + 1]);) {
-    const int32_t start = le16(&mSpans[pos]);
-    const int32_t n = le16(&mSpans[pos + 2]);
+    const int32_t start = loadLE16(&mSpans[pos]);
+    const int32_t n = loadLE16(&mSpans[pos + 2]);
     if (x >= start && x < start + n) return mSpans[pos + 4 + static_cast<size_t>(x - start)];
     pos += spanBytes(static_cast<uint32_t>(n));
   }
@@ -426,8 +411,8 @@ void CPackedBitmap::blit(int32_t x, int32_t y, int32_t left, int32_t top, int32_
     const int32_t screenY = static_cast<int32_t>(originY + row);
     uint8_t* line = gFrameBuffer.rows[screenY];
     for (size_t pos = static_cast<size_t>(mRowOffset[row]); pos < static_cast<size_t>(mRowOffset[row + 1]);) {
-      const int64_t start = le16(&mSpans[pos]);
-      const int64_t n = le16(&mSpans[pos + 2]);
+      const int64_t start = loadLE16(&mSpans[pos]);
+      const int64_t n = loadLE16(&mSpans[pos + 2]);
       const uint8_t* pixels = &mSpans[pos + 4];
       pos += spanBytes(static_cast<uint32_t>(n));
       const int64_t from = std::max(start, l);

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "foundation/byte_order.h"
 #include "foundation/vrk_exception.h"
 #include "platform/assertion.h"
 #include "render/color_tables.h"
@@ -19,11 +20,6 @@ const char kMagicPBG[4] = {'P', 'B', 'G', 0x1A};
 // Frames are added as they are read; a count that promises more than the
 // file holds fails at its end without reserving room for the promise.
 constexpr size_t kMaxReserve = 1024;
-
-uint32_t le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -44,7 +40,7 @@ void CPackedBitmapSet::readPBG(FILE* file, int32_t groupLength) {
   if (readDataBytes(file, header, sizeof header) != sizeof header)
     VRK_RAISE("IO error reading PBG (possibly corrupt file).", gMsgUnexpectedError);
   if (std::memcmp(header, kMagicPBG, 4) != 0) VRK_RAISE("Corrupt data detected reading PBG.", gMsgUnexpectedError);
-  const uint32_t count = le32(header + 4);
+  const uint32_t count = loadLE32(header + 4);
   const uint32_t kept = count / group;
   // No images, or fewer than one group: there would be no frame to keep.
   if (count == 0 || kept == 0) VRK_RAISE("Corrupt data detected reading PBG.", gMsgUnexpectedError);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/byte_order.h"
 #include "foundation/keg_support.h"
 #include "render/color_tables.h"
 #include "render/engine_raise.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr const char* kTgaSource = "core/title";
 constexpr const char* kPcxSource = "engine/Pcx";
-
-void putWord(uint8_t* at, int value) {
-  at[0] = static_cast<uint8_t>(value & 0xFF);
-  at[1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
 
 // Closes the file; a write that failed on the way (a full disk) is an error,
 // not a screen shot cut short without a word.
@@ -108,8 +104,8 @@ void saveScreenRaw(const char* path) {
 
   uint8_t header[18] = {};
   header[2] = 2;  // uncompressed true colour
-  putWord(header + 12, width);
-  putWord(header + 14, height);
+  storeLE16(header + 12, static_cast<uint16_t>(width));
+  storeLE16(header + 14, static_cast<uint16_t>(height));
   header[16] = 24;
   header[17] = 0x20;  // origin top left
   std::fwrite(header, 1, sizeof header, file);
@@ -167,13 +163,13 @@ void saveScreenPCX(const char* path) {
   header[1] = 5;   // version
   header[2] = 1;   // run-length encoded
   header[3] = 8;   // bits a pixel a plane
-  putWord(header + 8, width - 1);
-  putWord(header + 10, height - 1);
+  storeLE16(header + 8, static_cast<uint16_t>(width - 1));
+  storeLE16(header + 10, static_cast<uint16_t>(height - 1));
   header[65] = 1;  // planes
-  putWord(header + 66, width);
-  putWord(header + 68, 1);  // palette information: colour
-  putWord(header + 70, width);
-  putWord(header + 72, height);
+  storeLE16(header + 66, static_cast<uint16_t>(width));
+  storeLE16(header + 68, static_cast<uint16_t>(1));  // palette information: colour
+  storeLE16(header + 70, static_cast<uint16_t>(width));
+  storeLE16(header + 72, static_cast<uint16_t>(height));
   std::fwrite(header, 1, sizeof header, file);
 
   for (int y = 0; y < rows; ++y) {

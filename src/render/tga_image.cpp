@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/byte_order.h"
 #include "foundation/keg_manager.h"
 #include "foundation/keg_support.h"
 #include "render/color_quantizer.h"
@@ -19,8 +20,6 @@ constexpr const char* kSource = "engine/targa";
 constexpr int kTrueColorImage = 2;
 constexpr int kDescriptorRight = 0x10;
 constexpr int kDescriptorTop = 0x20;
-
-int word(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
 
 // Size of the file the image was opened from: the member's size when a
 // mounted archive holds it, else the size on disk (64-bit: a windowed
@@ -71,10 +70,10 @@ int CTargaImage::open(const char* path, int whole) {
   const int idLength = header_[0];
   const int colorMapType = header_[1];
   const int imageType = header_[2];
-  const int colorMapLength = word(header_ + 5);
+  const int colorMapLength = loadLE16(header_ + 5);
   const int colorMapBits = header_[7];
-  const int width = word(header_ + 12);
-  const int height = word(header_ + 14);
+  const int width = loadLE16(header_ + 12);
+  const int height = loadLE16(header_ + 14);
   const int bits = header_[16];
   const int descriptor = header_[17];
 

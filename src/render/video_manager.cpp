@@ -1,5 +1,6 @@
 #include "render/video_manager.h"
 
+#include "foundation/byte_order.h"
 #include "platform/display_modes.h"
 #include "platform/video_window.h"
 #include "render/renderer_library.h"
@@ -13,9 +14,7 @@ namespace {
 
 int32_t readInt32(const uint8_t* bytes)
 {
-    uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                     (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(loadLE32(bytes));
 }
 
 // The renderer library's formats when it describes none: 16 bits, then 32.

@@ -51,4 +51,29 @@ TEST(ByteOrder, Swap16ExchangesTheTwoBytes)
     EXPECT_EQ(static_cast<uint16_t>(s), 0xFF00);
 }
 
+// Little-endian fields: the first byte is the least significant; bytes with
+// the top bit set must not spread into the higher ones.
+TEST(ByteOrder, LittleEndianLoadsAndStores)
+{
+    const uint8_t bytes[8] = {0x01, 0x80, 0xFF, 0x7F, 0xFE, 0x00, 0x90, 0xA5};
+    EXPECT_EQ(loadLE16(bytes), 0x8001u);
+    EXPECT_EQ(loadLE16(bytes + 1), 0xFF80u);
+    EXPECT_EQ(loadLE32(bytes), 0x7FFF8001u);
+    EXPECT_EQ(loadLE32(bytes + 2), 0x00FE7FFFu);
+    EXPECT_EQ(loadLE32(bytes + 4), 0xA59000FEu);
+    EXPECT_EQ(loadLE64(bytes), 0xA59000FE7FFF8001ull);
+
+    uint8_t out[8] = {};
+    storeLE64(out, 0xA59000FE7FFF8001ull);
+    EXPECT_EQ(std::memcmp(out, bytes, 8), 0);
+    std::memset(out, 0xCC, sizeof out);
+    storeLE32(out, 0x7FFF8001u);
+    EXPECT_EQ(std::memcmp(out, bytes, 4), 0);
+    EXPECT_EQ(out[4], 0xCC);
+    storeLE16(out, 0xA5FEu);
+    EXPECT_EQ(out[0], 0xFE);
+    EXPECT_EQ(out[1], 0xA5);
+    EXPECT_EQ(out[2], 0xFF);
+}
+
 }  // namespace

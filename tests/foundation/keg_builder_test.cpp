@@ -398,20 +398,19 @@ TEST_F(KegBuilderTest, BuildsQuietlyFromTheListFile)
     EXPECT_EQ(keg.getListFile(), nullptr);
     EXPECT_EQ(kegtest::readFile("level.lst"), "art\\x.raw\n");
 
-    ASSERT_TRUE(buildQuiet(keg, "QUIET", "QUIETVOL", nullptr));
+    ASSERT_TRUE(buildQuiet("QUIET", "QUIETVOL", nullptr));
     CKegFile mounted("QUIET", true);
     EXPECT_STREQ(mounted.getVolumeName(), "QUIETVOL");
     EXPECT_NE(mounted.findMember("ART\\X.RAW"), nullptr);
-    EXPECT_FALSE(buildQuiet(keg, "NONE", "NONE", "absent.lst"));
+    EXPECT_FALSE(buildQuiet("NONE", "NONE", "absent.lst"));
 }
 
 TEST_F(KegBuilderTest, BuildPromptedUpperCasesItsAnswersAndStopsOnAnEmptyOne)
 {
     kegtest::writeFile("A.TXT", "a");
     kegtest::writeFile("list.txt", "A.TXT\n");
-    CKegManager keg;
     mConsole.answers = {"maps.old", "my maps"};
-    ASSERT_TRUE(buildPrompted(keg, "list.txt"));
+    ASSERT_TRUE(buildPrompted("list.txt"));
     CKegFile mounted("MAPS", true);
     EXPECT_STREQ(mounted.getPath(), "MAPS.KGX");
     EXPECT_STREQ(mounted.getVolumeName(), "MY MAPS");
@@ -422,7 +421,7 @@ TEST_F(KegBuilderTest, BuildPromptedUpperCasesItsAnswersAndStopsOnAnEmptyOne)
     EXPECT_EQ(volume->y, 22);
 
     mConsole.answers = {"OTHER", ""};
-    EXPECT_FALSE(buildPrompted(keg, "list.txt"));
+    EXPECT_FALSE(buildPrompted("list.txt"));
     EXPECT_FALSE(std::filesystem::exists("OTHER.KGX"));
 }
 
@@ -497,8 +496,7 @@ TEST_F(KegBuilderTest, CataloguePagesTheDirectory)
     for (int i = 0; i < 6; ++i) members.push_back({"F" + std::to_string(i) + ".TXT", std::string(i, 'x')});
     kegtest::writeFile("CAT.KGX", kegtest::makeKgx("CAT", members));
     mConsole.height = 66;  // four rows fit above the two bottom lines
-    CKegManager keg;
-    catalogue(keg, "cat");
+    catalogue("cat");
 
     const SDrawn* name = mConsole.find("F1.TXT");
     ASSERT_NE(name, nullptr);
@@ -520,7 +518,7 @@ TEST_F(KegBuilderTest, CataloguePagesTheDirectory)
 
     // Without a name the archive is asked for; an empty answer shows nothing.
     mConsole.drawn.clear();
-    catalogue(keg, nullptr);
+    catalogue(nullptr);
     ASSERT_EQ(mConsole.drawn.size(), 1u);
     EXPECT_EQ(mConsole.drawn[0].text, "Enter .KEG file : ");
 }

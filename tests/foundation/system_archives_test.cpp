@@ -1,5 +1,6 @@
 #include "foundation/system_archives.h"
 
+#include "foundation/ds_pointer_array.h"
 #include "foundation/string_list.h"
 #include "foundation/flight_keg.h"
 #include "foundation/vrk_exception.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,27 @@ TEST(SortUniqueNames, UpperCasesSortsAndDropsDuplicates)
     StringList empty(false);
     SortUniqueNames(empty);
     EXPECT_EQ(empty.count(), 0);
+}
+
+// A full list of 65535 distinct names: the walk must end after the last
+// position instead of wrapping round to position 0.
+TEST(SortUniqueNames, KeepsAFullListOfDistinctNames)
+{
+    StringList list(false);
+    // Room for all of them at once: a list grows ten places at a time.
+    auto* array = new DSPointerArray;
+    array->setCapacity(65535);
+    delete list.setArray(array);
+    char name[8];
+    for (int i = 65535; i > 0; --i) {
+        std::snprintf(name, sizeof name, "%05d", i);
+        list.add(new VRKStr(name));
+    }
+    ASSERT_EQ(list.count(), 65535);
+    SortUniqueNames(list);
+    ASSERT_EQ(list.count(), 65535);
+    EXPECT_STREQ(list.at(1)->getText(), "00001");
+    EXPECT_STREQ(list.at(65535)->getText(), "65535");
 }
 
 TEST_F(SystemArchivesTest, LoadsSceneryFilesThroughTheSituationsHooks)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -635,6 +637,21 @@ TEST(TaggedStream, MemoryCopyOfAFileDropsCarriageReturns)
     CTestLeaf leaf;
     leaf.ReadObject(copy, false);
     EXPECT_EQ(leaf.mNumber, 3);
+}
+
+// A file of 2 GiB and more reports INT32_MAX bytes; a copy would need one
+// byte more than a 32-bit length holds, so none is made. The file is sparse:
+// nothing of it is read.
+TEST(TaggedStream, MemoryCopyRefusesAFileOfTwoGigabytes)
+{
+    TempFolder folder;
+    folder.write("big.bin", "x");
+    std::filesystem::resize_file(folder.path() / "big.bin", (uint64_t{1} << 31) + 10);
+    CFileStream file(folder.str().c_str(), "big.bin", "rb", 'test', false, kBinaryStream);
+    ASSERT_EQ(file.GetLength(), INT32_MAX);
+    CMemoryStream copy(file);
+    EXPECT_EQ(copy.GetBuffer(), nullptr);
+    EXPECT_EQ(copy.GetLength(), 0);
 }
 
 TEST(TaggedStream, MemoryWriteToCopiesUpToThePosition)
