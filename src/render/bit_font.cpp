@@ -81,7 +81,7 @@ void CBitFont::load(const char* name, int32_t width, int32_t height, int32_t bac
     mNumGlyphs = 0;
     throw;
   }
-  remapToPalette();
+  remapBitmap(mName, mBitmap.get(), static_cast<uint32_t>(size), 0);
   mTransparent = mBitmap[size - 1];
 }
 
@@ -179,7 +179,7 @@ void CBitFont::drawGlyph(int code, int32_t x, int32_t y, int colour) {
   const int64_t left = std::max(f.xMin, 0);
   const int64_t top = std::max(f.yMin, 0);
   const int64_t right = std::min(f.xMax, f.xSize - 1);
-  const int64_t bottom = std::min(f.yMax, std::min(f.ySize, kMaxFrameRows) - 1);
+  const int64_t bottom = std::min(f.yMax, frameRows() - 1);
   int64_t c0 = 0, r0 = 0, c1 = w - 1, r1 = h - 1;
   if (clip == 0) {
     if (x < left || y < top || x > right - w + 1 || y > bottom - h + 1) return;
@@ -299,20 +299,15 @@ int CBitFont::getTextHeight(const char* text) const {
 }
 
 void CBitFont::setTrueColor(int red, int green, int blue) {
-  const SPixelFormat& f = gPixelFormat;
-  auto scaled = [](int value, const SChannelInfo& c) {
-    return static_cast<uint32_t>(c.scale > 0 ? value / c.scale : value) << c.shift;
-  };
   switch (gFrameBuffer.bitsPerPixel) {
     case 8:
       gTrueColor8 = gColorMap[colorMapIndex(red, green, blue)];
       return;
     case 16:
-      gTrueColor16 = static_cast<uint16_t>(scaled(red, f.red) | scaled(green, f.green) | scaled(blue, f.blue));
+      gTrueColor16 = static_cast<uint16_t>(packRgb(red, green, blue));
       return;
     case 32:
-      gTrueColor32 = static_cast<uint32_t>(red) << f.red.shift | static_cast<uint32_t>(green) << f.green.shift |
-                     static_cast<uint32_t>(blue) << f.blue.shift;
+      gTrueColor32 = packRgb(red, green, blue);
       return;
     default:
       raiseEngineError("Invalid bitsPerPixel in CBitFont::setTrueColor", kSource, __LINE__);

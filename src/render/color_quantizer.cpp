@@ -339,7 +339,7 @@ const uint8_t* HistogramQuantizer::quantize(uint8_t* colors, int count, int pale
       char number[16];
       std::snprintf(number, sizeof number, "%6.6d", i);
       drawText(number, 0, 3 * kConsoleGlyphRows);
-      if (i % 8 == 0 && gConsoleHooks.showFrameAndPumpMessages) gConsoleHooks.showFrameAndPumpMessages();
+      if (i % 8 == 0) showConsoleFrame();
     }
     const int k = chooseBoxToSplit(boxes_, i);
     splitBox(colors_, boxes_[k], boxes_[i]);

@@ -267,14 +267,8 @@ void buildBlendTables() {
 void buildPixelColorTables() {
   const SPixelFormat& f = gPixelFormat;
   if (gFrameBuffer.bitsPerPixel == 16) {
-    // A channel wider than 8 bits has scale 0: its value is taken unscaled.
-    auto scaled = [](int value, const SChannelInfo& c) {
-      return (c.scale > 0 ? value / c.scale : value) << c.shift;
-    };
     for (int i = 0; i < 256; ++i)
-      gPixel16[i] = static_cast<uint16_t>(scaled(gPalette[i].red, f.red) |
-                                          scaled(gPalette[i].green, f.green) |
-                                          scaled(gPalette[i].blue, f.blue));
+      gPixel16[i] = static_cast<uint16_t>(packRgb(gPalette[i].red, gPalette[i].green, gPalette[i].blue));
     auto low = [](const SChannelInfo& c) { return c.dropped >= 32 ? 0u : 255u >> c.dropped; };
     auto keep = [](const SChannelInfo& c) {
       return c.dropped >= 32 ? 0u : (255u >> c.dropped) << c.dropped;
@@ -289,10 +283,7 @@ void buildPixelColorTables() {
     gBlend16.blueGreenDropped = f.blue.dropped + f.green.dropped;
     gBlend16.blueGreenRedDropped = f.blue.dropped + f.green.dropped + f.red.dropped;
   } else if (gFrameBuffer.bitsPerPixel == 32) {
-    for (int i = 0; i < 256; ++i)
-      gPixel32[i] = static_cast<uint32_t>(gPalette[i].red) << f.red.shift |
-                    static_cast<uint32_t>(gPalette[i].green) << f.green.shift |
-                    static_cast<uint32_t>(gPalette[i].blue) << f.blue.shift;
+    for (int i = 0; i < 256; ++i) gPixel32[i] = packRgb(gPalette[i].red, gPalette[i].green, gPalette[i].blue);
   }
 }
 
@@ -305,12 +296,20 @@ void setColorRGB(int red, int green, int blue) {
   gTrueColor.red = red;
   gTrueColor.green = green;
   gTrueColor.blue = blue;
-  const SPixelFormat& f = gPixelFormat;
   if (gFrameBuffer.bitsPerPixel == 32)
-    gTrueColor.pixel = static_cast<uint32_t>(blue) << f.blue.shift |
-                       static_cast<uint32_t>(green) << f.green.shift |
-                       static_cast<uint32_t>(red) << f.red.shift;
+    gTrueColor.pixel = packRgb(red, green, blue);
   else
     gTrueColor.pixel = static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 |
                        static_cast<uint32_t>(blue);
+}
+
+uint32_t packRgb(int red, int green, int blue) {
+  const SPixelFormat& f = gPixelFormat;
+  if (gFrameBuffer.bitsPerPixel == 32)
+    return static_cast<uint32_t>(red) << f.red.shift | static_cast<uint32_t>(green) << f.green.shift |
+           static_cast<uint32_t>(blue) << f.blue.shift;
+  auto scaled = [](int value, const SChannelInfo& c) {
+    return static_cast<uint32_t>(c.scale > 0 ? value / c.scale : value) << c.shift;
+  };
+  return scaled(red, f.red) | scaled(green, f.green) | scaled(blue, f.blue);
 }

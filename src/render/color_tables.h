@@ -125,3 +125,8 @@ void buildPixelColorTables();
 void fillReciprocalTable();
 
 void setColorRGB(int red, int green, int blue);
+
+// The pixel of an 8-bit-a-channel colour in the current format. At 32 bits a
+// pixel each channel goes to its place whole; otherwise (the 16-bit layout)
+// each is first divided by its scale (a channel with scale 0 is taken whole).
+uint32_t packRgb(int red, int green, int blue);

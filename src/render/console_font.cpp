@@ -49,7 +49,7 @@ bool fitsClipWindow(int32_t x, int32_t y, int32_t columns) {
   const int64_t right = static_cast<int64_t>(x) + columns - 1;
   const int64_t bottom = static_cast<int64_t>(y) + kConsoleGlyphRows - 1;
   return x >= f.xMin && y >= f.yMin && right <= f.xMax && bottom <= f.yMax && x >= 0 && y >= 0 &&
-         right < f.xSize && bottom < std::min(f.ySize, kMaxFrameRows);
+         right < f.xSize && bottom < frameRows();
 }
 
 // Draws a glyph: ink and background map to palette indices, −1 leaves the

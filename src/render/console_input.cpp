@@ -17,14 +17,14 @@ void clearKeyStates() {
   if (gConsoleHooks.clearKeyStates) gConsoleHooks.clearKeyStates();
 }
 
-void showFrame() {
-  if (gConsoleHooks.showFrameAndPumpMessages) gConsoleHooks.showFrameAndPumpMessages();
-}
-
 // The high 16 bits of the tick count step once an eighteenth of a second.
 uint32_t tickEighteenths() { return static_cast<uint32_t>(getTimerTicks()) >> 16; }
 
 }  // namespace
+
+void showConsoleFrame() {
+  if (gConsoleHooks.showFrameAndPumpMessages) gConsoleHooks.showFrameAndPumpMessages();
+}
 
 void beginConsoleScreen() {
   if (gConsoleHooks.beginConsoleScreen) gConsoleHooks.beginConsoleScreen();
@@ -53,7 +53,7 @@ int inputString(char* buffer, int maxLength, int32_t x, int32_t y, const char* p
     // The four blanks after the cursor erase a character just deleted.
     const std::string line = std::string(prompt ? prompt : "") + buffer + "_    ";
     drawText(line.c_str(), x, y);
-    showFrame();
+    showConsoleFrame();
     key = static_cast<unsigned char>(getKey());
     // 0: the application is quitting and no key will come.
     if (key == kEnter || key == 0) break;
@@ -69,7 +69,7 @@ int inputString(char* buffer, int maxLength, int32_t x, int32_t y, const char* p
       buffer[length] = '\0';
     }
   }
-  showFrame();
+  showConsoleFrame();
   flushKeys();
   return key;
 }

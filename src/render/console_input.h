@@ -15,6 +15,9 @@ struct SConsoleHooks {
 };
 extern SConsoleHooks gConsoleHooks;
 
+// Shows the finished frame through the hook (nothing when it is unset).
+void showConsoleFrame();
+
 void beginConsoleScreen();
 void endConsoleScreen();
 

@@ -17,7 +17,7 @@ constexpr int kMaxClipRounds = 100;
 
 uint8_t colourIndex() { return static_cast<uint8_t>(gColor); }
 
-int32_t lastRow() { return std::min(gFrameBuffer.ySize, kMaxFrameRows) - 1; }
+int32_t lastRow() { return frameRows() - 1; }
 
 // Position in 16.16 of an integer pixel value (shifted as an unsigned word).
 int32_t toFixed(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) << 16); }

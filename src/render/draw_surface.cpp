@@ -33,18 +33,6 @@ bool gDashClockSeen = false;
 constexpr int kLightHalfRow = 8;  // half-brightness row of the light table
 constexpr size_t kFormatBuffer = 4096;
 
-uint32_t channelOf(int value, const SChannelInfo& c) {
-  return static_cast<uint32_t>(c.scale > 0 ? value / c.scale : value) << c.shift;
-}
-
-// The pixel of a red, green, blue triple at 16 or 32 bits.
-uint32_t packed(int red, int green, int blue) {
-  const SPixelFormat& f = gPixelFormat;
-  if (gFrameBuffer.bitsPerPixel == 16) return channelOf(red, f.red) | channelOf(green, f.green) | channelOf(blue, f.blue);
-  return static_cast<uint32_t>(red) << f.red.shift | static_cast<uint32_t>(green) << f.green.shift |
-         static_cast<uint32_t>(blue) << f.blue.shift;
-}
-
 void writePixel(int32_t x, int32_t y) {
   if (gDarkenShift == 0) {
     storeFramePixel(x, y, gPixel);
@@ -107,7 +95,7 @@ void CDrawSurface::setRect(int32_t x, int32_t y, int32_t width, int32_t height, 
   mClipLeft = static_cast<int32_t>(std::max<int64_t>(left, 0));
   mClipTop = static_cast<int32_t>(std::max<int64_t>(top, 0));
   mClipRight = static_cast<int32_t>(std::min<int64_t>(right, gFrameBuffer.xSize - 1));
-  mClipBottom = static_cast<int32_t>(std::min<int64_t>(bottom, std::min(gFrameBuffer.ySize, kMaxFrameRows) - 1));
+  mClipBottom = static_cast<int32_t>(std::min<int64_t>(bottom, frameRows() - 1));
 }
 
 void CDrawSurface::setColor(int index) {
@@ -128,7 +116,7 @@ void CDrawSurface::setColor(int index) {
   }
   gIndex = index & 0xFF;
   const PaletteEntry& c = gPalette[gIndex];
-  gPixel = depth == 8 ? static_cast<uint32_t>(gIndex) : packed(c.red, c.green, c.blue);
+  gPixel = depth == 8 ? static_cast<uint32_t>(gIndex) : packRgb(c.red, c.green, c.blue);
 }
 
 void CDrawSurface::setColor(int red, int green, int blue) {
@@ -137,7 +125,7 @@ void CDrawSurface::setColor(int red, int green, int blue) {
     VRK_RAISE("Invalid bitsPerPixel in CDrawSurface::setColor", gMsgUnexpectedError);
   gDarkenShift = 0;
   gIndex = gColorMap[colorMapIndex(red & 0xFF, green & 0xFF, blue & 0xFF)];
-  gPixel = depth == 8 ? static_cast<uint32_t>(gIndex) : packed(red, green, blue);
+  gPixel = depth == 8 ? static_cast<uint32_t>(gIndex) : packRgb(red, green, blue);
 }
 
 void CDrawSurface::setFont(CBitFont* font) { gFont = font; }

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char kArtFolder[] = "art";
 // Edges are read in pieces of this many, so a count that promises more than
 // the file holds fails at its end instead of allocating the promise.
 constexpr size_t kEdgeChunk = 65536;

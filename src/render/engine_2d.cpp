@@ -42,14 +42,12 @@ void loadStartupFont() {
 
   FILE* glyphs = openDataFile(kStartupFolder, "font.bin", "rb");
   if (!glyphs) raiseEngineError("Unable to open font.bin", kSource, __LINE__);
-  std::vector<uint8_t> data;
-  uint8_t chunk[4096];
-  size_t got;
-  while ((got = readDataBytes(glyphs, chunk, sizeof chunk)) > 0) data.insert(data.end(), chunk, chunk + got);
+  // Only the bytes of the glyphs the index names are read (widths are at
+  // most 1024, so a few megabytes); a file too short for them is refused.
+  std::vector<uint8_t> data(static_cast<size_t>(total));
+  const size_t got = readDataBytes(glyphs, data.data(), data.size());
   closeDataFile(glyphs);
-  // Every glyph the index names must lie inside the file.
-  if (static_cast<int64_t>(data.size()) < total)
-    raiseEngineError("Unable to open font.bin", kSource, __LINE__);
+  if (got != data.size()) raiseEngineError("Unable to open font.bin", kSource, __LINE__);
   font.data = std::move(data);
   gStartupFont = std::move(font);
 }

@@ -36,11 +36,6 @@ void consoleClear() { clearFrameBuffer(); }
 
 void consoleDrawText(int x, int y, const char* text) { drawText(text, x, y); }
 
-void consoleShow()
-{
-    if (gConsoleHooks.showFrameAndPumpMessages) gConsoleHooks.showFrameAndPumpMessages();
-}
-
 void consolePrompt(char* buffer, int maxLength, int x, int y, const char* prompt)
 {
     inputString(buffer, maxLength, x, y, prompt);
@@ -130,23 +125,16 @@ bool addFileLines(const char* path, StringList& list)
     return true;
 }
 
-// The whitespace-separated words of a text file; false when it does not open.
-bool readWords(const char* path, std::vector<std::string>& words)
+// One name a line.
+void writeNames(FILE* file, StringList& list)
 {
-    StringList list;
-    if (!readListFile(path, list)) return false;
     StringIter names(&list);
-    while (!names.isDone()) words.emplace_back(names.next(true)->getText());
-    return true;
+    while (!names.isDone()) std::fprintf(file, "%s\n", names.next(true)->getText());
 }
 
 void writeListFile(CKegManager& keg, StringList& list)
 {
-    FILE* file = openListFile(keg);
-    if (file != nullptr) {
-        StringIter names(&list);
-        while (!names.isDone()) std::fprintf(file, "%s\n", names.next(true)->getText());
-    }
+    if (FILE* file = openListFile(keg)) writeNames(file, list);
     closeListFile(keg);
 }
 
@@ -162,13 +150,6 @@ template <class Reject> void removeIf(StringList& list, Reject reject)
             ++position;
         }
     }
-}
-
-std::string lowerCase(const char* text)
-{
-    std::string result = text;
-    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
 }
 
 // The archive of the startup files to filter against: system\startup.kgx, or
@@ -203,8 +184,7 @@ void buildStartup(CFlightKeg& keg)
     SortUniqueNames(used);
 
     if (FILE* file = openListFile(keg)) {
-        StringIter names(&used);
-        while (!names.isDone()) std::fprintf(file, "%s\n", names.next(true)->getText());
+        writeNames(file, used);
         for (const SStartupFileGroup& group : gStartupFileSet) {
             const bool models = std::strcmp(group.folder, "models") == 0;
             for (size_t i = 0; i < group.count; ++i) {
@@ -241,12 +221,13 @@ void buildSceneryTextures()
 
     static const char* const kTextureExtensions[] = {".RAW", ".ACT", ".ALT", ".AL2", ".REF", ".TEX", ".TYP"};
     StringList files;
-    std::vector<std::string> folders;
-    if (readWords(scenery.c_str(), folders)) {
+    StringList folders;
+    if (readListFile(scenery.c_str(), folders)) {
         clear();
         line(0, "Scanning directories for files...");
-        for (const std::string& folder : folders) {
-            FindFilesMatching(folder.c_str(), "*.*", files);
+        StringIter folder(&folders);
+        while (!folder.isDone()) {
+            FindFilesMatching(folder.next(true)->getText(), "*.*", files);
             StringIter names(&files);
             while (!names.isDone()) names.next(true)->toUpper();
             removeIf(files, [](const char* path) {
@@ -276,13 +257,14 @@ void buildSceneryModels()
         std::string scenery = promptUpper("Scenery (.SCN) file name : ", 31, 0);
         if (scenery.empty()) break;
         scenery = withExtension(scenery, ".SCN");
-        std::vector<std::string> folders;
-        if (readWords(scenery.c_str(), folders)) {
+        StringList folders;
+        if (readListFile(scenery.c_str(), folders)) {
             clear();
             line(0, "Scanning directories for files...");
-            for (const std::string& folder : folders) {
+            StringIter folder(&folders);
+            while (!folder.isDone()) {
                 StringList found;
-                FindFilesMatching(folder.c_str(), "*.S??", found);
+                FindFilesMatching(folder.next(true)->getText(), "*.S??", found);
                 if (hooks.resetSituation) hooks.resetSituation();
                 StringIter names(&found);
                 while (!names.isDone()) {
@@ -605,8 +587,8 @@ void RemoveStartupFiles(StringList& list)
     std::unordered_set<std::string> startup;
     for (const SStartupFileGroup& group : gStartupFileSet)
         for (size_t i = 0; i < group.count; ++i)
-            startup.insert(lowerCase((std::string(group.folder) + "\\" + group.names[i]).c_str()));
-    removeIf(list, [&](const char* name) { return startup.count(lowerCase(name)) != 0; });
+            startup.insert(kegUpper((std::string(group.folder) + "\\" + group.names[i]).c_str()));
+    removeIf(list, [&](const char* name) { return startup.count(kegUpper(name)) != 0; });
 }
 
 void filterAgainstArchive(StringList& list, const CKegFile& archive)
@@ -619,7 +601,7 @@ void installFileSystemManager()
     gFileSystemManagerHook = runFileSystemManager;
     gKegConsoleHooks.clear = consoleClear;
     gKegConsoleHooks.drawText = consoleDrawText;
-    gKegConsoleHooks.show = consoleShow;
+    gKegConsoleHooks.show = showConsoleFrame;
     gKegConsoleHooks.prompt = consolePrompt;
     gKegConsoleHooks.waitKey = consoleWaitKey;
     gKegConsoleHooks.emptyKeyQueue = clearKeyQueue;

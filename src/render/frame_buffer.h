@@ -49,6 +49,11 @@ struct SFrameBufferSave {
 extern FrameBufferDesc gFrameBuffer;
 extern SFrameBufferSave gFrameBufferSave;
 
+// Rows of the current frame that the row tables reach: ySize, which the
+// mapping and the mode setting keep at most kMaxFrameRows; the bound holds
+// even for a description filled in by hand.
+inline int32_t frameRows() { return gFrameBuffer.ySize < kMaxFrameRows ? gFrameBuffer.ySize : kMaxFrameRows; }
+
 // Bytes a row of the current frame buffer holds (xSize × bytes a pixel).
 inline int32_t frameRowBytes() { return gFrameBuffer.xSize * (gFrameBuffer.bitsPerPixel / 8); }
 

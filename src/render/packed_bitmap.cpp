@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include <strings.h>
+
 #include "foundation/byte_order.h"
 #include "foundation/vrk_exception.h"
 #include "render/color_tables.h"
@@ -18,7 +20,6 @@ static_assert(sizeof(PaletteEntry) == 3, "the engine palette is read as 768 byte
 
 namespace {
 
-const char kArtFolder[] = "art";
 const char kMagicPBM[4] = {'P', 'B', 'M', 0x1A};
 const char kMagicPBG[4] = {'P', 'B', 'G', 0x1A};
 constexpr int kHeaderBytes = 28;
@@ -79,11 +80,6 @@ bool spansAreSound(const std::vector<uint8_t>& spans, const std::vector<int32_t>
   return true;
 }
 
-bool hasExtension(const char* name, const char* extension) {
-  const char* dot = std::strrchr(name, '.');
-  return dot && strcasecmp(dot, extension) == 0;
-}
-
 void copyName(char (&to)[CPackedBitmap::kNameSize], const char* from) {
   std::memset(to, 0, sizeof to);
   if (from) std::strncpy(to, from, sizeof to - 1);
@@ -109,11 +105,9 @@ CPackedBitmap& CPackedBitmap::operator=(CPackedBitmap&& other) noexcept {
   mOwnedPalettes = std::move(other.mOwnedPalettes);
   mPalette = other.mPalette;
   mScaledPalette = other.mScaledPalette;
-  mFlags = other.mFlags;
   mBrightness = other.mBrightness;
   other.mPalette = nullptr;
   other.mScaledPalette = nullptr;
-  other.mFlags = 0;
   other.mWidth = 0;
   other.mHeight = 0;
   other.mSpans.clear();
@@ -256,8 +250,7 @@ void CPackedBitmap::loadPBM(const char* name, bool remap) {
     throw;
   }
   closeDataFile(file);
-  if (remap) remapToScreenPalette();
-  readPalette(actPaletteName(name).c_str());
+  takePalette(actPaletteName(name).c_str(), remap);
 }
 
 void CPackedBitmap::loadRAW(const char* name, int32_t width, int32_t height, int transparentIndex, bool remap,
@@ -271,8 +264,7 @@ void CPackedBitmap::loadRAW(const char* name, int32_t width, int32_t height, int
   load(pixels.get(), width, height, transparentIndex, 0);
   const std::string act = paletteName && *paletteName ? std::string(paletteName) : actPaletteName(name);
   setPaletteName(act.c_str());
-  if (remap) remapToScreenPalette();
-  readPalette(act.c_str());
+  takePalette(act.c_str(), remap);
 }
 
 void CPackedBitmap::reload(bool remap) {
@@ -291,9 +283,8 @@ void CPackedBitmap::reloadRAW(bool remap) {
   std::unique_ptr<uint8_t[]> pixels = loadBitmapFile(mName, size);
   refillSpans(pixels.get(), mWidth, mHeight, mWidth);
   if (!mPaletteName[0]) setPaletteName(actPaletteName(mName).c_str());
-  if (remap) remapToScreenPalette();
   const std::string act = mPaletteName;
-  readPalette(act.c_str());
+  takePalette(act.c_str(), remap);
 }
 
 void CPackedBitmap::refillSpans(const uint8_t* pixels, int32_t srcWidth, int32_t srcHeight, int32_t stride) {
@@ -314,6 +305,10 @@ void CPackedBitmap::remapToScreenPalette() {
   if (gFrameBuffer.bitsPerPixel != 8) return;
   uint8_t table[256];
   buildRemapTable(mPaletteName[0] ? mPaletteName : mName, table);
+  remapSpans(table);
+}
+
+void CPackedBitmap::remapSpans(const uint8_t table[256]) {
   for (size_t r = 0; r + 1 < mRowOffset.size(); ++r) {
     for (size_t pos = static_cast<size_t>(mRowOffset[r]); pos < static_cast<size_t>(mRowOffset[r + 1]);) {
       const uint32_t n = loadLE16(&mSpans[pos + 2]);
@@ -339,28 +334,34 @@ void CPackedBitmap::ensureOwnedPalettes() {
   mOwnedPalettes.reset(new uint8_t[2 * kActPaletteBytes]());
   mPalette = mOwnedPalettes.get();
   mScaledPalette = mOwnedPalettes.get() + kActPaletteBytes;
-  mFlags |= kOwnsPalettes;
 }
 
 void CPackedBitmap::borrowPalettes(uint8_t* palette, uint8_t* scaledPalette) {
   mOwnedPalettes.reset();
   mPalette = palette;
   mScaledPalette = scaledPalette;
-  mFlags &= ~kOwnsPalettes;
 }
 
 void CPackedBitmap::rebuildScaledPalette() {
   if (!mPalette || !mScaledPalette) return;
-  for (int i = 0; i < kActPaletteBytes; ++i) {
-    // Truncated toward zero; a brightness above 1 saturates at 255.
-    const float v = static_cast<float>(mPalette[i]) * mBrightness;
-    mScaledPalette[i] = v >= 255.0f ? 255 : v <= 0.0f ? 0 : static_cast<uint8_t>(v);
-  }
+  scalePalette(mPalette, mBrightness, mScaledPalette);
 }
 
-void CPackedBitmap::readPalette(const char* actName) {
+void CPackedBitmap::takePalette(const char* actName, bool remap) {
   uint8_t bytes[kActPaletteBytes];
-  if (!readPaletteFile(actName, bytes)) return;
+  const bool found = readPaletteFile(actName, bytes);
+  if (remap && gFrameBuffer.bitsPerPixel == 8) {
+    // The remap goes by the palette name with ".ACT": when that is the file
+    // just read (names match in any case), its bytes serve, the default
+    // palette standing in for a missing file.
+    uint8_t table[256];
+    if (strcasecmp(actPaletteName(actName).c_str(), actName) == 0)
+      buildRemapTable(found ? bytes : reinterpret_cast<const uint8_t*>(gDefaultPalette), table);
+    else
+      buildRemapTable(actName, table);
+    remapSpans(table);
+  }
+  if (!found) return;
   ensureOwnedPalettes();
   std::memcpy(mPalette, bytes, sizeof bytes);
   rebuildScaledPalette();
@@ -369,15 +370,14 @@ void CPackedBitmap::readPalette(const char* actName) {
 void CPackedBitmap::setBrightness(float factor) {
   if (factor == mBrightness) return;
   mBrightness = factor;
-  if (mFlags & kOwnsPalettes) rebuildScaledPalette();
+  if (mOwnedPalettes) rebuildScaledPalette();
 }
 
 void CPackedBitmap::getPalette(uint8_t out[768]) const {
   if (mScaledPalette) {
     std::memcpy(out, mScaledPalette, kActPaletteBytes);
   } else if (mPalette) {
-    for (int i = 0; i < kActPaletteBytes; ++i)
-      out[i] = mBrightness == 1.0f ? mPalette[i] : static_cast<uint8_t>(static_cast<float>(mPalette[i]) * mBrightness);
+    scalePalette(mPalette, mBrightness, out);
   } else {
     std::memset(out, 0, kActPaletteBytes);
   }
@@ -435,13 +435,13 @@ void CPackedBitmap::blit(int32_t x, int32_t y, int32_t left, int32_t top, int32_
 // The clip window's inside (its border stays untouched), within the frame.
 CPackedBitmap::SClipBox CPackedBitmap::innerClipWindow() {
   const FrameBufferDesc& f = gFrameBuffer;
-  const int64_t rows = std::min<int64_t>(f.ySize, kMaxFrameRows);
+  const int64_t rows = frameRows();
   return SClipBox{std::max<int64_t>(f.xMin + 1, 0), std::max<int64_t>(f.yMin + 1, 0),
                   std::min<int64_t>(f.xMax - 1, f.xSize - 1), std::min<int64_t>(f.yMax - 1, rows - 1)};
 }
 
 void CPackedBitmap::drawRows(int32_t x, int32_t firstRow) const {
-  const int64_t rows = std::min<int64_t>(gFrameBuffer.ySize, kMaxFrameRows);
+  const int64_t rows = frameRows();
   blit(x, firstRow, 0, 0, mWidth - 1, mHeight - 1, SClipBox{0, 0, gFrameBuffer.xSize - 1, rows - 1}, nullptr, 0, 0);
 }
 

@@ -68,6 +68,8 @@ public:
   // Maps every span pixel through the remap table of the palette name (or the
   // name when there is none); 8-bit screens only.
   void remapToScreenPalette();
+  // Replaces every span pixel p by table[p].
+  void remapSpans(const uint8_t table[256]);
   // Copies the pixels of an image into the existing spans; pixels outside
   // the image (srcWidth × srcHeight, rows stride bytes apart) stay.
   void refillSpans(const uint8_t* pixels, int32_t srcWidth, int32_t srcHeight, int32_t stride);
@@ -104,7 +106,7 @@ public:
   const std::vector<uint8_t>& spanData() const { return mSpans; }
   const uint8_t* palette() const { return mPalette; }
   const uint8_t* scaledPalette() const { return mScaledPalette; }
-  uint32_t flags() const { return mFlags; }
+  uint32_t flags() const { return mOwnedPalettes ? kOwnsPalettes : 0; }
   float brightness() const { return mBrightness; }
 
 private:
@@ -117,8 +119,10 @@ private:
   const uint8_t* drawPalette() const;
   void ensureOwnedPalettes();
   void rebuildScaledPalette();
-  // Reads the palette file named after paletteName/name into the palette.
-  void readPalette(const char* actName);
+  // Reads the palette file actName once: with remap on an 8-bit screen maps
+  // the spans to the screen palette, then takes the palette when the file
+  // exists (a missing one leaves the palettes as they were).
+  void takePalette(const char* actName, bool remap);
 
   char mName[kNameSize] = {};
   char mPaletteName[kNameSize] = {};
@@ -129,7 +133,6 @@ private:
   uint8_t* mPalette = nullptr;
   uint8_t* mScaledPalette = nullptr;
   std::unique_ptr<uint8_t[]> mOwnedPalettes;  // palette then scaled palette
-  uint32_t mFlags = 0;
   float mBrightness = 1.0f;
 };
 

@@ -9,22 +9,17 @@
 #include "foundation/byte_order.h"
 #include "foundation/vrk_exception.h"
 #include "platform/assertion.h"
+#include "render/color_tables.h"
 #include "render/data_files.h"
 #include "render/frame_buffer.h"
 #include "render/raw_art.h"
 
 namespace {
 
-const char kArtFolder[] = "art";
 const char kMagicPBG[4] = {'P', 'B', 'G', 0x1A};
 // Frames are added as they are read; a count that promises more than the
 // file holds fails at its end without reserving room for the promise.
 constexpr size_t kMaxReserve = 1024;
-
-bool hasExtension(const char* name, const char* extension) {
-  const char* dot = std::strrchr(name, '.');
-  return dot && strcasecmp(dot, extension) == 0;
-}
 
 }  // namespace
 
@@ -85,13 +80,25 @@ void CPackedBitmapSet::loadPBG(const char* name, bool remap, int32_t groupLength
     bitmap.setName(name);
     bitmap.setBrightness(mBrightness);
   }
-  if (remap && gFrameBuffer.bitsPerPixel == 8)
-    for (CPackedBitmap& bitmap : mBitmaps) bitmap.remapToScreenPalette();
+  if (remap) remapFrames(nullptr);
+}
+
+void CPackedBitmapSet::remapFrames(const uint8_t* palette) {
+  if (gFrameBuffer.bitsPerPixel != 8 || mBitmaps.empty()) return;
+  // Every frame has the set's name and no palette name of its own, so one
+  // table serves them all.
+  uint8_t table[256];
+  if (palette)
+    buildRemapTable(palette, table);
+  else
+    buildRemapTable(mBitmaps.front().name(), table);
+  for (CPackedBitmap& bitmap : mBitmaps) bitmap.remapSpans(table);
 }
 
 void CPackedBitmapSet::load(const char* name, bool remap, int32_t groupLength) {
   free();
-  loadPBG(name, remap, groupLength);
+  // The palette file is read once, below, for the remap and the set.
+  loadPBG(name, false, groupLength);
   std::memset(mName, 0, sizeof mName);
   std::strncpy(mName, name, sizeof mName - 1);
   mCommonXSize = mBitmaps.front().width();
@@ -101,7 +108,11 @@ void CPackedBitmapSet::load(const char* name, bool remap, int32_t groupLength) {
     if (bitmap.height() != mCommonYSize) mCommonYSize = 0;
   }
   mGroupLength = groupLength;
-  readPaletteFile(actPaletteName(name).c_str(), mPalette);
+  uint8_t bytes[kActPaletteBytes];
+  const bool found = readPaletteFile(actPaletteName(name).c_str(), bytes);
+  if (found) std::memcpy(mPalette, bytes, sizeof bytes);
+  // A missing file remaps by the default palette and leaves the set's as it was.
+  if (remap) remapFrames(found ? bytes : reinterpret_cast<const uint8_t*>(gDefaultPalette));
   rebuildScaledPalette();
 }
 
@@ -137,17 +148,11 @@ int CPackedBitmapSet::reloadJoinedRAW(bool remap) {
     bitmap.refillSpans(frame.get(), mCommonXSize, mCommonYSize, mCommonXSize);
   }
   closeDataFile(file);
-  if (remap && gFrameBuffer.bitsPerPixel == 8)
-    for (CPackedBitmap& bitmap : mBitmaps) bitmap.remapToScreenPalette();
+  if (remap) remapFrames(nullptr);
   return 0;
 }
 
-void CPackedBitmapSet::rebuildScaledPalette() {
-  for (int i = 0; i < 768; ++i) {
-    const float v = static_cast<float>(mPalette[i]) * mBrightness;
-    mScaledPalette[i] = v >= 255.0f ? 255 : v <= 0.0f ? 0 : static_cast<uint8_t>(v);
-  }
-}
+void CPackedBitmapSet::rebuildScaledPalette() { scalePalette(mPalette, mBrightness, mScaledPalette); }
 
 void CPackedBitmapSet::setBrightness(float factor) {
   if (factor == mBrightness) return;

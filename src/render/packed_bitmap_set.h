@@ -50,6 +50,9 @@ public:
 
 private:
   void rebuildScaledPalette();
+  // Maps every frame to the screen palette (8-bit screens only) by one
+  // table: from the given 768-byte palette, or null for the set's name's.
+  void remapFrames(const uint8_t* palette);
 
   std::vector<CPackedBitmap> mBitmaps;
   char mName[CPackedBitmap::kNameSize] = {};

@@ -11,17 +11,17 @@
 #include "render/color_tables.h"
 #include "render/data_files.h"
 #include "render/engine_raise.h"
+#include "render/raw_art.h"
 
 namespace {
 
 constexpr const char* kSource = "engine/palette";
-constexpr const char* kFolder = "art";
 
 // The texture's palette: its own .ACT when that reads whole, else the
 // default palette (not the engine palette).
 void readTexturePalette(const std::string& paletteName, PaletteEntry (&palette)[256]) {
   uint8_t bytes[768];
-  FILE* file = openDataFile(kFolder, paletteName.c_str(), "rb");
+  FILE* file = openDataFile(kArtFolder, paletteName.c_str(), "rb");
   const bool whole = file && readDataBytes(file, bytes, sizeof bytes) == sizeof bytes;
   closeDataFile(file);
   if (whole)
@@ -48,9 +48,8 @@ void paletteManager::addTexture(const char* name) {
   if (!name) return;
   for (const std::string& known : names_)
     if (known == name) return;
-  if (count_ >= capacity_) raiseEngineError("paletteManager::addTexture - Too many textures!", kSource, __LINE__);
+  if (textureCount() >= capacity_) raiseEngineError("paletteManager::addTexture - Too many textures!", kSource, __LINE__);
   names_.emplace_back(name);
-  ++count_;
 }
 
 int paletteManager::createOutputPalette(const char* outputName, int paletteSize) {
@@ -63,14 +62,13 @@ int paletteManager::createOutputPalette(const char* outputName, int paletteSize)
   int collected = 0;
   std::vector<uint8_t> chunk(65536);
   for (const std::string& name : names_) {
-    const size_t dot = name.find('.');
-    if (dot == std::string::npos)
+    if (name.find('.') == std::string::npos)
       raiseEngineError("paletteManager::createOutputPalette - No extension found", kSource, __LINE__);
     PaletteEntry palette[256];
-    readTexturePalette(name.substr(0, dot) + ".ACT", palette);
+    readTexturePalette(withExtension(name.c_str(), ".ACT"), palette);
 
-    const int32_t size = dataFileSize(kegMakePath(kFolder, name.c_str()).c_str());
-    FILE* file = openDataFile(kFolder, name.c_str(), "rb");
+    const int32_t size = dataFileSize(kegMakePath(kArtFolder, name.c_str()).c_str());
+    FILE* file = openDataFile(kArtFolder, name.c_str(), "rb");
     if (!file) raiseEngineError("paletteManager::createOutputPalette - Unable to open texture", kSource, __LINE__);
     // Every byte is a palette index; black texels are empty and not collected.
     int64_t left = std::max<int32_t>(size, 0);
@@ -96,7 +94,7 @@ int paletteManager::createOutputPalette(const char* outputName, int paletteSize)
 
   const uint8_t* result = quantizer->quantize(colors.get(), collected, paletteSize, true);
 
-  FILE* output = outputName ? openDataFile(kFolder, outputName, "wb") : nullptr;
+  FILE* output = outputName ? openDataFile(kArtFolder, outputName, "wb") : nullptr;
   const bool written = output && std::fwrite(result, 1, 768, output) == 768 && std::fflush(output) == 0;
   closeDataFile(output);
   if (!written)

@@ -24,11 +24,10 @@ class paletteManager {
   // 1 on success; 0 when the colour array cannot be had.
   int createOutputPalette(const char* outputName, int paletteSize);
 
-  int textureCount() const { return count_; }
+  int textureCount() const { return static_cast<int>(names_.size()); }
   const char* textureName(int index) const { return names_[static_cast<size_t>(index)].c_str(); }
 
  private:
-  int count_ = 0;
   std::vector<std::string> names_;
   int maxTexels_ = 0;
   int capacity_ = 0;

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include <strings.h>
+
+#include "foundation/keg_manager.h"
 #include "foundation/vrk_exception.h"
 #include "render/color_tables.h"
 #include "render/data_files.h"
@@ -11,8 +14,6 @@
 #include "render/pixel_access.h"
 
 namespace {
-
-const char kArtFolder[] = "art";
 
 const uint8_t* gTablePalette = nullptr;
 
@@ -32,17 +33,6 @@ uint32_t blendChannel(float keep, uint32_t old, uint32_t colour) {
   return static_cast<uint32_t>(keep * static_cast<float>(old) + (1.0f - keep) * static_cast<float>(colour));
 }
 
-// A 16-bit pixel of a red, green, blue triple: each channel divided by its
-// scale and moved to its place (a channel wider than 8 bits has scale 0 and
-// takes the byte unscaled).
-uint16_t pixel16Of(const uint8_t* rgb) {
-  const SPixelFormat& f = gPixelFormat;
-  auto scaled = [](uint32_t value, const SChannelInfo& c) {
-    return (c.scale > 0 ? value / static_cast<uint32_t>(c.scale) : value) << c.shift;
-  };
-  return static_cast<uint16_t>(scaled(rgb[0], f.red) | scaled(rgb[1], f.green) | scaled(rgb[2], f.blue));
-}
-
 bool strictlyInsideClip(int32_t x, int32_t y) {
   const FrameBufferDesc& f = gFrameBuffer;
   return f.xMin < x && x < f.xMax && f.yMin < y && y < f.yMax && insideFrame(x, y);
@@ -56,6 +46,16 @@ std::string actPaletteName(const char* imageName) {
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && (folder == std::string::npos || dot > folder)) name.erase(dot);
   return name + ".ACT";
+}
+
+bool hasExtension(const char* name, const char* extension) {
+  const char* dot = std::strrchr(name, '.');
+  return dot && strcasecmp(dot, extension) == 0;
+}
+
+std::string withExtension(const char* path, const char* extension) {
+  const char* dot = std::strchr(path, '.');
+  return std::string(path, dot ? dot : path + std::strlen(path)) + extension;
 }
 
 void loadBitmapFile(const char* name, uint8_t* buffer, uint32_t size) {
@@ -88,6 +88,10 @@ void remapBitmap(const char* name, uint8_t* pixels, uint32_t count, int keptInde
 void buildRemapTable(const char* name, uint8_t table[256]) {
   uint8_t palette[kActPaletteBytes];
   loadACTPalette(name, palette);
+  buildRemapTable(palette, table);
+}
+
+void buildRemapTable(const uint8_t palette[kActPaletteBytes], uint8_t table[256]) {
   for (int i = 0; i < 256; ++i)
     table[i] = gColorMap[colorMapIndex(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2])];
 }
@@ -107,17 +111,22 @@ void loadACTPalette(const char* name, uint8_t palette[kActPaletteBytes]) {
   if (!readPaletteFile(act.c_str(), palette)) std::memcpy(palette, gDefaultPalette, kActPaletteBytes);
 }
 
+void scalePalette(const uint8_t from[kActPaletteBytes], float brightness, uint8_t to[kActPaletteBytes]) {
+  for (int i = 0; i < kActPaletteBytes; ++i) {
+    const float v = static_cast<float>(from[i]) * brightness;
+    // Written so that a NaN brightness gives 0 rather than an undefined cast.
+    to[i] = v >= 255.0f ? 255 : v > 0.0f ? static_cast<uint8_t>(v) : 0;
+  }
+}
+
 void buildPixelTables(const uint8_t* palette) {
   gTablePalette = palette;
-  const SPixelFormat& f = gPixelFormat;
   if (gFrameBuffer.bitsPerPixel == 32) {
-    for (int i = 0; i < 256; ++i)
-      gPixel32[i] = static_cast<uint32_t>(palette[i * 3]) << f.red.shift |
-                    static_cast<uint32_t>(palette[i * 3 + 1]) << f.green.shift |
-                    static_cast<uint32_t>(palette[i * 3 + 2]) << f.blue.shift;
+    for (int i = 0; i < 256; ++i) gPixel32[i] = packRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
     return;
   }
-  for (int i = 0; i < 256; ++i) gPixel16[i] = pixel16Of(palette + i * 3);
+  for (int i = 0; i < 256; ++i)
+    gPixel16[i] = static_cast<uint16_t>(packRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]));
 }
 
 const uint8_t* currentPixelTablePalette() { return gTablePalette; }
@@ -165,16 +174,14 @@ void SMaskImage::load(const char* name, int32_t w, int32_t h) {
   if (w < 1 || h < 1) return;
   const uint64_t size = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
   if (size > UINT32_MAX) return;
-  {
-    ArtFile probe(name);
-    if (!probe.file) return;
-  }
+  if (dataFileSize(kegMakePath(kArtFolder, name).c_str()) < 0) return;
   pixels = loadBitmapFile(name, static_cast<uint32_t>(size));
   width = w;
   height = h;
   readPaletteFile(actPaletteName(name).c_str(), palette);
   if (gFrameBuffer.bitsPerPixel == 16) {
-    for (int i = 0; i < 256; ++i) pixel16[i] = pixel16Of(palette + i * 3);
+    for (int i = 0; i < 256; ++i)
+      pixel16[i] = static_cast<uint16_t>(packRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]));
   }
 }
 

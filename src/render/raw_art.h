@@ -10,10 +10,17 @@
 #include <string>
 
 inline constexpr int kActPaletteBytes = 768;
+// The folder of the art files.
+inline constexpr char kArtFolder[] = "art";
 
 // The palette file of an image: its extension replaced by ".ACT", or ".ACT"
 // appended when it has none.
 std::string actPaletteName(const char* imageName);
+// True when the name's last extension is the given one (".raw"), ignoring case.
+bool hasExtension(const char* name, const char* extension);
+// The path up to its first '.' followed by extension; the whole path when it
+// has no '.'.
+std::string withExtension(const char* path, const char* extension);
 
 // Reads exactly size bytes of ART\name into buffer.
 void loadBitmapFile(const char* name, uint8_t* buffer, uint32_t size);
@@ -28,6 +35,8 @@ void loadBitmapRemapped(const char* name, uint8_t* buffer, uint32_t size, int ke
 void remapBitmap(const char* name, uint8_t* pixels, uint32_t count, int keptIndex);
 // table[i] = gColorMap entry of name's palette entry i.
 void buildRemapTable(const char* name, uint8_t table[256]);
+// The same for a palette already read.
+void buildRemapTable(const uint8_t palette[kActPaletteBytes], uint8_t table[256]);
 
 // Reads the 768 bytes of name's .ACT palette from the art folder; a missing
 // file gives the default palette (ART\default.act), a short one an error.
@@ -35,6 +44,9 @@ void loadACTPalette(const char* name, uint8_t palette[kActPaletteBytes]);
 // Reads ART\actName (a palette file's own name) when it exists: false when it
 // is missing (palette untouched); a short file is an error.
 bool readPaletteFile(const char* actName, uint8_t palette[kActPaletteBytes]);
+// to = from × brightness for each of the 768 bytes, truncated toward zero and
+// held to 0..255.
+void scalePalette(const uint8_t from[kActPaletteBytes], float brightness, uint8_t to[kActPaletteBytes]);
 
 // Rebuilds gPixel32 (32-bit screen) or gPixel16 (otherwise) from a 768-byte
 // palette in the frame's channel layout and remembers it as the current one.

@@ -9,6 +9,7 @@
 #include "render/color_tables.h"
 #include "render/engine_raise.h"
 #include "render/frame_buffer.h"
+#include "render/raw_art.h"
 #include "render/renderer_library.h"
 #include "render/windows_frame_buffer.h"
 
@@ -48,9 +49,8 @@ uint8_t scaledChannelByte(uint32_t pixel, const SChannelInfo& channel) {
 
 // path with everything from its first '.' replaced by ".RAW"; empty when it has no '.'.
 std::string rawName(const char* path) {
-  const char* dot = path ? std::strchr(path, '.') : nullptr;
-  if (!dot) return std::string();
-  return std::string(path, dot) + ".RAW";
+  if (!path || !std::strchr(path, '.')) return std::string();
+  return withExtension(path, ".RAW");
 }
 
 void writeScreenRaw(const char* path, int bytesPerPixel, const char* noExtension, const char* noOutput) {
@@ -60,7 +60,7 @@ void writeScreenRaw(const char* path, int bytesPerPixel, const char* noExtension
   if (!file) raiseEngineError(noOutput, kPcxSource, __LINE__);
   const SPixelFormat& format = gPixelFormat;
   std::vector<uint8_t> out(3 * static_cast<size_t>(gFrameBuffer.xSize));
-  for (int y = 0; y < gFrameBuffer.ySize; ++y) {
+  for (int y = 0; y < frameRows(); ++y) {
     const uint8_t* row = gFrameBuffer.rows[y];
     for (int x = 0; x < gFrameBuffer.xSize; ++x) {
       const uint32_t pixel = pixelAt(row, x, bytesPerPixel);
@@ -99,7 +99,7 @@ void saveScreenRaw(const char* path) {
   lockFrameBuffer();
   const bool libraryLocked = rendererLockFrame() != 0;
   const int width = gFrameBuffer.xSize;
-  const int height = gFrameBuffer.ySize;
+  const int height = frameRows();
   const int bits = gFrameBuffer.bitsPerPixel;
 
   uint8_t header[18] = {};
@@ -155,8 +155,9 @@ void saveScreenPCX(const char* path) {
   if (!file) raiseEngineError("Cannot write .PCX", kPcxSource, __LINE__);
 
   const int width = gFrameBuffer.xSize;
-  const bool doubled = width == 640 && gFrameBuffer.ySize == 240;
-  const int height = doubled ? 480 : gFrameBuffer.ySize;
+  const int rows = frameRows();
+  const bool doubled = width == 640 && rows == 240;
+  const int height = doubled ? 480 : rows;
   uint8_t header[128] = {};
   header[0] = 10;  // manufacturer
   header[1] = 5;   // version
@@ -171,7 +172,7 @@ void saveScreenPCX(const char* path) {
   storeLE16(header + 72, static_cast<uint16_t>(height));
   std::fwrite(header, 1, sizeof header, file);
 
-  for (int y = 0; y < gFrameBuffer.ySize; ++y) {
+  for (int y = 0; y < rows; ++y) {
     writePCXRow(gFrameBuffer.rows[y], file);
     if (doubled) writePCXRow(gFrameBuffer.rows[y], file);
   }

@@ -208,19 +208,12 @@ void CTextureCache::activate(int index) {
   t.uMask = slot.side > 0 ? static_cast<uint32_t>(slot.side - 1) : 0;
   t.vMask = t.uMask * static_cast<uint32_t>(slot.side);
   if (rendererIsActive()) return;
-  const SPixelFormat& f = gPixelFormat;
   for (int i = 0; i < 256; ++i) {
     const PaletteEntry& c = slot.palette[i];
     if (gFrameBuffer.bitsPerPixel == 32) {
-      t.texel32[i] = static_cast<uint32_t>(c.red) << f.red.shift |
-                     static_cast<uint32_t>(c.green) << f.green.shift |
-                     static_cast<uint32_t>(c.blue) << f.blue.shift;
+      t.texel32[i] = packRgb(c.red, c.green, c.blue);
     } else {
-      auto scaled = [](int value, const SChannelInfo& ch) {
-        return static_cast<uint32_t>(ch.scale > 0 ? value / ch.scale : value) << ch.shift;
-      };
-      t.texel16[i] =
-          static_cast<uint16_t>(scaled(c.red, f.red) | scaled(c.green, f.green) | scaled(c.blue, f.blue));
+      t.texel16[i] = static_cast<uint16_t>(packRgb(c.red, c.green, c.blue));
       t.texelRGB[i] = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 |
                       static_cast<uint32_t>(c.blue);
     }

@@ -12,6 +12,7 @@
 #include "render/color_quantizer.h"
 #include "render/data_files.h"
 #include "render/engine_raise.h"
+#include "render/raw_art.h"
 
 namespace {
 
@@ -230,12 +231,6 @@ STargaPixel CTargaImage::sampleBilinear(float u, float v) {
 
 namespace {
 
-// The path up to its first '.', followed by the extension.
-std::string withExtension(const char* path, const char* extension) {
-  const char* dot = std::strchr(path, '.');
-  return std::string(path, dot ? dot : path + std::strlen(path)) + extension;
-}
-
 void writeOrRaise(FILE* file, const void* bytes, size_t count, const char* path, int line) {
   if (std::fwrite(bytes, 1, count, file) != count) {
     closeDataFile(file);
@@ -275,10 +270,13 @@ void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
     raiseEngineErrorF(kSource, __LINE__, "CTargaImage::saveQuantizedRaw - Image too large: %s", fileName_.c_str());
 
   // The quantizer needs every pixel at once, whichever way the image was
-  // opened; the dither reads the file again because the splitting reorders
-  // the pixels.
+  // opened (a whole image has them already); the dither reads the file again
+  // because the splitting reorders the pixels.
   std::vector<STargaPixel> pixels;
-  readAgain(pixels);
+  if (whole_)
+    pixels = pixels_;
+  else
+    readAgain(pixels);
   uint8_t* bytes = reinterpret_cast<uint8_t*>(pixels.data());
   setQuantizerBrightness(bytes, count);
 

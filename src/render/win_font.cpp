@@ -26,16 +26,12 @@ uint32_t strip32(const SRgb& c) {
   return static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | static_cast<uint32_t>(c.blue);
 }
 
-// A strip pixel (5 bits a channel at 16 bits) in the frame buffer's format.
+// A strip pixel (5 bits a channel at 16 bits) in the frame buffer's format;
+// the strip's depth is the frame's.
 uint32_t toFramePixel(uint32_t pixel, int bits) {
   if (bits == 32) return pixel;
-  const SPixelFormat& f = gPixelFormat;
-  auto place = [](uint32_t fiveBits, const SChannelInfo& ch) {
-    const uint32_t eight = fiveBits << 3 | fiveBits >> 2;
-    const uint32_t value = ch.scale > 0 ? eight / static_cast<uint32_t>(ch.scale) : eight;
-    return value << ch.shift;
-  };
-  return place(pixel >> 10 & 31, f.red) | place(pixel >> 5 & 31, f.green) | place(pixel & 31, f.blue);
+  auto eight = [](uint32_t fiveBits) { return static_cast<int>(fiveBits << 3 | fiveBits >> 2); };
+  return packRgb(eight(pixel >> 10 & 31), eight(pixel >> 5 & 31), eight(pixel & 31));
 }
 
 }  // namespace
@@ -50,12 +46,12 @@ bool CWinFont::hasFont() const { return font_ != nullptr; }
 
 bool CWinFont::isLeadByte(unsigned char) { return false; }
 
-bool CWinFont::makeStrip(int width, int height) {
+bool CWinFont::makeStrip() {
   if (!font_) return false;
   const int bits = gFrameBuffer.bitsPerPixel;
   if (bits != 16 && bits != 32) return false;
-  if (width <= 0) width = gFrameBuffer.xSize;
-  if (height <= 0) height = kStripRows;
+  const int width = gFrameBuffer.xSize;
+  const int height = kStripRows;
   if (width <= 0) return false;
   if (stripBits_ == bits && stripWidth_ >= width && stripHeight_ >= height) return true;
   strip_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bits / 8), 0);
@@ -95,7 +91,6 @@ int CWinFont::drawText(const char* text, int x, int y, int color, int shadowColo
   const SRgb shade = {s.red, s.green, s.blue};
 
   if (!makeStrip()) return -1;
-  lastText_ = text;
   if (!measure(text)) return -1;
   const int width = lastWidth_;
   // The strip is as high as it is; a taller text is cut to it.

@@ -5,7 +5,6 @@
 // then every non-key pixel is copied into the frame inside the clip window.
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "render/font_interface.h"
@@ -32,11 +31,12 @@ class CWinFont : public CFontInterface {
   bool hasFont() const;
 
  private:
-  bool makeStrip(int width = 0, int height = 0);
+  // Makes the strip (frame width × 100 rows at the frame's depth) unless the
+  // one there serves; false without a font or at 8 bits.
+  bool makeStrip();
   bool measure(const char* text);
 
   std::unique_ptr<platform::SystemFont> font_;
-  std::string lastText_;
   int lastWidth_ = 0;
   int lastHeight_ = 0;
   // The strip: stripWidth_ × stripHeight_ pixels at stripBits_ (0: none).

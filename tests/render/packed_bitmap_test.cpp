@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,88 @@ TEST_P(PackedBitmapTest, RemapAtEightBitsOnly) {
   b.loadPBM("dial.pbm", true);
   EXPECT_EQ(b.pixelAt(0, 1), GetParam() == 8 ? 99 : 5);
   EXPECT_EQ(b.palette()[15], 64);
+}
+
+// Every way a bitmap or set is read remaps at 8 bits by the palette named
+// after it: index 5 of the file's palette goes to screen index 99; without
+// the file the default palette, whose entry 5 leads to 77, stands in.
+TEST_P(PackedBitmapTest, EveryLoadRemapsByItsOwnPaletteOrTheDefault) {
+  std::vector<uint8_t> act(768, 0);
+  act[5 * 3] = 64, act[5 * 3 + 1] = 128, act[5 * 3 + 2] = 192;
+  std::memset(gColorMap, 0, sizeof gColorMap);
+  gColorMap[colorMapIndex(64, 128, 192)] = 99;
+  struct DefaultEntryGuard {
+    PaletteEntry saved = gDefaultPalette[5];
+    ~DefaultEntryGuard() { gDefaultPalette[5] = saved; }
+  } guard;
+  gDefaultPalette[5] = PaletteEntry{8, 16, 24};
+  gColorMap[colorMapIndex(8, 16, 24)] = 77;
+  const std::vector<uint8_t> pixels = {5, 0, 5, 5};
+  CPackedBitmap packed;
+  packed.load(pixels.data(), 2, 2, 0, 0);
+  std::FILE* g = std::fopen((root_ / "art" / "gear.pbg").c_str(), "wb");
+  writePBGHeader(2, g);
+  packed.write(g);
+  packed.write(g);
+  std::fclose(g);
+  writeFile(root_ / "art" / "gear.pbm", writtenBytes(packed));
+  writeFile(root_ / "art" / "gear.raw", pixels);
+  TwoDFrame frame(4, 4, GetParam());
+
+  for (const bool withPalette : {true, false}) {
+    if (withPalette)
+      writeFile(root_ / "art" / "gear.act", act);
+    else
+      std::filesystem::remove(root_ / "art" / "gear.act");
+    const int expected = GetParam() != 8 ? 5 : withPalette ? 99 : 77;
+    SCOPED_TRACE(withPalette ? "with palette" : "default palette");
+    CPackedBitmap pbm;
+    pbm.loadPBM("gear.pbm", true);
+    EXPECT_EQ(pbm.pixelAt(0, 1), expected);
+    CPackedBitmap raw;
+    raw.loadRAW("gear.raw", 2, 2, 0, true, nullptr);
+    EXPECT_EQ(raw.pixelAt(1, 1), expected);
+    raw.reloadRAW(true);
+    EXPECT_EQ(raw.pixelAt(1, 1), expected);
+    EXPECT_EQ(pbm.palette() != nullptr, withPalette);
+    CPackedBitmapSet set;
+    set.load("gear.pbg", true, 1);
+    ASSERT_EQ(set.numBitmaps(), 2);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(set.getBitmap(k)->pixelAt(0, 0), expected);
+    EXPECT_EQ(set.palette()[15], withPalette ? 64 : 0);
+    // Joined RAW frames of 2 × 2 bytes: the file's first eight bytes.
+    writeFile(root_ / "art" / "gear.pbg", {5, 5, 0, 5, 5, 5, 5, 5});
+    set.reloadJoinedRAW(true);
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(set.getBitmap(k)->pixelAt(1, 1), expected);
+    g = std::fopen((root_ / "art" / "gear.pbg").c_str(), "wb");
+    writePBGHeader(2, g);
+    packed.write(g);
+    packed.write(g);
+    std::fclose(g);
+  }
+}
+
+// Brightness scaling holds every byte to 0..255, also for a bitmap whose
+// palette is borrowed without a scaled copy.
+TEST(PackedBitmapPalette, ScaledPalettesSaturate) {
+  uint8_t palette[768];
+  for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i);
+  struct Case {
+    float brightness;
+    int at;
+    int expected;
+  } cases[] = {{2.0f, 100, 200}, {2.0f, 200, 255}, {0.5f, 255, 127}, {-1.0f, 9, 0}, {1.0f, 255, 255}};
+  for (const Case& c : cases) {
+    uint8_t out[768];
+    scalePalette(palette, c.brightness, out);
+    EXPECT_EQ(out[c.at], c.expected) << c.brightness << " at " << c.at;
+    CPackedBitmap b;
+    b.borrowPalettes(palette, nullptr);
+    b.setBrightness(c.brightness);
+    std::memset(out, 0xAB, sizeof out);
+    b.getPalette(out);
+    EXPECT_EQ(out[c.at], c.expected) << c.brightness << " at " << c.at;
+  }
 }
 
 TEST_P(PackedBitmapTest, ReloadRawChangesOnlyVisiblePixels) {

@@ -29,6 +29,20 @@ TEST(RawArtNames, PaletteNameReplacesTheExtension) {
   for (const Case& c : cases) EXPECT_EQ(actPaletteName(c.image), c.palette) << c.image;
 }
 
+TEST(RawArtNames, ExtensionsFromTheFirstDot) {
+  struct Case {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"shot.tga", "shot.ACT"}, {"a.b.c", "a.ACT"}, {"noext", "noext.ACT"}, {".hidden", ".ACT"}, {"", ".ACT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withExtension(c.path, ".ACT"), c.expected) << c.path;
+  EXPECT_TRUE(hasExtension("dial.RAW", ".raw"));
+  EXPECT_TRUE(hasExtension("a.pbm.raw", ".raw"));
+  EXPECT_FALSE(hasExtension("a.raw.pbm", ".raw"));
+  EXPECT_FALSE(hasExtension("raw", ".raw"));
+}
+
 TEST_P(RawArtTest, BitmapFilesAreReadWholeOrRefused) {
   writeFile(root_ / "art" / "strip.raw", {1, 2, 3, 4, 5, 6});
   EXPECT_EQ(loadBitmapFile("strip.raw", 6)[5], 6);
