@@ -89,11 +89,15 @@ std::string applyWildcards(std::string_view pattern, std::string_view matched)
 
 void eraseChars(int n)
 {
-    static const char kErase[] =
-        "\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b";
+    // Twenty "\b \b" groups, written out in chunks of up to twenty.
+    static const std::string kErase = [] {
+        std::string groups;
+        for (int i = 0; i < 20; ++i) groups += "\b \b";
+        return groups;
+    }();
     while (n > 0) {
         const int chunk = std::min(n, 20);
-        std::fwrite(kErase, 1, static_cast<size_t>(chunk) * 3, stdout);
+        std::fwrite(kErase.data(), 1, static_cast<size_t>(chunk) * 3, stdout);
         n -= chunk;
     }
 }

@@ -91,6 +91,7 @@ TEST(RawUnpack, StatusAndProgressOfAGroup)
     folder.write("X.RAW", sampleImage(4, 12));
     ASSERT_EQ(rawpack({"X", "4,4", "/F", "/Q"}, folder).exitCode, 0);
     std::filesystem::rename(folder.file("X.PBG"), folder.file("x.pbg"));
+    std::filesystem::remove(folder.file("X.RAW"));
     const ProgramResult r = rawunpack({"x.pbg"}, folder);
     EXPECT_EQ(r.exitCode, 0);
     // "Loading..." turns into "Loaded..." by rewriting from the first
@@ -106,6 +107,7 @@ TEST(RawUnpack, QuietShowsNoStatus)
     TempFolder folder;
     folder.write("A.RAW", sampleImage(3, 2));
     ASSERT_EQ(rawpack({"A", "3", "/Q"}, folder).exitCode, 0);
+    std::filesystem::remove(folder.file("A.RAW"));
     const ProgramResult r = rawunpack({"A", "/Q"}, folder);
     EXPECT_EQ(hideTimes(r.out), "\nA.PBM        :       6 bytes OK => A.RAW  (hh:mm:ss elapsed)\n");
 }
