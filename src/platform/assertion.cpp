@@ -25,13 +25,18 @@ AssertionHandler setAssertionHandler(AssertionHandler handler)
 
 void assertionFailed(const char* expression, const char* file, int line)
 {
+    checkFailed(expression, file, line);
+    std::abort();
+}
+
+void checkFailed(const char* expression, const char* file, int line)
+{
     AssertionHandler handler = gHandler.load();
     if (handler) {
         handler(expression, file, line);
     } else {
         reportToStderr(expression, file, line);
     }
-    std::abort();
 }
 
 }  // namespace platform

@@ -19,7 +19,16 @@ AssertionHandler setAssertionHandler(AssertionHandler handler);
 // Reports a failed check through the handler; does not return.
 [[noreturn]] void assertionFailed(const char* expression, const char* file, int line);
 
+// Reports a failed check the program can go on after (the user may choose to
+// continue): through the same handler, but it returns when the handler does.
+void checkFailed(const char* expression, const char* file, int line);
+
 }  // namespace platform
 
 #define VRK_ASSERT(expr) \
     ((expr) ? static_cast<void>(0) : ::platform::assertionFailed(#expr, __FILE__, __LINE__))
+
+// A check whose failure is reported and survived: true when expr holds. The
+// code after it guards itself, so going on is safe.
+#define VRK_CHECK(expr) \
+    ((expr) ? true : (::platform::checkFailed(#expr, __FILE__, __LINE__), false))

@@ -1,0 +1,55 @@
+// Feeds arbitrary bytes to the readers of a vehicle file's flight-model
+// items: an airfoil (with its coefficients' tables and polynomials), a movable
+// part manager and a damage region with scrape points, read one after the
+// other from one 'sveh' stream in either form, then written back. The only
+// failure a reader may report is the engine's exception.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "foundation/memory_stream.h"
+#include "foundation/vrk_exception.h"
+#include "platform/assertion.h"
+#include "sim/aero_part_manager.h"
+#include "sim/airfoil.h"
+#include "sim/damage_region.h"
+
+namespace {
+
+// A misspelt axis is a reported check that the reader goes on after.
+void ignoreCheck(const char*, const char*, int) { }
+
+template <class T> void readThenWrite(T& object, CStream& stream, STag writeKind)
+{
+    try {
+        object.ReadObject(stream, true);
+    } catch (const VRK_WinException&) {
+        // A corrupt stream is reported, not read past.
+    }
+    CMemoryStream out(1 << 16, writeKind, true, stream.GetMode());
+    object.WriteObject(out);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (platform::setAssertionHandler(&ignoreCheck), true);
+    (void)quiet;
+    if (size < 1) return 0;
+    const int32_t mode = data[0] & 1 ? kBinaryStream : kTextStream;
+    ++data;
+    --size;
+    // The bytes in a buffer of their own, so that any read past them shows.
+    std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
+    if (size) std::memcpy(bytes.get(), data, size);
+    CMemoryStream stream(bytes.get(), static_cast<int32_t>(size), 'sveh', true, mode);
+    CAirfoil airfoil;
+    readThenWrite(airfoil, stream, 'sveh');
+    CAeroPartManager parts;
+    readThenWrite(parts, stream, 'sveh');
+    CDamageRegion region;
+    readThenWrite(region, stream, 'fdef');
+    return 0;
+}
