@@ -60,6 +60,21 @@ TEST_F(Assertion, InstallingReturnsThePreviousHandler)
     EXPECT_EQ(platform::setAssertionHandler(&throwFailure), &returnQuietly);
 }
 
+TEST_F(Assertion, CheckGoesOnWhenTheHandlerReturns)
+{
+    int evaluations = 0;
+    EXPECT_TRUE(VRK_CHECK(++evaluations == 1));
+    EXPECT_EQ(evaluations, 1);
+    EXPECT_THROW(VRK_CHECK(evaluations == 2), AssertionFailure);
+    platform::setAssertionHandler(&returnQuietly);
+    EXPECT_FALSE(VRK_CHECK(evaluations == 2));
+    platform::setAssertionHandler(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(VRK_CHECK(evaluations > 5));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion failed: evaluations > 5, file "),
+              std::string::npos);
+}
+
 TEST(AssertionDeathTest, DefaultHandlerPrintsAndAborts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
