@@ -48,11 +48,9 @@ SIntVector transformToView(const SIntVector& point) {
     const int32_t dx = wrapSub(point.x, gModelEye.x);
     const int32_t dy = wrapSub(point.y, gModelEye.y);
     const int32_t dz = wrapSub(point.z, gModelEye.z);
-    // Sums wrap as the engine's registers do: a point may lie anywhere.
-    auto column = [&](int c) {
-        return static_cast<int32_t>(int64_t{fixedMul(m[c], dx)} + fixedMul(m[3 + c], dy) + fixedMul(m[6 + c], dz));
-    };
-    return {column(0), column(1), column(2)};
+    return {fixedMul(m[0], dx) + fixedMul(m[3], dy) + fixedMul(m[6], dz),
+            fixedMul(m[1], dx) + fixedMul(m[4], dy) + fixedMul(m[7], dz),
+            fixedMul(m[2], dx) + fixedMul(m[5], dy) + fixedMul(m[8], dz)};
 }
 
 void invertViewMatrix() {

@@ -108,9 +108,14 @@ TEST_F(ModelFindings, KeyFrameSetsDrawAndMeasureWithoutOverflow) {
         if (c.radiusAtMaximum) {
             EXPECT_EQ(bounds.radius, INT32_MAX);
         }
-        for (int64_t clock : {0, 40000}) {
-            gRenderAnimationClock = clock;
-            model_fuzz::drawOnce(model);
+        // Through every key and the quarters between them, on both paths.
+        const int64_t duration = model[3], keys = model[2];
+        for (int32_t path : {0, 1}) {
+            model_fuzz::setDrawingState(path);  // as the fuzz targets draw
+            for (int64_t quarter = 0; quarter <= 4 * keys; ++quarter) {
+                gRenderAnimationClock = quarter * duration / 4;
+                model_fuzz::drawOnce(model);
+            }
         }
         freeModel(model);
     }
@@ -151,51 +156,79 @@ TEST_F(ModelFindings, KeyFramePlanesFarFromTheOriginFaceTheRightEyes) {
 }
 
 // Words at the ends of the 32-bit range in points, normals, planes and
-// texture coordinates: the projection, the edge stepping and the span fill
-// wrap or clamp instead of overflowing.
+// texture coordinates: the projection, the lighting, the edge stepping and
+// the span fill wrap or clamp instead of overflowing. Each facet is drawn in
+// both windings, so that one of them faces the eye.
 TEST_F(ModelFindings, HugeCoordinatesDrawWithoutOverflow) {
     const int32_t big = INT32_MAX, small = INT32_MIN;
     const Points near = {{-2000, -2000, 0}, {-2000, 2000, 0}, {2000, 2000, 0}, {2000, -2000, 0}};
     const Points far = {{small, small, big}, {small, big, big}, {big, big, 0}, {big, small, small}};
+    const uint8_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
+    writeCheckerTexture("check.raw", 8, red, blue);
     struct Case {
         const char* what;
         CStream model;
     };
-    const uint8_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
-    writeCheckerTexture("check.raw", 8, red, blue);
     std::vector<Case> cases;
-    for (int32_t kind : {MRGL_FACET_TMAP, 17, 24, 34, 41}) {
-        // Texture coordinates that step from one end of the range to the other.
+    for (bool reversed : {false, true}) {
+        auto order = [reversed](std::vector<std::array<int32_t, 3>> corners) {
+            if (reversed) std::reverse(corners.begin(), corners.end());
+            return corners;
+        };
+        for (int32_t kind : {MRGL_FACET_TMAP, 17, 24, 34, 41, 62}) {
+            // Texture coordinates that step from one end of the range to the other.
+            CStream s;
+            s.magnify(65536).points(0, near).texture("check.raw");
+            s.texturedFacet(kind, order({{0, small, small}, {1, big, big}, {2, big, small}, {3, small, big}}), near).end();
+            cases.push_back({"texture coordinates", s});
+        }
+        {
+            // Normals and a plane of extreme words that the light and the eye
+            // meet head on, lit per vertex.
+            CStream s;
+            s.magnify(65536).points(0, near).normals(0, {{small, small, big}, {big, big, small}, {small, big, small}, {big, small, big}});
+            std::vector<int32_t> corners = {0, 1, 2, 3};
+            if (reversed) std::reverse(corners.begin(), corners.end());
+            for (int32_t kind : {63, MRGL_FACET, 36}) {
+                s.word(kind).word(4).word(small).word(small).word(big).word(small);
+                for (int32_t c : corners) s.word(c);
+            }
+            s.end();
+            cases.push_back({"normals and plane", s});
+        }
+        {
+            CStream s;  // points at the ends of the range, eye magnified far out
+            s.word(MRGL_MAGNIFY).word(big).points(0, far);
+            std::vector<int32_t> corners = {0, 1, 2, 3};
+            if (reversed) std::reverse(corners.begin(), corners.end());
+            s.word(MRGL_FACET).word(4).word(0).word(0).word(0).word(0);
+            for (int32_t c : corners) s.word(c);
+            s.end();
+            cases.push_back({"points", s});
+        }
+    }
+    {
+        // A turned sub-object seen from far out: the eye is rotated into it.
         CStream s;
-        s.magnify(65536).points(0, near).texture("check.raw");
-        s.texturedFacet(kind, {{0, big, small}, {1, small, big}, {2, big, big}, {3, small, small}}, near).end();
-        cases.push_back({"texture coordinates", s});
+        s.word(MRGL_MAGNIFY).word(big);
+        s.word(MRGL_SUBOBJECT).word(36).word(8192).word(8192).word(8192).word(small).word(big).word(small).end();
+        s.points(0, near).word(MRGL_FACET).word(3).word(0).word(0).word(0).word(0).word(0).word(1).word(2).end();
+        cases.push_back({"sub-object", s});
     }
-    {
-        CStream s;  // normals and a plane of extreme words, lit per vertex
-        s.magnify(65536).points(0, near).normals(0, {{big, small, big}, {small, small, small}, {big, big, big}, {0, small, 0}});
-        s.word(63).word(4).word(big).word(big).word(small).word(small).word(0).word(1).word(2).word(3).end();
-        cases.push_back({"normals and plane", s});
-    }
-    {
-        CStream s;  // points at the ends of the range, eye magnified far out
-        s.word(MRGL_MAGNIFY).word(big).points(0, far);
-        s.word(MRGL_FACET).word(4).word(0).word(0).word(0).word(0).word(0).word(1).word(2).word(3).end();
-        cases.push_back({"points", s});
-    }
+    const SIntVector eyes[] = {{0, 0, -5000}, {small, small, big}, {big, big, small}};
     for (int linear : {0, 1}) {
         gLinearDepth = linear;
         for (int32_t path : {0, 1}) {
-            gPathSwitch = path;
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.what);
                 std::vector<int32_t> words = c.model.words;
                 std::string reason;
                 ASSERT_TRUE(validateMrgl(words.data(), words.size() * 4, reason)) << reason;
-                lookFrom(0, 0, -5000);
-                model_fuzz::drawOnce(words.data());
-                gModelEye = {big, small, big};
-                model_fuzz::drawOnce(words.data());
+                for (const SIntVector& eye : eyes) {
+                    lookFrom(eye.x, eye.y, eye.z);
+                    gPathSwitch = path;
+                    model_fuzz::drawOnce(words.data());
+                }
             }
         }
     }
