@@ -1,0 +1,83 @@
+#include "tools/tool_names.h"
+
+#include <climits>
+
+#include "platform/path.h"
+
+namespace tools {
+
+size_t fileNameStart(std::string_view name)
+{
+    const size_t separator = name.find_last_of("\\/");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+bool fileNameHasDot(std::string_view name)
+{
+    return name.find('.', fileNameStart(name)) != std::string_view::npos;
+}
+
+std::string replaceExtension(std::string_view name, std::string_view extension)
+{
+    const size_t dot = name.rfind('.');
+    std::string result(name.substr(0, dot != std::string_view::npos && dot >= fileNameStart(name) ? dot : name.size()));
+    result += extension;
+    return result;
+}
+
+std::string withDefaultExtension(std::string_view name, std::string_view extension)
+{
+    std::string result(name);
+    if (!fileNameHasDot(name)) result += extension;
+    return result;
+}
+
+SFolderSplit splitFolder(std::string_view name)
+{
+    const size_t start = fileNameStart(name);
+    return {std::string(name.substr(0, start)), std::string(name.substr(start))};
+}
+
+std::string hostPath(std::string_view name) { return platform::resolvePath(name); }
+
+std::FILE* openFile(std::string_view name, const char* mode)
+{
+    return std::fopen(hostPath(name).c_str(), mode);
+}
+
+std::vector<std::string> findFiles(std::string_view folder, std::string_view pattern)
+{
+    std::vector<std::string> names;
+    for (const platform::DirectoryEntry& entry : platform::listDirectory(folder.empty() ? "." : folder)) {
+        if (!entry.isDirectory && platform::matchesFindPattern(entry.name, pattern)) names.push_back(entry.name);
+    }
+    return names;
+}
+
+uint64_t decimalLowBits(const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    uint64_t value = 0;
+    while (*text >= '0' && *text <= '9') value = value * 10 + static_cast<uint64_t>(*text++ - '0');
+    return negative ? ~value + 1 : value;
+}
+
+bool parsePositiveInt(const char* text, int& value)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    if (*text == '+') ++text;
+    long long number = 0;
+    bool digits = false;
+    while (*text >= '0' && *text <= '9') {
+        digits = true;
+        number = number * 10 + (*text++ - '0');
+        if (number > INT_MAX) return false;
+    }
+    if (!digits || number == 0) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+}  // namespace tools
