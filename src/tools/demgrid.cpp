@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/byte_order.h"
 #include "platform/replace_file.h"
-#include "tools/build_stamp.h"
+#include "tools/tool_files.h"
 #include "tools/tool_names.h"
 
 namespace tools {
@@ -56,16 +57,18 @@ std::string formatCoordinate(double arcSeconds, bool latitude)
     return text;
 }
 
-void putLittle16(std::string& out, uint32_t value)
+void putLittle16(std::string& out, uint16_t value)
 {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
+    uint8_t bytes[2];
+    storeLE16(bytes, value);
+    out.append(reinterpret_cast<const char*>(bytes), 2);
 }
 
 void putLittle32(std::string& out, uint32_t value)
 {
-    putLittle16(out, value & 0xFFFF);
-    putLittle16(out, value >> 16);
+    uint8_t bytes[4];
+    storeLE32(bytes, value);
+    out.append(reinterpret_cast<const char*>(bytes), 4);
 }
 
 // The elevation limits as the picture scales them: truncated to integers and

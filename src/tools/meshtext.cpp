@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/replace_file.h"
-#include "tools/build_stamp.h"
+#include "tools/tool_files.h"
 #include "tools/mesh_scene.h"
 #include "tools/tool_names.h"
 

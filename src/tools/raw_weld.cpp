@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "tools/build_stamp.h"
+#include "tools/tool_files.h"
 #include "tools/tool_names.h"
 
 namespace tools {

@@ -8,8 +8,10 @@ namespace tools {
 
 size_t fileNameStart(std::string_view name)
 {
-    const size_t separator = name.find_last_of("\\/");
-    return separator == std::string_view::npos ? 0 : separator + 1;
+    size_t start = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (isPathSeparator(name[i])) start = i + 1;
+    return start;
 }
 
 bool fileNameHasDot(std::string_view name)
@@ -39,20 +41,6 @@ SFolderSplit splitFolder(std::string_view name)
 }
 
 std::string hostPath(std::string_view name) { return platform::resolvePath(name); }
-
-std::FILE* openFile(std::string_view name, const char* mode)
-{
-    return std::fopen(hostPath(name).c_str(), mode);
-}
-
-std::vector<std::string> findFiles(std::string_view folder, std::string_view pattern)
-{
-    std::vector<std::string> names;
-    for (const platform::DirectoryEntry& entry : platform::listDirectory(folder.empty() ? "." : folder)) {
-        if (!entry.isDirectory && platform::matchesFindPattern(entry.name, pattern)) names.push_back(entry.name);
-    }
-    return names;
-}
 
 uint64_t decimalLowBits(const char* text)
 {

@@ -1,13 +1,13 @@
 #pragma once
-// File names as the console tools take them from their command lines: folders
-// separated by backslashes (slashes are taken too), extensions judged on the
-// file name alone, and folder searches that ignore letter case as the
-// platform's file search does.
+// Names and numbers as the single-purpose console tools take them from their
+// command lines: extensions judged on the file name alone (not its folders),
+// prefixes split at their last folder separator, numbers read as the C
+// runtime's atoi reads them. Searching and opening are tool_files.h's.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "tools/tool_files.h"
 
 namespace tools {
 
@@ -32,12 +32,6 @@ SFolderSplit splitFolder(std::string_view name);
 
 // The host path of a name given on a command line.
 std::string hostPath(std::string_view name);
-// fopen on the host path of a name.
-std::FILE* openFile(std::string_view name, const char* mode);
-
-// The names of the files (not folders) of a folder that match a search
-// pattern, in byte order; the current folder when folder is empty.
-std::vector<std::string> findFiles(std::string_view folder, std::string_view pattern);
 
 // A decimal number as the C runtime's atoi reads it (leading blanks, a sign,
 // digits up to the first other character, 0 without digits), kept modulo
