@@ -36,14 +36,6 @@ int abortWith(const std::string& text)
     return 255;
 }
 
-bool readWholeFile(std::FILE* file, std::string& bytes)
-{
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    return !std::ferror(file);
-}
-
 // Degrees of an arc-second value and the hemisphere letter of its sign.
 double degrees(double arcSeconds) { return std::fabs(arcSeconds) * (1.0 / 3600.0); }
 char latitudeLetter(double arcSeconds) { return arcSeconds < 0 ? 'S' : 'N'; }
@@ -154,13 +146,7 @@ int demgridMain(int argc, char** argv)
     }
     const std::string demName = argv[1];
     std::string dem;
-    {
-        std::FILE* file = openFile(demName, "rb");
-        if (!file) return abortWith("Unable to open source DEM file \"" + demName + "\"");
-        const bool ok = readWholeFile(file, dem);
-        std::fclose(file);
-        if (!ok) return abortWith("Unable to read source DEM file \"" + demName + "\"");
-    }
+    if (!readFileBytes(demName, dem)) return abortWith("Unable to open source DEM file \"" + demName + "\"");
 
     std::string rasName, txtName, bmpName;
     for (int i = 2; i < argc; ++i) {

@@ -26,18 +26,6 @@ bool endsWithIgnoringCase(const std::string& text, const char* suffix)
     return true;
 }
 
-bool readWholeFile(const std::string& name, std::string& bytes)
-{
-    std::FILE* file = openFile(name, "rb");
-    if (!file) return false;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 // Finds and reads the input: a long name as given, a short one as a base
 // name tried with ".asc" and then ".ase".
 bool readInput(const std::string& argument, std::string& bytes, EExportType& type)
@@ -46,17 +34,17 @@ bool readInput(const std::string& argument, std::string& bytes, EExportType& typ
         type = endsWithIgnoringCase(argument, ".asc")   ? EExportType::Asc
                : endsWithIgnoringCase(argument, ".ase") ? EExportType::Ase
                                                         : EExportType::Unknown;
-        return readWholeFile(argument, bytes);
+        return readFileBytes(argument, bytes);
     }
     std::string base = argument;
     if (fileNameHasDot(base)) base.pop_back();
-    if (readWholeFile(base + ".asc", bytes)) {
+    if (readFileBytes(base + ".asc", bytes)) {
         type = EExportType::Asc;
         return true;
     }
     bytes.clear();
     type = EExportType::Ase;
-    return readWholeFile(base + ".ase", bytes);
+    return readFileBytes(base + ".ase", bytes);
 }
 
 int stop(const std::string& message, const SMeshScene& scene)

@@ -42,6 +42,18 @@ SFolderSplit splitFolder(std::string_view name)
 
 std::string hostPath(std::string_view name) { return platform::resolvePath(name); }
 
+bool readFileBytes(std::string_view name, std::string& bytes)
+{
+    std::FILE* file = openFile(name, "rb");
+    if (!file) return false;
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
 uint64_t decimalLowBits(const char* text)
 {
     while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;

@@ -32,6 +32,9 @@ SFolderSplit splitFolder(std::string_view name);
 
 // The host path of a name given on a command line.
 std::string hostPath(std::string_view name);
+// The whole of a file named on a command line; false when it cannot be opened
+// or read.
+bool readFileBytes(std::string_view name, std::string& bytes);
 
 // A decimal number as the C runtime's atoi reads it (leading blanks, a sign,
 // digits up to the first other character, 0 without digits), kept modulo
