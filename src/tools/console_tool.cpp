@@ -31,7 +31,7 @@ std::string formatText(const char* format, va_list args)
     std::printf("%s\"%s\"\n\n", lead, argument);
     std::fflush(stdout);
     tool.printUsage();
-    exitWithMessage(1, nullptr);
+    endProcess(1);
 }
 
 // Runs a hook; a fatal condition of the packed-bitmap code (an engine
@@ -89,11 +89,15 @@ std::string applyWildcards(std::string_view pattern, std::string_view matched)
 
 void eraseChars(int n)
 {
-    static const char kErase[] =
-        "\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b\b \b";
+    // Twenty "\b \b" groups, written out in chunks of up to twenty.
+    static const std::string kErase = [] {
+        std::string groups;
+        for (int i = 0; i < 20; ++i) groups += "\b \b";
+        return groups;
+    }();
     while (n > 0) {
         const int chunk = std::min(n, 20);
-        std::fwrite(kErase, 1, static_cast<size_t>(chunk) * 3, stdout);
+        std::fwrite(kErase.data(), 1, static_cast<size_t>(chunk) * 3, stdout);
         n -= chunk;
     }
 }
@@ -180,13 +184,16 @@ void printFileError(const char* verb, const std::string& path) { printError("Err
 void exitWithMessage(int code, const char* format, ...)
 {
     std::fflush(stdout);
-    if (format) {
-        FILE* stream = code != 0 ? stderr : stdout;
-        va_list args;
-        va_start(args, format);
-        std::vfprintf(stream, format, args);
-        va_end(args);
-    }
+    FILE* stream = code != 0 ? stderr : stdout;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stream, format, args);
+    va_end(args);
+    endProcess(code);
+}
+
+void endProcess(int code)
+{
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(code);
@@ -286,6 +293,13 @@ int processOneFile(CConsoleTool& tool)
         closeFile(output);
         return kFileFailed;
     }
+    // What the conversion wrote may still sit in the stream's buffer: a
+    // file that did not reach the disk is no success.
+    if (std::fflush(output) != 0 || std::ferror(output)) {
+        printFileError("writing to", s.outputPath);
+        closeFile(output);
+        return kFileFailed;
+    }
     std::fseek(output, 0, SEEK_END);
     const long length = std::ftell(output);
     closeFile(output);
@@ -312,7 +326,7 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
                 case '?':
                 case 'H':
                     tool.printUsage();
-                    exitWithMessage(1, nullptr);
+                    endProcess(1);
                 case 'Q':
                     s.quiet = true;
                     continue;

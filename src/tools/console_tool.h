@@ -108,9 +108,11 @@ void eraseChars(int n);
 void printError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "Error %s %s\n" with the verb ("reading from", "writing to", "accessing").
 void printFileError(const char* verb, const std::string& path);
-// Prints the message (null: none) on standard error for a code other than 0,
-// on standard output for 0, and ends the process with the code.
+// Prints the message on standard error for a code other than 0, on standard
+// output for 0, and ends the process with the code.
 [[noreturn]] void exitWithMessage(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Ends the process with the code once both streams are out.
+[[noreturn]] void endProcess(int code);
 // The text unchanged on standard error, exit code 1.
 [[noreturn]] void fatalMessage(const char* text);
 
