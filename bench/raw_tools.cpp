@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/vrk_exception.h"
 #include "render/packed_bitmap.h"
 #include "tools/rawunpack.h"
 #include "tools/smooth_edges.h"
@@ -28,7 +29,7 @@ const std::vector<uint8_t>& image()
             for (int x = 0; x < kSide; ++x) {
                 const double r = std::hypot(x - c, y - c);
                 const bool window = std::abs(x - c) < 150 && std::abs(y - c) < 150;
-                if (r < 900 && !window) p[static_cast<size_t>(y) * kSide + x] = static_cast<uint8_t>(1 + (x ^ y) % 255);
+                if (r < 600 && !window) p[static_cast<size_t>(y) * kSide + x] = static_cast<uint8_t>(1 + (x ^ y) % 255);
             }
         return p;
     }();
@@ -97,7 +98,12 @@ void BM_Smooth(benchmark::State& state)
     tools::SSmoothWork work;
     SEdgeList edges;
     for (auto _ : state) {
-        tools::smoothFrame(image().data(), kSide, kSide, limits, limits, 0, "bench", work, edges);
+        try {
+            tools::smoothFrame(image().data(), kSide, kSide, limits, limits, 0, "bench", work, edges);
+        } catch (const VRK_BasicException& e) {
+            state.SkipWithError(e.getMessage());
+            break;
+        }
         benchmark::DoNotOptimize(edges.edges.data());
     }
     state.counters["edges"] = static_cast<double>(edges.count());

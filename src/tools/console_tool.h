@@ -1,6 +1,6 @@
 #pragma once
 // The batch-conversion framework of the packed-bitmap console tools: it owns
-// the main loop and the console. It expands a file specification (wildcards
+// the main loop and the console. It expands a file pattern (wildcards
 // or a folder) into the files it names, derives each output name from an
 // output pattern, asks before overwriting, shows a percentage indicator and a
 // status text while a file converts, prints one result line per file and a
@@ -21,8 +21,8 @@ namespace tools {
 
 // What a positional argument is to the tool.
 enum class EArgument {
-    kInput,    // the input specification
-    kOutput,   // the output specification
+    kInput,    // the input pattern
+    kOutput,   // the output pattern
     kTaken,    // one of the tool's own, already taken
     kBad,      // malformed: "Bad parameter: "
     kTooMany,  // one more than the tool takes: "Too many parameters: "
@@ -89,7 +89,7 @@ extern SConsoleToolState gToolState;
 // (usage and fatal errors end the process from within).
 int runConsoleTool(CConsoleTool& tool, int argc, char** argv);
 
-// Splits a specification; true when it names several files (wildcards, or a
+// Splits a pattern; true when it names several files (wildcards, or a
 // folder, which becomes the directory with the name "*"). The default
 // extension fills in a missing one and replaces it for a folder.
 bool splitFileSpec(std::string_view spec, SFileSpec& parts, std::string_view defaultExtension);

@@ -1,13 +1,13 @@
 #pragma once
-// What every console tool shares about files and builds: file specifications
+// What every console tool shares about files and builds: file patterns
 // split into folder, name and extension, the directory search that finds the
-// files a specification names, opening a file by such a name, and the build
+// files a pattern names, opening a file by such a name, and the build
 // stamp the usage texts show.
 //
 // Names on the command line are Windows-style: "\" and "/" both separate
 // folders, and letters match files on disk whatever their case (the tools
 // upper-case their arguments, the disk keeps its own spelling). There are no
-// drives on this system, so a specification splits into three parts.
+// drives on this system, so a pattern splits into three parts.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,7 +15,7 @@
 
 namespace tools {
 
-// A file specification in parts. The folder keeps its separators; the
+// A file pattern in parts. The folder keeps its separators; the
 // extension has no dot.
 struct SFileSpec {
     std::string directory;
@@ -34,7 +34,7 @@ std::string makePath(std::string_view directory, std::string_view name, std::str
 // Splits a found file name into name and extension.
 void splitFileName(std::string_view fileName, std::string& name, std::string& extension);
 
-// True when a specification holds "*" or "?".
+// True when a pattern holds "*" or "?".
 bool hasWildcards(std::string_view spec);
 
 // The files (not folders) of `directory` (empty: the current folder) whose

@@ -1,4 +1,4 @@
-// The framework's name handling: splitting file specifications and deriving
+// The framework's name handling: splitting file patterns and deriving
 // output names from patterns.
 #include <gtest/gtest.h>
 
