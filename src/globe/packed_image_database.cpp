@@ -189,11 +189,15 @@ void CPackedImageDatabase::LoadBlock(SCacheEntry& entry, int bx, int by) {
   }
 }
 
-const uint8_t* CPackedImageDatabase::GetBlock(int bx, int by) {
-  VRK_ASSERT(bx < subdivisionResolutionX);
-  VRK_ASSERT(by < subdivisionResolutionY);
-  VRK_ASSERT(!blockCache.empty());
+const uint8_t* CPackedImageDatabase::GetBlock(int blockX, int blockY) {
+  VRK_ASSERT(blockX < subdivisionResolutionX);
+  VRK_ASSERT(blockY < subdivisionResolutionY);
+  {
+    const bool blockCache = !this->blockCache.empty();
+    VRK_ASSERT(blockCache);
+  }
   ++accessCounter;
+  const int bx = blockX, by = blockY;
 
   const int64_t bit = int64_t{by} * subdivisionResolutionX + bx;
   if ((subdivisionIndex[static_cast<size_t>(bit / 8)] & (0x80 >> (bit % 8))) == 0)

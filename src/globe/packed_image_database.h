@@ -39,7 +39,7 @@ class CPackedImageDatabase : public CCompressedImageDatabase {
 
   // The pixels of block (bx, by): from the cache, read into it, or the
   // shared transparent block when the file leaves the block out.
-  const uint8_t* GetBlock(int bx, int by);
+  const uint8_t* GetBlock(int blockX, int blockY);
 
   const char* GetFileName() const { return filename; }
   int GetBlockWidth() const { return blockWidth; }
