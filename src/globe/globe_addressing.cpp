@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "globe/globe.h"
+#include "globe/ground_util.h"
 #include "platform/assertion.h"
 
 double gLatitudeBandEdges[129];
@@ -15,7 +16,6 @@ namespace {
 constexpr double kPi = 3.1415926535898;
 constexpr double kArcSecondsPerRadian = 3600.0 * 180.0 / kPi;
 constexpr double kFullCircle = 1296000.0;  // arc-seconds
-constexpr double kHalfCircle = 648000.0;
 
 // The table must exist before anything asks for an address, also in programs
 // that never make a globe.
@@ -42,13 +42,6 @@ double groundRowCoordinate(const SPosition& position) {
   double f = (a - gLatitudeBandEdges[band]) / (gLatitudeBandEdges[band + 1] - gLatitudeBandEdges[band]);
   if (position.latitude < 0.0) f = 1.0 - f;
   return 64.0 * row + 64.0 * f;
-}
-
-// A longitude difference brought into -648,000..648,000 by one turn.
-double wrapLongitudeDifference(double d) {
-  if (d > kHalfCircle) return d - kFullCircle;
-  if (d < -kHalfCircle) return d + kFullCircle;
-  return d;
 }
 
 }  // namespace

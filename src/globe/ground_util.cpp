@@ -10,12 +10,6 @@ namespace {
 constexpr double kFullCircle = 1296000.0;  // arc-seconds
 constexpr double kHalfCircle = 648000.0;
 
-double wrapLongitudeDifference(double d) {
-  if (d > kHalfCircle) return d - kFullCircle;
-  if (d < -kHalfCircle) return d + kFullCircle;
-  return d;
-}
-
 bool oddParity(int x, int z) { return ((x ^ z) & 1) != 0; }
 
 // Where a position lies in the tile, 0..1 east from the west edge and north
@@ -28,6 +22,12 @@ void tileFractions(const SPosition& position, const SPosition& sw, const SPositi
 }
 
 }  // namespace
+
+double wrapLongitudeDifference(double d) {
+  if (d > kHalfCircle) return d - kFullCircle;
+  if (d < -kHalfCircle) return d + kFullCircle;
+  return d;
+}
 
 void SGroundRay::Reset() {
   hitFraction = kNoHit;

@@ -58,6 +58,10 @@ struct SModelHit {
   int32_t firstHitOnly = 0;
 };
 
+// The difference of two longitudes (arc-seconds) brought into
+// -648,000..648,000 by one turn.
+double wrapLongitudeDifference(double d);
+
 // Moves an angle by whole turns into -180..180 degrees (both ends kept).
 double wrapDegrees(double degrees);
 // a - b, wrapped.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/keg_manager.h"
+#include "foundation/keg_test_util.h"
 #include "foundation/vrk_exception.h"
 #include "globe/image_buffer.h"
 #include "globe/image_db_fixtures.h"
@@ -238,6 +240,28 @@ TEST_F(ImageDatabase, ShortBlocksReadAsFill) {
   EXPECT_EQ(pixelsOf(image), (std::vector<uint32_t>{0, 0}));
   db.GetRegion(0, 0, 1, 0, image);  // still readable after the failures
   EXPECT_EQ(pixelsOf(image), (std::vector<uint32_t>{0, 1}));
+}
+
+// Inside an archive a block that the member cuts short must not be read from
+// the member behind it.
+TEST_F(ImageDatabase, ArchiveMemberBlocks) {
+  std::string bytes = checkerboard().Build();
+  bytes.resize(bytes.size() - 10);
+  folder.write("world.kgx", kegtest::makeKgx("WORLD", {{"DATA\\ALT.PCK", bytes},
+                                                        {"DATA\\NEXT.BIN", std::string(4096, '\x55')}}));
+  CKegManager keg;
+  ASSERT_TRUE(keg.mount("world", true));
+  CPackedImageDatabase db(8);
+  db.Open("data\\alt.pck");
+  CImageBuffer image;
+  db.GetRegion(1008, 63, 1009, 63, image);  // the last stored block, cut short
+  EXPECT_EQ(pixelsOf(image), (std::vector<uint32_t>{0, 0}));
+  db.GetRegion(992, 62, 993, 63, image);  // a whole block before it
+  EXPECT_EQ(pixelsOf(image), (std::vector<uint32_t>{checkerPixel(992, 62), checkerPixel(993, 62), checkerPixel(992, 63), checkerPixel(993, 63)}));
+  db.GetRegion(0, 20, 1023, 20, image);
+  for (int x = 0; x < 1024; ++x) ASSERT_EQ(image.GetPixel(x, 0), checkerPixel(x, 20)) << x;
+  db.Close();
+  keg.release();
 }
 
 // The hand-written tile: a 4 x 4 root split into a plane leaf, a raw leaf, a
