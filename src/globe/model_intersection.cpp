@@ -121,7 +121,7 @@ int segmentPlaneFixed(const int32_t start[3], const int32_t end[3], const int32_
   if (nd == 0) return 0;
   // Tested before truncating: with a tiny n . d the quotient can lie far
   // outside the range of an integer.
-  const double t = std::trunc(-65536.0 * static_cast<double>(dotFixed(planeNormal, fromPlane)) / static_cast<double>(nd));
+  const double t = -65536.0 * static_cast<double>(dotFixed(planeNormal, fromPlane)) / static_cast<double>(nd);
   if (!(t >= 0.0 && t <= 65536.0)) return 0;
   fraction = static_cast<int32_t>(t);
   for (int i = 0; i < 3; ++i)

@@ -250,6 +250,11 @@ TEST(GroundUtil, PlaneIntersectionInFixedPoint) {
       // n . d is -1: the quotient lies far beyond an integer's range.
       {{0, 1 << 30, 0}, {0, (1 << 30) - 1, 0}, 0, 0, {0, 0, 0}},
       {{0, -655360, 0}, {0, -65536, 0}, 0, 0, {0, 0, 0}},           // stops short
+      // Just past the end (65536.5) and just before the start (-0.5): the
+      // fraction is tested before it is truncated.
+      {{0, 131073, 0}, {0, 1, 0}, 0, 0, {0, 0, 0}},
+      {{0, -1, 0}, {0, -131073, 0}, 0, 0, {0, 0, 0}},
+      {{0, 131072, 0}, {0, 0, 0}, 1, 65536, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     int32_t t = -7;
