@@ -17,16 +17,26 @@
 
 namespace {
 
-// A scratch working folder for the file the database opens by name.
-void enterScratchFolder() {
-  static bool entered = false;
-  if (entered) return;
-  char pattern[] = "/tmp/zav-fuzz-pck-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  std::filesystem::current_path(pattern);
-  std::filesystem::create_directory("data");
-  entered = true;
-}
+// A scratch folder for the file the database opens by name, entered for
+// one input at a time: the fuzzer's own corpus paths are relative to the
+// folder it was started in.
+class CScratchFolder {
+ public:
+  CScratchFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder()); }
+  ~CScratchFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  static const std::filesystem::path& folder() {
+    static const std::filesystem::path made = [] {
+      char pattern[] = "/tmp/zav-fuzz-pck-XXXXXX";
+      if (!mkdtemp(pattern)) std::abort();
+      std::filesystem::create_directory(std::filesystem::path(pattern) / "data");
+      return std::filesystem::path(pattern);
+    }();
+    return made;
+  }
+  std::filesystem::path previous_;
+};
 
 int16_t take16(const uint8_t*& data) {
   const int16_t value = static_cast<int16_t>(data[0] | (data[1] << 8));
@@ -41,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // and rows (0..255).
   constexpr size_t kRegionBytes = 18;
   if (size < kRegionBytes) return 0;
-  enterScratchFolder();
+  CScratchFolder scratch;
   const uint8_t* regions = data;
   FILE* file = std::fopen("data/fuzz.pck", "wb");
   if (!file) std::abort();

@@ -14,15 +14,26 @@
 
 namespace {
 
-void enterScratchFolder() {
-  static bool entered = false;
-  if (entered) return;
-  char pattern[] = "/tmp/zav-fuzz-qtr-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  std::filesystem::current_path(pattern);
-  std::filesystem::create_directory("data");
-  entered = true;
-}
+// A scratch folder for the file the database opens by name, entered for
+// one input at a time: the fuzzer's own corpus paths are relative to the
+// folder it was started in.
+class CScratchFolder {
+ public:
+  CScratchFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder()); }
+  ~CScratchFolder() { std::filesystem::current_path(previous_); }
+
+ private:
+  static const std::filesystem::path& folder() {
+    static const std::filesystem::path made = [] {
+      char pattern[] = "/tmp/zav-fuzz-qtr-XXXXXX";
+      if (!mkdtemp(pattern)) std::abort();
+      std::filesystem::create_directory(std::filesystem::path(pattern) / "data");
+      return std::filesystem::path(pattern);
+    }();
+    return made;
+  }
+  std::filesystem::path previous_;
+};
 
 }  // namespace
 
@@ -30,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The region: x0 and y0 (0..1023 around the tile), extra columns and rows.
   constexpr size_t kRegionBytes = 6;
   if (size < kRegionBytes) return 0;
-  enterScratchFolder();
+  // A damaged tile's message goes to the standard output; not the fuzzer's business.
+  static FILE* quiet = std::freopen("/dev/null", "w", stdout);
+  (void)quiet;
+  CScratchFolder scratch;
   const int x0 = ((data[0] | (data[1] << 8)) & 1023) - 256;
   const int y0 = ((data[2] | (data[3] << 8)) & 1023) - 256;
   const int columns = data[4] * 3, rows = data[5] * 3;
@@ -44,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   db.GetRegion(x0, y0, x0 + columns, y0 + rows, image);
   if (image.GetBytesPerPixel() != 2 || image.GetWidth() != columns + 1) std::abort();
   // Read twice: the second region decodes from the held tile.
-  db.GetRegion(x0 + 1, y0 + 1, x0 + columns, y0 + rows, image);
+  db.GetRegion(x0 + 1, y0, x0 + columns + 1, y0 + rows, image);
   return 0;
 }
