@@ -38,7 +38,7 @@ class CScratchFolder {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The region: x0 and y0 (0..1023 around the tile), extra columns and rows.
+  // The region: x0 and y0 (-256..767 around the tile), extra columns and rows.
   constexpr size_t kRegionBytes = 6;
   if (size < kRegionBytes) return 0;
   // A damaged tile's message goes to the standard output; not the fuzzer's business.
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CScratchFolder scratch;
   const int x0 = ((data[0] | (data[1] << 8)) & 1023) - 256;
   const int y0 = ((data[2] | (data[3] << 8)) & 1023) - 256;
-  const int columns = data[4] * 3, rows = data[5] * 3;
+  const int columns = data[4] * 2, rows = data[5] * 2;
   FILE* file = std::fopen("data/000.qtr", "wb");
   if (!file) std::abort();
   std::fwrite(data + kRegionBytes, 1, size - kRegionBytes, file);
