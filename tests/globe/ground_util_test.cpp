@@ -133,6 +133,8 @@ TEST(GroundUtil, SegmentThroughEachTriangle) {
   } cases[] = {
       {100, 0.25, 0.75, 0}, {100, 0.75, 0.25, 1},  // even: north-west, south-east
       {101, 0.75, 0.75, 0}, {101, 0.25, 0.25, 1},  // odd: north-east, south-west
+      // The last column, whose east corners lie at longitude 0.
+      {16383, 0.75, 0.75, 0}, {16383, 0.25, 0.25, 1},
   };
   for (const Case& c : cases) {
     SGroundTileInfo info = makeTile(c.x, 8200, 100, 200, 600, 300);
