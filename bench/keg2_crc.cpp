@@ -45,6 +45,7 @@ public:
         for (size_t done = 0; done < kMemberSize; done += block.size()) std::fwrite(block.data(), 1, block.size(), file);
         std::fclose(file);
         std::printf("archive: %s\n", mPath.c_str());
+        std::fflush(stdout);
     }
     const std::string& path() const { return mPath; }
 

@@ -17,14 +17,23 @@
 
 namespace {
 
-std::string scratchFolder()
+// The folder outlives every static object, so that the clean-up at exit can
+// still name it.
+const std::string& scratchFolder()
 {
-    static std::string folder = [] {
-        std::string pattern = "/tmp/casklook-fuzz-XXXXXX";
+    static const std::string* folder = [] {
+        // Memory-backed when the system has it: every input is written out twice.
+        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/casklook-fuzz-XXXXXX"
+                                                               : "/tmp/casklook-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern;
+        auto* made = new std::string(pattern);
+        std::atexit([] {
+            for (const char* name : {"/a.kgx", "/a.keg"}) std::remove((*folder + name).c_str());
+            ::rmdir(folder->c_str());
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size)

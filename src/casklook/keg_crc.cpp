@@ -12,27 +12,44 @@ namespace {
 
 constexpr uint32_t kPolynomial = 0x04C11DB7u;
 
-// The register after eight shifts from each possible top byte: XORing a byte
-// into the top of the register and shifting eight times equals one lookup.
-constexpr std::array<uint32_t, 256> makeTable()
+// kTables[0][b] is the register after eight shifts from the top byte b: XORing
+// a byte into the top of the register and shifting eight times equals one
+// lookup. kTables[k][b] carries the same byte k bytes further, so that eight
+// bytes take eight independent lookups instead of eight dependent ones.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr CrcTables makeTables()
 {
-    std::array<uint32_t, 256> table{};
+    CrcTables tables{};
     for (uint32_t byte = 0; byte < 256; ++byte) {
         uint32_t crc = byte << 24;
         for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ kPolynomial : crc << 1;
-        table[byte] = crc;
+        tables[0][byte] = crc;
     }
-    return table;
+    for (size_t k = 1; k < tables.size(); ++k)
+        for (uint32_t byte = 0; byte < 256; ++byte) {
+            uint32_t previous = tables[k - 1][byte];
+            tables[k][byte] = (previous << 8) ^ tables[0][previous >> 24];
+        }
+    return tables;
 }
 
-constexpr std::array<uint32_t, 256> kTable = makeTable();
+constexpr CrcTables kTables = makeTables();
 
 }  // namespace
 
 uint32_t updateCRC(const void* buffer, size_t length, uint32_t crc)
 {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    for (size_t i = 0; i < length; ++i) crc = (crc << 8) ^ kTable[((crc >> 24) ^ bytes[i]) & 0xFF];
+    const auto& t = kTables;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint8_t* b = bytes + i;
+        crc ^= (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+        crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^
+              t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
+    }
+    for (; i < length; ++i) crc = (crc << 8) ^ t[0][((crc >> 24) ^ bytes[i]) & 0xFF];
     return crc;
 }
 
