@@ -9,6 +9,7 @@
 #include "platform/keyboard_scancodes.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
+#include "platform/quit_signal.h"
 #include "platform/video_window.h"
 #include "render/console_input.h"
 #include "render/engine_timer.h"
@@ -123,6 +124,9 @@ bool CVRKApp::guarded(Step step)
 bool CVRKApp::InitInstance()
 {
     bool started = false;
+    // From the start, so that SIGTERM and Ctrl+C always end the program
+    // through its shut-down.
+    platform::installQuitSignals();
     bool ok = guarded([&] {
         SetWorkingDirectory();
         enableIME(false);
@@ -139,7 +143,9 @@ bool CVRKApp::InitInstance()
         if (!gKegManager) gKegManager = &gFlightKeg;
         gKegManager->mountSystemArchivesIfNone();
         mMainFrame = CreateMainWindow();
-        if (mMainFrame) mMainFrame->setTitle(gAppTitle);
+        // Without a window there is nothing to run: say so and end.
+        if (!mMainFrame) VRK_RAISE("CVRKApp::CreateMainWindow - Cannot create the main window", gMsgUnexpectedError);
+        mMainFrame->setTitle(gAppTitle);
         if (CheckSystem()) {
             mStartupComplete = 1;
             started = true;
@@ -275,6 +281,11 @@ bool CVRKApp::PumpMessage()
             return false;
         }
         if (message.message == kMessageKickIdle) continue;
+        // A close request with no window to take it still asks to quit.
+        if (message.message == platform::WM_CLOSE && !(mMainFrame && mMainFrame->exists())) {
+            gQuit = 1;
+            continue;
+        }
         if (!PreTranslateMessage(message)) platform::dispatchMessage(message);
     }
 

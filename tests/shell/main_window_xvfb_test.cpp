@@ -5,6 +5,7 @@
 
 #include "platform/display_modes.h"
 #include "platform/frame_memory.h"
+#include "platform/input_method.h"
 #include "render/color_tables.h"
 #include "render/frame_buffer.h"
 #include "render/windows_frame_buffer.h"
@@ -29,7 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -206,6 +209,81 @@ TEST(MainWindowOnX, PresentsTheFrameBufferAndReadsItBack)
 
     frame.reset();
     freeFrameBufferMemory();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+}
+
+// Runs a program to its end; its exit code, or -1 when it could not start.
+int runProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The messages that reach the queue within a short while.
+std::vector<platform::SWindowMessage> collectMessages(int milliseconds)
+{
+    std::vector<platform::SWindowMessage> messages;
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        platform::SWindowMessage message;
+        while (platform::peekMessage(message)) messages.push_back(message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return messages;
+}
+
+// The engine turns the input method off before any window exists; the window
+// made afterwards must not bring SDL's text input back, or every printable key
+// arrives twice (from the key and as text).
+TEST(MainWindowOnX, OneKeyPressGivesOneCharacter)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    LeakCheckPause pause;
+
+    platform::setTextInputEnabled(false);
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->create("zavedit"));
+    EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE);
+    frame->show(true);
+    collectMessages(300);
+    SDL_RaiseWindow(frame->sdlWindow());
+    SDL_SetWindowInputFocus(frame->sdlWindow());
+    collectMessages(300);
+
+    // A real key press through the X server's test extension.
+    ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "50", "e"}), 0) << "xdotool is needed";
+    int characters = 0;
+    int presses = 0;
+    for (const platform::SWindowMessage& message : collectMessages(1500)) {
+        if (message.message == platform::WM_KEYDOWN) ++presses;
+        if (message.message == platform::WM_CHAR) {
+            ++characters;
+            EXPECT_EQ(message.wParam, static_cast<uintptr_t>('e'));
+        }
+    }
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(characters, 1);
+
+    // Turned on again (a text field), the characters come as text, still once.
+    platform::setTextInputEnabled(true);
+    EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+    ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "50", "e"}), 0);
+    characters = 0;
+    for (const platform::SWindowMessage& message : collectMessages(1500))
+        if (message.message == platform::WM_CHAR) ++characters;
+    EXPECT_EQ(characters, 1);
+    platform::setTextInputEnabled(false);
+
+    frame.reset();
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
 }
 
