@@ -254,7 +254,7 @@ int CVRKApp::Run()
         while (!gQuit) {
             guarded([&] {
                 pumpFrameMessages();
-                OnFrame();
+                RunFrame();
                 OnIdle(0);
             });
         }
@@ -263,9 +263,29 @@ int CVRKApp::Run()
     return ExitInstance();
 }
 
+void CVRKApp::RunFrame()
+{
+    // Windowed, the frame is drawn into the frame memory and the idle step
+    // shows it. A full-screen mode draws into the locked back buffer of its
+    // flip chain and flips it; the window's own frame is not shown then.
+    if (!gDirectDrawInUse) {
+        OnFrame();
+        return;
+    }
+    lockBackBuffer();
+    try {
+        OnFrame();
+    } catch (...) {
+        unlockBackBuffer();
+        throw;
+    }
+    unlockBackBuffer();
+    flipScreen();
+}
+
 bool CVRKApp::OnIdle(long /*count*/)
 {
-    if (mMainFrame && mMainFrame->exists()) mMainFrame->present(windowsFrame());
+    if (!gDirectDrawInUse && mMainFrame && mMainFrame->exists()) mMainFrame->present(windowsFrame());
     return false;
 }
 
