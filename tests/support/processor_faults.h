@@ -18,8 +18,10 @@ __attribute__((noinline)) inline int divideByZero(int numerator, int divisor)
 
 __attribute__((noinline)) inline void writeToBadAddress()
 {
-    // Not null (the sanitizer checks that), but never mapped.
-    volatile int* bad = reinterpret_cast<volatile int*>(uintptr_t{16});
+    // Not null (the sanitizer checks that), but never mapped; read from a
+    // volatile so that the optimiser cannot see the address and refuse it.
+    volatile uintptr_t address = 16;
+    volatile int* bad = reinterpret_cast<volatile int*>(address);
     *bad = 1;
 }
 
