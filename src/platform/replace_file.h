@@ -13,4 +13,34 @@ namespace platform {
 // folder does not exist or a write fails; the temporary file is removed then.
 bool replaceFileContents(const std::string& hostPath, std::string_view bytes);
 
+// A replacement written in several steps: create() makes the temporary file
+// beside the target (so a program can tell at once that the target cannot be
+// written), write() adds bytes, commit() renames it over the target. Without
+// a successful commit the temporary file is removed and the target is left
+// as it was.
+class PendingFile {
+public:
+    PendingFile() = default;
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // False when the temporary file cannot be created (no such folder, no
+    // permission).
+    bool create(const std::string& hostPath);
+    bool write(std::string_view bytes);
+    // Closes and renames; false (and the temporary file removed) when a write,
+    // the close or the rename failed.
+    bool commit();
+    // Removes the temporary file without touching the target.
+    void discard();
+    bool isOpen() const { return mFd >= 0; }
+
+private:
+    std::string mTarget;
+    std::string mTemporary;
+    int mFd = -1;
+    bool mFailed = false;
+};
+
 }  // namespace platform

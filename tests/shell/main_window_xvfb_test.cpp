@@ -128,6 +128,10 @@ struct LeakCheckPause {
 #if defined(__SANITIZE_ADDRESS__)
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
+#else
+    // Nothing to pause; user-provided so that an unused object is no warning.
+    LeakCheckPause() {}
+    ~LeakCheckPause() {}
 #endif
 };
 
