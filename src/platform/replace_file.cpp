@@ -24,13 +24,36 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// The file a path names once symbolic links are followed: replacing a link
+// must update the file it points to and keep the link. Relative link targets
+// count from the link's own folder; a loop of links gives up and leaves the
+// path as it was.
+std::string followLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::string target(static_cast<size_t>(status.st_size > 0 ? status.st_size : 0) + 256, '\0');
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) return path;
+        target.resize(static_cast<size_t>(length));
+        if (target[0] != '/') {
+            size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = target;
+    }
+    return path;
+}
+
 }  // namespace
 
 PendingFile::~PendingFile() { discard(); }
 
-bool PendingFile::create(const std::string& hostPath)
+bool PendingFile::create(const std::string& linkPath)
 {
     discard();
+    const std::string hostPath = followLinks(linkPath);
     size_t slash = hostPath.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
