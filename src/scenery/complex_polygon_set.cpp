@@ -68,11 +68,11 @@ int32_t CComplexPolygonSet::GetVertexIndex(const SComplexVertex* vertex) const
     // The sorted pool is searched by x first; a pool left unsorted (or a
     // vertex moved since) falls back to the whole walk.
     auto it = std::lower_bound(vertexList.begin(), vertexList.end(), vertex->x,
-                               [](const std::unique_ptr<SComplexVertex>& v, double x) { return v->x < x; });
+                               [](const SComplexVertex* v, double x) { return v->x < x; });
     for (; it != vertexList.end() && (*it)->x == vertex->x; ++it)
-        if (it->get() == vertex) return static_cast<int32_t>(it - vertexList.begin());
+        if (*it == vertex) return static_cast<int32_t>(it - vertexList.begin());
     for (size_t i = 0; i < vertexList.size(); ++i)
-        if (vertexList[i].get() == vertex) return static_cast<int32_t>(i);
+        if (vertexList[i] == vertex) return static_cast<int32_t>(i);
     return -1;
 }
 
@@ -89,13 +89,13 @@ CComplexPolygon* CComplexPolygonSet::GetPolygon(int32_t index) const
 SComplexVertex* CComplexPolygonSet::GetVertex(int32_t index) const
 {
     ZAV_POLYGON_CHECK(index >= 0 && index < GetVertexCount(), "index >= 0 && index < vertexList.GetCount()");
-    return vertexList[static_cast<size_t>(index)].get();
+    return vertexList[static_cast<size_t>(index)];
 }
 
 SComplexVertex* CComplexPolygonSet::FindVertex(const SVector& point, int32_t& index) const
 {
     // Positions are 1-based here, as in the list the search was made for.
-    auto at = [this](int64_t position) { return vertexList[static_cast<size_t>(position - 1)].get(); };
+    auto at = [this](int64_t position) { return vertexList[static_cast<size_t>(position - 1)]; };
     index = -1;
     int64_t lo = 0;
     int64_t hi = static_cast<int64_t>(vertexList.size());
@@ -136,10 +136,7 @@ SComplexVertex* CComplexPolygonSet::LookUpVertex(const SVector& point) const
 
 SComplexVertex* CComplexPolygonSet::InsertVertexAt(std::unique_ptr<SComplexVertex> vertex, size_t position)
 {
-    SComplexVertex* raw = vertex.get();
-    vertexList.insert(vertexList.begin() + static_cast<ptrdiff_t>(std::min(position, vertexList.size())),
-                      std::move(vertex));
-    return raw;
+    return vertexList.insert(position, std::move(vertex));
 }
 
 namespace {
@@ -182,7 +179,7 @@ SComplexVertex* CComplexPolygonSet::AddVertexCopy(const SComplexVertex& vertex, 
 SComplexVertex* CComplexPolygonSet::InsertNewVertex(const SVector& point)
 {
     auto it = std::lower_bound(vertexList.begin(), vertexList.end(), point.x,
-                               [](const std::unique_ptr<SComplexVertex>& v, double x) { return v->x < x; });
+                               [](const SComplexVertex* v, double x) { return v->x < x; });
     return InsertVertexAt(newVertex(point), static_cast<size_t>(it - vertexList.begin()));
 }
 
@@ -228,7 +225,7 @@ bool CComplexPolygonSet::ContainsPoint(const SVector& point) const
 SComplexVertex* CComplexPolygonSet::FindVertexNear(const SVector& point, float distance) const
 {
     for (const auto& v : vertexList)
-        if (distance3D(*v, point) <= distance) return v.get();
+        if (distance3D(*v, point) <= distance) return v;
     return nullptr;
 }
 
@@ -262,7 +259,7 @@ SComplexVertex* CComplexPolygonSet::PickVertex(int32_t screenX, int32_t screenY)
         const double distance = std::sqrt(dx * dx + dy * dy);
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = v.get();
+            best = v;
         }
     }
     return best;
@@ -324,8 +321,7 @@ CComplexPolygonSet::SRemovedVertex CComplexPolygonSet::RemoveVertex(SComplexVert
     for (const CComplexPolygon* polygon : degenerate) removed.polygons.push_back(RemovePolygon(polygon));
     const int32_t index = GetVertexIndex(vertex);
     if (index >= 0) {
-        removed.vertex = std::move(vertexList[static_cast<size_t>(index)]);
-        vertexList.erase(vertexList.begin() + index);
+        removed.vertex = vertexList.take(static_cast<size_t>(index));
     }
     return removed;
 }
@@ -362,7 +358,7 @@ void CComplexPolygonSet::Sort()
             do ++i; while (vertexList[static_cast<size_t>(i)]->x < pivot);
             do --j; while (vertexList[static_cast<size_t>(j)]->x > pivot);
             if (i >= j) return j;
-            std::swap(vertexList[static_cast<size_t>(i)], vertexList[static_cast<size_t>(j)]);
+            vertexList.swap(static_cast<size_t>(i), static_cast<size_t>(j));
         }
     };
     std::vector<SRange> pending;
@@ -381,14 +377,6 @@ void CComplexPolygonSet::Sort()
     }
     ZAV_POLYGON_CHECK(vertexList.size() == n, "vertexList.GetCount() == n");
     ZAV_POLYGON_CHECK(Sorted(), "Sorted()");
-}
-
-template <typename Predicate>
-void CComplexPolygonSet::ErasePoolVertices(Predicate pick)
-{
-    vertexList.erase(std::remove_if(vertexList.begin(), vertexList.end(),
-                                    [&pick](const std::unique_ptr<SComplexVertex>& v) { return pick(*v); }),
-                     vertexList.end());
 }
 
 template <typename Predicate>
@@ -416,12 +404,12 @@ void CComplexPolygonSet::ReduceVertices(float distance)
             while (vertex->link != -1) {
                 if (++steps > 49999 || vertex->link < 0 || static_cast<size_t>(vertex->link) >= n)
                     VRK_RAISE("vertex reducing failed", gMsgInternalError);
-                vertex = vertexList[static_cast<size_t>(vertex->link)].get();
+                vertex = vertexList[static_cast<size_t>(vertex->link)];
             }
             slot = vertex;
         }
     }
-    ErasePoolVertices([](const SComplexVertex& v) { return v.link != -1; });
+    vertexList.eraseIf([](const SComplexVertex& v) { return v.link != -1; });
     Cleanup();
 }
 
@@ -483,7 +471,7 @@ void CComplexPolygonSet::RemoveUnusedVertices()
     for (const auto& v : vertexList) v->link = 0;
     for (const auto& polygon : polygonList)
         for (SComplexVertex* v : polygon->vertexList) v->link = 1;
-    ErasePoolVertices([](const SComplexVertex& v) { return v.link == 0; });
+    vertexList.eraseIf([](const SComplexVertex& v) { return v.link == 0; });
 }
 
 void CComplexPolygonSet::MergeCoincidentVertices()
@@ -517,11 +505,11 @@ void CComplexPolygonSet::MergeCoincidentVertices()
             if (slot->deleteMe == -1) continue;
             ZAV_POLYGON_CHECK(slot->deleteMe >= 0 && slot->deleteMe < vertexPoolCount,
                               "vertex->deleteMe >= 0 && vertex->deleteMe < vertexPoolCount");
-            slot = vertexList[static_cast<size_t>(slot->deleteMe)].get();
+            slot = vertexList[static_cast<size_t>(slot->deleteMe)];
         }
         polygon->RemoveCloseVertices();
     }
-    ErasePoolVertices([](const SComplexVertex& v) { return v.deleteMe != -1; });
+    vertexList.eraseIf([](const SComplexVertex& v) { return v.deleteMe != -1; });
     RemoveDegeneratePolygons();
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/streamable_object.h"
 #include "foundation/vector.h"
 #include "scenery/complex_polygon.h"
+#include "scenery/complex_vertex_pool.h"
 
 struct SShapePolygon;
 
@@ -130,22 +131,18 @@ public:
     [[noreturn]] void RaiseBadContent(const char* what) const;
 
 protected:
-    using VertexPool = std::vector<std::unique_ptr<SComplexVertex>>;
     using PolygonList = std::vector<std::unique_ptr<CComplexPolygon>>;
 
     // Adopts a clone: re-resolves it against this pool (without append) when
     // it belongs to another set, then appends it.
     void Adopt(std::unique_ptr<CComplexPolygon> polygon);
-    // Removes and destroys the pool vertices the predicate picks.
-    template <typename Predicate>
-    void ErasePoolVertices(Predicate pick);
     template <typename Predicate>
     void ErasePolygons(Predicate pick);
     // Puts a created vertex into the pool at a 0-based position.
     SComplexVertex* InsertVertexAt(std::unique_ptr<SComplexVertex> vertex, size_t position);
 
     // The pool: every vertex the polygons use, in non-decreasing x order.
-    VertexPool vertexList;
+    CComplexVertexPool vertexList;
     // The polygons, in insertion order.
     PolygonList polygonList;
     // Distance within which two vertices are the same vertex.
