@@ -18,19 +18,28 @@
 
 namespace {
 
-// A scratch working folder with the "data" and "models" folders.
+// A scratch folder for the inputs. The current folder stays (libFuzzer
+// names its corpus relative to it): the readers get absolute names, with
+// backslashes where they would otherwise look below "data" or "models".
 struct SScratch {
+    std::string folder;
     SScratch()
     {
         char pattern[] = "/tmp/zav-fuzz-polygons-XXXXXX";
         if (!::mkdtemp(pattern)) std::abort();
-        std::filesystem::current_path(pattern);
-        std::filesystem::create_directories("data");
-        std::filesystem::create_directories("models");
+        folder = pattern;
+    }
+    std::string path(const char* name) const { return folder + "/" + name; }
+    std::string dataName(const char* name) const
+    {
+        std::string text = path(name);
+        for (char& c : text)
+            if (c == '/') c = '\\';
+        return text;
     }
 };
 
-void writeFile(const char* path, const uint8_t* data, size_t size)
+void writeFile(const std::string& path, const uint8_t* data, size_t size)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
@@ -56,22 +65,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CComplexPolygonSet set;
         switch (kind) {
         case 0:
-            writeFile("input.shp", data, size);
-            set.ImportShapefile("input.shp");
+            writeFile(scratch.path("input.shp"), data, size);
+            set.ImportShapefile(scratch.path("input.shp").c_str());
             writeBack(set);
             break;
         case 1:
-            writeFile("data/input.pst", data, size);
-            set.LoadData("input.pst");
+            writeFile(scratch.path("input.pst"), data, size);
+            set.LoadData(scratch.dataName("input.pst").c_str());
             writeBack(set);
             break;
         case 2:
-            writeFile("models/input.mdl", data, size);
-            set.LoadModel("input.mdl");
+            writeFile(scratch.path("input.mdl"), data, size);
+            set.LoadModel(scratch.dataName("input.mdl").c_str());
             writeBack(set);
             break;
         default: {
-            writeFile("input.dbf", data, size);
+            writeFile(scratch.path("input.dbf"), data, size);
             for (int record = 1; record <= 3; ++record) {
                 std::unique_ptr<CComplexPolygon> polygon = set.NewPolygon(&set);
                 polygon->AddPoint(record, 0);
@@ -80,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 polygon->SetRecordIndex(record);
                 set.AddPolygonUnchecked(*polygon);
             }
-            set.ExportAttributes("input.dbf", "output.shp");
+            set.ExportAttributes(scratch.path("input.dbf").c_str(), scratch.path("output.shp").c_str());
             break;
         }
         }

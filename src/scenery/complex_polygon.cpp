@@ -182,14 +182,7 @@ void CComplexPolygon::GetBoundingBox(SVector& min, SVector& max) const
 {
     if (vertexList.empty()) return;
     min = max = *vertexList.front();
-    for (const SComplexVertex* v : vertexList) {
-        min.x = std::min(min.x, v->x);
-        min.y = std::min(min.y, v->y);
-        min.z = std::min(min.z, v->z);
-        max.x = std::max(max.x, v->x);
-        max.y = std::max(max.y, v->y);
-        max.z = std::max(max.z, v->z);
-    }
+    for (const SComplexVertex* v : vertexList) extendBox(min, max, *v);
 }
 
 bool CComplexPolygon::ContainsPoint(const SVector& point) const

@@ -13,6 +13,7 @@
 #include "render/graphics_util.h"
 #include "render/matrix_stack.h"
 #include "render/view_transform.h"
+#include "scenery/planar_predicates.h"
 #include "scenery/polygon_check.h"
 
 SegmentPlaneFixedFunction gSegmentPlaneFixedHook = nullptr;
@@ -195,14 +196,7 @@ void CComplexPolygonSet::GetBoundingBox(SVector& min, SVector& max) const
     min = max = SVector();
     if (vertexList.empty()) return;
     min = max = *vertexList.front();
-    for (const auto& v : vertexList) {
-        min.x = std::min(min.x, v->x);
-        min.y = std::min(min.y, v->y);
-        min.z = std::min(min.z, v->z);
-        max.x = std::max(max.x, v->x);
-        max.y = std::max(max.y, v->y);
-        max.z = std::max(max.z, v->z);
-    }
+    for (const SComplexVertex* v : vertexList) extendBox(min, max, *v);
 }
 
 bool CComplexPolygonSet::FindPolygonContaining(const SVector& point, int32_t& index) const

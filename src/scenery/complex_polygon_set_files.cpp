@@ -9,6 +9,7 @@
 #include "foundation/vrk_exception.h"
 #include "scenery/complex_polygon_set.h"
 #include "scenery/model_text.h"
+#include "foundation/keg_file_stream.h"
 #include "scenery/whole_file.h"
 
 namespace {
@@ -84,7 +85,7 @@ void CComplexPolygonSet::LoadData(const char* name)
 {
     DeleteAll();
     std::string bytes;
-    if (!readWholeFile("data", name, bytes)) VRK_RAISE_F(gMsgInternalError, "Could not open file .\\data\\%s", name);
+    if (!kegReadWholeFile("data", name, bytes)) VRK_RAISE_F(gMsgInternalError, "Could not open file .\\data\\%s", name);
     CSourceNameScope scope(mSourceName, std::string(".\\data\\") + name);
     CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('pset'), true, kBinaryStream);
     ReadObject(stream, true);
@@ -124,7 +125,7 @@ void CComplexPolygonSet::SaveAsModel(const char* name)
 void CComplexPolygonSet::LoadModel(const char* name)
 {
     std::string text;
-    if (!readWholeFile("models", name, text)) VRK_RAISE("Can't open file for reading", gMsgInternalError);
+    if (!kegReadWholeFile("models", name, text)) VRK_RAISE("Can't open file for reading", gMsgInternalError);
     DeleteAll();
     CModelTextReader in(std::move(text), std::string("models\\") + name);
     const int32_t vertexCount = in.ReadCount();

@@ -6,12 +6,13 @@
 #include "foundation/vrk_exception.h"
 #include "scenery/complex_polygon_set.h"
 #include "scenery/esri_shape.h"
+#include "foundation/keg_file_stream.h"
 #include "scenery/whole_file.h"
 
 void CComplexPolygonSet::ImportShapefile(const char* name)
 {
     std::string bytes;
-    if (!readWholeFile("", name, bytes)) VRK_RAISE_F(gMsgInternalError, "Could not load file %s", name);
+    if (!kegReadWholeFile("", name, bytes)) VRK_RAISE_F(gMsgInternalError, "Could not load file %s", name);
     CShapeReader in(bytes, name);
     SShapeFileHeader mainFileHeader;
     mainFileHeader.Read(in);
@@ -114,7 +115,7 @@ void CComplexPolygonSet::ExportAttributes(const char* sourceName, const char* na
     if (!std::strrchr(name, '.')) VRK_RAISE_F(gMsgInternalError, "ExportAttributes - ptr != NULL : %s has no extension", name);
     const std::string newName = shapeFileName(name, ".dbf");
     std::string source;
-    if (!readWholeFile("", sourceName, source)) VRK_RAISE("Can't open original DBF file", gMsgFileReadError);
+    if (!kegReadWholeFile("", sourceName, source)) VRK_RAISE("Can't open original DBF file", gMsgFileReadError);
 
     // The source table: its header (field descriptors and terminator included)
     // runs to the header size at byte 8; the records follow, each of the

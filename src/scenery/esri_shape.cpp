@@ -6,6 +6,7 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/vrk_exception.h"
+#include "foundation/keg_file_stream.h"
 #include "scenery/whole_file.h"
 
 CShapeReader::CShapeReader(const std::string& bytes, std::string fileName)
@@ -206,7 +207,7 @@ std::string readMainFile(const char* name, std::string& mainName)
 {
     mainName = shapeFileName(name, ".shp");
     std::string bytes;
-    if (!readWholeFile("", mainName.c_str(), bytes))
+    if (!kegReadWholeFile("", mainName.c_str(), bytes))
         VRK_RAISE_F(gMsgInternalError, "Could not load file %s", mainName.c_str());
     return bytes;
 }

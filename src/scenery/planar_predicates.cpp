@@ -187,3 +187,13 @@ bool segmentMeetsRectangle(const SVector& a, const SVector& b, const SVector& mi
     }
     VRK_RAISE("CComplexPolygon:: 2d line clipping exceeded max iterations", gMsgUnexpectedError);
 }
+
+void extendBox(SVector& min, SVector& max, const SVector& p)
+{
+    min.x = std::min(min.x, p.x);
+    min.y = std::min(min.y, p.y);
+    min.z = std::min(min.z, p.z);
+    max.x = std::max(max.x, p.x);
+    max.y = std::max(max.y, p.y);
+    max.z = std::max(max.z, p.z);
+}

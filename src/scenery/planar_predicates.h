@@ -37,3 +37,5 @@ double turnAngle(const SVector& a, const SVector& b, const SVector& c);
 // max.x, 8 left of min.x.
 int32_t outCode(const SVector& p, const SVector& min, const SVector& max);
 bool segmentMeetsRectangle(const SVector& a, const SVector& b, const SVector& min, const SVector& max);
+// Grows the box min..max to hold p (all three axes).
+void extendBox(SVector& min, SVector& max, const SVector& p);
