@@ -7,6 +7,7 @@
 #include "foundation/byte_order.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/keg_file_stream.h"
+#include "scenery/polygon_check.h"
 #include "scenery/whole_file.h"
 
 CShapeReader::CShapeReader(const std::string& bytes, std::string fileName)
@@ -110,6 +111,7 @@ void SShapeFileHeader::Read(CShapeReader& in)
 
 void SShapeFileHeader::Write(std::string& out) const
 {
+    ZAV_POLYGON_CHECK(FileCode == kShapeFileCode, "FileCode == 9994");
     writeBig32(out, FileCode);
     for (int32_t value : Reserved) writeBig32(out, value);
     writeBig32(out, FileLength);

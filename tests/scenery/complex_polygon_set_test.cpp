@@ -134,6 +134,14 @@ TEST(ComplexPolygonSet, CleanupOnWriteAndSituationStreams)
     set.WriteTags(situation);
     EXPECT_EQ(situation.GetCount(), 0);
     EXPECT_EQ(set.GetVertexCount(), 4);  // Cleanup ran all the same
+    for (uint32_t tag : {'levl', 'sveh'}) {
+        CCountingStream stream(STag(tag), true, kBinaryStream);
+        set.GetPolygon(0)->WriteTags(stream);
+        EXPECT_EQ(stream.GetCount(), 0);
+    }
+    CCountingStream data(STag('pset'), true, kBinaryStream);
+    set.GetPolygon(0)->WriteTags(data);
+    EXPECT_GT(data.GetCount(), 0);
 }
 
 TEST(ComplexPolygonSet, CoordinateConversions)
