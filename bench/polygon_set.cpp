@@ -68,7 +68,7 @@ void BM_Cleanup200000Vertices(benchmark::State& state)
         set.ReadObject(stream, false);
         state.ResumeTiming();
         set.Cleanup();
-        benchmark::DoNotOptimize(set.GetVertexCount());
+        state.counters["vertices"] = set.GetVertexCount();
     }
 }
 BENCHMARK(BM_Cleanup200000Vertices)->Unit(benchmark::kMillisecond);
@@ -109,6 +109,7 @@ struct SShapefile {
         FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(out.data(), 1, out.size(), file);
         std::fclose(file);
+        buildShapeIndex(path.c_str());  // GDAL wants the index file
     }
 };
 
@@ -117,8 +118,11 @@ void BM_ImportShapefile100000Points(benchmark::State& state)
     SShapefile file;
     for (auto _ : state) {
         CComplexPolygonSet set;
+        // Points a few thousandths of a degree apart stay distinct.
+        set.SetTolerance(1e-7);
         set.ImportShapefile(file.path.c_str());
-        benchmark::DoNotOptimize(set.GetVertexCount());
+        state.counters["vertices"] = set.GetVertexCount();
+        state.counters["polygons"] = set.GetPolygonCount();
     }
 }
 BENCHMARK(BM_ImportShapefile100000Points)->Unit(benchmark::kMillisecond);
