@@ -365,6 +365,7 @@ bool CDatabase::Next()
 
 bool CDatabase::writeAt(int64_t offset, const void* bytes, size_t size)
 {
+    if (size == 0) return true;
     std::fseek(mDataFile, static_cast<long>(mDataBase + offset), SEEK_SET);
     return std::fwrite(bytes, 1, size, mDataFile) == size;
 }
@@ -396,7 +397,7 @@ void CDatabase::InsertRecord(const void* record, int32_t length, bool allowDupli
     const int64_t end = databaseRecordOffset(mHeader.count, mHeader.recordSize);
     std::vector<uint8_t> tail(static_cast<size_t>(end - start));
     std::fseek(mDataFile, static_cast<long>(mDataBase + start), SEEK_SET);
-    if (std::fread(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
+    if (!tail.empty() && std::fread(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
     if (!writeAt(start, fresh.data(), fresh.size())) return;
     if (!writeAt(start + length, tail.data(), tail.size())) return;
     ++mHeader.count;

@@ -74,7 +74,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, long li
     bool good = size >= 0 && (limit < 0 || size <= limit);
     if (good) {
         bytes.resize(static_cast<size_t>(size));
-        good = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        good = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);
     return good;

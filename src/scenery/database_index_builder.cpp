@@ -29,7 +29,7 @@ bool readTable(const char* path, SDatabaseHeader& header, std::vector<uint8_t>& 
     if (good) {
         records.resize(static_cast<size_t>(header.count) * static_cast<size_t>(header.recordSize));
         std::fseek(file, kDatabaseHeaderSize, SEEK_SET);
-        good = std::fread(records.data(), 1, records.size(), file) == records.size();
+        good = records.empty() || std::fread(records.data(), 1, records.size(), file) == records.size();
     }
     std::fclose(file);
     return good;
@@ -60,7 +60,7 @@ bool readWholeFileOnDisk(const char* path, std::vector<uint8_t>& bytes)
     const long size = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
     bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
     std::fclose(file);
     return true;
 }

@@ -5,11 +5,8 @@
 
 #include "foundation/byte_order.h"
 #include "foundation/position.h"
+#include "globe/globe.h"
 #include <cmath>
-
-// PENDING: the globe addressing lands on its own branch.
-static int GLOBE_X_PENDING(const SPosition&) { return 0; }
-static int GLOBE_Z_PENDING(const SPosition&) { return 0; }
 
 int compareDatabaseKeys(const void* a, const void* b, size_t length)
 {
@@ -44,7 +41,7 @@ void makeGlobeTileKey(double latitude, double longitude, char out[kGlobeTileKeyL
     SPosition position;
     position.latitude = latitude;
     position.longitude = longitude;
-    makeGlobeTileKey(GLOBE_X_PENDING(position), GLOBE_Z_PENDING(position), out);
+    makeGlobeTileKey(CGlobe::GlobeTileX(position), CGlobe::GlobeTileZ(position), out);
 }
 
 CDatabaseKey::CDatabaseKey(EDatabaseKeyKind kind, const SDatabaseField& first, const SDatabaseField* second)

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <string>
 
-// Told of every text the screen draws (the prompts too), with its place and
-// colour (-1: the default text colour); unset, nothing is told.
 struct SDatabaseScreenHooks {
+    // Told of every text the screen draws (the prompts too), with its place
+    // and colour (-1: the default text colour).
     void (*onText)(int32_t x, int32_t y, int colour, const char* text) = nullptr;
+    // Called once a frame of the record editor, after the frame is shown and
+    // before the editor looks at the key-state table.
+    void (*onEditorFrame)() = nullptr;
 };
 extern SDatabaseScreenHooks gDatabaseScreenHooks;
 

@@ -139,6 +139,7 @@ void CDatabaseEditor::drawEditorScreen(int32_t selected)
     const std::string status = mNewRecord ? std::string("**NEW**") : databaseFormat("%d/%d", mCurrent, mHeader.count);
     databaseScreenTextRight(width - 5, bottom, status.c_str(), kColourStatus);
     databaseScreenShow();
+    if (gDatabaseScreenHooks.onEditorFrame) gDatabaseScreenHooks.onEditorFrame();
 }
 
 bool CDatabaseEditor::keyOnce(int scanCode)
@@ -217,9 +218,9 @@ void CDatabaseEditor::DeleteCurrentRecord()
     const int32_t after = mHeader.count - mCurrent;
     std::vector<uint8_t> tail(static_cast<size_t>(after) * size);
     std::fseek(mDataFile, static_cast<long>(databaseRecordOffset(mCurrent, mHeader.recordSize)), SEEK_SET);
-    if (std::fread(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
+    if (!tail.empty() && std::fread(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
     std::fseek(mDataFile, static_cast<long>(databaseRecordOffset(mCurrent - 1, mHeader.recordSize)), SEEK_SET);
-    if (std::fwrite(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
+    if (!tail.empty() && std::fwrite(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
     --mHeader.count;
     mHeader.changeTime = databaseTimeNow();
     writeHeader();
@@ -260,10 +261,10 @@ void CDatabaseEditor::InsertNewRecord()
     const int32_t place = lo;
     std::vector<uint8_t> tail(static_cast<size_t>(mHeader.count - place) * size);
     std::fseek(mDataFile, static_cast<long>(databaseRecordOffset(place, mHeader.recordSize)), SEEK_SET);
-    if (std::fread(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
+    if (!tail.empty() && std::fread(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
     if (!writeRecordAt(place, mRecord.data())) return;
     std::fseek(mDataFile, static_cast<long>(databaseRecordOffset(place + 1, mHeader.recordSize)), SEEK_SET);
-    if (std::fwrite(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
+    if (!tail.empty() && std::fwrite(tail.data(), 1, tail.size(), mDataFile) != tail.size()) return;
     ++mHeader.count;
     mCurrent = place + 1;
     mHeader.changeTime = databaseTimeNow();
