@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "foundation/byte_order.h"
+#include "foundation/keg_file.h"
 #include "foundation/keg_manager.h"
 #include "foundation/keg_support.h"
 #include "scenery/database_key.h"
@@ -16,12 +17,6 @@ namespace {
 const char* const kFolder = "database";
 // Templates are a few kilobytes; anything far larger is not one.
 constexpr int64_t kMaxTemplateBytes = 1 << 20;
-
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool endsWith(const std::string& text, const char* tail)
 {
@@ -140,7 +135,7 @@ void CDatabase::Close()
 
 CDatabase& CDatabase::Open(const char* table, const char* mode, bool plainFile)
 {
-    std::string name = upper(table ? table : "");
+    std::string name = kegUpper(table ? table : "");
     if (!endsWith(name, "DBD")) name += ".DBD";
     std::string index = name.substr(0, name.size() - 3) + "DBI";
     return openTable(name, &index, name.substr(0, name.size() - 3) + "DBT", mode, plainFile);
@@ -148,7 +143,7 @@ CDatabase& CDatabase::Open(const char* table, const char* mode, bool plainFile)
 
 CDatabase& CDatabase::OpenWithIndex(const char* table, const char* index, const char* mode, bool plainFile)
 {
-    std::string name = upper(table ? table : "");
+    std::string name = kegUpper(table ? table : "");
     if (!endsWith(name, "DBD")) name += ".DBD";
     std::string indexName = index ? index : "";
     return openTable(name, &indexName, name.substr(0, name.size() - 3) + "DBT", mode, plainFile);
@@ -158,7 +153,7 @@ CDatabase& CDatabase::OpenWithTemplate(const char* table, const char* templateNa
                                        const char* mode)
 {
     std::string name = table ? table : "";
-    if (!endsWith(upper(name), "DBD")) name += ".DBD";
+    if (!endsWith(kegUpper(name.c_str()), "DBD")) name += ".DBD";
     std::string templ = templateName ? templateName : "";
     const size_t dot = templ.find('.');
     templ = (dot == std::string::npos ? templ : templ.substr(0, dot)) + ".DBT";
@@ -236,7 +231,7 @@ void CDatabase::OpenIndex(const char* index)
     closeFile(mIndexFile, false);
     mIndexHeader = SIndexHeader();
     mIndexBase = 0;
-    std::string name = upper(index ? index : "");
+    std::string name = kegUpper(index ? index : "");
     if (name.find('.') == std::string::npos) name += ".DBI";
     int64_t size = 0;
     mIndexFile = openFile(name, "rb", false, size);

@@ -23,22 +23,6 @@ constexpr int kEscape = 27;
 // Templates are a few kilobytes; anything far larger is not one.
 constexpr long kMaxTemplateBytes = 1 << 20;
 
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The path with everything from its last dot replaced by `extension`
-// (".DBT"), or with it appended when the path has no dot.
-std::string withExtension(const std::string& path, const char* extension)
-{
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + extension;
-    return path.substr(0, dot) + extension;
-}
-
 // The answer to a path prompt: `extension` appended when it has no dot,
 // "DATABASE\" put in front when it has no backslash.
 std::string completePath(std::string text, const char* extension)
@@ -61,23 +45,6 @@ bool fileOpens(const std::string& path, const char* mode)
     if (!file) return false;
     std::fclose(file);
     return true;
-}
-
-// The whole of a file on disk; false when it does not open.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, long limit = -1)
-{
-    FILE* file = kegOpenDisk(path.c_str(), "rb");
-    if (!file) return false;
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    bool good = size >= 0 && (limit < 0 || size <= limit);
-    if (good) {
-        bytes.resize(static_cast<size_t>(size));
-        good = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return good;
 }
 
 // The import's guard against export files from elsewhere: a table name that
@@ -124,6 +91,30 @@ const struct {
 
 }  // namespace
 
+std::string databasePathWithExtension(const std::string& path, const char* extension)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + extension;
+    return path.substr(0, dot) + extension;
+}
+
+bool readDatabaseDiskFile(const std::string& path, std::vector<uint8_t>& bytes, long limit)
+{
+    FILE* file = kegOpenDisk(path.c_str(), "rb");
+    if (!file) return false;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    bool good = size >= 0 && (limit < 0 || size <= limit);
+    if (good) {
+        bytes.resize(static_cast<size_t>(size));
+        good = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    return good;
+}
+
 bool readDatabaseHeader(FILE* file, SDatabaseHeader& header)
 {
     uint8_t bytes[kDatabaseHeaderSize];
@@ -143,9 +134,9 @@ CDatabaseEditor::~CDatabaseEditor()
 
 void CDatabaseEditor::ReadTemplate(const char* path, int32_t recordSize)
 {
-    const std::string name = withExtension(path ? path : "", ".DBT");
+    const std::string name = databasePathWithExtension(path ? path : "", ".DBT");
     std::vector<uint8_t> text;
-    if (!readWholeFile(name, text, kMaxTemplateBytes)) {
+    if (!readDatabaseDiskFile(name, text, kMaxTemplateBytes)) {
         VRKStr message("No template file (<<1>>) found.");
         message.substitute(name.c_str());
         raiseException(message.getText(), gMsgFileReadError, "core/database", 2899);
@@ -182,7 +173,7 @@ int CDatabaseEditor::OpenData(const char* dataPath, const char* templatePath)
     std::string name = dataPath;
     const size_t slash = name.find_last_of('\\');
     if (slash != std::string::npos) name = name.substr(slash + 1);
-    mTableName = upper(name).substr(0, kExportNameSize - 1);
+    mTableName = kegUpper(name.c_str()).substr(0, kExportNameSize - 1);
     return 1;
 }
 
@@ -271,7 +262,7 @@ void CDatabaseEditor::ExportRecords(const char* dataPath, const char* templatePa
         CloseData();
         return;
     }
-    const std::string name = withExtension(answer, ".DEX");
+    const std::string name = databasePathWithExtension(answer, ".DEX");
     std::vector<uint8_t> bytes(kExportHeaderSize, 0);
     std::memcpy(bytes.data(), mTableName.data(), mTableName.size());
     storeLE32(bytes.data() + 32, static_cast<uint32_t>(mHeader.recordSize));
@@ -296,10 +287,10 @@ void CDatabaseEditor::ExportRecords(const char* dataPath, const char* templatePa
 int CDatabaseEditor::ImportRecords(const char* exportPath)
 {
     std::vector<uint8_t> file;
-    if (!readWholeFile(exportPath ? exportPath : "", file) || file.size() < kExportHeaderSize) return 0;
+    if (!readDatabaseDiskFile(exportPath ? exportPath : "", file) || file.size() < kExportHeaderSize) return 0;
     // Everything is checked before anything is written.
     if (!std::memchr(file.data(), 0, kExportNameSize)) return 0;
-    const std::string name = upper(reinterpret_cast<const char*>(file.data()));
+    const std::string name = kegUpper(reinterpret_cast<const char*>(file.data()));
     if (!isSafeTableName(name)) return 0;
     const int32_t recordSize = static_cast<int32_t>(loadLE32(file.data() + 32));
     const int32_t count = static_cast<int32_t>(loadLE32(file.data() + 36));
@@ -307,7 +298,7 @@ int CDatabaseEditor::ImportRecords(const char* exportPath)
     if (kExportHeaderSize + static_cast<int64_t>(count) * recordSize > static_cast<int64_t>(file.size())) return 0;
 
     const std::string dataPath = "database\\" + name;
-    if (!OpenData(dataPath.c_str(), withExtension(dataPath, ".DBT").c_str())) return 0;
+    if (!OpenData(dataPath.c_str(), databasePathWithExtension(dataPath, ".DBT").c_str())) return 0;
     // Only the template stays, for the master field.
     CloseData();
     if (recordSize != mHeader.recordSize || !mTemplate.master()) return 0;
@@ -429,7 +420,7 @@ void CDatabaseEditor::runMenuKey(int key)
         databaseScreenClear();
         const std::string answer = databasePrompt("Import Filename [.DEX] : ", 79, 0);
         if (answer.empty()) return;
-        const int bits = ImportRecords(withExtension(answer, ".DEX").c_str());
+        const int bits = ImportRecords(databasePathWithExtension(answer, ".DEX").c_str());
         if (!bits) return;
         const std::string rebuild = databasePrompt("Indexes need to be rebuilt.  Rebuild now? [Y/N] : ", 1, 2);
         if (rebuild != "Y" && rebuild != "y") return;
@@ -452,7 +443,7 @@ void CDatabaseEditor::runMenuKey(int key)
     const std::string data = completePath(answer, ".DBD");
 
     if (key == '2' || key == 'I' || key == 'K' || key == 'M') {
-        std::string templ = withExtension(data, ".DBT");
+        std::string templ = databasePathWithExtension(data, ".DBT");
         if (!fileOpens(templ, "rt")) {
             templ = databasePrompt("Template Path : ", 79, row++);
             if (templ.empty()) return;
@@ -465,7 +456,7 @@ void CDatabaseEditor::runMenuKey(int key)
         }
     }
     if (key == '1') {
-        CreateDatabase(data.c_str(), withExtension(data, ".DBT").c_str());
+        CreateDatabase(data.c_str(), databasePathWithExtension(data, ".DBT").c_str());
         return;
     }
 

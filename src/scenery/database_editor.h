@@ -130,6 +130,14 @@ private:
 // file is closed however the menu ends.
 void RunDatabaseEditor();
 
+// The path with everything from its last dot (after its last folder)
+// replaced by `extension` (".DBT"), or with it appended when there is none.
+std::string databasePathWithExtension(const std::string& path, const char* extension);
+
+// The whole of a file on disk (at most `limit` bytes when limit >= 0); false
+// when it does not open, is longer or cannot be read.
+bool readDatabaseDiskFile(const std::string& path, std::vector<uint8_t>& bytes, long limit = -1);
+
 // Reads the 56-byte header of a data file and checks it against the file's
 // size: a record size above 0 and the records inside the file.
 bool readDatabaseHeader(FILE* file, SDatabaseHeader& header);

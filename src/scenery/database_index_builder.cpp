@@ -35,34 +35,11 @@ bool readTable(const char* path, SDatabaseHeader& header, std::vector<uint8_t>& 
     return good;
 }
 
-std::string withTemplateExtension(const char* path)
-{
-    std::string text = path;
-    const size_t dot = text.rfind('.');
-    const size_t slash = text.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return text + ".DBT";
-    return text.substr(0, dot) + ".DBT";
-}
-
-[[noreturn]] void raiseIndexFile(const char* text, const char* path)
+[[noreturn]] void raiseFileError(const char* text, const char* path, const char* userMessage, int line)
 {
     VRKStr message(text);
     message.substitute(path);
-    raiseException(message.getText(), gMsgFileReadError, ZAV_SOURCE_FILE, __LINE__);
-}
-
-// The whole index file on disk; false when there is none.
-bool readWholeFileOnDisk(const char* path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = kegOpenDisk(path, "rb");
-    if (!file) return false;
-    std::fseek(file, 0, SEEK_END);
-    const long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
-    std::fclose(file);
-    return true;
+    raiseException(message.getText(), userMessage, ZAV_SOURCE_FILE, line);
 }
 
 void removeFile(const char* path)
@@ -93,7 +70,7 @@ void CDatabaseEditor::buildKeyIndex(const char* dataPath, const char* indexPath,
     SDatabaseHeader header;
     std::vector<uint8_t> records;
     if (!readTable(dataPath, header, records)) return;
-    ReadTemplate(withTemplateExtension(dataPath).c_str(), header.recordSize);
+    ReadTemplate(databasePathWithExtension(dataPath, ".DBT").c_str(), header.recordSize);
 
     const SDatabaseField* firstField = mTemplate.find(first);
     const bool twoFields = kind == EDatabaseKeyKind::kJoined || kind == EDatabaseKeyKind::kGlobeTile ||
@@ -114,15 +91,15 @@ void CDatabaseEditor::buildKeyIndex(const char* dataPath, const char* indexPath,
     SIndexHeader index;
     std::vector<uint8_t> entries;
     std::vector<uint8_t> existing;
-    if (readWholeFileOnDisk(indexPath, existing)) {
-        if (existing.size() < kIndexHeaderSize) raiseIndexFile("Bad index file (<<1>>).", indexPath);
+    if (readDatabaseDiskFile(indexPath, existing)) {
+        if (existing.size() < kIndexHeaderSize) raiseFileError("Bad index file (<<1>>).", indexPath, gMsgFileReadError, __LINE__);
         index.read(existing.data());
         if (!index.isValid(existing.data()) ||
             kIndexHeaderSize + static_cast<int64_t>(index.count) * index.entrySize > static_cast<int64_t>(existing.size()))
-            raiseIndexFile("Bad index file (<<1>>).", indexPath);
+            raiseFileError("Bad index file (<<1>>).", indexPath, gMsgFileReadError, __LINE__);
         // Entries of another length cannot be merged with these.
         if (static_cast<size_t>(index.keyLength) != keyLength)
-            raiseIndexFile("Index file (<<1>>) has keys of another length.", indexPath);
+            raiseFileError("Index file (<<1>>) has keys of another length.", indexPath, gMsgFileReadError, __LINE__);
         entries.assign(existing.begin() + kIndexHeaderSize,
                        existing.begin() + kIndexHeaderSize + static_cast<size_t>(index.count) * entrySize);
     } else {
@@ -187,7 +164,7 @@ void CDatabaseEditor::buildKeyIndex(const char* dataPath, const char* indexPath,
     bytes.insert(bytes.end(), merged.begin(), merged.end());
     if (!platform::replaceFileContents(platform::resolvePath(indexPath),
                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        raiseIndexFile("Unable to write index file (<<1>>).", indexPath);
+        raiseFileError("Unable to write index file (<<1>>).", indexPath, gMsgFileWriteError, __LINE__);
 
     if (!quiet) {
         databaseScreenText(0, databaseScreenHeight() - 2 * databaseLineHeight(),
@@ -309,7 +286,7 @@ void CDatabaseEditor::SortByMasterKey(const char* dataPath, const char* template
     ReadTemplate(templatePath, header.recordSize);
     const SDatabaseField* master = mTemplate.master();
     std::vector<uint8_t> bytes;
-    if (!master || !readWholeFileOnDisk(dataPath, bytes)) return;
+    if (!master || !readDatabaseDiskFile(dataPath, bytes)) return;
 
     const size_t size = static_cast<size_t>(header.recordSize);
     const size_t count = static_cast<size_t>(header.count);
@@ -336,5 +313,5 @@ void CDatabaseEditor::SortByMasterKey(const char* dataPath, const char* template
     // Bytes past the records (a file that kept its length after a delete) stay.
     if (!platform::replaceFileContents(platform::resolvePath(dataPath),
                                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-        raiseIndexFile("Unable to write database file (<<1>>).", dataPath);
+        raiseFileError("Unable to write database file (<<1>>).", dataPath, gMsgFileWriteError, __LINE__);
 }
