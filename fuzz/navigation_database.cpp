@@ -16,6 +16,7 @@
 #include "scenery/database_editor.h"
 #include "scenery/record_arrays.h"
 #include "scenery/record_list.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,14 +31,14 @@ void writeFile(const std::filesystem::path& path, const std::string& text)
     writeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-// A folder of its own for the files, made the current folder once.
+// A folder of its own for the files; the readers work in it as their
+// current folder, and the fuzzer's own folder is put back after each input.
 const std::filesystem::path& scratch()
 {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-db-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        std::filesystem::current_path(pattern);
-        std::filesystem::create_directories("database");
+        std::filesystem::create_directories(std::filesystem::path(pattern) / "database");
         return std::filesystem::path(pattern);
     }();
     return folder;
@@ -57,11 +58,20 @@ std::string validTable()
     return bytes + a + b;
 }
 
+int readInput(const uint8_t* data, size_t size);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    scratch();
+    test_support::CurrentFolder inside(scratch());
+    return readInput(data, size);
+}
+
+namespace {
+
+int readInput(const uint8_t* data, size_t size)
+{
     if (size < 1) return 0;
     const uint8_t mode = data[0] % 3;
     ++data;
@@ -120,3 +130,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     editor.ImportRecords("import.dex");
     return 0;
 }
+
+}  // namespace

@@ -85,7 +85,7 @@ void SIndexHeader::write(uint8_t bytes[kIndexHeaderSize]) const
 
 bool SIndexHeader::isValid(const uint8_t bytes[kIndexHeaderSize]) const
 {
-    return std::memcmp(bytes, "indx", 4) == 0 && keyLength > 0 && keyLength <= INT32_MAX - 4 &&
+    return std::memcmp(bytes, "indx", 4) == 0 && keyLength > 0 && keyLength <= kMaxDatabaseRecordSize &&
            entrySize == keyLength + 4 && count >= 0;
 }
 
@@ -196,7 +196,7 @@ CDatabase& CDatabase::openTable(const std::string& dataName, const std::string* 
     bool good = size >= kDatabaseHeaderSize && std::fread(bytes, 1, sizeof bytes, mDataFile) == sizeof bytes;
     if (good) {
         mHeader.read(bytes);
-        good = mHeader.recordSize > 0 && mHeader.count >= 0 &&
+        good = mHeader.recordSize > 0 && mHeader.recordSize <= kMaxDatabaseRecordSize && mHeader.count >= 0 &&
                databaseRecordOffset(mHeader.count, mHeader.recordSize) <= size;
     }
     if (!good) {

@@ -34,6 +34,9 @@ class CRecordList;
 inline constexpr int32_t kDatabaseHeaderSize = 56;
 inline constexpr int32_t kIndexHeaderSize = 68;
 inline constexpr int32_t kExportFlagByte = 2;
+// No table's records or keys come near this; a header that gives more is
+// damaged (and would have the reader allocate gigabytes for one record).
+inline constexpr int32_t kMaxDatabaseRecordSize = 65536;
 inline constexpr uint8_t kExportFlagBit = 0x01;
 
 struct SDatabaseHeader {

@@ -123,7 +123,7 @@ bool readDatabaseHeader(FILE* file, SDatabaseHeader& header)
     std::fseek(file, 0, SEEK_SET);
     if (size < kDatabaseHeaderSize || std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return false;
     header.read(bytes);
-    return header.recordSize > 0 && header.count >= 0 &&
+    return header.recordSize > 0 && header.recordSize <= kMaxDatabaseRecordSize && header.count >= 0 &&
            databaseRecordOffset(header.count, header.recordSize) <= size;
 }
 
@@ -294,7 +294,7 @@ int CDatabaseEditor::ImportRecords(const char* exportPath)
     if (!isSafeTableName(name)) return 0;
     const int32_t recordSize = static_cast<int32_t>(loadLE32(file.data() + 32));
     const int32_t count = static_cast<int32_t>(loadLE32(file.data() + 36));
-    if (recordSize <= 0 || count < 0) return 0;
+    if (recordSize <= 0 || recordSize > kMaxDatabaseRecordSize || count < 0) return 0;
     if (kExportHeaderSize + static_cast<int64_t>(count) * recordSize > static_cast<int64_t>(file.size())) return 0;
 
     const std::string dataPath = "database\\" + name;

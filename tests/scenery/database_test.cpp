@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 using namespace database_test;
 
@@ -410,6 +412,8 @@ TEST_F(DatabaseFileTest, DamagedHeadersDoNotOpen)
         {"record size 0", [&] { std::string b = bytes; b[20] = b[21] = 0; return b; }(), false},
         {"count past the end", [&] { std::string b = bytes; b[16] = 2; return b; }(), false},
         {"negative count", [&] { std::string b = bytes; b[19] = '\x80'; return b; }(), false},
+        // An empty table whose records would be 741 MB each.
+        {"record size beyond any table", [&] { std::string b = bytes.substr(0, 56); b.replace(16, 8, std::string("\0\0\0\0,38,", 8)); return b; }(), false},
     };
     for (const Case& c : cases) {
         folder.write("database/NAVAID.DBD", c.data);
@@ -431,6 +435,7 @@ TEST_F(DatabaseFileTest, DamagedHeadersDoNotOpen)
         {"entries past the end", good.substr(0, good.size() - 1), false},
         {"not indx", "xndx" + good.substr(4), false},
         {"short", good.substr(0, 30), false},
+        {"empty index of huge keys", [&] { std::string b = good.substr(0, 68); b[16] = 0; storeLE32(reinterpret_cast<uint8_t*>(&b[64]), 1 << 30); storeLE32(reinterpret_cast<uint8_t*>(&b[20]), (1 << 30) + 4); return b; }(), false},
     };
     for (const IndexCase& c : indexCases) {
         folder.write("database/NAVAID.DBI", c.data);
@@ -439,6 +444,31 @@ TEST_F(DatabaseFileTest, DamagedHeadersDoNotOpen)
         ASSERT_TRUE(db.isOpen());
         EXPECT_EQ(db.hasIndex(), c.opens) << c.what;
         EXPECT_EQ(db.Find("ALPHA", 0).GetCount(), c.opens ? 1 : 0) << c.what;
+    }
+}
+
+// Inputs the fuzzer found, in its layout: a mode byte 1, the lengths of the
+// data and template bytes (16 bits each), then the data, template and index.
+TEST_F(DatabaseFileTest, FuzzFindingsOpenWithinBounds)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(ZAV_TEST_DATA_DIR "/scenery")) {
+        if (entry.path().extension() != ".fuzz") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string input((std::istreambuf_iterator<char>(in)), {});
+        ASSERT_GE(input.size(), 5u);
+        std::string rest = input.substr(5);
+        size_t dataLength = static_cast<uint8_t>(input[1]) | (static_cast<uint8_t>(input[2]) << 8);
+        size_t templateLength = static_cast<uint8_t>(input[3]) | (static_cast<uint8_t>(input[4]) << 8);
+        dataLength = std::min(dataLength, rest.size());
+        templateLength = std::min(templateLength, rest.size() - dataLength);
+        folder.write("database/FUZZ.DBD", rest.substr(0, dataLength));
+        folder.write("database/FUZZ.DBT", rest.substr(dataLength, templateLength));
+        folder.write("database/FUZZ.DBI", rest.substr(dataLength + templateLength));
+        CDatabase db;
+        db.Open("fuzz");
+        if (!db.isOpen()) continue;
+        EXPECT_LE(db.header().recordSize, kMaxDatabaseRecordSize) << entry.path();
+        EXPECT_LE(db.indexHeader().keyLength, kMaxDatabaseRecordSize) << entry.path();
     }
 }
 
