@@ -1,0 +1,3 @@
+#include "tools/rawsmooth.h"
+
+int main(int argc, char** argv) { return rawsmoothMain(argc, argv); }

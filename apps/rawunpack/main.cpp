@@ -1,0 +1,3 @@
+#include "tools/rawunpack.h"
+
+int main(int argc, char** argv) { return rawunpackMain(argc, argv); }
