@@ -277,7 +277,9 @@ int CBitFont::getTextWidth(const char* text) const {
       continue;
     }
     if (code < FIRST_CHAR) continue;  // control codes count nothing
-    line += (code < mFirst ? spaceWidth : mGlyphWidth[code - FIRST_CHAR]) + spacing;
+    // A space is measured as it is drawn, by the space width, also when the
+    // font's space glyph was loaded with another width.
+    line += (code < mFirst || code == ' ' ? spaceWidth : mGlyphWidth[code - FIRST_CHAR]) + spacing;
     any = true;
   }
   return widest;

@@ -86,8 +86,8 @@ bool setUpSpan(int row, const SEdge& a, const SEdge& b, bool withLight, SSpan& s
                 s.dlight[c] = spanStep(l, r, recip);
             }
         } else if (flags & kDrawVertexShade) {
-            const int32_t l = std::clamp(left->value[kEdgeShade] - 256, 0, 4095);
-            const int32_t r = std::clamp(right->value[kEdgeShade] - 256, 0, 4095);
+            const int32_t l = static_cast<int32_t>(std::clamp<int64_t>(int64_t{left->value[kEdgeShade]} - 256, 0, 4095));
+            const int32_t r = static_cast<int32_t>(std::clamp<int64_t>(int64_t{right->value[kEdgeShade]} - 256, 0, 4095));
             for (int c = 0; c < 3; ++c) {
                 s.light[c] = l;
                 s.dlight[c] = spanStep(l, r, recip);
@@ -283,13 +283,13 @@ void drawLitSpan(typename Pixel::Type* out, SSpan& s) {
             }
             if (drawn && depthWrite) s.depth[i] = key;
         }
-        s.u += s.du;
-        s.v += s.dv;
-        s.z += s.dz;
-        s.fog += s.dfog;
-        s.light[0] += s.dlight[0];
-        s.light[1] += s.dlight[1];
-        s.light[2] += s.dlight[2];
+        s.u = wrapAdd(s.u, s.du);
+        s.v = wrapAdd(s.v, s.dv);
+        s.z = wrapAdd(s.z, s.dz);
+        s.fog = wrapAdd(s.fog, s.dfog);
+        s.light[0] = wrapAdd(s.light[0], s.dlight[0]);
+        s.light[1] = wrapAdd(s.light[1], s.dlight[1]);
+        s.light[2] = wrapAdd(s.light[2], s.dlight[2]);
     }
 }
 
@@ -297,7 +297,7 @@ void depthOnlySpan(SSpan& s) {
     if (!s.depth) return;
     for (int i = 0; i < s.count; ++i) {
         s.depth[i] = static_cast<uint32_t>(s.z);
-        s.z += s.dz;
+        s.z = wrapAdd(s.z, s.dz);
     }
 }
 
@@ -345,9 +345,9 @@ void fillPlain(int row, const SEdge& left, const SEdge& right) {
             out[i] = textured ? Pixel::plainTexel(gActiveTexture.pixels[texelIndex(s.u, s.v)]) : flat;
             if (depthWrite) s.depth[i] = key;
         }
-        s.u += s.du;
-        s.v += s.dv;
-        s.z += s.dz;
+        s.u = wrapAdd(s.u, s.du);
+        s.v = wrapAdd(s.v, s.dv);
+        s.z = wrapAdd(s.z, s.dz);
     }
 }
 
@@ -412,13 +412,13 @@ void fill8(int row, const SEdge& left, const SEdge& right) {
                 if (depthWrite) s.depth[i] = key;
             }
         }
-        s.u += s.du;
-        s.v += s.dv;
-        s.z += s.dz;
-        s.fog += s.dfog;
-        s.light[0] += s.dlight[0];
-        s.light[1] += s.dlight[1];
-        s.light[2] += s.dlight[2];
+        s.u = wrapAdd(s.u, s.du);
+        s.v = wrapAdd(s.v, s.dv);
+        s.z = wrapAdd(s.z, s.dz);
+        s.fog = wrapAdd(s.fog, s.dfog);
+        s.light[0] = wrapAdd(s.light[0], s.dlight[0]);
+        s.light[1] = wrapAdd(s.light[1], s.dlight[1]);
+        s.light[2] = wrapAdd(s.light[2], s.dlight[2]);
     }
 }
 
