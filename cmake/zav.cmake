@@ -16,8 +16,10 @@ if(ZAV_SANITIZE)
   target_link_options(zav_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(ZAV_FUZZ)
-  target_compile_options(zav_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
-  target_link_options(zav_options INTERFACE -fsanitize=address,undefined)
+  # Every sanitizer report is a finding: it stops the run as a crash does.
+  target_compile_options(zav_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=all)
+  target_link_options(zav_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # Every subsystem library that exists, in the order its folder was added;

@@ -72,15 +72,21 @@ bool CKegManager::mount(const char* path, bool required, const char* expectedVol
 
 void CKegManager::unmount(const char* path)
 {
+    // Handles keep the archive's stored (upper-case) path; the caller may
+    // write it in any case. A handle left open on the removed archive must
+    // never serve a later archive of the same path (rebuilt and remounted):
+    // idle ones are closed now, busy ones are cut loose and closed by kegClose.
     CKegFile* archive = findByPath(path);
+    const std::string removed = archive != nullptr ? archive->getPath() : kegUpper(path);
     if (archive != nullptr) {
         mArchives.erase(std::find_if(mArchives.begin(), mArchives.end(),
                                      [archive](const auto& a) { return a.get() == archive; }));
     }
-    const std::string given = path ? path : "";
-    std::erase_if(mOpenFiles, [&given](const auto& open) {
-        return !open->busy && open->archivePath == given;
+    std::erase_if(mOpenFiles, [&removed](const auto& open) {
+        return !open->busy && kegUpper(open->archivePath.c_str()) == removed;
     });
+    for (auto& open : mOpenFiles)
+        if (kegUpper(open->archivePath.c_str()) == removed) open->orphaned = true;
     if (gKegUnmountHook != nullptr) gKegUnmountHook();
 }
 
@@ -146,7 +152,7 @@ FILE* CKegManager::openCached(const char* path, const char* mode)
             if (member == nullptr) continue;
 
             for (const auto& open : mOpenFiles) {
-                if (open->busy || open->archivePath != archive->getPath()) continue;
+                if (open->busy || open->orphaned || open->archivePath != archive->getPath()) continue;
                 if (open->mode[0] != mode[0] || open->mode[1] != mode[1]) continue;
                 std::clearerr(open->file);
                 std::fseek(open->file, member->offset, SEEK_SET);
@@ -183,6 +189,10 @@ void CKegManager::close(FILE* file)
     if (file == nullptr) return;
     for (const auto& open : mOpenFiles) {
         if (open->file != file) continue;
+        if (open->orphaned) {
+            std::erase_if(mOpenFiles, [file](const auto& o) { return o->file == file; });
+            return;
+        }
         std::clearerr(file);
         open->busy = false;
         return;

@@ -29,6 +29,7 @@ struct CKegOpenFile {
     std::string archivePath;  // the archive's path
     char mode[2] = {0, 0};    // the first two characters of the open mode
     bool busy = false;        // handed out by kegOpen and not yet given back by kegClose
+    bool orphaned = false;    // its archive was unmounted while it was busy
     uint64_t stamp = 0;       // use stamp; larger is more recent
 };
 

@@ -116,7 +116,7 @@ bool CPolynomial::ReadNumber(const char*& at, double& value)
 void CPolynomial::SetCoefficients(const double* values, int count)
 {
     if (count > kMaxCoefficients)
-        raiseException("Coefficient count exceeds Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
+        raiseException("Specification exceeds Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
     for (int i = 0; i < count; ++i) coefficients[i] = values[i];
     order = count - 1;
 }

@@ -43,7 +43,7 @@ public:
     // separators are left.
     static bool ReadNumber(const char*& at, double& value);
     // Copies count values from c0 up and sets the order to count - 1; more
-    // than ten raise "Coefficient count exceeds Max Order" and copy nothing. The
+    // than ten raise "Specification exceeds Max Order" and copy nothing. The
     // text is left alone.
     virtual void SetCoefficients(const double* values, int count);
 

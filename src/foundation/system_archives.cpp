@@ -1,5 +1,6 @@
 #include "foundation/system_archives.h"
 
+#include "foundation/app_hooks.h"
 #include "foundation/string_list.h"
 #include "foundation/flight_keg.h"
 #include "foundation/keg_support.h"
@@ -54,11 +55,23 @@ bool readArchiveList(const char* listFile, std::vector<std::string>& lines)
     return true;
 }
 
+// Mounts one archive found at start-up. A damaged archive is refused and
+// reported once, so that the archives after it are still mounted.
+bool mountOrReport(CKegManager& keg, const char* path)
+{
+    try {
+        return keg.mount(path, false);
+    } catch (VRK_WinException& damaged) {
+        reportWinException(damaged);
+        return false;
+    }
+}
+
 bool mountArchiveList(CKegManager& keg, const char* listFile)
 {
     std::vector<std::string> lines;
     if (!readArchiveList(listFile, lines)) return false;
-    for (const std::string& line : lines) keg.mount(line.c_str(), false);
+    for (const std::string& line : lines) mountOrReport(keg, line.c_str());
     return true;
 }
 
@@ -67,7 +80,7 @@ void mountFoundArchives(CKegManager& keg, const char* folder, bool includeArchiv
     StringList found(false);
     FindFilesByExtension(folder, "KGX", found, includeArchives, root);
     StringIter names(&found);
-    while (!names.isDone()) keg.mount(names.next(true)->getText(), false);
+    while (!names.isDone()) mountOrReport(keg, names.next(true)->getText());
 }
 
 void addName(StringList& list, const std::string& text)
@@ -85,8 +98,7 @@ std::string lastCharactersUpper(const std::string& text, size_t count)
 void searchByExtension(const std::string& root, const std::string& folder, const std::string& extension,
                        StringList& list, std::set<std::string>& visited)
 {
-    std::string where = root + folder;
-    if (where.empty()) where = ".";
+    const std::string where = root.empty() && folder.empty() ? std::string(".") : root + folder;
     std::string identity;
     std::vector<SKegDiskEntry> entries = kegListFolder(where.c_str(), &identity);
     if (!visited.insert(identity).second) return;
@@ -126,16 +138,24 @@ void CFlightKeg::mountSystemArchives()
 {
     mountArchiveList(*this, "system\\override.ini");
 
-    mount("system\\patch101.kgx", false);
-    mount("system\\zav2k.kgx", false);
+    mountOrReport(*this, "system\\patch101.kgx");
+    mountOrReport(*this, "system\\zav2k.kgx");
 
     if (!mountArchiveList(*this, "system\\system.ini")) {
-        for (const char* path : kArchivesBeforeUI) mount(path, false);
-        if (!mount(kUIArchive, false))
+        for (const char* path : kArchivesBeforeUI) mountOrReport(*this, path);
+        // Without its texts the program cannot even show an error: a damaged
+        // UI archive ends the start-up as a missing one does.
+        bool ui = false;
+        try {
+            ui = mount(kUIArchive, false);
+        } catch (VRK_WinException&) {
+            ui = false;
+        }
+        if (!ui)
             raiseException("A required .KGX file (UI.KGX) could not be found. Please re-install ZAV! from "
                            "the original CD's.",
                            gMsgInternalError, "core/kegmain", __LINE__);
-        for (const char* path : kArchivesAfterUI) mount(path, false);
+        for (const char* path : kArchivesAfterUI) mountOrReport(*this, path);
     }
 
     for (const char* folder : kArchiveFolders) mountFoundArchives(*this, folder, true, nullptr);

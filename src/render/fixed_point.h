@@ -13,5 +13,17 @@ inline int32_t wrapSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
+// Wrapping 32-bit addition: the interpolators step their values as the
+// engine's registers do, so a hostile model's huge steps wrap instead of
+// overflowing.
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// A 64-bit value brought into the 32-bit range, its nearest end when outside.
+inline int32_t saturate32(int64_t value) {
+    return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}
+
 inline constexpr int32_t kFixedOne = 65536;
 inline constexpr int32_t kMaxDepth = 0x7FFFFFFF;  // 2^31 - 1

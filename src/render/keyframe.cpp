@@ -95,8 +95,23 @@ void forEachDepthFacet(int32_t* base, int32_t words, Visit visit) {
 // The walk above sees records in file order, also those that drawing never
 // reaches and loading did not check: every depth-tested facet must have the
 // three corners its plane is taken from, within the base model's own points.
+// The records behind the marker must also be those drawing meets, one after
+// the other: a jump or call there would let the walk take words that drawing
+// reads as other records for facets and write planes into them.
 void checkBaseFacets(int32_t* base, int32_t words, const std::string& name) {
     const int32_t n = vertexCount(base);
+    int64_t at = 2 + (12 + 12 * int64_t{n}) / 4;
+    if (at + 3 <= words && base[at] == MRGL_ZBUFFERPOLY) {
+        for (at += 3; at < words && base[at] != MRGL_RETURN;) {
+            const int32_t kind = base[at];
+            if (kind == MRGL_CALL || kind == MRGL_JUMP || kind == MRGL_SPLIT || kind == MRGL_SUBOBJECT ||
+                kind == MRGL_KEYFRAME)
+                VRK_RAISE_F(gMsgUnexpectedError, "Invalid model: %s (%s)", name.c_str(),
+                            "jump or call among the depth-tested facets");
+            const int32_t size = MRGLSize(base + at);
+            at += size / 4;
+        }
+    }
     forEachDepthFacet(base, words, [&](const int32_t* r) {
         const char* why = nullptr;
         if (r[1] < 3) {
@@ -124,7 +139,16 @@ void planeFromPoints(const int32_t* points, int32_t i0, int32_t i1, int32_t i2, 
     const float fx = static_cast<float>(nx / length * 65535), fy = static_cast<float>(ny / length * 65535),
                 fz = static_cast<float>(nz / length * 65535);
     const float distance = fx * static_cast<float>(a[0]) + fy * static_cast<float>(a[1]) + fz * static_cast<float>(a[2]);
-    const float values[4] = {fx, fy, fz, distance};
+    double values[4] = {fx, fy, fz, distance};
+    // With a full-length normal the distance word holds planes up to 32,767
+    // units from the origin. Further out the whole plane is shortened until
+    // its distance fits: the facet faces the same eyes, only its normal's
+    // length (and so its light) is less.
+    constexpr double kLargest = 2147483000.0;
+    if (std::fabs(values[3]) > kLargest) {
+        const double shorten = kLargest / std::fabs(values[3]);
+        for (double& value : values) value *= shorten;
+    }
     for (int k = 0; k < 4; ++k)
         plane[k] = static_cast<int32_t>(round ? std::nearbyint(values[k]) : std::trunc(values[k]));
 }

@@ -30,10 +30,13 @@ SMatrixSlot& slotAt(int depth) {
     return gMatrixSlots[depth < 0 ? 0 : depth >= kMatrixStackSlots ? kMatrixStackSlots - 1 : depth];
 }
 
+// The eye may lie anywhere in the 32-bit range: the sums wrap as the
+// engine's registers do.
 SIntVector rotate(const int32_t r[9], const SIntVector& v) {
-    return {fixedMul(r[0], v.x) + fixedMul(r[1], v.y) + fixedMul(r[2], v.z),
-            fixedMul(r[3], v.x) + fixedMul(r[4], v.y) + fixedMul(r[5], v.z),
-            fixedMul(r[6], v.x) + fixedMul(r[7], v.y) + fixedMul(r[8], v.z)};
+    auto row = [&v](const int32_t* m) {
+        return static_cast<int32_t>(int64_t{fixedMul(m[0], v.x)} + fixedMul(m[1], v.y) + fixedMul(m[2], v.z));
+    };
+    return {row(r), row(r + 3), row(r + 6)};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "foundation/keg_manager.h"
 #include "foundation/vrk_exception.h"
 #include "render/engine_vertex.h"
+#include "render/fixed_point.h"
 #include "render/keyframe.h"
 #include "render/mrgl.h"
 
@@ -78,10 +79,15 @@ bool nameTerminated(const int32_t* record, size_t byteOffset, size_t length) {
 class CMrglChecker {
 public:
     CMrglChecker(int32_t* words, size_t wordCount)
-        : mWords(words), mCount(wordCount), mState(wordCount, 0), mNesting(wordCount, 0), mVisits(wordCount, 0) {}
+        : mWords(words),
+          mCount(wordCount),
+          mState(wordCount, 0),
+          mNesting(wordCount, 0),
+          mVisits(wordCount, 0),
+          mSize(wordCount, 1) {}
 
     bool run(std::string& reason) {
-        if (!visitAll()) {
+        if (!visitAll() || !recordsApart()) {
             reason = mReason;
             return false;
         }
@@ -147,6 +153,7 @@ private:
         const int64_t size = recordSize(r, true);
         if (size < 4 || size % 4 != 0) return fail(node, "record with a negative count");
         if (static_cast<uint64_t>(size / 4) > left) return fail(node, "record runs past the end of the model");
+        mSize[node] = static_cast<uint32_t>(size / 4);
         const SFacetLayout facet = facetLayout(kind);
         if (facet.layout != EFacetLayout::None && !checkFacet(node, r, facet.layout)) return false;
         size_t target = 0;
@@ -160,6 +167,9 @@ private:
                 if (!checkRange(node, r[1], r[2])) return false;
                 break;
             case MRGL_LINES:
+                // Drawing steps over max(count, 0) indices, the size over the
+                // count as it stands: only a count of 0 or more agrees.
+                if (r[1] < 0) return fail(node, "record with a negative count");
                 for (int32_t i = 0; i < r[1]; ++i)
                     if (!indexOk(r[2 + i])) return fail(node, "line index outside 0..9999");
                 break;
@@ -234,6 +244,18 @@ private:
         return true;
     }
 
+    // Drawing writes into some records (animated texture frames, key-frame
+    // phases): a record reached inside another could change after this check.
+    bool recordsApart() {
+        size_t covered = 0;  // words before this belong to a record already seen
+        for (size_t node = 0; node < mCount; ++node) {
+            if (mState[node] != 2) continue;
+            if (node < covered) return fail(node, "record inside another record");
+            covered = node + mSize[node];
+        }
+        return true;
+    }
+
     bool visitAll() {
         if (mCount == 0) return fail(0, "empty model");
         std::vector<SFrame> stack;
@@ -265,6 +287,7 @@ private:
     std::vector<uint8_t> mState;    // 0 unseen, 1 on the walk, 2 done
     std::vector<int> mNesting;      // of a done record: sub-lists nested below it
     std::vector<uint64_t> mVisits;  // of a done record: records drawn from it on (capped)
+    std::vector<uint32_t> mSize;    // of a reached record: its words
     std::string mReason;
 };
 
@@ -370,29 +393,33 @@ void measureModel(SModelBounds& out, const int32_t* stream) {
     const int32_t* points = list + 3;
     int32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, mean[3] = {0, 0, 0};
     if (n > 0) {
-        float sum[3] = {0, 0, 0};
+        // Summed exactly: a mean of coordinates near the ends of the range
+        // must not round past them.
+        double sum[3] = {0, 0, 0};
         for (int a = 0; a < 3; ++a) lo[a] = hi[a] = points[a];
         for (int32_t i = 0; i < n; ++i)
             for (int a = 0; a < 3; ++a) {
                 const int32_t v = points[3 * i + a];
                 lo[a] = std::min(lo[a], v);
                 hi[a] = std::max(hi[a], v);
-                sum[a] += static_cast<float>(v);
+                sum[a] += static_cast<double>(v);
             }
-        for (int a = 0; a < 3; ++a) mean[a] = static_cast<int32_t>(std::trunc(sum[a] / static_cast<float>(n)));
+        for (int a = 0; a < 3; ++a) mean[a] = static_cast<int32_t>(std::trunc(sum[a] / n));
     }
-    auto scale = [s](int32_t v) { return static_cast<int32_t>((v * s) >> 16); };
+    // Bounds of a model at a magnification below 1 can lie outside the 32-bit
+    // range: they are kept at its ends.
+    auto scale = [s](int32_t v) { return saturate32(static_cast<int64_t>((static_cast<__int128>(v) * s) >> 16)); };
     int32_t* fields = &out.minX;
     double squares = 0;
     for (int a = 0; a < 3; ++a) {
         fields[a] = scale(lo[a]);
         fields[3 + a] = scale(hi[a]);
         fields[6 + a] = scale(mean[a]);
-        const int32_t extent = std::max(std::abs(fields[a]), std::abs(fields[3 + a]));
+        const int32_t extent = saturate32(std::max(std::abs(int64_t{fields[a]}), std::abs(int64_t{fields[3 + a]})));
         fields[10 + a] = extent;
         squares += static_cast<double>(extent) * extent;
     }
-    out.radius = static_cast<int32_t>(std::trunc(std::sqrt(squares)));
+    out.radius = saturate32(static_cast<int64_t>(std::trunc(std::sqrt(squares))));
 }
 
 }  // namespace

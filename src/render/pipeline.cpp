@@ -42,8 +42,10 @@ const bool gWordsBound = (bindRendererPipelineWords(&gBlendMode, &gShadeLevel, &
                                                     &gLibrarySwitch),
                           true);
 
+// The sum wraps as the engine's 32-bit registers do: a model's normals may be
+// any words.
 int32_t dotShifted(const SIntVector& a, const SIntVector& b) {
-    return fixedMul(a.x, b.x) + fixedMul(a.y, b.y) + fixedMul(a.z, b.z);
+    return static_cast<int32_t>(int64_t{fixedMul(a.x, b.x)} + fixedMul(a.y, b.y) + fixedMul(a.z, b.z));
 }
 
 int32_t clampLevel(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, 65535)); }
@@ -152,9 +154,10 @@ bool facetVisible(const SFacetPlane& plane) {
     ++gFacetCounter;
     if (gCullingMode == 1) return true;
     if (plane.nx == 0 && plane.ny == 0 && plane.nz == 0 && plane.distance == 0) return true;
-    const int64_t dot = static_cast<int64_t>(plane.nx) * gModelEye.x + static_cast<int64_t>(plane.ny) * gModelEye.y +
-                        static_cast<int64_t>(plane.nz) * gModelEye.z;
-    return dot > static_cast<int64_t>(plane.distance);
+    // Three products of 32-bit words can pass 63 bits together.
+    const __int128 dot = static_cast<__int128>(static_cast<int64_t>(plane.nx) * gModelEye.x) +
+                         static_cast<int64_t>(plane.ny) * gModelEye.y + static_cast<int64_t>(plane.nz) * gModelEye.z;
+    return dot > plane.distance;
 }
 
 int32_t shadeFromNormal(const SIntVector& normal) {
@@ -170,8 +173,11 @@ int32_t shadeNormalSpecular(const SIntVector& normal) {
     if (!gSpecular) {
         level = (static_cast<int64_t>(lit) * gDiffuseWeight) >> 16;
     } else {
-        const SIntVector r{2 * fixedMul(normal.x, d) - gLightVector.x, 2 * fixedMul(normal.y, d) - gLightVector.y,
-                           2 * fixedMul(normal.z, d) - gLightVector.z};
+        auto reflect = [d](int32_t n, int32_t light) {
+            return static_cast<int32_t>(2 * int64_t{fixedMul(n, d)} - light);
+        };
+        const SIntVector r{reflect(normal.x, gLightVector.x), reflect(normal.y, gLightVector.y),
+                           reflect(normal.z, gLightVector.z)};
         const SIntVector& e = eyeDirection();
         int64_t s = -(static_cast<int64_t>(fixedMul(r.x, e.x)) + fixedMul(r.y, e.y) + fixedMul(r.z, e.z));
         if (s < 0) {

@@ -34,8 +34,9 @@ void projectNewVertices(EngineVertex* v, int count) {
 }
 
 bool triangleFaces(const EngineVertex& a, const EngineVertex& b, const EngineVertex& c) {
-    const int64_t lhs = (static_cast<int64_t>(b.sx) - a.sx) * (static_cast<int64_t>(c.sy) - b.sy);
-    const int64_t rhs = (static_cast<int64_t>(b.sy) - a.sy) * (static_cast<int64_t>(c.sx) - b.sx);
+    // Differences of 32-bit positions take 33 bits, their products 66.
+    const __int128 lhs = static_cast<__int128>(static_cast<int64_t>(b.sx) - a.sx) * (static_cast<int64_t>(c.sy) - b.sy);
+    const __int128 rhs = static_cast<__int128>(static_cast<int64_t>(b.sy) - a.sy) * (static_cast<int64_t>(c.sx) - b.sx);
     return lhs > rhs;
 }
 
@@ -68,8 +69,8 @@ void walkEdges(SEdge* edges, int edgeCount, int topRow) {
         }
         if (row >= clip.top && row <= clip.bottom) callSpanFiller(row, edges[left], edges[right]);
         for (int k = 0; k < kEdgeValues; ++k) {
-            edges[left].value[k] += edges[left].step[k];
-            edges[right].value[k] += edges[right].step[k];
+            edges[left].value[k] = wrapAdd(edges[left].value[k], edges[left].step[k]);
+            edges[right].value[k] = wrapAdd(edges[right].value[k], edges[right].step[k]);
         }
     }
 }
@@ -133,7 +134,7 @@ void prepareTextureMode(EngineVertex* v, int count, int mode) {
     switch (mode) {
         case 1:
             for (int i = 0; i < count; ++i) {
-                if (gLinearDepth) v[i].z = v[i].z == 0 ? kMaxDepth : kMaxDepth - v[i].z;
+                if (gLinearDepth) v[i].z = v[i].z == 0 ? kMaxDepth : wrapSub(kMaxDepth, v[i].z);
                 else v[i].z = v[i].z < 16 ? kMaxDepth : v[i].rz;
             }
             break;

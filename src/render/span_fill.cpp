@@ -86,19 +86,17 @@ bool setUpSpan(int row, const SEdge& a, const SEdge& b, bool withLight, SSpan& s
                 s.dlight[c] = spanStep(l, r, recip);
             }
         } else if (flags & kDrawVertexShade) {
-            const int32_t l = std::clamp(left->value[kEdgeShade] - 256, 0, 4095);
-            const int32_t r = std::clamp(right->value[kEdgeShade] - 256, 0, 4095);
+            const int32_t l = static_cast<int32_t>(std::clamp<int64_t>(int64_t{left->value[kEdgeShade]} - 256, 0, 4095));
+            const int32_t r = static_cast<int32_t>(std::clamp<int64_t>(int64_t{right->value[kEdgeShade]} - 256, 0, 4095));
             for (int c = 0; c < 3; ++c) {
                 s.light[c] = l;
                 s.dlight[c] = spanStep(l, r, recip);
             }
         } else {
-            // A flat colour has been shaded already through the light table:
-            // the flat-shade light applies to texels only.
-            const bool texels = (flags & kDrawTextured) && gActiveTexture.pixels;
-            const int32_t level = (flags & kDrawFlatShade) && texels
-                                      ? 16 * std::clamp((gShadeLevel - 256) / 16, 0, 255)
-                                      : kDefaultLight;
+            // Flat shade lights every span, textured or not, with the level
+            // the pipeline computed for the facet.
+            const int32_t level = (flags & kDrawFlatShade) ? 16 * std::clamp((gShadeLevel - 256) / 16, 0, 255)
+                                                           : kDefaultLight;
             for (int c = 0; c < 3; ++c) {
                 s.light[c] = level;
                 s.dlight[c] = 0;
@@ -283,13 +281,13 @@ void drawLitSpan(typename Pixel::Type* out, SSpan& s) {
             }
             if (drawn && depthWrite) s.depth[i] = key;
         }
-        s.u += s.du;
-        s.v += s.dv;
-        s.z += s.dz;
-        s.fog += s.dfog;
-        s.light[0] += s.dlight[0];
-        s.light[1] += s.dlight[1];
-        s.light[2] += s.dlight[2];
+        s.u = wrapAdd(s.u, s.du);
+        s.v = wrapAdd(s.v, s.dv);
+        s.z = wrapAdd(s.z, s.dz);
+        s.fog = wrapAdd(s.fog, s.dfog);
+        s.light[0] = wrapAdd(s.light[0], s.dlight[0]);
+        s.light[1] = wrapAdd(s.light[1], s.dlight[1]);
+        s.light[2] = wrapAdd(s.light[2], s.dlight[2]);
     }
 }
 
@@ -297,7 +295,7 @@ void depthOnlySpan(SSpan& s) {
     if (!s.depth) return;
     for (int i = 0; i < s.count; ++i) {
         s.depth[i] = static_cast<uint32_t>(s.z);
-        s.z += s.dz;
+        s.z = wrapAdd(s.z, s.dz);
     }
 }
 
@@ -345,9 +343,9 @@ void fillPlain(int row, const SEdge& left, const SEdge& right) {
             out[i] = textured ? Pixel::plainTexel(gActiveTexture.pixels[texelIndex(s.u, s.v)]) : flat;
             if (depthWrite) s.depth[i] = key;
         }
-        s.u += s.du;
-        s.v += s.dv;
-        s.z += s.dz;
+        s.u = wrapAdd(s.u, s.du);
+        s.v = wrapAdd(s.v, s.dv);
+        s.z = wrapAdd(s.z, s.dz);
     }
 }
 
@@ -379,7 +377,7 @@ void fill8(int row, const SEdge& left, const SEdge& right) {
     const bool depthWrite = (flags & kDrawDepthWrite) && s.depth;
     const bool fog = mmx && (flags & kDrawFog);
     const bool coloured = (flags & kDrawColouredLight) != 0;
-    const bool relight = mmx && (textured || (flags & (kDrawVertexShade | kDrawColouredLight)));
+    const bool relight = mmx && (textured || (flags & (kDrawVertexShade | kDrawColouredLight | kDrawFlatShade)));
     const bool overFrame = (flags & kDrawOverFrame) || opacityMap;
     const bool additive = gBlendMode != 0;
     const int32_t constantOpacity = gTranslucency * 256;
@@ -412,13 +410,13 @@ void fill8(int row, const SEdge& left, const SEdge& right) {
                 if (depthWrite) s.depth[i] = key;
             }
         }
-        s.u += s.du;
-        s.v += s.dv;
-        s.z += s.dz;
-        s.fog += s.dfog;
-        s.light[0] += s.dlight[0];
-        s.light[1] += s.dlight[1];
-        s.light[2] += s.dlight[2];
+        s.u = wrapAdd(s.u, s.du);
+        s.v = wrapAdd(s.v, s.dv);
+        s.z = wrapAdd(s.z, s.dz);
+        s.fog = wrapAdd(s.fog, s.dfog);
+        s.light[0] = wrapAdd(s.light[0], s.dlight[0]);
+        s.light[1] = wrapAdd(s.light[1], s.dlight[1]);
+        s.light[2] = wrapAdd(s.light[2], s.dlight[2]);
     }
 }
 

@@ -53,6 +53,9 @@ void loadGlobalFonts()
     }
     for (const SGlobalFont& entry : gGlobalFonts) {
         CBitFont& font = **entry.font;
+        // Set before opening: a font whose first code is 32 takes its space
+        // glyph's width from it while loading.
+        font.spaceWidth = entry.spaceWidth;
         font.open(entry.fileName, entry.width, entry.height, entry.firstCode, entry.lastCode, kFontBackground);
         font.shadowX = entry.shadowX;
         font.shadowY = entry.shadowY;

@@ -119,7 +119,9 @@ void CUIAlert::SetButton(int32_t button)
         mButtonImage = "D-Cancel.bmp";
         break;
     default:
-        VRK_RAISE("Requested button is not defined", gMsgInternalError);
+        // Reported with the alert module's own source name and line, the
+        // place the error reports of the system have always named.
+        raiseException("Requested button is not defined", gMsgInternalError, "ui/Alert", 28);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using kegtest::Member;
 
 namespace {
@@ -237,6 +239,35 @@ TEST_F(KegManagerTest, UnmountRemovesTheArchiveAndItsIdleHandles)
     EXPECT_EQ(readMember(disk, 6), "disk b");
     kegClose(disk);
     gKegUnmountHook = nullptr;
+}
+
+// An archive rebuilt while unmounted (a new file renamed over the old one)
+// must be read afresh after the remount, whatever case the paths were written in.
+TEST_F(KegManagerTest, ARemountedRebuiltArchiveIsReadAfresh)
+{
+    std::filesystem::create_directories("system");
+    kegtest::writeFile("system/scn.kgx", kegtest::makeKgx("SCN", {{"A", "old contents"}, {"B", "old b"}}));
+    CKegManager keg;
+    ASSERT_TRUE(keg.mount("System\\Scn.kgx", false));
+    FILE* first = kegOpen("", "A", "rb");
+    EXPECT_EQ(readMember(first, 12), "old contents");
+    kegClose(first);
+    FILE* held = kegOpen("", "B", "rb");  // still busy across the rebuild
+
+    keg.unmount("system\\scn.kgx");
+    EXPECT_EQ(keg.getArchiveCount(), 0u);
+    kegtest::writeFile("system/scn.tmp", kegtest::makeKgx("SCN", {{"A", "new contents"}, {"B", "new b"}}));
+    std::filesystem::rename("system/scn.tmp", "system/scn.kgx");
+    ASSERT_TRUE(keg.mount("SYSTEM\\SCN.KGX", false));
+
+    FILE* again = kegOpen("", "A", "rb");
+    EXPECT_EQ(readMember(again, 12), "new contents");
+    kegClose(again);
+    EXPECT_EQ(readMember(held, 5), "old b");  // the old file stays readable until given back
+    kegClose(held);
+    FILE* other = kegOpen("", "B", "rb");
+    EXPECT_EQ(readMember(other, 5), "new b");
+    kegClose(other);
 }
 
 TEST_F(KegManagerTest, WithoutAManagerEverythingIsOnDisk)

@@ -70,7 +70,7 @@ TEST(Polynomial, TenCoefficientsAtMost)
 
     const double values[11] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
     CPolynomial q(VRKStr("4"));
-    EXPECT_EQ(raisedMessage([&] { q.SetCoefficients(values, 11); }), "Coefficient count exceeds Max Order");
+    EXPECT_EQ(raisedMessage([&] { q.SetCoefficients(values, 11); }), "Specification exceeds Max Order");
     EXPECT_EQ(q.GetOrder(), 0);
     EXPECT_EQ(q.Evaluate(1.0), 4.0);
     q.SetCoefficients(values, 10);

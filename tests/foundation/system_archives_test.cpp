@@ -1,5 +1,6 @@
 #include "foundation/system_archives.h"
 
+#include "foundation/app_hooks.h"
 #include "foundation/ds_pointer_array.h"
 #include "foundation/string_list.h"
 #include "foundation/flight_keg.h"
@@ -110,6 +111,53 @@ TEST_F(SystemArchivesTest, AMissingUIArchiveEndsTheStartUp)
         EXPECT_STREQ(e.getUserMessageText(), "An internal error has occurred.");
         EXPECT_STREQ(e.getFile(), "core/kegmain");
     }
+    EXPECT_EQ(mountedVolumes(keg), "STARTUP");
+}
+
+// Damaged archives found at start-up are reported once each and skipped;
+// every good archive around them is still mounted.
+TEST_F(SystemArchivesTest, ADamagedArchiveIsReportedAndTheStartUpGoesOn)
+{
+    writeUI();
+    writeArchive("aircraft/c172.kgx", "C172");
+    kegtest::writeFile("aircraft/broken.kgx", "");
+    writeArchive("maps/charts.kgx", "CHARTS");
+    const std::string good = kegtest::makeKgx("CUT", {{"A.TXT", "some member data"}});
+    kegtest::writeFile("addons/cut.kgx", good.substr(0, 100));
+    writeArchive("addons/extra.kgx", "EXTRA");
+    kegtest::writeFile("system/keg.ini", "addons\\cut\naddons\\extra\n");
+
+    std::vector<std::string> reports;
+    setWinExceptionReportHook([&reports](VRK_WinException& e) { reports.push_back(e.getMessage()); });
+    CFlightKeg keg;
+    EXPECT_NO_THROW(keg.mountSystemArchives());
+    setWinExceptionReportHook({});
+    EXPECT_EQ(mountedVolumes(keg), "UI C172 CHARTS EXTRA");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reports[0].starts_with("Corrupt KEG file : AIRCRAFT\\BROKEN.KGX (")) << reports[0];
+    EXPECT_TRUE(reports[1].starts_with("Corrupt KEG file : ADDONS\\CUT.KGX (")) << reports[1];
+}
+
+TEST_F(SystemArchivesTest, ADamagedUIArchiveEndsTheStartUpAsAMissingOneDoes)
+{
+    writeArchive("system/startup.kgx", "STARTUP");
+    const std::string ui = kegtest::makeKgx("UI", {{"ART\\VGA.ACT", "ui palette"}});
+    kegtest::writeFile("system/ui.kgx", ui.substr(0, 300));
+    int reports = 0;
+    setWinExceptionReportHook([&reports](VRK_WinException&) { ++reports; });
+    CFlightKeg keg;
+    try {
+        keg.mountSystemArchives();
+        ADD_FAILURE() << "expected the damaged UI archive to throw";
+    } catch (const VRK_WinException& e) {
+        EXPECT_STREQ(e.getMessage(),
+                     "A required .KGX file (UI.KGX) could not be found. Please re-install ZAV! from the "
+                     "original CD's.");
+        EXPECT_STREQ(e.getUserMessageText(), "An internal error has occurred.");
+        EXPECT_STREQ(e.getFile(), "core/kegmain");
+    }
+    setWinExceptionReportHook({});
+    EXPECT_EQ(reports, 0);
     EXPECT_EQ(mountedVolumes(keg), "STARTUP");
 }
 

@@ -155,24 +155,40 @@ TEST_F(KeyFrames, BaseHoldingAKeyFrameRecordIsRefused) {
     freeModel(loop);
 }
 
-TEST_F(KeyFrames, DepthTestedFacetsDrawingSkipsAreCheckedToo) {
-    // Behind a jump that loading follows lies a depth-tested facet of no
-    // corners, last before the end: its plane would be taken from words
-    // beyond the model.
-    for (int32_t kind : {MRGL_ZFACET, MRGL_ZFACET_TMAP}) {
+TEST_F(KeyFrames, DepthTestedFacetsMustBeThoseDrawingMeets) {
+    // The planes are written into the records behind the marker taken one
+    // after the other. Behind a jump the walk would take words that drawing
+    // never checked (here a facet of no corners, last before the end, whose
+    // plane would come from beyond the model), or words that drawing reads
+    // as other records: a base with a jump or a call there is refused.
+    for (int32_t control : {MRGL_JUMP, MRGL_CALL}) {
         CStream b;
         b.magnify(65536).points(0, tri).word(MRGL_ZBUFFERPOLY).word(0).word(3);
         b.facet(MRGL_ZFACET, {0, 1, 2}, tri);
-        b.word(MRGL_JUMP).word(8 + 24);
-        b.word(kind).word(0).word(0).word(0).word(0).word(0);
+        if (control == MRGL_JUMP) {
+            b.word(control).word(8 + 24);
+            b.word(MRGL_ZFACET).word(0).word(0).word(0).word(0).word(0);
+        } else {
+            b.word(control).word(8 + 36);  // a sub-list of nothing but the end
+            b.facet(MRGL_ZFACET, {0, 1, 2}, tri);
+        }
         b.end();
         writeModel("hidden.mdl", b);
         CStream r = record(1, 65536, {"hidden.mdl"});
         EXPECT_EQ(thrownMessage([&] { drawMrgl(r.words.data()); }),
-                  "Invalid model: hidden.mdl (depth-tested facet with fewer than 3 corners)")
-            << kind;
+                  "Invalid model: hidden.mdl (jump or call among the depth-tested facets)")
+            << control;
         releaseKeyFrameModels(r.words.data());
     }
+    // Without one, a facet of too few corners is refused as before.
+    CStream b;
+    b.magnify(65536).points(0, tri).word(MRGL_ZBUFFERPOLY).word(0).word(3);
+    b.word(MRGL_ZFACET).word(2).word(0).word(0).word(0).word(0).word(0).word(1).end();
+    writeModel("short.mdl", b);
+    CStream r = record(1, 65536, {"short.mdl"});
+    const std::string message = thrownMessage([&] { drawMrgl(r.words.data()); });
+    EXPECT_NE(message.find("short.mdl"), std::string::npos) << message;
+    releaseKeyFrameModels(r.words.data());
 }
 
 TEST_F(KeyFrames, PlanesRecomputedFromTheFirstThreeCorners) {

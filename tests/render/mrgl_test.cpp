@@ -293,6 +293,22 @@ TEST_F(Mrgl, MalformedModelsAreRefusedAtLoad) {
         cases.push_back({"record with a negative count", s});
     }
     {
+        // Drawing would step over no index where the size steps back one word.
+        CStream s = head();
+        s.word(MRGL_LINES).word(-1).word(0).end();
+        cases.push_back({"record with a negative count", s});
+    }
+    {
+        // A jump into the frame words of an animated texture: drawing writes
+        // them, so what was checked there would not stay.
+        CStream s = head();
+        const int32_t at = static_cast<int32_t>(s.words.size());
+        s.word(MRGL_ANIMTEXTURE).word(0).word(1).word(0).word(100).word(0).word(0);
+        for (int i = 0; i < 8; ++i) s.word(0);
+        s.word(MRGL_JUMP).word(4 * (at + 3 - static_cast<int32_t>(s.words.size()))).end();
+        cases.push_back({"record inside another record", s});
+    }
+    {
         // A key-frame record anywhere but first would outlive the model: only
         // a model that starts with one frees its base model and keys.
         CStream s = head();

@@ -115,6 +115,20 @@ TEST_F(GlobalFontsTest, DigitalSpaceAdvancesByItsWidth)
     EXPECT_EQ(gDigitalFont->getTextWidth("  ") - gDigitalFont->getTextWidth(" "), 5 + gDigitalFont->spacing);
 }
 
+// Labels are placed by the measured width: for every font of the table a
+// blank must measure what drawing moves on by.
+TEST_F(GlobalFontsTest, MeasuringAndDrawingAgreeOnTheSpace)
+{
+    loadGlobalFonts();
+    for (const SGlobalFont& entry : gGlobalFonts) {
+        SCOPED_TRACE(entry.fileName);
+        CBitFont& font = **entry.font;
+        const int32_t measured = font.glyphWidth('A') + entry.spaceWidth + font.glyphWidth('B') + 2 * font.spacing;
+        EXPECT_EQ(font.getTextWidth("A B"), measured);
+        EXPECT_EQ(font.drawText("A B", -5000, -5000, 1, -1), measured + font.spacing);
+    }
+}
+
 TEST_F(GlobalFontsTest, RemapLeavesTheMicroAndDigital13Fonts)
 {
     loadGlobalFonts();

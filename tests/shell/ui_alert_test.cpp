@@ -93,6 +93,8 @@ TEST(UIAlert, ContentsButtonsAndBackgrounds)
     } catch (const VRK_WinException& exception) {
         EXPECT_STREQ(exception.getMessage(), "Requested button is not defined");
         EXPECT_STREQ(exception.getUserMessageText(), "An internal error has occurred.");
+        EXPECT_STREQ(exception.getFile(), "ui/Alert");
+        EXPECT_EQ(exception.getLine(), 28);
     }
     EXPECT_STREQ(alert.GetButtonImage().getText(), "D-Cancel.bmp");
 
