@@ -6,6 +6,7 @@
 #include "render/renderer_library.h"
 #include "render/texture_cache.h"
 #include "shell/analog_axis.h"
+#include "shell/serial_settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -604,6 +605,7 @@ void loadSettings()
     readKeys("ATC", kAtcKeys);
     readKeys("Editors", kEditorKeys);
     readControl();
+    readSerialPortNames();
     readKeys("Sound", kSoundKeys);
     readSim();
     if (gSettingsHooks.readSituationSettings) gSettingsHooks.readSituationSettings();
