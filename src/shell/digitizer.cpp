@@ -12,6 +12,8 @@
 #include "foundation/tagged_stream.h"
 #include "foundation/vrk_exception.h"
 #include "foundation/vrk_str.h"
+#include "platform/path.h"
+#include "platform/replace_file.h"
 #include "render/console_font.h"
 #include "render/console_input.h"
 #include "render/frame_buffer.h"
@@ -348,10 +350,25 @@ int CDigitizer::loadCalibration(const char* fileName)
 
 void CDigitizer::saveCalibration(const char* fileName)
 {
-    CFileStream stream("data", fileName, "wt", kCalibrationStreamTag, true, kTextStream);
-    if (!stream.IsOpen())
+    // Written whole first (CR LF line ends, as a text file), then put in
+    // place at once, so that a failed save keeps the previous calibration.
+    std::string bytes;
+    std::FILE* scratch = std::tmpfile();
+    if (scratch) {
+        {
+            CFileStream stream(scratch, kCalibrationStreamTag, true, kTextStream);
+            WriteObject(stream);
+        }
+        std::fflush(scratch);
+        std::rewind(scratch);
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, scratch)) > 0) bytes.append(buffer, count);
+        std::fclose(scratch);
+    }
+    const std::string name = std::string("data\\") + fileName;
+    if (!scratch || !platform::replaceFileContents(platform::resolvePath(name), bytes))
         raiseExceptionF(gMsgInternalError, kSource, __LINE__, "Could not save file .\\data\\%s", fileName);
-    WriteObject(stream);
 }
 
 int CDigitizer::ReadTag(STag tag, CStream& stream)

@@ -227,17 +227,20 @@ bool CPrecisionFlightControl::IsDeviceAvailable() const
     return shared().open;
 }
 
+// A binding is down once for each change of its button. "No such button"
+// (-1) must not count: the control lists take any non-zero answer as down,
+// and every binding without a console button would fire.
 int CPrecisionFlightControl::IsBindingDown(const CKey* key)
 {
-    if (!key) return -1;
-    return GetButtonState(key->GetButton());
+    if (!key) return 0;
+    return GetButtonState(key->GetButton()) > 0 ? 1 : 0;
 }
 
 int CPrecisionFlightControl::IsKeyDown(int32_t value)
 {
     const CKey* key = gKeyManager.FindButtonKeyByValue(value);
-    if (!key) return -1;
-    return GetButtonState(key->GetButton());
+    if (!key) return 0;
+    return GetButtonState(key->GetButton()) > 0 ? 1 : 0;
 }
 
 bool CPrecisionFlightControl::IsAxisAvailable(int axis)

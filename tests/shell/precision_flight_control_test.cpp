@@ -163,6 +163,8 @@ TEST_F(ConsoleTest, OpensSendsStartBytesAndDecodes)
     EXPECT_EQ(console->GetButtonCount(), 160);
     EXPECT_EQ(console->GetButtonState(255), 0);
     EXPECT_EQ(console->GetButtonState(base + 160), -1);
+    CKey unbound;  // a binding without a console button is never down
+    EXPECT_EQ(console->IsBindingDown(&unbound), 0);
 
     mPty.send("\x93\x01\x85");
     console->Poll();
@@ -218,6 +220,11 @@ TEST_F(ConsoleTest, MissingPortStaysClosed)
     CPrecisionFlightControl console;
     EXPECT_FALSE(console.IsDeviceAvailable());
     EXPECT_EQ(console.GetButtonState(joystickButtonCount()), -1);
+    // A closed console holds no binding down.
+    CKey key;
+    EXPECT_EQ(console.IsBindingDown(&key), 0);
+    EXPECT_EQ(console.IsBindingDown(nullptr), 0);
+    EXPECT_EQ(console.IsKeyDown(12345), 0);
 }
 
 class ConsoleOffTest : public control_test::ControlTest {
