@@ -33,5 +33,5 @@ void translateFault(uint32_t code)
     if (code == platform::kControlC || code == platform::kControlBreak) return;
     const char* text = faultText(code);
     gException.set(text, text, nullptr, -1);
-    throw VRK_WinException(gException);
+    throwRaisedException();
 }

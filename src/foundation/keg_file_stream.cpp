@@ -46,3 +46,15 @@ int32_t CKegFileStream::BytesLeft()
 {
     return mPosition < mLength ? mLength - mPosition : 0;
 }
+
+bool kegReadWholeFile(const char* folder, const char* name, std::string& bytes)
+{
+    CKegFileStream stream(folder, name, "rb", STag('file'), false, kBinaryStream);
+    if (!stream.IsOpen()) return false;
+    const int32_t length = stream.GetLength();
+    bytes.assign(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    int32_t count = length;
+    if (length > 0) stream.ReadBytes(bytes.data(), count);
+    bytes.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    return true;
+}

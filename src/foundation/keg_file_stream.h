@@ -3,6 +3,8 @@
 // (or a plain file when no archive has the name). Positions count from the
 // member's first byte, and reading stops at the member's end.
 
+#include <string>
+
 #include "foundation/file_stream.h"
 
 class CKegFileStream : public CFileStream {
@@ -26,3 +28,8 @@ public:
 protected:
     int32_t BytesLeft() override;
 };
+
+// The whole content of "folder\name" through the archive layer (the member
+// of the first mounted archive that has it, else the disk file; the name
+// alone for an empty folder); false when it does not open.
+bool kegReadWholeFile(const char* folder, const char* name, std::string& bytes);

@@ -35,12 +35,22 @@ double Cos(double x) { return std::cos(x); }
 double Tan(double x) { return std::tan(x); }
 bool IsNaNValue(double x) { return std::isnan(x); }
 
-// Steps a into [low, high] one period at a time. Infinite values would never
-// leave the loops and values far out would not move at all when a period is
-// below their precision, so those are first reduced with fmod (an infinity
-// becomes NaN, which the loops pass through).
+// Steps a into [low, high] one period at a time, so that both ends occur: from
+// above the result lies in (high - period, high], from below in
+// [low, low + period). Infinite values would never leave the loops and values
+// far out would not move at all when a period is below their precision, so
+// beyond 64 periods the whole periods come off first (fmod is exact) and the
+// remainder is put where the stepping would have left it: 23760 degrees gives
+// 360 as stepping does, not 0. An infinity becomes NaN, which the loops pass.
 static double wrapInto(double a, double low, double high, double period) {
-  if (a > high + 64.0 * period || a < low - 64.0 * period) a = std::fmod(a, period);
+  if (a > high + 64.0 * period) {
+    a = std::fmod(a, period);
+    while (a <= high - period) a += period;
+  } else if (a < low - 64.0 * period) {
+    // Adding zero turns fmod's -0 into the +0 that stepping up gives.
+    a = std::fmod(a, period) + 0.0;
+    while (a >= low + period) a -= period;
+  }
   while (a > high) a -= period;
   while (a < low) a += period;
   return a;

@@ -98,8 +98,7 @@ std::string lastCharactersUpper(const std::string& text, size_t count)
 void searchByExtension(const std::string& root, const std::string& folder, const std::string& extension,
                        StringList& list, std::set<std::string>& visited)
 {
-    std::string where = root + folder;
-    if (where.empty()) where = ".";
+    const std::string where = root.empty() && folder.empty() ? std::string(".") : root + folder;
     std::string identity;
     std::vector<SKegDiskEntry> entries = kegListFolder(where.c_str(), &identity);
     if (!visited.insert(identity).second) return;

@@ -1,5 +1,6 @@
 #include "foundation/tagged_stream.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -422,7 +423,8 @@ int CStream::ReadTagValue(STag& value)
     char text[5] = {};
     if (IsText()) {
         if (ReadLine(mLine, kLineCapacity)) {
-            std::strncpy(text, mLine, 4);
+            // The tag's first four characters (fewer when the line is shorter).
+            std::memcpy(text, mLine, std::min<size_t>(std::strlen(mLine), 4));
         }
     } else {
         int32_t count = 4;

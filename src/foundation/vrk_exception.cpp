@@ -54,7 +54,14 @@ const char* VRK_BasicException::getMessage() const { return mMessage; }
 void raiseException(const char* message, const char* userMessage, const char* file, int line)
 {
     gException.set(message, lookupMessage(userMessage), file, line);
-    throw VRK_WinException(gException);
+    throwRaisedException();
+}
+
+void throwRaisedException()
+{
+    VRK_WinException raised(gException);
+    gException.clearSetFlag();
+    throw raised;
 }
 
 void raiseExceptionF(const char* userMessage, const char* file, int line, const char* format, ...)

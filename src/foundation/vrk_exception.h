@@ -18,6 +18,8 @@ inline constexpr const char* gMsgInternalError = "An internal error has occurred
 inline constexpr const char* gMsgFileReadError = "A file could not be opened for reading.";
 inline constexpr const char* gMsgFileWriteError = "A file could not be opened for writing.";
 
+[[noreturn]] void throwRaisedException();
+
 class VRK_BasicException {
 public:
     // Bytes of each message buffer: at most 1023 characters and the NUL.
@@ -46,6 +48,7 @@ public:
 
 protected:
     void clearSetFlag() { mSet = false; }
+    friend void throwRaisedException();
 
 private:
     char mMessage[kMessageSize] = {};
@@ -81,6 +84,12 @@ public:
 
 // The record every raise fills.
 extern constinit VRK_WinException gException;
+
+// Throws a copy of gException as it was filled, then clears gException's set
+// flag: the copy keeps its own, and the fault translator must not stay off
+// for the rest of the run when the error is caught and recovered from without
+// being reported.
+[[noreturn]] void throwRaisedException();
 
 // Fills gException and throws a copy of it. The user message passes through
 // lookupMessage.

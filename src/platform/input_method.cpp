@@ -10,8 +10,12 @@ bool gTextInput = false;
 
 void setTextInputEnabled(bool enabled) {
   gTextInput = enabled;
+  applyTextInputState();
+}
+
+void applyTextInputState() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  if (enabled)
+  if (gTextInput)
     SDL_StartTextInput();
   else
     SDL_StopTextInput();

@@ -6,5 +6,10 @@ namespace platform {
 
 void setTextInputEnabled(bool enabled);
 bool textInputEnabled();
+// Gives SDL the state kept: SDL turns its text input on whenever its video
+// starts, so a window made after the engine turned the input method off
+// would otherwise deliver every typed key twice (once from the key, once as
+// text). The video window calls this whenever it is created.
+void applyTextInputState();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -26,7 +27,7 @@ std::string InstanceLock::pathFor(const std::string& name)
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         file += plain ? c : '-';
     }
-    return folder + "/" + file + "-" + std::to_string(getuid()) + ".lock";
+    return folder + "/" + file + "-" + std::to_string(::geteuid()) + ".lock";
 }
 
 InstanceLock::~InstanceLock() { release(); }
@@ -34,8 +35,16 @@ InstanceLock::~InstanceLock() { release(); }
 bool InstanceLock::acquire(const std::string& name)
 {
     release();
-    int fd = ::open(pathFor(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Private to the user (the name holds the user id, the file is 0600). In
+    // a shared folder such as /tmp another user may have made the file, or a
+    // link in its place, first: a lock that is not ours cannot keep us out.
+    int fd = ::open(pathFor(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return true;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid() || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return true;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         bool taken = errno == EWOULDBLOCK;
         ::close(fd);

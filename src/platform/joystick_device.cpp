@@ -113,6 +113,12 @@ bool CJoystickDevice::open(int index)
     close();
     mJoystick = SDL_JoystickOpen(index);
     if (!mJoystick) return false;
+    const SDL_JoystickGUID model = SDL_JoystickGetDeviceGUID(index);
+    mModelOrdinal = 0;
+    for (int i = 0; i < index; ++i) {
+        const SDL_JoystickGUID other = SDL_JoystickGetDeviceGUID(i);
+        if (std::memcmp(other.data, model.data, sizeof model.data) == 0) ++mModelOrdinal;
+    }
     mAxisCount = std::max(0, SDL_JoystickNumAxes(mJoystick));
     mHatCount = std::max(0, SDL_JoystickNumHats(mJoystick));
     mButtonCount = std::max(0, SDL_JoystickNumButtons(mJoystick));
@@ -124,12 +130,36 @@ void CJoystickDevice::close()
     if (mJoystick) SDL_JoystickClose(mJoystick);
     mJoystick = nullptr;
     mAxisCount = mHatCount = mButtonCount = 0;
+    mModelOrdinal = 0;
+}
+
+SJoystickGUID CJoystickDevice::modelGUID() const
+{
+    if (!mJoystick) return {};
+    SDL_JoystickGUID guid = SDL_JoystickGetGUID(mJoystick);
+    return SJoystickGUID::fromBytes(guid.data);
 }
 
 SJoystickGUID CJoystickDevice::instanceGUID() const
 {
     if (!mJoystick) return {};
     SDL_JoystickGUID guid = SDL_JoystickGetGUID(mJoystick);
+    // What tells this unit from others of its model, most lasting first.
+    std::string unit;
+    const char* serial = SDL_JoystickGetSerial(mJoystick);
+    const char* path = SDL_JoystickPath(mJoystick);
+    if (serial && *serial) {
+        unit = std::string("serial:") + serial;
+    } else if (path && *path) {
+        unit = std::string("path:") + path;
+    } else {
+        unit = "unit:" + std::to_string(mModelOrdinal);
+    }
+    // FNV-1a; a zero hash would leave the model identifier, so it is never 0.
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : unit) hash = (hash ^ c) * 16777619u;
+    if (hash == 0) hash = 1;
+    for (int b = 0; b < 4; ++b) guid.data[12 + b] ^= static_cast<uint8_t>(hash >> (8 * b));
     return SJoystickGUID::fromBytes(guid.data);
 }
 

@@ -88,7 +88,14 @@ public:
     void close();
     bool isOpen() const { return mJoystick != nullptr; }
 
+    // The unit's own identity: two controllers of one model (same bus,
+    // vendor, product, version and name) have one model identifier, so the
+    // instance identifier is the model's with the unit's serial number, else
+    // its device path, else its place among the attached units of its model
+    // mixed into the last four bytes. Never equal to the model identifier.
     SJoystickGUID instanceGUID() const;
+    // The model identifier, which older settings hold for a device.
+    SJoystickGUID modelGUID() const;
     std::string instanceName() const;
     // Number of buttons as the device reports them (may exceed 128).
     int reportedButtonCount() const;
@@ -105,6 +112,8 @@ public:
 
 private:
     _SDL_Joystick* mJoystick = nullptr;
+    // Units of the same model enumerated before this one.
+    int mModelOrdinal = 0;
     int mAxisCount = 0;
     int mHatCount = 0;
     int mButtonCount = 0;

@@ -1,5 +1,7 @@
 #include "platform/library.h"
 
+#include "platform/path.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,13 +20,9 @@ std::string programFolder() {
 }
 
 std::string libraryPath(const std::string& name) {
-  std::string path = name;
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  if (!path.empty() && path[0] == '/') return path;
-  std::string folder = programFolder();
-  if (folder.back() != '/') folder += '/';
-  return folder + path;
+  // Names are matched without letter case, as every other data name is.
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return resolvePath(name);
+  return resolvePath(name, programFolder());
 }
 
 LibraryHandle loadLibrary(const std::string& name) {

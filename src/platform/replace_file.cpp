@@ -24,35 +24,94 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// The file a path names once symbolic links are followed: replacing a link
+// must update the file it points to and keep the link. Relative link targets
+// count from the link's own folder; a loop of links gives up and leaves the
+// path as it was.
+std::string followLinks(std::string path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::string target(static_cast<size_t>(status.st_size > 0 ? status.st_size : 0) + 256, '\0');
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) return path;
+        target.resize(static_cast<size_t>(length));
+        if (target[0] != '/') {
+            size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = target;
+    }
+    return path;
+}
+
 }  // namespace
 
-bool replaceFileContents(const std::string& hostPath, std::string_view bytes)
+PendingFile::~PendingFile() { discard(); }
+
+bool PendingFile::create(const std::string& linkPath)
 {
+    discard();
+    const std::string hostPath = followLinks(linkPath);
     size_t slash = hostPath.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 
     // A hidden name unique to this process and call, next to the target so
     // the rename stays on one file system.
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + "." + base + "." + std::to_string(::getpid()) + "." +
-                    std::to_string(gTemporaryCounter.fetch_add(1)) + ".tmp";
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+    for (int attempt = 0; attempt < 100 && mFd < 0; ++attempt) {
+        mTemporary = folder + "." + base + "." + std::to_string(::getpid()) + "." +
+                     std::to_string(gTemporaryCounter.fetch_add(1)) + ".tmp";
+        mFd = ::open(mTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (mFd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return false;
-
+    if (mFd < 0) {
+        mTemporary.clear();
+        return false;
+    }
+    mTarget = hostPath;
+    mFailed = false;
     // The replacement keeps the permissions of the file it replaces.
     struct stat target;
-    if (::stat(hostPath.c_str(), &target) == 0) ::fchmod(fd, target.st_mode & 07777);
+    if (::stat(hostPath.c_str(), &target) == 0) ::fchmod(mFd, target.st_mode & 07777);
+    return true;
+}
 
-    bool ok = writeAll(fd, bytes);
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temporary.c_str(), hostPath.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(temporary.c_str());
+bool PendingFile::write(std::string_view bytes)
+{
+    if (mFd < 0 || mFailed) return false;
+    if (!writeAll(mFd, bytes)) mFailed = true;
+    return !mFailed;
+}
+
+bool PendingFile::commit()
+{
+    if (mFd < 0) return false;
+    bool ok = !mFailed;
+    if (::close(mFd) != 0) ok = false;
+    mFd = -1;
+    if (ok && ::rename(mTemporary.c_str(), mTarget.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(mTemporary.c_str());
+    mTemporary.clear();
     return ok;
+}
+
+void PendingFile::discard()
+{
+    if (mFd < 0) return;
+    ::close(mFd);
+    mFd = -1;
+    ::unlink(mTemporary.c_str());
+    mTemporary.clear();
+}
+
+bool replaceFileContents(const std::string& hostPath, std::string_view bytes)
+{
+    PendingFile file;
+    if (!file.create(hostPath)) return false;
+    file.write(bytes);
+    return file.commit();
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
 // Writing a whole file so that a reader never sees it half written: the bytes
 // go to a temporary file in the same folder, which is then renamed over the
-// target. A failure leaves the old file as it was.
+// target. A failure leaves the old file as it was. A path that is a symbolic
+// link replaces the file the link points to (the temporary file goes beside
+// that file) and keeps the link.
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,35 @@ namespace platform {
 // Replaces (or creates) the file at a host path with `bytes`. False when the
 // folder does not exist or a write fails; the temporary file is removed then.
 bool replaceFileContents(const std::string& hostPath, std::string_view bytes);
+
+// A replacement written in several steps: create() makes the temporary file
+// beside the target (so a program can tell at once that the target cannot be
+// written), write() adds bytes, commit() renames it over the target. Without
+// a successful commit the temporary file is removed and the target is left
+// as it was.
+class PendingFile {
+public:
+    PendingFile() = default;
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // False when the temporary file cannot be created (no such folder, no
+    // permission).
+    bool create(const std::string& hostPath);
+    bool write(std::string_view bytes);
+    // Closes and renames; false (and the temporary file removed) when a write,
+    // the close or the rename failed.
+    bool commit();
+    // Removes the temporary file without touching the target.
+    void discard();
+    bool isOpen() const { return mFd >= 0; }
+
+private:
+    std::string mTarget;
+    std::string mTemporary;
+    int mFd = -1;
+    bool mFailed = false;
+};
 
 }  // namespace platform

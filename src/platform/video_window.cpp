@@ -4,6 +4,7 @@
 #include "platform/frame_memory.h"
 #include "platform/input_method.h"
 #include "platform/keyboard_scancodes.h"
+#include "platform/quit_signal.h"
 
 #include <SDL.h>
 
@@ -238,8 +239,12 @@ bool CVideoWindow::create(const std::string& title)
     destroy();
     SCreateParams params;
     params.style = WS_CAPTION | WS_SYSMENU;
-    if (!PreCreateWindow(params)) return false;
+    // Open first: PreCreateWindow may size the window by the display.
     if (!openVideoSystem()) return false;
+    if (!PreCreateWindow(params)) {
+        closeVideoSystem();
+        return false;
+    }
     mStyle = params.style;
     mHasMenu = params.menu;
     mWindowRect = {params.x, params.y, params.x + params.cx, params.y + params.cy};
@@ -252,6 +257,7 @@ bool CVideoWindow::create(const std::string& title)
         return false;
     }
     mWindowID = SDL_GetWindowID(mWindow);
+    applyTextInputState();
     gMainWindow = this;
     gScreenSaverAllowed = -1;
     return true;
@@ -521,6 +527,9 @@ CVideoWindow* mainWindow() { return gMainWindow; }
 
 bool peekMessage(SWindowMessage& message)
 {
+    // A quit signal ends the program from its message loop like a quit
+    // message would, window or not.
+    if (takeQuitSignal()) queue(WM_QUIT, 0, 0);
     if (gQueue.empty() && SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) translateEvent(event);

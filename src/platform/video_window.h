@@ -31,6 +31,7 @@ class FrameMemory;
 enum : uint32_t {
     WM_SIZE = 0x0005,
     WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
     WM_ERASEBKGND = 0x0014,
     WM_SHOWWINDOW = 0x0018,
     WM_ACTIVATEAPP = 0x001C,

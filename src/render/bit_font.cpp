@@ -262,7 +262,7 @@ int CBitFont::drawCenteredInWindow(int32_t y, int colour, int shadowColour, cons
 
 int CBitFont::getTextWidth(const char* text) const {
   if (!text) return 0;
-  if (mDelegate) return mDelegate->getTextWidth(text);
+  if (mDelegate && mDelegate->canDraw()) return mDelegate->getTextWidth(text);
   int widest = 0;
   int line = 0;
   bool any = false;
@@ -287,7 +287,7 @@ int CBitFont::getTextWidth(const char* text) const {
 
 int CBitFont::getTextHeight(const char* text) const {
   if (!text) return 0;
-  if (mDelegate) return mDelegate->getTextHeight(text);
+  if (mDelegate && mDelegate->canDraw()) return mDelegate->getTextHeight(text);
   int breaks = 0;
   int tallest = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {

@@ -117,7 +117,7 @@ SFlagSummary summarise(int count, const int32_t* indices) {
 // Corners inside every side plane go to the renderer library (after the
 // winding test of screen-space culling) and are done with.
 int handOffUnclipped(int count, const int32_t* indices) {
-    const EngineVertex* corners[kMaxPolygonCorners];
+    const EngineVertex* corners[kMaxPolygonCorners] = {};
     for (int i = 0; i < count; ++i) corners[i] = &gEngineVertices[indices[i]];
     if (gCullingMode == 1 && !screenWindingVisible(corners, count)) return 1;
     gPolygonCounter += count - 2;

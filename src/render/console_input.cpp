@@ -54,7 +54,7 @@ int inputString(char* buffer, int maxLength, int32_t x, int32_t y, const char* p
     const std::string line = std::string(prompt ? prompt : "") + buffer + "_    ";
     drawText(line.c_str(), x, y);
     showConsoleFrame();
-    key = static_cast<unsigned char>(getKey());
+    key = getKey();
     // 0: the application is quitting and no key will come.
     if (key == kEnter || key == 0) break;
     if (key == kEscape) {

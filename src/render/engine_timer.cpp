@@ -72,14 +72,14 @@ void putKey(int32_t character) {
   if (gKeyWrite == gKeyRead) gKeyRead = (gKeyRead + 1) % kKeyQueueSize;
 }
 
-char getKey() {
+int getKey() {
   // Without a message pump nothing can bring a key, so an empty queue ends the wait.
   while (keyQueueEmpty() && !quitting() && gTimerAppHooks.pumpFrameMessages)
     gTimerAppHooks.pumpFrameMessages();
   if (keyQueueEmpty()) return 0;
   const int32_t key = gKeyQueue[gKeyRead];
   gKeyRead = (gKeyRead + 1) % kKeyQueueSize;
-  return static_cast<char>(key & 0xFF);
+  return key & 0xFF;
 }
 
 bool keyAvailable() {

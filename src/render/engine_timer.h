@@ -31,7 +31,8 @@ int32_t ticksFromTimerMilliseconds(uint32_t milliseconds);
 void clearKeyQueue();
 // Queues a character; when the queue is full the oldest one is dropped.
 void putKey(int32_t character);
-// The oldest key, pumping messages while none is waiting; 0 when the
-// application is quitting with an empty queue.
-char getKey();
+// The oldest key as its low 8 bits (0 to 255, so that a character above 127
+// does not read as negative), pumping messages while none is waiting; 0 when
+// the application is quitting with an empty queue.
+int getKey();
 bool keyAvailable();

@@ -41,7 +41,7 @@ void consolePrompt(char* buffer, int maxLength, int x, int y, const char* prompt
     inputString(buffer, maxLength, x, y, prompt);
 }
 
-int consoleWaitKey() { return static_cast<unsigned char>(getKey()); }
+int consoleWaitKey() { return getKey(); }
 
 int consoleScreenWidth() { return gFrameBuffer.xSize; }
 int consoleScreenHeight() { return gFrameBuffer.ySize; }
@@ -87,13 +87,14 @@ std::string withExtension(const std::string& name, const char* extension)
     return name.find('.') == std::string::npos ? name + extension : name;
 }
 
-// A four-character tag from the first four characters of a text (blanks
-// after a shorter one), the first character in the high byte.
+// A four-character tag from the first four bytes of the answer's buffer, the
+// first character in the high byte: a shorter answer is followed by its
+// terminating NUL and zero bytes, not blanks.
 uint32_t tagFromText(const std::string& text)
 {
     uint32_t tag = 0;
     for (size_t i = 0; i < 4; ++i)
-        tag = (tag << 8) | static_cast<unsigned char>(i < text.size() ? text[i] : ' ');
+        tag = (tag << 8) | static_cast<unsigned char>(i < text.size() ? text[i] : '\0');
     return tag;
 }
 

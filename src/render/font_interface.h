@@ -10,4 +10,7 @@ class CFontInterface {
   virtual int getTextWidth(const char* text) = 0;
   virtual int getTextHeight(const char* text) = 0;
   virtual bool isLeadByte(unsigned char) { return false; }
+  // False when the font cannot draw at all (a face that is not installed):
+  // the bitmap font then draws and measures with its own glyphs.
+  virtual bool canDraw() { return true; }
 };

@@ -92,6 +92,7 @@ bool describeDevice(SJoystickRecord& record)
         record.centre[object] = minimum + (maximum - minimum) / 2;
     }
     record.instanceGUID = record.device.instanceGUID();
+    record.modelGUID = record.device.modelGUID();
     record.instanceName = record.device.instanceName();
     return true;
 }
@@ -101,6 +102,20 @@ void closeDevices()
     if (!gDevices.empty() && gJoystickHooks.forgetForceEffects) gJoystickHooks.forgetForceEffects();
     for (SAxisBinding& binding : gAxisBindings) binding.device = nullptr;
     gDevices.clear();
+}
+
+// The open device a stored identifier names: the unit with that identity,
+// else (an identifier from older settings, the model's) the first unit of
+// that model.
+SJoystickRecord* deviceWithIdentity(const platform::SJoystickGUID& guid)
+{
+    for (auto& device : gDevices) {
+        if (device->instanceGUID == guid) return device.get();
+    }
+    for (auto& device : gDevices) {
+        if (device->modelGUID == guid) return device.get();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -145,12 +160,7 @@ void openDirectInput()
             SAxisBinding& binding = gAxisBindings[axis];
             binding.device = nullptr;
             if (row.enabled == 1) {
-                for (auto& device : gDevices) {
-                    if (device->instanceGUID == binding.guid) {
-                        binding.device = device.get();
-                        break;
-                    }
-                }
+                binding.device = deviceWithIdentity(binding.guid);
                 if (!binding.device) row.enabled = -1;
             }
         }
@@ -269,10 +279,7 @@ SJoystickRecord* findDeviceForAxis(int axis)
 {
     if (!gAxisTable || axis < 0 || axis >= std::clamp(gAxisTable->count, 0, kAnalogAxisCount)) return nullptr;
     if (gAxisTable->rows[axis].enabled != 1) return nullptr;
-    for (auto& device : gDevices) {
-        if (device->instanceGUID == gAxisBindings[axis].guid) return device.get();
-    }
-    return nullptr;
+    return deviceWithIdentity(gAxisBindings[axis].guid);
 }
 
 int joystickState() { return gJoystickState; }

@@ -73,6 +73,9 @@ SAnalogAxisTable* analogAxisTable();
 struct SJoystickRecord {
     platform::CJoystickDevice device;
     platform::SJoystickGUID instanceGUID;
+    // The model's identifier, which settings written before units had their
+    // own identity hold: a row naming it binds to the first unit of the model.
+    platform::SJoystickGUID modelGUID;
     std::string instanceName;
     // Objects present: bits 0 to 5 the axes, 6 and 7 the sliders, 8 to 11 the
     // hats (see kObjectBit...).

@@ -93,12 +93,10 @@ bool setUpSpan(int row, const SEdge& a, const SEdge& b, bool withLight, SSpan& s
                 s.dlight[c] = spanStep(l, r, recip);
             }
         } else {
-            // A flat colour has been shaded already through the light table:
-            // the flat-shade light applies to texels only.
-            const bool texels = (flags & kDrawTextured) && gActiveTexture.pixels;
-            const int32_t level = (flags & kDrawFlatShade) && texels
-                                      ? 16 * std::clamp((gShadeLevel - 256) / 16, 0, 255)
-                                      : kDefaultLight;
+            // Flat shade lights every span, textured or not, with the level
+            // the pipeline computed for the facet.
+            const int32_t level = (flags & kDrawFlatShade) ? 16 * std::clamp((gShadeLevel - 256) / 16, 0, 255)
+                                                           : kDefaultLight;
             for (int c = 0; c < 3; ++c) {
                 s.light[c] = level;
                 s.dlight[c] = 0;
@@ -379,7 +377,7 @@ void fill8(int row, const SEdge& left, const SEdge& right) {
     const bool depthWrite = (flags & kDrawDepthWrite) && s.depth;
     const bool fog = mmx && (flags & kDrawFog);
     const bool coloured = (flags & kDrawColouredLight) != 0;
-    const bool relight = mmx && (textured || (flags & (kDrawVertexShade | kDrawColouredLight)));
+    const bool relight = mmx && (textured || (flags & (kDrawVertexShade | kDrawColouredLight | kDrawFlatShade)));
     const bool overFrame = (flags & kDrawOverFrame) || opacityMap;
     const bool additive = gBlendMode != 0;
     const int32_t constantOpacity = gTranslucency * 256;

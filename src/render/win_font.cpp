@@ -46,6 +46,8 @@ bool CWinFont::hasFont() const { return font_ != nullptr; }
 
 bool CWinFont::isLeadByte(unsigned char) { return false; }
 
+bool CWinFont::canDraw() { return makeStrip(); }
+
 bool CWinFont::makeStrip() {
   if (!font_) return false;
   const int bits = gFrameBuffer.bitsPerPixel;

@@ -27,6 +27,8 @@ class CWinFont : public CFontInterface {
   int getTextHeight(const char* text) override;
   // The Western code page has no lead bytes.
   bool isLeadByte(unsigned char character) override;
+  // A font and a strip at the frame's depth.
+  bool canDraw() override;
 
   bool hasFont() const;
 

@@ -63,15 +63,26 @@ int setFrameBufferMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
   // The row tables hold kMaxFrameRows rows; a taller mode would overrun them.
   if (width < 1 || height < 1 || height > kMaxFrameRows)
     raiseEngineError("setFrameBufferMode - invalid size", kSource, __LINE__);
+  const FrameBufferDesc before = gFrameBuffer;
   gFrameBuffer.xSize = width;
   gFrameBuffer.ySize = height;
   gFrameBuffer.bitsPerPixel = bitsPerPixel;
+  // A mode that cannot be had leaves the old one as it was: its memory, its
+  // sizes and its row tables.
+  struct SRestore {
+    const FrameBufferDesc& before;
+    bool done = false;
+    ~SRestore() {
+      if (!done) gFrameBuffer = before;
+    }
+  } restore{before};
   // A mode larger than the depth buffer made at start-up gets a larger one,
   // so that the depth rows never run past it.
   if (gDepthBuffer && gDepthCapacity < static_cast<size_t>(width) * static_cast<size_t>(height) &&
       !allocateDepth(width, height))
     raiseEngineError("No room for frame buffer.  Please run SETUP", kSource, __LINE__);
   mapWindowsFrameBuffer();  // ends by building the row tables
+  restore.done = true;
   gFrameBuffer.xMin = 0;
   gFrameBuffer.yMin = 0;
   gFrameBuffer.xMax = width - 1;
@@ -80,11 +91,15 @@ int setFrameBufferMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
 }
 
 void mapWindowsFrameBuffer() {
+  const int32_t bits = gFrameBuffer.bitsPerPixel == 8 || gFrameBuffer.bitsPerPixel == 16 ? gFrameBuffer.bitsPerPixel : 32;
+  // The new memory first: when it cannot be had, the old memory and the row
+  // tables into it stay as they were.
+  platform::FrameMemory fresh;
+  if (!fresh.create(gFrameBuffer.xSize, gFrameBuffer.ySize, bits))
+    raiseEngineError("Brio failed to create bitmap.", kSource, __LINE__);
   unmapWindowsFrameBuffer();
-  if (gFrameBuffer.bitsPerPixel != 8 && gFrameBuffer.bitsPerPixel != 16 &&
-      gFrameBuffer.bitsPerPixel != 32)
-    gFrameBuffer.bitsPerPixel = 32;
-  const int32_t bits = gFrameBuffer.bitsPerPixel;
+  gFrameMemory = std::move(fresh);
+  gFrameBuffer.bitsPerPixel = bits;
   SDIBHeader& h = gDIBHeader;
   h = SDIBHeader{};
   h.width = gFrameBuffer.xSize;
@@ -92,8 +107,6 @@ void mapWindowsFrameBuffer() {
   h.bitCount = static_cast<uint16_t>(bits);
   h.compression = bits == 8 ? kCompressionRGB : kCompressionBitFields;
   createWindowsPalette();
-  if (!gFrameMemory.create(gFrameBuffer.xSize, gFrameBuffer.ySize, bits))
-    raiseEngineError("Brio failed to create bitmap.", kSource, __LINE__);
   if (bits == 8)
     gFrameMemory.setColorTable(h.colorTable);
   else

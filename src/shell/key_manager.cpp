@@ -28,20 +28,6 @@ bool keyStateDown(int32_t code)
     return code >= 0 && code < kKeyStateCount && gKeyState[code] != 0;
 }
 
-// The whole content of a file through the archive layer; false when it does
-// not open.
-bool readWholeFile(const char* name, std::string& bytes)
-{
-    CKegFileStream stream("", name, "rb", kKeyStreamTag, false, kBinaryStream);
-    if (!stream.IsOpen()) return false;
-    const int32_t length = stream.GetLength();
-    bytes.assign(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    int32_t count = length;
-    if (length > 0) stream.ReadBytes(bytes.data(), count);
-    bytes.resize(count > 0 ? static_cast<size_t>(count) : 0);
-    return true;
-}
-
 bool writeWholeFile(const char* name, const std::string& bytes)
 {
     return platform::replaceFileContents(platform::resolvePath(name), bytes);
@@ -153,7 +139,7 @@ void CKeyManager::ResetToDefaults()
     mResetting = true;
     mLoadFailed = false;
     std::string prepared;
-    if (readWholeFile(kPreparedKeyFileName, prepared) && !prepared.empty()) {
+    if (kegReadWholeFile("", kPreparedKeyFileName, prepared) && !prepared.empty()) {
         writeWholeFile(kKeyFileName, prepared);
         Load(kKeyFileName);
     } else {

@@ -5,6 +5,8 @@
 #include "render/video_mode.h"
 #include "shell/settings.h"
 
+#include <algorithm>
+
 SMainFrameHooks gMainFrameHooks;
 CMainFrame* gMainFrame = nullptr;
 
@@ -32,7 +34,13 @@ CMainFrame::~CMainFrame()
 bool CMainFrame::PreCreateWindow(platform::SCreateParams& params)
 {
     params.style = kMainFrameStyle;
-    platform::SRect rect = widened({0, 0, editorScreenXSize, editorScreenYSize});
+    // A client area larger than the display cannot be shown (and a window
+    // system refuses the largest sizes outright), so the window is held to
+    // the display's size; the setting itself is kept as the user wrote it.
+    const platform::SRect desktop = platform::desktopRect();
+    const int32_t width = std::min(editorScreenXSize, std::max<int32_t>(1, desktop.width()));
+    const int32_t height = std::min(editorScreenYSize, std::max<int32_t>(1, desktop.height()));
+    platform::SRect rect = widened({0, 0, width, height});
     params.x = rect.left;
     params.y = rect.top;
     params.cx = rect.width();

@@ -1,6 +1,10 @@
 #include "shell/settings.h"
 
+#include "foundation/message_lookup.h"
 #include "foundation/units.h"
+#include "foundation/vrk_exception.h"
+#include "platform/message_box.h"
+#include "platform/path.h"
 #include "platform/profile.h"
 #include "render/joystick.h"
 #include "render/renderer_library.h"
@@ -9,6 +13,8 @@
 #include "shell/serial_settings.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +167,13 @@ int32_t vectorWindowCompassPlateFadeState = 1;
 namespace {
 
 constexpr int32_t kMaxTextureSlots = 2000;
+
+// The save in progress: whether one of its writes failed.
+struct SSaveState {
+    bool running = false;
+    bool failed = false;
+};
+SSaveState gSave;
 // The file keeps the null zone as a fraction of 65536.
 constexpr float kNullZoneScale = 65536.0f;
 
@@ -192,17 +205,30 @@ void writeKeys(const char* section, const SIntKey (&keys)[N])
     writeKeys(section, keys, N);
 }
 
+// A float setting as the file's integer: truncated toward zero, and held at
+// the integer's limits. A plain conversion is undefined beyond them and in
+// practice wraps a largest value to the smallest (a null zone of 2147483647
+// came back as -2147483648 and switched the null zone off).
+int32_t storedInt(float value, float scale)
+{
+    double scaled = static_cast<double>(value) * scale;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    if (scaled <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    return static_cast<int32_t>(scaled);
+}
+
 // An integer key whose global is a float, truncated toward zero in the file.
 void readFloatKey(const char* section, const char* key, float* value, float scale)
 {
-    int32_t stored = static_cast<int32_t>(*value * scale);
+    int32_t stored = storedInt(*value, scale);
     readSettingInt(section, key, &stored);
     *value = static_cast<float>(stored) / scale;
 }
 
 void writeFloatKey(const char* section, const char* key, const float* value, float scale)
 {
-    int32_t stored = static_cast<int32_t>(*value * scale);
+    int32_t stored = storedInt(*value, scale);
     writeSettingInt(section, key, &stored);
 }
 
@@ -591,12 +617,14 @@ void writeSettingInt(const char* section, const char* key, const int32_t* value)
 {
     char text[256];
     std::snprintf(text, sizeof text, "%d", *value);
-    platform::writeProfileString(section, key, text, kSettingsFileName);
+    writeSettingString(section, key, text);
 }
 
 void writeSettingString(const char* section, const char* key, const char* text)
 {
-    platform::writeProfileString(section, key, text, kSettingsFileName);
+    // Once a save has failed, the rest of it would fail the same way.
+    if (gSave.running && gSave.failed) return;
+    if (!platform::writeProfileString(section, key, text, kSettingsFileName) && gSave.running) gSave.failed = true;
 }
 
 void loadSettings()
@@ -616,6 +644,7 @@ void loadSettings()
 
 void saveSettings()
 {
+    gSave = {true, false};
     writeGraphics();
     writeKeys("ATC", kAtcKeys);
     writeKeys("Editors", kEditorKeys);
@@ -626,4 +655,15 @@ void saveSettings()
     writeWindows();
     writeKeys("Cockpit", kCockpitKeys);
     writeKeys("VectorWindow", kVectorWindowKeys);
+    const bool failed = gSave.failed;
+    gSave = {};
+    // A save that cannot be made (a read-only folder or file) leaves the old
+    // file whole; the user hears of it once, not once a key.
+    if (failed) {
+        std::string text = lookupMessage(gMsgFileWriteError);
+        text += "\n\n";
+        text += platform::resolvePath(kSettingsFileName);
+        platform::showMessageBox(lookupMessage("Error"), text, platform::MessageBoxButtons::Ok,
+                                 platform::MessageBoxIcon::Warning);
+    }
 }

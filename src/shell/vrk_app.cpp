@@ -9,6 +9,7 @@
 #include "platform/keyboard_scancodes.h"
 #include "platform/library.h"
 #include "platform/message_box.h"
+#include "platform/quit_signal.h"
 #include "platform/video_window.h"
 #include "render/console_input.h"
 #include "render/engine_timer.h"
@@ -123,6 +124,9 @@ bool CVRKApp::guarded(Step step)
 bool CVRKApp::InitInstance()
 {
     bool started = false;
+    // From the start, so that SIGTERM and Ctrl+C always end the program
+    // through its shut-down.
+    platform::installQuitSignals();
     bool ok = guarded([&] {
         SetWorkingDirectory();
         enableIME(false);
@@ -139,7 +143,9 @@ bool CVRKApp::InitInstance()
         if (!gKegManager) gKegManager = &gFlightKeg;
         gKegManager->mountSystemArchivesIfNone();
         mMainFrame = CreateMainWindow();
-        if (mMainFrame) mMainFrame->setTitle(gAppTitle);
+        // Without a window there is nothing to run: say so and end.
+        if (!mMainFrame) VRK_RAISE("CVRKApp::CreateMainWindow - Cannot create the main window", gMsgUnexpectedError);
+        mMainFrame->setTitle(gAppTitle);
         if (CheckSystem()) {
             mStartupComplete = 1;
             started = true;
@@ -248,7 +254,7 @@ int CVRKApp::Run()
         while (!gQuit) {
             guarded([&] {
                 pumpFrameMessages();
-                OnFrame();
+                RunFrame();
                 OnIdle(0);
             });
         }
@@ -257,9 +263,29 @@ int CVRKApp::Run()
     return ExitInstance();
 }
 
+void CVRKApp::RunFrame()
+{
+    // Windowed, the frame is drawn into the frame memory and the idle step
+    // shows it. A full-screen mode draws into the locked back buffer of its
+    // flip chain and flips it; the window's own frame is not shown then.
+    if (!gDirectDrawInUse) {
+        OnFrame();
+        return;
+    }
+    lockBackBuffer();
+    try {
+        OnFrame();
+    } catch (...) {
+        unlockBackBuffer();
+        throw;
+    }
+    unlockBackBuffer();
+    flipScreen();
+}
+
 bool CVRKApp::OnIdle(long /*count*/)
 {
-    if (mMainFrame && mMainFrame->exists()) mMainFrame->present(windowsFrame());
+    if (!gDirectDrawInUse && mMainFrame && mMainFrame->exists()) mMainFrame->present(windowsFrame());
     return false;
 }
 
@@ -275,6 +301,11 @@ bool CVRKApp::PumpMessage()
             return false;
         }
         if (message.message == kMessageKickIdle) continue;
+        // A close request with no window to take it still asks to quit.
+        if (message.message == platform::WM_CLOSE && !(mMainFrame && mMainFrame->exists())) {
+            gQuit = 1;
+            continue;
+        }
         if (!PreTranslateMessage(message)) platform::dispatchMessage(message);
     }
 

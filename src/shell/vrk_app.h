@@ -82,6 +82,9 @@ public:
     virtual void BuildSquareTable();
     virtual void InitDisplay();
     virtual void OnFrame() {}
+    // One frame in the video mode in use: OnFrame alone in a window; lock,
+    // OnFrame, unlock and flip in a full-screen mode.
+    void RunFrame();
     virtual bool IsTextKey(const platform::SWindowMessage& message);
     virtual void OnViewForm() {}
     virtual CMainFrame* CreateMainWindow();

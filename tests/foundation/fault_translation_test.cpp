@@ -3,6 +3,7 @@
 #include "foundation/vrk_exception.h"
 #include "platform/message_box.h"
 #include "platform/structured_exception.h"
+#include "support/processor_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,10 @@ void clearGException()
     platform::setMessageBoxBackend(nullptr);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// The processor's own division, out of reach of the sanitizer's check.
-__attribute__((noinline)) int divideByZero(int numerator, int divisor)
-{
-    int quotient = numerator;
-    asm volatile("cltd\n\tidivl %1" : "+a"(quotient) : "r"(divisor) : "edx", "cc");
-    return quotient;
-}
-#define ZAV_HAS_DIVIDE_FAULT 1
+#if defined(ZAV_HAS_DIVIDE_FAULT)
+using test_support::divideByZero;
 #endif
-
-__attribute__((noinline)) void writeToBadAddress()
-{
-    // Not null (the sanitizer checks that), but never mapped.
-    volatile int* bad = reinterpret_cast<volatile int*>(uintptr_t{16});
-    *bad = 1;
-}
+using test_support::writeToBadAddress;
 
 }  // namespace
 
@@ -74,11 +62,16 @@ TEST(FaultTranslation, FillsGExceptionAndThrows)
         EXPECT_EQ(e.getFile(), nullptr);
         EXPECT_EQ(e.getLine(), -1);
         EXPECT_TRUE(e.isSet());
+        // Once thrown, the global record no longer holds the translator off:
+        // an error caught and recovered from without a report must not leave
+        // later faults untranslated.
+        EXPECT_FALSE(gException.isSet());
     }
-    // While gException is set, a second fault passes on untranslated and
-    // leaves the first error alone.
+    // While an error is being raised (gException set, not yet thrown), a
+    // fault passes on untranslated and leaves that error alone.
+    gException.set("CList::sort - raising", "raising", nullptr, -1);
     EXPECT_NO_THROW(translateFault(platform::kExceptionAccessViolation));
-    EXPECT_STREQ(gException.getMessage(), "Integer - Divide By Zero");
+    EXPECT_STREQ(gException.getMessage(), "CList::sort - raising");
     clearGException();
     EXPECT_FALSE(gException.isSet());
 
@@ -141,6 +134,26 @@ TEST(FaultTranslationDeathTest, AnAccessViolationArrivesAsTheEngineExceptionAndC
                 }
             }
             _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FaultTranslationDeathTest, AFaultAfterARecoveredErrorIsStillTranslated)
+{
+    EXPECT_EXIT(
+        {
+            platform::installFaultTranslator(translateFault);
+            try {
+                VRK_RAISE("DSList::sort - Filter required to sort", gMsgUnexpectedError);
+            } catch (const VRK_WinException&) {
+                // Recovered from where it happened, never reported.
+            }
+            try {
+                writeToBadAddress();
+                _exit(2);
+            } catch (const VRK_WinException& e) {
+                _exit(std::string(e.getMessage()) == "Access Violation" ? 0 : 1);
+            }
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -52,6 +52,27 @@ TEST(AngleWrapping, BothEndsAndStepping) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.wrap(c.in), c.expected) << c.in;
 }
 
+TEST(AngleWrapping, FarValuesGiveWhatSteppingGives) {
+  struct Case {
+    double in, expected;
+  } cases[] = {
+      {360.0, 360.0},    {720.0, 360.0},   {23400.0, 360.0}, {23760.0, 360.0},
+      {36000.0, 360.0},  {36005.0, 5.0},   {-23400.0, 0.0},  {-23410.0, 350.0},
+  };
+  for (const Case& c : cases) {
+    const double wrapped = WrapDegrees360(c.in);
+    EXPECT_DOUBLE_EQ(wrapped, c.expected) << c.in;
+    EXPECT_FALSE(std::signbit(wrapped)) << c.in << " gives -0";
+  }
+  EXPECT_DOUBLE_EQ(WrapDegrees180(-23400.0), 0.0);
+  EXPECT_FALSE(std::signbit(WrapDegrees180(-23400.0)));
+  EXPECT_DOUBLE_EQ(WrapDegrees180(23580.0), 180.0);
+  // Values past the precision of a turn still end, inside the range.
+  const double huge = WrapDegrees360(1e300);
+  EXPECT_GE(huge, 0.0);
+  EXPECT_LE(huge, 360.0);
+}
+
 TEST(AngleWrapping, FarAndInfiniteValuesEnd) {
   EXPECT_NEAR(WrapDegrees360(1e20), std::fmod(1e20, 360.0), 1e-6);
   EXPECT_GE(WrapDegrees180(-1e300), -180.0);

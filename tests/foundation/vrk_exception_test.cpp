@@ -186,7 +186,8 @@ TEST_F(ExceptionReport, DialogShowsTheRaisedFields)
     try {
         VRK_RAISE("CStream::read - Unexpected end", gMsgFileReadError);
     } catch (VRK_WinException& e) {
-        EXPECT_TRUE(gException.isSet());
+        EXPECT_TRUE(e.isSet());
+        EXPECT_FALSE(gException.isSet()) << "the thrown copy keeps the flag, the record is free again";
         reportWinException(e);
         // Reporting a copy also lets later faults translate again.
         EXPECT_FALSE(e.isSet());

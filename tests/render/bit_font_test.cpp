@@ -9,6 +9,7 @@
 
 #include "render/color_tables.h"
 #include "render/frame_buffer.h"
+#include "render/win_font.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;
@@ -152,6 +153,31 @@ TEST_P(BitFontTest, DelegateDrawsFirst) {
   font.setDelegate(std::make_unique<FakeSystemFont>(-1));  // declines: the bitmap draws
   EXPECT_EQ(font.drawText("!", 1, 1, 5, kNoShadow), 3);
   EXPECT_NE(frame.pixelsNot(0), "");
+}
+
+// A font override naming a face that is not installed: the system font
+// cannot draw, so the bitmap font both draws and measures with its glyphs,
+// and placed text lands where the glyphs need it.
+TEST_P(BitFontTest, AMissingDelegateFaceMeasuresWithTheGlyphs) {
+  TwoDFrame frame(20, 10, GetParam());
+  CBitFont plain;
+  plain.open("test.raw", kW, kH, 33, 126, 0);
+  CBitFont font;
+  font.open("test.raw", kW, kH, 33, 126, 0);
+  auto missing = std::make_unique<CWinFont>("No Such Face Installed Anywhere", 12);
+  ASSERT_FALSE(missing->hasFont());
+  font.setDelegate(std::move(missing));
+  EXPECT_EQ(font.getTextWidth("!!"), 2 + 1 + 2);
+  EXPECT_EQ(font.getTextWidth("!!"), plain.getTextWidth("!!"));
+  EXPECT_EQ(font.getTextHeight("!!"), plain.getTextHeight("!!"));
+  // Right-aligned at column 10: the same pixels as the font without a delegate.
+  font.drawRight(10, 1, 5, kNoShadow, "!!");
+  const std::string withDelegate = frame.pixelsNot(0);
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) frame.set(x, y, 0);
+  plain.drawRight(10, 1, 5, kNoShadow, "!!");
+  EXPECT_EQ(withDelegate, frame.pixelsNot(0));
+  EXPECT_NE(withDelegate, "");
 }
 
 TEST_P(BitFontTest, ClipFlagSkipsOrTrims) {

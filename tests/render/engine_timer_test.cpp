@@ -117,6 +117,19 @@ TEST_F(EngineTimer, KeyQueueKeepsTheLastNineteen) {
   EXPECT_FALSE(keyAvailable());
 }
 
+TEST_F(EngineTimer, KeysReadAsZeroTo255) {
+  struct Case {
+    int32_t put;
+    int expected;
+  } cases[] = {{0x00, 0x00}, {0x7F, 0x7F}, {0x80, 0x80}, {0xE9, 0xE9}, {0xFF, 0xFF},
+               // The window hands its characters over as signed bytes.
+               {static_cast<signed char>(0xE9), 0xE9}, {-1, 0xFF}};
+  for (const Case& c : cases) {
+    putKey(c.put);
+    EXPECT_EQ(getKey(), c.expected) << c.put;
+  }
+}
+
 int gPumps = 0;
 void pumpTypingAfterThree() {
   if (++gPumps == 3) putKey('q');

@@ -329,6 +329,32 @@ TEST_F(FileSystemManagerTest, OneObjectDropsTheStartupFilesEvenUnfiltered)
               (std::vector<std::string>{"MODELS\\EXTRA.BIN", "MODELS\\PLANE.BIN", "WORLD\\PLANE.SVH"}));
 }
 
+std::vector<uint32_t> gAskedSubtypes;
+std::unique_ptr<CFileSystemObject> recordSubtype(uint32_t subtype)
+{
+    gAskedSubtypes.push_back(subtype);
+    return nullptr;
+}
+
+// The object ID is the answer's buffer: a short one ends with its NUL.
+TEST_F(FileSystemManagerTest, AShortObjectIdEndsWithItsNulForOneObject)
+{
+    gAskedSubtypes.clear();
+    gFileSystemManagerHooks.createWorldObject = recordSubtype;
+    writeFile("WORLD/plane.SVH", "svh");
+    run({std::string("Aab\rplane\rn\rn\rn\rn\r"), std::string("\x1b")});
+    EXPECT_EQ(gAskedSubtypes, (std::vector<uint32_t>{0x61620000}));
+}
+
+TEST_F(FileSystemManagerTest, AShortObjectIdEndsWithItsNulForSeveralObjects)
+{
+    gAskedSubtypes.clear();
+    gFileSystemManagerHooks.createWorldObject = recordSubtype;
+    writeFile("WORLD/plane.SVH", "svh");
+    run({std::string("Bxyz\rplane\rn\rn\rn\rn\r"), std::string("n\rmany\rmany\r"), std::string("\x1b")});
+    EXPECT_EQ(gAskedSubtypes, (std::vector<uint32_t>{0x78797A00}));
+}
+
 TEST_F(FileSystemManagerTest, SeveralObjectsKeepTheStartupFilesUnfiltered)
 {
     writeFile("WORLD/plane.SVH", "svh");

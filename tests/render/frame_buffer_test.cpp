@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/sender.h"
+#include "foundation/vrk_exception.h"
 #include "platform/frame_memory.h"
 #include "render/color_tables.h"
 #include "render/console_font.h"
@@ -13,6 +14,12 @@
 #include "render_test_support.h"
 
 using namespace render_test;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Memory that cannot be had is a case the engine handles (it raises); the
+// sanitizer's allocator must answer it with null as the system's does.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
 
 namespace {
 
@@ -193,6 +200,36 @@ TEST_F(FrameBufferTest, LockWithoutFullScreenDoesNothing) {
   EXPECT_EQ(lockFrameBuffer(), 0);
   unlockFrameBuffer();
   EXPECT_EQ(gFrameBuffer.rows[0], windowsFrameMemory());
+}
+
+}  // namespace
+
+namespace {
+
+// A mode whose memory cannot be had raises and leaves the old mode whole:
+// its sizes, its memory and the row tables into it.
+TEST_F(FrameBufferTest, AModeThatCannotBeHadKeepsTheOldOne) {
+  struct Case {
+    const char* what;
+    bool withDepth;
+  } cases[] = {{"frame memory", false}, {"depth buffer", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freeFrameBufferMemory();
+    if (c.withDepth) {
+      ASSERT_EQ(allocDepthBuffer(1024, 768), 1);
+    }
+    setFrameBufferMode(640, 480, 16);
+    gFrameBuffer.rows[479][1279] = 0x5A;
+    EXPECT_THROW(setFrameBufferMode(0x7FFFFFFF, 1200, 32), VRK_WinException);
+    EXPECT_EQ(gFrameBuffer.xSize, 640);
+    EXPECT_EQ(gFrameBuffer.ySize, 480);
+    EXPECT_EQ(gFrameBuffer.bitsPerPixel, 16);
+    EXPECT_EQ(gFrameBuffer.xMax, 639);
+    ASSERT_EQ(gFrameBuffer.rows[0], windowsFrameMemory());
+    EXPECT_EQ(windowsFrame().width(), 640);
+    EXPECT_EQ(gFrameBuffer.rows[479][1279], 0x5A);
+  }
 }
 
 }  // namespace

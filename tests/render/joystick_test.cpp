@@ -217,6 +217,45 @@ TEST_F(JoystickTest, RowsBoundToADeviceTakeOnlyItsAxis)
     EXPECT_EQ(mTable.rows[7].highEnd, 32767);
 }
 
+// Two units of one model (same vendor, product and name) each have their own
+// identity; settings that hold the model's identifier bind to the first unit.
+TEST_F(JoystickTest, TwoUnitsOfOneModelBindAndReadSeparately)
+{
+    mSticks.attach(6, 0, 0, "Yoke", 0x0777);
+    mSticks.attach(6, 0, 0, "Yoke", 0x0777);
+    openDirectInput();
+    ASSERT_EQ(joystickDeviceCount(), 2);
+    ASSERT_TRUE(joystickDevice(0)->modelGUID == joystickDevice(1)->modelGUID);
+    const platform::SJoystickGUID first = joystickDevice(0)->instanceGUID;
+    const platform::SJoystickGUID second = joystickDevice(1)->instanceGUID;
+    ASSERT_FALSE(first == second);
+    const platform::SJoystickGUID model = joystickDevice(0)->modelGUID;
+    EXPECT_FALSE(first == model);
+    closeDirectInput();
+
+    setRow(0, 0, 1);
+    bindRow(0, second);
+    setRow(1, 0, 1);
+    bindRow(1, first);
+    setRow(2, 1, 1);
+    bindRow(2, model);  // written before units had their own identity
+    openDirectInput();
+    EXPECT_EQ(findDeviceForAxis(0), joystickDevice(1));
+    EXPECT_EQ(findDeviceForAxis(1), joystickDevice(0));
+    EXPECT_EQ(findDeviceForAxis(2), joystickDevice(0));
+    // Reopened, each unit keeps its identity.
+    EXPECT_TRUE(joystickDevice(1)->instanceGUID == second);
+
+    mSticks.setAxis(0, 0, 1111);
+    mSticks.setAxis(1, 0, 2222);
+    mSticks.setAxis(0, 1, 3333);
+    mSticks.setAxis(1, 1, 4444);
+    pollJoysticks();
+    EXPECT_EQ(mTable.rows[0].rawValue, 2222);
+    EXPECT_EQ(mTable.rows[1].rawValue, 1111);
+    EXPECT_EQ(mTable.rows[2].rawValue, 3333);
+}
+
 TEST_F(JoystickTest, AxesTheDeviceLacksAreLeftAlone)
 {
     mSticks.attach(2, 1, 0);

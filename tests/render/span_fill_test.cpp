@@ -77,6 +77,33 @@ TEST_F(SpanFill, SpanCoversLeftColumnUpToRightColumnExcluded) {
     }
 }
 
+// Flag 16 lights an untextured span with the facet's shade level, as it
+// lights a textured one: white at level 256 + 2048 is about half white.
+TEST_F(SpanFill, FlatShadeLightsUntexturedSpansAtEveryDepth) {
+    gColor = 255;
+    gShadeLevel = 256 + 2048;
+    gDrawFlags = kDrawFlatShade;
+    gUseMMX = 1;
+    struct Case {
+        int bits;
+        uint32_t expected;  // the first pixel, as the frame holds it
+    } cases[] = {
+        {32, 0x7F7F7F},
+        {16, (15u << 11) | (31u << 5) | 15u},  // 127 in 5:6:5
+        {8, 0},                                 // filled in from the light table below
+    };
+    for (Case& c : cases) {
+        frame(c.bits, 8, 1);
+        if (c.bits == 8) c.expected = gLightTable[8 * 256 + 255];  // level 2048: light row 8
+        selectSpanRoutine();
+        callSpanFiller(0, edgeAt(0.0), edgeAt(4.0));
+        uint32_t out = 0;
+        std::memcpy(&out, &pixels_[0], static_cast<size_t>(c.bits / 8));
+        EXPECT_EQ(out, c.expected) << c.bits << " bits";
+    }
+    gShadeLevel = 256;
+}
+
 TEST_F(SpanFill, EqualDepthKeyPassesAndIsStoredAgain) {
     gColor = 255;
     gDrawFlags = kDrawDepthTest | kDrawDepthWrite;

@@ -29,9 +29,9 @@ public:
     // (the tests count on the virtual ones alone).
     bool ready() const { return mReady; }
 
-    // Attaches a device; its vendor number makes its identifier unique.
-    // Returns its enumeration index.
-    int attach(int axes, int buttons, int hats, const std::string& name = "")
+    // Attaches a device; its vendor number makes its identifier unique
+    // unless one is given. Returns its enumeration index.
+    int attach(int axes, int buttons, int hats, const std::string& name = "", int vendor = -1)
     {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -39,7 +39,7 @@ public:
         desc.naxes = static_cast<Uint16>(axes);
         desc.nbuttons = static_cast<Uint16>(buttons);
         desc.nhats = static_cast<Uint16>(hats);
-        desc.vendor_id = static_cast<Uint16>(0x1000 + mOpen.size());
+        desc.vendor_id = static_cast<Uint16>(vendor >= 0 ? vendor : 0x1000 + static_cast<int>(mOpen.size()));
         desc.product_id = 0x0042;
         mNames.push_back(name.empty() ? "Stick " + std::to_string(mOpen.size() + 1) : name);
         desc.name = mNames.back().c_str();

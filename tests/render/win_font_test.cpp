@@ -131,4 +131,17 @@ TEST(DllLoader, LoadsByPathAndResolvesEntries) {
   EXPECT_EQ(loadDLL(nullptr), nullptr);
 }
 
+TEST(DllLoader, NamesIgnoreLetterCase) {
+  // The folders and the file name in another case, with the engine's separators.
+  std::string name = RENDERER_DOUBLE_COMPLETE;
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '/') c = '\\';
+  }
+  void* module = loadDLL(name.c_str());
+  ASSERT_NE(module, nullptr) << name;
+  EXPECT_NE(getDLLProcAddress(module, "APIDLLInformation"), nullptr);
+  freeDLL(module);
+}
+
 }  // namespace

@@ -164,19 +164,23 @@ TEST_F(MainFrameTest, DisplayChangesRecordTheDesktopAndTellTheReceivers)
 {
     CNoticeReceiver receiver;
     mFrame->addReceiver(&receiver);
-    CVideoMode* before = mManager->desktopMode();
+    ASSERT_EQ(mManager->desktopMode()->width(), 1024);
     platform::setSyntheticDisplay(platform::defaultSyntheticModes(), {1280, 1024, 32});
     mFrame->sendMessage(platform::WM_DISPLAYCHANGE, 32, (1024 << 16) | 1280);
     ASSERT_EQ(receiver.notices.size(), 1u);
     EXPECT_EQ(receiver.notices[0].a, static_cast<uint32_t>('disp'));
     EXPECT_EQ(receiver.notices[0].b, static_cast<uint32_t>('mfrm'));
     EXPECT_EQ(receiver.notices[0].c, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(mFrame.get())));
-    EXPECT_NE(mManager->desktopMode(), before);
+    // The recorded mode's values tell; its address may be the old one's again.
     EXPECT_EQ(mManager->desktopMode()->width(), 1280);
+    EXPECT_EQ(mManager->desktopMode()->height(), 1024);
+    EXPECT_EQ(mManager->desktopMode()->bitsPerPixel(), 32);
 
     gSeen.quitting = true;
-    mFrame->sendMessage(platform::WM_DISPLAYCHANGE, 32, (1024 << 16) | 1280);
+    platform::setSyntheticDisplay(platform::defaultSyntheticModes(), {1600, 1200, 32});
+    mFrame->sendMessage(platform::WM_DISPLAYCHANGE, 32, (1200 << 16) | 1600);
     EXPECT_EQ(receiver.notices.size(), 1u);
+    EXPECT_EQ(mManager->desktopMode()->width(), 1280) << "nothing is recorded while quitting";
 }
 
 TEST_F(MainFrameTest, NoKeyMenuOrScreenSaverWhileTheSimulationRuns)

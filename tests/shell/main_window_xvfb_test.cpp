@@ -5,10 +5,18 @@
 
 #include "platform/display_modes.h"
 #include "platform/frame_memory.h"
+#include "platform/input_method.h"
 #include "render/color_tables.h"
 #include "render/frame_buffer.h"
+#include "render/full_screen_video.h"
 #include "render/windows_frame_buffer.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "shell/sample_data.h"
 #include "shell/settings.h"
+#include "shell/engine_globals.h"
+#include "shell/vrk_app.h"
+#include "support/temp_folder.h"
 
 #include "../render/render_test_support.h"
 
@@ -29,7 +37,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -118,6 +128,10 @@ struct LeakCheckPause {
 #if defined(__SANITIZE_ADDRESS__)
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
+#else
+    // Nothing to pause; user-provided so that an unused object is no warning.
+    LeakCheckPause() {}
+    ~LeakCheckPause() {}
 #endif
 };
 
@@ -207,6 +221,161 @@ TEST(MainWindowOnX, PresentsTheFrameBufferAndReadsItBack)
     frame.reset();
     freeFrameBufferMemory();
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+}
+
+// Runs a program to its end; its exit code, or -1 when it could not start.
+int runProgram(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The messages that reach the queue within a short while.
+std::vector<platform::SWindowMessage> collectMessages(int milliseconds)
+{
+    std::vector<platform::SWindowMessage> messages;
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        platform::SWindowMessage message;
+        while (platform::peekMessage(message)) messages.push_back(message);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return messages;
+}
+
+// The engine turns the input method off before any window exists; the window
+// made afterwards must not bring SDL's text input back, or every printable key
+// arrives twice (from the key and as text).
+TEST(MainWindowOnX, OneKeyPressGivesOneCharacter)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    LeakCheckPause pause;
+
+    platform::setTextInputEnabled(false);
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->create("zavedit"));
+    EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE);
+    frame->show(true);
+    collectMessages(300);
+    SDL_RaiseWindow(frame->sdlWindow());
+    SDL_SetWindowInputFocus(frame->sdlWindow());
+    collectMessages(300);
+
+    // A real key press through the X server's test extension.
+    ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "50", "e"}), 0) << "xdotool is needed";
+    int characters = 0;
+    int presses = 0;
+    for (const platform::SWindowMessage& message : collectMessages(1500)) {
+        if (message.message == platform::WM_KEYDOWN) ++presses;
+        if (message.message == platform::WM_CHAR) {
+            ++characters;
+            EXPECT_EQ(message.wParam, static_cast<uintptr_t>('e'));
+        }
+    }
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(characters, 1);
+
+    // Turned on again (a text field), the characters come as text, still once.
+    platform::setTextInputEnabled(true);
+    EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+    ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "50", "e"}), 0);
+    characters = 0;
+    for (const platform::SWindowMessage& message : collectMessages(1500))
+        if (message.message == platform::WM_CHAR) ++characters;
+    EXPECT_EQ(characters, 1);
+    platform::setTextInputEnabled(false);
+
+    frame.reset();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
+}
+
+// An application that fills each frame with one colour and, a few frames in,
+// takes the X server's picture of the screen.
+class FillingApp : public CVRKApp {
+public:
+    explicit FillingApp(std::string display) : mDisplay(std::move(display)) {}
+    void OnFrame() override
+    {
+        ++frames;
+        const int bytes = gFrameBuffer.bitsPerPixel / 8;
+        // The locked rows are the back buffer's, of the full-screen mode's size.
+        for (int y = 0; y < directDrawHeight(); ++y) {
+            for (int x = 0; x < directDrawWidth(); ++x) std::memcpy(gFrameBuffer.rows[y] + x * bytes, &kColour, 4);
+        }
+        if (frames == 4) {
+            SDL_Window* window = platform::mainWindow() ? platform::mainWindow()->sdlWindow() : nullptr;
+            if (window) {
+                SDL_GetWindowPosition(window, &shownX, &shownY);
+                SDL_GetWindowSize(window, &shownWidth, &shownHeight);
+            }
+            screen = grabScreen(mDisplay, 1024, 768);
+            gQuit = 1;
+        }
+    }
+    static constexpr uint32_t kColour = 0x00336699;
+    int frames = 0;
+    // Where the window lies on the screen.
+    int shownX = 0, shownY = 0, shownWidth = 0, shownHeight = 0;
+    std::vector<uint8_t> screen;
+
+private:
+    std::string mDisplay;
+};
+
+// In a full-screen mode the frame loop draws into the flip chain's back
+// buffer and flips it: the X server shows the engine's frame.
+TEST(MainWindowOnX, AFullScreenModeShowsTheEnginesFrame)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
+    XvfbServer server;
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    LeakCheckPause pause;
+
+    test_support::TempFolder temp;
+    std::string error;
+    ASSERT_TRUE(writeSampleData(temp.file("data"), &error)) << error;
+    test_support::CurrentFolder inData(temp.path() / "data");
+    platform::InstanceLock::setFolder(temp.str());
+    platform::headlessMessageBoxes().setEcho(false);
+
+    FillingApp app(server.display());
+    ASSERT_TRUE(app.InitInstance());
+    // The full-screen mode at the display's own size.
+    setDirectDrawMode(1024, 768, 32);
+    ASSERT_EQ(startDirectDraw(), 1);
+    gDirectDrawInUse = true;
+    app.Run();
+    gDirectDrawInUse = false;
+    stopDirectDraw();
+    platform::InstanceLock::setFolder("");
+
+    EXPECT_EQ(app.frames, 4);
+    ASSERT_EQ(app.screen.size(), 1024u * 768u * 3u) << "ImageMagick's import is needed";
+    // Without a window manager the X server leaves the window its size; what
+    // it covers must be the engine's frame, the flip chain's picture.
+    ASSERT_GT(app.shownWidth, 0);
+    int wrong = 0;
+    int samples = 0;
+    for (int y = std::max(app.shownY, 0); y < std::min(app.shownY + app.shownHeight, 768); y += 16) {
+        for (int x = std::max(app.shownX, 0); x < std::min(app.shownX + app.shownWidth, 1024); x += 16) {
+            const uint8_t* p = &app.screen[(static_cast<size_t>(y) * 1024 + x) * 3];
+            ++samples;
+            if (p[0] != 0x33 || p[1] != 0x66 || p[2] != 0x99) ++wrong;
+        }
+    }
+    EXPECT_GT(samples, 100);
+    EXPECT_EQ(wrong, 0) << "of " << samples;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "foundation/units.h"
+#include "platform/message_box.h"
 #include "render/joystick.h"
 #include "render/renderer_library.h"
 #include "render/texture_cache.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -461,6 +463,76 @@ TEST_F(SettingsTest, SituationKeysBetweenSimAndWindows)
     }
     EXPECT_EQ(situation, nullZone + 1);
     EXPECT_EQ(firstWindow, situation + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, NullZoneAndVisibilityAtTheIntegerLimitsSurviveARun)
+{
+    for (const char* text : {"2147483647", "-2147483648"}) {
+        SCOPED_TRACE(text);
+        writeFile(std::string("[Graphics]\r\ndesiredMaxPossibleVisibility=") + text +
+                  "\r\n[SIM]\r\nNullZone=" + text + "\r\n");
+        loadSettings();
+        saveSettings();
+        EXPECT_EQ(value("SIM", "NullZone"), text);
+        EXPECT_EQ(value("Graphics", "desiredMaxPossibleVisibility"), text);
+        // And once more: the value read back converts the same way.
+        loadSettings();
+        saveSettings();
+        EXPECT_EQ(value("SIM", "NullZone"), text);
+    }
+}
+
+TEST_F(SettingsTest, SavingThroughASymbolicLinkUpdatesItsTarget)
+{
+    mFolder.write("real/zav.ini", "; mine\r\n[SIM]\r\nNullZone=6553\r\n");
+    std::filesystem::remove(mFolder.path() / "system/zav.ini");
+    std::filesystem::create_symlink("../real/zav.ini", mFolder.path() / "system/zav.ini");
+    loadSettings();
+    gNullZone = 100.0f / 65536.0f;
+    saveSettings();
+    EXPECT_TRUE(std::filesystem::is_symlink(mFolder.path() / "system/zav.ini"));
+    EXPECT_EQ(value("SIM", "NullZone"), "100");
+    EXPECT_EQ(mFolder.read("real/zav.ini").rfind("; mine\r\n", 0), 0u);
+    // Nothing was left beside the link or its target.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path() / "real"),
+                            std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path() / "system"),
+                            std::filesystem::directory_iterator()), 1);
+}
+
+// A folder the program may read but not write. Root writes everywhere, so
+// the save then runs in a process of its own as an ordinary user.
+TEST_F(SettingsTest, SavingIntoAReadOnlyFolderSaysSoOnceAndKeepsTheFile)
+{
+    const std::string before = "[SIM]\r\nNullZone=6553\r\n";
+    writeFile(before);
+    ::chmod(mFolder.str().c_str(), 0755);
+    ::chmod(mFolder.file("system/zav.ini").c_str(), 0666);
+    ::chmod(mFolder.file("system").c_str(), 0555);
+    EXPECT_EXIT(
+        {
+            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(10);
+            platform::CHeadlessMessageBoxes boxes;
+            boxes.setEcho(false);
+            platform::setMessageBoxBackend(&boxes);
+            loadSettings();
+            gNullZone = 0.5f;
+            saveSettings();
+            if (boxes.shown().size() != 1) _exit(11);
+            const std::string& text = boxes.shown()[0].text;
+            if (text.find("A file could not be opened for writing.") != 0) _exit(12);
+            if (text.find("zav.ini") == std::string::npos) _exit(13);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::chmod(mFolder.file("system").c_str(), 0755);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.path() / "system"),
+                            std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

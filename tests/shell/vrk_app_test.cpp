@@ -1,20 +1,25 @@
 #include "shell/vrk_app.h"
 
+#include "foundation/ds_list.h"
+#include "foundation/fault_translation.h"
 #include "foundation/flight_keg.h"
 #include "foundation/keg_manager.h"
 #include "foundation/sender.h"
 #include "foundation/vrk_exception.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/structured_exception.h"
 #include "platform/video_window.h"
 #include "render/bit_font.h"
 #include "render/engine_timer.h"
 #include "shell/command_line.h"
 #include "shell/engine_globals.h"
 #include "shell/global_fonts.h"
+#include "shell/key_manager.h"
 #include "shell/key_queue.h"
 #include "shell/key_state.h"
 #include "shell/sample_data.h"
+#include "support/processor_faults.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +58,10 @@ public:
     {
         ++frames;
         if (frames == throwOnFrame) throw "frame failure";
+        if (frames == recoverOnFrame) recoverFromEngineErrors();
+#if defined(ZAV_HAS_DIVIDE_FAULT)
+        if (frames == divideOnFrame) test_support::divideByZero(frames, 0);
+#endif
         if (frames == closeOnFrame) platform::postMessage(platform::WM_CLOSE);
         if (frames >= quitAfter) gQuit = 1;
     }
@@ -60,6 +69,25 @@ public:
     int quitAfter = 3;
     int throwOnFrame = -1;
     int closeOnFrame = -1;
+    int recoverOnFrame = -1;
+    int divideOnFrame = -1;
+
+private:
+    // Errors the engine catches and recovers from where they happen, without
+    // the error dialog: a corrupt key file (alert and reset) and a list
+    // sorted without a filter.
+    static void recoverFromEngineErrors()
+    {
+        std::FILE* file = std::fopen("system/default.key", "wb");
+        std::fputs("<bgno>\r\n<kset>\r\n", file);
+        std::fclose(file);
+        gKeyManager.Load(kKeyFileName);
+        DSList list;
+        try {
+            list.sort();
+        } catch (const VRK_WinException&) {
+        }
+    }
 };
 
 // Every test starts the application in a fresh sample data folder of its own,
@@ -170,6 +198,27 @@ TEST_F(AppTest, AnExceptionInAFrameIsReportedAndTheLoopGoesOn)
     EXPECT_TRUE(boxSaid(kUnexpected));
     EXPECT_TRUE(boxSaid("frame failure"));
 }
+
+#if defined(ZAV_HAS_DIVIDE_FAULT)
+TEST_F(AppTest, AFaultAfterRecoveredErrorsIsStillReportedAndTheLoopGoesOn)
+{
+    // The fault handler is the process's: the run gets a process of its own.
+    EXPECT_EXIT(
+        {
+            platform::installFaultTranslator(translateFault);
+            ScriptedApp app;
+            app.recoverOnFrame = 2;
+            app.divideOnFrame = 3;
+            app.quitAfter = 5;
+            if (!app.InitInstance()) _exit(3);
+            app.Run();
+            if (app.frames != 5) _exit(4);
+            if (!boxSaid("Key configuration file is corrupt")) _exit(5);
+            _exit(boxSaid("Integer - Divide By Zero") ? 0 : 6);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(AppTest, ASecondCopyEndsWhileTheFirstHoldsTheLock)
 {

@@ -1,0 +1,3 @@
+#include "tools/demgrid.h"
+
+int main(int argc, char** argv) { return tools::demgridMain(argc, argv); }

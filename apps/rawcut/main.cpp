@@ -1,0 +1,3 @@
+#include "tools/raw_cut.h"
+
+int main(int argc, char** argv) { return tools::rawcutMain(argc, argv); }

@@ -1,0 +1,3 @@
+#include "tools/tga_merge.h"
+
+int main(int argc, char** argv) { return tools::tgamergeMain(argc, argv); }

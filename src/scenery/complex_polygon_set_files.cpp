@@ -1,0 +1,150 @@
+// The polygon set's own file forms: the tagged stream (and the "pset" data
+// file that carries it) and the model source text.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/file_stream.h"
+#include "foundation/memory_stream.h"
+#include "foundation/vrk_exception.h"
+#include "scenery/complex_polygon_set.h"
+#include "scenery/model_text.h"
+#include "foundation/keg_file_stream.h"
+#include "scenery/whole_file.h"
+
+namespace {
+
+bool streamSkipsPolygons(const CStream& stream)
+{
+    return stream.GetStreamTag() == 'levl' || stream.GetStreamTag() == 'sveh';
+}
+
+// Names the file being read for the errors of its content, for the length of a read.
+class CSourceNameScope {
+public:
+    CSourceNameScope(std::string& slot, std::string name) : mSlot(slot) { mSlot = std::move(name); }
+    ~CSourceNameScope() { mSlot.clear(); }
+    CSourceNameScope(const CSourceNameScope&) = delete;
+    CSourceNameScope& operator=(const CSourceNameScope&) = delete;
+
+private:
+    std::string& mSlot;
+};
+
+}  // namespace
+
+int CComplexPolygonSet::EndRead()
+{
+    if (!Sorted()) Sort();
+    return CStreamableObject::EndRead();
+}
+
+int CComplexPolygonSet::ReadTag(STag tag, CStream& stream)
+{
+    if (tag == 'vert' || tag == 'vrt2') {
+        int32_t count = 0;
+        stream.ReadInt(count);
+        // A vector takes 24 bytes, or at least "0,0,0" and a line end in text.
+        const int64_t left = int64_t{stream.GetLength()} - stream.GetPosition();
+        if (count < 0 || count > left / (stream.IsText() ? 6 : 24))
+            RaiseBadContent("the vertex count does not fit the file");
+        vertexList.reserve(vertexList.size() + static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i) {
+            SVector point;
+            stream.ReadVector(point);
+            if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z))
+                RaiseBadContent("a coordinate is not a number");
+            AddVertex(point, true);
+        }
+        return kTagHandled;
+    }
+    if (tag == 'poly') {
+        std::unique_ptr<CComplexPolygon> polygon = NewPolygon(this);
+        polygon->ReadObject(stream, true);
+        polygonList.push_back(std::move(polygon));
+        return kTagHandled;
+    }
+    return CStreamableObject::ReadTag(tag, stream);
+}
+
+void CComplexPolygonSet::WriteTags(CStream& stream)
+{
+    Cleanup();
+    CStreamableObject::WriteTags(stream);
+    if (streamSkipsPolygons(stream)) return;
+    stream.WriteTag('vert', "---- vertex pool ----");
+    stream.WriteInt(GetVertexCount());
+    for (const auto& v : vertexList) stream.WriteVector(*v);
+    for (const auto& polygon : polygonList) {
+        stream.WriteTag('poly', "---- polygon ----");
+        polygon->WriteObject(stream);
+    }
+}
+
+void CComplexPolygonSet::LoadData(const char* name)
+{
+    DeleteAll();
+    std::string bytes;
+    if (!kegReadWholeFile("data", name, bytes)) VRK_RAISE_F(gMsgInternalError, "Could not open file .\\data\\%s", name);
+    CSourceNameScope scope(mSourceName, std::string(".\\data\\") + name);
+    CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('pset'), true, kBinaryStream);
+    ReadObject(stream, true);
+}
+
+void CComplexPolygonSet::SaveData(const char* name)
+{
+    // The stream is written into memory, then the file is replaced whole.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&buffer, &size);
+    if (!memory) VRK_RAISE_F(gMsgInternalError, "Could not save file .\\data\\%s", name);
+    {
+        CFileStream stream(memory, STag('pset'), true, kBinaryStream);
+        WriteObject(stream);
+    }
+    const bool written = std::fclose(memory) == 0;
+    const std::string bytes(buffer ? buffer : "", buffer ? size : 0);
+    std::free(buffer);
+    if (!written || !writeWholeFile("data", name, bytes))
+        VRK_RAISE_F(gMsgInternalError, "Could not save file .\\data\\%s", name);
+}
+
+void CComplexPolygonSet::SaveAsModel(const char* name)
+{
+    Cleanup();
+    std::string out;
+    appendModelLine(out, "%d\n", GetVertexCount());
+    for (const auto& v : vertexList) appendModelVector(out, v->x, v->y, v->z);
+    appendModelLine(out, "%d\n", GetPolygonCount());
+    for (const auto& polygon : polygonList) polygon->WriteModelPolygon(out);
+    appendModelLine(out, "0\n");
+    appendModelLine(out, "0\n");
+    if (!writeWholeFile("models", name, withCrLf(out))) VRK_RAISE("Can't open file for saving", gMsgInternalError);
+}
+
+void CComplexPolygonSet::LoadModel(const char* name)
+{
+    std::string text;
+    if (!kegReadWholeFile("models", name, text)) VRK_RAISE("Can't open file for reading", gMsgInternalError);
+    DeleteAll();
+    CModelTextReader in(std::move(text), std::string("models\\") + name);
+    const int32_t vertexCount = in.ReadCount();
+    if (vertexCount < 0 || vertexCount > in.LinesLeft()) in.Fail("the vertex count does not fit the file");
+    vertexList.reserve(static_cast<size_t>(vertexCount));
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        SVector point;
+        in.ReadVector(point.x, point.y, point.z);
+        AddVertex(point, true);
+    }
+    const int32_t polygonCount = in.ReadCount();
+    if (polygonCount < 0 || polygonCount > in.LinesLeft()) in.Fail("the polygon count does not fit the file");
+    // The polygons name pool vertices by their place in the file; the pool is
+    // sorted before they are added, so that adding finds their vertices.
+    std::vector<std::unique_ptr<CComplexPolygon>> read;
+    for (int32_t i = 0; i < polygonCount; ++i) {
+        read.push_back(NewPolygon(this));
+        read.back()->ReadModelPolygon(in);
+    }
+    if (!Sorted()) Sort();
+    for (const auto& polygon : read) AddPolygon(*polygon, 500);
+}

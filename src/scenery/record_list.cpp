@@ -1,0 +1,60 @@
+#include "scenery/record_list.h"
+
+#include <cstring>
+
+#include "foundation/byte_order.h"
+#include "scenery/database.h"
+
+CRecordList::CRecordList(STag tableID) : mTableID(tableID) {}
+
+CRecordList::CRecordList(const CDatabase& database) : mTableID(database.tableID()) {}
+
+void CRecordList::Clear()
+{
+    mElements.clear();
+    mElements.shrink_to_fit();
+    mCount = 0;
+    mCapacity = 0;
+    mElementSize = 0;
+}
+
+void CRecordList::Add(const void* element, int32_t size)
+{
+    if (!element || size <= 0) return;
+    if (mCount == 0) mElementSize = size;
+    if (size != mElementSize) return;
+    const auto* bytes = static_cast<const uint8_t*>(element);
+    for (int32_t i = 0; i < mCount; ++i)
+        if (std::memcmp(mElements.data() + static_cast<size_t>(i) * size, bytes, static_cast<size_t>(size)) == 0)
+            return;
+    if (mCount == mCapacity) {
+        mCapacity += kGrowth;
+        mElements.reserve(static_cast<size_t>(mCapacity) * static_cast<size_t>(size));
+    }
+    mElements.insert(mElements.end(), bytes, bytes + size);
+    ++mCount;
+}
+
+int32_t CRecordList::GetAt(int32_t i) const
+{
+    if (i < 0 || i >= mCount || mElementSize < 4) return 0;
+    return static_cast<int32_t>(loadLE32(mElements.data() + static_cast<size_t>(i) * mElementSize));
+}
+
+void CRecordList::CopyAt(int32_t i, void* out, int32_t length) const
+{
+    if (!out || i < 0 || i >= mCount || length <= 0) return;
+    const int32_t n = length < mElementSize ? length : mElementSize;
+    std::memcpy(out, mElements.data() + static_cast<size_t>(i) * mElementSize, static_cast<size_t>(n));
+}
+
+CRecordList CRecordList::operator+(const CRecordList& other) const
+{
+    CRecordList sum(mTableID);
+    if (other.mTableID != mTableID) return sum;
+    if (mCount > 0 && other.mCount > 0 && other.mElementSize != mElementSize) return sum;
+    sum = *this;
+    for (int32_t i = 0; i < other.mCount; ++i)
+        sum.Add(other.mElements.data() + static_cast<size_t>(i) * other.mElementSize, other.mElementSize);
+    return sum;
+}

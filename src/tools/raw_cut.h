@@ -1,0 +1,7 @@
+#pragma once
+// rawcut: slices one RAW image into numbered frame files of a given size.
+namespace tools {
+
+int rawcutMain(int argc, char** argv);
+
+}  // namespace tools

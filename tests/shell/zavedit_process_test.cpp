@@ -1,0 +1,144 @@
+// zavedit as a real process: started in a sample data folder, headless, and
+// ended by a signal the way a session or a terminal ends it.
+#include "platform/instance_lock.h"
+#include "shell/sample_data.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* kInstanceName = "Zav! Editor";
+
+class ZaveditProcess {
+public:
+    // Starts zavedit in `folder` with its lock in `lockFolder`; its output
+    // goes to `output`.
+    ZaveditProcess(const std::string& folder, const std::string& lockFolder, const std::string& output)
+    {
+        mPid = ::fork();
+        if (mPid != 0) return;
+        if (::chdir(folder.c_str()) != 0) _exit(120);
+        int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(121);
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_RUNTIME_DIR", lockFolder.c_str(), 1);
+        // The test holds nothing the program should see.
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        ::execl(ZAV_ZAVEDIT_PATH, ZAV_ZAVEDIT_PATH, static_cast<char*>(nullptr));
+        _exit(122);
+    }
+    ~ZaveditProcess()
+    {
+        if (mPid > 0 && !mDone) {
+            ::kill(mPid, SIGKILL);
+            ::waitpid(mPid, nullptr, 0);
+        }
+    }
+
+    // Waits (a generous bound for a slow sanitizer build) for the end;
+    // false when it did not end.
+    bool wait(int& status)
+    {
+        for (int i = 0; i < 1200; ++i) {
+            pid_t done = ::waitpid(mPid, &status, WNOHANG);
+            if (done == mPid) {
+                mDone = true;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool running()
+    {
+        int status = 0;
+        if (mDone) return false;
+        if (::waitpid(mPid, &status, WNOHANG) != mPid) return true;
+        mDone = true;
+        mStatus = status;
+        return false;
+    }
+    pid_t pid() const { return mPid; }
+    int earlyStatus() const { return mStatus; }
+
+private:
+    pid_t mPid = -1;
+    bool mDone = false;
+    int mStatus = 0;
+};
+
+// Whether another process holds the program's lock.
+bool lockTaken()
+{
+    platform::InstanceLock probe;
+    return !probe.acquire(kInstanceName);
+}
+
+class ZaveditProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(writeSampleData(mTemp.file("data"), &error)) << error;
+        platform::InstanceLock::setFolder(mTemp.str());
+    }
+    void TearDown() override { platform::InstanceLock::setFolder(""); }
+
+    std::string output() const { return mTemp.read("output.txt"); }
+
+    test_support::TempFolder mTemp;
+};
+
+TEST_F(ZaveditProcessTest, OddWindowSizesStartAndASignalEndsTheRunCleanly)
+{
+    struct Case {
+        const char* width;
+        int signal;
+    };
+    const Case cases[] = {{"20000", SIGTERM}, {"2147483647", SIGTERM}, {"-40", SIGINT}, {"640", SIGINT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        mTemp.write("data/system/zav.ini",
+                    std::string("[Editors]\r\neditorScreenXSize=") + c.width + "\r\neditorScreenYSize=" + c.width +
+                        "\r\n");
+        ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"));
+        ASSERT_GT(process.pid(), 0);
+        // Running once it holds the single-instance lock.
+        bool started = false;
+        for (int i = 0; i < 1200 && process.running(); ++i) {
+            if (lockTaken()) {
+                started = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(started) << "status " << process.earlyStatus() << "\n" << output();
+        ASSERT_EQ(::kill(process.pid(), c.signal), 0);
+        int status = 0;
+        ASSERT_TRUE(process.wait(status)) << "the signal did not end the run\n" << output();
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << output();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << output();
+        EXPECT_FALSE(lockTaken());
+        // The normal shut-down ran: the settings were written back as read.
+        EXPECT_NE(output().find("Engine shut down."), std::string::npos) << output();
+        EXPECT_NE(mTemp.read("data/system/zav.ini").find(std::string("editorScreenXSize=") + c.width),
+                  std::string::npos);
+    }
+}
+
+}  // namespace
