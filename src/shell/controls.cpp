@@ -11,6 +11,7 @@
 #include "shell/analog_axis.h"
 #include "shell/key.h"
 #include "shell/key_manager.h"
+#include "shell/precision_flight_control.h"
 
 CMasterControlList* gMasterControlList = nullptr;
 
@@ -310,4 +311,5 @@ void registerControlTypes()
 {
     setTypeCreator('cont', 'keyb', []() -> CStreamableObject* { return new (std::nothrow) CKeyboardControl(); });
     setTypeCreator('cont', 'joys', []() -> CStreamableObject* { return new (std::nothrow) CJoystickControl(); });
+    setTypeCreator('cont', 'PFC ', []() -> CStreamableObject* { return new (std::nothrow) CPrecisionFlightControl(); });
 }

@@ -116,8 +116,8 @@ extern CMasterControlList* gMasterControlList;
 // A new control of the type through the object factory (base type 'cont');
 // null while there is no factory or it cannot make one.
 CControl* createControl(STag type);
-// Gives the factory's rows of the keyboard and joystick controls their
-// creation (done when the control event manager is built).
+// Gives the factory's rows of the keyboard, joystick and flight console
+// controls their creation (done when the control event manager is built).
 void registerControlTypes();
 
 // Queries over a list of controls, shared by the control managers and the

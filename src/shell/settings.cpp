@@ -10,6 +10,7 @@
 #include "render/renderer_library.h"
 #include "render/texture_cache.h"
 #include "shell/analog_axis.h"
+#include "shell/serial_settings.h"
 
 #include <cerrno>
 #include <cmath>
@@ -632,6 +633,7 @@ void loadSettings()
     readKeys("ATC", kAtcKeys);
     readKeys("Editors", kEditorKeys);
     readControl();
+    readSerialPortNames();
     readKeys("Sound", kSoundKeys);
     readSim();
     if (gSettingsHooks.readSituationSettings) gSettingsHooks.readSituationSettings();
