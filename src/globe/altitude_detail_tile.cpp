@@ -19,7 +19,9 @@ namespace {
 // slopes given, over a square cell of side s feet.
 void slopeNormal(double x, double s, double z, int32_t out[3]) {
   const double length = std::sqrt(x * x + s * s + z * z);
-  if (length == 0.0) {
+  // A grid value that is not a number (a damaged file) leaves the cell upright
+  // rather than making an integer of it.
+  if (length == 0.0 || !std::isfinite(length)) {
     out[0] = 0, out[1] = 65536, out[2] = 0;
     return;
   }

@@ -32,7 +32,14 @@ void check(bool condition, const char* expression) {
   if (!condition) platform::assertionFailed(expression, __FILE__, __LINE__);
 }
 
-int32_t toEngine(float feet) { return static_cast<int32_t>(feet * 256.0); }
+// Feet to 1/256 ft; values beyond the integer range (a damaged grid) are held
+// at its ends.
+int32_t toEngine(float feet) {
+  const double units = feet * 256.0;
+  if (!(units > -2147483648.0)) return units > 0 ? INT32_MAX : INT32_MIN;
+  if (!(units < 2147483647.0)) return INT32_MAX;
+  return static_cast<int32_t>(units);
+}
 
 // Every attribute of the vertex from a to b at t (16.16).
 int32_t lerp(int32_t a, int32_t b, int64_t t) {
@@ -128,9 +135,9 @@ void splitAtFogBand(SGroundPolygon& polygon, const SGroundPolygonTemplate& drawT
     check(slot >= 0 && slot < kGroundWorkingSlots, "pf >= 0 && pf < 32");
     const int32_t altitude = toEngine(altitudes[i]);
     gGroundVertexAltitudes[slot] = altitude;
-    if (altitude > h && altitude < h + kGroundFogBand) {
-      const int32_t fog =
-          static_cast<int32_t>(65535 - static_cast<int64_t>(altitude - h) * 65535 / kGroundFogBand);
+    const int64_t above = static_cast<int64_t>(altitude) - h;
+    if (above > 0 && above < kGroundFogBand) {
+      const auto fog = static_cast<int32_t>(65535 - above * 65535 / kGroundFogBand);
       if (fog > gEngineVertices[slot].fog) gEngineVertices[slot].fog = fog;
     }
   }

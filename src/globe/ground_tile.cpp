@@ -35,7 +35,9 @@ void triangleNormal(const SPosition& apex, const SPosition& p, const SPosition& 
   SVector n = p.VectorFrom(apex).Cross(q.VectorFrom(apex));
   if (n.y < 0.0) n = SVector(-n.x, -n.y, -n.z);
   const double length = n.Length();
-  if (length == 0.0) {
+  // Corners that are not numbers (a damaged file) leave the triangle upright
+  // rather than making an integer of them.
+  if (length == 0.0 || !std::isfinite(length)) {
     out[0] = 0;
     out[1] = 65536;
     out[2] = 0;
