@@ -11,6 +11,7 @@
 #include "globe/texture_detail_tile.h"
 #include "render/scene_fixture.h"
 #include "render/view_transform.h"
+#include "shell/settings.h"
 #include "tile_test_support.h"
 
 namespace {
@@ -147,6 +148,40 @@ TEST_F(TileGoldenTest, TextureDetailTileWithCellTexturesOffLooksLikeAnAltitudeDe
   gGlobeDrawState.textureFitFlag = true;
   const golden::SImage switchedOn = draw(texture);
   EXPECT_FALSE(reference.rgb == switchedOn.rgb) << "the cell texture is drawn near the eye";
+}
+
+int32_t gLightState = 1;
+int32_t lightStateNow() { return gLightState; }
+
+// The night texture is laid over the day texture, translucent, only out of
+// daylight and while bit 0x2 of useNightLights is set.
+TEST_F(TileGoldenTest, NightPass) {
+  gDrawPolygonByKind = tile_test::recordPolygon;
+  gGlobeHooks.lightState = lightStateNow;
+  const int32_t savedSetting = useNightLights;
+  struct Case {
+    int32_t lightState, setting;
+    size_t polygons;
+  };
+  for (const Case& c : {Case{2, 2, 2}, Case{2, 1, 1}, Case{1, 3, 1}, Case{0, 3, 2}}) {
+    tile_test::recorded().clear();
+    gLightState = c.lightState;
+    useNightLights = c.setting;
+    CGroundTile tile;
+    tile.Init(tile_test::tileInfo(kTileX, kTileZ, 0, 0, 0, 0));
+    tile.ComputeNormals();
+    tile.SetTexture("art\\ground.raw");
+    tile.SetNightTexture("art\\cell.raw");
+    tile.Draw(lookFromAbove(tile, 9000));
+    ASSERT_EQ(tile_test::recorded().size(), c.polygons) << c.lightState << " " << c.setting;
+    EXPECT_FALSE(tile_test::recorded()[0].blend);
+    if (c.polygons == 2) {
+      EXPECT_TRUE(tile_test::recorded()[1].blend);
+    }
+    EXPECT_EQ(gGlobeDrawState.lightLevel, 65535) << "the light level comes back after the night pass";
+  }
+  useNightLights = savedSetting;
+  gDrawPolygonByKind = drawPolygonByKind;
 }
 
 }  // namespace
