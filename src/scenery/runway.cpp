@@ -91,10 +91,10 @@ void CRunwayEndData::SetFromRecord(const uint8_t* block)
     displacedThreshold = recordInt32(block, kEndDisplacedThreshold);
     lightingFlags = 0;
     const struct { int32_t offset, bit; } kFlagBytes[] = {
-        {runway_record::kEndThresholdLights, ::kEndThresholdLights},
+        {kEndThresholdLightsByte, ::kEndThresholdLights},
         {kEndFlag4, 0x10},
-        {runway_record::kEndCenterlineLights, ::kEndCenterlineLights},
-        {runway_record::kEndTouchdownLights, ::kEndTouchdownLights},
+        {kEndCenterlineLightsByte, ::kEndCenterlineLights},
+        {kEndTouchdownLightsByte, ::kEndTouchdownLights},
         {kEndFlag5, 0x20},
         {kEndFlag6, 0x40},
     };
