@@ -50,15 +50,18 @@ bool isAirplane(const CWorldObject* object)
     return gAirplaneHooks.isAirplane && gAirplaneHooks.isAirplane(object);
 }
 
-// The world objects' view of the situation.
+// The situation whose registry world objects report to: the one alive
+// (whether or not it is published yet).
+CSituation* gHookedSituation = nullptr;
+
 void removeFromSituation(CWorldObject* object)
 {
-    if (gSituation) gSituation->RemoveWorldObject(object, false);
+    if (gHookedSituation) gHookedSituation->RemoveWorldObject(object, false);
 }
 
-bool detailLevelShown(int32_t level) { return !gSituation || gSituation->IsDetailLevelShown(level); }
+bool detailLevelShown(int32_t level) { return !gHookedSituation || gHookedSituation->IsDetailLevelShown(level); }
 
-double slewRotation() { return gSituation ? gSituation->GetSlewRotation() : 15.0; }
+double slewRotation() { return gHookedSituation ? gHookedSituation->GetSlewRotation() : 15.0; }
 
 } // namespace
 
@@ -125,6 +128,7 @@ CSituation::CSituation()
     mControlManager->AddDevice('keyb');
     mControlManager->SetActive(true);
     // World objects report to the situation from here on.
+    gHookedSituation = this;
     gWorldSituationHooks.removeWorldObject = &removeFromSituation;
     gWorldSituationHooks.isDetailLevelShown = &detailLevelShown;
     gWorldSituationHooks.getSlewRotation = &slewRotation;
@@ -249,7 +253,10 @@ CSituation::~CSituation()
     DestroyService(S::kGroundTypes);
     DestroyService(S::kMainWindow);
     if (gSituation == this) gSituation = nullptr;
-    gWorldSituationHooks = SWorldSituationHooks();
+    if (gHookedSituation == this) {
+        gHookedSituation = nullptr;
+        gWorldSituationHooks = SWorldSituationHooks();
+    }
     DestroyService(S::kMapViewer);
     DestroyService(S::kPhrases);
     delete mControlManager;

@@ -86,6 +86,9 @@ public:
     const CWorldObjectList& GetSimulatedObjects() const { return mSimulatedObjects; }
     const CWorldObjectList& GetAirplaneList() const { return mAirplanes; }
     virtual int32_t NextSerial();
+    // The last serial handed out (situation files keep it).
+    int32_t GetIdSerial() const { return mIdSerial; }
+    void SetIdSerial(int32_t serial) { mIdSerial = serial; }
     virtual void AssignIdWithParent(CModelObject* parent, CModelObject* object);
     virtual void AssignId(CModelObject* object);
     // Raises "Duplicate ID" on the first pair of model objects with equal ids.
