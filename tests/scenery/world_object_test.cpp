@@ -145,6 +145,24 @@ TEST(WorldObject, ItemsAreWrittenOnlyIntoSituationStreams)
     }
 }
 
+// Fuzz finding: a latitude text far past any real latitude was formatted
+// through an int conversion that overflowed when the object was written.
+TEST(WorldObject, AbsurdPositionsAreWrittenWithoutOverflow)
+{
+    const char* const inputs[] = {
+        "<bgno>\n<geop>\n45 30'1666666666666666666666666666666666666666666666666666\n10 0 0\n0\n<endo>\n",
+        "<bgno>\n<posi>\n1e30,1,2,0\n<endo>\n",
+        "<bgno>\n<posi>\n-1e30,1,2,0\n<endo>\n",
+        "<bgno>\n<posi>\nnan,1,2,0\n<endo>\n",
+    };
+    for (const char* input : inputs) {
+        CWorldObject object;
+        readObject(object, input, 'levl');
+        const std::string text = writeObject(object, 'levl');
+        EXPECT_NE(text.find("<geop>"), std::string::npos) << input;
+    }
+}
+
 TEST(WorldObject, CloneKeepsWordsAndPositionButNotSerialOrDetail)
 {
     CWorldObject object;
