@@ -1,7 +1,6 @@
 #include "scenery/model_object.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <new>

@@ -1,7 +1,6 @@
 #include "scenery/world_object.h"
 
 #include <cstdio>
-#include <new>
 #include <string>
 
 #include "foundation/keg_manager.h"
