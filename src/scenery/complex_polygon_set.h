@@ -72,6 +72,9 @@ public:
     // false (nothing added) when a polygon of fewer than `vertexLimit`
     // vertices intersects itself. The caller keeps the polygon.
     virtual bool AddPolygon(const CComplexPolygon& polygon, int32_t vertexLimit);
+    // AddPolygon of a copy made by this set's factory, so that the set holds
+    // only polygons of its own class whatever class the polygon is of.
+    bool AddPolygonOfOwnClass(const CComplexPolygon& polygon, int32_t vertexLimit);
     // Take the polygon out of the list (null when it is not there).
     virtual std::unique_ptr<CComplexPolygon> RemovePolygon(const CComplexPolygon* polygon);
     virtual std::unique_ptr<CComplexPolygon> RemovePolygonAt(int32_t index);

@@ -160,7 +160,7 @@ void CComplexPolygon::ClipToLine(int32_t kind, const SVector& P, const SVector& 
     if (transitions.count == 0) {
         if (!transitions.anyInside) return;
         ZAV_POLYGON_CHECK(vertexList.size() > 2, "vertexList.GetCount() > 2");
-        out.AddPolygon(*this, kCheckLimit);
+        out.AddPolygonOfOwnClass(*this, kCheckLimit);
         return;
     }
     std::unique_ptr<CComplexPolygonSet> scratch = out.NewPolygonSet();
@@ -252,6 +252,13 @@ void CComplexPolygonSet::ClipToRectangle(const SVector& min, const SVector& max,
     // The pieces show in the 3-D view while long clipping runs go on.
     gCurrentColour = -251;
     out.Draw();
+}
+
+bool CComplexPolygonSet::AddPolygonOfOwnClass(const CComplexPolygon& polygon, int32_t vertexLimit)
+{
+    std::unique_ptr<CComplexPolygon> copy = NewPolygon(this, polygon);
+    for (const SComplexVertex* vertex : polygon.GetVertices()) copy->AddVertex(*vertex);
+    return AddPolygon(*copy, vertexLimit);
 }
 
 void CComplexPolygonSet::TransferPolygonsTo(CComplexPolygonSet& out) const

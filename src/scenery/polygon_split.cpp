@@ -94,7 +94,7 @@ void CComplexPolygon::SplitIntoSmallConvex(CComplexPolygonSet& out, int32_t dept
         int32_t reflex = 0;
         if (polygon.IsConvex(reflex)) {
             if (n <= kSmallConvex) {
-                out.AddPolygon(polygon, kCheckLimit);
+                out.AddPolygonOfOwnClass(polygon, kCheckLimit);
                 return false;
             }
             level.first = out.NewPolygon(&out, polygon);
@@ -167,7 +167,7 @@ void CComplexPolygon::SplitIntoTriangles(CComplexPolygonSet& out) const
     while (true) {
         const int32_t n = current->GetVertexCount();
         if (n == 3) {
-            out.AddPolygon(*current, kCheckLimit);
+            out.AddPolygonOfOwnClass(*current, kCheckLimit);
             return;
         }
         ZAV_POLYGON_CHECK(n > 3, "0");
