@@ -24,19 +24,6 @@ using polygon_test::raisedMessage;
 
 constexpr int32_t kRecord = 7;
 
-// Set-level rectangle clipping draws its result in the 3-D view; no frame is
-// mapped here, so the screen lines go nowhere.
-class ScreenLinesIgnored {
-public:
-    ScreenLinesIgnored() { gScreenPrimitives.line = [](int32_t, int32_t, int32_t, int32_t) {}; }
-    ~ScreenLinesIgnored() { gScreenPrimitives.line = previous_; }
-    ScreenLinesIgnored(const ScreenLinesIgnored&) = delete;
-    ScreenLinesIgnored& operator=(const ScreenLinesIgnored&) = delete;
-
-private:
-    void (*previous_)(int32_t, int32_t, int32_t, int32_t) = gScreenPrimitives.line;
-};
-
 Points square(double x0, double z0, double x1, double z1) { return {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}}; }
 
 double totalArea(const CComplexPolygonSet& set)

@@ -5,6 +5,7 @@
 // tolerance is tiny, so that pieces keep their exact corners.
 #include <memory>
 
+#include "render/frame_bridge.h"
 #include "scenery/complex_polygon_set.h"
 
 class CTaggedPolygon : public CComplexPolygon {
@@ -47,3 +48,16 @@ inline ::testing::AssertionResult allTagged(const CComplexPolygonSet& set, int32
     }
     return ::testing::AssertionSuccess();
 }
+
+// Set-level rectangle clipping draws its result in the 3-D view; no frame is
+// mapped here, so the screen lines go nowhere.
+class ScreenLinesIgnored {
+public:
+    ScreenLinesIgnored() { gScreenPrimitives.line = [](int32_t, int32_t, int32_t, int32_t) {}; }
+    ~ScreenLinesIgnored() { gScreenPrimitives.line = previous_; }
+    ScreenLinesIgnored(const ScreenLinesIgnored&) = delete;
+    ScreenLinesIgnored& operator=(const ScreenLinesIgnored&) = delete;
+
+private:
+    void (*previous_)(int32_t, int32_t, int32_t, int32_t) = gScreenPrimitives.line;
+};
