@@ -10,6 +10,13 @@
 
 class CComplexPolygon;
 
+// Where SplitIntoSmallConvex leaves the polygons of a failed split for
+// inspection ("stack%d.mdl", "order.mdl", "broke.mdl" and the like): by
+// default the polygon's SaveAsModel into the folder "models"; null keeps
+// nothing (batch runs that must not write).
+using ConvexSplitSaver = void (*)(CComplexPolygon& polygon, const char* name);
+extern ConvexSplitSaver gConvexSplitSaver;
+
 // Line kinds; "inside" is the side whose pieces are kept.
 enum EClipLine : int32_t {
     kClipBelowZ = 0,        // z <= Z

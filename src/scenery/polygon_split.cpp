@@ -11,8 +11,16 @@
 #include "scenery/complex_polygon_set.h"
 #include "scenery/planar_predicates.h"
 #include "scenery/polygon_check.h"
+#include "scenery/polygon_clip.h"
+
+ConvexSplitSaver gConvexSplitSaver = [](CComplexPolygon& polygon, const char* name) { polygon.SaveAsModel(name); };
 
 namespace {
+
+void saveForInspection(CComplexPolygon& polygon, const char* name)
+{
+    if (gConvexSplitSaver) gConvexSplitSaver(polygon, name);
+}
 
 // Pieces of this many vertices or more are added without the quadratic
 // self-intersection test.
@@ -112,14 +120,14 @@ void CComplexPolygon::SplitIntoSmallConvex(CComplexPolygonSet& out, int32_t dept
                 const bool firstCcw = level.first->GetOrientation() == 1;
                 const bool secondCcw = level.second->GetOrientation() == 1;
                 if (firstCcw && secondCcw) return true;
-                polygon.SaveAsModel("order.mdl");
-                level.first->SaveAsModel("order1.mdl");
-                level.second->SaveAsModel("order2.mdl");
+                saveForInspection(polygon, "order.mdl");
+                saveForInspection(*level.first, "order1.mdl");
+                saveForInspection(*level.second, "order2.mdl");
                 if (!firstCcw) VRK_RAISE("bad vertex order1.  wrote order.mdl order1.mdl order2.mdl", gMsgInternalError);
                 VRK_RAISE("bad vertex order2.  wrote order.mdl order1.mdl order2.mdl", gMsgInternalError);
             }
         }
-        polygon.SaveAsModel("broke.mdl");
+        saveForInspection(polygon, "broke.mdl");
         VRK_RAISE("Wrote broke.mdl as bad case", gMsgInternalError);
     };
 
@@ -149,7 +157,7 @@ void CComplexPolygon::SplitIntoSmallConvex(CComplexPolygonSet& out, int32_t dept
             char name[32];
             std::snprintf(name, sizeof name, "stack%d.mdl", it->depth);
             try {
-                it->polygon->SaveAsModel(name);
+                saveForInspection(*it->polygon, name);
             } catch (...) {
                 failure = std::current_exception();
             }
