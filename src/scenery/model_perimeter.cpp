@@ -19,6 +19,7 @@
 #include "render/span_fill.h"
 #include "scenery/model_text.h"
 #include "scenery/planar_predicates.h"
+#include "scenery/polygon_check.h"
 #include "scenery/whole_file.h"
 
 CShapeWorkModel* gShapeWorkModel = nullptr;
@@ -53,7 +54,7 @@ void checkFaceIndices(CShapeWorkModel& model)
     const auto count = static_cast<int32_t>(model.Vertices().size());
     for (const SShapeFace& face : model.Faces())
         for (int32_t index : face.vertices)
-            if (index < 0 || index >= count) VRK_RAISE("Face vertex index out of range", gMsgInternalError);
+            if (index < 0 || index >= count) ZAV_GEOMETRY_RAISE("Face vertex index out of range");
 }
 
 class CPerimeterTrace {
@@ -93,7 +94,7 @@ void CPerimeterTrace::BuildEdges()
     for (size_t f = 0; f < mModel.Faces().size(); ++f) {
         const std::vector<int32_t>& face = mModel.Faces()[f].vertices;
         for (size_t k = 0; k < face.size(); ++k) {
-            if (mEdges.size() == kPerimeterMaxEdges) VRK_RAISE("Too many edges", gMsgInternalError);
+            if (mEdges.size() == kPerimeterMaxEdges) ZAV_GEOMETRY_RAISE("Too many edges");
             mEdges.push_back({static_cast<int32_t>(f), face[k], face[(k + 1) % face.size()]});
         }
     }
@@ -131,7 +132,7 @@ void CPerimeterTrace::SortEdges()
 
 void CPerimeterTrace::AddPoint(const SShapeVertex& point)
 {
-    if (mOutline.size() == kPerimeterMaxPoints) VRK_RAISE("max output verteces exceeded", gMsgInternalError);
+    if (mOutline.size() == kPerimeterMaxPoints) ZAV_GEOMETRY_RAISE("max output verteces exceeded");
     mOutline.push_back(point);
     if (!mDisplay) return;
     Draw();
@@ -221,7 +222,7 @@ bool CPerimeterTrace::Run()
             mEdge = LeastTurnFrom(mCurrentVertex, from);
             // Every face is closed, so only a broken face table leaves a
             // vertex with no way on.
-            if (mEdge < 0) VRK_RAISE("Perimeter trace found no edge leaving a vertex", gMsgInternalError);
+            if (mEdge < 0) ZAV_GEOMETRY_RAISE("Perimeter trace found no edge leaving a vertex");
         }
         AddPoint(mCurrent);
         if (mCurrent.x == mStart.x && mCurrent.z == mStart.z) break;
@@ -325,6 +326,6 @@ int savePerimeter(const char* fileName, int display)
     appendModelLine(text, "%d\n", 0);
     appendModelLine(text, "%d\n", 0);
     if (!platform::replaceFileContents(platform::resolvePath(fileName), withCrLf(text)))
-        VRK_RAISE("Can't open file for saving", gMsgInternalError);
+        ZAV_GEOMETRY_RAISE("Can't open file for saving");
     return 0;
 }

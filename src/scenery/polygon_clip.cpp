@@ -114,7 +114,7 @@ int32_t classifyEdge(int32_t kind, const SVector& a, const SVector& b, const SVe
         crossing.x = 0.0;
         return code;
     }
-    default: VRK_RAISE_F(gMsgInternalError, "classifyEdge - unknown clip line kind %d", kind);
+    default: ZAV_GEOMETRY_RAISE("classifyEdge - unknown clip line kind");
     }
 }
 

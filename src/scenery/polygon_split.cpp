@@ -97,8 +97,8 @@ void CComplexPolygon::SplitIntoSmallConvex(CComplexPolygonSet& out, int32_t dept
     auto split = [&out](SLevel& level) -> bool {
         CComplexPolygon& polygon = *level.polygon;
         const int32_t n = polygon.GetVertexCount();
-        if (n < 3) VRK_RAISE("Can't split degenerate polygon", gMsgInternalError);
-        if (polygon.GetOrientation() != 1) VRK_RAISE("Polygon does not go counter clockwise", gMsgInternalError);
+        if (n < 3) ZAV_GEOMETRY_RAISE("Can't split degenerate polygon");
+        if (polygon.GetOrientation() != 1) ZAV_GEOMETRY_RAISE("Polygon does not go counter clockwise");
         int32_t reflex = 0;
         if (polygon.IsConvex(reflex)) {
             if (n <= kSmallConvex) {
@@ -123,12 +123,12 @@ void CComplexPolygon::SplitIntoSmallConvex(CComplexPolygonSet& out, int32_t dept
                 saveForInspection(polygon, "order.mdl");
                 saveForInspection(*level.first, "order1.mdl");
                 saveForInspection(*level.second, "order2.mdl");
-                if (!firstCcw) VRK_RAISE("bad vertex order1.  wrote order.mdl order1.mdl order2.mdl", gMsgInternalError);
-                VRK_RAISE("bad vertex order2.  wrote order.mdl order1.mdl order2.mdl", gMsgInternalError);
+                if (!firstCcw) ZAV_GEOMETRY_RAISE("bad vertex order1.  wrote order.mdl order1.mdl order2.mdl");
+                ZAV_GEOMETRY_RAISE("bad vertex order2.  wrote order.mdl order1.mdl order2.mdl");
             }
         }
         saveForInspection(polygon, "broke.mdl");
-        VRK_RAISE("Wrote broke.mdl as bad case", gMsgInternalError);
+        ZAV_GEOMETRY_RAISE("Wrote broke.mdl as bad case");
     };
 
     try {

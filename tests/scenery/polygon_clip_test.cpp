@@ -386,6 +386,15 @@ TEST_F(PolygonSplit, ClockwiseSquareIsRefusedAndSaved)
               "Polygon does not go counter clockwise");
     EXPECT_TRUE(std::filesystem::exists(folder_.path() / "models" / "stack0.mdl"));
     EXPECT_EQ(out.GetPolygonCount(), 0);
+    // Saving it turned the square round; a second one shows where the raise comes from.
+    addOutline(set, clockwise, kRecord);
+    try {
+        set.GetPolygon(1)->SplitIntoSmallConvex(out, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const VRK_BasicException& e) {
+        EXPECT_STREQ(e.getFile(), "core/compgeom");
+        EXPECT_STREQ(e.getUserMessageText(), "An internal error has occurred.");
+    }
 }
 
 TEST_F(PolygonSplit, SavedLevelIsNamedByItsDepth)
