@@ -55,10 +55,9 @@ bool CUIDialogGroupMaker::MakeGroup(uint32_t tag, uint32_t kind, bool, intptr_t)
     if (kind != 'dlog' || !gUIController) return false;
     auto* dialog = dynamic_cast<CUIModalDialog*>(gUIController->FindGroup(tag));
     if (!dialog) return false;
+    // Up while it runs; its owner outlives the run.
     gUIController->SetGroupVisible(dialog, true);
     dialog->RunStandIn();
-    // The dialog may have been deleted by its own run only through its
-    // owner, which outlives this call; it is up no longer.
     gUIController->SetGroupVisible(dialog, false);
     return true;
 }

@@ -360,7 +360,7 @@ bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
             if (gSimulationRunning && gFrameTime != 0) return false;
             // Otherwise the screen saver may start: a full-screen game mode
             // gives the display back first.
-            if (gVideoManager && gVideoManager->isFullScreen()) leaveGameModeForDialog();
+            if (gDirectDrawInUse || (gVideoManager && gVideoManager->isFullScreen())) leaveGameModeForDialog();
         }
         return false;
     default:

@@ -12,6 +12,7 @@
 
 #include "foundation/app_hooks.h"
 #include "platform/message_box.h"
+#include "platform/video_window.h"
 #include "render/console_input.h"
 #include "render/renderer_library.h"
 #include "render/video_manager.h"
@@ -333,6 +334,26 @@ TEST_F(ControllerTest, ChooseModeLockAndFullScreen)
     controller.SetActive(false);
     EXPECT_EQ(mManager->currentMode(), controller.GetFullScreenMode());
 
+    gamePIXX = savedX;
+    gamePIXY = savedY;
+    gameBitsPerPixel = savedBits;
+}
+
+TEST_F(ControllerTest, TheScreenSaverRequestLeavesFullScreen)
+{
+    const int32_t savedX = gamePIXX, savedY = gamePIXY, savedBits = gameBitsPerPixel;
+    gamePIXX = 800;
+    gamePIXY = 600;
+    gameBitsPerPixel = 16;
+    CUIController controller;
+    controller.ChooseModes(false);
+    controller.SelectMode(controller.GetFullScreenMode());
+    CVRKApp app;
+    platform::SWindowMessage message;
+    message.message = platform::WM_SYSCOMMAND;
+    message.wParam = platform::SC_SCREENSAVE;
+    EXPECT_FALSE(app.PreTranslateMessage(message));
+    EXPECT_EQ(mManager->currentMode(), controller.GetWindowedMode());
     gamePIXX = savedX;
     gamePIXY = savedY;
     gameBitsPerPixel = savedBits;
