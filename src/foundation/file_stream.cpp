@@ -275,10 +275,38 @@ int CFileStream::WriteBytes(const void* bytes, int32_t count)
 int CFileStream::WriteLine(const char* line)
 {
     if (!mFile) return 0;
+    size_t length = strnlen(line, kMaxWrittenLine);
+    // Most lines go straight into the block in one pass: the indentation,
+    // the line with each LF written as CRLF in text mode, and its end.
+    const size_t tabs = static_cast<size_t>(IndentTabs());
+    if (mBlockUse == EBlock::kWriting && kBlockSize - mAt >= tabs + 2 * (length + 1)) {
+        char* const start = mBlock.get() + mAt;
+        char* out = start;
+        std::memset(out, '\t', tabs);
+        out += tabs;
+        if (mTextWrites && std::memchr(line, '\n', length)) {
+            for (size_t i = 0; i < length; ++i) {
+                if (line[i] == '\n') *out++ = '\r';
+                *out++ = line[i];
+            }
+        } else {
+            std::memcpy(out, line, length);
+            out += length;
+        }
+        if (!IsText()) {
+            *out++ = '\0';
+        } else {
+            if (mTextWrites) *out++ = '\r';
+            *out++ = '\n';
+        }
+        const size_t written = static_cast<size_t>(out - start);
+        mAt += written;
+        mPosition += static_cast<int32_t>(written);
+        return 1;
+    }
     // The line and its end (LF in text, NUL in binary) in one write, so that
     // WriteBytes indents it once.
     char text[kLineBufferSize];
-    size_t length = strnlen(line, kMaxWrittenLine);
     std::memcpy(text, line, length);
     text[length] = IsText() ? '\n' : '\0';
     return WriteBytes(text, static_cast<int32_t>(length + 1));
@@ -338,19 +366,57 @@ int CFileStream::ReadLine(char* buffer, int capacity)
         // including the line feed.
         int32_t limit = stream_line::lineLimit(kTextFileLineLimit, capacity);
         if (limit > left) limit = left;
+        // Most often the whole line is in the block already: it is cut out
+        // there and copied once, into the caller's buffer.
+        if (mAt == mEnd) Fill();
+        if (mAt < mEnd) {
+            const char* from = mBlock.get() + mAt;
+            size_t scan = mEnd - mAt < static_cast<size_t>(limit) ? mEnd - mAt : static_cast<size_t>(limit);
+            const char* lineFeed = static_cast<const char*>(std::memchr(from, '\n', scan));
+            if (lineFeed) {
+                const size_t taken = static_cast<size_t>(lineFeed - from) + 1;
+                mAt += taken;
+                mPosition += static_cast<int32_t>(taken);
+                const char* nul = static_cast<const char*>(std::memchr(from, '\0', taken));
+                size_t kept = nul ? static_cast<size_t>(nul - from) : taken - 1;
+                const char* text = from;
+                if (kept > 0 && from[kept - 1] == '\r' && !std::memchr(from, '\r', kept - 1)) {
+                    --kept;
+                } else if (std::memchr(from, '\r', kept)) {
+                    size_t j = 0;
+                    for (size_t i = 0; i < kept; ++i) {
+                        if (from[i] != '\r') line[j++] = from[i];
+                    }
+                    kept = j;
+                    text = line;
+                }
+                size_t tabs = 0;
+                while (tabs < kept && text[tabs] == '\t') ++tabs;
+                stream_line::copyOut(text + tabs, static_cast<int32_t>(kept - tabs), buffer, capacity);
+                return 1;
+            }
+        }
         int32_t taken = 0;
         bool ended = false;
+        // Lines are short: one pass over the bytes copies them and finds the
+        // line feed, cheaper than a call per search.
         while (taken < limit && !ended) {
             if (mAt == mEnd && !Fill()) break;
             size_t room = static_cast<size_t>(limit - taken);
             size_t avail = mEnd - mAt < room ? mEnd - mAt : room;
             const char* from = mBlock.get() + mAt;
-            const char* lineFeed = static_cast<const char*>(std::memchr(from, '\n', avail));
-            size_t take = lineFeed ? static_cast<size_t>(lineFeed - from) + 1 : avail;
-            std::memcpy(line + taken, from, take);
-            mAt += take;
-            taken += static_cast<int32_t>(take);
-            ended = lineFeed != nullptr;
+            char* to = line + taken;
+            size_t k = 0;
+            while (k < avail) {
+                char c = from[k++];
+                *to++ = c;
+                if (c == '\n') {
+                    ended = true;
+                    break;
+                }
+            }
+            mAt += k;
+            taken += static_cast<int32_t>(k);
         }
         if (taken == 0) return 0;
         // The position counts every byte taken from the file; a NUL byte
@@ -358,15 +424,14 @@ int CFileStream::ReadLine(char* buffer, int capacity)
         mPosition += taken;
         // Carriage returns and the line feed go, every other byte stays; then
         // the leading tabs.
-        size_t kept = strnlen(line, static_cast<size_t>(taken));
+        size_t kept = 0;
+        while (kept < static_cast<size_t>(taken) && line[kept] != '\0') ++kept;
         if (kept > 0 && line[kept - 1] == '\n') --kept;
-        if (std::memchr(line, '\r', kept)) {
-            size_t j = 0;
-            for (size_t i = 0; i < kept; ++i) {
-                if (line[i] != '\r') line[j++] = line[i];
-            }
-            kept = j;
+        size_t j = 0;
+        for (size_t i = 0; i < kept; ++i) {
+            if (line[i] != '\r') line[j++] = line[i];
         }
+        kept = j;
         size_t tabs = 0;
         while (tabs < kept && line[tabs] == '\t') ++tabs;
         stream_line::copyOut(line + tabs, static_cast<int32_t>(kept - tabs), buffer, capacity);
