@@ -1,5 +1,7 @@
 #include "shell/vrk_app.h"
 
+#include "foundation/deferred_task.h"
+
 #include "foundation/app_hooks.h"
 #include "foundation/flight_keg.h"
 #include "foundation/keg_manager.h"
@@ -273,6 +275,9 @@ int CVRKApp::Run()
 
 void CVRKApp::RunFrame()
 {
+    // Deferred work (events to record and expire, timed tasks) runs once a
+    // frame, before the frame is drawn.
+    if (gDeferredTaskManager) gDeferredTaskManager->Update();
     // Windowed, the frame is drawn into the frame memory and the idle step
     // shows it. A full-screen mode draws into the locked back buffer of its
     // flip chain and flips it; the window's own frame is not shown then.
