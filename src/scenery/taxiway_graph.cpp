@@ -184,12 +184,14 @@ void CTaxiwayGraph::CopyFrom(const CTaxiwayGraph& g)
         node->colour = source->colour;
         nodeList.push_back(node);
     }
+    // Ends resolved by position in the node list: a search by location would
+    // take the wrong node, or drop the edge, where nodes lie closer than its
+    // tolerance.
     for (const CTaxiwayEdge* source : g.edgeList) {
-        CTaxiwayNode* node = FindNodeNear(source->node1->loc, 0.001);
-        CTaxiwayNode* node2 = FindNodeNear(source->node2->loc, 0.001);
+        CTaxiwayNode* node = nodeList[static_cast<size_t>(g.IndexOfNode(source->node1))];
+        CTaxiwayNode* node2 = nodeList[static_cast<size_t>(g.IndexOfNode(source->node2))];
         VRK_ASSERT(node != NULL);
         VRK_ASSERT(node2 != NULL);
-        if (node == node2) continue;
         CTaxiwayEdge* edge = AddEdge(node, node2, source->thickness, source->type);
         if (edge) edge->noPolygon = source->noPolygon;
     }

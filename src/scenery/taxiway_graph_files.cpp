@@ -136,9 +136,9 @@ void CTaxiwayGraph::Save(const char* fileName)
         WriteObject(stream);
     }
     const bool written = std::fclose(memory) == 0;
-    std::string bytes(buffer ? buffer : "", buffer ? size : 0);
+    // The text stream ends its lines with CR LF itself.
+    const std::string bytes(buffer ? buffer : "", buffer ? size : 0);
     std::free(buffer);
-    if (text) bytes = withCrLf(bytes);
     if (!written || !writeWholeFile("data", fileName, bytes))
         VRK_RAISE_F(gMsgInternalError, "Could not save file .\\data\\%s", fileName);
 }
