@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "foundation/tagged_stream.h"
 #include "foundation/vrk_exception.h"
@@ -184,12 +185,14 @@ void CTaxiwayGraph::CopyFrom(const CTaxiwayGraph& g)
         node->colour = source->colour;
         nodeList.push_back(node);
     }
-    // Ends resolved by position in the node list: a search by location would
-    // take the wrong node, or drop the edge, where nodes lie closer than its
-    // tolerance.
+    // Ends resolved through the copy made of each node: a search by location
+    // would take the wrong node, or drop the edge, where nodes lie closer
+    // than its tolerance.
+    std::unordered_map<const CTaxiwayNode*, CTaxiwayNode*> copyOf;
+    for (size_t i = 0; i < nodeList.size(); ++i) copyOf[g.nodeList[i]] = nodeList[i];
     for (const CTaxiwayEdge* source : g.edgeList) {
-        CTaxiwayNode* node = nodeList[static_cast<size_t>(g.IndexOfNode(source->node1))];
-        CTaxiwayNode* node2 = nodeList[static_cast<size_t>(g.IndexOfNode(source->node2))];
+        CTaxiwayNode* node = copyOf[source->node1];
+        CTaxiwayNode* node2 = copyOf[source->node2];
         VRK_ASSERT(node != NULL);
         VRK_ASSERT(node2 != NULL);
         CTaxiwayEdge* edge = AddEdge(node, node2, source->thickness, source->type);
