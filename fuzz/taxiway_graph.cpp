@@ -3,52 +3,25 @@
 // routed over, copied and written again, so that the invariants the reader
 // promises face the code that relies on them. The only failure a reader may
 // report is the engine's exception.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/counting_stream.h"
 #include "foundation/vrk_exception.h"
 #include "scenery/taxiway_graph.h"
-
-namespace {
-
-// A scratch folder for the input; the graph reader gets an absolute name
-// with backslashes where it would otherwise look below "data".
-struct SScratch {
-    std::string folder;
-    SScratch()
-    {
-        char pattern[] = "/tmp/zav-fuzz-taxiway-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        folder = pattern;
-    }
-    std::string path(const char* name) const { return folder + "/" + name; }
-    std::string dataName(const char* name) const
-    {
-        std::string text = path(name);
-        for (char& c : text)
-            if (c == '/') c = '\\';
-        return text;
-    }
-};
-
-}  // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SScratch scratch;
+    static SScratch scratch("taxiway");
     if (size < 1 || size > 1 << 16) return 0;
     const char* name = data[0] % 2 ? "input.gph" : "input.bgr";
     ++data;
     --size;
-    std::ofstream(scratch.path(name), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    writeFile(scratch.path(name), data, size);
     try {
         CTaxiwayGraph graph;
         graph.Load(scratch.dataName(name).c_str());

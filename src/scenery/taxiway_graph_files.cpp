@@ -32,18 +32,6 @@ EGraphForm formOf(const char* name)
     VRK_RAISE("unrecognized extension", gMsgInternalError);
 }
 
-// Names the file being read for content errors while it is read.
-class CSourceNameScope {
-public:
-    CSourceNameScope(std::string& slot, std::string name) : mSlot(slot) { mSlot = std::move(name); }
-    ~CSourceNameScope() { mSlot.clear(); }
-    CSourceNameScope(const CSourceNameScope&) = delete;
-    CSourceNameScope& operator=(const CSourceNameScope&) = delete;
-
-private:
-    std::string& mSlot;
-};
-
 bool finite(const SVector& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -126,20 +114,7 @@ void CTaxiwayGraph::Save(const char* fileName)
 {
     const EGraphForm form = formOf(fileName);
     const bool text = form == EGraphForm::text;
-    // Written into memory first; the file is replaced whole.
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&buffer, &size);
-    if (!memory) VRK_RAISE_F(gMsgInternalError, "Could not save file .\\data\\%s", fileName);
-    {
-        CFileStream stream(memory, STag('grph'), text, text ? kTextStream : kBinaryStream);
-        WriteObject(stream);
-    }
-    const bool written = std::fclose(memory) == 0;
-    // The text stream ends its lines with CR LF itself.
-    const std::string bytes(buffer ? buffer : "", buffer ? size : 0);
-    std::free(buffer);
-    if (!written || !writeWholeFile("data", fileName, bytes))
+    if (!writeObjectFile("data", fileName, *this, STag('grph'), text, text ? kTextStream : kBinaryStream))
         VRK_RAISE_F(gMsgInternalError, "Could not save file .\\data\\%s", fileName);
 }
 

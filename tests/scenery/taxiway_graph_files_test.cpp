@@ -3,31 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
-#include "platform/assertion.h"
 #include "scenery/polygon_test_support.h"
 #include "scenery/taxiway_graph.h"
 #include "support/temp_folder.h"
+#include "support/throwing_assertions.h"
 
 namespace {
 
 using polygon_test::raisedMessage;
 
-void throwFailure(const char* expression, const char*, int)
-{
-    throw std::runtime_error(expression);
-}
-
 class TaxiwayGraphFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        previous_ = platform::setAssertionHandler(&throwFailure);
-        std::filesystem::create_directory("data");
-    }
-    void TearDown() override { platform::setAssertionHandler(previous_); }
+    void SetUp() override { std::filesystem::create_directory("data"); }
 
     // Two nodes and an edge between them, written as text.
     std::string twoNodeText()
@@ -50,7 +39,7 @@ protected:
 
     test_support::TempFolder folder;
     test_support::CurrentFolder inside{folder.path()};
-    platform::AssertionHandler previous_ = nullptr;
+    test_support::ThrowingAssertions assertions;
 };
 
 TEST_F(TaxiwayGraphFiles, NamesNeedAKnownExtension)

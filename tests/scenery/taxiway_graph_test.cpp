@@ -3,34 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/assertion.h"
 #include "scenery/polygon_test_support.h"
 #include "scenery/taxiway_graph.h"
 #include "support/temp_folder.h"
+#include "support/throwing_assertions.h"
 
 namespace {
 
 using polygon_test::raisedMessage;
 
-struct AssertionFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void throwFailure(const char* expression, const char*, int)
-{
-    throw AssertionFailure(expression);
-}
-
 // Internal checks throw, so a broken invariant fails the test instead of
 // ending the program.
 class TaxiwayGraph : public ::testing::Test {
 protected:
-    void SetUp() override { previous_ = platform::setAssertionHandler(&throwFailure); }
-    void TearDown() override { platform::setAssertionHandler(previous_); }
 
     CTaxiwayNode* node(double x, double z) { return graph.FindOrAddNode(SVector(x, 0.0, z)); }
     CTaxiwayEdge* edge(CTaxiwayNode* a, CTaxiwayNode* b, int32_t type = kTaxiwayEdgeTaxiway, float width = 75.0f)
@@ -47,8 +35,8 @@ protected:
         return true;
     }
 
+    test_support::ThrowingAssertions assertions;
     CTaxiwayGraph graph;
-    platform::AssertionHandler previous_ = nullptr;
 };
 
 std::vector<CTaxiwayNode*> routeNodes(const CTaxiwayWaypointList& waypoints)
