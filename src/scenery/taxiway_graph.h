@@ -129,6 +129,9 @@ public:
 // Installs the source (null: none); returns the one it replaces.
 CTaxiwayAirportSource* setTaxiwayAirportSource(CTaxiwayAirportSource* source);
 
+class CTaxiwayPolygonSet;
+class CTaxiwayLightList;
+
 class CTaxiwayGraph : public CStreamableObject {
 public:
     static constexpr int kMaxRunways = 10;
@@ -221,6 +224,10 @@ public:
     CTaxiwayNode* PickNode(int32_t screenX, int32_t screenY) const;
     CTaxiwayEdge* PickEdge(int32_t screenX, int32_t screenY) const;
     void DrawMap(const CTaxiwayNode* selectedNode = nullptr, const CTaxiwayEdge* selectedEdge = nullptr) const;
+
+    // Surfaces: parts bits 1 pavement, 2 edge markings, 4 centrelines, 8 lights.
+    void BuildSurfaces(CTaxiwayPolygonSet& polygons, CTaxiwayLightList& lights, int32_t parts);
+    bool LeadLineAllowed(const CTaxiwayNode* node, const CTaxiwayEdge* edge) const;
 
     const std::vector<CTaxiwayNode*>& GetNodes() const { return nodeList; }
     const std::vector<CTaxiwayEdge*>& GetEdges() const { return edgeList; }
