@@ -2,6 +2,8 @@
 
 #include "casklook/audit_model.h"
 #include "casklook/error_report.h"
+#include "casklook/viewer_dialogs.h"
+#include "casklook/viewer_paint.h"
 #include "platform/message_box.h"
 #include "platform/quit_signal.h"
 #include "render/console_font.h"
@@ -20,11 +22,11 @@ using platform::SRect;
 constexpr int kDialogWidth = 370;
 constexpr int kDialogHeight = 294;
 
-constexpr uint32_t kFace = 0xC0C0C0;
-constexpr uint32_t kWindow = 0xFFFFFF;
-constexpr uint32_t kText = 0x000000;
-constexpr uint32_t kGrey = 0x808080;
-constexpr uint32_t kHighlight = 0x000080;
+constexpr uint32_t kFace = kFaceColour;
+constexpr uint32_t kWindow = kWindowColour;
+constexpr uint32_t kText = kTextColour;
+constexpr uint32_t kGrey = kGreyColour;
+constexpr uint32_t kHighlight = kHighlightColour;
 constexpr int kHeaderHeight = 15;
 constexpr int kMenuLine = 13;
 constexpr int kMenuSeparator = 5;
@@ -40,69 +42,9 @@ SRect dialogRect(int left, int top, int right, int bottom)
             kMenuBarHeight + dialogUnitsY(bottom)};
 }
 
-// The menu text as it shows: without '&', the key after a gap.
-std::string shownText(const char* text, std::string* key)
-{
-    std::string shown;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '&') continue;
-        if (*p == '\t') {
-            if (key) *key = p + 1;
-            break;
-        }
-        shown += *p;
-    }
-    return shown;
-}
-
-class CPainter {
-public:
-    explicit CPainter(platform::FrameMemory& frame) : mFrame(frame) {}
-
-    void fill(const SRect& r, uint32_t colour)
-    {
-        for (int y = std::max(0, r.top); y < std::min(mFrame.height(), r.bottom); ++y)
-            for (int x = std::max(0, r.left); x < std::min(mFrame.width(), r.right); ++x) pixel(x, y) = colour;
-    }
-    void frame(const SRect& r, uint32_t colour)
-    {
-        fill({r.left, r.top, r.right, r.top + 1}, colour);
-        fill({r.left, r.bottom - 1, r.right, r.bottom}, colour);
-        fill({r.left, r.top, r.left + 1, r.bottom}, colour);
-        fill({r.right - 1, r.top, r.right, r.bottom}, colour);
-    }
-    // Console-font text, clipped to `clip`; returns the x after it.
-    int text(const std::string& text, int x, int y, uint32_t colour, const SRect& clip)
-    {
-        for (unsigned char c : text) {
-            const uint8_t* glyph = c >= 32 && c < 128 ? consoleGlyphRecord(c) : nullptr;
-            if (!glyph) continue;
-            const int width = glyph[0];
-            for (int row = 0; row < kConsoleGlyphRows; ++row)
-                for (int column = 0; column < width; ++column) {
-                    const int px = x + column;
-                    const int py = y + row;
-                    if (glyph[1 + row * width + column] == 0) continue;
-                    if (px < clip.left || px >= clip.right || py < clip.top || py >= clip.bottom) continue;
-                    if (px < 0 || py < 0 || px >= mFrame.width() || py >= mFrame.height()) continue;
-                    pixel(px, py) = colour;
-                }
-            x += width + 1;
-        }
-        return x;
-    }
-
-private:
-    uint32_t& pixel(int x, int y)
-    {
-        return reinterpret_cast<uint32_t*>(mFrame.pixels() + static_cast<size_t>(y) * mFrame.pitch())[x];
-    }
-    platform::FrameMemory& mFrame;
-};
-
 int textWidth(const std::string& text)
 {
-    return getEngineTextWidth(text.c_str());
+    return consoleTextWidth(text);
 }
 
 }  // namespace
@@ -138,6 +80,25 @@ CKegViewerWindow::CKegViewerWindow()
     : mFolders(userDesktopFolders()), mProgramPath(programPath("casklook"))
 {
     mModel.setShellOpen([this](const std::string& path, std::string& reason) { return mOpener.open(path, reason); });
+    mDestinationPrompt = [this](std::string& folder, bool& recreate) {
+        CExtractDlg dialog(folder, recreate);
+        if (runModal(dialog) != IDOK) return false;
+        folder = dialog.folder;
+        recreate = dialog.recreateFolders;
+        return true;
+    };
+    mOpenPrompt = [this](std::string& path, int& filterIndex) {
+        COpenFileDlg dialog(mOpenFolder, filterIndex);
+        const bool chosen = runModal(dialog) == IDOK;
+        filterIndex = dialog.filterIndex();
+        mOpenFolder = dialog.folder();
+        path = dialog.path();
+        return chosen;
+    };
+    mAuditTrailShow = [this](const CKegFile& archive) {
+        CAuditTrailDlg dialog(archive);
+        runModal(dialog);
+    };
 }
 
 CKegViewerWindow::~CKegViewerWindow()
@@ -200,10 +161,9 @@ bool CKegViewerWindow::command(int id)
     case ID_FILE_OPEN: {
         std::string path;
         int index = mOpenFilterIndex;
-        if (mOpenPrompt && mOpenPrompt(path, index)) {
-            mOpenFilterIndex = index;
-            mModel.openArchive(path);
-        }
+        const bool chosen = mOpenPrompt && mOpenPrompt(path, index);
+        mOpenFilterIndex = index;
+        if (chosen) mModel.openArchive(path);
         break;
     }
     case ID_FILE_CLOSE: mModel.closeArchive(); break;
@@ -224,7 +184,11 @@ bool CKegViewerWindow::command(int id)
         if (mAuditTrailShow) mAuditTrailShow(mModel.archive());
         break;
     case ID_TOOLS_REGISTER: registerCommand(); break;
-    case ID_APP_ABOUT: platform::showMessageBox("About casklook", "VRK casklook Version 1.0"); break;
+    case ID_APP_ABOUT: {
+        CAboutDlg about;
+        runModal(about);
+        break;
+    }
     default: return false;
     }
     setTitle(mModel.caption());
@@ -522,7 +486,66 @@ void CKegViewerWindow::paint()
             }
         }
     }
+    if (mModal) mModal->paint(painter);
     present(mFrame);
+}
+
+int CKegViewerWindow::runModal(CViewerForm& form)
+{
+    CViewerForm* const outer = mModal;
+    mModal = &form;
+    form.placeOver(mClientWidth, mClientHeight);
+    mOpenMenu = -1;
+    while (!form.ended()) {
+        if (mClosed || !exists()) {
+            form.end(IDCANCEL);
+            break;
+        }
+        platform::SWindowMessage message;
+        bool any = false;
+        while (!form.ended() && platform::peekMessage(message)) {
+            any = true;
+            const int x = static_cast<int16_t>(message.lParam & 0xFFFF);
+            const int y = static_cast<int16_t>((message.lParam >> 16) & 0xFFFF);
+            switch (message.message) {
+            case platform::WM_QUIT:
+            case platform::WM_CLOSE:
+                // The window closes after the dialog is cancelled.
+                mClosed = true;
+                form.end(IDCANCEL);
+                break;
+            case platform::WM_SIZE:
+                WindowProc(message.message, message.wParam, message.lParam);
+                form.placeOver(mClientWidth, mClientHeight);
+                break;
+            case platform::WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case platform::WM_KEYDOWN:
+            case platform::WM_CHAR:
+            case platform::WM_MOUSEWHEEL:
+                form.message(message.message, message.wParam, x, y);
+                break;
+            default:
+                break;
+            }
+        }
+        if (platform::takeQuitSignal()) {
+            mClosed = true;
+            form.end(IDCANCEL);
+        }
+        if (form.ended()) break;
+        mOpener.reap();
+        paint();
+        if (!any) {
+            if (mModalIdle) {
+                mModalIdle(form);
+            } else {
+                SDL_Delay(10);
+            }
+        }
+    }
+    mModal = outer;
+    return form.result();
 }
 
 void CKegViewerWindow::run()

@@ -8,6 +8,7 @@
 #include "casklook/desktop_opener.h"
 #include "casklook/desktop_registration.h"
 #include "casklook/member_clipboard.h"
+#include "casklook/viewer_form.h"
 #include "casklook/viewer_model.h"
 #include "platform/frame_memory.h"
 #include "platform/video_window.h"
@@ -100,9 +101,17 @@ public:
     const CMemberClipboard& clipboard() const { return mClipboard; }
 
     // The dialogs and the desktop the commands reach, replaceable by tests.
+    // By default the extract dialog, the file chooser and the audit trail
+    // dialog answer them.
     void setDestinationPrompt(CKegViewerModel::DestinationPrompt prompt) { mDestinationPrompt = std::move(prompt); }
     void setOpenPrompt(OpenPrompt prompt) { mOpenPrompt = std::move(prompt); }
     void setAuditTrailShow(AuditTrailShow show) { mAuditTrailShow = std::move(show); }
+    // Called whenever a modal dialog has no message waiting: a test looks at
+    // the dialog and may end it.
+    void setModalIdle(std::function<void(CViewerForm&)> idle) { mModalIdle = std::move(idle); }
+    // Runs a dialog over the window until it ends; its result (IDOK,
+    // IDCANCEL). Closing the window or a quit signal cancels it.
+    int runModal(CViewerForm& form);
     void setShellOpen(CKegViewerModel::ShellOpen open) { mModel.setShellOpen(std::move(open)); }
     void setDesktopFolders(const SDesktopFolders& folders) { mFolders = folders; }
     void setProgramPath(const std::string& path) { mProgramPath = path; }
@@ -135,6 +144,9 @@ private:
     CKegViewerModel::DestinationPrompt mDestinationPrompt;
     OpenPrompt mOpenPrompt;
     AuditTrailShow mAuditTrailShow;
+    std::function<void(CViewerForm&)> mModalIdle;
+    CViewerForm* mModal = nullptr;
+    std::string mOpenFolder;
     int mOpenFilterIndex = 1;
     platform::SRect mFilter;
     platform::SRect mList;

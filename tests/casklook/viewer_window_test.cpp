@@ -2,6 +2,7 @@
 
 #include "casklook/member_clipboard.h"
 #include "casklook_test_util.h"
+#include "casklook/viewer_dialogs.h"
 #include "platform/display_modes.h"
 
 #include <SDL.h>
@@ -33,6 +34,13 @@ protected:
             mOpened.push_back(file);
             return true;
         });
+        mWindow->setModalIdle(stuckDialog);
+    }
+    // A dialog that waits for messages no test sent.
+    static void stuckDialog(casklook::CViewerForm& form)
+    {
+        ADD_FAILURE() << form.caption() << " waits for input";
+        form.end(casklook::IDCANCEL);
     }
     void TearDown() override
     {
@@ -210,9 +218,6 @@ TEST_F(ViewerWindowTest, VerifyCrcAboutAndAuditTrail)
     mWindow->openArchive(path("archives/sample.keg"));
     mWindow->command(casklook::ID_FILE_VERIFY_CRC);
     EXPECT_EQ(boxTexts().back(), "CRC check OK");
-    mWindow->command(casklook::ID_APP_ABOUT);
-    EXPECT_EQ(boxes().back().caption, "About casklook");
-    EXPECT_EQ(boxes().back().text, "VRK casklook Version 1.0");
     EXPECT_EQ(mWindow->model().statusText(), "4 files totaling 1,517 bytes");
 }
 
@@ -302,6 +307,132 @@ TEST_F(ViewerWindowTest, CopyLeavesTheMembersBytesAndTheirUris)
     EXPECT_STREQ(held, "");
     SDL_free(held);
     EXPECT_FALSE(fs::exists(files[0]));
+}
+
+// Keys for the dialog that the next command opens.
+void postKeys(const std::string& text)
+{
+    for (char c : text) {
+        if (c == '\t' || c == '\r' || c == 0x1B || c == ' ')
+            platform::postMessage(platform::WM_KEYDOWN, static_cast<uintptr_t>(c == '\r' ? 0x0D : c));
+        if (c != '\t' && c != '\r' && c != 0x1B) platform::postMessage(platform::WM_CHAR, static_cast<unsigned char>(c));
+    }
+}
+
+TEST_F(ViewerWindowTest, TheExtractDialogWritesOnOkAndNothingOnCancel)
+{
+    start();
+    mWindow->command(casklook::ID_EDIT_SELECT_ALL);
+    postKeys("gone\t \x1B");
+    mWindow->command(casklook::ID_FILE_EXTRACT);
+    EXPECT_FALSE(fs::exists("gone"));
+    EXPECT_EQ(mWindow->model().extractFolder(), "");
+    EXPECT_FALSE(mWindow->model().recreateFolders());
+
+    postKeys("out\t \r");
+    mWindow->command(casklook::ID_FILE_EXTRACT);
+    EXPECT_EQ(kegtest::readFile("out/ART/X.PCX"), "pcx bytes");
+    EXPECT_EQ(mWindow->model().extractFolder(), "out");
+    EXPECT_TRUE(mWindow->model().recreateFolders());
+
+    // The dialog opens with the remembered choices; a click on OK without
+    // the check box writes the members flat.
+    std::string shownFolder;
+    bool shownCheck = false;
+    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+        shownFolder = form.text(casklook::CExtractDlg::IDC_FOLDER);
+        shownCheck = form.checked(casklook::CExtractDlg::IDC_RECREATE);
+        const platform::SRect check = form.controlRect(casklook::CExtractDlg::IDC_RECREATE);
+        const platform::SRect ok = form.controlRect(casklook::IDOK);
+        platform::postMessage(platform::WM_LBUTTONDOWN, 0, platform::packPoint(check.left + 4, check.top + 4));
+        platform::postMessage(platform::WM_LBUTTONDOWN, 0, platform::packPoint(ok.left + 4, ok.top + 4));
+    });
+    mWindow->command(casklook::ID_FILE_EXTRACT);
+    EXPECT_EQ(shownFolder, "out");
+    EXPECT_TRUE(shownCheck);
+    EXPECT_EQ(kegtest::readFile("out/X.PCX"), "pcx bytes");
+    EXPECT_FALSE(mWindow->model().recreateFolders());
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ViewerWindowTest, TheAuditTrailFiltersByUserAndFile)
+{
+    kegtest::writeFile("archives/audit.keg",
+                       casktest::makeKeg2("", {{"A.PCX", "a"}},
+                                          {{"jane", 100, 0, "ART\\A.PCX"}, {"Joe", 200, 7, "B.TXT"},
+                                           {"mike", 300, 1, "C.PCX"}, {"JOHN", 400, 2, "D.pcx"}}));
+    start(false);
+    ASSERT_TRUE(mWindow->openArchive(path("archives/audit.keg")));
+    std::vector<std::vector<std::vector<std::string>>> seen;
+    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+        EXPECT_EQ(form.caption(), "Audit Trail");
+        seen.push_back(form.rows(casklook::CAuditTrailDlg::IDC_RECORDS));
+        if (seen.size() == 1) {
+            postKeys("\bJ*\t\b*.PCX");
+        } else {
+            postKeys("\r");
+        }
+    });
+    mWindow->command(casklook::ID_VIEW_AUDIT_TRAIL);
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen[0].size(), 4u);
+    EXPECT_EQ(seen[0][1], (std::vector<std::string>{"01/01/70 12:03:20 AM", "Joe", "???", "B.TXT"}));
+    ASSERT_EQ(seen[1].size(), 2u);
+    EXPECT_EQ(seen[1][0][1], "jane");
+    EXPECT_EQ(seen[1][1], (std::vector<std::string>{"01/01/70 12:06:40 AM", "JOHN", "Change", "D.pcx"}));
+}
+
+TEST_F(ViewerWindowTest, TheAboutBox)
+{
+    start();
+    std::string caption;
+    std::vector<std::string> texts;
+    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+        caption = form.caption();
+        postKeys("\r");
+    });
+    mWindow->command(casklook::ID_APP_ABOUT);
+    EXPECT_EQ(caption, "About casklook");
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ViewerWindowTest, OpensAnArchiveThroughTheFileChooserAndKeepsTheFilter)
+{
+    kegtest::writeFile("pick/sub/inner.kgx", "");
+    kegtest::writeFile("pick/notes.txt", "n");
+    kegtest::writeFile("pick/other.KEG", casktest::makeKeg2("", {{"ONE.TXT", "1"}}));
+    start();
+    std::vector<std::vector<std::string>> listed;
+    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+        for (const auto& row : form.rows(casklook::COpenFileDlg::IDC_FILES)) listed.push_back(row);
+        postKeys("\x1B");
+    });
+    postKeys(path("pick") + "\r");
+    mWindow->command(casklook::ID_FILE_OPEN);
+    EXPECT_EQ(listed, (std::vector<std::vector<std::string>>{{"../"}, {"sub/"}, {"other.KEG"}}));
+    EXPECT_EQ(mWindow->model().archive().archivePath(), path("archives/sample.keg"));
+
+    listed.clear();
+    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+        listed = form.rows(casklook::COpenFileDlg::IDC_FILES);
+        const platform::SRect filter = form.controlRect(casklook::COpenFileDlg::IDC_FILTER);
+        if (form.text(casklook::COpenFileDlg::IDC_FILTER) == "All files (*)") {
+            postKeys("\x1B");
+            return;
+        }
+        platform::postMessage(platform::WM_LBUTTONDOWN, 0, platform::packPoint(filter.left + 3, filter.top + 3));
+    });
+    mWindow->command(casklook::ID_FILE_OPEN);
+    EXPECT_EQ(listed.size(), 4u);
+    EXPECT_EQ(mWindow->openFilterIndex(), 2);
+
+    mWindow->setModalIdle(stuckDialog);
+    postKeys("missing.keg\r");
+    postKeys(std::string(11, '\b') + "other.KEG\r");
+    mWindow->command(casklook::ID_FILE_OPEN);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"missing.keg\nFile not found.\nPlease verify the correct file name was given."});
+    EXPECT_EQ(mWindow->model().archive().archivePath(), path("pick/other.KEG"));
+    EXPECT_EQ(mWindow->openFilterIndex(), 2);
 }
 
 TEST(MemberClipboard, EncodesPathsAsFileUris)
