@@ -2,6 +2,7 @@
 
 #include "casklook/member_clipboard.h"
 #include "casklook_test_util.h"
+#include "golden_window.h"
 #include "casklook/viewer_dialogs.h"
 #include "platform/display_modes.h"
 
@@ -433,6 +434,35 @@ TEST_F(ViewerWindowTest, OpensAnArchiveThroughTheFileChooserAndKeepsTheFilter)
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"missing.keg\nFile not found.\nPlease verify the correct file name was given."});
     EXPECT_EQ(mWindow->model().archive().archivePath(), path("pick/other.KEG"));
     EXPECT_EQ(mWindow->openFilterIndex(), 2);
+}
+
+// The headless frame is the picture the window on X is compared with. With
+// ZAV_WRITE_GOLDEN set the picture is taken anew.
+TEST_F(ViewerWindowTest, TheFrameIsTheGoldenPicture)
+{
+    kegtest::writeFile("golden.keg", casktest::goldenArchive());
+    mWindow->openArchive(path("golden.keg"));
+    start(false);
+    mWindow->paint();
+    const platform::FrameMemory& frame = mWindow->frame();
+    std::string rgb;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(frame.pixels() + static_cast<size_t>(y) * frame.pitch());
+        for (int x = 0; x < frame.width(); ++x) {
+            rgb += static_cast<char>((row[x] >> 16) & 0xFF);
+            rgb += static_cast<char>((row[x] >> 8) & 0xFF);
+            rgb += static_cast<char>(row[x] & 0xFF);
+        }
+    }
+    const std::string size = std::to_string(frame.width()) + "x" + std::to_string(frame.height());
+    if (std::getenv("ZAV_WRITE_GOLDEN")) {
+        kegtest::writeFile("frame.rgb", rgb);
+        ASSERT_EQ(casktest::runQuietly({"convert", "-size", size, "-depth", "8", "rgb:" + path("frame.rgb"),
+                                        casktest::kGoldenWindow}), 0);
+    }
+    const std::vector<uint8_t> golden = casktest::readRgb(casktest::kGoldenWindow, path("golden.rgb"));
+    ASSERT_EQ(golden.size(), rgb.size()) << "ImageMagick's convert reads " << casktest::kGoldenWindow;
+    EXPECT_TRUE(std::equal(golden.begin(), golden.end(), reinterpret_cast<const uint8_t*>(rgb.data())));
 }
 
 TEST(MemberClipboard, EncodesPathsAsFileUris)
