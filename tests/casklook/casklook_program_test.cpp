@@ -34,9 +34,16 @@ public:
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** p = environ; *p; ++p) env.push_back(*p);
-        env.insert(env.end(), environment.begin(), environment.end());
+        // The test's settings replace the inherited ones of the same name, so
+        // that the user's own desktop folders are never the ones written.
+        std::vector<std::string> env = environment;
+        for (char** p = environ; *p; ++p) {
+            const std::string entry = *p;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& own : environment) replaced = replaced || own.rfind(name, 0) == 0;
+            if (!replaced) env.push_back(entry);
+        }
         std::vector<char*> envp;
         for (std::string& entry : env) envp.push_back(entry.data());
         envp.push_back(nullptr);
