@@ -1,0 +1,62 @@
+#pragma once
+// The state shared by the ground tiles while one half tile is read or written:
+// the open altitude (.al2) and texture reference (.ref) files with their
+// paths, the file form (1 text, 2 binary) and the half tile's texture list.
+// The globe's half-tile reader and writer open and close the files; each tile
+// reads and writes its own records through the helpers below.
+//
+// Record layouts (all binary numbers little-endian):
+// - .al2, altitude detail tiles: for x = 0..cellsX, cellsZ + 1 floats
+//   (binary), or one line of cellsZ + 1 values "%f " (text);
+// - .ref, every tile: its texture index, int32 (binary) or a line "%d"
+//   (text); texture detail tiles then for x = 0..cellsX - 1, cellsZ int16
+//   cell indices (binary) or one line of cellsZ values "%d " (text).
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct STileFiles {
+  static constexpr int kMaxTextures = 4096;
+  static constexpr int kLongestLine = 511;
+
+  FILE* altitudeFile = nullptr;
+  std::string altitudePath;
+  FILE* referenceFile = nullptr;
+  std::string referencePath;
+  int32_t format = 2;  // 1 text, 2 binary
+  std::vector<std::string> textures;
+
+  bool Binary() const { return format == 2; }
+};
+extern STileFiles gTileFiles;
+
+// The half tile's texture list. addTexture gives -1 for "null" or an empty
+// name, the index of a name already listed (case counts), else appends the
+// name; when the list would reach 4096 names it throws
+// "max textures exceeded during save".
+int addTexture(const std::string& name);
+// True with its index when the name is listed.
+bool findTexture(const std::string& name, int& index);
+
+// Readers of the records; every short or malformed read throws an error
+// naming the file.
+// Reads exactly n bytes.
+void readTileBytes(FILE* file, const std::string& path, void* out, size_t n, const char* what);
+int32_t readTileInt32(FILE* file, const std::string& path, const char* what);
+int16_t readTileInt16(FILE* file, const std::string& path, const char* what);
+float readTileFloat(FILE* file, const std::string& path, const char* what);
+// One text line without its end; longer than 511 characters, or no line at
+// all, is an error.
+std::string readTileLine(FILE* file, const std::string& path, const char* what);
+// The numbers of a text line, at least `count` of them (more are ignored).
+std::vector<long> parseTileIntegers(const std::string& line, size_t count, const std::string& path,
+                                    const char* what);
+std::vector<double> parseTileReals(const std::string& line, size_t count, const std::string& path,
+                                   const char* what);
+
+void writeTileBytes(FILE* file, const std::string& path, const void* bytes, size_t n);
+void writeTileInt32(FILE* file, const std::string& path, int32_t value);
+void writeTileInt16(FILE* file, const std::string& path, int16_t value);
+void writeTileFloat(FILE* file, const std::string& path, float value);
+void writeTileText(FILE* file, const std::string& path, const std::string& text);
