@@ -25,6 +25,7 @@ void setCorner(int slot, double x, double y, double z, int32_t u, int32_t v, int
 }  // namespace
 
 RunwayLogFn gRunwayLog = logToStderr;
+RunwayPolygonFn gRunwayDrawPolygon = drawPolygon;
 
 void runwayLog(const char* line)
 {
@@ -51,7 +52,7 @@ void drawIndicatorSolid(int32_t fog)
             slots[k] = kBoxSlot + k;
             setCorner(slots[k], c[0], c[1], c[2], u, 64, fog);
         }
-        drawPolygon(4, slots);
+        gRunwayDrawPolygon(4, slots);
     }
 }
 
@@ -69,5 +70,5 @@ void drawIndicatorSquare(const SVector& at, int32_t h)
     gTextureMode = 1;
     gClippingNeeded = 1;
     selectSpanRoutine();
-    drawPolygon(4, slots);
+    gRunwayDrawPolygon(4, slots);
 }

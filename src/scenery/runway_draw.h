@@ -30,6 +30,11 @@ void resetIndicatorBlink();
 using IndicatorObserverFn = void (*)(double x, double z, int32_t color);
 extern IndicatorObserverFn gIndicatorObserver;
 
+// The last stage of every runway polygon (engine-vertex slots); tests
+// replace it with a recorder.
+using RunwayPolygonFn = void (*)(int count, const int32_t* slots);
+extern RunwayPolygonFn gRunwayDrawPolygon;
+
 // In the box frame (corner at the origin): the six faces of a box with the
 // given fog, and one light square of half-size h (1/256 ft) at a point.
 void drawIndicatorSolid(int32_t fog);

@@ -12,6 +12,7 @@
 #include "render/texture_cache.h"
 #include "render/view_transform.h"
 #include "scenery/runway.h"
+#include "scenery/runway_draw.h"
 
 int32_t gCurrentLightColor = kLightWhite;
 CRunwayLightBatch gRunwayLightBatch;
@@ -141,7 +142,7 @@ void CRunwayLightBatch::Flush()
             gTextureMode = 1;
             gClippingNeeded = 1;
             selectSpanRoutine();
-            drawPolygon(4, indices);
+            gRunwayDrawPolygon(4, indices);
         }
     }
     setTranslucency(65535);
@@ -153,6 +154,8 @@ void SLightStepper::Init(const SVector& from, const SVector& to, double spacing)
     const double length = std::sqrt(delta.Dot(delta));
     steps = spacing > 0 ? static_cast<int32_t>(length / spacing) : 1;
     if (steps < 1) steps = 1;
+    // A line of no length is one light, not the same light twice.
+    single = length == 0.0;
     start = from;
     step = delta / steps;
     fractionStep = 1.0 / steps;
@@ -205,6 +208,7 @@ bool SLightStepper::Next(SVector& frame, SIntVector& view, double& fraction)
             static_cast<int32_t>(viewStart[1] + viewStep[1] * counter),
             static_cast<int32_t>(viewStart[2] + viewStep[2] * counter)};
     fraction = std::min(current, 1.0);
+    if (single) culled = true;
     ++counter;
     current = counter * fractionStep;
     return true;

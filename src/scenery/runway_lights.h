@@ -83,6 +83,7 @@ struct SLightStepper {
     double enter = 0.0, leave = 1.0;
     double current = 0.0, fractionStep = 1.0;
     bool culled = false;
+    bool single = false;
     int32_t counter = 0;
 };
 
