@@ -184,6 +184,13 @@ public:
     // Fog along the runway at z ft from the base threshold.
     int32_t FogAlong(double z) const;
 
+    // Drawing (runway_surface.cpp, runway_designator.cpp): pass 0 the
+    // surface and markings, pass 1 the lights.
+    void Draw(int pass);
+    void DrawDesignator(CRunwayEndData& end);
+    int32_t ProjectedSize(double size, double x, double z) const;
+    void DrawPaint(double x, double z, double w, double l);
+
     // Approach lights and glide slope indicators (runway_approach_lights.cpp).
     void DrawApproachLights(CRunwayEndData& end);
     void DrawIndicators(CRunwayEndData& end);
@@ -248,6 +255,19 @@ public:
     bool papiLogged[2] = {false, false};  // a bad PAPI box count was logged, per end
 
 private:
+    bool CheckDrawable();
+    bool BoxOutOfView(double x1, double z1, double x2, double z2) const;
+    void DrawFarForm(int pass);
+    void DrawNearForm(int pass);
+    void DrawEnd(CRunwayEndData& end, int pass, bool reciprocal);
+    int32_t FogInFrame(double z) const;
+    void DrawSurface(int segments);
+    void DrawMarkings(CRunwayEndData& end);
+    void DrawSideStripes();
+
+    bool drawingReciprocal = false;
+    bool badSizeLogged = false;
+    bool designatorLogged[2] = {false, false};
     void PrepareEnd(CRunwayEndData& end, const char* check);
     const CRunwayEndData& WhichEnd(const CRunwayEndData& end, int line, bool& reciprocal) const;
 

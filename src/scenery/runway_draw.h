@@ -39,3 +39,16 @@ extern RunwayPolygonFn gRunwayDrawPolygon;
 // given fog, and one light square of half-size h (1/256 ft) at a point.
 void drawIndicatorSolid(int32_t fog);
 void drawIndicatorSquare(const SVector& at, int32_t halfSize);
+
+// The eye of the frame (the globe's viewer until the globe window lands).
+using RunwayViewerFn = SPosition (*)();
+extern RunwayViewerFn gRunwayViewer;
+
+// Draws one designator figure by its model tag with its corner at (x, z)
+// of the current frame, at a translucency; null draws nothing.
+using RunwayFigureFn = void (*)(const char* tag, double x, double z, int32_t translucency);
+extern RunwayFigureFn gRunwayDrawFigure;
+
+// Figure tags and sizes (width x length, ft) by character; false for a
+// character without a figure.
+bool runwayFigure(char c, bool singleOne, const char*& tag, double& width, double& length);
