@@ -142,3 +142,24 @@ TEST_F(RunwayDrawTest, NearFormDrawsSurfaceAndSetsEdgeLightOffset)
 }
 
 }  // namespace
+
+#include "scenery/runway_figure_set.h"
+
+namespace {
+
+std::vector<std::string> gArt;
+
+TEST(RunwayFigureSetTest, ArtFilesAndEmptySet)
+{
+    gArt.clear();
+    AddArtFiles([](const char* name) { gArt.emplace_back(name); });
+    ASSERT_EQ(gArt.size(), 15u);
+    EXPECT_EQ(gArt.front(), "runcmnt.raw");
+    EXPECT_EQ(gArt.back(), "solidwht.raw");
+    CRunwayFigureSet set;
+    EXPECT_TRUE(set.Empty());
+    EXPECT_EQ(set.Find("zero"), nullptr);
+    EXPECT_STREQ(CRunwayFigureSet::kFiles[13], "rwy1b.bin");
+}
+
+}  // namespace
