@@ -1,6 +1,6 @@
 // Builds a KGX archive from 200 MB of generated files (the copy with its
-// member checksums, then the archive checksum read back), beside a plain
-// `cat` of the same files to /dev/null as the floor of what reading them costs.
+// member and archive checksums taken on the way), beside a plain `cat` of the
+// same files to /dev/null as the floor of what reading them costs.
 #include "foundation/keg_builder.h"
 #include "foundation/keg_file.h"
 #include "foundation/string_list.h"

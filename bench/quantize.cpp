@@ -2,7 +2,9 @@
 // smooth fields and fine noise) to a 256-colour RAW with its .ACT palette,
 // the work the editor does for every terrain texture it builds. The same
 // file reduced by ImageMagick's `convert -colors 256` runs beside it for
-// comparison when convert is installed.
+// comparison, on one thread as the quantizer runs (ImageMagick's threads only
+// slow this work down and would hide the comparison). A missing convert is
+// reported as an error of its benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -87,7 +89,7 @@ void BM_ImageMagickColors256(benchmark::State& state) {
     return;
   }
   const std::string command =
-      "convert '" + source + "' -colors 256 '" + (benchFolder() / "terrain4096_im.tga").string() + "'";
+      "MAGICK_THREAD_LIMIT=1 convert '" + source + "' -colors 256 '" + (benchFolder() / "terrain4096_im.tga").string() + "'";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("convert failed");

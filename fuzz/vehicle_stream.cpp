@@ -11,6 +11,7 @@
 #include "foundation/memory_stream.h"
 #include "foundation/vrk_exception.h"
 #include "platform/assertion.h"
+#include "support/fuzz_stream_input.h"
 #include "sim/aero_part_manager.h"
 #include "sim/airfoil.h"
 #include "sim/damage_region.h"
@@ -37,14 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (platform::setAssertionHandler(&ignoreCheck), true);
     (void)quiet;
-    if (size < 1) return 0;
-    const int32_t mode = data[0] & 1 ? kBinaryStream : kTextStream;
-    ++data;
-    --size;
-    // The bytes in a buffer of their own, so that any read past them shows.
-    std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
-    if (size) std::memcpy(bytes.get(), data, size);
-    CMemoryStream stream(bytes.get(), static_cast<int32_t>(size), 'sveh', true, mode);
+    test_support::SFuzzStreamInput input;
+    if (!input.set(data, size)) return 0;
+    const int32_t mode = input.mode;
+    CMemoryStream stream(input.bytes.get(), input.size, 'sveh', true, mode);
     CAirfoil airfoil;
     readThenWrite(airfoil, stream, 'sveh');
     CAeroPartManager parts;

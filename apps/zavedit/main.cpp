@@ -1,7 +1,9 @@
 // zavedit: the scenery editor. Starts the application object in the current
-// folder (the data folder) and runs its frame loop.
+// folder (the data folder) with the UI controller it owns, and runs its
+// frame loop.
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
+#include "shell/ui_controller.h"
 #include "shell/vrk_app.h"
 
 #include <string>
@@ -13,11 +15,16 @@ int main(int argc, char** argv)
     // recorded and echoed to the terminal.
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
 
+    // Made first: start-up sets its UI mode, and it decides on closing.
+    CUIController controller;
     CVRKApp app;
     app.setCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 1;
     }
-    return app.Run();
+    controller.Start();
+    const int result = app.Run();
+    controller.Stop();
+    return result;
 }

@@ -2,6 +2,7 @@
 // Byte order of file and packet fields: swaps for the big-endian ones, loads
 // and stores for the little-endian ones (the first byte the least
 // significant), whatever the host's own order.
+#include <bit>
 #include <cstdint>
 
 // Reverses the four bytes of *value in place (the first becomes the last).
@@ -28,6 +29,12 @@ inline uint64_t loadLE64(const uint8_t* bytes)
     return static_cast<uint64_t>(loadLE32(bytes)) | (static_cast<uint64_t>(loadLE32(bytes + 4)) << 32);
 }
 
+// An IEEE double stored as 8 little-endian bytes.
+inline double loadLEDouble(const uint8_t* bytes)
+{
+    return std::bit_cast<double>(loadLE64(bytes));
+}
+
 inline void storeLE16(uint8_t* out, uint16_t value)
 {
     out[0] = static_cast<uint8_t>(value);
@@ -43,4 +50,9 @@ inline void storeLE64(uint8_t* out, uint64_t value)
 {
     storeLE32(out, static_cast<uint32_t>(value));
     storeLE32(out + 4, static_cast<uint32_t>(value >> 32));
+}
+
+inline void storeLEDouble(uint8_t* out, double value)
+{
+    storeLE64(out, std::bit_cast<uint64_t>(value));
 }

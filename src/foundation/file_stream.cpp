@@ -78,19 +78,102 @@ CFileStream::~CFileStream()
 
 void CFileStream::Close()
 {
+    if (mFile) SyncFile();
     // kegClose keeps an archive handle for reuse and closes any other.
     if (mFile && mOwnsFile) kegClose(mFile);
     mFile = nullptr;
     mOwnsFile = false;
+    mBlockUse = EBlock::kNone;
 }
+
+FILE* CFileStream::GetFile()
+{
+    if (mFile) SyncFile();
+    return mFile;
+}
+
+// --- the block -----------------------------------------------------------------
+
+void CFileStream::SyncFile()
+{
+    if (mBlockUse == EBlock::kWriting) {
+        FlushWrites();
+    } else if (mBlockUse == EBlock::kReading) {
+        // At the end of the file the handle already stands there with its
+        // end-of-file state set; anywhere else the seek back also clears the
+        // state that reading ahead may have set.
+        if (!mAtEof) std::fseek(mFile, mBlockStart + static_cast<long>(mAt), SEEK_SET);
+    }
+    mBlockUse = EBlock::kNone;
+    mAt = mEnd = 0;
+}
+
+bool CFileStream::FlushWrites()
+{
+    bool good = mAt == 0 || std::fwrite(mBlock.get(), 1, mAt, mFile) == mAt;
+    mAt = 0;
+    return good;
+}
+
+void CFileStream::StartReading()
+{
+    if (mBlockUse == EBlock::kReading) return;
+    if (mBlockUse == EBlock::kWriting) SyncFile();
+    if (!mBlock) mBlock.reset(new char[kBlockSize]);
+    long at = std::ftell(mFile);
+    mBlockStart = at > 0 ? at : 0;
+    mAt = mEnd = 0;
+    mAtEof = std::feof(mFile) != 0;
+    mBlockUse = EBlock::kReading;
+}
+
+bool CFileStream::Fill()
+{
+    if (mAt < mEnd) return true;
+    mBlockStart += static_cast<long>(mEnd);
+    mAt = mEnd = 0;
+    mEnd = std::fread(mBlock.get(), 1, kBlockSize, mFile);
+    if (mEnd == 0) {
+        mAtEof = true;
+        return false;
+    }
+    return true;
+}
+
+int CFileStream::GetByte()
+{
+    if (mAt == mEnd && !Fill()) return EOF;
+    return static_cast<unsigned char>(mBlock[mAt++]);
+}
+
+size_t CFileStream::Peek(size_t count)
+{
+    if (mEnd - mAt < count && mAt > 0) {
+        std::memmove(mBlock.get(), mBlock.get() + mAt, mEnd - mAt);
+        mBlockStart += static_cast<long>(mAt);
+        mEnd -= mAt;
+        mAt = 0;
+    }
+    while (mEnd - mAt < count) {
+        size_t got = std::fread(mBlock.get() + mEnd, 1, kBlockSize - mEnd, mFile);
+        if (got == 0) break;
+        mEnd += got;
+    }
+    return mEnd - mAt < count ? mEnd - mAt : count;
+}
+
+// --- positions -------------------------------------------------------------------
 
 bool CFileStream::IsEOF()
 {
-    return !mFile || std::feof(mFile);
+    if (!mFile) return true;
+    if (mBlockUse == EBlock::kReading) return mAtEof;
+    return std::feof(mFile) != 0;
 }
 
-int32_t CFileStream::FilePosition() const
+int32_t CFileStream::FilePosition()
 {
+    SyncFile();
     long at = std::ftell(mFile) - mStart;
     if (at < 0) return 0;
     return at > INT32_MAX ? INT32_MAX : static_cast<int32_t>(at);
@@ -104,7 +187,9 @@ int32_t CFileStream::BytesLeft()
 void CFileStream::Seek(int32_t position)
 {
     mPosition = position < 0 ? 0 : position;
-    if (mFile) std::fseek(mFile, mStart + mPosition, SEEK_SET);
+    if (!mFile) return;
+    SyncFile();
+    std::fseek(mFile, mStart + mPosition, SEEK_SET);
 }
 
 void CFileStream::Rewind()
@@ -115,6 +200,7 @@ void CFileStream::Rewind()
 void CFileStream::SeekToEnd()
 {
     if (!mFile) return;
+    SyncFile();
     std::fseek(mFile, 0, SEEK_END);
     mPosition = FilePosition();
 }
@@ -122,6 +208,7 @@ void CFileStream::SeekToEnd()
 int32_t CFileStream::GetLength()
 {
     if (!mFile) return 0;
+    SyncFile();
     long saved = std::ftell(mFile);
     std::fseek(mFile, 0, SEEK_END);
     long end = std::ftell(mFile) - mStart;
@@ -130,13 +217,29 @@ int32_t CFileStream::GetLength()
     return end > INT32_MAX ? INT32_MAX : static_cast<int32_t>(end);
 }
 
+// --- writing ---------------------------------------------------------------------
+
 bool CFileStream::PutBytes(const char* bytes, size_t count)
 {
-    // The position follows the bytes that reach the file, CRs included.
+    if (mBlockUse != EBlock::kWriting) {
+        SyncFile();
+        if (!mBlock) mBlock.reset(new char[kBlockSize]);
+        mBlockUse = EBlock::kWriting;
+        mAt = 0;
+    }
+    // The position follows the bytes that go to the file, CRs included.
     auto put = [this](const char* run, size_t n) {
-        size_t done = std::fwrite(run, 1, n, mFile);
-        mPosition += static_cast<int32_t>(done);
-        return done == n;
+        while (n > 0) {
+            if (mAt == kBlockSize && !FlushWrites()) return false;
+            size_t room = kBlockSize - mAt;
+            size_t take = n < room ? n : room;
+            std::memcpy(mBlock.get() + mAt, run, take);
+            mAt += take;
+            mPosition += static_cast<int32_t>(take);
+            run += take;
+            n -= take;
+        }
+        return true;
     };
     if (!mTextWrites) return put(bytes, count);
     while (count > 0) {
@@ -172,14 +275,44 @@ int CFileStream::WriteBytes(const void* bytes, int32_t count)
 int CFileStream::WriteLine(const char* line)
 {
     if (!mFile) return 0;
+    size_t length = strnlen(line, kMaxWrittenLine);
+    // Most lines go straight into the block in one pass: the indentation,
+    // the line with each LF written as CRLF in text mode, and its end.
+    const size_t tabs = static_cast<size_t>(IndentTabs());
+    if (mBlockUse == EBlock::kWriting && kBlockSize - mAt >= tabs + 2 * (length + 1)) {
+        char* const start = mBlock.get() + mAt;
+        char* out = start;
+        std::memset(out, '\t', tabs);
+        out += tabs;
+        if (mTextWrites && std::memchr(line, '\n', length)) {
+            for (size_t i = 0; i < length; ++i) {
+                if (line[i] == '\n') *out++ = '\r';
+                *out++ = line[i];
+            }
+        } else {
+            std::memcpy(out, line, length);
+            out += length;
+        }
+        if (!IsText()) {
+            *out++ = '\0';
+        } else {
+            if (mTextWrites) *out++ = '\r';
+            *out++ = '\n';
+        }
+        const size_t written = static_cast<size_t>(out - start);
+        mAt += written;
+        mPosition += static_cast<int32_t>(written);
+        return 1;
+    }
     // The line and its end (LF in text, NUL in binary) in one write, so that
     // WriteBytes indents it once.
     char text[kLineBufferSize];
-    size_t length = strnlen(line, kMaxWrittenLine);
     std::memcpy(text, line, length);
     text[length] = IsText() ? '\n' : '\0';
     return WriteBytes(text, static_cast<int32_t>(length + 1));
 }
+
+// --- reading ---------------------------------------------------------------------
 
 int CFileStream::ReadBytes(void* buffer, int32_t& count)
 {
@@ -187,10 +320,35 @@ int CFileStream::ReadBytes(void* buffer, int32_t& count)
         count = 0;
         return 0;
     }
+    StartReading();
     int32_t wanted = count;
     int32_t allowed = wanted < BytesLeft() ? wanted : BytesLeft();
     if (allowed < 0) allowed = 0;
-    size_t got = std::fread(buffer, 1, static_cast<size_t>(allowed), mFile);
+    char* out = static_cast<char*>(buffer);
+    size_t left = static_cast<size_t>(allowed);
+    size_t got = 0;
+    // What was read ahead first, then large reads straight into the caller's
+    // buffer, small ones through the block.
+    while (left > 0) {
+        if (mAt == mEnd) {
+            if (left >= kBlockSize) {
+                mBlockStart += static_cast<long>(mEnd);
+                mAt = mEnd = 0;
+                size_t direct = std::fread(out + got, 1, left, mFile);
+                mBlockStart += static_cast<long>(direct);
+                got += direct;
+                left -= direct;
+                if (left > 0) mAtEof = true;
+                break;
+            }
+            if (!Fill()) break;
+        }
+        size_t take = mEnd - mAt < left ? mEnd - mAt : left;
+        std::memcpy(out + got, mBlock.get() + mAt, take);
+        mAt += take;
+        got += take;
+        left -= take;
+    }
     mPosition += static_cast<int32_t>(got);
     count = static_cast<int32_t>(got);
     return count == wanted ? 1 : 0;
@@ -201,46 +359,94 @@ int CFileStream::ReadLine(char* buffer, int capacity)
     if (!mFile) return 0;
     int32_t left = BytesLeft();
     if (left <= 0) return 0;
+    StartReading();
     char line[kLineBufferSize];
     if (IsText()) {
-        // fgets: at most `limit` bytes, up to and including the line feed.
+        // As the runtime's line reader: at most `limit` bytes, up to and
+        // including the line feed.
         int32_t limit = stream_line::lineLimit(kTextFileLineLimit, capacity);
         if (limit > left) limit = left;
-        if (!std::fgets(line, limit + 1, mFile)) return 0;
-        int32_t length = static_cast<int32_t>(std::strlen(line));
-        int32_t read = length;
-        if (length < limit && (length == 0 || line[length - 1] != '\n') && !std::feof(mFile)) {
-            // A NUL byte inside the line hides the bytes after it: count what
-            // the file gave from its position.
-            read = static_cast<int32_t>(std::ftell(mFile) - mStart) - mPosition;
+        // Most often the whole line is in the block already: it is cut out
+        // there and copied once, into the caller's buffer.
+        if (mAt == mEnd) Fill();
+        if (mAt < mEnd) {
+            const char* from = mBlock.get() + mAt;
+            size_t scan = mEnd - mAt < static_cast<size_t>(limit) ? mEnd - mAt : static_cast<size_t>(limit);
+            const char* lineFeed = static_cast<const char*>(std::memchr(from, '\n', scan));
+            if (lineFeed) {
+                const size_t taken = static_cast<size_t>(lineFeed - from) + 1;
+                mAt += taken;
+                mPosition += static_cast<int32_t>(taken);
+                const char* nul = static_cast<const char*>(std::memchr(from, '\0', taken));
+                size_t kept = nul ? static_cast<size_t>(nul - from) : taken - 1;
+                const char* text = from;
+                if (kept > 0 && from[kept - 1] == '\r' && !std::memchr(from, '\r', kept - 1)) {
+                    --kept;
+                } else if (std::memchr(from, '\r', kept)) {
+                    size_t j = 0;
+                    for (size_t i = 0; i < kept; ++i) {
+                        if (from[i] != '\r') line[j++] = from[i];
+                    }
+                    kept = j;
+                    text = line;
+                }
+                size_t tabs = 0;
+                while (tabs < kept && text[tabs] == '\t') ++tabs;
+                stream_line::copyOut(text + tabs, static_cast<int32_t>(kept - tabs), buffer, capacity);
+                return 1;
+            }
         }
-        mPosition += read;
+        int32_t taken = 0;
+        bool ended = false;
+        // Lines are short: one pass over the bytes copies them and finds the
+        // line feed, cheaper than a call per search.
+        while (taken < limit && !ended) {
+            if (mAt == mEnd && !Fill()) break;
+            size_t room = static_cast<size_t>(limit - taken);
+            size_t avail = mEnd - mAt < room ? mEnd - mAt : room;
+            const char* from = mBlock.get() + mAt;
+            char* to = line + taken;
+            size_t k = 0;
+            while (k < avail) {
+                char c = from[k++];
+                *to++ = c;
+                if (c == '\n') {
+                    ended = true;
+                    break;
+                }
+            }
+            mAt += k;
+            taken += static_cast<int32_t>(k);
+        }
+        if (taken == 0) return 0;
+        // The position counts every byte taken from the file; a NUL byte
+        // inside the line hides the bytes after it from the line itself.
+        mPosition += taken;
         // Carriage returns and the line feed go, every other byte stays; then
         // the leading tabs.
-        int32_t kept = length;
+        size_t kept = 0;
+        while (kept < static_cast<size_t>(taken) && line[kept] != '\0') ++kept;
         if (kept > 0 && line[kept - 1] == '\n') --kept;
-        if (std::memchr(line, '\r', static_cast<size_t>(kept))) {
-            int32_t j = 0;
-            for (int32_t i = 0; i < kept; ++i) {
-                if (line[i] != '\r') line[j++] = line[i];
-            }
-            kept = j;
+        size_t j = 0;
+        for (size_t i = 0; i < kept; ++i) {
+            if (line[i] != '\r') line[j++] = line[i];
         }
-        int32_t tabs = 0;
+        kept = j;
+        size_t tabs = 0;
         while (tabs < kept && line[tabs] == '\t') ++tabs;
-        stream_line::copyOut(line + tabs, kept - tabs, buffer, capacity);
+        stream_line::copyOut(line + tabs, static_cast<int32_t>(kept - tabs), buffer, capacity);
         return 1;
     }
-    int first = getc_unlocked(mFile);
+    int first = GetByte();
     if (first == EOF) return 0;
-    std::ungetc(first, mFile);
+    UngetByte();
     int32_t limit = stream_line::lineLimit(kBinaryLineLimit, capacity);
     if (limit > left) limit = left;
     int32_t read = 0;
     int32_t length = 0;
     bool ended = false;
     while (read < limit) {
-        int c = getc_unlocked(mFile);
+        int c = GetByte();
         if (c == EOF) break;
         ++read;
         if (c == '\0') {
@@ -251,11 +457,11 @@ int CFileStream::ReadLine(char* buffer, int capacity)
     }
     // A line as long as the limit still takes its NUL when it follows.
     if (!ended && read == limit && read < left) {
-        int c = getc_unlocked(mFile);
+        int c = GetByte();
         if (c == '\0')
             ++read;
         else if (c != EOF)
-            std::ungetc(c, mFile);
+            UngetByte();
     }
     mPosition += read;
     stream_line::copyOut(line, length, buffer, capacity);
@@ -265,28 +471,28 @@ int CFileStream::ReadLine(char* buffer, int capacity)
 void CFileStream::SkipValue()
 {
     if (!mFile) return;
+    StartReading();
     int32_t left = BytesLeft();
     while (left > 0) {
-        int c = getc_unlocked(mFile);
-        if (c == EOF) break;
-        if (c == '<') {
-            std::ungetc(c, mFile);
-            break;
-        }
-        ++mPosition;
-        --left;
+        if (mAt == mEnd && !Fill()) break;
+        // Up to the next '<' in what the block holds, never past the bytes left.
+        size_t room = static_cast<size_t>(left);
+        size_t avail = mEnd - mAt < room ? mEnd - mAt : room;
+        const char* from = mBlock.get() + mAt;
+        const char* bracket = static_cast<const char*>(std::memchr(from, '<', avail));
+        size_t passed = bracket ? static_cast<size_t>(bracket - from) : avail;
+        mAt += passed;
+        mPosition += static_cast<int32_t>(passed);
+        left -= static_cast<int32_t>(passed);
+        if (bracket) break;
     }
-    // Look at the next five characters without consuming them: read them and
-    // put them back (the runtime takes several back; when it refuses, seek).
+    // Look at the next five characters without consuming them. Looking
+    // clears the end-of-file state unless nothing at all was left.
     if (left < 5) return;
-    int next[5];
-    int got = 0;
-    while (got < 5 && (next[got] = getc_unlocked(mFile)) != EOF) ++got;
-    bool putBack = true;
-    for (int i = got - 1; i >= 0 && putBack; --i) putBack = std::ungetc(next[i], mFile) != EOF;
-    if (!putBack) std::fseek(mFile, mStart + mPosition, SEEK_SET);
-    if (got == 5 && next[0] == '<' && next[1] == 'b' && next[2] == 'g' && next[3] == 'n' && next[4] == 'o')
-        SkipObject();
+    size_t got = Peek(5);
+    mAtEof = got == 0;
+    const char* next = mBlock.get() + mAt;
+    if (got == 5 && std::memcmp(next, "<bgno", 5) == 0) SkipObject();
 }
 
 const char* CFileStream::GetTypeName()

@@ -5,8 +5,14 @@
 // lines, so files with CRLF and with bare LF line ends read the same. A file
 // written in the runtime's text mode (an open mode without 'b') gets CRLF line
 // ends, as the engine's files have on disk.
+//
+// The stream reads and writes through a block buffer of its own (reading
+// ahead, gathering writes), so that a line costs no call into the runtime.
+// The file's own position and end-of-file state are brought in step with
+// the stream whenever the handle is given out or the stream lets go of it.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "foundation/tagged_stream.h"
@@ -42,7 +48,8 @@ public:
     // reuse, any other is closed.
     virtual void Close();
     bool IsOpen() const { return mFile != nullptr; }
-    FILE* GetFile() const { return mFile; }
+    // The handle, standing at the stream's position with every write passed on.
+    FILE* GetFile();
 
 protected:
     // A stream without a file, for CKegFileStream to attach one.
@@ -52,7 +59,10 @@ protected:
     // stops at the member's end).
     virtual int32_t BytesLeft();
     // The stream position that the file's position stands for.
-    int32_t FilePosition() const;
+    int32_t FilePosition();
+    // Drops what was read ahead and passes on what was gathered, leaving the
+    // handle at the stream's position.
+    void SyncFile();
     // The mode passed to the runtime for an engine open mode.
     static std::string RuntimeMode(const char* openMode);
     // Sets mTextWrites from an engine open mode.
@@ -66,4 +76,31 @@ protected:
     bool mTextWrites = false;
     // File offset of the stream's first byte (non-zero for archive members).
     long mStart = 0;
+
+private:
+    static constexpr size_t kBlockSize = 1 << 16;
+    enum class EBlock { kNone, kReading, kWriting };
+
+    // Reading ahead: the next byte, EOF at the end of the file.
+    int GetByte();
+    // Gives back the byte GetByte just returned.
+    void UngetByte() { --mAt; }
+    // Reads more into the block; false at the end of the file.
+    bool Fill();
+    // Makes up to `count` bytes available from the read position; how many are.
+    size_t Peek(size_t count);
+    void StartReading();
+    // Passes the gathered bytes on to the file; false when a write failed.
+    bool FlushWrites();
+
+    std::unique_ptr<char[]> mBlock;
+    EBlock mBlockUse = EBlock::kNone;
+    // File offset of mBlock[0] while reading.
+    long mBlockStart = 0;
+    // Read or write position in the block, and the bytes it holds.
+    size_t mAt = 0;
+    size_t mEnd = 0;
+    // The end-of-file state a byte-at-a-time reader of the runtime would
+    // have: set by a read that found nothing more, cleared by seeking.
+    bool mAtEof = false;
 };

@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 SKegConsoleHooks gKegConsoleHooks;
@@ -28,10 +31,12 @@ namespace {
 
 const char* const kSourceFile = "engine/keg";
 
-// Member bytes are copied in blocks of this size; the archive checksum reads
-// the data area in blocks of kChecksumBlock from one heap buffer.
+// Extracted members are copied in blocks of kCopyBlock; the archive
+// checksum's progress follows blocks of kChecksumBlock of the data area.
+// Members go into an archive in blocks of kPipelineBlock.
 constexpr size_t kCopyBlock = 4096;
 constexpr size_t kChecksumBlock = 65536;
+constexpr size_t kPipelineBlock = 1 << 20;
 
 // A list-file word longer than this is kept only this long: it is far beyond
 // what a member name holds, so the build refuses it with its notice.
@@ -175,12 +180,91 @@ int percentOf(uint64_t done, uint64_t total)
     return total == 0 ? 0 : static_cast<int>(done * 100 / total);
 }
 
+// Walks one checksum over blocks on a thread of its own, so that the sums
+// run while the builder writes a block and reads the next one.
+class CChecksumWorker {
+public:
+    CChecksumWorker() : mThread([this] { run(); }) { }
+    ~CChecksumWorker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mQuit = true;
+        }
+        mWake.notify_all();
+        mThread.join();
+    }
+    CChecksumWorker(const CChecksumWorker&) = delete;
+    CChecksumWorker& operator=(const CChecksumWorker&) = delete;
+
+    // Adds the bytes to the sum in the background; the bytes and the sum
+    // stay untouched by the caller until wait returns.
+    void start(CKegChecksum& sum, const unsigned char* bytes, size_t count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mSum = &sum;
+            mBytes = bytes;
+            mCount = count;
+            mBusy = true;
+        }
+        mWake.notify_all();
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mDone.wait(lock, [this] { return !mBusy; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            mWake.wait(lock, [this] { return mQuit || mBusy; });
+            if (mBusy) {
+                lock.unlock();
+                mSum->add(mBytes, mCount);
+                lock.lock();
+                mBusy = false;
+                mDone.notify_all();
+            } else if (mQuit) {
+                return;
+            }
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::condition_variable mDone;
+    CKegChecksum* mSum = nullptr;
+    const unsigned char* mBytes = nullptr;
+    size_t mCount = 0;
+    bool mBusy = false;
+    bool mQuit = false;
+    std::thread mThread;
+};
+
+// What the copy of every member shares: two block buffers (one being
+// written and summed while the other fills) and the two summing threads.
+// The archive checksum runs over the data area as it is written, member
+// bytes and zero separators in file order, so the archive is read once.
+struct SCopyPipeline {
+    std::unique_ptr<unsigned char[]> buffers[2] { std::make_unique<unsigned char[]>(kPipelineBlock),
+        std::make_unique<unsigned char[]>(kPipelineBlock) };
+    CKegArchiveChecksum archiveSum;
+    CChecksumWorker memberWorker;
+    CChecksumWorker archiveWorker;
+};
+
 enum class ECopy { kCopied, kMissing, kFailed };
 
 // Copies member `entry.name` from the disk to the end of the archive, followed
 // by its zero byte, and fills in the entry. `archiveBytes` is the archive's
 // length so far.
-ECopy copyMember(FILE* out, SBuildEntry& entry, uint64_t& archiveBytes, std::string& failure)
+ECopy copyMember(FILE* out, SBuildEntry& entry, uint64_t& archiveBytes, SCopyPipeline& pipeline,
+    std::string& failure)
 {
     const char* path = entry.name.c_str();
     int64_t length = kegDiskFileSize(path);
@@ -202,23 +286,32 @@ ECopy copyMember(FILE* out, SBuildEntry& entry, uint64_t& archiveBytes, std::str
 
     const uint64_t offset = archiveBytes;
     CKegMemberChecksum sum;
-    unsigned char block[kCopyBlock];
     uint64_t copied = 0;
-    for (;;) {
-        size_t got = std::fread(block, 1, sizeof block, in);
-        if (got == 0) break;
+    int current = 0;
+    size_t got = std::fread(pipeline.buffers[current].get(), 1, kPipelineBlock, in);
+    // Block by block: the sums of one block run on their threads while it is
+    // written and the next block is read.
+    while (got > 0) {
         copied += got;
         if (archiveBytes + copied + 1 > kMaxArchiveBytes) {
             std::fclose(in);
             failure = format("The file [%s] would make the archive larger than 2 GB!", path);
             return ECopy::kFailed;
         }
-        sum.add(block, got);
-        if (std::fwrite(block, 1, got, out) != got) {
+        const unsigned char* block = pipeline.buffers[current].get();
+        pipeline.memberWorker.start(sum, block, got);
+        pipeline.archiveWorker.start(pipeline.archiveSum, block, got);
+        bool written = std::fwrite(block, 1, got, out) == got;
+        size_t next = written ? std::fread(pipeline.buffers[1 - current].get(), 1, kPipelineBlock, in) : 0;
+        pipeline.memberWorker.wait();
+        pipeline.archiveWorker.wait();
+        if (!written) {
             std::fclose(in);
             failure = "The archive could not be written!";
             return ECopy::kFailed;
         }
+        got = next;
+        current = 1 - current;
     }
     bool readError = std::ferror(in) != 0;
     std::fclose(in);
@@ -230,6 +323,8 @@ ECopy copyMember(FILE* out, SBuildEntry& entry, uint64_t& archiveBytes, std::str
         failure = "The archive could not be written!";
         return ECopy::kFailed;
     }
+    const unsigned char separator = 0;
+    pipeline.archiveSum.add(&separator, 1);
     archiveBytes += copied + 1;
     // The size is what was copied, so the directory agrees with the data even
     // when the file changed since it was measured.
@@ -240,40 +335,21 @@ ECopy copyMember(FILE* out, SBuildEntry& entry, uint64_t& archiveBytes, std::str
     return ECopy::kCopied;
 }
 
-// The archive checksum over the data area of the archive just written, which
-// is read back through the archive reader. False when a read fails.
-bool computeArchiveChecksum(FILE* file, CKegFile& archive, const std::string& title, int32_t& checksum)
+// The screens of the archive checksum over a data area of `length` bytes:
+// the sum itself was taken while the members were copied, so the screens
+// only follow the blocks of the data area.
+void showArchiveChecksumProgress(uint64_t length, const std::string& title)
 {
-    if (std::fseek(file, 0, SEEK_SET) != 0) return false;
-    archive.readDirectory(file, true);
-    long start = std::ftell(file);
-    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
-    long end = std::ftell(file);
-    if (end < start || std::fseek(file, start, SEEK_SET) != 0) return false;
-    const uint64_t length = static_cast<uint64_t>(end - start);
-
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChecksumBlock]);
-    CKegArchiveChecksum sum;
-    uint64_t done = 0;
     int shown = -1;
-    while (done < length) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(kChecksumBlock, length - done));
-        if (std::fread(buffer.get(), 1, want, file) != want) return false;
-        sum.add(buffer.get(), want);
-        done += want;
-        if (want == kChecksumBlock) {
-            int percent = percentOf(done, length);
-            if (percent != shown) {
-                shown = percent;
-                kegConsoleClear();
-                kegConsoleLine(0, title);
-                kegConsoleLine(2, format("Computing KEG checksum... (%d percent complete)", percent));
-                kegConsoleShow();
-            }
-        }
+    for (uint64_t done = kChecksumBlock; done <= length; done += kChecksumBlock) {
+        int percent = percentOf(done, length);
+        if (percent == shown) continue;
+        shown = percent;
+        kegConsoleClear();
+        kegConsoleLine(0, title);
+        kegConsoleLine(2, format("Computing KEG checksum... (%d percent complete)", percent));
+        kegConsoleShow();
     }
-    checksum = sum.value();
-    return true;
 }
 
 // True for a member name that stays inside the folder it is extracted into.
@@ -352,7 +428,108 @@ void kegConsoleEmptyKeys()
 
 // --- checksums ---------------------------------------------------------------
 
+namespace {
+
+// floor(n / d) for every 32-bit n and every divisor d = previous byte + 1 in
+// 1..256, without a division: the high half of the 128-bit product of
+// n × 2^24 and m = floor(2^40 / d) + 1, that is floor(n × m / 2^40). With
+// m × d = 2^40 + e, 0 < e <= d, n × m / 2^40 exceeds n / d by
+// n × e / (d × 2^40) < n / 2^40 < 2^-8 <= 1/d, less than the distance of the
+// fraction of n / d from the next integer, so the floor is exact (for d = 1
+// too, where m = 2^40 + 1).
+struct SDivisorTable {
+    uint64_t magic[256];
+};
+
+constexpr SDivisorTable makeDivisorTable()
+{
+    SDivisorTable table {};
+    for (uint64_t previous = 0; previous < 256; ++previous)
+        table.magic[previous] = (uint64_t { 1 } << 40) / (previous + 1) + 1;
+    return table;
+}
+
+constexpr SDivisorTable kDivisors = makeDivisorTable();
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// The quotient for an index given as index × 2^24.
+inline uint32_t quotient(uint64_t scaledIndex, uint32_t previous)
+{
+    return static_cast<uint32_t>((static_cast<UInt128>(scaledIndex) * kDivisors.magic[previous]) >> 64);
+}
+
+static_assert(kDivisors.magic[0] == (uint64_t { 1 } << 40) + 1, "magic of 1");
+static_assert(kDivisors.magic[2] == 366503875926ull, "magic of 3");
+
+// The bytes' own share of the sum, taken unsigned or signed (-128..127).
+template <bool kSigned>
+uint32_t byteSum(const unsigned char* bytes, size_t count)
+{
+    uint32_t sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum += kSigned ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) : bytes[i];
+    return sum;
+}
+
+// The walk over one run of bytes whose indexes do not wrap past 2^32 - 1.
+// Eight bytes a round: their quotients are independent of each other (the
+// index of each is known ahead), so they overlap in the processor; only the
+// sums are chained. The bytes themselves are summed apart, in wide steps.
+uint32_t quotientSum(const unsigned char* bytes, size_t count, uint32_t index, uint32_t previous)
+{
+    constexpr uint64_t kStep = uint64_t { 1 } << 24;
+    uint64_t scaled = static_cast<uint64_t>(index) << 24;
+    uint32_t sum = 0;
+    size_t i = 0;
+    if (count > 0) {
+        sum += quotient(scaled, previous);
+        scaled += kStep;
+        i = 1;
+    }
+    for (; i + 8 <= count; i += 8) {
+        const unsigned char* p = bytes + i - 1;
+        uint32_t a = quotient(scaled, p[0]) + quotient(scaled + kStep, p[1]);
+        uint32_t b = quotient(scaled + 2 * kStep, p[2]) + quotient(scaled + 3 * kStep, p[3]);
+        uint32_t c = quotient(scaled + 4 * kStep, p[4]) + quotient(scaled + 5 * kStep, p[5]);
+        uint32_t d = quotient(scaled + 6 * kStep, p[6]) + quotient(scaled + 7 * kStep, p[7]);
+        sum += (a + b) + (c + d);
+        scaled += 8 * kStep;
+    }
+    for (; i < count; ++i) {
+        sum += quotient(scaled, bytes[i - 1]);
+        scaled += kStep;
+    }
+    return sum;
+}
+
+template <bool kSigned>
+void addBytes(const unsigned char* bytes, size_t count, uint32_t& sum, uint32_t& index, uint32_t& previous)
+{
+    while (count > 0) {
+        // Up to the last index before the wrap, so that the scaled index
+        // never passes 2^56.
+        const uint64_t beforeWrap = (uint64_t { 1 } << 32) - index;
+        const size_t run = static_cast<size_t>(count < beforeWrap ? count : beforeWrap);
+        sum += byteSum<kSigned>(bytes, run) + quotientSum(bytes, run, index, previous);
+        index += static_cast<uint32_t>(run);
+        previous = bytes[run - 1];
+        bytes += run;
+        count -= run;
+    }
+}
+
+} // namespace
+
 void CKegChecksum::add(const unsigned char* bytes, size_t count)
+{
+    if (mSignedBytes)
+        addBytes<true>(bytes, count, mSum, mIndex, mPrevious);
+    else
+        addBytes<false>(bytes, count, mSum, mIndex, mPrevious);
+}
+
+void CKegChecksum::addPlain(const unsigned char* bytes, size_t count)
 {
     uint32_t sum = mSum, index = mIndex, previous = mPrevious;
     for (size_t i = 0; i < count; ++i) {
@@ -450,11 +627,14 @@ bool buildArchive(CKegFile& archive, const char* archiveName, const char* volume
         if (!writeDirectoryAt0(out, encodeDirectory(volume, entries, 0)))
             return fail("The archive could not be written!");
 
-        uint64_t archiveBytes = kKgxHeaderSize + static_cast<uint64_t>(entries.size()) * kKgxEntrySize;
+        const uint64_t dataStart = kKgxHeaderSize + static_cast<uint64_t>(entries.size()) * kKgxEntrySize;
+        uint64_t archiveBytes = dataStart;
+        SCopyPipeline pipeline;
         int shown = -1;
         for (size_t i = 0; i < entries.size(); ++i) {
             std::string failure;
-            if (copyMember(out, entries[i], archiveBytes, failure) == ECopy::kFailed) return fail(failure);
+            if (copyMember(out, entries[i], archiveBytes, pipeline, failure) == ECopy::kFailed)
+                return fail(failure);
             int percent = percentOf(i, entries.size());
             if (percent != shown) {
                 shown = percent;
@@ -471,9 +651,8 @@ bool buildArchive(CKegFile& archive, const char* archiveName, const char* volume
         kegConsoleClear();
         kegConsoleLine(0, "Computing KEG checksum... (this may take awhile!)");
         kegConsoleShow();
-        int32_t checksum = 0;
-        if (!computeArchiveChecksum(out, archive, title, checksum))
-            return fail("The archive could not be read back!");
+        showArchiveChecksumProgress(archiveBytes - dataStart, title);
+        const int32_t checksum = pipeline.archiveSum.value();
 
         if (!writeDirectoryAt0(out, encodeDirectory(volume, entries, checksum)) || std::fflush(out) != 0 ||
             std::fseek(out, 0, SEEK_SET) != 0)

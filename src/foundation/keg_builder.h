@@ -81,7 +81,17 @@ void kegConsoleEmptyKeys();
 class CKegChecksum {
 public:
     explicit CKegChecksum(bool signedBytes) : mSignedBytes(signedBytes) {}
+    // Carries on from a walk that has reached `index` with `sum` after the
+    // byte `previous`.
+    CKegChecksum(bool signedBytes, uint32_t sum, uint32_t index, uint32_t previous)
+        : mSignedBytes(signedBytes), mSum(sum), mIndex(index), mPrevious(previous)
+    {
+    }
+    // Adds bytes, dividing by multiplication with a table of magic numbers.
     void add(const unsigned char* bytes, size_t count);
+    // The same walk with a plain division per byte, against which add is
+    // checked.
+    void addPlain(const unsigned char* bytes, size_t count);
     int32_t value() const { return static_cast<int32_t>(mSum); }
 
 private:

@@ -35,6 +35,13 @@ double Cos(double x) { return std::cos(x); }
 double Tan(double x) { return std::tan(x); }
 bool IsNaNValue(double x) { return std::isnan(x); }
 
+int32_t TruncateToInt32(double x) {
+  if (std::isnan(x)) return 0;
+  if (x >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (x <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(x);
+}
+
 // Steps a into [low, high] one period at a time, so that both ends occur: from
 // above the result lies in (high - period, high], from below in
 // [low, low + period). Infinite values would never leave the loops and values

@@ -18,6 +18,9 @@ double Sin(double x);
 double Cos(double x);
 double Tan(double x);
 bool IsNaNValue(double x);
+// Truncation toward zero that data cannot break: NaN gives 0 and values
+// beyond the int32 range give its nearest end.
+int32_t TruncateToInt32(double x);
 
 // Angle wrapping; both ends of each range can occur (360 stays 360).
 double WrapDegrees360(double a);  // [0, 360]

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "foundation/math_util.h"
@@ -190,13 +191,22 @@ struct SDms {
   float fraction;
 };
 
+// Truncated toward zero; values beyond the int range (a corrupt position
+// read from a file) saturate, and NaN gives 0.
+int truncatedInt(float value) {
+  if (value > -2147483648.0f && value < 2147483648.0f) return static_cast<int>(value);
+  if (value > 0.0f) return std::numeric_limits<int>::max();
+  if (value < 0.0f) return std::numeric_limits<int>::min();
+  return 0;
+}
+
 SDms splitDegrees(float degrees) {
   SDms dms;
-  dms.degrees = static_cast<int>(degrees);
+  dms.degrees = truncatedInt(degrees);
   const float m = (degrees - static_cast<float>(dms.degrees)) * 60.0f;
-  dms.minutes = static_cast<int>(m);
+  dms.minutes = truncatedInt(m);
   const float s = (m - static_cast<float>(dms.minutes)) * 60.0f;
-  dms.seconds = static_cast<int>(s);
+  dms.seconds = truncatedInt(s);
   dms.fraction = s - static_cast<float>(dms.seconds);
   return dms;
 }

@@ -287,12 +287,22 @@ int CStream::WriteTo(CStream&)
 
 int CStream::WriteTag(STag tag, const char* comment)
 {
+    // "<%s> %s" (or "<%s>"), cut at the longest line written, put together
+    // by hand: tag lines are a good share of every stream.
     const char* text = tag.getText();
+    size_t n = 0;
+    mLine[n++] = '<';
+    const size_t tagLength = strnlen(text, 4);
+    std::memcpy(mLine + n, text, tagLength);
+    n += tagLength;
+    mLine[n++] = '>';
     if (mWriteComments && comment) {
-        std::snprintf(mLine, kMaxWrittenLine + 1, "<%s> %s", text, comment);
-    } else {
-        std::snprintf(mLine, kMaxWrittenLine + 1, "<%s>", text);
+        mLine[n++] = ' ';
+        const size_t commentLength = strnlen(comment, kMaxWrittenLine - n);
+        std::memcpy(mLine + n, comment, commentLength);
+        n += commentLength;
     }
+    mLine[n] = '\0';
     return WriteLine(mLine);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "render/console_font.h"
 #include "render/console_input.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr double kScoreWeight[4] = {0.3, 0.59, 0.11, 0.7};
 // Weights of the extents: red counts 0.33 here, not 0.3.
 constexpr double kExtentWeight[4] = {0.33, 0.59, 0.11, 0.7};
-
-// Distance of the colour at p to a box's means.
-inline double boxDistance(const SQuantizerBox& box, const uint8_t* p) {
-  const double dr = p[0] - box.mean[0];
-  const double dg = p[1] - box.mean[1];
-  const double db = p[2] - box.mean[2];
-  const double dl = p[3] - box.mean[3];
-  return 0.3 * dr * dr + 0.59 * dg * dg + 0.11 * db * db + 0.7 * dl * dl;
-}
 
 inline void swapColors(uint8_t* colors, int64_t a, int64_t b) {
   uint8_t t[4];
@@ -47,43 +39,90 @@ uint8_t quantizerBrightness(int red, int green, int blue) {
                               0.57735027);
 }
 
+namespace {
+
+// The brightness of every sum of three squares, made with the expression
+// above once: an image's worth of square roots becomes a table look-up.
+const uint8_t* brightnessBySquares() {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(3 * 255 * 255 + 1);
+    for (size_t s = 0; s < t.size(); ++s)
+      t[s] = static_cast<uint8_t>(std::sqrt(static_cast<double>(s)) * 0.57735027);
+    return t;
+  }();
+  return table.data();
+}
+
+// The terms of one channel's weighted square against a mean, for every byte
+// value, evaluated exactly as the per-colour expressions (weight × d) × d are,
+// so that sums of table entries are the same doubles bit for bit.
+struct SChannelTerms {
+  double term[4][256];
+
+  SChannelTerms(const int16_t mean[4], const double (&weight)[4]) {
+    for (int c = 0; c < 4; ++c)
+      for (int v = 0; v < 256; ++v) {
+        const double d = v - mean[c];
+        term[c][v] = weight[c] * d * d;
+      }
+  }
+
+  // ((r + g) + b) + l, the order of the written-out sums.
+  double at(const uint8_t* p) const {
+    return term[0][p[0]] + term[1][p[1]] + term[2][p[2]] + term[3][p[3]];
+  }
+};
+
+// Means of the box's colours, truncated (0 for an empty box).
+void computeBoxMeans(SQuantizerBox& box, const uint8_t* colors) {
+  for (int c = 0; c < 4; ++c) box.mean[c] = 0;
+  if (box.count <= 0) return;
+  const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
+  uint64_t sum[4] = {};
+  for (int32_t i = 0; i < box.count; ++i)
+    for (int c = 0; c < 4; ++c) sum[c] += begin[4 * i + c];
+  for (int c = 0; c < 4; ++c) box.mean[c] = static_cast<int16_t>(sum[c] / static_cast<uint64_t>(box.count));
+}
+
+}  // namespace
+
 void setQuantizerBrightness(uint8_t* colors, int64_t count) {
+  const uint8_t* brightness = brightnessBySquares();
   for (int64_t i = 0; i < count; ++i) {
     uint8_t* p = colors + 4 * i;
-    p[3] = quantizerBrightness(p[0], p[1], p[2]);
+    p[3] = brightness[p[0] * p[0] + p[1] * p[1] + p[2] * p[2]];
   }
 }
 
 void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
   box.score = 0.0;
   box.largestExtent = 0.0;
-  for (int c = 0; c < 4; ++c) {
-    box.mean[c] = 0;
-    box.extent[c] = 0.0;
-  }
+  for (int c = 0; c < 4; ++c) box.extent[c] = 0.0;
   // An empty box (the histogram splitting can make one from a box of a
   // single colour) keeps zero means and no extent instead of dividing by 0.
+  computeBoxMeans(box, colors);
   if (box.count <= 0) return;
 
   const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
-  int64_t sum[4] = {};
-  for (int32_t i = 0; i < box.count; ++i)
-    for (int c = 0; c < 4; ++c) sum[c] += begin[4 * i + c];
-  for (int c = 0; c < 4; ++c) box.mean[c] = static_cast<int16_t>(sum[c] / box.count);
+  // The absolute difference from the mean and the score term of every
+  // channel value. The score is summed colour by colour in order, as the
+  // sum of doubles is defined.
+  const SChannelTerms terms(box.mean, kScoreWeight);
+  uint8_t difference[4][256];
+  for (int c = 0; c < 4; ++c)
+    for (int v = 0; v < 256; ++v) difference[c][v] = static_cast<uint8_t>(std::abs(v - box.mean[c]));
 
-  int largest[4] = {};
-  int64_t total[4] = {};
+  uint8_t largest[4] = {};
+  uint64_t total[4] = {};
   double score = 0.0;
   for (int32_t i = 0; i < box.count; ++i) {
     const uint8_t* p = begin + 4 * i;
-    int d[4];
     for (int c = 0; c < 4; ++c) {
-      d[c] = std::abs(p[c] - box.mean[c]);
-      largest[c] = std::max(largest[c], d[c]);
-      total[c] += d[c];
+      const uint8_t d = difference[c][p[c]];
+      largest[c] = std::max(largest[c], d);
+      total[c] += d;
     }
-    score += kScoreWeight[0] * d[0] * d[0] + kScoreWeight[1] * d[1] * d[1] + kScoreWeight[2] * d[2] * d[2] +
-             kScoreWeight[3] * d[3] * d[3];
+    score += terms.at(p);
   }
   box.score = score;
   for (int c = 0; c < 4; ++c) {
@@ -130,21 +169,24 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
     ++i;
   }
   assignRanges(k, m, first, end, j);
-  computeBoxStatistics(k, colors);
-  computeBoxStatistics(m, colors);
+  // The first split only sets the means the colours are sorted by next.
+  computeBoxMeans(k, colors);
+  computeBoxMeans(m, colors);
 
   // Then every colour of the former run goes to the box whose means are nearer.
+  const SChannelTerms nearK(k.mean, kScoreWeight);
+  const SChannelTerms nearM(m.mean, kScoreWeight);
   i = first;
   j = end;
   while (i < j) {
     const uint8_t* p = colors + 4 * static_cast<int64_t>(i);
-    if (boxDistance(m, p) >= boxDistance(k, p)) {
+    if (nearM.at(p) >= nearK.at(p)) {
       ++i;
       continue;
     }
     while (j > i) {
       const uint8_t* q = colors + 4 * static_cast<int64_t>(j);
-      if (!(boxDistance(m, q) < boxDistance(k, q))) break;
+      if (!(nearM.at(q) < nearK.at(q))) break;
       --j;
     }
     swapColors(colors, i, j);
@@ -183,6 +225,15 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
   sorted_ = true;
   for (int i = 0; i + 1 < colors_; ++i)
     if (palette_[i].luminance > palette_[i + 1].luminance) sorted_ = false;
+  // For each whole luminance v, the first entry whose luminance is v or more
+  // (NaN luminances, which no palette of bytes has, leave the search to the
+  // full scan).
+  for (int i = 0; i < colors_; ++i)
+    if (std::isnan(palette_[i].luminance)) sorted_ = false;
+  for (int v = 0, i = 0; v <= 256; ++v) {
+    while (i < colors_ && palette_[i].luminance < v) ++i;
+    firstAtLuminance_[v] = i;
+  }
   for (int s = 0; s < 2; ++s) {
     source_[s].assign(static_cast<size_t>(width_), SChannels{});
     error_[s].assign(static_cast<size_t>(width_), SChannels{});
@@ -192,6 +243,9 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
 namespace {
 
 constexpr double kNoEntryDistance = 9999.0;
+// Relative slack of the search's lower bound: the distances are sums of a
+// few products of numbers below 2^17, rounded at 2^-53 of their size.
+constexpr double kBoundMargin = 1e-9;
 
 inline double entryDistance(const SQuantizerPaletteEntry& e, const double target[4]) {
   const double dr = e.red - target[0];
@@ -216,44 +270,52 @@ int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const 
   return index;
 }
 
-int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
+int CErrorDiffusionDither::nearestEntry(const double target[4], int hint) const {
   if (!sorted_) return nearestEntryExhaustive(target);
-  // The entries are sorted by luminance and the distance is never below its
-  // luminance term 0.15 dl², so the search walks outward from the target's
-  // luminance and stops on each side once that term alone is larger than
-  // the best distance. Equal distances go to the lower index, as in a scan
-  // from entry 0.
-  const SQuantizerPaletteEntry* end = palette_ + colors_;
-  const int start = static_cast<int>(
-      std::lower_bound(palette_, end, target[3],
-                       [](const SQuantizerPaletteEntry& e, double l) { return e.luminance < l; }) -
-      palette_);
+  // A lower bound of an entry's distance that depends on its luminance x
+  // alone: with weights 0.3 + 0.59 + 0.11 = 1, the colour part of the
+  // distance is at least the square of the weighted sum of the differences,
+  // (x − a)² with a the luminance of the target's colour; the luminance part
+  // is 0.15 (x − b)² with b the target's fourth channel. The bound grows on
+  // both sides of its lowest point, and the entries are sorted by x, so the
+  // search walks outward from that point and stops on each side once the
+  // bound is above the best distance found. The bound is taken with a margin
+  // far wider than the rounding of either sum, so no entry whose distance
+  // could equal the best is passed over. A hint (the entry chosen for the
+  // previous pixel, most often near) gives a small best distance before the
+  // walk starts. Equal distances go to the lower index, as in a scan from
+  // entry 0.
+  const double a = 0.3 * target[0] + 0.59 * target[1] + 0.11 * target[2];
+  const double b = target[3];
+  auto bound = [a, b](double x) { return (x - a) * (x - a) + 0.15 * (x - b) * (x - b); };
   double best = kNoEntryDistance;
+  double reach = best + kBoundMargin * (1.0 + best);
   int index = -1;
   auto consider = [&](int i) {
     const double d = entryDistance(palette_[i], target);
     if (d < best || (d == best && index >= 0 && i < index)) {
       best = d;
       index = i;
+      reach = best + kBoundMargin * (1.0 + best);
     }
   };
-  int up = start;
-  int down = start - 1;
-  while (up < colors_ || down >= 0) {
-    if (up < colors_) {
-      const double dl = palette_[up].luminance - target[3];
-      if (0.15 * dl * dl > best)
-        up = colors_;
-      else
-        consider(up++);
-    }
-    if (down >= 0) {
-      const double dl = palette_[down].luminance - target[3];
-      if (0.15 * dl * dl > best)
-        down = -1;
-      else
-        consider(down--);
-    }
+  if (hint >= 0 && hint < colors_) consider(hint);
+
+  // The first entry at or above the bound's lowest point, from the table of
+  // the first entry at or above each whole luminance.
+  const double lowest = (a + 0.15 * b) / 1.15;
+  int start = 0;
+  if (lowest > 0.0) {
+    start = firstAtLuminance_[lowest < 256.0 ? static_cast<int>(lowest) : 256];
+    while (start < colors_ && palette_[start].luminance < lowest) ++start;
+  }
+  for (int up = start; up < colors_; ++up) {
+    if (bound(palette_[up].luminance) > reach) break;
+    consider(up);
+  }
+  for (int down = start - 1; down >= 0; --down) {
+    if (bound(palette_[down].luminance) > reach) break;
+    consider(down);
   }
   return index;
 }
@@ -293,7 +355,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
 
     // No entry within reach: the pixel repeats the last index chosen (the
     // previous row's last one for a row's first pixel, 0 at the start).
-    const int chosen = nearestEntry(target);
+    const int chosen = nearestEntry(target, lastIndex_);
     if (chosen >= 0) lastIndex_ = chosen;
     out[x] = static_cast<uint8_t>(lastIndex_);
 

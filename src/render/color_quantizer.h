@@ -71,8 +71,9 @@ class CErrorDiffusionDither {
   void ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft);
 
   // The entry with the smallest 0.11 db² + 0.59 dg² + 0.15 dl² + 0.3 dr²
-  // below 9999 (the lowest index among equals), or -1 when none is.
-  int nearestEntry(const double target[4]) const;
+  // below 9999 (the lowest index among equals), or -1 when none is. The
+  // hint, an entry likely to be near, only speeds the search.
+  int nearestEntry(const double target[4], int hint = -1) const;
   // The same by testing every entry; the reference of nearestEntry.
   int nearestEntryExhaustive(const double target[4]) const;
 
@@ -85,6 +86,8 @@ class CErrorDiffusionDither {
   const SQuantizerPaletteEntry* palette_;
   int colors_;
   bool sorted_;
+  // The first entry whose luminance is at least v, for v = 0 .. 256.
+  int firstAtLuminance_[257] = {};
   bool firstRow_ = true;
   int lastIndex_ = 0;
   double carried_[4] = {};

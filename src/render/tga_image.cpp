@@ -139,18 +139,29 @@ int CTargaImage::open(const char* path, int whole) {
 }
 
 bool CTargaImage::readWhole(FILE* file, int64_t dataOffset, std::vector<STargaPixel>& pixels) const {
-  pixels.assign(static_cast<size_t>(width_) * height_, STargaPixel{});
+  // Every pixel is written below: a buffer of the right size (the second
+  // read of the quantizer) is reused as it is.
+  const size_t count = static_cast<size_t>(width_) * height_;
+  if (pixels.size() != count) pixels.assign(count, STargaPixel{});
   if (!seekTo(file, dataOffset)) return false;
   const bool bottomUp = !(descriptor() & kDescriptorTop);
   const bool rightToLeft = descriptor() & kDescriptorRight;
-  std::vector<uint8_t> row(3 * static_cast<size_t>(width_));
-  for (int fy = 0; fy < height_; ++fy) {
-    if (readDataBytes(file, row.data(), row.size()) != row.size()) return false;
-    const int y = bottomUp ? height_ - 1 - fy : fy;
-    STargaPixel* out = pixels.data() + static_cast<size_t>(y) * width_;
-    for (int fx = 0; fx < width_; ++fx) {
-      const uint8_t* p = row.data() + 3 * fx;
-      out[rightToLeft ? width_ - 1 - fx : fx] = {p[2], p[1], p[0], 0};
+  // Many rows at a time, so that a large image costs few reads.
+  const size_t rowBytes = 3 * static_cast<size_t>(width_);
+  const int rowsAtOnce = std::max(1, static_cast<int>((size_t{1} << 20) / std::max<size_t>(rowBytes, 1)));
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(std::min(rowsAtOnce, std::max(height_, 1))));
+  for (int fy = 0; fy < height_;) {
+    const int n = std::min(rowsAtOnce, height_ - fy);
+    if (readDataBytes(file, rows.data(), rowBytes * n) != rowBytes * n) return false;
+    for (int r = 0; r < n; ++r, ++fy) {
+      const int y = bottomUp ? height_ - 1 - fy : fy;
+      STargaPixel* out = pixels.data() + static_cast<size_t>(y) * width_;
+      const uint8_t* p = rows.data() + rowBytes * r;
+      if (rightToLeft) {
+        for (int fx = 0; fx < width_; ++fx, p += 3) out[width_ - 1 - fx] = {p[2], p[1], p[0], 0};
+      } else {
+        for (int fx = 0; fx < width_; ++fx, p += 3) out[fx] = {p[2], p[1], p[0], 0};
+      }
     }
   }
   return true;

@@ -90,6 +90,30 @@ public:
     // The outline as 3-D lines in the current colour.
     void DrawOutline() const;
 
+    // Crossings of the outline with a clip line (polygon_clip.h), paired
+    // along the line: partner[t] is the crossing that closes the stretch of
+    // line crossing t opens, by traversal number.
+    struct STransitions {
+        int32_t count = 0;
+        bool anyInside = false;
+        std::vector<int32_t> partner;
+    };
+    STransitions FindTransitions(int32_t kind, const SVector& P, const SVector& Q, double value) const;
+    // The pieces of the polygon on the inside of the line, into the output
+    // set (its class, its pool; the record index kept).
+    void ClipToLine(int32_t kind, const SVector& P, const SVector& Q, double value, CComplexPolygonSet& out) const;
+    void ClipToRectangle(const SVector& min, const SVector& max, CComplexPolygonSet& out) const;
+    // Convex pieces of at most eight vertices; a failing piece leaves model
+    // files in "models" (stack%d.mdl per level, order*.mdl or broke.mdl).
+    void SplitIntoSmallConvex(CComplexPolygonSet& out, int32_t depth);
+    // Ear clipping, the first ear from vertex 0 each time.
+    void SplitIntoTriangles(CComplexPolygonSet& out) const;
+    bool IsDiagonal(int32_t i, int32_t j) const;
+    bool DiagonalInCone(int32_t i, int32_t j) const;
+    bool DiagonalCrossesNoEdge(int32_t i, int32_t j) const;
+    // Vertices up to i and from j on go to `first`, i to j to `second`.
+    void SplitAtDiagonal(int32_t i, int32_t j, CComplexPolygon& first, CComplexPolygon& second) const;
+
     CComplexPolygonSet* GetPolygonSet() const { return polygonSet; }
     const VertexList& GetVertices() const { return vertexList; }
     int32_t GetVertexCount() const { return static_cast<int32_t>(vertexList.size()); }

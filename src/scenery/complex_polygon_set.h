@@ -72,6 +72,9 @@ public:
     // false (nothing added) when a polygon of fewer than `vertexLimit`
     // vertices intersects itself. The caller keeps the polygon.
     virtual bool AddPolygon(const CComplexPolygon& polygon, int32_t vertexLimit);
+    // AddPolygon of a copy made by this set's factory, so that the set holds
+    // only polygons of its own class whatever class the polygon is of.
+    bool AddPolygonOfOwnClass(const CComplexPolygon& polygon, int32_t vertexLimit);
     // Take the polygon out of the list (null when it is not there).
     virtual std::unique_ptr<CComplexPolygon> RemovePolygon(const CComplexPolygon* polygon);
     virtual std::unique_ptr<CComplexPolygon> RemovePolygonAt(int32_t index);
@@ -116,6 +119,26 @@ public:
     virtual std::unique_ptr<CComplexPolygon> NewPolygon(CComplexPolygonSet* owner,
                                                         const CComplexPolygon& model) const;
     virtual std::unique_ptr<CComplexPolygonSet> NewPolygonSet() const;
+
+    // Clipping (polygon_clip.h): the pieces of every polygon on the inside of
+    // an axis line (kinds 0 to 3), a rectangle diagonal (4 to 7) or a side of
+    // the 0/360 degree seam (8, 9) go into the output set.
+    void ClipToLine(int32_t kind, double value, CComplexPolygonSet& out) const;
+    void ClipToDiagonal(int32_t kind, const SVector& P, const SVector& Q, CComplexPolygonSet& out) const;
+    void SplitAtPrimeMeridian(int32_t kind, CComplexPolygonSet& out) const;
+    // Every polygon cut to the rectangle; the output set is then merged,
+    // rid of degenerate pieces and drawn in the 3-D view.
+    void ClipToRectangle(const SVector& min, const SVector& max, CComplexPolygonSet& out) const;
+    // Every polygon into the output set, cut apart at its bridges.
+    void TransferPolygonsTo(CComplexPolygonSet& out) const;
+    void AddSplitAtBridges(const CComplexPolygon& polygon);
+    // The outline of `source` from index a to b into `target`, loops that a
+    // bridge (two overlapping axis-parallel edges running opposite ways)
+    // closes off becoming polygons of their own; `target` is added when it
+    // has more than two vertices.
+    void SplitAtBridges(const CComplexPolygon& source, CComplexPolygon& target, int32_t a, int32_t b);
+    void SplitIntoSmallConvex(CComplexPolygonSet& out);
+    void SplitIntoTriangles(CComplexPolygonSet& out) const;
 
     // Destroys every polygon and every pool vertex.
     void DeleteAll();

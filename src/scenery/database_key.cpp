@@ -89,10 +89,7 @@ bool readInt(const uint8_t* record, int32_t recordSize, int32_t offset, int32_t&
 
 double readDouble(const uint8_t* record, const SDatabaseField& field)
 {
-    const uint64_t bits = loadLE64(record + field.offset);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return loadLEDouble(record + field.offset);
 }
 
 // The field's text, stopping at its end, zero-padded to `length` bytes.

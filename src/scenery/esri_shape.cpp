@@ -51,10 +51,7 @@ double CShapeReader::readDouble()
 {
     uint8_t bytes[8];
     readExactly(bytes, 8, 1);
-    const uint64_t bits = loadLE64(bytes);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return loadLEDouble(bytes);
 }
 
 void CShapeReader::skip(int64_t count)

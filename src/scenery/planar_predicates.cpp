@@ -11,19 +11,35 @@ namespace {
 bool sameXZ(const SVector& a, const SVector& b) { return a.x == b.x && a.z == b.z; }
 bool sameVector(const SVector& a, const SVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-bool rangesOverlap(double a0, double a1, double b0, double b1)
+template <typename Real>
+bool rangesOverlap(Real a0, Real a1, Real b0, Real b1)
 {
     return std::max(a0, a1) >= std::min(b0, b1) && std::max(b0, b1) >= std::min(a0, a1);
 }
 
+// A point of the plane in the precision a caller works in: SVector carries
+// doubles, the perimeter trace of models works in floats throughout.
+template <typename Real>
+struct SPlanePoint {
+    Real x, y, z;
+};
+
+template <typename Real, typename Point>
+SPlanePoint<Real> planePoint(const Point& p)
+{
+    return {static_cast<Real>(p.x), static_cast<Real>(p.y), static_cast<Real>(p.z)};
+}
+
 // The crossing of line ab with line cd (d anchoring the second line), by the
 // slope formulas; false when both are vertical or the slopes are equal.
-bool slopeCrossing(const SVector& a, const SVector& b, const SVector& c, const SVector& d, SVector& out)
+template <typename Real>
+bool slopeCrossing(const SPlanePoint<Real>& a, const SPlanePoint<Real>& b, const SPlanePoint<Real>& c,
+                   const SPlanePoint<Real>& d, SPlanePoint<Real>& out)
 {
     const bool abVertical = a.x == b.x;
     const bool cdVertical = c.x == d.x;
-    const double m1 = abVertical ? 0.0 : (b.z - a.z) / (b.x - a.x);
-    const double m2 = cdVertical ? 0.0 : (d.z - c.z) / (d.x - c.x);
+    const Real m1 = abVertical ? Real(0) : (b.z - a.z) / (b.x - a.x);
+    const Real m2 = cdVertical ? Real(0) : (d.z - c.z) / (d.x - c.x);
     if (abVertical && cdVertical) return false;
     if (abVertical) {
         out.x = a.x;
@@ -39,6 +55,58 @@ bool slopeCrossing(const SVector& a, const SVector& b, const SVector& c, const S
     out.x = (m1 * a.x + d.z - m2 * d.x - a.z) / (m1 - m2);
     out.z = ((m2 * a.x + d.z) * m1 - m2 * a.z - m1 * m2 * d.x) / (m1 - m2);
     return true;
+}
+
+bool slopeCrossing(const SVector& a, const SVector& b, const SVector& c, const SVector& d, SVector& out)
+{
+    SPlanePoint<double> point = planePoint<double>(out);
+    if (!slopeCrossing(planePoint<double>(a), planePoint<double>(b), planePoint<double>(c), planePoint<double>(d),
+                       point))
+        return false;
+    out.x = point.x;
+    out.z = point.z;
+    return true;
+}
+
+template <typename Real>
+Real paramAlongT(const SPlanePoint<Real>& a, const SPlanePoint<Real>& b, const SPlanePoint<Real>& p)
+{
+    const Real dx = b.x - a.x;
+    const Real dz = b.z - a.z;
+    if (dx == Real(0) && dz == Real(0)) return Real(0);
+    if (std::fabs(dx) >= std::fabs(dz)) return (p.x - a.x) / dx;
+    return (p.z - a.z) / dz;
+}
+
+template <typename Real>
+bool segmentIntersectionT(const SPlanePoint<Real>& a, const SPlanePoint<Real>& b, const SPlanePoint<Real>& c,
+                          const SPlanePoint<Real>& d, Real& t, SPlanePoint<Real>& point, bool& located)
+{
+    t = Real(-1);
+    located = false;
+    if (!rangesOverlap(a.x, b.x, c.x, d.x) || !rangesOverlap(a.z, b.z, c.z, d.z)) return false;
+    // The y components of (c - a) x (b - a) and (d - a) x (b - a): both
+    // non-zero with one sign puts c and d on the same side of ab.
+    const Real abx = b.x - a.x, abz = b.z - a.z;
+    const Real s1 = (c.z - a.z) * abx - (c.x - a.x) * abz;
+    const Real s2 = (d.z - a.z) * abx - (d.x - a.x) * abz;
+    if (s1 != Real(0) && s2 != Real(0) && (s1 > Real(0)) == (s2 > Real(0))) return false;
+
+    located = true;
+    point = a;
+    const bool abVertical = a.x == b.x;
+    const bool cdVertical = c.x == d.x;
+    if (abVertical && cdVertical) {
+        // Overlapping vertical segments: any point of the overlap will do.
+        point.x = std::min(c.x, d.x);
+        point.z = std::max(std::min(a.z, b.z), std::min(c.z, d.z));
+        point.y = a.y;
+    } else if (!slopeCrossing(a, b, c, d, point)) {
+        // Equal slopes: a collinear overlap, met at the nearer of c and d.
+        point = paramAlongT(a, b, d) < paramAlongT(a, b, c) ? d : c;
+    }
+    t = paramAlongT(a, b, point);
+    return t >= Real(-0.01) && t <= Real(1.01);
 }
 
 }  // namespace
@@ -75,41 +143,29 @@ bool segmentsTouch(const SVector& a, const SVector& b, const SVector& c, const S
 
 double paramAlong(const SVector& a, const SVector& b, const SVector& p)
 {
-    const double dx = b.x - a.x;
-    const double dz = b.z - a.z;
-    if (dx == 0.0 && dz == 0.0) return 0.0;
-    if (std::fabs(dx) >= std::fabs(dz)) return (p.x - a.x) / dx;
-    return (p.z - a.z) / dz;
+    return paramAlongT(planePoint<double>(a), planePoint<double>(b), planePoint<double>(p));
 }
 
 bool segmentIntersection(const SVector& a, const SVector& b, const SVector& c, const SVector& d,
                          double& t, SVector& point)
 {
-    t = -1.0;
-    if (!rangesOverlap(a.x, b.x, c.x, d.x) || !rangesOverlap(a.z, b.z, c.z, d.z)) return false;
-    // The y components of (c - a) x (b - a) and (d - a) x (b - a): both
-    // non-zero with one sign puts c and d on the same side of ab.
-    const SVector ab = b - a;
-    const SVector ac = c - a;
-    const SVector ad = d - a;
-    const double s1 = ac.z * ab.x - ac.x * ab.z;
-    const double s2 = ad.z * ab.x - ad.x * ab.z;
-    if (s1 != 0.0 && s2 != 0.0 && (s1 > 0.0) == (s2 > 0.0)) return false;
+    SPlanePoint<double> meeting{};
+    bool located = false;
+    const bool met = segmentIntersectionT(planePoint<double>(a), planePoint<double>(b), planePoint<double>(c),
+                                          planePoint<double>(d), t, meeting, located);
+    if (located) point = SVector(meeting.x, meeting.y, meeting.z);
+    return met;
+}
 
-    point = a;
-    const bool abVertical = a.x == b.x;
-    const bool cdVertical = c.x == d.x;
-    if (abVertical && cdVertical) {
-        // Overlapping vertical segments: any point of the overlap will do.
-        point.x = std::min(c.x, d.x);
-        point.z = std::max(std::min(a.z, b.z), std::min(c.z, d.z));
-        point.y = a.y;
-    } else if (!slopeCrossing(a, b, c, d, point)) {
-        // Equal slopes: a collinear overlap, met at the nearer of c and d.
-        point = paramAlong(a, b, d) < paramAlong(a, b, c) ? d : c;
-    }
-    t = paramAlong(a, b, point);
-    return t >= -0.01 && t <= 1.01;
+bool segmentIntersectionFloat(const SFloatVector& a, const SFloatVector& b, const SFloatVector& c,
+                              const SFloatVector& d, float& t, SFloatVector& point)
+{
+    SPlanePoint<float> meeting{};
+    bool located = false;
+    const bool met = segmentIntersectionT(planePoint<float>(a), planePoint<float>(b), planePoint<float>(c),
+                                          planePoint<float>(d), t, meeting, located);
+    if (located) point = SFloatVector(meeting.x, meeting.y, meeting.z);
+    return met;
 }
 
 bool lineIntersection(const SVector& p1, const SVector& p2, const SVector& p3, const SVector& p4,

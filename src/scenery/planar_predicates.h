@@ -24,6 +24,9 @@ double paramAlong(const SVector& a, const SVector& b, const SVector& p);
 // ranges do not overlap); a meeting up to 1% beyond either end of ab counts.
 bool segmentIntersection(const SVector& a, const SVector& b, const SVector& c, const SVector& d,
                          double& t, SVector& point);
+// The same steps in single precision (the perimeter trace of models).
+bool segmentIntersectionFloat(const SFloatVector& a, const SFloatVector& b, const SFloatVector& c,
+                              const SFloatVector& d, float& t, SFloatVector& point);
 // The crossing of the two infinite lines p1p2 and p3p4 (y = 0); false when
 // they are parallel within about 0.8 degrees or both vertical.
 bool lineIntersection(const SVector& p1, const SVector& p2, const SVector& p3, const SVector& p4,

@@ -47,10 +47,7 @@ int32_t readInt(const uint8_t* bytes) { return static_cast<int32_t>(loadLE32(byt
 
 double readDouble(const uint8_t* bytes)
 {
-    const uint64_t bits = loadLE64(bytes);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return loadLEDouble(bytes);
 }
 
 void writeDouble(uint8_t* bytes, double value)

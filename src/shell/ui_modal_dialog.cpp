@@ -1,23 +1,24 @@
 #include "shell/ui_modal_dialog.h"
 
+#include <cstring>
+
+#include "shell/engine_globals.h"
+#include "shell/key_state.h"
+#include "shell/ui_controller.h"
+
 SUILibraryHooks gUILibraryHooks;
 
-CUIGroup::CUIGroup(STag dialogTag, STag kind, uint8_t flags)
-    : mDialogTag(dialogTag)
-    , mKind(kind)
-    , mFlags(flags)
+CUIModalDialog::CUIModalDialog(STag identifier, int32_t channelCount)
+    : CUIGroup(identifier.getCode(), channelCount, 'dlog', 1)
+    , mChannelCount(channelCount)
 {
+    if (gUIController) gUIController->AddGroup(this);
 }
 
-CUIGroup::~CUIGroup() = default;
-
-CUIModalDialog::CUIModalDialog(STag identifier, int32_t value)
-    : CUIGroup(identifier, 'dlog', 1)
-    , mValue(value)
+CUIModalDialog::~CUIModalDialog()
 {
+    if (gUIController) gUIController->RemoveGroup(this);
 }
-
-CUIModalDialog::~CUIModalDialog() = default;
 
 void CUIModalDialog::SetBackground() { }
 
@@ -33,14 +34,30 @@ int CUIModalDialog::RunWithoutLibrary()
     return kResultOk;
 }
 
-int CUIModalDialog::RunModal()
+int CUIModalDialog::RunStandIn()
 {
     SetBackground();
     ClearElements();
     BuildGroup(*this);
-    if (gUILibraryHooks.runModal) return gUILibraryHooks.runModal(*this);
-    OnShow();
-    return RunWithoutLibrary();
+    if (gUILibraryHooks.runModal) {
+        mResult = gUILibraryHooks.runModal(*this);
+    } else {
+        OnShow();
+        mResult = RunWithoutLibrary();
+    }
+    return mResult;
+}
+
+int CUIModalDialog::RunModal()
+{
+    // Without the UI library's controller nobody would show the dialog; its
+    // stand-in still tells the user.
+    if (!gUIController) return RunStandIn();
+    const bool leftFullScreen = gUIController->LeaveFullScreen();
+    gUIController->ShowGroup(GetTag(), 'dlog', true, 0);
+    if (leftFullScreen && mRestoreFullScreen && !gQuit) gUIController->ReenterFullScreen();
+    std::memset(gKeyState, 0, 128);
+    return mResult;
 }
 
 bool CUIModalDialog::LoadLayout(CUIGroup& group, const char* layoutFile)
@@ -51,4 +68,13 @@ bool CUIModalDialog::LoadLayout(CUIGroup& group, const char* layoutFile)
 void CUIModalDialog::FinishLayout(CUIGroup& group, const char* layoutFile)
 {
     if (gUILibraryHooks.finishLayout) gUILibraryHooks.finishLayout(group, layoutFile);
+}
+
+CUIFSDialog::CUIFSDialog(uint8_t style, int32_t value1, int32_t value2, int32_t value3)
+    : CUIModalDialog(kTag, 0)
+    , mStyle(style)
+    , mValue1(value1)
+    , mValue2(value2)
+    , mValue3(value3)
+{
 }

@@ -1,61 +1,17 @@
 #pragma once
-// The parts of the dialog-style UI library that its dialogs build on: the
-// group (CUIGroup) that holds a dialog's element records, and the modal
-// dialog (CUIModalDialog) with its background, layout and on-show hooks.
+// Modal dialogs of the dialog-style UI library: a CUIModalDialog is a group
+// of kind 'dlog' that the UI controller shows while it is locked, and
+// CUIFSDialog a modal dialog that carries a text (the file selector).
 //
-// The library itself (the controller that loads .UIE layouts, draws the
-// elements and runs a dialog modally) plugs in through SUILibraryHooks.
+// How a dialog is drawn is the library's business and plugs in through
+// SUILibraryHooks (loading a .UIE layout, writing one, running the dialog).
 // Without it a layout never loads, finishing a layout does nothing, and a
 // dialog runs as its plain stand-in (RunWithoutLibrary).
 #include <cstdint>
-#include <vector>
 
 #include "foundation/tag.h"
 #include "foundation/vrk_str.h"
-
-// One element of a dialog's layout.
-struct SUIElement {
-    STag type;       // 'abtn' animated button, 'sbtn' simple button, 'list', 'stat' static text
-    int32_t id = 0;  // control id
-    STag group;      // the dialog's group tag
-    VRKStr image;    // image name, or the text of a static text
-    VRKStr text2;    // second text (empty)
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = -1;  // -1: the natural size
-    int32_t height = -1;
-    int32_t flag1 = 0;
-    int32_t flag2 = 0;
-    int32_t animation[6] = {}; // the six further values of an animated button
-    STag style;                // a static text's style ('dstt', 'fstt')
-};
-
-class CUIGroup {
-public:
-    // The dialog tag, the group kind ('dlog' for a modal dialog) and a flag
-    // byte; the state flag starts clear.
-    CUIGroup(STag dialogTag, STag kind, uint8_t flags);
-    virtual ~CUIGroup();
-    CUIGroup(const CUIGroup&) = delete;
-    CUIGroup& operator=(const CUIGroup&) = delete;
-
-    STag GetDialogTag() const { return mDialogTag; }
-    STag GetKind() const { return mKind; }
-    uint8_t GetFlags() const { return mFlags; }
-    bool GetState() const { return mState; }
-    void SetState(bool state) { mState = state; }
-
-    void AddElement(const SUIElement& element) { mElements.push_back(element); }
-    const std::vector<SUIElement>& GetElements() const { return mElements; }
-    void ClearElements() { mElements.clear(); }
-
-private:
-    STag mDialogTag;
-    STag mKind;
-    uint8_t mFlags;
-    bool mState = false;
-    std::vector<SUIElement> mElements;
-};
+#include "shell/ui_group.h"
 
 class CUIModalDialog;
 
@@ -74,8 +30,10 @@ class CUIModalDialog : public CUIGroup {
 public:
     static constexpr int kResultOk = 2;
 
-    // A modal dialog: kind 'dlog', flag byte 1.
-    CUIModalDialog(STag identifier, int32_t value);
+    // A modal dialog (kind 'dlog', modal) with its tag and channel count;
+    // joins gUIController's groups when a controller exists.
+    CUIModalDialog(STag identifier, int32_t channelCount);
+    // Leaves the controller's groups.
     ~CUIModalDialog() override;
 
     // Sets the background image (element of kind 14). Empty here.
@@ -86,11 +44,23 @@ public:
     // Shown without the UI library; answers OK.
     virtual int RunWithoutLibrary();
 
-    // SetBackground, BuildGroup into this group, then the library's modal
-    // run (which calls OnShow), or OnShow and RunWithoutLibrary.
-    int RunModal();
+    // Under gUIController: leaves a full-screen mode, has the controller show
+    // the dialog modally (its group maker runs it), goes back to full screen
+    // when it left it and the program is not quitting, and lets go of every
+    // key of scan code 0 to 127 so that none pressed in the dialog reaches
+    // the simulation. Without a controller the dialog runs as its stand-in.
+    // The result id that closed it.
+    virtual int RunModal();
 
-    int32_t GetValue() const { return mValue; }
+    // One run of the dialog as the library or its stand-in shows it:
+    // SetBackground, BuildGroup into this group, then the library's modal run
+    // (which calls OnShow), or OnShow and RunWithoutLibrary.
+    int RunStandIn();
+
+    int32_t GetValue() const { return mChannelCount; }
+    int GetResult() const { return mResult; }
+    bool GetRestoreFullScreen() const { return mRestoreFullScreen != 0; }
+    void SetRestoreFullScreen(bool restore) { mRestoreFullScreen = restore ? 1 : 0; }
     const VRKStr& GetBackgroundImage() const { return mBackground; }
 
 protected:
@@ -99,6 +69,35 @@ protected:
     void FinishLayout(CUIGroup& group, const char* layoutFile);
 
 private:
-    int32_t mValue;
+    int32_t mChannelCount;
+    uint8_t mRestoreFullScreen = 1;
+    int mResult = kResultOk;
     VRKStr mBackground;
+};
+
+// The UI library's file selector: a modal dialog with a style (0 new file,
+// 1 open file), three values for the group that shows it, and the text it
+// was given or chose.
+class CUIFSDialog : public CUIModalDialog {
+public:
+    static constexpr uint32_t kTag = 1600;
+
+    CUIFSDialog(uint8_t style, int32_t value1, int32_t value2, int32_t value3);
+
+    void SetText(const char* text) { mText = text; }
+    void GetText(VRKStr& text) const { text = mText; }
+
+    uint8_t GetStyle() const { return mStyle; }
+    uint8_t GetSecond() const { return mSecond; }
+    int32_t GetValue1() const { return mValue1; }
+    int32_t GetValue2() const { return mValue2; }
+    int32_t GetValue3() const { return mValue3; }
+
+private:
+    uint8_t mStyle;
+    uint8_t mSecond = 0;
+    int32_t mValue1;
+    int32_t mValue2;
+    int32_t mValue3;
+    VRKStr mText;
 };

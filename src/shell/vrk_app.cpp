@@ -26,6 +26,7 @@
 #include "shell/key_state.h"
 #include "shell/main_frame.h"
 #include "shell/settings.h"
+#include "shell/ui_controller.h"
 
 #include <cstring>
 #include <string>
@@ -64,8 +65,17 @@ void pumpFrameMessages()
 void showFrameAndPumpMessages()
 {
     if (!gApp) return;
-    gApp->OnIdle(0);
+    if (gUIController)
+        gUIController->ShowFrame();
+    else
+        gApp->OnIdle(0);
     gApp->PumpMessage();
+}
+
+bool acceptQuitRequest()
+{
+    gQuit = 1;
+    return true;
 }
 
 CVRKApp::CVRKApp()
@@ -88,10 +98,7 @@ CVRKApp::CVRKApp()
     gMainFrameHooks.quitting = [] { return gQuit != 0; };
     // Until a UI controller takes over, closing the main window is a quit
     // request that is always accepted, as the controller would accept it.
-    if (!gMainFrameHooks.mayClose) gMainFrameHooks.mayClose = [] {
-        gQuit = 1;
-        return true;
-    };
+    if (!gMainFrameHooks.mayClose) gMainFrameHooks.mayClose = &acceptQuitRequest;
 }
 
 CVRKApp::~CVRKApp()
@@ -181,6 +188,7 @@ void CVRKApp::BuildSquareTable()
 void CVRKApp::InitDisplay()
 {
     if (gVideoManager) gVideoManager->enumerateModes();
+    if (gUIController) gUIController->SetWindowMode(640, 480, 8);
 }
 
 void CVRKApp::ParseCommandLine()
@@ -352,7 +360,7 @@ bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
             if (gSimulationRunning && gFrameTime != 0) return false;
             // Otherwise the screen saver may start: a full-screen game mode
             // gives the display back first.
-            if (gVideoManager && gVideoManager->isFullScreen()) leaveGameModeForDialog();
+            if (gDirectDrawInUse || (gVideoManager && gVideoManager->isFullScreen())) leaveGameModeForDialog();
         }
         return false;
     default:
@@ -508,7 +516,8 @@ void CVRKApp::OnAppAbout()
 void CVRKApp::OnAppExit()
 {
     // Without a UI controller the request is always accepted.
-    gQuit = 1;
+    const bool accepted = gUIController ? gUIController->RequestQuit() : acceptQuitRequest();
+    if (!accepted) return;
     OnQuitAccepted();
     OnExit();
 }

@@ -132,6 +132,8 @@ extern CSender gUISender;
 // Has the finished frame shown, then pumps the pending window messages once
 // (long console operations call it to keep the window alive).
 void showFrameAndPumpMessages();
+// The close request answered without a UI controller: sets gQuit, accepted.
+bool acceptQuitRequest();
 // One step of the application's message pump.
 void pumpFrameMessages();
 // The scan code of the last key pressed.

@@ -13,12 +13,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <filesystem>
 #include <map>
 #include <random>
+#include <vector>
 
 using kegtest::Member;
 
@@ -177,6 +179,45 @@ TEST(KegChecksum, CarriesIndexAndPreviousByteAcrossBlocks)
         uint32_t got = static_cast<uint32_t>(signedBytes ? archive.value() : member.value());
         EXPECT_EQ(got, referenceChecksum(bytes, signedBytes)) << "signed " << signedBytes;
     }
+}
+
+TEST(KegChecksum, FastAndPlainFormsAgreeFromEveryState)
+{
+    // Random bytes from random states: indexes anywhere, just below the
+    // 32-bit wrap and at it, every previous byte (the divisors 1..256), and
+    // runs of zeros and of 255 (divisors 1 and 256 over and over).
+    std::mt19937 generator(43);
+    std::vector<unsigned char> bytes(70000);
+    for (int round = 0; round < 60; ++round) {
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(generator());
+        if (round % 5 == 1) std::fill(bytes.begin(), bytes.begin() + 9000, 0);
+        if (round % 5 == 2) std::fill(bytes.begin() + 100, bytes.begin() + 9000, 255);
+        const uint32_t sum = generator();
+        uint32_t index = generator();
+        if (round % 3 == 1) index = 0xFFFFFFFFu - static_cast<uint32_t>(generator() % 20000);
+        if (round % 3 == 2) index = static_cast<uint32_t>(generator() % 70000);
+        const uint32_t previous = static_cast<uint32_t>(round * 5) % 256;
+        for (bool signedBytes : {false, true}) {
+            CKegChecksum fast(signedBytes, sum, index, previous);
+            CKegChecksum plain(signedBytes, sum, index, previous);
+            size_t at = 0;
+            for (size_t piece = 1 + round % 7; at < bytes.size(); piece = piece * 5 + 3) {
+                size_t n = std::min(piece % 30000, bytes.size() - at);
+                fast.add(bytes.data() + at, n);
+                plain.addPlain(bytes.data() + at, n);
+                at += n;
+            }
+            ASSERT_EQ(fast.value(), plain.value()) << "round " << round << " signed " << signedBytes;
+        }
+    }
+    // The worked examples through the plain form too.
+    CKegMemberChecksum abc;
+    abc.addPlain(reinterpret_cast<const unsigned char*>("abc"), 3);
+    EXPECT_EQ(abc.value(), 294);
+    const unsigned char data[] = {255, 0};
+    CKegArchiveChecksum archive;
+    archive.addPlain(data, 2);
+    EXPECT_EQ(static_cast<uint32_t>(archive.value()), 0xFFFFFFFFu);
 }
 
 TEST(KegArchiveName, ReplacesEverythingFromTheFirstDot)

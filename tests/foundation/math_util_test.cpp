@@ -256,4 +256,19 @@ TEST(TextHelpers, PlacementCaptions) {
   EXPECT_FALSE(parsePlacementRect("Map#1,2", name, &l, &t, &r, &b));
 }
 
+TEST(MathUtil, TruncateToInt32GuardsDataValues)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int32_t expected;
+  } cases[] = {
+      {0.0, 0},           {2.9, 2},           {-2.9, -2},          {nan, 0},
+      {1e300, INT32_MAX}, {-1e300, INT32_MIN}, {inf, INT32_MAX},   {-inf, INT32_MIN},
+      {2147483647.9, INT32_MAX}, {-2147483648.9, INT32_MIN}, {2147483646.5, 2147483646},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncateToInt32(c.value), c.expected) << c.value;
+}
+
 }  // namespace

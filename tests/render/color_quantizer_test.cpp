@@ -136,7 +136,13 @@ TEST(ColorQuantizer, PaletteSearchMatchesTheFullScan) {
       double target[4] = {double(next()), double(next()), double(next()), 0.0};
       if (t % 3 == 0) target[0] = target[1] = target[2] = 255.0 - (t % 50);
       target[3] = 0.11 * target[2] + 0.59 * target[1] + 0.3 * target[0];
-      ASSERT_EQ(dither.nearestEntry(target), dither.nearestEntryExhaustive(target)) << round << " " << t;
+      // Dithered targets carry a luminance of their own, fractions included.
+      if (t % 5 == 1) target[3] = next() + next() / 256.0;
+      const int expected = dither.nearestEntryExhaustive(target);
+      ASSERT_EQ(dither.nearestEntry(target), expected) << round << " " << t;
+      // Whatever entry is given as the hint, the answer stays the same.
+      ASSERT_EQ(dither.nearestEntry(target, next() % count), expected) << round << " " << t;
+      ASSERT_EQ(dither.nearestEntry(target, count - 1), expected) << round << " " << t;
     }
   }
 }

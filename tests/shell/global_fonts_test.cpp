@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         freeGlobalFonts();
-        gUIFontManager = nullptr;
+        gUIFontManager = &gUIFontManagerInstance;
     }
 
     test_support::TempFolder mFolder;

@@ -12,13 +12,16 @@
 #include "platform/video_window.h"
 #include "render/bit_font.h"
 #include "render/engine_timer.h"
+#include "render/video_mode.h"
 #include "shell/command_line.h"
 #include "shell/engine_globals.h"
 #include "shell/global_fonts.h"
 #include "shell/key_manager.h"
 #include "shell/key_queue.h"
 #include "shell/key_state.h"
+#include "shell/main_frame.h"
 #include "shell/sample_data.h"
+#include "shell/ui_controller.h"
 #include "support/processor_faults.h"
 #include "support/temp_folder.h"
 
@@ -185,6 +188,29 @@ TEST_F(AppTest, ClosingTheMainWindowEndsTheLoop)
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.frames, 3) << "the close is handled by the next frame's pump";
     EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(AppTest, ClosingTheMainWindowUnderTheUIControllerEndsTheLoop)
+{
+    {
+        CUIController controller;
+        ScriptedApp app;
+        app.closeOnFrame = 2;
+        app.quitAfter = 1000;
+        ASSERT_TRUE(app.InitInstance());
+        // The UI mode: 640 x 480, at the frame buffer's depth.
+        ASSERT_NE(controller.GetWindowMode(), nullptr);
+        EXPECT_EQ(controller.GetWindowMode()->width(), 640);
+        EXPECT_EQ(controller.GetWindowMode()->height(), 480);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(app.frames, 3);
+        EXPECT_EQ(gQuit, 1);
+        // The Exit command asks the controller.
+        gQuit = 0;
+        app.OnAppExit();
+        EXPECT_EQ(gQuit, 1);
+    }
+    EXPECT_EQ(gMainFrameHooks.mayClose, &acceptQuitRequest);
 }
 
 TEST_F(AppTest, AnExceptionInAFrameIsReportedAndTheLoopGoesOn)

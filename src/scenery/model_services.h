@@ -1,0 +1,119 @@
+#pragma once
+// The parts of a model object that other subsystems own: the articulated
+// model managers (the day and night models with their levels of detail), the
+// camera manager with its cameras, and the ground shadow. A model object
+// holds them through these interfaces and creates them through the creation
+// functions their owners install; while a creation function is unset the
+// member is never created and everything that would use it does nothing.
+#include <cstdint>
+
+#include "foundation/position.h"
+#include "foundation/streamable_object.h"
+#include "foundation/vector.h"
+
+class CModelObject;
+class StringList;
+class VRKStr;
+
+// One segment test against a model, filled in on a hit.
+struct SGroundRay {
+    double fraction = 1.0;  // best hit so far along the segment, 0..1
+    SPosition hitPosition;
+    SVector hitNormal;
+    int32_t hit = 0;
+    int32_t hitKind = 0;  // 2: a model
+    void* hitObject = nullptr;
+};
+
+class CArticModelManager : public CStreamableObject {
+public:
+    // Switch modes of the levels of detail.
+    static constexpr int32_t kSwitchBySize = 1;
+    static constexpr int32_t kSwitchByDistance = 2;
+
+    virtual CArticModelManager* Clone() const = 0;
+    virtual bool HoldsModel() const = 0;
+    // The file name of the current model (empty without one).
+    virtual void GetCurrentModelFileName(VRKStr& out) const = 0;
+    virtual void SetModelOption(int32_t value) = 0;
+    // Adds a model file as a level of detail.
+    virtual void AddLevelOfDetail(const char* fileName, int32_t switchValue, int32_t flag) = 0;
+    // The current model, or null.
+    virtual void* GetCurrentModel() = 0;
+    // Of the current model, 1/256 ft; zeros without one.
+    virtual void GetBoundingBox(int32_t minimum[3], int32_t maximum[3]) const = 0;
+    virtual void GetReferencePoint(int32_t point[3]) const = 0;
+    virtual int32_t GetSwitchMode() const = 0;
+    // Picks the level of detail for a projected height in pixels (by size)
+    // or a distance in feet (by distance).
+    virtual void SelectLevelOfDetail(double measure) = 0;
+    // Whether the model drawn is the viewer's own simulated object.
+    virtual void SetViewerObject(bool viewer) = 0;
+    virtual void Draw() = 0;
+    virtual void DrawShadow(const SVector& groundNormal, const SVector& offset) = 0;
+    virtual bool HasPart(const VRKStr& partName) const = 0;
+    virtual void SetPartState(const VRKStr& partName, bool on) = 0;
+    virtual void RefreshModel() = 0;
+    // A segment in model units (1/256 ft); limit and the answers in 1/65536.
+    virtual bool IntersectSegment(const SVector& start, const SVector& end, int32_t limit, SVector& hitPoint,
+        SVector& hitNormal, int32_t& fraction) = 0;
+    virtual void AddFiles(StringList& files) = 0;
+    virtual void AddFilesPass2(StringList& files) = 0;
+    virtual void AddFilesPass3(StringList& files) = 0;
+};
+
+class CCamera {
+public:
+    virtual ~CCamera() = default;
+    virtual STag GetTag() const = 0;
+    // Interior and cockpit cameras are interior.
+    virtual bool IsInterior() const = 0;
+    virtual void DrawOverlay() = 0;
+    virtual void PollKeys() = 0;
+};
+
+class CCameraManager : public CStreamableObject {
+public:
+    virtual CCameraManager* Copy() const = 0;
+    virtual bool HoldsCamera() const = 0;
+    virtual CCamera* GetCurrentCamera() const = 0;
+    virtual CCamera* FindCamera(STag tag) const = 0;
+    // True when the current camera changed.
+    virtual bool SelectCamera(STag tag, int32_t index) = 0;
+    virtual bool NextCamera() = 0;
+    virtual bool PreviousCamera() = 0;
+    virtual void RecallUserCamera(int32_t index) = 0;
+    virtual void DefineUserCamera(int32_t index) = 0;
+    virtual void Activate(bool on) = 0;
+    // Chooses a current camera when none is.
+    virtual void RefreshCameras() = 0;
+    virtual void ResetCameras() = 0;
+    virtual void RemoveAllCameras() = 0;
+    virtual void AddCamera(STag tag) = 0;
+    virtual void RebindControls() = 0;
+    virtual void UpdateCamera(CModelObject& object) = 0;
+    virtual void AddFiles(StringList& files) = 0;
+    virtual void AddFilesPass2(StringList& files) = 0;
+    virtual void AddFilesPass3(StringList& files) = 0;
+};
+
+class CShadow : public CStreamableObject {
+public:
+    virtual CShadow* Clone() const = 0;
+    // Where the shadow lies: for scenery and traffic at the ground under the
+    // object with the shadow's own static shape, otherwise projected along
+    // the sun for the object's position and attitude.
+    virtual void Place(CModelObject& object, bool staticProjection) = 0;
+    virtual const SPosition& GetPosition() const = 0;
+    virtual void AddFiles(StringList& files) = 0;
+    virtual void AddFilesPass2(StringList& files) = 0;
+    virtual void AddFilesPass3(StringList& files) = 0;
+};
+
+// The creation functions the owners of the parts install.
+struct SModelPartFactory {
+    CArticModelManager* (*createModelManager)() = nullptr;
+    CCameraManager* (*createCameraManager)() = nullptr;
+    CShadow* (*createShadow)() = nullptr;
+};
+extern SModelPartFactory gModelPartFactory;

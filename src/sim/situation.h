@@ -1,0 +1,193 @@
+#pragma once
+// CSituation: the root of the running simulation, reached through
+// gSituation. It owns the registry of everything placed in the world (world
+// objects, navaid model objects, airports, simulated objects, airplanes),
+// creates and owns the world-wide services (situation_services.h), and holds
+// the clocks and the run and frame numbers. The frame, the situation file,
+// windows, overlay, key commands and lighting build on this class.
+//
+// All registry lists are reference lists: the situation deletes world
+// objects explicitly, and an object's destructor takes it out of every list
+// (through the world objects' situation hooks).
+#include <cstdint>
+#include <cstdio>
+
+#include "foundation/event_message.h"
+#include "foundation/streamable_object.h"
+#include "foundation/vrk_time.h"
+#include "foundation/vrk_str.h"
+#include "scenery/world_object.h"
+#include "sim/situation_services.h"
+
+class CControlManager;
+class CInstance;
+class CModelObject;
+class StringList;
+
+// The visible-object list: the world objects that are drawn.
+extern CWorldObjectList gVisibleObjects;
+// A second program-wide list of world objects that nothing fills.
+extern CWorldObjectList gSpareObjects;
+// 1 while simulating, 0 while slewing.
+extern int32_t gSimulateFlag;
+// "blackbox.txt" while the black-box log is open, else null.
+extern FILE* gBlackboxFile;
+// The frame time at creation and after every reset: a quarter second in 1/65536 s.
+inline constexpr int32_t kInitialFrameTime = 0x4000;
+
+// What the situation asks of airplanes; the airplane class installs these.
+// Until then no world object is an airplane.
+struct SAirplaneHooks {
+    bool (*isAirplane)(const CWorldObject* object) = nullptr;
+    // Puts an airplane that nobody flies back to its starting flight state.
+    void (*resetFlightState)(CWorldObject* airplane) = nullptr;
+};
+extern SAirplaneHooks gAirplaneHooks;
+
+// The column line of the black-box log.
+extern const char* const kBlackboxColumns[21];
+
+class CSituation : public CStreamableObject, public CEventHandler {
+public:
+    // Builds the situation and its first services (construction order of the
+    // services is fixed; see the .cpp).
+    CSituation();
+    // Reset(delete objects), then the services in their fixed order.
+    ~CSituation() override;
+    CSituation(const CSituation&) = delete;
+    CSituation& operator=(const CSituation&) = delete;
+
+    virtual void Initialize();
+    // Reset(delete objects), then closes the black-box log.
+    virtual void Shutdown();
+    virtual void Reset(bool deleteObjects);
+
+    // Registry.
+    virtual int GetWorldObjectCount() const;
+    virtual void AddNavaidModelObject(CWorldObject* object);
+    virtual void AddAirport(CWorldObject* airport);
+    virtual void AddWorldObject(CWorldObject* object);
+    virtual void RemoveWorldObject(CWorldObject* object, bool deleteObject);
+    virtual bool ContainsWorldObject(const CWorldObject* object) const;
+    virtual CWorldObject* FindControlled() const;
+    virtual CModelObject* FindById(const char* id) const;
+    virtual CModelObject* FindByName(const char* name) const;
+    virtual CWorldObject* FirstWorldObject() const;
+    virtual CWorldObject* LastWorldObject() const;
+    virtual CWorldObject* NextWorldObject(const CWorldObject* object) const;
+    virtual CWorldObject* PreviousWorldObject(const CWorldObject* object) const;
+    virtual CWorldObject* FirstViewable() const;
+    virtual CWorldObject* LastViewable() const;
+    virtual CWorldObject* NextViewable(const CWorldObject* object) const;
+    virtual CWorldObject* PreviousViewable(const CWorldObject* object) const;
+    const CWorldObjectList& GetWorldObjects() const { return mWorldObjects; }
+    const CWorldObjectList& GetNavaidModelObjectList() const { return mNavaidModelObjects; }
+    const CWorldObjectList& GetAirportList() const { return mAirports; }
+    const CWorldObjectList& GetSimulatedObjects() const { return mSimulatedObjects; }
+    const CWorldObjectList& GetAirplaneList() const { return mAirplanes; }
+    virtual int32_t NextSerial();
+    // The last serial handed out (situation files keep it).
+    int32_t GetIdSerial() const { return mIdSerial; }
+    void SetIdSerial(int32_t serial) { mIdSerial = serial; }
+    virtual void AssignIdWithParent(CModelObject* parent, CModelObject* object);
+    virtual void AssignId(CModelObject* object);
+    // Raises "Duplicate ID" on the first pair of model objects with equal ids.
+    virtual void CheckDuplicateIds() const;
+    virtual bool IsDetailLevelShown(int32_t level) const;
+    virtual void RebuildVisibleList();
+    virtual void PauseObjects();
+    virtual void ResumeObjects();
+    virtual void UpdateObjects();
+    virtual void DrawObjects();
+    virtual void ResetOtherAirplanes();
+    virtual bool IsSimulating() const;
+    virtual bool IsEditorMode() const;
+
+    // Files for packaging: each object's third pass (as the user's object),
+    // the situation's own files and those of its services.
+    virtual void CollectFiles(StringList& files);
+    virtual void CollectFilesPass2(StringList& files);
+    // The first pass, sorted and without duplicates.
+    virtual void CollectFilesPass1(StringList& files);
+
+    float GetSlewSpeed() const { return mSlewSpeed; }
+    void SetSlewSpeed(float speed) { mSlewSpeed = speed; }
+    float GetSlewRotation() const { return mSlewRotation; }
+    void SetSlewRotation(float rotation) { mSlewRotation = rotation; }
+    void GetRunAndFrame(int32_t& run, int32_t& frame) const
+    {
+        run = mRunNumber;
+        frame = mFrameNumber;
+    }
+    // The frame's simulation counts one more frame.
+    void CountFrame() { ++mFrameNumber; }
+    int32_t GetSituationClock() const { return mSituationClock; }
+    int32_t GetState() const { return mState; }
+    bool IsLoaded() const { return mLoaded != 0; }
+    bool IsStarted() const { return mStarted != 0; }
+    bool IsStopped() const { return mStopped != 0; }
+    void SetStopped(bool stopped) { mStopped = stopped ? 1 : 0; }
+    // The service object, null while absent.
+    void* GetService(ESituationService which) const { return mServices[static_cast<int>(which)]; }
+    CControlManager* GetControlManager() const { return mControlManager; }
+    CWorldObject* GetLastClickedObject() const { return mLastClickedObject; }
+    void SetLastClickedObject(CWorldObject* object) { mLastClickedObject = object; }
+
+private:
+    // Creates the service when its entry can; raises the out-of-memory
+    // exception with the message when the entry's create gives nothing.
+    void CreateService(ESituationService which, const char* noMemoryMessage);
+    void DestroyService(ESituationService which);
+    void ResetService(ESituationService which);
+    void StartService(ESituationService which);
+    void CreateGlobe();
+    void OpenBlackbox();
+    void CollectOwnFiles(StringList& files);
+
+    CWorldObjectList mWorldObjects;
+    CWorldObjectList mNavaidModelObjects;
+    CWorldObjectList mAirports;
+    CWorldObjectList mSimulatedObjects;
+    CWorldObjectList mAirplanes;
+    void* mServices[kSituationServiceCount] = {};
+    CInstance* mFactory = nullptr;
+    CControlManager* mControlManager = nullptr;
+    int32_t mSituationClock = 1;
+    int32_t mRunNumber = 0;
+    int32_t mFrameNumber = 0;
+    VRKStr mTitle;
+    VRKStr mFileName;
+    VRKStr mDescription;
+    VRKStr mKeySetFile;
+    VRKStr mSkyName;
+    int32_t mLoaded = 0;
+    int32_t mStarted = 0;
+    int32_t mStopped = 1;
+    int32_t mSkipNextFrame = 0;
+    int32_t mPaused = 0;
+    int32_t mCursorHold = 0;
+    int32_t mRangeFinder = 0;
+    float mSlewSpeed = 10.0f;
+    float mSlewRotation = 15.0f;
+    int32_t mIdSerial = 0;
+    float mFrameSeconds = 0.0f;
+    CWorldObject* mLastClickedObject = nullptr;
+    int32_t mFogColourIndex = 230;
+    int32_t mLightVector[3] = {};
+    float mAmbientLevel = 1.0f;
+    float mBrightness = -1.0f;
+    int32_t mLightningActive = 0;
+    int32_t mColourMode = 1;
+    int32_t mState = 0;
+    CVRKTime mTime;
+    void (CSituation::*mDeferredCall)() = nullptr;
+};
+
+extern CSituation* gSituation;
+
+// Engine start-up: the situation is built, published as gSituation and
+// initialized. The optional add-on library of the original program is not
+// loaded: nothing ever called into it.
+void CreateSituation();
+// Engine shut-down: Shutdown and delete the situation when there is one.
+void DestroySituation();

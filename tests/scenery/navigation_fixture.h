@@ -1,0 +1,151 @@
+#pragma once
+// Navaid, ILS, comm and runway records laid out byte by byte, the tables
+// "runway" and "ils" written with the database builder's index writers, and a
+// scratch folder holding the magnetic model at a fixed simulation date.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "database_fixture.h"
+#include "foundation/byte_order.h"
+#include "foundation/magnetic_variation.h"
+#include "foundation/position.h"
+#include "scenery/database_editor.h"
+#include "scenery/record_arrays.h"
+#include "scenery/runway_record.h"
+#include "support/temp_folder.h"
+
+namespace nav_test {
+
+// Feet of one arc-second of latitude.
+inline constexpr double kFeetPerArcSecond = 364560.0 / 3600.0;
+
+template <class Record>
+struct RecordBytes {
+    Record record {};
+    uint8_t* b() { return record.bytes; }
+    RecordBytes& text(int32_t offset, const std::string& value)
+    {
+        std::memcpy(b() + offset, value.data(), value.size());
+        return *this;
+    }
+    RecordBytes& i32(int32_t offset, int32_t value)
+    {
+        storeLE32(b() + offset, static_cast<uint32_t>(value));
+        return *this;
+    }
+    RecordBytes& f64(int32_t offset, double value)
+    {
+        storeLEDouble(b() + offset, value);
+        return *this;
+    }
+    RecordBytes& byte(int32_t offset, uint8_t value)
+    {
+        b()[offset] = value;
+        return *this;
+    }
+};
+
+struct SEndSpec {
+    const char* id;
+    double latitude, longitude;
+    int32_t elevation = 0;
+    int32_t displaced = 0;
+};
+
+// A runway record: key, airport key, length, width, surface and two ends.
+inline RecordBytes<SRunwayRecord> runwayRecord(const char* airport, int32_t length, int32_t width, int32_t surface,
+                                               const SEndSpec& base, const SEndSpec& recip)
+{
+    using namespace runway_record;
+    RecordBytes<SRunwayRecord> r;
+    r.text(kKey, std::string("R") + airport).text(kAirportKey, airport);
+    r.i32(kLength, length).i32(kWidth, width).i32(kSurfaceType, surface).i32(kSurfaceCondition, 3);
+    for (const auto& [offset, end] : {std::pair{kBaseEnd, &base}, std::pair{kReciprocalEnd, &recip}}) {
+        r.text(offset + kEndIdentifier, end->id);
+        r.f64(offset + kEndLatitude, end->latitude).f64(offset + kEndLongitude, end->longitude);
+        r.i32(offset + kEndElevation, end->elevation).i32(offset + kEndDisplacedThreshold, end->displaced);
+    }
+    return r;
+}
+
+// An ILS record of a runway end.
+inline RecordBytes<SILSRecord> ilsRecord(const char* key, const char* airport, const char* runway, int32_t type,
+                                         double latitude, double longitude, double frequency, double range = 0.0)
+{
+    RecordBytes<SILSRecord> r;
+    r.text(4, key).text(14, airport).text(24, runway).i32(74, type);
+    r.f64(78, latitude).f64(86, longitude).i32(94, 600).f64(98, frequency).f64(122, range);
+    return r;
+}
+
+// The tables' templates, with the fields their index files key on.
+inline database_test::STable runwayTable()
+{
+    return {"RUNWAY", "rnwy",
+            {{"rkey", 4, 10, 'C', "Runway Key"}, {"rapt", 14, 10, 'C', "Airport Key"}, {"rest", 24, 227, 'C', "Rest"}},
+            kRunwayRecordSize, {}};
+}
+
+inline database_test::STable ilsTable()
+{
+    return {"ILS", "ils ",
+            {{"ikey", 4, 10, 'C', "ILS Key"},
+             {"iapt", 14, 10, 'C', "Airport Key"},
+             {"irwy", 24, 50, 'C', "Runway"},
+             {"ityp", 74, 4, 'I', "Type"},
+             {"ilat", 78, 8, 'D', "Latitude"},
+             {"ilon", 86, 8, 'D', "Longitude"},
+             {"irst", 94, 36, 'C', "Rest"}},
+            kILSRecordSize, {}};
+}
+
+template <class Record>
+void addRecord(database_test::STable& table, const Record& record)
+{
+    table.records.emplace_back(record.bytes, record.bytes + sizeof record.bytes);
+}
+
+// A scratch folder as the current folder, with DATA\MAGVAR.DAT and the
+// simulation date fixed at 1 July 2021.
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
+        const std::string coefficients((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(coefficients.empty());
+        folder.write("DATA/MAGVAR.DAT", coefficients);
+        previousTime = setSimulationTimeHook(+[] {
+            CVRKTime t;
+            t.SetDate(7, 1, 2021);
+            return t;
+        });
+    }
+    void TearDown() override { setSimulationTimeHook(previousTime); }
+
+    // Writes the tables and builds their index files as the builder does.
+    void writeTables(const database_test::STable& runways, const database_test::STable& ils)
+    {
+        runways.write(folder);
+        ils.write(folder);
+        CDatabaseEditor editor;
+        editor.BuildRunwayIndexes();
+        editor.BuildILSIndexes();
+    }
+
+    test_support::TempFolder folder;
+    test_support::CurrentFolder current {folder.path()};
+    SimulationTimeHook previousTime = nullptr;
+};
+
+// A north-pointing runway at 40 N, 83 W of 9000 x 150 ft: base end "36" in
+// the south, reciprocal "18" in the north.
+inline constexpr double kLatitude = 144000.0;
+inline constexpr double kLongitude = 1296000.0 - 298800.0;
+inline double northOf(double feet) { return kLatitude + feet / kFeetPerArcSecond; }
+
+}  // namespace nav_test
