@@ -51,6 +51,8 @@ public:
     virtual void DrawClosed() const;
     virtual void DrawOpen() const;
     virtual void CopyFrom(const CGroundTypePolygon& other);
+    // Appends a pool vertex of the owner set as it is (the shoreline reader).
+    void AppendPoolVertex(SComplexVertex* vertex) { AppendVertex(vertex); }
 
     int32_t type = kGroundDirt;
     int32_t level = 0;
@@ -78,6 +80,9 @@ public:
     // The type of the highest-level polygon containing the position (the
     // first in the list on equal levels), or kNoGroundType.
     virtual int32_t GetGroundTypeAt(const SPosition& position) const;
+    // Replaces the contents with the polygons of the shoreline file
+    // "coast\<name>" (shoreline.cpp).
+    void ReadShorelineFile(const char* name);
 };
 
 // The ground position under a screen point, for polygon picking; installed by
