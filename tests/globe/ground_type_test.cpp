@@ -40,7 +40,7 @@ TEST(GroundTypeName, NamesTheTableAndNothingElse)
         {0, "Concrete"}, {1, "Asphalt"}, {2, "Turf"},  {3, "Dirt"},   {4, "Gravel"},   {5, "Metal"},
         {6, "Sand"},     {7, "Wood"},    {8, "Water"}, {9, "Mats"},   {10, "Snow"},    {11, "Ice"},
         {12, "Grooved"}, {13, "Treated"}, {14, "Unknown terrain type"}, {-1, "Unknown terrain type"}};
-    for (const auto& [type, name] : cases) EXPECT_STREQ(GroundTypeName(type).c_str(), name) << type;
+    for (const auto& [type, name] : cases) EXPECT_STREQ(GroundTypeName(type).getText(), name) << type;
 }
 
 TEST(GroundTypePolygonSet, HighestLevelWinsAndEqualLevelsGoToTheFirst)
