@@ -157,7 +157,7 @@ TEST_F(GroundTypeDatabase, AirportsComeFirst)
     gGroundAirportListHook = fakeAirportList;
     CGroundTypeDatabase db;
     EXPECT_EQ(db.GetGroundType(p), kGroundAsphalt);  // water by the detail code
-    EXPECT_EQ(db.GetGroundType(groundPosition(130, 70, 30, 30)), kGroundWater);  // outside the airport
+    EXPECT_EQ(db.GetGroundType(groundPosition(130, 70, 40, 10)), kGroundWater);  // east of the airport
 }
 
 TEST_F(GroundTypeDatabase, AreaFilesInEitherLetterCase)
