@@ -17,12 +17,15 @@ namespace {
 
 using globetest::PckBuilder;
 
-// A point just inside the south-west corner of a ground tile.
-SPosition groundPosition(int x, int z, double east = 10.0, double north = 10.0)
+// A point of a ground tile, east and north given as fractions of the tile.
+SPosition groundPosition(int x, int z, double east = 0.5, double north = 0.5)
 {
     SPosition corner;
     CGlobe::GetGroundTileCornerFlat(corner, x, z);
-    return SPosition(corner.latitude + north, corner.longitude.value() + east, 0.0);
+    const int row = (z & 16383) / 64;
+    const double height = (CGlobe::GlobeTileSouthLatitude(row + 1) - CGlobe::GlobeTileSouthLatitude(row)) / 64.0;
+    const double width = 1296000.0 / 16384.0;
+    return SPosition(corner.latitude + north * height, corner.longitude.value() + east * width, 0.0);
 }
 
 std::string areaBytes(int x, int z, int32_t defaultType, bool withSquare)
@@ -32,12 +35,13 @@ std::string areaBytes(int x, int z, int32_t defaultType, bool withSquare)
     area.z = z;
     area.defaultType = defaultType;
     if (withSquare) {
-        const SPosition c = groundPosition(x, z, 0.0, 0.0);
-        const double x0 = c.longitude.value() + 5, z0 = c.latitude + 5;
+        const SPosition c0 = groundPosition(x, z, 0.25, 0.25), c1 = groundPosition(x, z, 0.75, 0.75);
+        const double x0 = c0.longitude.value(), z0 = c0.latitude;
+        const double dx = c1.longitude.value() - x0, dz = c1.latitude - z0;
         area.polygons = std::make_unique<CGroundTypePolygonSet>();
         auto made = area.polygons->NewPolygon(area.polygons.get());
         auto& polygon = static_cast<CGroundTypePolygon&>(*made);
-        for (auto [px, pz] : {std::pair{x0, z0}, {x0 + 10, z0}, {x0 + 10, z0 + 10}, {x0, z0 + 10}})
+        for (auto [px, pz] : {std::pair{x0, z0}, {x0 + dx, z0}, {x0 + dx, z0 + dz}, {x0, z0 + dz}})
             polygon.AddPoint(px, pz);
         polygon.level = 1;
         polygon.type = kGroundConcrete;
@@ -149,7 +153,7 @@ TEST_F(GroundTypeDatabase, DetailCodesAndTheCoarseImage)
 TEST_F(GroundTypeDatabase, AirportsComeFirst)
 {
     const SPosition p = groundPosition(130, 70);
-    const SPosition lo(p.latitude - 1, p.longitude.value() - 1, 0), hi(p.latitude + 1, p.longitude.value() + 1, 0);
+    const SPosition lo = groundPosition(130, 70, 0.4, 0.4), hi = groundPosition(130, 70, 0.6, 0.6);
     FakeAirport silent(lo, hi, false, kGroundGrooved);
     FakeAirport paved(lo, hi, true, kGroundAsphalt);
     FakeAirport later(lo, hi, true, kGroundMetal);
@@ -157,7 +161,7 @@ TEST_F(GroundTypeDatabase, AirportsComeFirst)
     gGroundAirportListHook = fakeAirportList;
     CGroundTypeDatabase db;
     EXPECT_EQ(db.GetGroundType(p), kGroundAsphalt);  // water by the detail code
-    EXPECT_EQ(db.GetGroundType(groundPosition(130, 70, 40, 10)), kGroundWater);  // east of the airport
+    EXPECT_EQ(db.GetGroundType(groundPosition(130, 70, 0.9, 0.5)), kGroundWater);  // east of the airport
 }
 
 TEST_F(GroundTypeDatabase, AreaFilesInEitherLetterCase)
@@ -173,8 +177,8 @@ TEST_F(GroundTypeDatabase, AreaFilesInEitherLetterCase)
     folder.write("coast/tFFFFFFF.gtp", areaBytes(16383, 16383, kGroundSnow, false));
 
     CGroundTypeDatabase db;
-    EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 10, 10)), kGroundConcrete);  // in the polygon
-    EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 2, 2)), kGroundWater);       // the area's default
+    EXPECT_EQ(db.GetGroundType(groundPosition(0, 0)), kGroundConcrete);  // in the polygon
+    EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 0.1, 0.1)), kGroundWater);       // the area's default
     EXPECT_EQ(db.GetGroundType(groundPosition(16383, 16383)), kGroundSnow);
     EXPECT_EQ(db.misses, 2u);
     EXPECT_EQ(db.hits, 1u);
