@@ -4,6 +4,7 @@
 // It tells its listeners "snd " 1 when it is pressed and 0 when it leaves
 // the pressed state, which the shell uses for click sounds.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,20 @@ public:
     // telling the listeners of a press or a release first.
     virtual void DrawItem(uint32_t itemState, platform::FrameMemory* frame);
 
+    // BM_CLICK: the parent receives the button's command.
+    void Click()
+    {
+        if (mParent) mParent(mControlId);
+    }
+    bool HitTest(int32_t x, int32_t y) const
+    {
+        return x >= mRect.left && x < mRect.right && y >= mRect.top && y < mRect.bottom;
+    }
+    void SetParent(std::function<void(int32_t)> parent) { mParent = std::move(parent); }
+    void SetControlId(int32_t id) { mControlId = id; }
+    int32_t GetControlId() const { return mControlId; }
+    void Enable(bool enabled) { mEnabled = enabled; }
+    bool IsEnabled() const { return mEnabled; }
     void SetWindowText(const std::string& text) { mText = text; }
     const std::string& GetWindowText() const { return mText; }
     void SetRect(const SButtonRect& rect) { mRect = rect; }
@@ -61,6 +76,9 @@ private:
     std::string mText;
     SButtonRect mRect;
     int mLastState = -1;
+    int32_t mControlId = 0;
+    bool mEnabled = true;
+    std::function<void(int32_t)> mParent;
 };
 
 // Parses "[name]#a,b,..." into up to count integers; false without '#' or
