@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/frame_memory.h"
+#include "shell/sample_data.h"
 #include "bmp_test_support.h"
 #include "support/temp_folder.h"
 
@@ -264,6 +265,25 @@ TEST(DIBSectionBlit, ConvertsIntoTheFramesFormat)
     gViewPalette = nullptr;
     EXPECT_EQ(frame8.pixels()[0], 12);
     EXPECT_EQ(frame8.pixels()[1], 13);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UIBitmap, TheSampleSplashLoads)
+{
+    std::vector<uint8_t> act(768);
+    for (size_t i = 0; i < act.size(); ++i) act[i] = static_cast<uint8_t>(i * 7);
+    const std::vector<uint8_t> bytes = sampleSplash(act);
+    CDIBSection section;
+    std::string error;
+    ASSERT_TRUE(section.LoadBytes(bytes.data(), bytes.size(), &error)) << error;
+    EXPECT_EQ(section.GetWidth(), 640);
+    EXPECT_EQ(section.GetHeight(), 480);
+    EXPECT_EQ(section.GetBitsPerPixel(), 8);
+    const uint32_t index = section.GetPixelValue(0, 479);
+    EXPECT_EQ(section.GetPixelRGB(0, 479), uint32_t(act[index * 3]) << 16 | uint32_t(act[index * 3 + 1]) << 8 | act[index * 3 + 2]);
 }
 
 }  // namespace
