@@ -2,6 +2,7 @@
 
 #include "platform/frame_memory.h"
 #include "render/frame_buffer.h"
+#include "shell/main_frame.h"
 #include "shell/ui_controller.h"
 #include "shell/vrk_app.h"
 
@@ -49,6 +50,12 @@ void CVRKFormView::OnInitialUpdate()
 {
     FitToScreen();
     LoadBackground();
+    if (!mRegistered) {
+        CSender* sender = mDisplaySender;
+        if (!sender && gApp) sender = gApp->GetMainWindow();
+        if (sender) sender->addReceiver(this);
+        mRegistered = sender != nullptr;
+    }
     if (!mButtons.empty()) return;
     for (const SDialogControl& control : dialogTemplate(mTemplateId)) {
         if (control.kind != EControlKind::kButton) continue;
@@ -59,6 +66,11 @@ void CVRKFormView::OnInitialUpdate()
         button->SetParent([this](int32_t id) { OnCommand(id); });
         mButtons.push_back(std::move(button));
     }
+}
+
+void CVRKFormView::receive(uint32_t a, uint32_t b, uint32_t)
+{
+    if (a == 'disp' && b == 'mfrm') OnInitialUpdate();
 }
 
 void CVRKFormView::LoadBackground()

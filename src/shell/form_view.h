@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/sender.h"
 #include "shell/bitmap_button.h"
 #include "shell/dib_section.h"
 #include "shell/vrk_view.h"
@@ -30,14 +31,19 @@ struct SDialogControl {
 // The controls of a dialog template; empty for an unknown id.
 std::vector<SDialogControl> dialogTemplate(int32_t templateId);
 
-class CVRKFormView : public CVRKView {
+class CVRKFormView : public CVRKView, public CReceiver {
 public:
     explicit CVRKFormView(int32_t templateId = 0);
     ~CVRKFormView() override;
 
     bool IsFormView() const override { return true; }
-    // Fits to the screen, loads the background and lays out the buttons.
+    // Fits to the screen, loads the background and lays out the buttons; the
+    // first time it also listens to the main frame for display changes.
     void OnInitialUpdate() override;
+    // A display change fits the form to the new screen again.
+    void receive(uint32_t a, uint32_t b, uint32_t c) override;
+    // The sender of display changes (the main frame unless set).
+    void SetDisplaySender(CSender* sender) { mDisplaySender = sender; }
 
     virtual CVRKView* GetActiveChild() { return nullptr; }
     virtual void KillFormTimers() {}
@@ -92,6 +98,8 @@ private:
     CUISimpleButton* mCancelButton = nullptr;
     CUISimpleButton* mFocus = nullptr;
     CUISimpleButton* mPressed = nullptr;
+    CSender* mDisplaySender = nullptr;
+    bool mRegistered = false;
 };
 
 class CVRKDefaultFormView : public CVRKFormView {

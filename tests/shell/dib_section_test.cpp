@@ -193,7 +193,9 @@ TEST(UIBitmap, SearchesTheSixteenBitFolderFirst)
         CDIBSection section;
         const bool loaded = section.Load(c.path);
         EXPECT_EQ(loaded, c.expectedBlue >= 0) << c.path;
-        if (loaded) EXPECT_EQ(static_cast<int>(section.GetPixelRGB(0, 0)), c.expectedBlue) << c.path;
+        if (loaded) {
+            EXPECT_EQ(static_cast<int>(section.GetPixelRGB(0, 0)), c.expectedBlue) << c.path;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/frame_time.h"
+#include "render/frame_buffer.h"
 #include "shell/engine_globals.h"
 #include "shell/form_register.h"
 #include "shell/form_view.h"
@@ -247,6 +248,29 @@ TEST_F(FormsTest, EnterClicksTheFocusedButtonAndEscTheEnabledCancel)
     EXPECT_TRUE(form.PreTranslateFormMessage(kKeyEscape));
     EXPECT_EQ(commands, (std::vector<int32_t>{2000, 2000}));
     EXPECT_FALSE(form.PreTranslateFormMessage('A'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormView, ADisplayChangeRefitsTheForm)
+{
+    const int32_t savedX = gFrameBuffer.xSize, savedY = gFrameBuffer.ySize;
+    gFrameBuffer.xSize = 640, gFrameBuffer.ySize = 480;
+    CSender mainFrame;
+    {
+        CVRKFormView form;
+        form.SetDisplaySender(&mainFrame);
+        form.OnInitialUpdate();
+        EXPECT_EQ(form.GetWidth(), 640);
+        gFrameBuffer.xSize = 800, gFrameBuffer.ySize = 600;
+        mainFrame.send('disp', 'mfrm', 0);
+        EXPECT_EQ(form.GetWidth(), 800);
+        EXPECT_EQ(form.GetHeight(), 600);
+    }
+    EXPECT_EQ(gActiveFormView, nullptr);
+    gFrameBuffer.xSize = savedX, gFrameBuffer.ySize = savedY;
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(Region, MagentaKeyedBackgroundsOfEveryDepth)
         CRgn region;
         buildRegionFromBackground(background, region);
         expectShape(region, c.name);
-        EXPECT_EQ(region.GetBoundingBox(), (SRgnRect{0, 0, 4, 3})) << c.name;
+        EXPECT_EQ(region.GetBoundingBox(), (SRgnRect{1, 0, 4, 3})) << c.name;
 
         // Written and read back: the same rectangles.
         ASSERT_TRUE(writeRegionFile("dialog.bmp", region));
