@@ -62,6 +62,8 @@ TEST(StreamNumber, GeneralFormOfDoubles)
     for (const Case& c : cases) EXPECT_EQ(general(c.value), c.text) << c.text;
 }
 
+__extension__ typedef unsigned __int128 UInt128;
+
 // The digits the slow way, as the streams first took them: a long exact
 // expansion from the runtime (up to the whole of it when the digits behind
 // the 18th read as zeros), then rounded half up by hand.
@@ -105,10 +107,10 @@ TEST(StreamNumber, SignificantDigitsMatchTheExactExpansion)
         values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308)});
     }
     for (int k = 1; k <= 25; ++k) {
-        unsigned __int128 five = 1;
+        UInt128 five = 1;
         for (int i = 0; i < k; ++i) five *= 5;
-        const unsigned __int128 low = (static_cast<unsigned __int128>(100000000000000000ull) + five - 1) / five;
-        unsigned __int128 high = (static_cast<unsigned __int128>(1000000000000000000ull) - 1) / five;
+        const UInt128 low = (static_cast<UInt128>(100000000000000000ull) + five - 1) / five;
+        UInt128 high = (static_cast<UInt128>(1000000000000000000ull) - 1) / five;
         if (high >= (uint64_t { 1 } << 53)) high = (uint64_t { 1 } << 53) - 1;
         for (int i = 0; low <= high && i < 300; ++i) {
             const uint64_t m = (static_cast<uint64_t>(low) + generator() % static_cast<uint64_t>(high - low + 1)) | 1;
