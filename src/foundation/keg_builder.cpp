@@ -649,7 +649,10 @@ __attribute__((target("avx2,avx512f"))) void addBytesAvx512(
         corrections = _mm512_add_epi32(corrections, c);
         n = _mm512_add_epi32(n, _mm512_set1_epi32(16));
     }
-    total += static_cast<uint32_t>(_mm512_reduce_add_epi32(_mm512_add_epi32(estimates, corrections)));
+    // The lanes added as unsigned, wrapping like the sum itself.
+    alignas(64) uint32_t lanes[16];
+    _mm512_store_si512(lanes, _mm512_add_epi32(estimates, corrections));
+    for (uint32_t lane : lanes) total += lane;
     total -= 2048u * static_cast<uint32_t>(k - 1);
     for (; k < count; ++k) total += (index + static_cast<uint32_t>(k)) / (bytes[k - 1] + 1u);
 
