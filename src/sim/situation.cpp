@@ -10,7 +10,9 @@
 #include "foundation/vrk_exception.h"
 #include "scenery/model_object.h"
 #include "scenery/world_globals.h"
+#include "render/texture_cache.h"
 #include "shell/control_manager.h"
+#include "shell/engine_globals.h"
 #include "shell/settings.h"
 
 CSituation* gSituation = nullptr;
@@ -62,6 +64,12 @@ void removeFromSituation(CWorldObject* object)
 bool detailLevelShown(int32_t level) { return !gHookedSituation || gHookedSituation->IsDetailLevelShown(level); }
 
 double slewRotation() { return gHookedSituation ? gHookedSituation->GetSlewRotation() : 15.0; }
+
+// Texture use is stamped with the situation's time in milliseconds.
+uint32_t situationMilliseconds()
+{
+    return gHookedSituation ? static_cast<uint32_t>(gHookedSituation->GetSituationClock()) : 0;
+}
 
 } // namespace
 
@@ -132,6 +140,7 @@ CSituation::CSituation()
     gWorldSituationHooks.removeWorldObject = &removeFromSituation;
     gWorldSituationHooks.isDetailLevelShown = &detailLevelShown;
     gWorldSituationHooks.getSlewRotation = &slewRotation;
+    setTextureClock(&situationMilliseconds);
     CreateService(S::kWeather, "No memory for new weather object");
     mSkyName = "SKY";
     gUserObject = nullptr;
@@ -232,6 +241,9 @@ void CSituation::Reset(bool deleteObjects)
     ++mRunNumber;
     mFrameNumber = 0;
     mDeferredCall = nullptr;
+    mDayTime.Clear();
+    mNightTime.Clear();
+    mTotalTime.Clear();
     ResetService(S::kNavigationData);
     ResetService(S::kDLLManager);
 }
@@ -256,6 +268,7 @@ CSituation::~CSituation()
     if (gHookedSituation == this) {
         gHookedSituation = nullptr;
         gWorldSituationHooks = SWorldSituationHooks();
+        setTextureClock(nullptr);
     }
     DestroyService(S::kMapViewer);
     DestroyService(S::kPhrases);
@@ -287,7 +300,7 @@ void DestroySituation()
 int CSituation::GetWorldObjectCount() const { return mWorldObjects.count(); }
 bool CSituation::IsDetailLevelShown(int32_t) const { return true; }
 bool CSituation::IsEditorMode() const { return gEditorMode != 0; }
-bool CSituation::IsSimulating() const { return gSimulateFlag != 0 && mPaused == 0; }
+bool CSituation::IsSimulating() const { return gSimulateFlag != 0 && mPaused == 0 && gSimulationRunning != 0; }
 bool CSituation::ContainsWorldObject(const CWorldObject* object) const { return mWorldObjects.find(object) != 0; }
 
 void CSituation::AddWorldObject(CWorldObject* object)

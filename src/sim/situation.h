@@ -22,6 +22,7 @@
 class CControlManager;
 class CInstance;
 class CModelObject;
+class CStream;
 class StringList;
 
 // The visible-object list: the world objects that are drawn.
@@ -34,6 +35,28 @@ extern int32_t gSimulateFlag;
 extern FILE* gBlackboxFile;
 // The frame time at creation and after every reset: a quarter second in 1/65536 s.
 inline constexpr int32_t kInitialFrameTime = 0x4000;
+// The frame time of all frames of the run added up, 1/65536 s.
+extern int32_t gEngineTime;
+// The vehicle's debug keys: the world stands still while the pause is on,
+// except for one frame each time a single step is asked for.
+extern int32_t gDebugPause;
+extern int32_t gDebugSingleStep;
+// Frames left to show the brakes notice (an airplane's brake command sets 2).
+extern int32_t gBrakesNotice;
+// Frames left in which the whole screen is cleared before drawing.
+extern int32_t gClearScreenCountdown;
+// Set while sounds must not start (a run stopped, a load just ended); the
+// next frame clears it.
+extern int32_t gSoundSuspended;
+// The frame time of a frame that ended at timer tick `now` when the previous
+// one ended at `last`: the elapsed ticks / 18 (ticks of 1/1179648 s give
+// 1/65536 s). A timer that did not move or went back counts as having
+// wrapped, and a result above a quarter second or below 1 is a quarter second.
+int32_t frameTimeFromTicks(int32_t now, int32_t last);
+// The situation file's name for a name given to load or save: ".sit" added
+// when the name has no '.', and the folder "<data folder>\world\" put
+// before a name without a '\\'.
+VRKStr situationFileName(const char* name, const char* dataFolder);
 
 // What the situation asks of airplanes; the airplane class installs these.
 // Until then no world object is an airplane.
@@ -103,6 +126,78 @@ public:
     virtual bool IsSimulating() const;
     virtual bool IsEditorMode() const;
 
+    // The frame. RunFrame is one pass of the application's frame loop:
+    // Simulate, the draw pass (whose Step advances the world), then the frame
+    // time of the next frame from the engine timer.
+    virtual void RunFrame();
+    virtual void Simulate();
+    virtual void Step();
+    virtual void SimulateObjects();
+    // From the application's message pump, before messages are dispatched.
+    virtual void PollControls();
+    // A run: Start loads the named situation (none: the empty world) unless
+    // one was started already; Stop ends the run.
+    virtual void Start(const char* fileName);
+    virtual void Stop();
+    virtual void PreDrawHook() { }
+    virtual bool ShouldDrawScene();
+    virtual bool ShouldDrawUserObject() { return true; }
+    void DrawPass();
+    void TogglePause();
+    void ToggleSlew();
+    bool IsPaused() const { return mPaused != 0; }
+    void ClearFrameDrawn() { mFrameDrawn = 0; }
+    bool IsFrameDrawn() const { return mFrameDrawn != 0; }
+    // One member operation that the next Simulate runs once.
+    using DeferredCall = void (CSituation::*)();
+    void SetDeferredCall(DeferredCall call) { mDeferredCall = call; }
+    bool HasDeferredCall() const { return mDeferredCall != nullptr; }
+    // The skip-next-frame flag (set when the application asked to quit).
+    bool IsSkippingNextFrame() const { return mSkipNextFrame != 0; }
+    int32_t GetLastTick() const { return mLastTick; }
+
+    // Situation files.
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
+    // The sky reloads its star catalogue.
+    int EndRead() override;
+    void BeginRead() override { }
+    // Quiet: no loading screen.
+    virtual void LoadSituationFile(const char* name, int quiet);
+    virtual void LoadFromStream(CStream* stream, int quiet);
+    virtual void SaveSituationFile(const char* name);
+    virtual void BeginLoading(int quiet);
+    virtual void EndLoading();
+    virtual void PrepareWorld();
+    virtual void Restart();
+    VRKStr GetFileName() const { return mFileName; }
+    VRKStr GetDescription() const { return mDescription; }
+    void SetDescription(const char* text) { mDescription = text; }
+    const VRKStr& GetObservationFile() const { return mObservationFile; }
+    void SetObservationFile(const char* name) { mObservationFile = name; }
+    int32_t GetFogColourIndexValue() const { return mFogColourIndex; }
+    const int32_t* GetLightVectorValues() const { return mLightVector; }
+    const VRKStr& GetSkyName() const { return mSkyName; }
+    int32_t GetSkyValue() const { return mSkyValue; }
+
+    // Time: the situation's date and time, the seconds not yet added to it,
+    // and the simulated time counted by day, by night and in all.
+    const CVRKTime& GetTime() const { return mTime; }
+    void SetTime(const CVRKTime& time) { mTime = time; }
+    float GetSecondAccumulator() const { return mSecondAccumulator; }
+    void SetSecondAccumulator(float seconds) { mSecondAccumulator = seconds; }
+    void GetElapsedTimes(SDuration& total, SDuration& day, SDuration& night) const
+    {
+        total = mTotalTime;
+        day = mDayTime;
+        night = mNightTime;
+    }
+    int32_t GetDayPhase() const { return mDayPhase; }
+    void SetDayPhase(int32_t phase) { mDayPhase = phase; }
+    float GetFrameSeconds() const { return mFrameSeconds; }
+    bool IsLightningActive() const { return mLightningActive != 0; }
+    void SetLightningActive(bool on) { mLightningActive = on ? 1 : 0; }
+
     // Files for packaging: each object's third pass (as the user's object),
     // the situation's own files and those of its services.
     virtual void CollectFiles(StringList& files);
@@ -143,6 +238,13 @@ private:
     void CreateGlobe();
     void OpenBlackbox();
     void CollectOwnFiles(StringList& files);
+    void UpdateService(ESituationService which);
+    // Step's share of the simulated time: the counters, then the time itself.
+    void CountSimulatedTime();
+    void ClearScreenOnce();
+    void DrawScreenEdges();
+    void SetBindingGroupsForMode();
+    void ReadWorldObject(CStream& stream);
 
     CWorldObjectList mWorldObjects;
     CWorldObjectList mNavaidModelObjects;
@@ -180,7 +282,16 @@ private:
     int32_t mColourMode = 1;
     int32_t mState = 0;
     CVRKTime mTime;
-    void (CSituation::*mDeferredCall)() = nullptr;
+    DeferredCall mDeferredCall = nullptr;
+    int32_t mLastTick = 0;
+    int32_t mFrameDrawn = 0;
+    VRKStr mObservationFile;
+    int32_t mSkyValue = 0;
+    float mSecondAccumulator = 0.0f;
+    SDuration mDayTime;
+    SDuration mNightTime;
+    SDuration mTotalTime;
+    int32_t mDayPhase = 1;
 };
 
 extern CSituation* gSituation;

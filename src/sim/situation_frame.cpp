@@ -1,0 +1,364 @@
+// The situation's frame: the per-frame bookkeeping, the draw pass with the
+// simulation step inside it, the frame time, and the start and stop of a run.
+#include <cstdint>
+
+#include "foundation/sender.h"
+#include "foundation/timer.h"
+#include "render/draw2d.h"
+#include "render/engine_timer.h"
+#include "render/frame_bridge.h"
+#include "render/pipeline.h"
+#include "render/renderer_library.h"
+#include "render/windows_frame_buffer.h"
+#include "scenery/model_object.h"
+#include "scenery/world_globals.h"
+#include "shell/control_event_manager.h"
+#include "shell/engine_globals.h"
+#include "shell/key_queue.h"
+#include "sim/situation.h"
+#include "sim/situation_hooks.h"
+
+int32_t gEngineTime = 0;
+int32_t gDebugPause = 0;
+int32_t gDebugSingleStep = 0;
+int32_t gBrakesNotice = 0;
+int32_t gClearScreenCountdown = 0;
+int32_t gSoundSuspended = 0;
+SSituationHooks gSituationHooks;
+
+namespace {
+
+using S = ESituationService;
+
+// Binding groups of the key bindings: flight, slew, and both.
+constexpr int32_t kFlightGroup = 0x10;
+constexpr int32_t kSlewGroup = 0x20;
+constexpr int32_t kBothGroups = 0x30;
+
+// The engine's notices at the start and the end of a run.
+constexpr uint32_t kRunStarted = 'game';
+constexpr uint32_t kRunStopped = '!gam';
+constexpr uint32_t kEngineSystem = 'engn';
+
+CModelObject* asModelObject(CWorldObject* object)
+{
+    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
+}
+
+template <class... Args, class... Given> void call(void (*hook)(Args...), Given&&... arguments)
+{
+    if (hook) hook(static_cast<Given&&>(arguments)...);
+}
+
+void enableGroups(int32_t bits)
+{
+    if (gControlEventManager) gControlEventManager->EnableGroups(bits);
+}
+
+void disableGroups(int32_t bits)
+{
+    if (gControlEventManager) gControlEventManager->DisableGroups(bits);
+}
+
+} // namespace
+
+int32_t frameTimeFromTicks(int32_t now, int32_t last)
+{
+    // In 64 bits: the wrapped case adds 0x7FFFFFFF to a difference that may
+    // already be near the end of the 32-bit range.
+    int64_t elapsed = static_cast<int64_t>(now) - last;
+    if (now <= last) elapsed += 0x7FFFFFFF;
+    const int64_t frameTime = elapsed / 18;
+    if (frameTime > kInitialFrameTime || frameTime < 1) return kInitialFrameTime;
+    return static_cast<int32_t>(frameTime);
+}
+
+void CSituation::UpdateService(ESituationService which)
+{
+    void* service = GetService(which);
+    if (service && gSituationServiceHooks[which].update) gSituationServiceHooks[which].update(service);
+}
+
+bool CSituation::ShouldDrawScene()
+{
+    return !gCameraObject || gCameraObject->IsShownInCurrentView() != 0;
+}
+
+// ---------------------------------------------------------------- frame
+
+void CSituation::RunFrame()
+{
+    if (mSkipNextFrame) {
+        mSkipNextFrame = 0;
+        call(gSituationHooks.finishSkippedFrame);
+        return;
+    }
+    gSimulationRunning = 1;
+    mState = 2;
+    Simulate();
+    call(gSituationHooks.clearDisplayList);
+    PreDrawHook();
+    if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
+    DrawPass();
+    if (mFrameDrawn) call(gSituationHooks.showFrame);
+
+    const int32_t now = currentEngineTicks();
+    gFrameTime = frameTimeFromTicks(now, mLastTick);
+    mLastTick = now;
+    mSituationClock += static_cast<int32_t>(static_cast<int64_t>(gFrameTime) * 1000 / 65536);
+    gEngineTime += gFrameTime;
+    if (gQuit) mSkipNextFrame = 1;
+    clearKeyQueue();
+    gSoundSuspended = 0;
+}
+
+void CSituation::Simulate()
+{
+    ++mFrameNumber;
+    mFrameDrawn = 1;
+    UpdateService(S::kNavigationData);
+    call(gSituationHooks.updateMainViewport);
+    mLightningActive = 0;
+    UpdateService(S::kGlobe);
+    if (gUserObject) gUserObject->UpdateUser();
+    UpdateService(S::kSceneWeather);
+    if (mDeferredCall) {
+        // Cleared first: the call may store the next one.
+        const DeferredCall deferred = mDeferredCall;
+        mDeferredCall = nullptr;
+        (this->*deferred)();
+    }
+    if (gControlEventManager) gControlEventManager->SetPassCounter(0);
+    PollControls();
+    gFacetCounter = 0;
+    if (gBrakesNotice > 0) --gBrakesNotice;
+    call(gSituationHooks.processMouse, *this);
+    if (void* addOns = GetService(S::kDLLManager)) call(gSituationHooks.addOnFrame, addOns, mFrameSeconds);
+}
+
+void CSituation::ClearScreenOnce()
+{
+    const SClipWindow clip = currentClipWindow();
+    const SProjection projection = currentProjection();
+    lockFrameBuffer();
+    setViewport(0, 0, frameWidth() - 1, frameHeight() - 1);
+    fillRect(0, 0, frameWidth() - 1, frameHeight() - 1, 0);
+    unlockFrameBuffer();
+    --gClearScreenCountdown;
+    setClipWindow(clip);
+    setProjection(projection);
+}
+
+void CSituation::DrawScreenEdges()
+{
+    const int32_t right = frameWidth() - 1;
+    const int32_t bottom = frameHeight() - 1;
+    if (right < 0 || bottom < 0) return;
+    fillRect(0, 0, right, 0, 0);
+    fillRect(0, bottom, right, bottom, 0);
+    fillRect(0, 0, 0, bottom, 0);
+    fillRect(right, 0, right, bottom, 0);
+}
+
+void CSituation::DrawPass()
+{
+    lockFrameBuffer();
+    clearZBuffer();
+    if (gClearScreenCountdown > 0) ClearScreenOnce();
+    call(gSituationHooks.restoreCursorArea);
+    if (ShouldDrawScene()) {
+        if (rendererIsActive()) rendererBeginScene();
+        UpdateObjects();
+        DrawObjects();
+        if (void* sceneWeather = GetService(S::kSceneWeather))
+            call(gSituationHooks.drawSceneWeather, sceneWeather);
+        if (IsSimulating()) call(gSituationHooks.clearPartCallbacks);
+        if (CModelObject* user = asModelObject(gUserObject)) user->DrawOverlay3D();
+        if (rendererIsActive()) rendererEndScene();
+    } else {
+        if (IsSimulating()) call(gSituationHooks.clearPartCallbacks);
+        const SClipWindow clip = currentClipWindow();
+        fillRect(clip.left, clip.top, clip.right, clip.bottom, 0);
+    }
+    call(gSituationHooks.restoreCursorArea);
+    Step();
+    call(gSituationHooks.restoreCursorArea);
+    if (rendererIsActive()) rendererLockFrame();
+    call(gSituationHooks.drawMainWindow);
+    if (ShouldDrawUserObject()) {
+        if (CModelObject* user = asModelObject(gUserObject)) user->DrawOverlay2D(1);
+    }
+    call(gSituationHooks.drawFloatingWindows);
+    call(gSituationHooks.drawOverlay, *this);
+    call(gSituationHooks.drawStatusNotice);
+    call(gSituationHooks.drawStatusOverlay);
+    call(gSituationHooks.drawCursor);
+    call(gSituationHooks.restoreCursorArea);
+    DrawScreenEdges();
+    if (rendererIsActive()) rendererUnlockFrame(0);
+    unlockFrameBuffer();
+}
+
+void CSituation::CountSimulatedTime()
+{
+    mFrameSeconds = static_cast<float>(gFrameTime / 65536.0);
+    mSecondAccumulator += mFrameSeconds;
+    if (mSecondAccumulator < 1.0f) return;
+    const int32_t whole = static_cast<int32_t>(mSecondAccumulator);
+    const int32_t millis = static_cast<int32_t>((mSecondAccumulator - static_cast<float>(whole)) * 1000.0f);
+    const SDuration step(0, 0, 0, 0, 0, whole, millis);
+    if (mDayPhase == 3)
+        mNightTime += step;
+    else
+        mDayTime += step;
+    mTotalTime += step;
+    if (gSituationHooks.advanceTime) {
+        gSituationHooks.advanceTime(*this, mSecondAccumulator);
+        return;
+    }
+    // Without the time keeper the time still moves, and the accumulator
+    // keeps only the fraction.
+    mTime += step;
+    mSecondAccumulator -= static_cast<float>(whole);
+}
+
+void CSituation::Step()
+{
+    if (IsSimulating() && !IsEditorMode()) {
+        CountSimulatedTime();
+        if (!gDebugPause || gDebugSingleStep) {
+            SimulateObjects();
+            gDebugSingleStep = 0;
+        }
+        UpdateService(S::kNearObjects);
+    } else if (CModelObject* user = asModelObject(gUserObject)) {
+        user->PollCameraKeys();
+        user->ApplySlew();
+        if (user->TestGestalt(kGestaltVehicle)) call(gSituationHooks.vehicleIdle, static_cast<CWorldObject*>(user));
+    }
+    if (void* sceneWeather = GetService(S::kSceneWeather)) call(gSituationHooks.sceneWeatherFrame, sceneWeather);
+    call(gSituationHooks.updateLighting, *this);
+}
+
+void CSituation::SimulateObjects()
+{
+    bool removals = false;
+    CWorldObjectIter walk(mSimulatedObjects);
+    while (CWorldObject* object = walk.next()) {
+        object->PreSimulate();
+        object->Simulate();
+        object->PostSimulate();
+        if (object->IsRemovePending()) removals = true;
+    }
+    if (removals) {
+        // Each removal takes the object out of the walked list; the iterator
+        // is told and neither skips nor repeats.
+        CWorldObjectIter again(mSimulatedObjects);
+        while (CWorldObject* object = again.next()) {
+            if (object->IsRemovePending()) RemoveWorldObject(object, true);
+        }
+    }
+    const float dt = static_cast<float>(gFrameTime / 65535.0);
+    if (void* atc = GetService(S::kATC)) call(gSituationHooks.advanceATC, atc, dt);
+    if (void* spectrum = GetService(S::kFrequencySpectrum)) call(gSituationHooks.advanceSpectrum, spectrum, dt);
+    if (void* weather = GetService(S::kWeather)) call(gSituationHooks.advanceWeather, weather, dt);
+}
+
+void CSituation::PollControls()
+{
+    if (!mStopped || IsEditorMode()) {
+        if (gControlEventManager) gControlEventManager->Dispatch();
+        if (IsSimulating()) {
+            if (CModelObject* user = asModelObject(gUserObject)) {
+                user->PollCameraKeys();
+                user->PollViewControls();
+                user->DerivedUpdate();
+            }
+        }
+    }
+    gKeyReleaseQueue.Drain();
+}
+
+// ---------------------------------------------------------------- run
+
+void CSituation::Start(const char* fileName)
+{
+    call(gSituationHooks.createMouseDevice);
+    if (mStarted) {
+        call(gSituationHooks.showConsoleScreen);
+    } else {
+        if (!fileName || !*fileName) gSimulateFlag = 1;
+        if (gSimulateFlag) {
+            disableGroups(kSlewGroup);
+            enableGroups(kFlightGroup);
+        }
+        LoadSituationFile(fileName, 0);
+    }
+    mLastTick = currentEngineTicks();
+    call(gSituationHooks.centreMouse);
+    call(gSituationHooks.setCameraRenderFlags, 0x8000);
+    call(gSituationHooks.setMainViewport);
+    lockFrameBuffer();
+    fillRect(0, 0, frameWidth() - 1, frameHeight() - 1, 0);
+    unlockFrameBuffer();
+    call(gSituationHooks.resetViewMode);
+    gKeyReleaseQueue.Drain();
+    clearKeyQueue();
+    ResumeObjects();
+    call(gSituationHooks.hideProgress);
+    mStopped = 0;
+    gEngineSender.send(kRunStarted, kEngineSystem, 0);
+}
+
+void CSituation::Stop()
+{
+    gSimulationRunning = 0;
+    mState = 3;
+    gSoundSuspended = 1;
+    gEngineSender.send(kRunStopped, kEngineSystem, 0);
+    disableGroups(kBothGroups);
+    PauseObjects();
+    call(gSituationHooks.endConsoleScreen);
+    mSkipNextFrame = 0;
+    mDeferredCall = nullptr;
+    mStopped = 1;
+    call(gSituationHooks.releaseMouse, *this);
+    call(gSituationHooks.showCursor);
+}
+
+void CSituation::TogglePause()
+{
+    const bool wasPaused = mPaused != 0;
+    mPaused = wasPaused ? 0 : 1;
+    if (wasPaused)
+        call(gSituationHooks.resumeSound);
+    else
+        call(gSituationHooks.pauseSound);
+}
+
+void CSituation::ToggleSlew()
+{
+    if (IsEditorMode()) return;
+    gSimulateFlag = gSimulateFlag ? 0 : 1;
+    if (!gSimulateFlag) {
+        disableGroups(kFlightGroup);
+        enableGroups(kSlewGroup);
+    } else {
+        disableGroups(kSlewGroup);
+        enableGroups(kFlightGroup);
+        if (void* weather = GetService(S::kWeather)) call(gSituationHooks.refreshWeather, weather);
+        ResetService(S::kNearObjects);
+    }
+    if (gControlEventManager) {
+        // The bindings are sorted again for the owner that has the focus.
+        CEventHandler* owner = gControlEventManager->GetFocusOwner();
+        gControlEventManager->SetFocusOwner(nullptr);
+        gControlEventManager->SetFocusOwner(owner);
+    }
+    CWorldObjectIter walk(mSimulatedObjects);
+    while (CWorldObject* object = walk.next()) object->SetRunning(gSimulateFlag);
+    if (gSimulateFlag)
+        ResumeObjects();
+    else
+        PauseObjects();
+}
