@@ -6,8 +6,9 @@
 #include "shell/engine_startup.h"
 #include "shell/event_manager.h"
 #include "shell/ui_controller.h"
+#include "sim/near_list_service.h"
 #include "sim/situation.h"
-#include "shell/vrk_app.h"
+#include "zavedit_app.h"
 
 #include <string>
 #include <vector>
@@ -23,11 +24,12 @@ int main(int argc, char** argv)
     gEngineStartupHooks.deleteEventManager = deleteEventManager;
     gEngineStartupHooks.createSituation = CreateSituation;
     gEngineStartupHooks.destroySituation = DestroySituation;
+    // The situation's services of the subsystems linked in.
+    installNearListService();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;
-    CVRKApp app;
-    app.setCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CZaveditApp app(std::vector<std::string>(argv + 1, argv + argc));
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 1;
