@@ -6,6 +6,7 @@
 #include "shell/engine_startup.h"
 #include "shell/event_manager.h"
 #include "shell/ui_controller.h"
+#include "sim/globe_service.h"
 #include "sim/near_list_service.h"
 #include "sim/situation.h"
 #include "zavedit_app.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     gEngineStartupHooks.destroySituation = DestroySituation;
     // The situation's services of the subsystems linked in.
     installNearListService();
+    installGlobeService();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

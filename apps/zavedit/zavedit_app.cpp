@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "globe/globe.h"
 #include "render/screen_shot.h"
 #include "scenery/world_globals.h"
+#include "scenery/world_object.h"
 #include "shell/command_line.h"
 #include "shell/engine_globals.h"
 #include "sim/situation.h"
@@ -65,6 +67,8 @@ void CZaveditApp::OnFrame()
         mStarted = true;
         gSituation->Start(mSituationName.empty() ? nullptr : mSituationName.c_str());
     }
+    // The globe stays centred on the camera object.
+    if (gGlobe && gCameraObject) gGlobe->SetViewerPosition(gCameraObject->GetPosition());
     gSituation->RunFrame();
     if (mFrameLimit > 0 && ++mFrames >= mFrameLimit) EndHeadlessRun();
 }

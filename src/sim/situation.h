@@ -222,6 +222,8 @@ public:
     bool IsStarted() const { return mStarted != 0; }
     bool IsStopped() const { return mStopped != 0; }
     void SetStopped(bool stopped) { mStopped = stopped ? 1 : 0; }
+    // The near-object lists start again (the globe paged new ground in).
+    void ResetNearObjects() { ResetService(ESituationService::kNearObjects); }
     // The service object, null while absent.
     void* GetService(ESituationService which) const { return mServices[static_cast<int>(which)]; }
     CControlManager* GetControlManager() const { return mControlManager; }
