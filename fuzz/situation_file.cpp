@@ -14,30 +14,14 @@
 #include "scenery/world_object_fakes.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "sim/situation_fakes.h"
 #include "support/fuzz_stream_input.h"
 
 namespace {
 
 void ignoreCheck(const char*, const char*, int) { }
 
-// The weather's body: one number.
-class Weather : public CStreamableObject {
-public:
-    int32_t value = 0;
-    int ReadTag(STag tag, CStream& stream) override
-    {
-        if (tag != 'wval') return CStreamableObject::ReadTag(tag, stream);
-        stream.ReadInt(value);
-        return kTagHandled;
-    }
-    void WriteTags(CStream& stream) override
-    {
-        stream.WriteTag('wval');
-        stream.WriteInt(value);
-    }
-};
-
-Weather gWeather;
+situation_test::FakeWeather gWeather;
 
 CSituation* makeSituation()
 {

@@ -33,12 +33,7 @@ constexpr int32_t kGlobeDisplayFlags = 0x1 | 0x2 | 0x4 | 0x20;
 // What the sound system is given when a world has been prepared.
 constexpr float kPreparedSoundValue = 2000.0f;
 
-template <class... Args, class... Given> void call(void (*hook)(Args...), Given&&... arguments)
-{
-    if (hook) hook(static_cast<Given&&>(arguments)...);
-}
-
-void progress(const char* text) { call(gSituationHooks.updateProgress, lookupMessage(text)); }
+void progress(const char* text) { callHook(gSituationHooks.updateProgress, lookupMessage(text)); }
 
 CModelObject* asModelObject(CWorldObject* object)
 {
@@ -99,7 +94,7 @@ int CSituation::ReadTag(STag tag, CStream& stream)
     case 'wtrf':
         stream.ReadString(mObservationFile);
         if (void* weather = GetService(ESituationService::kWeather))
-            call(gSituationHooks.loadObservation, weather, mObservationFile.getText());
+            callHook(gSituationHooks.loadObservation, weather, mObservationFile.getText());
         return kTagHandled;
     case 'wthr': {
         void* weather = GetService(ESituationService::kWeather);
@@ -119,7 +114,7 @@ int CSituation::ReadTag(STag tag, CStream& stream)
         stream.ReadLong(mLightVector[0]);
         stream.ReadLong(mLightVector[1]);
         stream.ReadLong(mLightVector[2]);
-        call(gSituationHooks.setLightVector, *this, mLightVector[0], mLightVector[1], mLightVector[2]);
+        callHook(gSituationHooks.setLightVector, *this, mLightVector[0], mLightVector[1], mLightVector[2]);
         return kTagHandled;
     case 'rota':
         stream.ReadFloat(mSlewRotation);
@@ -162,7 +157,7 @@ void CSituation::ReadWorldObject(CStream& stream)
     AddWorldObject(object);
     if (object->TestGestalt(kGestaltUserVehicle)) {
         if (void* scenery = GetService(ESituationService::kSceneryManager))
-            call(gSituationHooks.loadSceneryAround, scenery, object->GetPosition());
+            callHook(gSituationHooks.loadSceneryAround, scenery, object->GetPosition());
     }
 }
 
@@ -200,7 +195,7 @@ void CSituation::WriteTags(CStream& stream)
 
 int CSituation::EndRead()
 {
-    call(gSituationHooks.loadStarCatalogue, kStarCatalogue);
+    callHook(gSituationHooks.loadStarCatalogue, kStarCatalogue);
     return CStreamableObject::EndRead();
 }
 
@@ -225,7 +220,7 @@ void CSituation::LoadSituationFile(const char* name, int quiet)
 
 void CSituation::LoadFromStream(CStream* stream, int quiet)
 {
-    call(gSituationHooks.stopAllSounds);
+    callHook(gSituationHooks.stopAllSounds);
     BeginLoading(quiet);
     auto* file = dynamic_cast<CFileStream*>(stream);
     if (!stream || (file && !file->IsOpen())) VRK_RAISE("Unable to load situation file.", gMsgInternalError);
@@ -237,26 +232,26 @@ void CSituation::BeginLoading(int quiet)
 {
     if (!quiet) {
         mState = 1;
-        call(gSituationHooks.showConsoleScreen);
+        callHook(gSituationHooks.showConsoleScreen);
         mColourMode = 1;
         int32_t firstX = 0;
         int32_t lastX = 0;
         int32_t firstZ = 0;
         int32_t lastZ = 0;
         if (void* globe = GetService(ESituationService::kGlobe))
-            call(gSituationHooks.getLoadWindow, globe, firstX, lastX, firstZ, lastZ);
-        call(gSituationHooks.showProgress, lastX - firstX + 3);
+            callHook(gSituationHooks.getLoadWindow, globe, firstX, lastX, firstZ, lastZ);
+        callHook(gSituationHooks.showProgress, lastX - firstX + 3);
         progress("Loading Simulation...");
         if (gControlEventManager) gControlEventManager->DisableGroups(0x30);
     }
     if (void* scenery = GetService(ESituationService::kSceneryManager))
-        call(gSituationHooks.setSceneryObjectList, scenery, &mWorldObjects);
+        callHook(gSituationHooks.setSceneryObjectList, scenery, &mWorldObjects);
 }
 
 void CSituation::EndLoading()
 {
     if (void* globe = GetService(ESituationService::kGlobe))
-        call(gSituationHooks.setGlobeFlags, globe, kGlobeDisplayFlags);
+        callHook(gSituationHooks.setGlobeFlags, globe, kGlobeDisplayFlags);
     PrepareWorld();
     mStarted = 0;
     mLoaded = 1;
@@ -267,7 +262,7 @@ void CSituation::EndLoading()
         // Flight keys while simulating, slew keys while slewing.
         gControlEventManager->DisableGroups(gSimulateFlag ? 0x20 : 0x10);
     }
-    if (void* addOns = GetService(ESituationService::kDLLManager)) call(gSituationHooks.addOnSituationLoaded, addOns);
+    if (void* addOns = GetService(ESituationService::kDLLManager)) callHook(gSituationHooks.addOnSituationLoaded, addOns);
     gSoundSuspended = 1;
 }
 
@@ -283,46 +278,46 @@ void CSituation::PrepareWorld()
         }
         if (CModelObject* model = asModelObject(object)) AssignId(model);
     }
-    call(gSituationHooks.setCameraRenderFlags, 0x8000);
+    callHook(gSituationHooks.setCameraRenderFlags, 0x8000);
     if (CModelObject* controlled = asModelObject(FindControlled())) {
         controlled->SetUserControlled(1);
     } else {
         gUserObject = nullptr;
         gCameraObject = nullptr;
     }
-    call(gSituationHooks.setSoundValue, kPreparedSoundValue);
+    callHook(gSituationHooks.setSoundValue, kPreparedSoundValue);
     progress("Loading airports and scenery...");
     if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
-    call(gSituationHooks.loadSky, *this);
-    call(gSituationHooks.refreshLight, *this);
+    callHook(gSituationHooks.loadSky, *this);
+    callHook(gSituationHooks.refreshLight, *this);
     if (void* sceneWeather = GetService(ESituationService::kSceneWeather)) {
-        if (gCameraObject) call(gSituationHooks.sceneWeatherAt, sceneWeather, gCameraObject->GetPosition());
+        if (gCameraObject) callHook(gSituationHooks.sceneWeatherAt, sceneWeather, gCameraObject->GetPosition());
     }
     if (IsEditorMode()) {
         if (CModelObject* user = asModelObject(gUserObject)) {
             // Local solar noon at the user's longitude.
             CVRKTime noon;
             noon.SetTime(12, 0, 0, 0);
-            call(gSituationHooks.setTimeFromSolar, *this, noon, user->GetPosition().longitude.value());
+            callHook(gSituationHooks.setTimeFromSolar, *this, noon, user->GetPosition().longitude.value());
         }
     }
     void* globe = GetService(ESituationService::kGlobe);
     SPosition viewer;
     if (globe && gSituationHooks.getViewerPosition && gSituationHooks.getViewerPosition(globe, viewer)) {
         if (void* scenery = GetService(ESituationService::kSceneryManager))
-            call(gSituationHooks.loadSceneryAround, scenery, viewer);
+            callHook(gSituationHooks.loadSceneryAround, scenery, viewer);
     }
-    if (globe) call(gSituationHooks.loadGlobeTiles, globe);
+    if (globe) callHook(gSituationHooks.loadGlobeTiles, globe);
     SetSlewSpeed(mSlewSpeed);
-    if (cameraWinOpen && gCameraObject) call(gSituationHooks.addCameraViewWindow, gCameraObject);
-    if (mapWinOpen) call(gSituationHooks.addMapViewWindow);
+    if (cameraWinOpen && gCameraObject) callHook(gSituationHooks.addCameraViewWindow, gCameraObject);
+    if (mapWinOpen) callHook(gSituationHooks.addMapViewWindow);
     if (vectorWinOpen && gUserObject && gUserObject->TestGestalt(kGestaltVehicle))
-        call(gSituationHooks.addVectorWindow, gUserObject);
+        callHook(gSituationHooks.addVectorWindow, gUserObject);
     if (axisWinOpen && gUserObject && gAirplaneHooks.isAirplane && gAirplaneHooks.isAirplane(gUserObject))
-        call(gSituationHooks.addAxisWindow, gUserObject);
-    if (void* phrases = GetService(ESituationService::kPhrases)) call(gSituationHooks.loadPhrases, phrases, kSpeakersFile);
+        callHook(gSituationHooks.addAxisWindow, gUserObject);
+    if (void* phrases = GetService(ESituationService::kPhrases)) callHook(gSituationHooks.loadPhrases, phrases, kSpeakersFile);
     if (void* navigation = GetService(ESituationService::kNavigationData))
-        call(gSituationHooks.completeNavigationLoads, navigation);
+        callHook(gSituationHooks.completeNavigationLoads, navigation);
     CWorldObjectIter ready(mWorldObjects);
     while (CWorldObject* object = ready.next()) {
         if (!object->TestStateFlags(kStateReady)) object->SetReady();
@@ -352,11 +347,11 @@ void CSituation::Restart()
         mStarted = 1;
         Start(mFileName.getText());
     }
-    if (void* atc = GetService(ESituationService::kATC)) call(gSituationHooks.restartATC, atc);
-    if (void* scenery = GetService(ESituationService::kSceneryManager)) call(gSituationHooks.restartScenery, scenery);
+    if (void* atc = GetService(ESituationService::kATC)) callHook(gSituationHooks.restartATC, atc);
+    if (void* scenery = GetService(ESituationService::kSceneryManager)) callHook(gSituationHooks.restartScenery, scenery);
     CWorldObjectIter walk(mWorldObjects);
     while (CWorldObject* object = walk.next()) {
         if (!object->TestStateFlags(kStateReady)) object->SetReady();
     }
-    call(gSituationHooks.reopenToolWindows, *this);
+    callHook(gSituationHooks.reopenToolWindows, *this);
 }

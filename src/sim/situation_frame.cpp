@@ -45,11 +45,6 @@ CModelObject* asModelObject(CWorldObject* object)
     return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
 }
 
-template <class... Args, class... Given> void call(void (*hook)(Args...), Given&&... arguments)
-{
-    if (hook) hook(static_cast<Given&&>(arguments)...);
-}
-
 void enableGroups(int32_t bits)
 {
     if (gControlEventManager) gControlEventManager->EnableGroups(bits);
@@ -90,17 +85,17 @@ void CSituation::RunFrame()
 {
     if (mSkipNextFrame) {
         mSkipNextFrame = 0;
-        call(gSituationHooks.finishSkippedFrame);
+        callHook(gSituationHooks.finishSkippedFrame);
         return;
     }
     gSimulationRunning = 1;
     mState = 2;
     Simulate();
-    call(gSituationHooks.clearDisplayList);
+    callHook(gSituationHooks.clearDisplayList);
     PreDrawHook();
     if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
     DrawPass();
-    if (mFrameDrawn) call(gSituationHooks.showFrame);
+    if (mFrameDrawn) callHook(gSituationHooks.showFrame);
 
     const int32_t now = currentEngineTicks();
     gFrameTime = frameTimeFromTicks(now, mLastTick);
@@ -117,7 +112,7 @@ void CSituation::Simulate()
     ++mFrameNumber;
     mFrameDrawn = 1;
     UpdateService(S::kNavigationData);
-    call(gSituationHooks.updateMainViewport);
+    callHook(gSituationHooks.updateMainViewport);
     mLightningActive = 0;
     UpdateService(S::kGlobe);
     if (gUserObject) gUserObject->UpdateUser();
@@ -132,8 +127,8 @@ void CSituation::Simulate()
     PollControls();
     gFacetCounter = 0;
     if (gBrakesNotice > 0) --gBrakesNotice;
-    call(gSituationHooks.processMouse, *this);
-    if (void* addOns = GetService(S::kDLLManager)) call(gSituationHooks.addOnFrame, addOns, mFrameSeconds);
+    callHook(gSituationHooks.processMouse, *this);
+    if (void* addOns = GetService(S::kDLLManager)) callHook(gSituationHooks.addOnFrame, addOns, mFrameSeconds);
 }
 
 void CSituation::ClearScreenOnce()
@@ -165,35 +160,35 @@ void CSituation::DrawPass()
     lockFrameBuffer();
     clearZBuffer();
     if (gClearScreenCountdown > 0) ClearScreenOnce();
-    call(gSituationHooks.restoreCursorArea);
+    callHook(gSituationHooks.restoreCursorArea);
     if (ShouldDrawScene()) {
         if (rendererIsActive()) rendererBeginScene();
         UpdateObjects();
         DrawObjects();
         if (void* sceneWeather = GetService(S::kSceneWeather))
-            call(gSituationHooks.drawSceneWeather, sceneWeather);
-        if (IsSimulating()) call(gSituationHooks.clearPartCallbacks);
+            callHook(gSituationHooks.drawSceneWeather, sceneWeather);
+        if (IsSimulating()) callHook(gSituationHooks.clearPartCallbacks);
         if (CModelObject* user = asModelObject(gUserObject)) user->DrawOverlay3D();
         if (rendererIsActive()) rendererEndScene();
     } else {
-        if (IsSimulating()) call(gSituationHooks.clearPartCallbacks);
+        if (IsSimulating()) callHook(gSituationHooks.clearPartCallbacks);
         const SClipWindow clip = currentClipWindow();
         fillRect(clip.left, clip.top, clip.right, clip.bottom, 0);
     }
-    call(gSituationHooks.restoreCursorArea);
+    callHook(gSituationHooks.restoreCursorArea);
     Step();
-    call(gSituationHooks.restoreCursorArea);
+    callHook(gSituationHooks.restoreCursorArea);
     if (rendererIsActive()) rendererLockFrame();
-    call(gSituationHooks.drawMainWindow);
+    callHook(gSituationHooks.drawMainWindow);
     if (ShouldDrawUserObject()) {
         if (CModelObject* user = asModelObject(gUserObject)) user->DrawOverlay2D(1);
     }
-    call(gSituationHooks.drawFloatingWindows);
-    call(gSituationHooks.drawOverlay, *this);
-    call(gSituationHooks.drawStatusNotice);
-    call(gSituationHooks.drawStatusOverlay);
-    call(gSituationHooks.drawCursor);
-    call(gSituationHooks.restoreCursorArea);
+    callHook(gSituationHooks.drawFloatingWindows);
+    callHook(gSituationHooks.drawOverlay, *this);
+    callHook(gSituationHooks.drawStatusNotice);
+    callHook(gSituationHooks.drawStatusOverlay);
+    callHook(gSituationHooks.drawCursor);
+    callHook(gSituationHooks.restoreCursorArea);
     DrawScreenEdges();
     if (rendererIsActive()) rendererUnlockFrame(0);
     unlockFrameBuffer();
@@ -234,10 +229,10 @@ void CSituation::Step()
     } else if (CModelObject* user = asModelObject(gUserObject)) {
         user->PollCameraKeys();
         user->ApplySlew();
-        if (user->TestGestalt(kGestaltVehicle)) call(gSituationHooks.vehicleIdle, static_cast<CWorldObject*>(user));
+        if (user->TestGestalt(kGestaltVehicle)) callHook(gSituationHooks.vehicleIdle, static_cast<CWorldObject*>(user));
     }
-    if (void* sceneWeather = GetService(S::kSceneWeather)) call(gSituationHooks.sceneWeatherFrame, sceneWeather);
-    call(gSituationHooks.updateLighting, *this);
+    if (void* sceneWeather = GetService(S::kSceneWeather)) callHook(gSituationHooks.sceneWeatherFrame, sceneWeather);
+    callHook(gSituationHooks.updateLighting, *this);
 }
 
 void CSituation::SimulateObjects()
@@ -259,9 +254,9 @@ void CSituation::SimulateObjects()
         }
     }
     const float dt = static_cast<float>(gFrameTime / 65535.0);
-    if (void* atc = GetService(S::kATC)) call(gSituationHooks.advanceATC, atc, dt);
-    if (void* spectrum = GetService(S::kFrequencySpectrum)) call(gSituationHooks.advanceSpectrum, spectrum, dt);
-    if (void* weather = GetService(S::kWeather)) call(gSituationHooks.advanceWeather, weather, dt);
+    if (void* atc = GetService(S::kATC)) callHook(gSituationHooks.advanceATC, atc, dt);
+    if (void* spectrum = GetService(S::kFrequencySpectrum)) callHook(gSituationHooks.advanceSpectrum, spectrum, dt);
+    if (void* weather = GetService(S::kWeather)) callHook(gSituationHooks.advanceWeather, weather, dt);
 }
 
 void CSituation::PollControls()
@@ -283,9 +278,9 @@ void CSituation::PollControls()
 
 void CSituation::Start(const char* fileName)
 {
-    call(gSituationHooks.createMouseDevice);
+    callHook(gSituationHooks.createMouseDevice);
     if (mStarted) {
-        call(gSituationHooks.showConsoleScreen);
+        callHook(gSituationHooks.showConsoleScreen);
     } else {
         if (!fileName || !*fileName) gSimulateFlag = 1;
         if (gSimulateFlag) {
@@ -295,17 +290,17 @@ void CSituation::Start(const char* fileName)
         LoadSituationFile(fileName, 0);
     }
     mLastTick = currentEngineTicks();
-    call(gSituationHooks.centreMouse);
-    call(gSituationHooks.setCameraRenderFlags, 0x8000);
-    call(gSituationHooks.setMainViewport);
+    callHook(gSituationHooks.centreMouse);
+    callHook(gSituationHooks.setCameraRenderFlags, 0x8000);
+    callHook(gSituationHooks.setMainViewport);
     lockFrameBuffer();
     fillRect(0, 0, frameWidth() - 1, frameHeight() - 1, 0);
     unlockFrameBuffer();
-    call(gSituationHooks.resetViewMode);
+    callHook(gSituationHooks.resetViewMode);
     gKeyReleaseQueue.Drain();
     clearKeyQueue();
     ResumeObjects();
-    call(gSituationHooks.hideProgress);
+    callHook(gSituationHooks.hideProgress);
     mStopped = 0;
     gEngineSender.send(kRunStarted, kEngineSystem, 0);
 }
@@ -318,12 +313,12 @@ void CSituation::Stop()
     gEngineSender.send(kRunStopped, kEngineSystem, 0);
     disableGroups(kBothGroups);
     PauseObjects();
-    call(gSituationHooks.endConsoleScreen);
+    callHook(gSituationHooks.endConsoleScreen);
     mSkipNextFrame = 0;
     mDeferredCall = nullptr;
     mStopped = 1;
-    call(gSituationHooks.releaseMouse, *this);
-    call(gSituationHooks.showCursor);
+    callHook(gSituationHooks.releaseMouse, *this);
+    callHook(gSituationHooks.showCursor);
 }
 
 void CSituation::TogglePause()
@@ -331,9 +326,9 @@ void CSituation::TogglePause()
     const bool wasPaused = mPaused != 0;
     mPaused = wasPaused ? 0 : 1;
     if (wasPaused)
-        call(gSituationHooks.resumeSound);
+        callHook(gSituationHooks.resumeSound);
     else
-        call(gSituationHooks.pauseSound);
+        callHook(gSituationHooks.pauseSound);
 }
 
 void CSituation::ToggleSlew()
@@ -346,7 +341,7 @@ void CSituation::ToggleSlew()
     } else {
         disableGroups(kSlewGroup);
         enableGroups(kFlightGroup);
-        if (void* weather = GetService(S::kWeather)) call(gSituationHooks.refreshWeather, weather);
+        if (void* weather = GetService(S::kWeather)) callHook(gSituationHooks.refreshWeather, weather);
         ResetService(S::kNearObjects);
     }
     if (gControlEventManager) {

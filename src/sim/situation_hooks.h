@@ -141,3 +141,9 @@ struct SSituationHooks {
     void (*reopenToolWindows)(CSituation& situation) = nullptr;
 };
 extern SSituationHooks gSituationHooks;
+
+// Calls a hook of the table when it is set.
+template <class... Args, class... Given> void callHook(void (*hook)(Args...), Given&&... arguments)
+{
+    if (hook) hook(static_cast<Given&&>(arguments)...);
+}

@@ -2,6 +2,7 @@
 // ended by a signal the way a session or a terminal ends it.
 #include "platform/instance_lock.h"
 #include "shell/sample_data.h"
+#include "sim/sample_world.h"
 
 #include "support/temp_folder.h"
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,10 +24,14 @@ constexpr const char* kInstanceName = "Zav! Editor";
 
 class ZaveditProcess {
 public:
-    // Starts zavedit in `folder` with its lock in `lockFolder`; its output
-    // goes to `output`.
-    ZaveditProcess(const std::string& folder, const std::string& lockFolder, const std::string& output)
+    // Starts zavedit in `folder` with its lock in `lockFolder` and the
+    // arguments; its output goes to `output`.
+    ZaveditProcess(const std::string& folder, const std::string& lockFolder, const std::string& output,
+                   std::vector<std::string> arguments = {})
     {
+        std::vector<char*> argv{const_cast<char*>(ZAV_ZAVEDIT_PATH)};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         mPid = ::fork();
         if (mPid != 0) return;
         if (::chdir(folder.c_str()) != 0) _exit(120);
@@ -39,7 +45,7 @@ public:
         // The test holds nothing the program should see.
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
-        ::execl(ZAV_ZAVEDIT_PATH, ZAV_ZAVEDIT_PATH, static_cast<char*>(nullptr));
+        ::execv(ZAV_ZAVEDIT_PATH, argv.data());
         _exit(122);
     }
     ~ZaveditProcess()
@@ -139,6 +145,26 @@ TEST_F(ZaveditProcessTest, OddWindowSizesStartAndASignalEndsTheRunCleanly)
         EXPECT_NE(mTemp.read("data/system/zav.ini").find(std::string("editorScreenXSize=") + c.width),
                   std::string::npos);
     }
+}
+
+TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFrameSaved)
+{
+    std::string error;
+    ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
+    ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"),
+                           {"/frames:4", "/shot:frame.tga"});
+    ASSERT_GT(process.pid(), 0);
+    int status = 0;
+    ASSERT_TRUE(process.wait(status)) << output();
+    ASSERT_TRUE(WIFEXITED(status)) << output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output();
+    EXPECT_NE(output().find("Engine shut down."), std::string::npos) << output();
+    // A 640 x 480 frame of 24 bits a pixel, rows from the top.
+    const std::string frame = mTemp.read("data/frame.tga");
+    ASSERT_EQ(frame.size(), 18u + 640u * 480u * 3u);
+    EXPECT_EQ(static_cast<uint8_t>(frame[12]) | static_cast<uint8_t>(frame[13]) << 8, 640);
+    EXPECT_EQ(static_cast<uint8_t>(frame[14]) | static_cast<uint8_t>(frame[15]) << 8, 480);
+    EXPECT_EQ(frame[16], 24);
 }
 
 }  // namespace

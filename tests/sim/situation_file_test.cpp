@@ -14,28 +14,12 @@
 #include "shell/engine_globals.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "sim/situation_fakes.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// The weather as the situation file sees it: one item of its own.
-class FakeWeather : public CStreamableObject {
-public:
-    int32_t value = 0;
-    int ReadTag(STag tag, CStream& stream) override
-    {
-        if (tag != 'wval') return CStreamableObject::ReadTag(tag, stream);
-        stream.ReadInt(value);
-        return kTagHandled;
-    }
-    void WriteTags(CStream& stream) override
-    {
-        stream.WriteTag('wval');
-        stream.WriteInt(value);
-    }
-};
-
-FakeWeather gWeather;
+situation_test::FakeWeather gWeather;
 std::vector<std::string> gObservations;
 
 class SituationFileTest : public ::testing::Test {
