@@ -21,6 +21,7 @@
 #include "globe/image_db_fixtures.h"
 #include "globe/tile_files.h"
 #include "render/color_tables.h"
+#include "render/frame_buffer.h"
 #include "render/matrix_stack.h"
 #include "render/view_transform.h"
 #include "support/temp_folder.h"
@@ -394,6 +395,48 @@ TEST_F(GlobeDraw, GroundQuadsNeedALoadedCornerAndTheView) {
   EXPECT_EQ(globe->AddGroundQuadItem(recordItem, nullptr, corners), 0);
   quad(5.5, 0, 0.5, corners);  // loaded but out of the view
   EXPECT_EQ(globe->AddGroundQuadItem(recordItem, nullptr, corners), 0);
+}
+
+// The distant terrain: four bands between the visible rectangle's outer
+// corners at 300 ft below the horizon height and a square of 1,000,000 ft
+// each way at the camera's altitude, all in full fog.
+TEST_F(GlobeDraw, DistantTerrainIsFourFoggedBands) {
+  gGlobeFrameHooks.horizonHeight = [] { return 800.0; };
+  viewFrom(kViewerX, kViewerZ, 1000.0, 0);
+  globe->DrawDistantTerrain();
+  EXPECT_TRUE(tile_test::recorded().empty()) << "no visible rectangle before the first frame";
+  globe->Draw();
+  tile_test::recorded().clear();
+  globe->DrawDistantTerrain();
+  const auto& bands = tile_test::recorded();
+  ASSERT_EQ(bands.size(), 4u);
+  for (const auto& band : bands) {
+    ASSERT_EQ(band.vertices.size(), 4u);
+    for (int32_t fog : band.fog) EXPECT_EQ(fog, 0xFFFF);
+  }
+  // South band (0, 1, 5, 4): two outer corners, then two inner ones; the
+  // outer square lies 1,000,000 ft out.
+  const std::vector<int32_t> south = {40, 41, 45, 44};
+  EXPECT_EQ(bands[0].slots, south);
+  const std::vector<int32_t> west = {40, 44, 47, 43};
+  EXPECT_EQ(bands[3].slots, west);
+  // The view looks north: the north band's outer edge lies ahead.
+  EXPECT_GT(bands[2].vertices[3].z, 255000000);
+  const double inner = globe->GetGroundTileSize() * 256.0 * 3.0;
+  EXPECT_LT(bands[2].vertices[0].z, 10 * inner);
+}
+
+TEST_F(GlobeDraw, LightLevelOfTheFrame) {
+  gGlobeHooks.lightValue = [] { return 0.5; };
+  viewFrom(kViewerX, kViewerZ, 1000.0, 0);
+  const int32_t bits = gFrameBuffer.bitsPerPixel;
+  gFrameBuffer.bitsPerPixel = 8;
+  globe->Draw();
+  EXPECT_EQ(gGlobeDrawState.lightLevel, 256 + 2047);
+  gFrameBuffer.bitsPerPixel = 16;
+  globe->Draw();
+  EXPECT_EQ(gGlobeDrawState.lightLevel, 32767);
+  gFrameBuffer.bitsPerPixel = bits;
 }
 
 // The blinking colour runs from black to full brightness and back in 512 x

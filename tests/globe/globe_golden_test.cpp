@@ -186,4 +186,38 @@ TEST_F(GlobeGolden, WindowFromAbove) {
   expectGolden("window_above_16");
 }
 
+std::vector<std::string>& texts() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+// The diagrams in an 8-bit frame: the visibility of each window place as a
+// 5 x 5 square, everything clipped to the square 50..350.
+TEST_F(GlobeGolden, Diagrams) {
+  frame(8, 420, 420);
+  viewFrom(kFirstX + 3, kFirstZ + 10, 2500.0, 1200, -4000);
+  globe->Draw();
+  frame(8, 420, 420);  // the diagrams alone
+  texts().clear();
+  gGlobeFrameHooks.drawText = [](int, int, int, const char* text) { texts().push_back(text); };
+  globe->DrawVisibilityDiagram();
+  auto pixel = [&](int x, int y) { return pixels_[static_cast<size_t>(y) * 420 + x]; };
+  const int ax = kFirstX + 3 - globe->GetLowerLeftX(), az = kFirstZ + 10 - globe->GetLowerLeftZ();
+  EXPECT_EQ(pixel(50 + 6 * ax + 2, 400 - 6 * az - 2), 2) << "the viewer's place";
+  EXPECT_EQ(pixel(50 + 6 * ax + 2, 400 - 6 * (az + 3) - 2), 4) << "ahead, in view";
+  EXPECT_EQ(pixel(50 + 6 * ax + 2, 400 - 6 * (az - 5) - 2), 1) << "behind the eye";
+  EXPECT_EQ(pixel(50 + 6 * ax + 5, 400 - 6 * az - 2), 0) << "between the squares";
+  for (int y = 0; y < 420; ++y) {
+    ASSERT_EQ(pixel(45, y), 0) << y;
+    ASSERT_EQ(pixel(355, y), 0) << y;
+  }
+  globe->DrawPagingDiagram();
+  // The window holds half tiles 300..301 x 169..170; the diagram starts one
+  // west and one south of the viewer's half tile (301, 170).
+  const std::vector<std::string> expected = {"300, 169", "300,169", "load", "300,170", "load", "301,169", "load",
+                                             "301,170", "load"};
+  EXPECT_EQ(texts(), expected);
+  gGlobeFrameHooks = SGlobeFrameHooks{};
+}
+
 }  // namespace
