@@ -9,6 +9,7 @@
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
 #include "sim/situation.h"
+#include "scene_stand_in.h"
 #include "zavedit_app.h"
 
 #include <string>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     // The situation's services of the subsystems linked in.
     installNearListService();
     installGlobeService();
+    installSceneStandIn();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

@@ -4,7 +4,9 @@
 #include <filesystem>
 
 #include "globe/globe.h"
+#include "platform/path.h"
 #include "render/screen_shot.h"
+#include "scene_stand_in.h"
 #include "scenery/world_globals.h"
 #include "scenery/world_object.h"
 #include "shell/command_line.h"
@@ -41,7 +43,8 @@ int CZaveditApp::HandleCommandLine(CVRKCommandLineInfo& info)
         mSituationName = info.fileName;
     } else {
         std::error_code error;
-        if (std::filesystem::exists("world/startup.sit", error)) mSituationName = kStartSituation;
+        if (std::filesystem::exists(platform::resolvePath("world\\startup.sit"), error))
+            mSituationName = kStartSituation;
     }
     return 0;
 }
@@ -69,6 +72,7 @@ void CZaveditApp::OnFrame()
     }
     // The globe stays centred on the camera object.
     if (gGlobe && gCameraObject) gGlobe->SetViewerPosition(gCameraObject->GetPosition());
+    setViewFromCameraObject();
     gSituation->RunFrame();
     if (mFrameLimit > 0 && ++mFrames >= mFrameLimit) EndHeadlessRun();
 }

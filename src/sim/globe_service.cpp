@@ -56,6 +56,7 @@ void installGlobeService()
     entry.reset = [](void* service) { globe(service)->Reset(); };
     entry.destroy = &destroyGlobe;
 
+    gSituationHooks.clearDisplayList = &clearGlobeDisplayList;
     gSituationHooks.setGlobeFlags = [](void* service, int32_t bits) { globe(service)->SetFlags(bits); };
     gSituationHooks.getViewerPosition = [](void* service, SPosition& position) {
         globe(service)->GetViewerPosition(position);

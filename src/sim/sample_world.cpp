@@ -136,6 +136,41 @@ void writeDatabases()
         VRK_RAISE("Cannot write data\\alt.pck", gMsgFileWriteError);
 }
 
+// A 64 x 64 texture of two colours in squares of `cells` texels, with its
+// palette (ART\\name and ART\\<base>.act).
+void writeTexture(const std::string& name, int cells, const uint8_t a[3], const uint8_t b[3])
+{
+    std::string texels(64 * 64, '\0');
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) texels[static_cast<size_t>(y * 64 + x)] = ((x / cells + y / cells) % 2) ? 2 : 1;
+    std::string palette(768, '\0');
+    for (int c = 0; c < 3; ++c) {
+        palette[static_cast<size_t>(3 + c)] = static_cast<char>(a[c]);
+        palette[static_cast<size_t>(6 + c)] = static_cast<char>(b[c]);
+    }
+    const std::string base = name.substr(0, name.find('.'));
+    if (!writeFile(("art\\" + name).c_str(), texels) || !writeFile(("art\\" + base + ".act").c_str(), palette))
+        VRK_RAISE("Cannot write a sample texture", gMsgFileWriteError);
+}
+
+// The generic textures of the tile-type table: every mix of grass (3) and
+// fields (a) at a tile's three corners, and the default green.
+void writeTextures()
+{
+    const uint8_t grass[3] = {70, 140, 60};
+    const uint8_t darkGrass[3] = {55, 115, 50};
+    const uint8_t field[3] = {190, 170, 90};
+    const uint8_t darkField[3] = {160, 140, 70};
+    for (int mix = 0; mix < 8; ++mix) {
+        std::string name;
+        for (int corner = 0; corner < 3; ++corner) name += (mix >> corner) & 1 ? 'a' : '3';
+        name += "s1.raw";
+        const bool fields = name[0] == 'a';
+        writeTexture(name, 8, fields ? field : grass, fields ? darkField : darkGrass);
+    }
+    writeTexture("tilegrn.raw", 16, grass, darkGrass);
+}
+
 // The globe builds the point's half tile from the databases and writes its
 // files; the ground elevation at the point in feet.
 double writeHalfTile()
@@ -191,6 +226,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         CGlobe::BuildLatitudeBands();
         fs::current_path(folder);
         writeDatabases();
+        writeTextures();
         fs::create_directories(platform::resolvePath("world"));
         writeSituation(writeHalfTile());
         written = true;
