@@ -44,6 +44,7 @@ class GlobeGolden : public scene::SceneTest {
     gGlobeDrawState = SGlobeDrawState{};
     gGlobeHooks = SGlobeHooks{};
     gGlobeFrameHooks = SGlobeFrameHooks{};
+    gGlobeFrameStatistics = SGlobeFrameStatistics{};
     gTileFiles = STileFiles{};
     gDrawPolygonByKind = drawPolygonByKind;
     CGlobe::sDesiredMinPossibleVisibility = 500.0f;
