@@ -15,6 +15,7 @@
 #include "globe/ground_polygon.h"
 #include "globe/ground_tile.h"
 #include "globe/ground_util.h"
+#include "render/view_transform.h"
 
 int32_t CGlobe::sGroundTilesPerAltitude = 0;
 
@@ -23,16 +24,9 @@ namespace {
 // d wrapped into -8192..8191.
 int signedWrap(int d) { return ((d - 8192) & 16383) - 8192; }
 
-// The clip code of a view-space vertex: 1 x > z, 2 x < -z, 4 y > z, 8 y < -z, 16 behind.
+// The view's clip codes of a view-space vertex, with 16 for one behind the eye.
 int outcodeOf(const EngineVertex& v) {
-  const int64_t x = v.x, y = v.y, z = v.z;
-  int code = 0;
-  if (x > z) code |= 1;
-  if (x < -z) code |= 2;
-  if (y > z) code |= 4;
-  if (y < -z) code |= 8;
-  if (z <= 0) code |= 16;
-  return code;
+  return static_cast<int>(sideClipCodes(v) | (v.z <= 0 ? kClipBehind : 0u));
 }
 
 bool hiddenByOvercast(double top, double bottom) {

@@ -42,15 +42,9 @@ constexpr int32_t kTextureCountQuery = 0x80;
 
 int signedWrap(int d) { return ((d - 8192) & 16383) - 8192; }
 
+// The view's clip codes of a view-space vertex, with 16 for one behind the eye.
 int outcodeOf(const EngineVertex& v) {
-  const int64_t x = v.x, y = v.y, z = v.z;
-  int code = 0;
-  if (x > z) code |= 1;
-  if (x < -z) code |= 2;
-  if (y > z) code |= 4;
-  if (y < -z) code |= 8;
-  if (z <= 0) code |= 16;
-  return code;
+  return static_cast<int>(sideClipCodes(v) | (v.z <= 0 ? kClipBehind : 0u));
 }
 
 // 0..65535, or 256..4351 for the software renderer's 8-bit frames whose light
@@ -59,24 +53,6 @@ int32_t frameLightLevel() {
   const double h = std::clamp(globeLightValue(), 0.0, 1.0);
   if (!rendererIsActive() && gFrameBuffer.bitsPerPixel < 16) return 256 + static_cast<int32_t>(4095.0 * h);
   return static_cast<int32_t>(65535.0 * h);
-}
-
-// The place's corner as a position, from any of the four tiles that share it.
-bool cornerOfPlace(const CGlobe& globe, int ax, int az, SPosition& out) {
-  struct SOwner {
-    int dx, dz, corner;
-  };
-  static constexpr SOwner kOwners[4] = {{0, 0, CGroundTile::kSouthWest},
-                                        {-1, 0, CGroundTile::kSouthEast},
-                                        {0, -1, CGroundTile::kNorthWest},
-                                        {-1, -1, CGroundTile::kNorthEast}};
-  for (const SOwner& owner : kOwners) {
-    if (const CGroundTile* tile = globe.GetArrayTile(ax + owner.dx, az + owner.dz)) {
-      out = tile->GetCorner(owner.corner);
-      return true;
-    }
-  }
-  return false;
 }
 
 // Whether all eight corners of a detail tile's box (its corners at its
@@ -202,8 +178,10 @@ void CGlobe::BuildVisibilityGrid() {
   // the edge of a partly loaded window still closes its last tiles.
   for (int ax = std::max(minAx - 1, 0); ax <= maxAx + 1; ++ax)
     for (int az = std::max(minAz - 1, 0); az <= maxAz + 1; ++az) {
+      if (!GetArrayTile(ax, az) && !GetArrayTile(ax - 1, az) && !GetArrayTile(ax, az - 1) && !GetArrayTile(ax - 1, az - 1))
+        continue;
       SPosition corner;
-      if (!cornerOfPlace(*this, ax, az, corner)) continue;
+      GetGroundTileCorner(corner, (lowerLeftX_ + ax) & 16383, lowerLeftZ_ + az);
       EngineVertex& v = cache.vertices[ax][az];
       transformGroundPosition(v, corner);
       cache.transformed[ax][az] = 1;

@@ -23,7 +23,10 @@
 #include "render/color_tables.h"
 #include "render/frame_buffer.h"
 #include "render/matrix_stack.h"
+#include "render/renderer_library.h"
 #include "render/view_transform.h"
+#include "render/windows_frame_buffer.h"
+#include "shell/settings.h"
 #include "support/temp_folder.h"
 #include "tile_test_support.h"
 
@@ -64,6 +67,7 @@ class GlobeDraw : public ::testing::Test {
     gGlobeDrawState = SGlobeDrawState{};
     gGlobeHooks = SGlobeHooks{};
     gGlobeFrameHooks = SGlobeFrameHooks{};
+    gGlobeFrameStatistics = SGlobeFrameStatistics{};
     gTileFiles = STileFiles{};
     gDrawPolygonByKind = tile_test::recordPolygon;
     tile_test::recorded().clear();
@@ -478,6 +482,38 @@ TEST(GlobeTextureBudget, WithoutTheRendererLibraryTheCellTexturesStayOn) {
   EXPECT_EQ(gGlobeDrawState.texturesUsed, 0);
   CGlobe::SetTileOutlineOption(0);
   EXPECT_EQ(gGlobeDrawState.tileOutlineOption, 0);
+  gGlobeDrawState = SGlobeDrawState{};
+}
+
+// With the renderer library active the cell textures stay on while the
+// textures of a frame fit the library's texture count, unless the setting
+// turns the check off.
+TEST(GlobeTextureBudget, TheRendererLibrarysTextureCountDecides) {
+  ASSERT_EQ(allocDepthBuffer(64, 64), 1);
+  setFrameBufferMode(64, 48, 16);
+  gRendererSettings = SRendererSettings{};
+  gRendererSettings.useDirect3D = 1;
+  std::strncpy(gRendererSettings.rendererDLLPath, RENDERER_DOUBLE_COMPLETE, 255);
+  int window = 0;
+  ASSERT_EQ(initRendererLibrary(&window), 1);
+  ASSERT_EQ(rendererSetVideoMode(64, 48, 16), 1);
+  ASSERT_TRUE(rendererIsActive());
+  const int32_t saved = detailTileAutoDisable;
+  struct Case {
+    int32_t used, setting;
+    bool fit;
+  };
+  for (const Case& c : {Case{256, 1, true}, Case{257, 1, false}, Case{257, 0, true}, Case{0, 1, true}}) {
+    detailTileAutoDisable = c.setting;
+    gGlobeDrawState.texturesUsed = c.used;
+    CGlobe::CheckTextureBudget();
+    EXPECT_EQ(gGlobeDrawState.textureFitFlag, c.fit) << c.used << " " << c.setting;
+    EXPECT_EQ(gGlobeDrawState.texturesUsed, 0);
+  }
+  detailTileAutoDisable = saved;
+  shutdownRendererLibrary();
+  freeFrameBufferMemory();
+  gRendererSettings = SRendererSettings{};
   gGlobeDrawState = SGlobeDrawState{};
 }
 

@@ -5,7 +5,9 @@
 // distant terrain beyond.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -44,6 +46,7 @@ class GlobeGolden : public scene::SceneTest {
     gGlobeDrawState = SGlobeDrawState{};
     gGlobeHooks = SGlobeHooks{};
     gGlobeFrameHooks = SGlobeFrameHooks{};
+    gGlobeFrameStatistics = SGlobeFrameStatistics{};
     gTileFiles = STileFiles{};
     gDrawPolygonByKind = drawPolygonByKind;
     CGlobe::sDesiredMinPossibleVisibility = 500.0f;
@@ -184,6 +187,32 @@ TEST_F(GlobeGolden, WindowFromAbove) {
   viewFrom(kFirstX + 2, kFirstZ + 6, 40000.0, 16384, 0);
   globe->Draw();
   expectGolden("window_above_16");
+}
+
+// The editor's cross-hair: two lines of 200 ft crossing at its position, in
+// the blinking colour of mask 4 (red), which every colour map entry of the
+// red ramp gives here whatever the time.
+TEST_F(GlobeGolden, CrossHair) {
+  frame(8, 320, 240);
+  std::vector<uint8_t> savedMap(gColorMap, gColorMap + kColorMapSize);
+  for (int t = 0; t < 32; ++t) gColorMap[t * 1024] = 249;
+  gGlobeFrameHooks.crossHair = [](SPosition& out) {
+    out = gGlobeDrawState.viewer;  // right below the eye
+    out.altitude = 2000.0;
+    return true;
+  };
+  viewFrom(kFirstX + 5, kFirstZ + 5, 2600.0, 16384, 0);
+  globe->Draw();
+  std::copy(savedMap.begin(), savedMap.end(), gColorMap);
+  gGlobeFrameHooks = SGlobeFrameHooks{};
+  // 600 ft above the cross, each arm reaches 100 ft: about a sixth of the
+  // way from the middle of the frame to its edge.
+  int across = 0, down = 0;
+  for (int x = 0; x < 320; ++x) across += pixels_[static_cast<size_t>(120) * 320 + x] == 249;
+  for (int y = 0; y < 240; ++y) down += pixels_[static_cast<size_t>(y) * 320 + 160] == 249;
+  auto nearby = [](int n, int lo, int hi) { return n >= lo && n <= hi; };
+  EXPECT_TRUE(nearby(across, 20, 80)) << across;
+  EXPECT_TRUE(nearby(down, 20, 80)) << down;
 }
 
 std::vector<std::string>& texts() {
