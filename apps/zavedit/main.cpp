@@ -6,6 +6,7 @@
 #include "shell/engine_startup.h"
 #include "shell/event_manager.h"
 #include "shell/ui_controller.h"
+#include "sim/scenery_manager_service.h"
 #include "sim/situation.h"
 #include "shell/vrk_app.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     gEngineStartupHooks.deleteEventManager = deleteEventManager;
     gEngineStartupHooks.createSituation = CreateSituation;
     gEngineStartupHooks.destroySituation = DestroySituation;
+    installSceneryManagerService();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

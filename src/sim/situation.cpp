@@ -132,6 +132,7 @@ CSituation::CSituation()
     gWorldSituationHooks.removeWorldObject = &removeFromSituation;
     gWorldSituationHooks.isDetailLevelShown = &detailLevelShown;
     gWorldSituationHooks.getSlewRotation = &slewRotation;
+    setSituationTextureClock(this);
     CreateService(S::kWeather, "No memory for new weather object");
     mSkyName = "SKY";
     gUserObject = nullptr;
@@ -256,6 +257,7 @@ CSituation::~CSituation()
     if (gHookedSituation == this) {
         gHookedSituation = nullptr;
         gWorldSituationHooks = SWorldSituationHooks();
+        setSituationTextureClock(nullptr);
     }
     DestroyService(S::kMapViewer);
     DestroyService(S::kPhrases);
