@@ -181,6 +181,9 @@ public:
     void SetAirportState(const char* identifier, int32_t a, int32_t b);
 
 private:
+    // After a time step: the lighting, the airports' light state when the
+    // day phase changed, and the airports for steps of whole quarter hours.
+    void FinishTimeStep(int32_t wholeSeconds);
     // Creates the service when its entry can; raises the out-of-memory
     // exception with the message when the entry's create gives nothing.
     void CreateService(ESituationService which, const char* noMemoryMessage);

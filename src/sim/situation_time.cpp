@@ -74,6 +74,18 @@ void CSituation::AdvanceTime(float seconds)
     const int32_t whole = wholeSeconds(seconds);
     mTime += secondsDuration(seconds);
     if (!(seconds > mSecondAccumulator)) mSecondAccumulator -= static_cast<float>(whole);
+    FinishTimeStep(whole);
+}
+
+void CSituation::MoveTimeBack(float seconds)
+{
+    const int32_t whole = wholeSeconds(seconds);
+    mTime -= secondsDuration(seconds);
+    FinishTimeStep(whole);
+}
+
+void CSituation::FinishTimeStep(int32_t wholeSeconds)
+{
     const int32_t previousPhase = mDayPhase;
     UpdateLighting();
     if (previousPhase == 1 && mDayPhase != 1)
@@ -81,20 +93,7 @@ void CSituation::AdvanceTime(float seconds)
     else if (previousPhase != 1 && mDayPhase == 1)
         SetAirportLightState(0);
     // Any step under a minute, and every whole multiple of 15 minutes.
-    if ((whole / 60) % 15 == 0) UpdateAirports();
-}
-
-void CSituation::MoveTimeBack(float seconds)
-{
-    const int32_t whole = wholeSeconds(seconds);
-    mTime -= secondsDuration(seconds);
-    const int32_t previousPhase = mDayPhase;
-    UpdateLighting();
-    if (previousPhase == 1 && mDayPhase != 1)
-        SetAirportLightState(1);
-    else if (previousPhase != 1 && mDayPhase == 1)
-        SetAirportLightState(0);
-    if ((whole / 60) % 15 == 0) UpdateAirports();
+    if ((wholeSeconds / 60) % 15 == 0) UpdateAirports();
 }
 
 void CSituation::GetElapsedTimes(SDuration& total, SDuration& day, SDuration& night) const
