@@ -205,6 +205,12 @@ bool CSceneryManager::SaveArea(int x, int z)
     if (area != mAreaFiles.end())
         for (int32_t index : area->second) note(GetFileName(index));
 
+    // A file this half tile was not loaded from may hold objects of it that
+    // the situation does not have: they are loaded first, so that the
+    // rewrite, which replaces the half tile's items, keeps them.
+    for (const VRKStr& name : names)
+        if (!IsAreaFile(x, z, FindOrAddFile(name.getText()))) LoadSceneryFileForArea(name.getText(), x, z);
+
     bool allWritten = true;
     for (const VRKStr& name : names)
         if (!RewriteFile(name, x, z)) allWritten = false;
@@ -233,10 +239,19 @@ bool CSceneryManager::RewriteFile(const VRKStr& name, int x, int z)
         const VRKStr objectFile = index >= 1 ? GetFileName(index) : AreaFileName(x, z);
         if (objectFile.compare(name, false) == 0) objects.push_back(object);
     }
-    if (writeSceneryFile(name.getText(), kept, objects)) return true;
+    if (writeSceneryFile(name.getText(), kept, objects)) {
+        RememberAreaFile(x, z, FindOrAddFile(name.getText()));
+        return true;
+    }
     std::string message = std::string("Scenery file ") + name.getText() + " could not be written";
     reportSceneryError(message.c_str());
     return false;
+}
+
+bool CSceneryManager::IsAreaFile(int x, int z, int32_t index) const
+{
+    const auto area = mAreaFiles.find({x, z});
+    return area != mAreaFiles.end() && std::find(area->second.begin(), area->second.end(), index) != area->second.end();
 }
 
 void CSceneryManager::RememberAreaFile(int x, int z, int32_t index)

@@ -117,9 +117,10 @@ public:
     virtual void UnloadArea(int x, int z);
     // Rewrites every scenery file that holds objects of half tile (x, z):
     // the half tile's objects from the situation, and the items of other half
-    // tiles as the file holds them now. Each file is replaced whole; a file
-    // that cannot be read back or written is reported and left as it was.
-    // False when a file was left.
+    // tiles as the file holds them now. A file the half tile was not loaded
+    // from has its objects of the half tile loaded first. Each file is
+    // replaced whole; a file that cannot be read back or written is reported
+    // and left as it was. False when a file was left.
     virtual bool SaveArea(int x, int z);
     // The 1-based index of the name (letter case ignored); a new name is
     // added in upper case.
@@ -181,6 +182,7 @@ public:
 private:
     void AddToSituation(CWorldObject* object);
     void RemoveFromSituation(CWorldObject* object, bool deleteObject);
+    bool IsAreaFile(int x, int z, int32_t index) const;
     void RememberAreaFile(int x, int z, int32_t index);
     // Rewrites one file for SaveArea; false when it was left as it was.
     bool RewriteFile(const VRKStr& name, int x, int z);
@@ -193,8 +195,9 @@ private:
     StringList mTrafficNames;
     CSceneryFileList mSceneryFiles;
     int32_t mTrafficDivisor = 2;
-    // The files each loaded half tile read, by file index: SaveArea rewrites
-    // them even when none of their objects is left in the half tile.
+    // The files each half tile was loaded from or saved into, by file index:
+    // their items of the half tile are the situation's objects, and SaveArea
+    // rewrites them even when none of those objects is left.
     std::map<std::pair<int, int>, std::vector<int32_t>> mAreaFiles;
 };
 

@@ -157,6 +157,36 @@ TEST_F(SceneryManagerTest, DeletingTheLastObjectOfAHalfTileReachesItsFile)
     EXPECT_EQ(mFolder.read("DATA/ONE.SCN").find("lonely"), std::string::npos);
 }
 
+// The number of times a text occurs.
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(SceneryManagerTest, ItemsOfAHalfTileNeverLoadedFromTheFileStay)
+{
+    const SPosition a = inHalfTile(10, 20);
+    mFolder.write("DATA/SHARED.SCN", sceneryFile(item("mobj", "unseen", a) + item("mobj", "hangar", inHalfTile(11, 20))));
+    mManager->LoadSceneryFileForArea("DATA\\SHARED.SCN", 11, 20);
+    auto* placed = new CModelObject;
+    placed->SetName("placed");
+    placed->SetPosition(a);
+    placed->SetSceneryFileIndex(mManager->FindOrAddFile("DATA\\SHARED.SCN"));
+    mSituation->AddWorldObject(placed);
+
+    for (int save = 0; save < 2; ++save) {
+        EXPECT_TRUE(mManager->SaveArea(10, 20));
+        const std::string saved = mFolder.read("DATA/SHARED.SCN");
+        EXPECT_EQ(occurrences(saved, "unseen"), 1u) << save;
+        EXPECT_EQ(occurrences(saved, "hangar"), 1u) << save;
+        EXPECT_EQ(occurrences(saved, "placed"), 1u) << save;
+    }
+    // Saving brought the half tile's objects of the file into the world.
+    EXPECT_EQ(names(), (std::set<std::string>{"unseen", "hangar", "placed"}));
+}
+
 TEST_F(SceneryManagerTest, HalfTilesOnBothSidesOfLongitudeZeroLoadSaveAndUnloadOnTheirOwn)
 {
     struct Case {
@@ -180,7 +210,9 @@ TEST_F(SceneryManagerTest, HalfTilesOnBothSidesOfLongitudeZeroLoadSaveAndUnloadO
     EXPECT_EQ(named("west")->GetSceneryFileIndex(), mManager->FindOrAddFile("DATA\\D255100\\SCENERY.S10"));
     EXPECT_EQ(named("east")->GetSceneryFileIndex(), 0);
     EXPECT_TRUE(mManager->SaveArea(0, 200));
+    EXPECT_TRUE(mManager->SaveArea(0, 200));
     EXPECT_TRUE(std::filesystem::exists(mFolder.file(cases[1].file)));
+    EXPECT_EQ(occurrences(mFolder.read(cases[1].file), "east"), 1u);
     EXPECT_EQ(mFolder.read(cases[0].file).find("east"), std::string::npos);
     EXPECT_EQ(mFolder.read(cases[1].file).find("west"), std::string::npos);
 
