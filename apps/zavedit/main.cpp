@@ -8,6 +8,7 @@
 #include "shell/ui_controller.h"
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
+#include "sim/scenery_manager_service.h"
 #include "sim/situation.h"
 #include "scene_stand_in.h"
 #include "zavedit_app.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     installNearListService();
     installGlobeService();
     installSceneStandIn();
+    installSceneryManagerService();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

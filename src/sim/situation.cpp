@@ -10,7 +10,6 @@
 #include "foundation/vrk_exception.h"
 #include "scenery/model_object.h"
 #include "scenery/world_globals.h"
-#include "render/texture_cache.h"
 #include "shell/control_manager.h"
 #include "shell/engine_globals.h"
 #include "shell/settings.h"
@@ -64,12 +63,6 @@ void removeFromSituation(CWorldObject* object)
 bool detailLevelShown(int32_t level) { return !gHookedSituation || gHookedSituation->IsDetailLevelShown(level); }
 
 double slewRotation() { return gHookedSituation ? gHookedSituation->GetSlewRotation() : 15.0; }
-
-// Texture use is stamped with the situation's time in milliseconds.
-uint32_t situationMilliseconds()
-{
-    return gHookedSituation ? static_cast<uint32_t>(gHookedSituation->GetSituationClock()) : 0;
-}
 
 } // namespace
 
@@ -140,7 +133,7 @@ CSituation::CSituation()
     gWorldSituationHooks.removeWorldObject = &removeFromSituation;
     gWorldSituationHooks.isDetailLevelShown = &detailLevelShown;
     gWorldSituationHooks.getSlewRotation = &slewRotation;
-    setTextureClock(&situationMilliseconds);
+    setSituationTextureClock(this);
     CreateService(S::kWeather, "No memory for new weather object");
     mSkyName = "SKY";
     gUserObject = nullptr;
@@ -241,9 +234,7 @@ void CSituation::Reset(bool deleteObjects)
     ++mRunNumber;
     mFrameNumber = 0;
     mDeferredCall = nullptr;
-    mDayTime.Clear();
-    mNightTime.Clear();
-    mTotalTime.Clear();
+    ResetElapsedTimes();
     ResetService(S::kNavigationData);
     ResetService(S::kDLLManager);
 }
@@ -268,7 +259,7 @@ CSituation::~CSituation()
     if (gHookedSituation == this) {
         gHookedSituation = nullptr;
         gWorldSituationHooks = SWorldSituationHooks();
-        setTextureClock(nullptr);
+        setSituationTextureClock(nullptr);
     }
     DestroyService(S::kMapViewer);
     DestroyService(S::kPhrases);

@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "foundation/event_message.h"
+#include "foundation/position.h"
+#include "foundation/vector.h"
 #include "foundation/streamable_object.h"
 #include "foundation/vrk_time.h"
 #include "foundation/vrk_str.h"
@@ -180,19 +182,10 @@ public:
     const VRKStr& GetSkyName() const { return mSkyName; }
     int32_t GetSkyValue() const { return mSkyValue; }
 
-    // Time: the situation's date and time, the seconds not yet added to it,
-    // and the simulated time counted by day, by night and in all.
+    // The situation's date and time as it is, without the light refresh of
+    // SetTimeOfDay (situation files, tests).
     const CVRKTime& GetTime() const { return mTime; }
     void SetTime(const CVRKTime& time) { mTime = time; }
-    float GetSecondAccumulator() const { return mSecondAccumulator; }
-    void SetSecondAccumulator(float seconds) { mSecondAccumulator = seconds; }
-    void GetElapsedTimes(SDuration& total, SDuration& day, SDuration& night) const
-    {
-        total = mTotalTime;
-        day = mDayTime;
-        night = mNightTime;
-    }
-    int32_t GetDayPhase() const { return mDayPhase; }
     void SetDayPhase(int32_t phase) { mDayPhase = phase; }
     float GetFrameSeconds() const { return mFrameSeconds; }
     bool IsLightningActive() const { return mLightningActive != 0; }
@@ -230,7 +223,55 @@ public:
     CWorldObject* GetLastClickedObject() const { return mLastClickedObject; }
     void SetLastClickedObject(CWorldObject* object) { mLastClickedObject = object; }
 
+    // Time, lighting and fog (situation_time.cpp). Times are UTC; seconds
+    // are float seconds of simulated time.
+    void GetTimeOfDay(CVRKTime& out) const { out = mTime; }
+    void SetTimeOfDay(const CVRKTime& time);
+    // Local solar time at a longitude (arc-seconds, above 648,000 west) to UTC.
+    void SetTimeFromSolar(const CVRKTime& time, double longitude);
+    // Moves the time on; a step not above the second accumulator (the
+    // frame's own step) takes its whole seconds out of the accumulator.
+    void AdvanceTime(float seconds);
+    void MoveTimeBack(float seconds);
+    int32_t GetDayPhase() const { return mDayPhase; }
+    bool IsLightingValid() const { return mLightingValid != 0; }
+    void GetElapsedTimes(SDuration& total, SDuration& day, SDuration& night) const;
+    void GetTotalTime(SDuration& total) const { total = mTotalTime; }
+    void ResetElapsedTimes();
+    float GetSecondAccumulator() const { return mSecondAccumulator; }
+    void SetSecondAccumulator(float seconds) { mSecondAccumulator = seconds; }
+    // The lighting of the frame: ambient level, light vector and fog colour.
+    void UpdateLighting();
+    // The lighting, the airports' light state and the airports, after the
+    // time was set or a situation loaded.
+    void RefreshLight();
+    void SetAmbientLevel(float level);
+    // The lightning's level while a flash lasts.
+    float GetAmbientLevel() const;
+    float GetBrightness() const { return mBrightness; }
+    // 16.16 fixed point, x east, y up, z north.
+    void SetLightVector(int32_t x, int32_t y, int32_t z);
+    void GetLightVector(int32_t& x, int32_t& y, int32_t& z) const;
+    // The unit vector the light falls along, at least 20 degrees downward.
+    void GetLightDirection(SVector& out) const { out = mLightDirection; }
+    void SetFogColourIndex(int32_t index);
+    int32_t GetFogColourIndex() const { return mFogColourIndex; }
+    // 0x00RRGGBB.
+    int32_t GetFogColour() const { return mFogColour; }
+    void UpdateFogColour();
+    void StartLightning(const SPosition& position, float level, bool withThunder);
+    void EndLightning();
+    // Whether a flash lasts; its position.
+    bool GetLightning(SPosition& out) const;
+    void SetAirportLightState(int32_t state);
+    int32_t GetAirportLightState() const { return mAirportLightState; }
+    void UpdateAirports();
+    void SetAirportState(const char* identifier, int32_t a, int32_t b);
+
 private:
+    // After a time step: the lighting, the airports' light state when the
+    // day phase changed, and the airports for steps of whole quarter hours.
+    void FinishTimeStep(int32_t wholeSeconds);
     // Creates the service when its entry can; raises the out-of-memory
     // exception with the message when the entry's create gives nothing.
     void CreateService(ESituationService which, const char* noMemoryMessage);
@@ -289,11 +330,18 @@ private:
     int32_t mFrameDrawn = 0;
     VRKStr mObservationFile;
     int32_t mSkyValue = 0;
-    float mSecondAccumulator = 0.0f;
     SDuration mDayTime;
     SDuration mNightTime;
     SDuration mTotalTime;
+    float mSecondAccumulator = 0.0f;
     int32_t mDayPhase = 1;
+    int32_t mLightingValid = 0;
+    SVector mLightDirection;
+    int32_t mFogColour = 0;
+    float mLightningLevel = 0.0f;
+    SPosition mLightningPosition;
+    int32_t mAirportLightState = 0;
+    int32_t mSkyState[3] = {-1, 0, 0};
 };
 
 extern CSituation* gSituation;
@@ -304,3 +352,7 @@ extern CSituation* gSituation;
 void CreateSituation();
 // Engine shut-down: Shutdown and delete the situation when there is one.
 void DestroySituation();
+
+// The texture cache stamps use with the situation's millisecond clock while
+// the situation lives (situation_time.cpp); null puts its own counter back.
+void setSituationTextureClock(const CSituation* situation);

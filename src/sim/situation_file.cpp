@@ -114,7 +114,7 @@ int CSituation::ReadTag(STag tag, CStream& stream)
         stream.ReadLong(mLightVector[0]);
         stream.ReadLong(mLightVector[1]);
         stream.ReadLong(mLightVector[2]);
-        callHook(gSituationHooks.setLightVector, *this, mLightVector[0], mLightVector[1], mLightVector[2]);
+        SetLightVector(mLightVector[0], mLightVector[1], mLightVector[2]);
         return kTagHandled;
     case 'rota':
         stream.ReadFloat(mSlewRotation);
@@ -289,7 +289,7 @@ void CSituation::PrepareWorld()
     progress("Loading airports and scenery...");
     if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
     callHook(gSituationHooks.loadSky, *this);
-    callHook(gSituationHooks.refreshLight, *this);
+    RefreshLight();
     if (void* sceneWeather = GetService(ESituationService::kSceneWeather)) {
         if (gCameraObject) callHook(gSituationHooks.sceneWeatherAt, sceneWeather, gCameraObject->GetPosition());
     }
@@ -298,7 +298,7 @@ void CSituation::PrepareWorld()
             // Local solar noon at the user's longitude.
             CVRKTime noon;
             noon.SetTime(12, 0, 0, 0);
-            callHook(gSituationHooks.setTimeFromSolar, *this, noon, user->GetPosition().longitude.value());
+            SetTimeFromSolar(noon, user->GetPosition().longitude.value());
         }
     }
     void* globe = GetService(ESituationService::kGlobe);

@@ -207,14 +207,7 @@ void CSituation::CountSimulatedTime()
     else
         mDayTime += step;
     mTotalTime += step;
-    if (gSituationHooks.advanceTime) {
-        gSituationHooks.advanceTime(*this, mSecondAccumulator);
-        return;
-    }
-    // Without the time keeper the time still moves, and the accumulator
-    // keeps only the fraction.
-    mTime += step;
-    mSecondAccumulator -= static_cast<float>(whole);
+    AdvanceTime(mSecondAccumulator);
 }
 
 void CSituation::Step()
@@ -232,7 +225,7 @@ void CSituation::Step()
         if (user->TestGestalt(kGestaltVehicle)) callHook(gSituationHooks.vehicleIdle, static_cast<CWorldObject*>(user));
     }
     if (void* sceneWeather = GetService(S::kSceneWeather)) callHook(gSituationHooks.sceneWeatherFrame, sceneWeather);
-    callHook(gSituationHooks.updateLighting, *this);
+    UpdateLighting();
 }
 
 void CSituation::SimulateObjects()

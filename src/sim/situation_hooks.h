@@ -1,7 +1,7 @@
 #pragma once
 // What the situation's frame, its start and stop and its files ask of the
 // subsystems around it beyond the services' own entries (situation_services.h):
-// the time and lighting, the windows, the mouse and the overlay, the sky and
+// the windows, the mouse and the overlay, the sky and
 // the weather, sound, ATC, add-ons and the editor's tool windows. Each
 // subsystem installs its functions when it exists; an unset function is a
 // step that does nothing. A function that takes a service gets the service
@@ -12,27 +12,10 @@
 
 class CSituation;
 class CStreamableObject;
-class CVRKTime;
 class CWorldObject;
 class CWorldObjectList;
 
 struct SSituationHooks {
-    // ---- time and lighting
-    // Moves the situation time by the seconds; when the seconds are the
-    // second accumulator itself, takes the whole seconds off it. Unset, the
-    // situation moves its time and accumulator itself.
-    void (*advanceTime)(CSituation& situation, float seconds) = nullptr;
-    // The lighting update of every frame.
-    void (*updateLighting)(CSituation& situation) = nullptr;
-    // The situation time from a local solar time at a longitude, then the
-    // light refresh.
-    void (*setTimeFromSolar)(CSituation& situation, const CVRKTime& solar, double longitude) = nullptr;
-    // The lighting update, the airport lights and the airport update, after a
-    // load.
-    void (*refreshLight)(CSituation& situation) = nullptr;
-    // A light vector read from a situation file (16.16, x east, y up, z north).
-    void (*setLightVector)(CSituation& situation, int32_t x, int32_t y, int32_t z) = nullptr;
-
     // ---- the frame, the screen and the windows
     // A frame skipped after a quit request: the application finishes it.
     void (*finishSkippedFrame)() = nullptr;

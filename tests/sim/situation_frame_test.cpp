@@ -1,5 +1,6 @@
 // The situation's frame on a fake engine timer: the frame time, the
-// simulated time, what runs while paused, slewing or debug-paused, removals
+// simulated time, what runs while paused, slewing or debug-paused (the
+// lighting is updated in every case), removals
 // after the third phase, the deferred call and the quit request.
 #include <gtest/gtest.h>
 
@@ -56,7 +57,6 @@ protected:
         gTicks = 1000;
         mPreviousHooks = gSituationHooks;
         gSituationHooks = SSituationHooks();
-        gSituationHooks.updateLighting = [](CSituation&) { gCalls.push_back("lighting"); };
         gSituationHooks.finishSkippedFrame = [] { gCalls.push_back("finish skipped frame"); };
         gCalls.clear();
         mServices = gSituationServiceHooks;
@@ -172,26 +172,20 @@ TEST_F(SituationFrameTest, SecondsAreCountedOnceTheAccumulatorCrossesOne)
     EXPECT_EQ(day.sec, 1);
     EXPECT_EQ(day.msec, 249);
     EXPECT_EQ(night.GetTotalSeconds(), 0.0);
-    // Without a time keeper the situation moves its own time by the whole
-    // seconds and the milliseconds, and keeps only the fraction.
+    // The time moves by the whole seconds and the milliseconds, and the
+    // accumulator keeps only the fraction.
     EXPECT_EQ(mSituation->GetTime().sec, 1);
     EXPECT_EQ(mSituation->GetTime().msec, 249);
     EXPECT_NEAR(mSituation->GetSecondAccumulator(), 0.249015f, 1e-5);
     EXPECT_FLOAT_EQ(mSituation->GetFrameSeconds(), 0.25f);
 }
 
-TEST_F(SituationFrameTest, NightSecondsAndTheTimeKeeper)
+TEST_F(SituationFrameTest, NightSecondsAreCountedApart)
 {
-    static float advanced = 0.0f;
-    gSituationHooks.advanceTime = [](CSituation& situation, float seconds) {
-        advanced = seconds;
-        situation.SetSecondAccumulator(seconds - static_cast<float>(static_cast<int>(seconds)));
-    };
     mSituation->SetDayPhase(3);
     mSituation->SetSecondAccumulator(1.75f);
     gFrameTime = 0x8000;
     mSituation->Step();
-    EXPECT_FLOAT_EQ(advanced, 2.25f);
     EXPECT_FLOAT_EQ(mSituation->GetSecondAccumulator(), 0.25f);
     SDuration total;
     SDuration day;
@@ -209,18 +203,18 @@ TEST_F(SituationFrameTest, DebugPauseStopsObjectsButNotTimeAndASingleStepMovesTh
     gFrameTime = 0x4000;
     gDebugPause = 1;
     mSituation->Step();
-    EXPECT_EQ(gCalls, std::vector<std::string>{"lighting"});
+    EXPECT_TRUE(gCalls.empty());
     EXPECT_FLOAT_EQ(mSituation->GetSecondAccumulator(), 0.25f);
 
     gCalls.clear();
     gDebugSingleStep = 1;
     mSituation->Step();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a pre", "a simulate", "a post", "lighting"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a pre", "a simulate", "a post"}));
     EXPECT_EQ(gDebugSingleStep, 0);
 
     gCalls.clear();
     mSituation->Step();
-    EXPECT_EQ(gCalls, std::vector<std::string>{"lighting"});
+    EXPECT_TRUE(gCalls.empty());
     EXPECT_FLOAT_EQ(mSituation->GetSecondAccumulator(), 0.75f);
 }
 
@@ -246,8 +240,10 @@ TEST_F(SituationFrameTest, PausedOrSlewingRunsOnlyTheCameraKeysTheSlewAndTheLigh
         const CVRKTime before = mSituation->GetTime();
         gFrameTime = 0x4000;
         gCalls.clear();
+        EXPECT_FALSE(mSituation->IsLightingValid());
         mSituation->Step();
-        EXPECT_EQ(gCalls, (std::vector<std::string>{"user cameraKeys", "user slew", "lighting"}));
+        EXPECT_EQ(gCalls, (std::vector<std::string>{"user cameraKeys", "user slew"}));
+        EXPECT_TRUE(mSituation->IsLightingValid());
         EXPECT_EQ(mSituation->GetSecondAccumulator(), 0.0f);
         EXPECT_FALSE(mSituation->GetTime() < before || before < mSituation->GetTime());
         gUserObject = nullptr;
