@@ -3,12 +3,8 @@
 // frame loop.
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
-#include "scenery/camera_manager.h"
-#include "shell/engine_startup.h"
-#include "shell/event_manager.h"
 #include "shell/ui_controller.h"
-#include "sim/situation.h"
-#include "sim/status_overlay.h"
+#include "sim/engine_subsystems.h"
 #include "shell/vrk_app.h"
 
 #include <string>
@@ -21,13 +17,7 @@ int main(int argc, char** argv)
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
 
     // The engine start-up steps of the subsystems linked in.
-    gEngineStartupHooks.createEventManager = createEventManager;
-    gEngineStartupHooks.deleteEventManager = deleteEventManager;
-    gEngineStartupHooks.readSavedCameras = readSavedCameras;
-    gEngineStartupHooks.writeSavedCameras = writeSavedCameras;
-    gEngineStartupHooks.createSituation = CreateSituation;
-    gEngineStartupHooks.destroySituation = DestroySituation;
-    installCameraMessages();
+    installEngineSubsystems();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;
