@@ -383,7 +383,7 @@ TEST_F(CameraTest, ManagerRoundTripsThroughTheVehicleStream)
         EXPECT_DOUBLE_EQ(read->seatEye.z, -3.0);
         EXPECT_DOUBLE_EQ(read->seatPitch, 0.1);
         if (mode == kTextStream) {
-            EXPECT_NE(text.find("<came> ---- camera entry ----\nspot\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("<came> ---- camera entry ----\n\tspot\n"), std::string::npos) << text;
         }
     }
 }
