@@ -3,13 +3,11 @@
 // frame loop.
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
-#include "shell/engine_startup.h"
-#include "shell/event_manager.h"
 #include "shell/ui_controller.h"
+#include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
-#include "sim/situation.h"
 #include "scene_stand_in.h"
 #include "zavedit_app.h"
 
@@ -23,10 +21,7 @@ int main(int argc, char** argv)
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
 
     // The engine start-up steps of the subsystems linked in.
-    gEngineStartupHooks.createEventManager = createEventManager;
-    gEngineStartupHooks.deleteEventManager = deleteEventManager;
-    gEngineStartupHooks.createSituation = CreateSituation;
-    gEngineStartupHooks.destroySituation = DestroySituation;
+    installEngineSubsystems();
     // The situation's services of the subsystems linked in.
     installNearListService();
     installGlobeService();

@@ -45,8 +45,6 @@ extern int32_t gDebugPause;
 extern int32_t gDebugSingleStep;
 // Frames left to show the brakes notice (an airplane's brake command sets 2).
 extern int32_t gBrakesNotice;
-// Frames left in which the whole screen is cleared before drawing.
-extern int32_t gClearScreenCountdown;
 // Set while sounds must not start (a run stopped, a load just ended); the
 // next frame clears it.
 extern int32_t gSoundSuspended;
@@ -285,7 +283,6 @@ private:
     // Step's share of the simulated time: the counters, then the time itself.
     void CountSimulatedTime();
     void ClearScreenOnce();
-    void DrawScreenEdges();
     void SetBindingGroupsForMode();
     void ReadWorldObject(CStream& stream);
 

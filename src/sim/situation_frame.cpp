@@ -9,6 +9,7 @@
 #include "render/frame_bridge.h"
 #include "render/pipeline.h"
 #include "render/renderer_library.h"
+#include "render/screen_draw.h"
 #include "render/windows_frame_buffer.h"
 #include "scenery/model_object.h"
 #include "scenery/world_globals.h"
@@ -17,12 +18,12 @@
 #include "shell/key_queue.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "sim/status_overlay.h"
 
 int32_t gEngineTime = 0;
 int32_t gDebugPause = 0;
 int32_t gDebugSingleStep = 0;
 int32_t gBrakesNotice = 0;
-int32_t gClearScreenCountdown = 0;
 int32_t gSoundSuspended = 0;
 SSituationHooks gSituationHooks;
 
@@ -139,27 +140,16 @@ void CSituation::ClearScreenOnce()
     setViewport(0, 0, frameWidth() - 1, frameHeight() - 1);
     fillRect(0, 0, frameWidth() - 1, frameHeight() - 1, 0);
     unlockFrameBuffer();
-    --gClearScreenCountdown;
+    --gScreenRefreshCount;
     setClipWindow(clip);
     setProjection(projection);
-}
-
-void CSituation::DrawScreenEdges()
-{
-    const int32_t right = frameWidth() - 1;
-    const int32_t bottom = frameHeight() - 1;
-    if (right < 0 || bottom < 0) return;
-    fillRect(0, 0, right, 0, 0);
-    fillRect(0, bottom, right, bottom, 0);
-    fillRect(0, 0, 0, bottom, 0);
-    fillRect(right, 0, right, bottom, 0);
 }
 
 void CSituation::DrawPass()
 {
     lockFrameBuffer();
     clearZBuffer();
-    if (gClearScreenCountdown > 0) ClearScreenOnce();
+    if (gScreenRefreshCount > 0) ClearScreenOnce();
     callHook(gSituationHooks.restoreCursorArea);
     if (ShouldDrawScene()) {
         if (rendererIsActive()) rendererBeginScene();
@@ -185,11 +175,11 @@ void CSituation::DrawPass()
     }
     callHook(gSituationHooks.drawFloatingWindows);
     callHook(gSituationHooks.drawOverlay, *this);
-    callHook(gSituationHooks.drawStatusNotice);
-    callHook(gSituationHooks.drawStatusOverlay);
+    updateTimedMessage();
+    drawStatusOverlay();
     callHook(gSituationHooks.drawCursor);
     callHook(gSituationHooks.restoreCursorArea);
-    DrawScreenEdges();
+    drawScreenBorder();
     if (rendererIsActive()) rendererUnlockFrame(0);
     unlockFrameBuffer();
 }
@@ -289,7 +279,7 @@ void CSituation::Start(const char* fileName)
     lockFrameBuffer();
     fillRect(0, 0, frameWidth() - 1, frameHeight() - 1, 0);
     unlockFrameBuffer();
-    callHook(gSituationHooks.resetViewMode);
+    resetViewMode();
     gKeyReleaseQueue.Drain();
     clearKeyQueue();
     ResumeObjects();

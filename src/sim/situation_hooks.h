@@ -31,14 +31,10 @@ struct SSituationHooks {
     // bottom first.
     void (*drawMainWindow)() = nullptr;
     void (*drawFloatingWindows)() = nullptr;
-    // The situation's overlay (messages, status box), the status overlay's
-    // timed notice and the status overlay itself.
+    // The situation's overlay (messages, status box).
     void (*drawOverlay)(CSituation& situation) = nullptr;
-    void (*drawStatusNotice)() = nullptr;
-    void (*drawStatusOverlay)() = nullptr;
-    // The camera's render flags, and the view mode back to its start.
+    // The camera's render flags.
     void (*setCameraRenderFlags)(int32_t flags) = nullptr;
-    void (*resetViewMode)() = nullptr;
     // The console screen shown while loading, and its end.
     void (*showConsoleScreen)() = nullptr;
     void (*endConsoleScreen)() = nullptr;
