@@ -18,11 +18,10 @@
 #include "platform/assertion.h"
 #include "scenery/model_object.h"
 #include "scenery/world_object_fakes.h"
+#include "world_object_factory.h"
 #include "support/fuzz_stream_input.h"
 
 namespace {
-
-void ignoreCheck(const char*, const char*, int) { }
 
 // One scenery file's worth of objects.
 class ObjectFile : public CStreamableObject {
@@ -57,15 +56,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CZavInstance* factory = [] {
-        platform::setAssertionHandler(&ignoreCheck);
-        registerWorldObjectTypes();
-        auto* made = new CZavInstance;
-        gInstance = made;
-        return made;
-    }();
-    (void)factory;
-    static world_test::ModelPartsInstalled parts;
+    installWorldObjectFactory();
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     const int32_t mode = input.mode;

@@ -1,5 +1,7 @@
-// makesample <folder>: writes the minimal data folder zavedit starts in.
+// makesample <folder>: writes the minimal data folder zavedit starts in,
+// with a small world around one point.
 #include "shell/sample_data.h"
+#include "sim/sample_world.h"
 
 #include <cstdio>
 #include <string>
@@ -11,7 +13,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    if (!writeSampleData(argv[1], &error)) {
+    if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());
         return 1;
     }

@@ -3,11 +3,13 @@
 // frame loop.
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
-#include "shell/engine_startup.h"
-#include "shell/event_manager.h"
 #include "shell/ui_controller.h"
-#include "sim/situation.h"
-#include "shell/vrk_app.h"
+#include "sim/engine_subsystems.h"
+#include "sim/globe_service.h"
+#include "sim/near_list_service.h"
+#include "sim/scenery_manager_service.h"
+#include "scene_stand_in.h"
+#include "zavedit_app.h"
 
 #include <string>
 #include <vector>
@@ -19,15 +21,16 @@ int main(int argc, char** argv)
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
 
     // The engine start-up steps of the subsystems linked in.
-    gEngineStartupHooks.createEventManager = createEventManager;
-    gEngineStartupHooks.deleteEventManager = deleteEventManager;
-    gEngineStartupHooks.createSituation = CreateSituation;
-    gEngineStartupHooks.destroySituation = DestroySituation;
+    installEngineSubsystems();
+    // The situation's services of the subsystems linked in.
+    installNearListService();
+    installGlobeService();
+    installSceneStandIn();
+    installSceneryManagerService();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;
-    CVRKApp app;
-    app.setCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CZaveditApp app(std::vector<std::string>(argv + 1, argv + argc));
     if (!app.InitInstance()) {
         app.ExitInstance();
         return 1;

@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "foundation/position.h"
+#include "render/engine_vertex.h"
 #include "globe/compressed_image_database.h"
 
 class CGroundTile;
 class CTileTypeRawImage;
 class CGlobeImageWindow;
 struct SGroundTileInfo;
+struct SDisplayListItem;
 
 // Band edges in arc-seconds of latitude from the equator: band b (0..127)
 // lies between edge b and edge b + 1 in the north, and mirrored in the south.
@@ -226,9 +228,106 @@ class CGlobe {
   double requestedVisibility_ = 0.0;
   double effectiveVisibility_ = 0.0;
   std::unique_ptr<CCompressedImageDatabase> tileTypeDatabase_;
+
+  // --- Drawing and the display list (globe_draw.cpp, globe_display_list.cpp,
+  // globe_diagrams.cpp) ---
+ public:
+  using ItemCallback = void (*)(void* context);
+
+  // The frame's terrain and display list; nothing while the drawing switch is off.
+  void Draw();
+  void SetDrawingSwitch(bool on) { drawing_ = on; }
+  bool GetDrawingSwitch() const { return drawing_; }
+  // Whether the last visibility grid found the eye above a solid overcast.
+  bool IsAboveOvercast() const { return aboveOvercast_; }
+
+  // Display-list entries: 1 when entered, 0 when culled or when the list is full.
+  int AddObjectItem(ItemCallback callback, void* context, const SPosition& position, int32_t radius);
+  int AddObjectItemAlt(ItemCallback callback, void* context, const SPosition& position, int32_t radius,
+                       const SIntVector& boxMinimum, const SIntVector& boxMaximum);
+  int AddModelItem(ItemCallback callback, void* context, const SPosition& position, int32_t radius);
+  // Corners in order around the quad.
+  int AddGroundQuadItem(ItemCallback callback, void* context, const SPosition corners[4]);
+  // (x, z) an altitude-image cell; kind 3 or 4.
+  int AddOverlayItem(ItemCallback callback, void* context, int x, int z, int kind);
+  bool IsObjectVisible(const SPosition& position, int32_t radius);
+  // radius 1/256 ft.
+  bool IsSphereInView(const SPosition& position, int32_t radius);
+
+  // The skirt of full fog around the window, out to 1,000,000 ft.
+  void DrawDistantTerrain();
+  static void CheckTextureBudget();
+  static void SetTileOutlineOption(int32_t value);
+  void DrawVisibilityDiagram();
+  void DrawPagingDiagram();
+
+  // Ground tiles per altitude-image cell (16384 / the altitude database's width).
+  // 0: taken from the altitude database.
+  static int32_t sGroundTilesPerAltitude;
+  // The paging diagram drawn at the end of every frame.
+  static bool sShowPagingDiagram;
+
+ private:
+  // Enters an item and attaches it to the tile its box (min, max) covers
+  // nearest to the viewer; null when the list is full or no tile is found.
+  SDisplayListItem* EnterItem(ItemCallback callback, void* context, const SPosition& position,
+                                     int32_t radius, int32_t kind, const SPosition& boxMinimum,
+                                     const SPosition& boxMaximum);
+  bool AttachItem(SDisplayListItem& item, const SPosition& boxMinimum, const SPosition& boxMaximum) const;
+  bool SphereInView(const SPosition& position, int32_t radius, int32_t viewRadius);
+  void BuildVisibilityGrid();
+  void DrawGroundTiles();
+  void DrawCrossHair();
+
+  bool drawing_ = true;
+  bool aboveOvercast_ = false;
+  // --- end of drawing ---
 };
 
 extern CGlobe* gGlobe;
+
+// --- Drawing and the display list: free functions and the hooks of the
+// subsystems the frame asks (an unset hook answers as given in brackets) ---
+struct SGlobeFrameHooks {
+  // The scene weather's solid overcast: false when there is none, else its height in feet [none].
+  bool (*solidOvercast)(double& heightFeet) = nullptr;
+  // Whether the overcast hides the band of altitudes (feet) [false].
+  bool (*hiddenByOvercast)(double top, double bottom) = nullptr;
+  // The road and river overlay manager enters its items [nothing].
+  void (*overlayEnterItems)() = nullptr;
+  // The scene's polygon counter around the display-list objects [nothing].
+  void (*countObjectPolygons)(bool begin) = nullptr;
+  // Whether the simulation runs (not paused) [false].
+  bool (*simulationRunning)() = nullptr;
+  // The editor's cross-hair: false while it is off, else its position [off].
+  bool (*crossHair)(SPosition& out) = nullptr;
+  // The horizon height of the terrain in feet, which the distant terrain
+  // lies 300 ft below [the lowest elevation of the visible tiles].
+  double (*horizonHeight)() = nullptr;
+  // Text of the diagrams at a screen point in a palette colour [nothing].
+  void (*drawText)(int x, int y, int colour, const char* text) = nullptr;
+};
+extern SGlobeFrameHooks gGlobeFrameHooks;
+
+// Empties the display list; the situation calls it at the start of every frame.
+void clearGlobeDisplayList();
+// The blinking palette colour of a mask 0..7 at the timer's ticks (1/1179648 s).
+int globeBlinkingColour(int mask, int32_t ticks);
+int globeBlinkingColour(int mask);
+
+// What the last frame drew: counters, the visible rectangle of window places
+// and the viewer tile's screen corners.
+struct SGlobeFrameStatistics {
+  int32_t tilesDrawn = 0;
+  int32_t tilesCulledByView = 0;
+  int32_t tilesCulledByFacing = 0;
+  int32_t verticesTransformed = 0;
+  int32_t callbacks = 0;
+  int minArrayX = 0, minArrayZ = 0, maxArrayX = -1, maxArrayZ = -1;
+  int viewerScreen[4] = {0, 0, 0, 0};  // south-west x, y, north-east x, y
+};
+extern SGlobeFrameStatistics gGlobeFrameStatistics;
+// --- end of drawing ---
 
 // Rectangles of latitude and longitude given by their minimum (south-west) and
 // maximum (north-east) corners, all bounds inclusive; a rectangle may cross

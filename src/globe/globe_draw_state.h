@@ -43,6 +43,11 @@ struct SGlobeHooks {
   void (*sceneryUnloadHalfTile)(int hx, int hz) = nullptr;
   void (*sceneryHalfTileLoaded)(int hx, int hz) = nullptr;
   void (*sceneryHalfTileSaved)(int hx, int hz) = nullptr;
+  // The scenery manager: the viewer's position each time the visibility is
+  // set, and the number of window half tiles about to load, when there are
+  // any, to share the traffic among [nothing].
+  void (*sceneryViewerMoved)(const SPosition& viewer) = nullptr;
+  void (*sceneryHalfTilesToLoad)(int count) = nullptr;
   // The road and river overlay manager [nothing].
   void (*overlayCreate)() = nullptr;
   void (*overlayDestroy)() = nullptr;

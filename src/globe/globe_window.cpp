@@ -174,6 +174,7 @@ void CGlobe::SetVisibility(double feet) {
   if (loadedRadius_ < visibleRadius_) internalCheck("loadedGroundTileRadius >= visibleGroundTileRadius");
   PageHalfTiles();
   UpdateElevationRange();
+  if (gGlobeHooks.sceneryViewerMoved) gGlobeHooks.sceneryViewerMoved(viewer_);
 }
 
 void CGlobe::UpdateElevationRange() {
@@ -266,6 +267,12 @@ void CGlobe::PageHalfTiles() {
           anythingChanged = true;
         }
     }
+
+  int toLoad = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (!desired_[i][j].IsEmpty() && !inMemory[i][j]) ++toLoad;
+  if (toLoad >= 1 && gGlobeHooks.sceneryHalfTilesToLoad) gGlobeHooks.sceneryHalfTilesToLoad(toLoad);
 
   // Load.
   bool generic[2][2] = {};

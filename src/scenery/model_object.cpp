@@ -14,6 +14,7 @@
 #include "foundation/vrk_exception.h"
 #include "render/matrix_stack.h"
 #include "render/pipeline.h"
+#include "scenery/camera_manager.h"
 #include "scenery/model_services.h"
 #include "scenery/world_globals.h"
 #include "shell/control_manager.h"
@@ -156,7 +157,7 @@ CModelObject& CModelObject::operator=(const CModelObject& other)
     delete mNightModelManager;
     mNightModelManager = other.mNightModelManager ? other.mNightModelManager->Clone() : nullptr;
     delete mCameraManager;
-    mCameraManager = other.mCameraManager ? other.mCameraManager->Copy() : nullptr;
+    mCameraManager = other.mCameraManager ? other.mCameraManager->Clone() : nullptr;
     delete mShadow;
     mShadow = other.mShadow ? other.mShadow->Clone() : nullptr;
     delete mControlManager;
@@ -216,13 +217,9 @@ int CModelObject::ReadTag(STag tag, CStream& stream)
     case 'nmgr':
         return ReadModelManager(mNightModelManager, true, stream) ? kTagHandled : kTagNotHandled;
     case 'cmgr':
-        if (!mCameraManager) {
-            if (!gModelPartFactory.createCameraManager) return kTagNotHandled;
-            mCameraManager = gModelPartFactory.createCameraManager();
-            if (!mCameraManager) return kTagNotHandled;
-        }
+        if (!mCameraManager) mCameraManager = new CCameraManager;
         mCameraManager->ReadObject(stream, true);
-        if (mCameraManager->HoldsCamera()) {
+        if (mCameraManager->GetCount() > 0) {
             SetGestalt(kGestaltHasCameras);
         } else {
             delete mCameraManager;
@@ -670,7 +667,7 @@ void CModelObject::RebindControls()
     if (!mControlManager) return;
     const int wasActive = ActivateControls(0);
     CWorldObject::RebindControls();
-    if (mCameraManager) mCameraManager->RebindControls();
+    if (mCameraManager) mCameraManager->RefreshCurrentKeys();
     ActivateControls(wasActive);
 }
 
@@ -684,7 +681,7 @@ void CModelObject::Initialize()
         mControlManager->AddDevice('PFC ');
     }
     BindControls();
-    if (mCameraManager) mCameraManager->RefreshCameras();
+    if (mCameraManager) mCameraManager->InitializeCameras();
     RebuildOrientation();
     mInfoDisplayMode = 0;
     if (!TestGestalt(kGestaltNoGroundSnap)) SnapToGround();
@@ -692,19 +689,15 @@ void CModelObject::Initialize()
 
 void CModelObject::Shutdown()
 {
-    if (mCameraManager) mCameraManager->ResetCameras();
+    if (mCameraManager) mCameraManager->DeactivateAll();
 }
 
 void CModelObject::CreateDefaultCameras()
 {
-    if (!mCameraManager) {
-        if (!gModelPartFactory.createCameraManager) return;
-        mCameraManager = gModelPartFactory.createCameraManager();
-        if (!mCameraManager) return;
-    }
-    mCameraManager->RemoveAllCameras();
-    mCameraManager->AddCamera('spot');
-    mCameraManager->AddCamera('flyb');
+    if (!mCameraManager) mCameraManager = new CCameraManager;
+    mCameraManager->ReleaseCameras();
+    mCameraManager->AddCamera('spot', 0, nullptr);
+    mCameraManager->AddCamera('flyb', 0, nullptr);
     mCameraManager->Activate(false);
     SetGestalt(kGestaltHasCameras);
 }
@@ -819,7 +812,7 @@ bool CModelObject::IsInteriorView() const
 
 void CModelObject::PollCameraKeys()
 {
-    if (CCamera* camera = GetCurrentCamera()) camera->PollKeys();
+    if (CCamera* camera = GetCurrentCamera()) camera->PollViewKeys();
 }
 
 void CModelObject::PollViewControls() { PollCameraKeys(); }
@@ -827,7 +820,7 @@ void CModelObject::DerivedUpdate() { }
 
 void CModelObject::UpdateCamera()
 {
-    if (mCameraManager) mCameraManager->UpdateCamera(*this);
+    if (mCameraManager) mCameraManager->UpdateCamera(this);
 }
 
 void CModelObject::ActivateCameras(int on)
@@ -1048,5 +1041,6 @@ void setStaticDataFile(CStreamableObject& object, const char* fileName)
 void registerWorldObjectTypes()
 {
     setTypeCreator('wobj', 'mobj', &createModelObject);
+    registerCameraTypes();
     setWorldObjectAccess({&cloneWorldObject, &isModelObject, &setStaticDataFile});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a model object that other subsystems own: the articulated
-// model managers (the day and night models with their levels of detail), the
-// camera manager with its cameras, and the ground shadow. A model object
+// model managers (the day and night models with their levels of detail) and
+// the ground shadow (the camera manager is scenery/camera_manager.h). A model object
 // holds them through these interfaces and creates them through the creation
 // functions their owners install; while a creation function is unset the
 // member is never created and everything that would use it does nothing.
@@ -62,41 +62,6 @@ public:
     virtual void AddFilesPass3(StringList& files) = 0;
 };
 
-class CCamera {
-public:
-    virtual ~CCamera() = default;
-    virtual STag GetTag() const = 0;
-    // Interior and cockpit cameras are interior.
-    virtual bool IsInterior() const = 0;
-    virtual void DrawOverlay() = 0;
-    virtual void PollKeys() = 0;
-};
-
-class CCameraManager : public CStreamableObject {
-public:
-    virtual CCameraManager* Copy() const = 0;
-    virtual bool HoldsCamera() const = 0;
-    virtual CCamera* GetCurrentCamera() const = 0;
-    virtual CCamera* FindCamera(STag tag) const = 0;
-    // True when the current camera changed.
-    virtual bool SelectCamera(STag tag, int32_t index) = 0;
-    virtual bool NextCamera() = 0;
-    virtual bool PreviousCamera() = 0;
-    virtual void RecallUserCamera(int32_t index) = 0;
-    virtual void DefineUserCamera(int32_t index) = 0;
-    virtual void Activate(bool on) = 0;
-    // Chooses a current camera when none is.
-    virtual void RefreshCameras() = 0;
-    virtual void ResetCameras() = 0;
-    virtual void RemoveAllCameras() = 0;
-    virtual void AddCamera(STag tag) = 0;
-    virtual void RebindControls() = 0;
-    virtual void UpdateCamera(CModelObject& object) = 0;
-    virtual void AddFiles(StringList& files) = 0;
-    virtual void AddFilesPass2(StringList& files) = 0;
-    virtual void AddFilesPass3(StringList& files) = 0;
-};
-
 class CShadow : public CStreamableObject {
 public:
     virtual CShadow* Clone() const = 0;
@@ -113,7 +78,6 @@ public:
 // The creation functions the owners of the parts install.
 struct SModelPartFactory {
     CArticModelManager* (*createModelManager)() = nullptr;
-    CCameraManager* (*createCameraManager)() = nullptr;
     CShadow* (*createShadow)() = nullptr;
 };
 extern SModelPartFactory gModelPartFactory;

@@ -8,8 +8,8 @@
 #include "foundation/position.h"
 #include "foundation/vector.h"
 
-// The distance fog (0..65535) at a position. The globe window installs the
-// real one; until then it is the ground polygon fog of ground_polygon.h.
+// The distance fog (0..65535) at a position: the globe's fog of positions
+// (ground_polygon.h, set by the globe's visibility); tests replace it.
 using RunwayFogFn = int32_t (*)(const SPosition& position);
 extern RunwayFogFn gRunwayFogAtPosition;
 
@@ -40,7 +40,7 @@ extern RunwayPolygonFn gRunwayDrawPolygon;
 void drawIndicatorSolid(int32_t fog);
 void drawIndicatorSquare(const SVector& at, int32_t halfSize);
 
-// The eye of the frame (the globe's viewer until the globe window lands).
+// The eye of the frame: the globe's viewer.
 using RunwayViewerFn = SPosition (*)();
 extern RunwayViewerFn gRunwayViewer;
 

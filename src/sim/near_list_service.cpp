@@ -19,4 +19,5 @@ void installNearListService()
     entry.reset = [](void* service) { cache(service)->Reset(); };
     entry.destroy = [](void* service) { delete cache(service); };
     entry.forgetObject = [](void* service, CWorldObject* object) { cache(service)->RemoveObject(object); };
+    entry.update = [](void* service) { cache(service)->Refresh(); };
 }

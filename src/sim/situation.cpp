@@ -11,6 +11,7 @@
 #include "scenery/model_object.h"
 #include "scenery/world_globals.h"
 #include "shell/control_manager.h"
+#include "shell/engine_globals.h"
 #include "shell/settings.h"
 
 CSituation* gSituation = nullptr;
@@ -132,6 +133,7 @@ CSituation::CSituation()
     gWorldSituationHooks.removeWorldObject = &removeFromSituation;
     gWorldSituationHooks.isDetailLevelShown = &detailLevelShown;
     gWorldSituationHooks.getSlewRotation = &slewRotation;
+    setSituationTextureClock(this);
     CreateService(S::kWeather, "No memory for new weather object");
     mSkyName = "SKY";
     gUserObject = nullptr;
@@ -232,6 +234,7 @@ void CSituation::Reset(bool deleteObjects)
     ++mRunNumber;
     mFrameNumber = 0;
     mDeferredCall = nullptr;
+    ResetElapsedTimes();
     ResetService(S::kNavigationData);
     ResetService(S::kDLLManager);
 }
@@ -256,6 +259,7 @@ CSituation::~CSituation()
     if (gHookedSituation == this) {
         gHookedSituation = nullptr;
         gWorldSituationHooks = SWorldSituationHooks();
+        setSituationTextureClock(nullptr);
     }
     DestroyService(S::kMapViewer);
     DestroyService(S::kPhrases);
@@ -287,7 +291,7 @@ void DestroySituation()
 int CSituation::GetWorldObjectCount() const { return mWorldObjects.count(); }
 bool CSituation::IsDetailLevelShown(int32_t) const { return true; }
 bool CSituation::IsEditorMode() const { return gEditorMode != 0; }
-bool CSituation::IsSimulating() const { return gSimulateFlag != 0 && mPaused == 0; }
+bool CSituation::IsSimulating() const { return gSimulateFlag != 0 && mPaused == 0 && gSimulationRunning != 0; }
 bool CSituation::ContainsWorldObject(const CWorldObject* object) const { return mWorldObjects.find(object) != 0; }
 
 void CSituation::AddWorldObject(CWorldObject* object)

@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "foundation/event_message.h"
+#include "foundation/position.h"
+#include "foundation/vector.h"
 #include "foundation/streamable_object.h"
 #include "foundation/vrk_time.h"
 #include "foundation/vrk_str.h"
@@ -22,6 +24,7 @@
 class CControlManager;
 class CInstance;
 class CModelObject;
+class CStream;
 class StringList;
 
 // The visible-object list: the world objects that are drawn.
@@ -34,6 +37,26 @@ extern int32_t gSimulateFlag;
 extern FILE* gBlackboxFile;
 // The frame time at creation and after every reset: a quarter second in 1/65536 s.
 inline constexpr int32_t kInitialFrameTime = 0x4000;
+// The frame time of all frames of the run added up, 1/65536 s.
+extern int32_t gEngineTime;
+// The vehicle's debug keys: the world stands still while the pause is on,
+// except for one frame each time a single step is asked for.
+extern int32_t gDebugPause;
+extern int32_t gDebugSingleStep;
+// Frames left to show the brakes notice (an airplane's brake command sets 2).
+extern int32_t gBrakesNotice;
+// Set while sounds must not start (a run stopped, a load just ended); the
+// next frame clears it.
+extern int32_t gSoundSuspended;
+// The frame time of a frame that ended at timer tick `now` when the previous
+// one ended at `last`: the elapsed ticks / 18 (ticks of 1/1179648 s give
+// 1/65536 s). A timer that did not move or went back counts as having
+// wrapped, and a result above a quarter second or below 1 is a quarter second.
+int32_t frameTimeFromTicks(int32_t now, int32_t last);
+// The situation file's name for a name given to load or save: ".sit" added
+// when the name has no '.', and the folder "<data folder>\world\" put
+// before a name without a '\\'.
+VRKStr situationFileName(const char* name, const char* dataFolder);
 
 // What the situation asks of airplanes; the airplane class installs these.
 // Until then no world object is an airplane.
@@ -103,6 +126,69 @@ public:
     virtual bool IsSimulating() const;
     virtual bool IsEditorMode() const;
 
+    // The frame. RunFrame is one pass of the application's frame loop:
+    // Simulate, the draw pass (whose Step advances the world), then the frame
+    // time of the next frame from the engine timer.
+    virtual void RunFrame();
+    virtual void Simulate();
+    virtual void Step();
+    virtual void SimulateObjects();
+    // From the application's message pump, before messages are dispatched.
+    virtual void PollControls();
+    // A run: Start loads the named situation (none: the empty world) unless
+    // one was started already; Stop ends the run.
+    virtual void Start(const char* fileName);
+    virtual void Stop();
+    virtual void PreDrawHook() { }
+    virtual bool ShouldDrawScene();
+    virtual bool ShouldDrawUserObject() { return true; }
+    void DrawPass();
+    void TogglePause();
+    void ToggleSlew();
+    bool IsPaused() const { return mPaused != 0; }
+    void ClearFrameDrawn() { mFrameDrawn = 0; }
+    bool IsFrameDrawn() const { return mFrameDrawn != 0; }
+    // One member operation that the next Simulate runs once.
+    using DeferredCall = void (CSituation::*)();
+    void SetDeferredCall(DeferredCall call) { mDeferredCall = call; }
+    bool HasDeferredCall() const { return mDeferredCall != nullptr; }
+    // The skip-next-frame flag (set when the application asked to quit).
+    bool IsSkippingNextFrame() const { return mSkipNextFrame != 0; }
+    int32_t GetLastTick() const { return mLastTick; }
+
+    // Situation files.
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
+    // The sky reloads its star catalogue.
+    int EndRead() override;
+    void BeginRead() override { }
+    // Quiet: no loading screen.
+    virtual void LoadSituationFile(const char* name, int quiet);
+    virtual void LoadFromStream(CStream* stream, int quiet);
+    virtual void SaveSituationFile(const char* name);
+    virtual void BeginLoading(int quiet);
+    virtual void EndLoading();
+    virtual void PrepareWorld();
+    virtual void Restart();
+    VRKStr GetFileName() const { return mFileName; }
+    VRKStr GetDescription() const { return mDescription; }
+    void SetDescription(const char* text) { mDescription = text; }
+    const VRKStr& GetObservationFile() const { return mObservationFile; }
+    void SetObservationFile(const char* name) { mObservationFile = name; }
+    int32_t GetFogColourIndexValue() const { return mFogColourIndex; }
+    const int32_t* GetLightVectorValues() const { return mLightVector; }
+    const VRKStr& GetSkyName() const { return mSkyName; }
+    int32_t GetSkyValue() const { return mSkyValue; }
+
+    // The situation's date and time as it is, without the light refresh of
+    // SetTimeOfDay (situation files, tests).
+    const CVRKTime& GetTime() const { return mTime; }
+    void SetTime(const CVRKTime& time) { mTime = time; }
+    void SetDayPhase(int32_t phase) { mDayPhase = phase; }
+    float GetFrameSeconds() const { return mFrameSeconds; }
+    bool IsLightningActive() const { return mLightningActive != 0; }
+    void SetLightningActive(bool on) { mLightningActive = on ? 1 : 0; }
+
     // Files for packaging: each object's third pass (as the user's object),
     // the situation's own files and those of its services.
     virtual void CollectFiles(StringList& files);
@@ -127,13 +213,63 @@ public:
     bool IsStarted() const { return mStarted != 0; }
     bool IsStopped() const { return mStopped != 0; }
     void SetStopped(bool stopped) { mStopped = stopped ? 1 : 0; }
+    // The near-object lists start again (the globe paged new ground in).
+    void ResetNearObjects() { ResetService(ESituationService::kNearObjects); }
     // The service object, null while absent.
     void* GetService(ESituationService which) const { return mServices[static_cast<int>(which)]; }
     CControlManager* GetControlManager() const { return mControlManager; }
     CWorldObject* GetLastClickedObject() const { return mLastClickedObject; }
     void SetLastClickedObject(CWorldObject* object) { mLastClickedObject = object; }
 
+    // Time, lighting and fog (situation_time.cpp). Times are UTC; seconds
+    // are float seconds of simulated time.
+    void GetTimeOfDay(CVRKTime& out) const { out = mTime; }
+    void SetTimeOfDay(const CVRKTime& time);
+    // Local solar time at a longitude (arc-seconds, above 648,000 west) to UTC.
+    void SetTimeFromSolar(const CVRKTime& time, double longitude);
+    // Moves the time on; a step not above the second accumulator (the
+    // frame's own step) takes its whole seconds out of the accumulator.
+    void AdvanceTime(float seconds);
+    void MoveTimeBack(float seconds);
+    int32_t GetDayPhase() const { return mDayPhase; }
+    bool IsLightingValid() const { return mLightingValid != 0; }
+    void GetElapsedTimes(SDuration& total, SDuration& day, SDuration& night) const;
+    void GetTotalTime(SDuration& total) const { total = mTotalTime; }
+    void ResetElapsedTimes();
+    float GetSecondAccumulator() const { return mSecondAccumulator; }
+    void SetSecondAccumulator(float seconds) { mSecondAccumulator = seconds; }
+    // The lighting of the frame: ambient level, light vector and fog colour.
+    void UpdateLighting();
+    // The lighting, the airports' light state and the airports, after the
+    // time was set or a situation loaded.
+    void RefreshLight();
+    void SetAmbientLevel(float level);
+    // The lightning's level while a flash lasts.
+    float GetAmbientLevel() const;
+    float GetBrightness() const { return mBrightness; }
+    // 16.16 fixed point, x east, y up, z north.
+    void SetLightVector(int32_t x, int32_t y, int32_t z);
+    void GetLightVector(int32_t& x, int32_t& y, int32_t& z) const;
+    // The unit vector the light falls along, at least 20 degrees downward.
+    void GetLightDirection(SVector& out) const { out = mLightDirection; }
+    void SetFogColourIndex(int32_t index);
+    int32_t GetFogColourIndex() const { return mFogColourIndex; }
+    // 0x00RRGGBB.
+    int32_t GetFogColour() const { return mFogColour; }
+    void UpdateFogColour();
+    void StartLightning(const SPosition& position, float level, bool withThunder);
+    void EndLightning();
+    // Whether a flash lasts; its position.
+    bool GetLightning(SPosition& out) const;
+    void SetAirportLightState(int32_t state);
+    int32_t GetAirportLightState() const { return mAirportLightState; }
+    void UpdateAirports();
+    void SetAirportState(const char* identifier, int32_t a, int32_t b);
+
 private:
+    // After a time step: the lighting, the airports' light state when the
+    // day phase changed, and the airports for steps of whole quarter hours.
+    void FinishTimeStep(int32_t wholeSeconds);
     // Creates the service when its entry can; raises the out-of-memory
     // exception with the message when the entry's create gives nothing.
     void CreateService(ESituationService which, const char* noMemoryMessage);
@@ -143,6 +279,12 @@ private:
     void CreateGlobe();
     void OpenBlackbox();
     void CollectOwnFiles(StringList& files);
+    void UpdateService(ESituationService which);
+    // Step's share of the simulated time: the counters, then the time itself.
+    void CountSimulatedTime();
+    void ClearScreenOnce();
+    void SetBindingGroupsForMode();
+    void ReadWorldObject(CStream& stream);
 
     CWorldObjectList mWorldObjects;
     CWorldObjectList mNavaidModelObjects;
@@ -180,7 +322,23 @@ private:
     int32_t mColourMode = 1;
     int32_t mState = 0;
     CVRKTime mTime;
-    void (CSituation::*mDeferredCall)() = nullptr;
+    DeferredCall mDeferredCall = nullptr;
+    int32_t mLastTick = 0;
+    int32_t mFrameDrawn = 0;
+    VRKStr mObservationFile;
+    int32_t mSkyValue = 0;
+    SDuration mDayTime;
+    SDuration mNightTime;
+    SDuration mTotalTime;
+    float mSecondAccumulator = 0.0f;
+    int32_t mDayPhase = 1;
+    int32_t mLightingValid = 0;
+    SVector mLightDirection;
+    int32_t mFogColour = 0;
+    float mLightningLevel = 0.0f;
+    SPosition mLightningPosition;
+    int32_t mAirportLightState = 0;
+    int32_t mSkyState[3] = {-1, 0, 0};
 };
 
 extern CSituation* gSituation;
@@ -191,3 +349,7 @@ extern CSituation* gSituation;
 void CreateSituation();
 // Engine shut-down: Shutdown and delete the situation when there is one.
 void DestroySituation();
+
+// The texture cache stamps use with the situation's millisecond clock while
+// the situation lives (situation_time.cpp); null puts its own counter back.
+void setSituationTextureClock(const CSituation* situation);

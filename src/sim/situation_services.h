@@ -8,8 +8,10 @@
 // it (and publishes the subsystem's own global, when it has one), start runs
 // the work the situation asks for right after creation, reset tells a living
 // service that the situation resets, destroy deletes it (and clears the
-// global), addFiles lists the data files it needs for packaging, and
-// forgetObject drops a world object that leaves the situation.
+// global), addFiles lists the data files it needs for packaging,
+// forgetObject drops a world object that leaves the situation, and update
+// is the service's work of one frame (the frame calls each service's update
+// at its own place in the frame).
 #include <cstdint>
 
 class CWorldObject;
@@ -23,6 +25,7 @@ struct SSituationService {
     void (*addFiles)(void* service, StringList& files) = nullptr;
     // A world object is going: the service drops what it holds of it.
     void (*forgetObject)(void* service, CWorldObject* object) = nullptr;
+    void (*update)(void* service) = nullptr;
 };
 
 // The services, in the order of the table.

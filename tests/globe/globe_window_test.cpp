@@ -214,6 +214,26 @@ TEST_F(GlobeWindow, PagingEastwards) {
   EXPECT_EQ(events(), expected);
 }
 
+TEST_F(GlobeWindow, PagingTellsTheSceneryManagerWhatIsAboutToLoadAndWhereTheViewerIs) {
+  static SPosition viewer;
+  gGlobeHooks.sceneryHalfTilesToLoad = [](int count) { note("to load " + std::to_string(count)); };
+  gGlobeHooks.sceneryViewerMoved = [](const SPosition& at) { viewer = at; };
+  CGlobe& g = make();
+  g.ClearFlags(CGlobe::kLoadScenery);
+  const int k = 100, m = kEquatorRow / 32;
+  viewAt(32 * k + 20, 32 * m + 20);
+  EXPECT_EQ(events().front(), "to load 1");
+  EXPECT_EQ(viewer, groundTileMiddle(32 * k + 20, 32 * m + 20));
+  events().clear();
+  viewAt(32 * k + 25, 32 * m + 20);
+  EXPECT_EQ(events().front(), "to load 1");
+  // Moving the window on over half tiles already held loads nothing.
+  events().clear();
+  viewAt(32 * k + 40, 32 * m + 20);
+  for (const std::string& event : events()) EXPECT_EQ(event.find("to load"), std::string::npos) << event;
+  EXPECT_EQ(viewer, groundTileMiddle(32 * k + 40, 32 * m + 20));
+}
+
 TEST_F(GlobeWindow, WindowAcrossLongitudeZero) {
   CGlobe& g = make();
   viewAt(2, kEquatorRow + 20);

@@ -2,11 +2,14 @@
 // ended by a signal the way a session or a terminal ends it.
 #include "platform/instance_lock.h"
 #include "shell/sample_data.h"
+#include "sim/sample_world.h"
 
+#include "render/golden_image.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,10 +26,14 @@ constexpr const char* kInstanceName = "Zav! Editor";
 
 class ZaveditProcess {
 public:
-    // Starts zavedit in `folder` with its lock in `lockFolder`; its output
-    // goes to `output`.
-    ZaveditProcess(const std::string& folder, const std::string& lockFolder, const std::string& output)
+    // Starts zavedit in `folder` with its lock in `lockFolder` and the
+    // arguments; its output goes to `output`.
+    ZaveditProcess(const std::string& folder, const std::string& lockFolder, const std::string& output,
+                   std::vector<std::string> arguments = {})
     {
+        std::vector<char*> argv{const_cast<char*>(ZAV_ZAVEDIT_PATH)};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
         mPid = ::fork();
         if (mPid != 0) return;
         if (::chdir(folder.c_str()) != 0) _exit(120);
@@ -39,7 +47,7 @@ public:
         // The test holds nothing the program should see.
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
-        ::execl(ZAV_ZAVEDIT_PATH, ZAV_ZAVEDIT_PATH, static_cast<char*>(nullptr));
+        ::execv(ZAV_ZAVEDIT_PATH, argv.data());
         _exit(122);
     }
     ~ZaveditProcess()
@@ -139,6 +147,72 @@ TEST_F(ZaveditProcessTest, OddWindowSizesStartAndASignalEndsTheRunCleanly)
         EXPECT_NE(mTemp.read("data/system/zav.ini").find(std::string("editorScreenXSize=") + c.width),
                   std::string::npos);
     }
+}
+
+// The frame of a TGA file of 24 bits a pixel with rows from the top.
+golden::SImage tgaImage(const std::string& file)
+{
+    golden::SImage image;
+    if (file.size() < 18) return image;
+    image.width = static_cast<uint8_t>(file[12]) | static_cast<uint8_t>(file[13]) << 8;
+    image.height = static_cast<uint8_t>(file[14]) | static_cast<uint8_t>(file[15]) << 8;
+    if (file[16] != 24 || file.size() != 18u + 3u * image.width * image.height) return golden::SImage();
+    for (size_t at = 18; at < file.size(); at += 3)
+        for (size_t channel : {2, 1, 0}) image.rgb.push_back(static_cast<uint8_t>(file[at + channel]));
+    return image;
+}
+
+// "" when the two images have the same size and at most `allowed` pixels of
+// them differ by more than `tolerance` in a channel.
+std::string compareLoosely(const golden::SImage& expected, const golden::SImage& actual, int tolerance, size_t allowed)
+{
+    if (expected.width != actual.width || expected.height != actual.height) return "the sizes differ";
+    size_t differing = 0;
+    for (size_t i = 0; i < actual.rgb.size(); i += 3)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(actual.rgb[i + c] - expected.rgb[i + c]) > tolerance) {
+                ++differing;
+                break;
+            }
+    if (differing <= allowed) return "";
+    return std::to_string(differing) + " pixels differ";
+}
+
+TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFrameSaved)
+{
+    std::string error;
+    ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
+    ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"),
+                           {"/frames:4", "/shot:frame.tga"});
+    ASSERT_GT(process.pid(), 0);
+    int status = 0;
+    ASSERT_TRUE(process.wait(status)) << output();
+    ASSERT_TRUE(WIFEXITED(status)) << output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output();
+    EXPECT_NE(output().find("Engine shut down."), std::string::npos) << output();
+    // A 640 x 480 frame of 24 bits a pixel, rows from the top.
+    const std::string frame = mTemp.read("data/frame.tga");
+    ASSERT_EQ(frame.size(), 18u + 640u * 480u * 3u);
+    EXPECT_EQ(static_cast<uint8_t>(frame[12]) | static_cast<uint8_t>(frame[13]) << 8, 640);
+    EXPECT_EQ(static_cast<uint8_t>(frame[14]) | static_cast<uint8_t>(frame[15]) << 8, 480);
+    EXPECT_EQ(frame[16], 24);
+
+    // The ground around the viewer, drawn the same every run.
+    const golden::SImage image = tgaImage(frame);
+    const std::string goldenFile = std::string(ZAV_TEST_DATA_DIR) + "/shell/sample_world_frame.png";
+    const char* update = std::getenv("ZAV_UPDATE_GOLDEN");
+    if (update && update[0] == '1') {
+        ASSERT_TRUE(golden::writePng(goldenFile, image));
+    }
+    golden::SImage expected;
+    ASSERT_TRUE(golden::readPng(goldenFile, expected)) << goldenFile;
+    const std::string difference = compareLoosely(expected, image, 8, 640 * 480 / 200);
+    if (!difference.empty()) golden::writePng(std::string(ZAV_TEST_DATA_DIR) + "/shell/sample_world_frame.actual.png", image);
+    EXPECT_EQ(difference, "") << "against " << goldenFile;
+    // Not an empty frame: the lower half is ground.
+    size_t lit = 0;
+    for (size_t i = image.rgb.size() / 2; i < image.rgb.size(); i += 3) lit += image.rgb[i + 1] > 40;
+    EXPECT_GT(lit, image.rgb.size() / 6 * 9 / 10);
 }
 
 }  // namespace

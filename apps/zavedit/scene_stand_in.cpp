@@ -1,0 +1,44 @@
+#include "scene_stand_in.h"
+
+#include "foundation/lat_lon_origin.h"
+#include "globe/globe.h"
+#include "globe/globe_draw_state.h"
+#include "render/view_transform.h"
+#include "render/draw2d.h"
+#include "render/frame_bridge.h"
+#include "scenery/world_globals.h"
+#include "scenery/world_object.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_services.h"
+
+namespace {
+
+// The view's pitch below the horizon: about 13 degrees (65536 to the turn).
+constexpr int32_t kViewPitch = 2400;
+
+// The scene weather's object: nothing of its own yet.
+int gSceneWeather = 0;
+
+} // namespace
+
+void installSceneStandIn()
+{
+    SSituationService& entry = gSituationServiceHooks[ESituationService::kSceneWeather];
+    entry.create = []() -> void* { return &gSceneWeather; };
+    // The main window is the whole frame.
+    gSituationHooks.setMainViewport = [] { setViewport(0, 0, frameWidth() - 1, frameHeight() - 1); };
+    gSituationHooks.drawSceneWeather = [](void*) {
+        if (!gGlobe || !gCameraObject) return;
+        gGlobe->Draw();
+        gGlobe->DrawDistantTerrain();
+    };
+}
+
+void setViewFromCameraObject()
+{
+    if (!gCameraObject || !gLatLon) return;
+    const SPosition& eye = gCameraObject->GetPosition();
+    gLatLon->SetOrigin(eye);
+    setGroundEye(eye);
+    buildViewMatrix(kViewPitch, 0, 0);
+}

@@ -1,0 +1,54 @@
+// Feeds arbitrary bytes to the three readers of scenery files: the scenery
+// manager reading a scenery object file (its 'wobj' items through the object
+// factory, with a stand-in model manager), the scan that saving a half tile
+// makes of the file it rewrites, and a scenery area reading its description
+// file. What was read is written back. The only failure a reader may report
+// is the engine's exception.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/memory_stream.h"
+#include "foundation/vrk_exception.h"
+#include "scenery/scenery_area_file.h"
+#include "scenery/scenery_file.h"
+#include "scenery/scenery_manager.h"
+#include "world_object_factory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    installWorldObjectFactory();
+    // A buffer of the input's own size, so that any read past it shows.
+    std::vector<char> bytes(data, data + size);
+    const int32_t length = static_cast<int32_t>(bytes.size());
+
+    {
+        CSceneryManager manager;
+        manager.SetCurrentFileIndex(1);
+        CMemoryStream stream(bytes.data(), length, kSituationStream, true, kTextStream);
+        try {
+            manager.ReadSceneryStream(stream);
+        } catch (const VRK_BasicException&) {
+            // A damaged file is reported, not read past.
+        }
+        CMemoryStream out(1 << 16, kSituationStream, true, kTextStream);
+        manager.WriteObject(out);
+    }
+
+    try {
+        const std::vector<std::string> kept = keptSceneryItems(std::string(data, data + size), 10, 20);
+        for (const std::string& item : kept)
+            if (item.size() > size) __builtin_trap();
+    } catch (const VRK_BasicException&) {
+    }
+
+    CSceneryFile area(nullptr, "SCENERY\\FUZZ.SCF");
+    CMemoryStream stream(bytes.data(), length, 'none', true, kTextStream);
+    try {
+        area.ReadObject(stream, true);
+    } catch (const VRK_BasicException&) {
+    }
+    area.IsInLoadArea(SPosition(1000.0, 2000.0, 0.0));
+    return 0;
+}

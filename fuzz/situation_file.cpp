@@ -1,0 +1,52 @@
+// Feeds arbitrary bytes, as a situation ('levl') stream in either form, to
+// the situation's LoadFromStream: its own items, the weather's body and every
+// 'wobj' object the factory makes (model objects, with a stand-in model
+// manager) go through their readers, the loaded world is prepared, and the
+// situation is written back. The only failure a reader may report is the
+// engine's exception.
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/memory_stream.h"
+#include "foundation/tagged_stream.h"
+#include "foundation/vrk_exception.h"
+#include "platform/assertion.h"
+#include "scenery/world_object_fakes.h"
+#include "sim/situation.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_fakes.h"
+#include "support/fuzz_stream_input.h"
+
+namespace {
+
+void ignoreCheck(const char*, const char*, int) { }
+
+situation_test::FakeWeather gWeather;
+
+CSituation* makeSituation()
+{
+    platform::setAssertionHandler(&ignoreCheck);
+    gSituationServiceHooks[ESituationService::kWeather].create = []() -> void* { return &gWeather; };
+    gSituationHooks.weatherObject = [](void*) -> CStreamableObject* { return &gWeather; };
+    return new CSituation;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static world_test::ModelPartsInstalled parts;
+    static CSituation* situation = makeSituation();
+    test_support::SFuzzStreamInput input;
+    if (!input.set(data, size)) return 0;
+    CMemoryStream stream(input.bytes.get(), input.size, kSituationStream, false, input.mode);
+    try {
+        situation->LoadFromStream(&stream, 1);
+    } catch (const VRK_WinException&) {
+        // A corrupt stream is reported, not read past.
+    }
+    CMemoryStream out(1 << 16, kSituationStream, true, input.mode);
+    situation->WriteObject(out);
+    situation->Reset(true);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The object factory of the world-object fuzz targets, made once: every
+// world-object type registered, a stand-in model manager for model objects,
+// and failed internal checks ignored (the code after them guards itself).
+#include "foundation/instance.h"
+#include "foundation/type_registry.h"
+#include "platform/assertion.h"
+#include "scenery/model_object.h"
+#include "scenery/world_object_fakes.h"
+
+inline void installWorldObjectFactory()
+{
+    static CZavInstance* factory = [] {
+        platform::setAssertionHandler([](const char*, const char*, int) { });
+        registerWorldObjectTypes();
+        auto* made = new CZavInstance;
+        gInstance = made;
+        return made;
+    }();
+    (void)factory;
+    static world_test::ModelPartsInstalled parts;
+}

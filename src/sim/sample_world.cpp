@@ -1,0 +1,242 @@
+#include "sim/sample_world.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "foundation/vrk_exception.h"
+#include "globe/altitude_image_cache.h"
+#include "globe/globe.h"
+#include "platform/path.h"
+#include "scenery/model_object.h"
+#include "sim/situation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The point: the bay south of San Francisco, 37.6 N 122.3 W.
+constexpr double kPointLatitude = 37.6 * 3600.0;
+constexpr double kPointLongitude = (360.0 - 122.3) * 3600.0;
+// Feet above the ground the viewer starts at.
+constexpr double kViewerAltitude = 1500.0;
+
+// Tile-type codes of the sample and the generic textures they stand for.
+constexpr int kGrassCode = 30;
+constexpr int kFieldCode = 40;
+
+// A packed image database (.pck) with blocks of 64 x 64 pixels, only the
+// blocks that hold a set pixel stored.
+class PackedImageWriter {
+public:
+    PackedImageWriter(int width, int bytesPerPixel)
+        : mWidth(width), mBytesPerPixel(bytesPerPixel), mAcross((width / kBlock + 7) / 8 * 8), mDown(width / kBlock)
+    {
+    }
+
+    void SetPixel(int x, int y, uint32_t value)
+    {
+        std::vector<uint8_t>& block = mBlocks[(y / kBlock) * mAcross + x / kBlock];
+        block.resize(static_cast<size_t>(kBlock) * kBlock * mBytesPerPixel);
+        const size_t at = (static_cast<size_t>(y % kBlock) * kBlock + x % kBlock) * mBytesPerPixel;
+        for (int i = 0; i < mBytesPerPixel; ++i) block[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+
+    std::string Bytes() const
+    {
+        std::string out;
+        for (int32_t value : {kShift, kShift, mAcross, mDown, mWidth, mWidth, mBytesPerPixel, 0}) put32(out, value);
+        const uint32_t blockBytes = static_cast<uint32_t>(kBlock) * kBlock * mBytesPerPixel;
+        uint32_t offset = 0;
+        for (int row = 0; row < mDown; ++row) {
+            put32(out, static_cast<int32_t>(offset));
+            for (const auto& entry : mBlocks)
+                if (entry.first / mAcross == row) offset += blockBytes;
+        }
+        std::string present(static_cast<size_t>(mAcross) * mDown / 8, '\0');
+        for (const auto& entry : mBlocks)
+            present[entry.first / 8] = static_cast<char>(present[entry.first / 8] | (0x80 >> (entry.first % 8)));
+        out += present;
+        for (const auto& entry : mBlocks) out.append(entry.second.begin(), entry.second.end());
+        return out;
+    }
+
+private:
+    static constexpr int kShift = 6;
+    static constexpr int kBlock = 1 << kShift;
+
+    static void put32(std::string& out, int32_t value)
+    {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
+    }
+
+    int mWidth;
+    int mBytesPerPixel;
+    int mAcross;
+    int mDown;
+    // By block number, row after row: the order of the file.
+    std::map<int, std::vector<uint8_t>> mBlocks;
+};
+
+// Writes "folder\\name" below the current folder, into the folders of any
+// letter case that are there already.
+bool writeFile(const char* name, const std::string& bytes)
+{
+    const fs::path path = platform::resolvePath(name);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string tileRow(int code, int texture)
+{
+    return "\t<tile>\n\t<bgno>\n\t\t<pixl> --- pixel value in tile type image ---\n\t\t" + std::to_string(code) +
+           "\n\t\t<txti> --- texture Index ---\n\t\t" + std::to_string(texture) +
+           "\n\t\t<tilc> --- number of tiles of this type ---\n\t\t1\n\t<endo>\n";
+}
+
+// Ground tiles (x, z) of the point's half tile and a margin of one half tile
+// around it, each given to `visit` with its database pixel (x, 16383 - z).
+template <class Visit> void forEachNearbyTile(Visit visit)
+{
+    const SPosition point = sampleWorldPoint();
+    const int firstX = CGlobe::GetHalfTileX(point) * 32 - 32;
+    const int firstZ = CGlobe::GetHalfTileZ(point) * 32 - 32;
+    for (int x = firstX; x < firstX + 96; ++x)
+        for (int z = firstZ; z < firstZ + 96; ++z) visit(x & 16383, z, x & 16383, 16383 - z);
+}
+
+// Gentle hills in metres, rising to the north-west.
+uint32_t sampleElevation(int x, int z)
+{
+    const double hills = 60.0 + 35.0 * std::sin(x * 0.35) * std::cos(z * 0.27) + 2.0 * ((z & 63) - (x & 63));
+    return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::max(hills, 2.0)))));
+}
+
+void writeDatabases()
+{
+    std::string table = "<bgno>\n<schm>\n<<1>><<2>><<3>>s<<4>>.raw\n";
+    table += tileRow(kGrassCode, 3) + tileRow(kFieldCode, 10) + "<endo>\n";
+    if (!writeFile("data\\gentiles.txt", table)) VRK_RAISE("Cannot write data\\gentiles.txt", gMsgFileWriteError);
+
+    PackedImageWriter types(16384, 1);
+    PackedImageWriter heights(16384, 2);
+    forEachNearbyTile([&](int x, int z, int px, int py) {
+        // Fields in a band across the middle, grass around them.
+        types.SetPixel(px, py, ((x + 2 * z) / 5) % 4 == 0 ? kFieldCode : kGrassCode);
+        heights.SetPixel(px, py, sampleElevation(x, z));
+    });
+    if (!writeFile("data\\tileType.pck", types.Bytes()))
+        VRK_RAISE("Cannot write data\\tileType.pck", gMsgFileWriteError);
+    if (!writeFile("data\\alt.pck", heights.Bytes()))
+        VRK_RAISE("Cannot write data\\alt.pck", gMsgFileWriteError);
+}
+
+// A 64 x 64 texture of two colours in squares of `cells` texels, with its
+// palette (ART\\name and ART\\<base>.act).
+void writeTexture(const std::string& name, int cells, const uint8_t a[3], const uint8_t b[3])
+{
+    std::string texels(64 * 64, '\0');
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) texels[static_cast<size_t>(y * 64 + x)] = ((x / cells + y / cells) % 2) ? 2 : 1;
+    std::string palette(768, '\0');
+    for (int c = 0; c < 3; ++c) {
+        palette[static_cast<size_t>(3 + c)] = static_cast<char>(a[c]);
+        palette[static_cast<size_t>(6 + c)] = static_cast<char>(b[c]);
+    }
+    const std::string base = name.substr(0, name.find('.'));
+    if (!writeFile(("art\\" + name).c_str(), texels) || !writeFile(("art\\" + base + ".act").c_str(), palette))
+        VRK_RAISE("Cannot write a sample texture", gMsgFileWriteError);
+}
+
+// The generic textures of the tile-type table: every mix of grass (3) and
+// fields (a) at a tile's three corners, and the default green.
+void writeTextures()
+{
+    const uint8_t grass[3] = {70, 140, 60};
+    const uint8_t darkGrass[3] = {55, 115, 50};
+    const uint8_t field[3] = {190, 170, 90};
+    const uint8_t darkField[3] = {160, 140, 70};
+    for (int mix = 0; mix < 8; ++mix) {
+        std::string name;
+        for (int corner = 0; corner < 3; ++corner) name += (mix >> corner) & 1 ? 'a' : '3';
+        name += "s1.raw";
+        const bool fields = name[0] == 'a';
+        writeTexture(name, 8, fields ? field : grass, fields ? darkField : darkGrass);
+    }
+    writeTexture("tilegrn.raw", 16, grass, darkGrass);
+}
+
+// The globe builds the point's half tile from the databases and writes its
+// files; the ground elevation at the point in feet.
+double writeHalfTile()
+{
+    CGlobe globe;
+    globe.SetFlags(CGlobe::kPageHalfTiles | CGlobe::kReadElevations);
+    const SPosition point = sampleWorldPoint();
+    globe.SetViewerPosition(point);
+    globe.SaveHalfTile(CGlobe::GetHalfTileX(point), CGlobe::GetHalfTileZ(point));
+    return globe.GetElevation(point);
+}
+
+// The situation: one viewer, under the user's control, above the point.
+void writeSituation(double groundFeet)
+{
+    CSituation situation;
+    situation.SetDescription("Sample world");
+    auto* viewer = new CModelObject;
+    viewer->SetName("viewer");
+    viewer->SetGestalt(kGestaltSimulatedObject | kGestaltViewable | kGestaltHasCameras | kGestaltUserVehicle |
+                       kGestaltNoGroundSnap);
+    SPosition position = sampleWorldPoint();
+    position.altitude = groundFeet + kViewerAltitude;
+    viewer->SetPosition(position);
+    situation.AddWorldObject(viewer);
+    CVRKTime noon;
+    noon.SetDate(6, 21, 2000);
+    noon.SetTime(19, 0, 0, 0);
+    situation.SetTime(noon);
+    situation.SaveSituationFile("startup");
+}
+
+} // namespace
+
+SPosition sampleWorldPoint()
+{
+    const SPosition near(kPointLatitude, kPointLongitude, 0.0);
+    SPosition corner;
+    CGlobe::GetGroundTileCornerFlat(corner, CGlobe::GetHalfTileX(near) * 32 + 16, CGlobe::GetHalfTileZ(near) * 32 + 16);
+    return corner;
+}
+
+bool writeSampleWorld(const std::string& folder, std::string* error)
+{
+    std::error_code failure;
+    const fs::path previous = fs::current_path(failure);
+    if (failure || !fs::is_directory(folder)) {
+        if (error) *error = "no data folder " + folder;
+        return false;
+    }
+    bool written = false;
+    try {
+        CGlobe::BuildLatitudeBands();
+        fs::current_path(folder);
+        writeDatabases();
+        writeTextures();
+        fs::create_directories(platform::resolvePath("world"));
+        writeSituation(writeHalfTile());
+        written = true;
+    } catch (const VRK_WinException& exception) {
+        if (error) *error = exception.getMessage();
+    } catch (const std::exception& exception) {
+        if (error) *error = exception.what();
+    }
+    // The databases the globe opened stay with the folder written.
+    gAltitudeImageCache.SetDatabase(nullptr);
+    fs::current_path(previous, failure);
+    return written;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A small world for the sample data folder, around one point: the globe's
+// tile-type table (data\gentiles.txt), generic elevation and tile-type
+// databases (data\alt.pck, data\tileType.pck) that hold data only near the
+// point, the files of the one half tile that the point lies in the middle of
+// (written by the globe itself from those databases), and the situation
+// world\startup.sit, which places the viewer above the point. Written with
+// the engine's own readers and writers, in the data folder given.
+#include <string>
+
+#include "foundation/position.h"
+
+// The point the sample world lies around: the middle of its half tile.
+SPosition sampleWorldPoint();
+
+// Writes the world into `folder` (an existing data folder: the current folder
+// is changed while writing and restored). False, with the reason in `error`,
+// on any failure.
+bool writeSampleWorld(const std::string& folder, std::string* error);

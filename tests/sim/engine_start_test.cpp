@@ -1,0 +1,109 @@
+// The whole engine started as zavedit starts it, headless, in a sample data
+// folder: the situation comes up with the other subsystems, start-up still
+// announces its sixteen long steps, and shut-down writes the saved cameras
+// and takes the situation down.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "foundation/keg_manager.h"
+#include "foundation/sender.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "scenery/camera_manager.h"
+#include "shell/engine_globals.h"
+#include "shell/engine_startup.h"
+#include "shell/event_manager.h"
+#include "shell/key_state.h"
+#include "shell/sample_data.h"
+#include "shell/vrk_app.h"
+#include "sim/engine_subsystems.h"
+#include "sim/situation.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class IdleCounter : public CReceiver {
+public:
+    void receive(uint32_t a, uint32_t, uint32_t) override { idles += a == 'idle'; }
+    int idles = 0;
+};
+
+class ThreeFrames : public CVRKApp {
+public:
+    void OnFrame() override
+    {
+        if (++frames == 1) situationDuringRun = gSituation != nullptr;
+        if (frames >= 3) gQuit = 1;
+    }
+    int frames = 0;
+    bool situationDuringRun = false;
+};
+
+class EngineStartTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string error;
+        ASSERT_TRUE(writeSampleData((mRoot / "data").string(), &error)) << error;
+        fs::current_path(mRoot / "data");
+        platform::InstanceLock::setFolder(mRoot.string());
+        platform::headlessMessageBoxes().clear();
+        platform::headlessMessageBoxes().setEcho(false);
+        gQuit = 0;
+        std::memset(gKeyState, 0, sizeof gKeyState);
+        mPrevious = gEngineStartupHooks;
+        installEngineSubsystems();
+        for (CCameraPos& record : gUserCameras) record = CCameraPos();
+    }
+    void TearDown() override
+    {
+        gEngineStartupHooks = mPrevious;
+        if (gKegManager) gKegManager->release();
+        gQuit = 0;
+        platform::InstanceLock::setFolder("");
+        for (CCameraPos& record : gUserCameras) record = CCameraPos();
+    }
+
+    test_support::TempFolder mTemp;
+    const fs::path mRoot = mTemp.path();
+    test_support::CurrentFolder mCurrent{mRoot};
+    SEngineStartupHooks mPrevious;
+};
+
+TEST_F(EngineStartTest, StartsWithASituationAndEndsWithSavedCameras)
+{
+    ASSERT_FALSE(fs::exists("system/camera.sav"));
+    IdleCounter idle;
+    gEngineSender.addReceiver(&idle);
+    ThreeFrames app;
+    ASSERT_TRUE(app.InitInstance());
+    gEngineSender.removeReceiver(&idle);
+    EXPECT_EQ(idle.idles, 16);
+    EXPECT_NE(gSituation, nullptr);
+    EXPECT_NE(gEventManager, nullptr);
+    for (const CCameraPos& record : gUserCameras) EXPECT_EQ(record.defined, 0);
+
+    gUserCameras[1].defined = 1;
+    gUserCameras[1].id = SCameraId{STag('obsv'), 0};
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(app.situationDuringRun);
+    EXPECT_EQ(gSituation, nullptr);
+    EXPECT_EQ(gEventManager, nullptr);
+    ASSERT_TRUE(fs::exists("system/camera.sav"));
+    for (const auto& box : platform::headlessMessageBoxes().shown()) ADD_FAILURE() << box.text;
+
+    // The next start reads them back.
+    for (CCameraPos& record : gUserCameras) record = CCameraPos();
+    readSavedCameras();
+    EXPECT_EQ(gUserCameras[1].defined, 1);
+    EXPECT_EQ(gUserCameras[1].id.tag, 'obsv');
+}
+
+} // namespace
