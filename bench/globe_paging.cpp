@@ -54,15 +54,23 @@ SPosition groundTileMiddle(int x, int z) {
   return SPosition((a.latitude + b.latitude) / 2, (a.longitude.value() + b.longitude.value()) / 2, 1000.0);
 }
 
+int gHalfTilesLoaded = 0;
+int gLoadErrors = 0;
+
 void BM_PageEastOverEightHalfTiles(benchmark::State& state) {
   PagingData data;
   test_support::CurrentFolder current{data.scratch.path()};
   CGlobe::BuildLatitudeBands();
   gGlobeDrawState = SGlobeDrawState{};
   gGlobeHooks = SGlobeHooks{};
-  gGlobeHooks.reportError = [](const char* message) { std::fprintf(stderr, "%s\n", message); };
+  // The scenery manager's notice counts the half tiles loaded.
+  gGlobeHooks.sceneryHalfTileLoaded = [](int, int) { ++gHalfTilesLoaded; };
+  gGlobeHooks.reportError = [](const char* message) {
+    ++gLoadErrors;
+    std::fprintf(stderr, "%s\n", message);
+  };
+  gHalfTilesLoaded = gLoadErrors = 0;
   const int z = 32 * kHalfZ + 16;
-  int64_t loaded = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto globe = std::make_unique<CGlobe>();
@@ -73,14 +81,13 @@ void BM_PageEastOverEightHalfTiles(benchmark::State& state) {
     for (int x = 32 * kFirstHalfX + 16; x <= 32 * (kFirstHalfX + kHalfTiles - 1) + 16; x += 4)
       globe->SetViewerPosition(groundTileMiddle(x, z));
     state.PauseTiming();
-    for (int hx = kFirstHalfX + kHalfTiles - 2; hx < kFirstHalfX + kHalfTiles; ++hx)
-      if (!globe->IsHalfTileInMemory(hx, kHalfZ)) state.SkipWithError("the last half tiles were not paged in");
     globe.reset();
     state.ResumeTiming();
-    loaded += kHalfTiles;
   }
   gAltitudeImageCache.SetDatabase(nullptr);
-  state.SetItemsProcessed(loaded);
+  state.SetItemsProcessed(gHalfTilesLoaded);
+  if (gLoadErrors > 0 || gHalfTilesLoaded != kHalfTiles * static_cast<int>(state.iterations()))
+    state.SkipWithError("the half tiles were not all loaded from their files");
 }
 BENCHMARK(BM_PageEastOverEightHalfTiles)->Unit(benchmark::kMillisecond);
 

@@ -164,6 +164,12 @@ class CGlobe {
   // Gives the south-west corner point of place (ax, az) an elevation in every
   // loaded tile that has it, then matches the tiles across its two seams.
   void SetCornerElevation(int ax, int az, float elevation);
+  // A corner point of the grid is the south-west corner of its own place and
+  // a corner of the places west, south and south-west of it.
+  struct SCornerOwner {
+    int dx, dz, corner;
+  };
+  static const SCornerOwner kCornerOwners[4];
   // ---- end of ground queries and terrain edits ----
 
   // Texture cache range: returns the number of places.

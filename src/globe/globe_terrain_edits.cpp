@@ -38,6 +38,11 @@ void setTileCorner(CGroundTile& tile, int corner, float elevation) {
 
 }  // namespace
 
+const CGlobe::SCornerOwner CGlobe::kCornerOwners[4] = {{0, 0, CGroundTile::kSouthWest},
+                                                       {-1, 0, CGroundTile::kSouthEast},
+                                                       {0, -1, CGroundTile::kNorthWest},
+                                                       {-1, -1, CGroundTile::kNorthEast}};
+
 void CGlobe::ReplaceGroundTile(CGroundTile* tile) {
   if (!tile) return;
   const SGroundTileKey& key = tile->GetKey();
@@ -104,16 +109,7 @@ void CGlobe::FitNeighbourEdgesToTile(CGroundTile& tile) {
 }
 
 void CGlobe::SetCornerElevation(int ax, int az, float elevation) {
-  // The point is the south-west corner of place (ax, az) and a corner of the
-  // three places west and south of it.
-  struct SOwner {
-    int dx, dz, corner;
-  };
-  static constexpr SOwner kOwners[4] = {{0, 0, CGroundTile::kSouthWest},
-                                        {-1, 0, CGroundTile::kSouthEast},
-                                        {0, -1, CGroundTile::kNorthWest},
-                                        {-1, -1, CGroundTile::kNorthEast}};
-  for (const SOwner& owner : kOwners)
+  for (const SCornerOwner& owner : kCornerOwners)
     if (CGroundTile* tile = GetArrayTile(ax + owner.dx, az + owner.dz)) setTileCorner(*tile, owner.corner, elevation);
 
   // Across each seam through the point the tile with more cells along it

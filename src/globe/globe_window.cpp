@@ -414,16 +414,8 @@ void CGlobe::GetGroundTileInfo(int x, int z, SGroundTileInfo& out) const {
 
 void CGlobe::GetGroundTileCorner(SPosition& out, int x, int z) const {
   GetGroundTileCornerFlat(out, x, z);
-  // The corner is the south-west corner of its own tile, else a corner of a
-  // neighbour to the south or west.
-  struct SOwner {
-    int dx, dz, corner;
-  };
-  static constexpr SOwner kOwners[4] = {{0, 0, CGroundTile::kSouthWest},
-                                        {-1, 0, CGroundTile::kSouthEast},
-                                        {0, -1, CGroundTile::kNorthWest},
-                                        {-1, -1, CGroundTile::kNorthEast}};
-  for (const SOwner& owner : kOwners) {
+  // From its own tile, else from a neighbour to the south or west.
+  for (const SCornerOwner& owner : kCornerOwners) {
     if (const CGroundTile* tile = GetGroundTileByIndex(x + owner.dx, z + owner.dz)) {
       out.altitude = tile->GetCorner(owner.corner).altitude;
       return;

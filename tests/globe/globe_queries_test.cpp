@@ -15,6 +15,7 @@
 #include "globe/ground_tile.h"
 #include "globe/image_db_fixtures.h"
 #include "globe/tile_files.h"
+#include "globe/tile_test_support.h"
 #include "render/frame_bridge.h"
 #include "render/view_transform.h"
 #include "scenery/globe_query_hooks.h"
@@ -31,13 +32,10 @@ constexpr double kMetresToFeet = 1.0 / 0.3048;
 // A globe without paging whose window places are filled by the tests: the
 // viewer stands in place (20, 20) of a window at ground tile (3200, 8192),
 // just north of the equator. The altitude image is 100 m everywhere.
-class GlobeQueries : public ::testing::Test {
+class GlobeQueries : public tile_test::TileTest {
  protected:
   void SetUp() override {
-    CGlobe::BuildLatitudeBands();
-    gGlobeDrawState = SGlobeDrawState{};
-    gGlobeHooks = SGlobeHooks{};
-    gTileFiles = STileFiles{};
+    TileTest::SetUp();
     folder.write("data/tileType.pck", globetest::PckBuilder(6, 6, 512, 512, 1).Build());
     static const std::string altitudes = [] {
       globetest::PckBuilder image(6, 6, 512, 512, 2);
@@ -58,6 +56,7 @@ class GlobeQueries : public ::testing::Test {
   void TearDown() override {
     globe.reset();
     gAltitudeImageCache.SetDatabase(nullptr);
+    TileTest::TearDown();
   }
 
   // The position at window coordinates (x, z) in ground tiles.
