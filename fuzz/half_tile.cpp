@@ -4,6 +4,7 @@
 // replaced by generic tiles; nothing may read past its bytes or crash.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -22,6 +22,7 @@
 #include "globe/compressed_image_database.h"
 
 class CGroundTile;
+struct SGroundRay;
 class CTileTypeRawImage;
 class CGlobeImageWindow;
 struct SGroundTileInfo;
@@ -127,8 +128,51 @@ class CGlobe {
   void GetGroundTileInfo(int x, int z, SGroundTileInfo& out) const;
   // The ground tile's corner with the window's elevation (0 where no tile is loaded).
   void GetGroundTileCorner(SPosition& out, int x, int z) const;
-  // Elevation in feet of the ground at a position; 0 outside the window.
-  double GetElevation(const SPosition& position) const;
+
+  // ---- Ground queries and terrain edits (globe_queries.cpp, globe_terrain_edits.cpp) ----
+  // Elevation in feet: from the position's tile; without one -100000 when
+  // only loaded tiles are asked for, else from the altitude image.
+  double GetElevation(const SPosition& position, bool onlyLoaded = false) const;
+  // Elevation of the corner (x, z) from the window (0 for an empty place);
+  // throws "array indeces out of range" outside the window and its closing row and column.
+  double GetCornerElevation(int x, int z) const;
+  // Unit normal of the loaded tile, else of the flat globe tile.
+  void GetGroundNormal(SVector& out, const SPosition& position) const;
+  // The lowest elevation on the edge of the visible square; throws
+  // "GetHorizonHeight: no ground tiles loaded" without the viewer's tile.
+  float GetHorizonHeight() const;
+  void GetElevationRange(float& lowest, float& highest) const;
+  // Moves a position within 1.2 x the visibility of the last latitude band
+  // back to the band edge before it; true when it moved it.
+  bool ClampLatitude(SPosition& position) const;
+  bool IsNearNorthLimit(const SPosition& position) const;
+  bool IsNearSouthLimit(const SPosition& position) const;
+  // 1 when this call found where the segment meets the ground (the ray keeps the nearest hit).
+  virtual int IntersectSegment(const SPosition& start, const SPosition& end, SGroundRay& ray);
+  virtual int IntersectRay(const SPosition& start, const SPolarVector& vector, SGroundRay& ray);
+  // The ground under a screen point within 105,600 ft along the line of sight.
+  bool PickGroundPoint(int32_t screenX, int32_t screenY, SPosition& out);
+
+  // Takes the tile (owned) into the place of its ground tile, deleting the tile there.
+  void ReplaceGroundTile(CGroundTile* tile);
+  // Sets the tiles and detail cells over the rectangle (inclusive) to an elevation.
+  void FlattenRectangle(const SPosition& minimum, const SPosition& maximum, float elevation);
+  // Edge fitting: the tile takes the edges of its loaded neighbours of equal
+  // or coarser cells; the neighbours of equal or finer cells take its edges.
+  void FitAllTileEdges();
+  void FitArrayTileEdges(int ax, int az);
+  void FitTileEdgesToNeighbours(CGroundTile& tile);
+  void FitNeighbourEdgesToTile(CGroundTile& tile);
+  // Gives the south-west corner point of place (ax, az) an elevation in every
+  // loaded tile that has it, then matches the tiles across its two seams.
+  void SetCornerElevation(int ax, int az, float elevation);
+  // A corner point of the grid is the south-west corner of its own place and
+  // a corner of the places west, south and south-west of it.
+  struct SCornerOwner {
+    int dx, dz, corner;
+  };
+  static const SCornerOwner kCornerOwners[4];
+  // ---- end of ground queries and terrain edits ----
 
   // Texture cache range: returns the number of places.
   int GetTextureCacheRange(int& minAx, int& minAz, int& maxAx, int& maxAz) const;
@@ -153,8 +197,6 @@ class CGlobe {
   void FreeQuadrant(int i, int j);
   void MoveQuadrant(int fromI, int fromJ, int toI, int toJ);
   void StitchQuadrantSeams();
-  // Fits the eight neighbours of a tile to its corners.
-  void FitArrayTileEdges(int ax, int az);
 
   // The tile-type database in place of data\tileType.pck (owned), for tools and tests.
   void SetTileTypeDatabase(std::unique_ptr<CCompressedImageDatabase> db);

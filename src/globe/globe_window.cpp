@@ -178,22 +178,16 @@ void CGlobe::SetVisibility(double feet) {
 }
 
 void CGlobe::UpdateElevationRange() {
-  float lowest = 100000.0f, highest = -100000.0f;
-  bool any = false;
+  lowestElevation_ = 100000.0f;
+  highestElevation_ = -100000.0f;
   for (int x = viewerX_ - visibleRadius_; x <= viewerX_ + visibleRadius_; ++x)
     for (int z = viewerZ_ - visibleRadius_; z <= viewerZ_ + visibleRadius_; ++z) {
       const CGroundTile* tile = GetGroundTileByIndex(x, z);
       if (!tile) continue;
-      for (int c = 0; c < 4; ++c) {
-        const float a = static_cast<float>(tile->GetCorner(c).altitude);
-        lowest = std::min(lowest, a);
-        highest = std::max(highest, a);
-        any = true;
-      }
+      const auto a = static_cast<float>(tile->GetCorner(CGroundTile::kSouthWest).altitude);
+      lowestElevation_ = std::min(lowestElevation_, a);
+      highestElevation_ = std::max(highestElevation_, a);
     }
-  if (!any) return;
-  lowestElevation_ = lowest;
-  highestElevation_ = highest;
 }
 
 void CGlobe::PageHalfTiles() {
@@ -355,7 +349,9 @@ void CGlobe::PutTile(int ax, int az, CGroundTile* tile) {
 
 // Wherever a generic tile meets a tile read from files across a quadrant
 // seam, the file tile takes the generic tile's elevations on the corners
-// they share, and its neighbours follow it.
+// they share, and its neighbours follow it. (Refitting the file tile to its
+// neighbours instead would let a coarser neighbour not yet stitched put its
+// old elevation back on the seam corner.)
 void CGlobe::StitchQuadrantSeams() {
   for (int ax = 0; ax < kWindow; ++ax) {
     CGroundTile* south = tiles_[ax][31];
@@ -363,10 +359,10 @@ void CGlobe::StitchQuadrantSeams() {
     if (!south || !north || south->IsGeneric() == north->IsGeneric()) continue;
     if (south->IsGeneric()) {
       north->MatchSouthNeighbour(*south);
-      FitArrayTileEdges(ax, 32);
+      FitNeighbourEdgesToTile(*north);
     } else {
       south->MatchNorthNeighbour(*north);
-      FitArrayTileEdges(ax, 31);
+      FitNeighbourEdgesToTile(*south);
     }
   }
   for (int az = 0; az < kWindow; ++az) {
@@ -375,29 +371,12 @@ void CGlobe::StitchQuadrantSeams() {
     if (!west || !east || west->IsGeneric() == east->IsGeneric()) continue;
     if (west->IsGeneric()) {
       east->MatchWestNeighbour(*west);
-      FitArrayTileEdges(32, az);
+      FitNeighbourEdgesToTile(*east);
     } else {
       west->MatchEastNeighbour(*east);
-      FitArrayTileEdges(31, az);
+      FitNeighbourEdgesToTile(*west);
     }
   }
-}
-
-void CGlobe::FitArrayTileEdges(int ax, int az) {
-  const CGroundTile* tile = GetArrayTile(ax, az);
-  if (!tile) return;
-  auto fit = [&](int dx, int dz, void (CGroundTile::*match)(const CGroundTile&)) {
-    CGroundTile* other = GetArrayTile(ax + dx, az + dz);
-    if (other && !other->IsGeneric()) (other->*match)(*tile);
-  };
-  fit(0, 1, &CGroundTile::MatchSouthNeighbour);
-  fit(0, -1, &CGroundTile::MatchNorthNeighbour);
-  fit(1, 0, &CGroundTile::MatchWestNeighbour);
-  fit(-1, 0, &CGroundTile::MatchEastNeighbour);
-  fit(1, 1, &CGroundTile::MatchSouthWestNeighbour);
-  fit(-1, 1, &CGroundTile::MatchSouthEastNeighbour);
-  fit(1, -1, &CGroundTile::MatchNorthWestNeighbour);
-  fit(-1, -1, &CGroundTile::MatchNorthEastNeighbour);
 }
 
 CGroundTile* CGlobe::GetArrayTile(int ax, int az) const {
@@ -442,26 +421,13 @@ void CGlobe::GetGroundTileInfo(int x, int z, SGroundTileInfo& out) const {
 
 void CGlobe::GetGroundTileCorner(SPosition& out, int x, int z) const {
   GetGroundTileCornerFlat(out, x, z);
-  // The corner is the south-west corner of its own tile, else a corner of a
-  // neighbour to the south or west.
-  struct SOwner {
-    int dx, dz, corner;
-  };
-  static constexpr SOwner kOwners[4] = {{0, 0, CGroundTile::kSouthWest},
-                                        {-1, 0, CGroundTile::kSouthEast},
-                                        {0, -1, CGroundTile::kNorthWest},
-                                        {-1, -1, CGroundTile::kNorthEast}};
-  for (const SOwner& owner : kOwners) {
+  // From its own tile, else from a neighbour to the south or west.
+  for (const SCornerOwner& owner : kCornerOwners) {
     if (const CGroundTile* tile = GetGroundTileByIndex(x + owner.dx, z + owner.dz)) {
       out.altitude = tile->GetCorner(owner.corner).altitude;
       return;
     }
   }
-}
-
-double CGlobe::GetElevation(const SPosition& position) const {
-  const CGroundTile* tile = GetGroundTile(position);
-  return tile ? tile->GetElevation(position) : 0.0;
 }
 
 int CGlobe::GetTextureCacheRange(int& minAx, int& minAz, int& maxAx, int& maxAz) const {

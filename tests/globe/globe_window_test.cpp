@@ -16,6 +16,7 @@
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/globe_raw_image.h"
+#include "globe/half_tile_fixture.h"
 #include "globe/ground_tile.h"
 #include "globe/image_db_fixtures.h"
 #include "globe/texture_detail_tile.h"
@@ -254,34 +255,15 @@ TEST_F(GlobeWindow, GenericHalfTileLoadsItsSceneryAndOverlays) {
   EXPECT_EQ(g.GetGroundTileByIndex(9632, 5440)->GetTexturePath(), "art\\333s1.raw");
 }
 
-// The five files of half tile (301, 170) in text form with mixed-case names:
-// every fourth tile of each kind, elevations 10 x + z, textures a.raw and b.raw.
+// The five files of half tile (301, 170) in text form with mixed-case names.
 void writeTextHalfTile(const test_support::TempFolder& folder, const std::string& override = "",
                        const std::string& overrideBytes = "") {
-  std::string typ, alt, al2, ref;
-  for (int x = 0; x < 32; ++x)
-    for (int z = 0; z < 32; ++z) {
-      const int kind = (x + z) % 4;
-      const int cells = (kind == 1 || kind == 2) ? 2 : 1;
-      typ += "type:" + std::to_string(kind) + ": " + std::to_string(cells) + "," + std::to_string(cells) + "\n";
-      if (kind == 1 || kind == 2)
-        for (int gx = 0; gx <= cells; ++gx) al2 += "1.500000 2.500000 3.500000 \n";
-      ref += std::to_string(x % 2) + "\n";
-      if (kind == 2)
-        for (int cx = 0; cx < cells; ++cx) ref += "1 0 \n";
-    }
-  for (int x = 0; x <= 32; ++x)
-    for (int z = 0; z <= 32; ++z) {
-      const float value = static_cast<float>(10 * x + z);
-      char bytes[4];
-      std::memcpy(bytes, &value, 4);
-      alt.append(bytes, 4);
-    }
-  const std::pair<std::string, std::string> files[] = {{"data/d150085/G10.TYP", typ},
-                                                       {"data/d150085/G10.ALT", alt},
-                                                       {"data/d150085/G10.Al2", al2},
-                                                       {"data/d150085/g10.TEX", "2\na.raw\nb.raw\n"},
-                                                       {"data/d150085/G10.REF", ref}};
+  const globetest::SHalfTileText text = globetest::textHalfTile();
+  const std::pair<std::string, std::string> files[] = {{"data/d150085/G10.TYP", text.typ},
+                                                       {"data/d150085/G10.ALT", text.alt},
+                                                       {"data/d150085/G10.Al2", text.al2},
+                                                       {"data/d150085/g10.TEX", text.tex},
+                                                       {"data/d150085/G10.REF", text.ref}};
   for (const auto& [name, bytes] : files) folder.write(name, name == override ? overrideBytes : bytes);
 }
 
