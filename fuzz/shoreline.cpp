@@ -1,29 +1,35 @@
-// Feeds arbitrary bytes to the shoreline file reader and asks the set it
-// accepts for surfaces. The only failure the reader may report is the
-// engine's exception.
+// Feeds arbitrary bytes to the shoreline tools: the reader into a set (asked
+// for surfaces), the meridian split and a half-plane clip. The only failure
+// they may report is the engine's exception.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "foundation/vrk_exception.h"
 #include "scenery/ground_type.h"
+#include "scenery/shoreline.h"
 
 namespace {
 
-// The input file by an absolute backslash name, so that the current folder
-// (where libFuzzer keeps its corpus) stays as it is.
+// The input file by an absolute backslash name; the tools write their output
+// to "coast" below the scratch folder, entered only during a run so that the
+// folder where libFuzzer keeps its corpus stays the current one otherwise.
 struct SScratch {
+    std::string folder;
     std::string path;
     std::string name;
     SScratch()
     {
         char pattern[] = "/tmp/zav-fuzz-shoreline-XXXXXX";
         if (!::mkdtemp(pattern)) std::abort();
-        path = std::string(pattern) + "/input.b";
+        folder = pattern;
+        std::filesystem::create_directories(folder + "/coast");
+        path = folder + "/input.b";
         name = path;
         for (char& c : name)
             if (c == '/') c = '\\';
@@ -46,5 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)set.FindPolygonContainingRectangle(SVector(0, 0, 0), SVector(3600, 0, 3600));
     } catch (const VRK_BasicException&) {
     }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.folder);
+    for (int tool = 0; tool < 2; ++tool) {
+        try {
+            if (tool == 0)
+                SplitShorelineAtMeridian(scratch.name.c_str(), "prime.b");
+            else
+                ClipShorelineHalfPlane(scratch.name.c_str(), kShorelineKeepSouth, 10.0, "half.b");
+        } catch (const VRK_BasicException&) {
+        }
+    }
+    std::filesystem::current_path(previous);
     return 0;
 }

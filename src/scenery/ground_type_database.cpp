@@ -126,6 +126,8 @@ CGroundTypeDatabase::CGroundTypeDatabase()
     imageDatabase->Open("data\\tileType.pck");
 }
 
+CGroundTypeDatabase::CGroundTypeDatabase(ENoCoarseLayer) : detailCache(std::make_unique<CHighDetailGlobeTileCache>()) {}
+
 CGroundTypeDatabase::~CGroundTypeDatabase() = default;
 
 void CGroundTypeDatabase::ClockStep()
@@ -231,6 +233,7 @@ int32_t CGroundTypeDatabase::AreaLookup(const SPosition& position, int32_t groun
 
 int32_t CGroundTypeDatabase::CoarseLookup(int32_t globeX, int32_t globeZ, int32_t groundX, int32_t groundZ)
 {
+    if (!imageDatabase) return kGroundDirt;
     ClockStep();
     SImageSlot* found = nullptr;
     for (int32_t i = 0; i < imageCount; ++i) {

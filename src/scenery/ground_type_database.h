@@ -83,6 +83,10 @@ public:
 
     // Opens data\tileType.pck (throws when it cannot).
     CGroundTypeDatabase();
+    // Without the tile-type image: where neither an airport nor a detail file
+    // answers, the ground is dirt (a situation still starts without the file).
+    enum ENoCoarseLayer { kNoCoarseLayer };
+    explicit CGroundTypeDatabase(ENoCoarseLayer);
     ~CGroundTypeDatabase();
     CGroundTypeDatabase(const CGroundTypeDatabase&) = delete;
     CGroundTypeDatabase& operator=(const CGroundTypeDatabase&) = delete;
@@ -102,7 +106,7 @@ public:
     uint32_t clock = 0;
     int32_t areaCount = 0;
     std::array<CGroundArea, kAreaSlots> areas;
-    std::unique_ptr<CPackedImageDatabase> imageDatabase;
+    std::unique_ptr<CPackedImageDatabase> imageDatabase;  // null: no coarse layer
     int32_t imageCount = 0;
     std::array<SImageSlot, kImageSlots> images;
     std::unique_ptr<CHighDetailGlobeTileCache> detailCache;

@@ -189,6 +189,9 @@ public:
     void Draw(int pass);
     void DrawDesignator(CRunwayEndData& end);
     int32_t ProjectedSize(double size, double x, double z) const;
+    // View-space depth range (ft) of the visible corners of a surface facet
+    // in the current frame; 65535 when fewer than three are in front.
+    int32_t DepthSpread(const double corners[4][2]) const;
     void DrawPaint(double x, double z, double w, double l);
 
     // Approach lights and glide slope indicators (runway_approach_lights.cpp).
@@ -264,6 +267,10 @@ private:
     void DrawSurface(int segments);
     void DrawMarkings(CRunwayEndData& end);
     void DrawSideStripes();
+    void DrawDisplacedThresholdArrows(double displaced);
+    void DrawChevron(double x, double tip);
+    // Paint fade of a rectangle at z, w x l, scaled by the fog; 0 below 1024.
+    int32_t PaintTranslucency(double z, double w, double l) const;
 
     bool drawingReciprocal = false;
     bool badSizeLogged = false;

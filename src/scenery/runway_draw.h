@@ -30,6 +30,11 @@ void resetIndicatorBlink();
 using IndicatorObserverFn = void (*)(double x, double z, int32_t color);
 extern IndicatorObserverFn gIndicatorObserver;
 
+// Called with each paint rectangle and arrowhead drawn (corner x, z, width,
+// length in the end's frame; an arrowhead reports its bounding box).
+using PaintObserverFn = void (*)(double x, double z, double w, double l);
+extern PaintObserverFn gRunwayPaintObserver;
+
 // The last stage of every runway polygon (engine-vertex slots); tests
 // replace it with a recorder.
 using RunwayPolygonFn = void (*)(int count, const int32_t* slots);

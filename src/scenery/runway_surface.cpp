@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/math_util.h"
 #include "globe/globe_draw_state.h"
 #include "render/frame_bridge.h"
 #include "render/matrix_stack.h"
@@ -18,26 +19,31 @@
 
 RunwayViewerFn gRunwayViewer = [] { return gGlobeDrawState.viewer; };
 RunwayFigureFn gRunwayDrawFigure = nullptr;
+PaintObserverFn gRunwayPaintObserver = nullptr;
 
 namespace {
 
 constexpr double kFarForm = 42240.0;     // 8 statute miles
 constexpr double kPaintFadeRange = 12152.0;  // two nautical miles
 constexpr int kSurfaceSlot = 9970;
+// A surface facet is drawn only while its visible corners span less depth (ft).
+constexpr int32_t kMaxDepthSpread = 65000;
 
 SVector eye() { return {gModelEye.x / 256.0, gModelEye.y / 256.0, gModelEye.z / 256.0}; }
 
 int32_t toEngine(double feet) { return static_cast<int32_t>(std::lround(feet * 256)); }
 
-void quad(const double corners[4][2], const int32_t fog[4], uint32_t flags)
+// One four-cornered facet of the runway frame; u and v are in 16.16 texels
+// of a 256-texel texture (masked, so they repeat).
+void quad(const double corners[4][2], const int32_t fog[4], uint32_t flags, const int32_t uv[4][2])
 {
     int32_t slots[4];
     for (int k = 0; k < 4; ++k) {
         slots[k] = kSurfaceSlot + k;
         setVertex(slots[k], {toEngine(corners[k][0]), 0, toEngine(corners[k][1])});
         EngineVertex& v = gEngineVertices[slots[k]];
-        v.u = (k == 1 || k == 2) ? 256 << 16 : 0;
-        v.v = (k >= 2) ? 256 << 16 : 0;
+        v.u = uv[k][0];
+        v.v = uv[k][1];
         v.fog = fog[k];
         v.shade = 4351;
     }
@@ -47,6 +53,20 @@ void quad(const double corners[4][2], const int32_t fog[4], uint32_t flags)
     selectSpanRoutine();
     gRunwayDrawPolygon(4, slots);
 }
+
+// The whole texture once over the facet, corner by corner.
+constexpr int32_t kWholeTexture[4][2] = {{0, 0}, {256 << 16, 0}, {256 << 16, 256 << 16}, {0, 256 << 16}};
+
+void quad(const double corners[4][2], const int32_t fog[4], uint32_t flags)
+{
+    quad(corners, fog, flags, kWholeTexture);
+}
+
+// The arrowhead of the displaced-threshold and taxi arrows: six points (ft,
+// x across, z along) relative to its tip, in two quadrilaterals.
+constexpr double kChevron[6][2] = {{0, 0},      {-7.5, -45}, {-4.54, -45.4931},
+                                   {0, -18.253}, {7.5, -45},  {4.54, -45.4931}};
+constexpr double kChevronDepth = 45.4931;
 
 }  // namespace
 
@@ -126,7 +146,7 @@ bool CRunway::BoxOutOfView(double x1, double z1, double x2, double z2) const
 
 void CRunway::DrawFarForm(int pass)
 {
-    pushMatrix(0, 0, 0, toEngine(width / 2.0), 0, 0);
+    pushMatrix(0, 0, 0, toEngine(-width / 2.0), 0, 0);
     if (pass == 0) DrawSurface(6);
     if (pass == 1 && lightsOn) {
         const int32_t intensity = PilotIntensity();
@@ -140,7 +160,7 @@ void CRunway::DrawFarForm(int pass)
 void CRunway::DrawNearForm(int pass)
 {
     sideStripeSpacing = std::min(width, 200.0f);
-    pushMatrix(0, 0, 0, toEngine(width / 2.0), 0, 0);
+    pushMatrix(0, 0, 0, toEngine(-width / 2.0), 0, 0);
     CRunwayEndData& base = GetBaseEnd();
     CRunwayEndData& recip = GetReciprocalEnd();
     bool sideStripes = false;
@@ -185,6 +205,22 @@ void CRunway::DrawEnd(CRunwayEndData& end, int pass, bool reciprocal)
 
 int32_t CRunway::FogInFrame(double z) const { return FogAlong(drawingReciprocal ? length - z : z); }
 
+int32_t CRunway::DepthSpread(const double corners[4][2]) const
+{
+    int visible = 0;
+    int32_t nearest = 0, farthest = 0;
+    for (int k = 0; k < 4; ++k) {
+        const SIntVector p = transformToView({toEngine(corners[k][0]), 0, toEngine(corners[k][1])});
+        if (p.z < 1) continue;
+        nearest = visible == 0 ? p.z : std::min(nearest, p.z);
+        farthest = visible == 0 ? p.z : std::max(farthest, p.z);
+        ++visible;
+    }
+    if (visible < 3) return 65535;
+    // View depths are 1/256 ft; the measure is in feet.
+    return (farthest - nearest) / 256;
+}
+
 void CRunway::DrawSurface(int segments)
 {
     const char* texture = surfaceTexture.getText();
@@ -195,19 +231,72 @@ void CRunway::DrawSurface(int segments)
     for (int i = 0; i < segments; ++i) {
         const double z0 = step * i, z1 = step * (i + 1);
         const double corners[4][2] = {{0, z0}, {width, z0}, {width, z1}, {0, z1}};
+        if (DepthSpread(corners) >= kMaxDepthSpread) continue;
         const int32_t fog[4] = {FogAlong(z0), FogAlong(z0), FogAlong(z1), FogAlong(z1)};
-        quad(corners, fog, flags);
+        if (!repeating) {
+            quad(corners, fog, flags);
+            continue;
+        }
+        // Pavement repeats its texture once across the runway and in square
+        // steps along it; v restarts each segment so that it cannot overflow.
+        const double repeats = std::floor(z0 / width);
+        const int32_t v0 = TruncateToInt32((z0 / width - repeats) * (256 << 16));
+        const int32_t v1 = TruncateToInt32((z1 / width - repeats) * (256 << 16));
+        const int32_t uv[4][2] = {{0, v0}, {256 << 16, v0}, {256 << 16, v1}, {0, v1}};
+        quad(corners, fog, flags, uv);
+    }
+}
+
+int32_t CRunway::PaintTranslucency(double z, double w, double l) const
+{
+    const SVector e = eye();
+    const double dz = z + (w + l) / 2 - e.z;
+    int32_t fade = TruncateToInt32(65535.0 - (e.x * e.x + dz * dz) / (kPaintFadeRange * kPaintFadeRange) * 65535.0);
+    if (fade < 1024) return 0;
+    fade = static_cast<int32_t>(int64_t {fade} * (65535 - FogInFrame(z + (w + l) / 2)) / 65536);
+    return fade < 1024 ? 0 : fade;
+}
+
+void CRunway::DrawChevron(double x, double tip)
+{
+    const int32_t fade = PaintTranslucency(tip - kChevronDepth, 15, kChevronDepth);
+    if (fade == 0) return;
+    if (gRunwayPaintObserver) gRunwayPaintObserver(x - 7.5, tip - kChevronDepth, 15, kChevronDepth);
+    selectRunwayTexture(kRunwayPaintTexture);
+    setTranslucency(fade);
+    // Left half tip, outer, inner, notch; the right half in the same turning
+    // sense, so both face up.
+    const int order[2][4] = {{0, 1, 2, 3}, {0, 3, 5, 4}};
+    const int32_t fog[4] = {0, 0, 0, 0};
+    for (const auto& half : order) {
+        double corners[4][2];
+        for (int k = 0; k < 4; ++k) {
+            corners[k][0] = x + kChevron[half[k]][0];
+            corners[k][1] = tip + kChevron[half[k]][1];
+        }
+        quad(corners, fog, kDrawTextured | kDrawDepthTest);
+    }
+    setTranslucency(65535);
+}
+
+void CRunway::DrawDisplacedThresholdArrows(double displaced)
+{
+    const int n = width >= 100 ? 4 : width >= 60 ? 3 : 2;
+    for (int i = 0; i < n; ++i) DrawChevron(width / (2.0 * n) + i * width / n, markingCursor + displaced - 5);
+    // Centreline arrows back towards the runway end: a chevron and a shaft
+    // reaching into it.
+    const double c = width / 2.0;
+    for (double tip = markingCursor + displaced - 65; tip > 120; tip -= 200) {
+        DrawChevron(c, tip);
+        DrawPaint(c - 0.75, tip - 120, 1.5, 80);
     }
 }
 
 void CRunway::DrawPaint(double x, double z, double w, double l)
 {
-    const SVector e = eye();
-    const double dz = z + (w + l) / 2 - e.z;
-    int32_t fade = static_cast<int32_t>(65535.0 - (e.x * e.x + dz * dz) / (kPaintFadeRange * kPaintFadeRange) * 65535.0);
-    if (fade < 1024) return;
-    fade = static_cast<int32_t>(int64_t {fade} * (65535 - FogInFrame(z + (w + l) / 2)) / 65536);
-    if (fade < 1024) return;
+    const int32_t fade = PaintTranslucency(z, w, l);
+    if (fade == 0) return;
+    if (gRunwayPaintObserver) gRunwayPaintObserver(x, z, w, l);
     selectRunwayTexture(kRunwayPaintTexture);
     setTranslucency(fade);
     const double corners[4][2] = {{x, z}, {x + w, z}, {x + w, z + l}, {x, z + l}};
@@ -222,6 +311,7 @@ void CRunway::DrawMarkings(CRunwayEndData& end)
     const double scale = width < 150 ? width / 150.0 : 1.0;
     const double displaced = end.displacedThreshold;
     markingCursor = 0;
+    if (displaced >= 0.5) DrawDisplacedThresholdArrows(displaced);
     markingCursor += static_cast<float>(displaced);
     if (displaced >= 1) {
         DrawPaint(0, markingCursor, width, 10);

@@ -1,14 +1,19 @@
 #include "scenery/shoreline.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "foundation/keg_file_stream.h"
 #include "foundation/keg_support.h"
+#include "foundation/math_util.h"
 #include "foundation/vrk_exception.h"
 #include "globe/globe.h"
+#include "globe/ground_util.h"
 #include "scenery/ground_type.h"
 #include "scenery/polygon_clip.h"
 
@@ -100,6 +105,8 @@ public:
 
     [[noreturn]] void Fail(const char* message) const { VRK_RAISE(message, gMsgInternalError); }
 
+    const char* Name() const { return name_.c_str(); }
+
 private:
     std::string name_;
     std::string bytes_;
@@ -154,7 +161,8 @@ double pointLongitude(int32_t x, const SShorelineHeader& h, int32_t threshold)
     return longitude;
 }
 
-int32_t toMicroDegrees(double degrees) { return static_cast<int32_t>(std::trunc(degrees * 1000000.0)); }
+// Saturating: crossings computed from damaged files may lie far out.
+int32_t toMicroDegrees(double degrees) { return TruncateToInt32(degrees * 1000000.0); }
 
 }  // namespace
 
@@ -167,6 +175,13 @@ void WriteShorelinePoint(FILE* file, double x, double z, bool wrap)
     if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes)
         VRK_RAISE("Error writing file vertex", gMsgInternalError);
     ++gShorelineWrittenVertices;
+}
+
+void WriteShorelineCheckedPoint(FILE* file, double x, double z, const char* fileName)
+{
+    if (x == 0 && z == 0)
+        VRK_RAISE_F(gMsgInternalError, "Shoreline file %s: check failed: %s", fileName, "p.x != 0 || p.y != 0");
+    WriteShorelinePoint(file, x, z, false);
 }
 
 void WriteShorelinePoint(FILE* file, const SVector& vertex, bool wrap) { WriteShorelinePoint(file, vertex.x, vertex.z, wrap); }
@@ -325,4 +340,266 @@ void RepairShorelineGreenwich(const char* input)
     ShiftShorelineLongitudes("clip2.b", "clip2a.b", 1);
     AppendShorelineFile("tmp1.b", "clip1a.b");
     AppendShorelineFile("tmp1.b", "clip2a.b");
+}
+
+namespace {
+
+// A closed polygon meets a line at most this often; one more is an error.
+constexpr size_t kMaxCrossings = 1498;
+
+struct SCrossing {
+    int32_t edge;  // the edge from point `edge` to the next one (the last closes the outline)
+    double x, z;   // degrees
+};
+
+// A piece under construction: its bytes in memory until it is complete and
+// its header is known (a cut outline nests pieces inside pieces).
+class CPieceBuffer {
+public:
+    CPieceBuffer() : file_(open_memstream(&bytes_, &size_)) {}
+    ~CPieceBuffer()
+    {
+        if (file_) std::fclose(file_);
+        std::free(bytes_);
+    }
+    CPieceBuffer(const CPieceBuffer&) = delete;
+    CPieceBuffer& operator=(const CPieceBuffer&) = delete;
+
+    FILE* get() const { return file_; }
+    // The finished bytes; the stream is closed.
+    std::string Take()
+    {
+        std::fclose(file_);
+        file_ = nullptr;
+        return std::string(bytes_ ? bytes_ : "", size_);
+    }
+
+private:
+    char* bytes_ = nullptr;
+    size_t size_ = 0;
+    FILE* file_ = nullptr;
+};
+
+// NaN keys (from damaged files) sort last, so the order stays a strict one.
+bool keyBefore(double a, double b)
+{
+    if (std::isnan(a)) return false;
+    if (std::isnan(b)) return true;
+    return a < b;
+}
+
+// One polygon cut where its outline meets a line: the meridian split (sides
+// east and west, every piece kept) or a half-plane clip (sides inside and
+// outside, only inside pieces kept). The outline is walked from point 0; at a
+// crossing whose partner along the line lies ahead, the rest of the walk on
+// the other side becomes its own piece, written first, and this piece goes on
+// from the partner.
+class CShorelineCutter {
+public:
+    CShorelineCutter(const CShorelineInput& in, const std::vector<std::pair<int32_t, int32_t>>& raw, int32_t level,
+                     CShorelineOutput& out, bool halfPlane)
+        : in_(in), raw_(raw), level_(level), out_(out), halfPlane_(halfPlane)
+    {
+    }
+
+    void AddCrossing(int32_t edge, double x, double z)
+    {
+        if (byEdge_.size() == kMaxCrossings) VRK_RAISE("Max edge intersections exceeded", gMsgInternalError);
+        byEdge_.push_back({edge, x, z});
+    }
+
+    size_t CrossingCount() const { return byEdge_.size(); }
+
+    // Crossings pair up along the line in the order of `alongX` (x) or z.
+    void Write(bool startSide, bool alongX)
+    {
+        if (byEdge_.size() % 2 != 0) in_.FailCheck("(intersectionCount % 2) == 0");
+        sorted_ = byEdge_;
+        std::stable_sort(sorted_.begin(), sorted_.end(), [alongX](const SCrossing& a, const SCrossing& b) {
+            return alongX ? keyBefore(a.x, b.x) : keyBefore(a.z, b.z);
+        });
+        point_ = 0;
+        crossing_ = 0;
+        WritePiece(startSide);
+    }
+
+private:
+    void WriteCrossing(FILE* file, const SCrossing& c, bool side) const
+    {
+        if (halfPlane_)
+            WriteShorelineCheckedPoint(file, c.x, c.z, in_.Name());
+        else
+            WriteShorelinePoint(file, side ? 0.0 : 359.99, c.z, false);
+    }
+
+    size_t SortedIndexOf(int32_t edge) const
+    {
+        for (size_t i = 0; i < sorted_.size(); ++i)
+            if (sorted_[i].edge == edge) return i;
+        VRK_RAISE("Intersection not found", gMsgInternalError);
+    }
+
+    void WritePiece(bool side)
+    {
+        CPieceBuffer piece;
+        FILE* file = piece.get();
+        if (!file) VRK_RAISE("could not create polygon file", gMsgInternalError);
+        const unsigned char blank[kShorelineHeaderBytes] = {};
+        if (std::fwrite(blank, 1, sizeof blank, file) != sizeof blank)
+            VRK_RAISE("Error writing blank polygon header", gMsgInternalError);
+        const auto n = static_cast<int32_t>(raw_.size());
+        int32_t count = 0;
+        if (point_ != 0 && crossing_ < byEdge_.size()) {
+            WriteCrossing(file, byEdge_[crossing_++], side);
+            ++count;
+        }
+        while (point_ < n) {
+            unsigned char bytes[8];
+            put32(bytes, raw_[static_cast<size_t>(point_)].first);
+            put32(bytes + 4, raw_[static_cast<size_t>(point_)].second);
+            if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes)
+                VRK_RAISE("Error writing out vertex", gMsgInternalError);
+            ++count;
+            if (crossing_ >= byEdge_.size() || byEdge_[crossing_].edge != point_) {
+                ++point_;
+                continue;
+            }
+            const size_t at = SortedIndexOf(point_);
+            const SCrossing here = sorted_[at];
+            const SCrossing partner = sorted_[at ^ 1];
+            WriteCrossing(file, here, side);
+            ++count;
+            ++point_;
+            if (partner.edge < here.edge) {
+                ++crossing_;
+                break;
+            }
+            WritePiece(!side);
+            WriteCrossing(file, partner, side);
+            ++count;
+        }
+        std::string bytes = piece.Take();
+        if (bytes.size() < kShorelineHeaderBytes) VRK_RAISE("Error writing corrected polygon header", gMsgInternalError);
+        SShorelineHeader h;
+        h.n = count;
+        h.level = level_;
+        encodeHeader(h, reinterpret_cast<unsigned char*>(bytes.data()));
+        if (halfPlane_ && !side) return;
+        if (halfPlane_ && !(count >= 0 && count <= 2 * n)) in_.FailCheck("vertexCount >= 0 && vertexCount <= 2 * n");
+        out_.Write(bytes.data(), bytes.size(), "Error writing out vertex");
+    }
+
+    const CShorelineInput& in_;
+    const std::vector<std::pair<int32_t, int32_t>>& raw_;
+    int32_t level_;
+    CShorelineOutput& out_;
+    bool halfPlane_;
+    std::vector<SCrossing> byEdge_;
+    std::vector<SCrossing> sorted_;
+    int32_t point_ = 0;
+    size_t crossing_ = 0;
+};
+
+// One polygon's points: as stored (the pieces copy them unchanged) and in
+// degrees with x moved into [0, 360).
+struct SCutPolygon {
+    std::vector<std::pair<int32_t, int32_t>> raw;
+    std::vector<SVector> degrees;
+};
+
+bool readCutPolygon(CShorelineInput& in, const SShorelineHeader& h, int32_t threshold, SCutPolygon& polygon)
+{
+    polygon.raw.clear();
+    polygon.degrees.clear();
+    for (int32_t i = 0; i < h.n; ++i) {
+        int32_t x = 0, y = 0;
+        in.ReadPoint(x, y, "Error reading file vertex");
+        double longitude = pointLongitude(x, h, threshold);
+        if (longitude == 360.0)
+            longitude = 0.0;
+        else if (longitude < 0.0)
+            longitude += 360.0;
+        if (i == 0 && !(longitude >= 0 && longitude < 360)) in.FailCheck("v0.x >= 0 && v0.x < 360");
+        polygon.raw.emplace_back(x, y);
+        polygon.degrees.emplace_back(longitude, 0.0, y * 1e-6);
+    }
+    // An outline without points has no side and nothing to cut.
+    return h.n > 0;
+}
+
+}  // namespace
+
+void SplitShorelineAtMeridian(const char* input, const char* output)
+{
+    CShorelineInput in(input);
+    CShorelineOutput out(output, "wb");
+    int32_t threshold = kFirstThreshold;
+    SShorelineHeader h;
+    SCutPolygon polygon;
+    while (in.NextHeader(h, "Error reading file vertex")) {
+        const bool any = readCutPolygon(in, h, threshold, polygon);
+        threshold = kLaterThreshold;
+        if (!any) continue;
+        const std::vector<SVector>& v = polygon.degrees;
+        CShorelineCutter cutter(in, polygon.raw, h.level, out, false);
+        const size_t n = v.size();
+        for (size_t i = 0; i < n; ++i) {
+            const SVector& a = v[i];
+            const SVector& b = v[(i + 1) % n];
+            if (!(std::fabs(a.x - b.x) >= 180.0)) continue;
+            const bool aWest = a.x > 180.0;
+            if (aWest == (b.x > 180.0)) VRK_RAISE("This case shouldn't happen", gMsgInternalError);
+            // The western end is moved 360 degrees down, so the edge runs through x = 0.
+            const double ax = aWest ? a.x - 360.0 : a.x;
+            const double bx = aWest ? b.x : b.x - 360.0;
+            const double z = a.z + (b.z - a.z) * (0.0 - ax) / (bx - ax);
+            cutter.AddCrossing(static_cast<int32_t>(i), 0.0, z);
+        }
+        // One crossing: the outline winds around a pole and has no side to keep.
+        if (cutter.CrossingCount() == 1) continue;
+        cutter.Write(v[0].x <= 180.0, false);
+    }
+}
+
+void ClipShorelineHalfPlane(const char* input, int32_t side, double limit, const char* output)
+{
+    if (side < kShorelineKeepSouth || side > kShorelineKeepWest)
+        VRK_RAISE_F(gMsgInternalError, "ClipShorelineHalfPlane - bad side %d", side);
+    CShorelineInput in(input);
+    CShorelineOutput out(output, "wb");
+    int32_t threshold = kFirstThreshold;
+    SShorelineHeader h;
+    SCutPolygon polygon;
+    while (in.NextHeader(h, "Error reading file vertex")) {
+        const bool any = readCutPolygon(in, h, threshold, polygon);
+        threshold = kLaterThreshold;
+        if (!any) continue;
+        const std::vector<SVector>& v = polygon.degrees;
+        CShorelineCutter cutter(in, polygon.raw, h.level, out, true);
+        const size_t n = v.size();
+        for (size_t i = 0; i < n; ++i) {
+            SVector crossing;
+            const int32_t code = classifyEdge(side, v[i], v[(i + 1) % n], SVector(), SVector(), limit, crossing);
+            if (code == kEdgeLeaving || code == kEdgeEntering)
+                cutter.AddCrossing(static_cast<int32_t>(i), crossing.x, crossing.z);
+        }
+        // The x limits decide the first point's side across the 0/360 seam.
+        bool inside = false;
+        switch (side) {
+        case kShorelineKeepSouth: inside = v[0].z <= limit; break;
+        case kShorelineKeepNorth: inside = v[0].z >= limit; break;
+        case kShorelineKeepEast: inside = angleDifference(v[0].x, limit) >= 0; break;
+        default: inside = angleDifference(v[0].x, limit) <= 0; break;
+        }
+        // Crossings of a horizontal line pair up along x, of a vertical one along z.
+        cutter.Write(inside, side == kShorelineKeepSouth || side == kShorelineKeepNorth);
+    }
+}
+
+void ClipShorelineToTile(const char* input, const SVector& southWest, const SVector& northEast, const char* output)
+{
+    ClipShorelineHalfPlane(input, kShorelineKeepSouth, northEast.z, "top.b");
+    ClipShorelineHalfPlane("top.b", kShorelineKeepWest, northEast.x, "right.b");
+    ClipShorelineHalfPlane("right.b", kShorelineKeepNorth, southWest.z, "bottom.b");
+    ClipShorelineHalfPlane("bottom.b", kShorelineKeepEast, southWest.x, output);
 }

@@ -31,6 +31,10 @@ void WriteShorelineVertex(FILE* file, const SVector& vertex, bool wrap);
 // The same from degrees.
 void WriteShorelinePoint(FILE* file, const SVector& vertex, bool wrap);
 void WriteShorelinePoint(FILE* file, double x, double z, bool wrap);
+// The half-plane clipper's writer of crossing points (degrees): a crossing at
+// (0, 0) means the file's polygon was degenerate, and fails a check naming
+// the file.
+void WriteShorelineCheckedPoint(FILE* file, double x, double z, const char* fileName);
 
 // Polygons whose bounding box overlaps the rectangle (arc-seconds).
 void ExtractShorelineRegion(const char* input, const char* output, const SVector& corner, const SVector& opposite);
@@ -42,6 +46,21 @@ void ShiftShorelineLongitudes(const char* input, const char* output, int mode);
 void ClipShorelineToRectangle(const char* input, const char* output, const SVector& corner, const SVector& opposite);
 // Appends the bytes of the input to the output.
 void AppendShorelineFile(const char* output, const char* input);
+// Every polygon that crosses longitude 0 cut there into pieces that do not;
+// a polygon around a pole (one crossing) is left out.
+void SplitShorelineAtMeridian(const char* input, const char* output);
+// Sides of the half-plane clipper (degrees): what each keeps.
+enum EShorelineSide : int32_t {
+    kShorelineKeepSouth = 0,  // z <= limit
+    kShorelineKeepNorth = 1,  // z >= limit
+    kShorelineKeepEast = 2,   // x >= limit
+    kShorelineKeepWest = 3,   // x <= limit
+};
+// The parts of every polygon on the kept side of one line.
+void ClipShorelineHalfPlane(const char* input, int32_t side, double limit, const char* output);
+// The four half-plane clips to the tile between the corners (degrees; x
+// longitude, z latitude), through "top.b", "right.b" and "bottom.b".
+void ClipShorelineToTile(const char* input, const SVector& southWest, const SVector& northEast, const char* output);
 // The crossing polygons of the file, cut at longitude 0 into western and
 // eastern parts, joined behind the others in "tmp1.b".
 void RepairShorelineGreenwich(const char* input);

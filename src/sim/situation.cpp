@@ -13,6 +13,7 @@
 #include "shell/control_manager.h"
 #include "shell/engine_globals.h"
 #include "shell/settings.h"
+#include "sim/ground_type_service.h"
 
 CSituation* gSituation = nullptr;
 CWorldObjectList gVisibleObjects;
@@ -20,7 +21,12 @@ CWorldObjectList gSpareObjects;
 int32_t gSimulateFlag = 1;
 FILE* gBlackboxFile = nullptr;
 SAirplaneHooks gAirplaneHooks;
-SSituationServiceHooks gSituationServiceHooks;
+// Every situation makes the ground-type database; tests replace the table.
+SSituationServiceHooks gSituationServiceHooks = [] {
+    SSituationServiceHooks hooks;
+    installGroundTypeService(hooks);
+    return hooks;
+}();
 
 const char* const kBlackboxColumns[21] = {"Session", "Frame", "TimeDelta", "Latitude", "Longitude", "Altitude",
     "Pitch", "Yaw", "Roll", "Body Velocity (Pitch)", "Body Velocity (Yaw)", "Body Velocity (Roll)",

@@ -224,3 +224,160 @@ TEST_F(Shoreline, GreenwichRepairCutsACrossingPolygonInTwo)
             for (int32_t y : {0, 1000000}) EXPECT_TRUE(corners.count({x, y})) << k << ": " << x << "," << y;
     }
 }
+
+namespace {
+
+struct SExpectedPiece {
+    int32_t level;
+    std::vector<std::pair<int32_t, int32_t>> points;
+};
+
+// A piece as the cutters write it: id 0, its count and level, nothing else.
+std::string pieceBytes(const std::vector<SExpectedPiece>& pieces)
+{
+    std::string out;
+    for (const auto& p : pieces) {
+        for (int32_t v : {0, static_cast<int32_t>(p.points.size()), p.level, 0, 0, 0, 0, 0}) be32(out, v);
+        be16(out, 0);
+        be16(out, 0);
+        for (const auto& [x, y] : p.points) {
+            be32(out, x);
+            be32(out, y);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Shoreline, GreenwichRepairWritesTheExpectedBytes)
+{
+    SPolygonSpec crossing{1, 1, {{359000000, 0}, {1000000, 0}, {1000000, 1000000}, {359000000, 1000000}}};
+    SPolygonSpec plain{2, 0, {{10000000, 0}, {11000000, 0}, {11000000, 1000000}}};
+    write("world.b", shorelineBytes({crossing, plain}));
+    RepairShorelineGreenwich("world.b");
+    // Headers: id, n, level, west, east, south, north, area, greenwich, source.
+    std::string expected;
+    auto header = [&expected](int32_t id, int32_t n, int32_t level, int16_t greenwich) {
+        for (int32_t v : {id, n, level, 0, 0, 0, 0, 0}) be32(expected, v);
+        be16(expected, greenwich);
+        be16(expected, 0);
+    };
+    auto point = [&expected](int32_t x, int32_t y) {
+        be32(expected, x);
+        be32(expected, y);
+    };
+    // The polygon that does not cross, as read.
+    header(1, 3, 2, 0);
+    point(10000000, 0);
+    point(11000000, 0);
+    point(11000000, 1000000);
+    // The western part: edges A-B, B-C, C-D clipped to x <= 0 (the outline's
+    // closing edge is not clipped), written wrapped and shifted back.
+    header(0, 4, 1, 1);
+    point(-1000000, 0);
+    point(0, 0);
+    point(0, 1000000);
+    point(-1000000, 1000000);
+    // The eastern part: each edge inside the window gives its start and end.
+    header(0, 6, 1, 1);
+    point(0, 0);
+    point(1000000, 0);
+    point(1000000, 0);
+    point(1000000, 1000000);
+    point(1000000, 1000000);
+    point(0, 1000000);
+    EXPECT_EQ(read("tmp1.b"), expected);
+}
+
+TEST_F(Shoreline, MeridianSplitCutsCrossingPolygonsAndDropsPolarOnes)
+{
+    const struct {
+        const char* name;
+        std::vector<SPolygonSpec> input;
+        std::vector<SExpectedPiece> output;
+    } cases[] = {
+        // Starts east of the meridian and crosses it twice: the western part
+        // first (meridian points at 359.99), then the part holding point 0.
+        {"two",
+         {{2, 0, {{1000000, 0}, {359000000, 0}, {359000000, 2000000}, {1000000, 4000000}}}},
+         {{2, {{359990000, 0}, {359000000, 0}, {359000000, 2000000}, {359990000, 3000000}}},
+          {2, {{1000000, 0}, {0, 0}, {0, 3000000}, {1000000, 4000000}}}}},
+        // Around the pole (one crossing) gone; one that never crosses copied.
+        {"pole",
+         {{1, 0, {{10000000, 80000000}, {130000000, 80000000}, {250000000, 80000000}}},
+          {3, 0, {{10000000, 0}, {11000000, 0}, {11000000, 1000000}}}},
+         {{3, {{10000000, 0}, {11000000, 0}, {11000000, 1000000}}}}},
+        // The first polygon of a file keeps crossing points up to 270 degrees
+        // where they are: nothing to cut, and the stored points are copied.
+        {"none", {{4, 1, {{200000000, 0}, {210000000, 0}, {205000000, 1000000}}}},
+         {{4, {{200000000, 0}, {210000000, 0}, {205000000, 1000000}}}}},
+    };
+    for (const auto& c : cases) {
+        const std::string input = std::string(c.name) + ".b";
+        write(input.c_str(), shorelineBytes(c.input));
+        SplitShorelineAtMeridian(input.c_str(), "prime.b");
+        EXPECT_EQ(read("prime.b"), pieceBytes(c.output)) << c.name;
+    }
+}
+
+TEST_F(Shoreline, MeridianSplitRefusesOutlinesItCannotCut)
+{
+    const struct {
+        const char* name;
+        SPolygonSpec polygon;
+        const char* message;
+    } cases[] = {
+        {"odd.b",
+         {1, 0, {{10000000, 80000000}, {350000000, 80000000}, {10000000, 81000000}, {130000000, 80000000},
+                 {250000000, 80000000}}},
+         "Shoreline file odd.b: check failed: (intersectionCount % 2) == 0"},
+        {"half.b", {1, 0, {{0, 0}, {180000000, 1000000}, {90000000, 2000000}}}, "This case shouldn't happen"},
+        {"far.b", {1, 0, {{400000000, 0}, {1000000, 0}, {1000000, 1000000}}},
+         "Shoreline file far.b: check failed: v0.x >= 0 && v0.x < 360"},
+    };
+    for (const auto& c : cases) {
+        write(c.name, shorelineBytes({c.polygon}));
+        EXPECT_EQ(thrownMessage([&] { SplitShorelineAtMeridian(c.name, "prime.b"); }), c.message) << c.name;
+    }
+}
+
+TEST_F(Shoreline, HalfPlaneClipKeepsTheInnerSide)
+{
+    const std::vector<std::pair<int32_t, int32_t>> square = {
+        {1000000, 1000000}, {3000000, 1000000}, {3000000, 3000000}, {1000000, 3000000}};
+    const struct {
+        int32_t side;
+        double limit;
+        std::vector<SExpectedPiece> output;
+    } cases[] = {
+        {kShorelineKeepSouth, 2.0, {{2, {square[0], square[1], {3000000, 2000000}, {1000000, 2000000}}}}},
+        {kShorelineKeepNorth, 2.0, {{2, {{3000000, 2000000}, square[2], square[3], {1000000, 2000000}}}}},
+        {kShorelineKeepWest, 2.0, {{2, {square[0], {2000000, 1000000}, {2000000, 3000000}, square[3]}}}},
+        {kShorelineKeepEast, 4.0, {}},              // wholly outside: nothing
+        {kShorelineKeepSouth, 3.0, {{2, square}}},  // on the line counts as inside: copied
+        {kShorelineKeepEast, 1.0, {{2, square}}},   // first point on the line starts inside
+    };
+    write("sq.b", shorelineBytes({{2, 0, square}}));
+    for (const auto& c : cases) {
+        ClipShorelineHalfPlane("sq.b", c.side, c.limit, "half.b");
+        EXPECT_EQ(read("half.b"), pieceBytes(c.output)) << c.side << " " << c.limit;
+    }
+
+    // A crossing at (0, 0) means a degenerate outline.
+    write("zero.b", shorelineBytes({{1, 0, {{0, -1000000}, {0, 1000000}, {1000000, 1000000}}}}));
+    EXPECT_EQ(thrownMessage([&] { ClipShorelineHalfPlane("zero.b", kShorelineKeepSouth, 0.0, "half.b"); }),
+              "Shoreline file zero.b: check failed: p.x != 0 || p.y != 0");
+}
+
+TEST_F(Shoreline, TileClipLeavesTheTileSquare)
+{
+    write("big.b", shorelineBytes({{1, 0, {{500000, 500000}, {3500000, 500000}, {3500000, 3500000}, {500000, 3500000}}}}));
+    ClipShorelineToTile("big.b", SVector(1, 0, 1), SVector(3, 0, 3), "tile.b");
+    const auto pieces = parse(read("tile.b"));
+    ASSERT_EQ(pieces.size(), 1u);
+    std::set<std::pair<int32_t, int32_t>> corners(pieces[0].points.begin(), pieces[0].points.end());
+    EXPECT_EQ(corners, (std::set<std::pair<int32_t, int32_t>>{
+                           {1000000, 1000000}, {3000000, 1000000}, {3000000, 3000000}, {1000000, 3000000}}));
+    for (const char* step : {"top.b", "right.b", "bottom.b"}) EXPECT_FALSE(read(step).empty()) << step;
+}

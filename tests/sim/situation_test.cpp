@@ -14,6 +14,8 @@
 #include "scenery/model_object.h"
 #include "scenery/world_globals.h"
 #include "shell/settings.h"
+#include "scenery/ground_type_database.h"
+#include "sim/ground_type_service.h"
 #include "sim/situation.h"
 #include "support/temp_folder.h"
 
@@ -371,3 +373,28 @@ TEST_F(SituationTest, FirstPassFilesAreSortedWithoutDuplicates)
 }
 
 } // namespace
+
+TEST(GroundTypeService, SituationStartsWithoutTheTileTypeImage)
+{
+    test_support::TempFolder folder;
+    test_support::CurrentFolder current(folder.path());
+    const SSituationServiceHooks previous = gSituationServiceHooks;
+    gSituationServiceHooks = SSituationServiceHooks();
+    installGroundTypeService(gSituationServiceHooks);
+    {
+        CSituation situation;
+        testing::internal::CaptureStderr();
+        situation.Initialize();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Ground types without data\\tileType.pck"), std::string::npos) << said;
+        ASSERT_NE(gGroundTypeDatabase, nullptr);
+        EXPECT_EQ(situation.GetService(S::kGroundTypes), gGroundTypeDatabase);
+        // No airport, no detail file, no image: open country.
+        EXPECT_EQ(gGroundTypeDatabase->GetGroundType(SPosition()), kGroundDirt);
+        situation.Reset(true);
+        EXPECT_EQ(situation.GetService(S::kGroundTypes), gGroundTypeDatabase);
+        EXPECT_NE(gGroundTypeDatabase, nullptr);
+    }
+    EXPECT_EQ(gGroundTypeDatabase, nullptr);
+    gSituationServiceHooks = previous;
+}
