@@ -15,35 +15,9 @@
 #include "foundation/counting_stream.h"
 #include "foundation/vrk_exception.h"
 #include "scenery/complex_polygon_set.h"
+#include "scratch_folder.h"
 
 namespace {
-
-// A scratch folder for the inputs. The current folder stays (libFuzzer
-// names its corpus relative to it): the readers get absolute names, with
-// backslashes where they would otherwise look below "data" or "models".
-struct SScratch {
-    std::string folder;
-    SScratch()
-    {
-        char pattern[] = "/tmp/zav-fuzz-polygons-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
-        folder = pattern;
-    }
-    std::string path(const char* name) const { return folder + "/" + name; }
-    std::string dataName(const char* name) const
-    {
-        std::string text = path(name);
-        for (char& c : text)
-            if (c == '/') c = '\\';
-        return text;
-    }
-};
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
-}
 
 void writeBack(CComplexPolygonSet& set)
 {
@@ -56,7 +30,7 @@ void writeBack(CComplexPolygonSet& set)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SScratch scratch;
+    static SScratch scratch("polygons");
     if (size < 1 || size > 1 << 20) return 0;
     const uint8_t kind = data[0] % 4;
     ++data;

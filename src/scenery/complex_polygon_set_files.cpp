@@ -19,18 +19,6 @@ bool streamSkipsPolygons(const CStream& stream)
     return stream.GetStreamTag() == 'levl' || stream.GetStreamTag() == 'sveh';
 }
 
-// Names the file being read for the errors of its content, for the length of a read.
-class CSourceNameScope {
-public:
-    CSourceNameScope(std::string& slot, std::string name) : mSlot(slot) { mSlot = std::move(name); }
-    ~CSourceNameScope() { mSlot.clear(); }
-    CSourceNameScope(const CSourceNameScope&) = delete;
-    CSourceNameScope& operator=(const CSourceNameScope&) = delete;
-
-private:
-    std::string& mSlot;
-};
-
 }  // namespace
 
 int CComplexPolygonSet::EndRead()
@@ -93,19 +81,7 @@ void CComplexPolygonSet::LoadData(const char* name)
 
 void CComplexPolygonSet::SaveData(const char* name)
 {
-    // The stream is written into memory, then the file is replaced whole.
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&buffer, &size);
-    if (!memory) VRK_RAISE_F(gMsgInternalError, "Could not save file .\\data\\%s", name);
-    {
-        CFileStream stream(memory, STag('pset'), true, kBinaryStream);
-        WriteObject(stream);
-    }
-    const bool written = std::fclose(memory) == 0;
-    const std::string bytes(buffer ? buffer : "", buffer ? size : 0);
-    std::free(buffer);
-    if (!written || !writeWholeFile("data", name, bytes))
+    if (!writeObjectFile("data", name, *this, STag('pset'), true, kBinaryStream))
         VRK_RAISE_F(gMsgInternalError, "Could not save file .\\data\\%s", name);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+// Drawing of the viewer's window and dialogs into 32-bit frame memory
+// (0x00RRGGBB words) with the console font.
+#include "platform/frame_memory.h"
+#include "platform/video_window.h"
+
+#include <cstdint>
+#include <string>
+
+namespace casklook {
+
+inline constexpr uint32_t kFaceColour = 0xC0C0C0;
+inline constexpr uint32_t kWindowColour = 0xFFFFFF;
+inline constexpr uint32_t kTextColour = 0x000000;
+inline constexpr uint32_t kGreyColour = 0x808080;
+inline constexpr uint32_t kHighlightColour = 0x000080;
+
+class CPainter {
+public:
+    explicit CPainter(platform::FrameMemory& frame) : mFrame(frame) {}
+    void fill(const platform::SRect& r, uint32_t colour);
+    void frame(const platform::SRect& r, uint32_t colour);
+    // Text clipped to `clip`; returns the x after it.
+    int text(const std::string& text, int x, int y, uint32_t colour, const platform::SRect& clip);
+
+private:
+    platform::FrameMemory& mFrame;
+};
+
+// Width of a text in the console font.
+int consoleTextWidth(const std::string& text);
+// A menu or control text as it shows: without '&'; what follows a tab goes
+// to `key`.
+std::string shownText(const char* text, std::string* key);
+
+}  // namespace casklook

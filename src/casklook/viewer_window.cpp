@@ -1,0 +1,579 @@
+#include "casklook/viewer_window.h"
+
+#include "casklook/audit_model.h"
+#include "casklook/error_report.h"
+#include "casklook/viewer_dialogs.h"
+#include "casklook/viewer_paint.h"
+#include "platform/message_box.h"
+#include "platform/quit_signal.h"
+#include "render/console_font.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace casklook {
+namespace {
+
+using platform::SRect;
+
+// Dialog 102 in dialog units.
+constexpr int kDialogWidth = 370;
+constexpr int kDialogHeight = 294;
+
+constexpr uint32_t kFace = kFaceColour;
+constexpr uint32_t kWindow = kWindowColour;
+constexpr uint32_t kText = kTextColour;
+constexpr uint32_t kGrey = kGreyColour;
+constexpr uint32_t kHighlight = kHighlightColour;
+constexpr int kHeaderHeight = 15;
+constexpr int kMenuLine = 13;
+constexpr int kMenuSeparator = 5;
+constexpr int kMenuWidth = 230;
+constexpr uint32_t kDoubleClickTicks = 500;
+constexpr uint32_t kTimerTicks = 200;
+// Column widths in pixels: name, folder, size, date.
+constexpr int kColumnWidth[kMemberColumnCount] = {190, 80, 80, 130};
+
+SRect dialogRect(int left, int top, int right, int bottom)
+{
+    return {dialogUnitsX(left), kMenuBarHeight + dialogUnitsY(top), dialogUnitsX(right),
+            kMenuBarHeight + dialogUnitsY(bottom)};
+}
+
+int textWidth(const std::string& text)
+{
+    return consoleTextWidth(text);
+}
+
+}  // namespace
+
+const std::vector<SViewerMenuItem>& viewerMenu()
+{
+    static const std::vector<SViewerMenuItem> kMenu = {
+            {"&File", "&Open...\tCtrl+O", ID_FILE_OPEN, false},
+            {"&File", "&Close", ID_FILE_CLOSE, true},
+            {"&File", "&Extract Selected Files...\tCtrl+E", ID_FILE_EXTRACT, true},
+            {"&File", "&Verify CRC", ID_FILE_VERIFY_CRC, false},
+            {"&File", "&Properties...", ID_FILE_PROPERTIES, true},
+            {"&File", "E&xit", ID_APP_EXIT, false},
+            {"&Edit", "&Copy\tCtrl+C", ID_EDIT_COPY, false},
+            {"&Edit", "Select A&ll\tCtrl+A", ID_EDIT_SELECT_ALL, false},
+            {"&View", "Audit &Trail...\tCtrl+T", ID_VIEW_AUDIT_TRAIL, false},
+            {"&Tools", "&Register shell extensions", ID_TOOLS_REGISTER, false},
+            {"&Help", "&About", ID_APP_ABOUT, false},
+    };
+    return kMenu;
+}
+
+const std::vector<SViewerAccelerator>& viewerAccelerators()
+{
+    static const std::vector<SViewerAccelerator> kTable = {
+            {'O', ID_FILE_OPEN}, {'E', ID_FILE_EXTRACT},   {'C', ID_EDIT_COPY},
+            {0x2D, ID_EDIT_COPY}, {'A', ID_EDIT_SELECT_ALL}, {'T', ID_VIEW_AUDIT_TRAIL},
+    };
+    return kTable;
+}
+
+CKegViewerWindow::CKegViewerWindow()
+    : mFolders(userDesktopFolders()), mProgramPath(programPath("casklook"))
+{
+    mModel.setShellOpen([this](const std::string& path, std::string& reason) { return mOpener.open(path, reason); });
+    mDestinationPrompt = [this](std::string& folder, bool& recreate) {
+        CExtractDlg dialog(folder, recreate);
+        if (runModal(dialog) != IDOK) return false;
+        folder = dialog.folder;
+        recreate = dialog.recreateFolders;
+        return true;
+    };
+    mOpenPrompt = [this](std::string& path, int& filterIndex) {
+        COpenFileDlg dialog(mOpenFolder, filterIndex);
+        const bool chosen = runModal(dialog) == IDOK;
+        filterIndex = dialog.filterIndex();
+        mOpenFolder = dialog.folder();
+        path = dialog.path();
+        return chosen;
+    };
+    mAuditTrailShow = [this](const CKegFile& archive) {
+        CAuditTrailDlg dialog(archive);
+        runModal(dialog);
+    };
+}
+
+CKegViewerWindow::~CKegViewerWindow()
+{
+    mClipboard.release();
+    setMainWindowPresent(false);
+}
+
+bool CKegViewerWindow::createViewer()
+{
+    if (!create("casklook")) return false;
+    const int width = dialogUnitsX(kDialogWidth);
+    const int height = kMenuBarHeight + dialogUnitsY(kDialogHeight);
+    // Placed at the desktop's corner: SDL centres a window whose place is left open.
+    setWindowPos(0, 0, width, height, platform::SWP_NOZORDER);
+    SDL_SetWindowMinimumSize(sdlWindow(), kMinimumTrackWidth, kMinimumTrackHeight);
+    mFilter = dialogRect(35, 5, 363, 17);
+    mList = dialogRect(7, 22, 363, 270);
+    mStatus = dialogRect(7, 276, 363, 288);
+    mClientWidth = width;
+    mClientHeight = height;
+    setMainWindowPresent(true);
+    mModel.windowCreated();
+    setTitle(mModel.caption());
+    show(true);
+    paint();
+    return true;
+}
+
+void CKegViewerWindow::layout(int width, int height)
+{
+    const int dx = width - mClientWidth;
+    const int dy = height - mClientHeight;
+    mFilter.right += dx;
+    mList.right += dx;
+    mList.bottom += dy;
+    mStatus.top += dy;
+    mStatus.bottom += dy;
+    mStatus.right += dx;
+    mClientWidth = width;
+    mClientHeight = height;
+}
+
+bool CKegViewerWindow::isEnabled(int id) const
+{
+    switch (id) {
+    case ID_FILE_CLOSE:
+    case ID_VIEW_AUDIT_TRAIL: return mModel.archive().isMounted();
+    case ID_EDIT_COPY: return mModel.selectedCount() > 0;
+    case ID_EDIT_SELECT_ALL:
+    case ID_FILE_EXTRACT: return mModel.visibleCount() > 0;
+    default: return true;
+    }
+}
+
+bool CKegViewerWindow::command(int id)
+{
+    if (!isEnabled(id)) return false;
+    switch (id) {
+    case ID_FILE_OPEN: {
+        std::string path;
+        int index = mOpenFilterIndex;
+        const bool chosen = mOpenPrompt && mOpenPrompt(path, index);
+        mOpenFilterIndex = index;
+        if (chosen) mModel.openArchive(path);
+        break;
+    }
+    case ID_FILE_CLOSE: mModel.closeArchive(); break;
+    case ID_FILE_EXTRACT:
+        mModel.extractSelected([this](std::string& folder, bool& recreate) {
+            return mDestinationPrompt && mDestinationPrompt(folder, recreate);
+        });
+        break;
+    case ID_FILE_VERIFY_CRC: mModel.verifyCrcCommand(); break;
+    case ID_FILE_PROPERTIES: break;
+    case ID_APP_EXIT: mClosed = true; break;
+    case ID_EDIT_COPY: copySelection(); break;
+    case ID_EDIT_SELECT_ALL:
+        mModel.selectAll();
+        mModel.noteSelectionChanged();
+        break;
+    case ID_VIEW_AUDIT_TRAIL:
+        if (mAuditTrailShow) mAuditTrailShow(mModel.archive());
+        break;
+    case ID_TOOLS_REGISTER: registerCommand(); break;
+    case ID_APP_ABOUT: {
+        CAboutDlg about;
+        runModal(about);
+        break;
+    }
+    default: return false;
+    }
+    setTitle(mModel.caption());
+    mTopLine = std::min(mTopLine, std::max(0, mModel.visibleCount() - 1));
+    return true;
+}
+
+void CKegViewerWindow::copySelection()
+{
+    std::vector<const KegDirEntry*> members;
+    for (int i = 0; i < mModel.visibleCount(); ++i)
+        if (mModel.isSelected(i)) members.push_back(&mModel.visibleEntry(i));
+    mModel.noteSelectionChanged();
+    if (!members.empty()) mClipboard.copy(mModel.archive(), members);
+}
+
+void CKegViewerWindow::registerCommand()
+{
+    const std::string text = "Register\n\n" + mProgramPath + "\n\nto handle KEG files?";
+    if (platform::showMessageBox("Register Shell extensions", text, platform::MessageBoxButtons::YesNo,
+                                 platform::MessageBoxIcon::Question) != platform::MessageBoxAnswer::Yes)
+        return;
+    registerShellTypes(mFolders, mProgramPath);
+}
+
+intptr_t CKegViewerWindow::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    const int x = static_cast<int16_t>(lParam & 0xFFFF);
+    const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+    switch (message) {
+    case platform::WM_CLOSE:
+        mClosed = true;
+        return 0;
+    case platform::WM_SIZE:
+        if (wParam != platform::SIZE_MINIMIZED) layout(x & 0xFFFF, y & 0xFFFF);
+        return 0;
+    case platform::WM_KEYDOWN:
+        keyDown(wParam);
+        return 0;
+    case platform::WM_CHAR:
+        typeCharacter(wParam);
+        return 0;
+    case platform::WM_LBUTTONDOWN: {
+        const uint32_t now = SDL_GetTicks();
+        const int line = mList.top + kHeaderHeight <= y && y < mList.bottom ? mTopLine + (y - mList.top - kHeaderHeight) / lineHeight() : -1;
+        const bool twice = line >= 0 && line == mLastClickLine && now - mLastClickTicks < kDoubleClickTicks;
+        mLastClickLine = twice ? -1 : line;
+        mLastClickTicks = now;
+        if (twice) return WindowProc(WM_LBUTTONDBLCLK, wParam, lParam);
+        click(x, y, wParam);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+        if (mOpenMenu < 0 && x >= mList.left && x < mList.right) clickList(x, y, wParam, true);
+        return 0;
+    case platform::WM_MOUSEWHEEL: {
+        const int notches = static_cast<int16_t>((wParam >> 16) & 0xFFFF) / 120;
+        mTopLine = std::clamp(mTopLine - 3 * notches, 0, std::max(0, mModel.visibleCount() - visibleLines()));
+        return 0;
+    }
+    case WM_TIMER:
+        onTimer();
+        return 0;
+    default:
+        return CVideoWindow::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CKegViewerWindow::keyDown(uintptr_t key)
+{
+    const bool control = (platform::modifierKeys() & platform::MK_CONTROL) != 0;
+    // The accelerators come before the window's own keys.
+    if (control) {
+        for (const SViewerAccelerator& accelerator : viewerAccelerators())
+            if (accelerator.virtualKey == key) {
+                command(accelerator.id);
+                return;
+            }
+    }
+    if (key == 0x1B) {  // Escape closes a menu that shows
+        mOpenMenu = -1;
+        return;
+    }
+    if (key == 0x0D && !mFilterFocus && mModel.selectedCount() == 1) {
+        for (int i = 0; i < mModel.visibleCount(); ++i)
+            if (mModel.isSelected(i)) mModel.openMember(i);
+    }
+}
+
+void CKegViewerWindow::typeCharacter(uintptr_t character)
+{
+    if (!mFilterFocus) return;
+    std::string filter = mModel.filter();
+    if (character == 8) {
+        if (filter.empty()) return;
+        filter.pop_back();
+    } else if (character >= 32 && character < 256 && character != 127) {
+        filter += static_cast<char>(character);
+    } else {
+        return;
+    }
+    mModel.setFilter(filter);
+    mTopLine = 0;
+    mAnchor = -1;
+}
+
+std::vector<std::string> CKegViewerWindow::menuTitles() const
+{
+    std::vector<std::string> titles;
+    for (const SViewerMenuItem& item : viewerMenu())
+        if (titles.empty() || titles.back() != item.menu) titles.push_back(item.menu);
+    return titles;
+}
+
+int CKegViewerWindow::menuTitleAt(int x) const
+{
+    int left = 4;
+    const std::vector<std::string> titles = menuTitles();
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const int right = left + textWidth(shownText(titles[i].c_str(), nullptr)) + 12;
+        if (x >= left && x < right) return static_cast<int>(i);
+        left = right;
+    }
+    return -1;
+}
+
+void CKegViewerWindow::click(int x, int y, uintptr_t keys)
+{
+    if (y < kMenuBarHeight) {
+        const int title = menuTitleAt(x);
+        mOpenMenu = title == mOpenMenu ? -1 : title;
+        return;
+    }
+    if (mOpenMenu >= 0) {
+        // A click in the open menu runs its item; anywhere else closes it.
+        const std::string title = menuTitles()[static_cast<size_t>(mOpenMenu)];
+        int left = 4;
+        for (int i = 0; i < mOpenMenu; ++i) left += textWidth(shownText(menuTitles()[static_cast<size_t>(i)].c_str(), nullptr)) + 12;
+        int top = kMenuBarHeight;
+        const int menu = mOpenMenu;
+        mOpenMenu = -1;
+        if (x < left || x >= left + kMenuWidth) return;
+        for (const SViewerMenuItem& item : viewerMenu()) {
+            if (title != item.menu) continue;
+            if (y >= top && y < top + kMenuLine) {
+                command(item.id);
+                return;
+            }
+            top += kMenuLine + (item.separatorAfter ? kMenuSeparator : 0);
+        }
+        (void)menu;
+        return;
+    }
+    mFilterFocus = x >= mFilter.left && x < mFilter.right && y >= mFilter.top && y < mFilter.bottom;
+    if (x >= mList.left && x < mList.right && y >= mList.top && y < mList.bottom) clickList(x, y, keys, false);
+}
+
+int CKegViewerWindow::lineHeight() const
+{
+    return kConsoleGlyphRows + 2;
+}
+
+int CKegViewerWindow::visibleLines() const
+{
+    return std::max(1, (mList.height() - kHeaderHeight) / lineHeight());
+}
+
+void CKegViewerWindow::clickList(int x, int y, uintptr_t keys, bool doubleClick)
+{
+    if (y < mList.top + kHeaderHeight) {
+        int left = mList.left;
+        for (int column = 0; column < kMemberColumnCount; ++column) {
+            if (x >= left && x < left + kColumnWidth[column]) {
+                mModel.clickHeader(column);
+                mAnchor = -1;
+                return;
+            }
+            left += kColumnWidth[column];
+        }
+        return;
+    }
+    const int line = mTopLine + (y - mList.top - kHeaderHeight) / lineHeight();
+    if (line >= mModel.visibleCount()) {
+        if (!(keys & (platform::MK_CONTROL | platform::MK_SHIFT))) {
+            for (int i = 0; i < mModel.visibleCount(); ++i) mModel.setSelected(i, false);
+            mModel.noteSelectionChanged();
+        }
+        return;
+    }
+    if (doubleClick) {
+        mModel.openMember(line);
+        return;
+    }
+    if (keys & platform::MK_SHIFT) {
+        const int from = mAnchor < 0 ? line : mAnchor;
+        if (!(keys & platform::MK_CONTROL))
+            for (int i = 0; i < mModel.visibleCount(); ++i) mModel.setSelected(i, false);
+        for (int i = std::min(from, line); i <= std::max(from, line); ++i) mModel.setSelected(i, true);
+    } else if (keys & platform::MK_CONTROL) {
+        mModel.setSelected(line, !mModel.isSelected(line));
+        mAnchor = line;
+    } else {
+        for (int i = 0; i < mModel.visibleCount(); ++i) mModel.setSelected(i, i == line);
+        mAnchor = line;
+    }
+    mModel.noteSelectionChanged();
+}
+
+void CKegViewerWindow::paint()
+{
+    if (!exists()) return;
+    if (mFrame.width() != mClientWidth || mFrame.height() != mClientHeight) {
+        if (!mFrame.create(mClientWidth, mClientHeight, 32)) return;
+        mFrame.setMasks(0xFF0000, 0x00FF00, 0x0000FF);
+    }
+    CPainter painter(mFrame);
+    const SRect all{0, 0, mClientWidth, mClientHeight};
+    painter.fill(all, kFace);
+
+    // Menu bar.
+    const std::vector<std::string> titles = menuTitles();
+    int left = 4;
+    int openLeft = 4;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const std::string shown = shownText(titles[i].c_str(), nullptr);
+        if (static_cast<int>(i) == mOpenMenu) openLeft = left;
+        painter.text(shown, left + 6, 3, kText, all);
+        left += textWidth(shown) + 12;
+    }
+    painter.fill({0, kMenuBarHeight - 1, mClientWidth, kMenuBarHeight}, kGrey);
+
+    // Filter label and field.
+    painter.text("Filter:", dialogUnitsX(7), mFilter.top + 3, kText, all);
+    painter.fill(mFilter, kWindow);
+    painter.frame(mFilter, kGrey);
+    painter.text(mModel.filter() + (mFilterFocus ? "|" : ""), mFilter.left + 3, mFilter.top + 3, kText,
+                 {mFilter.left + 1, mFilter.top + 1, mFilter.right - 1, mFilter.bottom - 1});
+
+    // Member list with its header.
+    painter.fill(mList, kWindow);
+    painter.frame(mList, kGrey);
+    const SRect inside{mList.left + 1, mList.top + 1, mList.right - 1, mList.bottom - 1};
+    static const char* const kHeaders[kMemberColumnCount] = {"Filename", "Dir", "Size", "Date"};
+    int columnLeft = mList.left;
+    for (int column = 0; column < kMemberColumnCount; ++column) {
+        const SRect header{columnLeft, mList.top, std::min(columnLeft + kColumnWidth[column], mList.right), mList.top + kHeaderHeight};
+        painter.fill(header, kFace);
+        painter.frame(header, kGrey);
+        painter.text(kHeaders[column], columnLeft + 4, mList.top + 2, kText, inside);
+        columnLeft += kColumnWidth[column];
+    }
+    int top = mList.top + kHeaderHeight;
+    for (int line = mTopLine; line < mModel.visibleCount() && top < mList.bottom; ++line, top += lineHeight()) {
+        const SMemberRow row = mModel.row(line);
+        const bool selected = mModel.isSelected(line);
+        if (selected) painter.fill({mList.left + 1, top, mList.right - 1, std::min(top + lineHeight(), mList.bottom - 1)}, kHighlight);
+        const uint32_t ink = selected ? kWindow : kText;
+        const std::string texts[kMemberColumnCount] = {row.fileName, row.folder, row.size, row.date};
+        columnLeft = mList.left;
+        for (int column = 0; column < kMemberColumnCount; ++column) {
+            const SRect cell{std::max(columnLeft, inside.left), std::max(top, inside.top),
+                             std::min(columnLeft + kColumnWidth[column] - 2, inside.right), inside.bottom};
+            const int x = column == static_cast<int>(MemberColumn::Size)
+                                  ? columnLeft + kColumnWidth[column] - 4 - textWidth(texts[column])
+                                  : columnLeft + 4;
+            painter.text(texts[column], x, top + 1, ink, cell);
+            columnLeft += kColumnWidth[column];
+        }
+    }
+
+    // Status line.
+    painter.text(mModel.statusText(), mStatus.left, mStatus.top + 2, kText, mStatus);
+
+    // The open menu lies over everything.
+    if (mOpenMenu >= 0) {
+        const std::string& title = titles[static_cast<size_t>(mOpenMenu)];
+        int height = 2;
+        for (const SViewerMenuItem& item : viewerMenu())
+            if (title == item.menu) height += kMenuLine + (item.separatorAfter ? kMenuSeparator : 0);
+        const SRect box{openLeft, kMenuBarHeight, openLeft + kMenuWidth, kMenuBarHeight + height};
+        painter.fill(box, kFace);
+        painter.frame(box, kText);
+        int itemTop = kMenuBarHeight;
+        for (const SViewerMenuItem& item : viewerMenu()) {
+            if (title != item.menu) continue;
+            std::string key;
+            const std::string shown = shownText(item.text, &key);
+            const uint32_t ink = isEnabled(item.id) ? kText : kGrey;
+            painter.text(shown, box.left + 8, itemTop + 1, ink, box);
+            painter.text(key, box.right - 8 - textWidth(key), itemTop + 1, ink, box);
+            itemTop += kMenuLine;
+            if (item.separatorAfter) {
+                painter.fill({box.left + 2, itemTop + 2, box.right - 2, itemTop + 3}, kGrey);
+                itemTop += kMenuSeparator;
+            }
+        }
+    }
+    if (mModal) mModal->paint(painter);
+    present(mFrame);
+}
+
+int CKegViewerWindow::runModal(CViewerForm& form)
+{
+    CViewerForm* const outer = mModal;
+    mModal = &form;
+    form.placeOver(mClientWidth, mClientHeight);
+    mOpenMenu = -1;
+    while (!form.ended()) {
+        if (mClosed || !exists()) {
+            form.end(IDCANCEL);
+            break;
+        }
+        platform::SWindowMessage message;
+        bool any = false;
+        while (!form.ended() && platform::peekMessage(message)) {
+            any = true;
+            const int x = static_cast<int16_t>(message.lParam & 0xFFFF);
+            const int y = static_cast<int16_t>((message.lParam >> 16) & 0xFFFF);
+            switch (message.message) {
+            case platform::WM_QUIT:
+            case platform::WM_CLOSE:
+                // The window closes after the dialog is cancelled.
+                mClosed = true;
+                form.end(IDCANCEL);
+                break;
+            case platform::WM_SIZE:
+                WindowProc(message.message, message.wParam, message.lParam);
+                form.placeOver(mClientWidth, mClientHeight);
+                break;
+            case platform::WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case platform::WM_KEYDOWN:
+            case platform::WM_CHAR:
+            case platform::WM_MOUSEWHEEL:
+                form.message(message.message, message.wParam, x, y);
+                break;
+            default:
+                break;
+            }
+        }
+        if (platform::takeQuitSignal()) {
+            mClosed = true;
+            form.end(IDCANCEL);
+        }
+        if (form.ended()) break;
+        mOpener.reap();
+        paint();
+        if (!any) {
+            if (mModalIdle) {
+                mModalIdle(form);
+            } else {
+                SDL_Delay(10);
+            }
+        }
+    }
+    mModal = outer;
+    return form.result();
+}
+
+void CKegViewerWindow::run()
+{
+    uint32_t lastTimer = SDL_GetTicks();
+    while (!mClosed && exists()) {
+        platform::SWindowMessage message;
+        bool any = false;
+        while (!mClosed && platform::peekMessage(message)) {
+            any = true;
+            if (message.message == platform::WM_QUIT) {
+                mClosed = true;
+                break;
+            }
+            platform::dispatchMessage(message);
+        }
+        if (platform::takeQuitSignal()) mClosed = true;
+        const uint32_t now = SDL_GetTicks();
+        if (now - lastTimer >= kTimerTicks) {
+            lastTimer = now;
+            onTimer();
+        }
+        mOpener.reap();
+        if (!any) onIdle();
+        setTitle(mModel.caption());
+        paint();
+        if (!any) SDL_Delay(10);
+    }
+}
+
+}  // namespace casklook
