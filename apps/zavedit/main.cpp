@@ -3,7 +3,10 @@
 // frame loop.
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
+#include "shell/engine_startup.h"
+#include "shell/event_manager.h"
 #include "shell/ui_controller.h"
+#include "sim/situation.h"
 #include "shell/vrk_app.h"
 
 #include <string>
@@ -14,6 +17,12 @@ int main(int argc, char** argv)
     // With a display, message boxes are real windows; headless they are
     // recorded and echoed to the terminal.
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
+
+    // The engine start-up steps of the subsystems linked in.
+    gEngineStartupHooks.createEventManager = createEventManager;
+    gEngineStartupHooks.deleteEventManager = deleteEventManager;
+    gEngineStartupHooks.createSituation = CreateSituation;
+    gEngineStartupHooks.destroySituation = DestroySituation;
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

@@ -13,8 +13,17 @@
 // table, which is built when the program starts, so that code without a
 // globe (ground types, the console tools) can use them.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/position.h"
+#include "globe/compressed_image_database.h"
+
+class CGroundTile;
+class CTileTypeRawImage;
+class CGlobeImageWindow;
+struct SGroundTileInfo;
 
 // Band edges in arc-seconds of latitude from the equator: band b (0..127)
 // lies between edge b and edge b + 1 in the north, and mirrored in the south.
@@ -36,8 +45,118 @@ struct SGroundTileKey {
   bool operator!=(const SGroundTileKey& other) const { return !(*this == other); }
 };
 
+// One quadrant of the window: the half tile it holds (-1, -1 when empty) and
+// what the last paging did to it.
+struct SHalfTileEntry {
+  enum EState { kKept = 0, kLoaded = 1, kMoved = 2, kFreed = 3 };
+  int32_t x = -1;
+  int32_t z = -1;
+  int32_t state = kKept;
+
+  bool Holds(int hx, int hz) const { return x == hx && z == hz; }
+  bool IsEmpty() const { return x < 0 || z < 0; }
+};
+
 class CGlobe {
  public:
+  // Flag bits.
+  static constexpr int32_t kLoadScenery = 0x01;
+  static constexpr int32_t kReadElevations = 0x08;
+  static constexpr int32_t kTellSceneryManager = 0x10;
+  static constexpr int32_t kPageHalfTiles = 0x20;
+  static constexpr int kWindow = 64;  // ground tiles each way in memory
+
+  // Opens data\tileType.pck, data\gentiles.txt and the altitude source of the
+  // data folder, then sets the visibility to 52,800 ft (no paging: the flags
+  // start without 0x20).
+  CGlobe();
+  virtual ~CGlobe();
+  CGlobe(const CGlobe&) = delete;
+  CGlobe& operator=(const CGlobe&) = delete;
+
+  // Replaces the overlay manager (the situation's reset).
+  virtual void Reset();
+  virtual void Unused() {}
+  virtual bool TestFlags(int32_t bits) const { return (flags() & bits) == bits; }
+  virtual int32_t SetFlags(int32_t bits);
+  // True when all the bits are set afterwards.
+  virtual bool ToggleFlags(int32_t bits);
+  // Clears the bits only when all of them are set; returns the new word.
+  virtual int32_t ClearFlags(int32_t bits);
+  int32_t GetFlags() const { return flags(); }
+
+  // The desired minimum and maximum possible visibility (feet) from and to
+  // the settings file, section Graphics.
+  static void ReadVisibilitySettings();
+  static void WriteVisibilitySettings();
+  static float sDesiredMinPossibleVisibility;
+  static float sDesiredMaxPossibleVisibility;
+  // The full-fog distance handed to the renderer, 1/256 ft.
+  static int32_t sFullFogDistance;
+
+  void SetViewerPosition(const SPosition& position);
+  void GetViewerPosition(SPosition& out) const { out = viewer_; }
+  void SetVisibility(double feet);
+  double GetVisibility() const { return effectiveVisibility_; }
+  double GetRequestedVisibility() const { return requestedVisibility_; }
+  // The ground-tile size in feet of the viewer's row.
+  double GetGroundTileSize() const;
+
+  int GetLoadedRadius() const { return loadedRadius_; }
+  int GetVisibleRadius() const { return visibleRadius_; }
+  int GetMinVisibleRadius() const { return minVisibleRadius_; }
+  int GetMaxVisibleRadius() const { return maxVisibleRadius_; }
+  int32_t GetMinimumFogDistance() const;
+  int32_t GetFogRange() const;
+  int GetLowerLeftX() const { return lowerLeftX_; }
+  int GetLowerLeftZ() const { return lowerLeftZ_; }
+  const SHalfTileEntry& GetQuadrant(int i, int j) const { return inMemory_[i][j]; }
+  int32_t GetFileFormat() const { return fileFormat_; }
+  void SetFileFormat(int32_t format) { fileFormat_ = format; }
+
+  // Window mapping.
+  CGroundTile* GetArrayTile(int ax, int az) const;
+  CGroundTile* GetGroundTileByIndex(int x, int z) const;
+  CGroundTile* GetGroundTile(const SPosition& position) const;
+  CGroundTile* GetGroundTileInGlobeTile(int globeX, int globeZ, int groundX, int groundZ) const;
+  bool IsArrayTileLoaded(int ax, int az) const;
+  bool IsGroundTileLoaded(const SPosition& position) const;
+  bool IsHalfTileInMemory(int hx, int hz) const;
+  void GetGroundTileInfo(int x, int z, SGroundTileInfo& out) const;
+  // The ground tile's corner with the window's elevation (0 where no tile is loaded).
+  void GetGroundTileCorner(SPosition& out, int x, int z) const;
+  // Elevation in feet of the ground at a position; 0 outside the window.
+  double GetElevation(const SPosition& position) const;
+
+  // Texture cache range: returns the number of places.
+  int GetTextureCacheRange(int& minAx, int& minAz, int& maxAx, int& maxAz) const;
+  void CacheSceneryTextures();
+
+  // Tile files.
+  int LoadHalfTile(int i, int j, int hx, int hz);
+  void LoadTypeFile(const std::string& path, int ax0, int az0, int firstX, int firstZ);
+  void BuildWorldTiles(int ax0, int az0, int firstX, int firstZ);
+  void SetGenericTexture(const char* name, CGroundTile& tile) const;
+  void SaveHalfTiles(int32_t format);
+  void SaveHalfTile(int hx, int hz);
+  static void AddArtFiles(std::vector<std::string>& files);
+  // Fills the texture list from the half tile's tiles (each plain tile keeps
+  // its index).
+  void collectTextures(int hx, int hz);
+  // True when the quadrant holds generic tiles built after its files failed
+  // to load: its files are never saved over.
+  bool IsQuadrantDamaged(int i, int j) const { return damaged_[i][j]; }
+
+  // Quadrant operations of paging, and seam stitching.
+  void FreeQuadrant(int i, int j);
+  void MoveQuadrant(int fromI, int fromJ, int toI, int toJ);
+  void StitchQuadrantSeams();
+  // Fits the eight neighbours of a tile to its corners.
+  void FitArrayTileEdges(int ax, int az);
+
+  // The tile-type database in place of data\tileType.pck (owned), for tools and tests.
+  void SetTileTypeDatabase(std::unique_ptr<CCompressedImageDatabase> db);
+
   static constexpr int kGlobeTiles = 256;      // each way
   static constexpr int kHalfTiles = 512;       // each way
   static constexpr int kGroundTiles = 16384;   // each way
@@ -78,7 +197,38 @@ class CGlobe {
   static void GetGlobeTileCorner(SPosition& out, int globeX, int globeZ);
   static void GetGroundTileCornerFlat(SPosition& out, int groundX, int groundZ);
   static void GetHalfTileCorner(SPosition& out, int halfX, int halfZ);
+
+ private:
+  int32_t flags() const;
+  void PageHalfTiles();
+  void UpdateElevationRange();
+  // Places (ax0 + x, az0 + z) of a half tile: deletes its tiles.
+  void ClearHalfTilePlaces(int ax0, int az0);
+  void PutTile(int ax, int az, CGroundTile* tile);
+  void LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::string& base);
+  void ApplyNightTexture(CGroundTile& tile, bool builtWithoutFiles, const CTileTypeRawImage* image) const;
+
+  SPosition viewer_;
+  int viewerGlobeX_ = 0, viewerGlobeZ_ = 0;
+  int viewerHalfX_ = 0, viewerHalfZ_ = 0;
+  int lastHalfX_ = -1, lastHalfZ_ = -1;
+  int viewerX_ = 0, viewerZ_ = 0;
+  int lowerLeftX_ = 0, lowerLeftZ_ = 0;
+  SHalfTileEntry inMemory_[2][2];
+  SHalfTileEntry desired_[2][2];
+  bool damaged_[2][2] = {};
+  int32_t fileFormat_ = 1;
+  float lowestElevation_ = -100000.0f, highestElevation_ = 100000.0f;
+  float fogStartFraction_ = 0.5f;
+  int loadedRadius_ = 9, minLoadedRadius_ = 3, maxLoadedRadius_ = 15;
+  int visibleRadius_ = 9, minVisibleRadius_ = 3, maxVisibleRadius_ = 15;
+  CGroundTile* tiles_[kWindow][kWindow] = {};
+  double requestedVisibility_ = 0.0;
+  double effectiveVisibility_ = 0.0;
+  std::unique_ptr<CCompressedImageDatabase> tileTypeDatabase_;
 };
+
+extern CGlobe* gGlobe;
 
 // Rectangles of latitude and longitude given by their minimum (south-west) and
 // maximum (north-east) corners, all bounds inclusive; a rectangle may cross

@@ -8,6 +8,8 @@
 // The globe owns one SGlobeDrawState; the tiles reach it through
 // gGlobeDrawState so that the globe, the editor and the tests set it directly.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/position.h"
 #include "globe/globe.h"
@@ -34,6 +36,33 @@ struct SGlobeHooks {
   // The scene's polygon counter: begins (true) and ends (false) a run of
   // detail-tile polygons [nothing].
   void (*countDetailPolygons)(bool begin) = nullptr;
+
+  // The scenery manager [nothing]: load a half tile's scenery from its
+  // folder, unload it, and the notices of a half tile loaded and saved.
+  void (*sceneryLoadHalfTile)(int hx, int hz, const char* folder) = nullptr;
+  void (*sceneryUnloadHalfTile)(int hx, int hz) = nullptr;
+  void (*sceneryHalfTileLoaded)(int hx, int hz) = nullptr;
+  void (*sceneryHalfTileSaved)(int hx, int hz) = nullptr;
+  // The road and river overlay manager [nothing].
+  void (*overlayCreate)() = nullptr;
+  void (*overlayDestroy)() = nullptr;
+  void (*overlayFreeQuadrant)(int i, int j) = nullptr;
+  void (*overlayMoveQuadrant)(int fromI, int fromJ, int toI, int toJ) = nullptr;
+  void (*overlayLoadQuadrant)(int hx, int hz, int i, int j) = nullptr;
+  void (*overlayArtFiles)(std::vector<std::string>& files) = nullptr;
+  // The navigation data loads around a position [nothing].
+  void (*navUpdateAround)(const SPosition& position) = nullptr;
+  // The situation: the camera object's position (false without one), the
+  // reset of its nearby-list cache and its progress message [nothing].
+  bool (*cameraPosition)(SPosition& out) = nullptr;
+  void (*resetNearbyLists)() = nullptr;
+  void (*showMessage)(const char* text) = nullptr;
+  // The editor: whether its tile commands changed tiles since start-up
+  // [false], and the refresh of its scenery dialog [nothing].
+  bool (*editorTilesChanged)() = nullptr;
+  void (*refreshSceneryDialog)() = nullptr;
+  // A half tile whose files failed to load [the message on stderr].
+  void (*reportError)(const char* message) = nullptr;
 };
 extern SGlobeHooks gGlobeHooks;
 

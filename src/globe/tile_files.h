@@ -36,6 +36,12 @@ extern STileFiles gTileFiles;
 // name; when the list would reach 4096 names it throws
 // "max textures exceeded during save".
 int addTexture(const std::string& name);
+// Reads the list from an open .tex file: a count line, then one name a line.
+// A count outside 0..4096, or a name that is empty, longer than 23
+// characters or not confined to its folder refuses the whole list.
+void loadTextureList(FILE* file, const std::string& path);
+// Writes the list as a .tex file.
+void saveTextureList(const std::string& path);
 // True with its index when the name is listed.
 bool findTexture(const std::string& name, int& index);
 

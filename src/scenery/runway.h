@@ -29,6 +29,8 @@ public:
     virtual double GetElevation() const = 0;
     // Pilot-controlled lighting level 0 to 3.
     virtual int32_t GetPilotLightingLevel() const = 0;
+    // Whether the lights follow the pilot lighting level at all.
+    virtual bool HasPilotControlledLighting() const { return false; }
 };
 
 // Marking types (survey text codes "NONE", "BSC", "BUOY", "NPI", "NRS",
@@ -168,6 +170,47 @@ public:
     void UpdateBounds();
     void SetElevation(double feet);
 
+    // Lights of the runway (runway_end_lights.cpp), in the drawing frame of
+    // an end: x from the left edge, z from the threshold, feet.
+    void DrawThresholdLights(CRunwayEndData& end);
+    void DrawTouchdownZoneLights(CRunwayEndData& end);
+    void DrawEdgeLights();
+    void DrawCenterlineLights();
+    void DrawLightPoint(double x, double z, int32_t fog);
+    void DrawFlasher(double x, double z);
+    // Light intensity by the pilot lighting level (0: no lights); the
+    // touchdown-zone lights have a table of their own.
+    int32_t PilotIntensity(bool touchdownZone = false) const;
+    // Fog along the runway at z ft from the base threshold.
+    int32_t FogAlong(double z) const;
+
+    // Drawing (runway_surface.cpp, runway_designator.cpp): pass 0 the
+    // surface and markings, pass 1 the lights.
+    void Draw(int pass);
+    void DrawDesignator(CRunwayEndData& end);
+    int32_t ProjectedSize(double size, double x, double z) const;
+    void DrawPaint(double x, double z, double w, double l);
+
+    // Approach lights and glide slope indicators (runway_approach_lights.cpp).
+    void DrawApproachLights(CRunwayEndData& end);
+    void DrawIndicators(CRunwayEndData& end);
+    void DrawFullApproachLights(CRunwayEndData& end);
+    void DrawRedBarApproachLights(CRunwayEndData& end);
+    void DrawMediumApproachLights(CRunwayEndData& end, int32_t code);
+    void DrawFlashingApproachLights(CRunwayEndData& end);
+    void DrawVASI(CRunwayEndData& end);
+    void DrawVASI2(CRunwayEndData& end);
+    void DrawVASI4(CRunwayEndData& end);
+    void DrawVASI6(CRunwayEndData& end);
+    void DrawVASI12(CRunwayEndData& end);
+    void DrawVASI16(CRunwayEndData& end);
+    void DrawVASIBox(CRunwayEndData& end, double x, double z, double angleOffset);
+    void DrawThreeColorIndicator(CRunwayEndData& end);
+    void DrawPulsatingIndicator(CRunwayEndData& end);
+    void DrawPAPI(CRunwayEndData& end);
+    void DrawIndicatorBox(double x, double z, int32_t color);
+    void DrawIndicatorLight(int32_t intensity);
+
     CRunwayOwner* GetAirport() const { return mOwner; }
     CRunwayEndData& GetBaseEnd() { return mBaseEnd; }
     CRunwayEndData& GetReciprocalEnd() { return mReciprocalEnd; }
@@ -208,8 +251,23 @@ public:
     SVector acrossVector;
     SVector alongVector;
     float markingCursor = 0.0f;
+    int32_t endFog = 0;  // fog level of the end being drawn
+    bool papiLogged[2] = {false, false};  // a bad PAPI box count was logged, per end
 
 private:
+    bool CheckDrawable();
+    bool BoxOutOfView(double x1, double z1, double x2, double z2) const;
+    void DrawFarForm(int pass);
+    void DrawNearForm(int pass);
+    void DrawEnd(CRunwayEndData& end, int pass, bool reciprocal);
+    int32_t FogInFrame(double z) const;
+    void DrawSurface(int segments);
+    void DrawMarkings(CRunwayEndData& end);
+    void DrawSideStripes();
+
+    bool drawingReciprocal = false;
+    bool badSizeLogged = false;
+    bool designatorLogged[2] = {false, false};
     void PrepareEnd(CRunwayEndData& end, const char* check);
     const CRunwayEndData& WhichEnd(const CRunwayEndData& end, int line, bool& reciprocal) const;
 

@@ -85,6 +85,34 @@ void sampleStartupFont(std::vector<uint8_t>& index, std::vector<uint8_t>& glyphs
 
 }  // namespace
 
+std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
+{
+    // 640 x 480 at 8 bits a pixel with the sample palette: bands of the
+    // palette's colours, bottom row first.
+    constexpr uint32_t width = 640, height = 480, colors = 256;
+    constexpr uint32_t offset = 14 + 40 + colors * 4;
+    std::vector<uint8_t> bytes(offset + width * height);
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    bytes[0] = 'B', bytes[1] = 'M';
+    put32(2, static_cast<uint32_t>(bytes.size()));
+    put32(10, offset);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    bytes[26] = 1, bytes[28] = 8;
+    put32(46, colors);
+    for (uint32_t i = 0; i < colors && i * 3 + 2 < actPalette.size(); ++i) {
+        bytes[54 + i * 4] = actPalette[i * 3 + 2];
+        bytes[54 + i * 4 + 1] = actPalette[i * 3 + 1];
+        bytes[54 + i * 4 + 2] = actPalette[i * 3];
+    }
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) bytes[offset + y * width + x] = static_cast<uint8_t>(10 + (y / 8) % 236);
+    return bytes;
+}
+
 std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
 {
     constexpr uint8_t kBackground = 255;
@@ -242,8 +270,10 @@ bool writeSampleData(const std::string& folder, std::string* error)
             readLightTable("palbase.lte");
             loadColorMap("palbase.map");
         }
+        fs::create_directories("UI");
+        ok = ok && writeBytes("UI/splash.bmp", sampleSplash(palette));
         ok = ok && packArchive("system\\startup.kgx", "STARTUP", {"startup\\font.ndx", "startup\\font.bin"}, error);
-        std::vector<const char*> uiMembers = {"art\\palbase.act", "art\\default.act"};
+        std::vector<const char*> uiMembers = {"art\\palbase.act", "art\\default.act", "UI\\splash.bmp"};
         for (const std::string& name : fontFiles) uiMembers.push_back(name.c_str());
         ok = ok && packArchive("system\\UI.KGX", "UI", uiMembers, error);
         if (ok) saveSettings();

@@ -22,4 +22,7 @@ bool writeSampleData(const std::string& folder, std::string* error);
 // marker is in column 0. The glyphs are drawn in the largest size of an
 // installed face that fits the image; glyphs that do not fit at the smallest
 // size are left out (the font then has fewer characters).
+// The splash form's background: a 640 x 480 BMP of 8 bits a pixel with the
+// colours of the ACT palette (768 bytes of red, green, blue).
+std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette);
 std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry);

@@ -1,5 +1,7 @@
 #include "shell/vrk_app.h"
 
+#include "foundation/deferred_task.h"
+
 #include "foundation/app_hooks.h"
 #include "foundation/flight_keg.h"
 #include "foundation/keg_manager.h"
@@ -22,6 +24,8 @@
 #include "shell/command_line.h"
 #include "shell/engine_globals.h"
 #include "shell/engine_startup.h"
+#include "shell/form_register.h"
+#include "shell/form_view.h"
 #include "shell/key_queue.h"
 #include "shell/key_state.h"
 #include "shell/main_frame.h"
@@ -258,22 +262,32 @@ void CVRKApp::ShowMainWindow()
 
 int CVRKApp::Run()
 {
+    // The form register lives as long as the frame loop.
+    auto forms = std::make_unique<CVRKFormRegister>();
+    forms->RegisterForms();
+    gFormRegister = forms.get();
     bool finished = guarded([&] {
         ShowMainWindow();
         while (!gQuit) {
             guarded([&] {
                 pumpFrameMessages();
+                ShowPendingForm();
                 RunFrame();
                 OnIdle(0);
             });
         }
     });
+    gFormRegister = nullptr;
+    forms->RemoveAllForms();
     if (!finished) return 0;
     return ExitInstance();
 }
 
 void CVRKApp::RunFrame()
 {
+    // Deferred work (events to record and expire, timed tasks) runs once a
+    // frame, before the frame is drawn.
+    if (gDeferredTaskManager) gDeferredTaskManager->Update();
     // Windowed, the frame is drawn into the frame memory and the idle step
     // shows it. A full-screen mode draws into the locked back buffer of its
     // flip chain and flips it; the window's own frame is not shown then.
@@ -415,7 +429,33 @@ void CVRKApp::ShowForm(int32_t formId)
     if (mFormHistory.size() == 32) mFormHistory.erase(mFormHistory.begin());
     mFormHistory.push_back(formId);
     mCurrentForm = formId;
+    CVRKFormRegisterEntry* entry = gFormRegister ? gFormRegister->FindForm(formId) : nullptr;
+    if (gActiveFormView) gActiveFormView->OnFormLeave();
+    // The old view goes first so that its clean-up cannot clear what the new
+    // one sets up.
+    mActiveView.reset();
+    gViewPalette = nullptr;
+    gFormBitmapReady = 0;
+    const ViewFactory viewClass = entry && entry->GetViewClass() ? entry->GetViewClass() : createVRKView;
+    std::unique_ptr<CVRKView> view = viewClass();
+    if (!view->IsFormView()) gActiveFormView = nullptr;
+    mActiveView = std::move(view);
+    mActiveView->OnInitialUpdate();
+    int32_t redirect = 0;
+    if (gActiveFormView && gActiveFormView->GetRedirectForm(redirect)) {
+        ShowForm(redirect);
+        return;
+    }
     OnFormShown(formId);
+    if (gActiveFormView) gActiveFormView->OnFormEnter();
+}
+
+void CVRKApp::ShowPendingForm()
+{
+    if (mPendingForm < 0) return;
+    const int32_t formId = mPendingForm;
+    mPendingForm = -1;
+    ShowForm(formId);
 }
 
 void CVRKApp::SetFormHistory(int32_t formId, bool show)

@@ -10,6 +10,7 @@
 #include "platform/instance_lock.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CMainFrame;
 class CVRKCommandLineInfo;
 class VRK_WinException;
 class CAboutDlg;
+class CVRKView;
 namespace platform {
 struct SWindowMessage;
 }
@@ -60,6 +62,9 @@ public:
     virtual int32_t GetPreviousFormId();
     virtual void SetPendingForm(int32_t formId) { mPendingForm = formId; }
     virtual void GoBackLater();
+    // Shows the form a form asked for (RequestForm), once.
+    virtual void ShowPendingForm();
+    CVRKView* GetActiveView() const { return mActiveView.get(); }
     virtual void OnFormShown(int32_t formId);
     virtual void InitAboutBox(CAboutDlg* /*dialog*/) {}
     virtual bool IsSimulationRunning();
@@ -109,6 +114,7 @@ private:
     template <class Step> bool guarded(Step step);
 
     CMainFrame* mMainFrame = nullptr;
+    std::unique_ptr<CVRKView> mActiveView;  // the main frame's one view
     std::vector<int32_t> mFormHistory;  // at most 32 entries; the back is the top
     int32_t mCurrentForm = 1000;
     int32_t mPendingForm = -1;

@@ -280,23 +280,25 @@ TEST_F(WorldTiles, AltitudeCacheKeepsFiftyWindows) {
   auto db = std::make_unique<CPackedImageDatabase>(8);
   db->Open("data\\alt.pck");
   gAltitudeImageCache.SetDatabase(std::move(db));
+  // The load count runs since start-up: earlier tests load windows too.
+  const int64_t before = gAltitudeImageCache.GetWindowLoads();
 
   for (int i = 0; i < 50; ++i) gAltitudeImageCache.GetWindow(i, 7);
-  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads(), 50);
+  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads() - before, 50);
   EXPECT_EQ(gAltitudeImageCache.GetItemCount(), 50);
   // Asked again, every window comes from the cache, the same window.
   CGlobeImageWindow& again = gAltitudeImageCache.GetWindow(10, 7);
   for (int i = 1; i < 50; ++i) gAltitudeImageCache.GetWindow(i, 7);
   EXPECT_EQ(&gAltitudeImageCache.GetWindow(10, 7), &again);
   EXPECT_EQ(again.originX, 320);
-  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads(), 50);
+  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads() - before, 50);
   // The 51st replaces window (0, 7), used longest ago.
   gAltitudeImageCache.GetWindow(50, 7);
-  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads(), 51);
+  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads() - before, 51);
   gAltitudeImageCache.GetWindow(49, 7);
-  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads(), 51);
+  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads() - before, 51);
   gAltitudeImageCache.GetWindow(0, 7);
-  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads(), 52);
+  EXPECT_EQ(gAltitudeImageCache.GetWindowLoads() - before, 52);
   EXPECT_EQ(gAltitudeImageCache.GetItemCount(), 50);
 }
 

@@ -1,0 +1,68 @@
+// Cuts the five files of half tile (301, 170) from the input (the first eight
+// bytes give the lengths of .typ, .alt, .al2 and .tex; .ref takes the rest)
+// and loads them in text and in binary form. A set the reader refuses must be
+// replaced by generic tiles; nothing may read past its bytes or crash.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "foundation/vrk_exception.h"
+#include "globe/altitude_image_cache.h"
+#include "globe/globe.h"
+#include "globe/globe_draw_state.h"
+#include "globe/ground_tile.h"
+#include "globe/image_db_fixtures.h"
+
+namespace {
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+CGlobe* setUp() {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("zav-fuzz-half-tile-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "data/d150085");
+  writeFile(root / "data/tileType.pck", globetest::PckBuilder(6, 6, 512, 512, 1).Build());
+  writeFile(root / "data/alt.pck", globetest::PckBuilder(6, 6, 512, 512, 2).Build());
+  writeFile(root / "data/gentiles.txt",
+            "<bgno>\n<schm>\n<<1>><<2>><<3>>s<<4>>.raw\n<tile>\n<bgno>\n<pixl>\n0\n<txti>\n3\n<tilc>\n1\n<endo>\n<endo>\n");
+  std::filesystem::current_path(root);
+  gGlobeHooks.reportError = [](const char*) {};
+  return new CGlobe;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static CGlobe* globe = setUp();
+  if (size < 8) return 0;
+  size_t at = 8;
+  const char* names[5] = {"data/d150085/g10.typ", "data/d150085/g10.alt", "data/d150085/g10.al2",
+                          "data/d150085/g10.tex", "data/d150085/g10.ref"};
+  for (int i = 0; i < 5; ++i) {
+    size_t length = size - at;
+    if (i < 4) length = std::min<size_t>(length, data[2 * i] | (data[2 * i + 1] << 8));
+    writeFile(names[i], std::string(reinterpret_cast<const char*>(data + at), length));
+    at += length;
+  }
+  for (int format : {1, 2}) {
+    globe->SetFileFormat(format);
+    try {
+      globe->LoadHalfTile(0, 0, 301, 170);
+    } catch (const VRK_WinException&) {
+      std::abort();  // a refused set must fall back to generic tiles
+    }
+    for (int x = 0; x < 32; ++x)
+      for (int z = 0; z < 32; ++z)
+        if (!globe->GetArrayTile(x, z)) std::abort();
+    globe->FreeQuadrant(0, 0);
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Runway drawing support shared by the surface, marking and light code:
+// the fog hook, the log of bad runway data, the program-wide blink state of
+// the pulsating indicators, the observer tests hang on the indicator boxes,
+// and the drawing of an indicator box and its light squares.
+#include <cstdint>
+
+#include "foundation/position.h"
+#include "foundation/vector.h"
+
+// The distance fog (0..65535) at a position. The globe window installs the
+// real one; until then it is the ground polygon fog of ground_polygon.h.
+using RunwayFogFn = int32_t (*)(const SPosition& position);
+extern RunwayFogFn gRunwayFogAtPosition;
+
+// One line about bad runway data (stderr unless replaced).
+using RunwayLogFn = void (*)(const char* line);
+extern RunwayLogFn gRunwayLog;
+void runwayLog(const char* line);
+
+// Blink of every pulsating indicator of the program; 1/65536 s.
+struct SIndicatorBlink {
+    int32_t flag = 0;
+    int32_t timer = 0;
+};
+extern SIndicatorBlink gIndicatorBlink;
+void resetIndicatorBlink();
+
+// Called with each indicator box (corner x, z in the end's frame, colour).
+using IndicatorObserverFn = void (*)(double x, double z, int32_t color);
+extern IndicatorObserverFn gIndicatorObserver;
+
+// The last stage of every runway polygon (engine-vertex slots); tests
+// replace it with a recorder.
+using RunwayPolygonFn = void (*)(int count, const int32_t* slots);
+extern RunwayPolygonFn gRunwayDrawPolygon;
+
+// In the box frame (corner at the origin): the six faces of a box with the
+// given fog, and one light square of half-size h (1/256 ft) at a point.
+void drawIndicatorSolid(int32_t fog);
+void drawIndicatorSquare(const SVector& at, int32_t halfSize);
+
+// The eye of the frame (the globe's viewer until the globe window lands).
+using RunwayViewerFn = SPosition (*)();
+extern RunwayViewerFn gRunwayViewer;
+
+// Draws one designator figure by its model tag with its corner at (x, z)
+// of the current frame, at a translucency; null draws nothing.
+using RunwayFigureFn = void (*)(const char* tag, double x, double z, int32_t translucency);
+extern RunwayFigureFn gRunwayDrawFigure;
+
+// Figure tags and sizes (width x length, ft) by character; false for a
+// character without a figure.
+bool runwayFigure(char c, bool singleOne, const char*& tag, double& width, double& length);

@@ -1,0 +1,287 @@
+// CRunway::Draw: the two passes (surface and markings, then lights), the far
+// and near forms, the surface strip with its fog along the runway, the paint
+// rectangles with their fade and the markings of each end.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "globe/globe_draw_state.h"
+#include "render/frame_bridge.h"
+#include "render/matrix_stack.h"
+#include "render/pipeline.h"
+#include "render/span_fill.h"
+#include "render/view_transform.h"
+#include "scenery/runway.h"
+#include "scenery/runway_draw.h"
+#include "scenery/runway_lights.h"
+
+RunwayViewerFn gRunwayViewer = [] { return gGlobeDrawState.viewer; };
+RunwayFigureFn gRunwayDrawFigure = nullptr;
+
+namespace {
+
+constexpr double kFarForm = 42240.0;     // 8 statute miles
+constexpr double kPaintFadeRange = 12152.0;  // two nautical miles
+constexpr int kSurfaceSlot = 9970;
+
+SVector eye() { return {gModelEye.x / 256.0, gModelEye.y / 256.0, gModelEye.z / 256.0}; }
+
+int32_t toEngine(double feet) { return static_cast<int32_t>(std::lround(feet * 256)); }
+
+void quad(const double corners[4][2], const int32_t fog[4], uint32_t flags)
+{
+    int32_t slots[4];
+    for (int k = 0; k < 4; ++k) {
+        slots[k] = kSurfaceSlot + k;
+        setVertex(slots[k], {toEngine(corners[k][0]), 0, toEngine(corners[k][1])});
+        EngineVertex& v = gEngineVertices[slots[k]];
+        v.u = (k == 1 || k == 2) ? 256 << 16 : 0;
+        v.v = (k >= 2) ? 256 << 16 : 0;
+        v.fog = fog[k];
+        v.shade = 4351;
+    }
+    gDrawFlags = flags;
+    gTextureMode = 1;
+    gClippingNeeded = 1;
+    selectSpanRoutine();
+    gRunwayDrawPolygon(4, slots);
+}
+
+}  // namespace
+
+int32_t CRunway::ProjectedSize(double size, double x, double z) const
+{
+    const SVector e = eye();
+    const double d = std::sqrt((x - e.x) * (x - e.x) + e.y * e.y + (z - e.z) * (z - e.z));
+    if (d == 0 || gZoom == 0) return 0;
+    const double scale = std::fabs(currentProjection().halfWidth / 65536.0);
+    return static_cast<int32_t>(size * scale / d * 65536.0 / gZoom);
+}
+
+bool CRunway::CheckDrawable()
+{
+    if (length > 0 && width > 0) return true;
+    if (!badSizeLogged) {
+        badSizeLogged = true;
+        char text[160];
+        std::snprintf(text, sizeof text, "Runway %s of airport %s not drawn: length %g ft, width %g ft",
+                      runwayKey.getText(), airportKey.getText(), static_cast<double>(length),
+                      static_cast<double>(width));
+        runwayLog(text);
+    }
+    return false;
+}
+
+void CRunway::Draw(int pass)
+{
+    if (!CheckDrawable()) return;
+    CRunwayEndData& base = GetBaseEnd();
+    CRunwayEndData& recip = GetReciprocalEnd();
+    if (pass == 0) {
+        fogBase = gRunwayFogAtPosition(base.position);
+        fogReciprocal = gRunwayFogAtPosition(recip.position);
+        SPosition centre = base.position;
+        centre.latitude = (base.position.latitude + recip.position.latitude) / 2;
+        centre.longitude = SLongitude(base.position.longitude.value() +
+                                      (recip.position.longitude.value() - base.position.longitude.value()) / 2);
+        fogCenter = gRunwayFogAtPosition(centre);
+        if (GetAirport()) elevation = GetAirport()->GetElevation();
+    }
+    SPosition end = base.position;
+    end.altitude = elevation;
+    const SVector offset = gRunwayViewer().VectorFrom(end);
+    const SIntVector savedEye = gModelEye;
+    gModelEye = {toEngine(offset.x), toEngine(offset.y), toEngine(offset.z)};
+    pushMatrix(0, 0, static_cast<int32_t>(std::lround(base.trueHeading * 65536.0 / 360.0)) & 0xFFFF, 0, 0, 0);
+    if (!BoxOutOfView(localBox[0], localBox[1], localBox[2], localBox[3])) {
+        gRunwayLightBatch.Reset();
+        const SVector e = eye();
+        if (std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z) >= kFarForm)
+            DrawFarForm(pass);
+        else
+            DrawNearForm(pass);
+        gRunwayLightBatch.Flush();
+    }
+    popMatrix();
+    gModelEye = savedEye;
+}
+
+bool CRunway::BoxOutOfView(double x1, double z1, double x2, double z2) const
+{
+    uint32_t all = 0xFFFFFFFFu;
+    const double corners[4][2] = {{x1, z1}, {x2, z1}, {x2, z2}, {x1, z2}};
+    for (const auto& c : corners) {
+        EngineVertex v {};
+        const SIntVector p = transformToView({toEngine(c[0]), 0, toEngine(c[1])});
+        v.x = p.x;
+        v.y = p.y;
+        v.z = p.z;
+        uint32_t codes = sideClipCodes(v);
+        if (v.z < 1) codes |= kClipBehind;
+        all &= codes;
+    }
+    return all != 0;
+}
+
+void CRunway::DrawFarForm(int pass)
+{
+    pushMatrix(0, 0, 0, toEngine(width / 2.0), 0, 0);
+    if (pass == 0) DrawSurface(6);
+    if (pass == 1 && lightsOn) {
+        const int32_t intensity = PilotIntensity();
+        if (intensity > 0)
+            for (double z = 0; z < length; z += 200)
+                drawLightPoint(gRunwayLightBatch, width / 2.0, 0, z, kLightWhite, FogAlong(z), intensity);
+    }
+    popMatrix();
+}
+
+void CRunway::DrawNearForm(int pass)
+{
+    sideStripeSpacing = std::min(width, 200.0f);
+    pushMatrix(0, 0, 0, toEngine(width / 2.0), 0, 0);
+    CRunwayEndData& base = GetBaseEnd();
+    CRunwayEndData& recip = GetReciprocalEnd();
+    bool sideStripes = false;
+    if (pass == 0) {
+        DrawSurface(std::max(1, static_cast<int>(length / width)));
+        const int32_t sizes[3] = {ProjectedSize(width, width / 2, 0), ProjectedSize(width, width / 2, length / 2),
+                                  ProjectedSize(width, width / 2, length)};
+        middleProjectedWidth = sizes[1];
+        sideStripes = *std::max_element(sizes, sizes + 3) >= 11 &&
+                      (base.markings == kMarkingsPrecision || recip.markings == kMarkingsPrecision);
+    }
+    edgeLightOffset = length > 6000 ? 10.0f : 2.0f;
+    const double c = width / 2.0;
+    if (!BoxOutOfView(c + localBox[0], localBox[1], c + localBox[2], length / 2.0) &&
+        !(fogBase == 65535 && fogCenter == 65535)) {
+        endFog = fogBase;
+        DrawEnd(base, pass, false);
+    }
+    if (!BoxOutOfView(c + localBox[0], length / 2.0, c + localBox[2], localBox[3]) &&
+        !(fogReciprocal == 65535 && fogCenter == 65535)) {
+        pushMatrix(0, 0, 32768, toEngine(width), 0, toEngine(length));
+        endFog = fogReciprocal;
+        DrawEnd(recip, pass, true);
+        popMatrix();
+    }
+    if (sideStripes) DrawSideStripes();
+    if (pass == 1 && lightsOn) {
+        DrawEdgeLights();
+        DrawCenterlineLights();
+    }
+    popMatrix();
+}
+
+void CRunway::DrawEnd(CRunwayEndData& end, int pass, bool reciprocal)
+{
+    drawingReciprocal = reciprocal;
+    if (pass == 1) DrawApproachLights(end);
+    if (pass == 0) DrawMarkings(end);
+    DrawIndicators(end);
+    drawingReciprocal = false;
+}
+
+int32_t CRunway::FogInFrame(double z) const { return FogAlong(drawingReciprocal ? length - z : z); }
+
+void CRunway::DrawSurface(int segments)
+{
+    const char* texture = surfaceTexture.getText();
+    selectRunwayTexture(texture);
+    const bool repeating = surfaceType & (kSurfaceConcrete | kSurfaceAsphalt);
+    const uint32_t flags = repeating ? (kDrawTextured | kDrawFog | kDrawDepthTest | kDrawDepthWrite) : 655u;
+    const double step = length / segments;
+    for (int i = 0; i < segments; ++i) {
+        const double z0 = step * i, z1 = step * (i + 1);
+        const double corners[4][2] = {{0, z0}, {width, z0}, {width, z1}, {0, z1}};
+        const int32_t fog[4] = {FogAlong(z0), FogAlong(z0), FogAlong(z1), FogAlong(z1)};
+        quad(corners, fog, flags);
+    }
+}
+
+void CRunway::DrawPaint(double x, double z, double w, double l)
+{
+    const SVector e = eye();
+    const double dz = z + (w + l) / 2 - e.z;
+    int32_t fade = static_cast<int32_t>(65535.0 - (e.x * e.x + dz * dz) / (kPaintFadeRange * kPaintFadeRange) * 65535.0);
+    if (fade < 1024) return;
+    fade = static_cast<int32_t>(int64_t {fade} * (65535 - FogInFrame(z + (w + l) / 2)) / 65536);
+    if (fade < 1024) return;
+    selectRunwayTexture(kRunwayPaintTexture);
+    setTranslucency(fade);
+    const double corners[4][2] = {{x, z}, {x + w, z}, {x + w, z + l}, {x, z + l}};
+    const int32_t fog[4] = {0, 0, 0, 0};
+    quad(corners, fog, kDrawTextured | kDrawDepthTest);
+    setTranslucency(65535);
+}
+
+void CRunway::DrawMarkings(CRunwayEndData& end)
+{
+    const double c = width / 2.0;
+    const double scale = width < 150 ? width / 150.0 : 1.0;
+    const double displaced = end.displacedThreshold;
+    markingCursor = 0;
+    markingCursor += static_cast<float>(displaced);
+    if (displaced >= 1) {
+        DrawPaint(0, markingCursor, width, 10);
+        markingCursor += 10;
+    }
+    stripeWidth = static_cast<float>(12 * scale);
+    stripeGap = static_cast<float>(3 * scale);
+    centerGap = static_cast<float>(8 * scale);
+    stripeBlockLength = 20 + 150 + figureGap;
+    if ((end.markings == kMarkingsNonPrecision || end.markings == kMarkingsPrecision) && length >= 4000) {
+        const double z = markingCursor + 20;
+        if (ProjectedSize(stripeGap, c, z) < 2) {
+            const double block = 3 * stripeGap + 4 * stripeWidth;
+            DrawPaint(c + centerGap, z, block, 150);
+            DrawPaint(c - centerGap - block, z, block, 150);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                DrawPaint(c - centerGap - stripeWidth - i * (stripeWidth + stripeGap), z, stripeWidth, 150);
+                DrawPaint(c + centerGap + i * (stripeWidth + stripeGap), z, stripeWidth, 150);
+            }
+        }
+        markingCursor += stripeBlockLength;
+    }
+    DrawDesignator(end);
+    auto aimingPoint = [&] {
+        DrawPaint(c - (36 + 30) * scale, displaced + 1020, 30 * scale, 150);
+        DrawPaint(c + 36 * scale, displaced + 1020, 30 * scale, 150);
+    };
+    if (end.markings == kMarkingsNonPrecision) aimingPoint();
+    if (end.markings == kMarkingsPrecision) {
+        const double sw = 6 * scale, gap = 5 * scale, off = 36 * scale;
+        const bool otherPrecision = (&end == &GetBaseEnd() ? GetReciprocalEnd() : GetBaseEnd()).markings ==
+                                    kMarkingsPrecision;
+        const double limit = otherPrecision ? length / 2 - 975 : length;
+        int n = 7;
+        for (double z = displaced + 500; z < limit && n > 0; z += 500) {
+            if (z == displaced + 1000) {
+                aimingPoint();
+                continue;
+            }
+            for (int i = 0; i < n / 2; ++i) {
+                DrawPaint(c - off - sw - i * (sw + gap), z, sw, 75);
+                DrawPaint(c + off + i * (sw + gap), z, sw, 75);
+            }
+            --n;
+        }
+    }
+    if (end.markings != kMarkingsNumbersOnly) {
+        const double w = end.markings == kMarkingsPrecision ? 3.0 : 1.5;
+        for (double z = markingCursor; z + 120 < length / 2; z += 200) DrawPaint(c - w / 2, z, w, 120);
+    }
+}
+
+void CRunway::DrawSideStripes()
+{
+    const double c = width / 2.0, s = sideStripeSpacing;
+    const double start = GetBaseEnd().displacedThreshold + 6.0;
+    const double stop = length - 6.0;
+    for (const double x : {c - s / 2, c + s / 2 - 3})
+        for (double z = start; z < stop; z += 500) DrawPaint(x, z, 3, std::min(500.0, stop - z));
+    DrawPaint(c - s / 2, start, s, 3);
+    DrawPaint(c - s / 2, length - 9 - GetReciprocalEnd().displacedThreshold, s, 3);
+}

@@ -1,0 +1,328 @@
+#include "scenery/shoreline.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "foundation/keg_file_stream.h"
+#include "foundation/keg_support.h"
+#include "foundation/vrk_exception.h"
+#include "globe/globe.h"
+#include "scenery/ground_type.h"
+#include "scenery/polygon_clip.h"
+
+int32_t gShorelineWrittenVertices = 0;
+
+namespace {
+
+constexpr const char* kCoast = "coast";
+constexpr const char* kMsgCannotRead = "A file could not be opened for reading.";
+constexpr const char* kMsgCannotWrite = "A file could not be opened for writing.";
+constexpr int32_t kFirstThreshold = 270000000;
+constexpr int32_t kLaterThreshold = 180000000;
+
+int32_t get32(const unsigned char* p)
+{
+    return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]);
+}
+
+int16_t get16(const unsigned char* p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
+
+void put32(unsigned char* p, int32_t value)
+{
+    const auto u = static_cast<uint32_t>(value);
+    p[0] = static_cast<unsigned char>(u >> 24);
+    p[1] = static_cast<unsigned char>(u >> 16);
+    p[2] = static_cast<unsigned char>(u >> 8);
+    p[3] = static_cast<unsigned char>(u);
+}
+
+void put16(unsigned char* p, int16_t value)
+{
+    const auto u = static_cast<uint16_t>(value);
+    p[0] = static_cast<unsigned char>(u >> 8);
+    p[1] = static_cast<unsigned char>(u);
+}
+
+void encodeHeader(const SShorelineHeader& h, unsigned char* p)
+{
+    const int32_t fields[] = {h.id, h.n, h.level, h.west, h.east, h.south, h.north, h.area};
+    for (int i = 0; i < 8; ++i) put32(p + 4 * i, fields[i]);
+    put16(p + 32, h.greenwich);
+    put16(p + 34, h.source);
+}
+
+// A whole shoreline file in memory, read header by header and point by point.
+class CShorelineInput {
+public:
+    explicit CShorelineInput(const char* name) : name_(name)
+    {
+        if (!kegReadWholeFile(kCoast, name, bytes_)) VRK_RAISE_F(kMsgCannotRead, "File not found %s", name);
+    }
+
+    // False at a clean end of the file; a header cut short is a read error.
+    bool NextHeader(SShorelineHeader& h, const char* readError)
+    {
+        if (pos_ == bytes_.size()) return false;
+        if (bytes_.size() - pos_ < kShorelineHeaderBytes) Fail(readError);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+        h.id = get32(p);
+        h.n = get32(p + 4);
+        h.level = get32(p + 8);
+        h.west = get32(p + 12);
+        h.east = get32(p + 16);
+        h.south = get32(p + 20);
+        h.north = get32(p + 24);
+        h.area = get32(p + 28);
+        h.greenwich = get16(p + 32);
+        h.source = get16(p + 34);
+        pos_ += kShorelineHeaderBytes;
+        // Points the file cannot hold are refused before anything is made for them.
+        if (h.n > 0 && static_cast<size_t>(h.n) > (bytes_.size() - pos_) / 8) Fail(readError);
+        return true;
+    }
+
+    void ReadPoint(int32_t& x, int32_t& y, const char* readError)
+    {
+        if (bytes_.size() - pos_ < 8) Fail(readError);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+        x = get32(p);
+        y = get32(p + 4);
+        pos_ += 8;
+    }
+
+    // A check on the file's content failed: the file and the check are named.
+    [[noreturn]] void FailCheck(const char* expression) const
+    {
+        VRK_RAISE_F(gMsgInternalError, "Shoreline file %s: check failed: %s", name_.c_str(), expression);
+    }
+
+    [[noreturn]] void Fail(const char* message) const { VRK_RAISE(message, gMsgInternalError); }
+
+private:
+    std::string name_;
+    std::string bytes_;
+    size_t pos_ = 0;
+};
+
+class CShorelineOutput {
+public:
+    CShorelineOutput(const char* name, const char* mode)
+    {
+        const std::string path = std::string(kCoast) + "\\" + name;
+        file_ = kegOpenDisk(path.c_str(), mode);
+        if (!file_) VRK_RAISE_F(kMsgCannotWrite, "File not found %s", name);
+    }
+    ~CShorelineOutput()
+    {
+        if (file_) std::fclose(file_);
+    }
+    CShorelineOutput(const CShorelineOutput&) = delete;
+    CShorelineOutput& operator=(const CShorelineOutput&) = delete;
+
+    FILE* get() const { return file_; }
+
+    void Write(const void* bytes, size_t size, const char* writeError)
+    {
+        if (std::fwrite(bytes, 1, size, file_) != size) VRK_RAISE(writeError, gMsgInternalError);
+    }
+    void WriteHeader(const SShorelineHeader& h, const char* writeError)
+    {
+        unsigned char bytes[kShorelineHeaderBytes];
+        encodeHeader(h, bytes);
+        Write(bytes, sizeof bytes, writeError);
+    }
+    void WritePoint(int32_t x, int32_t y, const char* writeError)
+    {
+        unsigned char bytes[8];
+        put32(bytes, x);
+        put32(bytes + 4, y);
+        Write(bytes, sizeof bytes, writeError);
+    }
+
+private:
+    FILE* file_ = nullptr;
+};
+
+// Longitude in degrees of a stored x: a crossing polygon's points beyond the
+// threshold lie west of longitude 0.
+double pointLongitude(int32_t x, const SShorelineHeader& h, int32_t threshold)
+{
+    double longitude = x * 1e-6;
+    if (h.greenwich != 0 && x > threshold) longitude -= 360.0;
+    return longitude;
+}
+
+int32_t toMicroDegrees(double degrees) { return static_cast<int32_t>(std::trunc(degrees * 1000000.0)); }
+
+}  // namespace
+
+void WriteShorelinePoint(FILE* file, double x, double z, bool wrap)
+{
+    if (x < 0 && wrap) x += 360.0;
+    unsigned char bytes[8];
+    put32(bytes, toMicroDegrees(x));
+    put32(bytes + 4, toMicroDegrees(z));
+    if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes)
+        VRK_RAISE("Error writing file vertex", gMsgInternalError);
+    ++gShorelineWrittenVertices;
+}
+
+void WriteShorelinePoint(FILE* file, const SVector& vertex, bool wrap) { WriteShorelinePoint(file, vertex.x, vertex.z, wrap); }
+
+void WriteShorelineVertex(FILE* file, const SVector& vertex, bool wrap)
+{
+    WriteShorelinePoint(file, vertex.x / 3600.0, vertex.z / 3600.0, wrap);
+}
+
+void CGroundTypePolygonSet::ReadShorelineFile(const char* name)
+{
+    DeleteAll();
+    CShorelineInput in(name);
+    constexpr const char* kReadError = "gshhs:  Error reading file.";
+    int32_t threshold = kFirstThreshold;
+    SShorelineHeader h;
+    while (in.NextHeader(h, kReadError)) {
+        if (h.level <= 0) in.FailCheck("h.level > 0");
+        std::unique_ptr<CGroundTypePolygon> polygon;
+        try {
+            polygon = std::make_unique<CGroundTypePolygon>(this);
+        } catch (const std::bad_alloc&) {
+            VRK_RAISE("No memory for new coastline polygon", gMsgOutOfMemory);
+        }
+        polygon->level = h.level;
+        if (h.level == 1 || h.level == 3) {
+            polygon->type = kGroundDirt;
+        } else if (h.level == 2 || h.level == 4) {
+            polygon->type = kGroundWater;
+        } else {
+            VRK_RAISE("Illegal coastline level",
+                      "An unexpected error has occurred.  The requested action cannot be completed.");
+        }
+        for (int32_t i = 0; i < h.n; ++i) {
+            int32_t x = 0, y = 0;
+            in.ReadPoint(x, y, kReadError);
+            const SVector point(pointLongitude(x, h, threshold) * 3600.0, 0.0, y * 1e-6 * 3600.0);
+            // Appended as they come: a shoreline has millions of points, and
+            // the pool is sorted once at the end.
+            polygon->AppendPoolVertex(AddVertex(point, true));
+        }
+        polygonList.push_back(std::move(polygon));
+        threshold = kLaterThreshold;
+    }
+    if (!Sorted()) Sort();
+}
+
+void ExtractShorelineRegion(const char* input, const char* output, const SVector& corner, const SVector& opposite)
+{
+    CShorelineInput in(input);
+    CShorelineOutput out(output, "wb");
+    const SPosition askMin(std::min(corner.z, opposite.z), std::min(corner.x, opposite.x), 0.0);
+    const SPosition askMax(std::max(corner.z, opposite.z), std::max(corner.x, opposite.x), 0.0);
+    SShorelineHeader h;
+    while (in.NextHeader(h, "gshhs:  Error reading vertex.")) {
+        const SPosition boxMin(h.south * 3600e-6, h.west * 3600e-6, 0.0);
+        const SPosition boxMax(h.north * 3600e-6, h.east * 3600e-6, 0.0);
+        const bool keep = rectanglesOverlap(boxMin, boxMax, askMin, askMax);
+        if (keep) out.WriteHeader(h, "gshhs:  Error writing header.");
+        for (int32_t i = 0; i < h.n; ++i) {
+            int32_t x = 0, y = 0;
+            in.ReadPoint(x, y, "gshhs:  Error reading vertex.");
+            if (keep) out.WritePoint(x, y, "gshhs:  Error writing vertex.");
+        }
+    }
+}
+
+void SplitShorelineByGreenwich(const char* input, const char* crossing, const char* other)
+{
+    CShorelineInput in(input);
+    CShorelineOutput crossingOut(crossing, "wb");
+    CShorelineOutput otherOut(other, "wb");
+    SShorelineHeader h;
+    while (in.NextHeader(h, "gshhs:  Error reading vertex.")) {
+        CShorelineOutput& out = h.greenwich != 0 ? crossingOut : otherOut;
+        out.WriteHeader(h, "gshhs:  Error writing header.");
+        for (int32_t i = 0; i < h.n; ++i) {
+            int32_t x = 0, y = 0;
+            in.ReadPoint(x, y, "gshhs:  Error reading vertex.");
+            out.WritePoint(x, y, "gshhs:  Error writing vertex.");
+        }
+    }
+}
+
+void ShiftShorelineLongitudes(const char* input, const char* output, int mode)
+{
+    CShorelineInput in(input);
+    CShorelineOutput out(output, "wb");
+    SShorelineHeader h;
+    while (in.NextHeader(h, "gshhs:  Error reading vertex.")) {
+        out.WriteHeader(h, "gshhs:  Error writing polygon header.");
+        for (int32_t i = 0; i < h.n; ++i) {
+            int32_t x = 0, y = 0;
+            in.ReadPoint(x, y, "gshhs:  Error reading vertex.");
+            if (mode == 0 && x > 270000000) x -= 360000000;
+            if (mode == 1 && x < 0) x += 360000000;
+            out.WritePoint(x, y, "gshhs:  Error writing vertex.");
+        }
+    }
+}
+
+void ClipShorelineToRectangle(const char* input, const char* output, const SVector& corner, const SVector& opposite)
+{
+    CShorelineInput in(input);
+    CShorelineOutput out(output, "wb");
+    const SVector min(std::min(corner.x, opposite.x), 0.0, std::min(corner.z, opposite.z));
+    const SVector max(std::max(corner.x, opposite.x), 0.0, std::max(corner.z, opposite.z));
+    int32_t threshold = kFirstThreshold;
+    SShorelineHeader h;
+    while (in.NextHeader(h, "gshhs:  Error reading vertex.")) {
+        gShorelineWrittenVertices = 0;
+        const long headerAt = std::ftell(out.get());
+        out.WriteHeader(h, "gshhs:  Error writing dummy header.");
+        SVector previous;
+        for (int32_t i = 0; i < h.n; ++i) {
+            int32_t x = 0, y = 0;
+            in.ReadPoint(x, y, "gshhs:  Error reading vertex.");
+            const SVector point(pointLongitude(x, h, threshold) * 3600.0, 0.0, y * 1e-6 * 3600.0);
+            if (i > 0) {
+                CGroundTypePolygonSet work;
+                CGroundTypePolygon piece(&work);
+                ClipEdgeToWindow(previous, point, min, max, piece);
+                for (const SComplexVertex* v : piece.GetVertices())
+                    WriteShorelineVertex(out.get(), *v, h.greenwich != 0);
+            }
+            previous = point;
+        }
+        threshold = kLaterThreshold;
+        SShorelineHeader corrected = h;
+        corrected.n = gShorelineWrittenVertices;
+        const long endAt = std::ftell(out.get());
+        if (headerAt < 0 || endAt < 0 || std::fseek(out.get(), headerAt, SEEK_SET) != 0)
+            VRK_RAISE("gshhs:  Error writing correct header.", gMsgInternalError);
+        out.WriteHeader(corrected, "gshhs:  Error writing correct header.");
+        if (std::fseek(out.get(), endAt, SEEK_SET) != 0)
+            VRK_RAISE("gshhs:  Error writing correct header.", gMsgInternalError);
+    }
+}
+
+void AppendShorelineFile(const char* output, const char* input)
+{
+    std::string bytes;
+    if (!kegReadWholeFile(kCoast, input, bytes)) VRK_RAISE_F(kMsgCannotRead, "File not found %s", input);
+    CShorelineOutput out(output, "ab");
+    for (size_t at = 0; at < bytes.size(); at += 4096)
+        out.Write(bytes.data() + at, std::min<size_t>(4096, bytes.size() - at), "gshhs:  Error writing vertex.");
+}
+
+void RepairShorelineGreenwich(const char* input)
+{
+    SplitShorelineByGreenwich(input, "wrap.b", "tmp1.b");
+    ShiftShorelineLongitudes("wrap.b", "off1.b", 0);
+    ClipShorelineToRectangle("off1.b", "clip1.b", SVector(-100000000, 0, -100000000), SVector(0, 0, 100000000));
+    ShiftShorelineLongitudes("clip1.b", "clip1a.b", 0);
+    ClipShorelineToRectangle("off1.b", "clip2.b", SVector(0, 0, -100000000), SVector(100000000, 0, 100000000));
+    ShiftShorelineLongitudes("clip2.b", "clip2a.b", 1);
+    AppendShorelineFile("tmp1.b", "clip1a.b");
+    AppendShorelineFile("tmp1.b", "clip2a.b");
+}

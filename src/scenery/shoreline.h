@@ -1,0 +1,47 @@
+#pragma once
+// Shoreline files: world coastlines, lakes and islands as polygons with
+// hierarchical levels (1 land, 2 lake, 3 island in a lake, 4 pond on such an
+// island). Each polygon is a 36-byte header and its points, all big-endian;
+// points are longitude and latitude in micro-degrees. The tools here cut
+// regions out of such files, repair polygons that cross longitude 0 and clip
+// them, always writing shoreline files again. Inputs come through the archive
+// layer from "coast"; outputs go to "coast\<name>" on disk.
+#include <cstdint>
+#include <cstdio>
+
+#include "foundation/vector.h"
+
+struct SShorelineHeader {
+    int32_t id = 0;
+    int32_t n = 0;
+    int32_t level = 0;
+    int32_t west = 0, east = 0, south = 0, north = 0;
+    int32_t area = 0;
+    int16_t greenwich = 0;
+    int16_t source = 0;
+};
+inline constexpr int kShorelineHeaderBytes = 36;
+
+// Points written by the vertex writers since the counter was last cleared.
+extern int32_t gShorelineWrittenVertices;
+
+// One point from arc-seconds (x longitude, z latitude); with `wrap` a
+// negative longitude goes out 360 degrees further east.
+void WriteShorelineVertex(FILE* file, const SVector& vertex, bool wrap);
+// The same from degrees.
+void WriteShorelinePoint(FILE* file, const SVector& vertex, bool wrap);
+void WriteShorelinePoint(FILE* file, double x, double z, bool wrap);
+
+// Polygons whose bounding box overlaps the rectangle (arc-seconds).
+void ExtractShorelineRegion(const char* input, const char* output, const SVector& corner, const SVector& opposite);
+// Polygons crossing longitude 0 to the first output, the others to the second.
+void SplitShorelineByGreenwich(const char* input, const char* crossing, const char* other);
+// Mode 0: x above 270 degrees loses 360; mode 1: a negative x gains 360.
+void ShiftShorelineLongitudes(const char* input, const char* output, int mode);
+// Every polygon clipped to the rectangle (arc-seconds).
+void ClipShorelineToRectangle(const char* input, const char* output, const SVector& corner, const SVector& opposite);
+// Appends the bytes of the input to the output.
+void AppendShorelineFile(const char* output, const char* input);
+// The crossing polygons of the file, cut at longitude 0 into western and
+// eastern parts, joined behind the others in "tmp1.b".
+void RepairShorelineGreenwich(const char* input);

@@ -1,0 +1,86 @@
+#pragma once
+// CUISimpleButton: an owner-drawn button whose four state images (normal,
+// pressed, focused, disabled) are stacked top to bottom in one UI bitmap.
+// It tells its listeners "snd " 1 when it is pressed and 0 when it leaves
+// the pressed state, which the shell uses for click sounds.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/attachable.h"
+#include "shell/dib_section.h"
+
+namespace platform {
+class FrameMemory;
+}
+
+// Owner-draw item states.
+inline constexpr uint32_t kItemSelected = 0x0001;
+inline constexpr uint32_t kItemDisabled = 0x0004;
+inline constexpr uint32_t kItemFocus = 0x0010;
+
+inline constexpr uint32_t kSoundTag = 0x736E6420;  // "snd "
+
+struct SButtonRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const SButtonRect&) const = default;
+};
+
+class CUISimpleButton : public CAttachable {
+public:
+    static constexpr int kStateCount = 4;
+
+    virtual ~CUISimpleButton() = default;
+
+    // Stores the file name, loads it and places the button at (x, y) with
+    // the image's width and a quarter of its height.
+    virtual void SetImage(const char* fileName, int32_t x, int32_t y);
+    // The position from the window text: "#x,y" (a name before '#' is
+    // ignored); without '#' the button keeps its place.
+    virtual void SetupFromText(const char* fileName);
+    // State and image row: 1 selected, else 2 focused, else 3 disabled, else 0.
+    virtual void GetStateImage(uint32_t itemState, int& state, int& row) const;
+    virtual void LoadImage();
+    // Draws the state's image into the frame at the button's rectangle,
+    // telling the listeners of a press or a release first.
+    virtual void DrawItem(uint32_t itemState, platform::FrameMemory* frame);
+
+    // BM_CLICK: the parent receives the button's command.
+    void Click()
+    {
+        if (mParent) mParent(mControlId);
+    }
+    bool HitTest(int32_t x, int32_t y) const
+    {
+        return x >= mRect.left && x < mRect.right && y >= mRect.top && y < mRect.bottom;
+    }
+    void SetParent(std::function<void(int32_t)> parent) { mParent = std::move(parent); }
+    void SetControlId(int32_t id) { mControlId = id; }
+    int32_t GetControlId() const { return mControlId; }
+    void Enable(bool enabled) { mEnabled = enabled; }
+    bool IsEnabled() const { return mEnabled; }
+    void SetWindowText(const std::string& text) { mText = text; }
+    const std::string& GetWindowText() const { return mText; }
+    void SetRect(const SButtonRect& rect) { mRect = rect; }
+    const SButtonRect& GetRect() const { return mRect; }
+    const CDIBSection* GetImage() const { return mImage.get(); }
+    int GetLastState() const { return mLastState; }
+
+private:
+    std::unique_ptr<CDIBSection> mImage;
+    std::string mImageName;
+    std::string mText;
+    SButtonRect mRect;
+    int mLastState = -1;
+    int32_t mControlId = 0;
+    bool mEnabled = true;
+    std::function<void(int32_t)> mParent;
+};
+
+// Parses "[name]#a,b,..." into up to count integers; false without '#' or
+// when fewer numbers follow.
+bool parsePlacementText(const std::string& text, int32_t* values, int count);

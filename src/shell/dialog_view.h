@@ -1,0 +1,106 @@
+#pragma once
+// Dialogs over the forms: CVRKDialog paints a UI bitmap as its background and
+// carries the bitmap buttons of its dialog template; CVRKTransDialog takes the
+// outline of its background (the magenta pixels are cut away) as its region,
+// kept in a region file, and clips its drawing and hit tests to it. Both hear
+// the main frame's display-change notice and centre themselves again.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/sender.h"
+#include "shell/bitmap_button.h"
+#include "shell/dib_section.h"
+#include "shell/region.h"
+
+namespace platform {
+class FrameMemory;
+}
+
+// The main frame's display-change notice.
+inline constexpr uint32_t kNoticeDisplay = 'disp';
+inline constexpr uint32_t kNoticeMainFrame = 'mfrm';
+
+class CVRKDialog : public CReceiver {
+public:
+    // With a template id the background is "dialog.bmp"; without, none.
+    explicit CVRKDialog(int32_t templateId = 0);
+    ~CVRKDialog() override;
+
+    // Loads the background, lays out the template's buttons and listens to
+    // the sender (the main frame) for display changes; once only.
+    virtual bool OnInitDialog(CSender* mainFrame);
+    // With a focused bitmap button the dialog ends with its control id,
+    // else with 1 (IDOK).
+    virtual void OnOK();
+    virtual void OnCancel() { EndDialog(2); }
+    virtual void CenterOnDesktop();
+    virtual void KillDialogTimers() {}
+    virtual void LoadBackground();
+    // The background at the dialog's place.
+    virtual void DrawBackground(platform::FrameMemory& frame);
+    // Whether the screen point lies on the dialog.
+    virtual bool HitTest(int32_t x, int32_t y) const;
+    void receive(uint32_t a, uint32_t b, uint32_t c) override;
+
+    // Draws the background and the buttons.
+    void Draw(platform::FrameMemory& frame);
+    // Enter clicks the focused button (OnOK), Esc cancels; true when used.
+    bool OnKey(int key);
+    void EndDialog(int result);
+    bool IsOpen() const { return mOpen; }
+    int GetResult() const { return mResult; }
+    CUISimpleButton* FindButton(int32_t id);
+    void SetFocus(CUISimpleButton* button) { mFocus = button; }
+    void SetBackgroundName(const std::string& name) { mBackgroundName = name; }
+    const std::string& GetBackgroundName() const { return mBackgroundName; }
+    const CDIBSection& GetBackground() const { return mBackground; }
+    int32_t GetLeft() const { return mLeft; }
+    int32_t GetTop() const { return mTop; }
+    int32_t GetWidth() const { return mWidth; }
+    int32_t GetHeight() const { return mHeight; }
+    void SetPlace(int32_t left, int32_t top, int32_t width, int32_t height)
+    {
+        mLeft = left, mTop = top, mWidth = width, mHeight = height;
+    }
+    bool IsVisible() const { return mVisible; }
+
+    // The number of live dialogs.
+    static int GetLiveCount() { return sLiveCount; }
+
+protected:
+    std::vector<std::unique_ptr<CUISimpleButton>> mButtons;
+
+private:
+    static int sLiveCount;
+    int32_t mTemplateId;
+    std::string mBackgroundName;
+    CDIBSection mBackground;
+    int32_t mLeft = 0, mTop = 0, mWidth = 0, mHeight = 0;
+    bool mInitialised = false;
+    bool mOpen = false;
+    bool mVisible = false;
+    int mResult = 0;
+    CUISimpleButton* mFocus = nullptr;
+};
+
+class CVRKTransDialog : public CVRKDialog {
+public:
+    using CVRKDialog::CVRKDialog;
+
+    // The region comes from the background (building, written to the region
+    // file in the current folder) or from the region file; without one the
+    // dialog stays rectangular. Then the dialog takes the background's size
+    // and is centred on the desktop, kept inside it.
+    bool OnInitDialog(CSender* mainFrame) override;
+    void DrawBackground(platform::FrameMemory& frame) override;
+    bool HitTest(int32_t x, int32_t y) const override;
+
+    void SetBuildRegion(bool build) { mBuildRegion = build; }
+    const CRgn& GetRegion() const { return mRegion; }
+
+private:
+    CRgn mRegion;
+    bool mBuildRegion = false;
+};

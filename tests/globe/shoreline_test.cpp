@@ -1,0 +1,226 @@
+// Shoreline files written big-endian by hand: the reader with its longitude
+// thresholds and checks, the point writers and the Greenwich repair.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/vrk_exception.h"
+#include "scenery/ground_type.h"
+#include "scenery/shoreline.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct SPolygonSpec {
+    int32_t level = 1;
+    int16_t greenwich = 0;
+    std::vector<std::pair<int32_t, int32_t>> points;  // micro-degrees
+    int32_t west = 0, east = 0, south = 0, north = 0;
+};
+
+void be32(std::string& out, int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((u >> shift) & 0xFF));
+}
+
+void be16(std::string& out, int16_t v)
+{
+    const auto u = static_cast<uint16_t>(v);
+    out.push_back(static_cast<char>(u >> 8));
+    out.push_back(static_cast<char>(u & 0xFF));
+}
+
+std::string shorelineBytes(const std::vector<SPolygonSpec>& polygons)
+{
+    std::string out;
+    int32_t id = 0;
+    for (const auto& p : polygons) {
+        for (int32_t v : {id++, static_cast<int32_t>(p.points.size()), p.level, p.west, p.east, p.south, p.north, 0})
+            be32(out, v);
+        be16(out, p.greenwich);
+        be16(out, 0);
+        for (const auto& [x, y] : p.points) {
+            be32(out, x);
+            be32(out, y);
+        }
+    }
+    return out;
+}
+
+int32_t read32(const std::string& bytes, size_t at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    return static_cast<int32_t>((uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3]);
+}
+
+struct SReadPolygon {
+    int32_t n, level, greenwich;
+    std::vector<std::pair<int32_t, int32_t>> points;
+};
+
+std::vector<SReadPolygon> parse(const std::string& bytes)
+{
+    std::vector<SReadPolygon> out;
+    size_t at = 0;
+    while (at + 36 <= bytes.size()) {
+        SReadPolygon p{read32(bytes, at + 4), read32(bytes, at + 8), (static_cast<unsigned char>(bytes[at + 32]) << 8) |
+                                                                         static_cast<unsigned char>(bytes[at + 33]), {}};
+        at += 36;
+        for (int32_t i = 0; i < p.n && at + 8 <= bytes.size(); ++i, at += 8)
+            p.points.emplace_back(read32(bytes, at), read32(bytes, at + 4));
+        out.push_back(p);
+    }
+    EXPECT_EQ(at, bytes.size());
+    return out;
+}
+
+class Shoreline : public ::testing::Test {
+protected:
+    test_support::TempFolder folder;
+    test_support::CurrentFolder current{folder.path()};
+    void SetUp() override { std::filesystem::create_directories(folder.path() / "coast"); }
+    void write(const char* name, const std::string& bytes) const { folder.write(std::string("coast/") + name, bytes); }
+    std::string read(const char* name) const { return folder.read(std::string("coast/") + name); }
+};
+
+std::string thrownMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const VRK_BasicException& e) {
+        return e.getMessage();
+    }
+    return "(nothing thrown)";
+}
+
+}  // namespace
+
+TEST_F(Shoreline, ReaderMovesCrossingPointsWestByTheThresholds)
+{
+    write("t.b", shorelineBytes({
+                     {1, 1, {{200000000, 0}, {280000000, 1000000}, {10000000, 2000000}}},
+                     {2, 1, {{200000000, 0}, {170000000, 1000000}, {10000000, 2000000}}},
+                     {3, 0, {{300000000, 0}, {310000000, 1000000}, {305000000, 2000000}}},
+                 }));
+    CGroundTypePolygonSet set;
+    set.ReadShorelineFile("t.b");
+    ASSERT_EQ(set.GetPolygonCount(), 3);
+    const struct {
+        int polygon;
+        double x[3];
+        int32_t level, type;
+    } cases[] = {
+        {0, {200 * 3600.0, -80 * 3600.0, 10 * 3600.0}, 1, kGroundDirt},    // first polygon: above 270 only
+        {1, {-160 * 3600.0, 170 * 3600.0, 10 * 3600.0}, 2, kGroundWater},  // later ones: above 180
+        {2, {300 * 3600.0, 310 * 3600.0, 305 * 3600.0}, 3, kGroundDirt},   // not crossing: never shifted
+    };
+    for (const auto& c : cases) {
+        const auto& polygon = static_cast<const CGroundTypePolygon&>(*set.GetPolygon(c.polygon));
+        EXPECT_EQ(polygon.level, c.level);
+        EXPECT_EQ(polygon.type, c.type);
+        ASSERT_EQ(polygon.GetVertexCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(polygon.GetVertex(i)->x, c.x[i], 1e-6) << c.polygon << ":" << i;
+            EXPECT_NEAR(polygon.GetVertex(i)->z, i * 3600.0, 1e-6);
+        }
+    }
+    EXPECT_TRUE(set.Sorted());
+}
+
+TEST_F(Shoreline, BadFilesThrowAndTheProcessGoesOn)
+{
+    const std::string good = shorelineBytes({{1, 0, {{0, 0}, {1000000, 0}, {0, 1000000}}}});
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"level5.b", shorelineBytes({{5, 0, {{0, 0}}}}), "Illegal coastline level"},
+        {"level0.b", shorelineBytes({{0, 0, {{0, 0}}}}), "Shoreline file level0.b: check failed: h.level > 0"},
+        {"header.b", good + std::string(20, '\0'), "gshhs:  Error reading file."},
+        {"header1.b", good + std::string(1, '\0'), "gshhs:  Error reading file."},
+        {"points.b", good.substr(0, good.size() - 3), "gshhs:  Error reading file."},
+        {"missing.b", "", "File not found missing.b"},
+    };
+    for (const auto& c : cases) {
+        if (!c.bytes.empty()) write(c.name, c.bytes);
+        CGroundTypePolygonSet set;
+        EXPECT_EQ(thrownMessage([&] { set.ReadShorelineFile(c.name); }), c.message) << c.name;
+    }
+    write("good.b", good);
+    CGroundTypePolygonSet set;
+    set.ReadShorelineFile("good.b");
+    EXPECT_EQ(set.GetPolygonCount(), 1);
+}
+
+TEST_F(Shoreline, VertexWriterWrapsNegativeLongitudesAndCounts)
+{
+    const struct {
+        double x;
+        bool wrap;
+        int32_t written;
+    } cases[] = {{-3600, true, 359000000}, {-3600, false, -1000000}, {3600, true, 1000000}, {-1800, false, -500000}};
+    for (const auto& c : cases) {
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        gShorelineWrittenVertices = 0;
+        WriteShorelineVertex(file, SVector(c.x, 0, 7200), c.wrap);
+        EXPECT_EQ(gShorelineWrittenVertices, 1);
+        std::string bytes(8, '\0');
+        std::rewind(file);
+        ASSERT_EQ(std::fread(bytes.data(), 1, 8, file), 8u);
+        std::fclose(file);
+        EXPECT_EQ(read32(bytes, 0), c.written) << c.x;
+        EXPECT_EQ(read32(bytes, 4), 2000000);
+    }
+}
+
+TEST_F(Shoreline, RegionExtractionAndAppend)
+{
+    SPolygonSpec near{1, 0, {{1000000, 1000000}, {2000000, 1000000}, {2000000, 2000000}}, 1000000, 2000000, 1000000, 2000000};
+    SPolygonSpec far{2, 0, {{50000000, 1000000}, {51000000, 1000000}, {51000000, 2000000}}, 50000000, 51000000, 1000000, 2000000};
+    write("in.b", shorelineBytes({far, near}));
+    ExtractShorelineRegion("in.b", "out.b", SVector(0, 0, 0), SVector(5 * 3600, 0, 5 * 3600));
+    const auto kept = parse(read("out.b"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].level, 1);
+    EXPECT_EQ(kept[0].points, near.points);
+
+    AppendShorelineFile("out.b", "in.b");
+    EXPECT_EQ(parse(read("out.b")).size(), 3u);
+}
+
+TEST_F(Shoreline, GreenwichRepairCutsACrossingPolygonInTwo)
+{
+    // A square from 1 degree west to 1 degree east, and one that does not cross.
+    SPolygonSpec crossing{1, 1, {{359000000, 0}, {1000000, 0}, {1000000, 1000000}, {359000000, 1000000}}};
+    SPolygonSpec plain{2, 0, {{10000000, 0}, {11000000, 0}, {11000000, 1000000}}};
+    write("world.b", shorelineBytes({crossing, plain}));
+    RepairShorelineGreenwich("world.b");
+    const auto pieces = parse(read("tmp1.b"));
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].level, 2);
+    EXPECT_EQ(pieces[0].points, plain.points);
+    const struct {
+        int32_t xFrom, xTo;
+    } sides[] = {{-1000000, 0}, {0, 1000000}};  // the western part first, then the eastern
+    for (int k = 0; k < 2; ++k) {
+        const auto& piece = pieces[static_cast<size_t>(k + 1)];
+        EXPECT_EQ(piece.level, 1);
+        EXPECT_EQ(piece.greenwich, 1);
+        EXPECT_EQ(piece.n, static_cast<int32_t>(piece.points.size()));
+        std::set<std::pair<int32_t, int32_t>> corners(piece.points.begin(), piece.points.end());
+        for (const auto& [x, y] : piece.points) {
+            EXPECT_TRUE(x == sides[k].xFrom || x == sides[k].xTo) << k << ": " << x;
+            EXPECT_TRUE(y == 0 || y == 1000000) << k << ": " << y;
+        }
+        for (int32_t x : {sides[k].xFrom, sides[k].xTo})
+            for (int32_t y : {0, 1000000}) EXPECT_TRUE(corners.count({x, y})) << k << ": " << x << "," << y;
+    }
+}

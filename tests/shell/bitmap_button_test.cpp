@@ -1,0 +1,150 @@
+// Bitmap buttons: press and release sounds, listener slots, placement from
+// the window text and the state rows drawn into the frame.
+#include "shell/bitmap_button.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/frame_memory.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Recorder : CAttachListener {
+    int OnAttachedEvent(uint32_t tag, void* value) override
+    {
+        events.push_back({tag, *static_cast<int*>(value)});
+        return result;
+    }
+    std::vector<std::pair<uint32_t, int>> events;
+    int result = 1;
+};
+
+void put32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A 2 x 8 24-bit image, bottom-up; the row of state s is blue s + 1.
+std::string stackedImage()
+{
+    std::string bytes(54, '\0');
+    bytes[0] = 'B', bytes[1] = 'M';
+    put32(bytes, 10, 54);
+    put32(bytes, 14, 40);
+    put32(bytes, 18, 2);
+    put32(bytes, 22, 8);
+    bytes[26] = 1, bytes[28] = 24;
+    for (int stored = 0; stored < 8; ++stored) {
+        const int state = (7 - stored) / 2;
+        const std::string row = {char(state + 1), 0, 0, char(state + 1), 0, 0, 0, 0};
+        bytes += row;
+    }
+    return bytes;
+}
+
+TEST(Attachable, FiveSlots)
+{
+    CAttachable attachable;
+    Recorder listeners[6];
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(attachable.Attach(&listeners[i]));
+    EXPECT_FALSE(attachable.Attach(&listeners[5]));
+    EXPECT_FALSE(attachable.Attach(nullptr));
+    EXPECT_FALSE(attachable.Detach(&listeners[5]));
+    EXPECT_FALSE(attachable.Detach(nullptr));
+    EXPECT_TRUE(attachable.Detach(&listeners[2]));
+    EXPECT_TRUE(attachable.Attach(&listeners[5]));
+
+    // A zero result stops the telling.
+    listeners[1].result = 0;
+    int value = 4;
+    EXPECT_EQ(attachable.NotifyAttached(kSoundTag, &value), 0);
+    EXPECT_EQ(listeners[0].events.size(), 1u);
+    EXPECT_EQ(listeners[1].events.size(), 1u);
+    EXPECT_TRUE(listeners[5].events.empty());
+    CAttachable empty;
+    EXPECT_EQ(empty.NotifyAttached(kSoundTag, &value), 1);
+}
+
+TEST(SimpleButton, StateImages)
+{
+    const struct {
+        uint32_t itemState;
+        int state;
+    } cases[] = {{0, 0}, {kItemSelected | kItemFocus | kItemDisabled, 1}, {kItemFocus | kItemDisabled, 2},
+                 {kItemDisabled, 3}};
+    CUISimpleButton button;
+    for (const auto& c : cases) {
+        int state = -5, row = -5;
+        button.GetStateImage(c.itemState, state, row);
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(row, c.state);
+    }
+}
+
+class SimpleButtonDrawing : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mFolder.write("UI/button.bmp", stackedImage());
+        ASSERT_TRUE(mFrame.create(8, 8, 32));
+        mFrame.setMasks(0xFF0000, 0x00FF00, 0x0000FF);
+        mButton.SetWindowText("Start#3,4");
+        mButton.SetupFromText("button.bmp");
+        mButton.Attach(&mRecorder);
+    }
+    int blueAt(int x, int y) const { return mFrame.pixels()[static_cast<size_t>(y) * mFrame.pitch() + 4 * x]; }
+
+    test_support::TempFolder mFolder;
+    test_support::CurrentFolder mInside{mFolder.path()};
+    platform::FrameMemory mFrame;
+    CUISimpleButton mButton;
+    Recorder mRecorder;
+};
+
+TEST_F(SimpleButtonDrawing, PlacesAndDrawsTheStatesRow)
+{
+    EXPECT_EQ(mButton.GetRect(), (SButtonRect{3, 4, 5, 6}));
+    const struct {
+        uint32_t itemState;
+        int blue;
+    } cases[] = {{0, 1}, {kItemSelected, 2}, {kItemFocus, 3}, {kItemDisabled, 4}};
+    for (const auto& c : cases) {
+        mButton.DrawItem(c.itemState, &mFrame);
+        EXPECT_EQ(blueAt(3, 4), c.blue);
+        EXPECT_EQ(blueAt(4, 5), c.blue);
+        EXPECT_EQ(blueAt(5, 6), 0);
+        EXPECT_EQ(blueAt(2, 4), 0);
+    }
+}
+
+TEST_F(SimpleButtonDrawing, SoundsOnPressAndRelease)
+{
+    mButton.DrawItem(kItemFocus, &mFrame);
+    mButton.DrawItem(0, &mFrame);
+    EXPECT_TRUE(mRecorder.events.empty());
+    mButton.DrawItem(kItemSelected | kItemFocus, &mFrame);
+    mButton.DrawItem(kItemSelected | kItemFocus, &mFrame);
+    mButton.DrawItem(kItemFocus, &mFrame);
+    mButton.DrawItem(kItemSelected, &mFrame);
+    mButton.DrawItem(kItemDisabled, &mFrame);
+    const std::vector<std::pair<uint32_t, int>> expected = {{kSoundTag, 1}, {kSoundTag, 0}, {kSoundTag, 1}};
+    EXPECT_EQ(mRecorder.events, expected);
+}
+
+TEST(SimpleButton, TextWithoutHashKeepsThePlace)
+{
+    CUISimpleButton button;
+    button.SetRect({7, 9, 20, 30});
+    button.SetWindowText("OK");
+    button.SetupFromText("missing.bmp");
+    EXPECT_EQ(button.GetRect(), (SButtonRect{7, 9, 7, 9}));
+    button.DrawItem(kItemSelected, nullptr);  // no image, nothing drawn
+    int32_t values[4];
+    EXPECT_TRUE(parsePlacementText("zone#1,2,3,4", values, 4));
+    EXPECT_EQ(values[3], 4);
+    EXPECT_FALSE(parsePlacementText("#1,2", values, 4));
+}
+
+}  // namespace

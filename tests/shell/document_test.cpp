@@ -1,0 +1,276 @@
+// The document's commands, the form register and the forms ShowForm makes.
+#include "shell/document.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/frame_time.h"
+#include "render/frame_buffer.h"
+#include "shell/engine_globals.h"
+#include "shell/form_register.h"
+#include "shell/form_view.h"
+#include "shell/key_state.h"
+#include "shell/vrk_app.h"
+
+namespace {
+
+class CountingDoc : public CVRKDoc {
+public:
+    void OpenFile() override { ++opened; }
+    void SaveFile() override { ++saved; }
+    int opened = 0;
+    int saved = 0;
+};
+
+class DocumentTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
+        gSimulationRunning = 0;
+        gFrameTime = 100;
+        mSavedHook = gFileDialogHook;
+        gFileDialogHook = [this](bool save, const std::string& folder) {
+            asked.push_back({save, folder});
+            return answer;
+        };
+    }
+    void TearDown() override
+    {
+        gFileDialogHook = mSavedHook;
+        gSimulationRunning = 0;
+        std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
+    }
+
+    CountingDoc doc;
+    std::optional<std::string> answer;
+    std::vector<std::pair<bool, std::string>> asked;
+
+private:
+    FileDialogHook mSavedHook;
+};
+
+TEST_F(DocumentTest, OpenLoadsAtOnceOrThroughF3WhileRunning)
+{
+    answer = "C:\\zav\\data\\flight";
+    EXPECT_TRUE(doc.OnCommand(kCommandFileOpen));
+    EXPECT_EQ(doc.GetFileName(), "C:\\zav\\data\\flight.sit");
+    EXPECT_EQ(doc.opened, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(asked[0].first);
+
+    gSimulationRunning = 1;
+    answer = "other.sit";
+    doc.OnCommand(kCommandFileOpen);
+    EXPECT_EQ(doc.GetFileName(), "other.sit");
+    EXPECT_EQ(doc.opened, 1);
+    EXPECT_EQ(gKeyState[kScanF3], 0x63);
+
+    // Cancelled: the name stays.
+    answer.reset();
+    doc.OnCommand(kCommandFileOpen);
+    EXPECT_EQ(doc.GetFileName(), "other.sit");
+}
+
+TEST_F(DocumentTest, SaveWithoutANameIsSaveAs)
+{
+    gSimulationRunning = 1;
+    gKeyState[kScanS] = 1;
+    answer = "saved";
+    doc.OnCommand(kCommandFileSave);
+    EXPECT_EQ(gKeyState[kScanS], 0);
+    EXPECT_EQ(doc.GetFileName(), "saved.sit");
+    EXPECT_EQ(doc.saved, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].first);
+    doc.OnCommand(kCommandFileSave);
+    EXPECT_EQ(doc.saved, 2);
+    EXPECT_EQ(asked.size(), 1u);
+    answer.reset();
+    doc.OnCommand(kCommandFileSaveAs);
+    EXPECT_EQ(doc.saved, 2);
+    EXPECT_EQ(doc.GetFileName(), "saved.sit");
+}
+
+TEST_F(DocumentTest, CommandStates)
+{
+    const struct {
+        uint32_t id;
+        bool enabledIdle;
+        bool enabledRunning;
+    } cases[] = {{kCommandFileOpen, true, true},
+                 {kCommandFileSave, false, true},
+                 {kCommandFileSaveAs, false, true},
+                 {kCommandEscape, false, true},
+                 {kCommandPause, false, true}};
+    for (const auto& c : cases) {
+        gSimulationRunning = 0;
+        EXPECT_EQ(doc.GetCommandState(c.id)->enabled, c.enabledIdle) << c.id;
+        gSimulationRunning = 1;
+        EXPECT_EQ(doc.GetCommandState(c.id)->enabled, c.enabledRunning) << c.id;
+    }
+    EXPECT_FALSE(doc.GetCommandState(1234).has_value());
+    EXPECT_FALSE(doc.OnCommand(1234));
+    EXPECT_FALSE(doc.GetCommandState(kCommandPause)->checked);
+    gFrameTime = 0;
+    EXPECT_TRUE(doc.GetCommandState(kCommandPause)->checked);
+
+    // A disabled command does nothing.
+    gSimulationRunning = 0;
+    doc.OnCommand(kCommandEscape);
+    EXPECT_EQ(gKeyState[kScanEscape], 0);
+    gSimulationRunning = 1;
+    doc.OnCommand(kCommandEscape);
+    EXPECT_EQ(gKeyState[kScanEscape], 1);
+    EXPECT_FALSE(doc.CanCloseFrame());
+}
+
+TEST(SituationExtension, AddedOnlyWithoutOne)
+{
+    EXPECT_EQ(withSituationExtension("a"), "a.sit");
+    EXPECT_EQ(withSituationExtension("a.brk"), "a.brk");
+    EXPECT_EQ(withSituationExtension("dir.x\\a"), "dir.x\\a.sit");
+}
+
+TEST(DocTemplate, MakesOneDocument)
+{
+    CVRKDocTemplate docTemplate;
+    EXPECT_EQ(docTemplate.GetDocument(), nullptr);
+    CVRKDoc* doc = docTemplate.CreateNewDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(docTemplate.CreateNewDocument(), doc);
+}
+
+std::unique_ptr<CVRKView> makeOtherView() { return std::make_unique<CVRKView>(); }
+
+TEST(FormRegister, KeepsOneEntryAnId)
+{
+    CVRKFormRegister forms;
+    forms.RegisterForms();
+    EXPECT_EQ(forms.GetCount(), 4u);
+    ASSERT_NE(forms.FindForm(1000), nullptr);
+    EXPECT_EQ(forms.FindForm(1000)->GetViewClass(), &createDefaultFormView);
+    EXPECT_EQ(forms.FindForm(5), nullptr);
+    CVRKFormRegisterEntry* entry = forms.AddForm(1000, makeOtherView);
+    EXPECT_EQ(entry->GetViewClass(), &createDefaultFormView);
+    EXPECT_EQ(forms.AddEntry(new CVRKFormRegisterEntry(1001, makeOtherView))->GetViewClass(), &createVRKView);
+    EXPECT_EQ(forms.AddEntry(nullptr), nullptr);
+    EXPECT_EQ(forms.RemoveForm(77), nullptr);
+    EXPECT_EQ(forms.GetCount(), 4u);
+    EXPECT_NE(forms.RemoveForm(1002), nullptr);
+    EXPECT_EQ(forms.FindForm(1002), nullptr);
+    forms.RemoveAllForms();
+    EXPECT_EQ(forms.GetCount(), 0u);
+}
+
+class RedirectingForm : public CVRKFormView {
+public:
+    RedirectingForm() { SetRedirectForm(1002); }
+};
+std::unique_ptr<CVRKView> makeRedirectingForm() { return std::make_unique<RedirectingForm>(); }
+
+class FormsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        mForms.RegisterForms();
+        gFormRegister = &mForms;
+    }
+    void TearDown() override { gFormRegister = nullptr; }
+
+    CVRKFormRegister mForms;
+};
+
+TEST_F(FormsTest, ShowFormMakesTheRegisteredView)
+{
+    CVRKApp app;
+    app.ShowForm(1000);
+    ASSERT_NE(gActiveFormView, nullptr);
+    EXPECT_NE(dynamic_cast<CVRKDefaultFormView*>(app.GetActiveView()), nullptr);
+    EXPECT_EQ(gActiveFormView, app.GetActiveView());
+    app.ShowForm(4711);  // unregistered: the plain view
+    EXPECT_EQ(gActiveFormView, nullptr);
+    ASSERT_NE(app.GetActiveView(), nullptr);
+    EXPECT_FALSE(app.GetActiveView()->IsFormView());
+
+    mForms.AddForm(3000, makeRedirectingForm);
+    app.ShowForm(3000);
+    EXPECT_EQ(app.GetCurrentFormId(), 1002);
+}
+
+TEST_F(FormsTest, ContinueShowsForm1001WhichGoesBackTo1000)
+{
+    CVRKApp app;
+    app.ShowForm(1000);
+    ASSERT_NE(gActiveFormView, nullptr);
+    CUISimpleButton* next = gActiveFormView->FindButton(1120);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(gActiveFormView->FindButton(2000), nullptr);
+    ASSERT_NE(gActiveFormView->FindButton(2001), nullptr);
+    const SButtonRect rect = next->GetRect();
+    gActiveFormView->OnMouseButton(rect.left + 1, rect.top + 1, true);
+    EXPECT_EQ(gActiveFormView->GetFocus(), next);
+    gActiveFormView->OnMouseButton(rect.left + 1, rect.top + 1, false);
+    EXPECT_EQ(app.pendingForm(), 1001);
+    app.ShowPendingForm();
+    EXPECT_EQ(app.pendingForm(), -1);
+    EXPECT_EQ(app.GetCurrentFormId(), 1000);
+    EXPECT_NE(dynamic_cast<CVRKDefaultFormView*>(app.GetActiveView()), nullptr);
+    EXPECT_EQ(app.formHistory(), (std::vector<int32_t>{1000}));
+}
+
+TEST_F(FormsTest, EnterClicksTheFocusedButtonAndEscTheEnabledCancel)
+{
+    CVRKDefaultFormView form;
+    form.OnInitialUpdate();
+    std::vector<int32_t> commands;
+    CUISimpleButton* help = form.FindButton(2000);
+    ASSERT_NE(help, nullptr);
+    help->SetParent([&](int32_t id) { commands.push_back(id); });
+    EXPECT_FALSE(form.PreTranslateFormMessage(kKeyEnter));  // nothing focused
+    form.SetFocus(help);
+    EXPECT_TRUE(form.PreTranslateFormMessage(kKeyEnter));
+    EXPECT_EQ(commands, (std::vector<int32_t>{2000}));
+    ++gActiveDialogCount;
+    EXPECT_FALSE(form.PreTranslateFormMessage(kKeyEnter));
+    --gActiveDialogCount;
+
+    EXPECT_FALSE(form.PreTranslateFormMessage(kKeyEscape));  // no cancel button
+    form.SetCancelButton(help);
+    help->Enable(false);
+    EXPECT_FALSE(form.PreTranslateFormMessage(kKeyEscape));
+    help->Enable(true);
+    EXPECT_TRUE(form.PreTranslateFormMessage(kKeyEscape));
+    EXPECT_EQ(commands, (std::vector<int32_t>{2000, 2000}));
+    EXPECT_FALSE(form.PreTranslateFormMessage('A'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormView, ADisplayChangeRefitsTheForm)
+{
+    const int32_t savedX = gFrameBuffer.xSize, savedY = gFrameBuffer.ySize;
+    gFrameBuffer.xSize = 640, gFrameBuffer.ySize = 480;
+    CSender mainFrame;
+    {
+        CVRKFormView form;
+        form.SetDisplaySender(&mainFrame);
+        form.OnInitialUpdate();
+        EXPECT_EQ(form.GetWidth(), 640);
+        gFrameBuffer.xSize = 800, gFrameBuffer.ySize = 600;
+        mainFrame.send('disp', 'mfrm', 0);
+        EXPECT_EQ(form.GetWidth(), 800);
+        EXPECT_EQ(form.GetHeight(), 600);
+    }
+    EXPECT_EQ(gActiveFormView, nullptr);
+    gFrameBuffer.xSize = savedX, gFrameBuffer.ySize = savedY;
+}
+
+}  // namespace
