@@ -1,9 +1,102 @@
 #include "shell/mouse_cursor.h"
 
+#include "foundation/keg_file_stream.h"
+#include "foundation/string_list.h"
+#include "foundation/tagged_stream.h"
 #include "platform/mouse_device.h"
+#include "render/color_tables.h"
+#include "render/data_files.h"
 #include "render/frame_buffer.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
+
+namespace {
+
+constexpr uint32_t kCursorStreamTag = 'none';
+
+// The picture's name with the text from its last '.' on replaced by the
+// extension (added to a name without one).
+std::string withExtension(const char* name, const char* extension)
+{
+    std::string text(name);
+    const size_t dot = text.find_last_of('.');
+    if (dot != std::string::npos) text.resize(dot);
+    return text + extension;
+}
+
+}  // namespace
+
+CMouseCursor::CMouseCursor(const char* fileName)
+{
+    name = fileName ? fileName : "";
+    CKegFileStream stream("data", name.getText(), "rt", STag(kCursorStreamTag), true, kTextStream);
+    if (stream.IsOpen()) ReadObject(stream, true);
+}
+
+int CMouseCursor::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'csid':
+        stream.ReadTagValue(id);
+        return kTagHandled;
+    case 'size':
+        stream.ReadInt(width);
+        stream.ReadInt(height);
+        return kTagHandled;
+    case 'hots':
+        stream.ReadInt(hotX);
+        stream.ReadInt(hotY);
+        return kTagHandled;
+    case 'imag':
+        stream.ReadString(imageName);
+        return kTagHandled;
+    case 'curs':
+        stream.ReadString(resourceName);
+        return kTagHandled;
+    default:
+        return CStreamableObject::ReadTag(tag, stream);
+    }
+}
+
+void CMouseCursor::WriteTags(CStream& stream)
+{
+    CStreamableObject::WriteTags(stream);
+    stream.WriteTag(STag('csid'), "---- cursor id ----");
+    stream.WriteTagValue(id);
+    stream.WriteTag(STag('size'), "---- cursor size ----");
+    stream.WriteInt(width);
+    stream.WriteInt(height);
+    stream.WriteTag(STag('hots'), "---- cursor hotspot ----");
+    stream.WriteInt(hotX);
+    stream.WriteInt(hotY);
+    if (imageName.getLength() > 0) {
+        stream.WriteTag(STag('imag'), "---- cursor image ----");
+        stream.WriteString(imageName);
+    }
+    // The program cursor is the program's own choice, never the file's.
+}
+
+int CMouseCursor::EndRead()
+{
+    if (imageName.getLength() > 0) {
+        auto picture = std::make_unique<CPackedBitmap>();
+        picture->loadPBM(imageName.getText(), true);
+        SetImage(std::move(picture));
+
+        const std::string edgeName = withExtension(imageName.getText(), ".aai");
+        if (FILE* file = openDataFile("art", edgeName.c_str(), "rb")) {
+            closeDataFile(file);
+            auto edges = std::make_unique<SEdgeList>();
+            loadEdgeList(edgeName.c_str(), *edges);
+            mEdges = std::move(edges);
+        }
+    }
+    // The program cursor is made from the picture when the window shows it
+    // (SetMode), so nothing more is loaded for it here.
+    return 1;
+}
 
 void CMouseCursor::SetImage(std::unique_ptr<CPackedBitmap> image)
 {
@@ -19,14 +112,37 @@ void CMouseCursor::Draw(int32_t x, int32_t y)
     if (mode != kModeEngine) return;
     OnBeforeDraw(x, y);
     if (!mImage || mImage->isEmpty()) return;
-    mImage->drawInRect(x - hotX, y - hotY, gFrameBuffer.xMin, gFrameBuffer.yMin, gFrameBuffer.xMax, gFrameBuffer.yMax);
+    const int32_t left = x - hotX;
+    const int32_t top = y - hotY;
+    mImage->drawInRect(left, top, gFrameBuffer.xMin, gFrameBuffer.yMin, gFrameBuffer.xMax, gFrameBuffer.yMax);
+    if (!mEdges || mEdges->count() == 0) return;
+    if (gFrameBuffer.bitsPerPixel != 16) {
+        drawEdgeList(*mImage, left, top, mEdges->edges.data(), mEdges->count());
+        return;
+    }
+    // At 16 bits the blends take the picture's own colours.
+    PaletteEntry saved[256];
+    std::memcpy(saved, gPalette, sizeof saved);
+    uint8_t own[768] = {};
+    mImage->getPalette(own);
+    std::memcpy(gPalette, own, sizeof own);
+    drawEdgeList(*mImage, left, top, mEdges->edges.data(), mEdges->count());
+    std::memcpy(gPalette, saved, sizeof saved);
+}
+
+void CMouseCursor::AddArtFiles(StringList& files)
+{
+    if (name.getLength() > 0) files.add(new VRKStr((std::string("data\\") + name.getText()).c_str()));
+    if (imageName.getLength() == 0) return;
+    files.add(new VRKStr((std::string("art\\") + imageName.getText()).c_str()));
+    files.add(new VRKStr((std::string("art\\") + withExtension(imageName.getText(), ".ACT")).c_str()));
 }
 
 void CMouseCursor::SetMode(int32_t newMode)
 {
     mode = newMode;
     if (mode != kModeSystem) return;
-    if (resourceName.empty() || !mImage || mImage->isEmpty()) {
+    if (resourceName.getLength() == 0 || !mImage || mImage->isEmpty()) {
         platform::showArrowCursor();
         return;
     }

@@ -158,19 +158,10 @@ void CMouseInputDevice::HideCursor() { gCursorVisible = 0; }
 void CMouseInputDevice::DrawCursor()
 {
     if (!gCurrentCursor || gCursorVisible != 1) return;
-    FrameBufferDesc saved = gFrameBuffer;
+    const SViewportState saved = saveViewport();
     setViewport(0, 0, gFrameBuffer.xSize - 1, gFrameBuffer.ySize - 1);
     gCurrentCursor->Draw(mX, mY);
-    gFrameBuffer.xMin = saved.xMin;
-    gFrameBuffer.yMin = saved.yMin;
-    gFrameBuffer.xMax = saved.xMax;
-    gFrameBuffer.yMax = saved.yMax;
-    gFrameBuffer.windowWidth = saved.windowWidth;
-    gFrameBuffer.windowHeight = saved.windowHeight;
-    gFrameBuffer.projHalfWidth = saved.projHalfWidth;
-    gFrameBuffer.projHalfHeight = saved.projHalfHeight;
-    gFrameBuffer.projCenterX = saved.projCenterX;
-    gFrameBuffer.projCenterY = saved.projCenterY;
+    restoreViewport(saved);
 }
 
 bool CMouseInputDevice::IsCursorVisible() { return gCursorVisible != 0; }

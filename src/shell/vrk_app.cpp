@@ -587,6 +587,9 @@ int CVRKApp::ExitInstance()
     if (gMainWindow == mMainFrame) gMainWindow = nullptr;
     delete mMainFrame;
     mMainFrame = nullptr;
+    // The display goes with the window, so that nothing of it outlives the
+    // application (a second one in the same process opens its own).
+    releaseDirectDraw();
     mInstanceLock.release();
     return 0;
 }

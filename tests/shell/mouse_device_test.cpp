@@ -32,6 +32,7 @@ protected:
         platform::resetMouseDevice();
         mFrame.assign(kWidth * kHeight, 0);
         mapFrameBuffer(mFrame.data(), kWidth, kHeight, 8, 0);
+        mMapped = true;
         setViewport(0, 0, kWidth - 1, kHeight - 1);
         gDirectDrawInUse = false;
     }
@@ -39,7 +40,9 @@ protected:
     {
         delete gMouseInputDevice;
         gMouseInputDevice = nullptr;
-        unmapFrameBuffer();
+        // A set-up that stopped early mapped nothing.
+        if (mMapped) unmapFrameBuffer();
+        mMapped = false;
         platform::resetMouseDevice();
         mWindow.destroy();
         platform::closeVideoSystem();
@@ -106,6 +109,7 @@ protected:
 
     platform::CVideoWindow mWindow;
     std::vector<uint8_t> mFrame;
+    bool mMapped = false;
 };
 
 TEST_F(MouseDeviceTest, PressAndReleaseGiveButtonsOneThenZero)
