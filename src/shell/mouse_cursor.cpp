@@ -15,6 +15,8 @@
 namespace {
 
 constexpr uint32_t kCursorStreamTag = 'none';
+// Farther from the origin than any screen and any picture reach.
+constexpr int64_t kFarAway = int64_t{1} << 30;
 
 // The picture's name with the text from its last '.' on replaced by the
 // extension (added to a name without one).
@@ -112,8 +114,13 @@ void CMouseCursor::Draw(int32_t x, int32_t y)
     if (mode != kModeEngine) return;
     OnBeforeDraw(x, y);
     if (!mImage || mImage->isEmpty()) return;
-    const int32_t left = x - hotX;
-    const int32_t top = y - hotY;
+    // A hot spot from the file may lie anywhere; a corner that far away puts
+    // the picture off every screen.
+    const int64_t corner[2] = {static_cast<int64_t>(x) - hotX, static_cast<int64_t>(y) - hotY};
+    for (int64_t value : corner)
+        if (value < -kFarAway || value > kFarAway) return;
+    const auto left = static_cast<int32_t>(corner[0]);
+    const auto top = static_cast<int32_t>(corner[1]);
     mImage->drawInRect(left, top, gFrameBuffer.xMin, gFrameBuffer.yMin, gFrameBuffer.xMax, gFrameBuffer.yMax);
     if (!mEdges || mEdges->count() == 0) return;
     if (gFrameBuffer.bitsPerPixel != 16) {

@@ -148,6 +148,8 @@ TEST_F(MouseCursorTest, BadFilesNeverCrash)
         "<bgno>\r\n<size>\r\nwide\r\ntall\r\n<endo>\r\n",    // wrong type
         "<bgno>\r\n<imag>\r\nnone.pbm\r\n<endo>\r\n",        // a picture that is missing
         "<bgno>\r\n<imag>\r\npic.pbm\r\n<hots>\r\n-3\r\n-2\r\n<endo>\r\n",
+        // Found by the fuzzer: the pointer less the hot spot overflowed.
+        "<bgno>\r\n<imag>\r\npic.pbm\r\n<hots>\r\n-2147483643\r\n2147483647\r\n<endo>\r\n",
     };
     for (const char* text : files) {
         mFolder.write("data/bad.csr", text);
