@@ -313,6 +313,20 @@ TEST_F(PopupMenuTest, TheBarSlidesInOverAQuarterSecond)
     EXPECT_EQ(bar->GetSlideOffset(), 0);
 }
 
+TEST_F(PopupMenuTest, TheBarWithItsTitles)
+{
+    CPopupMenuBar* bar = fillBar();
+    mFrame.reset();
+    mFrame = std::make_unique<TwoDFrame>(160, bar->height() + 4, 8, 5);
+    gFrameTime = 16384;
+    bar->DrawWindow();  // the last step of the slide
+    key(kRight);        // "File" is open: its title is raised
+    mFrame.reset();
+    mFrame = std::make_unique<TwoDFrame>(160, bar->height() + 4, 8, 5);
+    bar->DrawWindow();
+    mFrame->expectGolden("menu_bar");
+}
+
 TEST_F(PopupMenuTest, AnOpenMenu)
 {
     CMenuOwner owner;
