@@ -3,40 +3,17 @@
 // must hand out any region without tripping an internal check or reading
 // outside its buffers; a damaged header must be refused with the engine's
 // exception.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "foundation/vrk_exception.h"
 #include "globe/image_buffer.h"
 #include "globe/packed_image_database.h"
+#include "scratch_folder.h"
 
 namespace {
-
-// A scratch folder for the file the database opens by name, entered for
-// one input at a time: the fuzzer's own corpus paths are relative to the
-// folder it was started in.
-class CScratchFolder {
- public:
-  CScratchFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder()); }
-  ~CScratchFolder() { std::filesystem::current_path(previous_); }
-
- private:
-  static const std::filesystem::path& folder() {
-    static const std::filesystem::path made = [] {
-      char pattern[] = "/tmp/zav-fuzz-pck-XXXXXX";
-      if (!mkdtemp(pattern)) std::abort();
-      std::filesystem::create_directory(std::filesystem::path(pattern) / "data");
-      return std::filesystem::path(pattern);
-    }();
-    return made;
-  }
-  std::filesystem::path previous_;
-};
 
 int16_t take16(const uint8_t*& data) {
   const int16_t value = static_cast<int16_t>(data[0] | (data[1] << 8));
@@ -51,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // and rows (0..255).
   constexpr size_t kRegionBytes = 18;
   if (size < kRegionBytes) return 0;
-  CScratchFolder scratch;
+  CScratchFolder scratch("pck");
   const uint8_t* regions = data;
   FILE* file = std::fopen("data/fuzz.pck", "wb");
   if (!file) std::abort();

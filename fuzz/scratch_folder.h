@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,3 +34,27 @@ inline void writeFile(const std::string& path, const uint8_t* data, size_t size)
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
 }
+
+// For readers that build their own relative file names below "data": a
+// scratch folder with a "data" folder in it, entered for one input at a time
+// and left again so the fuzzer's corpus paths keep working.
+class CScratchFolder {
+public:
+    explicit CScratchFolder(const char* purpose) : mPrevious(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder(purpose));
+    }
+    ~CScratchFolder() { std::filesystem::current_path(mPrevious); }
+
+private:
+    static const std::filesystem::path& folder(const char* purpose)
+    {
+        static const std::filesystem::path made = [purpose] {
+            const SScratch scratch(purpose);
+            std::filesystem::create_directory(std::filesystem::path(scratch.folder) / "data");
+            return std::filesystem::path(scratch.folder);
+        }();
+        return made;
+    }
+    std::filesystem::path mPrevious;
+};
