@@ -4,6 +4,7 @@
 #include "platform/frame_memory.h"
 #include "platform/input_method.h"
 #include "platform/keyboard_scancodes.h"
+#include "platform/mouse_device.h"
 #include "platform/quit_signal.h"
 
 #include <SDL.h>
@@ -87,6 +88,7 @@ void translateKey(const SDL_KeyboardEvent& key)
 void translateEvent(const SDL_Event& event)
 {
     CVideoWindow* window = gMainWindow;
+    if (event.type != SDL_WINDOWEVENT || (window && event.window.windowID == window->windowID())) noteMouseEvent(event);
     switch (event.type) {
     case SDL_QUIT:
         queue(WM_CLOSE, 0, 0);
@@ -131,6 +133,9 @@ void translateEvent(const SDL_Event& event)
         case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
         default: break;
         }
+        // Windows reports the second click of a pair as a double click, the
+        // down message plus 2.
+        if (message && down && event.button.clicks >= 2 && event.button.clicks % 2 == 0) message += 2;
         if (message) queue(message, mouseKeys(), packPoint(event.button.x, event.button.y));
         break;
     }
@@ -524,6 +529,13 @@ bool CVideoWindow::flip()
 }
 
 CVideoWindow* mainWindow() { return gMainWindow; }
+
+void pumpWindowEvents()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) translateEvent(event);
+}
 
 bool peekMessage(SWindowMessage& message)
 {

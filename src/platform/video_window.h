@@ -46,10 +46,13 @@ enum : uint32_t {
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
     WM_RBUTTONDOWN = 0x0204,
     WM_RBUTTONUP = 0x0205,
+    WM_RBUTTONDBLCLK = 0x0206,
     WM_MBUTTONDOWN = 0x0207,
     WM_MBUTTONUP = 0x0208,
+    WM_MBUTTONDBLCLK = 0x0209,
     WM_MOUSEWHEEL = 0x020A,
     MM_MCINOTIFY = 0x03B9,
 };
@@ -241,6 +244,8 @@ CVideoWindow* mainWindow();
 // Takes the next message of the main window, turning SDL's pending events
 // into messages first; false when none is waiting.
 bool peekMessage(SWindowMessage& message);
+// Turns every pending SDL event into queued messages.
+void pumpWindowEvents();
 // Hands a message to the main window's WindowProc; 0 without a window.
 intptr_t dispatchMessage(const SWindowMessage& message);
 // Queues a message for the main window.

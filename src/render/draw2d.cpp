@@ -183,3 +183,23 @@ void clearZBuffer() {
   }
   clearZBufferRows();
 }
+
+SViewportState saveViewport() {
+  const FrameBufferDesc& f = gFrameBuffer;
+  return {f.xMin, f.xMax, f.yMin, f.yMax, f.windowWidth, f.windowHeight,
+          f.projHalfWidth, f.projHalfHeight, f.projCenterX, f.projCenterY};
+}
+
+void restoreViewport(const SViewportState& state) {
+  FrameBufferDesc& f = gFrameBuffer;
+  f.xMin = state.xMin;
+  f.xMax = state.xMax;
+  f.yMin = state.yMin;
+  f.yMax = state.yMax;
+  f.windowWidth = state.windowWidth;
+  f.windowHeight = state.windowHeight;
+  f.projHalfWidth = state.projHalfWidth;
+  f.projHalfHeight = state.projHalfHeight;
+  f.projCenterX = state.projCenterX;
+  f.projCenterY = state.projCenterY;
+}

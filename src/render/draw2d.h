@@ -46,6 +46,17 @@ void fillRectBordered(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int fill, 
 // projection's half sizes and centre in 16.16 to match it.
 void setViewport(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
+// The ten values setViewport writes: the clip window, the window size and
+// the projection's half sizes and centre. Drawing over the whole screen (the
+// floating windows, the cursor) saves them first and puts them back after.
+struct SViewportState {
+  int32_t xMin, xMax, yMin, yMax;
+  int32_t windowWidth, windowHeight;
+  int32_t projHalfWidth, projHalfHeight, projCenterX, projCenterY;
+};
+SViewportState saveViewport();
+void restoreViewport(const SViewportState& state);
+
 // Clears the depth buffer when there is one: through the renderer library
 // while it is active, else the rows of the clip window.
 void clearZBuffer();

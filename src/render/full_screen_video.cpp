@@ -64,6 +64,13 @@ int createDirectDraw()
     return 1;
 }
 
+void releaseDirectDraw()
+{
+    if (!gCreated) return;
+    gCreated = false;
+    platform::closeVideoSystem();
+}
+
 void setDirectDrawMode(int32_t width, int32_t height, int32_t bitsPerPixel)
 {
     gWidth = width;

@@ -17,6 +17,8 @@ extern bool gDirectDrawInUse;
 // Opens the display layer and installs the frame buffer's full-screen hooks:
 // 1 when the display can be had, else 0.
 int createDirectDraw();
+// Gives back the display layer createDirectDraw opened (the program's exit).
+void releaseDirectDraw();
 // The mode startDirectDraw switches to (pixels, bits a pixel).
 void setDirectDrawMode(int32_t width, int32_t height, int32_t bitsPerPixel);
 // Takes the display in the requested mode: 1 on success; 0 leaves the display

@@ -246,44 +246,12 @@ void CWorldObject::UnbindSlewControls() { }
 
 // ---------------------------------------------------------------- file lists
 
-namespace {
 
-// name with its extension replaced (or added when it has none).
-std::string withExtension(const char* name, const char* extension)
-{
-    std::string text(name);
-    const size_t dot = text.find_last_of('.');
-    const size_t slash = text.find_last_of("\\/");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) text.resize(dot);
-    return text + "." + extension;
-}
-
-void addWithCompanions(const char* folder, const char* name, const char* const* extensions, int count,
-    StringList& files)
-{
-    const std::string prefix = std::string(folder) + "\\";
-    files.add(new VRKStr((prefix + name).c_str()));
-    for (int i = 0; i < count; ++i) {
-        const std::string companion = withExtension(name, extensions[i]);
-        FILE* file = kegOpen(folder, companion.c_str(), "rt");
-        if (!file) continue;
-        kegClose(file);
-        files.add(new VRKStr((prefix + companion).c_str()));
-    }
-}
-
-} // namespace
-
-void addArtFiles(const char* name, StringList& files)
-{
-    static const char* const kExtensions[] = {"ACT", "AAI", "OPA"};
-    addWithCompanions("art", name, kExtensions, 3, files);
-}
 
 void addModelFile(const char* name, StringList& files) { files.add(new VRKStr((std::string("models\\") + name).c_str())); }
 
 void addSoundFiles(const char* name, StringList& files)
 {
     static const char* const kExtensions[] = {"KLP", "VOL"};
-    addWithCompanions("sound", name, kExtensions, 2, files);
+    addFileWithCompanions("sound", name, kExtensions, 2, files);
 }

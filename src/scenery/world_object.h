@@ -6,6 +6,7 @@
 // tagged items, enters the object into the globe's display list and defines
 // the order of operations through which the situation animates, simulates,
 // draws, pauses and saves every object.
+#include "render/art_files.h"
 #include <cstdint>
 
 #include "foundation/ds_list.h"
@@ -152,8 +153,7 @@ public:
 using CWorldObjectIter = DSTypedIterator<CWorldObject>;
 
 // The data files an object or a gauge needs, appended to a list the caller
-// owns: "art\name" and its companions .ACT, .AAI, .OPA that open in art;
+// owns: "art\name" and its companions (addArtFiles, render/art_files.h);
 // "models\name"; "sound\name" and its companions .KLP, .VOL that open in sound.
-void addArtFiles(const char* name, StringList& files);
 void addModelFile(const char* name, StringList& files);
 void addSoundFiles(const char* name, StringList& files);

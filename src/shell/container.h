@@ -83,6 +83,19 @@ private:
 class CDesktop : public CContainer {
 public:
     CDesktop();
+
+    // Where the pointer last moved over a floating window (screen pixels).
+    void SetLastPointer(int32_t x, int32_t y)
+    {
+        mLastPointerX = x;
+        mLastPointerY = y;
+    }
+    int32_t GetLastPointerX() const { return mLastPointerX; }
+    int32_t GetLastPointerY() const { return mLastPointerY; }
+
+private:
+    int32_t mLastPointerX = 0;
+    int32_t mLastPointerY = 0;
 };
 
 extern CDesktop gDesktop;

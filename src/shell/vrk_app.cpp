@@ -29,6 +29,7 @@
 #include "shell/key_queue.h"
 #include "shell/key_state.h"
 #include "shell/main_frame.h"
+#include "shell/mouse_device.h"
 #include "shell/settings.h"
 #include "shell/ui_controller.h"
 
@@ -367,6 +368,17 @@ bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
     case platform::WM_CHAR:
         if (WantsKeyboard()) putKey(static_cast<signed char>(message.wParam & 0xFF));
         return false;
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONUP:
+    case platform::WM_LBUTTONDBLCLK:
+    case platform::WM_RBUTTONDOWN:
+    case platform::WM_RBUTTONUP:
+    case platform::WM_RBUTTONDBLCLK:
+    case platform::WM_MBUTTONDOWN:
+    case platform::WM_MBUTTONUP:
+    case platform::WM_MBUTTONDBLCLK:
+        forwardMouseButton(message.message, message.lParam);
+        return false;
     case platform::WM_SYSCOMMAND:
         if ((message.wParam & 0xFFF0) == platform::SC_KEYMENU) return true;
         if ((message.wParam & 0xFFF0) == platform::SC_SCREENSAVE ||
@@ -575,6 +587,9 @@ int CVRKApp::ExitInstance()
     if (gMainWindow == mMainFrame) gMainWindow = nullptr;
     delete mMainFrame;
     mMainFrame = nullptr;
+    // The display goes with the window, so that nothing of it outlives the
+    // application (a second one in the same process opens its own).
+    releaseDirectDraw();
     mInstanceLock.release();
     return 0;
 }

@@ -101,6 +101,50 @@ private:
     std::string mDisplay;
 };
 
+// Points SDL at the test's X server while it lives and puts the process's
+// own DISPLAY and SDL_VIDEODRIVER back afterwards: the tests after these in
+// the same program run on SDL's dummy driver and must not find a server that
+// is gone.
+class XDisplayEnvironment {
+public:
+    explicit XDisplayEnvironment(const std::string& display)
+    {
+        save("DISPLAY", mDisplay);
+        save("SDL_VIDEODRIVER", mDriver);
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~XDisplayEnvironment()
+    {
+        restore("DISPLAY", mDisplay);
+        restore("SDL_VIDEODRIVER", mDriver);
+    }
+    XDisplayEnvironment(const XDisplayEnvironment&) = delete;
+    XDisplayEnvironment& operator=(const XDisplayEnvironment&) = delete;
+
+private:
+    struct SSaved {
+        bool set = false;
+        std::string value;
+    };
+    static void save(const char* name, SSaved& saved)
+    {
+        const char* value = std::getenv(name);
+        saved.set = value != nullptr;
+        if (value) saved.value = value;
+    }
+    static void restore(const char* name, const SSaved& saved)
+    {
+        if (saved.set) {
+            ::setenv(name, saved.value.c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    SSaved mDisplay;
+    SSaved mDriver;
+};
+
 // The X server's own picture of its screen, as 8-bit red, green, blue
 // triples, taken by ImageMagick's import; empty when that cannot be had.
 std::vector<uint8_t> grabScreen(const std::string& display, int width, int height)
@@ -146,8 +190,7 @@ TEST(MainWindowOnX, PresentsTheFrameBufferAndReadsItBack)
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
     XvfbServer server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    XDisplayEnvironment onServer(server.display());
     // The X client libraries SDL loads (and unloads again) keep a few blocks
     // of their own to the end, as does the session-bus library; the leak check
     // leaves out what is allocated while the window lives. Our own code runs
@@ -256,8 +299,7 @@ TEST(MainWindowOnX, OneKeyPressGivesOneCharacter)
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
     XvfbServer server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    XDisplayEnvironment onServer(server.display());
     LeakCheckPause pause;
 
     platform::setTextInputEnabled(false);
@@ -338,8 +380,7 @@ TEST(MainWindowOnX, AFullScreenModeShowsTheEnginesFrame)
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
     XvfbServer server;
     if (server.display().empty()) GTEST_SKIP() << "Xvfb is not available";
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    XDisplayEnvironment onServer(server.display());
     LeakCheckPause pause;
 
     test_support::TempFolder temp;
@@ -376,6 +417,7 @@ TEST(MainWindowOnX, AFullScreenModeShowsTheEnginesFrame)
     }
     EXPECT_GT(samples, 100);
     EXPECT_EQ(wrong, 0) << "of " << samples;
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO)) << "the video system outlives the application";
 }
 
 }  // namespace
