@@ -1054,8 +1054,12 @@ void setStaticDataFile(CStreamableObject& object, const char* fileName)
 
 } // namespace
 
+// airport_stream.cpp: the factory's wobj/airp.
+void registerAirportType();
+
 void registerWorldObjectTypes()
 {
     setTypeCreator('wobj', 'mobj', &createModelObject);
+    registerAirportType();
     setWorldObjectAccess({&cloneWorldObject, &isModelObject, &setStaticDataFile});
 }

@@ -270,6 +270,7 @@ CSituation::~CSituation()
 
 void CreateSituation()
 {
+    installNavDataService();
     gSituation = new CSituation;
     gSituation->Initialize();
 }
