@@ -12,6 +12,7 @@
 #include "scenery/world_globals.h"
 #include "shell/control_manager.h"
 #include "shell/settings.h"
+#include "sim/nav_data_service.h"
 
 CSituation* gSituation = nullptr;
 CWorldObjectList gVisibleObjects;
