@@ -30,6 +30,7 @@ constexpr double kChevronLength = 45.0;
 constexpr int kArrowSlot = 9960;
 
 int32_t toEngine(double feet) { return static_cast<int32_t>(std::lround(feet * 256)); }
+SIntVector toEngine(const SVector& feet) { return {toEngine(feet.x), toEngine(feet.y), toEngine(feet.z)}; }
 
 void renderAirport(void* object) { static_cast<CAirport*>(object)->DrawContents(); }
 
@@ -184,7 +185,9 @@ void CAirport::DrawTaxiArrow(const SPosition& from, const SPosition& to) const
     double distances[64];
     const int count = TaxiArrowChevrons(polar.range, distances, 64);
     if (count == 0) return;
-    if (gLatLon) gLatLon->SetEyePosition(from);
+    // The frame of the segment: origin at its start, turned by its heading.
+    const SIntVector savedEye = gModelEye;
+    gModelEye = toEngine(gRunwayViewer().VectorFrom(from));
     const int32_t angle = static_cast<int32_t>(polar.heading * 10430.0);
     pushMatrix(0, 0, angle & 0xFFFF, 0, 0, 0);
     const int32_t ambient = getAmbientLight();
@@ -193,18 +196,16 @@ void CAirport::DrawTaxiArrow(const SPosition& from, const SPosition& to) const
     for (int k = 0; k < count; ++k) drawChevron(distances[k]);
     setAmbientLight(ambient);
     popMatrix();
+    gModelEye = savedEye;
 }
 
 void CAirport::DrawBoundary() const
 {
-    if (!gLatLon) return;
+    const SIntVector savedEye = gModelEye;
+    gModelEye = toEngine(gRunwayViewer().VectorFrom(mPosition));
     gColor = 0xFFFFFFFFu;
-    const SPosition* order[5] = {&mCorners[0], &mCorners[1], &mCorners[2], &mCorners[3], &mCorners[0]};
-    EngineVertex ends[5];
-    for (int i = 0; i < 5; ++i) {
-        EngineVertex* v = gLatLon->TransformFromPosition(0, *order[i]);
-        if (!v) return;
-        ends[i] = *v;
-    }
-    for (int i = 0; i < 4; ++i) draw3DLine(ends[i], ends[i + 1]);
+    const int order[5] = {0, 1, 2, 3, 0};
+    for (int i = 0; i < 5; ++i) setVertex(kArrowSlot + i, toEngine(mCorners[order[i]].VectorFrom(mPosition)));
+    for (int i = 0; i < 4; ++i) draw3DLine(gEngineVertices[kArrowSlot + i], gEngineVertices[kArrowSlot + i + 1]);
+    gModelEye = savedEye;
 }
