@@ -60,13 +60,6 @@ CTimeOfDaySpan spanFromSeconds(int32_t start, int32_t end)
     return span;
 }
 
-// An index key of the open table: the text, zero-filled to the key length.
-std::vector<char> indexKey(const CDatabase& table, const char* text)
-{
-    std::vector<char> key(static_cast<size_t>(table.indexHeader().keyLength) + 1, '\0');
-    for (size_t i = 0; text && text[i] && i + 1 < key.size(); ++i) key[i] = text[i];
-    return key;
-}
 
 bool hasHardSurface(const CRunway& runway) { return (runway.surfaceType & (kSurfaceConcrete | kSurfaceAsphalt)) != 0; }
 
@@ -94,10 +87,10 @@ CAirport::CAirport(const char* key, bool byAirportKey, StringList* runwayKeys)
     CDatabase table;
     table.OpenWithIndex("airport", byAirportKey ? "airport" : "aprtfaa");
     if (!table.isOpen() || !table.hasIndex()) return;
-    CRecordList found = table.Find(indexKey(table, key).data(), 0);
+    CRecordList found = table.FindText(key);
     if (found.GetCount() == 0 && !byAirportKey) {
         table.OpenIndex("aprticao");
-        if (table.hasIndex()) found = table.Find(indexKey(table, key).data(), 0);
+        if (table.hasIndex()) found = table.FindText(key);
     }
     const CAirportRecordArray records(table, found);
     table.Close();
@@ -279,7 +272,7 @@ void CAirport::LoadRunways(StringList* runwayKeys)
     CDatabase table;
     table.Open("runway");
     if (!table.isOpen() || !table.hasIndex()) return;
-    const CRunwayRecordArray records(table, table.Find(indexKey(table, mKey.getText()).data(), 0));
+    const CRunwayRecordArray records(table, table.FindText(mKey.getText()));
     table.Close();
     for (int32_t i = 0; i < records.GetCount(); ++i) {
         SRunwayRecord record = records.data()[i];
@@ -318,7 +311,7 @@ void CAirport::LoadComms()
     CDatabase table;
     table.Open("comm");
     if (!table.isOpen() || !table.hasIndex()) return;
-    const CCommRecordArray records(table, table.Find(indexKey(table, mKey.getText()).data(), 0));
+    const CCommRecordArray records(table, table.FindText(mKey.getText()));
     table.Close();
     CCommFilter byName;
     mComms.setFilter(&byName);

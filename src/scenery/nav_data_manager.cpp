@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <tuple>
 #include <vector>
 
 #include "foundation/frame_time.h"
@@ -13,6 +12,7 @@
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "scenery/database.h"
+#include "scenery/database_key.h"
 #include "scenery/nav_situation.h"
 #include "scenery/navigation_record_fields.h"
 #include "scenery/world_globals.h"
@@ -81,18 +81,32 @@ bool anyFrequency(const uint8_t* record)
     return false;
 }
 
-// Opens a table for a globe tile's records; the open table and its matches.
-struct STableSearch {
-    CDatabase table;
-    CRecordList found;
+// The records of one globe tile's table that lie in one of its half tiles.
+struct STileRead {
+    const char* key;  // "%03d%03d" of the globe tile
+    int32_t column, row;
 
-    STableSearch(const char* name, const char* index, const char* key)
+    // Hands each record whose position (doubles at the two offsets) lies in
+    // the half tile to take, while the globe exists; false when a quit
+    // request stopped the reading. A table that does not open has no records.
+    template <class Array, class Take>
+    bool Read(const char* name, const char* index, int32_t latitude, int32_t longitude, Take take) const
     {
+        CDatabase table;
         if (index)
             table.OpenWithIndex(name, index, "rb", true);
         else
             table.Open(name, "rb", true);
-        if (table.isOpen() && table.hasIndex()) found = table.Find(key, 6);
+        if (!table.isOpen() || !table.hasIndex()) return true;
+        const Array records(table, table.Find(key, 6));
+        table.Close();
+        for (int32_t i = 0; i < records.GetCount() && navGlobeExists(); ++i) {
+            const auto& record = records.data()[i];
+            const SPosition at(recordDouble(record.bytes, latitude), recordDouble(record.bytes, longitude), 0.0);
+            if (navPositionInHalfTile(at, column, row)) take(record);
+            if (gQuit) return false;
+        }
+        return true;
     }
 };
 
@@ -322,62 +336,41 @@ void CNavDataManager::LoadHalfTile(int32_t column, int32_t row)
 
 void CNavDataManager::ReadHalfTile(int32_t column, int32_t row)
 {
-    char key[16];
-    std::snprintf(key, sizeof key, "%03d%03d", (column / 2) % 1000, (row / 2) % 1000);
-    auto inTile = [&](const uint8_t* record, int32_t latitude, int32_t longitude) {
-        return navPositionInHalfTile(SPosition(recordDouble(record, latitude), recordDouble(record, longitude), 0.0),
-                                     column, row);
-    };
-    // Each loop stops with the globe; a quit request stops the whole load.
-    auto interrupted = [] { return gQuit != 0; };
+    char key[kGlobeTileKeyLength];
+    makeGlobeTileKey(column / 2, row / 2, key);
+    const STileRead tile {key, column, row};
 
-    {
-        STableSearch search("navaid", nullptr, key);
-        const CNavaidRecordArray records(search.table, search.found);
-        for (int32_t i = 0; i < records.GetCount() && navGlobeExists(); ++i) {
-            const SNavaidRecord& record = records.data()[i];
-            if (inTile(record.bytes, 101, 109)) {
-                auto* navaid = new CNavaid(record);
-                mNavaids.add(navaid);
-                mNewNavaids.add(navaid);
-            }
-            if (interrupted()) return;
-        }
+    if (!tile.Read<CNavaidRecordArray>("navaid", nullptr, 101, 109, [&](const SNavaidRecord& record) {
+            auto* navaid = new CNavaid(record);
+            mNavaids.add(navaid);
+            mNewNavaids.add(navaid);
+        }))
+        return;
+    // The ILS are placed by their runways: the runway table is opened once for all.
+    CDatabase runways;
+    if (!tile.Read<CILSRecordArray>("ils", "ilsglob", 78, 86, [&](const SILSRecord& record) {
+            if (!runways.isOpen()) runways.Open("runway", "rb", true);
+            mILS.add(new CILS(record, &runways));
+        }))
+        return;
+    runways.Close();
+    struct SCommTable {
+        const char* table;
+        const char* index;
+        CCommList* list;
+    };
+    for (const SCommTable& comms : {SCommTable {"comm", "commglob", &mComms}, SCommTable {"center", "center", &mCenters}}) {
+        if (!tile.Read<CCommRecordArray>(comms.table, comms.index, 88, 96, [&](const SCommRecord& record) {
+                if (anyFrequency(record.bytes)) comms.list->add(new CComm(record));
+            }))
+            return;
     }
-    {
-        STableSearch search("ils", "ilsglob", key);
-        const CILSRecordArray records(search.table, search.found);
-        CDatabase runways;
-        if (records.GetCount() > 0) runways.Open("runway", "rb", true);
-        for (int32_t i = 0; i < records.GetCount() && navGlobeExists(); ++i) {
-            const SILSRecord& record = records.data()[i];
-            if (inTile(record.bytes, 78, 86)) mILS.add(new CILS(record, &runways));
-            if (interrupted()) return;
-        }
-    }
-    for (auto [table, index, list] : {std::tuple {"comm", "commglob", &mComms}, std::tuple {"center", "center", &mCenters}}) {
-        STableSearch search(table, index, key);
-        const CCommRecordArray records(search.table, search.found);
-        for (int32_t i = 0; i < records.GetCount() && navGlobeExists(); ++i) {
-            const SCommRecord& record = records.data()[i];
-            if (inTile(record.bytes, 88, 96) && anyFrequency(record.bytes)) list->add(new CComm(record));
-            if (interrupted()) return;
-        }
-    }
-    {
-        STableSearch search("airport", "aprtglob", key);
-        const CAirportRecordArray records(search.table, search.found);
-        search.table.Close();
-        for (int32_t i = 0; i < records.GetCount() && navGlobeExists(); ++i) {
-            const SAirportRecord& record = records.data()[i];
-            if (inTile(record.bytes, 93, 101)) {
-                auto* airport = new CAirport(record);
-                mAirports.add(airport);
-                mNewAirports.add(airport);
-            }
-            if (interrupted()) return;
-        }
-    }
+    if (!tile.Read<CAirportRecordArray>("airport", "aprtglob", 93, 101, [&](const SAirportRecord& record) {
+            auto* airport = new CAirport(record);
+            mAirports.add(airport);
+            mNewAirports.add(airport);
+        }))
+        return;
     navSituationHalfTileLoaded(column, row);
     if (mLoadedCount < kMaxHalfTiles) mLoaded[mLoadedCount++] = {column, row, navHalfTileInMemory(column, row)};
 }

@@ -70,13 +70,6 @@ T* nearest(const DSTypedList<T>& list, const SPosition& position, double& distan
     return best;
 }
 
-// A database key of the open index: the text zero-filled to the key length.
-std::vector<char> indexKey(const CDatabase& table, const char* text)
-{
-    std::vector<char> key(static_cast<size_t>(table.indexHeader().keyLength) + 1, '\0');
-    for (size_t i = 0; text && text[i] && i + 1 < key.size(); ++i) key[i] = text[i];
-    return key;
-}
 
 // The name of a taxiway graph file of an identifier, "" when the identifier
 // cannot name one: only letters and digits (it names a file in "data"), and
@@ -233,7 +226,7 @@ CAirport* CNavDataManager::FindAirport(const char* key, bool searchTable)
     CDatabase table;
     table.OpenWithIndex("airport", "airport");
     if (!table.isOpen() || !table.hasIndex()) return nullptr;
-    const CAirportRecordArray records(table, table.Find(indexKey(table, key).data(), 0));
+    const CAirportRecordArray records(table, table.FindText(key));
     table.Close();
     SAirportRecord record;
     return records.GetAt(0, record) ? new CAirport(record) : nullptr;
@@ -378,7 +371,7 @@ CAirport* CNavDataManager::PickListedAirport(const CAirport* avoid, bool needILS
         CDatabase table;
         table.OpenWithIndex("airport", "aprticao");
         if (!table.isOpen() || !table.hasIndex()) continue;
-        const CAirportRecordArray records(table, table.Find(indexKey(table, entry).data(), 0));
+        const CAirportRecordArray records(table, table.FindText(entry));
         table.Close();
         SAirportRecord record;
         if (!records.GetAt(0, record)) continue;

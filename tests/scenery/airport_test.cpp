@@ -412,17 +412,6 @@ TEST_F(AirportTest, QueuesDropTheirExtraItems)
 
 // ---- streams ----
 
-std::string written(CStreamableObject& object, STag streamTag)
-{
-    CMemoryStream stream(4096, streamTag, true, kTextStream);
-    object.WriteObject(stream);
-    std::string text(static_cast<size_t>(stream.GetLength()), '\0');
-    stream.Rewind();
-    int32_t count = stream.GetLength();
-    stream.ReadBytes(text.data(), count);
-    return text;
-}
-
 TEST_F(AirportTest, SituationStreamRoundTripThroughTheFactory)
 {
     registerWorldObjectTypes();
@@ -443,7 +432,7 @@ TEST_F(AirportTest, SituationStreamRoundTripThroughTheFactory)
     airport.AddRunway(new CRunway(&airport, northRunway("", "R1", 6000, kSurfaceAsphalt, "36", "18")
                                                 .as<SRunwayRecord>()));
     airport.AddRunway(new CRunway(&airport));
-    const std::string text = written(airport, STag('levl'));
+    const std::string text = nav_test::writeToStream(airport, STag('levl'));
     for (const char* line : {"<fcid> ---- airport facility ID ----", "<city> ---- city ----",
                              "<regn> ---- region ----", "<fssf> ---- flight service station available ----",
                              "<cust> ---- customs entry airport ----", "<rnwy> ---- runway object ----"})
@@ -478,7 +467,7 @@ TEST_F(AirportTest, SituationStreamRoundTripThroughTheFactory)
     // The area was rebuilt after reading.
     EXPECT_TRUE(back->Contains(SPosition(northOf(2000), kLongitude, 0.0)));
 
-    const std::string other = written(airport, STag('scen'));
+    const std::string other = nav_test::writeToStream(airport, STag('scen'));
     EXPECT_EQ(other.find("<fcid>"), std::string::npos) << other;
     EXPECT_EQ(other.find("<rnwy>"), std::string::npos) << other;
 }

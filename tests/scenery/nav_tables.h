@@ -107,6 +107,27 @@ inline CRecord comm(const std::string& key, const std::string& airportKey, const
     return r;
 }
 
+// The tables the runways and the ILS are read from.
+inline database_test::STable runwayTable()
+{
+    return {"RUNWAY", "rnwy",
+            {{"rkey", 4, 10, 'C', "Runway Key"}, {"rapt", 14, 10, 'C', "Airport Key"}, {"rest", 24, 227, 'C', "Rest"}},
+            kRunwayRecordSize, {}};
+}
+
+inline database_test::STable ilsTable()
+{
+    return {"ILS", "ils ",
+            {{"ikey", 4, 10, 'C', "ILS Key"},
+             {"iapt", 14, 10, 'C', "Airport Key"},
+             {"irwy", 24, 50, 'C', "Runway"},
+             {"ityp", 74, 4, 'I', "Type"},
+             {"ilat", 78, 8, 'D', "Latitude"},
+             {"ilon", 86, 8, 'D', "Longitude"},
+             {"irst", 94, 36, 'C', "Rest"}},
+            kILSRecordSize, {}};
+}
+
 struct STables {
     database_test::STable airports {"AIRPORT", "aprt",
                                     {{"akey", 4, 10, 'C', "Airport Key"},
@@ -121,12 +142,7 @@ struct STables {
                                      {"afl2", 109, 221, 'C', "Rest"}},
                                     kAirportRecordSize,
                                     {}};
-    database_test::STable runways {"RUNWAY", "rnwy",
-                                   {{"rkey", 4, 10, 'C', "Runway Key"},
-                                    {"rapt", 14, 10, 'C', "Airport Key"},
-                                    {"rest", 24, 227, 'C', "Rest"}},
-                                   kRunwayRecordSize,
-                                   {}};
+    database_test::STable runways = runwayTable();
     database_test::STable navaids {"NAVAID", "navd",
                                    {{"nkey", 4, 10, 'C', "Key"},
                                     {"naid", 14, 5, 'C', "Identifier"},
@@ -140,16 +156,7 @@ struct STables {
                                     {"nrst", 117, 12, 'C', "Rest"}},
                                    kNavaidRecordSize,
                                    {}};
-    database_test::STable ils {"ILS", "ils ",
-                               {{"ikey", 4, 10, 'C', "ILS Key"},
-                                {"iapt", 14, 10, 'C', "Airport Key"},
-                                {"irwy", 24, 50, 'C', "Runway"},
-                                {"ityp", 74, 4, 'I', "Type"},
-                                {"ilat", 78, 8, 'D', "Latitude"},
-                                {"ilon", 86, 8, 'D', "Longitude"},
-                                {"irst", 94, 36, 'C', "Rest"}},
-                               kILSRecordSize,
-                               {}};
+    database_test::STable ils = ilsTable();
     database_test::STable comms {"COMM", "comm",
                                  {{"ckey", 4, 10, 'C', "Key"},
                                   {"capt", 14, 10, 'C', "Airport Key"},

@@ -6,9 +6,11 @@
 
 #include "foundation/lat_lon_origin.h"
 #include "globe/globe_draw_state.h"
+#include "render/pipeline.h"
 #include "render/scene_fixture.h"
 #include "render/view_transform.h"
 #include "scenery/airport.h"
+#include "scenery/runway_draw.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ protected:
     {
         SceneTest::SetUp();
         gGlobeDrawState = SGlobeDrawState {};
+        // Other tests of the program replace these.
+        gRunwayViewer = [] { return gGlobeDrawState.viewer; };
+        gRunwayDrawPolygon = drawPolygon;
         frame(16, 320, 240);
         buildViewMatrix(16384, 0, 0);
         // A white paint texture, as the runway markings use.
