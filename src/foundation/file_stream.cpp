@@ -354,6 +354,30 @@ int CFileStream::ReadBytes(void* buffer, int32_t& count)
     return count == wanted ? 1 : 0;
 }
 
+namespace {
+
+// Whether a run of bytes holds a NUL or a CR, eight bytes a step: a byte b
+// is zero where (b - 1) & ~b has its top bit set; CRs become zeros by an
+// exclusive or with 0x0D. The first such bit found is always a true one.
+bool hasNulOrCarriageReturn(const char* bytes, size_t count)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t x) { return ((x - kOnes) & ~x & kTops) != 0; };
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        if (hasZero(word) || hasZero(word ^ (kOnes * '\r'))) return true;
+    }
+    for (; i < count; ++i) {
+        if (bytes[i] == '\0' || bytes[i] == '\r') return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int CFileStream::ReadLine(char* buffer, int capacity)
 {
     if (!mFile) return 0;
@@ -377,6 +401,17 @@ int CFileStream::ReadLine(char* buffer, int capacity)
                 const size_t taken = static_cast<size_t>(lineFeed - from) + 1;
                 mAt += taken;
                 mPosition += static_cast<int32_t>(taken);
+                // The usual line: no NUL and no CR before its end, which is
+                // LF or CR LF. One pass over the short line tells, and counts
+                // the leading tabs on the way.
+                size_t body = taken - 1;
+                if (body > 0 && from[body - 1] == '\r') --body;
+                size_t tabs = 0;
+                while (tabs < body && from[tabs] == '\t') ++tabs;
+                if (!hasNulOrCarriageReturn(from + tabs, body - tabs)) {
+                    stream_line::copyOut(from + tabs, static_cast<int32_t>(body - tabs), buffer, capacity);
+                    return 1;
+                }
                 const char* nul = static_cast<const char*>(std::memchr(from, '\0', taken));
                 size_t kept = nul ? static_cast<size_t>(nul - from) : taken - 1;
                 const char* text = from;
@@ -390,7 +425,7 @@ int CFileStream::ReadLine(char* buffer, int capacity)
                     kept = j;
                     text = line;
                 }
-                size_t tabs = 0;
+                tabs = 0;
                 while (tabs < kept && text[tabs] == '\t') ++tabs;
                 stream_line::copyOut(text + tabs, static_cast<int32_t>(kept - tabs), buffer, capacity);
                 return 1;

@@ -24,6 +24,11 @@
 #include <thread>
 #include <unordered_set>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ZAV_KEG_CHECKSUM_AVX2 1
+#endif
+
 SKegConsoleHooks gKegConsoleHooks;
 SKegModelHooks gKegModelHooks;
 
@@ -519,9 +524,181 @@ void addBytes(const unsigned char* bytes, size_t count, uint32_t& sum, uint32_t&
     }
 }
 
+#ifdef ZAV_KEG_CHECKSUM_AVX2
+
+// The same walk eight bytes at a time in single-precision lanes, which need
+// no table: the divisor d = previous + 1 comes straight from the byte. For an
+// index n (any 32-bit value; the lanes wrap as the index does):
+//   an estimate q0 = trunc(float(n) × (1/d)) lies within 2^10 of n / d (the
+//   float of n is off by at most 192, the rounded reciprocal and product by
+//   2^-24 each, the shift into the signed range by 64), so the remainder
+//   r = n - q0 × d, taken in wrapping 32-bit integers, is exact and below
+//   2^19 in magnitude;
+//   then floor(r / d) = floor((r + 0.5) / d), whose fraction is at least
+//   0.5 / d >= 2^-9 away from an integer, while the float steps err by less
+//   than 2^-11 (a value below 2^11 times 2^-23, plus the rounding of the
+//   added 2048 that makes truncation a floor);
+// so q0 + floor(r / d) is the exact quotient.
+template <bool kSigned>
+__attribute__((target("avx2"))) void addBytesAvx2(
+    const unsigned char* bytes, size_t count, uint32_t& sum, uint32_t& index, uint32_t& previous)
+{
+    if (count == 0) return;
+    const __m256i zero = _mm256_setzero_si256();
+    // The bytes' own share: sums of absolute differences against zero; the
+    // signed form flips the top bit (b + 128) and takes 128 per byte back.
+    __m256i wide = zero;
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(kSigned ? 0x80 : 0));
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        wide = _mm256_add_epi64(wide, _mm256_sad_epu8(_mm256_xor_si256(v, flip), zero));
+    }
+    alignas(32) uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), wide);
+    uint32_t total = static_cast<uint32_t>(parts[0] + parts[1] + parts[2] + parts[3]);
+    if (kSigned) total -= 128u * static_cast<uint32_t>(i);
+    for (; i < count; ++i)
+        total += kSigned ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) : bytes[i];
+
+    // The quotients: the first byte's divisor comes from before the run.
+    total += index / (previous + 1);
+    const __m256i ones = _mm256_set1_epi32(1);
+    const __m256i signBit = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 two31 = _mm256_set1_ps(2147483648.0f);
+    const __m256 below32 = _mm256_set1_ps(4294967040.0f);  // the largest float below 2^32
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 lift = _mm256_set1_ps(2048.0f);
+    __m256i n = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(index + 1)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    __m256i estimates = zero;
+    __m256i corrections = zero;
+    size_t k = 1;
+    for (; k + 8 <= count; k += 8) {
+        const __m256i d = _mm256_add_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + k - 1))), ones);
+        const __m256 reciprocal = _mm256_div_ps(one, _mm256_cvtepi32_ps(d));
+        const __m256 fn = _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_xor_si256(n, signBit)), two31);
+        const __m256 estimate = _mm256_min_ps(_mm256_mul_ps(fn, reciprocal), below32);
+        const __m256i q0 = _mm256_xor_si256(_mm256_cvttps_epi32(_mm256_sub_ps(estimate, two31)), signBit);
+        const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q0, d));
+        const __m256 fr = _mm256_add_ps(_mm256_cvtepi32_ps(r), half);
+        const __m256i c = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(fr, reciprocal), lift));
+        estimates = _mm256_add_epi32(estimates, q0);
+        corrections = _mm256_add_epi32(corrections, c);
+        n = _mm256_add_epi32(n, _mm256_set1_epi32(8));
+    }
+    alignas(32) uint32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), _mm256_add_epi32(estimates, corrections));
+    for (uint32_t lane : lanes) total += lane;
+    total -= 2048u * static_cast<uint32_t>(k - 1);
+    for (; k < count; ++k) total += (index + static_cast<uint32_t>(k)) / (bytes[k - 1] + 1u);
+
+    sum += total;
+    index += static_cast<uint32_t>(count);
+    previous = bytes[count - 1];
+}
+
+// The same steps sixteen lanes wide where the processor has AVX-512, whose
+// unsigned conversions spare the shifts into the signed range (the float of n
+// is then off by at most 128, the bound above holds).
+template <bool kSigned>
+__attribute__((target("avx2,avx512f"))) void addBytesAvx512(
+    const unsigned char* bytes, size_t count, uint32_t& sum, uint32_t& index, uint32_t& previous)
+{
+    if (count < 64) {
+        addBytesAvx2<kSigned>(bytes, count, sum, index, previous);
+        return;
+    }
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i wide = zero;
+    const __m256i flip = _mm256_set1_epi8(static_cast<char>(kSigned ? 0x80 : 0));
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        wide = _mm256_add_epi64(wide, _mm256_sad_epu8(_mm256_xor_si256(v, flip), zero));
+    }
+    alignas(32) uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), wide);
+    uint32_t total = static_cast<uint32_t>(parts[0] + parts[1] + parts[2] + parts[3]);
+    if (kSigned) total -= 128u * static_cast<uint32_t>(i);
+    for (; i < count; ++i)
+        total += kSigned ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) : bytes[i];
+
+    total += index / (previous + 1);
+    const __m512i ones = _mm512_set1_epi32(1);
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 below32 = _mm512_set1_ps(4294967040.0f);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m512 lift = _mm512_set1_ps(2048.0f);
+    __m512i n = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(index + 1)),
+        _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    __m512i estimates = _mm512_setzero_si512();
+    __m512i corrections = _mm512_setzero_si512();
+    size_t k = 1;
+    for (; k + 16 <= count; k += 16) {
+        const __m512i d = _mm512_add_epi32(
+            _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1))), ones);
+        const __m512 reciprocal = _mm512_div_ps(one, _mm512_cvtepi32_ps(d));
+        const __m512 estimate = _mm512_min_ps(_mm512_mul_ps(_mm512_cvtepu32_ps(n), reciprocal), below32);
+        const __m512i q0 = _mm512_cvttps_epu32(estimate);
+        const __m512i r = _mm512_sub_epi32(n, _mm512_mullo_epi32(q0, d));
+        const __m512 fr = _mm512_add_ps(_mm512_cvtepi32_ps(r), half);
+        const __m512i c = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(fr, reciprocal), lift));
+        estimates = _mm512_add_epi32(estimates, q0);
+        corrections = _mm512_add_epi32(corrections, c);
+        n = _mm512_add_epi32(n, _mm512_set1_epi32(16));
+    }
+    // The lanes added as unsigned, wrapping like the sum itself.
+    alignas(64) uint32_t lanes[16];
+    _mm512_store_si512(lanes, _mm512_add_epi32(estimates, corrections));
+    for (uint32_t lane : lanes) total += lane;
+    total -= 2048u * static_cast<uint32_t>(k - 1);
+    for (; k < count; ++k) total += (index + static_cast<uint32_t>(k)) / (bytes[k - 1] + 1u);
+
+    sum += total;
+    index += static_cast<uint32_t>(count);
+    previous = bytes[count - 1];
+}
+
+bool hasAvx512()
+{
+    static const bool supported = __builtin_cpu_supports("avx512f");
+    return supported;
+}
+
+bool hasAvx2()
+{
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+
+#endif
+
 } // namespace
 
 void CKegChecksum::add(const unsigned char* bytes, size_t count)
+{
+#ifdef ZAV_KEG_CHECKSUM_AVX2
+    if (hasAvx512()) {
+        if (mSignedBytes)
+            addBytesAvx512<true>(bytes, count, mSum, mIndex, mPrevious);
+        else
+            addBytesAvx512<false>(bytes, count, mSum, mIndex, mPrevious);
+        return;
+    }
+    if (hasAvx2()) {
+        if (mSignedBytes)
+            addBytesAvx2<true>(bytes, count, mSum, mIndex, mPrevious);
+        else
+            addBytesAvx2<false>(bytes, count, mSum, mIndex, mPrevious);
+        return;
+    }
+#endif
+    addTable(bytes, count);
+}
+
+void CKegChecksum::addTable(const unsigned char* bytes, size_t count)
 {
     if (mSignedBytes)
         addBytes<true>(bytes, count, mSum, mIndex, mPrevious);

@@ -87,8 +87,11 @@ public:
         : mSignedBytes(signedBytes), mSum(sum), mIndex(index), mPrevious(previous)
     {
     }
-    // Adds bytes, dividing by multiplication with a table of magic numbers.
+    // Adds bytes: in vector lanes where the processor has AVX2, else through
+    // addTable.
     void add(const unsigned char* bytes, size_t count);
+    // Adds bytes, dividing by multiplication with a table of magic numbers.
+    void addTable(const unsigned char* bytes, size_t count);
     // The same walk with a plain division per byte, against which add is
     // checked.
     void addPlain(const unsigned char* bytes, size_t count);

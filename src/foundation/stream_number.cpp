@@ -1,5 +1,6 @@
 #include "foundation/stream_number.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -8,69 +9,156 @@
 
 namespace {
 
-constexpr int kSignificant = 17;
+constexpr int kSignificant = kStreamSignificantDigits;
 
-// Exact leading decimal digits of a finite positive double, in scientific
-// form: digits[0] is the first significant digit, its power of ten in *exp10.
-// 41 digits are asked for first; the 18th digit is then exact unless the
-// digits behind it read as all zeros (they may be a carry out of nines), in
-// which case the full expansion (a double has at most 767 significant digits)
-// is taken instead.
-void leadingDigits(double value, char digits[kSignificant + 1], int* exp10)
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr uint64_t kTen17 = 100000000000000000ull;
+
+struct SPowersOfTen {
+    UInt128 power[23];
+};
+
+constexpr SPowersOfTen makePowersOfTen()
 {
-    char text[64];
-    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 40);
-    bool ambiguous = true;
-    for (int i = kSignificant + 2; i < 42; ++i) {
-        if (text[i] != '0') {
-            ambiguous = false;
-            break;
-        }
+    SPowersOfTen table {};
+    UInt128 value = 1;
+    for (UInt128& power : table.power) {
+        power = value;
+        value *= 10;
     }
-    const char* sci = text;
-    const char* end = result.ptr;
-    std::string exact;
-    if (ambiguous) {
-        exact.resize(1100);
-        auto full = std::to_chars(
-            exact.data(), exact.data() + exact.size(), value, std::chars_format::scientific, 780);
-        sci = exact.data();
-        end = full.ptr;
-    }
-    // sci: "d.ddd...e[+-]XX"
-    digits[0] = sci[0];
-    for (int i = 1; i <= kSignificant; ++i) {
-        digits[i] = sci[i + 1];
-    }
-    const char* e = static_cast<const char*>(std::memchr(sci, 'e', static_cast<size_t>(end - sci)));
-    // to_chars writes no NUL: convert the exponent within its bounds.
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    *exp10 = exponent;
+    return table;
 }
 
-// The value rounded to 17 significant digits, a dropped digit of 5 or more
-// rounding away from zero. `value` is finite and positive.
-void significantDigits(double value, char digits[kSignificant], int* exp10)
+constexpr SPowersOfTen kPowersOfTen = makePowersOfTen();
+
+// The 17 digits of q (below 10^17), two at a time.
+void writeDigits(uint64_t q, char digits[kSignificant])
 {
-    char all[kSignificant + 1];
-    leadingDigits(value, all, exp10);
-    std::memcpy(digits, all, kSignificant);
-    if (all[kSignificant] < '5') {
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (int i = kSignificant - 2; i >= 1; i -= 2) {
+        const uint64_t pair = q % 100;
+        q /= 100;
+        digits[i] = kPairs[2 * pair];
+        digits[i + 1] = kPairs[2 * pair + 1];
+    }
+    digits[0] = static_cast<char>('0' + q);
+}
+
+// The usual case, values from about 10^-6 to 10^17, in exact integers: with
+// the value m × 2^e and s = 16 - E (E its decimal exponent, 0 <= s <= 22),
+// m × 10^s fits 128 bits, its shift by e is the 17-digit integer part, and
+// the first bit shifted out says whether the rest is half or more. False when
+// the value lies outside that range.
+bool scaledDigits(double value, char digits[kSignificant], int* exp10)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    if (biased == 0) {
+        return false;
+    }
+    const uint64_t mantissa = (bits & ((uint64_t { 1 } << 52) - 1)) | (uint64_t { 1 } << 52);
+    const int exponent = biased - 1075;
+    // floor(log2(value) × log10(2)): E, or one below it.
+    int e10 = ((exponent + 52) * 78913) >> 18;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int s = 16 - e10;
+        if (s < 0 || s > 22) {
+            return false;
+        }
+        const UInt128 scaled = kPowersOfTen.power[s] * mantissa;
+        uint64_t q = 0;
+        bool up = false;
+        if (exponent >= 0) {
+            // An integer below 10^17 here, so the shift stays within 128 bits.
+            q = static_cast<uint64_t>(scaled << exponent);
+        } else {
+            const int k = -exponent;
+            if (k >= 127) {
+                return false;
+            }
+            const UInt128 whole = scaled >> k;
+            if (whole >= UInt128 { kTen17 }) {
+                ++e10;
+                continue;
+            }
+            q = static_cast<uint64_t>(whole);
+            up = ((scaled >> (k - 1)) & 1) != 0;
+        }
+        if (q >= kTen17) {
+            ++e10;
+            continue;
+        }
+        if (q < kTen17 / 10) {
+            return false;
+        }
+        q += up ? 1 : 0;
+        if (q == kTen17) {
+            q /= 10;
+            ++e10;
+        }
+        writeDigits(q, digits);
+        *exp10 = e10;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void streamSignificantDigits(double value, char digits[kStreamSignificantDigits], int* exp10)
+{
+    if (scaledDigits(value, digits, exp10)) {
         return;
     }
-    int i = kSignificant - 1;
-    while (i >= 0 && digits[i] == '9') {
-        digits[i] = '0';
-        --i;
+    // Elsewhere the runtime's exact 17 digits serve, which round a tie to
+    // even: a tie at the 17th digit needs an exact expansion of 18 digits
+    // ending in 5. With the value m × 2^-k, m odd, that expansion is
+    // m × 5^k / 10^k, so it happens just when m × 5^k has 18 digits; that
+    // case rounds up here.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+    uint64_t mantissa = bits & ((uint64_t { 1 } << 52) - 1);
+    int exponent = biased == 0 ? -1074 : biased - 1075;
+    if (biased != 0) {
+        mantissa |= uint64_t { 1 } << 52;
     }
-    if (i >= 0) {
-        ++digits[i];
-    } else {
-        digits[0] = '1';
-        ++*exp10;
+    const int zeros = std::countr_zero(mantissa);
+    mantissa >>= zeros;
+    exponent += zeros;
+    if (exponent < 0 && exponent >= -25) {
+        UInt128 expansion = mantissa;
+        for (int i = 0; i < -exponent; ++i) {
+            expansion *= 5;
+        }
+        if (expansion >= kTen17 && expansion < UInt128 { kTen17 } * 10) {
+            uint64_t top = static_cast<uint64_t>(expansion / 10) + 1;
+            int e10 = 17 + exponent;
+            if (top == kTen17) {
+                top /= 10;
+                ++e10;
+            }
+            writeDigits(top, digits);
+            *exp10 = e10;
+            return;
+        }
     }
+    // "d.dddddddddddddddde[+-]x..."
+    char text[40];
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, kSignificant - 1);
+    digits[0] = text[0];
+    std::memcpy(digits + 1, text + 2, kSignificant - 1);
+    int magnitude = 0;
+    std::from_chars(text + 20, result.ptr, magnitude);
+    *exp10 = text[19] == '-' ? -magnitude : magnitude;
 }
+
+namespace {
 
 int writeSpecial(double value, char* out)
 {
@@ -99,7 +187,7 @@ int formatStreamDouble(double value, char* out)
     }
     char digits[kSignificant];
     int exp10 = 0;
-    significantDigits(value, digits, &exp10);
+    streamSignificantDigits(value, digits, &exp10);
     int count = kSignificant;
     while (count > 1 && digits[count - 1] == '0') {
         --count;
@@ -154,7 +242,7 @@ int formatFixedDecimals(double value, int decimals, char* out, size_t capacity)
         if (magnitude == 0.0) {
             std::memset(digits, '0', sizeof digits);
         } else {
-            significantDigits(magnitude, digits, &exp10);
+            streamSignificantDigits(magnitude, digits, &exp10);
         }
         // Output digit i (of intDigits before the point and `decimals` after it)
         // holds source digit k = i + shift.

@@ -9,6 +9,14 @@
 // Longest text formatStreamDouble writes, with its NUL.
 constexpr size_t kStreamDoubleTextSize = 40;
 
+// The digits all number texts start from.
+constexpr int kStreamSignificantDigits = 17;
+
+// The exact decimal expansion of a finite positive double rounded to 17
+// significant digits, a dropped part of half or more rounding away from zero:
+// the digits ('0'..'9', no NUL) and the power of ten of the first.
+void streamSignificantDigits(double value, char digits[kStreamSignificantDigits], int* exp10);
+
 // The general form of a double: 17 significant digits (a dropped digit of 5
 // or more rounds away from zero); fixed notation for decimal exponents -1 to
 // 30, else one digit, the point, the further digits, 'e', sign and three

@@ -295,22 +295,7 @@ void CModelObject::WriteTags(CStream& stream)
             stream.WriteString(mName);
         }
         if (mStaticDataFile.getLength() == 0) {
-            if (mModelManager) {
-                stream.WriteTag('mmgr', "---- model manager ----");
-                mModelManager->WriteObject(stream);
-            }
-            if (mNightModelManager) {
-                stream.WriteTag('nmgr', "---- night model manager ----");
-                mNightModelManager->WriteObject(stream);
-            }
-            if (mCameraManager) {
-                stream.WriteTag('cmgr', "---- camera manager info ----");
-                mCameraManager->WriteObject(stream);
-            }
-            if (mShadow) {
-                stream.WriteTag('shdw', "---- shadow info ----");
-                mShadow->WriteObject(stream);
-            }
+            WriteManagers(stream, "---- model manager ----", "---- night model manager ----");
         } else {
             stream.WriteTag('stat', "---- static data file ----");
             stream.WriteString(mStaticDataFile);
@@ -325,22 +310,28 @@ void CModelObject::WriteTags(CStream& stream)
             stream.WriteTagValue(camera->GetTag());
         }
     } else if (kind == kStaticDataStream) {
-        if (mModelManager) {
-            stream.WriteTag('mmgr', "---- model manager info ----");
-            mModelManager->WriteObject(stream);
-        }
-        if (mNightModelManager) {
-            stream.WriteTag('nmgr', "---- night model manager info ----");
-            mNightModelManager->WriteObject(stream);
-        }
-        if (mCameraManager) {
-            stream.WriteTag('cmgr', "---- camera manager info ----");
-            mCameraManager->WriteObject(stream);
-        }
-        if (mShadow) {
-            stream.WriteTag('shdw', "---- shadow info ----");
-            mShadow->WriteObject(stream);
-        }
+        WriteManagers(stream, "---- model manager info ----", "---- night model manager info ----");
+    }
+}
+
+// The situation and static-data forms differ only in the comment texts of the two model managers.
+void CModelObject::WriteManagers(CStream& stream, const char* modelComment, const char* nightComment)
+{
+    if (mModelManager) {
+        stream.WriteTag('mmgr', modelComment);
+        mModelManager->WriteObject(stream);
+    }
+    if (mNightModelManager) {
+        stream.WriteTag('nmgr', nightComment);
+        mNightModelManager->WriteObject(stream);
+    }
+    if (mCameraManager) {
+        stream.WriteTag('cmgr', "---- camera manager info ----");
+        mCameraManager->WriteObject(stream);
+    }
+    if (mShadow) {
+        stream.WriteTag('shdw', "---- shadow info ----");
+        mShadow->WriteObject(stream);
     }
 }
 

@@ -176,6 +176,7 @@ protected:
 
 private:
     bool ReadModelManager(CArticModelManager*& manager, bool night, CStream& stream);
+    void WriteManagers(CStream& stream, const char* modelComment, const char* nightComment);
     void SlewAlong(double angle);
     void TurnBy(double SVector::*angle, double amount);
     // The key handlers of the bindings.

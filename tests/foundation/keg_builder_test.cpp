@@ -199,15 +199,18 @@ TEST(KegChecksum, FastAndPlainFormsAgreeFromEveryState)
         const uint32_t previous = static_cast<uint32_t>(round * 5) % 256;
         for (bool signedBytes : {false, true}) {
             CKegChecksum fast(signedBytes, sum, index, previous);
+            CKegChecksum table(signedBytes, sum, index, previous);
             CKegChecksum plain(signedBytes, sum, index, previous);
             size_t at = 0;
             for (size_t piece = 1 + round % 7; at < bytes.size(); piece = piece * 5 + 3) {
                 size_t n = std::min(piece % 30000, bytes.size() - at);
                 fast.add(bytes.data() + at, n);
+                table.addTable(bytes.data() + at, n);
                 plain.addPlain(bytes.data() + at, n);
                 at += n;
             }
             ASSERT_EQ(fast.value(), plain.value()) << "round " << round << " signed " << signedBytes;
+            ASSERT_EQ(table.value(), plain.value()) << "round " << round << " signed " << signedBytes;
         }
     }
     // The worked examples through the plain form too.
@@ -218,6 +221,34 @@ TEST(KegChecksum, FastAndPlainFormsAgreeFromEveryState)
     CKegArchiveChecksum archive;
     archive.addPlain(data, 2);
     EXPECT_EQ(static_cast<uint32_t>(archive.value()), 0xFFFFFFFFu);
+}
+
+TEST(KegChecksum, FastFormsAgreeForEveryDivisorAtTheEdgesOfTheIndex)
+{
+    // Runs of one byte value (one divisor throughout) and of two values
+    // alternating, from indexes where the quotients are largest, where the
+    // index wraps, and around the float steps of 2^24 and 2^31: the vector
+    // forms estimate the quotient in floats and must land on it exactly.
+    const uint32_t starts[] = {0u, 0x00FFFF00u, 0x7FFFFE00u, 0xFFFFFC00u, 0xFFFFFFF0u, 0xFFFFFFFFu};
+    std::vector<unsigned char> bytes(1500);
+    for (uint32_t start : starts) {
+        for (int value = 0; value < 256; ++value) {
+            for (int pattern = 0; pattern < 2; ++pattern) {
+                for (size_t i = 0; i < bytes.size(); ++i)
+                    bytes[i] = static_cast<unsigned char>(pattern == 1 && i % 2 ? 255 - value : value);
+                for (bool signedBytes : {false, true}) {
+                    CKegChecksum fast(signedBytes, 0, start, static_cast<uint32_t>(value));
+                    CKegChecksum table(signedBytes, 0, start, static_cast<uint32_t>(value));
+                    CKegChecksum plain(signedBytes, 0, start, static_cast<uint32_t>(value));
+                    fast.add(bytes.data(), bytes.size());
+                    table.addTable(bytes.data(), bytes.size());
+                    plain.addPlain(bytes.data(), bytes.size());
+                    ASSERT_EQ(fast.value(), plain.value()) << start << " " << value << " " << pattern;
+                    ASSERT_EQ(table.value(), plain.value()) << start << " " << value << " " << pattern;
+                }
+            }
+        }
+    }
 }
 
 TEST(KegArchiveName, ReplacesEverythingFromTheFirstDot)

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,75 @@ TEST(StreamNumber, GeneralFormOfDoubles)
         { 9.99999999999999999e-2, "0.10000000000000001" },
     };
     for (const Case& c : cases) EXPECT_EQ(general(c.value), c.text) << c.text;
+}
+
+__extension__ typedef unsigned __int128 UInt128;
+
+// The digits the slow way, as the streams first took them: a long exact
+// expansion from the runtime (up to the whole of it when the digits behind
+// the 18th read as zeros), then rounded half up by hand.
+void referenceDigits(double value, char digits[kStreamSignificantDigits], int* exp10)
+{
+    constexpr int kDigits = kStreamSignificantDigits;
+    std::string text(1100, '\0');
+    auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific, 780);
+    text.resize(static_cast<size_t>(result.ptr - text.data()));
+    char all[kDigits + 1];
+    all[0] = text[0];
+    for (int i = 1; i <= kDigits; ++i) all[i] = text[static_cast<size_t>(i) + 1];
+    *exp10 = std::stoi(text.substr(text.find('e') + 1));
+    std::memcpy(digits, all, kDigits);
+    if (all[kDigits] < '5') return;
+    int i = kDigits - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+        ++digits[i];
+    } else {
+        digits[0] = '1';
+        ++*exp10;
+    }
+}
+
+TEST(StreamNumber, SignificantDigitsMatchTheExactExpansion)
+{
+    // Random bit patterns (every exponent, subnormals), integers, short
+    // decimals, powers of two and their neighbours, and the ties: m × 2^-k
+    // with m odd and m × 5^k of 18 digits, whose 18th digit is an exact 5.
+    std::mt19937_64 generator(43);
+    std::vector<double> values;
+    for (int i = 0; i < 40000; ++i) {
+        values.push_back(std::bit_cast<double>(generator() >> 1));
+        values.push_back(static_cast<double>(generator() >> (generator() % 64)));
+        values.push_back(static_cast<double>(generator() % 100000000) / 1e6);
+        values.push_back(std::ldexp(static_cast<double>(generator() >> 11), static_cast<int>(generator() % 140) - 110));
+    }
+    for (int e = -1074; e < 1024; ++e) {
+        const double power = std::ldexp(1.0, e);
+        values.insert(values.end(), {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308)});
+    }
+    for (int k = 1; k <= 25; ++k) {
+        UInt128 five = 1;
+        for (int i = 0; i < k; ++i) five *= 5;
+        const UInt128 low = (static_cast<UInt128>(100000000000000000ull) + five - 1) / five;
+        UInt128 high = (static_cast<UInt128>(1000000000000000000ull) - 1) / five;
+        if (high >= (uint64_t { 1 } << 53)) high = (uint64_t { 1 } << 53) - 1;
+        for (int i = 0; low <= high && i < 300; ++i) {
+            const uint64_t m = (static_cast<uint64_t>(low) + generator() % static_cast<uint64_t>(high - low + 1)) | 1;
+            values.push_back(std::ldexp(static_cast<double>(m), -k));
+        }
+    }
+    values.insert(values.end(), {0.1, 0.05, 1.0, 9.9999999999999995e16, 1e17, 1e-6, 9.99999999999999955e-7,
+                                   std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()});
+    for (double value : values) {
+        if (!(value > 0) || !std::isfinite(value)) continue;
+        char want[kStreamSignificantDigits], got[kStreamSignificantDigits];
+        int wantExp = 0, gotExp = 0;
+        referenceDigits(value, want, &wantExp);
+        streamSignificantDigits(value, got, &gotExp);
+        ASSERT_EQ(std::string(got, sizeof got) + " " + std::to_string(gotExp),
+                  std::string(want, sizeof want) + " " + std::to_string(wantExp))
+            << std::hexfloat << value;
+    }
 }
 
 TEST(StreamNumber, GeneralFormReadsBackExactly)
