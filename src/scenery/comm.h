@@ -43,6 +43,7 @@ public:
     const VRKStr& GetAirportKey() const { return mAirportKey; }
     const VRKStr& GetName() const { return mName; }
     int32_t GetType() const { return mType; }
+    void SetType(int32_t type) { mType = type; }
     double GetFrequency(int i) const { return i >= 0 && i < kCommFrequencyCount ? mFrequencies[i] : 0.0; }
     const SPosition& GetPosition() const { return mPosition; }
 

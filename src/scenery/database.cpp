@@ -287,6 +287,13 @@ CRecordList CDatabase::Find(const void* key, int32_t length, int32_t maxCount)
     return list;
 }
 
+CRecordList CDatabase::FindText(const char* text)
+{
+    std::vector<char> key(static_cast<size_t>(mIndexFile ? mIndexHeader.keyLength : 0) + 1, '\0');
+    for (size_t i = 0; text && text[i] && i + 1 < key.size(); ++i) key[i] = text[i];
+    return Find(key.data(), 0);
+}
+
 bool CDatabase::readRecord(int32_t index)
 {
     if (!mDataFile || index < 0 || index >= mHeader.count) return false;

@@ -104,6 +104,9 @@ public:
     // bytes (0: the index's key length; never more than it); at most
     // maxCount (0: all), only the first with the first-match flag.
     CRecordList Find(const void* key, int32_t length, int32_t maxCount = 0);
+    // The records whose index key is exactly the text (zero-filled to the
+    // key length; a longer text is cut at it).
+    CRecordList FindText(const char* text);
     // Reads the record at that byte offset, copies `length` bytes (at most a
     // record) out and makes it current. 0 when the offset names no record.
     int ReadRecordAt(int32_t offset, void* out, int32_t length);

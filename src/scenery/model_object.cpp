@@ -1038,9 +1038,13 @@ void setStaticDataFile(CStreamableObject& object, const char* fileName)
 
 } // namespace
 
+// airport_stream.cpp: the factory's wobj/airp.
+void registerAirportType();
+
 void registerWorldObjectTypes()
 {
     setTypeCreator('wobj', 'mobj', &createModelObject);
     registerCameraTypes();
+    registerAirportType();
     setWorldObjectAccess({&cloneWorldObject, &isModelObject, &setStaticDataFile});
 }

@@ -237,6 +237,8 @@ public:
     const STaxiwayRunway& GetRunway(int32_t index) const { return runways[index]; }
 
     VRKStr name;
+    // The key of the airport the navigation lists loaded the graph for.
+    VRKStr airportKey;
     SPosition origin;
 
 private:

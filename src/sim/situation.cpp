@@ -14,6 +14,7 @@
 #include "shell/engine_globals.h"
 #include "shell/settings.h"
 #include "sim/ground_type_service.h"
+#include "sim/nav_data_service.h"
 
 CSituation* gSituation = nullptr;
 CWorldObjectList gVisibleObjects;
@@ -280,6 +281,7 @@ CSituation::~CSituation()
 
 void CreateSituation()
 {
+    installNavDataService();
     gSituation = new CSituation;
     gSituation->Initialize();
 }

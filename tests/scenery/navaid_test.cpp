@@ -194,17 +194,6 @@ TEST_F(NavaidTest, CopiesAndClones)
 
 // ---- stream form ----
 
-std::string writeToStream(CStreamableObject& object, STag streamTag)
-{
-    CMemoryStream stream(4096, streamTag, true, kTextStream);
-    object.WriteObject(stream);
-    std::string text(static_cast<size_t>(stream.GetLength()), '\0');
-    stream.Rewind();
-    int32_t count = stream.GetLength();
-    stream.ReadBytes(text.data(), count);
-    return text;
-}
-
 template <class T>
 void readFromStream(T& object, const std::string& text)
 {

@@ -10,9 +10,13 @@
 #include <string>
 
 #include "database_fixture.h"
+#include "nav_tables.h"
 #include "foundation/byte_order.h"
+#include "foundation/memory_stream.h"
+#include "foundation/tagged_stream.h"
 #include "foundation/magnetic_variation.h"
 #include "foundation/position.h"
+#include "foundation/streamable_object.h"
 #include "scenery/database_editor.h"
 #include "scenery/record_arrays.h"
 #include "scenery/runway_record.h"
@@ -83,24 +87,19 @@ inline RecordBytes<SILSRecord> ilsRecord(const char* key, const char* airport, c
 }
 
 // The tables' templates, with the fields their index files key on.
-inline database_test::STable runwayTable()
-{
-    return {"RUNWAY", "rnwy",
-            {{"rkey", 4, 10, 'C', "Runway Key"}, {"rapt", 14, 10, 'C', "Airport Key"}, {"rest", 24, 227, 'C', "Rest"}},
-            kRunwayRecordSize, {}};
-}
+using nav_tables::ilsTable;
+using nav_tables::runwayTable;
 
-inline database_test::STable ilsTable()
+// The text an object writes of itself into a text stream of that kind.
+inline std::string writeToStream(CStreamableObject& object, STag streamTag)
 {
-    return {"ILS", "ils ",
-            {{"ikey", 4, 10, 'C', "ILS Key"},
-             {"iapt", 14, 10, 'C', "Airport Key"},
-             {"irwy", 24, 50, 'C', "Runway"},
-             {"ityp", 74, 4, 'I', "Type"},
-             {"ilat", 78, 8, 'D', "Latitude"},
-             {"ilon", 86, 8, 'D', "Longitude"},
-             {"irst", 94, 36, 'C', "Rest"}},
-            kILSRecordSize, {}};
+    CMemoryStream stream(16384, streamTag, true, kTextStream);
+    object.WriteObject(stream);
+    std::string text(static_cast<size_t>(stream.GetLength()), '\0');
+    stream.Rewind();
+    int32_t count = stream.GetLength();
+    stream.ReadBytes(text.data(), count);
+    return text;
 }
 
 template <class Record>

@@ -364,17 +364,6 @@ TEST_F(RunwayTest, AttachILSFromTheILSTable)
 
 // ---- stream form ----
 
-std::string writeToStream(CStreamableObject& object, STag streamTag)
-{
-    CMemoryStream stream(16384, streamTag, true, kTextStream);
-    object.WriteObject(stream);
-    std::string text(static_cast<size_t>(stream.GetLength()), '\0');
-    stream.Rewind();
-    int32_t count = stream.GetLength();
-    stream.ReadBytes(text.data(), count);
-    return text;
-}
-
 TEST_F(RunwayTest, SituationStreamRoundTrip)
 {
     auto r = record(8000, kSurfaceAsphalt, 300, 0);

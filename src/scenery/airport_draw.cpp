@@ -1,0 +1,211 @@
+// CAirport drawing: the display-list entry, the frame's contents (taxiways,
+// runways, taxi-guidance arrows, lights, then the objects inside the area),
+// the per-frame queues and the boundary the globe editor shows.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/lat_lon_origin.h"
+#include "globe/globe_draw_state.h"
+#include "globe/ground_polygon.h"
+#include "render/color_tables.h"
+#include "render/matrix_stack.h"
+#include "render/pipeline.h"
+#include "render/span_fill.h"
+#include "render/view_transform.h"
+#include "scenery/airport.h"
+#include "scenery/runway_draw.h"
+#include "scenery/runway_lights.h"
+#include "scenery/world_globals.h"
+
+namespace {
+
+constexpr double kTaxiwayLoadRange = 15840.0;    // ft (3 statute miles)
+constexpr double kTaxiwayReleaseRange = 16896.0;  // ft: 1056 ft of hysteresis
+constexpr double kTaxiwayLoadHeight = 5000.0;     // ft above the airport
+constexpr double kTaxiwayReleaseHeight = 5300.0;
+
+// Chevron spacing and shape, feet.
+constexpr double kChevronLength = 45.0;
+constexpr int kArrowSlot = 9960;
+
+int32_t toEngine(double feet) { return static_cast<int32_t>(std::lround(feet * 256)); }
+SIntVector toEngine(const SVector& feet) { return {toEngine(feet.x), toEngine(feet.y), toEngine(feet.z)}; }
+
+void renderAirport(void* object) { static_cast<CAirport*>(object)->DrawContents(); }
+
+// One chevron whose tip stands z ft along the segment: two quadrilaterals
+// (tip, outer, inner, notch) on the ground.
+void drawChevron(double z)
+{
+    const double points[6][2] = {{0.0, z},           {-7.5, z - 45.0},  {-4.54, z - 45.4931},
+                                 {0.0, z - 18.253},  {7.5, z - 45.0},   {4.54, z - 45.4931}};
+    for (int k = 0; k < 6; ++k) setVertex(kArrowSlot + k, {toEngine(points[k][0]), 0, toEngine(points[k][1])});
+    const int32_t fog = fogLevelAtVertex(kArrowSlot);
+    for (int k = 0; k < 6; ++k) {
+        EngineVertex& v = gEngineVertices[kArrowSlot + k];
+        v.fog = fog;
+        v.u = 0;
+        v.v = 0;
+        v.shade = 4351;
+    }
+    gDrawFlags = kDrawTextured | kDrawDepthTest;
+    gTextureMode = 1;
+    gClippingNeeded = 1;
+    selectSpanRoutine();
+    const int32_t left[4] = {kArrowSlot, kArrowSlot + 1, kArrowSlot + 2, kArrowSlot + 3};
+    const int32_t right[4] = {kArrowSlot, kArrowSlot + 4, kArrowSlot + 5, kArrowSlot + 3};
+    gRunwayDrawPolygon(4, left);
+    gRunwayDrawPolygon(4, right);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- queues
+
+void CAirport::AddDisplayItem(SDisplayListItem* item)
+{
+    if (mDisplayItemCount >= kMaxDisplayItems) {
+        if (!mDisplayItemsLogged) {
+            mDisplayItemsLogged = true;
+            char text[120];
+            std::snprintf(text, sizeof text, "Airport %s: more than %d objects in one frame; the rest are not drawn",
+                          mKey.getText(), kMaxDisplayItems);
+            runwayLog(text);
+        }
+        return;
+    }
+    mDisplayItems[mDisplayItemCount++] = item;
+}
+
+void CAirport::AddTaxiArrow(const SPosition& from, const SPosition& to)
+{
+    if (mTaxiArrowCount >= kMaxTaxiArrows) return;
+    mTaxiArrows[mTaxiArrowCount][0] = from;
+    mTaxiArrows[mTaxiArrowCount][1] = to;
+    ++mTaxiArrowCount;
+}
+
+void CAirport::ClearFrameQueues()
+{
+    mDisplayItemCount = 0;
+    mTaxiArrowCount = 0;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CAirport::Draw()
+{
+    ExtendByTaxiways();
+    if (IsVisible() && gWorldGlobeHooks.addDisplayListEntry) {
+        // The display list takes a point and a radius: the radius covers the
+        // area rectangle from the reference point.
+        double reach = 0.0;
+        for (const SPosition& corner : mCorners) reach = std::max(reach, mPosition.DistanceTo(corner));
+        SDisplayListEntry entry;
+        entry.object = this;
+        entry.position = mPosition;
+        entry.radius = static_cast<int32_t>(std::min(reach * 256.0 + 256.0, 2.0e9));
+        entry.render = &renderAirport;
+        gWorldGlobeHooks.addDisplayListEntry(entry);
+    }
+    if (!gLatLon) return;
+    const SPosition viewer = gLatLon->GetOrigin();
+    const double distance = mPosition.DistanceTo(viewer);
+    if (distance < kTaxiwayLoadRange && viewer.altitude < mPosition.altitude + kTaxiwayLoadHeight &&
+        !mTaxiways.IsLoaded()) {
+        LoadTaxiways();
+    } else if ((distance > kTaxiwayReleaseRange || viewer.altitude > mPosition.altitude + kTaxiwayReleaseHeight) &&
+               mTaxiways.IsLoaded()) {
+        mTaxiways.Release();
+    }
+}
+
+void CAirport::PlaceEye() const
+{
+    if (!gLatLon) return;
+    const SPosition& reference = mTaxiways.referencePosition;
+    SPosition origin = reference.latitude != 0.0 || reference.longitude.value() != 0.0 ? reference : mPosition;
+    origin.altitude = mPosition.altitude;
+    gLatLon->SetEyePosition(origin);
+}
+
+void CAirport::DrawContents()
+{
+    double ground = 0.0;
+    const int32_t elevation = worldGroundElevation(mPosition, ground) ? static_cast<int32_t>(ground) : mElevation;
+    PlaceEye();
+    const bool lightsOn = AreLightsOn();
+    mTaxiways.UpdateVisibleTiles();
+    mTaxiways.DrawSurfaces();
+    CRunwayIter runways(mRunways);
+    while (CRunway* runway = runways.next()) {
+        runway->SetElevation(elevation);
+        runway->Draw(0);
+    }
+    PlaceEye();
+    mTaxiways.DrawMarkings();
+    for (int i = 0; i < mTaxiArrowCount; ++i) DrawTaxiArrow(mTaxiArrows[i][0], mTaxiArrows[i][1]);
+    mTaxiArrowCount = 0;
+    PlaceEye();
+    if (lightsOn) {
+        gRunwayLightBatch.Reset();
+        mTaxiways.DrawLights();
+        gRunwayLightBatch.Flush();
+        CRunwayIter lit(mRunways);
+        while (CRunway* runway = lit.next()) runway->Draw(1);
+    }
+    DrawQueuedItems();
+    ClearFrameQueues();
+}
+
+// Every queued item once; the display list's own mark keeps an item that was
+// drawn after its ground tile from being drawn again.
+void CAirport::DrawQueuedItems()
+{
+    for (int i = 0; i < mDisplayItemCount; ++i)
+        if (mDisplayItems[i]) drawDisplayListEntry(*mDisplayItems[i]);
+}
+
+int CAirport::TaxiArrowChevrons(double length, double distances[], int capacity)
+{
+    if (!(length > kChevronLength)) return 0;
+    const double per = length / kChevronLength - 1.0;
+    int n = static_cast<int>(length <= 3 * kChevronLength ? per / 2.0 : per / 4.0);
+    n = std::max(n, 2);
+    const double spacing = kChevronLength + (length - kChevronLength * n) / n;
+    int count = 0;
+    for (int k = 1; k < n && count < capacity; ++k) distances[count++] = spacing * k;
+    return count;
+}
+
+void CAirport::DrawTaxiArrow(const SPosition& from, const SPosition& to) const
+{
+    const SPolarVector polar(to.VectorFrom(from));
+    double distances[64];
+    const int count = TaxiArrowChevrons(polar.range, distances, 64);
+    if (count == 0) return;
+    // The frame of the segment: origin at its start, turned by its heading.
+    const SIntVector savedEye = gModelEye;
+    gModelEye = toEngine(gRunwayViewer().VectorFrom(from));
+    const int32_t angle = static_cast<int32_t>(polar.heading * 10430.0);
+    pushMatrix(0, 0, angle & 0xFFFF, 0, 0, 0);
+    const int32_t ambient = getAmbientLight();
+    setAmbientLight(65535);
+    selectRunwayTexture(kRunwayPaintTexture);
+    for (int k = 0; k < count; ++k) drawChevron(distances[k]);
+    setAmbientLight(ambient);
+    popMatrix();
+    gModelEye = savedEye;
+}
+
+void CAirport::DrawBoundary() const
+{
+    const SIntVector savedEye = gModelEye;
+    gModelEye = toEngine(gRunwayViewer().VectorFrom(mPosition));
+    gColor = 0xFFFFFFFFu;
+    const int order[5] = {0, 1, 2, 3, 0};
+    for (int i = 0; i < 5; ++i) setVertex(kArrowSlot + i, toEngine(mCorners[order[i]].VectorFrom(mPosition)));
+    for (int i = 0; i < 4; ++i) draw3DLine(gEngineVertices[kArrowSlot + i], gEngineVertices[kArrowSlot + i + 1]);
+    gModelEye = savedEye;
+}
