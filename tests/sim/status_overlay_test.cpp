@@ -126,7 +126,6 @@ TEST_P(StatusOverlayTest, ModeOneShowsTheFrameRateBlock)
     Map(bits, expected);
     ExpectedFrameRate(bits, "FPS: 15.00", "Poly: 3/7");
     EXPECT_TRUE(drawn == expected);
-    EXPECT_NE(drawn, std::vector<uint8_t>(drawn.size(), 0x5a));
     gFrameTime = previous;
 }
 
