@@ -344,7 +344,8 @@ struct SGlobeFrameHooks {
   // The editor's cross-hair: false while it is off, else its position [off].
   bool (*crossHair)(SPosition& out) = nullptr;
   // The horizon height of the terrain in feet, which the distant terrain
-  // lies 300 ft below [the lowest elevation of the visible tiles].
+  // lies 300 ft below [GetHorizonHeight, or the lowest elevation of the
+  // visible tiles while the viewer's tile is missing].
   double (*horizonHeight)() = nullptr;
   // Text of the diagrams at a screen point in a palette colour [nothing].
   void (*drawText)(int x, int y, int colour, const char* text) = nullptr;

@@ -283,7 +283,11 @@ void CGlobe::DrawDistantTerrain() {
   const SGlobeFrameStatistics& stats = gGlobeFrameStatistics;
   if (stats.maxArrayX < stats.minArrayX || stats.maxArrayZ < stats.minArrayZ) return;
   const SPosition origin = gLatLon->GetOrigin();
-  const double horizon = gGlobeFrameHooks.horizonHeight ? gGlobeFrameHooks.horizonHeight() : lowestElevation_;
+  // Without the viewer's own tile there is no horizon to measure; the lowest
+  // visible elevation serves until it is loaded.
+  const double horizon = gGlobeFrameHooks.horizonHeight         ? gGlobeFrameHooks.horizonHeight()
+                         : GetGroundTileByIndex(viewerX_, viewerZ_) ? GetHorizonHeight()
+                                                                    : lowestElevation_;
   const double e = horizon - 300.0;
 
   // The inner square: the outer corners of the visible rectangle's corner

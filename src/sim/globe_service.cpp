@@ -5,6 +5,8 @@
 #include "foundation/vrk_exception.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
+#include "scenery/globe_display_hooks.h"
+#include "scenery/globe_query_hooks.h"
 #include "scenery/world_globals.h"
 #include "scenery/world_object.h"
 #include "sim/situation.h"
@@ -23,6 +25,8 @@ void* createGlobe()
     try {
         auto* made = new CGlobe;
         gGlobe = made;
+        installGlobeDisplayHooks();
+        installGlobeQueryHooks();
         return made;
     } catch (const VRK_WinException& error) {
         // A data folder without the globe's databases runs without a globe.
@@ -33,7 +37,11 @@ void* createGlobe()
 
 void destroyGlobe(void* service)
 {
-    if (gGlobe == globe(service)) gGlobe = nullptr;
+    if (gGlobe == globe(service)) {
+        removeGlobeQueryHooks();
+        removeGlobeDisplayHooks();
+        gGlobe = nullptr;
+    }
     delete globe(service);
 }
 

@@ -386,12 +386,17 @@ TEST(GroundTypeService, SituationStartsWithoutTheTileTypeImage)
         testing::internal::CaptureStderr();
         situation.Initialize();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("Ground types without data\\tileType.pck"), std::string::npos) << said;
+        // The missing image is said once per process: an earlier test in the
+        // same run may already have said it.
+        const size_t at = said.find("Ground types without data\\tileType.pck");
+        EXPECT_TRUE(said.empty() || at != std::string::npos) << said;
         ASSERT_NE(gGroundTypeDatabase, nullptr);
         EXPECT_EQ(situation.GetService(S::kGroundTypes), gGroundTypeDatabase);
         // No airport, no detail file, no image: open country.
         EXPECT_EQ(gGroundTypeDatabase->GetGroundType(SPosition()), kGroundDirt);
+        testing::internal::CaptureStderr();
         situation.Reset(true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("tileType.pck"), std::string::npos);
         EXPECT_EQ(situation.GetService(S::kGroundTypes), gGroundTypeDatabase);
         EXPECT_NE(gGroundTypeDatabase, nullptr);
     }

@@ -58,6 +58,15 @@ protected:
     void SetUp() override
     {
         folder.write("art/ftmono12.raw", patternFont(222, 79, 32, 126));
+        // Loading remaps the sheet through its palette and the screen's
+        // colour map: give the glyph indices colours of their own so they
+        // stay apart from the background, whatever earlier tests left.
+        std::string act(768, '\0');
+        for (int i = 1; i < 4; ++i) act[static_cast<size_t>(i * 3)] = static_cast<char>(i * 8);
+        folder.write("art/ftmono12.act", act);
+        std::memcpy(previousColorMap, gColorMap, sizeof gColorMap);
+        std::memset(gColorMap, 0, sizeof gColorMap);
+        for (int i = 1; i < 4; ++i) gColorMap[colorMapIndex(i * 8, 0, 0)] = static_cast<uint8_t>(i);
         font.open("ftmono12.raw", 222, 79, 32, 126, 255);
         previousFont = gMono12Font;
         gMono12Font = &font;
@@ -72,6 +81,7 @@ protected:
     {
         if (mapped) unmapFrameBuffer();
         gMono12Font = previousFont;
+        std::memcpy(gColorMap, previousColorMap, sizeof gColorMap);
         gOverlayMode = 0;
         gStatusOverlayHooks = SStatusOverlayHooks();
         gUserObject = nullptr;
@@ -105,6 +115,7 @@ protected:
     test_support::CurrentFolder inside{folder.path()};
     CBitFont font;
     CBitFont* previousFont = nullptr;
+    uint8_t previousColorMap[sizeof gColorMap];
     bool mapped = false;
 };
 
@@ -126,6 +137,7 @@ TEST_P(StatusOverlayTest, ModeOneShowsTheFrameRateBlock)
     Map(bits, expected);
     ExpectedFrameRate(bits, "FPS: 15.00", "Poly: 3/7");
     EXPECT_TRUE(drawn == expected);
+    EXPECT_NE(drawn, std::vector<uint8_t>(drawn.size(), 0x5a));
     gFrameTime = previous;
 }
 
