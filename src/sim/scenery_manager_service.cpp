@@ -85,6 +85,8 @@ void installSceneryManagerService()
     gSituationHooks.loadSceneryAround = [](void* service, const SPosition& position) {
         manager(service)->UpdateSceneryFiles(position);
     };
+    // Restarting a loaded situation stops the traffic when dynamic scenery is off.
+    gSituationHooks.restartScenery = [](void* service) { manager(service)->StopTrafficIfDisabled(); };
 
     gGlobeHooks.sceneryLoadHalfTile = [](int hx, int hz, const char* folder) {
         if (gSceneryManager) gSceneryManager->LoadAreaScenery(folder, hx, hz);

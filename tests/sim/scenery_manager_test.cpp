@@ -18,6 +18,7 @@
 #include "scenery/world_globals.h"
 #include "shell/settings.h"
 #include "sim/scenery_manager_service.h"
+#include "sim/situation_hooks.h"
 #include "sim/situation.h"
 #include "support/temp_folder.h"
 
@@ -457,12 +458,14 @@ TEST_F(SceneryManagerTest, TrafficMovesBetweenThePoolAndTheSituation)
     EXPECT_EQ(mManager->GetActiveCount(), 1);
     EXPECT_EQ(gResets, 1);
 
-    // Unloading a half tile leaves traffic alone; turning traffic off ends it.
+    // Unloading a half tile leaves traffic alone; restarting the situation
+    // with traffic turned off ends it.
     mManager->UnloadArea(9, 9);
     EXPECT_TRUE(mSituation->ContainsWorldObject(small));
     const int32_t dynamic = useDynamicScenery;
     useDynamicScenery = 0;
-    mManager->StopTrafficIfDisabled();
+    ASSERT_NE(gSituationHooks.restartScenery, nullptr);
+    gSituationHooks.restartScenery(mManager);
     useDynamicScenery = dynamic;
     EXPECT_EQ(mManager->GetActiveCount(), 0);
     EXPECT_EQ(mManager->GetPooledCount(), 3);
