@@ -539,14 +539,12 @@ void addBytes(const unsigned char* bytes, size_t count, uint32_t& sum, uint32_t&
 //   than 2^-11 (a value below 2^11 times 2^-23, plus the rounding of the
 //   added 2048 that makes truncation a floor);
 // so q0 + floor(r / d) is the exact quotient.
+// The bytes' own share of the checksum: sums of absolute differences against
+// zero; the signed form flips the top bit (b + 128) and takes 128 per byte back.
 template <bool kSigned>
-__attribute__((target("avx2"))) void addBytesAvx2(
-    const unsigned char* bytes, size_t count, uint32_t& sum, uint32_t& index, uint32_t& previous)
+__attribute__((target("avx2"))) uint32_t byteSumAvx2(const unsigned char* bytes, size_t count)
 {
-    if (count == 0) return;
     const __m256i zero = _mm256_setzero_si256();
-    // The bytes' own share: sums of absolute differences against zero; the
-    // signed form flips the top bit (b + 128) and takes 128 per byte back.
     __m256i wide = zero;
     const __m256i flip = _mm256_set1_epi8(static_cast<char>(kSigned ? 0x80 : 0));
     size_t i = 0;
@@ -560,6 +558,16 @@ __attribute__((target("avx2"))) void addBytesAvx2(
     if (kSigned) total -= 128u * static_cast<uint32_t>(i);
     for (; i < count; ++i)
         total += kSigned ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) : bytes[i];
+    return total;
+}
+
+template <bool kSigned>
+__attribute__((target("avx2"))) void addBytesAvx2(
+    const unsigned char* bytes, size_t count, uint32_t& sum, uint32_t& index, uint32_t& previous)
+{
+    if (count == 0) return;
+    const __m256i zero = _mm256_setzero_si256();
+    uint32_t total = byteSumAvx2<kSigned>(bytes, count);
 
     // The quotients: the first byte's divisor comes from before the run.
     total += index / (previous + 1);
@@ -610,20 +618,7 @@ __attribute__((target("avx2,avx512f"))) void addBytesAvx512(
         addBytesAvx2<kSigned>(bytes, count, sum, index, previous);
         return;
     }
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i wide = zero;
-    const __m256i flip = _mm256_set1_epi8(static_cast<char>(kSigned ? 0x80 : 0));
-    size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        wide = _mm256_add_epi64(wide, _mm256_sad_epu8(_mm256_xor_si256(v, flip), zero));
-    }
-    alignas(32) uint64_t parts[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), wide);
-    uint32_t total = static_cast<uint32_t>(parts[0] + parts[1] + parts[2] + parts[3]);
-    if (kSigned) total -= 128u * static_cast<uint32_t>(i);
-    for (; i < count; ++i)
-        total += kSigned ? static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) : bytes[i];
+    uint32_t total = byteSumAvx2<kSigned>(bytes, count);
 
     total += index / (previous + 1);
     const __m512i ones = _mm512_set1_epi32(1);

@@ -527,9 +527,10 @@ bool readCutPolygon(CShorelineInput& in, const SShorelineHeader& h, int32_t thre
     return h.n > 0;
 }
 
-}  // namespace
-
-void SplitShorelineAtMeridian(const char* input, const char* output)
+// Reads every polygon of a shoreline file that has points and hands it to
+// `cut`, which writes its pieces to the output file.
+template <typename Cut>
+void cutShorelineFile(const char* input, const char* output, Cut cut)
 {
     CShorelineInput in(input);
     CShorelineOutput out(output, "wb");
@@ -539,7 +540,16 @@ void SplitShorelineAtMeridian(const char* input, const char* output)
     while (in.NextHeader(h, "Error reading file vertex")) {
         const bool any = readCutPolygon(in, h, threshold, polygon);
         threshold = kLaterThreshold;
-        if (!any) continue;
+        if (any) cut(in, h, polygon, out);
+    }
+}
+
+}  // namespace
+
+void SplitShorelineAtMeridian(const char* input, const char* output)
+{
+    cutShorelineFile(input, output, [](CShorelineInput& in, const SShorelineHeader& h, const SCutPolygon& polygon,
+                                       CShorelineOutput& out) {
         const std::vector<SVector>& v = polygon.degrees;
         CShorelineCutter cutter(in, polygon.raw, h.level, out, false);
         const size_t n = v.size();
@@ -556,24 +566,17 @@ void SplitShorelineAtMeridian(const char* input, const char* output)
             cutter.AddCrossing(static_cast<int32_t>(i), 0.0, z);
         }
         // One crossing: the outline winds around a pole and has no side to keep.
-        if (cutter.CrossingCount() == 1) continue;
+        if (cutter.CrossingCount() == 1) return;
         cutter.Write(v[0].x <= 180.0, false);
-    }
+    });
 }
 
 void ClipShorelineHalfPlane(const char* input, int32_t side, double limit, const char* output)
 {
     if (side < kShorelineKeepSouth || side > kShorelineKeepWest)
         VRK_RAISE_F(gMsgInternalError, "ClipShorelineHalfPlane - bad side %d", side);
-    CShorelineInput in(input);
-    CShorelineOutput out(output, "wb");
-    int32_t threshold = kFirstThreshold;
-    SShorelineHeader h;
-    SCutPolygon polygon;
-    while (in.NextHeader(h, "Error reading file vertex")) {
-        const bool any = readCutPolygon(in, h, threshold, polygon);
-        threshold = kLaterThreshold;
-        if (!any) continue;
+    cutShorelineFile(input, output, [side, limit](CShorelineInput& in, const SShorelineHeader& h,
+                                                   const SCutPolygon& polygon, CShorelineOutput& out) {
         const std::vector<SVector>& v = polygon.degrees;
         CShorelineCutter cutter(in, polygon.raw, h.level, out, true);
         const size_t n = v.size();
@@ -593,7 +596,7 @@ void ClipShorelineHalfPlane(const char* input, int32_t side, double limit, const
         }
         // Crossings of a horizontal line pair up along x, of a vertical one along z.
         cutter.Write(inside, side == kShorelineKeepSouth || side == kShorelineKeepNorth);
-    }
+    });
 }
 
 void ClipShorelineToTile(const char* input, const SVector& southWest, const SVector& northEast, const char* output)
