@@ -11,6 +11,7 @@
 #include "scenery/world_object.h"
 #include "shell/command_line.h"
 #include "shell/engine_globals.h"
+#include "shell/form_view.h"
 #include "sim/situation.h"
 
 namespace {
@@ -18,6 +19,9 @@ namespace {
 constexpr const char* kFramesOption = "/frames:";
 constexpr const char* kShotOption = "/shot:";
 constexpr const char* kStartSituation = "startup";
+// The splash form's continue button and the form of the simulation view.
+constexpr int32_t kContinueButton = 1120;
+constexpr int32_t kSimulationForm = 0;
 
 bool startsWith(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
 
@@ -59,7 +63,11 @@ void CZaveditApp::ShowMainWindow()
 {
     CVRKApp::ShowMainWindow();
     gEditorMode = 1;
+    // A headless run has no one to click continue on the splash form.
+    if (mFrameLimit > 0 && gActiveFormView) gActiveFormView->ClickButton(gActiveFormView->FindButton(kContinueButton), kContinueButton);
 }
+
+void CZaveditApp::OnViewForm() { SetPendingForm(kSimulationForm); }
 
 void CZaveditApp::OnFrame()
 {

@@ -4,9 +4,14 @@
 // run once and runs one frame each pass of the frame loop, with the editor's
 // mode flag set when the main window is shown.
 //
-// Two options of its own, for headless runs: "/frames:<n>" ends the program
-// after n frames, "/shot:<file>" then saves the last frame as an
-// uncompressed TGA (24 bits a pixel) named <file>.
+// It opens on the splash form; its continue button (or the View command)
+// leads to the simulation view, the plain view of form 0, which shows the
+// engine's frame.
+//
+// Two options of its own, for headless runs: "/frames:<n>" clicks continue on
+// the splash form at once and ends the program after n frames, "/shot:<file>"
+// then saves the last frame as an uncompressed TGA (24 bits a pixel) named
+// <file>.
 #include <string>
 #include <vector>
 
@@ -20,6 +25,8 @@ public:
     bool PumpMessage() override;
     void OnFrame() override;
     void ShowMainWindow() override;
+    // Form 1001 (and the View command): the simulation view is shown next.
+    void OnViewForm() override;
     int HandleCommandLine(CVRKCommandLineInfo& info) override;
 
     // The situation the run starts with: the command line's file name, else

@@ -15,6 +15,7 @@ CVRKDialog::CVRKDialog(int32_t templateId) : mTemplateId(templateId)
 
 CVRKDialog::~CVRKDialog()
 {
+    closeDialogWindow(this);
     if (mOpen) --gActiveDialogCount;
     --sLiveCount;
 }
@@ -41,6 +42,7 @@ bool CVRKDialog::OnInitDialog(CSender* mainFrame)
     if (!mOpen) ++gActiveDialogCount;
     mOpen = true;
     mVisible = true;
+    openDialogWindow(this);
     return true;
 }
 
@@ -50,6 +52,7 @@ void CVRKDialog::EndDialog(int result)
     if (mOpen) --gActiveDialogCount;
     mOpen = false;
     mVisible = false;
+    closeDialogWindow(this);
 }
 
 void CVRKDialog::OnOK()
@@ -97,7 +100,7 @@ void CVRKDialog::LoadBackground()
 
 void CVRKDialog::DrawBackground(platform::FrameMemory& frame)
 {
-    if (mBackground.HasBits()) mBackground.Blit(frame, mLeft, mTop, mWidth, mHeight, 0, 0);
+    if (mBackground.HasBits()) mBackground.Blit(frame, 0, 0, mWidth, mHeight, 0, 0);
 }
 
 bool CVRKDialog::HitTest(int32_t x, int32_t y) const
@@ -115,16 +118,14 @@ void CVRKDialog::receive(uint32_t a, uint32_t b, uint32_t)
     mVisible = visible;
 }
 
-void CVRKDialog::Draw(platform::FrameMemory& frame)
+void CVRKDialog::Draw(platform::FrameMemory& screen)
 {
-    if (!mVisible) return;
-    DrawBackground(frame);
-    for (const auto& button : mButtons) {
-        uint32_t state = 0;
-        if (button.get() == mFocus) state |= kItemFocus;
-        if (!button->IsEnabled()) state |= kItemDisabled;
-        button->DrawItem(state, &frame);
-    }
+    if (!mVisible || mWidth <= 0 || mHeight <= 0) return;
+    platform::FrameMemory client;
+    if (!createLikeFrame(client, screen, mWidth, mHeight)) return;
+    DrawBackground(client);
+    for (const auto& button : mButtons) button->DrawItem(mMouse.ItemState(button.get(), mFocus), &client);
+    copyFrameMemory(client, screen, mLeft, mTop, GetWindowRegion());
 }
 
 bool CVRKTransDialog::OnInitDialog(CSender* mainFrame)
@@ -149,18 +150,19 @@ bool CVRKTransDialog::OnInitDialog(CSender* mainFrame)
     return result;
 }
 
-void CVRKTransDialog::DrawBackground(platform::FrameMemory& frame)
-{
-    if (mRegion.IsEmpty()) {
-        CVRKDialog::DrawBackground(frame);
-        return;
-    }
-    for (const SRgnRect& r : mRegion.GetRects())
-        GetBackground().Blit(frame, GetLeft() + r.left, GetTop() + r.top, r.right - r.left, r.bottom - r.top, r.left, r.top);
-}
-
 bool CVRKTransDialog::HitTest(int32_t x, int32_t y) const
 {
     if (!CVRKDialog::HitTest(x, y)) return false;
     return mRegion.IsEmpty() || mRegion.Contains(x - GetLeft(), y - GetTop());
 }
+
+void CVRKDialog::OnMouseButton(int32_t x, int32_t y, bool down)
+{
+    if (down) {
+        mMouse.Press(mButtons, x, y, mFocus);
+        return;
+    }
+    if (CUISimpleButton* clicked = mMouse.Release(mButtons, x, y)) clicked->Click();
+}
+
+void CVRKDialog::OnMouseMove(int32_t x, int32_t y) { mMouse.Move(x, y); }

@@ -13,6 +13,7 @@
 #include "shell/bitmap_button.h"
 #include "shell/dib_section.h"
 #include "shell/region.h"
+#include "shell/window_stack.h"
 
 namespace platform {
 class FrameMemory;
@@ -38,14 +39,22 @@ public:
     virtual void CenterOnDesktop();
     virtual void KillDialogTimers() {}
     virtual void LoadBackground();
-    // The background at the dialog's place.
+    // The background, in the dialog's client coordinates.
     virtual void DrawBackground(platform::FrameMemory& frame);
     // Whether the screen point lies on the dialog.
     virtual bool HitTest(int32_t x, int32_t y) const;
     void receive(uint32_t a, uint32_t b, uint32_t c) override;
 
-    // Draws the background and the buttons.
-    void Draw(platform::FrameMemory& frame);
+    // Draws the background and the buttons at the dialog's place on the
+    // screen, through its window region when it has one.
+    void Draw(platform::FrameMemory& screen);
+    // The visible part of the window in client coordinates; null when it is
+    // the whole rectangle.
+    virtual const CRgn* GetWindowRegion() const { return nullptr; }
+    // Mouse messages in client coordinates: a press on an enabled button
+    // takes the focus, its release on the same button clicks it.
+    virtual void OnMouseButton(int32_t x, int32_t y, bool down);
+    virtual void OnMouseMove(int32_t x, int32_t y);
     // Enter clicks the focused button (OnOK), Esc cancels; true when used.
     bool OnKey(int key);
     void EndDialog(int result);
@@ -83,6 +92,7 @@ private:
     bool mVisible = false;
     int mResult = 0;
     CUISimpleButton* mFocus = nullptr;
+    CButtonMouse mMouse;
 };
 
 class CVRKTransDialog : public CVRKDialog {
@@ -94,8 +104,8 @@ public:
     // dialog stays rectangular. Then the dialog takes the background's size
     // and is centred on the desktop, kept inside it.
     bool OnInitDialog(CSender* mainFrame) override;
-    void DrawBackground(platform::FrameMemory& frame) override;
     bool HitTest(int32_t x, int32_t y) const override;
+    const CRgn* GetWindowRegion() const override { return mRegion.IsEmpty() ? nullptr : &mRegion; }
 
     void SetBuildRegion(bool build) { mBuildRegion = build; }
     const CRgn& GetRegion() const { return mRegion; }

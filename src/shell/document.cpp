@@ -1,5 +1,6 @@
 #include "shell/document.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -8,6 +9,7 @@
 #include "shell/key_state.h"
 #include "shell/ui_controller.h"
 #include "shell/vrk_app.h"
+#include "shell/vrk_view.h"
 
 namespace {
 
@@ -115,8 +117,48 @@ void CVRKDoc::OnFileSaveAs()
     SaveFile();
 }
 
+void CVRKDoc::AddView(CVRKView* view)
+{
+    if (view && std::find(mViews.begin(), mViews.end(), view) == mViews.end()) mViews.push_back(view);
+}
+
+void CVRKDoc::RemoveView(CVRKView* view) { std::erase(mViews, view); }
+
+CVRKDocTemplate::~CVRKDocTemplate()
+{
+    // Views that outlive the document forget it.
+    if (mDocument)
+        while (CVRKView* view = mDocument->GetFirstView()) view->SetDocument(nullptr);
+}
+
 CVRKDoc* CVRKDocTemplate::CreateNewDocument()
 {
     if (!mDocument) mDocument = MakeDocument();
     return mDocument.get();
+}
+
+void CVRKDocTemplate::DestroyViews()
+{
+    if (!mDocument) return;
+    // The document is owned here, not by its views, so closing the last view
+    // never deletes it.
+    while (CVRKView* view = mDocument->GetFirstView()) {
+        if (gApp) gApp->DestroyView(view);
+        // A view the main frame does not hold only leaves the document.
+        if (mDocument->GetFirstView() == view) view->SetDocument(nullptr);
+        if (gApp) gApp->ClearActiveView();
+    }
+}
+
+void CVRKDocTemplate::RebuildView()
+{
+    if (!mDocument) return;
+    DestroyViews();
+    if (!gApp) return;
+    std::unique_ptr<CVRKView> view = createVRKView();
+    CVRKView* made = view.get();
+    made->SetDocument(mDocument.get());
+    gApp->SetFrameView(std::move(view));
+    made->OnInitialUpdate();
+    gApp->UpdateActiveView(made);
 }

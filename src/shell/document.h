@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+class CVRKView;
 
 // Menu command ids of the document.
 inline constexpr uint32_t kCommandFileOpen = 32773;
@@ -71,6 +74,12 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
 
+    // The views that show the document (CVRKView::SetDocument keeps the list).
+    void AddView(CVRKView* view);
+    void RemoveView(CVRKView* view);
+    CVRKView* GetFirstView() const { return mViews.empty() ? nullptr : mViews.front(); }
+    size_t GetViewCount() const { return mViews.size(); }
+
 private:
     // Leaves full-screen mode around the dialog and restores the program
     // folder; the chosen path, or nothing.
@@ -78,14 +87,21 @@ private:
 
     std::string mFileName;
     bool mModified = false;
+    std::vector<CVRKView*> mViews;
 };
 
 class CVRKDocTemplate {
 public:
-    virtual ~CVRKDocTemplate() = default;
+    virtual ~CVRKDocTemplate();
     // The one document, made on the first call and remembered.
     virtual CVRKDoc* CreateNewDocument();
     CVRKDoc* GetDocument() const { return mDocument.get(); }
+    // Closes every view of the document (the document itself stays), telling
+    // the application after each that no view is active.
+    virtual void DestroyViews();
+    // Destroys the views and gives the main frame a fresh plain view of the
+    // document, then has the application take it as its active view.
+    virtual void RebuildView();
 
 protected:
     virtual std::unique_ptr<CVRKDoc> MakeDocument() { return std::make_unique<CVRKDoc>(); }

@@ -4,7 +4,6 @@
 
 CVRKFormRegister* gFormRegister = nullptr;
 
-std::unique_ptr<CVRKView> createVRKView() { return std::make_unique<CVRKView>(); }
 
 void CVRKFormRegister::RegisterForms()
 {

@@ -50,6 +50,7 @@ void CVRKFormView::OnInitialUpdate()
 {
     FitToScreen();
     LoadBackground();
+    ShowWindow(true);
     if (!mRegistered) {
         CSender* sender = mDisplaySender;
         if (!sender && gApp) sender = gApp->GetMainWindow();
@@ -70,7 +71,9 @@ void CVRKFormView::OnInitialUpdate()
 
 void CVRKFormView::receive(uint32_t a, uint32_t b, uint32_t)
 {
-    if (a == 'disp' && b == 'mfrm') OnInitialUpdate();
+    if (a != 'disp' || b != 'mfrm') return;
+    ShowWindow(false);
+    OnInitialUpdate();
 }
 
 void CVRKFormView::LoadBackground()
@@ -89,13 +92,19 @@ void CVRKFormView::DrawBackground(platform::FrameMemory& frame)
 void CVRKFormView::Draw(platform::FrameMemory& frame)
 {
     DrawBackground(frame);
-    for (const auto& button : mButtons) {
-        uint32_t state = 0;
-        if (button.get() == mPressed) state |= kItemSelected;
-        if (button.get() == mFocus) state |= kItemFocus;
-        if (!button->IsEnabled()) state |= kItemDisabled;
-        button->DrawItem(state, &frame);
+    for (const auto& button : mButtons) button->DrawItem(mMouse.ItemState(button.get(), mFocus), &frame);
+}
+
+void CVRKFormView::OnDraw(platform::FrameMemory& screen, const platform::FrameMemory&)
+{
+    if (GetLeft() == 0 && GetTop() == 0) {
+        Draw(screen);
+        return;
     }
+    platform::FrameMemory client;
+    if (!createLikeFrame(client, screen, GetWidth(), GetHeight())) return;
+    Draw(client);
+    copyFrameMemory(client, screen, GetLeft(), GetTop());
 }
 
 CUISimpleButton* CVRKFormView::FindButton(int32_t id)
@@ -107,18 +116,14 @@ CUISimpleButton* CVRKFormView::FindButton(int32_t id)
 
 void CVRKFormView::OnMouseButton(int32_t x, int32_t y, bool down)
 {
-    CUISimpleButton* hit = nullptr;
-    for (const auto& button : mButtons)
-        if (button->IsEnabled() && button->HitTest(x, y)) hit = button.get();
     if (down) {
-        mPressed = hit;
-        if (hit) mFocus = hit;
+        mMouse.Press(mButtons, x, y, mFocus);
         return;
     }
-    CUISimpleButton* pressed = mPressed;
-    mPressed = nullptr;
-    if (pressed && pressed == hit) ClickButton(pressed, pressed->GetControlId());
+    if (CUISimpleButton* clicked = mMouse.Release(mButtons, x, y)) ClickButton(clicked, clicked->GetControlId());
 }
+
+void CVRKFormView::OnMouseMove(int32_t x, int32_t y) { mMouse.Move(x, y); }
 
 bool CVRKFormView::PreTranslateFormMessage(int key)
 {
@@ -155,7 +160,13 @@ void CVRKFormView::ReturnToForm(int32_t formId)
 
 bool CVRKFormView::IsDialogActive() const { return gActiveDialogCount > 0; }
 
-void CVRKFormView::FitToScreen() { getFormScreenSize(mWidth, mHeight); }
+void CVRKFormView::FitToScreen()
+{
+    // Child windows here have no border to hide outside the client area.
+    int32_t width = 0, height = 0;
+    getFormScreenSize(width, height);
+    Place(0, 0, width, height);
+}
 
 void CVRKFormView::ClickCancelButton()
 {
@@ -175,6 +186,13 @@ void CVRKFormView::OnCommand(int32_t id)
 }
 
 CVRKDefaultFormView::CVRKDefaultFormView() : CVRKFormView(250) { SetBackgroundName("splash.bmp"); }
+
+void CVRKDefaultFormView::OnInitialUpdate()
+{
+    CVRKFormView::OnInitialUpdate();
+    for (const SButtonFace& face : kSplashButtonFaces)
+        if (CUISimpleButton* button = FindButton(face.id)) button->SetupFromText(face.image);
+}
 
 void CVRKDefaultFormView::OnCommand(int32_t id)
 {

@@ -11,6 +11,7 @@
 #include "shell/bitmap_button.h"
 #include "shell/dib_section.h"
 #include "shell/vrk_view.h"
+#include "shell/window_stack.h"
 
 namespace platform {
 class FrameMemory;
@@ -37,11 +38,18 @@ public:
     ~CVRKFormView() override;
 
     bool IsFormView() const override { return true; }
-    // Fits to the screen, loads the background and lays out the buttons; the
-    // first time it also listens to the main frame for display changes.
+    // Fits to the screen, loads the background, lays out the buttons and
+    // shows the form; the first time it also listens to the main frame for
+    // display changes.
     void OnInitialUpdate() override;
-    // A display change fits the form to the new screen again.
+    // A display change hides the form and runs the initial update again.
     void receive(uint32_t a, uint32_t b, uint32_t c) override;
+    // The background, then the buttons in their states.
+    void OnDraw(platform::FrameMemory& screen, const platform::FrameMemory& engineFrame) override;
+    // A press on an enabled button takes the focus; its release on the
+    // same button clicks it.
+    void OnMouseButton(int32_t x, int32_t y, bool down) override;
+    void OnMouseMove(int32_t x, int32_t y) override;
     // The sender of display changes (the main frame unless set).
     void SetDisplaySender(CSender* sender) { mDisplaySender = sender; }
 
@@ -70,11 +78,8 @@ public:
     // A command from a child control (BM_CLICK of a button).
     virtual void OnCommand(int32_t id);
 
-    // Draws the background and the buttons.
+    // Draws the background and the buttons into memory of the form's size.
     void Draw(platform::FrameMemory& frame);
-    // A mouse button at (x, y) of the client area: the button under it takes
-    // the focus and is clicked on release.
-    void OnMouseButton(int32_t x, int32_t y, bool down);
     CUISimpleButton* FindButton(int32_t id);
     CUISimpleButton* GetFocus() const { return mFocus; }
     void SetFocus(CUISimpleButton* button) { mFocus = button; }
@@ -82,8 +87,6 @@ public:
     void SetRedirectForm(int32_t formId) { mRedirectForm = formId; }
     void SetBackgroundName(const std::string& name) { mBackgroundName = name; }
     const CDIBSection& GetBackground() const { return mBackground; }
-    int32_t GetWidth() const { return mWidth; }
-    int32_t GetHeight() const { return mHeight; }
 
 protected:
     std::vector<std::unique_ptr<CUISimpleButton>> mButtons;
@@ -93,18 +96,25 @@ private:
     std::string mBackgroundName;
     CDIBSection mBackground;
     int32_t mRedirectForm = 0;
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
     CUISimpleButton* mCancelButton = nullptr;
     CUISimpleButton* mFocus = nullptr;
-    CUISimpleButton* mPressed = nullptr;
+    CButtonMouse mMouse;
     CSender* mDisplaySender = nullptr;
     bool mRegistered = false;
 };
 
+// The splash form's buttons (minimise, help, continue) and their images.
+struct SButtonFace {
+    int32_t id;
+    const char* image;
+};
+inline constexpr SButtonFace kSplashButtonFaces[] = {{2001, "SplMin.bmp"}, {2000, "SplHelp.bmp"}, {1120, "SplCont.bmp"}};
+
 class CVRKDefaultFormView : public CVRKFormView {
 public:
     CVRKDefaultFormView();
+    // The base's, then each button takes its image at the place its text gives.
+    void OnInitialUpdate() override;
     void OnCommand(int32_t id) override;
 };
 

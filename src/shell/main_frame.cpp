@@ -3,9 +3,13 @@
 #include "foundation/vrk_exception.h"
 #include "render/video_manager.h"
 #include "render/video_mode.h"
+#include "render/windows_frame_buffer.h"
+#include "shell/dib_section.h"
 #include "shell/settings.h"
+#include "shell/window_stack.h"
 
 #include <algorithm>
+#include <cstring>
 
 SMainFrameHooks gMainFrameHooks;
 CMainFrame* gMainFrame = nullptr;
@@ -95,6 +99,13 @@ intptr_t CMainFrame::frameWindowProc(uint32_t message, uintptr_t wParam, intptr_
     case platform::WM_SIZE:
         OnSize(wParam, lParam);
         return 0;
+    case platform::WM_MOUSEMOVE:
+    case platform::WM_LBUTTONDOWN:
+    case platform::WM_LBUTTONUP:
+    case platform::WM_LBUTTONDBLCLK:
+        // The child windows take the mouse; the frame itself has no use for it.
+        routeMouseMessage(message, lParam);
+        return CVideoWindow::WindowProc(message, wParam, lParam);
     default:
         return CVideoWindow::WindowProc(message, wParam, lParam);
     }
@@ -176,4 +187,41 @@ void CMainFrame::fitToScreen()
 void fitMainFrame()
 {
     if (gMainFrame) gMainFrame->fitToScreen();
+}
+
+void CMainFrame::ShowFrame()
+{
+    if (!exists()) return;
+    const platform::FrameMemory& engine = windowsFrame();
+    if (!windowsCoverFrame() || !engine.pixels()) {
+        present(engine);
+        return;
+    }
+    if (mScreen.width() != engine.width() || mScreen.height() != engine.height() ||
+        mScreen.bitsPerPixel() != engine.bitsPerPixel()) {
+        if (!mScreen.create(engine.width(), engine.height(), engine.bitsPerPixel())) {
+            present(engine);
+            return;
+        }
+    }
+    // The colours follow the engine's frame, or at 8 bits the palette of the
+    // form on the screen.
+    uint32_t table[256];
+    std::memcpy(table, engine.colorTable(), sizeof table);
+    if (engine.bitsPerPixel() == 8 && gViewPalette) {
+        for (size_t i = 0; i < 256 && i < gViewPalette->GetCount(); ++i) {
+            const SDIBPaletteEntry& e = gViewPalette->GetEntry(i);
+            table[i] = uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+        }
+    }
+    mScreen.setColorTable(table);
+    mScreen.setMasks(engine.redMask(), engine.greenMask(), engine.blueMask());
+    std::memset(mScreen.pixels(), 0, static_cast<size_t>(mScreen.pitch()) * mScreen.height());
+    composeWindows(mScreen, engine);
+    present(mScreen);
+}
+
+void presentMainFrame()
+{
+    if (gMainFrame) gMainFrame->ShowFrame();
 }

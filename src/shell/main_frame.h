@@ -6,6 +6,7 @@
 // screen saver and the system key menu away while the simulation runs, and
 // leaves closing to the UI controller.
 #include "foundation/sender.h"
+#include "platform/frame_memory.h"
 #include "platform/video_window.h"
 
 #include <cstdint>
@@ -54,12 +55,21 @@ public:
     // in a full-screen mode, centred on the desktop in a window.
     void fitToScreen();
 
+    // Shows the engine's frame; with a form or a dialog on the screen, the
+    // view and the dialogs are drawn into the frame's own memory first and
+    // that is shown.
+    void ShowFrame();
+    // What the frame showed last when it drew its windows itself.
+    const platform::FrameMemory& GetFrameMemory() const { return mScreen; }
+
     void OnActivateApp(bool active, uintptr_t wParam, intptr_t lParam);
     void OnClose();
     void OnShowWindow(bool show, uintptr_t wParam, intptr_t lParam);
     void OnSize(uintptr_t type, intptr_t lParam);
 
 private:
+    platform::FrameMemory mScreen;
+
     // The message map: the frame's own handlers, then the default processing.
     intptr_t frameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
 };
@@ -68,3 +78,5 @@ extern CMainFrame* gMainFrame;
 
 // fitToScreen on gMainFrame when it exists.
 void fitMainFrame();
+// ShowFrame on gMainFrame when it exists.
+void presentMainFrame();

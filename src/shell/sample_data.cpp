@@ -8,6 +8,7 @@
 #include "platform/font_text.h"
 #include "render/color_tables.h"
 #include "render/engine_2d.h"
+#include "shell/form_view.h"
 #include "shell/global_fonts.h"
 #include "shell/settings.h"
 
@@ -85,13 +86,18 @@ void sampleStartupFont(std::vector<uint8_t>& index, std::vector<uint8_t>& glyphs
 
 }  // namespace
 
-std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
+namespace {
+
+// A UI bitmap of 8 bits a pixel with the colours of the ACT palette (768
+// bytes of red, green, blue); pixel (x, y from the top) is index(x, y).
+template <class Index>
+std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
+                                    Index index)
 {
-    // 640 x 480 at 8 bits a pixel with the sample palette: bands of the
-    // palette's colours, bottom row first.
-    constexpr uint32_t width = 640, height = 480, colors = 256;
-    constexpr uint32_t offset = 14 + 40 + colors * 4;
-    std::vector<uint8_t> bytes(offset + width * height);
+    constexpr uint32_t colors = 256;
+    const uint32_t pitch = (width + 3) & ~3u;
+    const uint32_t offset = 14 + 40 + colors * 4;
+    std::vector<uint8_t> bytes(offset + pitch * height);
     auto put32 = [&](size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
     };
@@ -108,9 +114,31 @@ std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
         bytes[54 + i * 4 + 1] = actPalette[i * 3 + 1];
         bytes[54 + i * 4 + 2] = actPalette[i * 3];
     }
+    // Bottom row first.
     for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) bytes[offset + y * width + x] = static_cast<uint8_t>(10 + (y / 8) % 236);
+        for (uint32_t x = 0; x < width; ++x) bytes[offset + (height - 1 - y) * pitch + x] = index(x, y);
     return bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
+{
+    // 640 x 480: bands of the palette's colours, eight rows each.
+    return sampleUIBitmap(actPalette, 640, 480, [](uint32_t, uint32_t y) { return static_cast<uint8_t>(10 + (y / 8) % 236); });
+}
+
+std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height)
+{
+    // The four state faces stacked top to bottom (normal, pressed, focused,
+    // disabled), each a frame around a face of its own colour.
+    constexpr uint8_t kFaces[4] = {40, 80, 120, 160};
+    constexpr uint8_t kFrame = 250;
+    return sampleUIBitmap(actPalette, width, height * 4, [&](uint32_t x, uint32_t y) {
+        const uint32_t row = y % height;
+        if (x == 0 || row == 0 || x + 1 == width || row + 1 == height) return kFrame;
+        return kFaces[y / height];
+    });
 }
 
 std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
@@ -272,8 +300,20 @@ bool writeSampleData(const std::string& folder, std::string* error)
         }
         fs::create_directories("UI");
         ok = ok && writeBytes("UI/splash.bmp", sampleSplash(palette));
+        // The splash form's buttons, at the sizes of their places on it.
+        std::vector<std::string> buttonFiles;
+        for (const SDialogControl& control : dialogTemplate(250)) {
+            for (const SButtonFace& face : kSplashButtonFaces) {
+                if (face.id != control.id) continue;
+                buttonFiles.push_back(std::string("UI\\") + face.image);
+                ok = ok && writeBytes(std::string("UI/") + face.image,
+                                      sampleButtonImage(palette, static_cast<uint32_t>(control.rect.right - control.rect.left),
+                                                        static_cast<uint32_t>(control.rect.bottom - control.rect.top)));
+            }
+        }
         ok = ok && packArchive("system\\startup.kgx", "STARTUP", {"startup\\font.ndx", "startup\\font.bin"}, error);
         std::vector<const char*> uiMembers = {"art\\palbase.act", "art\\default.act", "UI\\splash.bmp"};
+        for (const std::string& name : buttonFiles) uiMembers.push_back(name.c_str());
         for (const std::string& name : fontFiles) uiMembers.push_back(name.c_str());
         ok = ok && packArchive("system\\UI.KGX", "UI", uiMembers, error);
         if (ok) saveSettings();

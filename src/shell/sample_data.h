@@ -25,4 +25,7 @@ bool writeSampleData(const std::string& folder, std::string* error);
 // The splash form's background: a 640 x 480 BMP of 8 bits a pixel with the
 // colours of the ACT palette (768 bytes of red, green, blue).
 std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette);
+// A button image of the same kind: its four state faces, each width x
+// height, stacked top to bottom.
+std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height);
 std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry);

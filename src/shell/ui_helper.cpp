@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "render/windows_frame_buffer.h"
 #include "shell/main_frame.h"
 
 extern char** environ;
@@ -14,7 +13,7 @@ CWinUIHelper::~CWinUIHelper() { ReapOpeners(false); }
 
 void CWinUIHelper::Present()
 {
-    if (gMainFrame && gMainFrame->exists()) gMainFrame->present(windowsFrame());
+    presentMainFrame();
 }
 
 bool CWinUIHelper::OpenDocument(const char* path)

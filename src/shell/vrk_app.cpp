@@ -22,6 +22,7 @@
 #include "render/windows_frame_buffer.h"
 #include "shell/about_box.h"
 #include "shell/command_line.h"
+#include "shell/document.h"
 #include "shell/engine_globals.h"
 #include "shell/engine_startup.h"
 #include "shell/form_register.h"
@@ -32,6 +33,8 @@
 #include "shell/mouse_device.h"
 #include "shell/settings.h"
 #include "shell/ui_controller.h"
+#include "shell/vrk_view.h"
+#include "shell/window_stack.h"
 
 #include <cstring>
 #include <string>
@@ -154,10 +157,12 @@ bool CVRKApp::InitInstance()
         // shut-down in this process released it.
         if (!gKegManager) gKegManager = &gFlightKeg;
         gKegManager->mountSystemArchivesIfNone();
+        RegisterDocTemplate();
         mMainFrame = CreateMainWindow();
         // Without a window there is nothing to run: say so and end.
         if (!mMainFrame) VRK_RAISE("CVRKApp::CreateMainWindow - Cannot create the main window", gMsgUnexpectedError);
         mMainFrame->setTitle(gAppTitle);
+        SetDocument(CreateDocument());
         if (CheckSystem()) {
             mStartupComplete = 1;
             started = true;
@@ -238,6 +243,9 @@ bool CVRKApp::CheckSystem()
     // The window that owns the frame buffer's presentation and the
     // full-screen switch.
     gMainWindow = mMainFrame;
+    CVRKView* first = mDocument ? mDocument->GetFirstView() : nullptr;
+    gActiveViewWnd = first;
+    gMessageOwner = first ? static_cast<void*>(first) : static_cast<void*>(mMainFrame);
     // Every display here shows more than 256 colours.
     OnNonPaletteDisplay();
     createDirectDraw();
@@ -258,6 +266,64 @@ void CVRKApp::ShowMainWindow()
     if (!mMainFrame) return;
     ShowForm(1000);
     mMainFrame->show(true);
+    ShowFrameNow();
+    if (mDocument) mDocument->OpenFile();
+}
+
+void CVRKApp::RegisterDocTemplate() { mDocTemplate = std::make_unique<CVRKDocTemplate>(); }
+
+CVRKDoc* CVRKApp::CreateDocument() { return mDocTemplate ? mDocTemplate->CreateNewDocument() : nullptr; }
+
+void CVRKApp::UpdateActiveView(void*)
+{
+    CVRKView* first = mDocument ? mDocument->GetFirstView() : nullptr;
+    if (!first) {
+        gMessageOwner = mMainFrame;
+        gActiveViewWnd = nullptr;
+        if (mDocument) gActiveFormView = nullptr;
+        return;
+    }
+    if (first->IsFormView()) {
+        gActiveFormView = static_cast<CVRKFormView*>(first);
+        gActiveViewWnd = gActiveFormView->GetActiveChild();
+        if (gActiveViewWnd) gMessageOwner = gActiveViewWnd;
+        return;
+    }
+    gActiveViewWnd = first;
+    gMessageOwner = first;
+    gActiveFormView = nullptr;
+}
+
+void CVRKApp::ClearActiveView()
+{
+    gMessageOwner = nullptr;
+    gActiveViewWnd = nullptr;
+}
+
+void CVRKApp::RefreshForm()
+{
+    if (!mMainFrame) return;
+    if (gActiveFormView) gActiveFormView->KillFormTimers();
+    gActiveViewWnd = nullptr;
+    gViewPalette = nullptr;
+    gFormBitmapReady = 0;
+    if (mDocTemplate) mDocTemplate->RebuildView();
+    if (gActiveFormView) gActiveFormView->OnViewRebuilt();
+}
+
+void CVRKApp::SetFrameView(std::unique_ptr<CVRKView> view)
+{
+    // The old view goes first so that its clean-up cannot clear what the new
+    // one sets up.
+    setFrameView(nullptr);
+    mActiveView.reset();
+    mActiveView = std::move(view);
+    setFrameView(mActiveView.get());
+}
+
+void CVRKApp::DestroyView(CVRKView* view)
+{
+    if (view && view == mActiveView.get()) SetFrameView(nullptr);
 }
 
 int CVRKApp::Run()
@@ -308,8 +374,13 @@ void CVRKApp::RunFrame()
 
 bool CVRKApp::OnIdle(long /*count*/)
 {
-    if (!gDirectDrawInUse && mMainFrame && mMainFrame->exists()) mMainFrame->present(windowsFrame());
+    ShowFrameNow();
     return false;
+}
+
+void CVRKApp::ShowFrameNow()
+{
+    if (!gDirectDrawInUse && mMainFrame && mMainFrame->exists()) mMainFrame->ShowFrame();
 }
 
 bool CVRKApp::PeekNextMessage(platform::SWindowMessage& message) { return platform::peekMessage(message); }
@@ -360,7 +431,9 @@ bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
         if (message.lParam & (1 << 30)) return false;  // auto-repeat
         gLastKeyPressed = platform::keyStateIndex(message.lParam);
         gKeyState[gLastKeyPressed] = 1;
-        return false;
+        // The open dialogs, then the form, take Enter and Esc.
+        if (routeDialogKey(static_cast<int>(message.wParam))) return true;
+        return gActiveFormView && gActiveFormView->PreTranslateFormMessage(static_cast<int>(message.wParam));
     case platform::WM_KEYUP:
     case platform::WM_SYSKEYUP:
         if (WantsKeyboard()) gKeyReleaseQueue.Put(platform::keyStateIndex(message.lParam));
@@ -431,16 +504,20 @@ void CVRKApp::ShowForm(int32_t formId)
     mCurrentForm = formId;
     CVRKFormRegisterEntry* entry = gFormRegister ? gFormRegister->FindForm(formId) : nullptr;
     if (gActiveFormView) gActiveFormView->OnFormLeave();
-    // The old view goes first so that its clean-up cannot clear what the new
-    // one sets up.
-    mActiveView.reset();
+    gActiveViewWnd = nullptr;
     gViewPalette = nullptr;
     gFormBitmapReady = 0;
     const ViewFactory viewClass = entry && entry->GetViewClass() ? entry->GetViewClass() : createVRKView;
+    // The old view is destroyed first, so that its clean-up cannot clear
+    // what the new one sets up.
+    SetFrameView(nullptr);
+    gActiveFormView = nullptr;
     std::unique_ptr<CVRKView> view = viewClass();
-    if (!view->IsFormView()) gActiveFormView = nullptr;
-    mActiveView = std::move(view);
-    mActiveView->OnInitialUpdate();
+    CVRKView* made = view.get();
+    made->SetDocument(mDocument);
+    if (!made->IsFormView()) gActiveFormView = nullptr;
+    SetFrameView(std::move(view));
+    made->OnInitialUpdate();
     int32_t redirect = 0;
     if (gActiveFormView && gActiveFormView->GetRedirectForm(redirect)) {
         ShowForm(redirect);
@@ -563,6 +640,44 @@ void CVRKApp::OnAppAbout()
 {
     CAboutDlg about;
     about.DoModal();
+}
+
+bool CVRKApp::OnCommand(uint32_t id)
+{
+    if (gActiveFormView && gActiveFormView->FindButton(static_cast<int32_t>(id))) {
+        gActiveFormView->OnCommand(static_cast<int32_t>(id));
+        return true;
+    }
+    if (mDocument && mDocument->OnCommand(id)) return true;
+    const std::optional<SCommandState> state = GetCommandState(id);
+    if (!state) return false;
+    if (!state->enabled) return true;
+    switch (id) {
+    case kCommandAbout: OnAppAbout(); break;
+    case kCommandExit: OnAppExit(); break;
+    case kCommandViewForm: OnViewForm(); break;
+    case kCommandHighScores:
+        platform::showMessageBox("High Scores", "Application specific.  Override for correct functionality.",
+                                 platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+std::optional<SCommandState> CVRKApp::GetCommandState(uint32_t id)
+{
+    if (mDocument)
+        if (std::optional<SCommandState> state = mDocument->GetCommandState(id)) return state;
+    switch (id) {
+    case kCommandAbout:
+    case kCommandExit:
+    case kCommandHighScores:
+    case kCommandViewForm: return SCommandState{true, false};
+    case kCommandNothing1:
+    case kCommandNothing2: return SCommandState{false, false};
+    default: return std::nullopt;
+    }
 }
 
 void CVRKApp::OnAppExit()

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class CVRKCommandLineInfo;
 class VRK_WinException;
 class CAboutDlg;
 class CVRKView;
+class CVRKDoc;
+class CVRKDocTemplate;
+struct SCommandState;
 namespace platform {
 struct SWindowMessage;
 }
@@ -26,6 +30,14 @@ struct SWindowMessage;
 // Window messages the application handles beyond those of the window layer.
 inline constexpr uint32_t kMessageQuit = 0x0012;       // WM_QUIT
 inline constexpr uint32_t kMessageKickIdle = 0x036A;   // the framework's idle kick
+
+// Commands of the application's own table.
+inline constexpr uint32_t kCommandAbout = 57664;
+inline constexpr uint32_t kCommandExit = 57665;
+inline constexpr uint32_t kCommandHighScores = 32774;
+inline constexpr uint32_t kCommandViewForm = 32771;
+inline constexpr uint32_t kCommandNothing1 = 32820;
+inline constexpr uint32_t kCommandNothing2 = 32821;
 
 class CVRKApp {
 public:
@@ -44,10 +56,18 @@ public:
     virtual int ExitInstance();
     // Idle work of one frame; the base shows the frame buffer in the main window.
     virtual bool OnIdle(long count);
+    // Has the main frame show the engine's frame with the view and the
+    // dialogs over it (not while a full-screen mode shows the frame itself).
+    void ShowFrameNow();
 
     // Hooks, with the base behaviour described at each.
+    virtual CVRKDoc* GetDocument() { return mDocument; }
     virtual CMainFrame* GetMainWindow() { return mMainFrame; }
     virtual void GetClientSize(int32_t& width, int32_t& height);
+    // Takes the active view window, the active form view and the owner of
+    // message boxes from the document's first view.
+    virtual void UpdateActiveView(void* ignored);
+    virtual void ClearActiveView();
     virtual bool PeekNextMessage(platform::SWindowMessage& message);
     virtual int IsInitialized() { return mStartupComplete; }
     virtual bool WantsKeyboard() { return true; }
@@ -62,9 +82,16 @@ public:
     virtual int32_t GetPreviousFormId();
     virtual void SetPendingForm(int32_t formId) { mPendingForm = formId; }
     virtual void GoBackLater();
+    // Makes the main frame's view again: the form's timers stop and the
+    // document template gives the frame a fresh view.
+    virtual void RefreshForm();
     // Shows the form a form asked for (RequestForm), once.
     virtual void ShowPendingForm();
     CVRKView* GetActiveView() const { return mActiveView.get(); }
+    // The main frame's view: a new one replaces (and destroys) the old one.
+    void SetFrameView(std::unique_ptr<CVRKView> view);
+    // Destroys the view when it is the main frame's.
+    void DestroyView(CVRKView* view);
     virtual void OnFormShown(int32_t formId);
     virtual void InitAboutBox(CAboutDlg* /*dialog*/) {}
     virtual bool IsSimulationRunning();
@@ -92,6 +119,9 @@ public:
     void RunFrame();
     virtual bool IsTextKey(const platform::SWindowMessage& message);
     virtual void OnViewForm() {}
+    // Asks the document template for the document; null without a template.
+    virtual CVRKDoc* CreateDocument();
+    virtual void RegisterDocTemplate();
     virtual CMainFrame* CreateMainWindow();
     virtual void OnExit() {}
     virtual int HandleCommandLine(CVRKCommandLineInfo& /*info*/) { return 0; }
@@ -104,6 +134,15 @@ public:
     // Commands of the application's menu.
     void OnAppAbout();
     void OnAppExit();
+    // The command router in place of a menu: the active form, the document,
+    // then the application's own commands take a command id; true when one
+    // of them handles it (a disabled command is handled by doing nothing).
+    virtual bool OnCommand(uint32_t id);
+    // The enabled and ticked states of a command; nothing for unknown ids.
+    virtual std::optional<SCommandState> GetCommandState(uint32_t id);
+    CVRKDocTemplate* GetDocTemplate() const { return mDocTemplate.get(); }
+    // Start-up keeps what CreateDocument made as the document.
+    void SetDocument(CVRKDoc* document) { mDocument = document; }
 
     // The words after the program name, for ParseCommandLine.
     void setCommandLine(std::vector<std::string> words) { mCommandLine = std::move(words); }
@@ -114,6 +153,8 @@ private:
     template <class Step> bool guarded(Step step);
 
     CMainFrame* mMainFrame = nullptr;
+    std::unique_ptr<CVRKDocTemplate> mDocTemplate;
+    CVRKDoc* mDocument = nullptr;  // the template's, for the whole run
     std::unique_ptr<CVRKView> mActiveView;  // the main frame's one view
     std::vector<int32_t> mFormHistory;  // at most 32 entries; the back is the top
     int32_t mCurrentForm = 1000;

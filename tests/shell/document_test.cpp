@@ -15,7 +15,11 @@
 #include "shell/form_register.h"
 #include "shell/form_view.h"
 #include "shell/key_state.h"
+#include "shell/sample_data.h"
+#include "shell/ui_controller.h"
 #include "shell/vrk_app.h"
+#include "shell/vrk_view.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -174,15 +178,25 @@ public:
 };
 std::unique_ptr<CVRKView> makeRedirectingForm() { return std::make_unique<RedirectingForm>(); }
 
+// The splash form's images in the UI folder of a folder of its own.
 class FormsTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        std::vector<uint8_t> palette(768, 0);
+        auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+            mFolder.write("UI/" + name, std::string(bytes.begin(), bytes.end()));
+        };
+        write("splash.bmp", sampleSplash(palette));
+        for (const SButtonFace& face : kSplashButtonFaces)
+            write(face.image, face.id == 1120 ? sampleButtonImage(palette, 100, 30) : sampleButtonImage(palette, 20, 20));
         mForms.RegisterForms();
         gFormRegister = &mForms;
     }
     void TearDown() override { gFormRegister = nullptr; }
 
+    test_support::TempFolder mFolder;
+    test_support::CurrentFolder mInside{mFolder.path()};
     CVRKFormRegister mForms;
 };
 
@@ -222,6 +236,77 @@ TEST_F(FormsTest, ContinueShowsForm1001WhichGoesBackTo1000)
     EXPECT_EQ(app.GetCurrentFormId(), 1000);
     EXPECT_NE(dynamic_cast<CVRKDefaultFormView*>(app.GetActiveView()), nullptr);
     EXPECT_EQ(app.formHistory(), (std::vector<int32_t>{1000}));
+}
+
+// An application with its document, as start-up makes it.
+class DocumentApp : public CVRKApp {
+public:
+    DocumentApp()
+    {
+        RegisterDocTemplate();
+        SetDocument(CreateDocument());
+    }
+};
+
+TEST_F(FormsTest, ViewsComeAndGoWhileTheDocumentStays)
+{
+    DocumentApp app;
+    CVRKDoc* doc = app.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app.CreateDocument(), doc) << "one document for the whole run";
+    app.ShowForm(1000);
+    EXPECT_EQ(doc->GetFirstView(), app.GetActiveView());
+    EXPECT_EQ(doc->GetViewCount(), 1u);
+    app.UpdateActiveView(nullptr);
+    EXPECT_EQ(gActiveFormView, app.GetActiveView());
+    EXPECT_EQ(gActiveViewWnd, nullptr) << "the splash form hosts no inner window";
+
+    app.GetDocTemplate()->DestroyViews();
+    EXPECT_EQ(doc->GetViewCount(), 0u);
+    EXPECT_EQ(app.GetActiveView(), nullptr);
+    EXPECT_EQ(gActiveFormView, nullptr);
+    EXPECT_EQ(gActiveViewWnd, nullptr);
+    EXPECT_EQ(gMessageOwner, nullptr);
+    EXPECT_EQ(app.GetDocument(), doc);
+
+    app.GetDocTemplate()->RebuildView();
+    CVRKView* view = app.GetActiveView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsFormView());
+    EXPECT_EQ(doc->GetFirstView(), view);
+    EXPECT_EQ(gActiveViewWnd, view);
+    EXPECT_EQ(gMessageOwner, view);
+
+    // Showing a plain form replaces the view; the document lists the new one.
+    app.ShowForm(1002);
+    EXPECT_EQ(doc->GetViewCount(), 1u);
+    EXPECT_EQ(doc->GetFirstView(), app.GetActiveView());
+    EXPECT_NE(doc->GetFirstView(), nullptr);
+}
+
+TEST_F(FormsTest, TheCommandRouterReachesTheFormTheDocumentAndTheApplication)
+{
+    DocumentApp app;
+    gSimulationRunning = 0;
+    std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
+    app.ShowForm(1000);
+    // The form's continue button.
+    EXPECT_TRUE(app.OnCommand(1120));
+    EXPECT_EQ(app.pendingForm(), 1001);
+    // The document's: disabled while no simulation runs.
+    EXPECT_FALSE(app.GetCommandState(kCommandEscape)->enabled);
+    EXPECT_TRUE(app.OnCommand(kCommandEscape));
+    EXPECT_EQ(gKeyState[kScanEscape], 0);
+    gSimulationRunning = 1;
+    EXPECT_TRUE(app.OnCommand(kCommandEscape));
+    EXPECT_EQ(gKeyState[kScanEscape], 1);
+    gSimulationRunning = 0;
+    // The application's: never enabled, and unknown.
+    EXPECT_FALSE(app.GetCommandState(kCommandNothing1)->enabled);
+    EXPECT_TRUE(app.GetCommandState(kCommandViewForm)->enabled);
+    EXPECT_FALSE(app.GetCommandState(4711).has_value());
+    EXPECT_FALSE(app.OnCommand(4711));
+    std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
 }
 
 TEST_F(FormsTest, EnterClicksTheFocusedButtonAndEscTheEnabledCancel)
