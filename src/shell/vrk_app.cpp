@@ -270,7 +270,9 @@ void CVRKApp::ShowMainWindow()
     if (mDocument) mDocument->OpenFile();
 }
 
-void CVRKApp::RegisterDocTemplate() { mDocTemplate = std::make_unique<CVRKDocTemplate>(); }
+void CVRKApp::RegisterDocTemplate() { SetDocTemplate(std::make_unique<CVRKDocTemplate>()); }
+
+void CVRKApp::SetDocTemplate(std::unique_ptr<CVRKDocTemplate> docTemplate) { mDocTemplate = std::move(docTemplate); }
 
 CVRKDoc* CVRKApp::CreateDocument() { return mDocTemplate ? mDocTemplate->CreateNewDocument() : nullptr; }
 

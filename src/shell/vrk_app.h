@@ -149,6 +149,10 @@ public:
     const std::vector<int32_t>& formHistory() const { return mFormHistory; }
     int32_t pendingForm() const { return mPendingForm; }
 
+protected:
+    // RegisterDocTemplate's result.
+    void SetDocTemplate(std::unique_ptr<CVRKDocTemplate> docTemplate);
+
 private:
     template <class Step> bool guarded(Step step);
 
