@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/frame_time.h"
+#include "platform/video_window.h"
 #include "render/frame_buffer.h"
 #include "shell/engine_globals.h"
 #include "shell/form_register.h"
@@ -132,6 +133,35 @@ TEST_F(DocumentTest, CommandStates)
     doc.OnCommand(kCommandEscape);
     EXPECT_EQ(gKeyState[kScanEscape], 1);
     EXPECT_FALSE(doc.CanCloseFrame());
+}
+
+// A controller in a full-screen mode that it leaves for the file dialog.
+class FullScreenController : public CUIController {
+public:
+    bool LeaveFullScreen() override
+    {
+        ++left;
+        return true;
+    }
+    void ReenterFullScreen() override { ++reentered; }
+    int left = 0;
+    int reentered = 0;
+};
+
+TEST_F(DocumentTest, ACancelledDialogKeepsTheNameAndReturnsToFullScreen)
+{
+    FullScreenController controller;
+    ASSERT_EQ(gUIController, &controller);
+    doc.SetFileName("kept.sit");
+    gSimulationRunning = 1;
+    for (uint32_t command : {kCommandFileOpen, kCommandFileSaveAs}) {
+        doc.OnCommand(command);
+        EXPECT_EQ(doc.GetFileName(), "kept.sit") << command;
+    }
+    EXPECT_EQ(controller.left, 2);
+    EXPECT_EQ(controller.reentered, 2);
+    EXPECT_EQ(doc.opened + doc.saved, 0);
+    EXPECT_EQ(gKeyState[kScanF3], 0);
 }
 
 TEST(SituationExtension, AddedOnlyWithoutOne)
@@ -306,6 +336,19 @@ TEST_F(FormsTest, TheCommandRouterReachesTheFormTheDocumentAndTheApplication)
     EXPECT_TRUE(app.GetCommandState(kCommandViewForm)->enabled);
     EXPECT_FALSE(app.GetCommandState(4711).has_value());
     EXPECT_FALSE(app.OnCommand(4711));
+    std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
+}
+
+TEST_F(FormsTest, EnterInTheMainWindowClicksTheFormsFocusedButton)
+{
+    CVRKApp app;
+    app.ShowForm(1000);
+    ASSERT_NE(gActiveFormView, nullptr);
+    platform::SWindowMessage enter{platform::WM_KEYDOWN, kKeyEnter, 0x1C << 16};
+    EXPECT_FALSE(app.PreTranslateMessage(enter)) << "nothing has the focus";
+    gActiveFormView->SetFocus(gActiveFormView->FindButton(1120));
+    EXPECT_TRUE(app.PreTranslateMessage(enter));
+    EXPECT_EQ(app.pendingForm(), 1001);
     std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
 }
 

@@ -143,6 +143,28 @@ TEST_F(SplashFormTest, TheSplashShowsAndContinueGoesThroughForm1001BackToIt)
     EXPECT_EQ(app.formHistory(), std::vector<int32_t>{1000});
 }
 
+TEST_F(SplashFormTest, AModalDialogRunsUntilItsButtonIsClicked)
+{
+    FormApp app;
+    ASSERT_TRUE(app.InitInstance());
+    int result = 0;
+    app.script = [&](int frame) {
+        if (frame != 1) return;
+        CVRKDialog dialog(250);
+        dialog.SetBackgroundName("splash.bmp");
+        // Its continue button is at (270, 400) of the dialog, which covers
+        // the form; the clicks wait in the queue for the dialog's pump.
+        platform::postMessage(platform::WM_LBUTTONDOWN, 1, platform::packPoint(280, 410));
+        platform::postMessage(platform::WM_LBUTTONUP, 0, platform::packPoint(280, 410));
+        result = runModalDialog(dialog, app.GetMainWindow());
+        EXPECT_TRUE(dialogWindows().empty());
+        gQuit = 1;
+    };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(result, 1120);
+    EXPECT_EQ(app.shown, std::vector<int32_t>{1000}) << "the form under the dialog had no click";
+}
+
 TEST_F(SplashFormTest, TheDocumentOpensWithTheWindowAndClosingNeverSavesIt)
 {
     FormApp app;
