@@ -193,7 +193,8 @@ void CMainFrame::ShowFrame()
 {
     if (!exists()) return;
     const platform::FrameMemory& engine = windowsFrame();
-    if (!windowsCoverFrame() || !engine.pixels()) {
+    const bool ownColors = engine.bitsPerPixel() == 8 && gViewPalette;
+    if ((!windowsCoverFrame() && !ownColors) || !engine.pixels()) {
         present(engine);
         return;
     }
@@ -204,18 +205,7 @@ void CMainFrame::ShowFrame()
             return;
         }
     }
-    // The colours follow the engine's frame, or at 8 bits the palette of the
-    // form on the screen.
-    uint32_t table[256];
-    std::memcpy(table, engine.colorTable(), sizeof table);
-    if (engine.bitsPerPixel() == 8 && gViewPalette) {
-        for (size_t i = 0; i < 256 && i < gViewPalette->GetCount(); ++i) {
-            const SDIBPaletteEntry& e = gViewPalette->GetEntry(i);
-            table[i] = uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
-        }
-    }
-    mScreen.setColorTable(table);
-    mScreen.setMasks(engine.redMask(), engine.greenMask(), engine.blueMask());
+    takeScreenFormat(mScreen, engine);
     std::memset(mScreen.pixels(), 0, static_cast<size_t>(mScreen.pitch()) * mScreen.height());
     composeWindows(mScreen, engine);
     present(mScreen);

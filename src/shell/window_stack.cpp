@@ -7,6 +7,7 @@
 #include "platform/video_window.h"
 #include "shell/bitmap_button.h"
 #include "shell/dialog_view.h"
+#include "shell/dib_section.h"
 #include "shell/engine_globals.h"
 #include "shell/main_frame.h"
 #include "shell/vrk_app.h"
@@ -102,6 +103,20 @@ bool windowsCoverFrame()
     for (const SDialogWindow& entry : windows.dialogs)
         if (entry.dialog->IsVisible()) return true;
     return windows.view && windows.view->IsFormView();
+}
+
+void takeScreenFormat(platform::FrameMemory& screen, const platform::FrameMemory& engineFrame)
+{
+    uint32_t table[256];
+    std::memcpy(table, engineFrame.colorTable(), sizeof table);
+    if (engineFrame.bitsPerPixel() == 8 && gViewPalette) {
+        for (size_t i = 0; i < 256 && i < gViewPalette->GetCount(); ++i) {
+            const SDIBPaletteEntry& e = gViewPalette->GetEntry(i);
+            table[i] = uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
+        }
+    }
+    screen.setColorTable(table);
+    screen.setMasks(engineFrame.redMask(), engineFrame.greenMask(), engineFrame.blueMask());
 }
 
 void composeWindows(platform::FrameMemory& screen, const platform::FrameMemory& engineFrame)

@@ -33,6 +33,9 @@ const std::vector<CVRKDialog*>& dialogWindows();
 // view or a dialog.
 bool windowsCoverFrame();
 
+// Gives the screen memory the engine frame's channel masks and colours; an
+// 8-bit screen takes gViewPalette's colours when it is set.
+void takeScreenFormat(platform::FrameMemory& screen, const platform::FrameMemory& engineFrame);
 // Draws the view, then the visible dialogs, into the screen memory.
 void composeWindows(platform::FrameMemory& screen, const platform::FrameMemory& engineFrame);
 // Routes a mouse message of the main window (press, release or move of the

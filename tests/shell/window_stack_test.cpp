@@ -122,6 +122,23 @@ TEST_F(WindowStackTest, TheSplashFormIsDrawnWithItsButtonFaces)
     EXPECT_EQ(pixel(300, 410), grey(120)) << "focused after the click";
 }
 
+TEST_F(WindowStackTest, AnEightBitScreenTakesTheFormsPalette)
+{
+    platform::FrameMemory engine, screen;
+    ASSERT_TRUE(engine.create(640, 480, 8));
+    ASSERT_TRUE(screen.create(640, 480, 8));
+    ASSERT_EQ(gViewPalette, mForm.GetBackground().GetPalette());
+    takeScreenFormat(screen, engine);
+    composeWindows(screen, engine);
+    auto shown = [&](int32_t x, int32_t y) { return screen.colorTable()[screen.pixels()[y * screen.pitch() + x]]; };
+    EXPECT_EQ(shown(5, 100), grey(10 + 100 / 8));
+    EXPECT_EQ(shown(300, 410), grey(40));
+    // Without a form palette the frame's own colours stay.
+    gViewPalette = nullptr;
+    takeScreenFormat(screen, engine);
+    EXPECT_EQ(screen.colorTable()[22], 0u);
+}
+
 TEST_F(WindowStackTest, AButtonClicksOnReleaseOverItAndSoundsPressAndRelease)
 {
     struct Case {
