@@ -1,10 +1,16 @@
 #include "shell/sample_data.h"
 
+#include "foundation/keg_file.h"
+#include "shell/dib_section.h"
+#include "shell/form_view.h"
 #include "shell/global_fonts.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +51,41 @@ TEST(SampleData, FontImageTooSmallForItsGlyphsStaysClosedAndInBounds)
         // Nothing is drawn below the closing row.
         for (size_t i = static_cast<size_t>(closing + 1) * c.width; i < image.size(); ++i)
             ASSERT_EQ(image[i], kBackground) << c.height << " at " << i;
+    }
+}
+
+// The UI archive holds the splash form's background and a button image for
+// each of its buttons, sized to the button's place on the form.
+TEST(SampleData, TheUIArchiveHoldsTheSplashAndItsButtonImages)
+{
+    test_support::TempFolder temp;
+    std::string error;
+    ASSERT_TRUE(writeSampleData(temp.file("data"), &error)) << error;
+    test_support::CurrentFolder inside{temp.path() / "data"};
+    CKegFile archive("system\\UI", true);
+    auto load = [&](const std::string& name, CDIBSection& image) {
+        const SKegMember* member = archive.findMember(("UI\\" + name).c_str());
+        if (!member) return false;
+        std::FILE* file = archive.openMember(*member);
+        if (!file) return false;
+        std::vector<uint8_t> bytes(static_cast<size_t>(member->size));
+        const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return read == bytes.size() && image.LoadBytes(bytes.data(), bytes.size());
+    };
+    CDIBSection splash;
+    ASSERT_TRUE(load("splash.bmp", splash));
+    EXPECT_EQ(splash.GetWidth(), 640);
+    EXPECT_EQ(splash.GetHeight(), 480);
+    for (const SButtonFace& face : kSplashButtonFaces) {
+        SCOPED_TRACE(face.image);
+        CDIBSection image;
+        ASSERT_TRUE(load(face.image, image));
+        for (const SDialogControl& control : dialogTemplate(250)) {
+            if (control.id != face.id) continue;
+            EXPECT_EQ(image.GetWidth(), control.rect.right - control.rect.left);
+            EXPECT_EQ(image.GetHeight(), 4 * (control.rect.bottom - control.rect.top));
+        }
     }
 }
 
