@@ -433,7 +433,7 @@ bool CVRKApp::PreTranslateMessage(platform::SWindowMessage& message)
         if (message.lParam & (1 << 30)) return false;  // auto-repeat
         gLastKeyPressed = platform::keyStateIndex(message.lParam);
         gKeyState[gLastKeyPressed] = 1;
-        // The open dialogs, then the form, take Enter and Esc.
+        // A modal dialog takes every key; else the form takes Enter and Esc.
         if (routeDialogKey(static_cast<int>(message.wParam))) return true;
         return gActiveFormView && gActiveFormView->PreTranslateFormMessage(static_cast<int>(message.wParam));
     case platform::WM_KEYUP:

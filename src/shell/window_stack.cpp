@@ -173,14 +173,11 @@ bool routeMouseMessage(uint32_t message, intptr_t lParam)
 
 bool routeDialogKey(int key)
 {
-    if (CVRKDialog* modal = modalDialog()) {
-        modal->OnKey(key);
-        return true;
-    }
-    const auto& order = stack().order;
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->IsVisible()) return (*it)->OnKey(key);
-    return false;
+    // The main window keeps the keyboard: modeless dialogs never have it.
+    CVRKDialog* modal = modalDialog();
+    if (!modal) return false;
+    modal->OnKey(key);
+    return true;
 }
 
 int runModalDialog(CVRKDialog& dialog, CSender* mainFrame)

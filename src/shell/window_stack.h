@@ -41,8 +41,9 @@ void composeWindows(platform::FrameMemory& screen, const platform::FrameMemory& 
 // Routes a mouse message of the main window (press, release or move of the
 // left button, client coordinates in lParam); true when it was one.
 bool routeMouseMessage(uint32_t message, intptr_t lParam);
-// Offers a key press (a virtual key code) to the topmost open dialog; true
-// when the dialog used it or a modal dialog holds the keyboard.
+// Hands a key press (a virtual key code) to the topmost modal dialog; true
+// when one is open (it holds the keyboard), false otherwise: the main window
+// keeps the keys while only modeless dialogs are open.
 bool routeDialogKey(int key);
 // Opens the dialog modally over the main frame and runs the message pump,
 // showing the frame, until it ends; its result (-1 when the program quits

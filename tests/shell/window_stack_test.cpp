@@ -219,6 +219,13 @@ TEST_F(WindowStackTest, AModalDialogHoldsTheMouseAndTheKeys)
     EXPECT_EQ(dialog.GetResult(), 1120);
     EXPECT_TRUE(commands.empty());
     EXPECT_FALSE(routeDialogKey(kKeyEnter));
+    // A modeless dialog leaves the keys to the main window.
+    CVRKDialog modeless(250);
+    modeless.SetBackgroundName("splash.bmp");
+    ASSERT_TRUE(modeless.OnInitDialog(nullptr));
+    modeless.SetPlace(0, 0, 10, 10);
+    EXPECT_FALSE(routeDialogKey(kKeyEscape));
+    EXPECT_TRUE(modeless.IsOpen());
     click(300, 410);
     EXPECT_EQ(commands, std::vector<int32_t>{1120});
 }
