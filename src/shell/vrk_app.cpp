@@ -296,6 +296,12 @@ void CVRKApp::UpdateActiveView(void*)
     gActiveFormView = nullptr;
 }
 
+void* CVRKApp::GetViewWindowHandle()
+{
+    if (CVRKView* first = mDocument ? mDocument->GetFirstView() : nullptr) return first;
+    return mMainFrame;
+}
+
 void CVRKApp::ClearActiveView()
 {
     gMessageOwner = nullptr;

@@ -68,6 +68,8 @@ public:
     // message boxes from the document's first view.
     virtual void UpdateActiveView(void* ignored);
     virtual void ClearActiveView();
+    // The document's first view, else the main window, else null.
+    virtual void* GetViewWindowHandle();
     virtual bool PeekNextMessage(platform::SWindowMessage& message);
     virtual int IsInitialized() { return mStartupComplete; }
     virtual bool WantsKeyboard() { return true; }

@@ -284,9 +284,11 @@ TEST_F(FormsTest, ViewsComeAndGoWhileTheDocumentStays)
     CVRKDoc* doc = app.GetDocument();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(app.CreateDocument(), doc) << "one document for the whole run";
+    EXPECT_EQ(app.GetViewWindowHandle(), nullptr);
     app.ShowForm(1000);
     EXPECT_EQ(doc->GetFirstView(), app.GetActiveView());
     EXPECT_EQ(doc->GetViewCount(), 1u);
+    EXPECT_EQ(app.GetViewWindowHandle(), app.GetActiveView());
     app.UpdateActiveView(nullptr);
     EXPECT_EQ(gActiveFormView, app.GetActiveView());
     EXPECT_EQ(gActiveViewWnd, nullptr) << "the splash form hosts no inner window";
