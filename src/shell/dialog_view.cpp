@@ -120,7 +120,10 @@ bool CVRKDialog::OnKey(int key)
         return true;
     }
     if (key == kKeyEscape) {
-        OnCancel();
+        // As the window system's dialog manager does: a disabled cancel
+        // button (IDCANCEL) takes Esc away.
+        const CUISimpleButton* cancel = FindButton(kIdCancel);
+        if (!cancel || cancel->IsEnabled()) OnCancel();
         return true;
     }
     return false;

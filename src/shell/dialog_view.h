@@ -29,6 +29,9 @@ inline constexpr uint32_t kNoticeDialogOpen = 'dlog';
 inline constexpr uint32_t kNoticeDialogClosed = '!dlg';
 inline constexpr uint32_t kNoticeUI = ' UI ';
 
+// The dialog result and the control id of the cancel button (IDCANCEL).
+inline constexpr int32_t kIdCancel = 2;
+
 class CVRKDialog : public CReceiver {
 public:
     // With a template id the background is "dialog.bmp"; without, none.
@@ -42,7 +45,7 @@ public:
     // With a focused bitmap button the dialog ends with its control id,
     // else with 1 (IDOK).
     virtual void OnOK();
-    virtual void OnCancel() { EndDialog(2); }
+    virtual void OnCancel() { EndDialog(kIdCancel); }
     // A command of a child control: a button ends the dialog with its id, a
     // hot zone's command does nothing here.
     virtual void OnCommand(int32_t id);
@@ -72,7 +75,8 @@ public:
 
     // Draws the background and the buttons.
     void Draw(platform::FrameMemory& frame);
-    // Enter clicks the focused button (OnOK), Esc cancels; true when used.
+    // Enter clicks the focused button (OnOK), Esc cancels unless the cancel
+    // button is disabled; true when the dialog took the key.
     bool OnKey(int key);
     // WM_MOUSEMOVE at the point of the dialog's client area, handed to the
     // first hot zone under it in its own client coordinates.

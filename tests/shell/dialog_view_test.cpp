@@ -256,4 +256,28 @@ TEST_F(DialogTest, FontsAndTimersGoWithTheDialog)
     EXPECT_EQ(dialog.timers, (std::vector<uint32_t>{5, 6}));
 }
 
+// A dialog with a cancel button (IDCANCEL).
+class CancelDialog : public CVRKDialog {
+public:
+    CancelDialog() : CVRKDialog(250)
+    {
+        auto cancel = std::make_unique<CUISimpleButton>();
+        cancel->SetControlId(kIdCancel);
+        mButtons.push_back(std::move(cancel));
+    }
+};
+
+TEST_F(DialogTest, EscWithADisabledCancelButtonDoesNothing)
+{
+    CancelDialog dialog;
+    ASSERT_TRUE(dialog.OnInitDialog(nullptr));
+    dialog.FindButton(kIdCancel)->Enable(false);
+    EXPECT_TRUE(dialog.OnKey(kKeyEscape));
+    EXPECT_TRUE(dialog.IsOpen());
+    dialog.FindButton(kIdCancel)->Enable(true);
+    EXPECT_TRUE(dialog.OnKey(kKeyEscape));
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_EQ(dialog.GetResult(), kIdCancel);
+}
+
 }  // namespace
