@@ -16,6 +16,15 @@
 
 namespace {
 
+// The prefix and the number ("A12"), appended: GCC 12 at -O3 takes
+// `"A" + std::to_string(n)` for an overlapping copy.
+std::string numbered(const char* prefix, int number)
+{
+    std::string name = prefix;
+    name += std::to_string(number);
+    return name;
+}
+
 struct SDenseTile {
     test_support::TempFolder folder;
     test_support::CurrentFolder current {folder.path()};
@@ -49,8 +58,8 @@ struct SDenseTile {
         for (int i = 0; i < 300; ++i) {
             double latitude, longitude;
             at(i, 300, latitude, longitude);
-            const std::string key = "A" + std::to_string(i);
-            tables.add(tables.airports, nav_tables::airport(key, "F" + std::to_string(i % 1000), "", latitude, longitude));
+            const std::string key = numbered("A", i);
+            tables.add(tables.airports, nav_tables::airport(key, numbered("F", i % 1000), "", latitude, longitude));
             for (int r = 0; r < 2; ++r) {
                 const double east = longitude + r * 20.0;
                 tables.add(tables.runways,
@@ -58,17 +67,17 @@ struct SDenseTile {
                                               {r ? "01" : "36", latitude - 24, east, 0.0},
                                               {r ? "19" : "18", latitude + 24, east, 180.0}));
                 if (i < 100)
-                    tables.add(tables.ils, nav_tables::ils("I" + std::to_string(2 * i + r), key, r ? "01" : "36",
+                    tables.add(tables.ils, nav_tables::ils(numbered("I", 2 * i + r), key, r ? "01" : "36",
                                                            r ? 0x80 : 0x40, 110.1 + 0.05 * (i % 20), latitude, east));
             }
             for (int c = 0; c < 3 && 3 * i + c < 800; ++c)
-                tables.add(tables.comms, nav_tables::comm("C" + std::to_string(3 * i + c), key, c ? "GROUND" : "TOWER",
+                tables.add(tables.comms, nav_tables::comm(numbered("C", 3 * i + c), key, c ? "GROUND" : "TOWER",
                                                           c ? 4 : 1, 118.0 + 0.025 * (3 * i + c), latitude, longitude));
         }
         for (int i = 0; i < 400; ++i) {
             double latitude, longitude;
             at(i, 400, latitude, longitude);
-            tables.add(tables.navaids, nav_tables::navaid("N" + std::to_string(i), "V" + std::to_string(i),
+            tables.add(tables.navaids, nav_tables::navaid(numbered("N", i), numbered("V", i),
                                                           i % 2 ? 0x08 : 0x01, 108.0 + 0.05 * (i % 200), latitude + 15,
                                                           longitude + 15));
         }

@@ -621,6 +621,11 @@ __attribute__((target("avx2,avx512f"))) void addBytesAvx512(
     uint32_t total = byteSumAvx2<kSigned>(bytes, count);
 
     total += index / (previous + 1);
+    // Every lane kept: the zero-masked forms of the conversions and the
+    // minimum are the same instructions, but start from a zeroed register
+    // rather than an undefined one, which GCC 12 takes for an uninitialised
+    // read once they are inlined.
+    constexpr __mmask16 kAll = 0xFFFF;
     const __m512i ones = _mm512_set1_epi32(1);
     const __m512 one = _mm512_set1_ps(1.0f);
     const __m512 below32 = _mm512_set1_ps(4294967040.0f);
@@ -632,14 +637,15 @@ __attribute__((target("avx2,avx512f"))) void addBytesAvx512(
     __m512i corrections = _mm512_setzero_si512();
     size_t k = 1;
     for (; k + 16 <= count; k += 16) {
-        const __m512i d = _mm512_add_epi32(
-            _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1))), ones);
-        const __m512 reciprocal = _mm512_div_ps(one, _mm512_cvtepi32_ps(d));
-        const __m512 estimate = _mm512_min_ps(_mm512_mul_ps(_mm512_cvtepu32_ps(n), reciprocal), below32);
-        const __m512i q0 = _mm512_cvttps_epu32(estimate);
+        const __m128i previousBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
+        const __m512i d = _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(kAll, previousBytes), ones);
+        const __m512 reciprocal = _mm512_div_ps(one, _mm512_maskz_cvtepi32_ps(kAll, d));
+        const __m512 estimate =
+            _mm512_maskz_min_ps(kAll, _mm512_mul_ps(_mm512_maskz_cvtepu32_ps(kAll, n), reciprocal), below32);
+        const __m512i q0 = _mm512_maskz_cvttps_epu32(kAll, estimate);
         const __m512i r = _mm512_sub_epi32(n, _mm512_mullo_epi32(q0, d));
-        const __m512 fr = _mm512_add_ps(_mm512_cvtepi32_ps(r), half);
-        const __m512i c = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(fr, reciprocal), lift));
+        const __m512 fr = _mm512_add_ps(_mm512_maskz_cvtepi32_ps(kAll, r), half);
+        const __m512i c = _mm512_maskz_cvttps_epi32(kAll, _mm512_add_ps(_mm512_mul_ps(fr, reciprocal), lift));
         estimates = _mm512_add_epi32(estimates, q0);
         corrections = _mm512_add_epi32(corrections, c);
         n = _mm512_add_epi32(n, _mm512_set1_epi32(16));

@@ -115,21 +115,23 @@ int CStream::IndentTabs() const
 
 // ---------------------------------------------------------------- writers
 
-int CStream::WriteLongs(const int32_t* values, int count)
+template <int kCount>
+int CStream::WriteLongs(const int32_t (&values)[kCount])
 {
-    unsigned char bytes[7 * 4];
-    for (int i = 0; i < count; ++i) storeLE32(bytes + 4 * i, static_cast<uint32_t>(values[i]));
-    return WriteBytes(bytes, 4 * count);
+    unsigned char bytes[kCount * 4];
+    for (int i = 0; i < kCount; ++i) storeLE32(bytes + 4 * i, static_cast<uint32_t>(values[i]));
+    return WriteBytes(bytes, 4 * kCount);
 }
 
-int CStream::ReadLongs(int32_t* values, int count)
+template <int kCount>
+int CStream::ReadLongs(int32_t (&values)[kCount])
 {
-    unsigned char bytes[7 * 4] = {};
-    int32_t got = 4 * count;
+    unsigned char bytes[kCount * 4] = {};
+    int32_t got = 4 * kCount;
     ReadBytes(bytes, got);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < kCount; ++i)
         values[i] = static_cast<int32_t>(loadLE32(bytes + 4 * i));
-    return got == 4 * count ? 1 : 0;
+    return got == 4 * kCount ? 1 : 0;
 }
 
 int CStream::WritePosition(const SPosition& value)
@@ -176,7 +178,7 @@ int CStream::WriteTimeOfDay(const CVRKTime& value)
         std::snprintf(line, sizeof line, "%02d:%02d:%02d", fields[0], fields[1], fields[2]);
         return WriteLine(line);
     }
-    return WriteLongs(fields, 3);
+    return WriteLongs(fields);
 }
 
 int CStream::WriteTimeSpan(const CVRKTimeSpan& value)
@@ -199,7 +201,7 @@ int CStream::WriteTime(const CVRKTime& value)
     int32_t fields[7];
     value.GetDate(fields[0], fields[1], fields[2]);
     value.GetTime(fields[3], fields[4], fields[5], fields[6]);
-    return WriteLongs(fields, 7);
+    return WriteLongs(fields);
 }
 
 int CStream::WriteDuration(const SDuration& value)
@@ -207,7 +209,7 @@ int CStream::WriteDuration(const SDuration& value)
     if (IsText()) return WriteLine(value.Format().getText());
     int32_t fields[7];
     value.Get(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
-    return WriteLongs(fields, 7);
+    return WriteLongs(fields);
 }
 
 int CStream::WriteString(const VRKStr& value)
@@ -374,7 +376,7 @@ int CStream::ReadTimeOfDay(CVRKTime& value)
         value.SetTime(fields[0], fields[1], fields[2], 0);
         return 1;
     }
-    int result = ReadLongs(fields, 3);
+    int result = ReadLongs(fields);
     value.SetTime(fields[0], fields[1], fields[2], 0);
     return result;
 }
@@ -398,7 +400,7 @@ int CStream::ReadTime(CVRKTime& value)
         return 1;
     }
     int32_t fields[7] = {};
-    int result = ReadLongs(fields, 7);
+    int result = ReadLongs(fields);
     value.SetDate(fields[0], fields[1], fields[2]);
     value.SetTime(fields[3], fields[4], fields[5], fields[6]);
     return result;
@@ -412,7 +414,7 @@ int CStream::ReadDuration(SDuration& value)
         return 1;
     }
     int32_t fields[7] = {};
-    int result = ReadLongs(fields, 7);
+    int result = ReadLongs(fields);
     value.Set(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
     return result;
 }

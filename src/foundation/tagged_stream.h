@@ -136,8 +136,10 @@ protected:
     // Tabs WriteIndent puts before a text line at the current depth.
     int IndentTabs() const;
     // Binary 32-bit fields in order; 1 only when all of them were there.
-    int WriteLongs(const int32_t* values, int count);
-    int ReadLongs(int32_t* values, int count);
+    template <int kCount>
+    int WriteLongs(const int32_t (&values)[kCount]);
+    template <int kCount>
+    int ReadLongs(int32_t (&values)[kCount]);
 
     int32_t mPosition = 0;
     int32_t mLength = 0;

@@ -35,7 +35,7 @@ bool hiddenByOvercast(double top, double bottom) {
 
 // A full list loses the entry, not the frame: the message is reported once a run.
 void reportListFull() {
-  static bool reported = false;
+  bool& reported = gGlobeDrawState.displayList.fullReported;
   if (reported) return;
   reported = true;
   const char* message = "max display list items exceeded";

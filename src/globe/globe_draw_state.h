@@ -105,6 +105,9 @@ struct SGlobeDisplayList {
   // The entries in drawing order (farthest first once sorted).
   SDisplayListItem* order[kPoolSize] = {};
   int32_t count = 0;
+  // Set once the full list has been reported: the message comes once a run,
+  // not once a frame. Clear keeps it.
+  bool fullReported = false;
 
   void Clear() { count = 0; }
 };

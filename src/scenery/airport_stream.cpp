@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/tag_fields.h"
 #include "foundation/tagged_stream.h"
 #include "foundation/type_registry.h"
 #include "scenery/airport.h"
@@ -20,6 +21,42 @@ constexpr SFlagTag kFlagTags[8] = {{'fssf', kAirportFSS},        {'notd', kAirpo
 
 CStreamableObject* createAirport() { return new CAirport; }
 
+// The plain fields, in the order they are written between the others.
+const STagField<CAirport> kNames[] = {
+    {'fcid', "---- airport facility ID ----", &CAirport::mFAAIdentifier},
+    {'name', "---- name ----", &CAirport::mName},
+    {'type', "---- airport type ----", &CAirport::mAirportType},
+    {'city', "---- city ----", &CAirport::mCity, true},
+    {'stat', "---- state ----", &CAirport::mState, true},
+    {'cnty', "---- county ----", &CAirport::mCounty, true},
+};
+
+const STagField<CAirport> kDirectory[] = {
+    {'regn', "---- region ----", &CAirport::mRegion, true},
+    {'owne', "---- airport ownership ----", &CAirport::mOwnership},
+    {'usag', "---- airport usage ----", &CAirport::mUsage},
+    {'magv', "---- magnetic variation ----", &CAirport::mMagneticVariation},
+    {'mage', "---- magnetic epoch year ----", &CAirport::mMagneticEpoch},
+    {'tpal', "---- traffic pattern altitude ----", &CAirport::mPatternAltitude},
+    {'sect', "---- airport sectional name ----", &CAirport::mSectional},
+};
+
+const STagField<CAirport> kServices[] = {
+    {'fuel', "---- fuel types available ----", &CAirport::mFuelTypes, true},
+    {'fram', "---- frame repair service ----", &CAirport::mFrameRepair},
+    {'engi', "---- engine repair service ----", &CAirport::mEngineRepair},
+    {'boox', "---- bottled oxygen type ----", &CAirport::mBottledOxygen},
+    {'buox', "---- bulk oxygen type ----", &CAirport::mBulkOxygen},
+};
+
+const STagField<CAirport> kTraffic[] = {
+    {'lens', "---- operable beacon lens color ----", &CAirport::mBeaconLens},
+    {'acft', "---- aircraft types based at this airport ----", &CAirport::mBasedAircraft},
+    {'anco', "---- annual commercial operations ----", &CAirport::mCommercialOperations},
+    {'anga', "---- annual general aviation operations ----", &CAirport::mGeneralAviationOperations},
+    {'anmo', "---- annual military operations ----", &CAirport::mMilitaryOperations},
+};
+
 }  // namespace
 
 int CAirport::EndRead()
@@ -35,33 +72,14 @@ int CAirport::ReadTag(STag tag, CStream& stream)
         mServiceFlags = static_cast<uint8_t>(mServiceFlags | flag.bit);
         return kTagHandled;
     }
-    switch (tag.getCode()) {
-    case 'fcid': stream.ReadString(mFAAIdentifier); break;
-    case 'name': stream.ReadString(mName); break;
-    case 'type': stream.ReadInt(mAirportType); break;
-    case 'city': stream.ReadString(mCity); break;
-    case 'stat': stream.ReadString(mState); break;
-    case 'cnty': stream.ReadString(mCounty); break;
+    const uint32_t code = tag.getCode();
+    if (readTagField(kNames, *this, code, stream) || readTagField(kDirectory, *this, code, stream) ||
+        readTagField(kServices, *this, code, stream) || readTagField(kTraffic, *this, code, stream))
+        return kTagHandled;
+    switch (code) {
     case 'ctry': stream.ReadString(mCountry); break;
-    case 'regn': stream.ReadInt(mRegion); break;
-    case 'owne': stream.ReadInt(mOwnership); break;
-    case 'usag': stream.ReadInt(mUsage); break;
-    case 'magv': stream.ReadDouble(mMagneticVariation); break;
-    case 'mage': stream.ReadInt(mMagneticEpoch); break;
-    case 'tpal': stream.ReadDouble(mPatternAltitude); break;
-    case 'sect': stream.ReadString(mSectional); break;
     case 'fssi': stream.ReadString(mFSSIdentifier); break;
     case 'ntid': stream.ReadString(mNotamFacility); break;
-    case 'fuel': stream.ReadLong(mFuelTypes); break;
-    case 'fram': stream.ReadInt(mFrameRepair); break;
-    case 'engi': stream.ReadInt(mEngineRepair); break;
-    case 'boox': stream.ReadInt(mBottledOxygen); break;
-    case 'buox': stream.ReadInt(mBulkOxygen); break;
-    case 'lens': stream.ReadInt(mBeaconLens); break;
-    case 'acft': stream.ReadLong(mBasedAircraft); break;
-    case 'anco': stream.ReadLong(mCommercialOperations); break;
-    case 'anga': stream.ReadLong(mGeneralAviationOperations); break;
-    case 'anmo': stream.ReadLong(mMilitaryOperations); break;
     case 'atts':
         stream.ReadInt(mAttendanceFlags);
         stream.ReadTimeSpan(mAttendanceHours);
@@ -91,42 +109,10 @@ void CAirport::WriteTags(CStream& stream)
 {
     if (stream.GetStreamTag().getCode() == kSituationStream) {
         auto flag = [&](uint8_t bit) { return (mServiceFlags & bit) != 0; };
-        stream.WriteTag('fcid', "---- airport facility ID ----");
-        stream.WriteString(mFAAIdentifier);
-        stream.WriteTag('name', "---- name ----");
-        stream.WriteString(mName);
-        stream.WriteTag('type', "---- airport type ----");
-        stream.WriteInt(mAirportType);
-        if (mCity.getLength() > 0) {
-            stream.WriteTag('city', "---- city ----");
-            stream.WriteString(mCity);
-        }
-        if (mState.getLength() > 0) {
-            stream.WriteTag('stat', "---- state ----");
-            stream.WriteString(mState);
-        }
-        if (mCounty.getLength() > 0) {
-            stream.WriteTag('cnty', "---- county ----");
-            stream.WriteString(mCounty);
-        }
+        writeTagFields(kNames, *this, stream);
         stream.WriteTag('ctry', "---- country ----");
         stream.WriteString(mCountry.getLength() > 0 ? mCountry : VRKStr("USA"));
-        if (mRegion != 0) {
-            stream.WriteTag('regn', "---- region ----");
-            stream.WriteInt(mRegion);
-        }
-        stream.WriteTag('owne', "---- airport ownership ----");
-        stream.WriteInt(mOwnership);
-        stream.WriteTag('usag', "---- airport usage ----");
-        stream.WriteInt(mUsage);
-        stream.WriteTag('magv', "---- magnetic variation ----");
-        stream.WriteDouble(mMagneticVariation);
-        stream.WriteTag('mage', "---- magnetic epoch year ----");
-        stream.WriteInt(mMagneticEpoch);
-        stream.WriteTag('tpal', "---- traffic pattern altitude ----");
-        stream.WriteDouble(mPatternAltitude);
-        stream.WriteTag('sect', "---- airport sectional name ----");
-        stream.WriteString(mSectional);
+        writeTagFields(kDirectory, *this, stream);
         if (flag(kAirportFSS)) {
             stream.WriteTag('fssf', "---- flight service station available ----");
             stream.WriteTag('fssi', "---- flight service station id ----");
@@ -137,18 +123,7 @@ void CAirport::WriteTags(CStream& stream)
             stream.WriteTag('ntid', "---- facility ID responsible for NOTAM/weather ----");
             stream.WriteString(mNotamFacility);
         }
-        if (mFuelTypes != 0) {
-            stream.WriteTag('fuel', "---- fuel types available ----");
-            stream.WriteLong(mFuelTypes);
-        }
-        stream.WriteTag('fram', "---- frame repair service ----");
-        stream.WriteInt(mFrameRepair);
-        stream.WriteTag('engi', "---- engine repair service ----");
-        stream.WriteInt(mEngineRepair);
-        stream.WriteTag('boox', "---- bottled oxygen type ----");
-        stream.WriteInt(mBottledOxygen);
-        stream.WriteTag('buox', "---- bulk oxygen type ----");
-        stream.WriteInt(mBulkOxygen);
+        writeTagFields(kServices, *this, stream);
         stream.WriteTag('atts', "---- airport attendance schedule ----");
         stream.WriteInt(mAttendanceFlags);
         stream.WriteTimeSpan(mAttendanceHours);
@@ -165,16 +140,7 @@ void CAirport::WriteTags(CStream& stream)
         stream.WriteTag('ctaf', "---- Common Traffic Advisory Frequency ----");
         stream.WriteFloat(mCTAF);
         if (flag(kAirportSegmentedCircle)) stream.WriteTag('circ', "---- segmented circle available ----");
-        stream.WriteTag('lens', "---- operable beacon lens color ----");
-        stream.WriteInt(mBeaconLens);
-        stream.WriteTag('acft', "---- aircraft types based at this airport ----");
-        stream.WriteLong(mBasedAircraft);
-        stream.WriteTag('anco', "---- annual commercial operations ----");
-        stream.WriteLong(mCommercialOperations);
-        stream.WriteTag('anga', "---- annual general aviation operations ----");
-        stream.WriteLong(mGeneralAviationOperations);
-        stream.WriteTag('anmo', "---- annual military operations ----");
-        stream.WriteLong(mMilitaryOperations);
+        writeTagFields(kTraffic, *this, stream);
         CRunwayIter runways(mRunways);
         while (CRunway* runway = runways.next()) {
             if (!runway->HasBothEnds()) continue;

@@ -2,6 +2,7 @@
 // figures, painted after the threshold stripes.
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "render/matrix_stack.h"
 #include "scenery/runway.h"
@@ -33,7 +34,8 @@ void CRunway::DrawDesignator(CRunwayEndData& end)
 {
     if (((surfaceType & (4 | 8 | 16 | 64 | 256 | 512 | 1024 | 2048)) && length < 4000) || width < 50) return;
     char text[5] = {};
-    std::strncpy(text, end.identifier.getText(), 4);
+    // At most the first four characters are painted.
+    std::string_view(end.identifier.getText()).copy(text, 4);
     char* t = text[0] == '0' ? text + 1 : text;
     markingCursor += 20;
     double z = markingCursor;

@@ -121,7 +121,9 @@ void readObject(CMeshScanner& scan, SMeshScene& scene, std::FILE* log)
             if (polygon.texture.empty()) {
                 logf(log, "Unable to find texture map for this facet!\n");
                 if (log) std::fprintf(stderr, "Unable to find texture map for this facet!\n");
-                polygon.texture = "x";
+                // As one character: GCC 12 at -O3 takes the copy of a literal
+                // into the short string for an overlapping one.
+                polygon.texture.assign(1, 'x');
             } else {
                 logf(log, "Texture filename: %s\n", polygon.texture.c_str());
                 if (std::find(scene.textures.begin(), scene.textures.end(), polygon.texture) == scene.textures.end()) {

@@ -64,7 +64,9 @@ bool splitFileSpec(std::string_view spec, SFileSpec& parts, std::string_view def
     bool folder = false;
     if (!several && ((parts.name.empty() && parts.extension.empty()) || isFolder(spec))) {
         parts.directory = std::string(spec);
-        parts.name = "*";
+        // One character rather than a literal: GCC 12 at -O3 takes the literal's
+        // copy into the short string for an overlapping one.
+        parts.name.assign(1, '*');
         folder = several = true;
     }
     if (folder || parts.extension.empty()) parts.extension = std::string(defaultExtension);

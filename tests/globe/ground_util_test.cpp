@@ -8,25 +8,11 @@
 #include "foundation/vrk_exception.h"
 #include "globe/globe.h"
 #include "render/mrgl.h"
+#include "tile_test_support.h"
 
 namespace {
 
-// A ground tile with corner elevations SW, SE, NE, NW and triangle normals
-// taken from cornerNormal.
-SGroundTileInfo makeTile(int x, int z, double sw, double se, double ne, double nw) {
-  SGroundTileInfo info;
-  info.x = x;
-  info.z = z;
-  CGlobe::GetGroundTileCornerFlat(info.corners[0], x, z);
-  CGlobe::GetGroundTileCornerFlat(info.corners[1], x + 1, z);
-  CGlobe::GetGroundTileCornerFlat(info.corners[2], x, z + 1);
-  CGlobe::GetGroundTileCornerFlat(info.corners[3], x + 1, z + 1);
-  info.corners[0].altitude = sw;
-  info.corners[1].altitude = se;
-  info.corners[2].altitude = nw;
-  info.corners[3].altitude = ne;
-  return info;
-}
+using tile_test::tileInfo;
 
 // The point fx east and fz north through the tile, at an altitude.
 SPosition pointIn(const SGroundTileInfo& info, double fx, double fz, double altitude = 0.0) {
@@ -89,7 +75,7 @@ TEST(GroundUtil, ElevationAtCornersAndCentre) {
       {16383, 8201, 0.5, 0.5, 350}, {16383, 8200, 0.5, 0.5, 250},
   };
   for (const Case& c : cases) {
-    const SGroundTileInfo info = makeTile(c.x, c.z, 100, 200, 600, 300);
+    const SGroundTileInfo info = tileInfo(c.x, c.z, 100, 200, 600, 300);
     EXPECT_NEAR(elevation(info, c.fx, c.fz), c.expected, 1e-6) << c.x << " " << c.fx << "," << c.fz;
   }
 }
@@ -97,7 +83,7 @@ TEST(GroundUtil, ElevationAtCornersAndCentre) {
 TEST(GroundUtil, Normals) {
   // A level tile looks straight up in each of its four possible triangles.
   for (int x : {100, 101}) {
-    const SGroundTileInfo level = makeTile(x, 8200, 50, 50, 50, 50);
+    const SGroundTileInfo level = tileInfo(x, 8200, 50, 50, 50, 50);
     for (auto [fx, fz] : {std::pair{0.2, 0.7}, {0.7, 0.2}, {0.3, 0.2}, {0.8, 0.9}}) {
       const SVector n = normalAt(level, fx, fz);
       EXPECT_NEAR(n.x, 0, 1e-12);
@@ -108,7 +94,7 @@ TEST(GroundUtil, Normals) {
   // A tile rising 1000 ft to the east and 500 ft to the north: the normal of
   // each triangle is square to its edges and leans west and south.
   for (int x : {100, 101}) {
-    const SGroundTileInfo tile = makeTile(x, 8200, 0, 1000, 1500, 500);
+    const SGroundTileInfo tile = tileInfo(x, 8200, 0, 1000, 1500, 500);
     for (auto [fx, fz] : {std::pair{0.2, 0.7}, {0.7, 0.2}}) {
       const SVector n = normalAt(tile, fx, fz);
       EXPECT_NEAR(n.Length(), 1.0, 1e-12);
@@ -137,7 +123,7 @@ TEST(GroundUtil, SegmentThroughEachTriangle) {
       {16383, 0.75, 0.75, 0}, {16383, 0.25, 0.25, 1},
   };
   for (const Case& c : cases) {
-    SGroundTileInfo info = makeTile(c.x, 8200, 100, 200, 600, 300);
+    SGroundTileInfo info = tileInfo(c.x, 8200, 100, 200, 600, 300);
     setNormals(info);
     const SPosition start = pointIn(info, c.fx, c.fz, 10000);
     const SPosition end = pointIn(info, c.fx, c.fz, -10000);
@@ -160,7 +146,7 @@ TEST(GroundUtil, SegmentThroughEachTriangle) {
 }
 
 TEST(GroundUtil, SegmentMissesAndNearestHit) {
-  SGroundTileInfo info = makeTile(100, 8200, 100, 200, 600, 300);
+  SGroundTileInfo info = tileInfo(100, 8200, 100, 200, 600, 300);
   setNormals(info);
   // Both ends above the highest corner: no hit.
   SGroundRay ray;
@@ -185,7 +171,7 @@ TEST(GroundUtil, SegmentMissesAndNearestHit) {
   EXPECT_NEAR(ray.hitFraction, 0.5, 1e-3);
 
   // A segment parallel to a level tile's plane never meets it.
-  SGroundTileInfo level = makeTile(100, 8200, 0, 0, 0, 0);
+  SGroundTileInfo level = tileInfo(100, 8200, 0, 0, 0, 0);
   setNormals(level);
   double t = 0;
   SPosition point;
@@ -195,8 +181,8 @@ TEST(GroundUtil, SegmentMissesAndNearestHit) {
 }
 
 TEST(GroundUtil, PointInTileTriangle) {
-  SGroundTileInfo even = makeTile(100, 8200, 0, 0, 0, 0);
-  SGroundTileInfo odd = makeTile(101, 8200, 0, 0, 0, 0);
+  SGroundTileInfo even = tileInfo(100, 8200, 0, 0, 0, 0);
+  SGroundTileInfo odd = tileInfo(101, 8200, 0, 0, 0, 0);
   struct Case {
     const SGroundTileInfo* info;
     double fx, fz;

@@ -22,6 +22,7 @@
 #include "shell/main_frame.h"
 #include "shell/sample_data.h"
 #include "shell/ui_controller.h"
+#include "support/headless_app.h"
 #include "support/processor_faults.h"
 #include "support/temp_folder.h"
 
@@ -93,30 +94,9 @@ private:
     }
 };
 
-// Every test starts the application in a fresh sample data folder of its own,
-// headless, with the single-instance lock kept in that folder.
-class AppTest : public ::testing::Test {
+// Every test starts the application in a fresh sample data folder of its own.
+class AppTest : public test_support::HeadlessAppTest {
 protected:
-    void SetUp() override
-    {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(writeSampleData((mRoot / "data").string(), &error)) << error;
-        fs::current_path(mRoot / "data");
-        platform::InstanceLock::setFolder(mRoot.string());
-        platform::headlessMessageBoxes().clear();
-        platform::headlessMessageBoxes().setEcho(false);
-        gQuit = 0;
-        std::memset(gKeyState, 0, sizeof gKeyState);
-    }
-    void TearDown() override
-    {
-        // A start-up that failed leaves what it mounted; the next test starts clean.
-        if (gKegManager) gKegManager->release();
-        gQuit = 0;
-        platform::InstanceLock::setFolder("");
-    }
-
     static bool boxSaid(const std::string& words)
     {
         for (const auto& box : platform::headlessMessageBoxes().shown()) {
@@ -126,10 +106,6 @@ protected:
         }
         return false;
     }
-
-    test_support::TempFolder mTemp;
-    const fs::path mRoot = mTemp.path();
-    test_support::CurrentFolder mCurrent{mRoot};
 };
 
 TEST_F(AppTest, StartsRunsFramesAndWritesTheSettingsAtExit)

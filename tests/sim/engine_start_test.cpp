@@ -22,7 +22,7 @@
 #include "shell/vrk_app.h"
 #include "sim/engine_subsystems.h"
 #include "sim/situation.h"
-#include "support/temp_folder.h"
+#include "support/headless_app.h"
 
 namespace fs = std::filesystem;
 
@@ -45,19 +45,11 @@ public:
     bool situationDuringRun = false;
 };
 
-class EngineStartTest : public testing::Test {
+class EngineStartTest : public test_support::HeadlessAppTest {
 protected:
     void SetUp() override
     {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(writeSampleData((mRoot / "data").string(), &error)) << error;
-        fs::current_path(mRoot / "data");
-        platform::InstanceLock::setFolder(mRoot.string());
-        platform::headlessMessageBoxes().clear();
-        platform::headlessMessageBoxes().setEcho(false);
-        gQuit = 0;
-        std::memset(gKeyState, 0, sizeof gKeyState);
+        HeadlessAppTest::SetUp();
         mPrevious = gEngineStartupHooks;
         installEngineSubsystems();
         for (CCameraPos& record : gUserCameras) record = CCameraPos();
@@ -65,15 +57,10 @@ protected:
     void TearDown() override
     {
         gEngineStartupHooks = mPrevious;
-        if (gKegManager) gKegManager->release();
-        gQuit = 0;
-        platform::InstanceLock::setFolder("");
+        HeadlessAppTest::TearDown();
         for (CCameraPos& record : gUserCameras) record = CCameraPos();
     }
 
-    test_support::TempFolder mTemp;
-    const fs::path mRoot = mTemp.path();
-    test_support::CurrentFolder mCurrent{mRoot};
     SEngineStartupHooks mPrevious;
 };
 

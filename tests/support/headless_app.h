@@ -1,0 +1,49 @@
+#pragma once
+// The fixture of the tests that start the application: each starts in a fresh
+// sample data folder of its own, headless, with the single-instance lock kept
+// in that folder, and leaves nothing mounted or locked for the next test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "foundation/keg_manager.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "shell/engine_globals.h"
+#include "shell/key_state.h"
+#include "shell/sample_data.h"
+#include "support/temp_folder.h"
+
+namespace test_support {
+
+class HeadlessAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string error;
+        ASSERT_TRUE(writeSampleData((mRoot / "data").string(), &error)) << error;
+        std::filesystem::current_path(mRoot / "data");
+        platform::InstanceLock::setFolder(mRoot.string());
+        platform::headlessMessageBoxes().clear();
+        platform::headlessMessageBoxes().setEcho(false);
+        gQuit = 0;
+        std::memset(gKeyState, 0, sizeof gKeyState);
+    }
+    void TearDown() override
+    {
+        // A start-up that failed leaves what it mounted; the next test starts clean.
+        if (gKegManager) gKegManager->release();
+        gQuit = 0;
+        platform::InstanceLock::setFolder("");
+    }
+
+    TempFolder mTemp;
+    const std::filesystem::path mRoot = mTemp.path();
+    CurrentFolder mCurrent{mRoot};
+};
+
+}  // namespace test_support
