@@ -100,9 +100,10 @@ private:
     // Makes up to `count` bytes available from the read position; how many are.
     size_t Peek(size_t count);
     void StartReading();
-    // Every line that the quick path of ReadLine leaves: the first of a
-    // block, one across two blocks, one with a NUL or a stray CR, a short
-    // caller's buffer, the binary form.
+    // Every line that the quick path of ReadLine leaves: the first after
+    // opening or seeking, one running past the bytes read ahead, one with a
+    // NUL or a stray CR, a caller's buffer shorter than the longest line,
+    // the binary form.
     int ReadLineGeneral(char* buffer, int capacity);
     // Passes the gathered bytes on to the file; false when a write failed.
     bool FlushWrites();
