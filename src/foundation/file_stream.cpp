@@ -1,8 +1,14 @@
 #include "foundation/file_stream.h"
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/keg_manager.h"
 #include "foundation/message_lookup.h"
@@ -119,7 +125,7 @@ void CFileStream::StartReading()
 {
     if (mBlockUse == EBlock::kReading) return;
     if (mBlockUse == EBlock::kWriting) SyncFile();
-    if (!mBlock) mBlock.reset(new char[kBlockSize]);
+    if (!mBlock) mBlock.reset(new char[kBlockSize + kBlockPadding]());
     long at = std::ftell(mFile);
     mBlockStart = at > 0 ? at : 0;
     mAt = mEnd = 0;
@@ -179,11 +185,6 @@ int32_t CFileStream::FilePosition()
     return at > INT32_MAX ? INT32_MAX : static_cast<int32_t>(at);
 }
 
-int32_t CFileStream::BytesLeft()
-{
-    return INT32_MAX;
-}
-
 void CFileStream::Seek(int32_t position)
 {
     mPosition = position < 0 ? 0 : position;
@@ -223,7 +224,7 @@ bool CFileStream::PutBytes(const char* bytes, size_t count)
 {
     if (mBlockUse != EBlock::kWriting) {
         SyncFile();
-        if (!mBlock) mBlock.reset(new char[kBlockSize]);
+        if (!mBlock) mBlock.reset(new char[kBlockSize + kBlockPadding]());
         mBlockUse = EBlock::kWriting;
         mAt = 0;
     }
@@ -376,9 +377,118 @@ bool hasNulOrCarriageReturn(const char* bytes, size_t count)
     return false;
 }
 
+// A text line standing whole in the bytes at hand.
+struct SUsualLine {
+    // Bytes up to and including the line feed.
+    size_t taken;
+    // Leading tabs, and the text after them without the line end.
+    size_t tabs;
+    size_t length;
+};
+
+// Cuts the usual text line out of the first `window` bytes: ended by LF or
+// CR LF within them, no NUL and no other CR before. False for any other
+// line. Reads in steps of 16 bytes, up to 15 bytes past the window.
+bool cutUsualLine(const char* from, size_t window, SUsualLine& line)
+{
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    // The first NUL or CR: the line is usual only when it is none, or the CR
+    // right before the line feed.
+    size_t special = SIZE_MAX;
+    for (size_t at = 0; at < window; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+        uint32_t feeds = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        const uint32_t odd = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, zero))));
+        if (window - at < 16) feeds &= (1u << (window - at)) - 1;
+        if (special == SIZE_MAX && odd != 0) special = at + static_cast<size_t>(std::countr_zero(odd));
+        if (feeds == 0) {
+            // Only a CR in the last byte may still end the line.
+            if (special != SIZE_MAX && special + 1 < at + 16) return false;
+            continue;
+        }
+        const size_t feed = at + static_cast<size_t>(std::countr_zero(feeds));
+        size_t end = feed;
+        if (special < feed) {
+            if (special + 1 != feed || from[special] != '\r') return false;
+            end = special;
+        }
+        // Readers drop the leading tabs: the first 16 bytes tell most often.
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const uint32_t tabBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, _mm_set1_epi8('\t'))));
+        size_t tabs = static_cast<size_t>(std::countr_zero(~tabBits));
+        if (tabs == 16) {
+            while (tabs < end && from[tabs] == '\t') ++tabs;
+        }
+        if (tabs > end) tabs = end;
+        line = SUsualLine { feed + 1, tabs, end - tabs };
+        return true;
+    }
+    return false;
+#else
+    const char* feed = static_cast<const char*>(std::memchr(from, '\n', window));
+    if (!feed) return false;
+    size_t end = static_cast<size_t>(feed - from);
+    if (end > 0 && from[end - 1] == '\r') --end;
+    for (size_t i = 0; i < end; ++i) {
+        if (from[i] == '\0' || from[i] == '\r') return false;
+    }
+    size_t tabs = 0;
+    while (tabs < end && from[tabs] == '\t') ++tabs;
+    line = SUsualLine { static_cast<size_t>(feed - from) + 1, tabs, end - tabs };
+    return true;
+#endif
+}
+
+// Copies a line of at most a few hundred bytes, writing exactly `count`
+// bytes: lines are mostly shorter than 32 bytes, where a call or a string
+// instruction costs more than the copy.
+inline void copyLine(char* to, const char* from, size_t count)
+{
+    if (count >= 16) {
+        size_t at = 0;
+        for (; at + 16 < count; at += 16) std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + count - 16, from + count - 16, 16);
+    } else if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (size_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+}
+
 } // namespace
 
 int CFileStream::ReadLine(char* buffer, int capacity)
+{
+    // The usual text line lies whole in the block: cut out there and copied
+    // once into a buffer that holds the longest line, the position moves
+    // with the block, nothing else to keep. Any other line goes the long way.
+    if (mBlockUse == EBlock::kReading && IsText() && capacity > kTextFileLineLimit) {
+        size_t window = mEnd - mAt;
+        if (window > static_cast<size_t>(kTextFileLineLimit)) window = kTextFileLineLimit;
+        const size_t left = static_cast<size_t>(BytesLeft());
+        if (window > left) window = left;
+        SUsualLine line;
+        const char* from = mBlock.get() + mAt;
+        if (window > 0 && cutUsualLine(from, window, line)) {
+            copyLine(buffer, from + line.tabs, line.length);
+            buffer[line.length] = '\0';
+            mAt += line.taken;
+            mPosition += static_cast<int32_t>(line.taken);
+            return 1;
+        }
+    }
+    return ReadLineGeneral(buffer, capacity);
+}
+
+int CFileStream::ReadLineGeneral(char* buffer, int capacity)
 {
     if (!mFile) return 0;
     int32_t left = BytesLeft();

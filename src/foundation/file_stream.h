@@ -11,6 +11,7 @@
 // The file's own position and end-of-file state are brought in step with
 // the stream whenever the handle is given out or the stream lets go of it.
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -55,9 +56,14 @@ protected:
     // A stream without a file, for CKegFileStream to attach one.
     CFileStream(STag streamTag, bool writeComments, int32_t mode);
 
-    // Bytes that may still be read from the position on (a member stream
-    // stops at the member's end).
-    virtual int32_t BytesLeft();
+    // Bytes that may still be read from the position on: a member stream
+    // stops at the member's end. Asked for on every line, so not a virtual
+    // call.
+    int32_t BytesLeft() const
+    {
+        if (!mStopsAtLength) return INT32_MAX;
+        return mPosition < mLength ? mLength - mPosition : 0;
+    }
     // The stream position that the file's position stands for.
     int32_t FilePosition();
     // Drops what was read ahead and passes on what was gathered, leaving the
@@ -76,9 +82,13 @@ protected:
     bool mTextWrites = false;
     // File offset of the stream's first byte (non-zero for archive members).
     long mStart = 0;
+    // Reading stops at the length (a member inside a larger file).
+    bool mStopsAtLength = false;
 
 private:
     static constexpr size_t kBlockSize = 1 << 16;
+    // Bytes after the block that a 16-byte load at its last byte may touch.
+    static constexpr size_t kBlockPadding = 16;
     enum class EBlock { kNone, kReading, kWriting };
 
     // Reading ahead: the next byte, EOF at the end of the file.
@@ -90,6 +100,11 @@ private:
     // Makes up to `count` bytes available from the read position; how many are.
     size_t Peek(size_t count);
     void StartReading();
+    // Every line that the quick path of ReadLine leaves: the first after
+    // opening or seeking, one running past the bytes read ahead, one with a
+    // NUL or a stray CR, a caller's buffer shorter than the longest line,
+    // the binary form.
+    int ReadLineGeneral(char* buffer, int capacity);
     // Passes the gathered bytes on to the file; false when a write failed.
     bool FlushWrites();
 

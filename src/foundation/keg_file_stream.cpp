@@ -6,6 +6,7 @@ CKegFileStream::CKegFileStream(
     const char* folder, const char* name, const char* openMode, STag streamTag, bool, int32_t mode)
     : CFileStream(streamTag, true, mode)
 {
+    mStopsAtLength = true;
     int32_t size = kegGetFileSize(folder, name);
     mFile = kegOpen(folder, name, RuntimeMode(openMode).c_str());
     mOwnsFile = mFile != nullptr;
@@ -21,6 +22,7 @@ CKegFileStream::CKegFileStream(
     FILE* file, int32_t memberLength, STag streamTag, bool writeComments, int32_t mode)
     : CFileStream(streamTag, writeComments, mode)
 {
+    mStopsAtLength = true;
     mFile = file;
     mOwnsFile = false;
     if (mFile) mStart = std::ftell(mFile);
@@ -40,11 +42,6 @@ int32_t CKegFileStream::GetLength()
 bool CKegFileStream::IsEOF()
 {
     return mPosition >= mLength || CFileStream::IsEOF();
-}
-
-int32_t CKegFileStream::BytesLeft()
-{
-    return mPosition < mLength ? mLength - mPosition : 0;
 }
 
 bool kegReadWholeFile(const char* folder, const char* name, std::string& bytes)

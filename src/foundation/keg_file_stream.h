@@ -24,9 +24,6 @@ public:
     void SeekToEnd() override;
     int32_t GetLength() override;
     bool IsEOF() override;
-
-protected:
-    int32_t BytesLeft() override;
 };
 
 // The whole content of "folder\name" through the archive layer (the member

@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "foundation/file_stream.h"
 #include "foundation/keg_file_stream.h"
@@ -154,6 +156,82 @@ TEST(FileStreamGolden, LinesPositionsAndEndOfFile)
     }
     std::fclose(file);
     expectGolden("lines.trace", trace);
+}
+
+// Lines of every length up to a few chunks, with tabs, CRs, NULs and
+// brackets at every place, ending in LF, CR LF or (the last) nothing; over
+// three blocks, so that lines also cross from one block into the next.
+std::string mixedLines()
+{
+    std::mt19937 random(43);
+    const char bytes[] = { 'a', 'b', '\t', '\r', '\0', '<', ' ', '9' };
+    std::string text;
+    while (text.size() < 3 * 65536 + 1000) {
+        const size_t length = random() % 80;
+        // Mostly plain lines, as streams hold them.
+        const bool plain = random() % 4 != 0;
+        size_t tabs = random() % 20;
+        for (size_t i = 0; i < length; ++i) {
+            if (tabs > 0) {
+                text += '\t';
+                --tabs;
+            } else {
+                text += plain ? bytes[random() % 2] : bytes[random() % sizeof bytes];
+            }
+        }
+        text += random() % 2 ? "\r\n" : "\n";
+    }
+    return text + "\t\tno line feed";
+}
+
+// What a reader sees of each line: result, text, position, end of file.
+std::string readEveryLine(CFileStream& in, int capacity)
+{
+    std::string seen;
+    char line[600];
+    for (;;) {
+        const int got = in.ReadLine(line, capacity);
+        seen += std::to_string(got) + " [" + line + "] " + std::to_string(in.GetPosition()) + ' ' +
+                std::to_string(in.IsEOF()) + '\n';
+        if (!got) return seen;
+    }
+}
+
+TEST(FileStreamGolden, FullBufferLinesReadAsShortBufferLines)
+{
+    // Callers with a full line buffer get their lines cut out of the block
+    // at once; those with a smaller one go the long way. For lines that fit
+    // both, each must see the same text, position and end-of-file state.
+    TempFolder folder;
+    const std::string text = mixedLines();
+    writeBytes(folder.path() / "in", text);
+    const std::string name = (folder.path() / "in").string();
+    constexpr int kShortBuffer = 100;
+    {
+        CFileStream full("", name.c_str(), "rt", 'test', false, kTextStream);
+        CFileStream brief("", name.c_str(), "rt", 'test', false, kTextStream);
+        EXPECT_EQ(readEveryLine(full, CStream::kLineCapacity), readEveryLine(brief, kShortBuffer));
+    }
+    // Member streams stop at the member's end, also inside a line and right
+    // before a line feed that the file holds but the member does not.
+    std::vector<int32_t> lengths = { 1, 40, 65536 + 7, static_cast<int32_t>(text.size()) - 3 };
+    for (size_t feed = text.find('\n', 100); lengths.size() < 8; feed = text.find('\n', feed + 5000))
+        lengths.push_back(static_cast<int32_t>(feed - 3 - lengths.size() % 2));
+    for (int32_t length : lengths) {
+        FILE* first = std::fopen(name.c_str(), "rb");
+        FILE* second = std::fopen(name.c_str(), "rb");
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        std::fseek(first, 3, SEEK_SET);
+        std::fseek(second, 3, SEEK_SET);
+        {
+            CKegFileStream full(first, length, 'test', false, kTextStream);
+            CKegFileStream brief(second, length, 'test', false, kTextStream);
+            EXPECT_EQ(readEveryLine(full, CStream::kLineCapacity), readEveryLine(brief, kShortBuffer)) << length;
+        }
+        std::fclose(first);
+        std::fclose(second);
+    }
 }
 
 // Skipping unknown items: the lines the reader sees and where it stands.
