@@ -45,11 +45,11 @@ using S = ESituationService;
 // The light from the south-east and above at the start of a run, 16.16.
 constexpr int32_t kInitialLight = -46333;
 
-// The files every situation needs besides those of its objects and services.
+// The files every situation needs besides those of its objects and services
+// (and the screen art it loads at construction, listed after these).
 const char* const kArtFiles[] = {"horzaxis.pbm", "horztrim.pbm", "horzstik.pbm", "vertaxis.pbm", "verttrim.pbm",
     "vertstik.pbm", "load480.pbm", "load600.pbm", "load624.pbm", "load768.pbm", "lgage480.pbg", "lgage600.pbg",
-    "lgage624.pbg", "lgage768.pbg", "msgwinl.pbm", "msgwinc.pbm", "msgwinr.pbm", "arrowll.pbm", "arrowlr.pbm",
-    "arrowul.pbm", "arrowur.pbm"};
+    "lgage624.pbg", "lgage768.pbg"};
 const char* const kSoundFiles[] = {"light1i.wav", "light2i.wav", "light3i.wav", "light4i.wav", "light1e.wav",
     "light2e.wav", "light3e.wav", "light4e.wav"};
 
@@ -577,6 +577,8 @@ void CSituation::CollectOwnFiles(StringList& files)
     serviceFiles(S::kGlobe);
     serviceFiles(S::kSceneWeather);
     for (const char* name : kArtFiles) addArtFiles(name, files);
+    for (const char* name : kMessageBoxPieceFiles) addArtFiles(name, files);
+    for (const char* name : kWindowArrowFiles) addArtFiles(name, files);
     for (const char* name : kSoundFiles) addSoundFiles(name, files);
     serviceFiles(S::kMainWindow);
     serviceFiles(S::kNeedleManager);
