@@ -5,6 +5,8 @@
 
 #include "foundation/frame_time.h"
 #include "foundation/tagged_stream.h"
+#include "foundation/vrk_exception.h"
+#include "render/draw2d.h"
 #include "render/frame_buffer.h"
 #include "scenery/camera_manager.h"
 #include "scenery/model_object.h"
@@ -14,6 +16,7 @@
 #include "shell/settings.h"
 
 SCockpitManagerHooks gCockpitManagerHooks;
+CPackedBitmapSet gEyeArrows;
 
 namespace {
 
@@ -29,6 +32,18 @@ void readDegrees(CStream& stream, double& radians)
 // The eye arrows show for a quarter second and hide for an eighth.
 constexpr int32_t kArrowsShownTime = 16384;
 constexpr int32_t kArrowsHiddenTime = 8192;
+
+// The arrows are a help, not a need: a missing or unreadable file leaves the
+// set empty, and the arrows are not drawn.
+void loadEyeArrows()
+{
+    if (!gEyeArrows.isEmpty()) return;
+    try {
+        gEyeArrows.load(kEyeArrowFile, true, 1);
+    } catch (const VRK_BasicException&) {
+        gEyeArrows.free();
+    }
+}
 
 } // namespace
 
@@ -127,7 +142,11 @@ void CInteriorCam::ZoomOut() { SetZoom(ZoomStep(GetZoom(), false)); }
 
 // ---------------------------------------------------------------- cockpit
 
-CCockpitCam::CCockpitCam() { mId.tag = STag('cock'); }
+CCockpitCam::CCockpitCam()
+{
+    mId.tag = STag('cock');
+    loadEyeArrows();
+}
 
 int CCockpitCam::ReadTag(STag tag, CStream& stream)
 {
@@ -383,7 +402,7 @@ void CCockpitCam::DrawOverlay()
     const int32_t modifiers = cell ? (*cell >> 16) : 0;
     const bool modifier = ((modifiers & kModControl) && gKeyState[kScanControl]) ||
                           ((modifiers & kModShift) && (gKeyState[kScanLeftShift] || gKeyState[kScanRightShift]));
-    if (!mCurrent || !mTarget || mTarget != gUserObject || !modifier) {
+    if (gEyeArrows.isEmpty() || !mCurrent || !mTarget || mTarget != gUserObject || !modifier) {
         mArrowsShown = false;
         return;
     }
@@ -391,5 +410,41 @@ void CCockpitCam::DrawOverlay()
     if (mBlinkTimer <= 0) {
         mArrowsShown = drawCockpitArrows != 0 && !mArrowsShown;
         mBlinkTimer = mArrowsShown ? kArrowsShownTime : kArrowsHiddenTime;
+    }
+    if (!mArrowsShown) return;
+    // The 3D window's clip and projection stay as the view left them.
+    const SViewportState saved = saveViewport();
+    setViewport(0, 0, gFrameBuffer.xSize - 1, gFrameBuffer.ySize - 1);
+    DrawEyeArrows();
+    restoreViewport(saved);
+}
+
+void CCockpitCam::DrawEyeArrows() const
+{
+    if (!mCurrent) return;
+    const STag none('NONE');
+    const int32_t width = gFrameBuffer.xSize;
+    const int32_t height = gFrameBuffer.ySize;
+    const struct {
+        STag neighbour;
+        EEyeArrow image;
+    } sides[] = {{mCurrent->left, kEyeArrowLeft},
+                 {mCurrent->right, kEyeArrowRight},
+                 {mCurrent->up, kEyeArrowUp},
+                 {mCurrent->down, kEyeArrowDown}};
+    for (const auto& side : sides) {
+        if (side.neighbour == none) continue;
+        // A file with fewer images has no arrow for the later directions.
+        if (side.image >= gEyeArrows.numBitmaps()) continue;
+        const CPackedBitmap* arrow = gEyeArrows.getBitmap(side.image);
+        if (!arrow || arrow->isEmpty()) continue;
+        const int32_t middleX = (width - arrow->width()) / 2;
+        const int32_t middleY = (height - arrow->height()) / 2;
+        switch (side.image) {
+        case kEyeArrowLeft: arrow->drawRows(0, middleY); break;
+        case kEyeArrowRight: arrow->drawRows(width - arrow->width(), middleY); break;
+        case kEyeArrowUp: arrow->drawRows(middleX, 0); break;
+        default: arrow->drawRows(middleX, height - arrow->height()); break;
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include "foundation/streamable_object.h"
 #include "foundation/tag.h"
 #include "foundation/vector.h"
+#include "render/packed_bitmap_set.h"
 #include "scenery/camera.h"
 
 // What the cockpit camera asks of a vehicle's cockpit manager, which lives
@@ -27,6 +28,14 @@ struct SCockpitManagerHooks {
     double (*lateralValue)(void* manager) = nullptr;
 };
 extern SCockpitManagerHooks gCockpitManagerHooks;
+
+// The eye arrows that show which way the neighbouring panels lie, one image
+// a direction in the order of a panel's neighbours: left, right, up, down.
+// Read from "eyearrow.pbg" by the first cockpit camera that finds the set
+// empty; without the file there are no arrows.
+inline constexpr char kEyeArrowFile[] = "eyearrow.pbg";
+enum EEyeArrow { kEyeArrowLeft, kEyeArrowRight, kEyeArrowUp, kEyeArrowDown, kEyeArrowCount };
+extern CPackedBitmapSet gEyeArrows;
 
 // One panel of the cockpit as the camera sees it.
 class CCockpitPanelEntry : public CStreamableObject {
@@ -108,6 +117,9 @@ public:
     void* GetCockpitManager() const { return mCockpitManager; }
     // Whether the eye arrows show in this frame.
     bool AreArrowsShown() const { return mArrowsShown; }
+    // The arrows of the current panel's neighbours, each at the middle of
+    // its screen edge.
+    void DrawEyeArrows() const;
 
 private:
     template <void (CCockpitCam::*F)()> int KeyCall(CKey* key, int32_t value);

@@ -8,8 +8,10 @@
 #include "platform/font_text.h"
 #include "render/color_tables.h"
 #include "render/engine_2d.h"
+#include "render/packed_bitmap.h"
 #include "shell/form_view.h"
 #include "shell/global_fonts.h"
+#include "shell/key_manager.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -250,6 +252,129 @@ bool packArchive(const char* archiveName, const char* volume, const std::vector<
     return true;
 }
 
+// ---------------------------------------------------------------- screen art
+
+// One 8-bit image of the screen art, 0 transparent.
+struct SArtImage {
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> pixels;
+    SArtImage(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) { }
+    uint8_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Palette indices of the sample palette.
+constexpr uint8_t kBoxFill = 229;   // dark grey
+constexpr uint8_t kBoxEdge = 240;   // light grey
+constexpr uint8_t kWhite = 255;
+constexpr uint8_t kYellow = 220;    // red 5, green 5, blue 0 of the colour cube
+constexpr int32_t kBoxHeight = 24;
+
+// The message box pieces: a left and a right end with rounded corners and a
+// middle that repeats, all of the box's height.
+SArtImage messageBoxPiece(int piece)
+{
+    const int32_t width = piece == 1 ? 16 : 8;
+    SArtImage image(width, kBoxHeight);
+    for (int32_t y = 0; y < kBoxHeight; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            // The column counted from the box's outer side.
+            const int32_t outer = piece == 0 ? x : piece == 2 ? width - 1 - x : width;
+            const bool corner = outer == 0 && (y == 0 || y == kBoxHeight - 1);
+            if (corner) continue;
+            const bool edge = y == 0 || y == kBoxHeight - 1 || outer == 0;
+            image.at(x, y) = edge ? kBoxEdge : kBoxFill;
+        }
+    return image;
+}
+
+// A window corner arrow, 11 x 11, pointing into its corner: the diagonal
+// and the two sides of the head.
+SArtImage windowArrow(bool right, bool lower)
+{
+    constexpr int32_t size = 11;
+    SArtImage image(size, size);
+    auto put = [&](int32_t x, int32_t y) {
+        image.at(right ? size - 1 - x : x, lower ? size - 1 - y : y) = kWhite;
+    };
+    for (int32_t i = 0; i < size; ++i) put(i, i);
+    for (int32_t i = 0; i < 5; ++i) {
+        put(i, 0);
+        put(0, i);
+    }
+    return image;
+}
+
+// An eye arrow: a triangle pointing left, right, up or down, 16 x 24 for
+// the sides and 24 x 16 for the top and bottom.
+SArtImage eyeArrow(int direction)
+{
+    const bool across = direction < 2;
+    SArtImage image(across ? 16 : 24, across ? 24 : 16);
+    const int32_t length = 16;
+    for (int32_t along = 0; along < length; ++along) {
+        // Half the width of the triangle at this distance from its point.
+        const int32_t half = along * 12 / length;
+        for (int32_t side = 12 - half - 1; side <= 12 + half; ++side) {
+            const int32_t fromPoint = direction == 0 || direction == 2 ? along : length - 1 - along;
+            if (across)
+                image.at(fromPoint, side) = kYellow;
+            else
+                image.at(side, fromPoint) = kYellow;
+        }
+    }
+    return image;
+}
+
+bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set)
+{
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file) return false;
+    try {
+        if (set) writePBGHeader(static_cast<int32_t>(images.size()), file);
+        for (const SArtImage& image : images) {
+            CPackedBitmap bitmap;
+            bitmap.load(image.pixels.data(), image.width, image.height, 0, 0);
+            bitmap.write(file);
+        }
+    } catch (const VRK_BasicException&) {
+        std::fclose(file);
+        return false;
+    }
+    return std::fclose(file) == 0;
+}
+
+// The art every situation loads at its start (message box pieces, window
+// corner arrows) and the cockpit camera's eye arrows, each with the sample
+// palette beside it.
+bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
+{
+    bool ok = true;
+    auto write = [&](const std::string& name, const std::vector<SArtImage>& images, bool set) {
+        const std::string stem = name.substr(0, name.rfind('.'));
+        ok = ok && writePackedBitmaps("art/" + name, images, set) && writeBytes("art/" + stem + ".act", palette);
+    };
+    const char* const pieces[] = {"msgwinl.pbm", "msgwinc.pbm", "msgwinr.pbm"};
+    for (int i = 0; i < 3; ++i) write(pieces[i], {messageBoxPiece(i)}, false);
+    write("arrowll.pbm", {windowArrow(false, true)}, false);
+    write("arrowlr.pbm", {windowArrow(true, true)}, false);
+    write("arrowul.pbm", {windowArrow(false, false)}, false);
+    write("arrowur.pbm", {windowArrow(true, false)}, false);
+    write("eyearrow.pbg", {eyeArrow(0), eyeArrow(1), eyeArrow(2), eyeArrow(3)}, true);
+    return ok;
+}
+
+// ---------------------------------------------------------------- key file
+
+// The key file with the built-in bindings, as the program writes it the
+// first time it finds none.
+bool writeSampleKeyFile()
+{
+    gKeyManager.BuildDefaults();
+    gKeyManager.Save(kKeyFileName);
+    return fs::exists("system/default.key");
+}
+
 }  // namespace
 
 bool writeSampleData(const std::string& folder, std::string* error)
@@ -316,6 +441,14 @@ bool writeSampleData(const std::string& folder, std::string* error)
         for (const std::string& name : buttonFiles) uiMembers.push_back(name.c_str());
         for (const std::string& name : fontFiles) uiMembers.push_back(name.c_str());
         ok = ok && packArchive("system\\UI.KGX", "UI", uiMembers, error);
+        if (ok && !writeSampleScreenArt(palette)) {
+            ok = false;
+            *error = "cannot write the screen art";
+        }
+        if (ok && !writeSampleKeyFile()) {
+            ok = false;
+            *error = "cannot write system\\default.key";
+        }
         if (ok) saveSettings();
         if (ok && !fs::exists("system/zav.ini")) {
             ok = false;

@@ -1,8 +1,10 @@
 #pragma once
 // Writes a minimal, valid data folder for the program: the settings file with
 // every default, the system archives (startup.kgx with the startup font,
-// UI.KGX with the palettes), and the colour-map and light tables built from
-// the palette. Made with the engine's own writers, so that a fresh checkout
+// UI.KGX with the palettes), the colour-map and light tables built from
+// the palette, the screen art a situation loads (message box pieces, window
+// corner arrows, the cockpit's eye arrows) and the key file with the
+// built-in bindings. Made with the engine's own writers, so that a fresh checkout
 // can start zavedit and the tests can start the application in a folder of
 // their own. No data files come with the project.
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "scenery/world_globals.h"
 #include "shell/control_manager.h"
 #include "shell/engine_globals.h"
+#include "shell/key_manager.h"
 #include "shell/settings.h"
 #include "sim/ground_type_service.h"
 #include "sim/nav_data_service.h"
@@ -29,6 +30,9 @@ SSituationServiceHooks gSituationServiceHooks = [] {
     return hooks;
 }();
 
+const char* const kMessageBoxPieceFiles[kMessageBoxPieceCount] = {"msgwinl.pbm", "msgwinc.pbm", "msgwinr.pbm"};
+const char* const kWindowArrowFiles[kWindowArrowCount] = {"arrowll.pbm", "arrowlr.pbm", "arrowul.pbm", "arrowur.pbm"};
+
 const char* const kBlackboxColumns[21] = {"Session", "Frame", "TimeDelta", "Latitude", "Longitude", "Altitude",
     "Pitch", "Yaw", "Roll", "Body Velocity (Pitch)", "Body Velocity (Yaw)", "Body Velocity (Roll)",
     "Angular Velocity (Pitch)", "Angular Velocity (Yaw)", "Angular Velocity (Roll)", "Ailerons", "Rudder",
@@ -41,11 +45,11 @@ using S = ESituationService;
 // The light from the south-east and above at the start of a run, 16.16.
 constexpr int32_t kInitialLight = -46333;
 
-// The files every situation needs besides those of its objects and services.
+// The files every situation needs besides those of its objects and services
+// (and the screen art it loads at construction, listed after these).
 const char* const kArtFiles[] = {"horzaxis.pbm", "horztrim.pbm", "horzstik.pbm", "vertaxis.pbm", "verttrim.pbm",
     "vertstik.pbm", "load480.pbm", "load600.pbm", "load624.pbm", "load768.pbm", "lgage480.pbg", "lgage600.pbg",
-    "lgage624.pbg", "lgage768.pbg", "msgwinl.pbm", "msgwinc.pbm", "msgwinr.pbm", "arrowll.pbm", "arrowlr.pbm",
-    "arrowul.pbm", "arrowur.pbm"};
+    "lgage624.pbg", "lgage768.pbg"};
 const char* const kSoundFiles[] = {"light1i.wav", "light2i.wav", "light3i.wav", "light4i.wav", "light1e.wav",
     "light2e.wav", "light3e.wav", "light4e.wav"};
 
@@ -134,6 +138,7 @@ CSituation::CSituation()
     mControlManager = new CControlManager;
     mControlManager->SetOwner(this);
     mControlManager->AddDevice('keyb');
+    LoadKeySetFile();
     mControlManager->SetActive(true);
     // World objects report to the situation from here on.
     gHookedSituation = this;
@@ -147,7 +152,35 @@ CSituation::CSituation()
     gCameraObject = nullptr;
     CreateService(S::kCursors, nullptr);
     CreateService(S::kMainWindow, nullptr);
+    LoadScreenArt();
     CreateService(S::kMapViewer, nullptr);
+}
+
+void CSituation::LoadKeySetFile()
+{
+    if (mKeySetFile.getLength() == 0) mKeySetFile = kKeyFileName;
+    gKeyManager.Load(mKeySetFile.getText());
+}
+
+// The boxes and windows draw without a missing piece; the data folder's
+// fault is told once, not at every new situation.
+void CSituation::LoadScreenArt()
+{
+    static bool told = false;
+    auto load = [](CPackedBitmap& bitmap, const char* name) {
+        try {
+            bitmap.loadPBM(name, true);
+        } catch (const VRK_BasicException& error) {
+            bitmap.free();
+            if (!told) std::fprintf(stderr, "%s\n", error.getMessage());
+            return false;
+        }
+        return true;
+    };
+    bool all = true;
+    for (int i = 0; i < kMessageBoxPieceCount; ++i) all = load(mMessageBoxPieces[i], kMessageBoxPieceFiles[i]) && all;
+    for (int i = 0; i < kWindowArrowCount; ++i) all = load(mWindowArrows[i], kWindowArrowFiles[i]) && all;
+    if (!all) told = true;
 }
 
 void CSituation::Initialize()
@@ -544,6 +577,8 @@ void CSituation::CollectOwnFiles(StringList& files)
     serviceFiles(S::kGlobe);
     serviceFiles(S::kSceneWeather);
     for (const char* name : kArtFiles) addArtFiles(name, files);
+    for (const char* name : kMessageBoxPieceFiles) addArtFiles(name, files);
+    for (const char* name : kWindowArrowFiles) addArtFiles(name, files);
     for (const char* name : kSoundFiles) addSoundFiles(name, files);
     serviceFiles(S::kMainWindow);
     serviceFiles(S::kNeedleManager);

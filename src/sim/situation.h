@@ -18,6 +18,7 @@
 #include "foundation/streamable_object.h"
 #include "foundation/vrk_time.h"
 #include "foundation/vrk_str.h"
+#include "render/packed_bitmap.h"
 #include "scenery/world_object.h"
 #include "sim/situation_services.h"
 
@@ -69,6 +70,14 @@ extern SAirplaneHooks gAirplaneHooks;
 
 // The column line of the black-box log.
 extern const char* const kBlackboxColumns[21];
+
+// The message box of the newest flight event and the status box are drawn
+// from three pieces; floating windows mark their corners with four arrows.
+enum EMessageBoxPiece { kMessageBoxLeft, kMessageBoxMiddle, kMessageBoxRight, kMessageBoxPieceCount };
+enum EWindowArrow { kArrowLowerLeft, kArrowLowerRight, kArrowUpperLeft, kArrowUpperRight, kWindowArrowCount };
+// Their art files, in the order of the two lists above.
+extern const char* const kMessageBoxPieceFiles[kMessageBoxPieceCount];
+extern const char* const kWindowArrowFiles[kWindowArrowCount];
 
 class CSituation : public CStreamableObject, public CEventHandler {
 public:
@@ -218,6 +227,12 @@ public:
     // The service object, null while absent.
     void* GetService(ESituationService which) const { return mServices[static_cast<int>(which)]; }
     CControlManager* GetControlManager() const { return mControlManager; }
+    // The key-set file the key manager reads at construction: the settings'
+    // name, else "system\\default.key".
+    const VRKStr& GetKeySetFile() const { return mKeySetFile; }
+    // Empty when its art file was missing or unreadable.
+    const CPackedBitmap& GetMessageBoxPiece(EMessageBoxPiece piece) const { return mMessageBoxPieces[piece]; }
+    const CPackedBitmap& GetWindowArrow(EWindowArrow arrow) const { return mWindowArrows[arrow]; }
     CWorldObject* GetLastClickedObject() const { return mLastClickedObject; }
     void SetLastClickedObject(CWorldObject* object) { mLastClickedObject = object; }
 
@@ -285,6 +300,8 @@ private:
     void ClearScreenOnce();
     void SetBindingGroupsForMode();
     void ReadWorldObject(CStream& stream);
+    void LoadKeySetFile();
+    void LoadScreenArt();
 
     CWorldObjectList mWorldObjects;
     CWorldObjectList mNavaidModelObjects;
@@ -339,6 +356,8 @@ private:
     SPosition mLightningPosition;
     int32_t mAirportLightState = 0;
     int32_t mSkyState[3] = {-1, 0, 0};
+    CPackedBitmap mMessageBoxPieces[kMessageBoxPieceCount];
+    CPackedBitmap mWindowArrows[kWindowArrowCount];
 };
 
 extern CSituation* gSituation;

@@ -4,17 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/frame_time.h"
 #include "foundation/memory_stream.h"
 #include "foundation/vrk_exception.h"
 #include "platform/crt_random.h"
+#include "render/draw2d.h"
+#include "render/frame_buffer.h"
+#include "render/packed_bitmap.h"
 #include "scenery/camera_manager.h"
+#include "scenery/cockpit_camera.h"
 #include "scenery/model_object.h"
 #include "scenery/world_object_fakes.h"
+#include "shell/default_key_table.h"
+#include "shell/key_state.h"
 #include "shell/settings.h"
 #include "sim/sim_stream.h"
 #include "support/temp_folder.h"
@@ -487,5 +497,183 @@ TEST_F(CameraTest, CockpitCameraGoesToItsNeighbours)
     camera->ZoomIn();
     EXPECT_EQ(interiorCamZoom, 36864);
 }
+
+// The eye arrows over a 640 x 480 frame in memory at each depth: a cockpit
+// camera over the user's object, on a panel with neighbours to the right and
+// below, "eyearrow.pbg" with four arrows of their own size and colour.
+class EyeArrowTest : public CameraTest, public testing::WithParamInterface<int32_t> {
+protected:
+    static constexpr int32_t kWidth = 640;
+    static constexpr int32_t kHeight = 480;
+
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        gEyeArrows.free();
+        previousCell = *bindingCell(STag('cplf'));
+        previousSetting = drawCockpitArrows;
+        *bindingCell(STag('cplf')) = makeBindingValue(75, kModControl | kGroupFlightAndSlew);
+        drawCockpitArrows = 1;
+        std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
+        gKeyState[kScanControl] = 1;
+        gUserObject = &target;
+    }
+    void TearDown() override
+    {
+        if (mapped) unmapFrameBuffer();
+        gEyeArrows.free();
+        *bindingCell(STag('cplf')) = previousCell;
+        drawCockpitArrows = previousSetting;
+        std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
+        gUserObject = nullptr;
+        CameraTest::TearDown();
+    }
+
+    // Left and right arrows 6 x 10, up and down 10 x 6, each a triangle of
+    // one colour on transparent 0.
+    void WriteArrows()
+    {
+        std::string file;
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        writePBGHeader(4, out);
+        for (int arrow = 0; arrow < 4; ++arrow) {
+            const bool across = arrow < 2;
+            const int32_t w = across ? 6 : 10;
+            const int32_t h = across ? 10 : 6;
+            std::vector<uint8_t> pixels(static_cast<size_t>(w * h), 0);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t along = across ? x : y;
+                    const int32_t side = across ? std::abs(2 * y - h + 1) : std::abs(2 * x - w + 1);
+                    if (side <= 2 * along + 1) pixels[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(40 + 40 * arrow);
+                }
+            CPackedBitmap bitmap;
+            bitmap.load(pixels.data(), w, h, 0, 0);
+            bitmap.write(out);
+        }
+        std::rewind(out);
+        char buffer[512];
+        size_t count;
+        while ((count = std::fread(buffer, 1, sizeof buffer, out)) > 0) file.append(buffer, count);
+        std::fclose(out);
+        folder.write("art/eyearrow.pbg", file);
+        std::string act(768, '\0');
+        for (int i = 0; i < 256; ++i) act[static_cast<size_t>(i * 3 + 1)] = static_cast<char>(i);
+        folder.write("art/eyearrow.act", act);
+    }
+
+    void Map(std::vector<uint8_t>& buffer)
+    {
+        if (mapped) unmapFrameBuffer();
+        buffer.assign(static_cast<size_t>(kWidth * kHeight * GetParam() / 8), 0x5a);
+        mapFrameBuffer(buffer.data(), kWidth, kHeight, GetParam(), 0);
+        mapped = true;
+        // The 3D view's own window, which the arrows must leave as it was.
+        setViewport(100, 50, 400, 300);
+    }
+
+    // A cockpit camera on the panel "main", whose neighbours are to the right
+    // and below, placed in the target.
+    CCamera* Cockpit()
+    {
+        CCamera* camera = CreateCamera('cock');
+        readObject(*camera,
+                   "<bgno>\n<panl>\n<bgno>\n<id__>\nmain\n<pnls>\nNONE\nrite\nNONE\nbelo\n<main>\n<endo>\n<endo>\n",
+                   'sveh');
+        camera->Update(&target);
+        return camera;
+    }
+
+    test_support::TempFolder folder;
+    test_support::CurrentFolder inside{folder.path()};
+    int32_t previousCell = 0;
+    int32_t previousSetting = 1;
+    bool mapped = false;
+};
+
+TEST_P(EyeArrowTest, NeighboursGetAnArrowAtTheMiddleOfTheirEdge)
+{
+    WriteArrows();
+    std::vector<uint8_t> drawn;
+    Map(drawn);
+    Held cock(Cockpit());
+    ASSERT_EQ(gEyeArrows.numBitmaps(), 4);
+    const SViewportState before = saveViewport();
+    FrameTime frame(4096);
+    cock.camera->DrawOverlay();
+    const SViewportState after = saveViewport();
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+
+    // The right arrow against the right edge, the lower one on the bottom
+    // edge, both centred; nothing for the sides without a neighbour.
+    std::vector<uint8_t> expected;
+    Map(expected);
+    const std::vector<uint8_t> background = expected;
+    gEyeArrows.getBitmap(kEyeArrowRight)->drawRows(634, 235);
+    gEyeArrows.getBitmap(kEyeArrowDown)->drawRows(315, 474);
+    EXPECT_NE(expected, background);
+    EXPECT_TRUE(drawn == expected);
+}
+
+TEST_P(EyeArrowTest, ArrowsBlinkWhileTheModifierIsHeld)
+{
+    // A Shift binding counts with either Shift key.
+    *bindingCell(STag('cplf')) = makeBindingValue(75, kModShift | kGroupFlightAndSlew);
+    gKeyState[kScanControl] = 0;
+    gKeyState[kScanRightShift] = 1;
+    WriteArrows();
+    std::vector<uint8_t> drawn;
+    Map(drawn);
+    Held cock(Cockpit());
+    FrameTime frame(4096);
+    std::string shown;
+    for (int i = 0; i < 7; ++i) {
+        cock.camera->DrawOverlay();
+        shown += dynamic_cast<CCockpitCam*>(cock.camera)->AreArrowsShown() ? 'X' : '-';
+    }
+    // A quarter second on, an eighth off.
+    EXPECT_EQ(shown, "XXXX--X");
+}
+
+TEST_P(EyeArrowTest, NothingIsDrawnUnlessEveryConditionHolds)
+{
+    struct Case {
+        const char* name;
+        bool file;
+        int32_t modifiers;
+        int held;
+        int32_t setting;
+        bool user;
+    };
+    const Case cases[] = {
+        {"no arrow file", false, kModControl, kScanControl, 1, true},
+        {"modifier not held", true, kModControl, 0, 1, true},
+        {"meta never counts", true, kModMeta, kScanControl, 1, true},
+        {"setting off", true, kModControl, kScanControl, 0, true},
+        {"not the user's object", true, kModControl, kScanControl, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gEyeArrows.free();
+        std::filesystem::remove_all(folder.path() / "art");
+        if (c.file) WriteArrows();
+        *bindingCell(STag('cplf')) = makeBindingValue(75, c.modifiers | kGroupFlightAndSlew);
+        std::fill(std::begin(gKeyState), std::end(gKeyState), 0);
+        if (c.held) gKeyState[c.held] = 1;
+        drawCockpitArrows = c.setting;
+        gUserObject = c.user ? &target : nullptr;
+        std::vector<uint8_t> drawn;
+        Map(drawn);
+        const std::vector<uint8_t> background = drawn;
+        Held cock(Cockpit());
+        FrameTime frame(4096);
+        for (int i = 0; i < 3; ++i) cock.camera->DrawOverlay();
+        EXPECT_FALSE(dynamic_cast<CCockpitCam*>(cock.camera)->AreArrowsShown());
+        EXPECT_TRUE(drawn == background);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, EyeArrowTest, testing::Values(8, 16, 32));
 
 } // namespace

@@ -1,15 +1,19 @@
 #include "shell/sample_data.h"
 
 #include "foundation/keg_file.h"
+#include "render/packed_bitmap.h"
+#include "render/packed_bitmap_set.h"
 #include "shell/dib_section.h"
 #include "shell/form_view.h"
 #include "shell/global_fonts.h"
+#include "shell/key_manager.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,62 @@ TEST(SampleData, TheUIArchiveHoldsTheSplashAndItsButtonImages)
             EXPECT_EQ(image.GetHeight(), 4 * (control.rect.bottom - control.rect.top));
         }
     }
+}
+
+// The screen art a situation loads and the key file read back through the
+// engine's own loaders.
+TEST(SampleData, ScreenArtAndKeyFileReadBack)
+{
+    test_support::TempFolder temp;
+    std::string error;
+    ASSERT_TRUE(writeSampleData(temp.file("data"), &error)) << error;
+    test_support::CurrentFolder inside(temp.path() / "data");
+
+    // The message box pieces share the box's height; the corner arrows are
+    // square.
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {{"msgwinl.pbm", 8, 24},  {"msgwinc.pbm", 16, 24}, {"msgwinr.pbm", 8, 24},
+                          {"arrowll.pbm", 11, 11}, {"arrowlr.pbm", 11, 11}, {"arrowul.pbm", 11, 11},
+                          {"arrowur.pbm", 11, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::filesystem::exists(std::string("art/") + c.name));
+        CPackedBitmap bitmap;
+        bitmap.loadPBM(c.name, false);
+        EXPECT_EQ(bitmap.width(), c.width);
+        EXPECT_EQ(bitmap.height(), c.height);
+        EXPECT_FALSE(bitmap.spanData().empty());
+    }
+    // The left end's outer corners are open, its inside is filled.
+    CPackedBitmap left;
+    left.loadPBM("msgwinl.pbm", false);
+    EXPECT_EQ(left.pixelAt(0, 0), -1);
+    EXPECT_NE(left.pixelAt(4, 12), -1);
+
+    // Four eye arrows: left and right upright, up and down lying.
+    CPackedBitmapSet arrows;
+    arrows.load("eyearrow.pbg", false, 1);
+    ASSERT_EQ(arrows.numBitmaps(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(arrows.getBitmap(i)->width(), i < 2 ? 16 : 24) << i;
+        EXPECT_EQ(arrows.getBitmap(i)->height(), i < 2 ? 24 : 16) << i;
+    }
+    // The left arrow's point is at its left side, the right arrow's at its right.
+    EXPECT_NE(arrows.getBitmap(0)->pixelAt(0, 12), -1);
+    EXPECT_EQ(arrows.getBitmap(0)->pixelAt(0, 0), -1);
+    EXPECT_NE(arrows.getBitmap(1)->pixelAt(15, 12), -1);
+    EXPECT_EQ(arrows.getBitmap(1)->pixelAt(15, 0), -1);
+
+    // The key file holds the seven built-in key sets.
+    const std::string keys = temp.read("data/system/default.key");
+    ASSERT_FALSE(keys.empty());
+    gKeyManager.Load(kKeyFileName);
+    EXPECT_EQ(gKeyManager.GetSetCount(), 7);
+    EXPECT_EQ(temp.read("data/system/default.key"), keys);
 }
 
 }  // namespace

@@ -189,7 +189,8 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
     ASSERT_TRUE(process.wait(status)) << output();
     ASSERT_TRUE(WIFEXITED(status)) << output();
     EXPECT_EQ(WEXITSTATUS(status), 0) << output();
-    EXPECT_NE(output().find("Engine shut down."), std::string::npos) << output();
+    // Nothing in the sample folder is missing: no message besides the end.
+    EXPECT_EQ(output(), "Engine shut down.\n");
     // A 640 x 480 frame of 24 bits a pixel, rows from the top.
     const std::string frame = mTemp.read("data/frame.tga");
     ASSERT_EQ(frame.size(), 18u + 640u * 480u * 3u);

@@ -4,6 +4,7 @@
 // and takes the situation down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "shell/engine_globals.h"
 #include "shell/engine_startup.h"
 #include "shell/event_manager.h"
+#include "shell/default_key_table.h"
 #include "shell/key_state.h"
 #include "shell/sample_data.h"
 #include "shell/vrk_app.h"
@@ -72,7 +74,12 @@ TEST_F(EngineStartTest, StartsWithASituationAndEndsWithSavedCameras)
     ThreeFrames app;
     ASSERT_TRUE(app.InitInstance());
     gEngineSender.removeReceiver(&idle);
-    EXPECT_EQ(idle.idles, 16);
+    // The sixteen of the start-up steps, and the one every 101 tags that
+    // the situation's reading of the key file announces.
+    const std::string keys = mTemp.read("data/system/default.key");
+    const int tags = static_cast<int>(std::count(keys.begin(), keys.end(), '<'));
+    EXPECT_GE(idle.idles, 16 + tags / 101);
+    EXPECT_LE(idle.idles, 16 + tags / 101 + 1);
     EXPECT_NE(gSituation, nullptr);
     EXPECT_NE(gEventManager, nullptr);
     for (const CCameraPos& record : gUserCameras) EXPECT_EQ(record.defined, 0);
@@ -91,6 +98,29 @@ TEST_F(EngineStartTest, StartsWithASituationAndEndsWithSavedCameras)
     readSavedCameras();
     EXPECT_EQ(gUserCameras[1].defined, 1);
     EXPECT_EQ(gUserCameras[1].id.tag, 'obsv');
+}
+
+TEST_F(EngineStartTest, TheSituationReadsTheScreenArtAndTheKeyFile)
+{
+    // "Pan Camera Left" moved to another key in the sample's key file.
+    std::string keys = mTemp.read("data/system/default.key");
+    const size_t id = keys.find("cplf");
+    ASSERT_NE(id, std::string::npos);
+    const size_t code = keys.find("75", keys.find("<code>", id));
+    ASSERT_NE(code, std::string::npos);
+    keys.replace(code, 2, "76");
+    mTemp.write("data/system/default.key", keys);
+
+    ThreeFrames app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_NE(gSituation, nullptr);
+    EXPECT_EQ(*bindingCell(STag('cplf')) & 0xFFFF, 76);
+    for (EMessageBoxPiece piece : {kMessageBoxLeft, kMessageBoxMiddle, kMessageBoxRight})
+        EXPECT_EQ(gSituation->GetMessageBoxPiece(piece).height(), 24) << piece;
+    for (EWindowArrow arrow : {kArrowLowerLeft, kArrowLowerRight, kArrowUpperLeft, kArrowUpperRight})
+        EXPECT_FALSE(gSituation->GetWindowArrow(arrow).isEmpty()) << arrow;
+    EXPECT_EQ(app.Run(), 0);
+    for (const auto& box : platform::headlessMessageBoxes().shown()) ADD_FAILURE() << box.text;
 }
 
 } // namespace

@@ -356,6 +356,22 @@ TEST_F(SituationTest, BlackboxColumnLine)
         "Angular Velocity (Roll)\tAilerons\tRudder\tElevator\tFlaps\tThrottle\tWheelsOnGround\n");
 }
 
+TEST_F(SituationTest, MissingScreenArtIsToldOnceAndLeavesThePiecesEmpty)
+{
+    test_support::TempFolder folder;
+    test_support::CurrentFolder inside(folder.path());
+    {
+        CSituation first;
+        EXPECT_TRUE(first.GetMessageBoxPiece(kMessageBoxMiddle).isEmpty());
+        EXPECT_TRUE(first.GetWindowArrow(kArrowUpperRight).isEmpty());
+    }
+    testing::internal::CaptureStderr();
+    {
+        CSituation second;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(SituationTest, FirstPassFilesAreSortedWithoutDuplicates)
 {
     CSituation situation;
