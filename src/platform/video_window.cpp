@@ -306,6 +306,11 @@ intptr_t CVideoWindow::sendMessage(uint32_t message, uintptr_t wParam, intptr_t 
     return WindowProc(message, wParam, lParam);
 }
 
+void CVideoWindow::minimize()
+{
+    if (mWindow) SDL_MinimizeWindow(mWindow);
+}
+
 void CVideoWindow::show(bool visible)
 {
     if (!mWindow || visible == mVisible) return;

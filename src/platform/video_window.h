@@ -160,6 +160,8 @@ public:
 
     // Shows or hides the window; sends WM_SHOWWINDOW.
     void show(bool visible);
+    // Minimises the window to the task bar (it stays shown).
+    void minimize();
     bool isVisible() const { return mVisible; }
     SRect windowRect() const;
     SRect clientRect() const;  // (0, 0, client width, client height)

@@ -35,13 +35,14 @@ void CUISimpleButton::SetImage(const char* fileName, int32_t x, int32_t y)
     LoadImage();
     const int32_t width = mImage ? mImage->GetWidth() : 0;
     const int32_t height = mImage ? mImage->GetHeight() / kStateCount : 0;
-    mRect = {x, y, x + width, y + height};
+    SetRect({x, y, x + width, y + height});
 }
 
 void CUISimpleButton::SetupFromText(const char* fileName)
 {
-    int32_t place[2] = {mRect.left, mRect.top};
-    if (!parsePlacementText(mText, place, 2)) place[0] = mRect.left, place[1] = mRect.top;
+    const SButtonRect& rect = GetRect();
+    int32_t place[2] = {rect.left, rect.top};
+    if (!parsePlacementText(GetWindowText(), place, 2)) place[0] = rect.left, place[1] = rect.top;
     SetImage(fileName, place[0], place[1]);
 }
 
@@ -68,6 +69,49 @@ void CUISimpleButton::DrawItem(uint32_t itemState, platform::FrameMemory* frame)
     }
     if (!frame) return;
     const int32_t imageHeight = mImage->GetHeight() / kStateCount;
-    mImage->Blit(*frame, mRect.left, mRect.top, mRect.right - mRect.left, mRect.bottom - mRect.top, 0,
+    const SButtonRect& rect = GetRect();
+    mImage->Blit(*frame, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0,
                  row * imageHeight);
+}
+
+CUIMouseMove* gLastMouseMoveZone = nullptr;
+
+CUIMouseMove::~CUIMouseMove()
+{
+    if (gLastMouseMoveZone == this) gLastMouseMoveZone = nullptr;
+}
+
+void CUIMouseMove::Place(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    SetRect({x, y, x + width, y + height});
+}
+
+void CUIMouseMove::SetupFromText()
+{
+    int32_t edges[4] = {};
+    if (!parsePlacementText(GetWindowText(), edges, 4)) return;
+    Place(edges[0], edges[1], edges[2] - edges[0], edges[3] - edges[1]);
+}
+
+void CUIMouseMove::OnMouseMove(int32_t x, int32_t y)
+{
+    // The zone only hears moves over itself, so a zone left for another one
+    // still thinks it is entered; the other zone's change makes it forget.
+    if (gLastMouseMoveZone && gLastMouseMoveZone != this) mInside = false;
+    const SButtonRect& rect = GetRect();
+    const bool inside = x >= 0 && y >= 0 && x < rect.right - rect.left && y < rect.bottom - rect.top;
+    if (inside == mInside) return;
+    mInside = inside;
+    gLastMouseMoveZone = this;
+    SendCommand();
+    int value = mInside ? 0 : 1;
+    NotifyAttached(kSoundTag, &value);
+}
+
+int32_t contextHelpId(const CButton* control, bool zoneIsDialog)
+{
+    int32_t id = control ? control->GetControlId() : 0;
+    if (zoneIsDialog && dynamic_cast<const CUIMouseMove*>(control)) id = 0;
+    if (id == 0 || id == 0xE900) id = 9999;
+    return id;
 }

@@ -4,8 +4,17 @@
 
 #include "platform/frame_memory.h"
 #include "shell/form_view.h"
+#include "shell/vrk_app.h"
 
 int CVRKDialog::sLiveCount = 0;
+
+namespace {
+
+// The sender's parameter carries the low 32 bits of the object's address,
+// as the main frame's display-change notice does.
+uint32_t noticeParameter(const void* object) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object)); }
+
+}  // namespace
 
 CVRKDialog::CVRKDialog(int32_t templateId) : mTemplateId(templateId)
 {
@@ -15,25 +24,36 @@ CVRKDialog::CVRKDialog(int32_t templateId) : mTemplateId(templateId)
 
 CVRKDialog::~CVRKDialog()
 {
-    if (mOpen) --gActiveDialogCount;
+    DestroyWindow();
     --sLiveCount;
 }
 
 bool CVRKDialog::OnInitDialog(CSender* mainFrame)
 {
     if (mInitialised) return true;
+    if (mAnnounce) gUISender.send(kNoticeDialogOpen, kNoticeUI, noticeParameter(this));
     LoadBackground();
     if (mWidth == 0 && mHeight == 0 && mBackground.HasBits()) {
         mWidth = mBackground.GetWidth();
         mHeight = mBackground.GetHeight();
     }
     for (const SDialogControl& control : dialogTemplate(mTemplateId)) {
+        if (control.kind == EControlKind::kMouseMove) {
+            auto zone = std::make_unique<CUIMouseMove>();
+            zone->SetControlId(control.id);
+            zone->SetRect(control.rect);
+            zone->SetWindowText(control.text);
+            zone->SetupFromText();
+            zone->SetParent([this](int32_t id) { OnCommand(id); });
+            mZones.push_back(std::move(zone));
+            continue;
+        }
         if (control.kind != EControlKind::kButton) continue;
         auto button = std::make_unique<CUISimpleButton>();
         button->SetControlId(control.id);
         button->SetRect(control.rect);
         button->SetWindowText(control.text);
-        button->SetParent([this](int32_t id) { EndDialog(id); });
+        button->SetParent([this](int32_t id) { OnCommand(id); });
         mButtons.push_back(std::move(button));
     }
     if (mainFrame) mainFrame->addReceiver(this);
@@ -47,9 +67,40 @@ bool CVRKDialog::OnInitDialog(CSender* mainFrame)
 void CVRKDialog::EndDialog(int result)
 {
     mResult = result;
-    if (mOpen) --gActiveDialogCount;
+    DestroyWindow();
+}
+
+void CVRKDialog::DestroyWindow()
+{
+    if (!mOpen) return;
+    --gActiveDialogCount;
     mOpen = false;
     mVisible = false;
+    // The window's timers end with it.
+    mTimers.KillTimers();
+    if (mAnnounce) gUISender.send(kNoticeDialogClosed, kNoticeUI, noticeParameter(this));
+}
+
+void CVRKDialog::OnCommand(int32_t id)
+{
+    if (FindZone(id)) return;
+    EndDialog(id);
+}
+
+void CVRKDialog::OnMouseMove(int32_t x, int32_t y)
+{
+    for (const auto& zone : mZones) {
+        if (!zone->HitTest(x, y)) continue;
+        zone->OnMouseMove(x - zone->GetRect().left, y - zone->GetRect().top);
+        return;
+    }
+}
+
+CUIMouseMove* CVRKDialog::FindZone(int32_t id)
+{
+    for (const auto& zone : mZones)
+        if (zone->GetControlId() == id) return zone.get();
+    return nullptr;
 }
 
 void CVRKDialog::OnOK()
@@ -69,7 +120,10 @@ bool CVRKDialog::OnKey(int key)
         return true;
     }
     if (key == kKeyEscape) {
-        OnCancel();
+        // As the window system's dialog manager does: a disabled cancel
+        // button (IDCANCEL) takes Esc away.
+        const CUISimpleButton* cancel = FindButton(kIdCancel);
+        if (!cancel || cancel->IsEnabled()) OnCancel();
         return true;
     }
     return false;
@@ -137,8 +191,19 @@ bool CVRKTransDialog::OnInitDialog(CSender* mainFrame)
     } else if (!name.empty()) {
         loadRegionFile(name, mRegion);
     }
+    // The window reaches to the region's right and bottom edges.
+    if (!mRegion.IsEmpty()) {
+        const SRgnRect box = mRegion.GetBoundingBox();
+        SetPlace(GetLeft(), GetTop(), box.right, box.bottom);
+    }
     if (GetBackground().HasBits()) SetPlace(GetLeft(), GetTop(), GetBackground().GetWidth(), GetBackground().GetHeight());
-    CenterOnDesktop();
+    const CVRKDialog* parent = GetParentDialog();
+    if (parent && parent->IsVisible()) {
+        SetPlace(parent->GetLeft() + (parent->GetWidth() - GetWidth()) / 2,
+                 parent->GetTop() + (parent->GetHeight() - GetHeight()) / 2, GetWidth(), GetHeight());
+    } else {
+        CenterOnDesktop();
+    }
     // Kept on the desktop when it fits there.
     int32_t width = 0, height = 0;
     getFormScreenSize(width, height);

@@ -13,6 +13,8 @@
 #include "shell/bitmap_button.h"
 #include "shell/dib_section.h"
 #include "shell/region.h"
+#include "shell/window_fonts.h"
+#include "shell/window_timers.h"
 
 namespace platform {
 class FrameMemory;
@@ -21,6 +23,14 @@ class FrameMemory;
 // The main frame's display-change notice.
 inline constexpr uint32_t kNoticeDisplay = 'disp';
 inline constexpr uint32_t kNoticeMainFrame = 'mfrm';
+// What a dialog announces through gUISender (with kNoticeUI and the dialog)
+// when its window is made and when it is destroyed.
+inline constexpr uint32_t kNoticeDialogOpen = 'dlog';
+inline constexpr uint32_t kNoticeDialogClosed = '!dlg';
+inline constexpr uint32_t kNoticeUI = ' UI ';
+
+// The dialog result and the control id of the cancel button (IDCANCEL).
+inline constexpr int32_t kIdCancel = 2;
 
 class CVRKDialog : public CReceiver {
 public:
@@ -28,16 +38,35 @@ public:
     explicit CVRKDialog(int32_t templateId = 0);
     ~CVRKDialog() override;
 
-    // Loads the background, lays out the template's buttons and listens to
-    // the sender (the main frame) for display changes; once only.
+    // Announces the dialog, loads the background, lays out the template's
+    // buttons and hot zones and listens to the sender (the main frame) for
+    // display changes; once only.
     virtual bool OnInitDialog(CSender* mainFrame);
     // With a focused bitmap button the dialog ends with its control id,
     // else with 1 (IDOK).
     virtual void OnOK();
-    virtual void OnCancel() { EndDialog(2); }
+    virtual void OnCancel() { EndDialog(kIdCancel); }
+    // A command of a child control: a button ends the dialog with its id, a
+    // hot zone's command does nothing here.
+    virtual void OnCommand(int32_t id);
+    // Moves the dialog (same size) so that its centre is the desktop's.
     virtual void CenterOnDesktop();
-    virtual void KillDialogTimers() {}
+    virtual void KillDialogTimers() { mTimers.KillTimers(); }
     virtual void LoadBackground();
+    // Both forms make a font of the face and height (the five further
+    // arguments are not used).
+    virtual void AddFont(const std::string& faceName, int32_t height, int32_t, int32_t, int32_t, int32_t, int32_t)
+    {
+        AddFont(faceName, height);
+    }
+    virtual void AddFont(const std::string& faceName, int32_t height) { mFonts.AddFont(faceName, height); }
+    // Null when the index is not below the count.
+    virtual CWinFont* GetFont(int index) const { return mFonts.GetFont(index); }
+    // WM_TIMER of one of the dialog's timers.
+    virtual void OnTimer(uint32_t /*id*/) {}
+    // WM_CONTEXTMENU over a control (null: the dialog itself): the help
+    // context asked for. Help itself is not shown: there is no help file.
+    virtual int32_t OnContextMenu(const CButton* control) { return contextHelpId(control, true); }
     // The background at the dialog's place.
     virtual void DrawBackground(platform::FrameMemory& frame);
     // Whether the screen point lies on the dialog.
@@ -46,9 +75,25 @@ public:
 
     // Draws the background and the buttons.
     void Draw(platform::FrameMemory& frame);
-    // Enter clicks the focused button (OnOK), Esc cancels; true when used.
+    // Enter clicks the focused button (OnOK), Esc cancels unless the cancel
+    // button is disabled; true when the dialog took the key.
     bool OnKey(int key);
+    // WM_MOUSEMOVE at the point of the dialog's client area, handed to the
+    // first hot zone under it in its own client coordinates.
+    void OnMouseMove(int32_t x, int32_t y);
+    // Ends the dialog and destroys its window (announced when announcing).
     void EndDialog(int result);
+    // Starts a timer in one of the five slots (0 when none is free).
+    uint32_t SetTimer(uint32_t id, uint32_t periodMs) { return mTimers.SetTimer(id, periodMs); }
+    const CWindowTimers& GetTimers() const { return mTimers; }
+    int GetFontCount() const { return mFonts.GetCount(); }
+    // Whether the dialog announces its window through gUISender (on unless
+    // turned off before OnInitDialog).
+    void SetAnnounce(bool announce) { mAnnounce = announce; }
+    // The dialog that owns this one: it is centred on it while that one shows.
+    void SetParentDialog(const CVRKDialog* parent) { mParentDialog = parent; }
+    const CVRKDialog* GetParentDialog() const { return mParentDialog; }
+    CUIMouseMove* FindZone(int32_t id);
     bool IsOpen() const { return mOpen; }
     int GetResult() const { return mResult; }
     CUISimpleButton* FindButton(int32_t id);
@@ -71,18 +116,26 @@ public:
 
 protected:
     std::vector<std::unique_ptr<CUISimpleButton>> mButtons;
+    std::vector<std::unique_ptr<CUIMouseMove>> mZones;
 
 private:
+    // WM_DESTROY: the window goes; announced when announcing.
+    void DestroyWindow();
+
     static int sLiveCount;
     int32_t mTemplateId;
     std::string mBackgroundName;
     CDIBSection mBackground;
     int32_t mLeft = 0, mTop = 0, mWidth = 0, mHeight = 0;
     bool mInitialised = false;
+    bool mAnnounce = true;
     bool mOpen = false;
     bool mVisible = false;
     int mResult = 0;
     CUISimpleButton* mFocus = nullptr;
+    const CVRKDialog* mParentDialog = nullptr;
+    CWindowFonts mFonts;
+    CWindowTimers mTimers{[this](uint32_t id) { OnTimer(id); }};
 };
 
 class CVRKTransDialog : public CVRKDialog {
@@ -92,7 +145,8 @@ public:
     // The region comes from the background (building, written to the region
     // file in the current folder) or from the region file; without one the
     // dialog stays rectangular. Then the dialog takes the background's size
-    // and is centred on the desktop, kept inside it.
+    // and is centred on its parent dialog when that shows, else on the
+    // desktop, and kept on the desktop where it fits.
     bool OnInitDialog(CSender* mainFrame) override;
     void DrawBackground(platform::FrameMemory& frame) override;
     bool HitTest(int32_t x, int32_t y) const override;

@@ -169,9 +169,13 @@ void CVRKFormView::ClickButton(CUISimpleButton* button, int32_t)
 
 void CVRKFormView::OnCommand(int32_t id)
 {
-    // Minimise (2001) and context help (2000) have nothing to do in the
-    // stand-in main window.
-    (void)id;
+    // Context help (2000) has no help file to show.
+    if (id == 2001) MinimizeMainWindow();
+}
+
+void CVRKFormView::MinimizeMainWindow()
+{
+    if (gApp && gApp->GetMainWindow()) gApp->GetMainWindow()->minimize();
 }
 
 CVRKDefaultFormView::CVRKDefaultFormView() : CVRKFormView(250) { SetBackgroundName("splash.bmp"); }

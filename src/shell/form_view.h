@@ -11,6 +11,8 @@
 #include "shell/bitmap_button.h"
 #include "shell/dib_section.h"
 #include "shell/vrk_view.h"
+#include "shell/window_fonts.h"
+#include "shell/window_timers.h"
 
 namespace platform {
 class FrameMemory;
@@ -46,7 +48,7 @@ public:
     void SetDisplaySender(CSender* sender) { mDisplaySender = sender; }
 
     virtual CVRKView* GetActiveChild() { return nullptr; }
-    virtual void KillFormTimers() {}
+    virtual void KillFormTimers() { mTimers.KillTimers(); }
     virtual bool GetRedirectForm(int32_t& formId) const
     {
         formId = mRedirectForm;
@@ -69,6 +71,25 @@ public:
     virtual void ClickButton(CUISimpleButton* button, int32_t id);
     // A command from a child control (BM_CLICK of a button).
     virtual void OnCommand(int32_t id);
+    // Command 2001.
+    virtual void MinimizeMainWindow();
+    // Both forms make a font of the face and height (the five further
+    // arguments are not used); GetFont is null past the count.
+    virtual void AddFont(const std::string& faceName, int32_t height, int32_t, int32_t, int32_t, int32_t, int32_t)
+    {
+        AddFont(faceName, height);
+    }
+    virtual void AddFont(const std::string& faceName, int32_t height) { mFonts.AddFont(faceName, height); }
+    virtual CWinFont* GetFont(int index) const { return mFonts.GetFont(index); }
+    // WM_TIMER of one of the form's timers.
+    virtual void OnTimer(uint32_t /*id*/) {}
+    // WM_CONTEXTMENU over a control (null: the form): the help context asked
+    // for; no help is shown, there is no help file.
+    virtual int32_t OnContextMenu(const CButton* control) { return contextHelpId(control, false); }
+    // Starts a timer in one of the five slots (0 when none is free).
+    uint32_t SetTimer(uint32_t id, uint32_t periodMs) { return mTimers.SetTimer(id, periodMs); }
+    const CWindowTimers& GetTimers() const { return mTimers; }
+    int GetFontCount() const { return mFonts.GetCount(); }
 
     // Draws the background and the buttons.
     void Draw(platform::FrameMemory& frame);
@@ -100,6 +121,8 @@ private:
     CUISimpleButton* mPressed = nullptr;
     CSender* mDisplaySender = nullptr;
     bool mRegistered = false;
+    CWindowFonts mFonts;
+    CWindowTimers mTimers{[this](uint32_t id) { OnTimer(id); }};
 };
 
 class CVRKDefaultFormView : public CVRKFormView {

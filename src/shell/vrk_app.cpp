@@ -62,21 +62,6 @@ constexpr const char* kLowMemoryText =
 
 }  // namespace
 
-void pumpFrameMessages()
-{
-    if (gApp) gApp->PumpMessage();
-}
-
-void showFrameAndPumpMessages()
-{
-    if (!gApp) return;
-    if (gUIController)
-        gUIController->ShowFrame();
-    else
-        gApp->OnIdle(0);
-    gApp->PumpMessage();
-}
-
 bool acceptQuitRequest()
 {
     gQuit = 1;

@@ -8,6 +8,7 @@
 // scenery editor) overrides the hooks; exactly one object exists.
 #include "foundation/sender.h"
 #include "platform/instance_lock.h"
+#include "shell/pump_functions.h"
 
 #include <cstdint>
 #include <memory>
@@ -135,12 +136,7 @@ extern int32_t gSquareTable[512];
 // Announces activation changes: ('fore' | 'back', ' UI ').
 extern CSender gUISender;
 
-// Has the finished frame shown, then pumps the pending window messages once
-// (long console operations call it to keep the window alive).
-void showFrameAndPumpMessages();
 // The close request answered without a UI controller: sets gQuit, accepted.
 bool acceptQuitRequest();
-// One step of the application's message pump.
-void pumpFrameMessages();
 // The scan code of the last key pressed.
 extern int32_t gLastKeyPressed;

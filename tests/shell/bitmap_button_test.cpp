@@ -1,5 +1,7 @@
 // Bitmap buttons: press and release sounds, listener slots, placement from
-// the window text and the state rows drawn into the frame.
+// the window text and the state rows drawn into the frame. Hot zones: their
+// rectangle from the window text, entering and leaving told to the parent
+// and the listeners, and the help context of controls.
 #include "shell/bitmap_button.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,106 @@ TEST(SimpleButton, TextWithoutHashKeepsThePlace)
     EXPECT_TRUE(parsePlacementText("zone#1,2,3,4", values, 4));
     EXPECT_EQ(values[3], 4);
     EXPECT_FALSE(parsePlacementText("#1,2", values, 4));
+}
+
+TEST(MouseMove, RectangleFromTheWindowText)
+{
+    CUIMouseMove zone;
+    zone.Place(1, 2, 30, 40);
+    EXPECT_EQ(zone.GetRect(), (SButtonRect{1, 2, 31, 42}));
+    zone.SetWindowText("no place");
+    zone.SetupFromText();
+    EXPECT_EQ(zone.GetRect(), (SButtonRect{1, 2, 31, 42}));
+    zone.SetWindowText("map#10,20,50,25");
+    zone.SetupFromText();
+    EXPECT_EQ(zone.GetRect(), (SButtonRect{10, 20, 50, 25}));
+}
+
+struct ZoneEvents {
+    std::vector<int32_t> commands;
+    Recorder sounds;
+};
+
+void wire(CUIMouseMove& zone, int32_t id, const SButtonRect& rect, ZoneEvents& events)
+{
+    zone.SetControlId(id);
+    zone.SetRect(rect);
+    zone.SetParent([&events](int32_t command) { events.commands.push_back(command); });
+    zone.Attach(&events.sounds);
+}
+
+TEST(MouseMove, EnteringAndLeavingAreToldOnce)
+{
+    CUIMouseMove zone;
+    ZoneEvents events;
+    wire(zone, 40, {100, 100, 110, 105}, events);
+    const struct {
+        int32_t x, y;  // in the zone's client area
+        bool inside;
+        size_t commands;
+        int sound;  // the last "snd " value
+    } moves[] = {
+        {-1, 0, false, 0, -1},   // outside from the start: nothing
+        {0, 0, true, 1, 0},      // entered
+        {9, 4, true, 1, 0},      // still inside
+        {10, 4, false, 2, 1},    // right edge is outside: left
+        {3, 5, false, 2, 1},     // bottom edge too
+        {3, 4, true, 3, 0},
+    };
+    for (const auto& move : moves) {
+        zone.OnMouseMove(move.x, move.y);
+        EXPECT_EQ(zone.IsInside(), move.inside) << move.x << "," << move.y;
+        EXPECT_EQ(events.commands.size(), move.commands) << move.x << "," << move.y;
+        if (move.sound >= 0) {
+            ASSERT_FALSE(events.sounds.events.empty());
+            EXPECT_EQ(events.sounds.events.back(), (std::pair<uint32_t, int>{kSoundTag, move.sound}));
+        }
+    }
+    EXPECT_EQ(events.commands, (std::vector<int32_t>{40, 40, 40}));
+    EXPECT_EQ(gLastMouseMoveZone, &zone);
+}
+
+TEST(MouseMove, AZoneLeftForAnotherReportsAgainOnReturn)
+{
+    ZoneEvents eventsA, eventsB;
+    {
+        CUIMouseMove a, b;
+        wire(a, 1, {0, 0, 10, 10}, eventsA);
+        wire(b, 2, {20, 0, 30, 10}, eventsB);
+        // The cursor goes from a to b: a never hears that it was left.
+        a.OnMouseMove(5, 5);
+        b.OnMouseMove(5, 5);
+        EXPECT_TRUE(a.IsInside());
+        EXPECT_EQ(gLastMouseMoveZone, &b);
+        // Back on a: it forgets its stale flag and reports the entry again.
+        a.OnMouseMove(5, 5);
+        EXPECT_EQ(eventsA.commands, (std::vector<int32_t>{1, 1}));
+        EXPECT_EQ(eventsB.commands, (std::vector<int32_t>{2}));
+        EXPECT_EQ(gLastMouseMoveZone, &a);
+    }
+    EXPECT_EQ(gLastMouseMoveZone, nullptr);
+}
+
+TEST(ContextHelp, TheControlsIdOrTheGeneralTopic)
+{
+    CUISimpleButton button;
+    CUIMouseMove zone;
+    zone.SetControlId(77);
+    CUISimpleButton view;
+    view.SetControlId(0xE900);
+    const struct {
+        const CButton* control;
+        int32_t buttonId;
+        bool zoneIsDialog;
+        int32_t expected;
+    } cases[] = {
+        {&button, 1120, true, 1120}, {&button, 0, true, 9999},  {&view, 0xE900, true, 9999},
+        {&zone, 77, true, 9999},     {&zone, 77, false, 77},    {nullptr, 0, false, 9999},
+    };
+    for (const auto& c : cases) {
+        if (c.control == &button) button.SetControlId(c.buttonId);
+        EXPECT_EQ(contextHelpId(c.control, c.zoneIsDialog), c.expected) << c.buttonId;
+    }
 }
 
 }  // namespace

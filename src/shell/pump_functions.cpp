@@ -1,0 +1,39 @@
+#include "shell/pump_functions.h"
+
+#include "shell/ui_controller.h"
+#include "shell/vrk_app.h"
+#include "shell/window_timers.h"
+
+void pumpMessages()
+{
+    if (!gApp) return;
+    gApp->PumpMessage();
+    dispatchWindowTimers();
+}
+
+void pumpFrameMessages() { pumpMessages(); }
+
+void showFrame()
+{
+    if (gUIController)
+        gUIController->ShowFrame();
+    else if (gApp)
+        gApp->OnIdle(0);
+}
+
+void showFrameAndPumpMessages()
+{
+    if (!gApp) return;
+    showFrame();
+    pumpMessages();
+}
+
+void flushReleasedKeys()
+{
+    if (gApp) gApp->FlushKeyReleases();
+}
+
+void goBack()
+{
+    if (gApp) gApp->GoBack();
+}
