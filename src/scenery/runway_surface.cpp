@@ -8,6 +8,7 @@
 
 #include "foundation/math_util.h"
 #include "globe/globe_draw_state.h"
+#include "globe/ground_util.h"
 #include "render/frame_bridge.h"
 #include "render/matrix_stack.h"
 #include "render/pipeline.h"
@@ -103,8 +104,11 @@ void CRunway::Draw(int pass)
         fogReciprocal = gRunwayFogAtPosition(recip.position);
         SPosition centre = base.position;
         centre.latitude = (base.position.latitude + recip.position.latitude) / 2;
-        centre.longitude = SLongitude(base.position.longitude.value() +
-                                      (recip.position.longitude.value() - base.position.longitude.value()) / 2);
+        // Halfway along the shorter way round, also for a runway that
+        // crosses the meridian of longitude 0.
+        centre.longitude = SLongitude(
+            base.position.longitude.value() +
+            wrapLongitudeDifference(recip.position.longitude.value() - base.position.longitude.value()) / 2);
         fogCenter = gRunwayFogAtPosition(centre);
         if (GetAirport()) elevation = GetAirport()->GetElevation();
     }

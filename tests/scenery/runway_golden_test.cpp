@@ -5,11 +5,14 @@
 // rectangle figure models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "render/matrix_stack.h"
 #include "render/mrgl.h"
+#include "render/pipeline.h"
 #include "render/scene_fixture.h"
 #include "render/span_fill.h"
 #include "render/view_transform.h"
@@ -44,6 +47,8 @@ protected:
         LoadRunwayModels();
         gRunwayFogAtPosition = [](const SPosition&) { return int32_t {0}; };
         gRunwayViewer = [] { return gEye; };
+        // Other runway tests replace the polygon stage with recorders.
+        gRunwayDrawPolygon = drawPolygon;
         gRunwayLog = [](const char*) {};
         resetIndicatorBlink();
         buildRunway();
@@ -156,6 +161,71 @@ TEST_P(RunwayGolden, FarForm)
     runway.lightsOn = 1;
     drawFrom(9 * kNauticalMile);
     expectGolden("runway_far");
+}
+
+// Seen from straight above its middle, a runway laid out along a true
+// heading covers the ground between its two end positions and nothing along
+// the mirrored, reversed or swapped-axis courses that a wrong turn of its
+// frame would give; its fog is taken halfway between its ends, also when it
+// crosses the meridian of longitude 0.
+TEST_P(RunwayGolden, LiesAlongItsTrueHeading)
+{
+    constexpr double kLength = 4000.0, kHeight = 7000.0;
+    const struct {
+        double heading, longitude;  // degrees, arc-seconds of the base end
+    } cases[] = {{90.0, 3600.0}, {30.0, 3600.0}, {217.0, 3600.0}, {270.0, 10.0}};
+    static std::vector<SPosition> fogAsked;
+    gRunwayFogAtPosition = [](const SPosition& p) {
+        fogAsked.push_back(p);
+        return int32_t {0};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        CRunwayEndData& base = runway.GetBaseEnd();
+        CRunwayEndData& recip = runway.GetReciprocalEnd();
+        runway.length = static_cast<float>(kLength);
+        runway.width = 300;  // seven pixels: sampling and rounding cannot miss it
+        base.position = SPosition(3600.0, c.longitude, 0.0);
+        recip.position.SetFromRangeBearing(base.position, kLength, c.heading * M_PI / 180.0);
+        runway.UpdateHeadings();
+        ASSERT_NEAR(base.trueHeading, c.heading, 0.01);
+        runway.UpdateBounds();
+
+        frame(GetParam(), 320, 240);
+        clearZBufferRows();
+        gEye = base.position.OffsetBy(recip.position.VectorFrom(base.position) * 0.5);
+        gEye.altitude = kHeight;
+        gZoom = 65536;
+        buildViewMatrix(16384, 0, 0);
+        fogAsked.clear();
+        runway.Draw(0);
+        ASSERT_EQ(fogAsked.size(), 3u);
+        EXPECT_NEAR(fogAsked[2].VectorFrom(base.position).Length(), kLength / 2, 1.0) << "the centre's fog";
+
+        // The screen pixel of the ground point `along` runway lengths from
+        // the base end on the course `course`.
+        auto pixelAt = [&](double course, double along) {
+            SPosition p;
+            p.SetFromRangeBearing(base.position, along * kLength, course * M_PI / 180.0);
+            const SVector eye = gEye.VectorFrom(base.position), point = p.VectorFrom(base.position);
+            gModelEye = {static_cast<int32_t>(eye.x * 256), static_cast<int32_t>(eye.y * 256),
+                         static_cast<int32_t>(eye.z * 256)};
+            const SIntVector view = transformToView({static_cast<int32_t>(point.x * 256), 0,
+                                                     static_cast<int32_t>(point.z * 256)});
+            EngineVertex v {};
+            v.x = view.x, v.y = view.y, v.z = view.z;
+            projectPoint(v);
+            EXPECT_GE(v.sx, 0) << "off screen";
+            const int x = std::clamp(v.sx >> 16, 0, width_ - 1), y = std::clamp(v.sy >> 16, 0, height_ - 1);
+            const size_t bytes = static_cast<size_t>(bits_ / 8), at = (static_cast<size_t>(y) * width_ + x) * bytes;
+            uint32_t value = 0;
+            for (size_t b = 0; b < bytes; ++b) value |= static_cast<uint32_t>(pixels_[at + b]) << (8 * b);
+            return value;
+        };
+        for (const double along : {0.1, 0.5, 0.9}) EXPECT_NE(pixelAt(c.heading, along), 0u) << along;
+        for (const double wrong : {-c.heading, c.heading + 180.0, 90.0 - c.heading})
+            for (const double along : {0.5, 0.9}) EXPECT_EQ(pixelAt(wrong, along), 0u) << wrong << " " << along;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, RunwayGolden, ::testing::Values(8, 16, 32));
