@@ -38,25 +38,7 @@ bool CVRKDialog::OnInitDialog(CSender* mainFrame)
         mWidth = mBackground.GetWidth();
         mHeight = mBackground.GetHeight();
     }
-    for (const SDialogControl& control : dialogTemplate(mTemplateId)) {
-        if (control.kind == EControlKind::kMouseMove) {
-            auto zone = std::make_unique<CUIMouseMove>();
-            zone->SetControlId(control.id);
-            zone->SetRect(control.rect);
-            zone->SetWindowText(control.text);
-            zone->SetupFromText();
-            zone->SetParent([this](int32_t id) { OnCommand(id); });
-            mZones.push_back(std::move(zone));
-            continue;
-        }
-        if (control.kind != EControlKind::kButton) continue;
-        auto button = std::make_unique<CUISimpleButton>();
-        button->SetControlId(control.id);
-        button->SetRect(control.rect);
-        button->SetWindowText(control.text);
-        button->SetParent([this](int32_t id) { OnCommand(id); });
-        mButtons.push_back(std::move(button));
-    }
+    createTemplateControls(mTemplateId, mButtons, mZones, [this](int32_t id) { OnCommand(id); });
     if (mainFrame) mainFrame->addReceiver(this);
     mInitialised = true;
     if (!mOpen) ++gActiveDialogCount;
@@ -93,19 +75,10 @@ void CVRKDialog::OnCommand(int32_t id)
 void CVRKDialog::OnMouseMove(int32_t x, int32_t y)
 {
     mMouse.Move(x, y);
-    for (const auto& zone : mZones) {
-        if (!zone->HitTest(x, y)) continue;
-        zone->OnMouseMove(x - zone->GetRect().left, y - zone->GetRect().top);
-        return;
-    }
+    moveOverZones(mZones, x, y);
 }
 
-CUIMouseMove* CVRKDialog::FindZone(int32_t id)
-{
-    for (const auto& zone : mZones)
-        if (zone->GetControlId() == id) return zone.get();
-    return nullptr;
-}
+CUIMouseMove* CVRKDialog::FindZone(int32_t id) { return findZone(mZones, id); }
 
 void CVRKDialog::OnOK()
 {

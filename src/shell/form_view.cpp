@@ -25,6 +25,47 @@ std::vector<SDialogControl> dialogTemplate(int32_t templateId)
     }
 }
 
+void createTemplateControls(int32_t templateId, std::vector<std::unique_ptr<CUISimpleButton>>& buttons,
+                            std::vector<std::unique_ptr<CUIMouseMove>>& zones,
+                            const std::function<void(int32_t)>& parent)
+{
+    for (const SDialogControl& control : dialogTemplate(templateId)) {
+        if (control.kind == EControlKind::kMouseMove) {
+            auto zone = std::make_unique<CUIMouseMove>();
+            zone->SetControlId(control.id);
+            zone->SetRect(control.rect);
+            zone->SetWindowText(control.text);
+            zone->SetupFromText();
+            zone->SetParent(parent);
+            zones.push_back(std::move(zone));
+            continue;
+        }
+        if (control.kind != EControlKind::kButton) continue;
+        auto button = std::make_unique<CUISimpleButton>();
+        button->SetControlId(control.id);
+        button->SetRect(control.rect);
+        button->SetWindowText(control.text);
+        button->SetParent(parent);
+        buttons.push_back(std::move(button));
+    }
+}
+
+void moveOverZones(const std::vector<std::unique_ptr<CUIMouseMove>>& zones, int32_t x, int32_t y)
+{
+    for (const auto& zone : zones) {
+        if (!zone->HitTest(x, y)) continue;
+        zone->OnMouseMove(x - zone->GetRect().left, y - zone->GetRect().top);
+        return;
+    }
+}
+
+CUIMouseMove* findZone(const std::vector<std::unique_ptr<CUIMouseMove>>& zones, int32_t id)
+{
+    for (const auto& zone : zones)
+        if (zone->GetControlId() == id) return zone.get();
+    return nullptr;
+}
+
 void getFormScreenSize(int32_t& width, int32_t& height)
 {
     if (gUIController) {
@@ -57,16 +98,11 @@ void CVRKFormView::OnInitialUpdate()
         if (sender) sender->addReceiver(this);
         mRegistered = sender != nullptr;
     }
-    if (!mButtons.empty()) return;
-    for (const SDialogControl& control : dialogTemplate(mTemplateId)) {
-        if (control.kind != EControlKind::kButton) continue;
-        auto button = std::make_unique<CUISimpleButton>();
-        button->SetControlId(control.id);
-        button->SetRect(control.rect);
-        button->SetWindowText(control.text);
-        button->SetParent([this](int32_t id) { OnCommand(id); });
-        mButtons.push_back(std::move(button));
-    }
+    // The template's controls are made once; a display change runs this
+    // again on the same form.
+    if (mControlsMade) return;
+    mControlsMade = true;
+    createTemplateControls(mTemplateId, mButtons, mZones, [this](int32_t id) { OnCommand(id); });
 }
 
 void CVRKFormView::receive(uint32_t a, uint32_t b, uint32_t)
@@ -123,7 +159,11 @@ void CVRKFormView::OnMouseButton(int32_t x, int32_t y, bool down)
     if (CUISimpleButton* clicked = mMouse.Release(mButtons, x, y)) ClickButton(clicked, clicked->GetControlId());
 }
 
-void CVRKFormView::OnMouseMove(int32_t x, int32_t y) { mMouse.Move(x, y); }
+void CVRKFormView::OnMouseMove(int32_t x, int32_t y)
+{
+    mMouse.Move(x, y);
+    moveOverZones(mZones, x, y);
+}
 
 bool CVRKFormView::PreTranslateFormMessage(int key)
 {

@@ -3,6 +3,7 @@
 // whole background and carries bitmap buttons laid out by its dialog
 // template. CVRKDefaultFormView is form 1000, the splash form.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,16 @@ struct SDialogControl {
 };
 // The controls of a dialog template; empty for an unknown id.
 std::vector<SDialogControl> dialogTemplate(int32_t templateId);
+// Makes the bitmap buttons and hot zones of a dialog template, each sending
+// its command to the given parent. Forms and dialogs both lay out this way.
+void createTemplateControls(int32_t templateId, std::vector<std::unique_ptr<CUISimpleButton>>& buttons,
+                            std::vector<std::unique_ptr<CUIMouseMove>>& zones,
+                            const std::function<void(int32_t)>& parent);
+// A mouse move at (x, y) of the client area goes to the first hot zone under
+// it, in the zone's own coordinates.
+void moveOverZones(const std::vector<std::unique_ptr<CUIMouseMove>>& zones, int32_t x, int32_t y);
+// The zone with that control id, or null.
+CUIMouseMove* findZone(const std::vector<std::unique_ptr<CUIMouseMove>>& zones, int32_t id);
 
 class CVRKFormView : public CVRKView, public CReceiver {
 public:
@@ -102,6 +113,7 @@ public:
     // Draws the background and the buttons into memory of the form's size.
     void Draw(platform::FrameMemory& frame);
     CUISimpleButton* FindButton(int32_t id);
+    CUIMouseMove* FindZone(int32_t id) { return findZone(mZones, id); }
     CUISimpleButton* GetFocus() const { return mFocus; }
     void SetFocus(CUISimpleButton* button) { mFocus = button; }
     void SetCancelButton(CUISimpleButton* button) { mCancelButton = button; }
@@ -111,6 +123,7 @@ public:
 
 protected:
     std::vector<std::unique_ptr<CUISimpleButton>> mButtons;
+    std::vector<std::unique_ptr<CUIMouseMove>> mZones;
 
 private:
     int32_t mTemplateId;
@@ -122,6 +135,7 @@ private:
     CButtonMouse mMouse;
     CSender* mDisplaySender = nullptr;
     bool mRegistered = false;
+    bool mControlsMade = false;
     CWindowFonts mFonts;
     CWindowTimers mTimers{[this](uint32_t id) { OnTimer(id); }};
 };

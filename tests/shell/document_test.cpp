@@ -403,4 +403,40 @@ TEST(FormView, ADisplayChangeRefitsTheForm)
     gFrameBuffer.xSize = savedX, gFrameBuffer.ySize = savedY;
 }
 
+// A form with a hot zone over its top-left corner hears the zone's command
+// when the mouse moves onto it and off again; the zone does not steal the
+// form's buttons.
+class ZonedForm : public CVRKFormView {
+public:
+    ZonedForm() : CVRKFormView(250)
+    {
+        auto zone = std::make_unique<CUIMouseMove>();
+        zone->SetControlId(61);
+        zone->SetWindowText("corner#0,0,40,40");
+        zone->SetupFromText();
+        zone->SetParent([this](int32_t id) { OnCommand(id); });
+        mZones.push_back(std::move(zone));
+    }
+    void OnCommand(int32_t id) override { commands.push_back(id); }
+    std::vector<int32_t> commands;
+};
+
+TEST(FormView, HotZonesReportEnteringAndLeaving)
+{
+    CSender mainFrame;
+    ZonedForm form;
+    form.SetDisplaySender(&mainFrame);
+    form.OnInitialUpdate();
+    ASSERT_NE(form.FindZone(61), nullptr);
+    ASSERT_NE(form.FindButton(1120), nullptr);
+    form.OnMouseMove(10, 10);
+    EXPECT_TRUE(form.FindZone(61)->IsInside());
+    form.OnMouseMove(300, 300);  // over no zone: the zone keeps its flag
+    EXPECT_EQ(form.commands, (std::vector<int32_t>{61}));
+    form.OnMouseMove(45, 10);  // still outside every zone
+    form.OnMouseMove(39, 39);
+    form.FindButton(1120)->Click();
+    EXPECT_EQ(form.commands, (std::vector<int32_t>{61, 1120}));
+}
+
 }  // namespace
