@@ -20,17 +20,10 @@
 #include "shell/ui_controller.h"
 #include "shell/vrk_app.h"
 #include "shell/vrk_view.h"
+#include "counting_doc.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-class CountingDoc : public CVRKDoc {
-public:
-    void OpenFile() override { ++opened; }
-    void SaveFile() override { ++saved; }
-    int opened = 0;
-    int saved = 0;
-};
 
 class DocumentTest : public testing::Test {
 protected:

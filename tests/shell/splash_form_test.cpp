@@ -26,19 +26,13 @@
 #include "shell/main_frame.h"
 #include "shell/sample_data.h"
 #include "shell/vrk_view.h"
+#include "counting_doc.h"
+#include "support/headless_app.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class CountingDoc : public CVRKDoc {
-public:
-    void OpenFile() override { ++opened; }
-    void SaveFile() override { ++saved; }
-    int opened = 0;
-    int saved = 0;
-};
 
 class CountingTemplate : public CVRKDocTemplate {
 protected:
@@ -69,27 +63,8 @@ public:
     std::function<void(int)> script;
 };
 
-class SplashFormTest : public ::testing::Test {
+class SplashFormTest : public test_support::HeadlessAppTest {
 protected:
-    void SetUp() override
-    {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(writeSampleData((mRoot / "data").string(), &error)) << error;
-        fs::current_path(mRoot / "data");
-        platform::InstanceLock::setFolder(mRoot.string());
-        platform::headlessMessageBoxes().clear();
-        platform::headlessMessageBoxes().setEcho(false);
-        gQuit = 0;
-        std::memset(gKeyState, 0, sizeof gKeyState);
-    }
-    void TearDown() override
-    {
-        if (gKegManager) gKegManager->release();
-        gQuit = 0;
-        platform::InstanceLock::setFolder("");
-    }
-
     // The colour the main window shows at (x, y), as 0x00RRGGBB.
     static uint32_t shownAt(int32_t x, int32_t y)
     {
@@ -106,9 +81,6 @@ protected:
         return true;
     }
 
-    test_support::TempFolder mTemp;
-    const fs::path mRoot = mTemp.path();
-    test_support::CurrentFolder mCurrent{mRoot};
 };
 
 TEST_F(SplashFormTest, TheSplashShowsAndContinueGoesThroughForm1001BackToIt)
