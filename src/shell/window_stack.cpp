@@ -67,6 +67,15 @@ CUISimpleButton* enabledButtonAt(const CButtonMouse::Buttons& buttons, int32_t x
     return nullptr;
 }
 
+// The colour table and channel masks of one frame memory given to another.
+void copyFrameFormat(platform::FrameMemory& target, const platform::FrameMemory& source)
+{
+    uint32_t table[256];
+    std::memcpy(table, source.colorTable(), sizeof table);
+    target.setColorTable(table);
+    target.setMasks(source.redMask(), source.greenMask(), source.blueMask());
+}
+
 }  // namespace
 
 void setFrameView(CVRKView* view)
@@ -107,16 +116,15 @@ bool windowsCoverFrame()
 
 void takeScreenFormat(platform::FrameMemory& screen, const platform::FrameMemory& engineFrame)
 {
+    copyFrameFormat(screen, engineFrame);
+    if (engineFrame.bitsPerPixel() != 8 || !gViewPalette) return;
     uint32_t table[256];
     std::memcpy(table, engineFrame.colorTable(), sizeof table);
-    if (engineFrame.bitsPerPixel() == 8 && gViewPalette) {
-        for (size_t i = 0; i < 256 && i < gViewPalette->GetCount(); ++i) {
-            const SDIBPaletteEntry& e = gViewPalette->GetEntry(i);
-            table[i] = uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
-        }
+    for (size_t i = 0; i < 256 && i < gViewPalette->GetCount(); ++i) {
+        const SDIBPaletteEntry& e = gViewPalette->GetEntry(i);
+        table[i] = uint32_t(e.red) << 16 | uint32_t(e.green) << 8 | e.blue;
     }
     screen.setColorTable(table);
-    screen.setMasks(engineFrame.redMask(), engineFrame.greenMask(), engineFrame.blueMask());
 }
 
 void composeWindows(platform::FrameMemory& screen, const platform::FrameMemory& engineFrame)
@@ -223,10 +231,7 @@ void copyFrameMemory(const platform::FrameMemory& source, platform::FrameMemory&
 bool createLikeFrame(platform::FrameMemory& memory, const platform::FrameMemory& like, int32_t width, int32_t height)
 {
     if (!memory.create(width, height, like.bitsPerPixel())) return false;
-    uint32_t table[256];
-    std::memcpy(table, like.colorTable(), sizeof table);
-    memory.setColorTable(table);
-    memory.setMasks(like.redMask(), like.greenMask(), like.blueMask());
+    copyFrameFormat(memory, like);
     return true;
 }
 
