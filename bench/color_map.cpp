@@ -3,7 +3,7 @@
 // FOG\palbase.map pays.
 #include <benchmark/benchmark.h>
 
-#include "render/color_tables.h"
+#include "render/images/color_tables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The database builder on a table of 20,000 airports: the airport index set
 // (seven index files) and the re-sort by master key of records in reverse
 // order. Both read the table once and write each file once.
-#include "scenery/database_editor.h"
+#include "scenery/database/database_editor.h"
 #include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>

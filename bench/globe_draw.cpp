@@ -9,13 +9,13 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/image_db_fixtures.h"
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
 #include "globe/globe.h"
 #include "globe/image_db_fixtures.h"
-#include "scenery/ground_type.h"
-#include "scenery/ground_type_database.h"
+#include "scenery/ground/ground_type.h"
+#include "scenery/ground/ground_type_database.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // /dev/null: the path is printed once.
 #include "casklook/keg_crc.h"
 #include "casklook/keg_file.h"
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 #include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Builds a KGX archive from 200 MB of generated files (the copy with its
 // member and archive checksums taken on the way), beside a plain `cat` of the
 // same files to /dev/null as the floor of what reading them costs.
-#include "foundation/keg_builder.h"
-#include "foundation/keg_file.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
+#include "foundation/archives/keg_builder.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 #include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Mounts a generated KGX archive of 10,000 members and looks up every name:
 // once through the directory's binary search alone, once through kegOpen and
 // kegClose (search order, reusable handle, seek to the member).
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 #include "support/temp_folder.h"
 
 #include <benchmark/benchmark.h>

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
-#include "foundation/magnetic_variation.h"
+#include "foundation/geodesy/magnetic_variation.h"
 #include "globe/globe.h"
-#include "scenery/nav_data_manager.h"
+#include "scenery/navigation/nav_data_manager.h"
 #include "scenery/nav_tables.h"
 #include "support/temp_folder.h"
 

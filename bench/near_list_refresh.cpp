@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/frame_time.h"
-#include "scenery/nearby_list.h"
+#include "foundation/time/frame_time.h"
+#include "scenery/navigation/nearby_list.h"
 
 namespace {
 

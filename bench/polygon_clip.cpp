@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "render/frame_bridge.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/polygon_clip.h"
+#include "render/video/frame_bridge.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/polygon_clip.h"
 
 namespace {
 

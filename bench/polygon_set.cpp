@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/memory_stream.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/esri_shape.h"
+#include "foundation/streams/memory_stream.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/esri_shape.h"
 #include "support/temp_folder.h"
 
 namespace {

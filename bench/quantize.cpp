@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "render/tga_image.h"
+#include "render/images/tga_image.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/packed_bitmap.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/packed_bitmap.h"
 #include "tools/rawunpack.h"
 #include "tools/smooth_edges.h"
 

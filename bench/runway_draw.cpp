@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/processor.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
-#include "render/view_transform.h"
-#include "render/windows_frame_buffer.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
-#include "scenery/runway_lights.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/processor.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
+#include "render/pipeline/view_transform.h"
+#include "render/video/windows_frame_buffer.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
+#include "scenery/airports/runway_lights.h"
 #include "support/temp_folder.h"
 
 namespace {

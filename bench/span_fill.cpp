@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/pipeline.h"
-#include "render/processor.h"
-#include "render/scan_convert.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/processor.h"
+#include "render/pipeline/scan_convert.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
 
 namespace {
 

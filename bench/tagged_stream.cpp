@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_stream.h"
-#include "foundation/memory_stream.h"
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

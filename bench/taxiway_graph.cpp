@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "scenery/taxiway_graph.h"
+#include "scenery/taxiways/taxiway_graph.h"
 
 namespace {
 

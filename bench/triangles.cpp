@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "render/processor.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
-#include "render/view_transform.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/processor.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
+#include "render/pipeline/view_transform.h"
 
 namespace {
 

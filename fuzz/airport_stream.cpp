@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/instance.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/type_registry.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/objects/instance.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "scenery/airport.h"
-#include "scenery/model_object.h"
-#include "scenery/runway_draw.h"
+#include "scenery/airports/airport.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/airports/runway_draw.h"
 #include "support/fuzz_stream_input.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "scenery/camera_manager.h"
+#include "scenery/cameras/camera_manager.h"
 #include "support/fuzz_stream_input.h"
 
 namespace {

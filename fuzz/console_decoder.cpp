@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the flight console's message decoder, split into
 // reads at the points the first byte chooses: every call ends, the channels
 // stay 0..127 and the button states 0 or 1.
-#include "shell/precision_flight_control.h"
+#include "shell/devices/precision_flight_control.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/frame_memory.h"
-#include "shell/dib_section.h"
+#include "shell/app/dib_section.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

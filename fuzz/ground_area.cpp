@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/counting_stream.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/ground_type.h"
+#include "foundation/streams/counting_stream.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/ground/ground_type.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

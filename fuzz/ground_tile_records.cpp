@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"

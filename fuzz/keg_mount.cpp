@@ -2,8 +2,8 @@
 // KEG file. A damaged archive must be refused with the engine's exception;
 // a directory that is accepted must only point inside the file, so every
 // member is looked up and read back in full.
-#include "foundation/keg_file.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/errors/vrk_exception.h"
 
 #include <cstdint>
 #include <cstdio>

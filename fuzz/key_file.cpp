@@ -2,10 +2,10 @@
 // damaged file must be refused with the engine's exception; one that is read
 // must leave every key's code inside the key-state table and every sequence
 // within its ten codes.
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "shell/key_manager.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "shell/controls/key_manager.h"
 
 #include <cstdint>
 #include <cstdlib>

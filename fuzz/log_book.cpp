@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "shell/event_manager.h"
+#include "shell/events/event_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

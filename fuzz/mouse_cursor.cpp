@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "render/color_tables.h"
-#include "render/draw2d.h"
-#include "render/edge_list.h"
-#include "render/frame_buffer.h"
-#include "render/packed_bitmap.h"
-#include "render/windows_frame_buffer.h"
-#include "shell/mouse_cursor.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/draw2d.h"
+#include "render/pipeline/edge_list.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/packed_bitmap.h"
+#include "render/video/windows_frame_buffer.h"
+#include "shell/windows/mouse_cursor.h"
 #include "support/fuzz_stream_input.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "foundation/byte_order.h"
-#include "foundation/magnetic_variation.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/comm.h"
-#include "scenery/ils.h"
-#include "scenery/navaid.h"
-#include "scenery/runway.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/geodesy/magnetic_variation.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/navigation/comm.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/navigation/navaid.h"
+#include "scenery/airports/runway.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "scenery/database.h"
-#include "scenery/database_editor.h"
-#include "scenery/record_arrays.h"
-#include "scenery/record_list.h"
+#include "scenery/database/database.h"
+#include "scenery/database/database_editor.h"
+#include "scenery/database/record_arrays.h"
+#include "scenery/database/record_list.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -11,14 +11,14 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/color_tables.h"
-#include "render/edge_list.h"
-#include "render/frame_buffer.h"
-#include "render/packed_bitmap.h"
-#include "render/packed_bitmap_set.h"
-#include "render/raw_art.h"
-#include "render/windows_frame_buffer.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/edge_list.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/packed_bitmap.h"
+#include "render/images/packed_bitmap_set.h"
+#include "render/images/raw_art.h"
+#include "render/video/windows_frame_buffer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/image_buffer.h"
 #include "globe/packed_image_database.h"
 #include "scratch_folder.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/frame_bridge.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/polygon_clip.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/video/frame_bridge.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/polygon_clip.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/counting_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/complex_polygon_set.h"
+#include "foundation/streams/counting_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/polygons/complex_polygon_set.h"
 #include "scratch_folder.h"
 
 namespace {

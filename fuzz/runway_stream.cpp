@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/ils.h"
-#include "scenery/navaid.h"
-#include "scenery/runway.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/navigation/navaid.h"
+#include "scenery/airports/runway.h"
 #include "support/temp_folder.h"
 
 namespace {

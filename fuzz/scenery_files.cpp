@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/scenery_area_file.h"
-#include "scenery/scenery_file.h"
-#include "scenery/scenery_manager.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/objects/scenery_area_file.h"
+#include "scenery/objects/scenery_file.h"
+#include "scenery/objects/scenery_manager.h"
 #include "world_object_factory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

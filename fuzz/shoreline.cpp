@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/vrk_exception.h"
-#include "scenery/ground_type.h"
-#include "scenery/shoreline.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/ground/ground_type.h"
+#include "scenery/ground/shoreline.h"
 
 namespace {
 

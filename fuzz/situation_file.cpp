@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 #include "scenery/world_object_fakes.h"
 #include "sim/situation.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/edge_list.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/edge_list.h"
 #include "tools/smooth_edges.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

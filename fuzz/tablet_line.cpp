@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the tablet's line parser as one line: whatever it
 // holds, the point is finite, and zero unless the line parsed.
-#include "shell/digitizer.h"
+#include "shell/devices/digitizer.h"
 
 #include <cmath>
 #include <cstdint>

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "foundation/event_message.h"
-#include "foundation/file_stream.h"
-#include "foundation/keg_file_stream.h"
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/stream_test_support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/counting_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/taxiway_graph.h"
+#include "foundation/streams/counting_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/taxiways/taxiway_graph.h"
 #include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

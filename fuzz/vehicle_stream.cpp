@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 #include "support/fuzz_stream_input.h"
 #include "sim/aero_part_manager.h"

@@ -2,10 +2,10 @@
 // The object factory of the world-object fuzz targets, made once: every
 // world-object type registered, a stand-in model manager for model objects,
 // and failed internal checks ignored (the code after them guards itself).
-#include "foundation/instance.h"
-#include "foundation/type_registry.h"
+#include "foundation/objects/instance.h"
+#include "foundation/objects/type_registry.h"
 #include "platform/assertion.h"
-#include "scenery/model_object.h"
+#include "scenery/objects/model_object.h"
 #include "scenery/world_object_fakes.h"
 
 inline void installWorldObjectFactory()

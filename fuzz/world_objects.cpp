@@ -10,13 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/instance.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/type_registry.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/objects/instance.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "scenery/model_object.h"
+#include "scenery/objects/model_object.h"
 #include "scenery/world_object_fakes.h"
 #include "world_object_factory.h"
 #include "support/fuzz_stream_input.h"

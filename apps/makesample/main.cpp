@@ -1,6 +1,6 @@
 // makesample <folder>: writes the minimal data folder zavedit starts in,
 // with a small world around one point.
-#include "shell/sample_data.h"
+#include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // frame loop.
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
-#include "shell/ui_controller.h"
+#include "shell/ui/ui_controller.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"

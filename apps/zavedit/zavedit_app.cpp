@@ -5,13 +5,13 @@
 
 #include "globe/globe.h"
 #include "platform/path.h"
-#include "render/screen_shot.h"
+#include "render/images/screen_shot.h"
 #include "scene_stand_in.h"
-#include "scenery/world_globals.h"
-#include "scenery/world_object.h"
-#include "shell/command_line.h"
-#include "shell/engine_globals.h"
-#include "shell/form_view.h"
+#include "scenery/objects/world_globals.h"
+#include "scenery/objects/world_object.h"
+#include "shell/startup/command_line.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/form_view.h"
 #include "sim/situation.h"
 
 namespace {

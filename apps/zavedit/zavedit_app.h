@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/vrk_app.h"
+#include "shell/app/vrk_app.h"
 
 class CZaveditApp : public CVRKApp {
 public:

@@ -1,6 +1,6 @@
 #include "casklook/file_info.h"
 
-#include "foundation/keg_support.h"
+#include "foundation/archives/keg_support.h"
 #include "platform/path.h"
 
 #include <fcntl.h>

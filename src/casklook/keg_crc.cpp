@@ -2,7 +2,7 @@
 
 #include "casklook/file_info.h"
 
-#include "foundation/keg_support.h"
+#include "foundation/archives/keg_support.h"
 
 #include <array>
 #include <vector>

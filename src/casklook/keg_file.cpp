@@ -3,10 +3,10 @@
 #include "casklook/error_report.h"
 #include "casklook/file_info.h"
 #include "casklook/keg_crc.h"
-#include "foundation/byte_order.h"
-#include "foundation/keg_file.h"
-#include "foundation/keg_support.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/archives/keg_support.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/path.h"
 
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include "casklook/error_report.h"
 #include "casklook/file_info.h"
 #include "casklook/viewer_text.h"
-#include "foundation/keg_support.h"
+#include "foundation/archives/keg_support.h"
 #include "platform/path.h"
 
 #include <fcntl.h>

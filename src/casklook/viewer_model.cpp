@@ -2,7 +2,7 @@
 
 #include "casklook/error_report.h"
 #include "casklook/viewer_text.h"
-#include "foundation/keg_support.h"
+#include "foundation/archives/keg_support.h"
 #include "platform/message_box.h"
 
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "casklook/viewer_paint.h"
 
-#include "render/console_font.h"
+#include "render/draw2d/console_font.h"
 
 #include <algorithm>
 

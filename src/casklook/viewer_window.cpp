@@ -6,7 +6,7 @@
 #include "casklook/viewer_paint.h"
 #include "platform/message_box.h"
 #include "platform/quit_signal.h"
-#include "render/console_font.h"
+#include "render/draw2d/console_font.h"
 
 #include <SDL.h>
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/units.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/math/units.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "globe/tile_files.h"
 #include "platform/assertion.h"
-#include "render/pipeline.h"
-#include "render/texture_cache.h"
+#include "render/pipeline/pipeline.h"
+#include "render/images/texture_cache.h"
 
 namespace {
 

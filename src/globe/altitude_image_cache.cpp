@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "foundation/keg_manager.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/packed_dem_database.h"
 #include "globe/packed_image_database.h"
 #include "platform/assertion.h"

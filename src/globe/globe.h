@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/position.h"
-#include "render/engine_vertex.h"
+#include "foundation/geodesy/position.h"
+#include "render/pipeline/engine_vertex.h"
 #include "globe/compressed_image_database.h"
 
 class CGroundTile;

@@ -7,8 +7,8 @@
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_tile.h"
-#include "render/color_tables.h"
-#include "render/draw2d.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/draw2d.h"
 
 namespace {
 

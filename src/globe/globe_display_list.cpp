@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "globe/ground_tile.h"
 #include "globe/ground_util.h"
-#include "render/view_transform.h"
+#include "render/pipeline/view_transform.h"
 
 int32_t CGlobe::sGroundTilesPerAltitude = 0;
 

@@ -7,20 +7,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "globe/ground_tile.h"
-#include "render/color_tables.h"
-#include "render/engine_timer.h"
-#include "render/frame_buffer.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "render/view_transform.h"
-#include "shell/settings.h"
+#include "render/images/color_tables.h"
+#include "render/video/engine_timer.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "render/pipeline/view_transform.h"
+#include "shell/startup/settings.h"
 
 SGlobeFrameHooks gGlobeFrameHooks;
 SGlobeFrameStatistics gGlobeFrameStatistics;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "foundation/frame_time.h"
-#include "foundation/lat_lon_origin.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/ground_polygon.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
 
 SGlobeHooks gGlobeHooks;
 SGlobeDrawState gGlobeDrawState;

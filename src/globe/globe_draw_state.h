@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 #include "globe/globe.h"
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 // What the globe asks of the situation, the editor and the scene weather;
 // an unset hook stands for a subsystem that is not there (the answers given

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/compressed_image_database.h"
 #include "platform/assertion.h"
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <utility>
 
-#include "foundation/lat_lon_origin.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/ground_tile.h"
 #include "globe/ground_util.h"
-#include "render/frame_bridge.h"
-#include "render/view_transform.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/view_transform.h"
 
 namespace {
 

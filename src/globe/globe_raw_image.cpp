@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/tagged_stream.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "platform/crt_random.h"
 

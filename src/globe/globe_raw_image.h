@@ -9,8 +9,8 @@
 // index) and "tilc" (how many texture variants the type has).
 #include <cstddef>
 
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/vrk_str.h"
 #include "globe/globe_image_window.h"
 
 class CGlobeRawImage : public CStreamableObject {

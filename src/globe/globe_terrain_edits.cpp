@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe.h"
 #include "globe/ground_tile.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "foundation/keg_manager.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "render/engine_vertex.h"
-#include "render/texture_cache.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/images/texture_cache.h"
 
 void CGlobeTilePiece::SetTextureCoordinates(int a, int b, int c, int d) {
   int32_t low = 0, high = 0;

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <new>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/globe_raw_image.h"
 #include "globe/ground_tile.h"
 #include "globe/packed_image_database.h"
-#include "shell/settings.h"
+#include "shell/startup/settings.h"
 
 CGlobe* gGlobe = nullptr;
 

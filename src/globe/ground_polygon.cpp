@@ -7,17 +7,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "render/clipper.h"
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/frame_buffer.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
-#include "render/view_transform.h"
+#include "render/pipeline/clipper.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
+#include "render/pipeline/view_transform.h"
 
 int32_t gGroundVertexAltitudes[kGroundWorkingSlots];
 DrawPolygonByKindFn gDrawPolygonByKind = drawPolygonByKind;

@@ -12,7 +12,7 @@
 // 31), and the corners of each polygon handed to the renderer in slots 32..39.
 #include <cstdint>
 
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 #include "globe/globe_draw_state.h"
 
 // A polygon of engine-vertex slots: 3 or 4 from a cell, up to 8 once cut;

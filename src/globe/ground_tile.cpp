@@ -4,18 +4,18 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "globe/tile_files.h"
 #include "platform/assertion.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "render/texture_cache.h"
-#include "shell/settings.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "render/images/texture_cache.h"
+#include "shell/startup/settings.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/position.h"
-#include "foundation/vector.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/vector.h"
 #include "globe/globe.h"
 #include "globe/ground_util.h"
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 // The renderer's texture record as the texture cache reads and updates it:
 // the cached slot in the low half of the second word and the name (at most

@@ -11,8 +11,8 @@
 // their products and differences are taken in 64 bits.
 #include <cstdint>
 
-#include "foundation/position.h"
-#include "foundation/vector.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/vector.h"
 
 // One ground tile or detail cell as the globe describes it.
 struct SGroundTileInfo {

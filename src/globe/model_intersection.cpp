@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/ground_util.h"
-#include "render/mrgl.h"
+#include "render/mrgl/mrgl.h"
 
 namespace {
 

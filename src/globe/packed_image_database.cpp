@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/byte_order.h"
-#include "foundation/keg_manager.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/image_buffer.h"
 #include "platform/assertion.h"
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "globe/tile_files.h"
-#include "render/graphics_util.h"
-#include "render/texture_cache.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/images/texture_cache.h"
 
 void CTextureDetailTile::Init(const SGroundTileInfo& info) {
   CAltitudeDetailTile::Init(info);

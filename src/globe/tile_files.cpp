@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 STileFiles gTileFiles;
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <new>
 
-#include "foundation/lookup_table.h"
-#include "foundation/polynomial.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/containers/lookup_table.h"
+#include "foundation/math/polynomial.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // polynomials; any landing item makes the coefficient two-sided.
 #include <cstdint>
 
-#include "foundation/streamable_object.h"
+#include "foundation/streams/streamable_object.h"
 
 class CPolynomial;
 class CTable;

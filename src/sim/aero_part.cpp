@@ -3,8 +3,8 @@
 #include <numbers>
 #include <new>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 #include "sim/artic_part_model.h"
 

@@ -11,9 +11,9 @@
 // 'axis' one of "LATERAL", "VERTICAL", "LONGITUDINAL".
 #include <cstdint>
 
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
 
 class CArticPartModel;
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/assertion.h"
 
 CAeroPartManager::~CAeroPartManager()

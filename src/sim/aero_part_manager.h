@@ -3,8 +3,8 @@
 // It reads and writes them ('part' items of vehicle streams), copies them,
 // hands them the vehicle's articulated model, attaches and updates them, and
 // binds their driving values by name (case-sensitive).
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
 #include "sim/aero_part.h"
 
 class CArticPartModel;

@@ -9,7 +9,7 @@
 // as the pitot-static instruments read them.
 #include <cstdint>
 
-#include "foundation/streamable_object.h"
+#include "foundation/streams/streamable_object.h"
 
 namespace air {
 

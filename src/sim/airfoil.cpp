@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 
 int CAirfoil::ReadTag(STag tag, CStream& stream)
 {

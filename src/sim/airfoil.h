@@ -2,9 +2,9 @@
 // CAirfoil: a named pair of coefficients, lift and drag against the angle of
 // attack, with the lift limits and the stall angles (radians) of the section.
 // Wing sections take their curves from one. CAirfoilList owns its airfoils.
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_str.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/vrk_str.h"
 #include "sim/aero_cf.h"
 
 class CAirfoil : public CStreamableObject {

@@ -2,7 +2,7 @@
 // What the movable aerodynamic parts use of a vehicle's articulated model: the
 // position (feet) and rotation (radians) of a named model part, read and set
 // in every level of detail. The articulated model manager implements it.
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 class VRKStr;
 

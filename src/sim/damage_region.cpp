@@ -6,12 +6,12 @@
 #include <memory>
 #include <new>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/transform.h"
-#include "foundation/vrk_exception.h"
-#include "render/graphics_util.h"
-#include "render/mrgl.h"
-#include "render/view_transform.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/math/transform.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/view_transform.h"
 
 namespace {
 

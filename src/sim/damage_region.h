@@ -9,10 +9,10 @@
 // streams ('fdef', 'levl'); into a stream of any other kind they write nothing.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
 
 class CDamageRegion;
 struct STransform;

@@ -1,8 +1,8 @@
 #include "sim/engine_subsystems.h"
 
-#include "scenery/camera_manager.h"
-#include "shell/engine_startup.h"
-#include "shell/event_manager.h"
+#include "scenery/cameras/camera_manager.h"
+#include "shell/startup/engine_startup.h"
+#include "shell/events/event_manager.h"
 #include "sim/situation.h"
 #include "sim/status_overlay.h"
 

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
-#include "scenery/globe_display_hooks.h"
-#include "scenery/globe_query_hooks.h"
-#include "scenery/world_globals.h"
-#include "scenery/world_object.h"
+#include "scenery/objects/globe_display_hooks.h"
+#include "scenery/objects/globe_query_hooks.h"
+#include "scenery/objects/world_globals.h"
+#include "scenery/objects/world_object.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"

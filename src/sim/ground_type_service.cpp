@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "foundation/vrk_exception.h"
-#include "scenery/ground_type_database.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/ground/ground_type_database.h"
 
 namespace {
 

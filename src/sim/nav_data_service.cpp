@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 #include "globe/globe_draw_state.h"
-#include "scenery/airport.h"
-#include "scenery/ground_type_database.h"
-#include "scenery/nav_data_manager.h"
-#include "scenery/nav_situation.h"
-#include "scenery/taxiway_graph.h"
+#include "scenery/airports/airport.h"
+#include "scenery/ground/ground_type_database.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/navigation/nav_situation.h"
+#include "scenery/taxiways/taxiway_graph.h"
 #include "sim/situation.h"
 #include "sim/situation_services.h"
 

@@ -1,6 +1,6 @@
 #include "sim/near_list_service.h"
 
-#include "scenery/nearby_list.h"
+#include "scenery/navigation/nearby_list.h"
 #include "sim/situation.h"
 #include "sim/situation_services.h"
 

@@ -7,11 +7,11 @@
 #include <map>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "platform/path.h"
-#include "scenery/model_object.h"
+#include "scenery/objects/model_object.h"
 #include "sim/situation.h"
 
 namespace fs = std::filesystem;

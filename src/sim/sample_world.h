@@ -8,7 +8,7 @@
 // the engine's own readers and writers, in the data folder given.
 #include <string>
 
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 
 // The point the sample world lies around: the middle of its half tile.
 SPosition sampleWorldPoint();

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "foundation/flight_keg.h"
-#include "foundation/keg_file_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/flight_keg.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe_draw_state.h"
-#include "scenery/scenery_file.h"
-#include "scenery/scenery_manager.h"
+#include "scenery/objects/scenery_file.h"
+#include "scenery/objects/scenery_manager.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"

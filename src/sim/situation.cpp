@@ -4,16 +4,16 @@
 #include <new>
 #include <string>
 
-#include "foundation/instance.h"
-#include "foundation/string_list.h"
-#include "foundation/type_registry.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/control_manager.h"
-#include "shell/engine_globals.h"
-#include "shell/key_manager.h"
-#include "shell/settings.h"
+#include "foundation/objects/instance.h"
+#include "foundation/text/string_list.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/controls/control_manager.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/controls/key_manager.h"
+#include "shell/startup/settings.h"
 #include "sim/ground_type_service.h"
 #include "sim/nav_data_service.h"
 

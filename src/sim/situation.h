@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "foundation/event_message.h"
-#include "foundation/position.h"
-#include "foundation/vector.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_time.h"
-#include "foundation/vrk_str.h"
-#include "render/packed_bitmap.h"
-#include "scenery/world_object.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/vector.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/time/vrk_time.h"
+#include "foundation/text/vrk_str.h"
+#include "render/images/packed_bitmap.h"
+#include "scenery/objects/world_object.h"
 #include "sim/situation_services.h"
 
 class CControlManager;

@@ -8,7 +8,7 @@
 // object (never null: without the service the step is skipped).
 #include <cstdint>
 
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 
 class CSituation;
 class CStreamableObject;

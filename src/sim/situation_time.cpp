@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "platform/crt_random.h"
-#include "render/color_tables.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "render/texture_cache.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/settings.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "render/images/texture_cache.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/settings.h"
 #include "sim/situation.h"
 
 SSituationLightHooks gSituationLightHooks;

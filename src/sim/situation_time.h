@@ -6,7 +6,7 @@
 // operations themselves are CSituation's (situation_time.cpp).
 #include <cstdint>
 
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 
 class CWorldObject;
 

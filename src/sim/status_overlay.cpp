@@ -4,20 +4,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/frame_time.h"
-#include "foundation/message_lookup.h"
-#include "foundation/vrk_str.h"
-#include "render/bit_font.h"
-#include "render/console_font.h"
-#include "render/draw2d.h"
-#include "render/frame_buffer.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "render/screen_draw.h"
-#include "scenery/camera.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/global_fonts.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/text/vrk_str.h"
+#include "render/draw2d/bit_font.h"
+#include "render/draw2d/console_font.h"
+#include "render/draw2d/draw2d.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "render/draw2d/screen_draw.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/global_fonts.h"
 
 int32_t gOverlayMode = 0;
 int32_t gScreenRefreshCount = 0;

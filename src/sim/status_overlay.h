@@ -10,7 +10,7 @@
 // calls resetViewMode.
 #include <cstdint>
 
-#include "foundation/vrk_time.h"
+#include "foundation/time/vrk_time.h"
 
 class CWorldObject;
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace tools {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 #include "platform/replace_file.h"
 #include "tools/tool_files.h"
 #include "tools/tool_names.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "foundation/vrk_str.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

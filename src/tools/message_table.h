@@ -6,7 +6,7 @@
 // the empty text handed out for a string that holds no text of its own.
 #include <cstdint>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 class VRKStr;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "render/packed_bitmap.h"
+#include "render/images/packed_bitmap.h"
 #include "tools/console_tool.h"
 
 namespace tools {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/byte_order.h"
-#include "foundation/vrk_exception.h"
-#include "render/edge_list.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/edge_list.h"
 #include "tools/smooth_edges.h"
 #include "tools/tool_files.h"
 

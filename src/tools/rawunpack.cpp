@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/path.h"
-#include "render/packed_bitmap.h"
-#include "render/packed_bitmap_set.h"
+#include "render/images/packed_bitmap.h"
+#include "render/images/packed_bitmap_set.h"
 #include "tools/console_tool.h"
 
 namespace tools {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace tools {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/edge_list.h"
+#include "render/pipeline/edge_list.h"
 
 namespace tools {
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/byte_order.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 #include "tools/message_table.h"
 #include "tools/tool_names.h"
 

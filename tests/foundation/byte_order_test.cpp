@@ -1,4 +1,4 @@
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "foundation/deferred_task.h"
-#include "foundation/frame_time.h"
+#include "foundation/time/deferred_task.h"
+#include "foundation/time/frame_time.h"
 
 #include <gtest/gtest.h>
 

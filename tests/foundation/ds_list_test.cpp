@@ -1,4 +1,4 @@
-#include "foundation/ds_list.h"
+#include "foundation/containers/ds_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ds_pointer_array.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/containers/ds_pointer_array.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/ds_pointer_array.h"
+#include "foundation/containers/ds_pointer_array.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/event_message.h"
+#include "foundation/objects/event_message.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/assertion.h"
 
 namespace {

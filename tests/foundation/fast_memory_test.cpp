@@ -1,4 +1,4 @@
-#include "foundation/fast_memory.h"
+#include "foundation/containers/fast_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "foundation/fault_translation.h"
+#include "foundation/errors/fault_translation.h"
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/message_box.h"
 #include "platform/structured_exception.h"
 #include "support/processor_faults.h"

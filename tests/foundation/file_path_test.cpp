@@ -1,4 +1,4 @@
-#include "foundation/file_path.h"
+#include "foundation/archives/file_path.h"
 
 #include <gtest/gtest.h>
 

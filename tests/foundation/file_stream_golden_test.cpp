@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_stream.h"
-#include "foundation/keg_file_stream.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/archives/keg_file_stream.h"
 #include "stream_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The exact radio frequency: setting with a number of places, equality
 // across places, and the checks that report and go on.
-#include "foundation/frequency.h"
+#include "foundation/math/frequency.h"
 
 #include <gtest/gtest.h>
 

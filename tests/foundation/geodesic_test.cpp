@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "foundation/position.h"
-#include "foundation/units.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/units.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "foundation/instance.h"
+#include "foundation/objects/instance.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/keg_manager.h"
-#include "foundation/streamable_object.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "keg_test_util.h"
 
 namespace {

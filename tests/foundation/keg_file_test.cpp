@@ -1,8 +1,8 @@
-#include "foundation/keg_file.h"
+#include "foundation/archives/keg_file.h"
 
-#include "foundation/string_list.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/text/string_list.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "keg_test_util.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "foundation/lexer.h"
+#include "foundation/text/lexer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/lookup_table.h"
+#include "foundation/containers/lookup_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/polynomial.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/math/polynomial.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/magnetic_variation.h"
-#include "foundation/position.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/geodesy/magnetic_variation.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/errors/vrk_exception.h"
 #include "keg_test_util.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/math_util.h"
+#include "foundation/math/math_util.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "foundation/units.h"
+#include "foundation/math/units.h"
 #include "platform/crt_random.h"
 
 namespace {

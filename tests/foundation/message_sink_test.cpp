@@ -1,4 +1,4 @@
-#include "foundation/message_sink.h"
+#include "foundation/objects/message_sink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "foundation/polynomial.h"
+#include "foundation/math/polynomial.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "foundation/lat_lon_origin.h"
-#include "foundation/vrk_str.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

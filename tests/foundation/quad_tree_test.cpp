@@ -1,4 +1,4 @@
-#include "foundation/quad_tree.h"
+#include "foundation/containers/quad_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "keg_test_util.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/sender.h"
+#include "foundation/objects/sender.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

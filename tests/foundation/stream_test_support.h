@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
-#include "foundation/vrk_time.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
+#include "foundation/time/vrk_time.h"
 #include "support/temp_folder.h"
 
 namespace stream_test {

@@ -1,12 +1,12 @@
-#include "foundation/streamable_object.h"
+#include "foundation/streams/streamable_object.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/sender.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/objects/sender.h"
 #include "stream_test_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "foundation/string_list.h"
+#include "foundation/text/string_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_str.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

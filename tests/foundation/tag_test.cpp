@@ -1,4 +1,4 @@
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 #include <gtest/gtest.h>
 

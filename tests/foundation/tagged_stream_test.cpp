@@ -1,4 +1,4 @@
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "foundation/counting_stream.h"
-#include "foundation/file_stream.h"
-#include "foundation/keg_file_stream.h"
-#include "foundation/keg_manager.h"
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/counting_stream.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "keg_test_util.h"
 #include "stream_test_support.h"
 

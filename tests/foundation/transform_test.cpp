@@ -1,10 +1,10 @@
-#include "foundation/transform.h"
+#include "foundation/math/transform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "foundation/matrix.h"
+#include "foundation/math/matrix.h"
 
 namespace {
 

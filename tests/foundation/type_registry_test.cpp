@@ -1,4 +1,4 @@
-#include "foundation/type_registry.h"
+#include "foundation/objects/type_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

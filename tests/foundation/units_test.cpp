@@ -1,10 +1,10 @@
-#include "foundation/units.h"
+#include "foundation/math/units.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "foundation/matrix.h"
+#include "foundation/math/matrix.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
-#include "foundation/app_hooks.h"
-#include "foundation/error_dialog.h"
-#include "foundation/message_lookup.h"
-#include "foundation/vrk_str.h"
+#include "foundation/errors/app_hooks.h"
+#include "foundation/errors/error_dialog.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 

@@ -1,7 +1,7 @@
-#include "foundation/vrk_str.h"
+#include "foundation/text/vrk_str.h"
 
-#include "foundation/string_list.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/text/string_list.h"
+#include "foundation/errors/vrk_exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/vrk_time.h"
+#include "foundation/time/vrk_time.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "globe/texture_detail_tile.h"
-#include "render/view_transform.h"
+#include "render/pipeline/view_transform.h"
 #include "tile_test_support.h"
 
 using namespace tile_test;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
@@ -22,10 +22,10 @@
 #include "globe/ground_tile.h"
 #include "globe/image_db_fixtures.h"
 #include "globe/tile_files.h"
-#include "render/color_tables.h"
-#include "render/matrix_stack.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/matrix_stack.h"
 #include "render/scene_fixture.h"
-#include "render/view_transform.h"
+#include "render/pipeline/view_transform.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/lat_lon_origin.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
@@ -16,12 +16,12 @@
 #include "globe/image_db_fixtures.h"
 #include "globe/tile_files.h"
 #include "globe/tile_test_support.h"
-#include "render/frame_bridge.h"
-#include "render/view_transform.h"
-#include "scenery/globe_query_hooks.h"
-#include "scenery/ground_type.h"
-#include "scenery/navaid.h"
-#include "scenery/world_globals.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/objects/globe_query_hooks.h"
+#include "scenery/ground/ground_type.h"
+#include "scenery/navigation/navaid.h"
+#include "scenery/objects/world_globals.h"
 #include "support/temp_folder.h"
 
 namespace {

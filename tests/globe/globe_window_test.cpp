@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"

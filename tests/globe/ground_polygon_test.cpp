@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/pipeline.h"
+#include "render/pipeline/pipeline.h"
 #include "tile_test_support.h"
 
 using namespace tile_test;

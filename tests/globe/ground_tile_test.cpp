@@ -8,7 +8,7 @@
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe_tile_piece.h"
 #include "globe/texture_detail_tile.h"
-#include "render/texture_cache.h"
+#include "render/images/texture_cache.h"
 #include "tile_test_support.h"
 
 using namespace tile_test;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "image_db_fixtures.h"
-#include "scenery/ground_type_database.h"
+#include "scenery/ground/ground_type_database.h"
 #include "support/temp_folder.h"
 
 namespace {

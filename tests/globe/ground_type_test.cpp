@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "scenery/ground_type.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "scenery/ground/ground_type.h"
 
 namespace {
 

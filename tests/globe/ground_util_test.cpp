@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
-#include "render/mrgl.h"
+#include "render/mrgl/mrgl.h"
 #include "tile_test_support.h"
 
 namespace {

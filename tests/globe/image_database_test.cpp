@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 #include "foundation/keg_test_util.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/image_buffer.h"
 #include "globe/image_db_fixtures.h"
 #include "globe/packed_dem_database.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "scenery/ground_type.h"
-#include "scenery/shoreline.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/ground/ground_type.h"
+#include "scenery/ground/shoreline.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -4,14 +4,14 @@
 // shows in the picture.
 #include <gtest/gtest.h>
 
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "globe/texture_detail_tile.h"
 #include "render/scene_fixture.h"
-#include "render/view_transform.h"
-#include "shell/settings.h"
+#include "render/pipeline/view_transform.h"
+#include "shell/startup/settings.h"
 #include "tile_test_support.h"
 
 namespace {

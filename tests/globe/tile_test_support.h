@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/lat_lon_origin.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "globe/ground_tile.h"
 #include "globe/tile_files.h"
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 namespace tile_test {
 

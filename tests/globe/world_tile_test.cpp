@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe_raw_image.h"
 #include "globe/image_db_fixtures.h"

@@ -1,4 +1,4 @@
-#include "render/bit_font.h"
+#include "render/draw2d/bit_font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/win_font.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/draw2d/win_font.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

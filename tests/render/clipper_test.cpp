@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "render/clipper.h"
-#include "render/engine_vertex.h"
-#include "render/pipeline.h"
+#include "render/pipeline/clipper.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/pipeline/pipeline.h"
 #include "pipeline_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Box statistics and splitting, the dither's palette search and the
 // histogram quantizer with its progress display.
-#include "render/color_quantizer.h"
+#include "render/images/color_quantizer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "render/console_font.h"
-#include "render/console_input.h"
-#include "render/frame_buffer.h"
-#include "render/windows_frame_buffer.h"
+#include "render/draw2d/console_font.h"
+#include "render/input/console_input.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 
 namespace {
 

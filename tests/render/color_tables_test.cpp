@@ -1,4 +1,4 @@
-#include "render/color_tables.h"
+#include "render/images/color_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/frame_buffer.h"
+#include "render/video/frame_buffer.h"
 #include "render_test_support.h"
 
 using namespace render_test;

@@ -1,4 +1,4 @@
-#include "render/console_font.h"
+#include "render/draw2d/console_font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/engine_2d.h"
-#include "render/frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/engine_2d.h"
+#include "render/video/frame_buffer.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

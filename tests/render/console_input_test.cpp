@@ -1,4 +1,4 @@
-#include "render/console_input.h"
+#include "render/input/console_input.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "render/console_font.h"
-#include "render/engine_timer.h"
+#include "render/draw2d/console_font.h"
+#include "render/video/engine_timer.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

@@ -1,4 +1,4 @@
-#include "render/draw2d.h"
+#include "render/draw2d/draw2d.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

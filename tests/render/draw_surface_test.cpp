@@ -1,4 +1,4 @@
-#include "render/draw_surface.h"
+#include "render/draw2d/draw_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/console_font.h"
-#include "render/frame_buffer.h"
-#include "render/packed_bitmap.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/console_font.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/packed_bitmap.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

@@ -1,4 +1,4 @@
-#include "render/edge_list.h"
+#include "render/pipeline/edge_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/packed_bitmap.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/packed_bitmap.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

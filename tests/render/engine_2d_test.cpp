@@ -1,13 +1,13 @@
-#include "render/engine_2d.h"
+#include "render/draw2d/engine_2d.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 #include "render_test_support.h"
 
 using namespace render_test;

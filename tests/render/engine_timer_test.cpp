@@ -1,8 +1,8 @@
-#include "render/engine_timer.h"
+#include "render/video/engine_timer.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/timer.h"
+#include "foundation/time/timer.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 

@@ -2,17 +2,17 @@
 // queue one at a time whenever the console waits for one, as the window's
 // message pump would put them there, and the console draws into a frame
 // buffer in memory.
-#include "render/file_system_manager.h"
+#include "render/files/file_system_manager.h"
 
-#include "foundation/flight_keg.h"
-#include "foundation/keg_builder.h"
-#include "foundation/keg_file.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
-#include "render/console_input.h"
-#include "render/engine_timer.h"
-#include "render/frame_buffer.h"
-#include "render/startup_file_set.h"
+#include "foundation/archives/flight_keg.h"
+#include "foundation/archives/keg_builder.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
+#include "render/input/console_input.h"
+#include "render/video/engine_timer.h"
+#include "render/video/frame_buffer.h"
+#include "render/files/startup_file_set.h"
 
 #include "support/temp_folder.h"
 

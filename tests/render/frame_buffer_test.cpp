@@ -1,16 +1,16 @@
-#include "render/frame_buffer.h"
+#include "render/video/frame_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "foundation/sender.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/objects/sender.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/frame_memory.h"
-#include "render/color_tables.h"
-#include "render/console_font.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/console_font.h"
+#include "render/video/windows_frame_buffer.h"
 #include "render_test_support.h"
 
 using namespace render_test;

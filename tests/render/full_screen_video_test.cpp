@@ -1,4 +1,4 @@
-#include "render/full_screen_video.h"
+#include "render/video/full_screen_video.h"
 
 #include "video_support.h"
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "render/frame_bridge.h"
-#include "render/graphics_util.h"
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "render/texture_cache.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "render/images/texture_cache.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/joystick.h"
+#include "render/input/joystick.h"
 
 #include "platform/haptic_device.h"
 #include "virtual_joysticks.h"

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "render/keyframe.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
+#include "render/mrgl/keyframe.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
 #include "pipeline_test_support.h"
-#include "render/frame_bridge.h"
-#include "render/frame_buffer.h"
+#include "render/video/frame_bridge.h"
+#include "render/video/frame_buffer.h"
 #include "scene_fixture.h"
 
 namespace {

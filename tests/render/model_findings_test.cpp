@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "model_fuzz_input.h"
-#include "render/keyframe.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
+#include "render/mrgl/keyframe.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/keyframe.h"
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "render/view_transform.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/mrgl/keyframe.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
 
 namespace model_fuzz {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "render/engine_vertex.h"
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/packed_bitmap.h"
+#include "render/images/packed_bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/packed_bitmap_set.h"
-#include "render/raw_art.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/packed_bitmap_set.h"
+#include "render/images/raw_art.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

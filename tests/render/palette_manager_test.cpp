@@ -1,5 +1,5 @@
 // The shared palette of a set of textures, each read through its own .ACT.
-#include "render/palette_manager.h"
+#include "render/images/palette_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "render/color_quantizer.h"
-#include "render/color_tables.h"
-#include "render/console_input.h"
-#include "render/frame_buffer.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_quantizer.h"
+#include "render/images/color_tables.h"
+#include "render/input/console_input.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 #include "render_test_support.h"
 
 namespace {

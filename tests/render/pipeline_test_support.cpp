@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/view_transform.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/view_transform.h"
 
 namespace rendertest {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 namespace rendertest {
 

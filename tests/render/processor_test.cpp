@@ -1,11 +1,11 @@
-#include "render/processor.h"
+#include "render/video/processor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "render/color_tables.h"
+#include "render/images/color_tables.h"
 
 namespace {
 

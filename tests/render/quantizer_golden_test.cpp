@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "render/tga_image.h"
+#include "render/images/tga_image.h"
 #include "render_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/raw_art.h"
+#include "render/images/raw_art.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;

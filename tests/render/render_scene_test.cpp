@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/keyframe.h"
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/mrgl/keyframe.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/color_tables.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/color_tables.h"
 
 namespace render_test {
 

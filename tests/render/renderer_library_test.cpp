@@ -1,4 +1,4 @@
-#include "render/renderer_library.h"
+#include "render/video/renderer_library.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/library.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/texture_cache.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/texture_cache.h"
+#include "render/video/windows_frame_buffer.h"
 #include "render_test_support.h"
 #include "renderer_double_state.h"
 

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "render/clipper.h"
-#include "render/frame_buffer.h"
-#include "render/pipeline.h"
-#include "render/scan_convert.h"
-#include "render/span_fill.h"
+#include "render/pipeline/clipper.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/scan_convert.h"
+#include "render/pipeline/span_fill.h"
 #include "scene_fixture.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "render/clipper.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/processor.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
-#include "render/view_transform.h"
-#include "render/windows_frame_buffer.h"
+#include "render/pipeline/clipper.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/processor.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
+#include "render/pipeline/view_transform.h"
+#include "render/video/windows_frame_buffer.h"
 
 namespace scene {
 

@@ -1,5 +1,5 @@
 // Screen shots read back by ImageMagick and netpbm must equal the frame.
-#include "render/screen_shot.h"
+#include "render/images/screen_shot.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "image_peer.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 #include "render_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/surface.h"
+#include "render/draw2d/surface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/texture_cache.h"
+#include "render/images/texture_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/keg_manager.h"
-#include "render/data_files.h"
-#include "render/frame_buffer.h"
+#include "foundation/archives/keg_manager.h"
+#include "render/files/data_files.h"
+#include "render/video/frame_buffer.h"
 #include "render_test_support.h"
 
 using namespace render_test;

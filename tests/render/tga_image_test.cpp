@@ -1,7 +1,7 @@
 // The TGA reader against files ImageMagick writes (bottom-up, top-down,
 // right-to-left, with an image id), checked pixel by pixel against what
 // ImageMagick and netpbm read from the same files.
-#include "render/tga_image.h"
+#include "render/images/tga_image.h"
 
 #include <gtest/gtest.h>
 

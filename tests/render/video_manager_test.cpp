@@ -1,4 +1,4 @@
-#include "render/video_manager.h"
+#include "render/video/video_manager.h"
 
 #include "video_support.h"
 

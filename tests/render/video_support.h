@@ -5,10 +5,10 @@
 
 #include "platform/display_modes.h"
 #include "platform/video_window.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/full_screen_video.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/full_screen_video.h"
+#include "render/video/windows_frame_buffer.h"
 #include "render_test_support.h"
 
 #include <vector>

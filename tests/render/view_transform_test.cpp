@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "render/engine_vertex.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/view_transform.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/view_transform.h"
 #include "pipeline_test_support.h"
 #include "scene_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "render/win_font.h"
+#include "render/draw2d/win_font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/input_method.h"
-#include "render/color_tables.h"
-#include "render/dll_loader.h"
-#include "render/frame_buffer.h"
-#include "render/input_method.h"
+#include "render/images/color_tables.h"
+#include "render/video/dll_loader.h"
+#include "render/video/frame_buffer.h"
+#include "render/input/input_method.h"
 #include "render_test_support.h"
 
 namespace {

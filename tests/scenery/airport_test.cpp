@@ -1,7 +1,7 @@
 // CAirport: record fields, lookup by key, runway choice, the area rectangle,
 // surfaces, lighting and attendance, the per-frame queues, taxi-arrow
 // chevrons and the situation stream through the object factory.
-#include "scenery/airport.h"
+#include "scenery/airports/airport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/string_list.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/type_registry.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/text/string_list.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/objects/type_registry.h"
 #include "nav_tables.h"
 #include "navigation_fixture.h"
-#include "scenery/model_object.h"
-#include "scenery/nav_situation.h"
-#include "scenery/runway_draw.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/navigation/nav_situation.h"
+#include "scenery/airports/runway_draw.h"
 
 namespace {
 

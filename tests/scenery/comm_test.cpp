@@ -1,6 +1,6 @@
 // Communication facilities: the record reading with its name rules, the
 // range and frequency tests, copies and the name order of a list.
-#include "scenery/comm.h"
+#include "scenery/navigation/comm.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <limits>
 
-#include "foundation/memory_stream.h"
-#include "foundation/counting_stream.h"
-#include "render/frame_bridge.h"
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
-#include "scenery/complex_polygon_set.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/counting_stream.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/polygons/complex_polygon_set.h"
 #include "polygon_test_support.h"
 #include "support/temp_folder.h"
 

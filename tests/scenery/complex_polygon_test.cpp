@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "platform/assertion.h"
-#include "render/engine_vertex.h"
-#include "render/frame_bridge.h"
-#include "render/frame_buffer.h"
-#include "render/graphics_util.h"
-#include "render/matrix_stack.h"
-#include "render/color_tables.h"
-#include "render/view_transform.h"
-#include "scenery/complex_polygon.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/planar_predicates.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/video/frame_bridge.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/polygons/complex_polygon.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/planar_predicates.h"
 #include "polygon_test_support.h"
 
 using namespace polygon_test;

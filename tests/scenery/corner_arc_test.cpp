@@ -1,4 +1,4 @@
-#include "scenery/corner_arc.h"
+#include "scenery/polygons/corner_arc.h"
 
 #include <gtest/gtest.h>
 

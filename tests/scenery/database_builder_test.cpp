@@ -1,13 +1,13 @@
 // The database builder: index files of every kind and the index sets, the
 // re-sort, export and import with crafted export files, and the menu run on
 // scripted keys.
-#include "scenery/database_editor.h"
+#include "scenery/database/database_editor.h"
 
 #include "database_console_script.h"
 #include "database_fixture.h"
-#include "foundation/keg_file.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/record_list.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/database/record_list.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include <variant>
 #include <vector>
 
-#include "foundation/frame_time.h"
-#include "render/console_input.h"
-#include "render/engine_timer.h"
-#include "render/frame_buffer.h"
-#include "scenery/database_screen.h"
-#include "shell/key_state.h"
+#include "foundation/time/frame_time.h"
+#include "render/input/console_input.h"
+#include "render/video/engine_timer.h"
+#include "render/video/frame_buffer.h"
+#include "scenery/database/database_screen.h"
+#include "shell/controls/key_state.h"
 
 namespace database_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 #include "support/temp_folder.h"
 
 namespace database_test {

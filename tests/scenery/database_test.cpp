@@ -1,17 +1,17 @@
 // The record database: templates, opening rules, index searches, master-key
 // searches, insertion, record lists and record arrays, read from a folder
 // and from a KGX archive made by our own archive builder.
-#include "scenery/database.h"
+#include "scenery/database/database.h"
 
 #include "database_fixture.h"
-#include "foundation/keg_builder.h"
-#include "foundation/keg_file.h"
-#include "foundation/keg_manager.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
-#include "scenery/database_key.h"
-#include "scenery/record_arrays.h"
-#include "scenery/record_list.h"
+#include "foundation/archives/keg_builder.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/database/database_key.h"
+#include "scenery/database/record_arrays.h"
+#include "scenery/database/record_list.h"
 
 #include <gtest/gtest.h>
 

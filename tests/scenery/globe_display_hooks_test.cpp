@@ -4,16 +4,16 @@
 
 #include <memory>
 
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "globe/image_db_fixtures.h"
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
-#include "scenery/globe_display_hooks.h"
-#include "scenery/world_globals.h"
-#include "scenery/world_object.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/objects/globe_display_hooks.h"
+#include "scenery/objects/world_globals.h"
+#include "scenery/objects/world_object.h"
 #include "support/temp_folder.h"
 
 namespace {

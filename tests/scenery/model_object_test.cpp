@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "foundation/instance.h"
-#include "foundation/memory_stream.h"
-#include "foundation/type_registry.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/model_object.h"
+#include "foundation/objects/instance.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/objects/model_object.h"
 #include "scenery/world_object_fakes.h"
-#include "shell/default_key_table.h"
+#include "shell/controls/default_key_table.h"
 #include "sim/sim_stream.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "scenery/model_perimeter.h"
+#include "scenery/polygons/model_perimeter.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "polygon_test_support.h"
-#include "render/color_tables.h"
-#include "render/engine_timer.h"
-#include "render/frame_buffer.h"
-#include "render/view_transform.h"
+#include "render/images/color_tables.h"
+#include "render/video/engine_timer.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/view_transform.h"
 #include "support/temp_folder.h"
 
 namespace {

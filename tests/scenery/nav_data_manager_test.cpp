@@ -2,7 +2,7 @@
 // window and its unloading, the hand-over to the situation, loading from the
 // tables, the quit flag, the full tables, the searches, taxiway graphs and
 // the random airports, against a fake globe and a recording situation.
-#include "scenery/nav_data_manager.h"
+#include "scenery/navigation/nav_data_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 #include "globe/globe.h"
 #include "nav_tables.h"
 #include "navigation_fixture.h"
 #include "platform/crt_random.h"
-#include "scenery/nav_situation.h"
-#include "shell/engine_globals.h"
+#include "scenery/navigation/nav_situation.h"
+#include "shell/startup/engine_globals.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "database_fixture.h"
-#include "foundation/byte_order.h"
-#include "scenery/database_editor.h"
-#include "scenery/record_arrays.h"
-#include "scenery/runway_record.h"
+#include "foundation/streams/byte_order.h"
+#include "scenery/database/database_editor.h"
+#include "scenery/database/record_arrays.h"
+#include "scenery/airports/runway_record.h"
 
 namespace nav_tables {
 

@@ -1,8 +1,8 @@
 // Navaids and ILS: ranges by type, variation, reception and service volume,
 // status texts, placement of the localizer and glide slope from table
 // "runway", and the situation-stream form.
-#include "scenery/ils.h"
-#include "scenery/navaid.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/navigation/navaid.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "foundation/math_util.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/units.h"
+#include "foundation/math/math_util.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/math/units.h"
 #include "navigation_fixture.h"
-#include "scenery/database.h"
+#include "scenery/database/database.h"
 
 using namespace nav_test;
 

@@ -1,6 +1,6 @@
 // The near-object cache: splits, refresh shares, replacement, the idle limit
 // and the wrapping clock.
-#include "scenery/nearby_list.h"
+#include "scenery/navigation/nearby_list.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenery/polygon_clip.h"
+#include "scenery/polygons/polygon_clip.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "polygon_test_support.h"
-#include "render/frame_bridge.h"
-#include "render/pipeline.h"
-#include "scenery/complex_polygon_set.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/pipeline.h"
+#include "scenery/polygons/complex_polygon_set.h"
 #include "support/temp_folder.h"
 #include "tagged_polygon_set.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "scenery/complex_polygon_set.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/polygons/complex_polygon_set.h"
 
 namespace polygon_test {
 

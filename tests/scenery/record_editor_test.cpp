@@ -1,10 +1,10 @@
 // The record editor on scripted frames: keys held in the key-state table,
 // a fake frame time, typed answers to its prompts.
-#include "scenery/database_editor.h"
+#include "scenery/database/database_editor.h"
 
 #include "database_console_script.h"
 #include "database_fixture.h"
-#include "render/console_font.h"
+#include "render/draw2d/console_font.h"
 
 #include <gtest/gtest.h>
 

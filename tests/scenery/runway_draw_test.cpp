@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/frame_time.h"
-#include "render/frame_bridge.h"
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
-#include "scenery/runway_lights.h"
+#include "foundation/time/frame_time.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
+#include "scenery/airports/runway_lights.h"
 
 namespace {
 
@@ -350,7 +350,7 @@ TEST_F(RunwayFormTest, DisplacedThresholdArrows)
 
 }  // namespace
 
-#include "scenery/runway_figure_set.h"
+#include "scenery/airports/runway_figure_set.h"
 
 namespace {
 

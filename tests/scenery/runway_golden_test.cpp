@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
 #include "render/scene_fixture.h"
-#include "render/span_fill.h"
-#include "render/view_transform.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
-#include "scenery/runway_figure_set.h"
-#include "scenery/runway_lights.h"
+#include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
+#include "scenery/airports/runway_figure_set.h"
+#include "scenery/airports/runway_lights.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Runway light lines, the light batch, runway lights, approach lights and
 // glide slope indicators, checked on the batch records and the indicator
 // colours in a fixed view: the eye in the drawing frame looking along +z.
-#include "scenery/runway_lights.h"
+#include "scenery/airports/runway_lights.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/frame_time.h"
-#include "foundation/vrk_exception.h"
-#include "render/frame_bridge.h"
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
 
 namespace {
 

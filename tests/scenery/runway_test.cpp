@@ -1,7 +1,7 @@
 // Runways: reading the record, preparing the geometry (glide paths,
 // touchdown points, bounds, headings), the ILS of each end from a source or
 // from table "ils", the queries, the situation-stream form and survey texts.
-#include "scenery/runway.h"
+#include "scenery/airports/runway.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/math_util.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/units.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/math/math_util.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/math/units.h"
+#include "foundation/errors/vrk_exception.h"
 #include "navigation_fixture.h"
 #include "platform/assertion.h"
 

@@ -10,10 +10,10 @@
 #include <regex>
 #include <sstream>
 
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 #include "polygon_test_support.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/esri_shape.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/esri_shape.h"
 #include "support/temp_folder.h"
 
 using namespace polygon_test;

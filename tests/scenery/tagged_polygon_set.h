@@ -5,8 +5,8 @@
 // tolerance is tiny, so that pieces keep their exact corners.
 #include <memory>
 
-#include "render/frame_bridge.h"
-#include "scenery/complex_polygon_set.h"
+#include "render/video/frame_bridge.h"
+#include "scenery/polygons/complex_polygon_set.h"
 
 class CTaggedPolygon : public CComplexPolygon {
 public:

@@ -4,13 +4,13 @@
 // pointing north.
 #include <gtest/gtest.h>
 
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/globe_draw_state.h"
-#include "render/pipeline.h"
+#include "render/pipeline/pipeline.h"
 #include "render/scene_fixture.h"
-#include "render/view_transform.h"
-#include "scenery/airport.h"
-#include "scenery/runway_draw.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway_draw.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "scenery/polygon_test_support.h"
-#include "scenery/taxiway_graph.h"
+#include "scenery/taxiways/taxiway_graph.h"
 #include "support/temp_folder.h"
 #include "support/throwing_assertions.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "scenery/polygon_test_support.h"
-#include "scenery/taxiway_graph.h"
+#include "scenery/taxiways/taxiway_graph.h"
 #include "support/temp_folder.h"
 #include "support/throwing_assertions.h"
 

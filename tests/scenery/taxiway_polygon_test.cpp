@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
+#include "foundation/streams/memory_stream.h"
 #include "scenery/polygon_test_support.h"
-#include "scenery/taxiway_light.h"
-#include "scenery/taxiway_polygon.h"
+#include "scenery/taxiways/taxiway_light.h"
+#include "scenery/taxiways/taxiway_polygon.h"
 #include "support/throwing_assertions.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "scenery/taxiway_graph.h"
-#include "scenery/taxiway_light.h"
-#include "scenery/taxiway_polygon.h"
+#include "scenery/taxiways/taxiway_graph.h"
+#include "scenery/taxiways/taxiway_light.h"
+#include "scenery/taxiways/taxiway_polygon.h"
 #include "support/throwing_assertions.h"
 #include "support/run_program.h"
 

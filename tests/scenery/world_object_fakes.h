@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/string_list.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_str.h"
-#include "scenery/model_services.h"
-#include "scenery/world_globals.h"
+#include "foundation/text/string_list.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/objects/model_services.h"
+#include "scenery/objects/world_globals.h"
 
 namespace world_test {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
-#include "scenery/world_object.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/objects/world_object.h"
 #include "sim/sim_stream.h"
 #include "support/temp_folder.h"
 

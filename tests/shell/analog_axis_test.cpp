@@ -1,4 +1,4 @@
-#include "shell/analog_axis.h"
+#include "shell/controls/analog_axis.h"
 
 #include "../render/virtual_joysticks.h"
 

@@ -2,7 +2,7 @@
 // the window text and the state rows drawn into the frame. Hot zones: their
 // rectangle from the window text, entering and leaving told to the parent
 // and the listeners, and the help context of controls.
-#include "shell/bitmap_button.h"
+#include "shell/ui/bitmap_button.h"
 
 #include <gtest/gtest.h>
 

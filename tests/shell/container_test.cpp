@@ -1,14 +1,14 @@
-#include "shell/container.h"
+#include "shell/ui/container.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/frame_buffer.h"
-#include "shell/pbg_button.h"
-#include "shell/text_button.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/video/frame_buffer.h"
+#include "shell/ui/pbg_button.h"
+#include "shell/ui/text_button.h"
 
 namespace {
 

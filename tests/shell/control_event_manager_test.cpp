@@ -1,11 +1,11 @@
-#include "shell/control_event_manager.h"
+#include "shell/controls/control_event_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "control_test_support.h"
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 
 namespace {
 

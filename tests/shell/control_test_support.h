@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "foundation/event_message.h"
-#include "foundation/instance.h"
-#include "foundation/type_registry.h"
-#include "shell/control_event_manager.h"
-#include "shell/control_manager.h"
-#include "shell/controls.h"
-#include "shell/default_key_table.h"
-#include "shell/key.h"
-#include "shell/key_manager.h"
-#include "shell/key_state.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/objects/instance.h"
+#include "foundation/objects/type_registry.h"
+#include "shell/controls/control_event_manager.h"
+#include "shell/controls/control_manager.h"
+#include "shell/controls/controls.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
+#include "shell/controls/key_state.h"
 
 namespace control_test {
 

@@ -1,4 +1,4 @@
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "../render/virtual_joysticks.h"
 #include "control_test_support.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "render/joystick.h"
-#include "shell/vehicle_control.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "render/input/joystick.h"
+#include "shell/controls/vehicle_control.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A document that counts how often it was asked to load and to save.
-#include "shell/document.h"
+#include "shell/app/document.h"
 
 class CountingDoc : public CVRKDoc {
 public:

@@ -2,7 +2,7 @@
 // background, keep it in a region file, stay rectangular with a bad one, and
 // centre themselves again on a display change; Enter and Esc; the announces
 // of opening and closing, placement over a parent, hot zones and timers.
-#include "shell/dialog_view.h"
+#include "shell/app/dialog_view.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "bmp_test_support.h"
 #include "platform/clock.h"
 #include "platform/frame_memory.h"
-#include "render/frame_buffer.h"
-#include "shell/form_view.h"
-#include "shell/vrk_app.h"
+#include "render/video/frame_buffer.h"
+#include "shell/app/form_view.h"
+#include "shell/app/vrk_app.h"
 #include "support/temp_folder.h"
 
 namespace {

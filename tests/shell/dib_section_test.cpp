@@ -1,7 +1,7 @@
 // UI bitmaps: BMP files written by ImageMagick load to the pixels ImageMagick
 // decodes; damaged headers are refused; the folder search order, nearest
 // palette entries and blits into the frame memory.
-#include "shell/dib_section.h"
+#include "shell/app/dib_section.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/frame_memory.h"
-#include "shell/sample_data.h"
+#include "shell/startup/sample_data.h"
 #include "bmp_test_support.h"
 #include "support/temp_folder.h"
 

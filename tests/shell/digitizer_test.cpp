@@ -1,4 +1,4 @@
-#include "shell/digitizer.h"
+#include "shell/devices/digitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/serial_port.h"
-#include "shell/engine_globals.h"
-#include "shell/serial_settings.h"
-#include "shell/settings.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/devices/serial_settings.h"
+#include "shell/startup/settings.h"
 #include "support/pty_pair.h"
 #include "support/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // The document's commands, the form register and the forms ShowForm makes.
-#include "shell/document.h"
+#include "shell/app/document.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 #include "platform/video_window.h"
-#include "render/frame_buffer.h"
-#include "shell/engine_globals.h"
-#include "shell/form_register.h"
-#include "shell/form_view.h"
-#include "shell/key_state.h"
-#include "shell/sample_data.h"
-#include "shell/ui_controller.h"
-#include "shell/vrk_app.h"
-#include "shell/vrk_view.h"
+#include "render/video/frame_buffer.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/form_register.h"
+#include "shell/app/form_view.h"
+#include "shell/controls/key_state.h"
+#include "shell/startup/sample_data.h"
+#include "shell/ui/ui_controller.h"
+#include "shell/app/vrk_app.h"
+#include "shell/app/vrk_view.h"
 #include "counting_doc.h"
 #include "support/temp_folder.h"
 

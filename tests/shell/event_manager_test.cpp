@@ -5,10 +5,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "foundation/deferred_task.h"
-#include "foundation/frame_time.h"
-#include "shell/event_manager.h"
-#include "shell/log_book_trips.h"
+#include "foundation/time/deferred_task.h"
+#include "foundation/time/frame_time.h"
+#include "shell/events/event_manager.h"
+#include "shell/events/log_book_trips.h"
 #include "support/temp_folder.h"
 
 namespace {

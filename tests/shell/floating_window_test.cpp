@@ -1,11 +1,11 @@
 #include "window_test_support.h"
 
 #include "../render/twod_test_support.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
-#include "render/draw2d.h"
-#include "shell/key.h"
-#include "shell/key_manager.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
+#include "render/draw2d/draw2d.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
 
 #include <memory>
 #include <string>

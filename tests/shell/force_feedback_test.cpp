@@ -1,7 +1,7 @@
-#include "shell/force_feedback.h"
+#include "shell/devices/force_feedback.h"
 
-#include "render/joystick.h"
-#include "shell/analog_axis.h"
+#include "render/input/joystick.h"
+#include "shell/controls/analog_axis.h"
 
 #include "../render/virtual_joysticks.h"
 

@@ -1,4 +1,4 @@
-#include "shell/global_fonts.h"
+#include "shell/startup/global_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "support/temp_folder.h"
-#include "foundation/vrk_exception.h"
-#include "render/bit_font.h"
-#include "render/color_tables.h"
-#include "shell/ui_font_manager.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/draw2d/bit_font.h"
+#include "render/images/color_tables.h"
+#include "shell/ui/ui_font_manager.h"
 
 namespace {
 

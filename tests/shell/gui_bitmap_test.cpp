@@ -1,6 +1,6 @@
 // Map images: BMP files written by ImageMagick load to the pixels that
 // ImageMagick itself decodes, converted to 1-5-5-5.
-#include "shell/gui_bitmap.h"
+#include "shell/ui/gui_bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/key_manager.h"
+#include "shell/controls/key_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "key_test_support.h"
-#include "shell/default_key_table.h"
-#include "shell/key_state.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key_state.h"
 
 namespace {
 

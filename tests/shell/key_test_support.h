@@ -9,9 +9,9 @@
 
 #include "support/temp_folder.h"
 #include "platform/message_box.h"
-#include "shell/default_key_table.h"
-#include "shell/key_manager.h"
-#include "shell/key_state.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key_manager.h"
+#include "shell/controls/key_state.h"
 
 namespace key_test {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "foundation/deferred_task.h"
-#include "foundation/frame_time.h"
-#include "shell/event_manager.h"
-#include "shell/ui_log_book.h"
-#include "shell/ui_window_registry.h"
+#include "foundation/time/deferred_task.h"
+#include "foundation/time/frame_time.h"
+#include "shell/events/event_manager.h"
+#include "shell/ui/ui_log_book.h"
+#include "shell/ui/ui_window_registry.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "shell/main_frame.h"
+#include "shell/app/main_frame.h"
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/display_modes.h"
-#include "render/video_manager.h"
-#include "render/windows_frame_buffer.h"
-#include "shell/settings.h"
+#include "render/video/video_manager.h"
+#include "render/video/windows_frame_buffer.h"
+#include "shell/startup/settings.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

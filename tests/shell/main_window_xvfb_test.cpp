@@ -1,21 +1,21 @@
 // The real main window on a real X server: the test starts its own Xvfb,
 // opens the main frame on it, presents the engine's frame buffer at 8, 16 and
 // 32 bits a pixel and reads the pixels back.
-#include "shell/main_frame.h"
+#include "shell/app/main_frame.h"
 
 #include "platform/display_modes.h"
 #include "platform/frame_memory.h"
 #include "platform/input_method.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/full_screen_video.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/full_screen_video.h"
+#include "render/video/windows_frame_buffer.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
-#include "shell/sample_data.h"
-#include "shell/settings.h"
-#include "shell/engine_globals.h"
-#include "shell/vrk_app.h"
+#include "shell/startup/sample_data.h"
+#include "shell/startup/settings.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/vrk_app.h"
 #include "support/temp_folder.h"
 
 #include "../render/render_test_support.h"

@@ -1,14 +1,14 @@
 #include "window_test_support.h"
 
 #include "../render/twod_test_support.h"
-#include "foundation/frame_time.h"
-#include "render/color_tables.h"
-#include "shell/key.h"
-#include "shell/key_manager.h"
-#include "shell/popup_menu.h"
-#include "shell/popup_menu_bar.h"
-#include "shell/ui_controller.h"
-#include "shell/ui_group.h"
+#include "foundation/time/frame_time.h"
+#include "render/images/color_tables.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
+#include "shell/windows/popup_menu.h"
+#include "shell/windows/popup_menu_bar.h"
+#include "shell/ui/ui_controller.h"
+#include "shell/ui/ui_group.h"
 
 #include <memory>
 #include <string>

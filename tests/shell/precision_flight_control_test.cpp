@@ -1,4 +1,4 @@
-#include "shell/precision_flight_control.h"
+#include "shell/devices/precision_flight_control.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/serial_port.h"
-#include "render/joystick.h"
-#include "shell/analog_axis.h"
-#include "shell/settings.h"
+#include "render/input/joystick.h"
+#include "shell/controls/analog_axis.h"
+#include "shell/startup/settings.h"
 #include "support/pty_pair.h"
 #include "control_test_support.h"
 

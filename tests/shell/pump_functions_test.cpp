@@ -1,19 +1,19 @@
 // The pump functions reach the application; the frame-buffer view and the
 // child frame take their places from the screen and the client area.
-#include "shell/pump_functions.h"
+#include "shell/app/pump_functions.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "render/frame_buffer.h"
-#include "render/full_screen_video.h"
-#include "shell/engine_globals.h"
-#include "shell/key_queue.h"
-#include "shell/key_state.h"
-#include "shell/vrk_app.h"
-#include "shell/vrk_wnd.h"
-#include "shell/window_timers.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/full_screen_video.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/controls/key_queue.h"
+#include "shell/controls/key_state.h"
+#include "shell/app/vrk_app.h"
+#include "shell/app/vrk_wnd.h"
+#include "shell/app/window_timers.h"
 
 namespace {
 

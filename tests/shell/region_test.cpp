@@ -1,6 +1,6 @@
 // Regions: built from magenta-keyed backgrounds of every depth, kept in
 // region files and read back, and bad region files refused.
-#include "shell/region.h"
+#include "shell/app/region.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bmp_test_support.h"
-#include "shell/dib_section.h"
+#include "shell/app/dib_section.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "shell/sample_data.h"
+#include "shell/startup/sample_data.h"
 
-#include "foundation/keg_file.h"
-#include "render/packed_bitmap.h"
-#include "render/packed_bitmap_set.h"
-#include "shell/dib_section.h"
-#include "shell/form_view.h"
-#include "shell/global_fonts.h"
-#include "shell/key_manager.h"
+#include "foundation/archives/keg_file.h"
+#include "render/images/packed_bitmap.h"
+#include "render/images/packed_bitmap_set.h"
+#include "shell/app/dib_section.h"
+#include "shell/app/form_view.h"
+#include "shell/startup/global_fonts.h"
+#include "shell/controls/key_manager.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "shell/settings.h"
+#include "shell/startup/settings.h"
 
-#include "foundation/units.h"
+#include "foundation/math/units.h"
 #include "platform/message_box.h"
-#include "render/joystick.h"
-#include "render/renderer_library.h"
-#include "render/texture_cache.h"
-#include "shell/analog_axis.h"
+#include "render/input/joystick.h"
+#include "render/video/renderer_library.h"
+#include "render/images/texture_cache.h"
+#include "shell/controls/analog_axis.h"
 
 #include "support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 // shows the splash form with its button faces; a click on continue, as the
 // main window's mouse messages, shows form 1001, which goes back to 1000.
 // The document lives for the whole run and closing never asks it to save.
-#include "shell/vrk_app.h"
+#include "shell/app/vrk_app.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/video_window.h"
-#include "shell/dialog_view.h"
-#include "shell/dib_section.h"
-#include "shell/document.h"
-#include "shell/engine_globals.h"
-#include "shell/form_view.h"
-#include "shell/key_state.h"
-#include "shell/main_frame.h"
-#include "shell/sample_data.h"
-#include "shell/vrk_view.h"
+#include "shell/app/dialog_view.h"
+#include "shell/app/dib_section.h"
+#include "shell/app/document.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/form_view.h"
+#include "shell/controls/key_state.h"
+#include "shell/app/main_frame.h"
+#include "shell/startup/sample_data.h"
+#include "shell/app/vrk_view.h"
 #include "counting_doc.h"
 #include "support/headless_app.h"
 #include "support/temp_folder.h"

@@ -1,13 +1,13 @@
-#include "shell/ui_alert.h"
+#include "shell/ui/ui_alert.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/message_box.h"
-#include "shell/ui_window_registry.h"
+#include "shell/ui/ui_window_registry.h"
 
 namespace {
 

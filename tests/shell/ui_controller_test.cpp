@@ -1,4 +1,4 @@
-#include "shell/ui_controller.h"
+#include "shell/ui/ui_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "foundation/app_hooks.h"
+#include "foundation/errors/app_hooks.h"
 #include "platform/message_box.h"
 #include "platform/video_window.h"
-#include "render/console_input.h"
-#include "render/renderer_library.h"
-#include "render/video_manager.h"
-#include "shell/engine_globals.h"
-#include "shell/key_state.h"
-#include "shell/main_frame.h"
-#include "shell/settings.h"
-#include "shell/ui_alert.h"
-#include "shell/ui_font_manager.h"
-#include "shell/ui_modal_dialog.h"
-#include "shell/vrk_app.h"
+#include "render/input/console_input.h"
+#include "render/video/renderer_library.h"
+#include "render/video/video_manager.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/controls/key_state.h"
+#include "shell/app/main_frame.h"
+#include "shell/startup/settings.h"
+#include "shell/ui/ui_alert.h"
+#include "shell/ui/ui_font_manager.h"
+#include "shell/ui/ui_modal_dialog.h"
+#include "shell/app/vrk_app.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/ui_surface.h"
+#include "shell/ui/ui_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/gui_bitmap.h"
+#include "shell/ui/gui_bitmap.h"
 
 namespace {
 

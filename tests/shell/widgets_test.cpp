@@ -8,13 +8,13 @@
 #include "support/temp_folder.h"
 #include "../render/twod_test_support.h"
 #include "platform/assertion.h"
-#include "render/packed_bitmap.h"
-#include "render/packed_bitmap_set.h"
-#include "shell/control_strip.h"
-#include "shell/label.h"
-#include "shell/pbg_button.h"
-#include "shell/pbm_label.h"
-#include "shell/text_button.h"
+#include "render/images/packed_bitmap.h"
+#include "render/images/packed_bitmap_set.h"
+#include "shell/ui/control_strip.h"
+#include "shell/ui/label.h"
+#include "shell/ui/pbg_button.h"
+#include "shell/ui/pbm_label.h"
+#include "shell/ui/text_button.h"
 
 namespace {
 

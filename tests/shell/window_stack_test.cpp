@@ -2,7 +2,7 @@
 // dialogs over it (a shaped one only where its region is), and the main
 // window's mouse messages reaching the window under the pointer, buttons
 // clicked on release, modal dialogs holding the mouse and the keys.
-#include "shell/window_stack.h"
+#include "shell/app/window_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include "bmp_test_support.h"
 #include "platform/frame_memory.h"
 #include "platform/video_window.h"
-#include "render/frame_buffer.h"
-#include "shell/dialog_view.h"
-#include "shell/form_view.h"
-#include "shell/sample_data.h"
+#include "render/video/frame_buffer.h"
+#include "shell/app/dialog_view.h"
+#include "shell/app/form_view.h"
+#include "shell/startup/sample_data.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Window timers: five slots a window, each due timer fired once a pump,
 // stopped with its window; the forms' timers, fonts, help context and
 // minimise command.
-#include "shell/window_timers.h"
+#include "shell/app/window_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "shell/form_view.h"
+#include "shell/app/form_view.h"
 
 namespace {
 

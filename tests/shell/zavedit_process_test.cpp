@@ -1,7 +1,7 @@
 // zavedit as a real process: started in a sample data folder, headless, and
 // ended by a signal the way a session or a terminal ends it.
 #include "platform/instance_lock.h"
-#include "shell/sample_data.h"
+#include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
 
 #include "render/golden_image.h"

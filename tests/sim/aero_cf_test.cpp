@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/lookup_table.h"
-#include "foundation/polynomial.h"
+#include "foundation/containers/lookup_table.h"
+#include "foundation/math/polynomial.h"
 #include "sim/airfoil.h"
 #include "sim_stream.h"
 

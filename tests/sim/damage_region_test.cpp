@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "foundation/transform.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/math/transform.h"
+#include "foundation/errors/vrk_exception.h"
 #include "sim_stream.h"
 
 namespace {

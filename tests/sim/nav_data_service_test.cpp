@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "globe/globe_draw_state.h"
-#include "scenery/airport.h"
-#include "scenery/ground_type_database.h"
-#include "scenery/nav_data_manager.h"
-#include "scenery/nav_situation.h"
-#include "scenery/taxiway_graph.h"
+#include "scenery/airports/airport.h"
+#include "scenery/ground/ground_type_database.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/navigation/nav_situation.h"
+#include "scenery/taxiways/taxiway_graph.h"
 #include "sim/situation.h"
 #include "support/temp_folder.h"
 

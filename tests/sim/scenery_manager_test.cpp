@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/flight_keg.h"
+#include "foundation/archives/flight_keg.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
-#include "scenery/model_object.h"
-#include "scenery/scenery_file.h"
-#include "scenery/scenery_manager.h"
-#include "scenery/world_globals.h"
-#include "shell/settings.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/scenery_file.h"
+#include "scenery/objects/scenery_manager.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/settings.h"
 #include "sim/scenery_manager_service.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/memory_stream.h"
-#include "foundation/streamable_object.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/streamable_object.h"
 
 namespace sim_test {
 

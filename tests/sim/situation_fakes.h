@@ -3,8 +3,8 @@
 // with one item of its own ('wval').
 #include <cstdint>
 
-#include "foundation/streamable_object.h"
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tagged_stream.h"
 
 namespace situation_test {
 

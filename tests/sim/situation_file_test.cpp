@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
 #include "scenery/world_object_fakes.h"
-#include "shell/engine_globals.h"
+#include "shell/startup/engine_globals.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_fakes.h"

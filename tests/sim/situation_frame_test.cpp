@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/timer.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/engine_globals.h"
+#include "foundation/time/timer.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/engine_globals.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/instance.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/settings.h"
-#include "scenery/ground_type_database.h"
+#include "foundation/objects/instance.h"
+#include "foundation/text/string_list.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/settings.h"
+#include "scenery/ground/ground_type_database.h"
 #include "sim/ground_type_service.h"
 #include "sim/situation.h"
 #include "support/temp_folder.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "render/pipeline.h"
-#include "render/texture_cache.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/settings.h"
+#include "render/pipeline/pipeline.h"
+#include "render/images/texture_cache.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/settings.h"
 #include "sim/situation.h"
 #include "sim/situation_time.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 namespace test_support {
 

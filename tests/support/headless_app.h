@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
-#include "shell/engine_globals.h"
-#include "shell/key_state.h"
-#include "shell/sample_data.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/controls/key_state.h"
+#include "shell/startup/sample_data.h"
 #include "support/temp_folder.h"
 
 namespace test_support {

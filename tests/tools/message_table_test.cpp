@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "foundation/vrk_str.h"
+#include "foundation/text/vrk_str.h"
 #include "tools/message_table.h"
 
 namespace {

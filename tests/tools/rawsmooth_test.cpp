@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "foundation/vrk_exception.h"
-#include "render/edge_list.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/edge_list.h"
 #include "tool_test_util.h"
 #include "tools/tool_files.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 #include "support/temp_folder.h"
 #include "tools/peer_tools.h"
 #include "tools/tga_merge.h"

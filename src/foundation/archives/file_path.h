@@ -5,8 +5,8 @@
 // string or an empty list.
 #include <memory>
 
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 
 class FilePath {
 public:

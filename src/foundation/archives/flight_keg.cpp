@@ -1,8 +1,8 @@
-#include "foundation/flight_keg.h"
+#include "foundation/archives/flight_keg.h"
 
-#include "foundation/string_list.h"
-#include "foundation/system_archives.h"
-#include "foundation/vrk_str.h"
+#include "foundation/text/string_list.h"
+#include "foundation/archives/system_archives.h"
+#include "foundation/text/vrk_str.h"
 
 SSceneryFileHooks gSceneryFileHooks;
 void (*gFileSystemManagerHook)(CFlightKeg& keg) = nullptr;

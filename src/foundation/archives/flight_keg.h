@@ -5,7 +5,7 @@
 // that the installed archives and folders bring, and opens the File System
 // Manager. The one instance, gFlightKeg, is built before the program's entry
 // and becomes gKegManager.
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 
 class CFlightKeg : public CKegManager {
 public:

@@ -1,12 +1,12 @@
-#include "foundation/keg_builder.h"
+#include "foundation/archives/keg_builder.h"
 
-#include "foundation/byte_order.h"
-#include "foundation/keg_file.h"
-#include "foundation/keg_manager.h"
-#include "foundation/keg_support.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/archives/keg_support.h"
+#include "foundation/text/string_list.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/path.h"
 
 #include <fcntl.h>

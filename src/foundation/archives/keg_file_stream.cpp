@@ -1,6 +1,6 @@
-#include "foundation/keg_file_stream.h"
+#include "foundation/archives/keg_file_stream.h"
 
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 
 CKegFileStream::CKegFileStream(
     const char* folder, const char* name, const char* openMode, STag streamTag, bool, int32_t mode)

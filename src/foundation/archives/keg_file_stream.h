@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/file_stream.h"
+#include "foundation/streams/file_stream.h"
 
 class CKegFileStream : public CFileStream {
 public:

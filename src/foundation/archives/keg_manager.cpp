@@ -1,7 +1,7 @@
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 
-#include "foundation/flight_keg.h"
-#include "foundation/keg_support.h"
+#include "foundation/archives/flight_keg.h"
+#include "foundation/archives/keg_support.h"
 
 #include <algorithm>
 #include <cstring>

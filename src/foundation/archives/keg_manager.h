@@ -8,7 +8,7 @@
 // hands out a handle positioned at the member's first byte (or on a loose file),
 // and gives it back with kegClose. Handles on archive files are kept open and
 // reused: up to 50 idle ones, the least recently used closed first.
-#include "foundation/keg_file.h"
+#include "foundation/archives/keg_file.h"
 
 #include <cstdint>
 #include <cstdio>

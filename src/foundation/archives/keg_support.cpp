@@ -1,4 +1,4 @@
-#include "foundation/keg_support.h"
+#include "foundation/archives/keg_support.h"
 
 #include "platform/path.h"
 

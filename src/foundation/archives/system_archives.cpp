@@ -1,11 +1,11 @@
-#include "foundation/system_archives.h"
+#include "foundation/archives/system_archives.h"
 
-#include "foundation/app_hooks.h"
-#include "foundation/string_list.h"
-#include "foundation/flight_keg.h"
-#include "foundation/keg_support.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/errors/app_hooks.h"
+#include "foundation/text/string_list.h"
+#include "foundation/archives/flight_keg.h"
+#include "foundation/archives/keg_support.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/path.h"
 #include "platform/profile.h"
 

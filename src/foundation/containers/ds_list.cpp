@@ -1,9 +1,9 @@
-#include "foundation/ds_list.h"
+#include "foundation/containers/ds_list.h"
 
 #include <utility>
 
-#include "foundation/ds_pointer_array.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/containers/ds_pointer_array.h"
+#include "foundation/errors/vrk_exception.h"
 
 // ---- DSFilter ----
 

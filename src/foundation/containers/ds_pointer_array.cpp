@@ -1,9 +1,9 @@
-#include "foundation/ds_pointer_array.h"
+#include "foundation/containers/ds_pointer_array.h"
 
 #include <algorithm>
 #include <new>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 constexpr uint16_t kMaxCount = 0xFFFF;  // positions are 16-bit

@@ -1,4 +1,4 @@
-#include "foundation/lookup_table.h"
+#include "foundation/containers/lookup_table.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
-#include "foundation/polynomial.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/math/polynomial.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 // vehicle-state streams ('sveh'), as 'data' entries.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
 
 class CPolynomial;
 

@@ -1,11 +1,11 @@
-#include "foundation/quad_tree.h"
+#include "foundation/containers/quad_tree.h"
 
 #include <new>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 //          'll__' 'lr__' 'ur__' 'ul__'  the child node objects
 #include <cstdint>
 
-#include "foundation/streamable_object.h"
+#include "foundation/streams/streamable_object.h"
 
 // The cell of a node: four doubles in this order.
 struct CFloatRegion {

@@ -1,8 +1,8 @@
-#include "foundation/app_hooks.h"
+#include "foundation/errors/app_hooks.h"
 
-#include "foundation/message_lookup.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 
 #include <exception>
 #include <string>

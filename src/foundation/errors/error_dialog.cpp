@@ -1,8 +1,8 @@
-#include "foundation/error_dialog.h"
+#include "foundation/errors/error_dialog.h"
 
-#include "foundation/message_lookup.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/process.h"
 
 #include <string>

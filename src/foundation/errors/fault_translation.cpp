@@ -1,7 +1,7 @@
-#include "foundation/fault_translation.h"
+#include "foundation/errors/fault_translation.h"
 
-#include "foundation/message_lookup.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/structured_exception.h"
 
 const char* faultText(uint32_t code)

@@ -1,10 +1,10 @@
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
-#include "foundation/app_hooks.h"
-#include "foundation/error_dialog.h"
-#include "foundation/fault_translation.h"
-#include "foundation/message_lookup.h"
-#include "foundation/vrk_str.h"
+#include "foundation/errors/app_hooks.h"
+#include "foundation/errors/error_dialog.h"
+#include "foundation/errors/fault_translation.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/process.h"
 #include "platform/structured_exception.h"
 

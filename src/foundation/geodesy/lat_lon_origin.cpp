@@ -1,4 +1,4 @@
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 
 #include <cmath>
 

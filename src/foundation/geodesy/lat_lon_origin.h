@@ -4,8 +4,8 @@
 // the two operations used here: its world eye position setter and its vertex setter.
 #include <cstdint>
 
-#include "foundation/position.h"
-#include "foundation/vector.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/vector.h"
 
 struct EngineVertex;
 

@@ -1,13 +1,13 @@
-#include "foundation/magnetic_variation.h"
+#include "foundation/geodesy/magnetic_variation.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "foundation/keg_manager.h"
-#include "foundation/position.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

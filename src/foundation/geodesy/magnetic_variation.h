@@ -12,7 +12,7 @@
 // The model is evaluated in single precision, as the published algorithm
 // does, and remembers its last inputs so that repeated calls at the same
 // place or date skip the work that did not change.
-#include "foundation/vrk_time.h"
+#include "foundation/time/vrk_time.h"
 
 struct SPosition;
 

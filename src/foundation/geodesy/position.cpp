@@ -1,4 +1,4 @@
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "foundation/math_util.h"
-#include "foundation/units.h"
-#include "foundation/vrk_str.h"
+#include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 constexpr double kFullCircle = 1296000.0;  // arc-seconds

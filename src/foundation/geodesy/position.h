@@ -6,7 +6,7 @@
 // above 648,000 is a west longitude of (1,296,000 - value).
 #include <cstdint>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 class VRKStr;
 

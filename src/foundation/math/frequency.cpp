@@ -1,4 +1,4 @@
-#include "foundation/frequency.h"
+#include "foundation/math/frequency.h"
 
 #include <cmath>
 

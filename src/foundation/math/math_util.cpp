@@ -1,4 +1,4 @@
-#include "foundation/math_util.h"
+#include "foundation/math/math_util.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/units.h"
+#include "foundation/math/units.h"
 #include "platform/crt_random.h"
 
 double SafeSqrt(double x) {

@@ -1,9 +1,9 @@
-#include "foundation/matrix.h"
+#include "foundation/math/matrix.h"
 
 #include <cmath>
 
-#include "foundation/math_util.h"
-#include "foundation/vector.h"
+#include "foundation/math/math_util.h"
+#include "foundation/math/vector.h"
 
 // The first column of a rotation is the cross product of the other two, row by row.
 static void completeFirstColumn(SMatrix& m) {

@@ -1,11 +1,11 @@
-#include "foundation/polynomial.h"
+#include "foundation/math/polynomial.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // give curves with it, alone or as points of a lookup table (lookup_table.h).
 #include <cstdint>
 
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/vrk_str.h"
 
 class CPolynomial : public CStreamableObject {
 public:

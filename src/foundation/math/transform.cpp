@@ -1,8 +1,8 @@
-#include "foundation/transform.h"
+#include "foundation/math/transform.h"
 
 #include <cstring>
 
-#include "foundation/matrix.h"
+#include "foundation/math/matrix.h"
 
 namespace {
 constexpr double kTransformPi = 3.1415;

@@ -6,7 +6,7 @@
 // as 3.1415 here) and offsets in 1/256 foot.
 #include <cstdint>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 struct STransform {
   // Row-major rotation.

@@ -1,6 +1,6 @@
-#include "foundation/units.h"
+#include "foundation/math/units.h"
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 int32_t gUnitsFeet = kUnitFeet;
 int32_t gUnitsSpeed = kUnitKnots;

@@ -1,11 +1,11 @@
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 #include <cmath>
 
-#include "foundation/math_util.h"
-#include "foundation/matrix.h"
-#include "foundation/position.h"
-#include "foundation/units.h"
+#include "foundation/math/math_util.h"
+#include "foundation/math/matrix.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/units.h"
 
 void SVector::AssignIfDifferent(const SVector& other) {
   if (x == other.x && y == other.y && z == other.z) return;

@@ -1,13 +1,13 @@
-#include "foundation/event_message.h"
+#include "foundation/objects/event_message.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "foundation/stream_number.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/stream_number.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/assertion.h"
 
 namespace {

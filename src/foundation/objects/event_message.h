@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
 
 class CEventHandler;
 class CKey;

@@ -1,9 +1,9 @@
-#include "foundation/instance.h"
+#include "foundation/objects/instance.h"
 
 #include <memory>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/streamable_object.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/streamable_object.h"
 
 CInstance* gInstance = nullptr;
 

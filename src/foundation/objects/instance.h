@@ -15,8 +15,8 @@
 // The situation creates one factory, stores it in gInstance and calls
 // Initialize; its Reset calls RunInitFunctions; its destructor deletes the
 // factory and sets gInstance back to null.
-#include "foundation/ds_list.h"
-#include "foundation/tag.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/tag.h"
 
 class CStreamableObject;
 

@@ -1,9 +1,9 @@
-#include "foundation/sender.h"
+#include "foundation/objects/sender.h"
 
 #include <new>
 #include <utility>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 CSender gEngineSender;
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/ds_list.h"
+#include "foundation/containers/ds_list.h"
 
 class CReceiver;
 class CSender;

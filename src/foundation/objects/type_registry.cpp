@@ -1,10 +1,10 @@
-#include "foundation/type_registry.h"
+#include "foundation/objects/type_registry.h"
 
 #include <array>
 #include <new>
 #include <utility>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "foundation/instance.h"
+#include "foundation/objects/instance.h"
 
 // What a row's creation does when the allocation fails: most give null; a few
 // raise the out-of-memory exception "No memory for <class>".

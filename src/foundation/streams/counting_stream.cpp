@@ -1,4 +1,4 @@
-#include "foundation/counting_stream.h"
+#include "foundation/streams/counting_stream.h"
 
 #include <cstring>
 

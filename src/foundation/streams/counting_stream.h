@@ -3,7 +3,7 @@
 // would write (in memory: bare line feeds), so that a caller can size a
 // memory buffer before writing an object into it.
 
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 class CCountingStream : public CStream {
 public:

@@ -1,4 +1,4 @@
-#include "foundation/file_stream.h"
+#include "foundation/streams/file_stream.h"
 
 #include <bit>
 #include <climits>
@@ -10,9 +10,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "foundation/keg_manager.h"
-#include "foundation/message_lookup.h"
-#include "foundation/stream_line.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/streams/stream_line.h"
 #include "platform/path.h"
 
 namespace {

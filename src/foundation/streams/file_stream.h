@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 class CFileStream : public CStream {
 public:

@@ -1,11 +1,11 @@
-#include "foundation/memory_stream.h"
+#include "foundation/streams/memory_stream.h"
 
 #include <climits>
 #include <cstring>
 #include <new>
 
-#include "foundation/message_lookup.h"
-#include "foundation/stream_line.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/streams/stream_line.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // CMemoryStream: a tagged stream over a byte buffer, owned or the caller's.
 // Text held in memory has bare line feeds.
 
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 class CMemoryStream : public CStream {
 public:

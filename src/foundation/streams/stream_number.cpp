@@ -1,4 +1,4 @@
-#include "foundation/stream_number.h"
+#include "foundation/streams/stream_number.h"
 
 #include <bit>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "foundation/streamable_object.h"
+#include "foundation/streams/streamable_object.h"
 
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 CStreamableObject::~CStreamableObject() = default;
 

@@ -8,7 +8,7 @@
 // base class's ReadTag (so "bgno" and "endo" always reach this one); its
 // WriteTags first calls the base class's WriteTags, then writes its own fields.
 
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 class CStream;
 

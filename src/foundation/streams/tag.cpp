@@ -1,6 +1,6 @@
 // STag is defined entirely in its header; this unit checks the layout the
 // stream readers and writers rely on.
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 #include <type_traits>
 

@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <variant>
 
-#include "foundation/position.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_str.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/text/vrk_str.h"
 
 template <class Object>
 struct STagField {

@@ -1,4 +1,4 @@
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,16 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/byte_order.h"
-#include "foundation/message_lookup.h"
-#include "foundation/position.h"
-#include "foundation/sender.h"
-#include "foundation/stream_number.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
-#include "foundation/vrk_time.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/objects/sender.h"
+#include "foundation/streams/stream_number.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
+#include "foundation/time/vrk_time.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 class VRKStr;
 class CStreamableObject;

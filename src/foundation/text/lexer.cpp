@@ -1,9 +1,9 @@
-#include "foundation/lexer.h"
+#include "foundation/text/lexer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 256;  // 255 characters and the NUL

@@ -1,7 +1,7 @@
 #pragma once
 // Word access on a command line, and two routines that cut pieces off the
 // front of a NUL-terminated text.
-#include "foundation/vrk_str.h"
+#include "foundation/text/vrk_str.h"
 
 // The rest of a command line, from which words are taken by position. Words
 // are separated by one blank, tab, carriage return or line feed each, so two

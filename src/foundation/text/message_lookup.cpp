@@ -1,4 +1,4 @@
-#include "foundation/message_lookup.h"
+#include "foundation/text/message_lookup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "foundation/string_list.h"
+#include "foundation/text/string_list.h"
 
 #include <cstring>
 #include <memory>
 
-#include "foundation/vrk_str.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and StringIter, its iterator.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
+#include "foundation/containers/ds_list.h"
 
 class VRKStr;
 

@@ -1,8 +1,8 @@
-#include "foundation/vrk_str.h"
+#include "foundation/text/vrk_str.h"
 
-#include "foundation/stream_number.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/stream_number.h"
+#include "foundation/text/string_list.h"
+#include "foundation/errors/vrk_exception.h"
 
 #include <cctype>
 #include <cstdio>

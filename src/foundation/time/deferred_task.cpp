@@ -1,6 +1,6 @@
-#include "foundation/deferred_task.h"
+#include "foundation/time/deferred_task.h"
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 
 CDeferredTaskManager* gDeferredTaskManager = nullptr;
 

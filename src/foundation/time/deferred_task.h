@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/ds_list.h"
+#include "foundation/containers/ds_list.h"
 
 class CDeferredTask {
 public:

@@ -1,3 +1,3 @@
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 
 int32_t gFrameTime = 0;

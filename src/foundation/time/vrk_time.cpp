@@ -1,4 +1,4 @@
-#include "foundation/vrk_time.h"
+#include "foundation/time/vrk_time.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 constexpr const char* kTimeSourceFile = "core/VRKTIME";

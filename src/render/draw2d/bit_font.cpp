@@ -1,4 +1,4 @@
-#include "render/bit_font.h"
+#include "render/draw2d/bit_font.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/engine_raise.h"
-#include "render/frame_buffer.h"
-#include "render/pixel_access.h"
-#include "render/raw_art.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/engine_raise.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pixel_access.h"
+#include "render/images/raw_art.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "render/font_interface.h"
+#include "render/draw2d/font_interface.h"
 
 inline constexpr int MAX_FONT_CHARS = 224;
 inline constexpr int FIRST_CHAR = 32;

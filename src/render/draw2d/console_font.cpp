@@ -1,12 +1,12 @@
-#include "render/console_font.h"
+#include "render/draw2d/console_font.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "render/color_tables.h"
-#include "render/engine_2d.h"
-#include "render/frame_buffer.h"
-#include "render/pixel_access.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/engine_2d.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pixel_access.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The glyphs of the console font, codes 32..127: each 11 rows of its width,
 // '#' ink and '.' background. Row 0 stays clear above the capitals (rows 1
 // to 8, lower case from row 3); descenders use rows 9 and 10.
-#include "render/console_font.h"
+#include "render/draw2d/console_font.h"
 
 namespace console_font_detail {
 

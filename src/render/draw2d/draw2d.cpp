@@ -1,14 +1,14 @@
-#include "render/draw2d.h"
+#include "render/draw2d/draw2d.h"
 
 #include <algorithm>
 
-#include "render/color_tables.h"
-#include "render/engine_raise.h"
-#include "render/frame_buffer.h"
-#include "render/pixel_access.h"
-#include "render/renderer_library.h"
-#include "render/span_fill.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/engine_raise.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pixel_access.h"
+#include "render/video/renderer_library.h"
+#include "render/pipeline/span_fill.h"
+#include "render/video/windows_frame_buffer.h"
 
 namespace {
 

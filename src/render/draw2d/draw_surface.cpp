@@ -1,17 +1,17 @@
-#include "render/draw_surface.h"
+#include "render/draw2d/draw_surface.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
-#include "foundation/vrk_exception.h"
-#include "render/bit_font.h"
-#include "render/color_tables.h"
-#include "render/console_font.h"
-#include "render/draw2d.h"
-#include "render/frame_buffer.h"
-#include "render/packed_bitmap.h"
-#include "render/pixel_access.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/draw2d/bit_font.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/console_font.h"
+#include "render/draw2d/draw2d.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/packed_bitmap.h"
+#include "render/pipeline/pixel_access.h"
 
 SDrawSurfaceClock gDrawSurfaceClock;
 

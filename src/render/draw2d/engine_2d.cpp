@@ -1,11 +1,11 @@
-#include "render/engine_2d.h"
+#include "render/draw2d/engine_2d.h"
 
 #include <cstdio>
 
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/engine_raise.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/engine_raise.h"
+#include "render/video/windows_frame_buffer.h"
 
 SStartupFont gStartupFont;
 

@@ -1,12 +1,12 @@
-#include "render/screen_draw.h"
+#include "render/draw2d/screen_draw.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "render/color_tables.h"
-#include "render/draw2d.h"
-#include "render/frame_buffer.h"
-#include "render/pixel_access.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/draw2d.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pixel_access.h"
 
 namespace {
 

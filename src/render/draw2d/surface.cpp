@@ -1,9 +1,9 @@
-#include "render/surface.h"
+#include "render/draw2d/surface.h"
 
 #include <cstring>
 #include <new>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "render/win_font.h"
+#include "render/draw2d/win_font.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/font_text.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
 
 namespace {
 

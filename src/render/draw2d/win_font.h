@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/font_interface.h"
+#include "render/draw2d/font_interface.h"
 
 namespace platform {
 class SystemFont;

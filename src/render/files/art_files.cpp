@@ -1,10 +1,10 @@
-#include "render/art_files.h"
+#include "render/files/art_files.h"
 
 #include <string>
 
-#include "foundation/keg_manager.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 
 namespace {
 

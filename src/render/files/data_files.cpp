@@ -1,6 +1,6 @@
-#include "render/data_files.h"
+#include "render/files/data_files.h"
 
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "render/startup_file_set.h"
+#include "render/files/startup_file_set.h"
 
 #include <iterator>
 

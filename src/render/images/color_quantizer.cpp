@@ -1,4 +1,4 @@
-#include "render/color_quantizer.h"
+#include "render/images/color_quantizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/console_font.h"
-#include "render/console_input.h"
+#include "render/draw2d/console_font.h"
+#include "render/input/console_input.h"
 
 namespace {
 

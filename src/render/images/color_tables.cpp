@@ -1,14 +1,14 @@
-#include "render/color_tables.h"
+#include "render/images/color_tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "render/data_files.h"
-#include "render/engine_raise.h"
-#include "render/frame_buffer.h"
-#include "render/renderer_library.h"
+#include "render/files/data_files.h"
+#include "render/video/engine_raise.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/renderer_library.h"
 
 PaletteEntry gPalette[256];
 PaletteEntry gDefaultPalette[256];

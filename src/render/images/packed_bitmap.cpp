@@ -1,4 +1,4 @@
-#include "render/packed_bitmap.h"
+#include "render/images/packed_bitmap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,14 +7,14 @@
 
 #include <strings.h>
 
-#include "foundation/byte_order.h"
-#include "foundation/vrk_exception.h"
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/frame_buffer.h"
-#include "render/pixel_access.h"
-#include "render/processor.h"
-#include "render/raw_art.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pixel_access.h"
+#include "render/video/processor.h"
+#include "render/images/raw_art.h"
 
 static_assert(sizeof(PaletteEntry) == 3, "the engine palette is read as 768 bytes");
 

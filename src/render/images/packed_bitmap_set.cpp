@@ -1,4 +1,4 @@
-#include "render/packed_bitmap_set.h"
+#include "render/images/packed_bitmap_set.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,13 +6,13 @@
 #include <new>
 #include <string>
 
-#include "foundation/byte_order.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/frame_buffer.h"
-#include "render/raw_art.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/raw_art.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "render/packed_bitmap.h"
+#include "render/images/packed_bitmap.h"
 
 class CPackedBitmapSet {
 public:

@@ -1,4 +1,4 @@
-#include "render/palette_manager.h"
+#include "render/images/palette_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,12 +6,12 @@
 #include <memory>
 #include <new>
 
-#include "foundation/keg_manager.h"
-#include "render/color_quantizer.h"
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/engine_raise.h"
-#include "render/raw_art.h"
+#include "foundation/archives/keg_manager.h"
+#include "render/images/color_quantizer.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/engine_raise.h"
+#include "render/images/raw_art.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/raw_art.h"
+#include "render/images/raw_art.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,12 +6,12 @@
 
 #include <strings.h>
 
-#include "foundation/keg_manager.h"
-#include "foundation/vrk_exception.h"
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/frame_buffer.h"
-#include "render/pixel_access.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pixel_access.h"
 
 namespace {
 

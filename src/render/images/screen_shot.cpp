@@ -1,17 +1,17 @@
-#include "render/screen_shot.h"
+#include "render/images/screen_shot.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "foundation/byte_order.h"
-#include "foundation/keg_support.h"
-#include "render/color_tables.h"
-#include "render/engine_raise.h"
-#include "render/frame_buffer.h"
-#include "render/raw_art.h"
-#include "render/renderer_library.h"
-#include "render/windows_frame_buffer.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_support.h"
+#include "render/images/color_tables.h"
+#include "render/video/engine_raise.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/raw_art.h"
+#include "render/video/renderer_library.h"
+#include "render/video/windows_frame_buffer.h"
 
 namespace {
 

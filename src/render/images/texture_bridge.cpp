@@ -1,9 +1,9 @@
-#include "render/texture_bridge.h"
+#include "render/images/texture_bridge.h"
 
 #include <cstring>
 
-#include "render/mrgl.h"
-#include "render/texture_cache.h"
+#include "render/mrgl/mrgl.h"
+#include "render/images/texture_cache.h"
 
 static_assert(sizeof(STextureState) == sizeof(SCurrentTextureRecord), "the texture record is 72 bytes");
 

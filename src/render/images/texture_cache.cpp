@@ -1,14 +1,14 @@
-#include "render/texture_cache.h"
+#include "render/images/texture_cache.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "foundation/keg_manager.h"
-#include "render/data_files.h"
-#include "render/engine_raise.h"
-#include "render/frame_buffer.h"
-#include "render/renderer_library.h"
+#include "foundation/archives/keg_manager.h"
+#include "render/files/data_files.h"
+#include "render/video/engine_raise.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/renderer_library.h"
 
 SActiveTexture gActiveTexture;
 CTextureCache* gTextureCache = nullptr;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/color_tables.h"
+#include "render/images/color_tables.h"
 
 // The current texture, as the span fillers read it.
 struct SActiveTexture {

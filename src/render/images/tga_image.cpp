@@ -1,4 +1,4 @@
-#include "render/tga_image.h"
+#include "render/images/tga_image.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,13 +6,13 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/byte_order.h"
-#include "foundation/keg_manager.h"
-#include "foundation/keg_support.h"
-#include "render/color_quantizer.h"
-#include "render/data_files.h"
-#include "render/engine_raise.h"
-#include "render/raw_art.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/archives/keg_support.h"
+#include "render/images/color_quantizer.h"
+#include "render/files/data_files.h"
+#include "render/video/engine_raise.h"
+#include "render/images/raw_art.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "render/console_input.h"
+#include "render/input/console_input.h"
 
 #include <string>
 
-#include "render/console_font.h"
-#include "render/engine_timer.h"
+#include "render/draw2d/console_font.h"
+#include "render/video/engine_timer.h"
 
 SConsoleHooks gConsoleHooks;
 

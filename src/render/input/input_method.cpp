@@ -1,4 +1,4 @@
-#include "render/input_method.h"
+#include "render/input/input_method.h"
 
 #include "platform/input_method.h"
 

@@ -1,11 +1,11 @@
-#include "render/keyframe.h"
+#include "render/mrgl/keyframe.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/mrgl.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/mrgl/mrgl.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // The MRGL interpreter: each record's handler reads the record in place and
 // returns where drawing goes on.
-#include "render/mrgl.h"
+#include "render/mrgl/mrgl.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
-#include "render/clipper.h"
-#include "render/color_tables.h"
-#include "render/engine_vertex.h"
-#include "render/keyframe.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
-#include "render/view_transform.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/clipper.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/mrgl/keyframe.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
+#include "render/pipeline/view_transform.h"
 
 int32_t gRenderFrameTime = 0;
 int64_t gRenderAnimationClock = 0;

@@ -8,12 +8,12 @@
 #include <new>
 #include <vector>
 
-#include "foundation/keg_manager.h"
-#include "foundation/vrk_exception.h"
-#include "render/engine_vertex.h"
-#include "render/fixed_point.h"
-#include "render/keyframe.h"
-#include "render/mrgl.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/pipeline/fixed_point.h"
+#include "render/mrgl/keyframe.h"
+#include "render/mrgl/mrgl.h"
 
 SFacetLayout facetLayout(int32_t kind) {
     switch (kind) {

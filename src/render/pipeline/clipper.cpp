@@ -1,10 +1,10 @@
-#include "render/clipper.h"
+#include "render/pipeline/clipper.h"
 
-#include "render/fixed_point.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "foundation/vrk_exception.h"
-#include "render/scan_convert.h"
+#include "render/pipeline/fixed_point.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/scan_convert.h"
 
 EngineVertex gClipOutput[kClipArraySize];
 int gClipOutputCount = 0;

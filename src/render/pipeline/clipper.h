@@ -6,7 +6,7 @@
 // projects it.
 #include <cstdint>
 
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 inline constexpr int kMaxPolygonCorners = 16;  // the corner-index buffer of the polygon stage
 inline constexpr int kClipPoolSize = 12;       // new vertices per polygon, main path

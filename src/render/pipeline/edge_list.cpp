@@ -1,15 +1,15 @@
-#include "render/edge_list.h"
+#include "render/pipeline/edge_list.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
-#include "foundation/byte_order.h"
-#include "foundation/vrk_exception.h"
-#include "render/data_files.h"
-#include "render/frame_buffer.h"
-#include "render/packed_bitmap.h"
-#include "render/raw_art.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/files/data_files.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/packed_bitmap.h"
+#include "render/images/raw_art.h"
 
 namespace {
 

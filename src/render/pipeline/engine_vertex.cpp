@@ -1,3 +1,3 @@
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 EngineVertex gEngineVertices[kEngineVertexCount];

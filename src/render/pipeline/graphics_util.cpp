@@ -1,4 +1,4 @@
-#include "render/graphics_util.h"
+#include "render/pipeline/graphics_util.h"
 
 #include <cfenv>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <new>
 
 #include "platform/assertion.h"
-#include "render/color_tables.h"
-#include "render/frame_bridge.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "render/texture_cache.h"
-#include "render/view_transform.h"
-#include "render/matrix_stack.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_bridge.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "render/images/texture_cache.h"
+#include "render/pipeline/view_transform.h"
+#include "render/pipeline/matrix_stack.h"
 
 void drawBox3D(const SIntVector& a, const SIntVector& b, int32_t colour) {
     const SIntVector corners[8] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},

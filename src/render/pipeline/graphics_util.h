@@ -5,7 +5,7 @@
 // visibility test, the size and copy of MRGL streams, floor and ceiling.
 #include <cstdint>
 
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 // The eight corners of the box spanned by a and b become vertices 0..7; its
 // edges are drawn depth-tested in `colour` (-1 keeps the current colour) and

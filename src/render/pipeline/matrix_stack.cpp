@@ -1,12 +1,12 @@
-#include "render/matrix_stack.h"
+#include "render/pipeline/matrix_stack.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "render/fixed_point.h"
-#include "render/frame_bridge.h"
-#include "foundation/vrk_exception.h"
-#include "render/view_transform.h"
+#include "render/pipeline/fixed_point.h"
+#include "render/video/frame_bridge.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/view_transform.h"
 
 SIntVector gViewPosition{0, 0, 0};
 int32_t gViewPitch = 0, gViewBank = 0, gViewHeading = 0;

@@ -5,7 +5,7 @@
 // eye, angles, light and projection) and the setters of the eye and angles.
 #include <cstdint>
 
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 extern SIntVector gViewPosition;  // world eye position, world units
 extern int32_t gViewPitch, gViewBank, gViewHeading;  // 16-bit angles in 32-bit words

@@ -1,18 +1,18 @@
-#include "render/pipeline.h"
+#include "render/pipeline/pipeline.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "render/clipper.h"
-#include "render/color_tables.h"
-#include "render/fixed_point.h"
-#include "render/matrix_stack.h"
-#include "render/renderer_library.h"
-#include "render/scan_convert.h"
-#include "render/span_fill.h"
-#include "render/texture_bridge.h"
-#include "render/view_transform.h"
-#include "render/frame_bridge.h"
+#include "render/pipeline/clipper.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/fixed_point.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/video/renderer_library.h"
+#include "render/pipeline/scan_convert.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_bridge.h"
+#include "render/pipeline/view_transform.h"
+#include "render/video/frame_bridge.h"
 
 uint32_t gDrawFlags = 0;
 int32_t gTextureMode = 0;

@@ -6,7 +6,7 @@
 // rasterisers and the span fillers, or to the renderer library.
 #include <cstdint>
 
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 // Draw flags: what the span fillers do per pixel.
 inline constexpr uint32_t kDrawTextured = 1;       // texel colour

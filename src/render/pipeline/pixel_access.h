@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
 
 // Stores a pixel value already in the frame's format (an index at 8 bits).
 inline void storeFramePixel(int32_t x, int32_t y, uint32_t pixel) {

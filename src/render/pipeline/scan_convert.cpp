@@ -1,14 +1,14 @@
-#include "render/scan_convert.h"
+#include "render/pipeline/scan_convert.h"
 
 #include <algorithm>
 
-#include "render/clipper.h"
-#include "render/fixed_point.h"
-#include "render/pipeline.h"
-#include "render/renderer_library.h"
-#include "render/span_fill.h"
-#include "render/frame_bridge.h"
-#include "render/view_transform.h"
+#include "render/pipeline/clipper.h"
+#include "render/pipeline/fixed_point.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/renderer_library.h"
+#include "render/pipeline/span_fill.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/view_transform.h"
 
 namespace {
 

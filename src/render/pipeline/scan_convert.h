@@ -5,8 +5,8 @@
 // and the walk from the top row down that calls the span routine once a row.
 #include <cstdint>
 
-#include "render/engine_vertex.h"
-#include "render/frame_buffer.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/video/frame_buffer.h"
 
 // Values carried down an edge, in edge-record order.
 enum EEdgeValue { kEdgeX, kEdgeShade, kEdgeU, kEdgeV, kEdgeDepth, kEdgeFog, kEdgeGreen, kEdgeBlue, kEdgeValues };

@@ -1,16 +1,16 @@
-#include "render/span_fill.h"
+#include "render/pipeline/span_fill.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "render/color_tables.h"
-#include "render/fixed_point.h"
-#include "render/frame_buffer.h"
-#include "render/pipeline.h"
-#include "render/processor.h"
-#include "render/renderer_library.h"
-#include "render/scan_convert.h"
-#include "render/texture_cache.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/fixed_point.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/pipeline.h"
+#include "render/video/processor.h"
+#include "render/video/renderer_library.h"
+#include "render/pipeline/scan_convert.h"
+#include "render/images/texture_cache.h"
 
 SpanRoutine gSpanRoutine = spanFill16MMX;
 

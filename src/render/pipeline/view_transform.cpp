@@ -1,11 +1,11 @@
-#include "render/view_transform.h"
+#include "render/pipeline/view_transform.h"
 
 #include <cmath>
 
-#include "render/fixed_point.h"
-#include "render/frame_bridge.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
+#include "render/pipeline/fixed_point.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
 
 int32_t gSinTable[257];
 int32_t gCosTable[257];

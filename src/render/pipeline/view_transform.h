@@ -5,7 +5,7 @@
 // projection of engine vertices with their clip flags.
 #include <cstdint>
 
-#include "render/engine_vertex.h"
+#include "render/pipeline/engine_vertex.h"
 
 // 257 entries each, entry i = trunc(sin or cos of i x 2 pi / 256 x 65536).
 extern int32_t gSinTable[257];

@@ -1,4 +1,4 @@
-#include "render/dll_loader.h"
+#include "render/video/dll_loader.h"
 
 #include "platform/library.h"
 

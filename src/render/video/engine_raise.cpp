@@ -1,4 +1,4 @@
-#include "render/engine_raise.h"
+#include "render/video/engine_raise.h"
 
 void raiseEngineError(const char* message, const char* source, int line) {
   raiseException(message, gMsgUnexpectedError, source, line);

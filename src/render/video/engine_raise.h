@@ -3,7 +3,7 @@
 // failure they cannot go on from: the engine exception with the internal
 // message naming the operation, the standard "unexpected error" user message,
 // the source name ("engine/2d", "engine/texture", ...) and the line.
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 [[noreturn]] void raiseEngineError(const char* message, const char* source, int line);
 

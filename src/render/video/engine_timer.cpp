@@ -1,6 +1,6 @@
-#include "render/engine_timer.h"
+#include "render/video/engine_timer.h"
 
-#include "foundation/timer.h"
+#include "foundation/time/timer.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 

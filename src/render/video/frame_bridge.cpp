@@ -1,8 +1,8 @@
-#include "render/frame_bridge.h"
+#include "render/video/frame_bridge.h"
 
-#include "render/console_font.h"
-#include "render/draw2d.h"
-#include "render/frame_buffer.h"
+#include "render/draw2d/console_font.h"
+#include "render/draw2d/draw2d.h"
+#include "render/video/frame_buffer.h"
 
 SProjection currentProjection() {
     return {gFrameBuffer.projHalfWidth, gFrameBuffer.projHalfHeight, gFrameBuffer.projCenterX, gFrameBuffer.projCenterY};

@@ -1,8 +1,8 @@
-#include "render/frame_buffer.h"
+#include "render/video/frame_buffer.h"
 
 #include <cstdlib>
 
-#include "render/engine_raise.h"
+#include "render/video/engine_raise.h"
 
 FrameBufferDesc gFrameBuffer;
 SFrameBufferSave gFrameBufferSave;

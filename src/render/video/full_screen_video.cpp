@@ -1,12 +1,12 @@
-#include "render/full_screen_video.h"
+#include "render/video/full_screen_video.h"
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/display_modes.h"
 #include "platform/video_window.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/renderer_library.h"
-#include "render/windows_frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/renderer_library.h"
+#include "render/video/windows_frame_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "render/processor.h"
+#include "render/video/processor.h"
 
 #include <cstring>
 
-#include "render/color_tables.h"
+#include "render/images/color_tables.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>

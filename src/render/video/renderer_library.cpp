@@ -1,13 +1,13 @@
-#include "render/renderer_library.h"
+#include "render/video/renderer_library.h"
 
 #include <cstring>
 #include <string>
 
-#include "render/dll_loader.h"
-#include "render/color_tables.h"
-#include "render/frame_buffer.h"
-#include "render/texture_cache.h"
-#include "render/windows_frame_buffer.h"
+#include "render/video/dll_loader.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "render/images/texture_cache.h"
+#include "render/video/windows_frame_buffer.h"
 
 SRendererSettings gRendererSettings;
 int32_t gRendererClearDepth = 245760;

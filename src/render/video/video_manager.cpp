@@ -1,9 +1,9 @@
-#include "render/video_manager.h"
+#include "render/video/video_manager.h"
 
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 #include "platform/display_modes.h"
 #include "platform/video_window.h"
-#include "render/renderer_library.h"
+#include "render/video/renderer_library.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 // mode, and the switch between modes. The UI controller chooses the mode the
 // user interface runs in and asks the manager to switch; the main frame tells
 // it when the desktop's mode changed.
-#include "foundation/ds_list.h"
-#include "render/video_mode.h"
+#include "foundation/containers/ds_list.h"
+#include "render/video/video_mode.h"
 
 #include <cstddef>
 #include <cstdint>

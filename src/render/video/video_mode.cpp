@@ -1,11 +1,11 @@
-#include "render/video_mode.h"
+#include "render/video/video_mode.h"
 
 #include "platform/display_modes.h"
 #include "platform/video_window.h"
-#include "render/frame_buffer.h"
-#include "render/full_screen_video.h"
-#include "render/input_method.h"
-#include "render/windows_frame_buffer.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/full_screen_video.h"
+#include "render/input/input_method.h"
+#include "render/video/windows_frame_buffer.h"
 
 SVideoModeHooks gVideoModeHooks;
 bool gEngineInWindow = true;

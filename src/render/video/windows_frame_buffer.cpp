@@ -1,15 +1,15 @@
-#include "render/windows_frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "foundation/sender.h"
+#include "foundation/objects/sender.h"
 #include "platform/frame_memory.h"
-#include "render/color_tables.h"
-#include "render/engine_raise.h"
-#include "render/frame_buffer.h"
-#include "render/renderer_library.h"
+#include "render/images/color_tables.h"
+#include "render/video/engine_raise.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/renderer_library.h"
 
 SDIBHeader gDIBHeader;
 SWindowsPalette gWindowsPalette;

@@ -1,18 +1,18 @@
 // CAirport: construction, loading from the airport, runway and comm tables,
 // the area rectangle, the geometric queries and the lighting schedule.
-#include "scenery/airport.h"
+#include "scenery/airports/airport.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "foundation/string_list.h"
-#include "scenery/database.h"
-#include "scenery/nav_data_manager.h"
-#include "scenery/nav_situation.h"
-#include "scenery/navigation_record_fields.h"
-#include "scenery/runway_record.h"
-#include "scenery/world_globals.h"
+#include "foundation/text/string_list.h"
+#include "scenery/database/database.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/navigation/nav_situation.h"
+#include "scenery/navigation/navigation_record_fields.h"
+#include "scenery/airports/runway_record.h"
+#include "scenery/objects/world_globals.h"
 
 namespace {
 

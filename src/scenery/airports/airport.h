@@ -19,16 +19,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/ds_list.h"
-#include "foundation/position.h"
-#include "foundation/vrk_str.h"
-#include "foundation/vrk_time.h"
-#include "scenery/comm.h"
-#include "scenery/ground_type_database.h"
-#include "scenery/record_arrays.h"
-#include "scenery/runway.h"
-#include "scenery/taxiway_model_set.h"
-#include "scenery/world_object.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/text/vrk_str.h"
+#include "foundation/time/vrk_time.h"
+#include "scenery/navigation/comm.h"
+#include "scenery/ground/ground_type_database.h"
+#include "scenery/database/record_arrays.h"
+#include "scenery/airports/runway.h"
+#include "scenery/taxiways/taxiway_model_set.h"
+#include "scenery/objects/world_object.h"
 
 class StringList;
 struct SDisplayListItem;

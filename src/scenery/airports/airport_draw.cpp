@@ -5,18 +5,18 @@
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/lat_lon_origin.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
-#include "render/color_tables.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "render/view_transform.h"
-#include "scenery/airport.h"
-#include "scenery/runway_draw.h"
-#include "scenery/runway_lights.h"
-#include "scenery/world_globals.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway_draw.h"
+#include "scenery/airports/runway_lights.h"
+#include "scenery/objects/world_globals.h"
 
 namespace {
 

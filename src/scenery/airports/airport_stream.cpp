@@ -3,10 +3,10 @@
 #include <memory>
 #include <new>
 
-#include "foundation/tag_fields.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/type_registry.h"
-#include "scenery/airport.h"
+#include "foundation/streams/tag_fields.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/objects/type_registry.h"
+#include "scenery/airports/airport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scenery/runway.h"
+#include "scenery/airports/runway.h"
 
 #include <cmath>
 #include <algorithm>
@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "foundation/math_util.h"
-#include "foundation/units.h"
+#include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
 #include "platform/assertion.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/database.h"
-#include "scenery/database_key.h"
-#include "scenery/navigation_record_fields.h"
-#include "scenery/record_list.h"
-#include "scenery/runway_record.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/database/database.h"
+#include "scenery/database/database_key.h"
+#include "scenery/navigation/navigation_record_fields.h"
+#include "scenery/database/record_list.h"
+#include "scenery/airports/runway_record.h"
 
 namespace {
 

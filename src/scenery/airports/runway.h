@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
-#include "scenery/ils.h"
-#include "scenery/record_arrays.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/database/record_arrays.h"
 
 // What a runway needs of the airport that owns it; CAirport implements it.
 class CRunwayOwner {

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "foundation/frame_time.h"
-#include "render/frame_bridge.h"
-#include "render/graphics_util.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "render/view_transform.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
-#include "scenery/runway_lights.h"
+#include "foundation/time/frame_time.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
+#include "scenery/airports/runway_lights.h"
 
 SIndicatorBlink gIndicatorBlink;
 IndicatorObserverFn gIndicatorObserver = nullptr;

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "render/matrix_stack.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
+#include "render/pipeline/matrix_stack.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
 
 bool runwayFigure(char c, bool singleOne, const char*& tag, double& width, double& length)
 {

@@ -1,11 +1,11 @@
-#include "scenery/runway_draw.h"
+#include "scenery/airports/runway_draw.h"
 
 #include <cstdio>
 
 #include "globe/ground_polygon.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "render/view_transform.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
 
 RunwayFogFn gRunwayFogAtPosition = fogLevelAtPosition;
 

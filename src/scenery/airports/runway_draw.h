@@ -5,8 +5,8 @@
 // and the drawing of an indicator box and its light squares.
 #include <cstdint>
 
-#include "foundation/position.h"
-#include "foundation/vector.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/vector.h"
 
 // The distance fog (0..65535) at a position: the globe's fog of positions
 // (ground_polygon.h, set by the globe's visibility); tests replace it.

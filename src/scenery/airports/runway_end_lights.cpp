@@ -2,9 +2,9 @@
 // centreline lights and the sequenced flasher, all through the light batch.
 #include <algorithm>
 
-#include "render/matrix_stack.h"
-#include "scenery/runway.h"
-#include "scenery/runway_lights.h"
+#include "render/pipeline/matrix_stack.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_lights.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "scenery/runway_figure_set.h"
+#include "scenery/airports/runway_figure_set.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "scenery/runway_draw.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "scenery/airports/runway_draw.h"
 
 CRunwayFigureSet gRunwayFigureSet;
 

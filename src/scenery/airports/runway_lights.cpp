@@ -1,18 +1,18 @@
-#include "scenery/runway_lights.h"
+#include "scenery/airports/runway_lights.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "foundation/vrk_exception.h"
-#include "render/frame_bridge.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "render/texture_cache.h"
-#include "render/view_transform.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "render/images/texture_cache.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
 
 int32_t gCurrentLightColor = kLightWhite;
 CRunwayLightBatch gRunwayLightBatch;

@@ -9,8 +9,8 @@
 // surface); view positions are the renderer's view space in 1/256 ft.
 #include <cstdint>
 
-#include "foundation/vector.h"
-#include "render/engine_vertex.h"
+#include "foundation/math/vector.h"
+#include "render/pipeline/engine_vertex.h"
 
 class CRunway;
 

@@ -1,9 +1,9 @@
 // The runway in a situation stream: survey data only. Lighting flags,
 // lighting-system codes and the indicator fields come from the database and
 // are not streamed; everything derived is made again by Prepare after reading.
-#include "foundation/tag_fields.h"
-#include "foundation/tagged_stream.h"
-#include "scenery/runway.h"
+#include "foundation/streams/tag_fields.h"
+#include "foundation/streams/tagged_stream.h"
+#include "scenery/airports/runway.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/math_util.h"
+#include "foundation/math/math_util.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_util.h"
-#include "render/frame_bridge.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "render/view_transform.h"
-#include "scenery/runway.h"
-#include "scenery/runway_draw.h"
-#include "scenery/runway_lights.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
+#include "scenery/airports/runway_lights.h"
 
 RunwayViewerFn gRunwayViewer = [] { return gGlobeDrawState.viewer; };
 RunwayFigureFn gRunwayDrawFigure = nullptr;

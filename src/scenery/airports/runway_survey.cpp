@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "foundation/math_util.h"
-#include "scenery/runway.h"
+#include "foundation/math/math_util.h"
+#include "scenery/airports/runway.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "scenery/camera.h"
+#include "scenery/cameras/camera.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "foundation/frame_time.h"
-#include "foundation/instance.h"
-#include "foundation/lat_lon_origin.h"
-#include "foundation/matrix.h"
-#include "foundation/type_registry.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/objects/instance.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/math/matrix.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/default_key_table.h"
-#include "shell/event_manager.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/events/event_manager.h"
 
 CCamera* gCurrentCamera = nullptr;
 int32_t gViewPitchOffset = 0;

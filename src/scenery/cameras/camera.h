@@ -11,12 +11,12 @@
 // rates are per second and applied with the frame time (1/65536 s).
 #include <cstdint>
 
-#include "foundation/event_message.h"
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/tag.h"
-#include "foundation/vector.h"
-#include "shell/control_manager.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tag.h"
+#include "foundation/math/vector.h"
+#include "shell/controls/control_manager.h"
 
 class CCamera;
 class CCameraPos;

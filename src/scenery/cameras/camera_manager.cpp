@@ -1,13 +1,13 @@
-#include "scenery/camera_manager.h"
+#include "scenery/cameras/camera_manager.h"
 
 #include <cstdio>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/type_registry.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/whole_file.h"
-#include "shell/settings.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/polygons/whole_file.h"
+#include "shell/startup/settings.h"
 
 CCameraPos gUserCameras[kUserCameraCount];
 

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/streamable_object.h"
-#include "scenery/camera.h"
-#include "scenery/cockpit_camera.h"
-#include "scenery/exterior_camera.h"
+#include "foundation/streams/streamable_object.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/cameras/cockpit_camera.h"
+#include "scenery/cameras/exterior_camera.h"
 
 class StringList;
 

@@ -1,19 +1,19 @@
-#include "scenery/cockpit_camera.h"
+#include "scenery/cameras/cockpit_camera.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/frame_time.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "render/draw2d.h"
-#include "render/frame_buffer.h"
-#include "scenery/camera_manager.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/default_key_table.h"
-#include "shell/key_state.h"
-#include "shell/settings.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/draw2d/draw2d.h"
+#include "render/video/frame_buffer.h"
+#include "scenery/cameras/camera_manager.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key_state.h"
+#include "shell/startup/settings.h"
 
 SCockpitManagerHooks gCockpitManagerHooks;
 CPackedBitmapSet gEyeArrows;

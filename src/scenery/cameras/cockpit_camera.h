@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/streamable_object.h"
-#include "foundation/tag.h"
-#include "foundation/vector.h"
-#include "render/packed_bitmap_set.h"
-#include "scenery/camera.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tag.h"
+#include "foundation/math/vector.h"
+#include "render/images/packed_bitmap_set.h"
+#include "scenery/cameras/camera.h"
 
 // What the cockpit camera asks of a vehicle's cockpit manager, which lives
 // above the cameras: the cockpit subsystem installs these. The manager is

@@ -1,14 +1,14 @@
-#include "scenery/exterior_camera.h"
+#include "scenery/cameras/exterior_camera.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 #include "platform/crt_random.h"
-#include "scenery/camera_manager.h"
-#include "scenery/model_object.h"
-#include "scenery/world_globals.h"
-#include "shell/settings.h"
+#include "scenery/cameras/camera_manager.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // waits ahead of a moving target and watches it pass.
 #include <cstdint>
 
-#include "scenery/camera.h"
+#include "scenery/cameras/camera.h"
 
 struct SPolarOffset {
     double distance = 0.0;   // feet

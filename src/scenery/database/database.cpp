@@ -1,16 +1,16 @@
-#include "scenery/database.h"
+#include "scenery/database/database.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
 
-#include "foundation/byte_order.h"
-#include "foundation/keg_file.h"
-#include "foundation/keg_manager.h"
-#include "foundation/keg_support.h"
-#include "scenery/database_key.h"
-#include "scenery/record_list.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/archives/keg_support.h"
+#include "scenery/database/database_key.h"
+#include "scenery/database/record_list.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/tag.h"
-#include "scenery/database_template.h"
+#include "foundation/streams/tag.h"
+#include "scenery/database/database_template.h"
 
 class CRecordList;
 

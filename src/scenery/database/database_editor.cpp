@@ -1,19 +1,19 @@
-#include "scenery/database_editor.h"
+#include "scenery/database/database_editor.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "foundation/byte_order.h"
-#include "foundation/keg_builder.h"
-#include "foundation/keg_file.h"
-#include "foundation/keg_support.h"
-#include "foundation/string_list.h"
-#include "foundation/system_archives.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_builder.h"
+#include "foundation/archives/keg_file.h"
+#include "foundation/archives/keg_support.h"
+#include "foundation/text/string_list.h"
+#include "foundation/archives/system_archives.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
-#include "scenery/database_screen.h"
+#include "scenery/database/database_screen.h"
 
 void (*gBuildRouteGraphTablesHook)() = nullptr;
 

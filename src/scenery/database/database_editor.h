@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "scenery/database.h"
-#include "scenery/database_key.h"
+#include "scenery/database/database.h"
+#include "scenery/database/database_key.h"
 
 inline constexpr int32_t kExportHeaderSize = 40;
 inline constexpr int32_t kExportNameSize = 32;

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <numeric>
 
-#include "foundation/byte_order.h"
-#include "foundation/keg_support.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/archives/keg_support.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
-#include "scenery/database_editor.h"
-#include "scenery/database_screen.h"
+#include "scenery/database/database_editor.h"
+#include "scenery/database/database_screen.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "scenery/database_key.h"
+#include "scenery/database/database_key.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/byte_order.h"
-#include "foundation/position.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/geodesy/position.h"
 #include "globe/globe.h"
 #include <cmath>
 

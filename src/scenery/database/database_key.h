@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scenery/database_template.h"
+#include "scenery/database/database_template.h"
 
 // The six kinds of index key (VOR only and NDB only are one kind with two filters).
 enum class EDatabaseKeyKind {

@@ -1,17 +1,17 @@
-#include "scenery/database_screen.h"
+#include "scenery/database/database_screen.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-#include "render/bit_font.h"
-#include "render/console_font.h"
-#include "render/console_input.h"
-#include "render/engine_timer.h"
-#include "render/frame_buffer.h"
-#include "render/span_fill.h"
-#include "shell/global_fonts.h"
-#include "shell/vrk_app.h"
+#include "render/draw2d/bit_font.h"
+#include "render/draw2d/console_font.h"
+#include "render/input/console_input.h"
+#include "render/video/engine_timer.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/span_fill.h"
+#include "shell/startup/global_fonts.h"
+#include "shell/app/vrk_app.h"
 
 SDatabaseScreenHooks gDatabaseScreenHooks;
 

@@ -1,4 +1,4 @@
-#include "scenery/database_template.h"
+#include "scenery/database/database_template.h"
 
 #include <cstring>
 #include <string_view>

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 inline constexpr int32_t kMaxDatabaseFields = 100;
 inline constexpr size_t kMaxDatabaseLabel = 82;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "scenery/database.h"
-#include "scenery/record_list.h"
+#include "scenery/database/database.h"
+#include "scenery/database/record_list.h"
 
 inline constexpr int32_t kAirportRecordSize = 330;
 inline constexpr int32_t kRunwayRecordSize = 251;

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/byte_order.h"
-#include "foundation/frame_time.h"
-#include "scenery/database_editor.h"
-#include "scenery/database_screen.h"
-#include "shell/key_state.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/time/frame_time.h"
+#include "scenery/database/database_editor.h"
+#include "scenery/database/database_screen.h"
+#include "shell/controls/key_state.h"
 
 SRecordEditorRepeat gRecordEditorRepeat;
 

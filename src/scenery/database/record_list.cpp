@@ -1,9 +1,9 @@
-#include "scenery/record_list.h"
+#include "scenery/database/record_list.h"
 
 #include <cstring>
 
-#include "foundation/byte_order.h"
-#include "scenery/database.h"
+#include "foundation/streams/byte_order.h"
+#include "scenery/database/database.h"
 
 CRecordList::CRecordList(STag tableID) : mTableID(tableID) {}
 

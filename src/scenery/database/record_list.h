@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 class CDatabase;
 

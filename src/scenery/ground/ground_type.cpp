@@ -1,15 +1,15 @@
-#include "scenery/ground_type.h"
+#include "scenery/ground/ground_type.h"
 
 #include <cmath>
 #include <new>
 #include <vector>
 
-#include "foundation/lat_lon_origin.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "render/color_tables.h"
-#include "render/engine_vertex.h"
-#include "render/mrgl.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/mrgl/mrgl.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_str.h"
-#include "scenery/complex_polygon.h"
-#include "scenery/complex_polygon_set.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/polygons/complex_polygon.h"
+#include "scenery/polygons/complex_polygon_set.h"
 
 enum EGroundType : int32_t {
     kGroundConcrete = 0,

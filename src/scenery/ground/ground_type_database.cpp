@@ -1,14 +1,14 @@
-#include "scenery/ground_type_database.h"
+#include "scenery/ground/ground_type_database.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "platform/assertion.h"
 

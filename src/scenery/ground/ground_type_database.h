@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/position.h"
+#include "foundation/geodesy/position.h"
 #include "globe/globe_raw_image.h"
 #include "globe/packed_image_database.h"
-#include "scenery/ground_type.h"
+#include "scenery/ground/ground_type.h"
 
 // Detail codes of a ground tile.
 enum EGroundDetailCode : int32_t {

@@ -1,4 +1,4 @@
-#include "scenery/shoreline.h"
+#include "scenery/ground/shoreline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/keg_support.h"
-#include "foundation/math_util.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_support.h"
+#include "foundation/math/math_util.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "globe/ground_util.h"
-#include "scenery/ground_type.h"
-#include "scenery/polygon_clip.h"
+#include "scenery/ground/ground_type.h"
+#include "scenery/polygons/polygon_clip.h"
 
 int32_t gShorelineWrittenVertices = 0;
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 struct SShorelineHeader {
     int32_t id = 0;

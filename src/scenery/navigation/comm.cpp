@@ -1,11 +1,11 @@
-#include "scenery/comm.h"
+#include "scenery/navigation/comm.h"
 
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string>
 
-#include "scenery/navigation_record_fields.h"
+#include "scenery/navigation/navigation_record_fields.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 //   24 20  name                 96  8  longitude (arc-seconds)
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/position.h"
-#include "foundation/vrk_str.h"
-#include "scenery/record_arrays.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/database/record_arrays.h"
 
 inline constexpr int32_t kCommFrequencyCount = 5;
 

@@ -1,17 +1,17 @@
-#include "scenery/ils.h"
+#include "scenery/navigation/ils.h"
 
 #include <cmath>
 #include <new>
 #include <vector>
 
-#include "foundation/frequency.h"
-#include "foundation/math_util.h"
-#include "foundation/units.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/database.h"
-#include "scenery/navigation_record_fields.h"
-#include "scenery/record_list.h"
-#include "scenery/runway_record.h"
+#include "foundation/math/frequency.h"
+#include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/database/database.h"
+#include "scenery/navigation/navigation_record_fields.h"
+#include "scenery/database/record_list.h"
+#include "scenery/airports/runway_record.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 // beside the touchdown zone of the near end.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "scenery/navaid.h"
+#include "foundation/containers/ds_list.h"
+#include "scenery/navigation/navaid.h"
 
 class CDatabase;
 

@@ -1,22 +1,22 @@
 // CNavDataManager: following the viewer, the paced loading and unloading of
 // half tiles from the record database, and the hand-over of new airports and
 // VORs to the situation. The searches are in nav_data_search.cpp.
-#include "scenery/nav_data_manager.h"
+#include "scenery/navigation/nav_data_manager.h"
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "foundation/frame_time.h"
-#include "foundation/message_lookup.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/text/message_lookup.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
-#include "scenery/database.h"
-#include "scenery/database_key.h"
-#include "scenery/nav_situation.h"
-#include "scenery/navigation_record_fields.h"
-#include "scenery/world_globals.h"
-#include "shell/engine_globals.h"
+#include "scenery/database/database.h"
+#include "scenery/database/database_key.h"
+#include "scenery/navigation/nav_situation.h"
+#include "scenery/navigation/navigation_record_fields.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/engine_globals.h"
 
 CNavDataManager* gNavDataManager = nullptr;
 

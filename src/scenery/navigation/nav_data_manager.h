@@ -11,13 +11,13 @@
 // their globe tile is "%03d%03d" of (column / 2, row / 2).
 #include <cstdint>
 
-#include "foundation/position.h"
-#include "foundation/vrk_str.h"
-#include "scenery/airport.h"
-#include "scenery/comm.h"
-#include "scenery/ils.h"
-#include "scenery/navaid.h"
-#include "scenery/taxiway_graph.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/airports/airport.h"
+#include "scenery/navigation/comm.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/navigation/navaid.h"
+#include "scenery/taxiways/taxiway_graph.h"
 
 class CNavaidList : public DSTypedList<CNavaid> {
 public:

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/frequency.h"
-#include "foundation/keg_manager.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/math/frequency.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/crt_random.h"
-#include "scenery/database.h"
-#include "scenery/nav_data_manager.h"
+#include "scenery/database/database.h"
+#include "scenery/navigation/nav_data_manager.h"
 
 const char* const kListedAirports[kListedAirportCount] = {
     "ORD",  "ATL",  "DFW",  "LAX",  "EGLL", "RJTT", "SFO",  "EDAF", "RKSS", "LFPG", "DEN",  "MIA",  "EHAM",

@@ -1,9 +1,9 @@
-#include "scenery/nav_situation.h"
+#include "scenery/navigation/nav_situation.h"
 
 #include <cmath>
 
-#include "foundation/frame_time.h"
-#include "scenery/navaid.h"
+#include "foundation/time/frame_time.h"
+#include "scenery/navigation/navaid.h"
 
 SNavSituationHooks gNavSituationHooks;
 

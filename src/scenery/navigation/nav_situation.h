@@ -5,8 +5,8 @@
 // answer is given in brackets.
 #include <cstdint>
 
-#include "foundation/vrk_time.h"
-#include "scenery/world_object.h"
+#include "foundation/time/vrk_time.h"
+#include "scenery/objects/world_object.h"
 
 class CNavaid;
 

@@ -1,12 +1,12 @@
-#include "scenery/navaid.h"
+#include "scenery/navigation/navaid.h"
 
 #include <iterator>
 #include <new>
 
-#include "foundation/frequency.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/navigation_record_fields.h"
+#include "foundation/math/frequency.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/navigation/navigation_record_fields.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 // decimal places and compared through SFrequency.
 #include <cstdint>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/tag.h"
-#include "foundation/units.h"
-#include "foundation/vrk_str.h"
-#include "foundation/vrk_time.h"
-#include "scenery/record_arrays.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tag.h"
+#include "foundation/math/units.h"
+#include "foundation/text/vrk_str.h"
+#include "foundation/time/vrk_time.h"
+#include "scenery/database/record_arrays.h"
 
 // Ground elevation under a position, in feet: the globe installs it. Until
 // then stations whose altitude is 0 are taken to stand at sea level.

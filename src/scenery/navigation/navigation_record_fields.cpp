@@ -1,8 +1,8 @@
-#include "scenery/navigation_record_fields.h"
+#include "scenery/navigation/navigation_record_fields.h"
 
 #include <string>
 
-#include "scenery/database_key.h"
+#include "scenery/database/database_key.h"
 
 VRKStr recordText(const uint8_t* record, int32_t offset, int32_t width)
 {

@@ -4,8 +4,8 @@
 // fill their field without a sure terminating zero.
 #include <cstdint>
 
-#include "foundation/byte_order.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/text/vrk_str.h"
 
 inline int32_t recordInt32(const uint8_t* record, int32_t offset)
 {

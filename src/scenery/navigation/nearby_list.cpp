@@ -1,10 +1,10 @@
-#include "scenery/nearby_list.h"
+#include "scenery/navigation/nearby_list.h"
 
 #include <algorithm>
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 #include "platform/assertion.h"
-#include "scenery/model_object.h"
+#include "scenery/objects/model_object.h"
 
 namespace {
 

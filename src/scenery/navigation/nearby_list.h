@@ -6,7 +6,7 @@
 // split; a split nobody asked for during ten seconds is dropped.
 #include <cstdint>
 
-#include "scenery/world_object.h"
+#include "scenery/objects/world_object.h"
 
 // The world's objects the splits are made of (the situation's world-object
 // list); null or an empty list while there is none.

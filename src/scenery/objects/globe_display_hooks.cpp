@@ -1,7 +1,7 @@
-#include "scenery/globe_display_hooks.h"
+#include "scenery/objects/globe_display_hooks.h"
 
 #include "globe/globe.h"
-#include "scenery/world_globals.h"
+#include "scenery/objects/world_globals.h"
 
 namespace {
 

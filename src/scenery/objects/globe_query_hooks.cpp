@@ -1,9 +1,9 @@
-#include "scenery/globe_query_hooks.h"
+#include "scenery/objects/globe_query_hooks.h"
 
 #include "globe/globe.h"
-#include "scenery/ground_type.h"
-#include "scenery/navaid.h"
-#include "scenery/world_globals.h"
+#include "scenery/ground/ground_type.h"
+#include "scenery/navigation/navaid.h"
+#include "scenery/objects/world_globals.h"
 
 namespace {
 

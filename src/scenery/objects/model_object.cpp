@@ -1,25 +1,25 @@
-#include "scenery/model_object.h"
+#include "scenery/objects/model_object.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/lat_lon_origin.h"
-#include "foundation/math_util.h"
-#include "foundation/string_list.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/type_registry.h"
-#include "foundation/vrk_exception.h"
-#include "render/matrix_stack.h"
-#include "render/pipeline.h"
-#include "scenery/camera_manager.h"
-#include "scenery/model_services.h"
-#include "scenery/world_globals.h"
-#include "shell/control_manager.h"
-#include "shell/default_key_table.h"
-#include "shell/settings.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/math/math_util.h"
+#include "foundation/text/string_list.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "scenery/cameras/camera_manager.h"
+#include "scenery/objects/model_services.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/controls/control_manager.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/startup/settings.h"
 
 SModelPartFactory gModelPartFactory;
 

@@ -7,10 +7,10 @@
 // static data file from which a saved object takes its models.
 #include <cstdint>
 
-#include "foundation/matrix.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
-#include "scenery/world_object.h"
+#include "foundation/math/matrix.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/objects/world_object.h"
 
 class CArticModelManager;
 class CCamera;

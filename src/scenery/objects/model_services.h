@@ -7,9 +7,9 @@
 // member is never created and everything that would use it does nothing.
 #include <cstdint>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
 
 class CModelObject;
 class StringList;

@@ -1,4 +1,4 @@
-#include "scenery/model_text.h"
+#include "scenery/objects/model_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 
 CModelTextReader::CModelTextReader(std::string text, std::string fileName)
     : mText(std::move(text)), mFileName(std::move(fileName))

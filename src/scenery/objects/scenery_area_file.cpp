@@ -1,15 +1,15 @@
-#include "scenery/scenery_area_file.h"
+#include "scenery/objects/scenery_area_file.h"
 
 #include <memory>
 
-#include "foundation/instance.h"
-#include "foundation/memory_stream.h"
-#include "foundation/streamable_object.h"
-#include "foundation/tagged_stream.h"
+#include "foundation/objects/instance.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tagged_stream.h"
 #include "platform/path.h"
-#include "scenery/scenery_manager.h"
-#include "scenery/whole_file.h"
-#include "scenery/world_object.h"
+#include "scenery/objects/scenery_manager.h"
+#include "scenery/polygons/whole_file.h"
+#include "scenery/objects/world_object.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "scenery/scenery_file.h"
+#include "scenery/objects/scenery_file.h"
 
 #include <string>
 
-#include "foundation/keg_manager.h"
-#include "foundation/tagged_stream.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/streams/tagged_stream.h"
 #include "globe/globe.h"
 
 namespace {

@@ -12,10 +12,10 @@
 // ParseLongitude). An area writes no items.
 #include <cstdint>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 
 class CKegManager;
 

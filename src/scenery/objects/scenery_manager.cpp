@@ -1,20 +1,20 @@
-#include "scenery/scenery_manager.h"
+#include "scenery/objects/scenery_manager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/keg_manager.h"
-#include "foundation/system_archives.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/archives/system_archives.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "platform/path.h"
-#include "scenery/model_object.h"
-#include "scenery/scenery_area_file.h"
-#include "scenery/world_globals.h"
-#include "shell/settings.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/scenery_area_file.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/settings.h"
 
 int32_t gSceneryDetailLevel = 5;
 SSceneryManagerHooks gSceneryManagerHooks;

@@ -21,12 +21,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/string_list.h"
-#include "foundation/vrk_str.h"
-#include "scenery/scenery_file.h"
-#include "scenery/world_object.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/objects/scenery_file.h"
+#include "scenery/objects/world_object.h"
 
 class CSceneryManager;
 

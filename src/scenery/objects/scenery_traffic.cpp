@@ -2,9 +2,9 @@
 // ones, and the budget of launches per half tile.
 #include <cstdint>
 
-#include "scenery/model_object.h"
-#include "scenery/scenery_manager.h"
-#include "shell/settings.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/scenery_manager.h"
+#include "shell/startup/settings.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // "no such service" and every caller skips it.
 #include <cstdint>
 
-#include "foundation/frame_time.h"
-#include "foundation/position.h"
-#include "foundation/tag.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/tag.h"
 
 class CWorldObject;
 class CCamera;

@@ -1,14 +1,14 @@
-#include "scenery/world_object.h"
+#include "scenery/objects/world_object.h"
 
 #include <cstdio>
 #include <string>
 
-#include "foundation/keg_manager.h"
-#include "foundation/lat_lon_origin.h"
-#include "foundation/string_list.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_str.h"
-#include "scenery/world_globals.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/text/string_list.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/text/vrk_str.h"
+#include "scenery/objects/world_globals.h"
 
 CWorldObject* gUserObject = nullptr;
 CWorldObject* gCameraObject = nullptr;

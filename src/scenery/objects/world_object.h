@@ -6,13 +6,13 @@
 // tagged items, enters the object into the globe's display list and defines
 // the order of operations through which the situation animates, simulates,
 // draws, pauses and saves every object.
-#include "render/art_files.h"
+#include "render/files/art_files.h"
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/event_message.h"
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
 
 class CStream;
 class StringList;

@@ -1,22 +1,22 @@
-#include "scenery/complex_polygon.h"
+#include "scenery/polygons/complex_polygon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "render/engine_vertex.h"
-#include "render/graphics_util.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/esri_shape.h"
-#include "scenery/model_text.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/polygon_check.h"
-#include "scenery/whole_file.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/esri_shape.h"
+#include "scenery/objects/model_text.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/polygons/polygon_check.h"
+#include "scenery/polygons/whole_file.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
 
 class CComplexPolygonSet;
 class CModelTextReader;

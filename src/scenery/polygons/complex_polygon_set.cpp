@@ -1,4 +1,4 @@
-#include "scenery/complex_polygon_set.h"
+#include "scenery/polygons/complex_polygon_set.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,16 +6,16 @@
 #include <new>
 #include <numeric>
 
-#include "foundation/position.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/errors/vrk_exception.h"
 #include "globe/ground_util.h"
-#include "render/engine_vertex.h"
-#include "render/frame_bridge.h"
-#include "render/graphics_util.h"
-#include "render/matrix_stack.h"
-#include "render/view_transform.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/polygon_check.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/polygons/polygon_check.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
-#include "scenery/complex_polygon.h"
-#include "scenery/complex_vertex_pool.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
+#include "scenery/polygons/complex_polygon.h"
+#include "scenery/polygons/complex_vertex_pool.h"
 
 struct SShapePolygon;
 

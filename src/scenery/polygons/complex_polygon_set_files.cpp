@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "foundation/file_stream.h"
-#include "foundation/memory_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/model_text.h"
-#include "foundation/keg_file_stream.h"
-#include "scenery/whole_file.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/objects/model_text.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "scenery/polygons/whole_file.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // follows the polygons through clipping.
 #include <cstring>
 
-#include "foundation/byte_order.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/esri_shape.h"
-#include "foundation/keg_file_stream.h"
-#include "scenery/whole_file.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/esri_shape.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "scenery/polygons/whole_file.h"
 
 void CComplexPolygonSet::ImportShapefile(const char* name)
 {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "scenery/complex_polygon.h"
+#include "scenery/polygons/complex_polygon.h"
 
 class CComplexVertexPool {
 public:

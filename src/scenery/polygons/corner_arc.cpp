@@ -1,9 +1,9 @@
-#include "scenery/corner_arc.h"
+#include "scenery/polygons/corner_arc.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "scenery/planar_predicates.h"
+#include "scenery/polygons/planar_predicates.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // circular arc sampled into a fixed number of points. Results have y = 0
 // unless a sum carries a y along. Angles and the arc's lengths are kept in
 // single precision, as the sampled points are.
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 struct SCornerArc {
     // Where the arc leaves the incoming segment.

@@ -1,14 +1,14 @@
-#include "scenery/esri_shape.h"
+#include "scenery/polygons/esri_shape.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/byte_order.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/keg_file_stream.h"
-#include "scenery/polygon_check.h"
-#include "scenery/whole_file.h"
+#include "foundation/streams/byte_order.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "scenery/polygons/polygon_check.h"
+#include "scenery/polygons/whole_file.h"
 
 CShapeReader::CShapeReader(const std::string& bytes, std::string fileName)
     : mBytes(bytes), mFileName(std::move(fileName))

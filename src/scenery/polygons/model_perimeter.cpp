@@ -1,26 +1,26 @@
-#include "scenery/model_perimeter.h"
+#include "scenery/polygons/model_perimeter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
-#include "render/console_input.h"
-#include "render/engine_timer.h"
-#include "render/engine_vertex.h"
-#include "render/frame_bridge.h"
-#include "render/graphics_util.h"
-#include "render/matrix_stack.h"
-#include "render/mrgl.h"
-#include "render/pipeline.h"
-#include "render/span_fill.h"
-#include "scenery/model_text.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/polygon_check.h"
-#include "scenery/whole_file.h"
+#include "render/input/console_input.h"
+#include "render/video/engine_timer.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/video/frame_bridge.h"
+#include "render/pipeline/graphics_util.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/mrgl/mrgl.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
+#include "scenery/objects/model_text.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/polygons/polygon_check.h"
+#include "scenery/polygons/whole_file.h"
 
 CShapeWorkModel* gShapeWorkModel = nullptr;
 

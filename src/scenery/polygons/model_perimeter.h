@@ -4,7 +4,7 @@
 // model editor's "perimeter" command (shadows and ground footprints).
 #include <vector>
 
-#include "scenery/shape_work_model.h"
+#include "scenery/polygons/shape_work_model.h"
 
 // Limits of the trace: edges of all faces, and points of the outline.
 inline constexpr int kPerimeterMaxEdges = 50000;

@@ -1,9 +1,9 @@
-#include "scenery/planar_predicates.h"
+#include "scenery/polygons/planar_predicates.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // same numbers serve feet, arc-seconds and degrees.
 #include <cstdint>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 // pi as the angle code uses it.
 inline constexpr double kPolygonPi = 3.1415926535;

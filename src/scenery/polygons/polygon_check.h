@@ -1,6 +1,6 @@
 #pragma once
 // Internal checks of the polygon code, named by the text the report shows.
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 
 #define ZAV_POLYGON_CHECK(condition, text) \

@@ -1,14 +1,14 @@
-#include "scenery/polygon_clip.h"
+#include "scenery/polygons/polygon_clip.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "render/pipeline.h"
-#include "scenery/complex_polygon.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/polygon_check.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/pipeline/pipeline.h"
+#include "scenery/polygons/complex_polygon.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/polygon_check.h"
 
 namespace {
 

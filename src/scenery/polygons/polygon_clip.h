@@ -6,7 +6,7 @@
 // CComplexPolygon and CComplexPolygonSet.
 #include <cstdint>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 class CComplexPolygon;
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/vrk_exception.h"
-#include "scenery/complex_polygon.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/polygon_check.h"
-#include "scenery/polygon_clip.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/polygons/complex_polygon.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/polygons/polygon_check.h"
+#include "scenery/polygons/polygon_clip.h"
 
 ConvexSplitSaver gConvexSplitSaver = [](CComplexPolygon& polygon, const char* name) { polygon.SaveAsModel(name); };
 

@@ -1,11 +1,11 @@
-#include "scenery/whole_file.h"
+#include "scenery/polygons/whole_file.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "foundation/file_stream.h"
-#include "foundation/keg_manager.h"
-#include "foundation/streamable_object.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/streams/streamable_object.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 class CStreamableObject;
 

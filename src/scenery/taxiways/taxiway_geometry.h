@@ -3,7 +3,7 @@
 // x-z plane (y is carried along and ignored).
 #include <cmath>
 
-#include "foundation/vector.h"
+#include "foundation/math/vector.h"
 
 inline double planarDistance(const SVector& a, const SVector& b)
 {

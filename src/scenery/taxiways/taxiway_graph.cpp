@@ -1,15 +1,15 @@
 // The graph's lists, its building and removal operations and its queries.
-#include "scenery/taxiway_graph.h"
+#include "scenery/taxiways/taxiway_graph.h"
 
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/taxiway_geometry.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/taxiways/taxiway_geometry.h"
 
 namespace {
 

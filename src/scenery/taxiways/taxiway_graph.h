@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/position.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
 
 class CStream;
 class CTaxiwayEdge;

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "foundation/file_stream.h"
-#include "foundation/keg_file_stream.h"
-#include "foundation/memory_stream.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "scenery/taxiway_graph.h"
-#include "scenery/whole_file.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/taxiways/taxiway_graph.h"
+#include "scenery/polygons/whole_file.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // drawing edges, nodes and the runway table through the current 3-D window.
 #include <cmath>
 
-#include "render/color_tables.h"
-#include "render/draw2d.h"
-#include "render/engine_vertex.h"
-#include "render/graphics_util.h"
-#include "scenery/taxiway_geometry.h"
-#include "scenery/taxiway_graph.h"
+#include "render/images/color_tables.h"
+#include "render/draw2d/draw2d.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/pipeline/graphics_util.h"
+#include "scenery/taxiways/taxiway_geometry.h"
+#include "scenery/taxiways/taxiway_graph.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/assertion.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/taxiway_geometry.h"
-#include "scenery/taxiway_graph.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/taxiways/taxiway_geometry.h"
+#include "scenery/taxiways/taxiway_graph.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/taxiway_geometry.h"
-#include "scenery/taxiway_graph.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/taxiways/taxiway_geometry.h"
+#include "scenery/taxiways/taxiway_graph.h"
 
 void CTaxiwayGraph::MergeNodes(double tolerance)
 {

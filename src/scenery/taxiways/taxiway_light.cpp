@@ -1,16 +1,16 @@
-#include "scenery/taxiway_light.h"
+#include "scenery/taxiways/taxiway_light.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
-#include "render/draw2d.h"
-#include "render/color_tables.h"
-#include "render/engine_vertex.h"
-#include "render/graphics_util.h"
-#include "scenery/taxiway_geometry.h"
-#include "scenery/taxiway_polygon.h"
+#include "render/draw2d/draw2d.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/engine_vertex.h"
+#include "render/pipeline/graphics_util.h"
+#include "scenery/taxiways/taxiway_geometry.h"
+#include "scenery/taxiways/taxiway_polygon.h"
 
 namespace {
 

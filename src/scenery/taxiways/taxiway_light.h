@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/vector.h"
-#include "scenery/corner_arc.h"
+#include "foundation/math/vector.h"
+#include "scenery/polygons/corner_arc.h"
 
 inline constexpr int32_t kTaxiwayCentrelineLight = 0;
 inline constexpr int32_t kTaxiwayEdgeLight = 1;

@@ -1,4 +1,4 @@
-#include "scenery/taxiway_model_set.h"
+#include "scenery/taxiways/taxiway_model_set.h"
 
 bool CTaxiwayModelSet::Exists(const char*) const { return false; }
 

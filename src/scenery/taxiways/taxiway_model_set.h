@@ -4,9 +4,9 @@
 // this program yet, so no set exists under any identifier: a set that is
 // asked to load only remembers the identifier it was loaded by, holds no
 // polygons, contains no point and draws nothing.
-#include "foundation/position.h"
-#include "foundation/vector.h"
-#include "foundation/vrk_str.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/math/vector.h"
+#include "foundation/text/vrk_str.h"
 
 class CTaxiwayModelSet {
 public:

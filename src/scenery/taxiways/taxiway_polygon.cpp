@@ -1,14 +1,14 @@
-#include "scenery/taxiway_polygon.h"
+#include "scenery/taxiways/taxiway_polygon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
-#include "render/pipeline.h"
-#include "scenery/model_text.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
+#include "render/pipeline/pipeline.h"
+#include "scenery/objects/model_text.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/position.h"
-#include "scenery/complex_polygon.h"
-#include "scenery/complex_polygon_set.h"
-#include "scenery/corner_arc.h"
+#include "foundation/geodesy/position.h"
+#include "scenery/polygons/complex_polygon.h"
+#include "scenery/polygons/complex_polygon_set.h"
+#include "scenery/polygons/corner_arc.h"
 
 // Polygon kinds.
 inline constexpr int32_t kTaxiwayPavement = 1;

@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "platform/assertion.h"
-#include "scenery/corner_arc.h"
-#include "scenery/planar_predicates.h"
-#include "scenery/taxiway_geometry.h"
-#include "scenery/taxiway_graph.h"
-#include "scenery/taxiway_light.h"
-#include "scenery/taxiway_polygon.h"
+#include "scenery/polygons/corner_arc.h"
+#include "scenery/polygons/planar_predicates.h"
+#include "scenery/taxiways/taxiway_geometry.h"
+#include "scenery/taxiways/taxiway_graph.h"
+#include "scenery/taxiways/taxiway_light.h"
+#include "scenery/taxiways/taxiway_polygon.h"
 
 namespace {
 

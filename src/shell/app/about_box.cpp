@@ -1,7 +1,7 @@
-#include "shell/about_box.h"
+#include "shell/app/about_box.h"
 
 #include "platform/message_box.h"
-#include "shell/vrk_app.h"
+#include "shell/app/vrk_app.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "shell/dialog_view.h"
+#include "shell/app/dialog_view.h"
 
 #include <algorithm>
 
 #include "platform/frame_memory.h"
-#include "shell/form_view.h"
-#include "shell/vrk_app.h"
+#include "shell/app/form_view.h"
+#include "shell/app/vrk_app.h"
 
 int CVRKDialog::sLiveCount = 0;
 

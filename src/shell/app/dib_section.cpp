@@ -1,10 +1,10 @@
-#include "shell/dib_section.h"
+#include "shell/app/dib_section.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 #include "platform/frame_memory.h"
 
 CDIBPal* gViewPalette = nullptr;

@@ -1,15 +1,15 @@
-#include "shell/document.h"
+#include "shell/app/document.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "render/console_input.h"
-#include "shell/engine_globals.h"
-#include "shell/key_state.h"
-#include "shell/ui_controller.h"
-#include "shell/vrk_app.h"
-#include "shell/vrk_view.h"
+#include "render/input/console_input.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/controls/key_state.h"
+#include "shell/ui/ui_controller.h"
+#include "shell/app/vrk_app.h"
+#include "shell/app/vrk_view.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "shell/form_register.h"
+#include "shell/app/form_register.h"
 
-#include "shell/form_view.h"
+#include "shell/app/form_view.h"
 
 CVRKFormRegister* gFormRegister = nullptr;
 

@@ -5,7 +5,7 @@
 #include <list>
 #include <memory>
 
-#include "shell/vrk_view.h"
+#include "shell/app/vrk_view.h"
 
 class CVRKFormRegisterEntry {
 public:

@@ -1,10 +1,10 @@
-#include "shell/form_view.h"
+#include "shell/app/form_view.h"
 
 #include "platform/frame_memory.h"
-#include "render/frame_buffer.h"
-#include "shell/main_frame.h"
-#include "shell/ui_controller.h"
-#include "shell/vrk_app.h"
+#include "render/video/frame_buffer.h"
+#include "shell/app/main_frame.h"
+#include "shell/ui/ui_controller.h"
+#include "shell/app/vrk_app.h"
 
 CVRKFormView* gActiveFormView = nullptr;
 int gFormBitmapReady = 0;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/sender.h"
-#include "shell/bitmap_button.h"
-#include "shell/dib_section.h"
-#include "shell/vrk_view.h"
-#include "shell/window_stack.h"
-#include "shell/window_fonts.h"
-#include "shell/window_timers.h"
+#include "foundation/objects/sender.h"
+#include "shell/ui/bitmap_button.h"
+#include "shell/app/dib_section.h"
+#include "shell/app/vrk_view.h"
+#include "shell/app/window_stack.h"
+#include "shell/startup/window_fonts.h"
+#include "shell/app/window_timers.h"
 
 namespace platform {
 class FrameMemory;

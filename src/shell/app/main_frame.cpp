@@ -1,12 +1,12 @@
-#include "shell/main_frame.h"
+#include "shell/app/main_frame.h"
 
-#include "foundation/vrk_exception.h"
-#include "render/video_manager.h"
-#include "render/video_mode.h"
-#include "render/windows_frame_buffer.h"
-#include "shell/dib_section.h"
-#include "shell/settings.h"
-#include "shell/window_stack.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/video/video_manager.h"
+#include "render/video/video_mode.h"
+#include "render/video/windows_frame_buffer.h"
+#include "shell/app/dib_section.h"
+#include "shell/startup/settings.h"
+#include "shell/app/window_stack.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // settings, follows the video manager's full-screen or window mode, keeps the
 // screen saver and the system key menu away while the simulation runs, and
 // leaves closing to the UI controller.
-#include "foundation/sender.h"
+#include "foundation/objects/sender.h"
 #include "platform/frame_memory.h"
 #include "platform/video_window.h"
 

@@ -1,8 +1,8 @@
-#include "shell/pump_functions.h"
+#include "shell/app/pump_functions.h"
 
-#include "shell/ui_controller.h"
-#include "shell/vrk_app.h"
-#include "shell/window_timers.h"
+#include "shell/ui/ui_controller.h"
+#include "shell/app/vrk_app.h"
+#include "shell/app/window_timers.h"
 
 void pumpMessages()
 {

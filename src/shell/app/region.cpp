@@ -1,11 +1,11 @@
-#include "shell/region.h"
+#include "shell/app/region.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "foundation/keg_manager.h"
-#include "shell/dib_section.h"
+#include "foundation/archives/keg_manager.h"
+#include "shell/app/dib_section.h"
 
 namespace {
 

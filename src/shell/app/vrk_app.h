@@ -6,9 +6,9 @@
 // released keys) and routes every exception that escapes a frame to its
 // error-report hooks so that the loop goes on. A derived application (the
 // scenery editor) overrides the hooks; exactly one object exists.
-#include "foundation/sender.h"
+#include "foundation/objects/sender.h"
 #include "platform/instance_lock.h"
-#include "shell/pump_functions.h"
+#include "shell/app/pump_functions.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "shell/vrk_view.h"
+#include "shell/app/vrk_view.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/frame_memory.h"
-#include "render/full_screen_video.h"
-#include "shell/document.h"
-#include "shell/engine_globals.h"
-#include "shell/form_view.h"
-#include "shell/window_stack.h"
+#include "render/video/full_screen_video.h"
+#include "shell/app/document.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/form_view.h"
+#include "shell/app/window_stack.h"
 
 CVRKView* gActiveViewWnd = nullptr;
 void* gMessageOwner = nullptr;

@@ -1,9 +1,9 @@
-#include "shell/vrk_wnd.h"
+#include "shell/app/vrk_wnd.h"
 
-#include "render/full_screen_video.h"
-#include "shell/engine_globals.h"
-#include "shell/form_view.h"
-#include "shell/vrk_app.h"
+#include "render/video/full_screen_video.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/form_view.h"
+#include "shell/app/vrk_app.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "shell/window_stack.h"
+#include "shell/app/window_stack.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/frame_memory.h"
 #include "platform/video_window.h"
-#include "shell/bitmap_button.h"
-#include "shell/dialog_view.h"
-#include "shell/dib_section.h"
-#include "shell/engine_globals.h"
-#include "shell/main_frame.h"
-#include "shell/vrk_app.h"
-#include "shell/vrk_view.h"
+#include "shell/ui/bitmap_button.h"
+#include "shell/app/dialog_view.h"
+#include "shell/app/dib_section.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/main_frame.h"
+#include "shell/app/vrk_app.h"
+#include "shell/app/vrk_view.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/window_timers.h"
+#include "shell/app/window_timers.h"
 
 #include <algorithm>
 #include <utility>

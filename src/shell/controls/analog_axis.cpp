@@ -1,6 +1,6 @@
-#include "shell/analog_axis.h"
+#include "shell/controls/analog_axis.h"
 
-#include "foundation/math_util.h"
+#include "foundation/math/math_util.h"
 
 #include <algorithm>
 #include <cstring>

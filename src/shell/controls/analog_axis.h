@@ -3,7 +3,7 @@
 // rudder, trim, toe brakes, four throttles, four mixtures, four propeller
 // levers): one row each in a global table, which joystick axis feeds it, and
 // how its raw reading becomes a normalised value.
-#include "render/joystick.h"
+#include "render/input/joystick.h"
 
 #include <cstdint>
 

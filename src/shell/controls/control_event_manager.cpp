@@ -1,9 +1,9 @@
-#include "shell/control_event_manager.h"
+#include "shell/controls/control_event_manager.h"
 
-#include "foundation/frame_time.h"
-#include "shell/default_key_table.h"
-#include "shell/key.h"
-#include "shell/settings.h"
+#include "foundation/time/frame_time.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key.h"
+#include "shell/startup/settings.h"
 
 CControlEventManager* gControlEventManager = nullptr;
 

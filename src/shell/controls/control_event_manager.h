@@ -10,10 +10,10 @@
 // flight, 0x20 slew, 0x30 both; a binding of group 0x70 is always active.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/event_message.h"
-#include "shell/control_manager.h"
-#include "shell/controls.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/objects/event_message.h"
+#include "shell/controls/control_manager.h"
+#include "shell/controls/controls.h"
 
 class CControlEventManager;
 

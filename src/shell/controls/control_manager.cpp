@@ -1,10 +1,10 @@
-#include "shell/control_manager.h"
+#include "shell/controls/control_manager.h"
 
 #include <memory>
 
-#include "shell/control_event_manager.h"
-#include "shell/key.h"
-#include "shell/key_manager.h"
+#include "shell/controls/control_event_manager.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
 
 void deleteBinding(CControlEvent* binding)
 {

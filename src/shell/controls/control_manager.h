@@ -8,9 +8,9 @@
 // when their keys are down.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/event_message.h"
-#include "shell/controls.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/objects/event_message.h"
+#include "shell/controls/controls.h"
 
 class CKey;
 class CKeySequence;

@@ -1,17 +1,17 @@
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "foundation/instance.h"
-#include "foundation/type_registry.h"
+#include "foundation/objects/instance.h"
+#include "foundation/objects/type_registry.h"
 
-#include "render/joystick.h"
-#include "shell/analog_axis.h"
-#include "shell/key.h"
-#include "shell/key_manager.h"
-#include "shell/precision_flight_control.h"
+#include "render/input/joystick.h"
+#include "shell/controls/analog_axis.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
+#include "shell/devices/precision_flight_control.h"
 
 CMasterControlList* gMasterControlList = nullptr;
 

@@ -9,10 +9,10 @@
 // deletes it.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
-#include "foundation/tag.h"
-#include "shell/analog_axis.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tag.h"
+#include "shell/controls/analog_axis.h"
 
 class CKey;
 

@@ -1,4 +1,4 @@
-#include "shell/default_key_table.h"
+#include "shell/controls/default_key_table.h"
 
 // Every row of the built-in key table, in the order of the binding cells:
 // per set its bound functions, then the ones unbound by default.

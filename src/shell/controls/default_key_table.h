@@ -8,7 +8,7 @@
 // that reacts to a function finds its cell by the function's ID.
 #include <cstdint>
 
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 // Modifier bits of a key's modifier word (bits 4 to 7 are the input group).
 inline constexpr int32_t kModControl = 0x1;

@@ -1,8 +1,8 @@
-#include "shell/key.h"
+#include "shell/controls/key.h"
 
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "shell/default_key_table.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "shell/controls/default_key_table.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 // rebound.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_str.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/vrk_str.h"
 
 // Key codes are the application's key-state indices; a key file naming a
 // code outside this range is refused.

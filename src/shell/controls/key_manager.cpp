@@ -1,20 +1,20 @@
-#include "shell/key_manager.h"
+#include "shell/controls/key_manager.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "foundation/event_message.h"
-#include "foundation/keg_file_stream.h"
-#include "foundation/message_lookup.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/key_name.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
-#include "shell/default_key_table.h"
-#include "shell/key_state.h"
-#include "shell/ui_alert.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key_state.h"
+#include "shell/ui/ui_alert.h"
 
 CKeyManager gKeyManager;
 

@@ -6,10 +6,10 @@
 // of a binding is down in the application's key-state table.
 #include <cstdint>
 
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_str.h"
-#include "shell/key.h"
-#include "shell/key_set.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/vrk_str.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_set.h"
 
 inline constexpr char kKeyFileName[] = "system\\default.key";
 // The prepared key file that ships with the program.

@@ -1,7 +1,7 @@
-#include "shell/key_queue.h"
+#include "shell/controls/key_queue.h"
 
-#include "foundation/vrk_exception.h"
-#include "shell/key_state.h"
+#include "foundation/errors/vrk_exception.h"
+#include "shell/controls/key_state.h"
 
 #include <new>
 

@@ -1,9 +1,9 @@
-#include "shell/key_set.h"
+#include "shell/controls/key_set.h"
 
 #include <memory>
 
-#include "foundation/tagged_stream.h"
-#include "shell/key_manager.h"
+#include "foundation/streams/tagged_stream.h"
+#include "shell/controls/key_manager.h"
 
 CKeySet::CKeySet(CKeyManager* manager, STag id, const char* name, int32_t userCanModify)
     : mManager(manager)

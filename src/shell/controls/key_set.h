@@ -4,10 +4,10 @@
 // are also in the manager's list of button keys, which the set keeps in step.
 #include <cstdint>
 
-#include "foundation/ds_list.h"
-#include "foundation/streamable_object.h"
-#include "foundation/vrk_str.h"
-#include "shell/key.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/text/vrk_str.h"
+#include "shell/controls/key.h"
 
 class CKeyManager;
 

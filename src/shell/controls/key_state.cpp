@@ -1,3 +1,3 @@
-#include "shell/key_state.h"
+#include "shell/controls/key_state.h"
 
 uint8_t gKeyState[kKeyStateCount] = {};

@@ -1,6 +1,6 @@
-#include "shell/vehicle_control.h"
+#include "shell/controls/vehicle_control.h"
 
-#include "foundation/tagged_stream.h"
+#include "foundation/streams/tagged_stream.h"
 
 SVehicleControlHooks gVehicleControlHooks;
 

@@ -9,7 +9,7 @@
 // the hooks that subsystem installs.
 #include <cstdint>
 
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 class CVehicleControl;
 

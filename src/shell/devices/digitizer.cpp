@@ -1,4 +1,4 @@
-#include "shell/digitizer.h"
+#include "shell/devices/digitizer.h"
 
 #include <cctype>
 #include <cmath>
@@ -6,21 +6,21 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/file_stream.h"
-#include "foundation/keg_file_stream.h"
-#include "foundation/position.h"
-#include "foundation/tagged_stream.h"
-#include "foundation/vrk_exception.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/geodesy/position.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
-#include "render/console_font.h"
-#include "render/console_input.h"
-#include "render/frame_buffer.h"
-#include "render/span_fill.h"
-#include "shell/engine_globals.h"
-#include "shell/settings.h"
-#include "shell/vrk_app.h"
+#include "render/draw2d/console_font.h"
+#include "render/input/console_input.h"
+#include "render/video/frame_buffer.h"
+#include "render/pipeline/span_fill.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/startup/settings.h"
+#include "shell/app/vrk_app.h"
 
 namespace {
 

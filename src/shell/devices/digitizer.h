@@ -7,7 +7,7 @@
 
 #include <termios.h>
 
-#include "foundation/streamable_object.h"
+#include "foundation/streams/streamable_object.h"
 #include "platform/serial_port.h"
 
 // One tablet point with its geographic position (arc-seconds; the longitude

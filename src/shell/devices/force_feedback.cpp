@@ -1,8 +1,8 @@
-#include "shell/force_feedback.h"
+#include "shell/devices/force_feedback.h"
 
-#include "foundation/vrk_exception.h"
-#include "render/joystick.h"
-#include "shell/analog_axis.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/input/joystick.h"
+#include "shell/controls/analog_axis.h"
 
 #include <new>
 

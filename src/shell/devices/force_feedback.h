@@ -7,7 +7,7 @@
 //
 // Without a force-feedback joystick every effect still exists but has no
 // device effect: starting it and changing its parameters report false.
-#include "foundation/ds_list.h"
+#include "foundation/containers/ds_list.h"
 #include "platform/haptic_device.h"
 
 #include <cstdint>

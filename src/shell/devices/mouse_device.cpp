@@ -1,11 +1,11 @@
-#include "shell/mouse_device.h"
+#include "shell/devices/mouse_device.h"
 
 #include "platform/mouse_device.h"
 #include "platform/video_window.h"
-#include "render/draw2d.h"
-#include "render/frame_buffer.h"
-#include "render/full_screen_video.h"
-#include "shell/mouse_cursor.h"
+#include "render/draw2d/draw2d.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/full_screen_video.h"
+#include "shell/windows/mouse_cursor.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 // by the main window's button messages and positioned by the system pointer;
 // CDXMouseInputDevice reads the buffered relative mouse in exclusive
 // foreground mode and keeps its own pointer position.
-#include "foundation/ds_list.h"
+#include "foundation/containers/ds_list.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,13 @@
-#include "shell/precision_flight_control.h"
+#include "shell/devices/precision_flight_control.h"
 
 #include <cstring>
 
 #include "platform/serial_port.h"
-#include "render/joystick.h"
-#include "shell/analog_axis.h"
-#include "shell/key.h"
-#include "shell/key_manager.h"
-#include "shell/settings.h"
+#include "render/input/joystick.h"
+#include "shell/controls/analog_axis.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
+#include "shell/startup/settings.h"
 
 namespace {
 

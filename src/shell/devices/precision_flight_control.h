@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/controls.h"
+#include "shell/controls/controls.h"
 
 inline constexpr int kConsoleButtonCount = 160;
 inline constexpr int kConsoleChannelCount = 16;

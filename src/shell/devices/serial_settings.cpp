@@ -1,10 +1,10 @@
-#include "shell/serial_settings.h"
+#include "shell/devices/serial_settings.h"
 
 #include <string>
 
 #include "platform/profile.h"
 #include "platform/serial_port.h"
-#include "shell/settings.h"
+#include "shell/startup/settings.h"
 
 void readSerialPortNames()
 {

@@ -1,4 +1,4 @@
-#include "shell/event_manager.h"
+#include "shell/events/event_manager.h"
 
 #include "platform/path.h"
 
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"
 
 CEventManager* gEventManager = nullptr;
 std::function<void(void* target, int32_t type)> gResetVehicleHook;

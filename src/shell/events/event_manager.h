@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/deferred_task.h"
-#include "shell/flight_event.h"
+#include "foundation/time/deferred_task.h"
+#include "shell/events/flight_event.h"
 
 inline constexpr int32_t kLogBookVersion = 256;
 inline constexpr int32_t kLogBookHeaderSize = 770;

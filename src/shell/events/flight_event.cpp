@@ -1,4 +1,4 @@
-#include "shell/flight_event.h"
+#include "shell/events/flight_event.h"
 
 CEventInfo* CEvent::AddInfo(std::unique_ptr<CEventInfo> info)
 {

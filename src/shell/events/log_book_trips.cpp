@@ -1,6 +1,6 @@
-#include "shell/log_book_trips.h"
+#include "shell/events/log_book_trips.h"
 
-#include "foundation/vrk_time.h"
+#include "foundation/time/vrk_time.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/flight_event.h"
+#include "shell/events/flight_event.h"
 
 struct SRowInfo {
     int16_t first = 0;  // index of the row's first event

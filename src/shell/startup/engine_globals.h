@@ -9,4 +9,4 @@ extern int gQuit;
 // Set while the situation runs its frames.
 extern int gSimulationRunning;
 // gFrameTime, the last frame's duration in 1/65536 second.
-#include "foundation/frame_time.h"
+#include "foundation/time/frame_time.h"

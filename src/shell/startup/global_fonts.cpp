@@ -1,10 +1,10 @@
-#include "shell/global_fonts.h"
+#include "shell/startup/global_fonts.h"
 
 #include <memory>
 
-#include "render/bit_font.h"
-#include "render/win_font.h"
-#include "shell/ui_font_manager.h"
+#include "render/draw2d/bit_font.h"
+#include "render/draw2d/win_font.h"
+#include "shell/ui/ui_font_manager.h"
 
 CBitFont* gMonoFont = nullptr;
 CBitFont* gMono12Font = nullptr;

@@ -6,7 +6,7 @@
 // that the glass cockpit displays may change freely.
 #include <cstdint>
 
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 class CBitFont;
 

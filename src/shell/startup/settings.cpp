@@ -1,16 +1,16 @@
-#include "shell/settings.h"
+#include "shell/startup/settings.h"
 
-#include "foundation/message_lookup.h"
-#include "foundation/units.h"
-#include "foundation/vrk_exception.h"
+#include "foundation/text/message_lookup.h"
+#include "foundation/math/units.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/message_box.h"
 #include "platform/path.h"
 #include "platform/profile.h"
-#include "render/joystick.h"
-#include "render/renderer_library.h"
-#include "render/texture_cache.h"
-#include "shell/analog_axis.h"
-#include "shell/serial_settings.h"
+#include "render/input/joystick.h"
+#include "render/video/renderer_library.h"
+#include "render/images/texture_cache.h"
+#include "shell/controls/analog_axis.h"
+#include "shell/devices/serial_settings.h"
 
 #include <cerrno>
 #include <cmath>

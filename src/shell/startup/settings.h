@@ -8,7 +8,7 @@
 // keep, to theirs). A global's current value is the default of the read, so a
 // missing key keeps it; the initial values are the defaults. Every call opens
 // and closes the file again.
-#include "foundation/tag.h"
+#include "foundation/streams/tag.h"
 
 #include <cstddef>
 #include <cstdint>

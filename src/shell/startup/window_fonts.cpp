@@ -1,6 +1,6 @@
-#include "shell/window_fonts.h"
+#include "shell/startup/window_fonts.h"
 
-#include "render/win_font.h"
+#include "render/draw2d/win_font.h"
 
 CWindowFonts::CWindowFonts() = default;
 CWindowFonts::~CWindowFonts() = default;

@@ -1,4 +1,4 @@
-#include "shell/attachable.h"
+#include "shell/ui/attachable.h"
 
 bool CAttachable::Attach(CAttachListener* listener)
 {

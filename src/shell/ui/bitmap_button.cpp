@@ -1,4 +1,4 @@
-#include "shell/bitmap_button.h"
+#include "shell/ui/bitmap_button.h"
 
 #include <cstdlib>
 

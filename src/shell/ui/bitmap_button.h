@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/attachable.h"
-#include "shell/dib_section.h"
+#include "shell/ui/attachable.h"
+#include "shell/app/dib_section.h"
 
 namespace platform {
 class FrameMemory;

@@ -1,7 +1,7 @@
-#include "shell/component.h"
+#include "shell/ui/component.h"
 
-#include "foundation/vrk_exception.h"
-#include "shell/container.h"
+#include "foundation/errors/vrk_exception.h"
+#include "shell/ui/container.h"
 
 void SComponentEvent::Set(CComponent* eventTarget, int32_t eventKind, float eventTime, int32_t eventButtons,
     int32_t eventX, int32_t eventY, int32_t eventCount)

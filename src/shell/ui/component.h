@@ -5,7 +5,7 @@
 // event that travels down the tree.
 #include <cstdint>
 
-#include "render/draw_surface.h"
+#include "render/draw2d/draw_surface.h"
 
 class CComponent;
 class CContainer;

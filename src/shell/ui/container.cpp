@@ -1,9 +1,9 @@
-#include "shell/container.h"
+#include "shell/ui/container.h"
 
 #include <algorithm>
 
-#include "foundation/vrk_exception.h"
-#include "render/frame_buffer.h"
+#include "foundation/errors/vrk_exception.h"
+#include "render/video/frame_buffer.h"
 
 CDesktop gDesktop;
 

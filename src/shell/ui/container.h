@@ -5,7 +5,7 @@
 // is the root container of the screen.
 #include <cstdint>
 
-#include "shell/component.h"
+#include "shell/ui/component.h"
 
 class CContainer : public CComponent {
 public:

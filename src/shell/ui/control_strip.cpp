@@ -1,4 +1,4 @@
-#include "shell/control_strip.h"
+#include "shell/ui/control_strip.h"
 
 #include "platform/assertion.h"
 

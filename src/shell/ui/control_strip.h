@@ -4,9 +4,9 @@
 // background and the toggle alone, and expands again.
 #include <cstdint>
 
-#include "render/packed_bitmap.h"
-#include "shell/container.h"
-#include "shell/pbg_button.h"
+#include "render/images/packed_bitmap.h"
+#include "shell/ui/container.h"
+#include "shell/ui/pbg_button.h"
 
 class CControlStrip : public CContainer {
 public:

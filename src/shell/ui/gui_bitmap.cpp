@@ -1,11 +1,11 @@
-#include "shell/gui_bitmap.h"
+#include "shell/ui/gui_bitmap.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "foundation/keg_manager.h"
+#include "foundation/archives/keg_manager.h"
 
 namespace {
 

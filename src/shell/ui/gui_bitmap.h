@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "shell/ui_surface.h"
+#include "shell/ui/ui_surface.h"
 
 class PUICoordinateSystem : public CUICoordinateSystem {
 public:

@@ -1,4 +1,4 @@
-#include "shell/label.h"
+#include "shell/ui/label.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // CLabel: a right-aligned text with a one-pixel black shadow.
 #include <cstdint>
 
-#include "shell/component.h"
+#include "shell/ui/component.h"
 
 class CLabel : public CComponent {
 public:

@@ -1,7 +1,7 @@
-#include "shell/pbg_button.h"
+#include "shell/ui/pbg_button.h"
 
 #include "platform/assertion.h"
-#include "render/packed_bitmap.h"
+#include "render/images/packed_bitmap.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // unchecked and checked images (and their disabled forms).
 #include <cstdint>
 
-#include "render/packed_bitmap_set.h"
-#include "shell/component.h"
+#include "render/images/packed_bitmap_set.h"
+#include "shell/ui/component.h"
 
 class CPBGButton : public CComponent {
 public:

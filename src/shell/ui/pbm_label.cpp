@@ -1,4 +1,4 @@
-#include "shell/pbm_label.h"
+#include "shell/ui/pbm_label.h"
 
 #include "platform/assertion.h"
 

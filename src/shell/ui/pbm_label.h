@@ -1,7 +1,7 @@
 #pragma once
 // CPBMLabel: a packed bitmap (PBM file) shown as a component of its size.
-#include "render/packed_bitmap.h"
-#include "shell/component.h"
+#include "render/images/packed_bitmap.h"
+#include "shell/ui/component.h"
 
 class CPBMLabel : public CComponent {
 public:

@@ -1,4 +1,4 @@
-#include "shell/text_button.h"
+#include "shell/ui/text_button.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // its owner polls, and CTextButton, a grey bevelled button with a caption.
 #include <cstdint>
 
-#include "shell/component.h"
+#include "shell/ui/component.h"
 
 class CInvisibleButton : public CComponent {
 public:

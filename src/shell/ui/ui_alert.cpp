@@ -1,11 +1,11 @@
-#include "shell/ui_alert.h"
+#include "shell/ui/ui_alert.h"
 
 #include <new>
 
-#include "foundation/vrk_exception.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/message_box.h"
-#include "render/engine_timer.h"
-#include "shell/ui_window_registry.h"
+#include "render/video/engine_timer.h"
+#include "shell/ui/ui_window_registry.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // tag 'lert' when the program starts.
 #include <cstdint>
 
-#include "foundation/vrk_str.h"
-#include "shell/ui_modal_dialog.h"
+#include "foundation/text/vrk_str.h"
+#include "shell/ui/ui_modal_dialog.h"
 
 class CUIAlert : public CUIModalDialog {
 public:

@@ -1,18 +1,18 @@
-#include "shell/ui_controller.h"
+#include "shell/ui/ui_controller.h"
 
 #include <algorithm>
 
-#include "foundation/app_hooks.h"
-#include "foundation/sender.h"
-#include "render/console_input.h"
-#include "render/full_screen_video.h"
-#include "render/renderer_library.h"
-#include "render/video_manager.h"
-#include "shell/engine_globals.h"
-#include "shell/main_frame.h"
-#include "shell/settings.h"
-#include "shell/ui_modal_dialog.h"
-#include "shell/vrk_app.h"
+#include "foundation/errors/app_hooks.h"
+#include "foundation/objects/sender.h"
+#include "render/input/console_input.h"
+#include "render/video/full_screen_video.h"
+#include "render/video/renderer_library.h"
+#include "render/video/video_manager.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/app/main_frame.h"
+#include "shell/startup/settings.h"
+#include "shell/ui/ui_modal_dialog.h"
+#include "shell/app/vrk_app.h"
 
 CUIController* gUIController = nullptr;
 CVideoMode* gUIHiddenMode = nullptr;

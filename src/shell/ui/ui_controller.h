@@ -17,10 +17,10 @@
 #include <memory>
 #include <vector>
 
-#include "shell/ui_geometry.h"
-#include "shell/ui_group.h"
-#include "shell/ui_helper.h"
-#include "shell/ui_window_registry.h"
+#include "shell/ui/ui_geometry.h"
+#include "shell/ui/ui_group.h"
+#include "shell/ui/ui_helper.h"
+#include "shell/ui/ui_window_registry.h"
 
 class CVideoMode;
 

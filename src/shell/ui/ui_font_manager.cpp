@@ -1,4 +1,4 @@
-#include "shell/ui_font_manager.h"
+#include "shell/ui/ui_font_manager.h"
 
 #include <string>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/tag.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/tag.h"
+#include "foundation/text/vrk_str.h"
 
 struct SUIFontOverride {
     uint32_t tag = 0;   // first character in the high byte

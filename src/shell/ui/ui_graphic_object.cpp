@@ -1,4 +1,4 @@
-#include "shell/ui_graphic_object.h"
+#include "shell/ui/ui_graphic_object.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/ui_geometry.h"
+#include "shell/ui/ui_geometry.h"
 
 
 class CUISurface;

@@ -1,7 +1,7 @@
-#include "shell/ui_group.h"
+#include "shell/ui/ui_group.h"
 
-#include "shell/settings.h"
-#include "shell/ui_controller.h"
+#include "shell/startup/settings.h"
+#include "shell/ui/ui_controller.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/tag.h"
-#include "foundation/vrk_str.h"
+#include "foundation/streams/tag.h"
+#include "foundation/text/vrk_str.h"
 
 // A message between a group and the objects on its channels. Parameters are
 // wide enough to carry a pointer (a text, an element record) on this system.

@@ -1,11 +1,11 @@
-#include "shell/ui_helper.h"
+#include "shell/ui/ui_helper.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 
-#include "shell/main_frame.h"
+#include "shell/app/main_frame.h"
 
 extern char** environ;
 

@@ -1,10 +1,10 @@
-#include "shell/ui_log_book.h"
+#include "shell/ui/ui_log_book.h"
 
 #include <new>
 
-#include "shell/event_manager.h"
-#include "shell/settings.h"
-#include "shell/ui_window_registry.h"
+#include "shell/events/event_manager.h"
+#include "shell/startup/settings.h"
+#include "shell/ui/ui_window_registry.h"
 
 std::string (*gLogBookFileDialog)(bool newFile) = nullptr;
 

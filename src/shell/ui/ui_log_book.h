@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/flight_event.h"
-#include "shell/log_book_trips.h"
-#include "shell/ui_modal_dialog.h"
+#include "shell/events/flight_event.h"
+#include "shell/events/log_book_trips.h"
+#include "shell/ui/ui_modal_dialog.h"
 
 // The file dialog of the New and Open buttons on the folder "Log Books\"
 // with the extension log: the chosen path, or empty when cancelled. Installed

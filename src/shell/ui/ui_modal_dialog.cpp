@@ -1,10 +1,10 @@
-#include "shell/ui_modal_dialog.h"
+#include "shell/ui/ui_modal_dialog.h"
 
 #include <cstring>
 
-#include "shell/engine_globals.h"
-#include "shell/key_state.h"
-#include "shell/ui_controller.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/controls/key_state.h"
+#include "shell/ui/ui_controller.h"
 
 SUILibraryHooks gUILibraryHooks;
 

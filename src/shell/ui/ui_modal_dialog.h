@@ -9,9 +9,9 @@
 // dialog runs as its plain stand-in (RunWithoutLibrary).
 #include <cstdint>
 
-#include "foundation/tag.h"
-#include "foundation/vrk_str.h"
-#include "shell/ui_group.h"
+#include "foundation/streams/tag.h"
+#include "foundation/text/vrk_str.h"
+#include "shell/ui/ui_group.h"
 
 class CUIModalDialog;
 

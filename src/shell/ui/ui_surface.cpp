@@ -1,4 +1,4 @@
-#include "shell/ui_surface.h"
+#include "shell/ui/ui_surface.h"
 
 #include <algorithm>
 #include <cmath>

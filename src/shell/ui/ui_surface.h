@@ -9,8 +9,8 @@
 // frame loop's text clauses expect.
 #include <cstdint>
 
-#include "shell/ui_geometry.h"
-#include "shell/ui_graphic_object.h"
+#include "shell/ui/ui_geometry.h"
+#include "shell/ui/ui_graphic_object.h"
 
 // A colour of four 16-bit components; transparency 0 is opaque, 65535 fully
 // transparent.

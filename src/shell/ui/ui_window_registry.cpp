@@ -1,4 +1,4 @@
-#include "shell/ui_window_registry.h"
+#include "shell/ui/ui_window_registry.h"
 
 constinit CUIWindowRegistry gUIWindowRegistry;
 

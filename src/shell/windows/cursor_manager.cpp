@@ -1,4 +1,4 @@
-#include "shell/cursor_manager.h"
+#include "shell/windows/cursor_manager.h"
 
 #include <memory>
 

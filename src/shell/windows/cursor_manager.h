@@ -3,8 +3,8 @@
 // so that each ".csr" file is read once and shared. One global instance
 // lives for the whole program; cursors are never removed before it goes.
 // It also keeps five scratch buffers handed out by key, which nothing uses.
-#include "foundation/ds_list.h"
-#include "shell/mouse_cursor.h"
+#include "foundation/containers/ds_list.h"
+#include "shell/windows/mouse_cursor.h"
 
 #include <cstdint>
 

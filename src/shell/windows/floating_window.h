@@ -7,10 +7,10 @@
 // draws itself straight into the frame buffer: a tiled title bar, a close
 // box, a two-pixel border and a size grip, then its children. Its key
 // bindings act only while it is the active window.
-#include "foundation/event_message.h"
-#include "foundation/tag.h"
-#include "render/draw2d.h"
-#include "shell/container.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/streams/tag.h"
+#include "render/draw2d/draw2d.h"
+#include "shell/ui/container.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
-#include "shell/mouse_cursor.h"
+#include "shell/windows/mouse_cursor.h"
 
-#include "foundation/keg_file_stream.h"
-#include "foundation/string_list.h"
-#include "foundation/tagged_stream.h"
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/text/string_list.h"
+#include "foundation/streams/tagged_stream.h"
 #include "platform/mouse_device.h"
-#include "render/color_tables.h"
-#include "render/data_files.h"
-#include "render/frame_buffer.h"
+#include "render/images/color_tables.h"
+#include "render/files/data_files.h"
+#include "render/video/frame_buffer.h"
 
 #include <cstring>
 #include <string>

@@ -9,11 +9,11 @@
 //   "imag" the picture, a PBM in the art folder (written only when set)
 //   "curs" the program's own cursor for the window (read, never written)
 // The picture's outline is antialiased by the edges of its ".aai" file.
-#include "foundation/streamable_object.h"
-#include "foundation/tag.h"
-#include "foundation/vrk_str.h"
-#include "render/edge_list.h"
-#include "render/packed_bitmap.h"
+#include "foundation/streams/streamable_object.h"
+#include "foundation/streams/tag.h"
+#include "foundation/text/vrk_str.h"
+#include "render/pipeline/edge_list.h"
+#include "render/images/packed_bitmap.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "shell/popup_menu.h"
+#include "shell/windows/popup_menu.h"
 
-#include "render/draw_surface.h"
-#include "shell/control_event_manager.h"
-#include "shell/control_manager.h"
-#include "shell/global_fonts.h"
-#include "shell/key.h"
-#include "shell/key_manager.h"
-#include "shell/mouse_device.h"
-#include "shell/popup_menu_bar.h"
-#include "shell/window_manager_hooks.h"
+#include "render/draw2d/draw_surface.h"
+#include "shell/controls/control_event_manager.h"
+#include "shell/controls/control_manager.h"
+#include "shell/startup/global_fonts.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
+#include "shell/devices/mouse_device.h"
+#include "shell/windows/popup_menu_bar.h"
+#include "shell/windows/window_manager_hooks.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 // opened under the pointer or under a title of the menu bar, chosen with the
 // mouse or the six menu keys, and closed after a choice, which goes to the
 // menu's owner (OnMenuChoice).
-#include "foundation/ds_list.h"
-#include "foundation/tag.h"
-#include "foundation/vrk_str.h"
-#include "shell/floating_window.h"
+#include "foundation/containers/ds_list.h"
+#include "foundation/streams/tag.h"
+#include "foundation/text/vrk_str.h"
+#include "shell/windows/floating_window.h"
 
 #include <cstdint>
 

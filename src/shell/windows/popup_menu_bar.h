@@ -6,9 +6,9 @@
 // reports each chosen command back to the group (code 16 on the channel the
 // item names). The situation toggles it with the "Menu Bar" key while the
 // program runs full screen, and closes it after a command or an abort.
-#include "foundation/ds_list.h"
-#include "shell/popup_menu.h"
-#include "shell/ui_group.h"
+#include "foundation/containers/ds_list.h"
+#include "shell/windows/popup_menu.h"
+#include "shell/ui/ui_group.h"
 
 #include <cstdint>
 

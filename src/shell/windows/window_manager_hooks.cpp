@@ -1,4 +1,4 @@
-#include "shell/window_manager_hooks.h"
+#include "shell/windows/window_manager_hooks.h"
 
 SWindowManagerHooks gWindowManagerHooks;
 
