@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +49,40 @@ std::string followLinks(std::string path)
     return path;
 }
 
+// The temporary file of a replacement of `base` in `folder`:
+// ".<base>.<pid>.<n>.tmp".
+std::string temporaryName(const std::string& folder, const std::string& base, long pid, unsigned n)
+{
+    return folder + "." + base + "." + std::to_string(pid) + "." + std::to_string(n) + ".tmp";
+}
+
+// Removes the temporary files of replacements of `base` that a process which
+// no longer runs left behind (a crash or a kill in the middle of a save);
+// those of a process still running may be its save in progress.
+void removeAbandonedTemporaries(const std::string& folder, const std::string& base)
+{
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!directory) return;
+    const std::string prefix = "." + base + ".";
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+        // The rest is "<pid>.<n>": both all digits.
+        const std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        const size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos || dot + 1 == rest.size()) continue;
+        if (rest.find_first_not_of("0123456789.") != std::string::npos || rest.find('.', dot + 1) != std::string::npos)
+            continue;
+        if (rest.size() - dot > 11 || dot > 10) continue;
+        const long pid = std::stol(rest.substr(0, dot));
+        if (pid == ::getpid()) continue;
+        if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) continue;
+        ::unlink((folder + name).c_str());
+    }
+    ::closedir(directory);
+}
+
 }  // namespace
 
 PendingFile::~PendingFile() { discard(); }
@@ -58,11 +95,11 @@ bool PendingFile::create(const std::string& linkPath)
     std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 
+    removeAbandonedTemporaries(folder, base);
     // A hidden name unique to this process and call, next to the target so
     // the rename stays on one file system.
     for (int attempt = 0; attempt < 100 && mFd < 0; ++attempt) {
-        mTemporary = folder + "." + base + "." + std::to_string(::getpid()) + "." +
-                     std::to_string(gTemporaryCounter.fetch_add(1)) + ".tmp";
+        mTemporary = temporaryName(folder, base, ::getpid(), gTemporaryCounter.fetch_add(1));
         mFd = ::open(mTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (mFd < 0 && errno != EEXIST) break;
     }

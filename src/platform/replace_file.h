@@ -26,7 +26,8 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     // False when the temporary file cannot be created (no such folder, no
-    // permission).
+    // permission). First removes the temporary files of this target that a
+    // process no longer running left behind.
     bool create(const std::string& hostPath);
     bool write(std::string_view bytes);
     // Closes and renames; false (and the temporary file removed) when a write,

@@ -15,4 +15,7 @@ void installEngineSubsystems()
     gEngineStartupHooks.createSituation = CreateSituation;
     gEngineStartupHooks.destroySituation = DestroySituation;
     installCameraMessages();
+    // Flight events shown on the screen (camera names, warnings) are the
+    // status overlay's timed message.
+    gShowEventText = &showTimedMessage;
 }

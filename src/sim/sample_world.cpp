@@ -12,6 +12,7 @@
 #include "globe/globe.h"
 #include "platform/path.h"
 #include "scenery/objects/model_object.h"
+#include "sim/sample_airport.h"
 #include "sim/situation.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +22,9 @@ namespace {
 // The point: the bay south of San Francisco, 37.6 N 122.3 W.
 constexpr double kPointLatitude = 37.6 * 3600.0;
 constexpr double kPointLongitude = (360.0 - 122.3) * 3600.0;
-// Feet above the ground the viewer starts at.
-constexpr double kViewerAltitude = 1500.0;
+// Feet above the ground the viewer starts at: low enough to read the
+// figures of the runway ahead.
+constexpr double kViewerAltitude = 300.0;
 
 // Tile-type codes of the sample and the generic textures they stand for.
 constexpr int kGrassCode = 30;
@@ -81,16 +83,6 @@ private:
     std::map<int, std::vector<uint8_t>> mBlocks;
 };
 
-// Writes "folder\\name" below the current folder, into the folders of any
-// letter case that are there already.
-bool writeFile(const char* name, const std::string& bytes)
-{
-    const fs::path path = platform::resolvePath(name);
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 std::string tileRow(int code, int texture)
 {
@@ -110,9 +102,13 @@ template <class Visit> void forEachNearbyTile(Visit visit)
         for (int z = firstZ; z < firstZ + 96; ++z) visit(x & 16383, z, x & 16383, 16383 - z);
 }
 
-// Gentle hills in metres, rising to the north-west.
+// Gentle hills in metres, rising to the north-west, and flat ground around
+// the airport.
 uint32_t sampleElevation(int x, int z)
 {
+    SPosition corner;
+    CGlobe::GetGroundTileCornerFlat(corner, x, z);
+    if (isNearSampleAirport(corner)) return kSampleAirportGroundMetres;
     const double hills = 60.0 + 35.0 * std::sin(x * 0.35) * std::cos(z * 0.27) + 2.0 * ((z & 63) - (x & 63));
     return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::max(hills, 2.0)))));
 }
@@ -121,7 +117,7 @@ void writeDatabases()
 {
     std::string table = "<bgno>\n<schm>\n<<1>><<2>><<3>>s<<4>>.raw\n";
     table += tileRow(kGrassCode, 3) + tileRow(kFieldCode, 10) + "<endo>\n";
-    if (!writeFile("data\\gentiles.txt", table)) VRK_RAISE("Cannot write data\\gentiles.txt", gMsgFileWriteError);
+    if (!writeSampleFile("data\\gentiles.txt", table)) VRK_RAISE("Cannot write data\\gentiles.txt", gMsgFileWriteError);
 
     PackedImageWriter types(16384, 1);
     PackedImageWriter heights(16384, 2);
@@ -130,9 +126,9 @@ void writeDatabases()
         types.SetPixel(px, py, ((x + 2 * z) / 5) % 4 == 0 ? kFieldCode : kGrassCode);
         heights.SetPixel(px, py, sampleElevation(x, z));
     });
-    if (!writeFile("data\\tileType.pck", types.Bytes()))
+    if (!writeSampleFile("data\\tileType.pck", types.Bytes()))
         VRK_RAISE("Cannot write data\\tileType.pck", gMsgFileWriteError);
-    if (!writeFile("data\\alt.pck", heights.Bytes()))
+    if (!writeSampleFile("data\\alt.pck", heights.Bytes()))
         VRK_RAISE("Cannot write data\\alt.pck", gMsgFileWriteError);
 }
 
@@ -149,7 +145,7 @@ void writeTexture(const std::string& name, int cells, const uint8_t a[3], const 
         palette[static_cast<size_t>(6 + c)] = static_cast<char>(b[c]);
     }
     const std::string base = name.substr(0, name.find('.'));
-    if (!writeFile(("art\\" + name).c_str(), texels) || !writeFile(("art\\" + base + ".act").c_str(), palette))
+    if (!writeSampleFile(("art\\" + name).c_str(), texels) || !writeSampleFile(("art\\" + base + ".act").c_str(), palette))
         VRK_RAISE("Cannot write a sample texture", gMsgFileWriteError);
 }
 
@@ -169,6 +165,25 @@ void writeTextures()
         writeTexture(name, 8, fields ? field : grass, fields ? darkField : darkGrass);
     }
     writeTexture("tilegrn.raw", 16, grass, darkGrass);
+}
+
+// The art of the runways: surfaces in checks of two greys, the paint, lights
+// and indicator boxes in one colour each.
+void writeRunwayTextures()
+{
+    const struct {
+        const char* name;
+        uint8_t a[3];
+        uint8_t b[3];
+    } textures[] = {{"runcmnt.raw", {150, 150, 146}, {165, 165, 160}}, {"runasph.raw", {62, 62, 66}, {72, 72, 76}},
+                    {"rundirt.raw", {120, 95, 60}, {130, 105, 70}},    {"runturf.raw", {60, 120, 50}, {70, 130, 60}},
+                    {"runsand.raw", {200, 185, 140}, {210, 195, 150}}, {"apacgry4.raw", {90, 90, 90}, {100, 100, 100}},
+                    {"white.raw", {250, 250, 250}, {250, 250, 250}},   {"redlite.raw", {255, 40, 30}, {255, 40, 30}},
+                    {"whtlite.raw", {255, 255, 230}, {255, 255, 230}}, {"ylwlite.raw", {255, 230, 40}, {255, 230, 40}},
+                    {"grnlite.raw", {40, 255, 60}, {40, 255, 60}},     {"blulite.raw", {60, 80, 255}, {60, 80, 255}},
+                    {"vasibox.raw", {90, 90, 90}, {90, 90, 90}},       {"solidred.raw", {255, 0, 0}, {255, 0, 0}},
+                    {"solidwht.raw", {255, 255, 255}, {255, 255, 255}}};
+    for (const auto& texture : textures) writeTexture(texture.name, 8, texture.a, texture.b);
 }
 
 // The globe builds the point's half tile from the databases and writes its
@@ -205,6 +220,15 @@ void writeSituation(double groundFeet)
 
 } // namespace
 
+bool writeSampleFile(const char* name, const std::string& bytes)
+{
+    const fs::path path = platform::resolvePath(name);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
 SPosition sampleWorldPoint()
 {
     const SPosition near(kPointLatitude, kPointLongitude, 0.0);
@@ -227,6 +251,8 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         fs::current_path(folder);
         writeDatabases();
         writeTextures();
+        writeRunwayTextures();
+        writeSampleAirport();
         fs::create_directories(platform::resolvePath("world"));
         writeSituation(writeHalfTile());
         written = true;

@@ -4,7 +4,8 @@
 // databases (data\alt.pck, data\tileType.pck) that hold data only near the
 // point, the files of the one half tile that the point lies in the middle of
 // (written by the globe itself from those databases), and the situation
-// world\startup.sit, which places the viewer above the point. Written with
+// world\startup.sit, which places the viewer above the point, and the
+// sample airport just north of it (sim/sample_airport.h). Written with
 // the engine's own readers and writers, in the data folder given.
 #include <string>
 
@@ -12,6 +13,10 @@
 
 // The point the sample world lies around: the middle of its half tile.
 SPosition sampleWorldPoint();
+
+// Writes "folder\\name" below the current folder, into the folders of any
+// letter case that are there already; false when it cannot.
+bool writeSampleFile(const char* name, const std::string& bytes);
 
 // Writes the world into `folder` (an existing data folder: the current folder
 // is changed while writing and restored). False, with the reason in `error`,

@@ -8,6 +8,8 @@
 #include "foundation/text/string_list.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/errors/vrk_exception.h"
+#include "scenery/airports/runway_figure_set.h"
+#include "scenery/cameras/camera.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/controls/control_manager.h"
@@ -42,6 +44,10 @@ namespace {
 
 using S = ESituationService;
 
+constexpr double kPiRadians = 3.14159265358979323846;
+// The day phase of night (day time and night time are counted apart by it).
+constexpr int32_t kNightPhase = 3;
+
 // The light from the south-east and above at the start of a run, 16.16.
 constexpr int32_t kInitialLight = -46333;
 
@@ -74,6 +80,20 @@ void removeFromSituation(CWorldObject* object)
 bool detailLevelShown(int32_t level) { return !gHookedSituation || gHookedSituation->IsDetailLevelShown(level); }
 
 double slewRotation() { return gHookedSituation ? gHookedSituation->GetSlewRotation() : 15.0; }
+
+// The heading of the view: the current camera of the view object, in
+// radians (the camera keeps pi/32768 units).
+double viewHeading()
+{
+    if (!isModelObject(gCameraObject)) return 0.0;
+    const CCamera* camera = static_cast<CModelObject*>(gCameraObject)->GetCurrentCamera();
+    return camera ? camera->GetViewHeading() * (kPiRadians / 32768.0) : 0.0;
+}
+
+// Night models show only in the night phase of the day.
+bool dayMode() { return !gHookedSituation || gHookedSituation->GetDayPhase() != kNightPhase; }
+
+bool shadowsOn() { return airShadowFlag != 0; }
 
 } // namespace
 
@@ -133,6 +153,9 @@ CSituation::CSituation()
     mFactory->Initialize();
     // The five registry lists are members.
     CreateService(S::kNearObjects, nullptr);
+    // The designator figures are one set for the program: a later situation
+    // finds them loaded.
+    LoadRunwayModels();
     gSimulateFlag = 1;
     gFrameTime = kInitialFrameTime;
     mControlManager = new CControlManager;
@@ -145,6 +168,9 @@ CSituation::CSituation()
     gWorldSituationHooks.removeWorldObject = &removeFromSituation;
     gWorldSituationHooks.isDetailLevelShown = &detailLevelShown;
     gWorldSituationHooks.getSlewRotation = &slewRotation;
+    gWorldSituationHooks.getViewHeading = &viewHeading;
+    gWorldSituationHooks.isDayMode = &dayMode;
+    gWorldSituationHooks.areShadowsOn = &shadowsOn;
     setSituationTextureClock(this);
     CreateService(S::kWeather, "No memory for new weather object");
     mSkyName = "SKY";
@@ -579,6 +605,7 @@ void CSituation::CollectOwnFiles(StringList& files)
     for (const char* name : kArtFiles) addArtFiles(name, files);
     for (const char* name : kMessageBoxPieceFiles) addArtFiles(name, files);
     for (const char* name : kWindowArrowFiles) addArtFiles(name, files);
+    AddArtFiles(files);
     for (const char* name : kSoundFiles) addSoundFiles(name, files);
     serviceFiles(S::kMainWindow);
     serviceFiles(S::kNeedleManager);

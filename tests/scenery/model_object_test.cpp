@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/objects/instance.h"
+#include "shell/events/event_manager.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/errors/vrk_exception.h"
@@ -256,13 +257,10 @@ TEST(ModelObject, LatitudeLimitRelocatesAndTellsOnlyTheUser)
 {
     world_test::GlobeInstalled globe;
     world_test::GlobeInstalled::latitudeLimit = 300000.0;
-    SWorldSituationHooks previous = gWorldSituationHooks;
-    static std::string posted;
-    gWorldSituationHooks.postFlightEvent = [](int32_t kind, int32_t value, const char* text) {
-        posted = std::to_string(kind) + "/" + std::to_string(value) + "/" + text;
-    };
+    CEventManager events;
+    CEventManager* previous = gEventManager;
+    gEventManager = &events;
     for (bool user : {false, true}) {
-        posted.clear();
         CModelObject object;
         if (user) object.SetGestalt(kGestaltUserVehicle);
         object.SetPosition(SPosition(300100.0, 10.0, 1000.0));
@@ -274,10 +272,18 @@ TEST(ModelObject, LatitudeLimitRelocatesAndTellsOnlyTheUser)
         EXPECT_NEAR(object.GetPosition().longitude.value(), 648010.0, 1e-6);
         EXPECT_NEAR(object.GetAngles().y, 0.5 + kPi, 1e-12);
         EXPECT_EQ(object.GetSlewSpeed().z, 0.0);
-        EXPECT_EQ(posted, user ? std::string("3/5/") + kLatitudeLimitMessage : "");
+        // Only the user's object posts: shown for 5 s, about no object, with no key.
+        ASSERT_EQ(events.history().size(), user ? 1u : 0u);
+        if (user) {
+            const CEvent& event = *events.history().back();
+            EXPECT_EQ(event.text, kLatitudeLimitMessage);
+            EXPECT_EQ(event.displayTime, 5 * 65536);
+            EXPECT_EQ(event.target, nullptr);
+            EXPECT_EQ(event.type, 0);
+        }
         EXPECT_EQ(object.CheckLatitudeLimit(), 0);
     }
-    gWorldSituationHooks = previous;
+    gEventManager = previous;
 }
 
 TEST(ModelObject, UserControlNeedsTheViewableBit)

@@ -350,19 +350,18 @@ TEST_F(RunwayFormTest, DisplacedThresholdArrows)
 
 }  // namespace
 
+#include "foundation/text/string_list.h"
 #include "scenery/airports/runway_figure_set.h"
 
 namespace {
 
-std::vector<std::string> gArt;
-
 TEST(RunwayFigureSetTest, ArtFilesAndEmptySet)
 {
-    gArt.clear();
-    AddArtFiles([](const char* name) { gArt.emplace_back(name); });
-    ASSERT_EQ(gArt.size(), 15u);
-    EXPECT_EQ(gArt.front(), "runcmnt.raw");
-    EXPECT_EQ(gArt.back(), "solidwht.raw");
+    StringList art;
+    AddArtFiles(art);
+    ASSERT_EQ(art.count(), 15);
+    EXPECT_STREQ(art.first()->getText(), "art\\runcmnt.raw");
+    EXPECT_STREQ(art.last()->getText(), "art\\solidwht.raw");
     CRunwayFigureSet set;
     EXPECT_TRUE(set.Empty());
     EXPECT_EQ(set.Find("zero"), nullptr);

@@ -227,7 +227,12 @@ TEST_F(AppTest, ASecondCopyEndsWhileTheFirstHoldsTheLock)
     platform::InstanceLock first;
     ASSERT_TRUE(first.acquire("Zav! Editor"));
     ScriptedApp second;
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(second.InitInstance());
+    // One line on the terminal names the lock that keeps it from starting.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Another copy is already running (it holds the lock file " +
+                  platform::InstanceLock::pathFor("Zav! Editor") + ").\n");
     EXPECT_EQ(second.GetMainWindow(), nullptr);
     EXPECT_TRUE(platform::headlessMessageBoxes().shown().empty());
     second.ExitInstance();

@@ -11,7 +11,10 @@
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/navigation/nav_situation.h"
 #include "scenery/taxiways/taxiway_graph.h"
+#include "scenery/objects/scenery_manager.h"
 #include "sim/situation.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_time.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -57,6 +60,24 @@ TEST_F(NavDataServiceTest, LivesAndConnectsWithTheSituation)
         STaxiwayAirportInfo info;
         EXPECT_FALSE(source->FindAirport("OSU", info));
         setTaxiwayAirportSource(source);
+
+        // The scenery manager, the situation's loads and its lighting reach the lists.
+        EXPECT_NE(gSceneryManagerHooks.forgetHalfTile, nullptr);
+        EXPECT_NE(gSceneryManagerHooks.navigationLoadsPending, nullptr);
+        EXPECT_NE(gSceneryManagerHooks.copyAirport, nullptr);
+        EXPECT_NE(gSituationHooks.completeNavigationLoads, nullptr);
+        EXPECT_NE(gSituationServiceHooks[ESituationService::kNavigationData].update, nullptr);
+        EXPECT_NE(gSituationLightHooks.updateAirport, nullptr);
+        ASSERT_NE(gNavSituationHooks.timeOfDay, nullptr);
+        CVRKTime noon;
+        noon.SetDate(3, 4, 2001);
+        noon.SetTime(12, 0, 0, 0);
+        situation.SetTime(noon);
+        CVRKTime told;
+        ASSERT_TRUE(gNavSituationHooks.timeOfDay(told));
+        EXPECT_FALSE(told < noon || noon < told);
+        situation.SetDayPhase(3);
+        EXPECT_EQ(gNavSituationHooks.lightingState(), 3);
         situation.RemoveWorldObject(airport, true);
         gSituation = nullptr;
     }
@@ -64,6 +85,13 @@ TEST_F(NavDataServiceTest, LivesAndConnectsWithTheSituation)
     EXPECT_EQ(gGlobeHooks.navUpdateAround, nullptr);
     EXPECT_EQ(gGroundAirportListHook, nullptr);
     EXPECT_EQ(gNavSituationHooks.addAirport, nullptr);
+    EXPECT_EQ(gNavSituationHooks.timeOfDay, nullptr);
+    EXPECT_EQ(gSceneryManagerHooks.forgetHalfTile, nullptr);
+    EXPECT_EQ(gSceneryManagerHooks.navigationLoadsPending, nullptr);
+    EXPECT_EQ(gSceneryManagerHooks.copyAirport, nullptr);
+    EXPECT_EQ(gSituationHooks.completeNavigationLoads, nullptr);
+    EXPECT_EQ(gSituationLightHooks.updateAirport, nullptr);
+    EXPECT_EQ(gSituationLightHooks.setAirportState, nullptr);
     EXPECT_EQ(setTaxiwayAirportSource(nullptr), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/errors/vrk_exception.h"
+#include "render/files/art_files.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/pipeline.h"
@@ -68,11 +69,10 @@ void LoadRunwayModels()
     gRunwayDrawFigure = drawRunwayFigure;
 }
 
-void AddArtFiles(void (*add)(const char* name))
+void AddArtFiles(StringList& files)
 {
     static const char* const kArt[] = {"runcmnt.raw", "rundirt.raw", "runturf.raw", "runsand.raw", "runasph.raw",
                                        "white.raw",   "apacgry4.raw", "redlite.raw", "whtlite.raw", "ylwlite.raw",
                                        "grnlite.raw", "blulite.raw", "vasibox.raw", "solidred.raw", "solidwht.raw"};
-    if (!add) return;
-    for (const char* name : kArt) add(name);
+    for (const char* name : kArt) addArtFiles(name, files);
 }

@@ -3,6 +3,8 @@
 // held by their four-character tags until the model manager takes them over.
 #include <cstdint>
 
+class StringList;
+
 class CRunwayFigureSet {
 public:
     static constexpr int kFigures = 14;
@@ -32,5 +34,5 @@ extern CRunwayFigureSet gRunwayFigureSet;
 void drawRunwayFigure(const char* tag, double x, double z, int32_t translucency);
 // Loads the set while it is empty and points the designator at it.
 void LoadRunwayModels();
-// The art files that a scene with runways needs, one name at a time.
-void AddArtFiles(void (*add)(const char* name));
+// The art files that a scene with runways needs, added to the list.
+void AddArtFiles(StringList& files);

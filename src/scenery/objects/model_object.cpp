@@ -19,6 +19,7 @@
 #include "scenery/objects/world_globals.h"
 #include "shell/controls/control_manager.h"
 #include "shell/controls/default_key_table.h"
+#include "shell/events/event_manager.h"
 #include "shell/startup/settings.h"
 
 SModelPartFactory gModelPartFactory;
@@ -1008,8 +1009,9 @@ int CModelObject::CheckLatitudeLimit()
     mAngles.y = WrapRadians2Pi(mAngles.y + kPi);
     RebuildOrientation();
     PlacementChanged();
-    if (TestGestalt(kGestaltUserVehicle) && gWorldSituationHooks.postFlightEvent)
-        gWorldSituationHooks.postFlightEvent(3, 5, kLatitudeLimitMessage);
+    // A flight event of kind 3 shown for 5 s, with no object and no key.
+    if (TestGestalt(kGestaltUserVehicle) && gEventManager)
+        gEventManager->CreateEvent(kLatitudeLimitMessage, 3, nullptr, 0, 5);
     return 1;
 }
 

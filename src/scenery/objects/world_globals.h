@@ -44,9 +44,6 @@ struct SWorldSituationHooks {
     void (*viewChanging)() = nullptr;
     void (*setViewCamera)(CCamera* camera) = nullptr;
     void (*viewChanged)() = nullptr;
-    // A flight event for the log book (kind, value, text); until the flight
-    // event manager exists the message goes nowhere.
-    void (*postFlightEvent)(int32_t kind, int32_t value, const char* text) = nullptr;
 };
 extern SWorldSituationHooks gWorldSituationHooks;
 

@@ -1,5 +1,7 @@
 #include "shell/app/vrk_app.h"
 
+#include <cstdio>
+
 #include "foundation/time/deferred_task.h"
 
 #include "foundation/errors/app_hooks.h"
@@ -197,7 +199,10 @@ bool CVRKApp::CheckSingleInstance()
 {
     if (CreateInstanceSemaphore(false)) return true;
     // Bringing the first copy's window forward is left to the window system:
-    // SDL offers no way to raise another process's window.
+    // SDL offers no way to raise another process's window. Without a word,
+    // a copy started from a terminal would seem to do nothing at all.
+    std::fprintf(stderr, "Another copy is already running (it holds the lock file %s).\n",
+                 platform::InstanceLock::pathFor(kInstanceName).c_str());
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/time/frame_time.h"
 
 CEventManager* gEventManager = nullptr;
+void (*gShowEventText)(const char* text, int32_t displayTime) = nullptr;
 std::function<void(void* target, int32_t type)> gResetVehicleHook;
 
 namespace {
@@ -148,6 +149,9 @@ CEvent* CEventManager::CreateEvent(const char* text, int32_t code, void* target,
     event->type = type;
     event->displayTime = displayTime * 65536;
     PostEvent(event);
+    // Gone at once when the history is full of pending events: not shown either.
+    if (std::find(mHistory.begin(), mHistory.end(), event) == mHistory.end()) return nullptr;
+    if ((code & kShownCode) && gShowEventText) gShowEventText(event->text.c_str(), event->displayTime);
     return event;
 }
 

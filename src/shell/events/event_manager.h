@@ -38,8 +38,9 @@ public:
     int Run() override { return Update(); }
 
     // Builds the event and posts it; null when type is not 0 and a pending
-    // event has that type. Code 2 shows the text; code 0x40002 also records
-    // it. Display time in seconds.
+    // event has that type, or when the history had no room for it. Code 2
+    // shows the text (through gShowEventText); code 0x40002 also records it.
+    // Display time in seconds.
     virtual CEvent* CreateEvent(const char* text, int32_t code, void* target, int32_t type, int32_t displayTime);
     // The manager takes the event over.
     virtual void PostEvent(CEvent* event);
@@ -75,6 +76,12 @@ private:
 };
 
 extern CEventManager* gEventManager;
+
+// The bit of an event's code that asks for its text on the screen.
+inline constexpr int32_t kShownCode = 2;
+// Shows a posted event's text for its display time (1/65536 s); set by the
+// program to its status overlay's timed message. Unset: nothing is shown.
+extern void (*gShowEventText)(const char* text, int32_t displayTime);
 
 // Resets a vehicle for a reset event with the event's type; set by the
 // vehicle subsystem.

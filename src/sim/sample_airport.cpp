@@ -1,0 +1,221 @@
+#include "sim/sample_airport.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/streams/byte_order.h"
+#include "render/mrgl/mrgl.h"
+#include "scenery/airports/runway.h"
+#include "scenery/airports/runway_draw.h"
+#include "scenery/airports/runway_figure_set.h"
+#include "scenery/airports/runway_record.h"
+#include "scenery/database/database.h"
+#include "scenery/database/database_editor.h"
+#include "scenery/database/record_arrays.h"
+#include "scenery/navigation/comm.h"
+#include "sim/sample_world.h"
+
+namespace {
+
+// The runway: 4000 ft by 150 ft, its south threshold 500 ft north of the
+// viewer, so that the viewer looks up it at the figures "36".
+constexpr double kRunwayLength = 4000.0;
+constexpr double kRunwayWidth = 150.0;
+constexpr double kThresholdAhead = 500.0;
+// Ground tiles within this distance of the airport are flat.
+constexpr double kFlatRadius = 12000.0;
+constexpr const char* kSampleKey = "SMP";
+constexpr const char* kRunwayKey = "SMP36";
+// All months (bits 2 to 13), every weekday (bits 17 to 23), within the hours.
+constexpr int32_t kAttendance = 0x20000000 | 0x00FE0000 | 0x00003FFC;
+constexpr int32_t kOpens = 7 * 3600;
+constexpr int32_t kCloses = 21 * 3600;
+
+// Records are laid out field by field, little-endian.
+class CRecord {
+public:
+    explicit CRecord(int32_t size) : mBytes(static_cast<size_t>(size), 0) {}
+    CRecord& text(int32_t offset, const char* value)
+    {
+        std::memcpy(&mBytes[static_cast<size_t>(offset)], value, std::strlen(value));
+        return *this;
+    }
+    CRecord& i32(int32_t offset, int32_t value)
+    {
+        storeLE32(&mBytes[static_cast<size_t>(offset)], static_cast<uint32_t>(value));
+        return *this;
+    }
+    CRecord& f64(int32_t offset, double value)
+    {
+        storeLEDouble(&mBytes[static_cast<size_t>(offset)], value);
+        return *this;
+    }
+    CRecord& byte(int32_t offset, uint8_t value)
+    {
+        mBytes[static_cast<size_t>(offset)] = value;
+        return *this;
+    }
+    const std::vector<uint8_t>& bytes() const { return mBytes; }
+
+private:
+    std::vector<uint8_t> mBytes;
+};
+
+// One table: database\NAME.DBT (its fields: id, offset, length, type,
+// label) and database\NAME.DBD (the header, then the records).
+void writeTable(const char* name, const char* id, const char* fields, int32_t recordSize,
+                const std::vector<CRecord>& records)
+{
+    SDatabaseHeader header;
+    header.id = STag::fromChars(id);
+    header.count = static_cast<int32_t>(records.size());
+    header.recordSize = recordSize;
+    uint8_t head[kDatabaseHeaderSize];
+    header.write(head);
+    std::string data(reinterpret_cast<const char*>(head), sizeof head);
+    for (const CRecord& record : records) data.append(record.bytes().begin(), record.bytes().end());
+    const std::string base = std::string("database\\") + name;
+    if (!writeSampleFile((base + ".DBT").c_str(), fields) || !writeSampleFile((base + ".DBD").c_str(), data))
+        VRK_RAISE("Cannot write the sample navigation tables", gMsgFileWriteError);
+}
+
+SPosition ahead(double feet) { return sampleWorldPoint().OffsetBy(SVector(0.0, 0.0, feet)); }
+
+void writeTables()
+{
+    const SPosition centre = sampleAirportPoint();
+    const SPosition south = ahead(kThresholdAhead);
+    const SPosition north = ahead(kThresholdAhead + kRunwayLength);
+    const int32_t elevation = static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5);
+
+    CRecord airport(kAirportRecordSize);
+    airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "Sample Field");
+    airport.text(63, "US").text(66, "CA").f64(93, centre.latitude).f64(101, centre.longitude.value());
+    airport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
+    writeTable("AIRPORT", "aprt",
+               "10\r\nakey,4,10,C,Airport Key\r\nafaa,14,4,C,FAA Identifier\r\naica,18,5,C,ICAO Identifier\r\n"
+               "anam,23,40,C,Name\r\nactr,63,3,C,Country\r\nasta,66,3,C,State\r\nafl1,69,24,C,Filler\r\n"
+               "alat,93,8,D,Latitude\r\nalon,101,8,D,Longitude\r\nafl2,109,221,C,Rest\r\n",
+               kAirportRecordSize, {airport});
+
+    using namespace runway_record;
+    CRecord runway(kRunwayRecordSize);
+    runway.text(kKey, kRunwayKey).text(kAirportKey, kSampleKey);
+    runway.i32(kLength, static_cast<int32_t>(kRunwayLength)).i32(kWidth, static_cast<int32_t>(kRunwayWidth));
+    runway.i32(kSurfaceType, kSurfaceAsphalt).i32(kSurfaceCondition, 3);
+    const struct {
+        int32_t block;
+        const char* id;
+        const SPosition* at;
+        double heading;
+    } ends[] = {{kBaseEnd, "36", &south, 0.0}, {kReciprocalEnd, "18", &north, 180.0}};
+    for (const auto& end : ends) {
+        runway.text(end.block + kEndIdentifier, end.id);
+        runway.f64(end.block + kEndLatitude, end.at->latitude).f64(end.block + kEndLongitude, end.at->longitude.value());
+        runway.i32(end.block + kEndElevation, elevation);
+        runway.f64(end.block + kEndTrueHeading, end.heading).f64(end.block + kEndMagneticHeading, end.heading);
+        runway.byte(end.block + kEndMarkings, static_cast<uint8_t>(kMarkingsNonPrecision));
+    }
+    writeTable("RUNWAY", "rnwy", "3\r\nrkey,4,10,C,Runway Key\r\nrapt,14,10,C,Airport Key\r\nrest,24,227,C,Rest\r\n",
+               kRunwayRecordSize, {runway});
+
+    CRecord tower(kCommRecordSize);
+    tower.text(4, "SMPTWR").text(14, kSampleKey).text(24, "SAMPLE TOWER").i32(44, kCommTower).f64(48, 118.3);
+    tower.f64(88, centre.latitude).f64(96, centre.longitude.value());
+    writeTable("COMM", "comm",
+               "7\r\nckey,4,10,C,Key\r\ncapt,14,10,C,Airport Key\r\ncnam,24,20,C,Name\r\nctyp,44,4,I,Type\r\n"
+               "cfrq,48,40,C,Frequencies\r\nclat,88,8,D,Latitude\r\nclon,96,8,D,Longitude\r\n",
+               kCommRecordSize, {tower});
+
+    CDatabaseEditor indexes;
+    indexes.BuildAirportIndexes();
+    indexes.BuildRunwayIndexes();
+    indexes.BuildCommIndexes();
+}
+
+// A figure as strokes 4 ft thick on its w x l rectangle, seen from the
+// threshold: x to the right, z away from the viewer. Segments as on a
+// seven-segment display: a top, b upper right, c lower right, d bottom,
+// e lower left, f upper left, g middle.
+std::vector<std::array<double, 4>> strokes(char c, double w, double l)
+{
+    constexpr double t = 4.0;
+    const std::array<double, 4> a {0, l - t, w, t}, b {w - t, l / 2, t, l / 2}, cc {w - t, 0, t, l / 2},
+        d {0, 0, w, t}, e {0, 0, t, l / 2}, f {0, l / 2, t, l / 2}, g {0, l / 2 - t / 2, w, t};
+    const std::array<double, 4> bar {w / 2 - t / 2, 0, t, l};
+    switch (c) {
+    case '0': return {a, b, cc, d, e, f};
+    case '1': return {{0, 0, w, l}};
+    case 'o': return {bar};  // the single one
+    case '2': return {a, b, g, e, d};
+    case '3': return {a, b, g, cc, d};
+    case '4': return {f, g, b, cc};
+    case '5': return {a, f, g, cc, d};
+    case '6': return {a, f, g, e, cc, d};
+    case '7': return {a, b, cc};
+    case '8': return {a, b, cc, d, e, f, g};
+    case '9': return {a, b, cc, d, f, g};
+    case 'L': return {f, e, d};
+    case 'R': return {a, b, f, g, e, {w - t, 0, t, l / 2 - t / 2}};
+    case 'C': return {a, f, e, d};
+    default: return {};
+    }
+}
+
+// models\<file>: white strokes face up, in 1/256 ft.
+std::string figureModel(char c, double w, double l)
+{
+    std::vector<int32_t> words {MRGL_MAGNIFY, 65536};
+    const auto pieces = strokes(c, w, l);
+    words.insert(words.end(), {MRGL_VLIST, 0, static_cast<int32_t>(pieces.size() * 4)});
+    for (const auto& s : pieces) {
+        const int32_t x0 = static_cast<int32_t>(s[0] * 256), z0 = static_cast<int32_t>(s[1] * 256);
+        const int32_t x1 = static_cast<int32_t>((s[0] + s[2]) * 256), z1 = static_cast<int32_t>((s[1] + s[3]) * 256);
+        words.insert(words.end(), {x0, 0, z0, x1, 0, z0, x1, 0, z1, x0, 0, z1});
+    }
+    words.insert(words.end(), {MRGL_COLOR, 255});
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const int32_t p = static_cast<int32_t>(i * 4);
+        // Face up: the plane (0, 65535, 0) through y = 0.
+        words.insert(words.end(), {MRGL_FACET, 4, 0, 65535, 0, 0, p, p + 3, p + 2, p + 1});
+    }
+    words.push_back(MRGL_RETURN);
+    std::string bytes(words.size() * 4, '\0');
+    for (size_t i = 0; i < words.size(); ++i)
+        storeLE32(reinterpret_cast<uint8_t*>(&bytes[i * 4]), static_cast<uint32_t>(words[i]));
+    return bytes;
+}
+
+void writeFigures()
+{
+    const char characters[CRunwayFigureSet::kFigures] = {'0', '1', '2', '3', '4', '5', '6',
+                                                          '7', '8', '9', 'L', 'R', 'C', 'o'};
+    for (int i = 0; i < CRunwayFigureSet::kFigures; ++i) {
+        const char c = characters[i];
+        const char* tag = nullptr;
+        double w = 0.0, l = 0.0;
+        runwayFigure(c == 'o' ? '1' : c, c == 'o', tag, w, l);
+        const std::string name = std::string("models\\") + CRunwayFigureSet::kFiles[i];
+        if (!writeSampleFile(name.c_str(), figureModel(c, w, l)))
+            VRK_RAISE("Cannot write a runway figure", gMsgFileWriteError);
+    }
+}
+
+} // namespace
+
+SPosition sampleAirportPoint() { return ahead(kThresholdAhead + kRunwayLength / 2); }
+
+bool isNearSampleAirport(const SPosition& corner)
+{
+    const SVector offset = corner.VectorFrom(sampleAirportPoint());
+    return offset.x * offset.x + offset.z * offset.z < kFlatRadius * kFlatRadius;
+}
+
+void writeSampleAirport()
+{
+    writeTables();
+    writeFigures();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The airport of the sample world: one runway, 36/18, running north from a
+// little way ahead of the sample viewer, with a tower attended from 07:00 to
+// 21:00. It lives where every airport of the program lives: in the
+// navigation tables (database\AIRPORT, RUNWAY and COMM with their indexes),
+// from which the navigation lists hand it to the situation. Its runway
+// designator figures (models\rwy*.bin) and runway textures come with it.
+#include "foundation/geodesy/position.h"
+
+// The airport's reference point: the middle of its runway.
+SPosition sampleAirportPoint();
+// The ground under the airport, in metres, flat far enough around it that
+// the runway lies on it: the sample elevation database holds this value for
+// every ground tile whose corner `isNearSampleAirport`.
+inline constexpr int kSampleAirportGroundMetres = 60;
+bool isNearSampleAirport(const SPosition& corner);
+
+// Writes the tables, the figures and the textures into the current folder;
+// raises the engine's exception when a file cannot be written.
+void writeSampleAirport();

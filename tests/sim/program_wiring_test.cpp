@@ -1,0 +1,241 @@
+// The subsystems joined as the program joins them: the engine started
+// headless on the sample world with the services zavedit installs, its
+// situation started on world\startup.sit, and what one subsystem asks of
+// another answered by the other.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "foundation/text/string_list.h"
+#include "globe/globe.h"
+#include "globe/globe_draw_state.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway_figure_set.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/scenery_manager.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/app/vrk_app.h"
+#include "shell/events/event_manager.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/startup/engine_startup.h"
+#include "shell/startup/settings.h"
+#include "sim/engine_subsystems.h"
+#include "sim/globe_service.h"
+#include "sim/near_list_service.h"
+#include "sim/sample_airport.h"
+#include "sim/sample_world.h"
+#include "sim/scenery_manager_service.h"
+#include "sim/situation.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_services.h"
+#include "sim/situation_time.h"
+#include "sim/status_overlay.h"
+#include "support/headless_app.h"
+
+namespace {
+
+class QuitAtOnce : public CVRKApp {
+public:
+    void OnFrame() override { gQuit = 1; }
+};
+
+class ProgramWiringTest : public test_support::HeadlessAppTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
+        mStartup = gEngineStartupHooks;
+        mServices = gSituationServiceHooks;
+        mHooks = gSituationHooks;
+        installEngineSubsystems();
+        installNearListService();
+        installGlobeService();
+        installSceneryManagerService();
+        gEditorMode = 1;
+        ASSERT_TRUE(mApp.InitInstance());
+        ASSERT_NE(gSituation, nullptr);
+        gSituation->Start("startup");
+        for (int i = 0; i < 3; ++i) {
+            if (gGlobe && gCameraObject) gGlobe->SetViewerPosition(gCameraObject->GetPosition());
+            gSituation->RunFrame();
+        }
+    }
+    void TearDown() override
+    {
+        gQuit = 0;
+        mApp.Run();
+        gEditorMode = 0;
+        gEngineStartupHooks = mStartup;
+        gSituationServiceHooks = mServices;
+        gSituationHooks = mHooks;
+        gGlobeHooks = SGlobeHooks();
+        HeadlessAppTest::TearDown();
+    }
+
+    // The sample airport as the situation holds it.
+    CAirport* SampleAirport() const
+    {
+        CWorldObjectIter walk(gSituation->GetAirportList());
+        while (CWorldObject* object = walk.next()) {
+            auto* airport = dynamic_cast<CAirport*>(object);
+            if (airport && std::strcmp(airport->mFAAIdentifier.getText(), "SMP") == 0) return airport;
+        }
+        return nullptr;
+    }
+
+    static CVRKTime At(int hour)
+    {
+        CVRKTime time;
+        time.SetDate(6, 21, 2000);
+        time.SetTime(hour, 0, 0, 0);
+        return time;
+    }
+
+    QuitAtOnce mApp;
+    SEngineStartupHooks mStartup;
+    SSituationServiceHooks mServices;
+    SSituationHooks mHooks;
+};
+
+TEST_F(ProgramWiringTest, TheSampleAirportComesFromTheNavigationListsWithItsFigures)
+{
+    // The lists were loaded while the world was prepared and handed the
+    // airport of the viewer's half tile over.
+    ASSERT_NE(gNavDataManager, nullptr);
+    const SPosition point = sampleAirportPoint();
+    EXPECT_TRUE(gNavDataManager->IsHalfTileLoaded(CGlobe::GetHalfTileX(point), CGlobe::GetHalfTileZ(point)));
+    EXPECT_EQ(gNavDataManager->GetPendingCount(), 0);
+    const CAirport* airport = SampleAirport();
+    ASSERT_NE(airport, nullptr);
+    ASSERT_EQ(airport->GetRunwayCount(), 1);
+    EXPECT_STREQ(airport->GetRunways().first()->GetBaseEnd().identifier.getText(), "36");
+    EXPECT_EQ(airport->GetComms().count(), 1);
+    // Its designator figures are loaded with the situation.
+    EXPECT_FALSE(gRunwayFigureSet.Empty());
+    for (const char* tag : CRunwayFigureSet::kTags) EXPECT_NE(gRunwayFigureSet.Find(tag), nullptr) << tag;
+
+    // The files of the scene list the runways' art.
+    StringList files;
+    gSituation->CollectFiles(files);
+    for (const char* name : {"art\\runasph.raw", "art\\white.raw", "art\\solidwht.raw"})
+        EXPECT_GT(files.indexOf(VRKStr(name)), 0) << name;
+
+    // The scenery manager's copy comes from the lists and is its own object.
+    ASSERT_NE(gSceneryManagerHooks.copyAirport, nullptr);
+    CWorldObject* copy = gSceneryManagerHooks.copyAirport("SMP");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, airport);
+    EXPECT_STREQ(static_cast<CAirport*>(copy)->mFAAIdentifier.getText(), "SMP");
+    delete copy;
+    EXPECT_EQ(gSceneryManagerHooks.copyAirport("XYZ"), nullptr);
+}
+
+TEST_F(ProgramWiringTest, TheTowerIsAttendedByTheSituationsTimeAndItsLightsFollow)
+{
+    CAirport* airport = SampleAirport();
+    ASSERT_NE(airport, nullptr);
+    airport->mLightingFlags = kLightsWhenAttended;
+    const CRunway* runway = airport->GetRunways().first();
+    // Attended from 07:00 to 21:00.
+    const struct {
+        int hour;
+        bool attended;
+    } cases[] = {{12, true}, {3, false}, {7, true}, {21, true}, {22, false}, {6, false}};
+    for (const auto& c : cases) {
+        gSituation->SetTimeOfDay(At(c.hour));
+        EXPECT_EQ(airport->IsAttended(), c.attended) << c.hour;
+        EXPECT_EQ(runway->lightsOn, c.attended ? 1 : 0) << c.hour;
+    }
+
+    // The situation's state pair of an airport is its pilot-controlled lighting.
+    airport->mLightingFlags = kLightsPilotControlled;
+    gSituation->SetAirportState("SMP", 2, 3);
+    EXPECT_EQ(airport->GetPilotLightingLevel(), 3);
+    EXPECT_EQ(airport->mPilotLightingTime, 2 * 3932160);
+    gSituation->SetAirportState("XYZ", 5, 1);
+    EXPECT_EQ(airport->GetPilotLightingLevel(), 3);
+}
+
+TEST_F(ProgramWiringTest, UnloadingAHalfTileForgetsItsNavigationData)
+{
+    const SPosition point = sampleAirportPoint();
+    const int hx = CGlobe::GetHalfTileX(point), hz = CGlobe::GetHalfTileZ(point);
+    ASSERT_TRUE(gNavDataManager->IsHalfTileLoaded(hx, hz));
+    ASSERT_NE(gSceneryManager, nullptr);
+    ASSERT_NE(gSceneryManagerHooks.navigationLoadsPending, nullptr);
+    EXPECT_FALSE(gSceneryManagerHooks.navigationLoadsPending());
+    const auto inMemory = [&] {
+        for (int i = 0; i < gNavDataManager->GetLoadedCount(); ++i) {
+            const CNavDataManager::SHalfTile& tile = gNavDataManager->GetLoaded(i);
+            if (tile.column == hx && tile.row == hz) return tile.inMemory;
+        }
+        return false;
+    };
+    ASSERT_TRUE(inMemory());
+    gEditorMode = 0;
+    gSceneryManager->UnloadArea(hx, hz);
+    // The airport left the situation with its half tile, and the lists know
+    // that the situation no longer holds what they handed over ...
+    EXPECT_EQ(SampleAirport(), nullptr);
+    EXPECT_FALSE(inMemory());
+    // ... so loading the half tile again hands the airport over once more.
+    gNavDataManager->LoadHalfTile(hx, hz);
+    EXPECT_NE(SampleAirport(), nullptr);
+    EXPECT_TRUE(inMemory());
+}
+
+TEST_F(ProgramWiringTest, ShownEventsReachTheOverlay)
+{
+    ASSERT_NE(gEventManager, nullptr);
+    // A camera's name, as a camera change posts it.
+    gEventManager->CreateEvent("Tower View", 2, nullptr, 0, 5);
+    EXPECT_STREQ(gTimedMessage, "Tower View");
+    EXPECT_EQ(gTimedMessageTime, 5 * 65536);
+    // A log book that cannot be written is told once on the screen.
+    gEventManager->SetLogBookName("no such folder/x/Default.log");
+    gEventManager->WriteEvent(CEvent());
+    EXPECT_STREQ(gTimedMessage, "Log Book no such folder/x/Default.log could not be opened.  Events will not be saved.");
+    // An event of code 0 is kept but not shown.
+    gEventManager->CreateEvent("Kept", 0, nullptr, 0, 5);
+    EXPECT_STRNE(gTimedMessage, "Kept");
+}
+
+TEST_F(ProgramWiringTest, WorldObjectsAskTheSituation)
+{
+    ASSERT_NE(gCameraObject, nullptr);
+    ASSERT_TRUE(gCameraObject->TestGestalt(kGestaltModelObject));
+    auto* viewer = static_cast<CModelObject*>(gCameraObject);
+    // Without a camera the view looks north.
+    ASSERT_EQ(viewer->GetCurrentCamera(), nullptr);
+    ASSERT_NE(gWorldSituationHooks.getViewHeading, nullptr);
+    EXPECT_EQ(gWorldSituationHooks.getViewHeading(), 0.0);
+    viewer->SetAngles(SVector(0.0, 1.0, 0.0));
+    viewer->CreateDefaultCameras();
+    viewer->ActivateCameras(1);
+    const CCamera* camera = static_cast<CModelObject*>(gCameraObject)->GetCurrentCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->GetViewHeading(), 0);
+    EXPECT_NEAR(gWorldSituationHooks.getViewHeading(), camera->GetViewHeading() * 3.141592653589793 / 32768.0, 1e-12);
+
+    ASSERT_NE(gWorldSituationHooks.isDayMode, nullptr);
+    EXPECT_TRUE(gWorldSituationHooks.isDayMode());
+    gSituation->SetDayPhase(3);
+    EXPECT_FALSE(gWorldSituationHooks.isDayMode());
+    gSituation->SetDayPhase(1);
+
+    ASSERT_NE(gWorldSituationHooks.areShadowsOn, nullptr);
+    const int32_t shadows = airShadowFlag;
+    for (int32_t flag : {0, 1, 2}) {
+        airShadowFlag = flag;
+        EXPECT_EQ(gWorldSituationHooks.areShadowsOn(), flag != 0) << flag;
+    }
+    airShadowFlag = shadows;
+}
+
+}  // namespace
