@@ -20,11 +20,19 @@
 
 namespace {
 
-// The runway: 4000 ft by 150 ft, its south threshold 500 ft north of the
+// The runway: 4000 ft by 150 ft, its south threshold 200 ft north of the
 // viewer, so that the viewer looks up it at the figures "36".
 constexpr double kRunwayLength = 4000.0;
 constexpr double kRunwayWidth = 150.0;
-constexpr double kThresholdAhead = 500.0;
+constexpr double kThresholdAhead = 200.0;
+// White given as a colour (the top bit; red in the low byte): the model
+// takes the palette's nearest colour.
+constexpr int32_t kWhitePaint = static_cast<int32_t>(0x80F8F8F8u);
+// The viewer stands on a corner of four ground tiles. The globe draws each
+// tile's airports after the tile, so a runway across the tiles' seam would
+// lie half under the next tile: the centreline runs a little east of the
+// viewer, the whole runway inside one tile.
+constexpr double kCentrelineEast = -100.0;
 // Ground tiles within this distance of the airport are flat.
 constexpr double kFlatRadius = 12000.0;
 constexpr const char* kSampleKey = "SMP";
@@ -82,7 +90,7 @@ void writeTable(const char* name, const char* id, const char* fields, int32_t re
         VRK_RAISE("Cannot write the sample navigation tables", gMsgFileWriteError);
 }
 
-SPosition ahead(double feet) { return sampleWorldPoint().OffsetBy(SVector(0.0, 0.0, feet)); }
+SPosition ahead(double feet) { return sampleWorldPoint().OffsetBy(SVector(kCentrelineEast, 0.0, feet)); }
 
 void writeTables()
 {
@@ -176,7 +184,7 @@ std::string figureModel(char c, double w, double l)
         const int32_t x1 = static_cast<int32_t>((s[0] + s[2]) * 256), z1 = static_cast<int32_t>((s[1] + s[3]) * 256);
         words.insert(words.end(), {x0, 0, z0, x1, 0, z0, x1, 0, z1, x0, 0, z1});
     }
-    words.insert(words.end(), {MRGL_COLOR, 255});
+    words.insert(words.end(), {MRGL_COLOR, kWhitePaint});
     for (size_t i = 0; i < pieces.size(); ++i) {
         const int32_t p = static_cast<int32_t>(i * 4);
         // Face up: the plane (0, 65535, 0) through y = 0.

@@ -24,7 +24,7 @@ constexpr double kPointLatitude = 37.6 * 3600.0;
 constexpr double kPointLongitude = (360.0 - 122.3) * 3600.0;
 // Feet above the ground the viewer starts at: low enough to read the
 // figures of the runway ahead.
-constexpr double kViewerAltitude = 300.0;
+constexpr double kViewerAltitude = 150.0;
 
 // Tile-type codes of the sample and the generic textures they stand for.
 constexpr int kGrassCode = 30;

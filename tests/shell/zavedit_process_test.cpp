@@ -183,7 +183,7 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
     std::string error;
     ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
     ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"),
-                           {"/frames:4", "/shot:frame.tga"});
+                           {"/frames:30", "/shot:frame.tga"});
     ASSERT_GT(process.pid(), 0);
     int status = 0;
     ASSERT_TRUE(process.wait(status)) << output();
@@ -198,7 +198,8 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
     EXPECT_EQ(static_cast<uint8_t>(frame[14]) | static_cast<uint8_t>(frame[15]) << 8, 480);
     EXPECT_EQ(frame[16], 24);
 
-    // The ground around the viewer, drawn the same every run.
+    // The ground around the viewer and the runway ahead with its number,
+    // drawn the same every run.
     const golden::SImage image = tgaImage(frame);
     const std::string goldenFile = std::string(ZAV_TEST_DATA_DIR) + "/shell/sample_world_frame.png";
     const char* update = std::getenv("ZAV_UPDATE_GOLDEN");
@@ -214,6 +215,14 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
     size_t lit = 0;
     for (size_t i = image.rgb.size() / 2; i < image.rgb.size(); i += 3) lit += image.rgb[i + 1] > 40;
     EXPECT_GT(lit, image.rgb.size() / 6 * 9 / 10);
+    // The figures "36" stand light on the dark asphalt left of the middle.
+    size_t paint = 0;
+    for (int y = 250; y < 275; ++y)
+        for (int x = 240; x < 290; ++x) {
+            const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+            paint += image.rgb[at] > 160 && image.rgb[at + 1] > 160 && image.rgb[at + 2] > 160;
+        }
+    EXPECT_GT(paint, 40u);
 }
 
 }  // namespace
