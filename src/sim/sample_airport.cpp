@@ -15,6 +15,7 @@
 #include "scenery/database/database.h"
 #include "scenery/database/database_editor.h"
 #include "scenery/database/record_arrays.h"
+#include "scenery/database/record_builder.h"
 #include "scenery/navigation/comm.h"
 #include "sim/sample_world.h"
 
@@ -42,40 +43,10 @@ constexpr int32_t kAttendance = 0x20000000 | 0x00FE0000 | 0x00003FFC;
 constexpr int32_t kOpens = 7 * 3600;
 constexpr int32_t kCloses = 21 * 3600;
 
-// Records are laid out field by field, little-endian.
-class CRecord {
-public:
-    explicit CRecord(int32_t size) : mBytes(static_cast<size_t>(size), 0) {}
-    CRecord& text(int32_t offset, const char* value)
-    {
-        std::memcpy(&mBytes[static_cast<size_t>(offset)], value, std::strlen(value));
-        return *this;
-    }
-    CRecord& i32(int32_t offset, int32_t value)
-    {
-        storeLE32(&mBytes[static_cast<size_t>(offset)], static_cast<uint32_t>(value));
-        return *this;
-    }
-    CRecord& f64(int32_t offset, double value)
-    {
-        storeLEDouble(&mBytes[static_cast<size_t>(offset)], value);
-        return *this;
-    }
-    CRecord& byte(int32_t offset, uint8_t value)
-    {
-        mBytes[static_cast<size_t>(offset)] = value;
-        return *this;
-    }
-    const std::vector<uint8_t>& bytes() const { return mBytes; }
-
-private:
-    std::vector<uint8_t> mBytes;
-};
-
 // One table: database\NAME.DBT (its fields: id, offset, length, type,
 // label) and database\NAME.DBD (the header, then the records).
 void writeTable(const char* name, const char* id, const char* fields, int32_t recordSize,
-                const std::vector<CRecord>& records)
+                const std::vector<CRecordBuilder>& records)
 {
     SDatabaseHeader header;
     header.id = STag::fromChars(id);
@@ -84,7 +55,7 @@ void writeTable(const char* name, const char* id, const char* fields, int32_t re
     uint8_t head[kDatabaseHeaderSize];
     header.write(head);
     std::string data(reinterpret_cast<const char*>(head), sizeof head);
-    for (const CRecord& record : records) data.append(record.bytes().begin(), record.bytes().end());
+    for (const CRecordBuilder& record : records) data.append(record.bytes.begin(), record.bytes.end());
     const std::string base = std::string("database\\") + name;
     if (!writeSampleFile((base + ".DBT").c_str(), fields) || !writeSampleFile((base + ".DBD").c_str(), data))
         VRK_RAISE("Cannot write the sample navigation tables", gMsgFileWriteError);
@@ -99,7 +70,7 @@ void writeTables()
     const SPosition north = ahead(kThresholdAhead + kRunwayLength);
     const int32_t elevation = static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5);
 
-    CRecord airport(kAirportRecordSize);
+    CRecordBuilder airport(kAirportRecordSize);
     airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "Sample Field");
     airport.text(63, "US").text(66, "CA").f64(93, centre.latitude).f64(101, centre.longitude.value());
     airport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
@@ -110,7 +81,7 @@ void writeTables()
                kAirportRecordSize, {airport});
 
     using namespace runway_record;
-    CRecord runway(kRunwayRecordSize);
+    CRecordBuilder runway(kRunwayRecordSize);
     runway.text(kKey, kRunwayKey).text(kAirportKey, kSampleKey);
     runway.i32(kLength, static_cast<int32_t>(kRunwayLength)).i32(kWidth, static_cast<int32_t>(kRunwayWidth));
     runway.i32(kSurfaceType, kSurfaceAsphalt).i32(kSurfaceCondition, 3);
@@ -130,7 +101,7 @@ void writeTables()
     writeTable("RUNWAY", "rnwy", "3\r\nrkey,4,10,C,Runway Key\r\nrapt,14,10,C,Airport Key\r\nrest,24,227,C,Rest\r\n",
                kRunwayRecordSize, {runway});
 
-    CRecord tower(kCommRecordSize);
+    CRecordBuilder tower(kCommRecordSize);
     tower.text(4, "SMPTWR").text(14, kSampleKey).text(24, "SAMPLE TOWER").i32(44, kCommTower).f64(48, 118.3);
     tower.f64(88, centre.latitude).f64(96, centre.longitude.value());
     writeTable("COMM", "comm",

@@ -12,42 +12,12 @@
 #include "foundation/streams/byte_order.h"
 #include "scenery/database/database_editor.h"
 #include "scenery/database/record_arrays.h"
+#include "scenery/database/record_builder.h"
 #include "scenery/airports/runway_record.h"
 
 namespace nav_tables {
 
-class CRecord {
-public:
-    explicit CRecord(int32_t size) : bytes(static_cast<size_t>(size), 0) {}
-    CRecord& text(int32_t offset, const std::string& value)
-    {
-        std::memcpy(&bytes[static_cast<size_t>(offset)], value.data(), value.size());
-        return *this;
-    }
-    CRecord& i32(int32_t offset, int32_t value)
-    {
-        storeLE32(&bytes[static_cast<size_t>(offset)], static_cast<uint32_t>(value));
-        return *this;
-    }
-    CRecord& f64(int32_t offset, double value)
-    {
-        storeLEDouble(&bytes[static_cast<size_t>(offset)], value);
-        return *this;
-    }
-    CRecord& byte(int32_t offset, uint8_t value)
-    {
-        bytes[static_cast<size_t>(offset)] = value;
-        return *this;
-    }
-    template <class Record>
-    Record as() const
-    {
-        Record r;
-        std::memcpy(r.bytes, bytes.data(), sizeof r.bytes);
-        return r;
-    }
-    std::vector<uint8_t> bytes;
-};
+using CRecord = CRecordBuilder;
 
 // An airport record: key, FAA and ICAO identifiers, position and elevation.
 inline CRecord airport(const std::string& key, const std::string& faa, const std::string& icao, double latitude,

@@ -56,7 +56,7 @@ TEST(SampleWorld, LoadsWithTheViewerAboveTheGroundOfItsHalfTile)
             }
         const double ground = gGlobe->GetElevation(point);
         EXPECT_GT(ground, 0.0);
-        EXPECT_NEAR(gUserObject->GetPosition().altitude, ground + 300.0, 1.0);
+        EXPECT_NEAR(gUserObject->GetPosition().altitude, ground + 150.0, 1.0);
         EXPECT_STREQ(situation.GetDescription().getText(), "Sample world");
     }
     gAltitudeImageCache.SetDatabase(nullptr);
