@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "foundation/time/deferred_task.h"
 #include "foundation/time/frame_time.h"
@@ -185,6 +186,31 @@ TEST_F(EventManagerTest, CreateEventPostsAShownMessageThatExpires)
     EXPECT_FALSE(gDeferredTaskManager->Contains(gEventManager));
     // Messages are not recorded.
     EXPECT_FALSE(std::filesystem::exists("Log Books/Default.log"));
+}
+
+std::string gShownText;
+int32_t gShownTime = 0;
+
+TEST_F(EventManagerTest, EventsWithTheShownBitHandTheirTextToTheScreen)
+{
+    const struct {
+        int32_t code;
+        bool shown;
+    } cases[] = {{2, true}, {0x40002, true}, {3, true}, {0, false}, {1, false}, {0x40000, false}};
+    gShowEventText = [](const char* text, int32_t time) {
+        gShownText = text;
+        gShownTime = time;
+    };
+    for (const auto& c : cases) {
+        gShownText.clear();
+        gShownTime = 0;
+        ASSERT_NE(gEventManager->CreateEvent("Chase View", c.code, nullptr, 0, 3), nullptr) << c.code;
+        EXPECT_EQ(gShownText, c.shown ? "Chase View" : "") << c.code;
+        EXPECT_EQ(gShownTime, c.shown ? 3 * 65536 : 0) << c.code;
+    }
+    gShowEventText = nullptr;
+    // Without a screen the event is still posted.
+    EXPECT_NE(gEventManager->CreateEvent("Unseen", 2, nullptr, 0, 3), nullptr);
 }
 
 TEST_F(EventManagerTest, RecordedMessageIsWrittenOnceAndATypeIsPendingOnce)
