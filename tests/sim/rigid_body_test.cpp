@@ -144,7 +144,9 @@ TEST_F(RigidBodyTest, BoxOnSlopeHoldsOrStopsWhereFrictionSuffices)
         const SPosition start = box->GetPosition();
         for (int frame = 1; frame <= 100; ++frame) {
             RunFrame(*box);
-            if (c.launch > 0.0 && frame == 4) EXPECT_LT(box->GetInertialVelocity().Length(), 0.01);
+            if (c.launch > 0.0 && frame == 4) {
+                EXPECT_LT(box->GetInertialVelocity().Length(), 0.01);
+            }
         }
         EXPECT_NEAR(Travelled(*box, start), c.travelled, c.tolerance);
         EXPECT_LT(box->GetInertialVelocity().Length(), 0.01);
