@@ -458,25 +458,19 @@ CSimulatedObject* CSimulatedObject::FindObject(const char* key)
 void CSimulatedObject::AddFiles(StringList& files)
 {
     CModelObject::AddFiles(files);
-    if (!mChildren) return;
-    CSimulatedObjectIter walk(mChildren);
-    while (CSimulatedObject* child = walk.next()) child->AddFiles(files);
+    ForEachChild([&](CSimulatedObject& child) { child.AddFiles(files); });
 }
 
 void CSimulatedObject::AddFilesPass2(StringList& files)
 {
     CModelObject::AddFilesPass2(files);
-    if (!mChildren) return;
-    CSimulatedObjectIter walk(mChildren);
-    while (CSimulatedObject* child = walk.next()) child->AddFilesPass2(files);
+    ForEachChild([&](CSimulatedObject& child) { child.AddFilesPass2(files); });
 }
 
 void CSimulatedObject::AddFilesPass3(StringList& files)
 {
     CModelObject::AddFilesPass3(files);
-    if (!mChildren) return;
-    CSimulatedObjectIter walk(mChildren);
-    while (CSimulatedObject* child = walk.next()) child->AddFilesPass3(files);
+    ForEachChild([&](CSimulatedObject& child) { child.AddFilesPass3(files); });
 }
 
 void CSimulatedObject::DrawModel()
@@ -628,15 +622,18 @@ void CSimulatedObject::SetBodyAirVelocity(const SVector& velocity)
 {
     mBodyAirVelocity = velocity;
     mInertialAirVelocity = ToWorldFrame(mBodyAirVelocity);
-    mInertialVelocity = mInertialAirVelocity - mWind;
-    mBodyVelocity = ToBodyFrame(mInertialVelocity);
-    mAirspeed = velocity.Length();
+    GroundVelocityFromAir();
 }
 
 void CSimulatedObject::SetInertialAirVelocity(const SVector& velocity)
 {
     mInertialAirVelocity = velocity;
     mBodyAirVelocity = ToBodyFrame(mInertialAirVelocity);
+    GroundVelocityFromAir();
+}
+
+void CSimulatedObject::GroundVelocityFromAir()
+{
     mInertialVelocity = mInertialAirVelocity - mWind;
     mBodyVelocity = ToBodyFrame(mInertialVelocity);
     mAirspeed = mBodyAirVelocity.Length();
@@ -652,6 +649,7 @@ void CSimulatedObject::AddBodyAirVelocity(const SVector& delta)
 void CSimulatedObject::AddBodyAngularVelocity(const SVector& delta)
 {
     mBodyAngularVelocity += delta;
+    timeDrtv.orientation.gain = mQuaternion.gain;
     timeDrtv.orientation.SetDerivative(mQuaternion, mBodyAngularVelocity);
 }
 
@@ -663,17 +661,13 @@ CAir* CSimulatedObject::Air() const { return weatherData ? &weatherData->GetAir(
 double CSimulatedObject::GetPressureAltitude() const
 {
     if (weatherData) return weatherData->GetPressureAltitude(mCGPosition);
-    CAir standard;
-    standard.SetAltitude(mCGPosition.altitude);
-    return standard.GetPressureAltitude();
+    return CObjectWeatherData(mCGPosition).GetPressureAltitude(mCGPosition);
 }
 
 double CSimulatedObject::GetDensityAltitude() const
 {
     if (weatherData) return weatherData->GetDensityAltitude(mCGPosition);
-    CAir standard;
-    standard.SetAltitude(mCGPosition.altitude);
-    return standard.GetDensityAltitude();
+    return CObjectWeatherData(mCGPosition).GetDensityAltitude(mCGPosition);
 }
 
 double CSimulatedObject::GetAirTemperature() const
@@ -696,21 +690,4 @@ double CSimulatedObject::GetMachNumber() const
 {
     const double sound = weatherData ? weatherData->GetSpeedOfSound(mCGPosition) : air::kSeaLevelSpeedOfSound;
     return sound > 0.0 ? mAirspeed / sound : 0.0;
-}
-
-// ---------------------------------------------------------------- state vector
-
-void CStateVector::CaptureState(const CSimulatedObject& object)
-{
-    position = object.mCGPosition;
-    const SQuaternion& q = object.mQuaternion;
-    if (orientation.w != q.w || orientation.x != q.x || orientation.y != q.y || orientation.z != q.z) {
-        orientation.w = q.w;
-        orientation.x = q.x;
-        orientation.y = q.y;
-        orientation.z = q.z;
-    }
-    inertial = object.mInertialAirVelocity;
-    body = object.mBodyAirVelocity;
-    bodyAngular = object.mBodyAngularVelocity;
 }

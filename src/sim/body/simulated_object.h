@@ -236,6 +236,15 @@ protected:
     friend class CBoundingSurfaceManager;
     friend class CStateVector;
 
+    // Each child in list order.
+    template <class F> void ForEachChild(F&& call)
+    {
+        if (!mChildren) return;
+        CSimulatedObjectIter walk(mChildren);
+        while (CSimulatedObject* child = walk.next()) call(*child);
+    }
+    // The ground velocities and the airspeed after an air velocity was set.
+    void GroundVelocityFromAir();
     // Model position from the centre-of-gravity position, and back.
     void PlaceModelAtCG();
     void PlaceCGAtModel();

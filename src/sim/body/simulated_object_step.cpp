@@ -123,9 +123,7 @@ void CSimulatedObject::StepOnce()
     SelectVelocityAxes();
     mQuaternion.gain = mTimeStep;
     StepDefault();
-    if (!mChildren) return;
-    CSimulatedObjectIter walk(mChildren);
-    while (CSimulatedObject* child = walk.next()) child->StepOnce();
+    ForEachChild([](CSimulatedObject& child) { child.StepOnce(); });
 }
 
 void CSimulatedObject::Step()
@@ -154,23 +152,17 @@ void CSimulatedObject::PostSimulateFull()
 
 void CSimulatedObject::UpdateController()
 {
-    if (!mChildren) return;
-    CSimulatedObjectIter walk(mChildren);
-    while (CSimulatedObject* child = walk.next()) child->UpdateController();
+    ForEachChild([](CSimulatedObject& child) { child.UpdateController(); });
 }
 
 void CSimulatedObject::PreStep()
 {
-    if (!mChildren) return;
-    CSimulatedObjectIter walk(mChildren);
-    while (CSimulatedObject* child = walk.next()) child->PreStep();
+    ForEachChild([](CSimulatedObject& child) { child.PreStep(); });
 }
 
 void CSimulatedObject::PostStep()
 {
-    if (!mChildren) return;
-    CSimulatedObjectIter walk(mChildren);
-    while (CSimulatedObject* child = walk.next()) child->PostStep();
+    ForEachChild([](CSimulatedObject& child) { child.PostStep(); });
 }
 
 // ---------------------------------------------------------------- forces
@@ -178,6 +170,7 @@ void CSimulatedObject::PostStep()
 void CSimulatedObject::ComputeForces()
 {
     timeDrtv.iPos = mInertialVelocity;
+    timeDrtv.orientation.gain = mQuaternion.gain;
     timeDrtv.orientation.SetDerivative(mQuaternion, mBodyAngularVelocity);
     mInertialAirVelocity = windMode ? mInertialVelocity + mWind : mInertialVelocity;
     mBodyAirVelocity = ToBodyFrame(mInertialAirVelocity);
