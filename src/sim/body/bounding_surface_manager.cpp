@@ -15,6 +15,7 @@ constexpr double kPi = 3.1415926535898;
 constexpr double kDefaultProbeDistance = 5.0;
 constexpr double kFrictionBand = 0.5;   // ft above the lowest point that still rubs
 constexpr double kStaticSpeed = 0.01;   // ft/s
+constexpr double kVelocitySnap = 0.0001; // ft/s
 constexpr double kWaterReach = 1.0;     // ft
 constexpr double kWaterAngularDamping = 1000.0;
 
@@ -475,7 +476,10 @@ int CBoundingSurfaceManager::ApplyPointFriction(const CBoundingSurface& surface,
     if (fn > 0.0) return 0;
     const SVector& omega = mOwner->GetBodyAngularVelocity();
     const SVector v = mOwner->GetBodyVelocity() + omega.Cross(point.feet);
-    const SVector vt = v - mGroundNormal * v.Dot(mGroundNormal);
+    SVector vt = v - mGroundNormal * v.Dot(mGroundNormal);
+    // What is left of a velocity along the normal after the axes turn is
+    // rounding, and the body stands: the same threshold as the velocities'.
+    vt.SnapToZero(kVelocitySnap);
     const double speed = vt.Length();
     const double dt = mOwner->GetTimeStep();
     const double mu = surface.GetSlidingFriction(mOwner->GetGroundType());
