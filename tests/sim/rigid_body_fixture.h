@@ -18,6 +18,7 @@
 #include "sim/damage_region.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "support/throwing_assertions.h"
 
 namespace body_test {
 
@@ -172,6 +173,8 @@ public:
     CSituation& Situation() { return *mSituation; }
 
 private:
+    // A failed internal check fails the test instead of ending the program.
+    test_support::ThrowingAssertions mAssertions;
     SSimulationHooks mHooks;
     SSituationHooks mSituationHooks;
     SSituationServiceHooks mServices;

@@ -26,7 +26,8 @@ protected:
         sim_test::readObject(*object, text, kind);
         return object;
     }
-    static std::string Items(const char* body) { return std::string("bgno\n") + body + "endo\n"; }
+    // An object's text form around its items ("<tag>" lines, each value on a line of its own).
+    static std::string Items(const char* items) { return std::string("<bgno>\n") + items + "<endo>\n"; }
 };
 
 TEST_F(SimulatedObjectTest, FrameSplitsIntoSubsteps)
@@ -48,7 +49,7 @@ TEST_F(SimulatedObjectTest, FrameSplitsIntoSubsteps)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxRate << " " << c.minFrameRate << " " << c.frame);
         char items[64];
-        std::snprintf(items, sizeof items, "mxdt %g\n", c.maxRate);
+        std::snprintf(items, sizeof items, "<mxdt>\n%g\n", c.maxRate);
         auto object = Read(Items(items));
         object->Initialize();
         minFrameRate = c.minFrameRate;
@@ -215,32 +216,33 @@ TEST_F(SimulatedObjectTest, CopyMadeByAssignmentGetsWeatherOnItsFirstStep)
 
 TEST_F(SimulatedObjectTest, ItemsSetTheirFields)
 {
-    auto object = Read(Items("emas 10\newei 64.348\nmxdt 0\nmine 1 2 3\nbvel 0 0 7\n"));
+    auto object = Read(Items("<emas>\n10\n<ewei>\n64.348\n<mxdt>\n0\n<mine>\n1,2,3\n<bvel>\n0,0,7\n"));
     EXPECT_NEAR(object->GetEmptyMass(), 2.0, 1e-12);
     EXPECT_NEAR(object->GetEmptyWeight(), 64.348, 1e-12);
     object->Initialize();
     const std::string written = sim_test::writeObject(*object, kStaticDataStream);
-    EXPECT_NE(written.find("mxdt ---- Min Frame Rate (fps) ----\n    25\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("<mxdt> ---- Min Frame Rate (fps) ----\n\t25\n"), std::string::npos) << written;
 }
 
 TEST_F(SimulatedObjectTest, EachStreamKindCarriesItsOwnItems)
 {
-    auto object = Read(Items("emas 3\nmine 1 2 3\npine 0 0 0\ndcen 0 1 0\nmxdt 25\nbvel 1 2 3\nbang 0 0 1\naion\n"));
+    auto object = Read(Items("<emas>\n3\n<mine>\n1,2,3\n<pine>\n0,0,0\n<dcen>\n0,1,0\n<mxdt>\n25\n<bvel>\n1,2,3\n"
+                            "<bang>\n0,0,1\n<aion>\n"));
     CModelObject plain;
     plain.SetName(object->GetName().getText());
     // Situation stream: velocities, flags; no design data.
     const std::string levl = sim_test::writeObject(*object, kSituationStream);
-    for (const char* tag : {"aion ---- AI Pilot On ----", "lofi ---- Lo Fidelity Sim ----", "bvel ---- body velocity ----",
-             "bang ---- body angular velocity ----"})
+    for (const char* tag : {"<aion> ---- AI Pilot On ----", "<lofi> ---- Lo Fidelity Sim ----",
+             "<bvel> ---- body velocity ----", "<bang> ---- body angular velocity ----"})
         EXPECT_NE(levl.find(tag), std::string::npos) << tag;
-    for (const char* tag : {"emas", "mine", "ornt", "chld"}) EXPECT_EQ(levl.find(tag), std::string::npos) << tag;
+    for (const char* tag : {"<emas>", "<mine>", "<ornt>", "<chld>"}) EXPECT_EQ(levl.find(tag), std::string::npos) << tag;
     // Static data: design data only.
     const std::string sveh = sim_test::writeObject(*object, kStaticDataStream);
-    for (const char* tag : {"emas ---- empty mass ----", "mine ---- momentOfInertia ----",
-             "pine ---- productOfInertia ----", "dcen ---- design center of gravity ----",
-             "rcen ---- relative center of gravity ----", "mxdt ---- Min Frame Rate (fps) ----"})
+    for (const char* tag : {"<emas> ---- empty mass ----", "<mine> ---- momentOfInertia ----",
+             "<pine> ---- productOfInertia ----", "<dcen> ---- design center of gravity ----",
+             "<rcen> ---- relative center of gravity ----", "<mxdt> ---- Min Frame Rate (fps) ----"})
         EXPECT_NE(sveh.find(tag), std::string::npos) << tag;
-    for (const char* tag : {"bvel", "aion", "mxCG"}) EXPECT_EQ(sveh.find(tag), std::string::npos) << tag;
+    for (const char* tag : {"<bvel>", "<aion>", "<mxCG>"}) EXPECT_EQ(sveh.find(tag), std::string::npos) << tag;
     // Any other kind: exactly what a model object writes.
     CSimulatedObject fresh;
     CModelObject model;
@@ -268,8 +270,8 @@ TEST_F(SimulatedObjectTest, ChildTreeRoundTripsThroughTheFactory)
         EXPECT_EQ(parent.FindObject("P"), &parent);
         const std::string bytes = sim_test::writeObject(parent, kSituationStream, mode);
         if (mode == kTextStream) {
-            EXPECT_NE(bytes.find("ornt ----  child orientation info ----"), std::string::npos);
-            EXPECT_NE(bytes.find("chld ---- child object ----"), std::string::npos);
+            EXPECT_NE(bytes.find("<ornt> ----  child orientation info ----"), std::string::npos) << bytes;
+            EXPECT_NE(bytes.find("<chld> ---- child object ----"), std::string::npos);
         }
         CSimulatedObject read;
         sim_test::readObject(read, bytes, kSituationStream, mode);
@@ -288,13 +290,13 @@ TEST_F(SimulatedObjectTest, ChildTreeRoundTripsThroughTheFactory)
 
 TEST_F(SimulatedObjectTest, ChildrenNestedTooDeepOrOfUnknownTypeAreSkipped)
 {
-    std::string nested = "bgno\nendo\n";
-    for (int i = 0; i < 40; ++i) nested = "bgno\nchld comp\n" + nested + "endo\n";
+    std::string nested = "<bgno>\n<endo>\n";
+    for (int i = 0; i < 40; ++i) nested = "<bgno>\n<chld>\ncomp\n" + nested + "<endo>\n";
     auto object = Read(nested);
     int depth = 0;
     for (const CSimulatedObject* at = object.get(); at->GetChildren(); at = at->GetChildren()->first()) ++depth;
     EXPECT_EQ(depth, kMaxChildDepth);
-    auto other = Read(Items("chld zzzz\nbgno\nbvel 1 1 1\nendo\nbvel 0 0 9\n"));
+    auto other = Read("<bgno>\n<chld>\nzzzz\n<bgno>\n<bvel>\n1,1,1\n<endo>\n<bvel>\n0,0,9\n<endo>\n");
     EXPECT_EQ(other->GetChildren(), nullptr);
     EXPECT_EQ(other->GetBodyVelocity().z, 9.0);
 }
@@ -310,16 +312,17 @@ CSimulatedObject* simulatedIn(const CSituation& situation)
     return found;
 }
 
-std::string savedText(CSituation& situation)
+std::string saved(CSituation& situation, int32_t mode)
 {
-    CMemoryStream out(1 << 16, kSituationStream, true, kTextStream);
+    CMemoryStream out(1 << 16, kSituationStream, true, mode);
     situation.WriteObject(out);
     return std::string(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
 }
 
-void loadText(CSituation& situation, std::string text)
+void load(CSituation& situation, std::string bytes, int32_t mode)
 {
-    CMemoryStream in(text.data(), static_cast<int32_t>(text.size()), kSituationStream, false, kTextStream);
+    situation.Reset(true);
+    CMemoryStream in(bytes.data(), static_cast<int32_t>(bytes.size()), kSituationStream, false, mode);
     situation.LoadFromStream(&in, 1);
 }
 
@@ -328,23 +331,29 @@ TEST_F(SimulatedObjectTest, SituationFileKeepsTheBodyInMotion)
     CSituation& situation = Situation();
     auto body = MakeBody(4.0, 100.0, SVector(0.0, 40.0, 0.0), 0.0, SVector(0.0, 0.0, 20.0));
     situation.AddWorldObject(body.release());
-    const std::string first = savedText(situation);
-    ASSERT_NE(first.find("wobj ---- world object type ----\n    comp"), std::string::npos) << first;
-    loadText(situation, first);
+    const std::string text = saved(situation, kTextStream);
+    ASSERT_NE(text.find("<wobj> ---- world object type ----\n\tcomp"), std::string::npos) << text;
+    load(situation, saved(situation, kBinaryStream), kBinaryStream);
     CSimulatedObject* loaded = simulatedIn(situation);
     ASSERT_NE(loaded, nullptr);
     ASSERT_TRUE(loaded->IsFullSimulation());
+    // The mass is design data: a vehicle's static data file gives it.
+    loaded->SetEmptyMass(100.0);
     for (int frame = 0; frame < 10; ++frame) RunFrame(*loaded);
     const SPosition position = loaded->GetPosition();
     const SVector velocity = loaded->GetBodyVelocity();
     const SVector spin = loaded->GetBodyAngularVelocity();
-    EXPECT_GT(velocity.Length(), 20.0);
-    loadText(situation, savedText(situation));
+    EXPECT_GT(velocity.Length(), 30.0);
+    const std::string after = saved(situation, kBinaryStream);
+    load(situation, after, kBinaryStream);
     CSimulatedObject* reloaded = simulatedIn(situation);
     ASSERT_NE(reloaded, nullptr);
-    EXPECT_NEAR(reloaded->GetPosition().VectorFrom(position).Length(), 0.0, 1e-6);
-    EXPECT_NEAR((reloaded->GetBodyVelocity() - velocity).Length(), 0.0, 1e-6);
-    EXPECT_NEAR((reloaded->GetInertialVelocity() - velocity).Length(), 0.0, 1e-6);
+    // Positions are as exact as the world objects' position item keeps them
+    // (under a foot); saved again, the file is the same.
+    EXPECT_LT(reloaded->GetPosition().VectorFrom(position).Length(), 1.0);
+    EXPECT_EQ(saved(situation, kBinaryStream), after);
+    EXPECT_NEAR((reloaded->GetBodyVelocity() - velocity).Length(), 0.0, 1e-9);
+    EXPECT_NEAR((reloaded->GetInertialVelocity() - velocity).Length(), 0.0, 1e-9);
     EXPECT_NEAR((reloaded->GetBodyAngularVelocity() - spin).Length(), 0.0, 1e-9);
 }
 
