@@ -12,6 +12,7 @@
 #include "rigid_body_fixture.h"
 #include "sim/body/object_weather_data.h"
 #include "sim/sim_stream.h"
+#include "sim/status_overlay.h"
 #include "support/throwing_assertions.h"
 
 namespace {
@@ -210,6 +211,22 @@ TEST_F(SimulatedObjectTest, CopyMadeByAssignmentGetsWeatherOnItsFirstStep)
     platform::setAssertionHandler([](const char*, const char*, int) { });
     copy->UpdateWeather();
     EXPECT_NE(copy->GetWeatherData(), nullptr);
+}
+
+TEST_F(SimulatedObjectTest, OverlayReadsTheFrameAndItsSubsteps)
+{
+    ASSERT_NE(gStatusOverlayHooks.getSimulationCounts, nullptr);
+    auto body = MakeBody(0.0, 10.0, SVector(0.0, 500.0, 0.0));
+    RunFrame(*body);
+    double seconds = 0.0;
+    int32_t steps = 0;
+    EXPECT_TRUE(gStatusOverlayHooks.getSimulationCounts(body.get(), seconds, steps));
+    EXPECT_NEAR(seconds, 0.1, 1e-7);
+    EXPECT_EQ(steps, 3);
+    // The sample world's viewer carries the simulated-object bit but is none.
+    CModelObject viewer;
+    viewer.SetGestalt(kGestaltSimulatedObject);
+    EXPECT_FALSE(gStatusOverlayHooks.getSimulationCounts(&viewer, seconds, steps));
 }
 
 // ---------------------------------------------------------------- streams
