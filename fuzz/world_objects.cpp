@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes, as a situation ('levl') stream in either form, to a
 // reader of 'wobj' items: each names a type that the object factory builds
 // (model objects, with a stand-in model manager for their 'mmgr' and 'nmgr'
-// items) or a plain world object, which then reads itself. Every object read
-// is written back into a situation and a static data stream. The only failure
-// a reader may report is the engine's exception.
+// items), simulated objects with nested children, or a plain world object,
+// which then reads itself. Every object read is written back into a situation
+// and a static data stream. The only failure a reader may report is the
+// engine's exception.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -16,6 +16,7 @@
 #include "shell/startup/engine_globals.h"
 #include "shell/controls/key_manager.h"
 #include "shell/startup/settings.h"
+#include "sim/body/simulation_hooks.h"
 #include "sim/ground_type_service.h"
 #include "sim/nav_data_service.h"
 
@@ -148,6 +149,7 @@ CSituation::CSituation()
     CreateService(S::kNeedleManager, nullptr);
     CreateService(S::kBitmapManager, nullptr);
     registerWorldObjectTypes();
+    installSimulatedObjects();
     mFactory = new CZavInstance;
     gInstance = mFactory;
     mFactory->Initialize();

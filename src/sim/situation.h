@@ -195,6 +195,8 @@ public:
     void SetTime(const CVRKTime& time) { mTime = time; }
     void SetDayPhase(int32_t phase) { mDayPhase = phase; }
     float GetFrameSeconds() const { return mFrameSeconds; }
+    // A fixed frame time (tests, fixed-step runs); the next frame measures again.
+    void SetFrameSeconds(float seconds) { mFrameSeconds = seconds; }
     bool IsLightningActive() const { return mLightningActive != 0; }
     void SetLightningActive(bool on) { mLightningActive = on ? 1 : 0; }
 
