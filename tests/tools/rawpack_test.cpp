@@ -253,7 +253,7 @@ TEST(RawPack, AbsolutePathsAndTypedNames)
         {"absolute input in upper case", {"@/Hx.RAW", "4", "/q"}, "Hx.RAW", "Hx.PBM"},
         {"mixed-case output", {"In.raw", "4", "Out1.Pbm", "/Q"}, "In.raw", "Out1.Pbm"},
         {"absolute output without extension", {"a.Raw", "4", "@/MixedOut", "/Q"}, "a.Raw", "MixedOut.PBM"},
-        {"input without extension", {"plain", "4", "/Q"}, "plain", "plain.PBM"},
+        {"output without extension", {"in.raw", "4", "Result", "/Q"}, "in.raw", "Result.pbm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,6 +30,7 @@
 #include "shell/controls/key_queue.h"
 #include "shell/controls/key_state.h"
 #include "shell/app/main_frame.h"
+#include "shell/app/window_timers.h"
 #include "shell/devices/mouse_device.h"
 #include "shell/startup/settings.h"
 #include "shell/ui/ui_controller.h"
@@ -338,14 +339,21 @@ int CVRKApp::Run()
         while (!gQuit) {
             guarded([&] {
                 const uint64_t messages = platform::messagesTaken();
+                const uint64_t timers = CWindowTimers::FiredCount();
                 pumpFrameMessages();
                 ShowPendingForm();
                 RunFrame();
+                // A form, or a window nobody sees, changes only through a
+                // message or a window timer: once it has been shown, the loop
+                // waits for the next message instead of drawing the same
+                // picture again. The simulation view keeps its frame rate.
+                const bool unchanged = platform::messagesTaken() == messages && CWindowTimers::FiredCount() == timers;
+                if (unchanged && mStillShown && ScreenIsStill()) {
+                    platform::waitForMessage(kStillWaitMs);
+                    return;
+                }
                 OnIdle(0);
-                // A form, or a window nobody sees, changes only when the user
-                // acts: the loop waits for the next message instead of
-                // spinning. The simulation view keeps its frame rate.
-                if (platform::messagesTaken() == messages && ScreenIsStill()) platform::waitForMessage(kStillWaitMs);
+                mStillShown = ScreenIsStill();
             });
         }
     });

@@ -165,6 +165,8 @@ private:
 
     CMainFrame* mMainFrame = nullptr;
     std::unique_ptr<CVRKDocTemplate> mDocTemplate;
+    // The still screen (see ScreenIsStill) has been shown since it last changed.
+    bool mStillShown = false;
     CVRKDoc* mDocument = nullptr;  // the template's, for the whole run
     std::unique_ptr<CVRKView> mActiveView;  // the main frame's one view
     std::vector<int32_t> mFormHistory;  // at most 32 entries; the back is the top

@@ -127,9 +127,9 @@ std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint
 
 namespace {
 
-// Palette entries of the sample's texts: the system black and white.
-constexpr uint8_t kBlack = 0;
-constexpr uint8_t kWhite = 255;
+// Palette entries of the sample's texts: white ink on the system black.
+constexpr uint8_t kTextInk = 255;
+constexpr uint8_t kTextBackdrop = 0;
 // Words smaller than this cannot be read: a button too small for its word
 // shows the word's first letter, and the splash names it underneath.
 constexpr int kSmallestWords = 8;
@@ -197,7 +197,7 @@ std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
         const std::string word = buttonWord(control);
         const int width = control.rect.right - control.rect.left;
         const int height = control.rect.bottom - control.rect.top;
-        if (!textInk(word, width - 4, height - 4, height).ink.empty()) continue;
+        if (!textInk(word, width - 8, height - 4, height).ink.empty()) continue;
         // Under the button, each a line lower than the one before, so that
         // the words of neighbouring buttons do not run into each other.
         STextInk ink = textInk(word, 120, 14, 12);
@@ -211,10 +211,10 @@ std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
         const int py = static_cast<int>(y);
         for (const SPlacedText& t : texts) {
             if (t.text.ink.empty()) continue;
-            if (t.text.at(px - t.left, py - t.top)) return kWhite;
+            if (t.text.at(px - t.left, py - t.top)) return kTextInk;
             if (t.backdrop && px >= t.left - 4 && px < t.left + t.text.width + 4 && py >= t.top - 2 &&
                 py < t.top + t.text.height + 2)
-                return kBlack;
+                return kTextBackdrop;
         }
         return static_cast<uint8_t>(10 + (y / 8) % 236);
     });
@@ -232,7 +232,7 @@ std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, u
     const int h = static_cast<int>(height);
     STextInk ink;
     if (!word.empty()) {
-        ink = textInk(word, w - 4, h - 4, h);
+        ink = textInk(word, w - 8, h - 4, h);
         if (ink.ink.empty()) ink = textInk(word.substr(0, 1), w - 4, h - 4, h);
     }
     const int left = (w - ink.width) / 2;
@@ -240,7 +240,7 @@ std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, u
     return sampleUIBitmap(actPalette, width, height * 4, [&](uint32_t x, uint32_t y) {
         const uint32_t row = y % height;
         if (x == 0 || row == 0 || x + 1 == width || row + 1 == height) return kFrame;
-        if (ink.at(static_cast<int>(x) - left, static_cast<int>(row) - top)) return kWhite;
+        if (ink.at(static_cast<int>(x) - left, static_cast<int>(row) - top)) return kTextInk;
         return kFaces[y / height];
     });
 }
