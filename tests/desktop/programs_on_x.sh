@@ -5,11 +5,11 @@
 # neither program burns the processor while nothing changes on its screen.
 #
 # tests/desktop/programs_on_x.sh <build folder> [folder for screenshots]
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+# Exits 77 (skipped) when Xvfb, xdotool, xwininfo or ImageMagick is missing.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shots=${2:-}
-for tool in Xvfb xdotool import convert python3; do
+for tool in Xvfb xdotool xwininfo import convert python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -70,12 +70,18 @@ casklook="$build/apps/casklook/casklook"
 # 1. A missing archive: "Unable to mount ..." in a window titled "Error".
 "$casklook" "$work/missing.keg" >"$work/casklook1.log" 2>&1 &
 pids+=($!)
-box=$(timeout 30 xdotool search --sync --name '^Error$' | head -n1 || true)
+# SDL names its boxes in UTF-8 only, which xdotool's search does not read.
+box=""
+for _ in $(seq 150); do
+  box=$(xwininfo -root -tree | awk '$2 == "\"Error\":" {print $1; exit}')
+  [ -n "$box" ] && break
+  sleep 0.2
+done
 if [ -z "$box" ]; then
   fail "casklook showed no message box for a missing archive"
 else
   shot error_box
-  xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+  xdotool windowfocus "$box" key Return 2>/dev/null || true
 fi
 kill "${pids[-1]}" 2>/dev/null || true
 
@@ -109,7 +115,8 @@ else
 
   xdotool windowsize --sync "$window" 500 400 2>/dev/null || xdotool windowsize "$window" 500 400
   sleep 0.5
-  xdotool windowfocus --sync "$window" key ctrl+t
+  # Without a window manager the keys go to the window under the pointer.
+  xdotool mousemove --window "$window" 200 200 windowfocus "$window" key ctrl+t
   sleep 1
   shot audit_trail
   eval "$(xdotool getwindowgeometry --shell "$window")"
