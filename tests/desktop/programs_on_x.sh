@@ -93,7 +93,8 @@ window=$(timeout 30 xdotool search --sync --name 'sample\.keg$' | head -n1 || tr
 if [ -z "$window" ]; then
   fail "casklook's window did not open: $(cat "$work/casklook2.log")"
 else
-  sleep 1
+  # Start-up (registration, the first drawing) is over after a few seconds.
+  sleep 3
   used=$(cpu_over_five_seconds "$viewer")
   echo "casklook idle: ${used} CPU seconds in 5 s"
   # Drawing 100 times a second took about 1.7 s here; a waiting window, none.
