@@ -2,6 +2,9 @@
 // of RAW per second: packing into a PBM, unpacking the PBM back into RAW
 // rows, and tracing the antialiasing edges of the image as one frame. Beside
 // them, copying the same bytes once, as the floor of any pass over them.
+// A solid 4,096 x 4,096 image, packed and unpacked, shows how packing
+// scales: its span data grows to 16 MiB, and packing must stay as fast as
+// unpacking the same image.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,10 +39,24 @@ const std::vector<uint8_t>& image()
     return pixels;
 }
 
-std::vector<uint8_t> packedFile()
+constexpr int kLargeSide = 4096;
+
+// Every pixel opaque: one span a row, the largest span data an image of this
+// size has.
+const std::vector<uint8_t>& solidImage()
+{
+    static const std::vector<uint8_t> pixels = [] {
+        std::vector<uint8_t> p(static_cast<size_t>(kLargeSide) * kLargeSide);
+        for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(1 + i % 251);
+        return p;
+    }();
+    return pixels;
+}
+
+std::vector<uint8_t> packedFile(const std::vector<uint8_t>& pixels, int side)
 {
     CPackedBitmap bitmap;
-    bitmap.load(image().data(), kSide, kSide, 0, 0);
+    bitmap.load(pixels.data(), side, side, 0, 0);
     char* data = nullptr;
     size_t size = 0;
     FILE* out = open_memstream(&data, &size);
@@ -61,36 +78,46 @@ void BM_CopyRaw(benchmark::State& state)
 }
 BENCHMARK(BM_CopyRaw);
 
-void BM_Pack(benchmark::State& state)
+void pack(benchmark::State& state, const std::vector<uint8_t>& pixels, int side)
 {
-    std::vector<uint8_t> sink(image().size() + (1 << 20));
+    std::vector<uint8_t> sink(pixels.size() + (1 << 20));
     for (auto _ : state) {
         CPackedBitmap bitmap;
-        bitmap.load(image().data(), kSide, kSide, 0, 0);
+        bitmap.load(pixels.data(), side, side, 0, 0);
         FILE* out = fmemopen(sink.data(), sink.size(), "wb");
         bitmap.write(out);
         std::fclose(out);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
 }
-BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond);
 
-void BM_Unpack(benchmark::State& state)
+void unpack(benchmark::State& state, const std::vector<uint8_t>& pixels, int side)
 {
-    std::vector<uint8_t> packed = packedFile();
-    std::vector<uint8_t> raw(image().size());
+    std::vector<uint8_t> packed = packedFile(pixels, side);
+    std::vector<uint8_t> raw(pixels.size());
     for (auto _ : state) {
         FILE* in = fmemopen(packed.data(), packed.size(), "rb");
         CPackedBitmap bitmap;
         bitmap.read(in);
         std::fclose(in);
-        for (int32_t y = 0; y < kSide; ++y) tools::unpackRow(bitmap, y, 0, raw.data() + static_cast<size_t>(y) * kSide);
+        for (int32_t y = 0; y < side; ++y) tools::unpackRow(bitmap, y, 0, raw.data() + static_cast<size_t>(y) * side);
         benchmark::DoNotOptimize(raw.data());
     }
-    if (raw != image()) state.SkipWithError("unpacked image differs");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(image().size()));
+    if (raw != pixels) state.SkipWithError("unpacked image differs");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pixels.size()));
 }
+
+void BM_Pack(benchmark::State& state) { pack(state, image(), kSide); }
+BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond);
+
+void BM_Unpack(benchmark::State& state) { unpack(state, image(), kSide); }
 BENCHMARK(BM_Unpack)->Unit(benchmark::kMillisecond);
+
+void BM_PackSolid4096(benchmark::State& state) { pack(state, solidImage(), kLargeSide); }
+BENCHMARK(BM_PackSolid4096)->Unit(benchmark::kMillisecond);
+
+void BM_UnpackSolid4096(benchmark::State& state) { unpack(state, solidImage(), kLargeSide); }
+BENCHMARK(BM_UnpackSolid4096)->Unit(benchmark::kMillisecond);
 
 void BM_Smooth(benchmark::State& state)
 {

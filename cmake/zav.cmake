@@ -47,9 +47,10 @@ function(zav_library area)
 endfunction()
 
 # zav_program(<name>): the .cpp files of the current folder as one program,
-# linked with every subsystem library.
+# linked with every subsystem library, installed into bin/.
 function(zav_program name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE zav_options zav_all)
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()

@@ -71,7 +71,9 @@ void CZaveditApp::OnViewForm() { SetPendingForm(kSimulationForm); }
 
 void CZaveditApp::OnFrame()
 {
-    if (!gSituation) return;
+    // While a form covers the screen its frame would not be seen: the
+    // situation starts, and runs, once the simulation view shows.
+    if (!gSituation || gActiveFormView) return;
     if (!mStarted) {
         // Once, even when the start fails: the failure is reported and the
         // frames run on the empty world.

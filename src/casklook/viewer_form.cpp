@@ -1,6 +1,6 @@
 #include "casklook/viewer_form.h"
 
-#include "casklook/viewer_window.h"
+#include "casklook/keg_viewer_dlg.h"
 
 #include <SDL.h>
 
@@ -132,10 +132,13 @@ int CViewerForm::selectedRow(int id) const
     return c ? c->selected : -1;
 }
 
+int CViewerForm::pixelWidth() const { return dialogUnitsX(mWidth); }
+int CViewerForm::pixelHeight() const { return dialogUnitsY(mHeight) + kCaptionHeight; }
+
 void CViewerForm::placeOver(int ownerWidth, int ownerHeight)
 {
-    const int width = dialogUnitsX(mWidth);
-    const int height = dialogUnitsY(mHeight) + kCaptionHeight;
+    const int width = pixelWidth();
+    const int height = pixelHeight();
     const int left = std::max(0, (ownerWidth - width) / 2);
     const int top = std::max(0, (ownerHeight - height) / 2);
     mBounds = {left, top, left + width, top + height};

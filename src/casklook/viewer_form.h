@@ -62,6 +62,9 @@ public:
     int focus() const { return mFocus; }
     void setFocus(int id) { mFocus = id; }
 
+    // The form's size in pixels, its caption included.
+    int pixelWidth() const;
+    int pixelHeight() const;
     // Opening: the form's place over the owner's client area (centred).
     void placeOver(int ownerWidth, int ownerHeight);
     platform::SRect bounds() const { return mBounds; }

@@ -24,6 +24,17 @@ std::vector<MessageBoxAnswer> answersOf(MessageBoxButtons buttons)
 
 MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons) { return answersOf(buttons).front(); }
 
+MessageBoxAnswer unattendedAnswer(const SMessageBoxRequest& request)
+{
+    const std::vector<MessageBoxAnswer> answers = answersOf(request.buttons);
+    if (request.changesOutside) {
+        for (MessageBoxAnswer safe : {MessageBoxAnswer::No, MessageBoxAnswer::Cancel})
+            for (MessageBoxAnswer answer : answers)
+                if (answer == safe) return safe;
+    }
+    return answers.front();
+}
+
 MessageBoxAnswer CHeadlessMessageBoxes::show(SMessageBoxRequest& request)
 {
     if (mEcho) {
@@ -38,7 +49,7 @@ MessageBoxAnswer CHeadlessMessageBoxes::show(SMessageBoxRequest& request)
         request.detailsShown = mDetailsShown.front();
         mDetailsShown.pop_front();
     }
-    if (mAnswers.empty()) return defaultAnswer(request.buttons);
+    if (mAnswers.empty()) return unattendedAnswer(request);
     MessageBoxAnswer answer = mAnswers.front();
     mAnswers.pop_front();
     return answer;

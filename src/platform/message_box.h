@@ -32,6 +32,10 @@ struct SMessageBoxRequest {
     // False for a box that must not depend on the application's windows
     // (the fatal box is shown with no owner).
     bool hasOwner = true;
+    // The question's first answer changes files outside the program's own
+    // folder (the user's desktop settings, say): when nobody answers, the
+    // box answers No (or Cancel) instead.
+    bool changesOutside = false;
     // Optional detail block the user shows or hides with a toggle labelled
     // detailsToggle; empty detailsToggle means the box has none.
     std::string detailsToggle;
@@ -54,9 +58,13 @@ public:
 std::vector<MessageBoxAnswer> answersOf(MessageBoxButtons buttons);
 // The answer a box gives when nobody chooses: its first button.
 MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons);
+// The answer a request gets when nobody chooses: No, else Cancel, for a
+// question that changes files outside the program's folder; otherwise the
+// first button.
+MessageBoxAnswer unattendedAnswer(const SMessageBoxRequest& request);
 
 // Records every request as it was asked for and answers from a script (then
-// the first button).
+// as nobody answering: unattendedAnswer).
 // Echoes each box to stderr unless told not to, so that a headless run still
 // shows its errors.
 class CHeadlessMessageBoxes : public CMessageBoxBackend {

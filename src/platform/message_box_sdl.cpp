@@ -82,7 +82,7 @@ public:
                 request.detailsShown = !request.detailsShown;
                 continue;
             }
-            if (chosen < 0) return defaultAnswer(request.buttons);
+            if (chosen < 0) return unattendedAnswer(request);
             return static_cast<MessageBoxAnswer>(chosen);
         }
     }

@@ -18,6 +18,7 @@ namespace {
 
 CVideoWindow* gMainWindow = nullptr;
 std::deque<SWindowMessage> gQueue;
+uint64_t gMessagesTaken = 0;
 
 bool gMetricsSet = false;
 SWindowMetrics gMetrics;
@@ -105,6 +106,15 @@ void translateEvent(const SDL_Event& event)
             queue(WM_SIZE, SIZE_RESTORED, packPoint(client.width(), client.height()));
             break;
         }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Sizes the program asked for itself were sent already.
+            if (window->followClientSize(event.window.data1, event.window.data2)) {
+                const bool maximized = (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_MAXIMIZED) != 0;
+                queue(WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                      packPoint(event.window.data1, event.window.data2));
+            }
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: queue(WM_PAINT, 0, 0); break;
         default: break;
         }
         break;
@@ -255,8 +265,9 @@ bool CVideoWindow::create(const std::string& title)
     mWindowRect = {params.x, params.y, params.x + params.cx, params.y + params.cy};
     SRect client = clientRect();
     SRect inner = adjustWindowRect({0, 0, 0, 0}, mStyle, mHasMenu);
+    const Uint32 flags = SDL_WINDOW_HIDDEN | ((mStyle & WS_THICKFRAME) ? SDL_WINDOW_RESIZABLE : 0);
     mWindow = SDL_CreateWindow(title.c_str(), mWindowRect.left - inner.left, mWindowRect.top - inner.top,
-                               std::max(1, client.width()), std::max(1, client.height()), SDL_WINDOW_HIDDEN);
+                               std::max(1, client.width()), std::max(1, client.height()), flags);
     if (!mWindow) {
         closeVideoSystem();
         return false;
@@ -322,6 +333,22 @@ void CVideoWindow::show(bool visible)
     } else {
         SDL_HideWindow(mWindow);
     }
+}
+
+bool CVideoWindow::isMinimized() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+bool CVideoWindow::followClientSize(int32_t width, int32_t height)
+{
+    if (!mWindow || mCoverScreen) return false;
+    const SRect client = clientRect();
+    if (client.width() == width && client.height() == height) return false;
+    const SRect frame = adjustWindowRect({0, 0, 0, 0}, mStyle, mHasMenu);
+    mWindowRect.right = mWindowRect.left + width + frame.width();
+    mWindowRect.bottom = mWindowRect.top + height + frame.height();
+    return true;
 }
 
 SRect CVideoWindow::windowRect() const { return mWindowRect; }
@@ -555,7 +582,21 @@ bool peekMessage(SWindowMessage& message)
     if (gQueue.empty()) return false;
     message = gQueue.front();
     gQueue.pop_front();
+    ++gMessagesTaken;
     return true;
+}
+
+uint64_t messagesTaken() { return gMessagesTaken; }
+
+bool waitForMessage(uint32_t timeoutMs)
+{
+    if (!gQueue.empty()) return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Delay(timeoutMs);
+        return false;
+    }
+    // Leaves the event in SDL's queue for peekMessage.
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs)) != 0;
 }
 
 intptr_t dispatchMessage(const SWindowMessage& message)

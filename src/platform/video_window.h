@@ -8,7 +8,9 @@
 // Messages: SDL's events become window messages in a queue that the
 // application's pump reads with peekMessage and hands to dispatchMessage,
 // which calls the window's WindowProc. The window's own changes (show, size)
-// and display changes are sent at once, as Windows sends them.
+// and display changes are sent at once, as Windows sends them. A window with
+// WS_THICKFRAME can be resized by the user; the new size arrives as WM_SIZE,
+// and WM_PAINT asks for the content again after the window system lost it.
 //
 // Geometry follows Windows: a window rectangle includes the frame (border,
 // caption and menu bar, of the sizes windowMetrics gives), the client
@@ -30,6 +32,7 @@ class FrameMemory;
 // Window messages, with Windows's numbers.
 enum : uint32_t {
     WM_SIZE = 0x0005,
+    WM_PAINT = 0x000F,
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_ERASEBKGND = 0x0014,
@@ -79,6 +82,7 @@ enum : uint32_t {
     WS_MAXIMIZE = 0x01000000u,
     WS_CAPTION = 0x00C00000u,  // a border and a title bar
     WS_SYSMENU = 0x00080000u,
+    WS_THICKFRAME = 0x00040000u,  // the user may resize the window
     WS_MINIMIZEBOX = 0x00020000u,
 };
 
@@ -163,6 +167,13 @@ public:
     // Minimises the window to the task bar (it stays shown).
     void minimize();
     bool isVisible() const { return mVisible; }
+    // Minimised by the user or the program.
+    bool isMinimized() const;
+    // Hidden or minimised: nothing of it can be seen.
+    bool isMinimizedOrHidden() const { return !mVisible || isMinimized(); }
+    // The user (through the window system) gave the client area a new size:
+    // the window rectangle follows. True when the size changed.
+    bool followClientSize(int32_t width, int32_t height);
     SRect windowRect() const;
     SRect clientRect() const;  // (0, 0, client width, client height)
     uint32_t style() const { return mStyle; }
@@ -248,6 +259,12 @@ CVideoWindow* mainWindow();
 bool peekMessage(SWindowMessage& message);
 // Turns every pending SDL event into queued messages.
 void pumpWindowEvents();
+// Sleeps until an event or a message is waiting, or the time is up; true
+// when one is waiting.
+bool waitForMessage(uint32_t timeoutMs);
+// How many messages peekMessage has handed out so far: a loop that sees the
+// count unchanged knows that nothing happened to its window.
+uint64_t messagesTaken();
 // Hands a message to the main window's WindowProc; 0 without a window.
 intptr_t dispatchMessage(const SWindowMessage& message);
 // Queues a message for the main window.

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "foundation/errors/vrk_exception.h"
@@ -53,6 +55,26 @@ void closeFile(FILE*& file)
 }
 
 }  // namespace
+
+bool isOptionArgument(const char* argument)
+{
+    // A slash followed by more than one character is an absolute path.
+    if (argument[0] == '-') return true;
+    return argument[0] == '/' && argument[1] != '\0' && argument[2] == '\0';
+}
+
+std::string extensionInCaseOf(std::string_view extension, std::string_view inputExtension)
+{
+    bool lower = false;
+    for (char c : inputExtension) {
+        if (std::isupper(static_cast<unsigned char>(c))) return std::string(extension);
+        lower = lower || std::islower(static_cast<unsigned char>(c));
+    }
+    std::string result(extension);
+    if (lower)
+        for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
 
 bool CConsoleTool::takeOption(const char*) { return false; }
 void CConsoleTool::checkArguments() {}
@@ -201,7 +223,12 @@ void endProcess(int code)
     std::exit(code);
 }
 
-void fatalMessage(const char* text) { exitWithMessage(1, "%s", text); }
+void fatalMessage(const char* text)
+{
+    // The message ends its line, so that the shell's prompt starts on its own.
+    const size_t length = std::strlen(text);
+    exitWithMessage(1, "%s%s", text, length > 0 && text[length - 1] == '\n' ? "" : "\n");
+}
 
 int readAnswerKey()
 {
@@ -322,9 +349,11 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         char* argument = argv[i];
-        upperCaseInPlace(argument);
-        if (argument[0] == '/' || argument[0] == '-') {
-            switch (argument[1]) {
+        if (isOptionArgument(argument)) {
+            // Options are letters in either case; names keep the case typed.
+            std::string option = argument;
+            upperCaseInPlace(option.data());
+            switch (option[1]) {
                 case '?':
                 case 'H':
                     tool.printUsage();
@@ -336,7 +365,7 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
                     s.ask = false;
                     continue;
                 default:
-                    if (!tool.takeOption(argument)) usageError(tool, "Bad parameter: ", argument);
+                    if (!tool.takeOption(option.c_str())) usageError(tool, "Bad parameter: ", argument);
                     continue;
             }
         }
@@ -359,10 +388,14 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
     tool.checkArguments();
 
     if (outputSpec) {
-        splitFileSpec(outputSpec, s.outputPattern, tool.outputExtension());
+        splitFileSpec(outputSpec, s.outputPattern, "");
     } else {
-        s.outputPattern = SFileSpec{"", "*", tool.outputExtension()};
+        s.outputPattern = SFileSpec{"", "*", ""};
     }
+    // An output without an extension of its own takes the tool's, in the
+    // case of each input's extension.
+    s.outputExtensionDerived = s.outputPattern.extension.empty();
+    if (s.outputExtensionDerived) s.outputPattern.extension = tool.outputExtension();
     const bool batch = splitFileSpec(inputSpec, s.inputPattern, tool.inputExtension());
     const std::string inputPatternPath = makePath(s.inputPattern.directory, s.inputPattern.name,
                                                   s.inputPattern.extension);
@@ -383,7 +416,9 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
         s.inputFileName = makePath("", name, extension);
         s.inputExtension = extension;
         const std::string outName = applyWildcards(s.outputPattern.name, name);
-        const std::string outExtension = applyWildcards(s.outputPattern.extension, extension);
+        const std::string outExtension = s.outputExtensionDerived
+                                                 ? extensionInCaseOf(s.outputPattern.extension, extension)
+                                                 : applyWildcards(s.outputPattern.extension, extension);
         s.outputPath = makePath(s.outputPattern.directory, outName, outExtension);
         s.outputFileName = makePath("", outName, outExtension);
         const int result = processOneFile(tool);

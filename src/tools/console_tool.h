@@ -48,10 +48,10 @@ public:
     virtual const char* outputExtension() const = 0;
     // The usage text, on standard error.
     virtual void printUsage() const = 0;
-    // An option other than ?, H, Q and Y (the argument upper-cased, its
+    // An option other than ?, H, Q and Y (the option upper-cased, its
     // second character decides); false when the tool has no such option.
     virtual bool takeOption(const char* argument);
-    // The index-th positional argument (from 0), upper-cased.
+    // The index-th positional argument (from 0), as typed.
     virtual EArgument takePositional(int index, const char* argument) = 0;
     // The tool's own checks of the command line, after the input check; a
     // failure ends the process through exitWithMessage.
@@ -75,6 +75,9 @@ struct SConsoleToolState {
     std::string inputExtension;
     std::string outputPath;
     std::string outputFileName;
+    // The output pattern had no extension: each output takes the tool's in
+    // the case of its input's extension.
+    bool outputExtensionDerived = false;
     bool quiet = false;
     bool ask = true;
     bool progressShown = false;
@@ -88,6 +91,15 @@ extern SConsoleToolState gToolState;
 // The whole program: arguments, file loop, summary. Returns the exit code
 // (usage and fatal errors end the process from within).
 int runConsoleTool(CConsoleTool& tool, int argc, char** argv);
+
+// Whether a command-line argument is an option: "-" and a letter, or "/"
+// and one character ("/Y"); any longer argument starting with "/" is an
+// absolute path.
+bool isOptionArgument(const char* argument);
+// A derived extension in the case of the input's: lower case when the
+// input's extension has lower-case letters and no upper-case one, otherwise
+// as given (upper case).
+std::string extensionInCaseOf(std::string_view extension, std::string_view inputExtension);
 
 // Splits a pattern; true when it names several files (wildcards, or a
 // folder, which becomes the directory with the name "*"). The default
@@ -113,7 +125,7 @@ void printFileError(const char* verb, const std::string& path);
 [[noreturn]] void exitWithMessage(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Ends the process with the code once both streams are out.
 [[noreturn]] void endProcess(int code);
-// The text unchanged on standard error, exit code 1.
+// The text on standard error, ending its line, exit code 1.
 [[noreturn]] void fatalMessage(const char* text);
 
 // One key of an answer: a single byte of standard input, read raw and

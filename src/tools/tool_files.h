@@ -5,8 +5,8 @@
 // stamp the usage texts show.
 //
 // Names on the command line are Windows-style: "\" and "/" both separate
-// folders, and letters match files on disk whatever their case (the tools
-// upper-case their arguments, the disk keeps its own spelling). There are no
+// folders, and letters match files on disk whatever their case; a name the
+// user types keeps its case for the files the tools create. There are no
 // drives on this system, so a pattern splits into three parts.
 #include <cstdio>
 #include <string>
@@ -48,7 +48,7 @@ bool isFolder(std::string_view name);
 // Opens a file by its command-line name (fopen modes); null on failure.
 FILE* openFile(std::string_view name, const char* mode);
 
-// Upper-cases ASCII letters in place, as the tools do to each argument.
+// Upper-cases ASCII letters in place (option letters are read this way).
 void upperCaseInPlace(char* text);
 
 // The build stamp: the compiler's date ("Dec 14 2026") and time of the

@@ -170,3 +170,25 @@ TEST_F(DesktopRegistrationTest, TheOpenerReportsHowItEnded)
 }
 
 }  // namespace
+
+namespace {
+
+std::string sourceFile(const std::string& name)
+{
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/../../apps/casklook/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The files an install puts into share/ say what registering at start writes.
+TEST(DesktopInstall, InstalledFilesMatchTheRegistration)
+{
+    EXPECT_EQ(sourceFile("casklook.xml"), casklook::mimePackageText());
+    std::string entry = sourceFile("casklook.desktop.in");
+    const std::string placeholder = "@CASKLOOK_EXEC@";
+    const size_t at = entry.find(placeholder);
+    ASSERT_NE(at, std::string::npos);
+    entry.replace(at, placeholder.size(), "\"/usr/local/bin/casklook\"");
+    EXPECT_EQ(entry, casklook::desktopEntryText("/usr/local/bin/casklook"));
+}
+
+}  // namespace

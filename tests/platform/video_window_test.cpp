@@ -234,6 +234,66 @@ TEST_F(VideoWindowTest, ShowAndSizeAreSentAtOnce)
     EXPECT_EQ(platform::adjustWindowRect({0, 0, 640, 480}, platform::WS_POPUP, false), (SRect{0, 0, 640, 480}));
 }
 
+// The user resizing the window (through the window system) arrives as
+// WM_SIZE with the new client size, once; a size the program set itself was
+// sent already. A window whose content was lost asks for it with WM_PAINT.
+TEST_F(VideoWindowTest, SizeChangesOfTheWindowSystemBecomeMessages)
+{
+    mWindow.setWindowPos(0, 0, 647, 440, platform::SWP_NOZORDER);
+    drain();
+    auto push = [&](Uint8 kind, int width, int height) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = mWindow.windowID();
+        event.window.event = kind;
+        event.window.data1 = width;
+        event.window.data2 = height;
+        SDL_PushEvent(&event);
+    };
+    push(SDL_WINDOWEVENT_SIZE_CHANGED, 647, 440);  // what the program asked for
+    push(SDL_WINDOWEVENT_SIZE_CHANGED, 900, 600);
+    push(SDL_WINDOWEVENT_SIZE_CHANGED, 900, 600);
+    push(SDL_WINDOWEVENT_EXPOSED, 0, 0);
+    const std::vector<SWindowMessage> messages = drain();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].message, platform::WM_SIZE);
+    EXPECT_EQ(messages[0].wParam, platform::SIZE_RESTORED);
+    EXPECT_EQ(messages[0].lParam, platform::packPoint(900, 600));
+    EXPECT_EQ(messages[1].message, platform::WM_PAINT);
+    EXPECT_EQ(mWindow.clientRect(), (SRect{0, 0, 900, 600}));
+}
+
+TEST_F(VideoWindowTest, OnlyAThickFrameMakesTheWindowResizable)
+{
+    EXPECT_EQ(SDL_GetWindowFlags(mWindow.sdlWindow()) & SDL_WINDOW_RESIZABLE, 0u);
+    struct CSizable : CRecordingWindow {
+        bool PreCreateWindow(platform::SCreateParams& params) override
+        {
+            params.style |= platform::WS_THICKFRAME;
+            return true;
+        }
+    } sizable;
+    ASSERT_TRUE(sizable.create("sizable"));
+    EXPECT_NE(SDL_GetWindowFlags(sizable.sdlWindow()) & SDL_WINDOW_RESIZABLE, 0u);
+    sizable.destroy();
+}
+
+// A loop with nothing to do waits for the next message or its time, and
+// counts the messages it took.
+TEST_F(VideoWindowTest, WaitingEndsWithAMessageOrTheTime)
+{
+    const uint64_t before = platform::messagesTaken();
+    const uint32_t start = SDL_GetTicks();
+    EXPECT_FALSE(platform::waitForMessage(120));
+    EXPECT_GE(SDL_GetTicks() - start, 100u);
+    platform::postMessage(platform::WM_PAINT);
+    const uint32_t posted = SDL_GetTicks();
+    EXPECT_TRUE(platform::waitForMessage(5000));
+    EXPECT_LT(SDL_GetTicks() - posted, 1000u);
+    drain();
+    EXPECT_EQ(platform::messagesTaken(), before + 1);
+}
+
 TEST_F(VideoWindowTest, TheWindowDecidesWhetherTheScreenMaySleep)
 {
     mWindow.blockScreenSaver = true;

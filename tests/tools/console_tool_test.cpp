@@ -1,5 +1,5 @@
-// The framework's name handling: splitting file patterns and deriving
-// output names from patterns.
+// The framework's name handling: options against absolute paths, splitting
+// file patterns and deriving output names from patterns.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +30,32 @@ TEST(ConsoleTool, ApplyWildcards)
         {"", "X", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(tools::applyWildcards(c.pattern, c.matched), c.result) << c.pattern << " " << c.matched;
+}
+
+TEST(ConsoleTool, OptionsAndAbsolutePaths)
+{
+    struct Case {
+        const char* argument;
+        bool option;
+    };
+    const Case cases[] = {
+        {"/Y", true},  {"/y", true}, {"/?", true},          {"-h", true},
+        {"-QUIET", true}, {"/F", true}, {"/home/me/x.raw", false}, {"/HOLES.RAW", false},
+        {"/", false},  {"a.raw", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tools::isOptionArgument(c.argument), c.option) << c.argument;
+}
+
+TEST(ConsoleTool, DerivedExtensionFollowsTheInputsCase)
+{
+    struct Case {
+        const char* inputExtension;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"raw", "pbm"}, {"RAW", "PBM"}, {"Raw", "PBM"}, {"", "PBM"}, {"r4w", "pbm"}, {"1", "PBM"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tools::extensionInCaseOf("PBM", c.inputExtension), c.result) << c.inputExtension;
 }
 
 TEST(ConsoleTool, SplitFileSpec)

@@ -2,6 +2,7 @@
 // size checks, the batch loop with its prompts and the progress display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tool_test_util.h"
@@ -54,20 +55,20 @@ TEST(RawPack, CommandLines)
         {{"/?"}, "\n", pbm, 1},
         {{"-h"}, "\n", pbm, 1},
         {{"/F", "/?"}, "\n", usage("PBG"), 1},
-        {{"a.raw", "/x"}, "\nBad parameter: \"/X\"\n\n", pbm, 1},
-        {{"a.raw", "64", "b.pbm", "extra"}, "\nToo many parameters: \"EXTRA\"\n\n", pbm, 1},
+        {{"a.raw", "/x"}, "\nBad parameter: \"/x\"\n\n", pbm, 1},
+        {{"a.raw", "64", "b.pbm", "extra"}, "\nToo many parameters: \"extra\"\n\n", pbm, 1},
         {{"a.raw"}, "\n", "Image dimensions must be specified.  (RAWPACK /? for help)\n", 1},
         {{"a.raw", "64", "/f"}, "\n", "Image dimensions must be specified in multi-frame mode.  (RAWPACK /? for help)\n", 1},
         {{"a.raw", "64,64 "}, "\nBad parameter: \"64,64 \"\n\n", pbm, 1},
         {{"a.raw", "64,"}, "\nBad parameter: \"64,\"\n\n", pbm, 1},
         {{"a.raw", "0"}, "\nBad parameter: \"0\"\n\n", pbm, 1},
         {{"a.raw", "64,0"}, "\nBad parameter: \"64,0\"\n\n", pbm, 1},
-        {{"a.raw", "64x"}, "\nBad parameter: \"64X\"\n\n", pbm, 1},
+        {{"a.raw", "64x"}, "\nBad parameter: \"64x\"\n\n", pbm, 1},
         // Spans keep x and length in 16 bits.
         {{"a.raw", "65536"}, "\nBad parameter: \"65536\"\n\n", pbm, 1},
         {{"a.raw", "64,65536"}, "\nBad parameter: \"64,65536\"\n\n", pbm, 1},
-        {{"a.raw", "64,64"}, "\nNo files found matching \"A.RAW\"\n", "", 0},
-        {{"a", "64"}, "\nNo files found matching \"A.RAW\"\n", "", 0},
+        {{"a.raw", "64,64"}, "\nNo files found matching \"a.raw\"\n", "", 0},
+        {{"a", "64"}, "\nNo files found matching \"a.RAW\"\n", "", 0},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -155,12 +156,12 @@ TEST(RawPack, FolderBatchMatchesNamesWhateverTheirCase)
     const ProgramResult r = rawpack({"pics\\", "64", "/q"}, folder);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(hideTimes(r.out),
-              "\nSearching PICS\\*.RAW => *.PBM\n\n"
+              "\nSearching pics\\*.RAW => *.PBM\n\n"
               "Q.RAW        :      36 bytes OK => Q.PBM  (hh:mm:ss elapsed)\n"
-              "xyzw1.raw    :     176 bytes OK => xyzw1.PBM  (hh:mm:ss elapsed)\n"
+              "xyzw1.raw    :     176 bytes OK => xyzw1.pbm  (hh:mm:ss elapsed)\n"
               "\n2 files successfully converted.  hh:mm:ss total elapsed time.\n");
     EXPECT_TRUE(std::filesystem::exists(folder.file("Q.PBM")));
-    EXPECT_TRUE(std::filesystem::exists(folder.file("xyzw1.PBM")));
+    EXPECT_TRUE(std::filesystem::exists(folder.file("xyzw1.pbm")));
 }
 
 TEST(RawPack, OutputPatternTakesMatchedCharacters)
@@ -171,10 +172,10 @@ TEST(RawPack, OutputPatternTakesMatchedCharacters)
     const ProgramResult r = rawpack({"*.raw", "64", "out\\a?c*", "/q"}, folder);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(hideTimes(r.out),
-              "\nSearching *.RAW => OUT\\A?C*.PBM\n\n"
-              "XYZW1.RAW    :     104 bytes OK => OUT\\AYCW1.PBM  (hh:mm:ss elapsed)\n"
+              "\nSearching *.raw => out\\a?c*.PBM\n\n"
+              "XYZW1.RAW    :     104 bytes OK => out\\aYcW1.PBM  (hh:mm:ss elapsed)\n"
               "\n1 file successfully converted.  hh:mm:ss total elapsed time.\n");
-    EXPECT_EQ(folder.read("out/AYCW1.PBM").size(), 104u);
+    EXPECT_EQ(folder.read("out/aYcW1.PBM").size(), 104u);
 }
 
 // Two images whose outputs exist already, answered from standard input.
@@ -235,6 +236,46 @@ TEST(RawPack, MissingFolderForOutput)
     const ProgramResult r = rawpack({"A", "4", "NOWHERE\\B", "/Q"}, folder);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "\nA.RAW        : Can't create NOWHERE\\B.PBM.\n");
+}
+
+// Paths from the file system's root are names, not options; names the user
+// types keep their case, and a derived extension follows the input's.
+TEST(RawPack, AbsolutePathsAndTypedNames)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // "@" stands for the scratch folder's absolute path
+        const char* input;
+        const char* written;  // the file name expected in the folder
+    };
+    const Case cases[] = {
+        {"absolute input", {"@/holes.raw", "4", "/Q"}, "holes.raw", "holes.pbm"},
+        {"absolute input in upper case", {"@/Hx.RAW", "4", "/q"}, "Hx.RAW", "Hx.PBM"},
+        {"mixed-case output", {"In.raw", "4", "Out1.Pbm", "/Q"}, "In.raw", "Out1.Pbm"},
+        {"absolute output without extension", {"a.Raw", "4", "@/MixedOut", "/Q"}, "a.Raw", "MixedOut.PBM"},
+        {"output without extension", {"in.raw", "4", "Result", "/Q"}, "in.raw", "Result.pbm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write(c.input, std::string(16, '\x09'));
+        std::vector<std::string> args;
+        for (std::string arg : c.args) {
+            if (arg[0] == '@') arg = folder.str() + arg.substr(1);
+            args.push_back(arg);
+        }
+        const ProgramResult r = rawpack(args, folder);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(" OK => "), std::string::npos) << r.out;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {c.input, c.written};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+    }
 }
 
 }  // namespace

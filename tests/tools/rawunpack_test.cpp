@@ -44,11 +44,11 @@ TEST(RawUnpack, CommandLines)
     const Case cases[] = {
         {{}, "\n", "No input file(s) specified.  (RAWUNPACK /? for help)\n", 1},
         {{"/?"}, "\n", usage(), 1},
-        {{"/x"}, "\nBad parameter: \"/X\"\n\n", usage(), 1},
+        {{"/x"}, "\nBad parameter: \"/x\"\n\n", usage(), 1},
         // The usage shows /F, but the tool has no such option.
-        {{"a.pbm", "/f"}, "\nBad parameter: \"/F\"\n\n", usage(), 1},
-        {{"a.pbm", "b.raw", "c"}, "\nToo many parameters: \"C\"\n\n", usage(), 1},
-        {{"a"}, "\nNo files found matching \"A.PBM\"\n", "", 0},
+        {{"a.pbm", "/f"}, "\nBad parameter: \"/f\"\n\n", usage(), 1},
+        {{"a.pbm", "b.raw", "c"}, "\nToo many parameters: \"c\"\n\n", usage(), 1},
+        {{"a"}, "\nNo files found matching \"a.PBM\"\n", "", 0},
         {{"64,64 "}, "\nNo files found matching \"64,64 .PBM\"\n", "", 0},
     };
     TempFolder folder;
@@ -98,8 +98,8 @@ TEST(RawUnpack, StatusAndProgressOfAGroup)
     // differing character, then the status line ends under the file name.
     EXPECT_EQ(hideTimes(r.out), "\nx.pbg        : Loading...\b\b\b\b\b\bed...4x4 x 3 frames\n" + std::string(15, ' ') +
                                     "(  0%)\b\b\b\b33%)\b\b\b\b66%)" + erased(6) +
-                                    "     48 bytes OK => x.RAW  (hh:mm:ss elapsed)\n");
-    EXPECT_EQ(folder.read("x.RAW"), sampleImage(4, 12));
+                                    "     48 bytes OK => x.raw  (hh:mm:ss elapsed)\n");
+    EXPECT_EQ(folder.read("x.raw"), sampleImage(4, 12));
 }
 
 TEST(RawUnpack, QuietShowsNoStatus)
@@ -148,7 +148,8 @@ TEST(RawUnpack, DamagedFilesEndTheRun)
         folder.write("B.PBM", sound);
         const ProgramResult r = rawunpack({std::string("*.") + c.extension, "/Q"}, folder);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, c.message);
+        // The message ends its line, before the shell's prompt.
+        EXPECT_EQ(r.err, std::string(c.message) + "\n");
         EXPECT_EQ(r.out, std::string("\nSearching *.") + c.extension + " => *.RAW\n\nA." + c.extension +
                              "        : ");
         EXPECT_FALSE(std::filesystem::exists(folder.file("B.RAW")));
@@ -165,7 +166,7 @@ TEST(RawUnpack, MixedFrameSizesFailOnlyThatFile)
     const ProgramResult r = rawunpack({"*.pbg"}, folder);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(hideTimes(r.out), "\nSearching *.PBG => *.RAW\n\n"
+    EXPECT_EQ(hideTimes(r.out), "\nSearching *.pbg => *.RAW\n\n"
                                 "A.PBG        : Loading..." + erased(10) + "All images are not the same size.\n"
                                 "B.PBG        : Loading...\b\b\b\b\b\bed...2x1 x 2 frames\n" + std::string(15, ' ') +
                                 "(  0%)\b\b\b\b50%)" + erased(6) + "      4 bytes OK => B.RAW  (hh:mm:ss elapsed)\n"

@@ -156,12 +156,16 @@ void CPackedBitmap::load(const uint8_t* pixels, int32_t width, int32_t height, i
       const uint32_t n = static_cast<uint32_t>(end - x);
       const size_t at = spans.size();
       const size_t needed = at + spanBytes(n);
+      // The buffer at least doubles when it grows, so that packing a large
+      // image copies its spans a bounded number of times; the 16 KiB step
+      // keeps small images from growing span by span.
+      const size_t capacity = std::max(needed + kPackSlack, 2 * spans.capacity());
       try {
-        if (spans.capacity() < needed) spans.reserve(needed + kPackSlack);
+        if (spans.capacity() < needed) spans.reserve(capacity);
         spans.resize(needed);
       } catch (const std::bad_alloc&) {
         VRK_RAISE_F(gMsgUnexpectedError, "Out of memory packing file \"%s\" on row %u trying to get %u bytes",
-                    mName, static_cast<unsigned>(r), static_cast<unsigned>(needed + kPackSlack));
+                    mName, static_cast<unsigned>(r), static_cast<unsigned>(capacity));
       }
       storeLE16(&spans[at], static_cast<uint16_t>(x));
       storeLE16(&spans[at + 2], static_cast<uint16_t>(n));

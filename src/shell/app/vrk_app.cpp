@@ -32,6 +32,7 @@
 #include "shell/controls/key_queue.h"
 #include "shell/controls/key_state.h"
 #include "shell/app/main_frame.h"
+#include "shell/app/window_timers.h"
 #include "shell/devices/mouse_device.h"
 #include "shell/startup/settings.h"
 #include "shell/ui/ui_controller.h"
@@ -60,6 +61,9 @@ constexpr const char* kInstanceName = "Zav! Editor";
 // A pump step handles at most this many messages, so a flood of window
 // messages cannot hold up a frame.
 constexpr int kMessagesPerPump = 15;
+// How long a still screen waits for a message before the next frame: form
+// timers and deferred tasks still run ten times a second.
+constexpr uint32_t kStillWaitMs = 100;
 
 constexpr const char* kLowMemoryText =
     "This program may not function properly without 64MB of available physical and/or virtual "
@@ -89,6 +93,11 @@ CVRKApp::CVRKApp()
     };
     gConsoleHooks.showFrameAndPumpMessages = &showFrameAndPumpMessages;
     gConsoleHooks.clearKeyStates = [] { std::memset(gKeyState, 0, sizeof gKeyState); };
+    gMainFrameHooks.sizeFirstView = [](int32_t width, int32_t height) {
+        CVRKDoc* document = gApp ? gApp->GetDocument() : nullptr;
+        CVRKView* view = document ? document->GetFirstView() : nullptr;
+        if (view) view->SizeFrame(width, height);
+    };
     gMainFrameHooks.simulationRunning = [] { return gSimulationRunning != 0; };
     gMainFrameHooks.quitting = [] { return gQuit != 0; };
     // Until a UI controller takes over, closing the main window is a quit
@@ -334,10 +343,22 @@ int CVRKApp::Run()
         ShowMainWindow();
         while (!gQuit) {
             guarded([&] {
+                const uint64_t messages = platform::messagesTaken();
+                const uint64_t timers = CWindowTimers::FiredCount();
                 pumpFrameMessages();
                 ShowPendingForm();
                 RunFrame();
+                // A form, or a window nobody sees, changes only through a
+                // message or a window timer: once it has been shown, the loop
+                // waits for the next message instead of drawing the same
+                // picture again. The simulation view keeps its frame rate.
+                const bool unchanged = platform::messagesTaken() == messages && CWindowTimers::FiredCount() == timers;
+                if (unchanged && mStillShown && ScreenIsStill()) {
+                    platform::waitForMessage(kStillWaitMs);
+                    return;
+                }
                 OnIdle(0);
+                mStillShown = ScreenIsStill();
             });
         }
     });
@@ -378,7 +399,14 @@ bool CVRKApp::OnIdle(long /*count*/)
 
 void CVRKApp::ShowFrameNow()
 {
-    if (!gDirectDrawInUse && mMainFrame && mMainFrame->exists()) mMainFrame->ShowFrame();
+    // A minimised window shows nothing: nothing is drawn for it.
+    if (!gDirectDrawInUse && mMainFrame && mMainFrame->exists() && !mMainFrame->isMinimized()) mMainFrame->ShowFrame();
+}
+
+bool CVRKApp::ScreenIsStill() const
+{
+    if (!mMainFrame || !mMainFrame->exists()) return false;
+    return gActiveFormView != nullptr || mMainFrame->isMinimized();
 }
 
 bool CVRKApp::PeekNextMessage(platform::SWindowMessage& message) { return platform::peekMessage(message); }

@@ -58,8 +58,12 @@ public:
     // Idle work of one frame; the base shows the frame buffer in the main window.
     virtual bool OnIdle(long count);
     // Has the main frame show the engine's frame with the view and the
-    // dialogs over it (not while a full-screen mode shows the frame itself).
+    // dialogs over it (not while a full-screen mode shows the frame itself,
+    // nor while the window is minimised).
     void ShowFrameNow();
+    // Whether the screen can only change through a message: a form covers
+    // the engine's frame, or the main window is minimised.
+    bool ScreenIsStill() const;
 
     // Hooks, with the base behaviour described at each.
     virtual CVRKDoc* GetDocument() { return mDocument; }
@@ -161,6 +165,8 @@ private:
 
     CMainFrame* mMainFrame = nullptr;
     std::unique_ptr<CVRKDocTemplate> mDocTemplate;
+    // The still screen (see ScreenIsStill) has been shown since it last changed.
+    bool mStillShown = false;
     CVRKDoc* mDocument = nullptr;  // the template's, for the whole run
     std::unique_ptr<CVRKView> mActiveView;  // the main frame's one view
     std::vector<int32_t> mFormHistory;  // at most 32 entries; the back is the top

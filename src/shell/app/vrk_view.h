@@ -44,6 +44,9 @@ public:
     int32_t GetWidth() const { return mWidth; }
     int32_t GetHeight() const { return mHeight; }
     bool IsVisible() const { return mVisible; }
+    // The main frame's layout: the view's frame takes the client area's
+    // size where it stands.
+    void SizeFrame(int32_t width, int32_t height) { Place(mLeft, mTop, width, height); }
     void ShowWindow(bool visible) { mVisible = visible; }
 
 protected:

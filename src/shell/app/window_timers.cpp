@@ -64,11 +64,18 @@ void CWindowTimers::KillTimers()
     for (STimer& timer : mSlots) timer = {};
 }
 
+namespace {
+uint64_t gFiredCount = 0;
+}
+
+uint64_t CWindowTimers::FiredCount() { return gFiredCount; }
+
 void CWindowTimers::Fire(uint32_t now)
 {
     for (STimer& timer : mSlots) {
         if (timer.id == 0 || !reached(now, timer.due)) continue;
         timer.due = now + timer.period;
+        ++gFiredCount;
         // The owner may stop timers or go away with this set while it hears.
         const uint32_t id = timer.id;
         if (mOnTimer) mOnTimer(id);

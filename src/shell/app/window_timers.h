@@ -32,6 +32,9 @@ public:
     // Fires every timer of every window that is due at now (milliseconds of
     // the engine's timer clock).
     static void DispatchDue(uint32_t now);
+    // How many times a timer has fired so far: a frame loop that sees the
+    // count unchanged knows no window heard one.
+    static uint64_t FiredCount();
 
 private:
     struct STimer {

@@ -10,6 +10,7 @@
 #include "render/draw2d/engine_2d.h"
 #include "render/images/packed_bitmap.h"
 #include "shell/app/form_view.h"
+#include "shell/app/vrk_app.h"
 #include "shell/startup/global_fonts.h"
 #include "shell/controls/key_manager.h"
 #include "shell/startup/settings.h"
@@ -124,21 +125,122 @@ std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint
 
 }  // namespace
 
-std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
+namespace {
+
+// Palette entries of the sample's texts: white ink on the system black.
+constexpr uint8_t kTextInk = 255;
+constexpr uint8_t kTextBackdrop = 0;
+// Words smaller than this cannot be read: a button too small for its word
+// shows the word's first letter, and the splash names it underneath.
+constexpr int kSmallestWords = 8;
+
+// A text drawn in the sample's face: its ink, one byte a pixel.
+struct STextInk {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink;
+    bool at(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height && ink[static_cast<size_t>(y * width + x)] != 0;
+    }
+};
+
+// The text in the largest size up to `largest` pixels that fits the box;
+// empty when even the smallest readable size does not, or no face is
+// installed.
+STextInk textInk(const std::string& text, int boxWidth, int boxHeight, int largest)
 {
-    // 640 x 480: bands of the palette's colours, eight rows each.
-    return sampleUIBitmap(actPalette, 640, 480, [](uint32_t, uint32_t y) { return static_cast<uint8_t>(10 + (y / 8) % 236); });
+    platform::SystemFont face;
+    for (int size = largest; size >= kSmallestWords; --size) {
+        if (!face.open("DejaVu Sans", size) && !face.open("Liberation Sans", size)) return {};
+        int width = 0;
+        int height = 0;
+        if (!face.measure(text, &width, &height) || width > boxWidth || height > boxHeight) continue;
+        STextInk result;
+        result.width = width;
+        result.height = height;
+        result.ink.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        face.draw(text, 0, 0, result.ink.data(), width, height);
+        return result;
+    }
+    return {};
 }
 
-std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height)
+// A splash button's word: its control's text up to the '#' that places its face.
+std::string buttonWord(const SDialogControl& control)
+{
+    const std::string text = control.text;
+    return text.substr(0, text.find('#'));
+}
+
+// A text placed on an image: ink at (left, top), with a backdrop one
+// pixel wider on every side when the text needs one to stand out.
+struct SPlacedText {
+    STextInk text;
+    int left = 0;
+    int top = 0;
+    bool backdrop = false;
+};
+
+}  // namespace
+
+std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette)
+{
+    // 640 x 480: bands of the palette's colours, eight rows each, the
+    // program's title across the middle and, under each button too small for
+    // its word, that word.
+    std::vector<SPlacedText> texts;
+    STextInk title = textInk(gAppTitle, 600, 60, 36);
+    texts.push_back({title, (640 - title.width) / 2, 200, true});
+    int below = 0;
+    for (const SDialogControl& control : dialogTemplate(250)) {
+        const std::string word = buttonWord(control);
+        const int width = control.rect.right - control.rect.left;
+        const int height = control.rect.bottom - control.rect.top;
+        if (!textInk(word, width - 8, height - 4, height).ink.empty()) continue;
+        // Under the button, each a line lower than the one before, so that
+        // the words of neighbouring buttons do not run into each other.
+        STextInk ink = textInk(word, 120, 14, 12);
+        const int centre = (control.rect.left + control.rect.right) / 2;
+        const int left = std::clamp(centre - ink.width / 2, 2, 638 - ink.width);
+        texts.push_back({ink, left, control.rect.bottom + 3 + below * 16, true});
+        ++below;
+    }
+    return sampleUIBitmap(actPalette, 640, 480, [&](uint32_t x, uint32_t y) {
+        const int px = static_cast<int>(x);
+        const int py = static_cast<int>(y);
+        for (const SPlacedText& t : texts) {
+            if (t.text.ink.empty()) continue;
+            if (t.text.at(px - t.left, py - t.top)) return kTextInk;
+            if (t.backdrop && px >= t.left - 4 && px < t.left + t.text.width + 4 && py >= t.top - 2 &&
+                py < t.top + t.text.height + 2)
+                return kTextBackdrop;
+        }
+        return static_cast<uint8_t>(10 + (y / 8) % 236);
+    });
+}
+
+std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
+                                       const std::string& word)
 {
     // The four state faces stacked top to bottom (normal, pressed, focused,
-    // disabled), each a frame around a face of its own colour.
+    // disabled), each a frame around a face of its own colour with the
+    // button's word (or, when it does not fit, its first letter) in the middle.
     constexpr uint8_t kFaces[4] = {40, 80, 120, 160};
     constexpr uint8_t kFrame = 250;
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    STextInk ink;
+    if (!word.empty()) {
+        ink = textInk(word, w - 8, h - 4, h);
+        if (ink.ink.empty()) ink = textInk(word.substr(0, 1), w - 4, h - 4, h);
+    }
+    const int left = (w - ink.width) / 2;
+    const int top = (h - ink.height) / 2;
     return sampleUIBitmap(actPalette, width, height * 4, [&](uint32_t x, uint32_t y) {
         const uint32_t row = y % height;
         if (x == 0 || row == 0 || x + 1 == width || row + 1 == height) return kFrame;
+        if (ink.at(static_cast<int>(x) - left, static_cast<int>(row) - top)) return kTextInk;
         return kFaces[y / height];
     });
 }
@@ -433,7 +535,8 @@ bool writeSampleData(const std::string& folder, std::string* error)
                 buttonFiles.push_back(std::string("UI\\") + face.image);
                 ok = ok && writeBytes(std::string("UI/") + face.image,
                                       sampleButtonImage(palette, static_cast<uint32_t>(control.rect.right - control.rect.left),
-                                                        static_cast<uint32_t>(control.rect.bottom - control.rect.top)));
+                                                        static_cast<uint32_t>(control.rect.bottom - control.rect.top),
+                                                        buttonWord(control)));
             }
         }
         ok = ok && packArchive("system\\startup.kgx", "STARTUP", {"startup\\font.ndx", "startup\\font.bin"}, error);

@@ -25,9 +25,13 @@ bool writeSampleData(const std::string& folder, std::string* error);
 // installed face that fits the image; glyphs that do not fit at the smallest
 // size are left out (the font then has fewer characters).
 // The splash form's background: a 640 x 480 BMP of 8 bits a pixel with the
-// colours of the ACT palette (768 bytes of red, green, blue).
+// colours of the ACT palette (768 bytes of red, green, blue), with the
+// program's title, and the word of each splash button too small to hold it
+// underneath the button.
 std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette);
 // A button image of the same kind: its four state faces, each width x
-// height, stacked top to bottom.
-std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height);
+// height, stacked top to bottom, each with the button's word (its first
+// letter when the word does not fit).
+std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
+                                       const std::string& word = {});
 std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry);

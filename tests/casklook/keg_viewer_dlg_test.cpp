@@ -1,4 +1,4 @@
-#include "casklook/viewer_window.h"
+#include "casklook/keg_viewer_dlg.h"
 
 #include "casklook/member_clipboard.h"
 #include "casklook_test_util.h"
@@ -11,7 +11,7 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-using casklook::CKegViewerWindow;
+using casklook::CKegViewerDlg;
 using platform::MessageBoxAnswer;
 
 namespace {
@@ -28,7 +28,7 @@ protected:
         CasklookTest::SetUp();
         ASSERT_TRUE(platform::openVideoSystem());
         kegtest::writeFile("archives/sample.keg", casktest::makeKeg2("SAMPLE", kMembers));
-        mWindow = std::make_unique<CKegViewerWindow>();
+        mWindow = std::make_unique<CKegViewerDlg>();
         mWindow->setDesktopFolders({path("home/data"), path("home/config")});
         mWindow->setProgramPath("/opt/zav/casklook");
         mWindow->setShellOpen([this](const std::string& file, std::string&) {
@@ -87,7 +87,7 @@ protected:
         return list;
     }
 
-    std::unique_ptr<CKegViewerWindow> mWindow;
+    std::unique_ptr<CKegViewerDlg> mWindow;
     std::vector<std::string> mOpened;
 };
 
@@ -238,6 +238,7 @@ TEST_F(ViewerWindowTest, ResizesItsPartsAndKeepsAMinimumSize)
     EXPECT_EQ(mWindow->statusRect(), (platform::SRect{status.left, status.top + 40, status.right + 100, status.bottom + 40}));
     send(platform::WM_SIZE, platform::SIZE_MINIMIZED, 0, 0);
     EXPECT_EQ(mWindow->listRect().right, list.right + 100);
+    EXPECT_NE(SDL_GetWindowFlags(mWindow->sdlWindow()) & SDL_WINDOW_RESIZABLE, 0u) << "the user may resize it";
     int minWidth = 0, minHeight = 0;
     SDL_GetWindowMinimumSize(mWindow->sdlWindow(), &minWidth, &minHeight);
     EXPECT_EQ(minWidth, 80);
@@ -262,6 +263,41 @@ TEST_F(ViewerWindowTest, RegistersAfterYesAndNotAfterNo)
     EXPECT_TRUE(fs::exists("home/data/applications/casklook.desktop"));
     EXPECT_TRUE(fs::exists("home/data/mime/packages/casklook.xml"));
     EXPECT_TRUE(fs::exists("home/config/mimeapps.list"));
+}
+
+// With nobody to answer (no display), the question that would rewrite the
+// user's desktop files answers No.
+TEST_F(ViewerWindowTest, AnUnansweredRegisterQuestionChangesNothing)
+{
+    start();
+    mWindow->command(casklook::ID_TOOLS_REGISTER);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].changesOutside);
+    EXPECT_FALSE(fs::exists("home"));
+}
+
+// Dialog 132 is wider than the window: the window grows to show it whole.
+TEST_F(ViewerWindowTest, TheAuditTrailDialogFitsInTheWindow)
+{
+    start();
+    const int before = mWindow->clientRect().width();
+    platform::SRect client, dialog, ok;
+    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+        client = mWindow->clientRect();
+        dialog = form.bounds();
+        ok = form.controlRect(casklook::IDOK);
+        form.end(casklook::IDOK);
+    });
+    mWindow->command(casklook::ID_VIEW_AUDIT_TRAIL);
+    EXPECT_LT(before, dialog.width());
+    EXPECT_GE(client.width(), dialog.width());
+    EXPECT_GE(dialog.left, 0);
+    EXPECT_LE(dialog.right, client.width());
+    EXPECT_LE(dialog.bottom, client.height());
+    EXPECT_GT(ok.width(), 0);
+    EXPECT_LE(ok.right, client.width());
+    EXPECT_LE(ok.bottom, client.height());
+    EXPECT_EQ(mWindow->frame().width(), client.width()) << "drawn at the new size";
 }
 
 TEST_F(ViewerWindowTest, OpensAMemberOnDoubleClickAndOnEnterWithOneSelected)

@@ -62,13 +62,13 @@ inline constexpr int kMinimumTrackHeight = 200;
 inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr uint32_t WM_TIMER = 0x0113;
 
-class CKegViewerWindow : public platform::CVideoWindow {
+class CKegViewerDlg : public platform::CVideoWindow {
 public:
     using OpenPrompt = std::function<bool(std::string& path, int& filterIndex)>;
     using AuditTrailShow = std::function<void(const CKegFile& archive)>;
 
-    CKegViewerWindow();
-    ~CKegViewerWindow() override;
+    CKegViewerDlg();
+    ~CKegViewerDlg() override;
 
     // Creates the window, lays it out, and opens the archive kept by
     // openArchive before.
@@ -80,13 +80,15 @@ public:
     bool command(int id);
 
     intptr_t WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    bool PreCreateWindow(platform::SCreateParams& params) override;
     // The 200 ms timer and the idle time: the status follows the selection.
     void onTimer() { mModel.refreshStatus(); }
     void onIdle() { mModel.refreshStatus(); }
     // Draws the window into its frame memory and shows it.
     void paint();
     // Runs messages, the timer and the idle time until the window closes or a
-    // quit signal comes.
+    // quit signal comes. The window is drawn when something changed and
+    // waits for the next message or timer otherwise.
     void run();
     bool closed() const { return mClosed; }
 
@@ -124,6 +126,13 @@ public:
 
 private:
     void layout(int width, int height);
+    // The timer's or the idle time's status refresh; true when the status
+    // line changed.
+    bool refreshStatus(bool idle);
+    // Grows the window to hold a dialog larger than itself.
+    void holdForm(const CViewerForm& form);
+    // Milliseconds until the timer is next due.
+    uint32_t waitTicks(uint32_t lastTimer) const;
     void click(int x, int y, uintptr_t keys);
     void clickList(int x, int y, uintptr_t keys, bool doubleClick);
     void keyDown(uintptr_t key);

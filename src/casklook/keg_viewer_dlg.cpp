@@ -1,4 +1,4 @@
-#include "casklook/viewer_window.h"
+#include "casklook/keg_viewer_dlg.h"
 
 #include "casklook/audit_model.h"
 #include "casklook/error_report.h"
@@ -76,7 +76,7 @@ const std::vector<SViewerAccelerator>& viewerAccelerators()
     return kTable;
 }
 
-CKegViewerWindow::CKegViewerWindow()
+CKegViewerDlg::CKegViewerDlg()
     : mFolders(userDesktopFolders()), mProgramPath(programPath("casklook"))
 {
     mModel.setShellOpen([this](const std::string& path, std::string& reason) { return mOpener.open(path, reason); });
@@ -101,13 +101,13 @@ CKegViewerWindow::CKegViewerWindow()
     };
 }
 
-CKegViewerWindow::~CKegViewerWindow()
+CKegViewerDlg::~CKegViewerDlg()
 {
     mClipboard.release();
     setMainWindowPresent(false);
 }
 
-bool CKegViewerWindow::createViewer()
+bool CKegViewerDlg::createViewer()
 {
     if (!create("casklook")) return false;
     const int width = dialogUnitsX(kDialogWidth);
@@ -128,7 +128,7 @@ bool CKegViewerWindow::createViewer()
     return true;
 }
 
-void CKegViewerWindow::layout(int width, int height)
+void CKegViewerDlg::layout(int width, int height)
 {
     const int dx = width - mClientWidth;
     const int dy = height - mClientHeight;
@@ -142,7 +142,7 @@ void CKegViewerWindow::layout(int width, int height)
     mClientHeight = height;
 }
 
-bool CKegViewerWindow::isEnabled(int id) const
+bool CKegViewerDlg::isEnabled(int id) const
 {
     switch (id) {
     case ID_FILE_CLOSE:
@@ -154,7 +154,7 @@ bool CKegViewerWindow::isEnabled(int id) const
     }
 }
 
-bool CKegViewerWindow::command(int id)
+bool CKegViewerDlg::command(int id)
 {
     if (!isEnabled(id)) return false;
     switch (id) {
@@ -196,7 +196,7 @@ bool CKegViewerWindow::command(int id)
     return true;
 }
 
-void CKegViewerWindow::copySelection()
+void CKegViewerDlg::copySelection()
 {
     std::vector<const KegDirEntry*> members;
     for (int i = 0; i < mModel.visibleCount(); ++i)
@@ -205,16 +205,20 @@ void CKegViewerWindow::copySelection()
     if (!members.empty()) mClipboard.copy(mModel.archive(), members);
 }
 
-void CKegViewerWindow::registerCommand()
+void CKegViewerDlg::registerCommand()
 {
-    const std::string text = "Register\n\n" + mProgramPath + "\n\nto handle KEG files?";
-    if (platform::showMessageBox("Register Shell extensions", text, platform::MessageBoxButtons::YesNo,
-                                 platform::MessageBoxIcon::Question) != platform::MessageBoxAnswer::Yes)
-        return;
+    platform::SMessageBoxRequest question;
+    question.caption = "Register Shell extensions";
+    question.text = "Register\n\n" + mProgramPath + "\n\nto handle KEG files?";
+    question.buttons = platform::MessageBoxButtons::YesNo;
+    question.icon = platform::MessageBoxIcon::Question;
+    // Yes rewrites the user's desktop files: nobody answering means No.
+    question.changesOutside = true;
+    if (platform::showMessageBox(question) != platform::MessageBoxAnswer::Yes) return;
     registerShellTypes(mFolders, mProgramPath);
 }
 
-intptr_t CKegViewerWindow::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
+intptr_t CKegViewerDlg::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     const int x = static_cast<int16_t>(lParam & 0xFFFF);
     const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
@@ -257,7 +261,7 @@ intptr_t CKegViewerWindow::WindowProc(uint32_t message, uintptr_t wParam, intptr
     }
 }
 
-void CKegViewerWindow::keyDown(uintptr_t key)
+void CKegViewerDlg::keyDown(uintptr_t key)
 {
     const bool control = (platform::modifierKeys() & platform::MK_CONTROL) != 0;
     // The accelerators come before the window's own keys.
@@ -278,7 +282,7 @@ void CKegViewerWindow::keyDown(uintptr_t key)
     }
 }
 
-void CKegViewerWindow::typeCharacter(uintptr_t character)
+void CKegViewerDlg::typeCharacter(uintptr_t character)
 {
     if (!mFilterFocus) return;
     std::string filter = mModel.filter();
@@ -295,7 +299,7 @@ void CKegViewerWindow::typeCharacter(uintptr_t character)
     mAnchor = -1;
 }
 
-std::vector<std::string> CKegViewerWindow::menuTitles() const
+std::vector<std::string> CKegViewerDlg::menuTitles() const
 {
     std::vector<std::string> titles;
     for (const SViewerMenuItem& item : viewerMenu())
@@ -303,7 +307,7 @@ std::vector<std::string> CKegViewerWindow::menuTitles() const
     return titles;
 }
 
-int CKegViewerWindow::menuTitleAt(int x) const
+int CKegViewerDlg::menuTitleAt(int x) const
 {
     int left = 4;
     const std::vector<std::string> titles = menuTitles();
@@ -315,7 +319,7 @@ int CKegViewerWindow::menuTitleAt(int x) const
     return -1;
 }
 
-void CKegViewerWindow::click(int x, int y, uintptr_t keys)
+void CKegViewerDlg::click(int x, int y, uintptr_t keys)
 {
     if (y < kMenuBarHeight) {
         const int title = menuTitleAt(x);
@@ -346,17 +350,17 @@ void CKegViewerWindow::click(int x, int y, uintptr_t keys)
     if (x >= mList.left && x < mList.right && y >= mList.top && y < mList.bottom) clickList(x, y, keys, false);
 }
 
-int CKegViewerWindow::lineHeight() const
+int CKegViewerDlg::lineHeight() const
 {
     return kConsoleGlyphRows + 2;
 }
 
-int CKegViewerWindow::visibleLines() const
+int CKegViewerDlg::visibleLines() const
 {
     return std::max(1, (mList.height() - kHeaderHeight) / lineHeight());
 }
 
-void CKegViewerWindow::clickList(int x, int y, uintptr_t keys, bool doubleClick)
+void CKegViewerDlg::clickList(int x, int y, uintptr_t keys, bool doubleClick)
 {
     if (y < mList.top + kHeaderHeight) {
         int left = mList.left;
@@ -397,7 +401,7 @@ void CKegViewerWindow::clickList(int x, int y, uintptr_t keys, bool doubleClick)
     mModel.noteSelectionChanged();
 }
 
-void CKegViewerWindow::paint()
+void CKegViewerDlg::paint()
 {
     if (!exists()) return;
     if (mFrame.width() != mClientWidth || mFrame.height() != mClientHeight) {
@@ -490,12 +494,49 @@ void CKegViewerWindow::paint()
     present(mFrame);
 }
 
-int CKegViewerWindow::runModal(CViewerForm& form)
+bool CKegViewerDlg::PreCreateWindow(platform::SCreateParams& params)
+{
+    // A resizable dialog window: its layout follows the new size.
+    params.style |= platform::WS_THICKFRAME;
+    return true;
+}
+
+bool CKegViewerDlg::refreshStatus(bool idle)
+{
+    const std::string before = mModel.statusText();
+    if (idle) {
+        onIdle();
+    } else {
+        onTimer();
+    }
+    return mModel.statusText() != before;
+}
+
+void CKegViewerDlg::holdForm(const CViewerForm& form)
+{
+    // A dialog larger than the window would be cut off: the window grows to
+    // hold it.
+    const int width = std::max(mClientWidth, form.pixelWidth());
+    const int height = std::max(mClientHeight, kMenuBarHeight + form.pixelHeight());
+    if (width == mClientWidth && height == mClientHeight) return;
+    const SRect frame = platform::adjustWindowRect({0, 0, width, height}, style(), false);
+    setWindowPos(0, 0, frame.width(), frame.height(), platform::SWP_NOMOVE | platform::SWP_NOZORDER);
+}
+
+uint32_t CKegViewerDlg::waitTicks(uint32_t lastTimer) const
+{
+    const uint32_t since = SDL_GetTicks() - lastTimer;
+    return since >= kTimerTicks ? 0 : kTimerTicks - since;
+}
+
+int CKegViewerDlg::runModal(CViewerForm& form)
 {
     CViewerForm* const outer = mModal;
     mModal = &form;
+    holdForm(form);
     form.placeOver(mClientWidth, mClientHeight);
     mOpenMenu = -1;
+    bool changed = true;
     while (!form.ended()) {
         if (mClosed || !exists()) {
             form.end(IDCANCEL);
@@ -535,12 +576,18 @@ int CKegViewerWindow::runModal(CViewerForm& form)
         }
         if (form.ended()) break;
         mOpener.reap();
-        paint();
+        changed = changed || any;
+        if (changed && !isMinimizedOrHidden()) {
+            paint();
+            changed = false;
+        }
         if (!any) {
             if (mModalIdle) {
                 mModalIdle(form);
+                changed = true;
             } else {
-                SDL_Delay(10);
+                // Nothing changes on the screen until the user acts.
+                platform::waitForMessage(kTimerTicks);
             }
         }
     }
@@ -548,9 +595,10 @@ int CKegViewerWindow::runModal(CViewerForm& form)
     return form.result();
 }
 
-void CKegViewerWindow::run()
+void CKegViewerDlg::run()
 {
     uint32_t lastTimer = SDL_GetTicks();
+    bool changed = true;
     while (!mClosed && exists()) {
         platform::SWindowMessage message;
         bool any = false;
@@ -563,16 +611,22 @@ void CKegViewerWindow::run()
             platform::dispatchMessage(message);
         }
         if (platform::takeQuitSignal()) mClosed = true;
+        if (mClosed || !exists()) break;
         const uint32_t now = SDL_GetTicks();
         if (now - lastTimer >= kTimerTicks) {
             lastTimer = now;
-            onTimer();
+            changed = refreshStatus(false) || changed;
         }
         mOpener.reap();
-        if (!any) onIdle();
-        setTitle(mModel.caption());
-        paint();
-        if (!any) SDL_Delay(10);
+        if (!any) changed = refreshStatus(true) || changed;
+        changed = changed || any;
+        // A window that shows nothing new, or cannot be seen, is not drawn.
+        if (changed && !isMinimizedOrHidden()) {
+            setTitle(mModel.caption());
+            paint();
+            changed = false;
+        }
+        if (!any) platform::waitForMessage(waitTicks(lastTimer));
     }
 }
 

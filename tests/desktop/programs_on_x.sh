@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# casklook and zavedit as a user meets them, on an X server of the test's own:
+# casklook's message boxes are windows, its window resizes and lays out its
+# list to the new size, a dialog wider than the window is shown whole, and
+# neither program burns the processor while nothing changes on its screen.
+#
+# tests/desktop/programs_on_x.sh <build folder> [folder for screenshots]
+# Exits 77 (skipped) when Xvfb, xdotool, xwininfo or ImageMagick is missing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+shots=${2:-}
+for tool in Xvfb xdotool xwininfo import convert python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The server writes its display number once it takes connections.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_VIDEODRIVER=x11
+# The programs register themselves with the desktop of this scratch home.
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+mkdir -p "$HOME"
+# The X libraries keep memory to the end of the process: not ours to report.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+
+# CPU seconds a process used over five seconds of wall time.
+cpu_over_five_seconds() {
+  local pid=$1 before after
+  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  sleep 5
+  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  awk -v ticks="$((after - before))" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", ticks / hz }'
+}
+
+below() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+shot() { [ -n "$shots" ] && import -window root "$shots/$1.png" || true; }
+
+pixel() { convert "$work/screen.png" -format "%[pixel:p{$1,$2}]" info:; }
+
+# A small archive of four members.
+python3 - "$work/sample.keg" <<'PY'
+import struct, sys
+members = [(b"ART\\X.PCX", b"pcx bytes"), (b"ART\\SKY.PCX", b"sky"), (b"NOTE.TXT", b"n" * 1500), (b"A.TXT", b"a")]
+out = struct.pack("<I80s", len(members), b"SAMPLE")
+offset = 84 + 40 * len(members)
+for name, data in members:
+    out += struct.pack("<32sII", name, len(data), offset)
+    offset += len(data)
+out += b"".join(data for _, data in members)
+open(sys.argv[1], "wb").write(out)
+PY
+
+casklook="$build/apps/casklook/casklook"
+
+# 1. A missing archive: "Unable to mount ..." in a window titled "Error".
+"$casklook" "$work/missing.keg" >"$work/casklook1.log" 2>&1 &
+pids+=($!)
+# SDL names its boxes in UTF-8 only, which xdotool's search does not read.
+box=""
+for _ in $(seq 150); do
+  box=$(xwininfo -root -tree | awk '$2 == "\"Error\":" {print $1; exit}')
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+if [ -z "$box" ]; then
+  fail "casklook showed no message box for a missing archive"
+else
+  shot error_box
+  xdotool windowfocus "$box" key Return 2>/dev/null || true
+fi
+kill "${pids[-1]}" 2>/dev/null || true
+
+# 2. An archive: idle, resized, the audit trail dialog.
+"$casklook" "$work/sample.keg" >"$work/casklook2.log" 2>&1 &
+viewer=$!
+pids+=($viewer)
+window=$(timeout 30 xdotool search --sync --name 'sample\.keg$' | head -n1 || true)
+if [ -z "$window" ]; then
+  fail "casklook's window did not open: $(cat "$work/casklook2.log")"
+else
+  # Start-up (registration, the first drawing) is over after a few seconds.
+  sleep 3
+  used=$(cpu_over_five_seconds "$viewer")
+  echo "casklook idle: ${used} CPU seconds in 5 s"
+  # Drawing 100 times a second took about 1.7 s here; a waiting window, none.
+  below "$used" 0.5 || fail "casklook idle used $used CPU seconds in 5 s"
+
+  xdotool windowsize --sync "$window" 900 600 2>/dev/null || xdotool windowsize "$window" 900 600
+  sleep 1
+  import -window root "$work/screen.png"
+  shot resized
+  # Inside the list near the new bottom right corner, and on the status line:
+  # drawn, not the black of a window whose content kept its old size.
+  for point in "880 500" "890 590"; do
+    set -- $point
+    colour=$(pixel "$1" "$2")
+    case "$colour" in
+      *"(0,0,0)"|black) fail "black at ($1, $2) after resizing to 900 x 600" ;;
+    esac
+  done
+
+  xdotool windowsize --sync "$window" 500 400 2>/dev/null || xdotool windowsize "$window" 500 400
+  sleep 0.5
+  # Without a window manager the keys go to the window under the pointer.
+  xdotool mousemove --window "$window" 200 200 windowfocus "$window" key ctrl+t
+  sleep 1
+  shot audit_trail
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # The dialog is 407 dialog units, 712 pixels, wide: the window holds it.
+  [ "$WIDTH" -ge 712 ] || fail "the audit trail dialog (712 pixels) is wider than its window ($WIDTH)"
+  xdotool key Escape
+fi
+kill "$viewer" 2>/dev/null || true
+
+# 3. zavedit on its splash form.
+if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesample" ]; then
+  "$build/apps/makesample/makesample" "$work/sample" >/dev/null
+  (cd "$work/sample" && exec "$build/apps/zavedit/zavedit" >"$work/zavedit.log" 2>&1) &
+  editor=$!
+  pids+=($editor)
+  if timeout 60 xdotool search --sync --onlyvisible --name '.' >/dev/null; then
+    sleep 3
+    used=$(cpu_over_five_seconds "$editor")
+    echo "zavedit on the splash form: ${used} CPU seconds in 5 s"
+    shot splash
+    below "$used" 1.0 || fail "zavedit on the splash form used $used CPU seconds in 5 s"
+  else
+    fail "zavedit showed no window: $(cat "$work/zavedit.log")"
+  fi
+  kill "$editor" 2>/dev/null || true
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "programs on X: all checks passed"
