@@ -13,11 +13,17 @@ void CTaxiwayGraph::MergeNodes(double tolerance)
 {
     ClearNodeFlags();
     bool moved = false;
+    // Only the kept node of a pair moves, and only onto a later node; so in
+    // a list in x order every node after A stays where it was, none lies west
+    // of A, and the first one a tolerance east of A ends A's partners.
+    const bool inOrder = std::is_sorted(nodeList.begin(), nodeList.end(),
+                                        [](const CTaxiwayNode* p, const CTaxiwayNode* q) { return p->loc.x < q->loc.x; });
     for (size_t i = 0; i < nodeList.size(); ++i) {
         CTaxiwayNode* a = nodeList[i];
         if (a->visited) continue;
         for (size_t j = i + 1; j < nodeList.size(); ++j) {
             CTaxiwayNode* b = nodeList[j];
+            if (inOrder && b->loc.x - a->loc.x >= tolerance) break;
             if (b->visited) continue;
             if (std::fabs(a->loc.x - b->loc.x) >= tolerance || planarDistance(a->loc, b->loc) >= tolerance) continue;
             const SVector before = a->loc;
@@ -111,6 +117,27 @@ bool contains(const std::vector<CTaxiwayEdge*>& edges, const CTaxiwayEdge* edge)
     return std::find(edges.begin(), edges.end(), edge) != edges.end();
 }
 
+// An edge's extent in the plane.
+struct SEdgeBox {
+    double minX, maxX, minZ, maxZ;
+};
+
+SEdgeBox edgeBox(const CTaxiwayEdge* edge)
+{
+    const SVector& a = edge->node1->loc;
+    const SVector& b = edge->node2->loc;
+    return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.z, b.z), std::max(a.z, b.z)};
+}
+
+// With a margin far above the rounding of the crossing test, which needs
+// each segment's ends well apart on both sides of the other.
+bool boxesOverlap(const SEdgeBox& p, const SEdgeBox& q)
+{
+    constexpr double kMargin = 0.01;
+    return p.minX <= q.maxX + kMargin && q.minX <= p.maxX + kMargin && p.minZ <= q.maxZ + kMargin &&
+           q.minZ <= p.maxZ + kMargin;
+}
+
 }  // namespace
 
 void CTaxiwayGraph::ConnectTJunctions()
@@ -151,13 +178,15 @@ void CTaxiwayGraph::SplitCrossings()
             VRK_RAISE_F(gMsgInternalError, "CTaxiwayGraph::SplitCrossings - more than %d edges", kMaxSplitEdges);
         CTaxiwayEdge* a = edgeList[i];
         if (a->flagged || planarDistance(a->node1->loc, a->node2->loc) == 0.0) continue;
+        // Edges whose boxes lie apart cannot cross.
+        const SEdgeBox aBox = edgeBox(a);
         for (size_t j = i + 1; j < edgeList.size(); ++j) {
             CTaxiwayEdge* b = edgeList[j];
             if (b->flagged || b->node1 == a->node1 || b->node1 == a->node2 || b->node2 == a->node1 ||
                 b->node2 == a->node2 || planarDistance(b->node1->loc, b->node2->loc) == 0.0)
                 continue;
             SVector p;
-            if (!segmentsCross(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc) ||
+            if (!boxesOverlap(aBox, edgeBox(b)) || !segmentsCross(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc) ||
                 !lineIntersection(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc, p))
                 continue;
             a->flagged = 1;
