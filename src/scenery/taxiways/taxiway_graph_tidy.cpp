@@ -182,11 +182,11 @@ void CTaxiwayGraph::SplitCrossings()
         const SEdgeBox aBox = edgeBox(a);
         for (size_t j = i + 1; j < edgeList.size(); ++j) {
             CTaxiwayEdge* b = edgeList[j];
-            if (b->flagged || b->node1 == a->node1 || b->node1 == a->node2 || b->node2 == a->node1 ||
-                b->node2 == a->node2 || planarDistance(b->node1->loc, b->node2->loc) == 0.0)
+            if (b->flagged || !boxesOverlap(aBox, edgeBox(b)) || b->node1 == a->node1 || b->node1 == a->node2 ||
+                b->node2 == a->node1 || b->node2 == a->node2 || planarDistance(b->node1->loc, b->node2->loc) == 0.0)
                 continue;
             SVector p;
-            if (!boxesOverlap(aBox, edgeBox(b)) || !segmentsCross(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc) ||
+            if (!segmentsCross(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc) ||
                 !lineIntersection(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc, p))
                 continue;
             a->flagged = 1;
