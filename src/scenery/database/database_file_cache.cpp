@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 #include <sys/stat.h>
 
 #include "platform/file_stamp.h"
@@ -25,6 +26,13 @@ struct SImage {
 std::mutex gImagesMutex;
 std::list<SImage> gImages;
 
+// The open read scopes of this thread and the images taken within them, by
+// data name (null for a name that has none).
+thread_local int tScopeDepth = 0;
+thread_local std::unordered_map<std::string, std::shared_ptr<const std::string>> tScopeImages;
+
+std::shared_ptr<const std::string> currentImage(const std::string& name);
+
 std::shared_ptr<const std::string> readWhole(const std::string& path, int64_t size)
 {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -39,7 +47,26 @@ std::shared_ptr<const std::string> readWhole(const std::string& path, int64_t si
 
 }  // namespace
 
+CDatabaseReadScope::CDatabaseReadScope() { ++tScopeDepth; }
+
+CDatabaseReadScope::~CDatabaseReadScope()
+{
+    if (--tScopeDepth == 0) tScopeImages.clear();
+}
+
 std::shared_ptr<const std::string> databaseFileImage(const std::string& name)
+{
+    if (tScopeDepth == 0) return currentImage(name);
+    const auto taken = tScopeImages.find(name);
+    if (taken != tScopeImages.end()) return taken->second;
+    std::shared_ptr<const std::string> image = currentImage(name);
+    tScopeImages.emplace(name, image);
+    return image;
+}
+
+namespace {
+
+std::shared_ptr<const std::string> currentImage(const std::string& name)
 {
     const platform::SResolvedPath resolved = platform::resolvePathWithStatus(name);
     const std::string& path = resolved.path;
@@ -65,3 +92,5 @@ std::shared_ptr<const std::string> databaseFileImage(const std::string& name)
     if (gImages.size() > kMaxImages) gImages.pop_back();
     return bytes;
 }
+
+}  // namespace
