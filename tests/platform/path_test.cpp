@@ -77,7 +77,11 @@ protected:
     // Runs a shell command in the folder as another process.
     void shell(const std::string& command) const
     {
-        const test_support::ProgramResult result = test_support::runProgram({"/bin/sh", {"-c", command}, root.str()});
+        test_support::ProgramRun run;
+        run.program = "/bin/sh";
+        run.args = {"-c", command};
+        run.folder = root.str();
+        const test_support::ProgramResult result = test_support::runProgram(run);
         ASSERT_EQ(result.exitCode, 0) << command << ": " << result.err;
     }
     std::string resolve(const char* name) const
