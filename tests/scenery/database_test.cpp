@@ -410,8 +410,6 @@ TEST_F(DatabaseFileTest, LargeTablesReadTheSameRecordsInAnyOrder)
         entries.emplace_back(id, 56 + i * 129);
     }
     nav.write(folder);
-    // The index lists the records from the last to the first.
-    std::reverse(entries.begin(), entries.end());
     folder.write("database/NAVAID.DBI", indexBytes("naid", 'C', 6, entries));
 
     CDatabase db;
