@@ -4,6 +4,7 @@
 // into a raw big-endian grid (EHdr), the peer that does the same work.
 #include "support/temp_folder.h"
 #include "tools/demgrid.h"
+#include "tools/tool_names.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,8 +45,12 @@ void BM_DemgridToRas(benchmark::State& state)
     }
     const std::filesystem::path ras = dem().scratch.path() / "N37W122.ras";
     for (auto _ : state) {
-        std::ifstream file(dem().path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // The file read as the tool reads it.
+        std::string bytes;
+        if (!tools::readFileBytes(dem().path.string(), bytes)) {
+            state.SkipWithError("the DEM could not be read");
+            break;
+        }
         const tools::SDemGrid grid = tools::readDemGrid(bytes);
         const std::string out = tools::demRasBytes(grid);
         std::ofstream(ras, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));

@@ -4,9 +4,12 @@
 // runways and facilities, ILS placed by their runways).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "foundation/geodesy/magnetic_variation.h"
 #include "globe/globe.h"
@@ -85,9 +88,15 @@ struct SDenseTile {
     }
 };
 
-void BM_nav_load(benchmark::State& state)
+SDenseTile& denseTile()
 {
     static SDenseTile tile;
+    return tile;
+}
+
+void BM_nav_load(benchmark::State& state)
+{
+    SDenseTile& tile = denseTile();
     setNavGlobeHooks({[] { return true; }, [](int32_t, int32_t) { return false; }, [](SPosition&) {}});
     int64_t airports = 0;
     for (auto _ : state) {
@@ -100,5 +109,26 @@ void BM_nav_load(benchmark::State& state)
     setNavGlobeHooks({});
 }
 BENCHMARK(BM_nav_load)->Unit(benchmark::kMillisecond);
+
+// The floor beside it: every byte of the same database files read once.
+void BM_nav_files_read(benchmark::State& state)
+{
+    SDenseTile& tile = denseTile();
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(tile.folder.path() / "database")) {
+            const int fd = ::open(entry.path().c_str(), O_RDONLY);
+            if (fd < 0) continue;
+            char buffer[65536];
+            ssize_t got;
+            while ((got = ::read(fd, buffer, sizeof buffer)) > 0) bytes += got;
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_nav_files_read)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "platform/path.h"
 
+#include "platform/file_stamp.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -36,11 +40,102 @@ std::string joinPath(const std::string& base, std::string_view part)
     return joined;
 }
 
-bool pathExists(const std::string& path)
+// The folder a listing is taken of: "" is the current folder.
+const char* folderPath(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+// The names of one folder by their folded spelling, each with the
+// spellings stored on disk in byte order.
+struct SFolderListing {
+    SFileStamp stamp;
+    // Any later change to the folder's names moves its stamp.
+    bool settled = false;
+    std::unordered_map<std::string, std::vector<std::string>> names;
+};
+
+std::string foldedName(std::string_view name)
 {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
+    std::string folded(name);
+    for (char& c : folded) c = foldCase(c);
+    return folded;
 }
+
+bool readListing(const std::string& folder, SFolderListing& listing)
+{
+    DIR* dir = ::opendir(folderPath(folder));
+    if (!dir) return false;
+    listing.names.clear();
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view entryName(entry->d_name);
+        std::vector<std::string>& spellings = listing.names[foldedName(entryName)];
+        spellings.insert(std::upper_bound(spellings.begin(), spellings.end(), entryName), std::string(entryName));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+enum class ELookup { kNoListing, kFound, kMissing };
+
+// Listings of the folders names were resolved in, each used while its
+// folder's stamp stays the same, so a folder is read once however many
+// names are looked up in it.
+class CFolderListingCache {
+public:
+    bool has(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mListings.count(folder) != 0;
+    }
+
+    // The spelling of `part` in a kept listing that is still current: the
+    // one given when it exists, else the smallest in byte order, so the
+    // choice is the same on every run.
+    ELookup lookup(const std::string& folder, const SFileStamp& stamp, std::string_view part, std::string& stored)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const auto kept = mListings.find(folder);
+        if (kept == mListings.end() || !kept->second.settled || !(kept->second.stamp == stamp))
+            return ELookup::kNoListing;
+        return spellingIn(kept->second, part, stored);
+    }
+
+    // As lookup, reading the folder first when its kept listing is missing
+    // or out of date.
+    ELookup find(const std::string& folder, const SFileStamp& stamp, std::string_view part, std::string& stored)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        // A program that walks very many folders keeps the memory of a few.
+        if (mListings.size() >= kMaxFolders && mListings.count(folder) == 0) mListings.clear();
+        SFolderListing& listing = mListings[folder];
+        if (!listing.settled || !(listing.stamp == stamp)) {
+            const timespec readAt = changeClock();
+            if (!readListing(folder, listing)) {
+                mListings.erase(folder);
+                return ELookup::kMissing;
+            }
+            listing.stamp = stamp;
+            listing.settled = isSettled(stamp, readAt);
+        }
+        return spellingIn(listing, part, stored);
+    }
+
+private:
+    static constexpr size_t kMaxFolders = 256;
+
+    static ELookup spellingIn(const SFolderListing& listing, std::string_view part, std::string& stored)
+    {
+        const auto found = listing.names.find(foldedName(part));
+        if (found == listing.names.end()) return ELookup::kMissing;
+        const std::vector<std::string>& spellings = found->second;
+        const bool exact = std::binary_search(spellings.begin(), spellings.end(), part);
+        stored = exact ? std::string(part) : spellings.front();
+        return ELookup::kFound;
+    }
+
+    std::mutex mMutex;
+    std::unordered_map<std::string, SFolderListing> mListings;
+};
+
+CFolderListingCache gFolderListings;
 
 bool isDirectoryPath(const std::string& path)
 {
@@ -48,48 +143,77 @@ bool isDirectoryPath(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The name under which `part` exists in `folder` ignoring case; when several
-// spellings exist the smallest in byte order wins, so the choice is the same
-// on every run.
-std::optional<std::string> findIgnoringCase(const std::string& folder, std::string_view part)
-{
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return std::nullopt;
-    std::optional<std::string> found;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string_view entryName(entry->d_name);
-        if (!equalIgnoringCase(entryName, part)) continue;
-        if (!found || entryName < *found) found = std::string(entryName);
-    }
-    ::closedir(dir);
-    return found;
-}
-
 // Resolves component by component. `firstMissing` receives the index of the
-// first component that does not exist (parts.size() when all exist) and
-// `existing` the path of the components before it.
+// first component that does not exist (parts.size() when all exist),
+// `existing` the path of the components before it and `status`, when the
+// whole name exists, the status of what it names (links followed).
 std::string resolveParts(const std::vector<std::string_view>& parts, std::string base, size_t* firstMissing,
-                         std::string* existing = nullptr)
+                         std::string* existing = nullptr, SResolvedPath* status = nullptr)
 {
     size_t missing = parts.size();
+    // The status of `base` (not a link) when the step that reached it read it.
+    struct stat baseInfo;
+    bool baseKnown = false;
+    auto missingFrom = [&](size_t i) {
+        missing = i;
+        if (existing) *existing = base;
+    };
     for (size_t i = 0; i < parts.size(); ++i) {
         std::string_view part = parts[i];
-        if (missing == parts.size()) {
-            std::string exact = joinPath(base, part);
-            if (part == ".." || pathExists(exact)) {
-                base = std::move(exact);
-                continue;
-            }
-            if (std::optional<std::string> stored = findIgnoringCase(base, part)) {
-                base = joinPath(base, *stored);
-                continue;
-            }
-            missing = i;
-            if (existing) *existing = base;
+        if (missing != parts.size()) {
+            base = joinPath(base, part);
+            continue;
         }
-        base = joinPath(base, part);
+        if (part == "..") {
+            base = joinPath(base, part);
+            baseKnown = false;
+            continue;
+        }
+        std::string stored;
+        // A folder whose listing is kept and current answers for every name
+        // in it, the spelling given first.
+        if (gFolderListings.has(base)) {
+            if (!baseKnown) baseKnown = ::stat(folderPath(base), &baseInfo) == 0;
+            const ELookup kept =
+                baseKnown ? gFolderListings.lookup(base, SFileStamp::of(baseInfo), part, stored) : ELookup::kNoListing;
+            if (kept == ELookup::kFound) {
+                base = joinPath(base, stored);
+                baseKnown = false;
+                continue;
+            }
+            if (kept == ELookup::kMissing) {
+                missingFrom(i);
+                base = joinPath(base, part);
+                continue;
+            }
+        }
+        // The spelling given wins whenever it exists: no listing needed.
+        std::string exact = joinPath(base, part);
+        struct stat info;
+        if (::lstat(exact.c_str(), &info) == 0) {
+            base = std::move(exact);
+            baseKnown = !S_ISLNK(info.st_mode);
+            if (baseKnown) baseInfo = info;
+            continue;
+        }
+        if (!baseKnown) baseKnown = ::stat(folderPath(base), &baseInfo) == 0;
+        if (baseKnown && S_ISDIR(baseInfo.st_mode) &&
+            gFolderListings.find(base, SFileStamp::of(baseInfo), part, stored) == ELookup::kFound) {
+            base = joinPath(base, stored);
+            baseKnown = false;
+            continue;
+        }
+        missingFrom(i);
+        base = std::move(exact);
     }
     if (firstMissing) *firstMissing = missing;
+    if (status) {
+        status->exists = false;
+        if (missing == parts.size()) {
+            if (baseKnown) status->status = baseInfo;
+            status->exists = baseKnown || ::stat(folderPath(base), &status->status) == 0;
+        }
+    }
     return base;
 }
 
@@ -120,6 +244,14 @@ std::string resolvePath(std::string_view name, std::string_view root)
     std::string base = startOf(name, root);
     std::string resolved = resolveParts(splitName(name), base, nullptr);
     return resolved.empty() ? std::string(".") : resolved;
+}
+
+SResolvedPath resolvePathWithStatus(std::string_view name, std::string_view root)
+{
+    SResolvedPath result;
+    result.path = resolveParts(splitName(name), startOf(name, root), nullptr, nullptr, &result);
+    if (result.path.empty()) result.path.push_back('.');
+    return result;
 }
 
 bool isConfinedName(std::string_view name)

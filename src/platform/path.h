@@ -11,6 +11,7 @@
 // Host paths (the results, and the roots passed in) are ordinary POSIX paths.
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,15 @@ namespace platform {
 // ("C:") is an ordinary component: names from data files are checked with
 // isConfinedName first.
 std::string resolvePath(std::string_view name, std::string_view root = {});
+
+// resolvePath's result with, when it names an existing file or folder, its
+// status (links followed): one look at the disk fewer than a stat after it.
+struct SResolvedPath {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
+SResolvedPath resolvePathWithStatus(std::string_view name, std::string_view root = {});
 
 // True when a name read from a data file stays below the folder it is taken
 // relative to: not absolute, no drive ("C:", "c:foo"), no ".." component and

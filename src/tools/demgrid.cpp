@@ -73,12 +73,13 @@ int percent(int done, int total) { return static_cast<int>(static_cast<double>(d
 
 std::string demRasBytes(const SDemGrid& grid)
 {
-    std::string bytes;
-    bytes.reserve(grid.heights.size() * 2);
+    // Big-endian 16-bit heights, row after row.
+    std::string bytes(grid.heights.size() * 2, '\0');
+    auto* out = reinterpret_cast<uint8_t*>(bytes.data());
     for (int16_t height : grid.heights) {
         const uint16_t value = static_cast<uint16_t>(height);
-        bytes += static_cast<char>(value >> 8);
-        bytes += static_cast<char>(value & 0xFF);
+        *out++ = static_cast<uint8_t>(value >> 8);
+        *out++ = static_cast<uint8_t>(value & 0xFF);
     }
     return bytes;
 }

@@ -46,6 +46,12 @@ bool readFileBytes(std::string_view name, std::string& bytes)
 {
     std::FILE* file = openFile(name, "rb");
     if (!file) return false;
+    // One allocation for the whole file where its size is known.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) bytes.reserve(bytes.size() + static_cast<size_t>(size));
+        std::rewind(file);
+    }
     char buffer[65536];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);

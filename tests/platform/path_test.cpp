@@ -1,10 +1,12 @@
 #include "platform/path.h"
 
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +52,120 @@ TEST(Path, PrefersTheExactSpellingThenTheSmallest)
     EXPECT_EQ(platform::resolvePath("Data", root.str()), root.str() + "/Data");
     EXPECT_EQ(platform::resolvePath("DATA", root.str()), root.str() + "/Data");
 }
+
+// Folders whose names were read once are remembered; these cases change a
+// folder after a name was resolved in it and check that the next resolution
+// sees the change. Each runs with the folder just written (changed in the
+// same instant as the reading) and with its time set an hour back (long
+// unchanged, as installed data is).
+enum class FolderAge { kJustWritten, kLongUnchanged };
+
+class PathAfterChange : public ::testing::TestWithParam<FolderAge> {
+protected:
+    TempFolder root;
+
+    // Makes the folder look unchanged for an hour when the case asks for it.
+    void settle(const std::string& folder) const
+    {
+        if (GetParam() != FolderAge::kLongUnchanged) return;
+        timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 3600;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, root.file(folder).c_str(), times, 0), 0);
+    }
+    // Runs a shell command in the folder as another process.
+    void shell(const std::string& command) const
+    {
+        test_support::ProgramRun run;
+        run.program = "/bin/sh";
+        run.args = {"-c", command};
+        run.folder = root.str();
+        const test_support::ProgramResult result = test_support::runProgram(run);
+        ASSERT_EQ(result.exitCode, 0) << command << ": " << result.err;
+    }
+    std::string resolve(const char* name) const
+    {
+        const std::string path = platform::resolvePath(name, root.str());
+        return path.substr(root.str().size() + 1);
+    }
+};
+
+TEST_P(PathAfterChange, FindsFilesCreatedAfterTheFolderWasRead)
+{
+    root.write("Data/Old.dat", "");
+    settle("Data");
+    ASSERT_EQ(resolve("DATA\\OLD.DAT"), "Data/Old.dat");
+    ASSERT_EQ(resolve("DATA\\MINE.DAT"), "Data/MINE.DAT");
+
+    // By this program.
+    std::FILE* file = std::fopen(root.file("Data/Mine.Dat").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_EQ(resolve("DATA\\MINE.DAT"), "Data/Mine.Dat");
+    ASSERT_TRUE(platform::createDirectories("data\\Sub", root.str()));
+    EXPECT_EQ(resolve("DATA\\SUB"), "Data/Sub");
+
+    // By another process.
+    settle("Data");
+    ASSERT_EQ(resolve("DATA\\THEIRS.DAT"), "Data/THEIRS.DAT");
+    shell("touch Data/Theirs.Dat");
+    EXPECT_EQ(resolve("DATA\\THEIRS.DAT"), "Data/Theirs.Dat");
+}
+
+TEST_P(PathAfterChange, FindsARenamedFileByItsNewNameOnly)
+{
+    root.write("Data/First.dat", "");
+    root.write("Data/Second.dat", "");
+    settle("Data");
+    ASSERT_EQ(resolve("data\\FIRST.DAT"), "Data/First.dat");
+
+    ASSERT_EQ(std::rename(root.file("Data/First.dat").c_str(), root.file("Data/Renamed.dat").c_str()), 0);
+    EXPECT_EQ(resolve("data\\FIRST.DAT"), "Data/FIRST.DAT");
+    EXPECT_EQ(resolve("data\\RENAMED.DAT"), "Data/Renamed.dat");
+
+    settle("Data");
+    ASSERT_EQ(resolve("data\\SECOND.DAT"), "Data/Second.dat");
+    shell("mv Data/Second.dat Data/Moved.dat");
+    EXPECT_EQ(resolve("data\\SECOND.DAT"), "Data/SECOND.DAT");
+    EXPECT_EQ(resolve("data\\MOVED.DAT"), "Data/Moved.dat");
+}
+
+TEST_P(PathAfterChange, SpellingsAddedOrRemovedChangeTheChoiceAsOnAFirstReading)
+{
+    // In byte order "DATA" < "DaTa" < "Data" < "data".
+    root.write("Folder/Data", "");
+    root.write("Folder/data", "");
+    settle("Folder");
+    ASSERT_EQ(resolve("folder\\DAta"), "Folder/Data");
+    EXPECT_EQ(resolve("folder\\data"), "Folder/data");
+
+    shell("touch Folder/DaTa");
+    EXPECT_EQ(resolve("folder\\DAta"), "Folder/DaTa");
+    EXPECT_EQ(resolve("folder\\Data"), "Folder/Data");
+
+    root.write("Folder/DATA", "");
+    EXPECT_EQ(resolve("folder\\DAta"), "Folder/DATA");
+
+    settle("Folder");
+    ASSERT_EQ(resolve("folder\\DAta"), "Folder/DATA");
+    shell("rm Folder/DATA Folder/DaTa");
+    EXPECT_EQ(resolve("folder\\DAta"), "Folder/Data");
+}
+
+TEST_P(PathAfterChange, AFolderReplacedByAnotherOfTheSameNameIsReadAnew)
+{
+    root.write("Data/One.dat", "");
+    settle("Data");
+    ASSERT_EQ(resolve("DATA\\ONE.DAT"), "Data/One.dat");
+    shell("mv Data Gone && mkdir Data && touch Data/Two.dat");
+    settle("Data");
+    EXPECT_EQ(resolve("DATA\\ONE.DAT"), "Data/ONE.DAT");
+    EXPECT_EQ(resolve("DATA\\TWO.DAT"), "Data/Two.dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderAges, PathAfterChange,
+                         ::testing::Values(FolderAge::kJustWritten, FolderAge::kLongUnchanged));
 
 TEST(Path, CreatesFoldersAndFilesWithTheCaseGiven)
 {

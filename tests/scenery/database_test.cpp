@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -394,6 +395,48 @@ TEST_F(DatabaseFileTest, InsertKeepsMasterOrderAndDuplicatesOnlyWhenAllowed)
     update.First();
     update.UpdateCurrentRecord(record.data(), 129);
     EXPECT_STREQ(reinterpret_cast<const char*>(update.recordBuffer() + 10), "CHANGED");
+}
+
+TEST_F(DatabaseFileTest, LargeTablesReadTheSameRecordsInAnyOrder)
+{
+    // Enough records (and index entries) to fill several blocks of reading,
+    // each record and entry naming its own number.
+    constexpr int kCount = 700;
+    std::vector<std::pair<std::string, int32_t>> entries;
+    for (int i = 0; i < kCount; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "N%04d", i);
+        add(id, std::to_string(i).c_str());
+        entries.emplace_back(id, 56 + i * 129);
+    }
+    nav.write(folder);
+    folder.write("database/NAVAID.DBI", indexBytes("naid", 'C', 6, entries));
+
+    CDatabase db;
+    db.Open("navaid");
+    ASSERT_TRUE(db.hasIndex());
+    auto name = [&] { return std::string(reinterpret_cast<const char*>(db.recordBuffer() + 10)); };
+    int walked = 0;
+    for (db.First(); db.currentRecord() == walked + 1; ++walked) {
+        ASSERT_EQ(name(), std::to_string(walked));
+        if (!db.Next()) break;
+    }
+    EXPECT_EQ(walked + 1, kCount);
+    std::vector<uint8_t> record(129);
+    for (int i = kCount - 1; i >= 0; i -= 37) {
+        ASSERT_EQ(db.ReadRecordAt(56 + i * 129, record.data(), 129), 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record[10])), std::to_string(i));
+    }
+    for (int i : {0, 126, 127, 128, 699}) {
+        char id[8];
+        std::snprintf(id, sizeof id, "N%04d", i);
+        CRecordList found = db.FindText(id);
+        ASSERT_EQ(found.GetCount(), 1) << id;
+        EXPECT_EQ(found.GetAt(0), 56 + i * 129);
+        EXPECT_EQ(db.FindMasterKey(id, record.data(), 129), 1);
+        EXPECT_EQ(db.currentRecord(), i + 1);
+    }
+    EXPECT_EQ(db.FindText("N0700").GetCount(), 0);
 }
 
 TEST_F(DatabaseFileTest, DamagedHeadersDoNotOpen)

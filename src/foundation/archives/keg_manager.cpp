@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 CKegManager* gKegManager = nullptr;
 // The program's one manager lives beside the global pointer, so that every
@@ -258,6 +259,16 @@ int32_t kegGetFileSize(const char* folder, const char* name)
     const std::string path = kegMakePath(folder, name);
     if (gKegManager != nullptr) return gKegManager->getFileSize(path.c_str());
     return diskFileSize(path);
+}
+
+int32_t kegGetOpenFileSize(FILE* file, const char* folder, const char* name)
+{
+    const std::string path = kegMakePath(folder, name);
+    if (gKegManager != nullptr && gKegManager->contains(kegUpper(path.c_str()).c_str()))
+        return gKegManager->getFileSize(path.c_str());
+    struct stat status;
+    if (file == nullptr || ::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+    return status.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(status.st_size);
 }
 
 bool kegFileExists(const char* folder, const char* name)

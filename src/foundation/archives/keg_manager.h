@@ -120,4 +120,8 @@ void kegClose(FILE* file);
 // the first mounted archive that has it, else the disk file's (INT32_MAX at
 // most); -1 when nothing has the name.
 int32_t kegGetFileSize(const char* folder, const char* name);
+// The same size for a handle that kegOpen or kegOpenDirect just gave for the
+// name, taken from the open file when it is a disk file: the name is not
+// looked up on the disk a second time.
+int32_t kegGetOpenFileSize(FILE* file, const char* folder, const char* name);
 bool kegFileExists(const char* folder, const char* name);

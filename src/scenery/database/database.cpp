@@ -9,6 +9,7 @@
 #include "foundation/archives/keg_file.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/archives/keg_support.h"
+#include "scenery/database/database_file_cache.h"
 #include "scenery/database/database_key.h"
 #include "scenery/database/record_list.h"
 
@@ -99,9 +100,11 @@ CDatabase::~CDatabase()
     Close();
 }
 
-FILE* CDatabase::openFile(const std::string& name, const char* mode, bool direct, int64_t& size) const
+FILE* CDatabase::openFile(const std::string& name, const char* mode, bool direct, int64_t& size,
+                          std::shared_ptr<const std::string>& image) const
 {
     size = 0;
+    image.reset();
     FILE* file = nullptr;
     if (direct) {
         file = kegOpenDisk(kegMakePath(kFolder, name.c_str()).c_str(), mode);
@@ -111,8 +114,22 @@ FILE* CDatabase::openFile(const std::string& name, const char* mode, bool direct
         std::fseek(file, 0, SEEK_SET);
         return file;
     }
+    // Archive members come first, as kegOpen takes them; a file on disk is
+    // read from its shared image.
+    const std::string path = kegMakePath(kFolder, name.c_str());
+    if (!(gKegManager && gKegManager->contains(kegUpper(path.c_str()).c_str()))) {
+        image = databaseFileImage(path);
+        if (image) {
+            file = ::fmemopen(const_cast<char*>(image->data()), image->size(), "rb");
+            if (file) {
+                size = static_cast<int64_t>(image->size());
+                return file;
+            }
+            image.reset();
+        }
+    }
     file = mPlainFile ? kegOpenDirect(kFolder, name.c_str(), mode) : kegOpen(kFolder, name.c_str(), mode);
-    if (file) size = kegGetFileSize(kFolder, name.c_str());
+    if (file) size = kegGetOpenFileSize(file, kFolder, name.c_str());
     return file;
 }
 
@@ -128,6 +145,10 @@ void CDatabase::Close()
 {
     closeFile(mDataFile, mDirectData);
     closeFile(mIndexFile, false);
+    mDataImage.reset();
+    mIndexImage.reset();
+    mRecordBlocks.reset(nullptr, 0, 0, 0, 0);
+    mEntryBlocks.reset(nullptr, 0, 0, 0, 0);
     mRecord.clear();
     mCurrent = 0;
     mDirectData = false;
@@ -189,7 +210,7 @@ CDatabase& CDatabase::openTable(const std::string& dataName, const std::string* 
 
     mDirectData = isWritingMode(mode);
     int64_t size = 0;
-    mDataFile = openFile(dataName, mode, mDirectData, size);
+    mDataFile = openFile(dataName, mode, mDirectData, size, mDataImage);
     if (!mDataFile) return *this;
     mDataBase = std::ftell(mDataFile);
     uint8_t bytes[kDatabaseHeaderSize];
@@ -205,6 +226,7 @@ CDatabase& CDatabase::openTable(const std::string& dataName, const std::string* 
         return *this;
     }
     mDataSize = size;
+    mRecordBlocks.reset(mDataFile, mDataBase, kDatabaseHeaderSize, mHeader.recordSize, size);
     mRecord.assign(static_cast<size_t>(mHeader.recordSize), 0);
     loadTemplate(templateName);
     if (indexName) OpenIndex(indexName->c_str());
@@ -215,7 +237,8 @@ void CDatabase::loadTemplate(const std::string& name)
 {
     mTemplate = SDatabaseTemplate();
     int64_t size = 0;
-    FILE* file = openFile(name, "rt", false, size);
+    std::shared_ptr<const std::string> image;
+    FILE* file = openFile(name, "rt", false, size, image);
     if (!file) return;
     if (size > 0 && size <= kMaxTemplateBytes) {
         std::string text(static_cast<size_t>(size), '\0');
@@ -229,12 +252,14 @@ void CDatabase::loadTemplate(const std::string& name)
 void CDatabase::OpenIndex(const char* index)
 {
     closeFile(mIndexFile, false);
+    mIndexImage.reset();
+    mEntryBlocks.reset(nullptr, 0, 0, 0, 0);
     mIndexHeader = SIndexHeader();
     mIndexBase = 0;
     std::string name = kegUpper(index ? index : "");
     if (name.find('.') == std::string::npos) name += ".DBI";
     int64_t size = 0;
-    mIndexFile = openFile(name, "rb", false, size);
+    mIndexFile = openFile(name, "rb", false, size, mIndexImage);
     if (!mIndexFile) return;
     mIndexBase = std::ftell(mIndexFile);
     uint8_t bytes[kIndexHeaderSize];
@@ -246,8 +271,11 @@ void CDatabase::OpenIndex(const char* index)
     }
     if (!good) {
         closeFile(mIndexFile, false);
+        mIndexImage.reset();
         mIndexHeader = SIndexHeader();
+        return;
     }
+    mEntryBlocks.reset(mIndexFile, mIndexBase, kIndexHeaderSize, mIndexHeader.entrySize, size);
 }
 
 CRecordList CDatabase::Find(const void* key, int32_t length, int32_t maxCount)
@@ -256,19 +284,15 @@ CRecordList CDatabase::Find(const void* key, int32_t length, int32_t maxCount)
     if (!mIndexFile || !key) return list;
     const int32_t keyLength = mIndexHeader.keyLength;
     const int32_t n = length > 0 && length < keyLength ? length : keyLength;
-    std::vector<uint8_t> entry(static_cast<size_t>(mIndexHeader.entrySize));
-    auto readEntry = [&](int32_t i) {
-        std::fseek(mIndexFile, static_cast<long>(mIndexBase + kIndexHeaderSize + static_cast<int64_t>(i) * mIndexHeader.entrySize),
-                   SEEK_SET);
-        return std::fread(entry.data(), 1, entry.size(), mIndexFile) == entry.size();
-    };
-    auto matches = [&](int32_t i) { return readEntry(i) && compareDatabaseKeys(key, entry.data(), static_cast<size_t>(n)) == 0; };
+    const uint8_t* entry = nullptr;
+    auto readEntry = [&](int32_t i) { return (entry = mEntryBlocks.unit(i)) != nullptr; };
+    auto matches = [&](int32_t i) { return readEntry(i) && compareDatabaseKeys(key, entry, static_cast<size_t>(n)) == 0; };
 
     int32_t lo = 0, hi = mIndexHeader.count - 1, found = -1;
     while (lo <= hi) {
         const int32_t mid = lo + (hi - lo) / 2;
         if (!readEntry(mid)) return list;
-        const int c = compareDatabaseKeys(key, entry.data(), static_cast<size_t>(n));
+        const int c = compareDatabaseKeys(key, entry, static_cast<size_t>(n));
         if (c == 0) {
             found = mid;
             break;
@@ -279,7 +303,7 @@ CRecordList CDatabase::Find(const void* key, int32_t length, int32_t maxCount)
     if (found < 0) return list;
     while (found > 0 && matches(found - 1)) --found;
     for (int32_t i = found; i < mIndexHeader.count && matches(i); ++i) {
-        const int32_t offset = static_cast<int32_t>(loadLE32(entry.data() + keyLength));
+        const int32_t offset = static_cast<int32_t>(loadLE32(entry + keyLength));
         list.Add(&offset, sizeof offset);
         if (mFirstMatch) break;
         if (maxCount > 0 && list.GetCount() >= maxCount) break;
@@ -297,8 +321,9 @@ CRecordList CDatabase::FindText(const char* text)
 bool CDatabase::readRecord(int32_t index)
 {
     if (!mDataFile || index < 0 || index >= mHeader.count) return false;
-    std::fseek(mDataFile, static_cast<long>(mDataBase + databaseRecordOffset(index, mHeader.recordSize)), SEEK_SET);
-    if (std::fread(mRecord.data(), 1, mRecord.size(), mDataFile) != mRecord.size()) return false;
+    const uint8_t* bytes = mRecordBlocks.unit(index);
+    if (!bytes) return false;
+    std::memcpy(mRecord.data(), bytes, mRecord.size());
     mCurrent = index + 1;
     return true;
 }
@@ -368,6 +393,8 @@ bool CDatabase::Next()
 bool CDatabase::writeAt(int64_t offset, const void* bytes, size_t size)
 {
     if (size == 0) return true;
+    // Records read before are stale now.
+    mRecordBlocks.forget(std::max(mDataSize, offset + static_cast<int64_t>(size)));
     std::fseek(mDataFile, static_cast<long>(mDataBase + offset), SEEK_SET);
     return std::fwrite(bytes, 1, size, mDataFile) == size;
 }

@@ -23,10 +23,12 @@
 // Records start with a four-byte prefix whose byte 2, bit 0, is the export flag.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/streams/tag.h"
+#include "scenery/database/database_block_reader.h"
 #include "scenery/database/database_template.h"
 
 class CRecordList;
@@ -137,7 +139,9 @@ public:
 private:
     CDatabase& openTable(const std::string& dataName, const std::string* indexName, const std::string& templateName,
                          const char* mode, bool plainFile);
-    FILE* openFile(const std::string& name, const char* mode, bool direct, int64_t& size) const;
+    // `image` keeps the bytes a reading open of a disk file is served from.
+    FILE* openFile(const std::string& name, const char* mode, bool direct, int64_t& size,
+                   std::shared_ptr<const std::string>& image) const;
     void closeFile(FILE*& file, bool direct) const;
     void loadTemplate(const std::string& name);
     bool readRecord(int32_t index);
@@ -157,5 +161,9 @@ private:
     int64_t mDataSize = 0;  // bytes of the table from its header on
     SIndexHeader mIndexHeader;
     int64_t mIndexBase = 0;
+    std::shared_ptr<const std::string> mDataImage;
+    std::shared_ptr<const std::string> mIndexImage;
+    CDatabaseBlockReader mRecordBlocks;
+    CDatabaseBlockReader mEntryBlocks;
     SDatabaseTemplate mTemplate;
 };

@@ -12,6 +12,7 @@
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "scenery/database/database.h"
+#include "scenery/database/database_file_cache.h"
 #include "scenery/database/database_key.h"
 #include "scenery/navigation/nav_situation.h"
 #include "scenery/navigation/navigation_record_fields.h"
@@ -336,6 +337,8 @@ void CNavDataManager::LoadHalfTile(int32_t column, int32_t row)
 
 void CNavDataManager::ReadHalfTile(int32_t column, int32_t row)
 {
+    // Each airport and runway end opens the tables again: one look at each file.
+    const CDatabaseReadScope sameTables;
     char key[kGlobeTileKeyLength];
     makeGlobeTileKey(column / 2, row / 2, key);
     const STileRead tile {key, column, row};

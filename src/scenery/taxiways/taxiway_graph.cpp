@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <unordered_map>
 
 #include "foundation/streams/tagged_stream.h"
@@ -154,6 +156,20 @@ bool CTaxiwayEdge::DistanceTo(const SVector& location, double& distance) const
 
 bool CTaxiwayEdge::Contains(const SVector& location) const
 {
+    // The foot may fall up to 1% of the edge's length past either end and the
+    // location lies less than half the width from it: a location outside the
+    // box that allows for both is not on the edge. An edge without extent in
+    // the plane is left to the full test, which rejects it.
+    const SVector& a = node1->loc;
+    const SVector& b = node2->loc;
+    const double dx = std::fabs(a.x - b.x);
+    const double dz = std::fabs(a.z - b.z);
+    if (dx != 0.0 || dz != 0.0) {
+        const double reach = thickness / 2.0 + 0.02 * (dx + dz) + 0.01;
+        if (location.x < std::min(a.x, b.x) - reach || location.x > std::max(a.x, b.x) + reach ||
+            location.z < std::min(a.z, b.z) - reach || location.z > std::max(a.z, b.z) + reach)
+            return false;
+    }
     double distance = 0.0;
     return DistanceTo(location, distance) && distance < thickness / 2.0;
 }
@@ -468,11 +484,11 @@ void CTaxiwayGraph::RemoveDegenerateEdges()
 void CTaxiwayGraph::RemoveDuplicateEdges()
 {
     ClearEdgeFlags();
-    for (size_t i = 0; i < edgeList.size(); ++i) {
-        if (edgeList[i]->flagged) continue;
-        for (size_t j = i + 1; j < edgeList.size(); ++j)
-            if (!edgeList[j]->flagged && edgeList[j]->Joins(edgeList[i]->node1, edgeList[i]->node2))
-                edgeList[j]->flagged = 1;
+    // The first edge between two nodes stays; every later one goes.
+    std::set<std::pair<const CTaxiwayNode*, const CTaxiwayNode*>> joined;
+    for (CTaxiwayEdge* edge : edgeList) {
+        const auto ends = std::minmax<const CTaxiwayNode*>(edge->node1, edge->node2, std::less<const CTaxiwayNode*>());
+        if (!joined.insert(ends).second) edge->flagged = 1;
     }
     RemoveFlaggedEdges();
 }
