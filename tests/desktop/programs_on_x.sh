@@ -5,12 +5,12 @@
 # neither program burns the processor while nothing changes on its screen.
 #
 # tests/desktop/programs_on_x.sh <build folder> [folder for screenshots]
-# Exits 77 (skipped) when Xvfb, xdotool, xwininfo or ImageMagick is missing.
+# Fails when Xvfb, xdotool, xwininfo or ImageMagick is missing (scripts/deps installs them).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shots=${2:-}
 for tool in Xvfb xdotool xwininfo import convert python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
