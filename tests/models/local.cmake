@@ -1,0 +1,6 @@
+# The renderer tests' headless scene (scratch folder, palette, frame buffer,
+# MRGL streams) serves the model tests too.
+target_sources(${target} PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../render/scene_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../render/golden_image.cpp)
+target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../render ${CMAKE_CURRENT_LIST_DIR}/..)
