@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -241,8 +242,13 @@ TEST_F(BspModelTest, DumpOfAThreeLevelTree)
 TEST_F(BspModelTest, ALongChainLoadsDrawsAndGoes)
 {
     constexpr int kNodes = 50000;
+    // Every plane has both the eye and the segment in front: a chain of front
+    // children, walked to its end by drawing and by the hit test.
     std::vector<SNode> chain(kNodes);
-    for (int i = 0; i + 1 < kNodes; ++i) chain[static_cast<size_t>(i)].back = i + 1;
+    for (int i = 0; i < kNodes; ++i) {
+        chain[static_cast<size_t>(i)].plane[3] = -1.0f;
+        if (i + 1 < kNodes) chain[static_cast<size_t>(i)].front = i + 1;
+    }
     chain[kNodes - 1].records = recordList({textureRecord("red.raw"), polygon({0, 1, 2, 3})});
     write("chain.bsp", kSquares, {}, chain);
     CBSPModel* model = load("chain.bsp");
@@ -253,6 +259,7 @@ TEST_F(BspModelTest, ALongChainLoadsDrawsAndGoes)
     model->CollectTextures(&files);
     EXPECT_EQ(files.count(), 2);
     model->DumpTree();
+    EXPECT_EQ(std::filesystem::file_size(root_ / "debug.txt"), 50000u * 14 + 1) << "one line";
     CModel* copy = model->AddRef();
     copy->Release();
     model->Release();

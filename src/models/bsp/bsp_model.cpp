@@ -217,6 +217,8 @@ void CBSPModel::ComputeBounds()
 
 void CBSPModel::TransformVertices()
 {
+    // Whether every vertex is in view is not worked out: facets clip.
+    gClippingNeeded = 1;
     const bool shaded = !mNormals.empty();
     for (int32_t i = 0; i < mVertexCount; ++i) {
         const int32_t* v = &mVertices[3 * static_cast<size_t>(i)];
