@@ -2,6 +2,7 @@
 // tests, shadows, textures, copies and the tree dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -259,7 +260,9 @@ TEST_F(BspModelTest, ALongChainLoadsDrawsAndGoes)
     model->CollectTextures(&files);
     EXPECT_EQ(files.count(), 2);
     model->DumpTree();
-    EXPECT_EQ(std::filesystem::file_size(root_ / "debug.txt"), 50000u * 14 + 1) << "one line";
+    size_t expected = 1;  // the newline
+    for (int depth = 0; depth < kNodes; ++depth) expected += std::max<size_t>(2, std::to_string(depth).size()) + 12;
+    EXPECT_EQ(std::filesystem::file_size(root_ / "debug.txt"), expected) << "one line";
     CModel* copy = model->AddRef();
     copy->Release();
     model->Release();
