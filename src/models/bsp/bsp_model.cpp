@@ -353,9 +353,7 @@ int CBSPModel::HitTestDetail(const SVector& start, const SVector& end, SModelHit
 {
     int32_t a[3];
     int32_t b[3];
-    feetToModelUnits(start, a);
-    feetToModelUnits(end, b);
-    if (!segmentHitsBox(a, b, mMinimum, mMaximum, kWholeSegment)) return 0;
+    if (!segmentReachesModelBox(*this, start, end, a, b)) return 0;
     int32_t low[3];
     int32_t high[3];
     for (int axis = 0; axis < 3; ++axis) {

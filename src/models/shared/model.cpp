@@ -51,11 +51,19 @@ void raiseModelError(const char* message, const char* userMessage, int line)
     raiseException(message, userMessage, kSourceName, line);
 }
 
-void feetToModelUnits(const SVector& feet, int32_t out[3])
+bool segmentReachesModelBox(const CModel& model, const SVector& start, const SVector& end, int32_t a[3], int32_t b[3])
 {
-    out[0] = TruncateToInt32(feet.x * 256.0);
-    out[1] = TruncateToInt32(feet.y * 256.0);
-    out[2] = TruncateToInt32(feet.z * 256.0);
+    a[0] = TruncateToInt32(start.x * 256.0);
+    a[1] = TruncateToInt32(start.y * 256.0);
+    a[2] = TruncateToInt32(start.z * 256.0);
+    b[0] = TruncateToInt32(end.x * 256.0);
+    b[1] = TruncateToInt32(end.y * 256.0);
+    b[2] = TruncateToInt32(end.z * 256.0);
+    int32_t minimum[3];
+    int32_t maximum[3];
+    model.GetBoundingBox(minimum, maximum);
+    // The whole segment, 16.16.
+    return segmentHitsBox(a, b, minimum, maximum, 65536) != 0;
 }
 
 bool hitTestModelUnits(CModel& model, const SVector& start, const SVector& end, int32_t limit, int32_t point[3],

@@ -102,5 +102,7 @@ void ClearAllPartCallbacks();
 // (1/256 ft), normal and fraction (1/65536); false for no hit.
 bool hitTestModelUnits(CModel& model, const SVector& start, const SVector& end, int32_t limit, int32_t point[3],
     int32_t normal[3], int32_t& fraction);
-// 1/256 ft from feet: truncated toward zero, NaN 0, saturated at the int32 ends.
-void feetToModelUnits(const SVector& feet, int32_t out[3]);
+// The segment's ends (feet) in 1/256 ft, truncated toward zero (NaN 0,
+// saturated at the int32 ends), and whether the segment reaches the model's
+// bounding box.
+bool segmentReachesModelBox(const CModel& model, const SVector& start, const SVector& end, int32_t a[3], int32_t b[3]);

@@ -138,12 +138,7 @@ int CMRGLModel::HitTestDetail(const SVector& start, const SVector& end, SModelHi
 {
     int32_t a[3];
     int32_t b[3];
-    feetToModelUnits(start, a);
-    feetToModelUnits(end, b);
-    int32_t minimum[3];
-    int32_t maximum[3];
-    GetBoundingBox(minimum, maximum);
-    if (!segmentHitsBox(a, b, minimum, maximum, kWholeSegment)) return 0;
+    if (!segmentReachesModelBox(*this, start, end, a, b)) return 0;
     return segmentModelIntersection(mList, a, b, hit);
 }
 
