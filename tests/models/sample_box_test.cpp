@@ -47,7 +47,9 @@ TEST(SampleBoxTest, ZaveditShowsTheBoxInFrontOfTheStartCamera)
     ASSERT_EQ(image.width, 640);
     const std::string goldenFile = std::string(ZAV_TEST_DATA_DIR) + "/models/sample_box_frame.png";
     const char* update = std::getenv("ZAV_UPDATE_GOLDEN");
-    if (update && update[0] == '1') ASSERT_TRUE(golden::writePng(goldenFile, image));
+    if (update && update[0] == '1') {
+        ASSERT_TRUE(golden::writePng(goldenFile, image));
+    }
     golden::SImage expected;
     ASSERT_TRUE(golden::readPng(goldenFile, expected)) << goldenFile;
     ASSERT_EQ(expected.rgb.size(), image.rgb.size());
