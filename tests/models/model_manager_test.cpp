@@ -117,7 +117,7 @@ TEST_F(ModelManagerTest, NoneTagsNeverSwitchUntilATagIsSelected)
     manager.SelectDefault();
     manager.GetCurrentTag(tag);
     EXPECT_STREQ(tag, "NONE");
-    manager.SelectByPixels(301);
+    manager.SelectByPixels(1000);
     EXPECT_STREQ(manager.GetCurrentModelName(), "s300.bin");
 }
 
