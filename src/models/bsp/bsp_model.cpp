@@ -125,10 +125,13 @@ void CBSPModel::ReadVertexList(CStream& stream)
     readBSPWords(stream, &bytes, 1, "vertex list cut off by the end of the file");
     if (bytes < 0 || bytes % kBytesPerVertex != 0 || bytes > kMaxVertices * kBytesPerVertex)
         throw SBSPFault{"vertex list size not a multiple of 12 from 0 to 120000"};
-    std::vector<int32_t> vertices(static_cast<size_t>(bytes / 4));
-    readBSPWords(stream, vertices.data(), bytes / 4, "vertex list cut off by the end of the file");
-    mVertices = std::move(vertices);
+    std::vector<int32_t> list(3 + static_cast<size_t>(bytes / 4));
+    readBSPWords(stream, list.data() + 3, bytes / 4, "vertex list cut off by the end of the file");
     mVertexCount = bytes / kBytesPerVertex;
+    list[0] = MRGL_VLIST;
+    list[1] = 0;
+    list[2] = mVertexCount;
+    mVertexList = std::move(list);
 }
 
 void CBSPModel::ReadNormalList(CStream& stream)
@@ -163,7 +166,7 @@ int CBSPModel::ReadTag(STag tag, CStream& stream)
 
 void CBSPModel::CheckTree() const
 {
-    if (!mNormals.empty() && mNormals.size() != mVertices.size())
+    if (!mNormals.empty() && mNormals.size() != 3 * static_cast<size_t>(mVertexCount))
         throw SBSPFault{"normal list size neither 0 nor that of the vertex list"};
     const CBSPNode* bad = nullptr;
     forEachNode(mRoot, [&](const CBSPNode& node) {
@@ -192,7 +195,7 @@ void CBSPModel::ComputeBounds()
     int64_t sum[3] = {0, 0, 0};
     for (int32_t i = 0; i < mVertexCount; ++i) {
         for (int axis = 0; axis < 3; ++axis) {
-            const int64_t value = mVertices[3 * static_cast<size_t>(i) + axis];
+            const int64_t value = Vertex(i)[axis];
             minimum[axis] = std::min(minimum[axis], value);
             maximum[axis] = std::max(maximum[axis], value);
             sum[axis] += value;
@@ -221,7 +224,7 @@ void CBSPModel::TransformVertices()
     gClippingNeeded = 1;
     const bool shaded = !mNormals.empty();
     for (int32_t i = 0; i < mVertexCount; ++i) {
-        const int32_t* v = &mVertices[3 * static_cast<size_t>(i)];
+        const int32_t* v = Vertex(i);
         setVertex(i, {v[0], v[1], v[2]});
         gEngineVertices[i].fog = gObjectFog;
         if (shaded) {
@@ -274,7 +277,7 @@ void CBSPModel::DrawShadow(const SVector& lightA, const SVector& lightB)
     forEachNode(mRoot, [&](CBSPNode& node) {
         forEachRecord(node.records, [&](const int32_t* record) {
             if (record[0] != MRGL_TEXTURE)
-                gModelHooks.projectFacetShadow(record, mVertices.data(), light, lightA, lightB);
+                gModelHooks.projectFacetShadow(record, mVertexList.data(), light, lightA, lightB);
         });
     });
 }
@@ -315,7 +318,7 @@ void CBSPModel::Assign(const CBSPModel& other)
 {
     if (this == &other) return;
     mVertexCount = other.mVertexCount;
-    mVertices = other.mVertices;
+    mVertexList = other.mVertexList;
     mNormals = other.mNormals;
     delete mRoot;
     mRoot = other.mRoot ? other.mRoot->Copy() : nullptr;
@@ -361,7 +364,7 @@ int CBSPModel::HitTestDetail(const SVector& start, const SVector& end, SModelHit
         high[axis] = std::max(a[axis], b[axis]);
     }
     auto outcode = [&](int32_t index) {
-        const int32_t* v = &mVertices[3 * static_cast<size_t>(index)];
+        const int32_t* v = Vertex(index);
         int code = 0;
         if (v[0] < low[0]) code |= 1;
         if (v[0] > high[0]) code |= 2;
@@ -383,7 +386,7 @@ int CBSPModel::HitTestDetail(const SVector& start, const SVector& end, SModelHit
             int shared = 63;
             for (int32_t corner = 0; corner < record[1]; ++corner) shared &= outcode(record[kHeadWords + 3 * corner]);
             if (shared != 0) return;
-            if (segmentHitsPolygon(record, mVertices.data(), a, b, hit)) {
+            if (segmentHitsPolygon(record, mVertexList.data(), a, b, hit)) {
                 hit.hit = 1;
                 result = 1;
                 if (hit.firstHitOnly) stop = true;

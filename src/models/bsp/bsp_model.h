@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "models/shared/model.h"
+#include "render/mrgl/mrgl.h"
 
 class CBSPNode;
 class CStream;
@@ -51,7 +52,9 @@ public:
     virtual void TransformVertices();
 
     int32_t GetVertexCount() const { return mVertexCount; }
-    const std::vector<int32_t>& GetVertices() const { return mVertices; }
+    // The vertex list as an MRGL vertex-list record: kind, first index, count,
+    // then three int32 a vertex.
+    const std::vector<int32_t>& GetVertexList() const { return mVertexList; }
     const std::vector<int32_t>& GetNormals() const { return mNormals; }
     const CBSPNode* GetRoot() const { return mRoot; }
     void GetCentre(int32_t centre[3]) const;
@@ -66,7 +69,8 @@ private:
     void CheckTree() const;
 
     int32_t mVertexCount = 0;
-    std::vector<int32_t> mVertices;  // three a vertex
+    std::vector<int32_t> mVertexList{MRGL_VLIST, 0, 0};
+    const int32_t* Vertex(int32_t index) const { return &mVertexList[3 + 3 * static_cast<size_t>(index)]; }
     std::vector<int32_t> mNormals;   // three a vertex, or none
     CBSPNode* mRoot = nullptr;
     int32_t mMinimum[3] = {0, 0, 0};

@@ -73,7 +73,7 @@ bool hitTestModelUnits(CModel& model, const SVector& start, const SVector& end, 
     hit.fraction = limit;
     const SVector a(start.x / 256.0, start.y / 256.0, start.z / 256.0);
     const SVector b(end.x / 256.0, end.y / 256.0, end.z / 256.0);
-    if (!model.HitTestDetail(a, b, hit) || !hit.hit) return false;
+    if (!model.HitTestDetail(a, b, hit) || !hit.hit || hit.fraction > limit) return false;
     for (int axis = 0; axis < 3; ++axis) {
         point[axis] = hit.point[axis];
         normal[axis] = hit.normal[axis];

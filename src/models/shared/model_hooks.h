@@ -19,8 +19,8 @@ struct SModelHooks {
     // Projects a model's polygons onto the ground along the light. Unset:
     // nothing.
     void (*drawModelShadow)(int32_t* list, const SVector& lightA, const SVector& lightB) = nullptr;
-    // Projects one facet record (its corners index the vertex list, three
-    // int32 a vertex in 1/256 ft) along the unit light direction, with the
+    // Projects one facet record (its corners index the vertex list, an MRGL
+    // vertex-list record of 1/256 ft) along the unit light direction, with the
     // texture selected before. Unset: nothing.
     void (*projectFacetShadow)(const int32_t* facet, const int32_t* vertexList, const double lightDirection[3],
         const SVector& lightA, const SVector& lightB) = nullptr;
