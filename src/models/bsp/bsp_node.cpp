@@ -79,7 +79,6 @@ CBSPNode::~CBSPNode()
     if (front) pending.push_back(front);
     if (back) pending.push_back(back);
     front = back = nullptr;
-    delete mPendingChild;
     while (!pending.empty()) {
         CBSPNode* node = pending.back();
         pending.pop_back();

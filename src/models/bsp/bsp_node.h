@@ -35,7 +35,7 @@ public:
     std::vector<int32_t> records{0};
 
 private:
-    // A child announced by 'frnt' or 'back' whose object the reading walk
-    // takes up next.
+    // A child announced by 'frnt' or 'back' (already owned as front or back)
+    // whose object the reading walk takes up next.
     CBSPNode* mPendingChild = nullptr;
 };
