@@ -41,11 +41,16 @@ protected:
         writeCheckerTexture("blue.raw", 64, blue, blue);
     }
 
-    std::vector<SNode> twoSquares() const
+    // With facing planes the squares face -z, as the hit tests want; without,
+    // they draw from either side.
+    std::vector<SNode> twoSquares(bool facing = false) const
     {
-        SNode root{{0, 0, 1, 0}, recordList({textureRecord("red.raw"), polygon({0, 1, 2, 3})})};
+        const std::array<int32_t, 4> red = facing ? std::array<int32_t, 4>{0, 0, -65535, 0} : std::array<int32_t, 4>{};
+        const std::array<int32_t, 4> blue =
+            facing ? std::array<int32_t, 4>{0, 0, -65535, -65535 * 512} : std::array<int32_t, 4>{};
+        SNode root{{0, 0, 1, 0}, recordList({textureRecord("red.raw"), polygon({0, 1, 2, 3}, 14, red)})};
         root.front = 1;
-        SNode front{{0, 0, 1, 2}, recordList({textureRecord("blue.raw"), polygon({4, 5, 6, 7})})};
+        SNode front{{0, 0, 1, 2}, recordList({textureRecord("blue.raw"), polygon({4, 5, 6, 7}, 14, blue)})};
         return {root, front};
     }
 
@@ -75,7 +80,9 @@ protected:
 TEST_F(BspModelTest, NearerSquareCoversTheFartherFromBothSides)
 {
     write("two.bsp", kSquares, {}, twoSquares());
-    write("red.bsp", kSquares, {}, {twoSquares()[0]});
+    SNode redOnly = twoSquares()[0];
+    redOnly.front = -1;
+    write("red.bsp", kSquares, {}, {redOnly});
     SNode blueOnly = twoSquares()[1];
     write("blue.bsp", kSquares, {}, {blueOnly});
     CBSPModel* both = load("two.bsp");
@@ -109,12 +116,12 @@ TEST_F(BspModelTest, BoundsCentreExtentRadiusAndSize)
     EXPECT_EQ(lo[0], -256);
     EXPECT_EQ(hi[0], 384);
     EXPECT_EQ(hi[2], 512);
-    EXPECT_EQ(centre[0], 32);   // (4 * 0 + 4 * 128) / 8 ... (-256+256+256-256-128+384+384-128)/8
+    EXPECT_EQ(centre[0], 64);  // (-256 + 256 + 256 - 256 - 128 + 384 + 384 - 128) / 8
     EXPECT_EQ(centre[2], 256);
     EXPECT_EQ(extent[0], 384);
     EXPECT_EQ(extent[1], 384);
     EXPECT_EQ(extent[2], 512);
-    EXPECT_EQ(model->GetRadius(), 745);  // sqrt(384^2 + 384^2 + 512^2) = 745.9
+    EXPECT_EQ(model->GetRadius(), 746);  // sqrt(384^2 + 384^2 + 512^2) = 746.4
     int32_t dx, dy, dz;
     EXPECT_EQ(model->GetSize(dx, dy, dz), 512);
     EXPECT_EQ(dx, 640);
@@ -148,7 +155,7 @@ TEST_F(BspModelTest, ExtremeVerticesAndNoVerticesStayInRange)
 
 TEST_F(BspModelTest, HitTestFindsTheNearestSquare)
 {
-    write("two.bsp", kSquares, {}, twoSquares());
+    write("two.bsp", kSquares, {}, twoSquares(true));
     CBSPModel* model = load("two.bsp");
     SModelHit hit;
     hit.fraction = 65536;
@@ -196,8 +203,8 @@ TEST_F(BspModelTest, TexturesAndFilesOfTheTree)
     std::vector<std::string> names;
     StringIter walk(files);
     while (VRKStr* name = walk.next()) names.push_back(name->getText());
-    EXPECT_EQ(names, std::vector<std::string>({"models\\two.bsp", "art\\red.raw", "art\\red.act", "art\\blue.raw",
-                                                  "art\\blue.act"}));
+    EXPECT_EQ(names, std::vector<std::string>({"models\\two.bsp", "art\\red.raw", "art\\red.ACT", "art\\blue.raw",
+                                                  "art\\blue.ACT"}));
     model->Release();
 }
 
@@ -250,7 +257,7 @@ TEST_F(BspModelTest, ALongChainLoadsDrawsAndGoes)
         chain[static_cast<size_t>(i)].plane[3] = -1.0f;
         if (i + 1 < kNodes) chain[static_cast<size_t>(i)].front = i + 1;
     }
-    chain[kNodes - 1].records = recordList({textureRecord("red.raw"), polygon({0, 1, 2, 3})});
+    chain[kNodes - 1].records = recordList({textureRecord("red.raw"), polygon({0, 1, 2, 3}, 14, {0, 0, -65535, 0})});
     write("chain.bsp", kSquares, {}, chain);
     CBSPModel* model = load("chain.bsp");
     const uint32_t drawn = centrePixel(*model, -4096, 0);
@@ -261,7 +268,7 @@ TEST_F(BspModelTest, ALongChainLoadsDrawsAndGoes)
     EXPECT_EQ(files.count(), 2);
     model->DumpTree();
     size_t expected = 1;  // the newline
-    for (int depth = 0; depth < kNodes; ++depth) expected += std::max<size_t>(2, std::to_string(depth).size()) + 12;
+    for (int depth = 0; depth < kNodes; ++depth) expected += std::max<size_t>(2, std::to_string(depth).size()) + 11;
     EXPECT_EQ(std::filesystem::file_size(root_ / "debug.txt"), expected) << "one line";
     CModel* copy = model->AddRef();
     copy->Release();

@@ -17,18 +17,19 @@ namespace models_test {
 
 using Points = std::vector<std::array<int32_t, 3>>;
 
-// An axis-aligned box from lo to hi (1/256 ft) as an MRGL model: six flat
-// facets in colour 3, optionally with a texture record first.
-inline scene::CStream boxModel(int32_t lo, int32_t hi, const char* texture = nullptr)
+// An axis-aligned box from lo to hi (1/256 ft) as an MRGL model: six
+// textured facets (the kind the hit tests meet) under one texture record.
+inline scene::CStream boxModel(int32_t lo, int32_t hi, const char* texture = "box.raw")
 {
     const Points p = {{lo, lo, lo}, {hi, lo, lo}, {hi, hi, lo}, {lo, hi, lo},
                       {lo, lo, hi}, {hi, lo, hi}, {hi, hi, hi}, {lo, hi, hi}};
+    const int32_t faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
     scene::CStream s;
-    s.magnify(65536).points(0, p);
-    if (texture) s.texture(texture);
-    s.colour(3);
-    s.facet(5, {0, 3, 2, 1}, p).facet(5, {4, 5, 6, 7}, p).facet(5, {0, 1, 5, 4}, p);
-    s.facet(5, {3, 7, 6, 2}, p).facet(5, {0, 4, 7, 3}, p).facet(5, {1, 2, 6, 5}, p);
+    s.magnify(65536).points(0, p).texture(texture);
+    for (const auto& face : faces) {
+        const int32_t t = 63 << 16;
+        s.texturedFacet(14, {{face[0], 0, 0}, {face[1], t, 0}, {face[2], t, t}, {face[3], 0, t}}, p);
+    }
     return s.end();
 }
 
@@ -116,10 +117,12 @@ public:
 };
 
 // A textured-layout polygon record (kind 14 unless given) over corner
-// indices, with a zero plane so it draws from either side.
-inline std::vector<int32_t> polygon(const std::vector<int32_t>& corners, int32_t kind = 14)
+// indices with its plane (normal x 65535, distance); a zero plane draws from
+// either side.
+inline std::vector<int32_t> polygon(const std::vector<int32_t>& corners, int32_t kind = 14,
+    std::array<int32_t, 4> plane = {0, 0, 0, 0})
 {
-    std::vector<int32_t> r = {kind, static_cast<int32_t>(corners.size()), 0, 0, 0, 0};
+    std::vector<int32_t> r = {kind, static_cast<int32_t>(corners.size()), plane[0], plane[1], plane[2], plane[3]};
     for (size_t i = 0; i < corners.size(); ++i) {
         r.push_back(corners[i]);
         r.push_back(i == 1 || i == 2 ? 63 << 16 : 0);
@@ -171,6 +174,9 @@ protected:
     {
         scene::SceneTest::SetUp();
         installModels();
+        const uint8_t grey[3] = {128, 128, 128};
+        for (const char* name : {"box.raw", "a.raw", "b.raw", "brick.raw", "shadow.raw"})
+            writeCheckerTexture(name, 8, grey, grey);
     }
     void writeBytes(const char* folder, const char* name, const std::string& bytes)
     {

@@ -429,6 +429,9 @@ CModelManager& CModelManager::operator=(const CModelManager& other)
     if (this == &other) return *this;
     RemoveAll();
     mCurrentModel = nullptr;
+    // The setting first: the copies' models are shared with the other's
+    // entries and must keep the setting they have there.
+    mNightLighting = other.mNightLighting;
     CModelManagerInfoIter walk(other.mEntries);
     while (CModelManagerInfo* entry = walk.next()) {
         CModelManagerInfo* copy = entry->Clone();
@@ -444,7 +447,6 @@ CModelManager& CModelManager::operator=(const CModelManager& other)
     mLastPixelSize = other.mLastPixelSize;
     mLastSwitchDistance = other.mLastSwitchDistance;
     mSwapMode = other.mSwapMode;
-    mNightLighting = other.mNightLighting;
     return *this;
 }
 
