@@ -237,7 +237,8 @@ void writeSituation(double groundFeet)
     situation.AddWorldObject(viewer);
     auto* box = new CModelObject;
     box->SetName("box");
-    box->SetGestalt(kGestaltVisible | kGestaltNoGroundSnap);
+    // The situation file keeps simulated objects only.
+    box->SetGestalt(kGestaltSimulatedObject | kGestaltVisible | kGestaltNoGroundSnap);
     if (box->LoadModel("sample.bin", 0, 0)) {
         SPosition boxPosition = position;
         boxPosition.latitude += kBoxDistance / kFeetPerArcSecond;
