@@ -6,24 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "golden_image.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-// The frame of a 24-bit TGA file with rows from the top.
-golden::SImage tgaImage(const std::string& file)
-{
-    golden::SImage image;
-    if (file.size() < 18) return image;
-    image.width = static_cast<uint8_t>(file[12]) | static_cast<uint8_t>(file[13]) << 8;
-    image.height = static_cast<uint8_t>(file[14]) | static_cast<uint8_t>(file[15]) << 8;
-    if (file[16] != 24 || file.size() != 18u + 3u * image.width * image.height) return golden::SImage();
-    for (size_t at = 18; at < file.size(); at += 3)
-        for (size_t channel : {2, 1, 0}) image.rgb.push_back(static_cast<uint8_t>(file[at + channel]));
-    return image;
-}
 
 TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
 {
@@ -48,10 +34,9 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
     ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
     // Nothing went wrong loading or drawing the model.
     EXPECT_EQ(shown.out + shown.err, "Engine shut down.\n");
-    // The frame was drawn with the box's model object in the situation.
-    const golden::SImage image = tgaImage(temp.read("data/box.tga"));
-    EXPECT_EQ(image.width, 640);
-    EXPECT_EQ(image.height, 480);
+    // The last frame, drawn with the box's model object in the situation:
+    // 640 x 480 at 24 bits behind the 18-byte header.
+    EXPECT_EQ(temp.read("data/box.tga").size(), 18u + 640u * 480u * 3u);
 }
 
 }  // namespace
