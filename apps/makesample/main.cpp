@@ -1,5 +1,6 @@
 // makesample <folder>: writes the minimal data folder zavedit starts in,
 // with a small world around one point.
+#include "models/shared/model_install.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: makesample <folder>\n");
         return 2;
     }
+    // The sample world's model object reads its model through the managers.
+    installModels();
     std::string error;
     if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());

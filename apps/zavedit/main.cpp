@@ -1,6 +1,7 @@
 // zavedit: the scenery editor. Starts the application object in the current
 // folder (the data folder) with the UI controller it owns, and runs its
 // frame loop.
+#include "models/shared/model_install.h"
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
 #include "shell/ui/ui_controller.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     // The situation's services of the subsystems linked in.
     installNearListService();
     installGlobeService();
+    // Model classes, model managers for the model objects.
+    installModels();
     installSceneStandIn();
     installSceneryManagerService();
 

@@ -25,10 +25,20 @@ constexpr double kPointLongitude = (360.0 - 122.3) * 3600.0;
 // Feet above the ground the viewer starts at: low enough to read the
 // figures of the runway ahead.
 constexpr double kViewerAltitude = 150.0;
+// The sample box stands this far north of the viewer, feet; a second of
+// latitude is about 101 ft.
+constexpr double kBoxDistance = 600.0;
+constexpr double kFeetPerArcSecond = 101.27;
 
 // Tile-type codes of the sample and the generic textures they stand for.
 constexpr int kGrassCode = 30;
 constexpr int kFieldCode = 40;
+
+// Appends a little-endian 32-bit word.
+void put32(std::string& out, int32_t value)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
+}
 
 // A packed image database (.pck) with blocks of 64 x 64 pixels, only the
 // blocks that hold a set pixel stored.
@@ -69,11 +79,6 @@ public:
 private:
     static constexpr int kShift = 6;
     static constexpr int kBlock = 1 << kShift;
-
-    static void put32(std::string& out, int32_t value)
-    {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
-    }
 
     int mWidth;
     int mBytesPerPixel;
@@ -198,7 +203,41 @@ double writeHalfTile()
     return globe.GetElevation(point);
 }
 
-// The situation: one viewer, under the user's control, above the point.
+// A box 100 ft across as an MRGL model, one model colour a face, centred on
+// its origin: models\sample.bin.
+void writeBoxModel()
+{
+    constexpr int32_t h = 50 * 256;  // half the size, 1/256 ft
+    constexpr int32_t kMagnify = 20, kVertices = 2, kColour = 10, kFlatFacet = 5, kEnd = 0;
+    const int32_t corners[8][3] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                                   {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}};
+    // Each face: its corners, counter-clockwise seen from outside, and its normal.
+    const int32_t faces[6][7] = {{1, 2, 6, 5, 1, 0, 0}, {0, 4, 7, 3, -1, 0, 0}, {3, 7, 6, 2, 0, 1, 0},
+                                 {0, 1, 5, 4, 0, -1, 0}, {4, 5, 6, 7, 0, 0, 1}, {0, 3, 2, 1, 0, 0, -1}};
+    std::string out;
+    put32(out, kMagnify);
+    put32(out, 65536);
+    put32(out, kVertices);
+    put32(out, 0);
+    put32(out, 8);
+    for (const auto& corner : corners)
+        for (int32_t value : corner) put32(out, value);
+    for (int face = 0; face < 6; ++face) {
+        put32(out, kColour);
+        put32(out, 2 + face);
+        put32(out, kFlatFacet);
+        put32(out, 4);
+        // The normal x 65535 and the plane's distance from the origin, normal . corner.
+        for (int axis = 0; axis < 3; ++axis) put32(out, faces[face][4 + axis] * 65535);
+        put32(out, 65535 * h);
+        for (int corner = 0; corner < 4; ++corner) put32(out, faces[face][corner]);
+    }
+    put32(out, kEnd);
+    if (!writeFile("models\\sample.bin", out)) VRK_RAISE("Cannot write models\\sample.bin", gMsgFileWriteError);
+}
+
+// The situation: one viewer, under the user's control, above the point, and
+// a box in front of it (when the program has its models installed).
 void writeSituation(double groundFeet)
 {
     CSituation situation;
@@ -211,6 +250,18 @@ void writeSituation(double groundFeet)
     position.altitude = groundFeet + kViewerAltitude;
     viewer->SetPosition(position);
     situation.AddWorldObject(viewer);
+    auto* box = new CModelObject;
+    box->SetName("box");
+    // The situation file keeps simulated objects only.
+    box->SetGestalt(kGestaltSimulatedObject | kGestaltVisible | kGestaltNoGroundSnap);
+    if (box->LoadModel("sample.bin", 0, 0)) {
+        SPosition boxPosition = position;
+        boxPosition.latitude += kBoxDistance / kFeetPerArcSecond;
+        box->SetPosition(boxPosition);
+        situation.AddWorldObject(box);
+    } else {
+        delete box;
+    }
     CVRKTime noon;
     noon.SetDate(6, 21, 2000);
     noon.SetTime(19, 0, 0, 0);
@@ -254,6 +305,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeRunwayTextures();
         writeSampleAirport();
         fs::create_directories(platform::resolvePath("world"));
+        writeBoxModel();
         writeSituation(writeHalfTile());
         written = true;
     } catch (const VRK_WinException& exception) {

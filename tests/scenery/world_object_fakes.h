@@ -15,19 +15,20 @@ namespace world_test {
 
 // A model manager that holds one model, named by its 'file' item, with a
 // fixed bounding box.
-class FakeModelManager : public CArticModelManager {
+class FakeModelManager : public CModelManagerInterface {
 public:
     static inline int32_t boxMinimum[3] = {0, 0, 0};
     static inline int32_t boxMaximum[3] = {0, 0, 0};
 
     std::string file;
 
-    CArticModelManager* Clone() const override { return new FakeModelManager(*this); }
+    CModelManagerInterface* Clone() const override { return new FakeModelManager(*this); }
     bool HoldsModel() const override { return !file.empty(); }
     void GetCurrentModelFileName(VRKStr& out) const override { out = file.c_str(); }
     void SetModelOption(int32_t) override { }
     void AddLevelOfDetail(const char* fileName, int32_t, int32_t) override { file = fileName; }
-    void* GetCurrentModel() override { return file.empty() ? nullptr : this; }
+    // A non-null token while a file is held; the tests never use it as a model.
+    CModel* GetCurrentModel() override { return file.empty() ? nullptr : reinterpret_cast<CModel*>(this); }
     void GetBoundingBox(int32_t minimum[3], int32_t maximum[3]) const override
     {
         for (int i = 0; i < 3; ++i) {
@@ -37,7 +38,7 @@ public:
     }
     void GetReferencePoint(int32_t point[3]) const override { point[0] = point[1] = point[2] = 0; }
     int32_t GetSwitchMode() const override { return 0; }
-    void SelectLevelOfDetail(double) override { }
+    void SelectLevelOfDetail(int32_t, double) override { }
     void SetViewerObject(bool) override { }
     void Draw() override { }
     void DrawShadow(const SVector&, const SVector&) override { }
@@ -54,7 +55,7 @@ public:
 
     int ReadTag(STag tag, CStream& stream) override
     {
-        if (tag != 'file') return CArticModelManager::ReadTag(tag, stream);
+        if (tag != 'file') return CModelManagerInterface::ReadTag(tag, stream);
         VRKStr name;
         stream.ReadString(name);
         file = name.getText();
@@ -74,7 +75,7 @@ public:
     ModelPartsInstalled() : mPrevious(gModelPartFactory)
     {
         gModelPartFactory = SModelPartFactory();
-        gModelPartFactory.createModelManager = []() -> CArticModelManager* { return new FakeModelManager; };
+        gModelPartFactory.createModelManager = []() -> CModelManagerInterface* { return new FakeModelManager; };
     }
     ~ModelPartsInstalled() { gModelPartFactory = mPrevious; }
 

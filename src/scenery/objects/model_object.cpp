@@ -185,7 +185,7 @@ void CModelObject::RequestInfo(void*)
 
 // ---------------------------------------------------------------- items
 
-bool CModelObject::ReadModelManager(CArticModelManager*& manager, bool night, CStream& stream)
+bool CModelObject::ReadModelManager(CModelManagerInterface*& manager, bool night, CStream& stream)
 {
     if (!manager) {
         if (!gModelPartFactory.createModelManager) return false;
@@ -335,7 +335,7 @@ void CModelObject::WriteManagers(CStream& stream, const char* modelComment, cons
 
 // ---------------------------------------------------------------- drawing
 
-CArticModelManager* CModelObject::CurrentModelManager() const
+CModelManagerInterface* CModelObject::CurrentModelManager() const
 {
     if (!isDayMode() && mNightModelManager) return mNightModelManager;
     return mModelManager;
@@ -344,7 +344,7 @@ CArticModelManager* CModelObject::CurrentModelManager() const
 void CModelObject::GetBoundingBox(int32_t minimum[3], int32_t maximum[3]) const
 {
     for (int i = 0; i < 3; ++i) minimum[i] = maximum[i] = 0;
-    if (CArticModelManager* manager = CurrentModelManager()) manager->GetBoundingBox(minimum, maximum);
+    if (CModelManagerInterface* manager = CurrentModelManager()) manager->GetBoundingBox(minimum, maximum);
 }
 
 int32_t CModelObject::GetDrawRadius()
@@ -404,23 +404,21 @@ void CModelObject::PopModelTransform() { popMatrix(); }
 
 void* CModelObject::SelectLevelOfDetail()
 {
-    CArticModelManager* manager = CurrentModelManager();
+    CModelManagerInterface* manager = CurrentModelManager();
     if (!manager) return nullptr;
-    switch (mModelManager ? mModelManager->GetSwitchMode() : 0) {
-    case CArticModelManager::kSwitchBySize:
-        manager->SelectLevelOfDetail(projectedHeight(GetDrawRadius()));
-        break;
-    case CArticModelManager::kSwitchByDistance: {
+    // The day manager's mode drives the night manager too.
+    const int32_t mode = mModelManager ? mModelManager->GetSwitchMode() : CModelManagerInterface::kSwitchNone;
+    double measure = 0.0;
+    if (mode == CModelManagerInterface::kSwitchBySize) {
+        measure = projectedHeight(GetDrawRadius());
+    } else if (mode == CModelManagerInterface::kSwitchByDistance) {
         // The eye in the model's frame after the push, 1/256 ft.
         const double x = gModelEye.x;
         const double y = gModelEye.y;
         const double z = gModelEye.z;
-        manager->SelectLevelOfDetail(std::sqrt(x * x + y * y + z * z) / 256.0);
-        break;
+        measure = std::sqrt(x * x + y * y + z * z) / 256.0;
     }
-    default:
-        break;
-    }
+    manager->SelectLevelOfDetail(mode, measure);
     return manager->GetCurrentModel();
 }
 
@@ -538,7 +536,7 @@ void CModelObject::SetPartState(const VRKStr& partName, bool on)
 
 SVector CModelObject::GetModelOffset() const
 {
-    CArticModelManager* manager = CurrentModelManager();
+    CModelManagerInterface* manager = CurrentModelManager();
     if (!manager) return SVector();
     int32_t point[3] = {};
     manager->GetReferencePoint(point);
@@ -582,7 +580,7 @@ void CModelObject::SetAngles(const SVector& angles)
 
 int CModelObject::IntersectSegment(const SPosition& start, const SPosition& end, SGroundRay& ray)
 {
-    CArticModelManager* manager = CurrentModelManager();
+    CModelManagerInterface* manager = CurrentModelManager();
     if (!manager) return 0;
     // Model frame, 1/256 ft.
     const SVector a = ToBodyFrame(start.VectorFrom(mPosition)) * 256.0;

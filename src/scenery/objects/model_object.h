@@ -12,7 +12,7 @@
 #include "foundation/text/vrk_str.h"
 #include "scenery/objects/world_object.h"
 
-class CArticModelManager;
+class CModelManagerInterface;
 class CCamera;
 class CCameraManager;
 class CControlManager;
@@ -144,8 +144,8 @@ public:
     const SVector& GetSlewSpeed() const { return mSlewSpeed; }
     const SVector& GetSlewDirection() const { return mSlewDirection; }
     void SetSlewDirection(const SVector& direction) { mSlewDirection = direction; }
-    CArticModelManager* GetModelManager() const { return mModelManager; }
-    CArticModelManager* GetNightModelManager() const { return mNightModelManager; }
+    CModelManagerInterface* GetModelManager() const { return mModelManager; }
+    CModelManagerInterface* GetNightModelManager() const { return mNightModelManager; }
     CCameraManager* GetCameraManager() const { return mCameraManager; }
     CControlManager* GetControlManager() const { return mControlManager; }
     CShadow* GetShadow() const { return mShadow; }
@@ -155,7 +155,7 @@ public:
 
 protected:
     // The model drawn now: the night model at night when there is one.
-    CArticModelManager* CurrentModelManager() const;
+    CModelManagerInterface* CurrentModelManager() const;
     void RebuildOrientation() { mOrientation.SetFromAngles(mAngles); }
 
     VRKStr mId;
@@ -165,8 +165,8 @@ protected:
     SVector mAngles;
     SVector mAuxVector;
     int32_t mInfoDisplayMode = 0;
-    CArticModelManager* mModelManager = nullptr;
-    CArticModelManager* mNightModelManager = nullptr;
+    CModelManagerInterface* mModelManager = nullptr;
+    CModelManagerInterface* mNightModelManager = nullptr;
     CCameraManager* mCameraManager = nullptr;
     CControlManager* mControlManager = nullptr;
     int32_t mTakesControls = 0;
@@ -175,7 +175,7 @@ protected:
     CShadow* mShadow = nullptr;
 
 private:
-    bool ReadModelManager(CArticModelManager*& manager, bool night, CStream& stream);
+    bool ReadModelManager(CModelManagerInterface*& manager, bool night, CStream& stream);
     void WriteManagers(CStream& stream, const char* modelComment, const char* nightComment);
     void SlewAlong(double angle);
     void TurnBy(double SVector::*angle, double amount);

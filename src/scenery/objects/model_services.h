@@ -1,6 +1,6 @@
 #pragma once
-// The parts of a model object that other subsystems own: the articulated
-// model managers (the day and night models with their levels of detail) and
+// The parts of a model object that other subsystems own: the model
+// managers (the day and night models with their levels of detail) and
 // the ground shadow (the camera manager is scenery/camera_manager.h). A model object
 // holds them through these interfaces and creates them through the creation
 // functions their owners install; while a creation function is unset the
@@ -11,6 +11,7 @@
 #include "foundation/streams/streamable_object.h"
 #include "foundation/math/vector.h"
 
+class CModel;
 class CModelObject;
 class StringList;
 class VRKStr;
@@ -25,13 +26,16 @@ struct SGroundRay {
     void* hitObject = nullptr;
 };
 
-class CArticModelManager : public CStreamableObject {
+// What a model object asks of its model managers (the day and the night
+// models with their levels of detail); the models library implements it.
+class CModelManagerInterface : public CStreamableObject {
 public:
-    // Switch modes of the levels of detail.
+    // Switch modes of the levels of detail: 0 keeps the default entry.
+    static constexpr int32_t kSwitchNone = 0;
     static constexpr int32_t kSwitchBySize = 1;
     static constexpr int32_t kSwitchByDistance = 2;
 
-    virtual CArticModelManager* Clone() const = 0;
+    virtual CModelManagerInterface* Clone() const = 0;
     virtual bool HoldsModel() const = 0;
     // The file name of the current model (empty without one).
     virtual void GetCurrentModelFileName(VRKStr& out) const = 0;
@@ -39,14 +43,15 @@ public:
     // Adds a model file as a level of detail.
     virtual void AddLevelOfDetail(const char* fileName, int32_t switchValue, int32_t flag) = 0;
     // The current model, or null.
-    virtual void* GetCurrentModel() = 0;
-    // Of the current model, 1/256 ft; zeros without one.
+    virtual CModel* GetCurrentModel() = 0;
+    // Of the current model, 1/256 ft.
     virtual void GetBoundingBox(int32_t minimum[3], int32_t maximum[3]) const = 0;
     virtual void GetReferencePoint(int32_t point[3]) const = 0;
     virtual int32_t GetSwitchMode() const = 0;
-    // Picks the level of detail for a projected height in pixels (by size)
-    // or a distance in feet (by distance).
-    virtual void SelectLevelOfDetail(double measure) = 0;
+    // Picks the level of detail in a switch mode (the day manager's, also for
+    // the night manager): by size with a projected height in pixels, by
+    // distance with a distance in feet, the default entry in mode 0.
+    virtual void SelectLevelOfDetail(int32_t mode, double measure) = 0;
     // Whether the model drawn is the viewer's own simulated object.
     virtual void SetViewerObject(bool viewer) = 0;
     virtual void Draw() = 0;
@@ -77,7 +82,7 @@ public:
 
 // The creation functions the owners of the parts install.
 struct SModelPartFactory {
-    CArticModelManager* (*createModelManager)() = nullptr;
+    CModelManagerInterface* (*createModelManager)() = nullptr;
     CShadow* (*createShadow)() = nullptr;
 };
 extern SModelPartFactory gModelPartFactory;

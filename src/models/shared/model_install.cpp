@@ -1,0 +1,17 @@
+#include "models/shared/model_install.h"
+
+#include "foundation/objects/type_registry.h"
+#include "models/bsp/bsp_model.h"
+#include "models/manager/model_manager.h"
+#include "models/shared/model.h"
+#include "models/shared/mrgl_model.h"
+#include "scenery/objects/model_services.h"
+#include "sim/situation_hooks.h"
+
+void installModels()
+{
+    setTypeCreator(STag('modl'), STag('mrgl'), &CMRGLModel::Create);
+    setTypeCreator(STag('modl'), STag('bspm'), &CBSPModel::Create);
+    gModelPartFactory.createModelManager = &createModelManager;
+    gSituationHooks.clearPartCallbacks = &ClearAllPartCallbacks;
+}
