@@ -7,6 +7,19 @@ target_compile_options(zav_options INTERFACE -Wall -Wextra)
 # exception by a signal handler and caught by the frame loop; the compiler must
 # let trapping instructions throw for that to reach the handler.
 target_compile_options(zav_options INTERFACE -fnon-call-exceptions)
+# Debug information names the build folder as "."; with CCACHE_BASEDIR set,
+# ccache then shares objects between build folders and clones.
+target_compile_options(zav_options INTERFACE -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+# lld links the large sanitizer programs several times faster than the
+# default linker; every program links all the subsystem libraries.
+option(ZAV_LLD "Link with lld when it is installed" ON)
+if(ZAV_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ZAV_HAVE_LLD)
+  if(ZAV_HAVE_LLD)
+    target_link_options(zav_options INTERFACE -fuse-ld=lld)
+  endif()
+endif()
 if(ZAV_WERROR)
   target_compile_options(zav_options INTERFACE -Werror)
 endif()

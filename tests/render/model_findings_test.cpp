@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using scene::CStream;
 using Points = std::vector<std::array<int32_t, 3>>;
 
-const fs::path kCrashes = fs::path(ZAV_SHARED_DATA_DIR) / "crashes";
+const fs::path kCrashes = fs::path(ZAV_TEST_DATA_DIR) / "crashes";
 // Inputs the fuzz targets found, one folder a target, replayed as they ran.
 const fs::path kFindings = fs::path(ZAV_TEST_DATA_DIR) / "fuzz";
 
