@@ -137,6 +137,14 @@ void prepareTextureMode(EngineVertex* v, int count, int mode) {
                 if (gLinearDepth) v[i].z = v[i].z == 0 ? kMaxDepth : wrapSub(kMaxDepth, v[i].z);
                 else v[i].z = v[i].z < 16 ? kMaxDepth : v[i].rz;
             }
+            // The reciprocal depth key is 2^31 / z: u and v scaled by key / 2^24
+            // (u / z, v / z) run linearly on the screen and come back whole
+            // when the spans divide them by the key.
+            if (spansUndoPerspective())
+                for (int i = 0; i < count; ++i) {
+                    v[i].u = saturate32((static_cast<int64_t>(v[i].u) * v[i].z) >> 24);
+                    v[i].v = saturate32((static_cast<int64_t>(v[i].v) * v[i].z) >> 24);
+                }
             break;
         case 2:
         case 5: {
@@ -165,6 +173,16 @@ void prepareTextureMode(EngineVertex* v, int count, int mode) {
         default:  // 0 and 4: u, v and z unchanged
             break;
     }
+}
+
+int32_t gPerspectiveLevel = 0;
+
+void setPerspectiveLevel(int32_t level) { gPerspectiveLevel = level; }
+
+bool spansUndoPerspective() {
+    if (gTextureMode == 2 || gTextureMode == 3 || gTextureMode == 5) return true;
+    return gTextureMode == 1 && !gLinearDepth && (gDrawFlags & kDrawTextured) &&
+           gPerspectiveLevel >= kPerspectiveLevelCorrected;
 }
 
 bool buildEdge(const EngineVertex& a, const EngineVertex& b, SEdge& edge) {

@@ -65,7 +65,7 @@ bool setUpSpan(int row, const SEdge& a, const SEdge& b, bool withLight, SSpan& s
     const uint32_t flags = gDrawFlags;
     pair(kEdgeDepth, s.z, s.dz);
     pair(kEdgeFog, s.fog, s.dfog);
-    if (gTextureMode == 2 || gTextureMode == 3 || gTextureMode == 5) {
+    if (spansUndoPerspective()) {
         const int32_t lz = left->value[kEdgeDepth], rz = right->value[kEdgeDepth];
         const int32_t lu = undoPerspective(left->value[kEdgeU], lz), ru = undoPerspective(right->value[kEdgeU], rz);
         const int32_t lv = undoPerspective(left->value[kEdgeV], lz), rv = undoPerspective(right->value[kEdgeV], rz);
