@@ -280,7 +280,10 @@ TEST_F(RunwayLightsTest, RowAtTheEyeIsDrawn)
     gRunwayLightBatch.Reset();
     eyeAt(75, 150, -1399);
     runway.DrawMediumApproachLights(end, 12);
-    EXPECT_GT(atEye - count(CRunwayLightBatch::kWhite), 0);  // the 8 ft bar at -1400 ft, merged on screen
+    // Only the 8 ft bar at -1400 ft differs: its five lights, 2 ft apart 150 ft
+    // below the eye, lie about a pixel apart, under half the sum of their 6-pixel
+    // sizes, so the four after the first merge into it.
+    EXPECT_EQ(atEye - count(CRunwayLightBatch::kWhite), 1);
 }
 
 TEST_F(RunwayLightsTest, FlasherSteps)
