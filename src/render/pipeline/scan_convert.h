@@ -40,6 +40,9 @@ bool screenWindingVisible(const EngineVertex* const* corners, int count);
 extern int32_t gPerspectiveLevel;
 inline constexpr int32_t kPerspectiveLevelCorrected = 0x8000;
 void setPerspectiveLevel(int32_t level);
+// The largest depth key of the polygon whose u and v texture mode 1 scaled for
+// perspective: the spans multiply by it before dividing by their own keys.
+extern int32_t gPerspectiveScale;
 
 // Applies texture mode 0..6 to the corners' u, v and depth (the z word).
 void prepareTextureMode(EngineVertex* corners, int count, int mode);

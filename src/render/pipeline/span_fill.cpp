@@ -40,9 +40,11 @@ struct SSpan {
     int32_t light[3], dlight[3];  // red, green, blue multipliers, 4096 = full
 };
 
-// Divides the perspective-prepared u or v of an edge back by its depth key.
+// Divides the perspective-prepared u or v of an edge back by its depth key;
+// texture mode 1 prepared them against the polygon's largest key instead of 2^24.
 int32_t undoPerspective(int32_t value, int32_t depth) {
     if (depth == 0) return value;
+    if (gTextureMode == 1) return saturate32(static_cast<int64_t>(value) * gPerspectiveScale / depth);
     return static_cast<int32_t>((static_cast<int64_t>(value) << 24) / depth);
 }
 
