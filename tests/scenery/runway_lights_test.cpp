@@ -281,9 +281,10 @@ TEST_F(RunwayLightsTest, RowAtTheEyeIsDrawn)
     eyeAt(75, 150, -1399);
     runway.DrawMediumApproachLights(end, 12);
     // Only the 8 ft bar at -1400 ft differs: its five lights, 2 ft apart 150 ft
-    // below the eye, lie about a pixel apart, under half the sum of their 6-pixel
-    // sizes, so the four after the first merge into it.
-    EXPECT_EQ(atEye - count(CRunwayLightBatch::kWhite), 1);
+    // below the eye, lie 2 x 239 / 150 = 3.2 pixels apart. A light nearer than
+    // half the sum of the two 6-pixel sizes to the last one drawn merges into
+    // it, so the first, third and fifth are drawn.
+    EXPECT_EQ(atEye - count(CRunwayLightBatch::kWhite), 3);
 }
 
 TEST_F(RunwayLightsTest, FlasherSteps)

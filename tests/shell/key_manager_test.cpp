@@ -115,7 +115,9 @@ TEST_F(KeyManagerTest, TheWholeBuiltInTableMatchesTheWrittenOutTable)
         EXPECT_EQ(key.code, std::stoi(fields[3])) << line;
         EXPECT_EQ(key.modifiers, std::stoi(fields[4])) << line;
         EXPECT_EQ(key.group, std::stoi(fields[5])) << line;
-        if (fields[6] != "-") EXPECT_EQ(key.userDefinable, fields[6] == "yes") << line;
+        if (fields[6] != "-") {
+            EXPECT_EQ(key.userDefinable, fields[6] == "yes") << line;
+        }
         EXPECT_EQ(cellOf(key.id), makeBindingValue(std::stoi(fields[3]), std::stoi(fields[4]) | std::stoi(fields[5])))
             << line;
     }

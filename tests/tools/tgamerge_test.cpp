@@ -177,9 +177,7 @@ TEST(Tgamerge, LeavesADestinationThatMatchesTheBaseNameOutOfItsSources)
     for (const char* destination : {"rowAll", "rowAll"}) {
         const auto result = tgamerge({"row", destination}, folder);
         ASSERT_EQ(result.exitCode, 0) << result.out;
-        EXPECT_EQ(result.out, "Processing row1.tga...
-Processing row2.tga...
-") << destination;
+        EXPECT_EQ(result.out, "Processing row1.tga...\nProcessing row2.tga...\n") << destination;
         EXPECT_EQ(readBytes(folder.path() / "rowAll.TGA"), joined) << destination;
     }
 }
