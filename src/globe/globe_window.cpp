@@ -242,24 +242,29 @@ void CGlobe::PageHalfTiles() {
     for (int j : rows) {
       SHalfTileEntry& want = desired_[i][j];
       if (want.IsEmpty()) continue;
-      for (int si = 0; si < 2; ++si)
-        for (int sj = 0; sj < 2; ++sj) {
-          SHalfTileEntry& have = inMemory_[si][sj];
-          if (have.IsEmpty() || !have.Holds(want.x, want.z)) continue;
-          inMemory[i][j] = true;
-          if (si == i && sj == j) {
-            want.state = SHalfTileEntry::kKept;
-            continue;
-          }
-          MoveQuadrant(si, sj, i, j);
-          if (gGlobeHooks.overlayMoveQuadrant) gGlobeHooks.overlayMoveQuadrant(si, sj, i, j);
-          want.state = SHalfTileEntry::kMoved;
-          damaged_[i][j] = damaged_[si][sj];
-          damaged_[si][sj] = false;
-          inMemory_[i][j] = have;
-          have = SHalfTileEntry();
-          anythingChanged = true;
-        }
+      // The search ends at the quadrant that holds the half tile: after a
+      // move it would meet the half tile again in its new place.
+      int si = 0, sj = 0;
+      while (si < 2 && (inMemory_[si][sj].IsEmpty() || !inMemory_[si][sj].Holds(want.x, want.z))) {
+        if (++sj < 2) continue;
+        sj = 0;
+        ++si;
+      }
+      if (si == 2) continue;
+      inMemory[i][j] = true;
+      if (si == i && sj == j) {
+        want.state = SHalfTileEntry::kKept;
+        continue;
+      }
+      SHalfTileEntry& have = inMemory_[si][sj];
+      MoveQuadrant(si, sj, i, j);
+      if (gGlobeHooks.overlayMoveQuadrant) gGlobeHooks.overlayMoveQuadrant(si, sj, i, j);
+      want.state = SHalfTileEntry::kMoved;
+      damaged_[i][j] = damaged_[si][sj];
+      damaged_[si][sj] = false;
+      inMemory_[i][j] = have;
+      have = SHalfTileEntry();
+      anythingChanged = true;
     }
 
   int toLoad = 0;

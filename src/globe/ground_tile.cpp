@@ -13,6 +13,7 @@
 #include "render/video/frame_buffer.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
+#include "render/pipeline/scan_convert.h"
 #include "render/video/renderer_library.h"
 #include "render/images/texture_cache.h"
 #include "shell/startup/settings.h"
@@ -312,7 +313,7 @@ void CGroundTile::SetPerspectiveLevel(int a, int b, int c, int d) {
   }
   // The spread in rows against a reference height of 32 rows, 16.16.
   const int64_t level = std::max<int64_t>(0, (static_cast<int64_t>(bottom - top) << 16) / 32);
-  gGlobeDrawState.perspectiveLevel = level < 0x10000 && valid > 2 ? static_cast<int32_t>(level) : 0xFFFF;
+  setPerspectiveLevel(level < 0x10000 && valid > 2 ? static_cast<int32_t>(level) : 0xFFFF);
 }
 
 int CGroundTile::IntersectSegment(const SPosition& start, const SPosition& end, SGroundRay& ray) {
@@ -461,4 +462,7 @@ void CGroundTile::Draw(const SPosition& viewer) {
     if (state.blinkPhase && state.tileOutlineOption) DrawOutline(slots, 0xFF);
   }
   if (highlight_) DrawOutline(slots, 0xF9);
+  // The level belongs to this tile's texture; the objects drawn after it keep
+  // their affine spans.
+  setPerspectiveLevel(0);
 }

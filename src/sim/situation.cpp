@@ -285,10 +285,9 @@ void CSituation::Reset(bool deleteObjects)
     DestroyService(S::kWeather);
     CreateService(S::kWeather, "No memory for new weather object");
     mBrightness = -1.0f;
-    mLightVector[0] = kInitialLight;
-    mLightVector[1] = kInitialLight;
-    mLightVector[2] = 0;
-    mAmbientLevel = 1.0f;
+    // Both reach the renderer too: a darkened scene must not outlive the reset.
+    SetAmbientLevel(1.0f);
+    SetLightVector(kInitialLight, kInitialLight, 0);
     mFogColourIndex = 0;
     mLightningActive = 0;
     mTime.SetToNow();

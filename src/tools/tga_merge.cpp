@@ -1,5 +1,7 @@
 #include "tools/tga_merge.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -30,6 +32,23 @@ using CFile = std::unique_ptr<std::FILE, CFileCloser>;
 void readHeader(std::FILE* file, uint8_t* header, const char* failure)
 {
     if (std::fread(header, 1, kHeaderSize, file) != kHeaderSize) tgaFatal(failure);
+}
+
+// Takes the file that a name points to out of a list of names found in a
+// folder, matching by device and inode so that any spelling of it is found.
+void dropFile(StringList& list, const std::string& folder, const std::string& name)
+{
+    struct stat target{};
+    if (::stat(hostPath(name).c_str(), &target) != 0) return;
+    StringIter walk(list);
+    while (VRKStr* entry = walk.next()) {
+        struct stat info{};
+        const std::string path = hostPath(folder + entry->getText());
+        if (::stat(path.c_str(), &info) != 0 || info.st_dev != target.st_dev || info.st_ino != target.st_ino) continue;
+        list.remove(entry);
+        delete entry;
+        return;
+    }
 }
 
 }  // namespace
@@ -156,6 +175,8 @@ int tgamergeMain(int argc, char** argv)
         const SFolderSplit base = splitFolder(argv[1]);
         StringList sources;
         listMatchingFiles(base.folder, base.rest + "*.TGA", sources);
+        // An earlier output may match the pattern; it must not be joined into itself.
+        dropFile(sources, base.folder, destination);
         sortSourceNames(sources);
         std::remove(hostPath(destination).c_str());
         try {

@@ -215,6 +215,36 @@ TEST_F(GlobeWindow, PagingEastwards) {
   EXPECT_EQ(events(), expected);
 }
 
+TEST_F(GlobeWindow, AQuadrantMovedInAnyDirectionIsMarkedMoved) {
+  const int k = 100, m = kEquatorRow / 32;
+  struct Case {
+    const char* name;
+    int fromX, fromZ, toX, toZ;  // ground tiles within half tile (k, m) and its neighbours
+    int i, j;                    // the quadrant the half tile moves into
+    int hx, hz;                  // the half tile that moves, relative to (k, m)
+  } cases[] = {
+      {"east", 25, 20, 40, 20, 0, 0, 1, 0},       {"west", 40, 20, 30, 20, 1, 0, 1, 0},
+      {"north", 20, 25, 20, 40, 0, 0, 0, 1},      {"south", 20, 40, 20, 30, 0, 1, 0, 1},
+      {"north-east", 25, 25, 40, 40, 0, 0, 1, 1}, {"south-west", 40, 40, 30, 30, 1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    CGlobe& g = make();
+    g.ClearFlags(CGlobe::kLoadScenery);
+    viewAt(32 * k + c.fromX, 32 * m + c.fromZ);
+    ASSERT_TRUE(g.IsHalfTileInMemory(k + c.hx, m + c.hz)) << c.name;
+    CGroundTile* moving = g.GetGroundTileByIndex(32 * (k + c.hx) + 5, 32 * (m + c.hz) + 5);
+    viewAt(32 * k + c.toX, 32 * m + c.toZ);
+    EXPECT_TRUE(g.GetQuadrant(c.i, c.j).Holds(k + c.hx, m + c.hz)) << c.name;
+    EXPECT_EQ(g.GetQuadrant(c.i, c.j).state, SHalfTileEntry::kMoved) << c.name;
+    EXPECT_EQ(g.GetGroundTileByIndex(32 * (k + c.hx) + 5, 32 * (m + c.hz) + 5), moving) << c.name;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j)
+        if (i != c.i || j != c.j) {
+          EXPECT_NE(g.GetQuadrant(i, j).state, SHalfTileEntry::kMoved) << c.name;
+        }
+  }
+}
+
 TEST_F(GlobeWindow, PagingTellsTheSceneryManagerWhatIsAboutToLoadAndWhereTheViewerIs) {
   static SPosition viewer;
   gGlobeHooks.sceneryHalfTilesToLoad = [](int count) { note("to load " + std::to_string(count)); };

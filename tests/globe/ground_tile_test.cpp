@@ -9,6 +9,7 @@
 #include "globe/globe_tile_piece.h"
 #include "globe/texture_detail_tile.h"
 #include "render/images/texture_cache.h"
+#include "render/pipeline/scan_convert.h"
 #include "tile_test_support.h"
 
 using namespace tile_test;
@@ -206,11 +207,11 @@ TEST_F(GroundTileTest, PerspectiveLevel) {
     if (c.clipped >= 0) gEngineVertices[c.clipped].sx = static_cast<int32_t>(kClipFlagged | kClipBehind);
     CGroundTile tile;
     tile.SetPerspectiveLevel(0, 1, 2, 3);
-    EXPECT_EQ(gGlobeDrawState.perspectiveLevel, c.level);
+    EXPECT_EQ(gPerspectiveLevel, c.level);
   }
   gEngineVertices[0].sx = gEngineVertices[1].sx = static_cast<int32_t>(kClipFlagged | kClipBehind);
   CGroundTile().SetPerspectiveLevel(0, 1, 2, 3);
-  EXPECT_EQ(gGlobeDrawState.perspectiveLevel, 0xFFFF) << "two valid vertices are not enough";
+  EXPECT_EQ(gPerspectiveLevel, 0xFFFF) << "two valid vertices are not enough";
 }
 
 // --- Records of the tile files ---

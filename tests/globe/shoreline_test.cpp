@@ -159,6 +159,28 @@ TEST_F(Shoreline, BadFilesThrowAndTheProcessGoesOn)
     EXPECT_EQ(set.GetPolygonCount(), 1);
 }
 
+TEST_F(Shoreline, NamesStayInTheCoastFolder)
+{
+    const std::string good = shorelineBytes({{1, 0, {{0, 0}, {1000000, 0}, {0, 1000000}}}});
+    write("in.b", good);
+    std::filesystem::create_directories(folder.path() / "coast" / "sub");
+    folder.write("escape.b", good);
+    const std::string absolute = (folder.path() / "abs.b").string();
+    for (const std::string& name : {std::string("../escape.b"), std::string("..\\escape.b"),
+                                     std::string("sub/../../escape.b"), absolute}) {
+        CGroundTypePolygonSet set;
+        EXPECT_EQ(thrownMessage([&] { set.ReadShorelineFile(name.c_str()); }), "File not found " + name);
+        EXPECT_EQ(set.GetPolygonCount(), 0) << name;
+        EXPECT_EQ(thrownMessage([&] {
+                      ExtractShorelineRegion("in.b", name.c_str(), SVector(0, 0, 0), SVector(5 * 3600, 0, 5 * 3600));
+                  }),
+                  "File not found " + name);
+        EXPECT_EQ(thrownMessage([&] { AppendShorelineFile(name.c_str(), "in.b"); }), "File not found " + name);
+    }
+    EXPECT_EQ(folder.read("escape.b"), good);
+    EXPECT_FALSE(std::filesystem::exists(absolute));
+}
+
 TEST_F(Shoreline, VertexWriterWrapsNegativeLongitudesAndCounts)
 {
     const struct {

@@ -4,6 +4,8 @@
 // shows in the picture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe_draw_state.h"
@@ -17,6 +19,10 @@
 namespace {
 
 constexpr int kTileX = 10, kTileZ = 8200;
+// A view from 300 ft, a twentieth of a tile south of the tile, looking north and
+// down at about 22 degrees.
+constexpr int32_t kLowPitch = 4096;
+constexpr double kEyeSouth = -0.05, kEyeAltitude = 300;
 
 class TileGoldenTest : public scene::SceneTest {
  protected:
@@ -93,6 +99,48 @@ TEST_F(TileGoldenTest, PlainTileFromAbove) {
   tile.Draw(lookFromAbove(tile, 9000));
   EXPECT_EQ(gGlobeDrawState.texturesUsed, 1);
   expectGolden("plain_tile_16");
+}
+
+// Seen from low over its south edge, a tile's texture follows perspective:
+// the line between the texture's top and bottom halves lies where the tile's
+// own middle line is seen, not halfway between its edges on the screen.
+TEST_F(TileGoldenTest, ANearTileSeenAtALowAngleHasItsTextureInPerspective) {
+  CGroundTile tile;
+  tile.Init(tile_test::tileInfo(kTileX, kTileZ, 0, 0, 0, 0));
+  tile.ComputeNormals();
+  tile.SetTexture("art\\ground.raw");
+  buildViewMatrix(kLowPitch, 0, 0);
+  const SPosition eye = tile_test::pointIn(tile, 0.25, kEyeSouth, kEyeAltitude);
+  gGlobeDrawState.viewer = eye;
+  setGroundEye(eye);
+  const int corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i)
+    transformGroundPosition(gGlobeDrawState.corners.vertices[corners[i][0]][corners[i][1]], tile.GetCorner(i));
+  tile.Draw(eye);
+
+  // The screen column and rows of the west quarter line: its south end, its
+  // middle and its north end.
+  int32_t column = 0, rows[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    EngineVertex v;
+    transformGroundPosition(v, tile_test::pointIn(tile, 0.25, 0.5 * k, 0));
+    ASSERT_FALSE(vertexClipped(v)) << k;
+    rows[k] = v.sy >> 16;
+    column = v.sx >> 16;
+  }
+  ASSERT_GE(rows[0] - rows[2], 24) << "a tile tall on the screen";
+  ASSERT_GE(std::abs((rows[0] + rows[2]) / 2 - rows[1]), 4) << "where an affine texture would bend";
+
+  // Down the column: the red north-west quarter, then the texture's third colour.
+  const golden::SImage image = capture();
+  auto red = [&](int row) {
+    const uint8_t* p = &image.rgb[3 * (static_cast<size_t>(row) * image.width + column)];
+    return p[0] > p[1] + 60 && p[0] > p[2] + 60;
+  };
+  int lastRed = -1;
+  for (int row = rows[2]; row <= rows[0]; ++row)
+    if (red(row)) lastRed = row;
+  EXPECT_NEAR(lastRed, rows[1], 1);
 }
 
 TEST_F(TileGoldenTest, AltitudeDetailTileFromAbove) {

@@ -1,6 +1,7 @@
 // Drawing state, lighting, visibility, sorted polygons and 3-D lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "render/pipeline/matrix_stack.h"
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/pipeline.h"
+#include "render/pipeline/scan_convert.h"
 #include "render/pipeline/span_fill.h"
 #include "render/images/texture_cache.h"
 #include "render/pipeline/view_transform.h"
@@ -134,6 +136,7 @@ TEST_F(Pipeline, ThreeDLinesClipOrVanish) {
 TEST_F(Pipeline, MainAndAltPathsDrawTheSamePlainPolygon) {
     lookFrom(0, 0, -3000);
     gColor = 255;
+    std::vector<uint8_t> frames[2];
     for (int path = 0; path < 2; ++path) {
         std::fill(pixels_.begin(), pixels_.end(), 0);
         const std::vector<std::array<int32_t, 3>> p = {{-1000, -1000, 0}, {-1000, 1000, 0}, {1000, 1000, 0}};
@@ -147,7 +150,9 @@ TEST_F(Pipeline, MainAndAltPathsDrawTheSamePlainPolygon) {
         size_t lit = 0;
         for (uint8_t b : pixels_) lit += b != 0;
         EXPECT_GT(lit, 100u) << path;
+        frames[path] = pixels_;
     }
+    EXPECT_TRUE(frames[0] == frames[1]);
 }
 
 }  // namespace
@@ -196,6 +201,73 @@ TEST_F(Pipeline, SortedPolygonsDrawFarthestFirst) {
     const uint32_t two = draw({{3000, "g.raw"}, {2000, "b.raw"}});
     EXPECT_GT(two & 0xFF, 200u);  // blue, nearer than green
     EXPECT_LT(two >> 8 & 0xFF, 10u);
+}
+
+}  // namespace
+
+namespace {
+
+// A floor 500 units below the eye, receding from 1000 to 4000 units ahead,
+// textured with 2 x 2 checks: its middle, 2500 ahead, is where the far red
+// checks meet the near blue ones (v = 128). Spans of texture mode 1 put that
+// line where the middle is seen once the perspective level reaches half of
+// its range and the depth keys are reciprocal depths; else halfway between
+// the floor's edges on the screen.
+TEST_F(Pipeline, HighPerspectiveLevelsCorrectTexturedSpans) {
+    frame(32, 160, 120);
+    lookFrom(0, 0, 0);
+    const uint8_t red[3] = {250, 0, 0}, blue[3] = {0, 0, 250};
+    writeCheckerTexture("floor.raw", 32, red, blue);
+    int32_t record[6] = {MRGL_TEXTURE, 0, 0, 0, 0, 0};
+    std::memcpy(record + 2, "floor.raw", 9);
+    const SIntVector corners[4] = {{-800, -500, 4000}, {800, -500, 4000}, {800, -500, 1000}, {-800, -500, 1000}};
+    const int32_t uv[4][2] = {{0, 0}, {256, 0}, {256, 256}, {0, 256}};
+    setVertex(5, {0, -500, 2500});
+    const int middleRow = gEngineVertices[5].sy >> 16;
+    setVertex(5, {0, -500, 1000});
+    const int nearRow = gEngineVertices[5].sy >> 16;
+    setVertex(5, {0, -500, 4000});
+    const int farRow = gEngineVertices[5].sy >> 16;
+    ASSERT_GE(std::abs((nearRow + farRow) / 2 - middleRow), 5);
+
+    // The first row of the second colour down the column a little left of the middle.
+    auto lineRow = [&](int32_t level, int32_t linearDepth) {
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+        for (int i = 0; i < 4; ++i) {
+            setVertex(i, corners[i]);
+            gEngineVertices[i].u = uv[i][0] << 16;
+            gEngineVertices[i].v = uv[i][1] << 16;
+            gEngineVertices[i].shade = 4351;
+            gEngineVertices[i].fog = 0;
+        }
+        mrglTexture(reinterpret_cast<uint8_t*>(record));
+        gDrawFlags = kDrawTextured;
+        gTextureMode = 1;
+        gLinearDepth = linearDepth;
+        setPerspectiveLevel(level);
+        selectSpanRoutine();
+        const int32_t indices[4] = {0, 1, 2, 3};
+        drawPolygon(4, indices);
+        gLinearDepth = 0;
+        setPerspectiveLevel(0);
+        const int column = width_ / 2 - 10;
+        int previous = -1;
+        for (int row = 0; row < height_; ++row) {
+            uint32_t pixel;
+            std::memcpy(&pixel, &pixels_[(static_cast<size_t>(row) * width_ + column) * 4], 4);
+            const int colour = (pixel >> 16 & 0xFF) > 200 ? 1 : (pixel & 0xFF) > 200 ? 2 : 0;
+            if (colour == 0) continue;
+            if (previous > 0 && colour != previous) return row;
+            previous = colour;
+        }
+        return -1;
+    };
+    const int affine = lineRow(0, 0);
+    EXPECT_NEAR(affine, (nearRow + farRow) / 2, 1);
+    EXPECT_EQ(lineRow(kPerspectiveLevelCorrected - 1, 0), affine);
+    EXPECT_NEAR(lineRow(kPerspectiveLevelCorrected, 0), middleRow, 1);
+    EXPECT_NEAR(lineRow(0xFFFF, 0), middleRow, 1);
+    EXPECT_EQ(lineRow(0xFFFF, 1), affine) << "linear depth keys cannot divide the spans";
 }
 
 }  // namespace

@@ -220,9 +220,18 @@ TEST_F(NavDataTest, PendingHalfTileLeftBehindIsNeverLoaded)
     lists.UpdateAround(SPosition(nav_test::kLatitude - 3600.0 * 20, nav_test::kLongitude, 0.0));
     for (int i = 0; i < lists.GetPendingCount(); ++i)
         EXPECT_FALSE(lists.GetPending(i).column == queued.column && lists.GetPending(i).row == queued.row);
+    std::vector<std::string> pending;
+    for (int i = 0; i < lists.GetPendingCount(); ++i)
+        pending.push_back(tileText("loaded", lists.GetPending(i).column, lists.GetPending(i).row));
+    ASSERT_FALSE(pending.empty());
     world.events.clear();
     lists.FlushPendingLoads();
-    for (const std::string& e : Events("loaded")) EXPECT_NE(e, tileText("loaded", queued.column, queued.row));
+    // Exactly the half tiles around the new place load.
+    std::vector<std::string> loaded = Events("loaded");
+    std::sort(loaded.begin(), loaded.end());
+    std::sort(pending.begin(), pending.end());
+    EXPECT_EQ(loaded, pending);
+    for (const std::string& e : loaded) EXPECT_NE(e, tileText("loaded", queued.column, queued.row));
 }
 
 TEST_F(NavDataTest, FullLoadedTableLoadsNothingMore)
@@ -560,9 +569,11 @@ TEST_F(NavDataTest, SeededRandomPicksRepeat)
         }
         return keys;
     };
-    EXPECT_EQ(picks(false), picks(false));
-    EXPECT_EQ(picks(true), picks(true));
-    EXPECT_NE(picks(false), picks(true));
+    // Seed 1234 of the runtime's generator draws 4068, 213, 12761, 8758, 23056,
+    // 7717, 15274, 24508, ...: the position is r / 32767 x 11 among the twelve.
+    EXPECT_EQ(picks(false), (std::vector<std::string>{"A1", "A0", "A4", "A2", "A7", "A2", "A5", "A8"}));
+    // Draws of other ownerships are drawn again.
+    EXPECT_EQ(picks(true), (std::vector<std::string>{"A4", "A5", "A4", "A5", "A3", "A4", "A3", "A5"}));
 
     // Nobody passes the long-runway test: the first airport, as a copy.
     std::unique_ptr<CAirport> fallback(lists.PickRandomAirport(nullptr, false, true, false, false));

@@ -320,7 +320,11 @@ TEST_F(RunwayFormTest, DisplacedThresholdArrows)
     struct Case {
         float width;
         std::vector<double> tipsX;  // arrowheads across, tips at 295 ft
-    } cases[] = {{150, {18.75, 56.25, 93.75, 131.25}}, {60, {10, 30, 50}}, {59, {14.75, 44.25}}};
+    } cases[] = {{150, {18.75, 56.25, 93.75, 131.25}},
+                 {100, {12.5, 37.5, 62.5, 87.5}},
+                 {99, {16.5, 49.5, 82.5}},
+                 {60, {10, 30, 50}},
+                 {59, {14.75, 44.25}}};
     viewFrom(1000, 52);
     for (const Case& c : cases) {
         runway.width = c.width;

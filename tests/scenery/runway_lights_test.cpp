@@ -280,7 +280,11 @@ TEST_F(RunwayLightsTest, RowAtTheEyeIsDrawn)
     gRunwayLightBatch.Reset();
     eyeAt(75, 150, -1399);
     runway.DrawMediumApproachLights(end, 12);
-    EXPECT_GT(atEye - count(CRunwayLightBatch::kWhite), 0);  // the 8 ft bar at -1400 ft, merged on screen
+    // Only the 8 ft bar at -1400 ft differs: its five lights, 2 ft apart 150 ft
+    // below the eye, lie 2 x 239 / 150 = 3.2 pixels apart. A light nearer than
+    // half the sum of the two 6-pixel sizes to the last one drawn merges into
+    // it, so the first, third and fifth are drawn.
+    EXPECT_EQ(atEye - count(CRunwayLightBatch::kWhite), 3);
 }
 
 TEST_F(RunwayLightsTest, FlasherSteps)

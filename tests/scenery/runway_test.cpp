@@ -570,13 +570,20 @@ TEST_F(RunwayTest, DamagedNumbersDoNotBreakPreparing)
     CRunway copy(&owner);
     copy.CopyFrom(runway);
     EXPECT_EQ(copy.length, runway.length);
+    // A displaced threshold past a quarter of the length is cut to it.
+    EXPECT_EQ(runway.GetBaseEnd().displacedThreshold, INT32_MIN / 4);
+    EXPECT_EQ(copy.GetBaseEnd().displacedThreshold, INT32_MIN / 4);
     // A huge crossing height read from a stream.
     CRunway streamed(&owner, record().record);
     streamed.GetBaseEnd().thresholdCrossingHeight = INT32_MAX;
     streamed.GetBaseEnd().glidePathIntercept = 0.0f;
     streamed.GetBaseEnd().glidePathAngle = 1e-30f;
     streamed.Prepare();
-    SUCCEED();
+    // The crossing height gives an intercept, so no default glide path
+    // replaces the crossing height.
+    EXPECT_NE(streamed.GetBaseEnd().glidePathIntercept, 0.0f);
+    EXPECT_EQ(streamed.GetBaseEnd().thresholdCrossingHeight, INT32_MAX);
+    EXPECT_EQ(streamed.GetBaseEnd().glidePathAngle, 1e-30f);
 }
 
 }  // namespace

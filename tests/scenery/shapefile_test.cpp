@@ -363,7 +363,6 @@ TEST_F(Shapefiles, BadShapefilesAreRefusedNamingTheFile)
 {
     const std::string good = mainFile({kClosedSquare});  // record at 100, shape at 112
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::string nanBytes(reinterpret_cast<const char*>(&nan), 8);
     struct Case {
         size_t at;
         int32_t value;
@@ -418,11 +417,21 @@ TEST_F(Shapefiles, BadShapefilesAreRefusedNamingTheFile)
         EXPECT_NE(raisedMessage([&] { set.ImportShapefile("parts.shp"); }).find(message), std::string::npos) << message;
     }
 
-    std::string withNaN = good;
-    withNaN.replace(156 + 16, 8, nanBytes);
-    folder_.write("nan.shp", withNaN);
+    // Every non-finite coordinate, in x and in y of a point inside the ring.
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const double value : {nan, infinity, -infinity}) {
+        for (const size_t at : {size_t{156 + 16}, size_t{156 + 16 + 8}}) {
+            std::string nonFinite = good;
+            nonFinite.replace(at, 8, std::string(reinterpret_cast<const char*>(&value), 8));
+            folder_.write("nonfinite.shp", nonFinite);
+            CComplexPolygonSet set;
+            EXPECT_EQ(raisedMessage([&] { set.ImportShapefile("nonfinite.shp"); }),
+                      "Bad shape file nonfinite.shp : a coordinate is not finite")
+                << value << " at " << at;
+            EXPECT_EQ(set.GetPolygonCount(), 0) << value << " at " << at;
+        }
+    }
     CComplexPolygonSet set;
-    EXPECT_NE(raisedMessage([&] { set.ImportShapefile("nan.shp"); }).find("a coordinate is not a number"), std::string::npos);
     folder_.write("short.shp", good.substr(0, 60));
     EXPECT_NE(raisedMessage([&] { set.ImportShapefile("short.shp"); }).find("Could not read whole amount"), std::string::npos);
     // A null record that claims content.

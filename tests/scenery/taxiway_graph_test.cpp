@@ -154,6 +154,8 @@ TEST_F(TaxiwayGraph, TaxiwaysAgainstTheRunwayAndTheSharpTurn)
     const Case cases[] = {
         {900.0, 450.0, std::sqrt(500.0 * 500.0 - 450.0 * 450.0), true},  // 1,000 against 1,800
         {600.0, 300.0, 400.0, false},                                     // 1,300 against 1,200
+        // A turn of 100.4 degrees: 1,300 against 1,280 (a penalty of 1.25 would give 1,250).
+        {640.0, 320.0, std::sqrt(500.0 * 500.0 - 320.0 * 320.0), false},
     };
     for (const Case& c : cases) {
         graph.Clear();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,56 @@ TEST_F(KeyManagerTest, BuiltInTableHasTheSevenSetsInOrder)
     }
     EXPECT_EQ(gKeyManager.GetSet(7), nullptr);
     EXPECT_EQ(gKeyManager.GetSet(-1), nullptr);
+}
+
+// Every set and every function of the built-in table against the table
+// written out by hand, and each function's default in its binding cell.
+TEST_F(KeyManagerTest, TheWholeBuiltInTableMatchesTheWrittenOutTable)
+{
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/shell/default_keys.tsv");
+    ASSERT_TRUE(file.is_open());
+    std::string line;
+    int set = -1;
+    int row = 0;
+    while (std::getline(file, line)) {
+        if (line.empty() || line.rfind("# ", 0) == 0) continue;
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        // A four-character code as the compiler reads 'abcd'.
+        const auto tag = [](const std::string& text) {
+            uint32_t code = 0;
+            for (size_t i = 0; i < 4; ++i) code = code << 8 | static_cast<uint8_t>(i < text.size() ? text[i] : ' ');
+            return code;
+        };
+        if (fields[0] == "#set") {
+            ASSERT_EQ(fields.size(), 5u) << line;
+            ASSERT_LT(++set, kDefaultKeySetCount) << line;
+            const SDefaultKeySet& s = gDefaultKeySets[set];
+            EXPECT_EQ(s.id, tag(fields[1])) << line;
+            EXPECT_STREQ(s.name, fields[2].c_str()) << line;
+            EXPECT_EQ(s.count, std::stoi(fields[3])) << line;
+            EXPECT_EQ(s.first, row) << line;
+            EXPECT_TRUE(s.userCanModify) << line;
+            continue;
+        }
+        ASSERT_EQ(fields.size(), 7u) << line;
+        ASSERT_LT(row, kDefaultKeyCount) << line;
+        const SDefaultKey& key = gDefaultKeys[row++];
+        EXPECT_EQ(tag(fields[0]), gDefaultKeySets[set].id) << line;
+        EXPECT_EQ(key.id, tag(fields[1])) << line;
+        EXPECT_STREQ(key.name, fields[2].c_str()) << line;
+        EXPECT_EQ(key.code, std::stoi(fields[3])) << line;
+        EXPECT_EQ(key.modifiers, std::stoi(fields[4])) << line;
+        EXPECT_EQ(key.group, std::stoi(fields[5])) << line;
+        if (fields[6] != "-") {
+            EXPECT_EQ(key.userDefinable, fields[6] == "yes") << line;
+        }
+        EXPECT_EQ(cellOf(key.id), makeBindingValue(std::stoi(fields[3]), std::stoi(fields[4]) | std::stoi(fields[5])))
+            << line;
+    }
+    EXPECT_EQ(set, kDefaultKeySetCount - 1);
+    EXPECT_EQ(row, kDefaultKeyCount);
 }
 
 TEST_F(KeyManagerTest, DefaultsWriteTheirCombinationIntoTheCells)

@@ -209,6 +209,46 @@ TEST_F(PopupMenuTest, AcceptWithNothingHighlightedClosesWithoutCommand)
     EXPECT_TRUE(mManager->windows.empty());
 }
 
+TEST_F(PopupMenuTest, AcceptOnASeparatorOrADisabledItemDoesNothing)
+{
+    // The highlight follows the pointer, so it may rest on any row.
+    for (const int32_t row : {1, 3}) {
+        CPopupMenuBar* bar = fillBar();
+        const CKey* key = gKeyManager.FindKeyById(STag('mnua'));
+        send(32, "Quit", key, 7, 'file', 'quit');  // channel 7 does not answer: disabled
+        gDispatched.clear();
+        const int closes = mManager->barCloses;
+        this->key(kRight);
+        CPopupMenu* file = bar->FindMenu(STag('file'));
+        ASSERT_EQ(bar->GetOpenMenu(), file);
+        ASSERT_TRUE(file->GetItem(3)->IsDisabled());
+        file->SetHighlight(row);
+        this->key(kAccept);
+        EXPECT_TRUE(gDispatched.empty()) << "row " << row;
+        EXPECT_EQ(file->GetChosen(), -1) << "row " << row;
+        EXPECT_EQ(bar->GetOpenMenu(), file) << "row " << row;
+        EXPECT_EQ(mManager->barCloses, closes) << "row " << row;
+        // A separator chosen with the mouse is no command either.
+        bar->OnMenuChoice(file, 1);
+        EXPECT_TRUE(gDispatched.empty()) << "row " << row;
+        this->key(kAbort);
+        ASSERT_TRUE(mManager->windows.empty());
+    }
+
+    CMenuOwner owner;
+    auto* menu = new CPopupMenu(&owner, "t", STag('free'));
+    menu->AddItem("-", 0, MenuItem::kFlagSet, 0);
+    menu->AddItem("Off", 0, MenuItem::kFlagSet | MenuItem::kDisabled, 8);
+    mManager->Add(menu, false, true);
+    for (const int32_t row : {0, 1}) {
+        menu->SetHighlight(row);
+        key(kAccept);
+        EXPECT_EQ(menu->GetChosen(), -1) << "row " << row;
+    }
+    mManager->Close(menu, false);
+    EXPECT_TRUE(owner.choices.empty());
+}
+
 TEST_F(PopupMenuTest, AMenuOfSeparatorsClosesWithAbort)
 {
     CPopupMenuBar* bar = mManager->OpenMenuBar();

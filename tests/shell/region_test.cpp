@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,46 @@ TEST(Region, BadRegionFilesLeaveNoRegion)
     EXPECT_FALSE(loadRegionFile("shape.bmp", region));
     EXPECT_EQ(regionFileName("UI\\splash.bmp"), "UI\\splash.RGN");
     EXPECT_EQ(regionFileName("dialog"), "dialog.RGN");
+}
+
+TEST(Region, RegionDataHoldOnlyRectanglesWithin0To16384)
+{
+    struct Case {
+        SRgnRect rect;
+        bool accepted;
+    };
+    const int32_t lowest = std::numeric_limits<int32_t>::min();
+    const int32_t highest = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {{0, 0, 16384, 16384}, true},       {{16383, 16383, 16384, 16384}, true}, {{-1, 0, 5, 5}, false},
+        {{0, -1, 5, 5}, false},             {{0, 0, 16385, 5}, false},            {{0, 0, 5, 16385}, false},
+        {{lowest, lowest, highest, highest}, false},
+    };
+    for (const Case& c : cases) {
+        CRgn source;
+        source.SetRect(c.rect);
+        const std::vector<uint8_t> data = source.GetRegionData();
+        CRgn region;
+        std::string error;
+        EXPECT_EQ(region.CreateFromData(data.data(), data.size(), &error), c.accepted) << c.rect.left << "," << c.rect.right;
+        if (c.accepted) {
+            EXPECT_EQ(region.GetRects(), source.GetRects());
+            continue;
+        }
+        EXPECT_EQ(error, "The region data hold a rectangle outside 0..16384.");
+        EXPECT_TRUE(region.IsEmpty());
+    }
+}
+
+TEST(Region, AreaAndBoundingBoxOfTheWidestRectangles)
+{
+    const int32_t lowest = std::numeric_limits<int32_t>::min();
+    const int32_t highest = std::numeric_limits<int32_t>::max();
+    CRgn region;
+    region.SetRect({lowest, 0, highest, 2});
+    EXPECT_EQ(region.GetArea(), 2 * (int64_t{1} << 32) - 2);
+    region.SetRect({0, 0, 16384, 16384});
+    EXPECT_EQ(region.GetArea(), int64_t{1} << 28);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "shell/startup/settings.h"
 #include "scenery/ground/ground_type_database.h"
 #include "sim/ground_type_service.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
 #include "sim/situation.h"
 #include "support/temp_folder.h"
 
@@ -175,6 +177,22 @@ TEST_F(SituationTest, RunAndFrameNumbersAfterReset)
         EXPECT_EQ(frame, 0);
         EXPECT_EQ(gFrameTime, kInitialFrameTime);
         EXPECT_EQ(gSimulateFlag, 1);
+    }
+}
+
+TEST_F(SituationTest, ResetRestoresTheRenderersLight)
+{
+    CSituation situation;
+    situation.SetAmbientLevel(0.0f);
+    situation.SetLightVector(1000, -65000, 2000);
+    ASSERT_EQ(getAmbientLight(), 3640);
+    situation.Reset(true);
+    EXPECT_EQ(situation.GetAmbientLevel(), 1.0f);
+    EXPECT_EQ(getAmbientLight(), 32767);
+    for (const SIntVector& light : {gLightVector, gSavedLightVector}) {
+        EXPECT_EQ(light.x, -46333);
+        EXPECT_EQ(light.y, -46333);
+        EXPECT_EQ(light.z, 0);
     }
 }
 

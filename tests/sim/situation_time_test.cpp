@@ -207,6 +207,22 @@ TEST_F(SituationTimeTest, TheFogIsRecomputedOnlyWhenTheBrightnessChanges)
     fogConstantR = red;
 }
 
+TEST_F(SituationTimeTest, TheFogIsBlackAtAndBelowATenthOfTheLight)
+{
+    struct Case {
+        float level;
+        int32_t fog;
+    } cases[] = {{0.0f, 0}, {0.05f, 0}, {0.1f, 0}, {1.0f, 172 << 16 | 196 << 8 | 210}};
+    for (const Case& c : cases) {
+        mSituation.SetAmbientLevel(c.level);
+        mSituation.UpdateFogColour();
+        EXPECT_EQ(mSituation.GetFogColour(), c.fog) << c.level;
+    }
+    // A flash's level stands for the ambient level while it lasts.
+    mSituation.StartLightning(SPosition(), 0.02f, false);
+    EXPECT_EQ(mSituation.GetFogColour(), 0);
+}
+
 TEST_F(SituationTimeTest, LowLightIsRaisedToTwentyDegrees)
 {
     const double ten = 10.0 * M_PI / 180.0;

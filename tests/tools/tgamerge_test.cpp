@@ -165,6 +165,23 @@ TEST(Tgamerge, SearchesTheCurrentFolderAndKeepsADestinationsDot)
     EXPECT_EQ(readBytes(folder.path() / "out.x"), tga(strip, kTopToBottom));
 }
 
+TEST(Tgamerge, LeavesADestinationThatMatchesTheBaseNameOutOfItsSources)
+{
+    TempFolder folder;
+    const Picture first = patternPicture(4, 3, 7);
+    const Picture second = patternPicture(4, 2, 8);
+    writeBytes(folder.path() / "row1.tga", tga(first, kTopToBottom));
+    writeBytes(folder.path() / "row2.tga", tga(second, kTopToBottom));
+    const std::string joined = tga(Picture{4, 5, first.rgb + second.rgb}, kTopToBottom);
+    // The second run finds its own earlier output among the strips.
+    for (const char* destination : {"rowAll", "rowAll"}) {
+        const auto result = tgamerge({"row", destination}, folder);
+        ASSERT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_EQ(result.out, "Processing row1.tga...\nProcessing row2.tga...\n") << destination;
+        EXPECT_EQ(readBytes(folder.path() / "rowAll.TGA"), joined) << destination;
+    }
+}
+
 TEST(Tgamerge, LeavesNoDestinationWithoutSources)
 {
     TempFolder folder;

@@ -137,6 +137,19 @@ void prepareTextureMode(EngineVertex* v, int count, int mode) {
                 if (gLinearDepth) v[i].z = v[i].z == 0 ? kMaxDepth : wrapSub(kMaxDepth, v[i].z);
                 else v[i].z = v[i].z < 16 ? kMaxDepth : v[i].rz;
             }
+            // The reciprocal depth key is 2^31 / z: u and v scaled by key / the
+            // polygon's largest key (u / z, v / z, full precision at the nearest
+            // corner) run linearly on the screen and come back whole when the
+            // spans multiply them by that largest key and divide by their own.
+            if (spansUndoPerspective()) {
+                int32_t largest = 1;
+                for (int i = 0; i < count; ++i) largest = std::max(largest, v[i].z);
+                gPerspectiveScale = largest;
+                for (int i = 0; i < count; ++i) {
+                    v[i].u = static_cast<int32_t>(static_cast<int64_t>(v[i].u) * v[i].z / largest);
+                    v[i].v = static_cast<int32_t>(static_cast<int64_t>(v[i].v) * v[i].z / largest);
+                }
+            }
             break;
         case 2:
         case 5: {
@@ -165,6 +178,17 @@ void prepareTextureMode(EngineVertex* v, int count, int mode) {
         default:  // 0 and 4: u, v and z unchanged
             break;
     }
+}
+
+int32_t gPerspectiveLevel = 0;
+int32_t gPerspectiveScale = 1;
+
+void setPerspectiveLevel(int32_t level) { gPerspectiveLevel = level; }
+
+bool spansUndoPerspective() {
+    if (gTextureMode == 2 || gTextureMode == 3 || gTextureMode == 5) return true;
+    return gTextureMode == 1 && !gLinearDepth && (gDrawFlags & kDrawTextured) &&
+           gPerspectiveLevel >= kPerspectiveLevelCorrected;
 }
 
 bool buildEdge(const EngineVertex& a, const EngineVertex& b, SEdge& edge) {

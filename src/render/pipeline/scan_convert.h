@@ -33,8 +33,24 @@ void rasterizeUnclipped(const int32_t* indices, int count);
 // as a fan from its first corner and faces away only when every triangle does.
 bool screenWindingVisible(const EngineVertex* const* corners, int count);
 
+// How far a polygon about to be drawn would show an affine texture bowed:
+// 0 (flat on the screen) .. 0xFFFF (tall or clipped). From half of it up, a
+// textured polygon of texture mode 1 takes perspective-correct u and v at
+// its span ends, keeping its depth keys.
+extern int32_t gPerspectiveLevel;
+inline constexpr int32_t kPerspectiveLevelCorrected = 0x8000;
+void setPerspectiveLevel(int32_t level);
+// The largest depth key of the polygon whose u and v texture mode 1 scaled for
+// perspective: the spans multiply by it before dividing by their own keys.
+extern int32_t gPerspectiveScale;
+
 // Applies texture mode 0..6 to the corners' u, v and depth (the z word).
 void prepareTextureMode(EngineVertex* corners, int count, int mode);
+
+// True when the polygon being drawn has its u and v divided back by its depth
+// keys at each span end: modes 2, 3 and 5, and mode 1 under a high
+// perspective level while the keys are reciprocal depths.
+bool spansUndoPerspective();
 
 // Builds the edge of side a-b; false when both ends lie in one pixel row.
 bool buildEdge(const EngineVertex& a, const EngineVertex& b, SEdge& edge);

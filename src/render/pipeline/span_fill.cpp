@@ -40,9 +40,11 @@ struct SSpan {
     int32_t light[3], dlight[3];  // red, green, blue multipliers, 4096 = full
 };
 
-// Divides the perspective-prepared u or v of an edge back by its depth key.
+// Divides the perspective-prepared u or v of an edge back by its depth key;
+// texture mode 1 prepared them against the polygon's largest key instead of 2^24.
 int32_t undoPerspective(int32_t value, int32_t depth) {
     if (depth == 0) return value;
+    if (gTextureMode == 1) return saturate32(static_cast<int64_t>(value) * gPerspectiveScale / depth);
     return static_cast<int32_t>((static_cast<int64_t>(value) << 24) / depth);
 }
 
@@ -65,7 +67,7 @@ bool setUpSpan(int row, const SEdge& a, const SEdge& b, bool withLight, SSpan& s
     const uint32_t flags = gDrawFlags;
     pair(kEdgeDepth, s.z, s.dz);
     pair(kEdgeFog, s.fog, s.dfog);
-    if (gTextureMode == 2 || gTextureMode == 3 || gTextureMode == 5) {
+    if (spansUndoPerspective()) {
         const int32_t lz = left->value[kEdgeDepth], rz = right->value[kEdgeDepth];
         const int32_t lu = undoPerspective(left->value[kEdgeU], lz), ru = undoPerspective(right->value[kEdgeU], rz);
         const int32_t lv = undoPerspective(left->value[kEdgeV], lz), rv = undoPerspective(right->value[kEdgeV], rz);

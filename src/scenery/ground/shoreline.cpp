@@ -14,6 +14,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "globe/ground_util.h"
+#include "platform/path.h"
 #include "scenery/ground/ground_type.h"
 #include "scenery/polygons/polygon_clip.h"
 
@@ -58,12 +59,20 @@ void encodeHeader(const SShorelineHeader& h, unsigned char* p)
     put16(p + 34, h.source);
 }
 
+// A whole file of the coast folder, from a mounted archive or the disk. A name
+// that would lead out of the folder is not found.
+void readCoastFile(const char* name, std::string& bytes)
+{
+    if (!platform::isConfinedName(name) || !kegReadWholeFile(kCoast, name, bytes))
+        VRK_RAISE_F(kMsgCannotRead, "File not found %s", name);
+}
+
 // A whole shoreline file in memory, read header by header and point by point.
 class CShorelineInput {
 public:
     explicit CShorelineInput(const char* name) : name_(name)
     {
-        if (!kegReadWholeFile(kCoast, name, bytes_)) VRK_RAISE_F(kMsgCannotRead, "File not found %s", name);
+        readCoastFile(name, bytes_);
     }
 
     // False at a clean end of the file; a header cut short is a read error.
@@ -118,7 +127,7 @@ public:
     CShorelineOutput(const char* name, const char* mode)
     {
         const std::string path = std::string(kCoast) + "\\" + name;
-        file_ = kegOpenDisk(path.c_str(), mode);
+        file_ = platform::isConfinedName(name) ? kegOpenDisk(path.c_str(), mode) : nullptr;
         if (!file_) VRK_RAISE_F(kMsgCannotWrite, "File not found %s", name);
     }
     ~CShorelineOutput()
@@ -324,7 +333,7 @@ void ClipShorelineToRectangle(const char* input, const char* output, const SVect
 void AppendShorelineFile(const char* output, const char* input)
 {
     std::string bytes;
-    if (!kegReadWholeFile(kCoast, input, bytes)) VRK_RAISE_F(kMsgCannotRead, "File not found %s", input);
+    readCoastFile(input, bytes);
     CShorelineOutput out(output, "ab");
     for (size_t at = 0; at < bytes.size(); at += 4096)
         out.Write(bytes.data() + at, std::min<size_t>(4096, bytes.size() - at), "gshhs:  Error writing vertex.");

@@ -169,7 +169,8 @@ void SShapePolygon::Read(CShapeReader& in, int64_t contentBytes)
     for (SShapePoint& point : Points) {
         point.x = in.readDouble();
         point.y = in.readDouble();
-        if (std::isnan(point.x) || std::isnan(point.y)) in.fail("a coordinate is not a number");
+        // An infinite point would turn the ring's orientation and the export.
+        if (!std::isfinite(point.x) || !std::isfinite(point.y)) in.fail("a coordinate is not finite");
     }
 }
 

@@ -16,6 +16,14 @@ void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// No window or bitmap a region outlines is wider or taller than this.
+constexpr int32_t kRegionLimit = 16384;
+
+bool withinRegionLimits(const SRgnRect& r)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= kRegionLimit && r.bottom <= kRegionLimit;
+}
+
 bool fail(std::string* error, const char* text)
 {
     if (error) *error = text;
@@ -86,7 +94,7 @@ bool CRgn::Contains(int32_t x, int32_t y) const
 int64_t CRgn::GetArea() const
 {
     int64_t area = 0;
-    for (const SRgnRect& r : mRects) area += int64_t(r.right - r.left) * (r.bottom - r.top);
+    for (const SRgnRect& r : mRects) area += (int64_t{r.right} - r.left) * (int64_t{r.bottom} - r.top);
     return area;
 }
 
@@ -123,6 +131,7 @@ bool CRgn::CreateFromData(const uint8_t* data, size_t size, std::string* error)
         rects[i] = {static_cast<int32_t>(le32(p)), static_cast<int32_t>(le32(p + 4)), static_cast<int32_t>(le32(p + 8)),
                     static_cast<int32_t>(le32(p + 12))};
         if (rects[i].IsEmpty()) return fail(error, "The region data hold an empty rectangle.");
+        if (!withinRegionLimits(rects[i])) return fail(error, "The region data hold a rectangle outside 0..16384.");
     }
     mRects.swap(rects);
     return true;

@@ -204,6 +204,8 @@ int CPopupMenu::OnMenuRight(CKey* key, int32_t)
 int CPopupMenu::OnMenuAccept(CKey* key, int32_t)
 {
     ConsumeKey(key);
+    // A disabled item or a separator is no command: the menu stays open.
+    if (const MenuItem* item = GetItem(mHighlight); item && (item->IsDisabled() || item->IsSeparator())) return 1;
     // The bar may close and delete this menu: nothing of it is touched after.
     if (mHighlight >= 0) {
         mChosen = mHighlight;

@@ -191,7 +191,8 @@ void CPopupMenuBar::OnMenuChoice(CPopupMenu* menu, int32_t itemIndex)
     CUIGroup* group = GetGroup();
     if (!group || !menu) return;
     const MenuItem* item = menu->GetItem(itemIndex);
-    if (!item) return;
+    // A separator (which the mouse can choose) or a disabled item sends nothing.
+    if (!item || item->IsSeparator() || item->IsDisabled()) return;
     group->Dispatch(item->value, SUIMessage(SUIMessage::kPressed));
 }
 
