@@ -188,7 +188,13 @@ long SerialPort::readAvailable(void* buffer, size_t size)
     if (size == 0) return 0;
     for (;;) {
         const ssize_t got = ::read(mFd, buffer, size);
-        if (got >= 0) return got;
+        if (got > 0) return got;
+        if (got == 0) {
+            // The port never blocks, so "nothing yet" is EAGAIN: an end of
+            // file is a line whose far end has hung up.
+            mError = EIO;
+            return -1;
+        }
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
         mError = errno;
@@ -208,12 +214,13 @@ long SerialPort::readWait(void* buffer, size_t size, int timeoutMs)
             return -1;
         }
         if (ready == 0) return 0;
-        if ((watch.revents & POLLIN) == 0) {
-            // A hang-up or error with nothing to read: the device has gone.
-            mError = EIO;
-            return -1;
+        if (watch.revents & POLLIN) {
+            const long got = readAvailable(buffer, size);
+            if (got != 0 || (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return got;
         }
-        return readAvailable(buffer, size);
+        // A hang-up or error with nothing to read: the device has gone.
+        mError = EIO;
+        return -1;
     }
 }
 

@@ -10,20 +10,11 @@
 #include "foundation/geodesy/position.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/math/vector.h"
+#include "globe/ground_util.h"
 
 class CModelObject;
 class StringList;
 class VRKStr;
-
-// One segment test against a model, filled in on a hit.
-struct SGroundRay {
-    double fraction = 1.0;  // best hit so far along the segment, 0..1
-    SPosition hitPosition;
-    SVector hitNormal;
-    int32_t hit = 0;
-    int32_t hitKind = 0;  // 2: a model
-    void* hitObject = nullptr;
-};
 
 class CArticModelManager : public CStreamableObject {
 public:
