@@ -188,13 +188,7 @@ long SerialPort::readAvailable(void* buffer, size_t size)
     if (size == 0) return 0;
     for (;;) {
         const ssize_t got = ::read(mFd, buffer, size);
-        if (got > 0) return got;
-        if (got == 0) {
-            // The port never blocks, so "nothing yet" is EAGAIN: an end of
-            // file is a line whose far end has hung up.
-            mError = EIO;
-            return -1;
-        }
+        if (got >= 0) return got;
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
         mError = errno;
@@ -214,11 +208,12 @@ long SerialPort::readWait(void* buffer, size_t size, int timeoutMs)
             return -1;
         }
         if (ready == 0) return 0;
+        // Nothing to read after the line said there was is a hang-up: the
+        // far end has gone, as it has on a hang-up or error with no bytes.
         if (watch.revents & POLLIN) {
             const long got = readAvailable(buffer, size);
-            if (got != 0 || (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) return got;
+            if (got != 0) return got;
         }
-        // A hang-up or error with nothing to read: the device has gone.
         mError = EIO;
         return -1;
     }

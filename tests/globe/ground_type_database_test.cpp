@@ -195,20 +195,22 @@ TEST_F(GroundTypeDatabase, DamagedAreaFileIsReportedOnceAndCountsAsNone)
     std::string codes(4096, '\0');
     codes[0] = 3;
     folder.write("coast/h000000.gtp", codes);
-    const std::string whole = areaBytes(0, 0, kGroundWater, true);
+    const int32_t withoutFile = CGroundTypeDatabase().GetGroundType(groundPosition(0, 0));
+    const std::string whole = areaBytes(0, 0, kGroundSnow, true);
     for (const std::string& damaged : {whole.substr(0, whole.size() / 2), std::string("<bgno>\n<endo")}) {
         folder.write("coast/t0000000.gtp", damaged);
         CGroundTypeDatabase db;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0)), kGroundTurf);
-        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 0.1, 0.1)), kGroundTurf);
+        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0)), withoutFile);
+        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 0.1, 0.1)), withoutFile);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.rfind("Ground type file coast\\t0000000.gtp is damaged (", 0), 0u) << said;
         EXPECT_EQ(said.find("is damaged", said.find('\n')), std::string::npos) << said;
         EXPECT_EQ(db.areaCount, 0);
         // Remembered: a mended file is not read again by this database.
         folder.write("coast/t0000000.gtp", whole);
-        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0)), kGroundTurf);
+        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 0.1, 0.1)), withoutFile);
+        EXPECT_EQ(CGroundTypeDatabase().GetGroundType(groundPosition(0, 0, 0.1, 0.1)), kGroundSnow);
         folder.write("coast/t0000000.gtp", damaged);
     }
 }

@@ -109,7 +109,7 @@ TEST_F(SerialPortTest, AHungUpLineFailsTheRead)
     unsigned char buffer[4];
     EXPECT_EQ(port.readWait(buffer, sizeof buffer, 2000), -1);
     EXPECT_EQ(port.lastError(), EIO);
-    EXPECT_EQ(port.readAvailable(buffer, sizeof buffer), -1);
+    EXPECT_EQ(port.readWait(buffer, sizeof buffer, 0), -1);
 }
 
 TEST_F(SerialPortTest, MissingDeviceFailsWithError)
