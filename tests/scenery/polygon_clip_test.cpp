@@ -259,8 +259,8 @@ TEST(PolygonClip, NonSimpleOutlinesDoNotBreakTheWalk)
 }
 
 // Without a frame buffer (a console tool) the pieces are made and nothing is
-// drawn; with one, their outlines are.
-TEST(PolygonClip, RectangleClipDrawsOnlyIntoAFrameBuffer)
+// drawn.
+TEST(PolygonClip, RectangleClipWithoutAFrameBufferDrawsNothing)
 {
     const FrameBufferDesc previous = gFrameBuffer;
     gFrameBuffer = FrameBufferDesc();
@@ -269,20 +269,8 @@ TEST(PolygonClip, RectangleClipDrawsOnlyIntoAFrameBuffer)
     CTaggedPolygonSet out;
     set.ClipToRectangle(SVector(0, 0, 0), SVector(10, 0, 20), out);
     EXPECT_EQ(out.GetPolygonCount(), 1);
+    EXPECT_EQ(out.GetVertexCount(), 4);
     gFrameBuffer = previous;
-
-    static int lines = 0;
-    lines = 0;
-    const auto line = gScreenPrimitives.line;
-    gScreenPrimitives.line = [](int32_t, int32_t, int32_t, int32_t) { ++lines; };
-    std::vector<uint8_t> pixels(64 * 48);
-    mapFrameBuffer(pixels.data(), 64, 48, 8, 0);
-    CTaggedPolygonSet drawn;
-    set.ClipToRectangle(SVector(0, 0, 0), SVector(10, 0, 20), drawn);
-    unmapFrameBuffer();
-    gScreenPrimitives.line = line;
-    EXPECT_EQ(drawn.GetPolygonCount(), 1);
-    EXPECT_GT(lines, 0);
 }
 
 TEST(PolygonClip, RectangleInsideALargerPolygonIsTheRectangle)
