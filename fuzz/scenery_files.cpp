@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the three readers of scenery files: the scenery
 // manager reading a scenery object file (its 'wobj' items through the object
-// factory, with a stand-in model manager), the scan that saving a half tile
+// factory, with a stand-in model manager and without one), the scan that saving a half tile
 // makes of the file it rewrites, and a scenery area reading its description
 // file. What was read is written back. The only failure a reader may report
 // is the engine's exception.
@@ -13,6 +13,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "scenery/objects/scenery_area_file.h"
 #include "scenery/objects/scenery_file.h"
+#include "scenery/objects/model_services.h"
 #include "scenery/objects/scenery_manager.h"
 #include "world_object_factory.h"
 
@@ -23,17 +24,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<char> bytes(data, data + size);
     const int32_t length = static_cast<int32_t>(bytes.size());
 
-    {
-        CSceneryManager manager;
-        manager.SetCurrentFileIndex(1);
-        CMemoryStream stream(bytes.data(), length, kSituationStream, true, kTextStream);
-        try {
-            manager.ReadSceneryStream(stream);
-        } catch (const VRK_BasicException&) {
-            // A damaged file is reported, not read past.
+    // With the stand-in model manager, and without one: then the model
+    // items are kept as they were read and written back.
+    for (const bool withModels : {true, false}) {
+        const SModelPartFactory parts = gModelPartFactory;
+        if (!withModels) gModelPartFactory = SModelPartFactory();
+        {
+            CSceneryManager manager;
+            manager.SetCurrentFileIndex(1);
+            CMemoryStream stream(bytes.data(), length, kSituationStream, true, kTextStream);
+            try {
+                manager.ReadSceneryStream(stream);
+            } catch (const VRK_BasicException&) {
+                // A damaged file is reported, not read past.
+            }
+            CMemoryStream out(1 << 16, kSituationStream, true, kTextStream);
+            manager.WriteObject(out);
         }
-        CMemoryStream out(1 << 16, kSituationStream, true, kTextStream);
-        manager.WriteObject(out);
+        gModelPartFactory = parts;
     }
 
     try {

@@ -2,11 +2,13 @@
 // them into a quadrant of the window, building generic tiles where a half
 // tile has none, and saving the window's half tiles.
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "foundation/archives/keg_file_stream.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
 #include "globe/altitude_detail_tile.h"
@@ -24,6 +26,9 @@ namespace {
 
 constexpr int kHalf = 32;
 constexpr size_t kLongestTextureName = 23;
+// Feet either way; far beyond any terrain, well inside what the drawing and
+// the queries take.
+constexpr float kLargestElevation = 1.0e6f;
 
 const char* const kGenericTextures[] = {"FARM.RAW", "FOREST.RAW", "MOUNTAIN.RAW",
                                         "DESSERT.RAW", "ICE.RAW", "WATER.RAW"};
@@ -39,8 +44,23 @@ bool isGenericTextureName(std::string name) {
   VRK_RAISE_F(gMsgUnexpectedError, "%s %s", message, path.c_str());
 }
 
-// A data name opened on disk whatever the letter case of its parts.
+// A data name opened for reading from the first mounted archive that holds
+// it, else from the disk; for writing always on the disk. Names match
+// whatever the letter case of their parts. A member is handed out as a copy
+// of its own, so that the readers meet its end where the file would end,
+// not the next member's bytes.
 FILE* openDataFile(const std::string& name, const char* mode) {
+  if (mode[0] == 'r' && gKegManager && gKegManager->contains(name.c_str())) {
+    std::string bytes;
+    if (!kegReadWholeFile("", name.c_str(), bytes)) return nullptr;
+    FILE* copy = std::tmpfile();
+    if (!copy) return nullptr;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), copy) != bytes.size() || std::fseek(copy, 0, SEEK_SET) != 0) {
+      std::fclose(copy);
+      return nullptr;
+    }
+    return copy;
+  }
   return std::fopen(platform::resolvePath(name).c_str(), mode);
 }
 
@@ -195,12 +215,19 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
   {
     SFileCloser closer{alt};
     const bool keep = TestFlags(kReadElevations);
-    auto next = [&](const char* message) {
+    // A value that is no number or beyond any terrain would blacken the
+    // frame and answer NaN to every query: refused as a short file is.
+    auto next = [&](const char* message, bool namePath = true) {
       float value = 0.0f;
       uint8_t bytes[4];
-      if (std::fread(bytes, 1, 4, alt) != 4) fileFailure(message, altPath);
+      if (std::fread(bytes, 1, 4, alt) != 4) {
+        if (!namePath) VRK_RAISE(message, gMsgUnexpectedError);
+        fileFailure(message, altPath);
+      }
       const uint32_t bits = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
       std::memcpy(&value, &bits, sizeof value);
+      if (!std::isfinite(value) || std::fabs(value) > kLargestElevation)
+        fileFailure("Elevation out of range in the alt file", altPath);
       return keep ? static_cast<double>(value) : 0.0;
     };
     auto tile = [&](int x, int z) { return tiles_[ax0 + x][az0 + z]; };
@@ -216,15 +243,8 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
       tile(kHalf - 1, z)->SetCornerElevation(CGroundTile::kSouthEast, east);
       if (z >= 1) tile(kHalf - 1, z - 1)->SetCornerElevation(CGroundTile::kNorthEast, east);
     }
-    {
-      float value = 0.0f;
-      uint8_t bytes[4];
-      if (std::fread(bytes, 1, 4, alt) != 4)
-        VRK_RAISE("Error while reading the alt file (upper right corner)", gMsgUnexpectedError);
-      const uint32_t bits = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-      std::memcpy(&value, &bits, sizeof value);
-      tile(kHalf - 1, kHalf - 1)->SetCornerElevation(CGroundTile::kNorthEast, keep ? value : 0.0);
-    }
+    tile(kHalf - 1, kHalf - 1)
+        ->SetCornerElevation(CGroundTile::kNorthEast, next("Error while reading the alt file (upper right corner)", false));
     for (int x = 0; x < kHalf; ++x)
       for (int z = 0; z < kHalf; ++z) {
         CGroundTile* t = tile(x, z);

@@ -8,6 +8,7 @@
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
+#include "globe/globe_image_window.h"
 #include "globe/globe_raw_image.h"
 #include "globe/ground_tile.h"
 #include "globe/packed_image_database.h"
@@ -48,6 +49,7 @@ CGlobe::CGlobe() {
   std::unique_ptr<CPackedImageDatabase> types(new (std::nothrow) CPackedImageDatabase(8));
   if (!types) VRK_RAISE("No memory for packed image", gMsgOutOfMemory);
   types->Open("data\\tileType.pck");
+  checkGlobeImageDatabase(*types, "data\\tileType.pck");
   tileTypeDatabase_ = std::move(types);
   gAltitudeImageCache.OpenDatabase();
   CTileTypeRawImage table;

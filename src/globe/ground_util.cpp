@@ -33,8 +33,9 @@ void SGroundRay::Reset() {
   hitFraction = kNoHit;
   hit = 0;
   firstHitOnly = 0;
-  extra[0] = 0;
-  extra[1] = 0;
+  hitKind = 0;
+  spare = 0;
+  hitObject = nullptr;
 }
 
 double wrapDegrees(double degrees) {

@@ -41,11 +41,14 @@ struct SGroundRay {
   SPosition hitPosition;
   // When set, a walk over several tiles or cells stops at the first hit.
   int32_t firstHitOnly = 0;
-  // Left to the callers that pick objects; cleared by Reset.
-  int32_t extra[2] = {0, 0};
+  // Filled by the callers that pick objects, cleared by Reset: what was hit
+  // (2: a model), a spare, and the object hit.
+  int32_t hitKind = 0;
+  int32_t spare = 0;
+  void* hitObject = nullptr;
 
   SGroundRay() { Reset(); }
-  // Forgets the hit: fraction 1.1, hit, first-hit-only and the extras cleared.
+  // Forgets the hit: fraction 1.1; hit, first-hit-only, hit kind, spare and object cleared.
   void Reset();
 };
 

@@ -208,12 +208,14 @@ long SerialPort::readWait(void* buffer, size_t size, int timeoutMs)
             return -1;
         }
         if (ready == 0) return 0;
-        if ((watch.revents & POLLIN) == 0) {
-            // A hang-up or error with nothing to read: the device has gone.
-            mError = EIO;
-            return -1;
+        // Nothing to read after the line said there was is a hang-up: the
+        // far end has gone, as it has on a hang-up or error with no bytes.
+        if (watch.revents & POLLIN) {
+            const long got = readAvailable(buffer, size);
+            if (got != 0) return got;
         }
-        return readAvailable(buffer, size);
+        mError = EIO;
+        return -1;
     }
 }
 

@@ -56,7 +56,8 @@ public:
     // none, -1 on a failed read.
     long readAvailable(void* buffer, size_t size);
     // Waits up to timeoutMs (negative: no limit) for something to arrive,
-    // then reads as readAvailable.
+    // then reads as readAvailable; a hang-up, a line error, or nothing to
+    // read after the line said there was, is a failed read.
     long readWait(void* buffer, size_t size, int timeoutMs);
     // Writes all bytes; the count written or -1.
     long write(const void* buffer, size_t size);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/keg_test_util.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
@@ -133,6 +135,22 @@ TEST_F(GlobeWindow, StartsWithTheFlagsAndNothingLoaded) {
   EXPECT_EQ(g.ClearFlags(0x21), 0x1D);  // not all set: nothing cleared
   EXPECT_TRUE(g.ToggleFlags(0x20));
   EXPECT_EQ(g.ClearFlags(0x21), 0x1C);
+}
+
+// A tile-type image that cannot index the ground tiles is refused when the
+// globe opens it, as the altitude image is.
+TEST_F(GlobeWindow, MalformedTileTypeImagesAreRefused) {
+  for (auto [w, h] : {std::pair{1024, 512}, {32768, 32768}}) {
+    folder.write("data/tileType.pck", PckBuilder(9, 9, w, h, 1).Build());
+    try {
+      make();
+      ADD_FAILURE() << w << " x " << h << " was taken";
+    } catch (const VRK_BasicException& e) {
+      EXPECT_EQ(std::string(e.getMessage()), "Globe image is not square with a power-of-two width up to 16384: "
+                                             "data\\tileType.pck (" + std::to_string(w) + " x " +
+                                                 std::to_string(h) + ")");
+    }
+  }
 }
 
 TEST_F(GlobeWindow, RadiusAndFog) {
@@ -320,6 +338,39 @@ std::vector<STileSnapshot> snapshot(const CGlobe& g) {
   return out;
 }
 
+// The terrain of a mounted archive reads as the loose files do; each member
+// ends where its file would, not in the next member.
+TEST_F(GlobeWindow, HalfTilesReadFromMountedArchives) {
+  writeTextHalfTile(folder);
+  std::vector<STileSnapshot> loose;
+  {
+    CGlobe& g = make(1);
+    viewAt(9648, 5456);
+    loose = snapshot(g);
+    globe.reset();
+  }
+  ASSERT_FALSE(loose[0].texture.empty());
+  const globetest::SHalfTileText text = globetest::textHalfTile();
+  const std::string junk(8192, '7');
+  folder.write("world.kgx", kegtest::makeKgx("WORLD", {{"DATA\\D150085\\G10.AL2", text.al2},
+                                                        {"DATA\\D150085\\G10.ALT", text.alt},
+                                                        {"DATA\\D150085\\G10.REF", text.ref},
+                                                        {"DATA\\D150085\\G10.TEX", text.tex},
+                                                        {"DATA\\D150085\\G10.TYP", text.typ},
+                                                        {"DATA\\ZZZ.BIN", junk}}));
+  fs::remove_all(folder.path() / "data/d150085");
+  CKegManager keg;
+  ASSERT_TRUE(keg.mount("world", true));
+  CGlobe& g = make(1);
+  viewAt(9648, 5456);
+  ASSERT_TRUE(g.IsHalfTileInMemory(301, 170));
+  EXPECT_FALSE(g.GetGroundTileByIndex(9632 + 3, 5440 + 5)->IsGeneric());
+  EXPECT_TRUE(snapshot(g) == loose);
+  for (const std::string& event : events()) EXPECT_NE(event.rfind("error", 0), 0u) << event;
+  globe.reset();
+  keg.release();
+}
+
 TEST_F(GlobeWindow, HalfTileRoundTripsInTextAndBinary) {
   writeTextHalfTile(folder);
   CGlobe& g = make(1);
@@ -393,10 +444,23 @@ TEST_F(GlobeWindow, BadHalfTileFallsBackToGenericTiles) {
   for (int i = 0; i < 1024; ++i) badTyp += i == 77 ? "type:7: 1,1\n" : "type:0: 1,1\n";
   std::string tooManyCells;
   for (int i = 0; i < 1024; ++i) tooManyCells += i == 5 ? "type:1: 10,10\n" : "type:0: 1,1\n";
+  // One corner of the elevations no number or beyond any terrain: the first,
+  // one of the extra row, and the last.
+  const auto altWith = [](size_t index, float value) {
+    std::string bytes = globetest::textHalfTile().alt;
+    std::memcpy(bytes.data() + 4 * index, &value, 4);
+    return bytes;
+  };
+  const std::string badElevation = "Elevation out of range in the alt file DATA\\d150085\\g10.alt";
   struct Case {
     std::string file, bytes, message;
   };
   const Case cases[] = {
+      {"data/d150085/G10.ALT", altWith(0, std::numeric_limits<float>::quiet_NaN()), badElevation},
+      {"data/d150085/G10.ALT", altWith(32, std::numeric_limits<float>::infinity()), badElevation},
+      {"data/d150085/G10.ALT", altWith(1088, -std::numeric_limits<float>::infinity()), badElevation},
+      {"data/d150085/G10.ALT", altWith(500, 3.0e38f), badElevation},
+      {"data/d150085/G10.ALT", altWith(501, -1.5e6f), badElevation},
       {"data/d150085/g10.TEX", "5000\n", "Bad texture count"},
       {"data/d150085/g10.TEX", "1\n" + longName + "\n", "Bad texture name"},
       {"data/d150085/g10.TEX", "1\n../up.raw\n", "Bad texture name"},

@@ -188,6 +188,60 @@ TEST_F(GroundTypeDatabase, AreaFilesInEitherLetterCase)
     EXPECT_EQ(db.GetGlobeTileCode(0, 0), 3);
 }
 
+// A damaged area file is reported once; its tile then answers from the
+// tile-type image as one without a file would.
+TEST_F(GroundTypeDatabase, DamagedAreaFileIsReportedOnceAndCountsAsNone)
+{
+    std::string codes(4096, '\0');
+    codes[0] = 3;
+    folder.write("coast/h000000.gtp", codes);
+    const int32_t withoutFile = CGroundTypeDatabase().GetGroundType(groundPosition(0, 0));
+    const std::string whole = areaBytes(0, 0, kGroundSnow, true);
+    for (const std::string& damaged : {whole.substr(0, whole.size() / 2), std::string("<bgno>\n<endo")}) {
+        folder.write("coast/t0000000.gtp", damaged);
+        CGroundTypeDatabase db;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0)), withoutFile);
+        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 0.1, 0.1)), withoutFile);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind("Ground type file coast\\t0000000.gtp is damaged (", 0), 0u) << said;
+        EXPECT_EQ(said.find("is damaged", said.find('\n')), std::string::npos) << said;
+        EXPECT_EQ(db.areaCount, 0);
+        // Remembered: a mended file is not read again by this database.
+        folder.write("coast/t0000000.gtp", whole);
+        EXPECT_EQ(db.GetGroundType(groundPosition(0, 0, 0.1, 0.1)), withoutFile);
+        EXPECT_EQ(CGroundTypeDatabase().GetGroundType(groundPosition(0, 0, 0.1, 0.1)), kGroundSnow);
+        folder.write("coast/t0000000.gtp", damaged);
+    }
+}
+
+// A tile-type image that cannot index the ground tiles is refused when it
+// opens, before any look-up reaches it.
+TEST_F(GroundTypeDatabase, MalformedTileTypeImagesAreRefused)
+{
+    struct Case {
+        int width, height;
+        const char* message;
+    } const cases[] = {
+        {1024, 512, "Globe image is not square with a power-of-two width up to 16384: data\\tileType.pck (1024 x 512)"},
+        {32768, 32768,
+            "Globe image is not square with a power-of-two width up to 16384: data\\tileType.pck (32768 x 32768)"},
+        {768, 768, "Globe image is not square with a power-of-two width up to 16384: data\\tileType.pck (768 x 768)"},
+    };
+    for (const Case& c : cases) {
+        folder.write("data/tileType.pck", PckBuilder(9, 9, c.width, c.height, 1).Build());
+        try {
+            CGroundTypeDatabase db;
+            ADD_FAILURE() << c.width << " x " << c.height << " was taken";
+        } catch (const VRK_BasicException& e) {
+            EXPECT_STREQ(e.getMessage(), c.message);
+        }
+    }
+    folder.write("data/tileType.pck", PckBuilder(9, 9, 16384, 16384, 1).Build());
+    CGroundTypeDatabase db;
+    EXPECT_EQ(db.GetGroundType(groundPosition(130, 72)), kGroundWater);
+}
+
 TEST_F(GroundTypeDatabase, ShortDetailFileIsReportedOnceAndCountsAsNone)
 {
     folder.write("coast/h003001.gtp", std::string(100, '\2'));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/pty_pair.h"
 
 namespace {
@@ -93,6 +95,21 @@ TEST_F(SerialPortTest, PtyCarriesBytesBothWays)
     port.close();
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.readAvailable(buffer, 1), -1);
+}
+
+// Once the far end has gone, reads fail at once instead of finding nothing
+// for ever.
+TEST_F(SerialPortTest, AHungUpLineFailsTheRead)
+{
+    test_support::PtyPair pty;
+    platform::setSerialDevicePath(4, pty.path());
+    platform::SerialPort port;
+    ASSERT_TRUE(port.open("COM4"));
+    pty.hangUp();
+    unsigned char buffer[4];
+    EXPECT_EQ(port.readWait(buffer, sizeof buffer, 2000), -1);
+    EXPECT_EQ(port.lastError(), EIO);
+    EXPECT_EQ(port.readWait(buffer, sizeof buffer, 0), -1);
 }
 
 TEST_F(SerialPortTest, MissingDeviceFailsWithError)

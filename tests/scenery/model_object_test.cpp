@@ -12,6 +12,7 @@
 #include "foundation/streams/memory_stream.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/errors/vrk_exception.h"
+#include "globe/ground_util.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/world_object_fakes.h"
 #include "shell/controls/default_key_table.h"
@@ -75,17 +76,77 @@ TEST(ModelObject, ModelManagerItemSetsModelAndTowerBits)
     }
 }
 
+// No model-part factory for the life of a test: nothing reads the model items.
+class NoModelParts {
+public:
+    NoModelParts() : mPrevious(gModelPartFactory) { gModelPartFactory = SModelPartFactory(); }
+    ~NoModelParts() { gModelPartFactory = mPrevious; }
+
+private:
+    SModelPartFactory mPrevious;
+};
+
 TEST(ModelObject, ModelItemsWithoutAModelSubsystemArePassedOver)
 {
-    SModelPartFactory previous = gModelPartFactory;
-    gModelPartFactory = SModelPartFactory();
+    NoModelParts none;
     CModelObject object;
     readObject(object,
         "<bgno>\n<mmgr>\n<bgno>\n<file>\nctower.bin\n<endo>\n<cmgr>\n<bgno>\n<endo>\n<name>\nafter\n<endo>\n", 'levl');
     EXPECT_EQ(object.GetModelManager(), nullptr);
     EXPECT_EQ(object.GetGestalt() & 0x200Cu, 0u);
     EXPECT_EQ(std::string(object.GetName().getText()), "after");
-    gModelPartFactory = previous;
+}
+
+// The model items that nothing read go back out as they came in: in their
+// place, with their comments and indentation, into streams of their form.
+TEST(ModelObject, ModelItemsNothingReadAreWrittenBackUnchanged)
+{
+    NoModelParts none;
+    const std::string items = "\t<mmgr> ---- model manager ----\n"
+                              "\t<bgno> ========== BEGIN OBJECT ==========\n"
+                              "\t\t<lodm>\n\t\t<bgno>\n\t\t\t<file>\n\t\t\thangar.bin\n\t\t<endo>\n"
+                              "\t<endo> ========== END OBJECT ==========\n"
+                              "\t<nmgr>\n"
+                              "\t<bgno>\n\t\t<file>\n\t\thangarn.bin\n\t<endo>\n"
+                              "\t<shdw> ---- shadow info ----\n"
+                              "\t<bgno>\n\t\t<size>\n\t\t12\n\t<endo>\n";
+    CModelObject object;
+    readObject(object, "<bgno>\r\n<name>\r\nhangar\r\n" + items + "<endo>\r\n", 'levl');
+    EXPECT_EQ(object.GetModelManager(), nullptr);
+    EXPECT_EQ(object.GetShadow(), nullptr);
+    const std::string written = writeObject(object, 'levl');
+    EXPECT_NE(written.find(items), std::string::npos) << written;
+
+    // A copy keeps them; a stream of the other form or kind does not get them.
+    std::unique_ptr<CWorldObject> copy(object.Clone());
+    EXPECT_EQ(writeObject(*copy, 'levl'), written);
+    const std::string binary = writeObject(object, 'levl', kBinaryStream);
+    for (const char* tag : {"<mmgr>", "<nmgr>", "<shdw>", "hangar.bin"})
+        EXPECT_EQ(binary.find(tag), std::string::npos) << tag;
+    EXPECT_EQ(writeObject(object, 'hist').find("<mmgr>"), std::string::npos);
+
+    // Read again, each item is replaced, not repeated.
+    readObject(object, "<bgno>\n" + items + "<endo>\n", 'levl');
+    EXPECT_EQ(writeObject(object, 'levl'), written);
+}
+
+// A binary stream's items go back byte for byte as well.
+TEST(ModelObject, BinaryModelItemsNothingReadAreWrittenBackUnchanged)
+{
+    std::string original;
+    {
+        world_test::ModelPartsInstalled parts;
+        CModelObject object;
+        ASSERT_NE(object.LoadModel("hangar.bin", 0, 0), nullptr);
+        ASSERT_NE(object.LoadNightModel("hangarn.bin", 0, 0), nullptr);
+        original = writeObject(object, 'levl', kBinaryStream);
+    }
+    ASSERT_NE(original.find("hangarn.bin"), std::string::npos);
+    NoModelParts none;
+    CModelObject object;
+    readObject(object, original, 'levl', kBinaryStream);
+    EXPECT_EQ(object.GetModelManager(), nullptr);
+    EXPECT_EQ(writeObject(object, 'levl', kBinaryStream), original);
 }
 
 TEST(ModelObject, MembersGoOnlyIntoSituationAndStaticDataStreams)
@@ -284,6 +345,52 @@ TEST(ModelObject, LatitudeLimitRelocatesAndTellsOnlyTheUser)
         EXPECT_EQ(object.CheckLatitudeLimit(), 0);
     }
     gEventManager = previous;
+}
+
+// A model that is hit at three quarters of every segment, straight up.
+class HitModelManager : public FakeModelManager {
+public:
+    static inline int32_t lastLimit = 0;
+    CArticModelManager* Clone() const override { return new HitModelManager(*this); }
+    bool IntersectSegment(const SVector&, const SVector&, int32_t limit, SVector& hitPoint, SVector& hitNormal,
+        int32_t& fraction) override
+    {
+        lastLimit = limit;
+        hitPoint = SVector(0.0, 256.0 * 10.0, 0.0);
+        hitNormal = SVector(0.0, 65536.0, 0.0);
+        fraction = 3 * 16384;
+        return true;
+    }
+};
+
+// The model test fills the globe's ray record: the one the picking walks
+// hand from the ground to the objects.
+TEST(ModelObject, SegmentTestFillsTheGroundRayRecord)
+{
+    world_test::ModelPartsInstalled parts;
+    gModelPartFactory.createModelManager = []() -> CArticModelManager* { return new HitModelManager; };
+    CModelObject object;
+    object.SetPosition(SPosition(3600.0 * 40.0, 3600.0 * 250.0, 100.0));
+    ASSERT_NE(object.LoadModel("tower.bin", 0, 0), nullptr);
+    SGroundRay ray;
+    ray.hitKind = 9;
+    ray.hitObject = &ray;
+    ray.Reset();
+    EXPECT_EQ(ray.hitKind, 0);
+    EXPECT_EQ(ray.hitObject, nullptr);
+    const SPosition start = object.GetPosition().OffsetBy(SVector(0.0, 100.0, 0.0));
+    const SPosition end = object.GetPosition().OffsetBy(SVector(0.0, -100.0, 0.0));
+    ASSERT_EQ(object.IntersectSegment(start, end, ray), 1);
+    // No hit yet: the limit is 1.1 of the whole segment.
+    EXPECT_EQ(HitModelManager::lastLimit, static_cast<int32_t>(SGroundRay::kNoHit * 65535.0));
+    EXPECT_EQ(ray.hit, 1);
+    EXPECT_DOUBLE_EQ(ray.hitFraction, 0.75);
+    EXPECT_EQ(ray.hitKind, 2);
+    EXPECT_EQ(ray.hitObject, &object);
+    EXPECT_NEAR(ray.hitPosition.altitude, 110.0, 1e-6);
+    EXPECT_NEAR(ray.hitNormal.y, 1.0, 1e-12);
+    ASSERT_EQ(object.IntersectSegment(start, end, ray), 1);
+    EXPECT_EQ(HitModelManager::lastLimit, static_cast<int32_t>(0.75 * 65535.0));
 }
 
 TEST(ModelObject, UserControlNeedsTheViewableBit)

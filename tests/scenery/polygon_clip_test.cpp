@@ -10,6 +10,7 @@
 
 #include "polygon_test_support.h"
 #include "render/video/frame_bridge.h"
+#include "render/video/frame_buffer.h"
 #include "render/pipeline/pipeline.h"
 #include "scenery/polygons/complex_polygon_set.h"
 #include "support/temp_folder.h"
@@ -255,6 +256,21 @@ TEST(PolygonClip, NonSimpleOutlinesDoNotBreakTheWalk)
         CTaggedPolygonSet out;
         set.ClipToRectangle(SVector(2, 0, 2), SVector(6, 0, 6), out);
     }
+}
+
+// Without a frame buffer (a console tool) the pieces are made and nothing is
+// drawn.
+TEST(PolygonClip, RectangleClipWithoutAFrameBufferDrawsNothing)
+{
+    const FrameBufferDesc previous = gFrameBuffer;
+    gFrameBuffer = FrameBufferDesc();
+    CPlainPolygonSet set;
+    addOutline(set, {{-50, -40}, {80, -60}, {90, 70}, {-70, 60}}, kRecord);
+    CTaggedPolygonSet out;
+    set.ClipToRectangle(SVector(0, 0, 0), SVector(10, 0, 20), out);
+    EXPECT_EQ(out.GetPolygonCount(), 1);
+    EXPECT_EQ(out.GetVertexCount(), 4);
+    gFrameBuffer = previous;
 }
 
 TEST(PolygonClip, RectangleInsideALargerPolygonIsTheRectangle)

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -170,6 +174,54 @@ TEST_F(DigitizerTest, QuittingEndsTheWait)
     const SPadCoord point = pad.readRawPoint();
     EXPECT_EQ(point.x, 0.0);
     EXPECT_EQ(pad.getChar(), 0);
+}
+
+// Ends a wait that would otherwise last for ever, so that a fault fails the
+// test instead of hanging it.
+class QuitAfter {
+public:
+    explicit QuitAfter(std::chrono::milliseconds delay)
+        : mThread([this, delay] {
+              std::unique_lock<std::mutex> lock(mMutex);
+              if (!mDone.wait_for(lock, delay, [this] { return mFinished; })) gQuit = 1;
+          })
+    {
+    }
+    ~QuitAfter()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mFinished = true;
+        }
+        mDone.notify_all();
+        mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mDone;
+    bool mFinished = false;
+    std::thread mThread;
+};
+
+TEST_F(DigitizerTest, AHungUpTabletFailsTheRead)
+{
+    CDigitizer pad;
+    pad.open();
+    ASSERT_TRUE(pad.isOpen());
+    mPty.hangUp();
+    std::string message;
+    {
+        QuitAfter watchdog(std::chrono::seconds(5));
+        try {
+            pad.getChar();
+        } catch (const VRK_WinException& exception) {
+            message = exception.getMessage();
+            EXPECT_STREQ(exception.getUserMessageText(), "An internal error has occurred.");
+        }
+    }
+    EXPECT_EQ(message, "CDigitizer::getChar - Digitizer may not be open");
+    EXPECT_EQ(gQuit, 0);
 }
 
 TEST_F(DigitizerTest, PortSettingsReachTheLine)

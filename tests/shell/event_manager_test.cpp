@@ -167,6 +167,34 @@ TEST_F(EventManagerTest, TheTwentySixthEventDropsTheOldestNotPending)
     EXPECT_TRUE(gEventManager->pending().empty());
 }
 
+// With the history full of messages still shown, a landing to record is
+// still kept, shown and written; the history shrinks as the messages expire.
+TEST_F(EventManagerTest, AnEventPostedWhileTheHistoryIsFullOfPendingOnesIsKept)
+{
+    for (int i = 0; i < 25; ++i) ASSERT_NE(gEventManager->CreateEvent("Busy", 2, nullptr, 0, 5), nullptr);
+    CEvent* landing = recorded('Llnd', "landed");
+    gEventManager->PostEvent(landing);
+    ASSERT_EQ(gEventManager->history().size(), 26u);
+    EXPECT_EQ(gEventManager->history().back(), landing);
+    EXPECT_EQ(landing->pending, 1);
+    CEvent* message = gEventManager->CreateEvent("Later", 2, nullptr, 0, 5);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text, "Later");
+    EXPECT_EQ(gEventManager->history().size(), 27u);
+    for (int frame = 0; frame < 21; ++frame) gDeferredTaskManager->Update();
+
+    ASSERT_TRUE(gEventManager->OpenLogBook(gEventManager->GetLogBookName()));
+    auto read = gEventManager->ReadEvent();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->type, 'Llnd');
+    EXPECT_EQ(read->text, "landed");
+    EXPECT_EQ(gEventManager->ReadEvent(), nullptr);
+    // Once nothing is pending, the next post trims the history back to 25.
+    EXPECT_TRUE(gEventManager->pending().empty());
+    gEventManager->PostEvent(recorded('Lstt'));
+    EXPECT_EQ(gEventManager->history().size(), 25u);
+}
+
 TEST_F(EventManagerTest, CreateEventPostsAShownMessageThatExpires)
 {
     CEvent* event = gEventManager->CreateEvent("Hello", 2, nullptr, 0, 5);

@@ -13,6 +13,7 @@
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/objects/model_services.h"
 #include "scenery/objects/scenery_file.h"
 #include "scenery/objects/scenery_manager.h"
 #include "scenery/objects/world_globals.h"
@@ -147,6 +148,32 @@ TEST_F(SceneryManagerTest, SavingOneHalfTileKeepsTheOtherHalfTilesOfASharedFile)
     mManager->LoadSceneryFileForArea("DATA\\SHARED.SCN", 11, 20);
     EXPECT_EQ(names(), (std::set<std::string>{"control tower", "hangar"}));
     EXPECT_EQ(mManager->GetFileNames().count(), 1);
+}
+
+// Saving rewrites a half tile's objects from memory: the models that no
+// model subsystem read must come back as they were.
+TEST_F(SceneryManagerTest, SavingKeepsTheModelItemsNothingRead)
+{
+    const SModelPartFactory previous = gModelPartFactory;
+    gModelPartFactory = SModelPartFactory();
+    const std::string models = "\t\t<mmgr> ---- model manager ----\r\n"
+                               "\t\t<bgno> ========== BEGIN OBJECT ==========\r\n"
+                               "\t\t\t<lodm>\r\n\t\t\t<bgno>\r\n\t\t\t\t<file>\r\n\t\t\t\thangar.bin\r\n"
+                               "\t\t\t<endo>\r\n"
+                               "\t\t<endo> ========== END OBJECT ==========\r\n"
+                               "\t\t<shdw> ---- shadow info ----\r\n"
+                               "\t\t<bgno>\r\n\t\t\t<size>\r\n\t\t\t12\r\n\t\t<endo>\r\n";
+    std::string hangar = item("mobj", "hangar", inHalfTile(10, 20));
+    hangar.insert(hangar.rfind("\t<endo>"), models);
+    mFolder.write("DATA/MODELS.SCN", sceneryFile(hangar));
+    mManager->LoadSceneryFileForArea("DATA\\MODELS.SCN", 10, 20);
+    ASSERT_NE(named("hangar"), nullptr);
+    named("hangar")->SetName("big hangar");
+    EXPECT_TRUE(mManager->SaveArea(10, 20));
+    const std::string saved = mFolder.read("DATA/MODELS.SCN");
+    EXPECT_NE(saved.find("big hangar"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(models), std::string::npos) << saved;
+    gModelPartFactory = previous;
 }
 
 TEST_F(SceneryManagerTest, DeletingTheLastObjectOfAHalfTileReachesItsFile)

@@ -29,7 +29,7 @@ public:
     }
     ~PtyPair()
     {
-        ::close(master_);
+        if (master_ >= 0) ::close(master_);
         ::close(slave_);
     }
     PtyPair(const PtyPair&) = delete;
@@ -38,6 +38,12 @@ public:
     const std::string& path() const { return path_; }
     int master() const { return master_; }
     int slave() const { return slave_; }
+    // The device goes away: the master side closes.
+    void hangUp()
+    {
+        ::close(master_);
+        master_ = -1;
+    }
 
     void send(const std::string& bytes) const
     {

@@ -54,6 +54,10 @@ extern SFrameBufferSave gFrameBufferSave;
 // even for a description filled in by hand.
 inline int32_t frameRows() { return gFrameBuffer.ySize < kMaxFrameRows ? gFrameBuffer.ySize : kMaxFrameRows; }
 
+// Whether there is a frame to draw into: none in a console tool or a test
+// that never set a video mode or mapped memory.
+inline bool hasFrameBuffer() { return gFrameBuffer.xSize > 0 && gFrameBuffer.ySize > 0 && gFrameBuffer.rows[0]; }
+
 // Bytes a row of the current frame buffer holds (xSize × bytes a pixel).
 inline int32_t frameRowBytes() { return gFrameBuffer.xSize * (gFrameBuffer.bitsPerPixel / 8); }
 

@@ -10,6 +10,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
+#include "globe/globe_image_window.h"
 #include "platform/assertion.h"
 
 GroundAirportListHook gGroundAirportListHook = nullptr;
@@ -124,6 +125,7 @@ CGroundTypeDatabase::CGroundTypeDatabase()
       detailCache(std::make_unique<CHighDetailGlobeTileCache>())
 {
     imageDatabase->Open("data\\tileType.pck");
+    checkGlobeImageDatabase(*imageDatabase, "data\\tileType.pck");
 }
 
 CGroundTypeDatabase::CGroundTypeDatabase(ENoCoarseLayer) : detailCache(std::make_unique<CHighDetailGlobeTileCache>()) {}
@@ -199,20 +201,29 @@ int32_t CGroundTypeDatabase::AreaLookup(const SPosition& position, int32_t groun
         return area.GetGroundTypeAt(position);
     }
     ++misses;
+    // A detail code promising a file that is not there, or one that cannot
+    // be read: the coarse image is the best answer left.
+    const auto coarse = [&] {
+        return CoarseLookup(CGlobe::GlobeTileX(position), CGlobe::GlobeTileZ(position), groundX, groundZ);
+    };
+    const int64_t key = (int64_t{groundX} << 32) | static_cast<uint32_t>(groundZ);
+    if (damagedAreas.count(key)) return coarse();
     const std::string name = GroundAreaFileName(groundX, groundZ);
     std::string bytes;
-    // A detail code promising a file that is not there: the coarse image is
-    // the best answer left.
-    if (!kegReadWholeFile(kCoastFolder, name.c_str(), bytes)) {
-        const int32_t globeX = CGlobe::GlobeTileX(position);
-        const int32_t globeZ = CGlobe::GlobeTileZ(position);
-        return CoarseLookup(globeX, globeZ, groundX, groundZ);
-    }
+    if (!kegReadWholeFile(kCoastFolder, name.c_str(), bytes)) return coarse();
     // Read into a fresh area first: a damaged file throws before any slot is
     // touched, and nothing of an evicted area survives into the new one.
     CGroundArea fresh;
-    CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('none'), false, kBinaryStream);
-    fresh.ReadObject(stream, true);
+    try {
+        CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('none'), false, kBinaryStream);
+        fresh.ReadObject(stream, true);
+    } catch (const VRK_BasicException& error) {
+        // Said once: from now on the tile counts as one without a file.
+        damagedAreas.insert(key);
+        std::fprintf(stderr, "Ground type file coast\\%s is damaged (%s): the tile-type image answers for it\n",
+                     name.c_str(), error.getMessage());
+        return coarse();
+    }
 
     int32_t slot = 0;
     if (areaCount < kAreasUsed) {

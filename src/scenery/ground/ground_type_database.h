@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/geodesy/position.h"
@@ -110,6 +111,8 @@ public:
     int32_t imageCount = 0;
     std::array<SImageSlot, kImageSlots> images;
     std::unique_ptr<CHighDetailGlobeTileCache> detailCache;
+    // Ground tiles (x in the high half, z in the low) whose area file is damaged.
+    std::unordered_set<int64_t> damagedAreas;
 
 private:
     void ClockStep();

@@ -153,6 +153,7 @@ CModelObject& CModelObject::operator=(const CModelObject& other)
     mAngles = other.mAngles;
     mAuxVector = other.mAuxVector;
     mTakesControls = other.mTakesControls;
+    mUnreadItems = other.mUnreadItems;
     delete mModelManager;
     mModelManager = other.mModelManager ? other.mModelManager->Clone() : nullptr;
     delete mNightModelManager;
@@ -213,10 +214,11 @@ int CModelObject::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
     case 'mmgr':
-        // Without a model subsystem the nested object is skipped by the stream.
-        return ReadModelManager(mModelManager, false, stream) ? kTagHandled : kTagNotHandled;
+        if (!ReadModelManager(mModelManager, false, stream)) KeepUnreadItem(tag, stream);
+        return kTagHandled;
     case 'nmgr':
-        return ReadModelManager(mNightModelManager, true, stream) ? kTagHandled : kTagNotHandled;
+        if (!ReadModelManager(mNightModelManager, true, stream)) KeepUnreadItem(tag, stream);
+        return kTagHandled;
     case 'cmgr':
         if (!mCameraManager) mCameraManager = new CCameraManager;
         mCameraManager->ReadObject(stream, true);
@@ -230,8 +232,10 @@ int CModelObject::ReadTag(STag tag, CStream& stream)
     case 'shdw':
         delete mShadow;
         mShadow = gModelPartFactory.createShadow ? gModelPartFactory.createShadow() : nullptr;
-        if (!mShadow) return kTagNotHandled;
-        mShadow->ReadObject(stream, true);
+        if (mShadow)
+            mShadow->ReadObject(stream, true);
+        else
+            KeepUnreadItem(tag, stream);
         return kTagHandled;
     case 'iang':
         stream.ReadVector(mAngles);
@@ -312,16 +316,32 @@ void CModelObject::WriteTags(CStream& stream)
     }
 }
 
+void CModelObject::KeepUnreadItem(STag tag, CStream& stream)
+{
+    std::erase_if(mUnreadItems, [tag](const SRawItem& item) { return item.tag == tag; });
+    mUnreadItems.push_back(readRawItem(tag, stream));
+}
+
+void CModelObject::WriteUnreadItem(CStream& stream, STag tag) const
+{
+    for (const SRawItem& item : mUnreadItems)
+        if (item.tag == tag) writeRawItem(stream, item);
+}
+
 // The situation and static-data forms differ only in the comment texts of the two model managers.
 void CModelObject::WriteManagers(CStream& stream, const char* modelComment, const char* nightComment)
 {
     if (mModelManager) {
         stream.WriteTag('mmgr', modelComment);
         mModelManager->WriteObject(stream);
+    } else {
+        WriteUnreadItem(stream, 'mmgr');
     }
     if (mNightModelManager) {
         stream.WriteTag('nmgr', nightComment);
         mNightModelManager->WriteObject(stream);
+    } else {
+        WriteUnreadItem(stream, 'nmgr');
     }
     if (mCameraManager) {
         stream.WriteTag('cmgr', "---- camera manager info ----");
@@ -330,6 +350,8 @@ void CModelObject::WriteManagers(CStream& stream, const char* modelComment, cons
     if (mShadow) {
         stream.WriteTag('shdw', "---- shadow info ----");
         mShadow->WriteObject(stream);
+    } else {
+        WriteUnreadItem(stream, 'shdw');
     }
 }
 
@@ -588,11 +610,11 @@ int CModelObject::IntersectSegment(const SPosition& start, const SPosition& end,
     SVector hitPoint;
     SVector hitNormal;
     int32_t fraction = 0;
-    if (!manager->IntersectSegment(a, b, static_cast<int32_t>(ray.fraction * 65535.0), hitPoint, hitNormal, fraction))
+    if (!manager->IntersectSegment(a, b, static_cast<int32_t>(ray.hitFraction * 65535.0), hitPoint, hitNormal, fraction))
         return 0;
     ray.hitPosition = mPosition.OffsetBy(ToWorldFrame(hitPoint * (1.0 / 256.0)));
     ray.hitNormal = ToWorldFrame(hitNormal * (1.0 / 65536.0));
-    ray.fraction = fraction / 65536.0;
+    ray.hitFraction = fraction / 65536.0;
     ray.hit = 1;
     ray.hitKind = 2;
     ray.hitObject = this;

@@ -6,9 +6,11 @@
 // key bindings that move the object by hand (slewing), and the link to a
 // static data file from which a saved object takes its models.
 #include <cstdint>
+#include <vector>
 
 #include "foundation/math/matrix.h"
 #include "foundation/math/vector.h"
+#include "foundation/streams/raw_item.h"
 #include "foundation/text/vrk_str.h"
 #include "scenery/objects/world_object.h"
 
@@ -176,6 +178,10 @@ protected:
 
 private:
     bool ReadModelManager(CModelManagerInterface*& manager, bool night, CStream& stream);
+    // A model part that no factory reads is kept as it was read and written
+    // back in its place, so that saving does not strip it from the file.
+    void KeepUnreadItem(STag tag, CStream& stream);
+    void WriteUnreadItem(CStream& stream, STag tag) const;
     void WriteManagers(CStream& stream, const char* modelComment, const char* nightComment);
     void SlewAlong(double angle);
     void TurnBy(double SVector::*angle, double amount);
@@ -187,6 +193,7 @@ private:
     int KeyPreviousView(CKey* key, int32_t value);
     // Reading a static data file: its own 'stat' items are not followed.
     bool mReadingStaticData = false;
+    std::vector<SRawItem> mUnreadItems;
 };
 
 // A name read from data that may be opened below a folder: relative, without

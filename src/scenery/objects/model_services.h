@@ -10,21 +10,12 @@
 #include "foundation/geodesy/position.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/math/vector.h"
+#include "globe/ground_util.h"
 
 class CModel;
 class CModelObject;
 class StringList;
 class VRKStr;
-
-// One segment test against a model, filled in on a hit.
-struct SGroundRay {
-    double fraction = 1.0;  // best hit so far along the segment, 0..1
-    SPosition hitPosition;
-    SVector hitNormal;
-    int32_t hit = 0;
-    int32_t hitKind = 0;  // 2: a model
-    void* hitObject = nullptr;
-};
 
 // What a model object asks of its model managers (the day and the night
 // models with their levels of detail); the models library implements it.

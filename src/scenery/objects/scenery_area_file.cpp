@@ -4,6 +4,7 @@
 
 #include "foundation/objects/instance.h"
 #include "foundation/streams/memory_stream.h"
+#include "foundation/streams/raw_item.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/path.h"
@@ -65,11 +66,7 @@ public:
     {
         for (const std::string& item : mKept) {
             stream.WriteTag('wobj', kObjectType);
-            // The item keeps its own indentation.
-            stream.Unindent();
-            stream.WriteBytes(item.data(), static_cast<int32_t>(item.size()));
-            if (item.back() != '\n') stream.WriteBytes("\n", 1);
-            stream.Indent();
+            writeIndentedLines(stream, item);
         }
         for (CWorldObject* object : mObjects) {
             stream.WriteTag('wobj', kObjectType);

@@ -6,6 +6,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "render/pipeline/pipeline.h"
+#include "render/video/frame_buffer.h"
 #include "scenery/polygons/complex_polygon.h"
 #include "scenery/polygons/complex_polygon_set.h"
 #include "scenery/polygons/polygon_check.h"
@@ -251,7 +252,7 @@ void CComplexPolygonSet::ClipToRectangle(const SVector& min, const SVector& max,
     out.RemoveUnusedVertices();
     // The pieces show in the 3-D view while long clipping runs go on.
     gCurrentColour = -251;
-    out.Draw();
+    if (hasFrameBuffer()) out.Draw();
 }
 
 bool CComplexPolygonSet::AddPolygonOfOwnClass(const CComplexPolygon& polygon, int32_t vertexLimit)

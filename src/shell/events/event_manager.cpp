@@ -158,17 +158,12 @@ CEvent* CEventManager::CreateEvent(const char* text, int32_t code, void* target,
 void CEventManager::PostEvent(CEvent* event)
 {
     mHistory.push_back(event);
+    // The event just posted always stays, to be shown and recorded: with
+    // the rest pending the history holds more than its size until they expire.
     for (size_t i = 0; mHistory.size() > kEventHistorySize && i < mHistory.size();) {
-        if (mHistory[i]->pending) {
+        if (mHistory[i]->pending || mHistory[i] == event) {
             ++i;
             continue;
-        }
-        if (mHistory[i] == event) {
-            // The event just posted goes at once only when the history is
-            // full of pending ones; it is not shown then either.
-            mHistory.erase(mHistory.begin() + static_cast<long>(i));
-            delete event;
-            return;
         }
         delete mHistory[i];
         mHistory.erase(mHistory.begin() + static_cast<long>(i));
