@@ -233,7 +233,7 @@ void writeBoxModel()
         for (int corner = 0; corner < 4; ++corner) put32(out, faces[face][corner]);
     }
     put32(out, kEnd);
-    if (!writeFile("models\\sample.bin", out)) VRK_RAISE("Cannot write models\\sample.bin", gMsgFileWriteError);
+    if (!writeSampleFile("models\\sample.bin", out)) VRK_RAISE("Cannot write models\\sample.bin", gMsgFileWriteError);
 }
 
 // The situation: one viewer, under the user's control, above the point, and
