@@ -5,6 +5,7 @@
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
 #include "shell/ui/ui_controller.h"
+#include "shell/ui/ui_modal_run.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     installModels();
     installSceneStandIn();
     installSceneryManagerService();
+    // Modal dialogs are drawn over the frame and wait for their buttons.
+    installModalDialogs();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

@@ -2,11 +2,13 @@
 // simulation step inside it, the frame time, and the start and stop of a run.
 #include <cstdint>
 
+#include "foundation/objects/event_frame_counters.h"
 #include "foundation/objects/sender.h"
 #include "foundation/time/timer.h"
 #include "render/draw2d/draw2d.h"
 #include "render/video/engine_timer.h"
 #include "render/video/frame_bridge.h"
+#include "render/images/texture_frame_counter.h"
 #include "render/pipeline/pipeline.h"
 #include "render/video/renderer_library.h"
 #include "render/draw2d/screen_draw.h"
@@ -126,8 +128,10 @@ void CSituation::Simulate()
     }
     if (gControlEventManager) gControlEventManager->SetPassCounter(0);
     PollControls();
+    resetTextureFrameCounter();
     gFacetCounter = 0;
     if (gBrakesNotice > 0) --gBrakesNotice;
+    resetEventFrameCounters();
     callHook(gSituationHooks.processMouse, *this);
     if (void* addOns = GetService(S::kDLLManager)) callHook(gSituationHooks.addOnFrame, addOns, mFrameSeconds);
 }

@@ -1,4 +1,5 @@
 #include "foundation/objects/event_message.h"
+#include "foundation/objects/event_frame_counters.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,31 @@ TEST(EventHandler, ShortBroadcastsUseTheStoredCodes)
     EXPECT_EQ(a.mGroups, (std::vector<int32_t> { 'grup', 'grup', 'grup' }));
     EXPECT_EQ(a.mSystems, (std::vector<int32_t> { 'sys1', 'sys1', 'sys1' }));
     EXPECT_EQ(message.GetReceiver(), nullptr);
+}
+
+TEST(EventHandler, FrameCountersCountBroadcastsSendsAndDeliveriesUntilReset)
+{
+    CEventHandler sender;
+    CRecorder a, b, target;
+    sender.AddReceiver(&a);
+    sender.AddReceiver(&b);
+    resetEventFrameCounters();
+    EventMessage message(&sender);
+    message.Broadcast('idnt', 'grup', 0);
+    EXPECT_TRUE(sender.DisableSending());
+    message.Broadcast(); // a disabled sender broadcasts nothing
+    message.SetInt(1, &target);
+    message.Send('idnt', 'grup', 0);
+    EventMessage unaddressed(&sender);
+    unaddressed.Send(); // no receiver: nothing sent
+    const SEventFrameCounters& counters = eventFrameCounters();
+    EXPECT_EQ(counters.broadcasts, 1u);
+    EXPECT_EQ(counters.sends, 1u);
+    EXPECT_EQ(counters.deliveries, 3u);
+    resetEventFrameCounters();
+    EXPECT_EQ(counters.broadcasts, 0u);
+    EXPECT_EQ(counters.sends, 0u);
+    EXPECT_EQ(counters.deliveries, 0u);
 }
 
 TEST(EventHandler, SendGoesToTheReceiverAlone)

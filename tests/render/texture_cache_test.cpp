@@ -9,6 +9,7 @@
 
 #include "foundation/archives/keg_manager.h"
 #include "render/files/data_files.h"
+#include "render/images/texture_frame_counter.h"
 #include "render/video/frame_buffer.h"
 #include "render_test_support.h"
 
@@ -265,3 +266,18 @@ TEST_F(TextureCacheTest, TexturesComeFromMountedArchivesAndUnmountFlushes) {
 }
 
 }  // namespace
+
+TEST_F(TextureCacheTest, EveryLoadCountsUntilTheFrameResetsTheCounter) {
+  writeTexture("a.raw", 1024);
+  writeTexture("b.raw", 4096);
+  CTextureCache cache(4);
+  cache.allocate();
+  resetTextureFrameCounter();
+  cache.load("a.raw", art("a.raw").c_str());
+  cache.load("b.raw", art("b.raw").c_str());
+  // A name that is not under ART is retried there: still one load.
+  cache.load("a.raw", "models\\a.raw");
+  EXPECT_EQ(texturesLoadedThisFrame(), 3u);
+  resetTextureFrameCounter();
+  EXPECT_EQ(texturesLoadedThisFrame(), 0u);
+}

@@ -5,15 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "foundation/objects/event_frame_counters.h"
+#include "foundation/objects/event_message.h"
 #include "foundation/time/timer.h"
+#include "render/images/texture_cache.h"
+#include "render/images/texture_frame_counter.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/startup/engine_globals.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -273,6 +280,30 @@ TEST_F(SituationFrameTest, TheDeferredCallRunsOnceInTheNextSimulate)
     EXPECT_EQ(gSimulateFlag, 0);
     EXPECT_EQ(frameNumber(), 2);
     EXPECT_TRUE(mSituation->IsFrameDrawn());
+}
+
+TEST_F(SituationFrameTest, EachSimulateStartsTheTextureAndEventCountersAfresh)
+{
+    test_support::TempFolder folder;
+    test_support::CurrentFolder current(folder.path());
+    std::filesystem::create_directories(folder.path() / "ART");
+    std::ofstream(folder.path() / "ART" / "t.raw", std::ios::binary) << std::string(1024, '\1');
+    CTextureCache cache(2);
+    cache.allocate();
+    cache.load("t.raw", "ART\\t.raw");
+    CEventHandler sender;
+    CEventHandler receiver;
+    sender.AddReceiver(&receiver);
+    EventMessage message(&sender);
+    message.Broadcast('idnt', 'grup', 0);
+    ASSERT_EQ(texturesLoadedThisFrame(), 1u);
+    ASSERT_EQ(eventFrameCounters().broadcasts, 1u);
+
+    mSituation->Simulate();
+    EXPECT_EQ(texturesLoadedThisFrame(), 0u);
+    EXPECT_EQ(eventFrameCounters().broadcasts, 0u);
+    EXPECT_EQ(eventFrameCounters().sends, 0u);
+    EXPECT_EQ(eventFrameCounters().deliveries, 0u);
 }
 
 TEST_F(SituationFrameTest, AQuitRequestSkipsTheNextFrame)

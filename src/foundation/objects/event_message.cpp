@@ -1,4 +1,5 @@
 #include "foundation/objects/event_message.h"
+#include "foundation/objects/event_frame_counters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -276,6 +277,20 @@ bool EventMessage::GetVoid(void*& value) const
     return true;
 }
 
+namespace {
+SEventFrameCounters gEventFrameCounters;
+}
+
+const SEventFrameCounters& eventFrameCounters()
+{
+    return gEventFrameCounters;
+}
+
+void resetEventFrameCounters()
+{
+    gEventFrameCounters = SEventFrameCounters();
+}
+
 int EventMessage::Broadcast(int32_t id, int32_t group, int32_t system)
 {
     mId = id;
@@ -304,6 +319,8 @@ int EventMessage::Send(int32_t id, int32_t group, int32_t system)
     mId = id;
     mGroup = group;
     mSystem = system;
+    ++gEventFrameCounters.sends;
+    ++gEventFrameCounters.deliveries;
     mResult = mReceiver->ReceiveMessage(id, group, this);
     return mResult;
 }
@@ -591,11 +608,13 @@ int CEventHandler::Broadcast(int32_t id, int32_t group, EventMessage* message)
     }
     // The walk is registered with the list, which keeps it in step when a
     // receiver joins, leaves or is destroyed while it handles the message.
+    ++gEventFrameCounters.broadcasts;
     int answer = 0;
     CEventHandlerIter walk(mReceivers.get());
     while (!walk.isDone()) {
         CEventHandler* receiver = walk.next(true);
         if (!receiver || !receiver->mReceivingEnabled) continue;
+        ++gEventFrameCounters.deliveries;
         answer = receiver->ReceiveMessage(id, group, message->AddReceipt());
         if (answer == 1) break;
     }

@@ -1,4 +1,5 @@
 #include "render/images/texture_cache.h"
+#include "render/images/texture_frame_counter.h"
 
 #include <cstring>
 #include <new>
@@ -133,8 +134,16 @@ int CTextureCache::load(const char* name, const char* path) {
   return loadInto(slot, name, path, bytes);
 }
 
+namespace {
+uint32_t gTexturesLoadedThisFrame = 0;
+}  // namespace
+
+uint32_t texturesLoadedThisFrame() { return gTexturesLoadedThisFrame; }
+void resetTextureFrameCounter() { gTexturesLoadedThisFrame = 0; }
+
 int CTextureCache::loadInto(int index, const char* name, const char* path, int32_t bytes) {
   SSlot& slot = slots_[index];
+  ++gTexturesLoadedThisFrame;
   const int side = sideForSize(bytes);
   if (!std::strchr(path, '.'))
     raiseEngineError("CTextureCache::load - Can't find extension", kSource, __LINE__);

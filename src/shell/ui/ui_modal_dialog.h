@@ -29,6 +29,7 @@ extern SUILibraryHooks gUILibraryHooks;
 class CUIModalDialog : public CUIGroup {
 public:
     static constexpr int kResultOk = 2;
+    static constexpr int kResultCancel = 3;
 
     // A modal dialog (kind 'dlog', modal) with its tag and channel count;
     // joins gUIController's groups when a controller exists.
