@@ -8,6 +8,7 @@
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
+#include "sky/sky/sky_hooks.h"
 #include "scene_stand_in.h"
 #include "zavedit_app.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     installGlobeService();
     installSceneStandIn();
     installSceneryManagerService();
+    installSkyHooks();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

@@ -602,6 +602,7 @@ void CSituation::CollectOwnFiles(StringList& files)
         if (service && gSituationServiceHooks[which].addFiles) gSituationServiceHooks[which].addFiles(service, files);
     };
     serviceFiles(S::kCursors);
+    if (gSituationHooks.collectSkyFiles) gSituationHooks.collectSkyFiles(files);
     serviceFiles(S::kGlobe);
     serviceFiles(S::kSceneWeather);
     for (const char* name : kArtFiles) addArtFiles(name, files);

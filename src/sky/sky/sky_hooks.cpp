@@ -1,0 +1,12 @@
+#include "sky/sky/sky_hooks.h"
+
+#include "sim/situation_time.h"
+#include "sky/sky/sky.h"
+
+void installSkyHooks()
+{
+  gSituationLightHooks.skySetJulianDate = [](double julianDate) {
+    gSky.SetJulianDay(julianDate);
+    gSky.UpdatePositions();
+  };
+}
