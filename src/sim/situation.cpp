@@ -19,6 +19,7 @@
 #include "sim/body/simulation_hooks.h"
 #include "sim/ground_type_service.h"
 #include "sim/nav_data_service.h"
+#include "sim/situation_hooks.h"
 
 CSituation* gSituation = nullptr;
 CWorldObjectList gVisibleObjects;
