@@ -149,6 +149,25 @@ void writeTexture(const std::string& name, int cells, const uint8_t a[3], const 
         VRK_RAISE("Cannot write a sample texture", gMsgFileWriteError);
 }
 
+// The sky dome's texture, 256 x 256: sky blue above (the dome's upper bands
+// show texel (2, 2) alone) and a band of pale distant cloud along the
+// bottom, which the horizon band shows with distant clouds on.
+void writeSkyTexture()
+{
+    std::string texels(256 * 256, '\1');
+    for (int y = 160; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) texels[static_cast<size_t>(y * 256 + x)] = ((x / 32 + y / 24) % 3) ? 2 : 1;
+    std::string palette(768, '\0');
+    const uint8_t skyBlue[3] = {110, 160, 225};
+    const uint8_t cloud[3] = {215, 220, 230};
+    for (int c = 0; c < 3; ++c) {
+        palette[static_cast<size_t>(3 + c)] = static_cast<char>(skyBlue[c]);
+        palette[static_cast<size_t>(6 + c)] = static_cast<char>(cloud[c]);
+    }
+    if (!writeSampleFile("art\\woksky.raw", texels) || !writeSampleFile("art\\woksky.act", palette))
+        VRK_RAISE("Cannot write a sample texture", gMsgFileWriteError);
+}
+
 // The generic textures of the tile-type table: every mix of grass (3) and
 // fields (a) at a tile's three corners, and the default green.
 void writeTextures()
@@ -252,6 +271,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeDatabases();
         writeTextures();
         writeRunwayTextures();
+        writeSkyTexture();
         writeSampleAirport();
         fs::create_directories(platform::resolvePath("world"));
         writeSituation(writeHalfTile());

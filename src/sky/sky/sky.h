@@ -33,6 +33,11 @@ class CSky {
   float ComputeBrightness(float elevation, float azimuth) const;
   void BuildBrightnessTable();
   float LookupBrightness(float azimuth, float elevation) const;
+  // The frame's sky, drawn before the world: the dome around the eye, seen
+  // from the ground below it so that it does not move with altitude.
+  void Draw();
+  void DrawDome();
+
   // Entry of the brightness table at azimuth column 0-16, elevation row 0-8.
   uint8_t BrightnessAt(int column, int row) const { return mBrightnessTable[column * 9 + row]; }
 
@@ -70,6 +75,8 @@ class CSky {
   float mAverageBrightness = 0.0f;
 
  private:
+  void SelectDomeTexture();
+
   // Sky brightness 0-255 by azimuth column (outer, 0-16) and elevation row
   // (inner, 0-8): entry c * 9 + r.
   uint8_t mBrightnessTable[17 * 9] = {};
