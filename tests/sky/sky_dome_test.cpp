@@ -30,9 +30,11 @@ TEST(SkyDome, SunFarBelowLeavesTheTableDarkAndTheChannelsAtTheirFloors)
   CSky sky;
   sky.mSunLightVector = SVector(0.0, 1.0, 0.0);  // the sun at the nadir
   sky.BuildBrightnessTable();
-  for (int c = 0; c < 17; ++c)
-    for (int r = 0; r < 9; ++r)
+  for (int c = 0; c < 17; ++c) {
+    for (int r = 0; r < 9; ++r) {
       if (c < 16 || r == 8) EXPECT_EQ(sky.BrightnessAt(c, r), 0) << c << " " << r;
+    }
+  }
   EXPECT_EQ(sky.mAverageBrightness, 0.0f);
   EXPECT_EQ(SkyChannel(0.0f, 0), 6554);
   EXPECT_EQ(SkyChannel(0.0f, 1), 3277);
