@@ -32,7 +32,9 @@ TEST(SkyDome, SunFarBelowLeavesTheTableDarkAndTheChannelsAtTheirFloors)
   sky.BuildBrightnessTable();
   for (int c = 0; c < 17; ++c) {
     for (int r = 0; r < 9; ++r) {
-      if (c < 16 || r == 8) EXPECT_EQ(sky.BrightnessAt(c, r), 0) << c << " " << r;
+      if (c < 16 || r == 8) {
+        EXPECT_EQ(sky.BrightnessAt(c, r), 0) << c << " " << r;
+      }
     }
   }
   EXPECT_EQ(sky.mAverageBrightness, 0.0f);
