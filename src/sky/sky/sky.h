@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "foundation/math/vector.h"
+#include "sky/sky/star_catalogue.h"
 
 // A point on a sphere of that radius: x east, y up, z north.
 SVector SphereToVector(double radius, float elevation, float azimuth);
@@ -26,6 +27,10 @@ class CSky {
   void UpdatePositions();
   void ComputeSun();
   void ComputeMoon();
+
+  // Reads the star catalogue "data\\visfk5.txt"; raises when it is missing.
+  void LoadStarCatalogue();
+  void ReadStarCatalogue(const char* fileName);
 
   // Modes 1 to 5; 4 and 5 show the distant-cloud panorama on the horizon.
   void SetSkyMode(int mode);
@@ -69,6 +74,7 @@ class CSky {
   int32_t mOutlineFlag = 0;
   int32_t mStarNameFlag = 0;
   int32_t mDistantCloudsFlag = 1;
+  SStar mStars[kMaxStars];
   int32_t mStarCount = 0;
   double mColatitude = 0.0;
   double mLocalSiderealAngle = 0.0;

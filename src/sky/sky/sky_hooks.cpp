@@ -1,5 +1,6 @@
 #include "sky/sky/sky_hooks.h"
 
+#include "sim/situation_hooks.h"
 #include "sim/situation_time.h"
 #include "sky/sky/sky.h"
 
@@ -9,4 +10,5 @@ void installSkyHooks()
     gSky.SetJulianDay(julianDate);
     gSky.UpdatePositions();
   };
+  gSituationHooks.loadStarCatalogue = [](const char* name) { gSky.ReadStarCatalogue(name); };
 }
