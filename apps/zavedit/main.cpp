@@ -10,6 +10,7 @@
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
+#include "sky/sky/sky_hooks.h"
 #include "scene_stand_in.h"
 #include "zavedit_app.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     installSceneryManagerService();
     // Modal dialogs are drawn over the frame and wait for their buttons.
     installModalDialogs();
+    installSkyHooks();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

@@ -7,9 +7,11 @@
 #include "render/draw2d/draw2d.h"
 #include "render/video/frame_bridge.h"
 #include "scenery/objects/world_globals.h"
+#include "shell/startup/settings.h"
 #include "scenery/objects/world_object.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sky/sky/sky.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ void installSceneStandIn()
     gSituationHooks.setMainViewport = [] { setViewport(0, 0, frameWidth() - 1, frameHeight() - 1); };
     gSituationHooks.drawSceneWeather = [](void*) {
         if (!gGlobe || !gCameraObject) return;
+        // The sky first, at infinite distance behind the world.
+        gSky.SetSkyMode(showDistantClouds ? 5 : 1);
+        gSky.Draw();
         gGlobe->Draw();
         gGlobe->DrawDistantTerrain();
     };

@@ -19,6 +19,7 @@
 #include "sim/body/simulation_hooks.h"
 #include "sim/ground_type_service.h"
 #include "sim/nav_data_service.h"
+#include "sim/situation_hooks.h"
 
 CSituation* gSituation = nullptr;
 CWorldObjectList gVisibleObjects;
@@ -601,6 +602,7 @@ void CSituation::CollectOwnFiles(StringList& files)
         if (service && gSituationServiceHooks[which].addFiles) gSituationServiceHooks[which].addFiles(service, files);
     };
     serviceFiles(S::kCursors);
+    if (gSituationHooks.collectSkyFiles) gSituationHooks.collectSkyFiles(files);
     serviceFiles(S::kGlobe);
     serviceFiles(S::kSceneWeather);
     for (const char* name : kArtFiles) addArtFiles(name, files);

@@ -14,6 +14,7 @@ class CSituation;
 class CStreamableObject;
 class CWorldObject;
 class CWorldObjectList;
+class StringList;
 
 struct SSituationHooks {
     // ---- the frame, the screen and the windows
@@ -75,6 +76,8 @@ struct SSituationHooks {
     // The sky loads its texture and sun data; its star catalogue.
     void (*loadSky)(CSituation& situation) = nullptr;
     void (*loadStarCatalogue)(const char* name) = nullptr;
+    // The sky adds the files of its art to a file list.
+    void (*collectSkyFiles)(StringList& files) = nullptr;
 
     // ---- sound
     void (*stopAllSounds)() = nullptr;

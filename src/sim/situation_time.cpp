@@ -121,7 +121,7 @@ void CSituation::RefreshLight()
 
 void CSituation::UpdateLighting()
 {
-    if (gSituationLightHooks.skySetJulianDate) gSituationLightHooks.skySetJulianDate(kLightingJulianDate);
+    if (gSituationLightHooks.skySetJulianDate) gSituationLightHooks.skySetJulianDate(mTime.GetJulianDay());
     const float previousBrightness = mBrightness;
     mDayPhase = 1;
     mLightingValid = 1;

@@ -11,7 +11,8 @@
 class CWorldObject;
 
 struct SSituationLightHooks {
-    // The sky takes a Julian date and recomputes sun, moon and stars [nothing].
+    // The sky takes the Julian date of the situation's time (UTC) and
+    // recomputes sun, moon and stars [nothing].
     void (*skySetJulianDate)(double julianDate) = nullptr;
     // The scene weather: whether an overcast layer lies above the viewer
     // [false], and its cloud proximity value, 0 without an overcast layer
@@ -30,9 +31,6 @@ struct SSituationLightHooks {
 };
 extern SSituationLightHooks gSituationLightHooks;
 
-// The Julian date the sky is computed for: the lighting does not follow the
-// situation's time.
-inline constexpr double kLightingJulianDate = 2451506.4150116;
 // Light nearer the horizon than 20 degrees is raised to this pitch (radians).
 inline constexpr double kMinimumLightPitch = 0.3490658503888889;
 // Thunder is heard up to 20 nautical miles, in feet.

@@ -303,3 +303,22 @@ TEST_F(SituationTimeTest, TexturesAreStampedWithTheSituationClock)
 }
 
 } // namespace
+
+namespace {
+double gSkyJulianDate = 0.0;
+}
+
+TEST_F(SituationTimeTest, TheSkyFollowsTheSituationClock)
+{
+    gSituationLightHooks.skySetJulianDate = [](double jd) { gSkyJulianDate = jd; };
+    struct Case {
+        CVRKTime time;
+        double julianDate;
+    };
+    const Case cases[] = {{at(1, 1, 2000, 12, 0), 2451545.0}, {at(6, 21, 2024, 18, 0), 2460483.25}};
+    for (const Case& c : cases) {
+        mSituation.SetTime(c.time);
+        mSituation.UpdateLighting();
+        EXPECT_DOUBLE_EQ(gSkyJulianDate, c.julianDate);
+    }
+}
