@@ -25,10 +25,11 @@ constexpr double kPointLongitude = (360.0 - 122.3) * 3600.0;
 // Feet above the ground the viewer starts at: low enough to read the
 // figures of the runway ahead.
 constexpr double kViewerAltitude = 150.0;
-// The sample box stands this far north of the viewer, feet; a second of
-// latitude is about 101 ft.
+// The sample box stands this far north of the viewer and this far east,
+// feet, at the viewer's height: right of the runway, which it would
+// otherwise hide the far end of.
 constexpr double kBoxDistance = 600.0;
-constexpr double kFeetPerArcSecond = 101.27;
+constexpr double kBoxEast = 200.0;
 
 // Tile-type codes of the sample and the generic textures they stand for.
 constexpr int kGrassCode = 30;
@@ -233,7 +234,7 @@ void writeBoxModel()
         for (int corner = 0; corner < 4; ++corner) put32(out, faces[face][corner]);
     }
     put32(out, kEnd);
-    if (!writeFile("models\\sample.bin", out)) VRK_RAISE("Cannot write models\\sample.bin", gMsgFileWriteError);
+    if (!writeSampleFile("models\\sample.bin", out)) VRK_RAISE("Cannot write models\\sample.bin", gMsgFileWriteError);
 }
 
 // The situation: one viewer, under the user's control, above the point, and
@@ -255,9 +256,7 @@ void writeSituation(double groundFeet)
     // The situation file keeps simulated objects only.
     box->SetGestalt(kGestaltSimulatedObject | kGestaltVisible | kGestaltNoGroundSnap);
     if (box->LoadModel("sample.bin", 0, 0)) {
-        SPosition boxPosition = position;
-        boxPosition.latitude += kBoxDistance / kFeetPerArcSecond;
-        box->SetPosition(boxPosition);
+        box->SetPosition(position.OffsetBy(SVector(kBoxEast, 0.0, kBoxDistance)));
         situation.AddWorldObject(box);
     } else {
         delete box;
