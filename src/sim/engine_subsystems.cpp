@@ -1,5 +1,8 @@
 #include "sim/engine_subsystems.h"
 
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
 #include "scenery/cameras/camera_manager.h"
 #include "shell/startup/engine_startup.h"
 #include "shell/events/event_manager.h"
@@ -18,4 +21,8 @@ void installEngineSubsystems()
     // Flight events shown on the screen (camera names, warnings) are the
     // status overlay's timed message.
     gShowEventText = &showTimedMessage;
+    // Placing the eye at a position moves the renderer's drawing frame
+    // there: models drawn at their positions and vertices set from them.
+    gSetViewPositionHook = &placeFrameEye;
+    gSetVertexHook = &setVertexAt;
 }

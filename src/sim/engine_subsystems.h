@@ -1,7 +1,8 @@
 #pragma once
 // The engine start-up and shut-down steps of the subsystems above the shell:
 // the flight-event manager, the saved user cameras ("camera.sav") and the
-// situation, and the cameras' timed notices and the shown flight events
+// situation, the renderer's eye placement behind the geographic origin,
+// and the cameras' timed notices and the shown flight events
 // through the status overlay. The programs that run the whole engine install
 // them before start-up.
 void installEngineSubsystems();

@@ -26,10 +26,11 @@ constexpr double kPointLongitude = (360.0 - 122.3) * 3600.0;
 // Feet above the ground the viewer starts at: low enough to read the
 // figures of the runway ahead.
 constexpr double kViewerAltitude = 150.0;
-// The sample box stands this far north of the viewer, feet; a second of
-// latitude is about 101 ft.
+// The sample box stands this far north of the viewer and this far east,
+// feet, at the viewer's height: right of the runway, which it would
+// otherwise hide the far end of.
 constexpr double kBoxDistance = 600.0;
-constexpr double kFeetPerArcSecond = 101.27;
+constexpr double kBoxEast = 200.0;
 
 // Tile-type codes of the sample and the generic textures they stand for.
 constexpr int kGrassCode = 30;
@@ -329,9 +330,7 @@ void writeSituation(double groundFeet)
     // The situation file keeps simulated objects only.
     box->SetGestalt(kGestaltSimulatedObject | kGestaltVisible | kGestaltNoGroundSnap);
     if (box->LoadModel("sample.bin", 0, 0)) {
-        SPosition boxPosition = position;
-        boxPosition.latitude += kBoxDistance / kFeetPerArcSecond;
-        box->SetPosition(boxPosition);
+        box->SetPosition(position.OffsetBy(SVector(kBoxEast, 0.0, kBoxDistance)));
         situation.AddWorldObject(box);
     } else {
         delete box;

@@ -2,10 +2,12 @@
 // a model object with it in front of the start camera, and zavedit runs it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "golden_image.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -36,7 +38,26 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
     EXPECT_EQ(shown.out + shown.err, "Engine shut down.\n");
     // The last frame, drawn with the box's model object in the situation:
     // 640 x 480 at 24 bits behind the 18-byte header.
-    EXPECT_EQ(temp.read("data/box.tga").size(), 18u + 640u * 480u * 3u);
+    const golden::SImage frame = golden::tgaImage(temp.read("data/box.tga"));
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 480);
+    // The box, 600 ft ahead and 200 ft right at the eye's height, shows its
+    // south face across the horizon right of the runway, in the one colour
+    // of its model (neither the black sky nor the grass there without it),
+    // and the shaded edge of its west face beside it.
+    auto pixel = [&frame](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * frame.width + x) * 3;
+        return std::array<int, 3>{frame.rgb[at], frame.rgb[at + 1], frame.rgb[at + 2]};
+    };
+    const std::array<int, 3> face{0, 140, 88};
+    size_t faceShown = 0;
+    for (int y = 165; y <= 200; ++y)
+        for (int x = 392; x <= 428; ++x) faceShown += pixel(x, y) == face;
+    EXPECT_EQ(faceShown, 36u * 37u);
+    EXPECT_EQ(pixel(381, 185), (std::array<int, 3>{0, 0, 24}));
+    // Beside it, sky above the horizon and ground below, as without the box.
+    EXPECT_EQ(pixel(410, 150), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_NE(pixel(410, 215), face);
 }
 
 }  // namespace

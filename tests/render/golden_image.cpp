@@ -160,4 +160,15 @@ std::string compareWithGolden(const std::string& name, const SImage& actual) {
     return problem;
 }
 
+SImage tgaImage(const std::string& file) {
+    SImage image;
+    if (file.size() < 18) return image;
+    image.width = static_cast<uint8_t>(file[12]) | static_cast<uint8_t>(file[13]) << 8;
+    image.height = static_cast<uint8_t>(file[14]) | static_cast<uint8_t>(file[15]) << 8;
+    if (file[16] != 24 || file.size() != 18u + 3u * static_cast<size_t>(image.width) * image.height) return SImage();
+    for (size_t at = 18; at < file.size(); at += 3)
+        for (size_t channel : {2, 1, 0}) image.rgb.push_back(static_cast<uint8_t>(file[at + channel]));
+    return image;
+}
+
 }  // namespace golden

@@ -24,4 +24,8 @@ bool readPng(const std::string& path, SImage& image);
 // environment, writes the golden file instead.
 std::string compareWithGolden(const std::string& name, const SImage& actual);
 
+// The picture of a TGA file's bytes, 24 bits a pixel with rows from the top
+// (the program's screen shots); an empty image for any other file.
+SImage tgaImage(const std::string& file);
+
 }  // namespace golden

@@ -149,19 +149,6 @@ TEST_F(ZaveditProcessTest, OddWindowSizesStartAndASignalEndsTheRunCleanly)
     }
 }
 
-// The frame of a TGA file of 24 bits a pixel with rows from the top.
-golden::SImage tgaImage(const std::string& file)
-{
-    golden::SImage image;
-    if (file.size() < 18) return image;
-    image.width = static_cast<uint8_t>(file[12]) | static_cast<uint8_t>(file[13]) << 8;
-    image.height = static_cast<uint8_t>(file[14]) | static_cast<uint8_t>(file[15]) << 8;
-    if (file[16] != 24 || file.size() != 18u + 3u * image.width * image.height) return golden::SImage();
-    for (size_t at = 18; at < file.size(); at += 3)
-        for (size_t channel : {2, 1, 0}) image.rgb.push_back(static_cast<uint8_t>(file[at + channel]));
-    return image;
-}
-
 // "" when the two images have the same size and at most `allowed` pixels of
 // them differ by more than `tolerance` in a channel.
 std::string compareLoosely(const golden::SImage& expected, const golden::SImage& actual, int tolerance, size_t allowed)
@@ -200,7 +187,7 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
 
     // The ground around the viewer and the runway ahead with its number,
     // drawn the same every run.
-    const golden::SImage image = tgaImage(frame);
+    const golden::SImage image = golden::tgaImage(frame);
     const std::string goldenFile = std::string(ZAV_TEST_DATA_DIR) + "/shell/sample_world_frame.png";
     const char* update = std::getenv("ZAV_UPDATE_GOLDEN");
     if (update && update[0] == '1') {

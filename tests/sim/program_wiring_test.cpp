@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/text/string_list.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
+#include "render/pipeline/matrix_stack.h"
 #include "scenery/airports/airport.h"
 #include "scenery/airports/runway_figure_set.h"
 #include "scenery/cameras/camera.h"
@@ -53,6 +55,8 @@ protected:
         mStartup = gEngineStartupHooks;
         mServices = gSituationServiceHooks;
         mHooks = gSituationHooks;
+        mSetViewPosition = gSetViewPositionHook;
+        mSetVertex = gSetVertexHook;
         installEngineSubsystems();
         installNearListService();
         installGlobeService();
@@ -75,6 +79,8 @@ protected:
         gSituationServiceHooks = mServices;
         gSituationHooks = mHooks;
         gGlobeHooks = SGlobeHooks();
+        gSetViewPositionHook = mSetViewPosition;
+        gSetVertexHook = mSetVertex;
         HeadlessAppTest::TearDown();
     }
 
@@ -101,6 +107,8 @@ protected:
     SEngineStartupHooks mStartup;
     SSituationServiceHooks mServices;
     SSituationHooks mHooks;
+    SetViewPositionHook mSetViewPosition = nullptr;
+    SetVertexHook mSetVertex = nullptr;
 };
 
 TEST_F(ProgramWiringTest, TheSampleAirportComesFromTheNavigationListsWithItsFigures)
@@ -188,6 +196,25 @@ TEST_F(ProgramWiringTest, UnloadingAHalfTileForgetsItsNavigationData)
     gNavDataManager->LoadHalfTile(hx, hz);
     EXPECT_NE(SampleAirport(), nullptr);
     EXPECT_TRUE(inMemory());
+}
+
+// Models are drawn where their objects stand: placing the eye at an object
+// puts the viewer, in the drawing frame, where it is seen from the object.
+TEST_F(ProgramWiringTest, PlacingTheEyeAtAPositionMovesTheDrawingFrameThere)
+{
+    const SIntVector savedEye = gModelEye;
+    const SIntVector savedView = getViewPosition();
+    const SPosition viewer = gLatLon->GetOrigin();
+    gLatLon->SetEyePosition(viewer.OffsetBy(SVector(200.0, 0.0, 600.0)));
+    EXPECT_NEAR(gModelEye.x, -200 * 256, 2);
+    EXPECT_NEAR(gModelEye.y, 0, 2);
+    EXPECT_NEAR(gModelEye.z, -600 * 256, 2);
+    EXPECT_EQ(getViewPosition().x, gModelEye.x);
+    EXPECT_EQ(getViewPosition().z, gModelEye.z);
+    // The frame's zero point, set from the position, is the renderer's vertex.
+    EXPECT_EQ(gLatLon->TransformFromPosition(3, viewer), &gEngineVertices[3]);
+    gModelEye = savedEye;
+    setViewPosition(savedView.x, savedView.y, savedView.z);
 }
 
 TEST_F(ProgramWiringTest, ShownEventsReachTheOverlay)

@@ -70,7 +70,7 @@ public:
             boxMaximum[i] = std::max(boxMaximum[i], maximum[i]);
         }
     }
-    CArticModelManager* Clone() const override { return nullptr; }
+    CModelManagerInterface* Clone() const override { return nullptr; }
     bool HasBoundingSurfaces() const override { return !regions.isEmpty(); }
     void AddDamageRegionBoxes(CBoundingSurfaceManager& manager) override
     {
@@ -88,7 +88,7 @@ public:
 // A body whose model the test gives.
 class Body : public CSimulatedObject {
 public:
-    void SetModel(CArticModelManager* model)
+    void SetModel(CModelManagerInterface* model)
     {
         mModelManager = model;
         SetGestalt(kGestaltHasModels);

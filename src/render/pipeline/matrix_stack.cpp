@@ -112,6 +112,12 @@ void setViewPosition(int32_t x, int32_t y, int32_t z) { gViewPosition = {x, y, z
 
 SIntVector getViewPosition() { return gViewPosition; }
 
+void placeFrameEye(int32_t x, int32_t y, int32_t z)
+{
+    setViewPosition(x, y, z);
+    gModelEye = {x, y, z};
+}
+
 void setViewAngles(int32_t pitch, int32_t bank, int32_t heading) {
     gViewPitch = pitch;
     gViewBank = bank;

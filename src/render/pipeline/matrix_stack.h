@@ -30,6 +30,11 @@ int matrixStackDepth();
 
 void setViewPosition(int32_t x, int32_t y, int32_t z);
 SIntVector getViewPosition();
+// Places the drawing frame: the world eye position and the current frame's
+// eye both become (x, y, z), the eye seen from the frame's origin. The
+// geographic origin's eye placement drives it, so that a model drawn at a
+// position sees the viewer where it stands.
+void placeFrameEye(int32_t x, int32_t y, int32_t z);
 // Stores pitch, bank and heading and rebuilds the view matrix from them.
 void setViewAngles(int32_t pitch, int32_t bank, int32_t heading);
 

@@ -121,6 +121,12 @@ void buildViewMatrix(int32_t p, int32_t b, int32_t h) {
 
 void setVertex(int index, const SIntVector& point) { transformVertex(gEngineVertices[index], point); }
 
+EngineVertex* setVertexAt(int index, int32_t x, int32_t y, int32_t z)
+{
+    setVertex(index, {x, y, z});
+    return &gEngineVertices[index];
+}
+
 void projectVertex(int index) { projectPoint(gEngineVertices[index]); }
 
 uint32_t sideClipCodes(const EngineVertex& v) {

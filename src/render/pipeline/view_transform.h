@@ -34,6 +34,8 @@ SIntVector transformToView(const SIntVector& point);
 
 // Fills engine vertex i from a model point (transformVertex of the pipeline).
 void setVertex(int index, const SIntVector& point);
+// setVertex, returning the vertex filled.
+EngineVertex* setVertexAt(int index, int32_t x, int32_t y, int32_t z);
 void projectVertex(int index);
 // Sets the clip flags of a view-space vertex or, when it is in view, its
 // reciprocal depth and screen position.
