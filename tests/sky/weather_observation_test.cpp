@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/streams/memory_stream.h"
+#include "sky/weather/weather_observation.h"
+
+namespace {
+
+std::string written(CStreamableObject& object, int32_t mode)
+{
+    CMemoryStream stream(1 << 16, 'wthr', true, mode);
+    object.WriteObject(stream);
+    return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
+}
+
+void readBack(CStreamableObject& object, std::string bytes, int32_t mode)
+{
+    CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), 'wthr', true, mode);
+    object.ReadObject(stream, true);
+}
+
+} // namespace
+
+TEST(WeatherObservation, RoundTripsWithAndWithoutPosition)
+{
+    for (int32_t mode : {kTextStream, kBinaryStream}) {
+        for (bool positioned : {false, true}) {
+            CWeatherObservation observation;
+            observation.weight = 0.25f;
+            observation.time.SetDate(6, 12, 2026);
+            observation.time.SetTime(12, 53, 0, 0);
+            std::strcpy(observation.status.stationId, "KSEA");
+            observation.status.windSpeed = 12;
+            if (positioned) {
+                observation.position = SPosition(171360.0, -440280.0, 433.0, 1);
+                observation.hasPosition = true;
+            }
+            const std::string bytes = written(observation, mode);
+            EXPECT_EQ(bytes.find("lpos") != std::string::npos, positioned);
+            CWeatherObservation back;
+            readBack(back, bytes, mode);
+            SCOPED_TRACE(std::to_string(mode) + (positioned ? " positioned" : ""));
+            EXPECT_EQ(back.hasPosition, positioned);
+            EXPECT_EQ(back.weight, 0.25f);
+            EXPECT_STREQ(back.GetStationId(), "KSEA");
+            EXPECT_EQ(back.status.windSpeed, 12);
+            EXPECT_EQ(back.time.compare(observation.time), 0);
+            EXPECT_EQ(back.time.hour, 12);
+            if (positioned) {
+                EXPECT_DOUBLE_EQ(back.position.latitude, 171360.0);
+                EXPECT_DOUBLE_EQ(back.position.altitude, 433.0);
+            }
+        }
+    }
+}
+
+TEST(WeatherObservation, WritesNothingIntoOtherStreams)
+{
+    CWeatherObservation observation;
+    CMemoryStream stream(1 << 12, 'sveh', true, kTextStream);
+    observation.WriteObject(stream);
+    const std::string text(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
+    EXPECT_EQ(text.find("wght"), std::string::npos) << text;
+}
+
+TEST(WeatherObservation, CloneCopiesEverything)
+{
+    CWeatherObservation observation;
+    observation.weight = 0.5f;
+    observation.hasPosition = true;
+    observation.position.latitude = 3.0;
+    observation.status.runwayVisualRangeCount = 1;
+    observation.status.runwayVisualRanges[0].minRange = 600.0f;
+    std::unique_ptr<CWeatherObservation> copy(observation.Clone());
+    EXPECT_EQ(copy->weight, 0.5f);
+    EXPECT_TRUE(copy->hasPosition);
+    EXPECT_EQ(copy->position.latitude, 3.0);
+    EXPECT_EQ(copy->status.runwayVisualRanges[0].minRange, 600.0f);
+    copy->ClearPosition();
+    EXPECT_FALSE(copy->hasPosition);
+}
+
+TEST(WeatherObservation, FilterSortsHeaviestFirst)
+{
+    CWeatherObservation a, b, c;
+    a.weight = 0.2f;
+    b.weight = 0.5f;
+    c.weight = 0.3f;
+    CWeatherObservationList list;
+    EXPECT_TRUE(list.isReferenceList());
+    list.add(&a);
+    list.add(&b);
+    list.add(&c);
+    CWeatherObservationFilter filter;
+    list.setFilter(&filter);
+    list.sort();
+    EXPECT_EQ(list.at(0), &b);
+    EXPECT_EQ(list.at(1), &c);
+    EXPECT_EQ(list.at(2), &a);
+    EXPECT_EQ(filter.compare(&a, &a), 0);
+    list.setFilter(nullptr);
+}
