@@ -47,7 +47,7 @@ TEST(WeatherObservation, RoundTripsWithAndWithoutPosition)
             EXPECT_EQ(back.weight, 0.25f);
             EXPECT_STREQ(back.GetStationId(), "KSEA");
             EXPECT_EQ(back.status.windSpeed, 12);
-            EXPECT_EQ(back.time.compare(observation.time), 0);
+            EXPECT_FALSE(back.time < observation.time || observation.time < back.time);
             EXPECT_EQ(back.time.hour, 12);
             if (positioned) {
                 EXPECT_DOUBLE_EQ(back.position.latitude, 171360.0);
