@@ -5,22 +5,14 @@
 #include <string>
 
 #include "foundation/streams/memory_stream.h"
+#include "sim/sim_stream.h"
 #include "sky/weather/weather_observation.h"
 
 namespace {
 
-std::string written(CStreamableObject& object, int32_t mode)
-{
-    CMemoryStream stream(1 << 16, 'wthr', true, mode);
-    object.WriteObject(stream);
-    return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
-}
+using sim_test::readObject;
+using sim_test::writeObject;
 
-void readBack(CStreamableObject& object, std::string bytes, int32_t mode)
-{
-    CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), 'wthr', true, mode);
-    object.ReadObject(stream, true);
-}
 
 } // namespace
 
@@ -38,10 +30,10 @@ TEST(WeatherObservation, RoundTripsWithAndWithoutPosition)
                 observation.position = SPosition(171360.0, -440280.0, 433.0, 1);
                 observation.hasPosition = true;
             }
-            const std::string bytes = written(observation, mode);
+            const std::string bytes = writeObject(observation, 'wthr', mode);
             EXPECT_EQ(bytes.find("lpos") != std::string::npos, positioned);
             CWeatherObservation back;
-            readBack(back, bytes, mode);
+            readObject(back, bytes, 'wthr', mode);
             SCOPED_TRACE(std::to_string(mode) + (positioned ? " positioned" : ""));
             EXPECT_EQ(back.hasPosition, positioned);
             EXPECT_EQ(back.weight, 0.25f);

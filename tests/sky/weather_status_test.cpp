@@ -4,22 +4,14 @@
 #include <string>
 
 #include "foundation/streams/memory_stream.h"
+#include "sim/sim_stream.h"
 #include "sky/weather/weather_status.h"
 
 namespace {
 
-std::string written(CStreamableObject& object, STag kind, int32_t mode)
-{
-    CMemoryStream stream(1 << 16, kind, true, mode);
-    object.WriteObject(stream);
-    return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
-}
+using sim_test::readObject;
+using sim_test::writeObject;
 
-void readBack(CStreamableObject& object, std::string bytes, STag kind, int32_t mode)
-{
-    CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), kind, true, mode);
-    object.ReadObject(stream, true);
-}
 
 void setGroup(CWeatherStatus& status, int index, const char* text)
 {
@@ -109,7 +101,7 @@ TEST(WeatherStatus, ClearGivesTheDefaults)
 TEST(WeatherStatus, NewStatusWritesNoGustAnEmptyStationAndAFixedWind)
 {
     CWeatherStatus status;
-    const std::string text = written(status, 'wthr', kTextStream);
+    const std::string text = writeObject(status, 'wthr', kTextStream);
     EXPECT_NE(text.find("<wdhf> --- wind heading (deg)\n\t0\n"), std::string::npos) << text;
     EXPECT_NE(text.find("<icao> --- station ID\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("wgsk"), std::string::npos) << text;
@@ -117,7 +109,7 @@ TEST(WeatherStatus, NewStatusWritesNoGustAnEmptyStationAndAFixedWind)
     CWeatherStatus back;
     back.windVariable = true;
     std::strcpy(back.stationId, "XXXX");
-    readBack(back, text, 'wthr', kTextStream);
+    readObject(back, text, 'wthr', kTextStream);
     EXPECT_FALSE(back.windVariable);
     EXPECT_EQ(back.windGust, kUnsetInteger);
     EXPECT_STREQ(back.stationId, "");
@@ -127,8 +119,8 @@ TEST(WeatherStatus, WritesOnlyIntoSituationsAndWeatherFiles)
 {
     CWeatherStatus status;
     for (STag kind : {STag('levl'), STag('wthr')})
-        EXPECT_NE(written(status, kind, kTextStream).find("icao"), std::string::npos);
-    EXPECT_EQ(written(status, 'sveh', kTextStream).find("icao"), std::string::npos);
+        EXPECT_NE(writeObject(status, kind, kTextStream).find("icao"), std::string::npos);
+    EXPECT_EQ(writeObject(status, 'sveh', kTextStream).find("icao"), std::string::npos);
 }
 
 TEST(WeatherStatus, FullStatusRoundTripsInBothForms)
@@ -137,7 +129,7 @@ TEST(WeatherStatus, FullStatusRoundTripsInBothForms)
     for (int32_t mode : {kTextStream, kBinaryStream}) {
         CWeatherStatus copy(original);
         CWeatherStatus back;
-        readBack(back, written(copy, 'wthr', mode), 'wthr', mode);
+        readObject(back, writeObject(copy, 'wthr', mode), 'wthr', mode);
         SCOPED_TRACE(mode);
         expectSameReport(original, back);
     }
@@ -148,11 +140,11 @@ TEST(WeatherStatus, BinaryKeepsFractionalCloudBasesTextKeepsWholeFeet)
     CWeatherStatus status;
     status.AddCloudLayer(2, 3937.0079f, 1500.0f, -1);
     CWeatherStatus text;
-    readBack(text, written(status, 'wthr', kTextStream), 'wthr', kTextStream);
+    readObject(text, writeObject(status, 'wthr', kTextStream), 'wthr', kTextStream);
     ASSERT_EQ(text.cloudLayerCount, 1);
     EXPECT_EQ(text.cloudLayers[0].base, 3937.0f);
     CWeatherStatus binary;
-    readBack(binary, written(status, 'wthr', kBinaryStream), 'wthr', kBinaryStream);
+    readObject(binary, writeObject(status, 'wthr', kBinaryStream), 'wthr', kBinaryStream);
     ASSERT_EQ(binary.cloudLayerCount, 1);
     EXPECT_EQ(binary.cloudLayers[0].base, 3937.0079f);
 }
@@ -161,7 +153,7 @@ TEST(WeatherStatus, TextReadsWholeFieldsAsTruncatedReals)
 {
     const std::string text = "<bgno>\n<stpf>\n53.9\n<dwpf>\n-2.7\n<wdsk>\n10.5\n<wdhd>\n359.99\n<endo>\n";
     CWeatherStatus status;
-    readBack(status, text, 'wthr', kTextStream);
+    readObject(status, text, 'wthr', kTextStream);
     EXPECT_EQ(status.temperature, 53);
     EXPECT_EQ(status.dewPoint, -2);
     EXPECT_EQ(status.windSpeed, 10);
@@ -172,11 +164,11 @@ TEST(WeatherStatus, ExtraWordsLayersAndRangesAreReadAndDropped)
 {
     CWeatherStatus full = fullStatus();
     for (int32_t mode : {kTextStream, kBinaryStream}) {
-        std::string bytes = written(full, 'wthr', mode);
+        std::string bytes = writeObject(full, 'wthr', mode);
         // Appending the whole body twice over doubles every list item.
         CWeatherStatus twice;
-        readBack(twice, bytes, 'wthr', mode);
-        readBack(twice, bytes, 'wthr', mode);
+        readObject(twice, bytes, 'wthr', mode);
+        readObject(twice, bytes, 'wthr', mode);
         SCOPED_TRACE(mode);
         EXPECT_EQ(twice.presentWeatherCount, 10);
         EXPECT_EQ(twice.cloudLayerCount, MAX_CLOUD_LAYERS);
