@@ -255,3 +255,39 @@ TEST(MetarReport, MatchPatternTable)
     };
     for (const Case& c : cases) EXPECT_EQ(matchPattern(c.text, c.pattern), c.match) << c.text << " ~ " << c.pattern;
 }
+
+TEST(MetarReport, RemarksFillTheRecordOnly)
+{
+    SMetarReport report;
+    ASSERT_EQ(decodeMetar("METAR KSEA 121253Z 36010KT 10SM 12/05 A2992 RMK AO2 PK WND 28045/1955 SLP132 "
+                          "T01221050 10142 21001 401001015 58033 P0009 60217 70125 PRESFR $ TSNO 12/05 XYZ",
+                  report),
+        kMetarDecoded);
+    const SMetarRemarks& r = report.remarks;
+    EXPECT_STREQ(r.automatedType, "AO2");
+    EXPECT_EQ(r.peakWindDirection, 280);
+    EXPECT_EQ(r.peakWindSpeed, 45);
+    EXPECT_EQ(r.peakWindHour, 19);
+    EXPECT_EQ(r.peakWindMinute, 55);
+    EXPECT_FLOAT_EQ(r.seaLevelPressure, 1013.2f);
+    EXPECT_FLOAT_EQ(r.hourlyTemperature, 12.2f);
+    EXPECT_FLOAT_EQ(r.hourlyDewPoint, -5.0f);
+    EXPECT_FLOAT_EQ(r.maximumTemperature6h, 14.2f);
+    EXPECT_FLOAT_EQ(r.minimumTemperature6h, -0.1f);
+    EXPECT_FLOAT_EQ(r.maximumTemperature24h, 10.0f);
+    EXPECT_FLOAT_EQ(r.minimumTemperature24h, -1.5f);
+    EXPECT_EQ(r.pressureTendency, 8);
+    EXPECT_FLOAT_EQ(r.pressureChange, 3.3f);
+    EXPECT_FLOAT_EQ(r.hourlyPrecipitation, 0.09f);
+    EXPECT_FLOAT_EQ(r.precipitation6h, 2.17f);
+    EXPECT_FLOAT_EQ(r.precipitation24h, 1.25f);
+    EXPECT_TRUE(r.pressureFalling);
+    EXPECT_TRUE(r.maintenance);
+    EXPECT_TRUE(r.tsno);
+    EXPECT_EQ(r.skipped, 2);
+    // The body's values are untouched by the remarks.
+    EXPECT_EQ(report.temperature, 12);
+    SMetarReport low;
+    ASSERT_EQ(decodeMetar("KSEA 121253Z RMK SLP982", low), kMetarDecoded);
+    EXPECT_FLOAT_EQ(low.remarks.seaLevelPressure, 998.2f);
+}

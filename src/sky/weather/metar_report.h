@@ -34,6 +34,36 @@ struct SMetarRunwayVisualRange {
     int32_t lower = kUnsetInteger;
 };
 
+// The remarks section after "RMK", as far as it is decoded.
+struct SMetarRemarks {
+    char automatedType[5] = {}; // AO1, AO2 and their variants
+    int32_t peakWindDirection = kUnsetInteger;
+    int32_t peakWindSpeed = kUnsetInteger;
+    int32_t peakWindHour = kUnsetInteger;
+    int32_t peakWindMinute = kUnsetInteger;
+    float seaLevelPressure = kUnsetReal; // hectopascals
+    bool seaLevelPressureMissing = false; // SLPNO
+    float hourlyTemperature = kUnsetReal; // degrees C, tenths kept
+    float hourlyDewPoint = kUnsetReal;
+    float maximumTemperature6h = kUnsetReal;
+    float minimumTemperature6h = kUnsetReal;
+    float maximumTemperature24h = kUnsetReal;
+    float minimumTemperature24h = kUnsetReal;
+    int32_t pressureTendency = kUnsetInteger;
+    float pressureChange = kUnsetReal; // hectopascals
+    float hourlyPrecipitation = kUnsetReal; // inches
+    float precipitation6h = kUnsetReal;
+    float precipitation24h = kUnsetReal;
+    bool pressureFalling = false; // PRESFR
+    bool pressureRising = false;  // PRESRR
+    bool virga = false;
+    bool maintenance = false; // "$"
+    // The sensor-outage and notice indicators.
+    bool pwino = false, fzrano = false, tsno = false, rvrno = false, pno = false, visno = false,
+         chino = false, cigno = false, nospeci = false, last = false;
+    int32_t skipped = 0; // tokens no remark parser took
+};
+
 struct SMetarReport {
     char reportType[6] = {};
     char stationId[5] = {};
@@ -66,8 +96,7 @@ struct SMetarReport {
     double altimeterInches = kUnsetAltimeter;
     bool altimeterQ = false;
     int32_t altimeterHectopascals = kUnsetInteger;
-    // Remarks: the section after "RMK", token by token, kept as read.
-    int32_t remarkCount = 0;
+    SMetarRemarks remarks;
 };
 
 // 0 decoded, 8 no text, 12 station group missing or malformed.
