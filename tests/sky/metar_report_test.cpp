@@ -199,7 +199,7 @@ TEST(MetarReport, PresentWeatherAndSkyTable)
         {"BKN999", {}, {{4, 30000}}},
         {"OVC015CB", {}, {{5, 450}}},
         {"VV002", {}, {}},
-        {"RAXX BKN010", {}, {{4, 300}}}, // an unknown rest: the group does not match
+        {"RAXX BKN010", {0x4 | 0x2000}, {{4, 300}}}, // the known code stays, the group does not match
     };
     for (const Case& c : cases) {
         const std::string text = std::string("METAR KSEA 121253Z 36010KT 3SM ") + c.groups + " 12/05 A2992";

@@ -41,7 +41,7 @@ TEST_F(NwsReportFileTest, PositionedObservationsWithTheHeaderTime)
         "     BR SCT008 15/14 A3001\n");
     readNwsReportFile("nwsmetar.txt", observations);
     ASSERT_EQ(observations.count(), 2);
-    const CWeatherObservation* seattle = observations.at(0);
+    const CWeatherObservation* seattle = observations.at(1);
     EXPECT_STREQ(seattle->GetStationId(), "KSEA");
     EXPECT_TRUE(seattle->hasPosition);
     EXPECT_DOUBLE_EQ(seattle->position.latitude, 47 * 3600 + 27 * 60);
@@ -51,7 +51,7 @@ TEST_F(NwsReportFileTest, PositionedObservationsWithTheHeaderTime)
     EXPECT_EQ(seattle->time.hour, 12);
     EXPECT_EQ(seattle->time.min, 53);
     EXPECT_NEAR(seattle->status.altimeter, 29.92, 1e-9);
-    const CWeatherObservation* oakland = observations.at(1);
+    const CWeatherObservation* oakland = observations.at(2);
     EXPECT_STREQ(oakland->GetStationId(), "KOAK");
     EXPECT_EQ(oakland->status.temperature, 59);
     EXPECT_EQ(oakland->status.GetCloudLayerCount(), 1);
@@ -64,11 +64,11 @@ TEST_F(NwsReportFileTest, ContinuationLinesGiveTheSameStatusAsOneLine)
     folder.write("many.txt", "2026/12/12 12:53\nKSEA 121253Z 36010KT\n 3SM -RA\n\tBKN010 12/05\n  A2992\n RMK AO2\n  SLP132\n");
     readNwsReportFile("one.txt", observations);
     ASSERT_EQ(observations.count(), 1);
-    const CWeatherObservation* one = observations.at(0);
+    const CWeatherObservation* one = observations.at(1);
     CWeatherObservationList many;
     readNwsReportFile("many.txt", many);
     ASSERT_EQ(many.count(), 1);
-    const CWeatherObservation* other = many.at(0);
+    const CWeatherObservation* other = many.at(1);
     EXPECT_EQ(one->status.visibility, other->status.visibility);
     EXPECT_EQ(one->status.temperature, other->status.temperature);
     EXPECT_EQ(one->status.altimeter, other->status.altimeter);

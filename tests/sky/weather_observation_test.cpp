@@ -89,9 +89,9 @@ TEST(WeatherObservation, FilterSortsHeaviestFirst)
     CWeatherObservationFilter filter;
     list.setFilter(&filter);
     list.sort();
-    EXPECT_EQ(list.at(0), &b);
-    EXPECT_EQ(list.at(1), &c);
-    EXPECT_EQ(list.at(2), &a);
+    EXPECT_EQ(list.at(1), &b);
+    EXPECT_EQ(list.at(2), &c);
+    EXPECT_EQ(list.at(3), &a);
     EXPECT_EQ(filter.compare(&a, &a), 0);
     list.setFilter(nullptr);
 }

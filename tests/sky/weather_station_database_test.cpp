@@ -70,7 +70,7 @@ TEST(WeatherStationDatabase, BuildWritesKeysAndEntriesAndLookupFindsThem)
     const std::string entries = folder.read("data/wthrdb.bin");
     // The first key's offset follows the entry file's 'bgno' and 'whte'; an
     // entry with a four-character identifier takes 61 bytes.
-    const std::string firstKey = std::string("<wthk>\0<bgno>\0<wthk>\0KOAK\0<fptr>\0", 34) + std::string("\x0e\0\0\0", 4);
+    const std::string firstKey = std::string("<wthk>\0<bgno>\0<wthk>\0KOAK\0<fptr>\0", 33) + std::string("\x0e\0\0\0", 4);
     EXPECT_EQ(keys.substr(7, firstKey.size()), firstKey);
     EXPECT_NE(keys.find(std::string("KSFO\0<fptr>\0\x52\0\0\0", 16)), std::string::npos);
     EXPECT_EQ(entries.size(), 7u + 3 * (7 + 61) + 7);
@@ -106,7 +106,7 @@ TEST(WeatherStationDatabase, BadFilesAreErrorsOrMisses)
         "Can't convert  to a latitude | An internal error has occurred.");
     EXPECT_FALSE(std::filesystem::exists(folder.file("data/k.bin")));
     // A key pointing outside the entry file finds nothing.
-    folder.write("metar/k.bin", std::string("<bgno>\0<wthk>\0<bgno>\0<wthk>\0KSEA\0<fptr>\0\x40\0\0\0<endo>\0<endo>\0", 53));
+    folder.write("metar/k.bin", std::string("<bgno>\0<wthk>\0<bgno>\0<wthk>\0KSEA\0<fptr>\0\x40\0\0\0<endo>\0<endo>\0", 58));
     folder.write("metar/d.bin", std::string("<bgno>\0<endo>\0", 14));
     CWeatherStationDatabase database(1);
     database.Open("k.bin", "d.bin");

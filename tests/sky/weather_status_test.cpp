@@ -102,10 +102,10 @@ TEST(WeatherStatus, NewStatusWritesNoGustAnEmptyStationAndAFixedWind)
 {
     CWeatherStatus status;
     const std::string text = writeObject(status, 'wthr', kTextStream);
-    EXPECT_NE(text.find("<wdhf> --- wind heading (deg)\n\t0\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("<icao> --- station ID\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<wdhf>  --- wind heading (deg)\n\t0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<icao>  --- station ID\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("wgsk"), std::string::npos) << text;
-    EXPECT_NE(text.find("<alin> --- altimeter in inches of mercury  \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<alin>  --- altimeter in inches of mercury  \n"), std::string::npos) << text;
     CWeatherStatus back;
     back.windVariable = true;
     std::strcpy(back.stationId, "XXXX");

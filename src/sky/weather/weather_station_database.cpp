@@ -175,7 +175,7 @@ bool CWeatherStationDatabase::Lookup(const char* identifier, CWeatherStationEntr
     int high = static_cast<int>(mKeys.count()) - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        const CWeatherStationKey* key = mKeys.at(static_cast<uint16_t>(middle));
+        const CWeatherStationKey* key = mKeys.at(static_cast<uint16_t>(middle + 1)); // positions count from 1
         const int order = std::strcmp(key->identifier, identifier);
         if (order == 0) {
             // An offset that does not point at an object inside the entry
