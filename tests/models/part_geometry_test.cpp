@@ -86,18 +86,24 @@ TEST(PartPolygonSplit, CutsCrossingEdgesAndInterpolatesTexture)
 TEST(PartPolygonSplit, EdgeInPlaneAddsNoVertex)
 {
     test_support::ThrowingAssertions checks;
-    CPartVertexTable table = tableOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    // A square behind the plane x = 0 with its edge 3-0 in it.
+    CPartVertexTable table = tableOf({{0, 0, 0}, {-1, 0, 0}, {-1, 1, 0}, {0, 1, 0}});
     const CPartPolygon square = polygonOf({0, 1, 2, 3});
     int count = 4;
     CPartPolygon front, back;
-    // The back piece keeps only the edge's two corners, which the split
+    // The front piece keeps only the edge's two corners, which the split
     // refuses as a polygon.
-    EXPECT_THROW(square.Split(table, count, planeOf(1, 0, 0, 0), front, back), std::runtime_error);
+    try {
+        square.Split(table, count, planeOf(1, 0, 0, 0), front, back);
+        ADD_FAILURE() << "a two-corner piece passed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("front.n > 2", e.what());
+    }
     EXPECT_EQ(4, count);
-    EXPECT_EQ(4, front.n);
-    ASSERT_EQ(2, back.n);
-    EXPECT_EQ(0, back.index[0]);
-    EXPECT_EQ(3, back.index[1]);
+    EXPECT_EQ(4, back.n);
+    ASSERT_EQ(2, front.n);
+    EXPECT_EQ(0, front.index[0]);
+    EXPECT_EQ(3, front.index[1]);
 }
 
 TEST(PartPolygonSplit, EdgeStartingWithinToleranceIsNotCut)
@@ -167,7 +173,7 @@ TEST(PartPolygonTriangulate, FansFromFirstCorner)
         ASSERT_EQ(3, triangles[k].n);
         for (int c = 0; c < 3; ++c) EXPECT_EQ(expected[k][c], triangles[k].index[c]);
     }
-    EXPECT_FLOAT_EQ(96.0f, triangles[2].u[2]);  // corner 3's u came along
+    EXPECT_FLOAT_EQ(96.0f, triangles[2].u[1]);  // corner 3's u came along
     expectRaise([&] { pentagon.Triangulate(triangles, 2, count); }, "Need more triangle space",
                 gMsgInternalError);
 }
