@@ -10,6 +10,8 @@
 
 class StringList;
 struct STransform;
+struct SModelHit;
+struct SVector;
 
 // Whether the BSP tree maker writes normals (initially 1).
 extern int32_t gWriteNormals;
@@ -37,6 +39,10 @@ public:
 
     CPartVertex& Vertex(int i);
     CPartPolygon& Polygon(int i);
+
+    // Every polygon against the segment (feet); 1 when any was hit. With the
+    // record's first-hit-only flag the first hit ends the scan.
+    int IntersectSegment(const SVector& start, const SVector& end, SModelHit& record) const;
 
     void ComputePlanes();
     void ComputeIntensities();

@@ -9,6 +9,9 @@
 
 #include "foundation/streams/streamable_object.h"
 
+struct SModelHit;
+struct SVector;
+
 inline constexpr int kPartMaxCorners = 16;
 inline constexpr int kPartMaxVertices = 5000;
 inline constexpr int kPartMaxPolygons = 5000;
@@ -80,6 +83,12 @@ public:
     void Triangulate(CPartPolygon* out, int room, int& count) const;
     // The MRGL record kind, -1 when the flags give none.
     int GetFacetType() const;
+
+    // The segment (feet) against this polygon; on a hit nearer than the
+    // record's, the record takes it (fraction 0..65535, point in 1/256 ft,
+    // normal 65535 long) and the answer is 1.
+    int IntersectSegment(const SVector& start, const SVector& end, const CPartVertexTable& vertices,
+                         SModelHit& record) const;
 
     // The vertex of corner i, checked against the table.
     const CPartVertex& Corner(const CPartVertexTable& vertices, int i) const;
