@@ -1,0 +1,72 @@
+#pragma once
+// Small part fixtures and the check of a raised engine error.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/errors/vrk_exception.h"
+#include "models/parts/artic_part.h"
+
+namespace part_test {
+
+struct SPoint {
+    float x, y, z;
+};
+
+inline void setVertices(CPartVertexTable& table, std::initializer_list<SPoint> points)
+{
+    size_t i = 0;
+    for (const SPoint& p : points) {
+        table[i].x = p.x;
+        table[i].y = p.y;
+        table[i].z = p.z;
+        ++i;
+    }
+}
+
+inline CPartPolygon polygonOf(std::initializer_list<int> corners)
+{
+    CPartPolygon polygon;
+    float u = 0.0f;
+    for (int corner : corners) {
+        polygon.AddCorner(corner, u, 256.0f - u);
+        u += 32.0f;
+    }
+    return polygon;
+}
+
+inline CPartPolygon planeOf(float nx, float ny, float nz, float d)
+{
+    CPartPolygon plane;
+    plane.nx = nx;
+    plane.ny = ny;
+    plane.nz = nz;
+    plane.d = d;
+    return plane;
+}
+
+// Adds the points as vertices and the corner lists as polygons, then
+// computes planes and normals.
+inline void buildPart(CArticPart& part, std::initializer_list<SPoint> points,
+                      std::initializer_list<std::initializer_list<int>> polygons)
+{
+    for (const SPoint& p : points) part.AddVertex(p.x, p.y, p.z);
+    for (auto corners : polygons) part.Polygon(part.polygonCount++) = polygonOf(corners);
+    part.ComputePlanes();
+    part.ComputeIntensities();
+}
+
+inline void expectRaise(const std::function<void()>& action, const std::string& message,
+                        const std::string& userMessage)
+{
+    try {
+        action();
+        ADD_FAILURE() << "expected \"" << message << "\"";
+    } catch (const VRK_WinException& e) {
+        EXPECT_EQ(message, e.getMessage());
+        EXPECT_EQ(userMessage, e.getUserMessageText());
+    }
+}
+
+}  // namespace part_test
