@@ -351,7 +351,7 @@ TEST(ModelObject, LatitudeLimitRelocatesAndTellsOnlyTheUser)
 class HitModelManager : public FakeModelManager {
 public:
     static inline int32_t lastLimit = 0;
-    CArticModelManager* Clone() const override { return new HitModelManager(*this); }
+    CModelManagerInterface* Clone() const override { return new HitModelManager(*this); }
     bool IntersectSegment(const SVector&, const SVector&, int32_t limit, SVector& hitPoint, SVector& hitNormal,
         int32_t& fraction) override
     {
@@ -368,7 +368,7 @@ public:
 TEST(ModelObject, SegmentTestFillsTheGroundRayRecord)
 {
     world_test::ModelPartsInstalled parts;
-    gModelPartFactory.createModelManager = []() -> CArticModelManager* { return new HitModelManager; };
+    gModelPartFactory.createModelManager = []() -> CModelManagerInterface* { return new HitModelManager; };
     CModelObject object;
     object.SetPosition(SPosition(3600.0 * 40.0, 3600.0 * 250.0, 100.0));
     ASSERT_NE(object.LoadModel("tower.bin", 0, 0), nullptr);
