@@ -43,7 +43,7 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
     ASSERT_EQ(frame.height, 480);
     // The box, 600 ft ahead and 200 ft right at the eye's height, shows its
     // south face across the horizon right of the runway, in the one colour
-    // of its model (neither the black sky nor the grass there without it),
+    // of its model (neither the sky nor the grass there without it),
     // and the shaded edge of its west face beside it.
     auto pixel = [&frame](int x, int y) {
         const size_t at = (static_cast<size_t>(y) * frame.width + x) * 3;
@@ -56,7 +56,9 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
     EXPECT_EQ(faceShown, 36u * 37u);
     EXPECT_EQ(pixel(381, 185), (std::array<int, 3>{0, 0, 24}));
     // Beside it, sky above the horizon and ground below, as without the box.
-    EXPECT_EQ(pixel(410, 150), (std::array<int, 3>{0, 0, 0}));
+    const std::array<int, 3> sky = pixel(410, 150);
+    EXPECT_NE(sky, face);
+    EXPECT_GT(sky[2], sky[0]) << "the sky above the box is bluish";
     EXPECT_NE(pixel(410, 215), face);
 }
 
