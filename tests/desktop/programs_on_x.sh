@@ -117,10 +117,18 @@ else
   xdotool windowsize --sync "$window" 500 400 2>/dev/null || xdotool windowsize "$window" 500 400
   sleep 0.5
   # Without a window manager the keys go to the window under the pointer.
-  xdotool mousemove --window "$window" 200 200 windowfocus "$window" key ctrl+t
-  sleep 1
+  # On a loaded machine the first key can arrive before the window has taken
+  # the focus, so the key is sent again until the dialog is up (20 s at most).
+  WIDTH=0
+  for attempt in 1 2 3 4; do
+    xdotool mousemove --window "$window" 200 200 windowfocus "$window" key ctrl+t
+    for _ in $(seq 25); do
+      sleep 0.2
+      eval "$(xdotool getwindowgeometry --shell "$window")"
+      [ "$WIDTH" -ge 712 ] && break 2
+    done
+  done
   shot audit_trail
-  eval "$(xdotool getwindowgeometry --shell "$window")"
   # The dialog is 407 dialog units, 712 pixels, wide: the window holds it.
   [ "$WIDTH" -ge 712 ] || fail "the audit trail dialog (712 pixels) is wider than its window ($WIDTH)"
   xdotool key Escape
