@@ -130,7 +130,11 @@ else
   done
   shot audit_trail
   # The dialog is 407 dialog units, 712 pixels, wide: the window holds it.
-  [ "$WIDTH" -ge 712 ] || fail "the audit trail dialog (712 pixels) is wider than its window ($WIDTH)"
+  if [ "$WIDTH" -lt 712 ]; then
+    fail "the audit trail dialog (712 pixels) is wider than its window ($WIDTH)"
+    echo "casklook printed: $(cat "$work/casklook2.log")"
+    xwininfo -root -tree | sed -n '1,40p'
+  fi
   xdotool key Escape
 fi
 kill "$viewer" 2>/dev/null || true
