@@ -11,6 +11,7 @@
 #include "scenery/airports/runway_figure_set.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/taxiways/taxiway_model_set.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/controls/control_manager.h"
 #include "shell/startup/engine_globals.h"
@@ -609,6 +610,7 @@ void CSituation::CollectOwnFiles(StringList& files)
     for (const char* name : kMessageBoxPieceFiles) addArtFiles(name, files);
     for (const char* name : kWindowArrowFiles) addArtFiles(name, files);
     AddArtFiles(files);
+    registerTaxiwayArt(files);
     for (const char* name : kSoundFiles) addSoundFiles(name, files);
     serviceFiles(S::kMainWindow);
     serviceFiles(S::kNeedleManager);

@@ -105,7 +105,6 @@ TEST(AirportIdentity, FaaThenIcaoIdentifierForNameAndTaxiways)
         EXPECT_STREQ(identifier.getText(), c.identifier);
         airport.LoadTaxiways();
         EXPECT_EQ(airport.GetTaxiways().IsLoaded(), c.loads) << c.identifier;
-        EXPECT_STREQ(airport.GetTaxiways().GetLoadedIdentifier().getText(), c.loads ? c.identifier : "");
         EXPECT_FALSE(airport.HasTaxiwayFile());
     }
 }

@@ -384,8 +384,9 @@ void CAirport::ExtendExtents(const SPosition& a, const SPosition& b)
 void CAirport::ExtendByTaxiways()
 {
     SVector minimum, maximum;
-    mTaxiways.GetBounds(minimum, maximum);
-    ExtendExtents(mPosition.OffsetBy(minimum), mPosition.OffsetBy(maximum));
+    mTaxiways.GetExtent(minimum, maximum);
+    const SPosition origin = TaxiwayOrigin();
+    ExtendExtents(origin.OffsetBy(minimum), origin.OffsetBy(maximum));
 }
 
 bool CAirport::Contains(const SPosition& position) const
@@ -413,7 +414,7 @@ void CAirport::SetElevation(int32_t feet)
     for (SPosition& corner : mCorners) corner.altitude = feet;
     CRunwayIter runways(mRunways);
     while (CRunway* runway = runways.next()) runway->SetElevation(feet);
-    mTaxiways.referencePosition.altitude = feet;
+    mTaxiways.origin.altitude = feet;
 }
 
 void CAirport::SnapToGround()
@@ -436,7 +437,7 @@ bool CAirport::GetSurfaceAt(const SPosition& position, int32_t& surface) const
         }
         return true;
     }
-    if (mTaxiways.IsLoaded() && mTaxiways.ContainsOffset(position.VectorFrom(mTaxiways.referencePosition))) {
+    if (mTaxiways.IsLoaded() && mTaxiways.OnPavement(position.VectorFrom(TaxiwayOrigin()))) {
         surface = kGroundConcrete;
         return true;
     }
@@ -529,7 +530,15 @@ void CAirport::LoadTaxiways()
     GetIdentifier(identifier);
     if (identifier.getLength() == 0) return;
     mTaxiways.Load(identifier.getText());
-    mTaxiways.referencePosition.altitude = mPosition.altitude;
+    mTaxiways.origin.altitude = mPosition.altitude;
+}
+
+SPosition CAirport::TaxiwayOrigin() const
+{
+    const SPosition& origin = mTaxiways.origin;
+    SPosition result = origin.latitude != 0.0 || origin.longitude.value() != 0.0 ? origin : mPosition;
+    result.altitude = mPosition.altitude;
+    return result;
 }
 
 bool CAirport::HasTaxiwayFile() const

@@ -117,6 +117,9 @@ public:
     virtual void LoadFromRecord(const SAirportRecord& record, StringList* runwayKeys = nullptr);
     virtual void LoadTaxiways();
     virtual bool HasTaxiwayFile() const;
+    // The frame the taxiway set is drawn in: its origin, or the airport when
+    // the set has none; at the airport's elevation.
+    SPosition TaxiwayOrigin() const;
     // Ignored past 100 segments in a frame.
     virtual void AddTaxiArrow(const SPosition& from, const SPosition& to);
     virtual void GetIdentifier(VRKStr& out) const;

@@ -117,17 +117,14 @@ void CAirport::Draw()
         LoadTaxiways();
     } else if ((distance > kTaxiwayReleaseRange || viewer.altitude > mPosition.altitude + kTaxiwayReleaseHeight) &&
                mTaxiways.IsLoaded()) {
-        mTaxiways.Release();
+        mTaxiways.Clear();
     }
 }
 
 void CAirport::PlaceEye() const
 {
     if (!gLatLon) return;
-    const SPosition& reference = mTaxiways.referencePosition;
-    SPosition origin = reference.latitude != 0.0 || reference.longitude.value() != 0.0 ? reference : mPosition;
-    origin.altitude = mPosition.altitude;
-    gLatLon->SetEyePosition(origin);
+    gLatLon->SetEyePosition(TaxiwayOrigin());
 }
 
 void CAirport::DrawContents()
@@ -136,15 +133,16 @@ void CAirport::DrawContents()
     const int32_t elevation = worldGroundElevation(mPosition, ground) ? static_cast<int32_t>(ground) : mElevation;
     PlaceEye();
     const bool lightsOn = AreLightsOn();
-    mTaxiways.UpdateVisibleTiles();
-    mTaxiways.DrawSurfaces();
+    mTaxiways.UpdateVisibility();
+    mTaxiways.DrawPavement();
+    mTaxiways.DrawEdgeMarkings();
     CRunwayIter runways(mRunways);
     while (CRunway* runway = runways.next()) {
         runway->SetElevation(elevation);
         runway->Draw(0);
     }
     PlaceEye();
-    mTaxiways.DrawMarkings();
+    mTaxiways.DrawCenterlines();
     for (int i = 0; i < mTaxiArrowCount; ++i) DrawTaxiArrow(mTaxiArrows[i][0], mTaxiArrows[i][1]);
     mTaxiArrowCount = 0;
     PlaceEye();

@@ -10,6 +10,8 @@
 #include "foundation/math/vector.h"
 #include "scenery/polygons/corner_arc.h"
 
+class CTaxiwayModelSet;
+
 inline constexpr int32_t kTaxiwayCentrelineLight = 0;
 inline constexpr int32_t kTaxiwayEdgeLight = 1;
 // Palette indices of the light colours.
@@ -50,6 +52,14 @@ public:
     void DrawPreview() const;
     // Every light position a line or a single light stands for.
     static std::vector<SVector> LightPositions(const CTaxiwayLight& light);
+
+    // The light data file "models\<name>", replaced whole; raises "Could not
+    // open file for writing" when it cannot be written.
+    void Write(const char* name) const;
+    // Each tile of the set takes the lights in its square (lines cut at its
+    // edges); lights of a square without a tile are dropped. Raises, naming
+    // the tile, when a tile's light data would reach 100 KB.
+    void BuildTileLights(CTaxiwayModelSet& set, const SVector& lowerLeft) const;
 
     void Clear() { lights.clear(); }
     void ClearAndDestroy() { Clear(); }

@@ -97,6 +97,9 @@ public:
     // Copies of the polygons of the kind (for pavement also every polygon
     // made by hand) into the target.
     void SelectKind(int32_t kind, CTaxiwayPolygonSet& target) const;
+    // The set as one display list, "models\<name>" replaced whole; raises
+    // "Could not open file for writing" when it cannot be written.
+    void WriteModel(const char* name) const;
 
     void SetCurrentKind(int32_t kind) { currentKind = kind; }
     int32_t GetCurrentKind() const { return currentKind; }
