@@ -15,6 +15,9 @@
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/matrix_stack.h"
 #include "scenery/polygon_test_support.h"
+#include "render/pipeline/view_transform.h"
+#include "render/video/frame_bridge.h"
+#include "scenery/airports/runway_draw.h"
 #include "scenery/polygons/whole_file.h"
 #include "scenery/taxiways/taxiway_graph.h"
 #include "scenery/taxiways/taxiway_light.h"
@@ -47,6 +50,8 @@ protected:
     static void square(CTaxiwayPolygonSet& set, double x0, double z0, double size, int32_t kind)
     {
         CTaxiwayPolygon polygon(&set);
+        // Hand-drawn polygons count as pavement whatever their kind.
+        polygon.automated = kind == kTaxiwayPavement ? 0 : 1;
         polygon.AddPoint(x0, z0);
         polygon.AddPoint(x0 + size, z0);
         polygon.AddPoint(x0 + size, z0 + size);
@@ -425,6 +430,137 @@ TEST_F(TaxiwayModelSetTest, DamagedFilesAreRefusedNamingTheFile)
     writeRaw("type3.tms", [&](CStream& s) { header(s, 8, 10); tile(s, 0, 0, [&](CStream& t) { list(t, 'lite', lightOfType3, 20); }); });
     CTaxiwayModelSet set;
     EXPECT_EQ(raisedMessage([&] { set.Load("type3"); }), "Need a new case in CTaxiwayTile::MassageModel");
+}
+
+}  // namespace
+
+namespace {
+
+int gFacets = 0;
+
+// A set of 8 x 8 tiles of 500 ft round the origin, each tile one square of
+// pavement and a square of edge marking, seen from the origin looking north.
+class TaxiwayModelSetDraw : public TaxiwayModelSetTest {
+protected:
+    void SetUp() override
+    {
+        TaxiwayModelSetTest::SetUp();
+        buildSinCosTables();
+        setProjection({319 << 16, -239 * 65536, 320 << 16, 240 << 16});
+        buildViewMatrix(0, 0, 0);
+        savedPolygon = gRunwayDrawPolygon;
+        gRunwayDrawPolygon = [](int, const int32_t*) { ++gFacets; };
+        CTaxiwayPolygonSet polygons;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                square(polygons, -2000 + 500 * i + 100, -2000 + 500 * j + 100, 300, kTaxiwayPavement);
+                square(polygons, -2000 + 500 * i + 200, -2000 + 500 * j + 200, 50, kTaxiwayEdgeMarking);
+            }
+        set.Build(polygons, SVector(-2000, 0, -2000), SVector(2000, 0, 2000));
+    }
+    void TearDown() override
+    {
+        gRunwayDrawPolygon = savedPolygon;
+        TaxiwayModelSetTest::TearDown();
+    }
+    int visibleTiles() const
+    {
+        int count = 0;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) count += set.SurfaceVisible(i, j) ? 1 : 0;
+        return count;
+    }
+    int pavementFacets()
+    {
+        gFacets = 0;
+        set.DrawPavement();
+        return gFacets;
+    }
+    int markingFacets()
+    {
+        gFacets = 0;
+        gTaxiwayFacetsDrawn = 0;
+        set.DrawEdgeMarkings();
+        EXPECT_EQ(gTaxiwayFacetsDrawn, gFacets);
+        return gFacets;
+    }
+
+    CTaxiwayModelSet set;
+    RunwayPolygonFn savedPolygon = nullptr;
+};
+
+TEST_F(TaxiwayModelSetDraw, OnlyTilesInFrontAreVisibleAndDrawn)
+{
+    ASSERT_EQ(set.GetTileCount(), 64);
+    gModelEye = {0, 50 * 256, 0};
+    set.UpdateVisibility();
+    // Straight ahead and far ahead; behind the eye nothing.
+    EXPECT_TRUE(set.SurfaceVisible(3, 5));
+    EXPECT_TRUE(set.SurfaceVisible(4, 7));
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_FALSE(set.SurfaceVisible(i, j)) << i << "," << j;
+    const int visible = visibleTiles();
+    EXPECT_GT(visible, 4);
+    EXPECT_LT(visible, 32);
+    // One convex pavement square a tile.
+    EXPECT_EQ(pavementFacets(), visible);
+    // Marking corners beyond 1,000 ft of the eye are not drawn.
+    EXPECT_GT(markingFacets(), 0);
+    EXPECT_LT(markingFacets(), visible);
+
+    // Pavement up to 5,000 ft and within 3 miles; markings below 100 ft.
+    const struct {
+        int32_t x, y;
+        bool pavement, markings;
+    } heights[] = {{0, 99 * 256, true, true},
+                   {0, 100 * 256, true, false},
+                   {0, 4999 * 256, true, false},
+                   {0, 5000 * 256, false, false},
+                   {4055039, 50 * 256, true, false},
+                   {4055040, 50 * 256, false, false}};
+    for (const auto& c : heights) {
+        gModelEye = {0, 50 * 256, 0};
+        set.UpdateVisibility();
+        gModelEye = {c.x, c.y, 0};
+        EXPECT_EQ(pavementFacets() > 0, c.pavement) << c.x << " " << c.y;
+        EXPECT_EQ(markingFacets() > 0, c.markings) << c.x << " " << c.y;
+    }
+
+    // Far away nothing is visible at all.
+    gModelEye = {4055041, 50 * 256, 0};
+    set.UpdateVisibility();
+    EXPECT_EQ(visibleTiles(), 0);
+}
+
+TEST_F(TaxiwayModelSetDraw, LightsOfVisibleTilesGoToTheBatch)
+{
+    CTaxiwayLightList lights;
+    CTaxiwayLight light;
+    light.kind = kTaxiwayEdgeLight;
+    light.point1 = SVector(-100, 0, 300);  // tile (3, 4), 300 ft ahead
+    lights.Add(light);
+    light.kind = kTaxiwayCentrelineLight;
+    light.point1 = SVector(100, 0, -300);  // behind
+    lights.Add(light);
+    light.point1 = SVector(0, 0, 100);
+    light.point2 = SVector(0, 0, 800);
+    light.line = 1;
+    light.spacing = 50.0f;
+    lights.Add(light);
+    lights.BuildTileLights(set, set.lowerLeft);
+    gModelEye = {0, 10 * 256, 0};
+    set.UpdateVisibility();
+    gRunwayLightBatch.Reset();
+    set.DrawLights();
+    EXPECT_EQ(gRunwayLightBatch.Count(CRunwayLightBatch::kBlue), 1);
+    // The line's lights ahead, fading out towards 1,000 ft.
+    EXPECT_GT(gRunwayLightBatch.Count(CRunwayLightBatch::kGreen), 3);
+    EXPECT_LE(gRunwayLightBatch.Count(CRunwayLightBatch::kGreen), 15);
+
+    gModelEye = {0, 100 * 256, 0};
+    gRunwayLightBatch.Reset();
+    set.DrawLights();
+    EXPECT_EQ(gRunwayLightBatch.Total(), 0);
 }
 
 }  // namespace
