@@ -86,12 +86,12 @@ void drawCorners(int count, const EngineVertex* corners, const int32_t normal[3]
   gDrawPolygonByKind(polygon, drawTemplate);
 }
 
-bool smoothShading() {
+}  // namespace
+
+bool groundSmoothShading() {
   return rendererIsActive() || (gFrameBuffer.bitsPerPixel >= 16 && gGlobeDrawState.smoothGroundShading &&
                                 !gGlobeDrawState.untexturedOverride);
 }
-
-}  // namespace
 
 float fastSquareRoot(float value) {
   const uint32_t bits = (std::bit_cast<uint32_t>(value) >> 1) + (std::bit_cast<uint32_t>(1.0f) >> 1);
@@ -202,7 +202,7 @@ void makeSplitVertex(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int3
 void shadeAndDrawPolygon(SGroundPolygon& polygon, const SGroundPolygonTemplate& drawTemplate, int32_t sideLength) {
   if (polygon.count == 0) return;
   const int32_t level = gGlobeDrawState.lightLevel;
-  const bool smooth = smoothShading();
+  const bool smooth = groundSmoothShading();
   for (int i = 0; i < polygon.count; ++i) {
     EngineVertex& v = gEngineVertices[polygon.vertices[i]];
     if (smooth) {

@@ -76,6 +76,9 @@ int needsFogSubdivision(int count, const EngineVertex* corners, int32_t sideLeng
 
 // Distance fog 0..65535 of a flat offset from the eye in feet.
 int32_t fogLevelAtOffset(double dx, double dz);
+// Whether ground facets take the light in all three colour channels: drawn
+// by the renderer library, or at 16 bits and more with smooth shading on.
+bool groundSmoothShading();
 int32_t fogLevelAtEyeOffset(const SPosition& position);
 // With the fog layer applied.
 int32_t fogLevelAtPosition(const SPosition& position);

@@ -4,6 +4,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
+#include "scenery/overlays/road_overlay.h"
 #include "globe/globe_draw_state.h"
 #include "scenery/objects/globe_display_hooks.h"
 #include "scenery/objects/globe_query_hooks.h"
@@ -92,4 +93,5 @@ void installGlobeService()
     gGlobeHooks.resetNearbyLists = [] {
         if (gSituation) gSituation->ResetNearObjects();
     };
+    installOverlayManager();
 }
