@@ -1,4 +1,5 @@
 #include "scenery/objects/model_object.h"
+#include "scenery/objects/antenna.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1068,5 +1069,6 @@ void registerWorldObjectTypes()
     setTypeCreator('wobj', 'mobj', &createModelObject);
     registerCameraTypes();
     registerAirportType();
+    registerAntennaTypes();
     setWorldObjectAccess({&cloneWorldObject, &isModelObject, &setStaticDataFile});
 }
