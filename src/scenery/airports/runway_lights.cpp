@@ -238,6 +238,13 @@ SVector CLightLine::Eye() { return {gModelEye.x / 256.0, gModelEye.y / 256.0, gM
 
 int32_t CLightLine::GetSize() { return lightSize(viewPosition[2], Intensity()); }
 
+bool CLightLine::Overlaps(double distance, int32_t size, int32_t color, int32_t lastSize, int32_t lastColor) const
+{
+    return color == lastColor && distance < (size + lastSize) / 2.0;
+}
+
+int32_t CLightLine::IntensityAt(const SVector&) const { return Intensity(); }
+
 void CLightLine::Draw()
 {
     SLightStepper stepper;
@@ -247,7 +254,6 @@ void CLightLine::Draw()
     double fraction = 0.0;
     bool haveLast = false;
     int32_t lastColor = 0, lastSize = 0, lastX = 0, lastY = 0;
-    const int32_t lightIntensity = Intensity();
     while (stepper.Next(frame, view, fraction)) {
         if (view.z <= 0) continue;
         lightPosition = frame;
@@ -262,11 +268,13 @@ void CLightLine::Draw()
         v.z = view.z;
         projectPoint(v);
         if (vertexClipped(v)) continue;
-        if (haveLast && lightColor == lastColor) {
+        if (haveLast) {
             const double dx = (v.sx - lastX) / 65536.0, dy = (v.sy - lastY) / 65536.0;
-            if (std::sqrt(dx * dx + dy * dy) < (size + lastSize) / 2.0) continue;
+            if (Overlaps(std::sqrt(dx * dx + dy * dy), size, lightColor, lastSize, lastColor)) continue;
         }
         if (!IsVisibleFrom(static_cast<float>(frame.x), static_cast<float>(frame.z))) continue;
+        const int32_t lightIntensity = IntensityAt(frame);
+        if (lightIntensity < 0) continue;
         const int32_t fog = fogStart + static_cast<int32_t>((fogEnd - fogStart) * fraction);
         batch->AddLight(view.x, view.y, view.z, size, lightColor, fog, lightIntensity);
         haveLast = true;

@@ -110,6 +110,11 @@ public:
 
 protected:
     int32_t Intensity() const;
+    // Whether a light drawn `distance` pixels from the last one drawn would
+    // merge with it: of one colour, nearer than their mean size.
+    virtual bool Overlaps(double distance, int32_t size, int32_t color, int32_t lastSize, int32_t lastColor) const;
+    // The intensity of the light at a frame point; below 0 it is not drawn.
+    virtual int32_t IntensityAt(const SVector& frame) const;
     // The eye in the current frame, feet.
     static SVector Eye();
 };

@@ -151,8 +151,13 @@ private:
 class CTaxiwayLightLine : public CLightLine {
 public:
     CTaxiwayLightLine(int32_t kind, float x1, float z1, float x2, float z2, float spacing, int32_t fog);
-    void Draw() override;
     int32_t GetSize() override;
+
+protected:
+    // Lights of one size merge nearer than half that size, whatever colour.
+    bool Overlaps(double distance, int32_t size, int32_t color, int32_t lastSize, int32_t lastColor) const override;
+    // Faded with the distance and the eye's height; dim lights are left out.
+    int32_t IntensityAt(const SVector& frame) const override;
 };
 
 // The taxiway editor's debug display: facet outlines and the overlay.

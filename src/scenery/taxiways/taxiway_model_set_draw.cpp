@@ -388,38 +388,13 @@ CTaxiwayLightLine::CTaxiwayLightLine(int32_t kind, float ax1, float az1, float a
 
 int32_t CTaxiwayLightLine::GetSize() { return lightSize(viewPosition[2], 8192); }
 
-void CTaxiwayLightLine::Draw()
+bool CTaxiwayLightLine::Overlaps(double distance, int32_t size, int32_t, int32_t lastSize, int32_t) const
 {
-    SLightStepper stepper;
-    stepper.Init({x1, 0.0, z1}, {x2, 0.0, z2}, spacing);
-    SVector frame;
-    SIntVector view;
-    double fraction = 0.0;
-    bool haveLast = false;
-    int32_t lastSize = 0, lastX = 0, lastY = 0;
-    while (stepper.Next(frame, view, fraction)) {
-        if (view.z <= 0) continue;
-        viewPosition[0] = view.x;
-        viewPosition[1] = view.y;
-        viewPosition[2] = view.z;
-        const int32_t size = GetSize();
-        EngineVertex v {};
-        v.x = view.x;
-        v.y = view.y;
-        v.z = view.z;
-        projectPoint(v);
-        if (vertexClipped(v)) continue;
-        if (haveLast && size == lastSize) {
-            const double dx = (v.sx - lastX) / 65536.0, dy = (v.sy - lastY) / 65536.0;
-            if (std::sqrt(dx * dx + dy * dy) < size / 2.0) continue;
-        }
-        const int32_t lightIntensity = taxiwayLightIntensity(frame.x, frame.z);
-        if (lightIntensity < 1025) continue;
-        const int32_t fog = fogStart + static_cast<int32_t>((fogEnd - fogStart) * fraction);
-        batch->AddLight(view.x, view.y, view.z, size, GetColor(), fog, lightIntensity);
-        haveLast = true;
-        lastSize = size;
-        lastX = v.sx;
-        lastY = v.sy;
-    }
+    return size == lastSize && distance < size / 2.0;
+}
+
+int32_t CTaxiwayLightLine::IntensityAt(const SVector& frame) const
+{
+    const int32_t lightIntensity = taxiwayLightIntensity(frame.x, frame.z);
+    return lightIntensity < 1025 ? -1 : lightIntensity;
 }
