@@ -230,3 +230,166 @@ TEST_F(AntennaTest, FactoryMakesBothKindsAndTheEditorSavesAsText)
 }
 
 }  // namespace
+
+#include "scenery/objects/antenna_object.h"
+
+namespace {
+
+struct SBillboard {
+    SIntVector at;
+    std::string texture;
+    int32_t level;
+};
+std::vector<SBillboard> gBillboards;
+
+class AntennaObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gBillboards.clear();
+        gAntennaBillboardHook = [](const SIntVector& at, const char* texture, int32_t level) {
+            gBillboards.push_back({at, texture, level});
+        };
+        savedFrameTime = gRenderFrameTime;
+    }
+    void TearDown() override
+    {
+        gAntennaBillboardHook = nullptr;
+        gRenderFrameTime = savedFrameTime;
+    }
+    // A vertex list of the points, then the end.
+    static std::vector<int32_t> list(const std::vector<SIntVector>& points)
+    {
+        std::vector<int32_t> words {MRGL_MAGNIFY, 65536, MRGL_VLIST, 0, static_cast<int32_t>(points.size())};
+        for (const SIntVector& p : points) words.insert(words.end(), {p.x, p.y, p.z});
+        words.push_back(MRGL_RETURN);
+        return words;
+    }
+    int32_t savedFrameTime = 0;
+};
+
+TEST_F(AntennaObjectTest, LightsSitOnTheTopOfTheModel)
+{
+    // A box: its top corners are vertices, so the light is over its middle.
+    const std::vector<int32_t> box = list({{-100, 0, -50}, {300, 0, 150}, {-100, 2560, -50}, {300, 2560, 150}});
+    // A spire: its tip alone is at the top.
+    const std::vector<int32_t> spire = list({{-1000, 0, -1000}, {1000, 0, 1000}, {200, 25600, 400}});
+    CAntennaObject mast;
+    SIntVector places[5];
+    ASSERT_EQ(mast.LightPlaces(box.data(), places), 1);
+    EXPECT_EQ(places[0].x, 100);
+    EXPECT_EQ(places[0].y, 2560);
+    EXPECT_EQ(places[0].z, 50);
+    ASSERT_EQ(mast.LightPlaces(spire.data(), places), 1);
+    EXPECT_EQ(places[0].x, 200);
+    EXPECT_EQ(places[0].z, 400);
+
+    const struct {
+        int32_t number, count;
+    } numbers[] = {{1, 1}, {3, 3}, {4, 1}, {5, 5}, {0, 1}};
+    for (const auto& c : numbers) {
+        mast.flashNumber = c.number;
+        EXPECT_EQ(mast.LightPlaces(box.data(), places), c.count) << c.number;
+    }
+    mast.flashNumber = 3;
+    mast.LightPlaces(box.data(), places);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(places[i].y, 2560 - 853 * i);
+        EXPECT_EQ(places[i].z, -51);  // just in front of the face
+    }
+    EXPECT_EQ(mast.LightPlaces(nullptr, places), 0);
+}
+
+TEST_F(AntennaObjectTest, FlashKindsAndLevels)
+{
+    SIntVector places[5] = {{0, 500, 0}, {0, 400, 0}, {0, 300, 0}, {0, 200, 0}, {0, 100, 0}};
+    CAntennaObject mast;
+    mast.flashSpeed = 65536;
+    gRenderFrameTime = 0;
+
+    // Five lights: the even ones steady red, the odd ones fading white.
+    mast.flashNumber = 5;
+    mast.flashColor = 1;
+    mast.flashTimer = 16384;
+    mast.flashOn = 1;
+    mast.DrawFlashes(places, 5);
+    ASSERT_EQ(gBillboards.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(gBillboards[i].texture, i % 2 == 0 ? "REDANTN.RAW" : "WHTANTN.RAW") << i;
+        EXPECT_EQ(gBillboards[i].level, i % 2 == 0 ? 40960 : 10240) << i;
+    }
+
+    // Fading out on the other half-period; the top light stays full.
+    gBillboards.clear();
+    mast.flashNumber = 3;
+    mast.flashColor = 0;
+    mast.flashOn = 0;
+    mast.DrawFlashes(places, 3);
+    ASSERT_EQ(gBillboards.size(), 3u);
+    EXPECT_EQ(gBillboards[0].level, 40960);
+    EXPECT_EQ(gBillboards[1].level, 40960 - 10240);
+    EXPECT_EQ(gBillboards[1].texture, "REDANTN.RAW");
+
+    // Blinking: shown only in the first quarter second of a half-period.
+    mast.flashType = 1;
+    for (const auto& c : {std::pair {16384, 1u}, std::pair {16385, 0u}, std::pair {0, 1u}}) {
+        gBillboards.clear();
+        mast.flashTimer = c.first;
+        mast.DrawFlashes(places, 1);
+        EXPECT_EQ(gBillboards.size(), c.second) << c.first;
+    }
+
+    // Steady: full level always.
+    mast.flashType = 2;
+    gBillboards.clear();
+    mast.flashTimer = 30000;
+    mast.DrawFlashes(places, 3);
+    for (const SBillboard& b : gBillboards) EXPECT_EQ(b.level, 40960);
+
+    // The half-period ends: the timer restarts and the fade turns.
+    gRenderFrameTime = 40000;
+    mast.flashTimer = 30000;
+    mast.flashOn = 1;
+    mast.DrawFlashes(places, 1);
+    EXPECT_EQ(mast.flashTimer, 0);
+    EXPECT_EQ(mast.flashOn, 0);
+}
+
+TEST_F(AntennaObjectTest, FlashItemsRoundTripAndABadSpeedIsRefused)
+{
+    registerAntennaObjectType();
+    std::unique_ptr<CStreamableObject> made(getTypeCreator('wobj', 'atna')());
+    auto* mast = dynamic_cast<CAntennaObject*>(made.get());
+    ASSERT_NE(mast, nullptr);
+    EXPECT_GE(mast->flashSpeed, 86016);
+    EXPECT_LE(mast->flashSpeed, 86016 + 65536);
+    EXPECT_GE(mast->flashTimer, 0);
+    EXPECT_LE(mast->flashTimer, mast->flashSpeed);
+
+    mast->flashSpeed = 70000;
+    mast->flashColor = 1;
+    mast->flashType = 2;
+    mast->flashNumber = 5;
+    for (int32_t mode : sim_test::kModes) {
+        CAntennaObject copy;
+        readObject(copy, writeObject(*mast, 'levl', mode), 'levl', mode);
+        EXPECT_EQ(copy.flashSpeed, 70000);
+        EXPECT_EQ(copy.flashColor, 1);
+        EXPECT_EQ(copy.flashType, 2);
+        EXPECT_EQ(copy.flashNumber, 5);
+    }
+    const std::string text = writeObject(*mast, 'levl');
+    const size_t at = text.find("<fspd>");
+    ASSERT_NE(at, std::string::npos);
+    for (const char* zero : {"0", "-5"}) {
+        std::string changed = text;
+        const size_t line = changed.find('\n', at) + 1;
+        changed.replace(line, changed.find('\n', line) - line, std::string("\t") + zero + "\r");
+        CAntennaObject copy;
+        const int32_t constructed = copy.flashSpeed;
+        readObject(copy, changed, 'levl');
+        EXPECT_EQ(copy.flashSpeed, constructed) << zero;
+    }
+}
+
+}  // namespace

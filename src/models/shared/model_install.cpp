@@ -13,5 +13,9 @@ void installModels()
     setTypeCreator(STag('modl'), STag('mrgl'), &CMRGLModel::Create);
     setTypeCreator(STag('modl'), STag('bspm'), &CBSPModel::Create);
     gModelPartFactory.createModelManager = &createModelManager;
+    gModelPartFactory.currentDisplayList = [](CModelManagerInterface& manager) -> int32_t* {
+        auto* model = dynamic_cast<CMRGLModel*>(manager.GetCurrentModel());
+        return model ? model->GetMrgl() : nullptr;
+    };
     gSituationHooks.clearPartCallbacks = &ClearAllPartCallbacks;
 }

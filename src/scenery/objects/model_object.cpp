@@ -1,5 +1,6 @@
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/antenna.h"
+#include "scenery/objects/antenna_object.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1070,5 +1071,6 @@ void registerWorldObjectTypes()
     registerCameraTypes();
     registerAirportType();
     registerAntennaTypes();
+    registerAntennaObjectType();
     setWorldObjectAccess({&cloneWorldObject, &isModelObject, &setStaticDataFile});
 }

@@ -75,5 +75,8 @@ public:
 struct SModelPartFactory {
     CModelManagerInterface* (*createModelManager)() = nullptr;
     CShadow* (*createShadow)() = nullptr;
+    // The display list of the manager's current model; null without one or
+    // for a model that is not one plain list.
+    int32_t* (*currentDisplayList)(CModelManagerInterface& manager) = nullptr;
 };
 extern SModelPartFactory gModelPartFactory;
