@@ -163,8 +163,6 @@ struct SGlobeDrawState {
   int32_t blinkCounter = 0;  // frame time accumulated toward 0x4000
   // The texture of untextured tiles and of textures that cannot be selected.
   char defaultTextureName[16] = "tilegrn.raw";
-  // The renderer's perspective level as the last tile set it (0..0xFFFF).
-  int32_t perspectiveLevel = 0xFFFF;
 
   // Counters of the frame.
   int32_t texturesUsed = 0;  // compared with the renderer's count by the budget check
