@@ -281,3 +281,42 @@ TEST_F(TextureCacheTest, EveryLoadCountsUntilTheFrameResetsTheCounter) {
   resetTextureFrameCounter();
   EXPECT_EQ(texturesLoadedThisFrame(), 0u);
 }
+
+namespace {
+
+TEST_F(TextureCacheTest, MemoryTexturesNeverComeFromFilesAndReturnAfterEviction) {
+  gNumTextureSlots = 2;
+  createTextureCache();
+  // A file of the same name must not be read.
+  writeTexture("nite01.raw", 4096, 9);
+  writeTexture("a.raw", 1024, 1);
+  writeTexture("b.raw", 1024, 2);
+  std::vector<uint8_t> pixels(256 * 256, 5);
+  PaletteEntry palette[256] = {};
+  palette[5] = {10, 20, 30};
+  gTextureCache->setMemoryTexture("nite01.raw", pixels.data(), 256, palette);
+  uint8_t record[24] = {13};
+  std::memcpy(record + 8, "nite01.raw", 10);
+  mrglTexture(record);
+  EXPECT_EQ(gActiveTexture.side, 256);
+  EXPECT_EQ(gActiveTexture.pixels[1000], 5);
+  EXPECT_EQ(gActiveTexture.palette[5].green, 20);
+  // Two file textures take both slots; the memory texture is made again.
+  for (const char* name : {"a.raw", "b.raw"}) {
+    uint8_t other[24] = {13};
+    std::memcpy(other + 8, name, std::strlen(name));
+    mrglTexture(other);
+  }
+  EXPECT_EQ(gTextureCache->find(-1, "nite01.raw"), -1);
+  mrglTexture(record);
+  EXPECT_EQ(gActiveTexture.side, 256);
+  EXPECT_EQ(gActiveTexture.pixels[0], 5);
+  // Set again: the slot holding it follows.
+  pixels.assign(pixels.size(), 6);
+  gTextureCache->setMemoryTexture("nite01.raw", pixels.data(), 256, palette);
+  const int slot = gTextureCache->find(-1, "nite01.raw");
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(gTextureCache->slotPixels(slot)[0], 6);
+}
+
+}  // namespace

@@ -4,8 +4,10 @@
 #include "models/bsp/bsp_model.h"
 #include "models/manager/model_manager.h"
 #include "models/shared/model.h"
+#include "models/shared/model_hooks.h"
 #include "models/shared/mrgl_model.h"
 #include "scenery/objects/model_services.h"
+#include "scenery/objects/night_lights.h"
 #include "sim/situation_hooks.h"
 
 void installModels()
@@ -13,6 +15,7 @@ void installModels()
     setTypeCreator(STag('modl'), STag('mrgl'), &CMRGLModel::Create);
     setTypeCreator(STag('modl'), STag('bspm'), &CBSPModel::Create);
     gModelPartFactory.createModelManager = &createModelManager;
+    gModelHooks.drawNightLitModel = &drawNightLights;
     gModelPartFactory.currentDisplayList = [](CModelManagerInterface& manager) -> int32_t* {
         auto* model = dynamic_cast<CMRGLModel*>(manager.GetCurrentModel());
         return model ? model->GetMrgl() : nullptr;

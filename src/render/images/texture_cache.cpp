@@ -1,4 +1,6 @@
 #include "render/images/texture_cache.h"
+
+#include <strings.h>
 #include "render/images/texture_frame_counter.h"
 
 #include <cstring>
@@ -123,6 +125,7 @@ int CTextureCache::findFreeSlot() const {
 
 int CTextureCache::load(const char* name, const char* path) {
   const int slot = findFreeSlot();
+  if (const SMemoryTexture* texture = findMemoryTexture(name)) return loadMemory(slot, *texture);
   const int32_t bytes = dataFileSize(path);
   if (sideForSize(bytes) == 0) {
     if (std::strncmp(path, "ART", 3) != 0) {
@@ -201,6 +204,42 @@ int CTextureCache::loadInto(int index, const char* name, const char* path, int32
   slot.name[sizeof slot.name - 1] = '\0';
   slot.side = side;
   return index;
+}
+
+const CTextureCache::SMemoryTexture* CTextureCache::findMemoryTexture(const char* name) const {
+  for (const SMemoryTexture& texture : memory_)
+    if (strcasecmp(texture.name.c_str(), name) == 0) return &texture;
+  return nullptr;
+}
+
+int CTextureCache::loadMemory(int index, const SMemoryTexture& texture) {
+  SSlot& slot = slots_[index];
+  ++gTexturesLoadedThisFrame;
+  slot.lastUse = gTextureClock();
+  slot.side = texture.side;
+  slot.pixelBytes = texture.pixels.size();
+  slot.pixels.reset(new uint8_t[slot.pixelBytes]);
+  std::memcpy(slot.pixels.get(), texture.pixels.data(), slot.pixelBytes);
+  slot.opacity.reset();
+  std::memcpy(slot.palette, texture.palette, sizeof slot.palette);
+  std::strncpy(slot.name, texture.name.c_str(), sizeof slot.name - 1);
+  slot.name[sizeof slot.name - 1] = '\0';
+  return index;
+}
+
+void CTextureCache::setMemoryTexture(const char* name, const uint8_t* pixels, int side, const PaletteEntry palette[256]) {
+  if (side <= 0) return;
+  SMemoryTexture* texture = const_cast<SMemoryTexture*>(findMemoryTexture(name));
+  if (!texture) {
+    memory_.emplace_back();
+    texture = &memory_.back();
+    texture->name = name;
+  }
+  texture->side = side;
+  texture->pixels.assign(pixels, pixels + static_cast<size_t>(side) * static_cast<size_t>(side));
+  std::memcpy(texture->palette, palette, sizeof texture->palette);
+  for (int i = 0; i < slotCount(); ++i)
+    if (slots_[i].side > 0 && strcasecmp(slots_[i].name, name) == 0) loadMemory(i, *texture);
 }
 
 void CTextureCache::activate(int index) {

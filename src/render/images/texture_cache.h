@@ -11,6 +11,7 @@
 // texel, stored as read.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "render/images/color_tables.h"
@@ -66,6 +67,11 @@ class CTextureCache {
   // record: an MRGL texture record (cached slot in the low 16 bits of its
   // second word, 16-character name at byte 8).
   void selectTexture(uint8_t* record, const char* path);
+  // A texture made in memory under a name: selecting the name fills a slot
+  // from these side x side pixels and this palette, never from a file, and a
+  // slot the cache gave to another texture is made again from them at the
+  // name's next selection. Setting a name again refreshes a slot holding it.
+  void setMemoryTexture(const char* name, const uint8_t* pixels, int side, const PaletteEntry palette[256]);
 
   int slotCount() const { return static_cast<int>(slots_.size()); }
   int slotSide(int slot) const { return slots_[slot].side; }
@@ -89,6 +95,15 @@ class CTextureCache {
   };
   // bytes: the file's size, as load found it.
   int loadInto(int slot, const char* name, const char* path, int32_t bytes);
+  struct SMemoryTexture {
+    std::string name;
+    int side = 0;
+    std::vector<uint8_t> pixels;
+    PaletteEntry palette[256] = {};
+  };
+  const SMemoryTexture* findMemoryTexture(const char* name) const;
+  int loadMemory(int slot, const SMemoryTexture& texture);
+  std::vector<SMemoryTexture> memory_;
 
   std::vector<SSlot> slots_;
   int flushFlag_ = 0;
