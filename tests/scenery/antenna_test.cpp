@@ -190,7 +190,8 @@ TEST_F(AntennaTest, ShapeItemsInEditorAndSceneryStreams)
     EXPECT_EQ(writeObject(pole, 'sveh').find("<hght>"), std::string::npos);
 
     // Values that would break the drawing keep what was there.
-    const float bad[] = {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    const float bad[] = {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         100001.0f, 5.5e15f};
     for (float value : bad) {
         pole.SetHeight(value);
         pole.SetFeetPerSegment(value);

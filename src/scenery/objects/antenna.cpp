@@ -45,8 +45,12 @@ void drawPoint(const SIntVector& at, int32_t paletteIndex)
     putPixel(x, y);
 }
 
-bool usable(float value) { return std::isfinite(value); }
-bool usablePositive(float value) { return std::isfinite(value) && value > 0.0f; }
+// Lengths stay within 100,000 ft so that every point of the mast fits the
+// engine's 32-bit units.
+constexpr float kLongest = 100000.0f;
+
+bool usable(float value) { return std::isfinite(value) && std::fabs(value) <= kLongest; }
+bool usablePositive(float value) { return usable(value) && value > 0.0f; }
 
 CStreamableObject* createAntenna()
 {
@@ -169,7 +173,7 @@ void CAntenna::SetHeight(float value)
 
 void CAntenna::SetTheta(float value)
 {
-    if (usable(value)) theta = value;
+    if (std::isfinite(value)) theta = value;
 }
 
 void CAntenna::SetFeetPerSegment(float value)

@@ -29,7 +29,8 @@ public:
     // Writes the antenna as a text stream "edtr" into "data\<name>".
     virtual void SaveToFile(const char* name);
     // The setters keep the current value for a value that is not finite,
-    // and for a height or segment length not above 0.
+    // for a height or segment length not above 0, and for a length beyond
+    // 100,000 ft.
     virtual void SetHeight(float value);
     virtual float GetHeight() const { return height; }
     virtual void SetTheta(float value);
