@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model_bench_frame.h"
+#include "bench_frame.h"
 #include "models/shared/model.h"
 #include "models/shared/model_install.h"
 #include "render/mrgl/mrgl.h"
@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kPolygons = 2000;
 
-// Triangle i: three vertices in the plane z = 2560 + 64 i, spread over the view.
+// Triangle i: three vertices in the plane z = 256000 + 64 i (1/256 ft), spread
+// over the view.
 std::vector<int32_t> vertices()
 {
     std::vector<int32_t> v;
@@ -29,10 +30,11 @@ std::vector<int32_t> vertices()
     return v;
 }
 
+// Its facet plane is left zero, drawn from either side: at this distance
+// normal . corner is beyond the 32 bits of the plane's distance word.
 std::vector<int32_t> triangle(int i, int32_t kind)
 {
-    return {kind, 3, 0, 0, -65535, -65535 * (256000 + 64 * i), 3 * i, 0, 0, 3 * i + 1, 63 << 16, 0, 3 * i + 2, 0,
-        63 << 16};
+    return {kind, 3, 0, 0, 0, 0, 3 * i, 0, 0, 3 * i + 1, 63 << 16, 0, 3 * i + 2, 0, 63 << 16};
 }
 
 std::vector<int32_t> textureRecord()
@@ -96,7 +98,8 @@ std::vector<int32_t> depthList()
 
 void BM_BspDraw(benchmark::State& state)
 {
-    CModelBenchFrame frame;
+    CBenchFrame frame;
+    frame.writeSolidTexture("b.raw", 180, 180, 180);
     installModels();
     frame.writeBytes("chain.bsp", bspFile());
     CModel* model = CreateModelFromFile("chain.bsp");
@@ -109,7 +112,8 @@ void BM_BspDraw(benchmark::State& state)
 
 void BM_DepthListDraw(benchmark::State& state)
 {
-    CModelBenchFrame frame;
+    CBenchFrame frame;
+    frame.writeSolidTexture("b.raw", 180, 180, 180);
     frame.writeModel("list.bin", depthList());
     int32_t* list = loadModel("list.bin");
     buildViewMatrix(0, 0, 0);

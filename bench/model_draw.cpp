@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "model_bench_frame.h"
+#include "bench_frame.h"
 #include "models/manager/model_manager.h"
 #include "models/shared/model_install.h"
 #include "models/shared/mrgl_model.h"
@@ -42,10 +42,11 @@ void placement(int i, int32_t& x, int32_t& z)
 }
 
 struct SScene {
-    CModelBenchFrame frame;
+    CBenchFrame frame;
     SScene()
     {
         installModels();
+        frame.writeSolidTexture("b.raw", 180, 180, 180);
         frame.writeModel("grid.bin", gridModel());
         buildViewMatrix(0, 0, 0);
         setViewPosition(0, 20000, 0);

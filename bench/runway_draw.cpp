@@ -10,19 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "render/images/color_tables.h"
-#include "render/video/frame_buffer.h"
+#include "bench_frame.h"
 #include "render/pipeline/matrix_stack.h"
-#include "render/pipeline/pipeline.h"
-#include "render/video/processor.h"
-#include "render/pipeline/span_fill.h"
-#include "render/images/texture_cache.h"
-#include "render/pipeline/view_transform.h"
-#include "render/video/windows_frame_buffer.h"
 #include "scenery/airports/runway.h"
 #include "scenery/airports/runway_draw.h"
 #include "scenery/airports/runway_lights.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,53 +22,16 @@ constexpr double kFeetToArcSeconds = 60.0 / 6076.0;  // along a meridian
 
 SPosition gEye;
 
-// A 64 x 64 texture of one colour with its palette, in art\.
-void writeSolid(test_support::TempFolder& folder, const char* name, uint8_t r, uint8_t g, uint8_t b)
-{
-    folder.write(std::string("art/") + name, std::string(64 * 64, '\1'));
-    std::string palette(768, '\0');
-    palette[3] = static_cast<char>(r);
-    palette[4] = static_cast<char>(g);
-    palette[5] = static_cast<char>(b);
-    std::string base(name);
-    folder.write("art/" + base.substr(0, base.find('.')) + ".act", palette);
-}
-
 void BM_RunwayDraw(benchmark::State& state)
 {
-    test_support::TempFolder folder;
-    test_support::CurrentFolder current(folder.path());
+    CBenchFrame frame;
     const struct {
         const char* name;
         uint8_t r, g, b;
     } textures[] = {{"runcmnt.raw", 130, 130, 136}, {"white.raw", 250, 250, 250}, {"whtlite.raw", 255, 255, 230},
                     {"redlite.raw", 255, 40, 30},    {"grnlite.raw", 40, 255, 60}, {"ylwlite.raw", 255, 230, 40},
                     {"blulite.raw", 60, 80, 255},    {"vasibox.raw", 90, 90, 90}};
-    for (const auto& t : textures) writeSolid(folder, t.name, t.r, t.g, t.b);
-
-    constexpr int width = 640, height = 480;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height), depth(pixels.size());
-    mapFrameBuffer(pixels.data(), width, height, 32, 0);
-    for (int y = 0; y < height; ++y) gFrameBuffer.zRows[y] = depth.data() + static_cast<size_t>(y) * width;
-    gFrameBuffer.windowWidth = width;
-    gFrameBuffer.windowHeight = height;
-    gFrameBuffer.projHalfWidth = (width / 2 - 1) << 16;
-    gFrameBuffer.projHalfHeight = (1 - height / 2) * 65536;
-    gFrameBuffer.projCenterX = (width / 2) << 16;
-    gFrameBuffer.projCenterY = (height / 2) << 16;
-    setChannelMasks(0xFF0000, 0x00FF00, 0x0000FF);
-    for (int i = 0; i < 256; ++i) gPalette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i)};
-    buildPixelColorTables();
-    buildLightTable(0);
-    buildFogTable(226);
-    buildBlendTables();
-    fillReciprocalTable();
-    buildSinCosTables();
-    gUseMMX = 1;
-    gPathSwitch = 1;
-    gZoom = 65536;
-    gNumTextureSlots = 16;
-    createTextureCache();
+    for (const auto& t : textures) frame.writeSolidTexture(t.name, t.r, t.g, t.b);
 
     // Six runways around the origin: two parallel pairs and two crossing ones,
     // every end lit with approach lights of code 10.
@@ -132,10 +87,6 @@ void BM_RunwayDraw(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.counters["lights"] = lights;
-    destroyTextureCache();
-    unmapFrameBuffer();
-    for (auto& row : gFrameBuffer.zRows) row = nullptr;
-    gActiveTexture = SActiveTexture{};
 }
 
 }  // namespace

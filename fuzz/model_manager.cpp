@@ -50,7 +50,9 @@ void writeScratchModels()
 
 std::string written(CModelManager& manager)
 {
-    CMemoryStream stream(1 << 20, STag('fuzz'), true, kTextStream);
+    // Room for far more than the longest input writes back; the buffer is
+    // zeroed for every input, so it is not made larger than that.
+    CMemoryStream stream(1 << 18, STag('fuzz'), true, kTextStream);
     manager.WriteObject(stream);
     return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
 }
@@ -62,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool installed = (installModels(), true);
     (void)installed;
     CScratchFolder scratch("mmgr");
-    std::filesystem::create_directories("models");
-    writeScratchModels();
+    // The scratch models are only read: written once for the whole run.
+    static const bool modelsWritten = (std::filesystem::create_directories("models"), writeScratchModels(), true);
+    (void)modelsWritten;
     std::string text = "<bgno>\n" + std::string(reinterpret_cast<const char*>(data), size) + "\n<endo>\n";
     text.push_back('\0');
     try {

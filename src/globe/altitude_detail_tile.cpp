@@ -52,10 +52,14 @@ CAltitudeDetailTile::CAltitudeDetailTile() {
 void CAltitudeDetailTile::Init(const SGroundTileInfo& info) {
   CGroundTile::Init(info);
   const double s = (corners_[kNorthWest].latitude - corners_[kSouthWest].latitude) / 3600.0 * kFeetPerDegree;
+  // Before the grid is read a cell's normals come from the tile's four corners
+  // alone, so they differ only by the cell's parity.
+  int32_t normals[2][2][3];
+  for (int odd = 0; odd < 2; ++odd)
+    cellNormals(corners_[kSouthWest].altitude, corners_[kSouthEast].altitude, corners_[kNorthEast].altitude,
+                corners_[kNorthWest].altitude, s, odd != 0, normals[odd]);
   for (int x = 0; x < kMaxCells; ++x)
-    for (int z = 0; z < kMaxCells; ++z)
-      cellNormals(corners_[kSouthWest].altitude, corners_[kSouthEast].altitude, corners_[kNorthEast].altitude,
-                  corners_[kNorthWest].altitude, s, ((x ^ z) & 1) != 0, cellNormals_[x][z]);
+    for (int z = 0; z < kMaxCells; ++z) std::memcpy(cellNormals_[x][z], normals[(x ^ z) & 1], sizeof normals[0]);
 }
 
 void CAltitudeDetailTile::SetCellCount(int x, int z) {
@@ -85,13 +89,14 @@ void CAltitudeDetailTile::LoadAltitudes() {
   if (gGlobeDrawState.flags & 0x08) {
     const auto count = static_cast<size_t>(cellCountZ_ + 1);
     for (int x = 0; x <= cellCountX_; ++x) {
-      std::vector<double> values;
+      double values[kMaxCells + 1];
       if (f.Binary()) {
         for (size_t z = 0; z < count; ++z)
-          values.push_back(readTileFloat(f.altitudeFile, f.altitudePath, "the detail altitudes"));
+          values[z] = readTileFloat(f.altitudeFile, f.altitudePath, "the detail altitudes");
       } else {
-        const std::string line = readTileLine(f.altitudeFile, f.altitudePath, "the detail altitudes");
-        values = parseTileReals(line, count, f.altitudePath, "the detail altitudes");
+        STileLine line;
+        readTileLine(f.altitudeFile, f.altitudePath, "the detail altitudes", line);
+        parseTileReals(line.text, values, count, f.altitudePath, "the detail altitudes");
       }
       for (size_t z = 0; z < count; ++z) {
         const auto value = static_cast<float>(values[z]);

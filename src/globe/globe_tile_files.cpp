@@ -89,7 +89,8 @@ void loadTextureList(FILE* file, const std::string& path) {
   if (!file) VRK_RAISE("Null file pointer passed to loadTextureList", gMsgUnexpectedError);
   gTileFiles.textures.clear();
   const std::string countLine = readTileLine(file, path, "the texture count");
-  const long count = parseTileIntegers(countLine, 1, path, "the texture count")[0];
+  long count = 0;
+  parseTileIntegers(countLine.c_str(), &count, 1, path, "the texture count");
   if (count < 0 || count > STileFiles::kMaxTextures)
     VRK_RAISE_F(gMsgUnexpectedError, "Bad texture count %ld in %s", count, path.c_str());
   std::vector<std::string> names;
@@ -183,8 +184,9 @@ void CGlobe::LoadTypeFile(const std::string& path, int ax0, int az0, int firstX,
         cellsX = record[1];
         cellsZ = record[2];
       } else {
-        const std::string line = readTileLine(file, path, "a tile type");
-        if (std::sscanf(line.c_str(), "type:%d: %d,%d", &kind, &cellsX, &cellsZ) != 3)
+        STileLine line;
+        readTileLine(file, path, "a tile type", line);
+        if (!parseTileTypeLine(line.text, kind, cellsX, cellsZ))
           VRK_RAISE_F(gMsgUnexpectedError, "Error while reading a tile type from %s", path.c_str());
       }
       std::unique_ptr<CGroundTile> tile(newTileOfKind(kind));

@@ -90,9 +90,22 @@ void CGroundTile::Reinit(const SGroundTileInfo& info) {
 }
 
 std::string CGroundTile::GlobeTileFolder() const {
-  char folder[32];
-  std::snprintf(folder, sizeof folder, "DATA\\D%03d%03d\\", (key_.x / 64) & 255, (key_.z / 64) & 255);
+  std::string folder = "DATA\\";
+  AppendFolderName(folder, (key_.x / 64) & 255, (key_.z / 64) & 255);
   return folder;
+}
+
+void CGroundTile::AppendFolderName(std::string& out, int a, int b) {
+  const char name[9] = {'D',
+                        static_cast<char>('0' + a / 100),
+                        static_cast<char>('0' + a / 10 % 10),
+                        static_cast<char>('0' + a % 10),
+                        static_cast<char>('0' + b / 100),
+                        static_cast<char>('0' + b / 10 % 10),
+                        static_cast<char>('0' + b % 10),
+                        '\\',
+                        '\0'};
+  out.append(name, 8);
 }
 
 void CGroundTile::SetTexture(const char* name) {
@@ -174,8 +187,10 @@ namespace {
 int32_t readTextureIndex() {
   const STileFiles& f = gTileFiles;
   if (f.Binary()) return readTileInt32(f.referenceFile, f.referencePath, "the texture reference");
-  const std::string line = readTileLine(f.referenceFile, f.referencePath, "the texture reference");
-  const long value = parseTileIntegers(line, 1, f.referencePath, "the texture reference")[0];
+  STileLine line;
+  readTileLine(f.referenceFile, f.referencePath, "the texture reference", line);
+  long value = 0;
+  parseTileIntegers(line.text, &value, 1, f.referencePath, "the texture reference");
   if (value < INT32_MIN || value > INT32_MAX)
     VRK_RAISE_F(gMsgUnexpectedError, "Error while reading the texture reference from %s", f.referencePath.c_str());
   return static_cast<int32_t>(value);

@@ -117,6 +117,9 @@ class CGroundTile {
   static void TextureSquare(int side, int32_t& low, int32_t& high);
   // The globe's tile folder "DATA\D%03d%03d\" of this tile's globe tile.
   std::string GlobeTileFolder() const;
+  // Appends "D%03d%03d\" of two numbers in 0..999 (the folder names of
+  // globe and ground tiles), without a formatted print for every tile.
+  static void AppendFolderName(std::string& out, int a, int b);
   // Whether this is the ground tile under the editor's cursor (position out).
   bool UnderCursor(SPosition& cursor) const;
   // Adds the frame time to the blink counter; the phase flips at 0x4000.

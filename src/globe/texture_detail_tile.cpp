@@ -12,10 +12,8 @@
 
 void CTextureDetailTile::Init(const SGroundTileInfo& info) {
   CAltitudeDetailTile::Init(info);
-  char folder[40];
-  std::snprintf(folder, sizeof folder, "DATA\\D%03d%03d\\D%03d%03d\\", (key_.x / 64) & 255, (key_.z / 64) & 255,
-                key_.x & 63, key_.z & 63);
-  cellFolder_ = folder;
+  cellFolder_ = GlobeTileFolder();
+  AppendFolderName(cellFolder_, key_.x & 63, key_.z & 63);
 }
 
 void CTextureDetailTile::ResolveTextureIndex() {
@@ -34,9 +32,11 @@ void CTextureDetailTile::LoadTexture() {
         indices[x][z] = readTileInt16(f.referenceFile, f.referencePath, "the cell texture references");
       continue;
     }
-    const std::string line = readTileLine(f.referenceFile, f.referencePath, "the cell texture references");
-    const std::vector<long> values =
-        parseTileIntegers(line, static_cast<size_t>(cellCountZ_), f.referencePath, "the cell texture references");
+    STileLine line;
+    readTileLine(f.referenceFile, f.referencePath, "the cell texture references", line);
+    long values[kMaxCells];
+    parseTileIntegers(line.text, values, static_cast<size_t>(cellCountZ_), f.referencePath,
+                      "the cell texture references");
     for (int z = 0; z < cellCountZ_; ++z) {
       if (values[static_cast<size_t>(z)] < INT16_MIN || values[static_cast<size_t>(z)] > INT16_MAX)
         VRK_RAISE("Bad texture reference", gMsgUnexpectedError);

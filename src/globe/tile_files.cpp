@@ -1,9 +1,11 @@
 #include "globe/tile_files.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "foundation/errors/vrk_exception.h"
 
@@ -61,49 +63,107 @@ float readTileFloat(FILE* file, const std::string& path, const char* what) {
   return value;
 }
 
-std::string readTileLine(FILE* file, const std::string& path, const char* what) {
+void readTileLine(FILE* file, const std::string& path, const char* what, STileLine& line) {
   if (!file) readFailure(path, what);
-  std::string line;
-  int c = std::fgetc(file);
-  if (c == EOF) readFailure(path, what);
+  line.length = 0;
+  flockfile(file);
+  int c = getc_unlocked(file);
   while (c != EOF && c != '\n') {
-    if (line.size() >= static_cast<size_t>(STileFiles::kLongestLine))
+    if (line.length >= static_cast<size_t>(STileFiles::kLongestLine)) {
+      funlockfile(file);
       VRK_RAISE_F(gMsgUnexpectedError, "Line longer than %d characters while reading %s from %s",
                   STileFiles::kLongestLine, what, path.c_str());
-    line.push_back(static_cast<char>(c));
-    c = std::fgetc(file);
+    }
+    line.text[line.length++] = static_cast<char>(c);
+    c = getc_unlocked(file);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
+  const bool empty = c == EOF && line.length == 0;
+  funlockfile(file);
+  if (empty) readFailure(path, what);
+  if (line.length > 0 && line.text[line.length - 1] == '\r') --line.length;
+  line.text[line.length] = '\0';
 }
 
-std::vector<long> parseTileIntegers(const std::string& line, size_t count, const std::string& path,
-                                    const char* what) {
-  std::vector<long> values;
-  const char* p = line.c_str();
-  while (values.size() < count) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(p, &end, 10);
-    if (end == p || errno == ERANGE) readFailure(path, what);
-    values.push_back(value);
-    p = end;
-  }
-  return values;
+std::string readTileLine(FILE* file, const std::string& path, const char* what) {
+  STileLine line;
+  readTileLine(file, path, what, line);
+  return std::string(line.text, line.length);
 }
 
-std::vector<double> parseTileReals(const std::string& line, size_t count, const std::string& path,
-                                   const char* what) {
-  std::vector<double> values;
-  const char* p = line.c_str();
-  while (values.size() < count) {
-    char* end = nullptr;
-    const double value = std::strtod(p, &end);
-    if (end == p) readFailure(path, what);
-    values.push_back(value);
-    p = end;
+namespace {
+
+bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One number as strtol (base 10) or strtod reads it from p, the end of the
+// text at `end`: from_chars where it reads the same, else the C reader
+// itself (a plus sign, a hexadecimal or named number, a range error).
+template <typename T>
+bool readNumber(const char*& p, const char* end, T& value) {
+  const char* s = p;
+  while (s < end && isCSpace(*s)) ++s;
+  const char* digits = s < end && *s == '-' ? s + 1 : s;
+  const bool plain = digits < end && (isDigit(*digits) || (*digits == '.' && !std::is_integral_v<T>));
+  if (plain) {
+    const auto [next, error] = std::from_chars(s, end, value);
+    if (error == std::errc() && (std::is_integral_v<T> || next == end || (*next != 'x' && *next != 'X'))) {
+      p = next;
+      return true;
+    }
   }
-  return values;
+  char* stop = nullptr;
+  errno = 0;
+  if constexpr (std::is_integral_v<T>)
+    value = std::strtol(p, &stop, 10);
+  else
+    value = std::strtod(p, &stop);
+  if (stop == p || (std::is_integral_v<T> && errno == ERANGE)) return false;
+  p = stop;
+  return true;
+}
+
+}  // namespace
+
+void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what) {
+  const char* p = line;
+  const char* end = line + std::strlen(line);
+  for (size_t i = 0; i < count; ++i)
+    if (!readNumber(p, end, out[i])) readFailure(path, what);
+}
+
+void parseTileReals(const char* line, double* out, size_t count, const std::string& path, const char* what) {
+  const char* p = line;
+  const char* end = line + std::strlen(line);
+  for (size_t i = 0; i < count; ++i)
+    if (!readNumber(p, end, out[i])) readFailure(path, what);
+}
+
+bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ) {
+  // The common form, read by hand: numbers of at most nine digits cannot
+  // overflow an int, so they read as sscanf reads them.
+  const char* p = line;
+  auto number = [&p](int& out) {
+    while (isCSpace(*p)) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int digits = 0, value = 0;
+    for (; isDigit(*p) && digits < 10; ++p, ++digits)
+      if (digits < 9) value = value * 10 + (*p - '0');
+    if (digits == 0 || digits > 9) return false;
+    out = negative ? -value : value;
+    return true;
+  };
+  int k = 0, x = 0, z = 0;
+  if (std::strncmp(p, "type:", 5) == 0) {
+    p += 5;
+    if (number(k) && *p++ == ':' && number(x) && *p++ == ',' && number(z)) {
+      kind = k;
+      cellsX = x;
+      cellsZ = z;
+      return true;
+    }
+  }
+  return std::sscanf(line, "type:%d: %d,%d", &kind, &cellsX, &cellsZ) == 3;
 }
 
 void writeTileBytes(FILE* file, const std::string& path, const void* bytes, size_t n) {

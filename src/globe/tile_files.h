@@ -52,14 +52,23 @@ void readTileBytes(FILE* file, const std::string& path, void* out, size_t n, con
 int32_t readTileInt32(FILE* file, const std::string& path, const char* what);
 int16_t readTileInt16(FILE* file, const std::string& path, const char* what);
 float readTileFloat(FILE* file, const std::string& path, const char* what);
-// One text line without its end; longer than 511 characters, or no line at
-// all, is an error.
+// One text line without its end, in a buffer of its own (no allocation per
+// line); longer than 511 characters, or no line at all, is an error. The text
+// is zero-terminated; a zero byte inside the line ends it for the parsers.
+struct STileLine {
+  char text[STileFiles::kLongestLine + 1];
+  size_t length = 0;
+};
+void readTileLine(FILE* file, const std::string& path, const char* what, STileLine& line);
 std::string readTileLine(FILE* file, const std::string& path, const char* what);
-// The numbers of a text line, at least `count` of them (more are ignored).
-std::vector<long> parseTileIntegers(const std::string& line, size_t count, const std::string& path,
-                                    const char* what);
-std::vector<double> parseTileReals(const std::string& line, size_t count, const std::string& path,
-                                   const char* what);
+// The first `count` numbers of a text line (more are ignored), read as strtol
+// (base 10) and strtod read them; fewer numbers, or an integer beyond long,
+// is an error.
+void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what);
+void parseTileReals(const char* line, double* out, size_t count, const std::string& path, const char* what);
+// A tile type line "type:%d: %d,%d" as sscanf reads it; false when it does
+// not hold all three numbers.
+bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ);
 
 void writeTileBytes(FILE* file, const std::string& path, const void* bytes, size_t n);
 void writeTileInt32(FILE* file, const std::string& path, int32_t value);

@@ -63,6 +63,16 @@ protected:
 
     CBSPModel* load(const char* name) { return static_cast<CBSPModel*>(CreateModelFromFile(name)); }
 
+    // A 160 x 120 frame of the model seen from (eyeX, 64, eyeZ).
+    golden::SImage view(CModel& model, int32_t eyeX, int32_t eyeZ, int32_t heading)
+    {
+        frame(32, 160, 120);
+        buildViewMatrix(0, 0, heading);
+        gModelEye = {eyeX, 64, eyeZ};
+        model.Draw();
+        return capture();
+    }
+
     // The centre pixel after drawing the model from the eye, looking along
     // +z (heading 0) or -z (heading 32768).
     uint32_t centrePixel(CModel& model, int32_t eyeZ, int32_t heading)
@@ -94,6 +104,10 @@ TEST_F(BspModelTest, NearerSquareCoversTheFartherFromBothSides)
     // From below z = 0 the red square is nearer; from beyond z = 512 the blue.
     EXPECT_EQ(centrePixel(*both, -4096, 0), redPixel);
     EXPECT_EQ(centrePixel(*both, 4096, 32768), centrePixel(*blue, 4096, 32768));
+    // Seen from the side the farther square shows beside the nearer one.
+    EXPECT_EQ(golden::compareWithGolden("bsp_squares_from_below", view(*both, 1024, -2048, 0), 0, 0, "models"), "");
+    EXPECT_EQ(golden::compareWithGolden("bsp_squares_from_beyond", view(*both, 1024, 2560, 32768), 0, 0, "models"),
+              "");
     EXPECT_NE(centrePixel(*both, 4096, 32768), centrePixel(*red, 4096, 32768));
     // A copy draws the same.
     CModel* copy = both->AddRef();
@@ -331,6 +345,9 @@ TEST_F(BspModelTest, RefusedFilesNameTheFaultAndListNothing)
         {badFile(36, 0, {14, 3, 0, 0, 0, 0, 0}), refusal("polygon record cut off by the end of the file")},
         {badFile(36, 0, recordList({polygon({0, 1, 2}, 5)})), "Polygon expected in MRGL stream"},
         {badFile(36, 0, recordList({polygon({0, 1, 2}, 25)})), "Polygon expected in MRGL stream"},
+        {badFile(36, 0, recordList({polygon({0, 1, 2}, 6)})), "Polygon expected in MRGL stream"},
+        {badFile(36, 0, recordList({polygon({0, 1, 2}, 27)})), "Polygon expected in MRGL stream"},
+        {badFile(36, 0, recordList({polygon({0, 1, 2}, 65)})), "Polygon expected in MRGL stream"},
     };
     for (const Case& c : cases) {
         writeBytes("models", "bad.bsp", c.bytes);

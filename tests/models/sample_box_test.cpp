@@ -41,6 +41,8 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
     const golden::SImage frame = golden::tgaImage(temp.read("data/box.tga"));
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 480);
+    // The whole frame as the golden one (ZAV_UPDATE_GOLDEN=1 makes it anew).
+    EXPECT_EQ(golden::compareWithGolden("sample_box_frame", frame, 8, 640 * 480 / 200, "models"), "");
     // The box, 600 ft ahead and 200 ft right at the eye's height, shows its
     // south face across the horizon right of the runway, in the one colour
     // of its model (neither the sky nor the grass there without it),

@@ -132,8 +132,9 @@ bool readPng(const std::string& path, SImage& image) {
     return true;
 }
 
-std::string compareWithGolden(const std::string& name, const SImage& actual) {
-    const std::string base = std::string(ZAV_TEST_DATA_DIR) + "/render/" + name;
+std::string compareWithGolden(const std::string& name, const SImage& actual, int tolerance, size_t allowed,
+                              const std::string& folder) {
+    const std::string base = std::string(ZAV_TEST_DATA_DIR) + "/" + folder + "/" + name;
     const char* update = std::getenv("ZAV_UPDATE_GOLDEN");
     if (update && update[0] == '1') {
         writePng(base + ".png", actual);
@@ -148,10 +149,12 @@ std::string compareWithGolden(const std::string& name, const SImage& actual) {
     } else {
         size_t differing = 0;
         for (size_t i = 0; i < actual.rgb.size(); i += 3)
-            if (actual.rgb[i] != expected.rgb[i] || actual.rgb[i + 1] != expected.rgb[i + 1] ||
-                actual.rgb[i + 2] != expected.rgb[i + 2])
-                ++differing;
-        if (differing) problem = std::to_string(differing) + " pixels differ from " + base + ".png";
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(actual.rgb[i + c] - expected.rgb[i + c]) > tolerance) {
+                    ++differing;
+                    break;
+                }
+        if (differing > allowed) problem = std::to_string(differing) + " pixels differ from " + base + ".png";
     }
     if (!problem.empty()) {
         writePng(base + ".actual.png", actual);

@@ -106,6 +106,46 @@ TEST_F(TextureCacheTest, PaletteFromActOrTheEnginePaletteAtLoadTime) {
   EXPECT_EQ(gActiveTexture.texel16[1], (200 / 8) << 11);
 }
 
+TEST_F(TextureCacheTest, ColourTablesFollowEachChangeOfPaletteDepthAndFormatOnReselection) {
+  CTextureCache cache(4);
+  cache.allocate();
+  writeTexture("a.raw", 1024);
+  writeTexture("b.raw", 1024);
+  std::vector<uint8_t> act(768, 0);
+  act[3] = 200;
+  writeFile(root_ / "ART" / "a.act", act);
+  act[3] = 40;
+  writeFile(root_ / "ART" / "b.act", act);
+  const int a = cache.load("a.raw", art("a.raw").c_str());
+  const int b = cache.load("b.raw", art("b.raw").c_str());
+  const SPixelFormat rgb565 = gPixelFormat;
+  const SPixelFormat bgr565 = {0x1F, 0x7E0, 0xF800, {0, 8, 3}, {5, 4, 2}, {11, 8, 3}};
+  const SPixelFormat rgb888 = {0xFF0000, 0xFF00, 0xFF, {16, 0, 0}, {8, 0, 0}, {0, 0, 0}};
+  struct Step {
+    int slot, bits;
+    SPixelFormat format;
+    uint32_t texel32;
+    uint16_t texel16;
+  } steps[] = {
+      {a, 16, rgb565, 0, (200 / 8) << 11},
+      {a, 16, rgb565, 0, (200 / 8) << 11},  // again: the same tables
+      {b, 16, rgb565, 0, (40 / 8) << 11},   // another palette
+      {a, 16, rgb565, 0, (200 / 8) << 11},  // and back
+      {a, 16, bgr565, 0, 200 / 8},          // another format
+      {a, 32, rgb888, 200u << 16, 0},       // another depth
+  };
+  for (const Step& step : steps) {
+    gFrameBuffer.bitsPerPixel = step.bits;
+    gPixelFormat = step.format;
+    cache.activate(step.slot);
+    if (step.bits == 32)
+      EXPECT_EQ(gActiveTexture.texel32[1], step.texel32);
+    else
+      EXPECT_EQ(gActiveTexture.texel16[1], step.texel16);
+  }
+  gPixelFormat = rgb565;
+}
+
 TEST_F(TextureCacheTest, OpacityMapIsStoredWhenPresent) {
   CTextureCache cache(4);
   cache.allocate();

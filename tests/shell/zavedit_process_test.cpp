@@ -149,22 +149,6 @@ TEST_F(ZaveditProcessTest, OddWindowSizesStartAndASignalEndsTheRunCleanly)
     }
 }
 
-// "" when the two images have the same size and at most `allowed` pixels of
-// them differ by more than `tolerance` in a channel.
-std::string compareLoosely(const golden::SImage& expected, const golden::SImage& actual, int tolerance, size_t allowed)
-{
-    if (expected.width != actual.width || expected.height != actual.height) return "the sizes differ";
-    size_t differing = 0;
-    for (size_t i = 0; i < actual.rgb.size(); i += 3)
-        for (size_t c = 0; c < 3; ++c)
-            if (std::abs(actual.rgb[i + c] - expected.rgb[i + c]) > tolerance) {
-                ++differing;
-                break;
-            }
-    if (differing <= allowed) return "";
-    return std::to_string(differing) + " pixels differ";
-}
-
 TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFrameSaved)
 {
     std::string error;
@@ -188,16 +172,7 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
     // The ground around the viewer and the runway ahead with its number,
     // drawn the same every run.
     const golden::SImage image = golden::tgaImage(frame);
-    const std::string goldenFile = std::string(ZAV_TEST_DATA_DIR) + "/shell/sample_world_frame.png";
-    const char* update = std::getenv("ZAV_UPDATE_GOLDEN");
-    if (update && update[0] == '1') {
-        ASSERT_TRUE(golden::writePng(goldenFile, image));
-    }
-    golden::SImage expected;
-    ASSERT_TRUE(golden::readPng(goldenFile, expected)) << goldenFile;
-    const std::string difference = compareLoosely(expected, image, 8, 640 * 480 / 200);
-    if (!difference.empty()) golden::writePng(std::string(ZAV_TEST_DATA_DIR) + "/shell/sample_world_frame.actual.png", image);
-    EXPECT_EQ(difference, "") << "against " << goldenFile;
+    EXPECT_EQ(golden::compareWithGolden("sample_world_frame", image, 8, 640 * 480 / 200, "shell"), "");
     // Not an empty frame: the lower half is ground.
     size_t lit = 0;
     for (size_t i = image.rgb.size() / 2; i < image.rgb.size(); i += 3) lit += image.rgb[i + 1] > 40;

@@ -256,6 +256,14 @@ void CTextureCache::activate(int index) {
   t.uMask = slot.side > 0 ? static_cast<uint32_t>(slot.side - 1) : 0;
   t.vMask = t.uMask * static_cast<uint32_t>(slot.side);
   if (rendererIsActive()) return;
+  // The colour map behind the 8-bit table can change with the engine palette.
+  const int32_t bits = gFrameBuffer.bitsPerPixel;
+  if (bits != 8 && t.builtBits == bits && std::memcmp(&t.builtFormat, &gPixelFormat, sizeof gPixelFormat) == 0 &&
+      std::memcmp(t.builtPalette, slot.palette, sizeof t.builtPalette) == 0)
+    return;
+  t.builtBits = bits;
+  t.builtFormat = gPixelFormat;
+  std::memcpy(t.builtPalette, slot.palette, sizeof t.builtPalette);
   for (int i = 0; i < 256; ++i) {
     const PaletteEntry& c = slot.palette[i];
     if (gFrameBuffer.bitsPerPixel == 32) {

@@ -37,6 +37,12 @@ struct SActiveTexture {
   uint16_t texel16[256] = {};
   uint32_t texelRGB[256] = {};
   uint8_t texel8[256] = {};
+  // What the texel tables above were built from: a model that selects the
+  // same texture for each of its polygons rebuilds them only when the
+  // palette, the depth or the pixel format differs. 0 bits: not built.
+  int32_t builtBits = 0;
+  SPixelFormat builtFormat = {};
+  PaletteEntry builtPalette[256] = {};
 };
 extern SActiveTexture gActiveTexture;
 

@@ -1,7 +1,10 @@
 #pragma once
-// The frame the model benchmarks draw into: 640 x 480 at 32 bits with a
-// depth buffer, a grey palette and its tables, in a scratch folder with art
-// and models, and a solid texture "b.raw".
+// The frame the drawing benchmarks draw into: 640 x 480 at 32 bits with a
+// depth buffer, a grey palette with its light, fog and blend tables and a
+// texture cache, in a scratch folder that is the current one (art\ and
+// models\ below it). Everything is undone when the frame goes, because a
+// benchmark function runs several times in one program.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,17 +19,13 @@
 #include "render/video/windows_frame_buffer.h"
 #include "support/temp_folder.h"
 
-class CModelBenchFrame {
+class CBenchFrame {
 public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
 
-    CModelBenchFrame() : mCurrent(mFolder.path())
+    CBenchFrame() : mCurrent(mFolder.path())
     {
-        mFolder.write("art/b.raw", std::string(64 * 64, '\1'));
-        std::string palette(768, '\0');
-        palette[3] = palette[4] = palette[5] = static_cast<char>(180);
-        mFolder.write("art/b.act", palette);
         mapFrameBuffer(mPixels.data(), kWidth, kHeight, 32, 0);
         for (int y = 0; y < kHeight; ++y) gFrameBuffer.zRows[y] = mDepth.data() + static_cast<size_t>(y) * kWidth;
         gFrameBuffer.windowWidth = kWidth;
@@ -51,10 +50,29 @@ public:
         createTextureCache();
         selectSpanRoutine();
     }
+    ~CBenchFrame()
+    {
+        destroyTextureCache();
+        gActiveTexture = SActiveTexture {};
+        unmapFrameBuffer();
+        for (auto& row : gFrameBuffer.zRows) row = nullptr;
+    }
+    CBenchFrame(const CBenchFrame&) = delete;
+    CBenchFrame& operator=(const CBenchFrame&) = delete;
+
+    // A 64 x 64 texture of one colour in art\<name>, with its palette.
+    void writeSolidTexture(const std::string& name, uint8_t r, uint8_t g, uint8_t b)
+    {
+        mFolder.write("art/" + name, std::string(64 * 64, '\1'));
+        std::string palette(768, '\0');
+        palette[3] = static_cast<char>(r);
+        palette[4] = static_cast<char>(g);
+        palette[5] = static_cast<char>(b);
+        mFolder.write("art/" + name.substr(0, name.find('.')) + ".act", palette);
+    }
     void writeModel(const char* name, const std::vector<int32_t>& words)
     {
-        mFolder.write(std::string("models/") + name,
-            std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4));
+        writeBytes(name, std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4));
     }
     void writeBytes(const char* name, const std::string& bytes) { mFolder.write(std::string("models/") + name, bytes); }
     // A solid texture of one grey under art\.
