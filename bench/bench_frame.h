@@ -75,15 +75,6 @@ public:
         writeBytes(name, std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4));
     }
     void writeBytes(const char* name, const std::string& bytes) { mFolder.write(std::string("models/") + name, bytes); }
-    // A solid texture of one grey under art\.
-    void writeSolidArt(const char* name)
-    {
-        std::string base(name);
-        mFolder.write("art/" + base, std::string(64 * 64, '\1'));
-        std::string palette(768, '\0');
-        palette[3] = palette[4] = palette[5] = static_cast<char>(120);
-        mFolder.write("art/" + base.substr(0, base.find('.')) + ".act", palette);
-    }
     void clearDepth() { std::fill(mDepth.begin(), mDepth.end(), 0u); }
 
 private:

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "model_bench_frame.h"
+#include "bench_frame.h"
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/matrix_stack.h"
 #include "scenery/airports/runway_lights.h"
@@ -53,7 +53,7 @@ SGridAirport& airport()
 
 void BM_TaxiwaySetBuildAndSave(benchmark::State& state)
 {
-    CModelBenchFrame frame;
+    CBenchFrame frame;
     std::filesystem::create_directory("data");
     SGridAirport& grid = airport();
     for (auto _ : state) {
@@ -77,9 +77,9 @@ void placeEye(const CTaxiwayModelSet& set)
 
 void BM_TaxiwaySetFrame(benchmark::State& state)
 {
-    CModelBenchFrame frame;
-    frame.writeSolidArt("taxicmnt.raw");
-    frame.writeSolidArt("ylwmark.raw");
+    CBenchFrame frame;
+    frame.writeSolidTexture("taxicmnt.raw", 120, 120, 120);
+    frame.writeSolidTexture("ylwmark.raw", 230, 200, 40);
     CTaxiwayModelSet set;
     set.Build(airport().polygons, airport().lower, airport().upper);
     airport().lights.BuildTileLights(set, set.lowerLeft);
@@ -105,7 +105,7 @@ BENCHMARK(BM_TaxiwaySetFrame)->Unit(benchmark::kMillisecond);
 // The peer: the pavement lists of the same visible tiles through drawMrgl.
 void BM_TaxiwayTilesDrawMrgl(benchmark::State& state)
 {
-    CModelBenchFrame frame;
+    CBenchFrame frame;
     CTaxiwayModelSet set;
     set.Build(airport().polygons, airport().lower, airport().upper);
     placeEye(set);
