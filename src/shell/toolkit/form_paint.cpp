@@ -1,10 +1,10 @@
-#include "casklook/viewer_paint.h"
+#include "shell/toolkit/form_paint.h"
 
 #include "render/draw2d/console_font.h"
 
 #include <algorithm>
 
-namespace casklook {
+namespace toolkit {
 
 void CPainter::fill(const platform::SRect& r, uint32_t colour)
 {
@@ -65,4 +65,4 @@ std::string shownText(const char* text, std::string* key)
     return shown;
 }
 
-}  // namespace casklook
+}  // namespace toolkit
