@@ -1,6 +1,7 @@
 #include "editor/app/edit_app.h"
 
 #include "editor/app/editor_forms.h"
+#include "editor/app/editor_screen.h"
 #include "editor/app/scene_stand_in.h"
 #include "render/draw2d/draw2d.h"
 #include "render/pipeline/span_fill.h"
@@ -125,6 +126,7 @@ CEditApp::CEditApp(std::vector<std::string> words)
     }
     setCommandLine(std::move(rest));
     theAppPtr = this;
+    mScreen = std::make_unique<CEditorScreen>(*this);
 }
 
 CEditApp::~CEditApp()
@@ -225,6 +227,12 @@ bool CEditApp::PumpMessage()
     return CVRKApp::PumpMessage();
 }
 
+bool CEditApp::PreTranslateMessage(platform::SWindowMessage& message)
+{
+    if (mScreen->routeMessage(message)) return true;
+    return CVRKApp::PreTranslateMessage(message);
+}
+
 bool CEditApp::OnIdle(long count)
 {
     checkGlobe(__LINE__);
@@ -308,6 +316,7 @@ void CEditApp::OnExit()
 
 int CEditApp::ExitInstance()
 {
+    mScreen->removeToolWindows();
     destroyToolWindows();
     return CVRKApp::ExitInstance();
 }

@@ -13,11 +13,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CEditApp;
 class CEditObject;
+class CEditorScreen;
 
 // The three tool windows beside the 3-D view, as the application reaches
 // them: each refreshes what it shows of the place under the camera object.
@@ -63,6 +65,8 @@ public:
 
     bool InitInstance() override;
     bool PumpMessage() override;
+    // The menu bar and the tool windows take their messages first.
+    bool PreTranslateMessage(platform::SWindowMessage& message) override;
     bool OnIdle(long count) override;
     int ExitInstance() override;
     bool WantsKeyboard() override;
@@ -112,6 +116,8 @@ public:
     const SPosition& GetLastViewPosition() const { return mLastViewPosition; }
     // The edit object made at start-up (owned by the situation).
     CEditObject* GetEditObject() const { return mEditObject; }
+    // The window's menu bar, view and tool windows.
+    CEditorScreen& GetScreen() { return *mScreen; }
 
     // Where the start-up's folders go; the working folder unless set.
     static void SetDataFolder(const std::string& folder) { sDataFolder = folder; }
@@ -129,6 +135,7 @@ private:
     int mRequestedMode = 0;
     bool mMainWindowActive = true;
     CEditObject* mEditObject = nullptr;
+    std::unique_ptr<CEditorScreen> mScreen;
     long mFrameLimit = 0;
     long mFrames = 0;
     std::string mShotFile;

@@ -1,6 +1,7 @@
 #include "editor/app/editor_forms.h"
 
 #include "editor/app/edit_app.h"
+#include "editor/app/editor_screen.h"
 #include "editor/dialogs/info_dialogs.h"
 #include "editor/objects/edit_object.h"
 #include "globe/globe.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int32_t kMainMenuForm = 1000;
 constexpr int32_t kViewForm = 1001;
 constexpr int32_t kContinueButton = 1120;
-constexpr int kToolWindowGap = 2;
 constexpr int kGroundWindowDrop = 35;
 
 std::unique_ptr<CEditorInfoDialog> gGroundWindow;
@@ -49,17 +49,17 @@ void CEditMainMenuForm::OnCommand(int32_t id)
 
 void placeToolWindows(CEditApp& app)
 {
-    int32_t width = 0;
-    int32_t height = 0;
-    app.GetClientSize(width, height);
-    // The scenery object window is not there yet: its height counts as 0.
-    const int sceneryHeight = 0;
+    // Places right of the view (the screen adds the view's width and the
+    // gap): the tile window at the top, the ground window below it.
     gTileWindow = std::make_unique<CTileInfoDialog>();
-    gTileWindow->placeAt(width + kToolWindowGap, 0);
+    gTileWindow->placeAt(0, 0);
     gGroundWindow = std::make_unique<CEditorInfoDialog>();
-    gGroundWindow->placeAt(width + kToolWindowGap, 2 * sceneryHeight + kGroundWindowDrop + gTileWindow->pixelHeight());
+    gGroundWindow->placeAt(0, gTileWindow->pixelHeight() + kGroundWindowDrop);
     gTileInfoDialog = gTileWindow.get();
     gEditorInfoDialog = gGroundWindow.get();
+    app.GetScreen().addToolWindow(gTileWindow.get());
+    app.GetScreen().addToolWindow(gGroundWindow.get());
+    app.GetScreen().fitWindow();
 }
 
 void destroyToolWindows()

@@ -104,12 +104,12 @@ CTileInfoDialog::CTileInfoDialog() : CStandardForm("Tile Information", 230, 150)
     }
     addLabel("Type:", 4, 120, 30, 130);
     addLabel("", 32, 120, 120, 130, IDC_KIND);
-    addLabel("Tex:", 4, 132, 30, 142);
-    addLabel("", 32, 132, 226, 142, IDC_TEXTURE);
+    addLabel("", 32, 132, 120, 142, IDC_TEXTURE);
     addLabel("Delta Elevation:", 122, 120, 180, 130);
     addEdit(IDC_DELTA, 182, 119, 226, 131);
-    addLabel("Current:", 122, 108, 160, 118);
-    addLabel("[-1k, +1k]", 162, 108, 226, 118, IDC_CURRENT);
+    addLabel("Current:", 122, 132, 160, 142);
+    addLabel("[-1k, +1k]", 162, 132, 226, 142, IDC_CURRENT);
+    addLabel("Tex:", 4, 132, 30, 142);
     setText(IDC_DELTA, std::to_string(mDelta));
 }
 

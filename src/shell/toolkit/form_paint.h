@@ -20,6 +20,9 @@ public:
     explicit CPainter(platform::FrameMemory& frame) : mFrame(frame) {}
     void fill(const platform::SRect& r, uint32_t colour);
     void frame(const platform::SRect& r, uint32_t colour);
+    // Copies frame memory of 8 (through its colour table), 16 or 32 bits a
+    // pixel (through its channel masks) with its top-left corner at (x, y).
+    void blit(const platform::FrameMemory& source, int x, int y);
     // Text clipped to `clip`; returns the x after it.
     int text(const std::string& text, int x, int y, uint32_t colour, const platform::SRect& clip);
 
