@@ -189,7 +189,7 @@ bool CEditorDialog::UpdateData(bool save)
     return true;
 }
 
-int CEditorDialog::DoModal()
+int CEditorDialog::DoModal(const std::function<void()>& idle)
 {
     if (!mOpened) {
         mOpened = true;
@@ -197,8 +197,9 @@ int CEditorDialog::DoModal()
         UpdateData(false);
         OnInitDialog();
     }
-    if (gEditorScreen) return gEditorScreen->runModal(*this);
+    if (gEditorScreen) return gEditorScreen->runModal(*this, idle);
     while (!ended()) {
+        if (idle) idle();
         if (!toolkit::gModalFormIdle) {
             end(toolkit::IDCANCEL);
             break;

@@ -10,6 +10,7 @@
 #include "shell/toolkit/standard_form.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ public:
 
     // Runs the dialog over the editor's window until it ends (with no window,
     // the toolkit's modal idle hook answers it; without one it is
-    // cancelled). OK's result is IDOK after the fields were taken.
-    int DoModal();
+    // cancelled). OK's result is IDOK after the fields were taken. `idle`
+    // runs once a pass of the modal loop (the antenna dialog keeps the 3-D
+    // view drawing with the application's idle step).
+    int DoModal(const std::function<void()>& idle = {});
 
     // Moves the fields into the controls (false) or takes them from the
     // controls (true); taking fails, with the message shown, on the first
