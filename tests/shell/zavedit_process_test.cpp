@@ -103,6 +103,8 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(writeSampleData(mTemp.file("data"), &error)) << error;
+        // The editor works on the globe of the sample world.
+        ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
         platform::InstanceLock::setFolder(mTemp.str());
     }
     void TearDown() override { platform::InstanceLock::setFolder(""); }
@@ -167,8 +169,6 @@ std::string compareLoosely(const golden::SImage& expected, const golden::SImage&
 
 TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFrameSaved)
 {
-    std::string error;
-    ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
     ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"),
                            {"/frames:30", "/shot:frame.tga"});
     ASSERT_GT(process.pid(), 0);

@@ -8,6 +8,7 @@
 #include "editor/app/editor_commands.h"
 #include "foundation/geodesy/position.h"
 #include "platform/message_box.h"
+#include "shell/app/document.h"
 #include "shell/app/vrk_app.h"
 
 #include <array>
