@@ -18,7 +18,7 @@ std::string shown(double value)
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         std::snprintf(text, sizeof text, "%.0f", value);
     else
-        std::snprintf(text, sizeof text, "%.8g", value);
+        std::snprintf(text, sizeof text, "%.10g", value);
     return text;
 }
 
