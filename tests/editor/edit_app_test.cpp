@@ -9,6 +9,8 @@
 #include "foundation/errors/vrk_exception.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
+#include "globe/ground_tile.h"
+#include "globe/ground_util.h"
 #include "models/shared/model_install.h"
 #include "platform/path.h"
 #include "render/pipeline/view_transform.h"
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -150,7 +153,10 @@ TEST_F(EditAppTest, StartsOnTheGroundAtItsOwnPlaceWithoutEitherFile)
     ASSERT_NE(tileInformationWindow(), nullptr);
     ASSERT_NE(groundInformationWindow(), nullptr);
     EXPECT_EQ(tileInformationWindow()->bounds().top, 0);
-    EXPECT_EQ(groundInformationWindow()->bounds().top, tileInformationWindow()->pixelHeight() + 35);
+    EXPECT_EQ(groundInformationWindow()->bounds().top, 2 * tileInformationWindow()->pixelHeight() + 35);
+    // The sample's tile is a plain one: no sub-tile window.
+    mApp->RefreshInfoWindows();
+    EXPECT_FALSE(tileInformationWindow()->GetSubtile().isShown());
     // Nothing was wrong: no box.
     EXPECT_TRUE(platform::headlessMessageBoxes().shown().empty());
 }
@@ -352,6 +358,63 @@ TEST_F(EditAppTest, TheGlobesHooksAnswerForTheEditor)
     RecordRefreshes();
     gGlobeHooks.refreshSceneryDialog();
     EXPECT_EQ(mSceneryFake.fills, 1);
+}
+
+TEST_F(EditAppTest, TheTileWindowsCornerSpinsMoveTheCornerAndItsNeighboursFollow)
+{
+    Start();
+    mApp->OnIdle(0);
+    CTileInfoDialog* window = tileInformationWindow();
+    ASSERT_NE(window, nullptr);
+    CGroundTile* tile = gGlobe->GetGroundTile(gCameraObject->GetPosition());
+    ASSERT_NE(tile, nullptr);
+    SGroundTileInfo before;
+    tile->GetTileInfo(before);
+    EXPECT_EQ(window->text(kTileCornerControls[2].elevation), [&] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%5.2f", before.corners[2].altitude);
+        return std::string(text);
+    }());
+    // The upper arrow of a spin of the default range raises the corner by the delta.
+    gGlobeChanged = 0;
+    window->spin(kTileCornerControls[2].spin, 1);
+    CGroundTile* changed = gGlobe->GetGroundTile(gCameraObject->GetPosition());
+    SGroundTileInfo after;
+    changed->GetTileInfo(after);
+    EXPECT_DOUBLE_EQ(after.corners[2].altitude, before.corners[2].altitude + 100.0);
+    EXPECT_DOUBLE_EQ(after.corners[0].altitude, before.corners[0].altitude);
+    EXPECT_EQ(gGlobeChanged, 1);
+    // The western neighbour's north-east corner is the same point.
+    CGroundTile* west = gGlobe->GetGroundTileByIndex(after.x - 1, after.z);
+    ASSERT_NE(west, nullptr);
+    SGroundTileInfo westInfo;
+    west->GetTileInfo(westInfo);
+    EXPECT_DOUBLE_EQ(westInfo.corners[3].altitude, after.corners[2].altitude);
+    // "D" takes the corner's elevation in whole feet as the delta.
+    window->click(kTileCornerControls[1].button);
+    EXPECT_EQ(window->GetDelta(), static_cast<int>(after.corners[1].altitude));
+    EXPECT_EQ(window->text(CTileInfoDialog::IDC_CURRENT), std::to_string(window->GetDelta()));
+    // A delta past 1000 is not taken.
+    window->type(CTileInfoDialog::IDC_DELTA, "1001");
+    EXPECT_FALSE(window->TakeDelta());
+    window->type(CTileInfoDialog::IDC_DELTA, "-1000");
+    EXPECT_TRUE(window->TakeDelta());
+}
+
+TEST_F(EditAppTest, WithoutATileUnderTheCameraTheTileWindowIsEmptyAndItsSpinsDoNothing)
+{
+    Start();
+    mApp->OnIdle(0);
+    CTileInfoDialog* window = tileInformationWindow();
+    // Far from the sample's tiles nothing is in memory.
+    gCameraObject->SetPosition(SPosition(-300000.0, 100000.0, 0.0));
+    ASSERT_EQ(gGlobe->GetGroundTile(gCameraObject->GetPosition()), nullptr);
+    window->Refresh();
+    EXPECT_EQ(window->text(kTileCornerControls[0].latitude), "");
+    EXPECT_EQ(window->text(CTileInfoDialog::IDC_KIND), "");
+    gGlobeChanged = 0;
+    window->spin(kTileCornerControls[0].spin, 1);
+    EXPECT_EQ(gGlobeChanged, 0);
 }
 
 }  // namespace

@@ -214,8 +214,6 @@ void CEditApp::ShowMainWindow()
     placeToolWindows(*this);
     if (CMainFrame* frame = GetMainWindow()) frame->show(true);
     mMainWindowActive = true;
-    // Nobody clicks on a headless run.
-    (void)mFrameLimit;
 }
 
 // ---------------------------------------------------------------- per frame

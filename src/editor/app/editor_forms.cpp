@@ -19,6 +19,7 @@ constexpr int32_t kMainMenuForm = 1000;
 constexpr int32_t kViewForm = 1001;
 constexpr int32_t kContinueButton = 1120;
 constexpr int kGroundWindowDrop = 35;
+constexpr int kToolWindowGap = 2;
 
 std::unique_ptr<CEditorInfoDialog> gGroundWindow;
 std::unique_ptr<CTileInfoDialog> gTileWindow;
@@ -50,14 +51,17 @@ void CEditMainMenuForm::OnCommand(int32_t id)
 void placeToolWindows(CEditApp& app)
 {
     // Places right of the view (the screen adds the view's width and the
-    // gap): the tile window at the top, the ground window below it.
+    // gap): the tile window at the top with room for its sub-tile window
+    // below it, then the ground window.
     gTileWindow = std::make_unique<CTileInfoDialog>();
     gTileWindow->placeAt(0, 0);
+    gTileWindow->GetSubtile().placeAt(0, gTileWindow->pixelHeight() + kToolWindowGap);
     gGroundWindow = std::make_unique<CEditorInfoDialog>();
-    gGroundWindow->placeAt(0, gTileWindow->pixelHeight() + kGroundWindowDrop);
+    gGroundWindow->placeAt(0, 2 * gTileWindow->pixelHeight() + kGroundWindowDrop);
     gTileInfoDialog = gTileWindow.get();
     gEditorInfoDialog = gGroundWindow.get();
     app.GetScreen().addToolWindow(gTileWindow.get());
+    app.GetScreen().addToolWindow(&gTileWindow->GetSubtile());
     app.GetScreen().addToolWindow(gGroundWindow.get());
     app.GetScreen().fitWindow();
 }

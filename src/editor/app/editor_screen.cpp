@@ -57,6 +57,7 @@ void CEditorScreen::clientSize(int32_t& width, int32_t& height) const
     const int32_t viewWidth = width;
     height += viewTop();
     for (const toolkit::CStandardForm* form : mToolWindows) {
+        // The room of a hidden window is kept: it may show later.
         width = std::max(width, viewWidth + kToolWindowGap + form->bounds().right);
         height = std::max(height, static_cast<int32_t>(viewTop() + form->bounds().bottom));
     }
@@ -77,6 +78,7 @@ toolkit::CStandardForm* CEditorScreen::toolWindowAt(int x, int y) const
 {
     const int left = frameWidth() + kToolWindowGap;
     for (toolkit::CStandardForm* form : mToolWindows) {
+        if (!form->isShown()) continue;
         const platform::SRect r = form->bounds();
         if (x >= left + r.left && x < left + r.right && y >= viewTop() + r.top && y < viewTop() + r.bottom) return form;
     }
@@ -154,6 +156,7 @@ void CEditorScreen::present(const platform::FrameMemory& frame)
     painter.blit(frame, 0, viewTop());
     const int left = frame.width() + kToolWindowGap;
     for (toolkit::CStandardForm* form : mToolWindows) {
+        if (!form->isShown()) continue;
         const platform::SRect place = form->bounds();
         form->placeAt(left + place.left, viewTop() + place.top);
         form->paint(painter);

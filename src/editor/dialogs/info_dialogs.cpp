@@ -1,7 +1,9 @@
 #include "editor/dialogs/info_dialogs.h"
 
 #include "foundation/geodesy/position.h"
+#include "globe/altitude_detail_tile.h"
 #include "globe/globe.h"
+#include "globe/texture_detail_tile.h"
 #include "globe/ground_tile.h"
 #include "globe/ground_util.h"
 #include "scenery/cameras/camera.h"
@@ -80,10 +82,13 @@ void CEditorInfoDialog::Refresh()
                                         CGlobe::GroundTileIndexZ(position) - kTilesPerGlobeTile * globeZ));
 }
 
-CTileInfoDialog::CTileInfoDialog() : CStandardForm("Tile Information", 230, 150)
+namespace {
+
+// The four quadrants of the tile and sub-tile windows: corners 2 and 3
+// above, 0 and 1 below, each with its texts, its spin and its "D" button.
+// The top buttons stand 1125 left and 1124 right unless swapped.
+void addCorners(toolkit::CStandardForm& form, bool swapTopButtons)
 {
-    // Corners 2 and 3 above, 0 and 1 below; the "D" buttons 1124 (left) and
-    // 1125 (right) at the top, each keeping its corner.
     struct Place {
         int left, top;
     };
@@ -93,15 +98,140 @@ CTileInfoDialog::CTileInfoDialog() : CStandardForm("Tile Information", 230, 150)
         const STileCornerControls& c = kTileCornerControls[corner];
         const int left = places[corner].left;
         const int top = places[corner].top;
-        addGroup(names[corner], left, top, left + 108, top + 54);
-        addLabel("", left + 4, top + 10, left + 90, top + 20, c.latitude);
-        addLabel("", left + 4, top + 22, left + 90, top + 32, c.longitude);
-        addLabel("", left + 4, top + 34, left + 70, top + 44, c.elevation);
-        addSpin(c.spin, 0, left + 92, top + 10, left + 104, top + 30);
-        // In this dialog the top buttons swap places: 1124 left, 1125 right.
-        const int buttonLeft = corner == 2 ? places[3].left : corner == 3 ? places[2].left : left;
-        addButton(c.button, "D", false, buttonLeft + 74, top + 34, buttonLeft + 90, top + 46);
+        form.addGroup(names[corner], left, top, left + 108, top + 54);
+        form.addLabel("", left + 4, top + 10, left + 90, top + 20, c.latitude);
+        form.addLabel("", left + 4, top + 22, left + 90, top + 32, c.longitude);
+        form.addLabel("", left + 4, top + 34, left + 70, top + 44, c.elevation);
+        form.addSpin(c.spin, 0, left + 92, top + 10, left + 104, top + 30);
+        const int buttonLeft = swapTopButtons && corner == 2   ? places[3].left
+                               : swapTopButtons && corner == 3 ? places[2].left
+                                                               : left;
+        form.addButton(c.button, "D", false, buttonLeft + 74, top + 34, buttonLeft + 90, top + 46);
     }
+}
+
+// The corner texts of a tile's or cell's record.
+void showCorners(toolkit::CStandardForm& form, const SGroundTileInfo* info)
+{
+    for (int corner = 0; corner < 4; ++corner) {
+        const STileCornerControls& c = kTileCornerControls[corner];
+        if (!info) {
+            form.setText(c.latitude, "");
+            form.setText(c.longitude, "");
+            form.setText(c.elevation, "");
+            continue;
+        }
+        VRKStr latitude;
+        VRKStr longitude;
+        info->corners[corner].FormatLatitude(latitude, false);
+        info->corners[corner].FormatLongitude(longitude, false);
+        form.setText(c.latitude, latitude.getText());
+        form.setText(c.longitude, longitude.getText());
+        form.setText(c.elevation, format("%5.2f", info->corners[corner].altitude));
+    }
+}
+
+// The detail tile under the camera object, null on any other tile.
+CAltitudeDetailTile* detailTileHere()
+{
+    if (!gCameraObject || !gGlobe) return nullptr;
+    CGroundTile* tile = gGlobe->GetGroundTile(gCameraObject->GetPosition());
+    const int kind = tile ? tile->GetTileKind() : -1;
+    return kind == 1 || kind == 2 ? dynamic_cast<CAltitudeDetailTile*>(tile) : nullptr;
+}
+
+}  // namespace
+
+CSubtileInfoDlg::CSubtileInfoDlg() : CStandardForm("Sub-Tile Information", 230, 150)
+{
+    addCorners(*this, false);
+    addLabel("Tex:", 4, 132, 30, 142);
+    addLabel("", 32, 132, 120, 142, IDC_TEXTURE);
+    addLabel("Delta Elevation:", 122, 120, 180, 130);
+    addEdit(IDC_DELTA, 182, 119, 226, 131);
+    addLabel("Current:", 122, 132, 160, 142);
+    addLabel("[-1k, +1k]", 162, 132, 226, 142, IDC_CURRENT);
+    setText(IDC_DELTA, format("%.1f", mDelta));
+    // Shown only while the camera object stands on a detail tile.
+    show(false);
+}
+
+void CSubtileInfoDlg::Refresh()
+{
+    CAltitudeDetailTile* tile = detailTileHere();
+    if (!tile) {
+        showCorners(*this, nullptr);
+        setText(IDC_TEXTURE, "");
+        return;
+    }
+    const SPosition here = gCameraObject->GetPosition();
+    const int x = tile->GetCellX(here);
+    const int z = tile->GetCellZ(here);
+    SGroundTileInfo cell;
+    tile->GetCellInfo(x, z, cell);
+    showCorners(*this, &cell);
+    auto* textured = dynamic_cast<CTextureDetailTile*>(tile);
+    setText(IDC_TEXTURE, textured && tile->GetTileKind() == 2 ? textured->GetCellTextureName(x, z) : tile->GetTextureName());
+    setText(IDC_CURRENT, format("%.2f", mDelta));
+}
+
+bool CSubtileInfoDlg::TakeDelta()
+{
+    const std::string text = this->text(IDC_DELTA);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value >= -kDeltaLimit && value <= kDeltaLimit)) return false;
+    mDelta = static_cast<float>(value);
+    return true;
+}
+
+void CSubtileInfoDlg::onCommand(int id)
+{
+    if (id == toolkit::IDOK) {
+        TakeDelta();
+        Refresh();
+        return;
+    }
+    CAltitudeDetailTile* tile = detailTileHere();
+    for (int corner = 0; corner < 4 && tile; ++corner) {
+        if (kTileCornerControls[corner].button != id) continue;
+        const SPosition here = gCameraObject->GetPosition();
+        SGroundTileInfo cell;
+        tile->GetCellInfo(tile->GetCellX(here), tile->GetCellZ(here), cell);
+        mDelta = static_cast<float>(cell.corners[corner].altitude);
+        setText(IDC_DELTA, format("%.2f", mDelta));
+        setText(IDC_CURRENT, format("%.2f", mDelta));
+    }
+}
+
+void CSubtileInfoDlg::onSpin(int id, int step)
+{
+    for (int corner = 0; corner < 4; ++corner)
+        if (kTileCornerControls[corner].spin == id) OnCornerSpin(corner, step);
+}
+
+void CSubtileInfoDlg::OnCornerSpin(int corner, int step)
+{
+    TakeDelta();
+    CAltitudeDetailTile* tile = detailTileHere();
+    if (!tile) return;
+    const SPosition here = gCameraObject->GetPosition();
+    const int x = tile->GetCellX(here);
+    const int z = tile->GetCellZ(here);
+    const int gridX = x + (corner & 1);
+    const int gridZ = z + (corner >> 1);
+    const float sign = step > 0 ? 1.0f : -1.0f;
+    tile->SetGridAltitude(gridX, gridZ, tile->GetGridAltitude(gridX, gridZ) - sign * mDelta);
+    gGlobe->ReplaceGroundTile(tile);
+    // As the tile spin does: else the edit is lost when the tiles page out.
+    gGlobeChanged = 1;
+    Refresh();
+}
+
+CTileInfoDialog::CTileInfoDialog() : CStandardForm("Tile Information", 230, 150)
+{
+    // In this window the top "D" buttons swap places: 1124 left, 1125 right.
+    addCorners(*this, true);
     addLabel("Type:", 4, 120, 30, 130);
     addLabel("", 32, 120, 120, 130, IDC_KIND);
     addLabel("", 32, 132, 120, 142, IDC_TEXTURE);
@@ -126,30 +256,26 @@ void CTileInfoDialog::Refresh()
     CGroundTile* tile = TileHere();
     if (!tile) {
         // No tile in memory under the camera: nothing to show.
-        for (const STileCornerControls& c : kTileCornerControls) {
-            setText(c.latitude, "");
-            setText(c.longitude, "");
-            setText(c.elevation, "");
-        }
+        showCorners(*this, nullptr);
         setText(IDC_KIND, "");
         setText(IDC_TEXTURE, "");
+        mSubtile.show(false);
         return;
     }
     SGroundTileInfo info;
     tile->GetTileInfo(info);
-    for (int corner = 0; corner < 4; ++corner) {
-        const STileCornerControls& c = kTileCornerControls[corner];
-        VRKStr latitude;
-        VRKStr longitude;
-        info.corners[corner].FormatLatitude(latitude, false);
-        info.corners[corner].FormatLongitude(longitude, false);
-        setText(c.latitude, latitude.getText());
-        setText(c.longitude, longitude.getText());
-        setText(c.elevation, format("%5.2f", info.corners[corner].altitude));
-    }
+    showCorners(*this, &info);
     static const char* const kKinds[] = {"Normal", "Alt Detail", "Tex Detail", "Globe Tile"};
     const int kind = tile->GetTileKind();
     setText(IDC_KIND, kind >= 0 && kind <= 3 ? kKinds[kind] : "Unknown");
+    // The sub-tile window shows below this one while the tile has cells.
+    if (kind == 1 || kind == 2) {
+        mSubtile.Refresh();
+        if (!mSubtile.isShown()) mSubtile.placeAt(bounds().left, bounds().bottom + 2);
+        mSubtile.show(true);
+    } else {
+        mSubtile.show(false);
+    }
     setText(IDC_TEXTURE, tile->GetTextureName().substr(0, 255));
     ShowDelta();
 }

@@ -33,6 +33,28 @@ struct STileCornerControls {
 };
 extern const STileCornerControls kTileCornerControls[4];
 
+// Dialog 3012 "Sub-Tile Information": the detail cell under the camera
+// object of a detail tile, with the tile window's layout (1125 at the top
+// left, 1124 at the top right). It shows while the camera object stands on
+// a detail tile.
+class CSubtileInfoDlg : public toolkit::CStandardForm, public CEditorToolWindow {
+public:
+    enum { IDC_TEXTURE = 1025, IDC_DELTA = 1108, IDC_CURRENT = 1113 };
+    CSubtileInfoDlg();
+    void Refresh() override;
+    float GetDelta() const { return mDelta; }
+    bool TakeDelta();
+
+protected:
+    void onCommand(int id) override;
+    void onSpin(int id, int step) override;
+
+private:
+    void OnCornerSpin(int corner, int step);
+
+    float mDelta = 100.0f;
+};
+
 class CTileInfoDialog : public toolkit::CStandardForm, public CEditorToolWindow {
 public:
     enum { IDC_KIND = 1012, IDC_TEXTURE = 1025, IDC_DELTA = 1108, IDC_CURRENT = 1113 };
@@ -40,6 +62,8 @@ public:
     void Refresh() override;
     // The delta elevation last taken from its field, feet.
     int GetDelta() const { return mDelta; }
+    // The sub-tile window it owns.
+    CSubtileInfoDlg& GetSubtile() { return mSubtile; }
     // Takes the delta from its field (Enter): false, with the field kept,
     // when it is not a whole number in -1000..1000.
     bool TakeDelta();
@@ -56,6 +80,7 @@ private:
     void ShowDelta();
 
     int mDelta = 100;
+    CSubtileInfoDlg mSubtile;
 };
 
 // The application's tool windows while they exist.

@@ -120,6 +120,9 @@ public:
     int result() const { return mResult; }
     // A modeless form starts again after it ended (it is only hidden).
     void reopen() { mResult = 0; }
+    // Whether a modeless form is on the screen (shown until hidden).
+    bool isShown() const { return mShown; }
+    void show(bool shown) { mShown = shown; }
 
 protected:
     // A push button (OK and Cancel end the form by default).
@@ -171,6 +174,7 @@ private:
     platform::SRect mBounds;
     int mFocus = 0;
     int mResult = 0;
+    bool mShown = true;
     int mLastClickId = 0;
     int mLastClickRow = -1;
     uint32_t mLastClickTicks = 0;
