@@ -36,49 +36,34 @@ CEditorDialog::CEditorDialog(std::string caption, int width, int height)
 {
 }
 
+void CEditorDialog::bindNumber(int id, EField type, void* value, const char* name, bool ranged, double low, double high)
+{
+    SBinding field{id, type, value, name};
+    field.ranged = ranged;
+    field.low = low;
+    field.high = high;
+    mFields.push_back(field);
+}
+
 void CEditorDialog::bindInt(int id, int32_t& value, const char* name, std::optional<std::pair<int32_t, int32_t>> range)
 {
-    SBinding field{id, EField::kInt, &value, name};
-    if (range) {
-        field.ranged = true;
-        field.low = range->first;
-        field.high = range->second;
-    }
-    mFields.push_back(field);
+    bindNumber(id, EField::kInt, &value, name, range.has_value(), range ? range->first : 0, range ? range->second : 0);
 }
 
 void CEditorDialog::bindUnsigned(int id, uint32_t& value, const char* name,
                                  std::optional<std::pair<uint32_t, uint32_t>> range)
 {
-    SBinding field{id, EField::kUnsigned, &value, name};
-    if (range) {
-        field.ranged = true;
-        field.low = range->first;
-        field.high = range->second;
-    }
-    mFields.push_back(field);
+    bindNumber(id, EField::kUnsigned, &value, name, range.has_value(), range ? range->first : 0, range ? range->second : 0);
 }
 
 void CEditorDialog::bindFloat(int id, float& value, const char* name, std::optional<std::pair<double, double>> range)
 {
-    SBinding field{id, EField::kFloat, &value, name};
-    if (range) {
-        field.ranged = true;
-        field.low = range->first;
-        field.high = range->second;
-    }
-    mFields.push_back(field);
+    bindNumber(id, EField::kFloat, &value, name, range.has_value(), range ? range->first : 0, range ? range->second : 0);
 }
 
 void CEditorDialog::bindDouble(int id, double& value, const char* name, std::optional<std::pair<double, double>> range)
 {
-    SBinding field{id, EField::kDouble, &value, name};
-    if (range) {
-        field.ranged = true;
-        field.low = range->first;
-        field.high = range->second;
-    }
-    mFields.push_back(field);
+    bindNumber(id, EField::kDouble, &value, name, range.has_value(), range ? range->first : 0, range ? range->second : 0);
 }
 
 void CEditorDialog::bindText(int id, std::string& value, const char* name, size_t limit)

@@ -65,6 +65,7 @@ private:
         double high = 0.0;
         size_t limit = 0;
     };
+    void bindNumber(int id, EField type, void* value, const char* name, bool ranged, double low, double high);
     bool take(const SBinding& field);
     void refuse(const SBinding& field, const std::string& message);
 

@@ -89,18 +89,23 @@ void CGotoLatLonDialog::ShowGroup(bool degrees)
     enable(IDC_LON_ALL_SECONDS, !degrees);
 }
 
+void CGotoLatLonDialog::FollowEditedGroup()
+{
+    if (mDegrees) {
+        latAllSeconds = latDegrees * 3600.0 + latMinutes * 60.0 + latSeconds;
+        lonAllSeconds = lonDegrees * 3600.0 + lonMinutes * 60.0 + lonSeconds;
+    } else {
+        split(latAllSeconds, latDegrees, latMinutes, latSeconds);
+        split(lonAllSeconds, lonDegrees, lonMinutes, lonSeconds);
+    }
+}
+
 void CGotoLatLonDialog::onClicked(int id)
 {
     if (id != IDC_DEGREES && id != IDC_SECONDS) return;
     // The group left behind gives the position the other one shows.
     if (UpdateData(true)) {
-        if (mDegrees) {
-            latAllSeconds = latDegrees * 3600.0 + latMinutes * 60.0 + latSeconds;
-            lonAllSeconds = lonDegrees * 3600.0 + lonMinutes * 60.0 + lonSeconds;
-        } else {
-            split(latAllSeconds, latDegrees, latMinutes, latSeconds);
-            split(lonAllSeconds, lonDegrees, lonMinutes, lonSeconds);
-        }
+        FollowEditedGroup();
         UpdateData(false);
     }
     ShowGroup(id == IDC_DEGREES);
@@ -109,13 +114,7 @@ void CGotoLatLonDialog::onClicked(int id)
 bool CGotoLatLonDialog::OnOK()
 {
     if (!UpdateData(true)) return false;
-    if (mDegrees) {
-        latAllSeconds = latDegrees * 3600.0 + latMinutes * 60.0 + latSeconds;
-        lonAllSeconds = lonDegrees * 3600.0 + lonMinutes * 60.0 + lonSeconds;
-    } else {
-        split(latAllSeconds, latDegrees, latMinutes, latSeconds);
-        split(lonAllSeconds, lonDegrees, lonMinutes, lonSeconds);
-    }
+    FollowEditedGroup();
     // Past the pole or the date line like any field out of range.
     if (latAllSeconds > kMostLatitude) {
         showErrorBox("Latitude: Please enter a position between 0 and 90 degrees.");

@@ -32,6 +32,8 @@ protected:
 private:
     // Shows one position in both groups, from the group being edited.
     void ShowGroup(bool degrees);
+    // The group not being edited takes the position of the one edited.
+    void FollowEditedGroup();
     bool mDegrees = true;
 };
 

@@ -10,6 +10,19 @@ constexpr int kRowHeight = 14;
 
 int rowTop(int row) { return 7 + kRowHeight * row; }
 
+// The globe tile fields with their spins (1027..1030), on two rows from `row`.
+void addGlobeTileRows(toolkit::CStandardForm& form, int row)
+{
+    const char* labels[2] = {"Globe X:", "Globe Z:"};
+    for (int i = 0; i < 2; ++i) {
+        const int top = rowTop(row + i);
+        const int field = 1027 + 2 * i;
+        form.addLabel(labels[i], kLabelLeft, top, kFieldLeft, top + 10);
+        form.addEdit(field, kFieldLeft, top, kFieldLeft + 40, top + 12);
+        form.addSpin(field + 1, field, kFieldLeft + 41, top, kFieldLeft + 51, top + 12);
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& textureSizeNames()
@@ -26,12 +39,7 @@ CNewSceneryDialog::CNewSceneryDialog() : CEditorDialog("Create New Scenery Area"
 {
     addRadio(IDC_SINGLE_TILE, "The single globe tile specified below", 1, kLabelLeft, rowTop(0), 250, rowTop(0) + 10);
     addRadio(IDC_ALL_TILES, "All tiles covered by input data", 1, kLabelLeft, rowTop(1), 250, rowTop(1) + 10);
-    addLabel("Globe X:", kLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
-    addEdit(IDC_GLOBE_X, kFieldLeft, rowTop(2), kFieldLeft + 40, rowTop(2) + 12);
-    addSpin(IDC_SPIN_X, IDC_GLOBE_X, kFieldLeft + 41, rowTop(2), kFieldLeft + 51, rowTop(2) + 12);
-    addLabel("Globe Z:", kLabelLeft, rowTop(3), kFieldLeft, rowTop(3) + 10);
-    addEdit(IDC_GLOBE_Z, kFieldLeft, rowTop(3), kFieldLeft + 40, rowTop(3) + 12);
-    addSpin(IDC_SPIN_Z, IDC_GLOBE_Z, kFieldLeft + 41, rowTop(3), kFieldLeft + 51, rowTop(3) + 12);
+    addGlobeTileRows(*this, 2);
     addLabel("Input File:", kLabelLeft, rowTop(4), kFieldLeft, rowTop(4) + 10);
     addEdit(IDC_INPUT_FILE, kFieldLeft, rowTop(4), 250, rowTop(4) + 12);
     addCheck(IDC_ELEVATION_POINTS, "Elevation Points", kLabelLeft, rowTop(5), 250, rowTop(5) + 10);
@@ -280,12 +288,7 @@ CCreateSceneryImageDlg::CCreateSceneryImageDlg() : CEditorDialog("Create Scenery
              {"8       (256K)", "16     (512K)", "32     (1 Meg)", "64     (4 Meg)", "128   (16Meg)", "256   (64 Meg)",
               "512   (128 Meg)", "1024 (1024 Meg)"},
              kFieldLeft, rowTop(2), 250, rowTop(2) + 12);
-    addLabel("Globe X:", kLabelLeft, rowTop(3), kFieldLeft, rowTop(3) + 10);
-    addEdit(IDC_GLOBE_X, kFieldLeft, rowTop(3), kFieldLeft + 40, rowTop(3) + 12);
-    addSpin(IDC_SPIN_X, IDC_GLOBE_X, kFieldLeft + 41, rowTop(3), kFieldLeft + 51, rowTop(3) + 12);
-    addLabel("Globe Z:", kLabelLeft, rowTop(4), kFieldLeft, rowTop(4) + 10);
-    addEdit(IDC_GLOBE_Z, kFieldLeft, rowTop(4), kFieldLeft + 40, rowTop(4) + 12);
-    addSpin(IDC_SPIN_Z, IDC_GLOBE_Z, kFieldLeft + 41, rowTop(4), kFieldLeft + 51, rowTop(4) + 12);
+    addGlobeTileRows(*this, 3);
     addLabel("Output Path:", kLabelLeft, rowTop(5), kFieldLeft, rowTop(5) + 10);
     addEdit(IDC_OUTPUT, kFieldLeft, rowTop(5), 250, rowTop(5) + 12, 255);
     addButton(toolkit::IDOK, "OK", true, 140, rowTop(7), 190, rowTop(7) + 14);
