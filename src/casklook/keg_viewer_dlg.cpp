@@ -3,7 +3,6 @@
 #include "casklook/audit_model.h"
 #include "casklook/error_report.h"
 #include "casklook/viewer_dialogs.h"
-#include "casklook/viewer_paint.h"
 #include "platform/message_box.h"
 #include "platform/quit_signal.h"
 #include "render/draw2d/console_font.h"
@@ -22,16 +21,13 @@ using platform::SRect;
 constexpr int kDialogWidth = 370;
 constexpr int kDialogHeight = 294;
 
-constexpr uint32_t kFace = kFaceColour;
-constexpr uint32_t kWindow = kWindowColour;
-constexpr uint32_t kText = kTextColour;
-constexpr uint32_t kGrey = kGreyColour;
-constexpr uint32_t kHighlight = kHighlightColour;
+constexpr uint32_t kFace = toolkit::kFaceColour;
+constexpr uint32_t kWindow = toolkit::kWindowColour;
+constexpr uint32_t kText = toolkit::kTextColour;
+constexpr uint32_t kGrey = toolkit::kGreyColour;
+constexpr uint32_t kHighlight = toolkit::kHighlightColour;
 constexpr int kHeaderHeight = 15;
-constexpr int kMenuLine = 13;
-constexpr int kMenuSeparator = 5;
-constexpr int kMenuWidth = 230;
-constexpr uint32_t kDoubleClickTicks = 500;
+using toolkit::kDoubleClickTicks;
 constexpr uint32_t kTimerTicks = 200;
 // Column widths in pixels: name, folder, size, date.
 constexpr int kColumnWidth[kMemberColumnCount] = {190, 80, 80, 130};
@@ -44,14 +40,14 @@ SRect dialogRect(int left, int top, int right, int bottom)
 
 int textWidth(const std::string& text)
 {
-    return consoleTextWidth(text);
+    return toolkit::consoleTextWidth(text);
 }
 
 }  // namespace
 
-const std::vector<SViewerMenuItem>& viewerMenu()
+const std::vector<toolkit::SMenuItem>& viewerMenu()
 {
-    static const std::vector<SViewerMenuItem> kMenu = {
+    static const std::vector<toolkit::SMenuItem> kMenu = {
             {"&File", "&Open...\tCtrl+O", ID_FILE_OPEN, false},
             {"&File", "&Close", ID_FILE_CLOSE, true},
             {"&File", "&Extract Selected Files...\tCtrl+E", ID_FILE_EXTRACT, true},
@@ -67,9 +63,9 @@ const std::vector<SViewerMenuItem>& viewerMenu()
     return kMenu;
 }
 
-const std::vector<SViewerAccelerator>& viewerAccelerators()
+const std::vector<toolkit::SAccelerator>& viewerAccelerators()
 {
-    static const std::vector<SViewerAccelerator> kTable = {
+    static const std::vector<toolkit::SAccelerator> kTable = {
             {'O', ID_FILE_OPEN}, {'E', ID_FILE_EXTRACT},   {'C', ID_EDIT_COPY},
             {0x2D, ID_EDIT_COPY}, {'A', ID_EDIT_SELECT_ALL}, {'T', ID_VIEW_AUDIT_TRAIL},
     };
@@ -246,7 +242,7 @@ intptr_t CKegViewerDlg::WindowProc(uint32_t message, uintptr_t wParam, intptr_t 
         return 0;
     }
     case WM_LBUTTONDBLCLK:
-        if (mOpenMenu < 0 && x >= mList.left && x < mList.right) clickList(x, y, wParam, true);
+        if (mMenuBar.openMenu() < 0 && x >= mList.left && x < mList.right) clickList(x, y, wParam, true);
         return 0;
     case platform::WM_MOUSEWHEEL: {
         const int notches = static_cast<int16_t>((wParam >> 16) & 0xFFFF) / 120;
@@ -266,14 +262,13 @@ void CKegViewerDlg::keyDown(uintptr_t key)
     const bool control = (platform::modifierKeys() & platform::MK_CONTROL) != 0;
     // The accelerators come before the window's own keys.
     if (control) {
-        for (const SViewerAccelerator& accelerator : viewerAccelerators())
-            if (accelerator.virtualKey == key) {
-                command(accelerator.id);
-                return;
-            }
+        if (const int id = mMenuBar.accelerator(key)) {
+            command(id);
+            return;
+        }
     }
     if (key == 0x1B) {  // Escape closes a menu that shows
-        mOpenMenu = -1;
+        mMenuBar.close();
         return;
     }
     if (key == 0x0D && !mFilterFocus && mModel.selectedCount() == 1) {
@@ -299,53 +294,11 @@ void CKegViewerDlg::typeCharacter(uintptr_t character)
     mAnchor = -1;
 }
 
-std::vector<std::string> CKegViewerDlg::menuTitles() const
-{
-    std::vector<std::string> titles;
-    for (const SViewerMenuItem& item : viewerMenu())
-        if (titles.empty() || titles.back() != item.menu) titles.push_back(item.menu);
-    return titles;
-}
-
-int CKegViewerDlg::menuTitleAt(int x) const
-{
-    int left = 4;
-    const std::vector<std::string> titles = menuTitles();
-    for (size_t i = 0; i < titles.size(); ++i) {
-        const int right = left + textWidth(shownText(titles[i].c_str(), nullptr)) + 12;
-        if (x >= left && x < right) return static_cast<int>(i);
-        left = right;
-    }
-    return -1;
-}
-
 void CKegViewerDlg::click(int x, int y, uintptr_t keys)
 {
-    if (y < kMenuBarHeight) {
-        const int title = menuTitleAt(x);
-        mOpenMenu = title == mOpenMenu ? -1 : title;
-        return;
-    }
-    if (mOpenMenu >= 0) {
-        // A click in the open menu runs its item; anywhere else closes it.
-        const std::string title = menuTitles()[static_cast<size_t>(mOpenMenu)];
-        int left = 4;
-        for (int i = 0; i < mOpenMenu; ++i) left += textWidth(shownText(menuTitles()[static_cast<size_t>(i)].c_str(), nullptr)) + 12;
-        int top = kMenuBarHeight;
-        const int menu = mOpenMenu;
-        mOpenMenu = -1;
-        if (x < left || x >= left + kMenuWidth) return;
-        for (const SViewerMenuItem& item : viewerMenu()) {
-            if (title != item.menu) continue;
-            if (y >= top && y < top + kMenuLine) {
-                command(item.id);
-                return;
-            }
-            top += kMenuLine + (item.separatorAfter ? kMenuSeparator : 0);
-        }
-        (void)menu;
-        return;
-    }
+    const int item = mMenuBar.click(x, y);
+    if (item > 0) command(item);
+    if (item >= 0) return;
     mFilterFocus = x >= mFilter.left && x < mFilter.right && y >= mFilter.top && y < mFilter.bottom;
     if (x >= mList.left && x < mList.right && y >= mList.top && y < mList.bottom) clickList(x, y, keys, false);
 }
@@ -412,17 +365,7 @@ void CKegViewerDlg::paint()
     const SRect all{0, 0, mClientWidth, mClientHeight};
     painter.fill(all, kFace);
 
-    // Menu bar.
-    const std::vector<std::string> titles = menuTitles();
-    int left = 4;
-    int openLeft = 4;
-    for (size_t i = 0; i < titles.size(); ++i) {
-        const std::string shown = shownText(titles[i].c_str(), nullptr);
-        if (static_cast<int>(i) == mOpenMenu) openLeft = left;
-        painter.text(shown, left + 6, 3, kText, all);
-        left += textWidth(shown) + 12;
-    }
-    painter.fill({0, kMenuBarHeight - 1, mClientWidth, kMenuBarHeight}, kGrey);
+    mMenuBar.paintBar(painter, mClientWidth);
 
     // Filter label and field.
     painter.text("Filter:", dialogUnitsX(7), mFilter.top + 3, kText, all);
@@ -467,29 +410,7 @@ void CKegViewerDlg::paint()
     painter.text(mModel.statusText(), mStatus.left, mStatus.top + 2, kText, mStatus);
 
     // The open menu lies over everything.
-    if (mOpenMenu >= 0) {
-        const std::string& title = titles[static_cast<size_t>(mOpenMenu)];
-        int height = 2;
-        for (const SViewerMenuItem& item : viewerMenu())
-            if (title == item.menu) height += kMenuLine + (item.separatorAfter ? kMenuSeparator : 0);
-        const SRect box{openLeft, kMenuBarHeight, openLeft + kMenuWidth, kMenuBarHeight + height};
-        painter.fill(box, kFace);
-        painter.frame(box, kText);
-        int itemTop = kMenuBarHeight;
-        for (const SViewerMenuItem& item : viewerMenu()) {
-            if (title != item.menu) continue;
-            std::string key;
-            const std::string shown = shownText(item.text, &key);
-            const uint32_t ink = isEnabled(item.id) ? kText : kGrey;
-            painter.text(shown, box.left + 8, itemTop + 1, ink, box);
-            painter.text(key, box.right - 8 - textWidth(key), itemTop + 1, ink, box);
-            itemTop += kMenuLine;
-            if (item.separatorAfter) {
-                painter.fill({box.left + 2, itemTop + 2, box.right - 2, itemTop + 3}, kGrey);
-                itemTop += kMenuSeparator;
-            }
-        }
-    }
+    mMenuBar.paintOpenMenu(painter, [this](int id) { return toolkit::CMenuBar::SItemState{isEnabled(id), false}; });
     if (mModal) mModal->paint(painter);
     present(mFrame);
 }
@@ -512,7 +433,7 @@ bool CKegViewerDlg::refreshStatus(bool idle)
     return mModel.statusText() != before;
 }
 
-void CKegViewerDlg::holdForm(const CViewerForm& form)
+void CKegViewerDlg::holdForm(const CStandardForm& form)
 {
     // A dialog larger than the window would be cut off: the window grows to
     // hold it.
@@ -529,13 +450,13 @@ uint32_t CKegViewerDlg::waitTicks(uint32_t lastTimer) const
     return since >= kTimerTicks ? 0 : kTimerTicks - since;
 }
 
-int CKegViewerDlg::runModal(CViewerForm& form)
+int CKegViewerDlg::runModal(CStandardForm& form)
 {
-    CViewerForm* const outer = mModal;
+    CStandardForm* const outer = mModal;
     mModal = &form;
     holdForm(form);
     form.placeOver(mClientWidth, mClientHeight);
-    mOpenMenu = -1;
+    mMenuBar.close();
     bool changed = true;
     while (!form.ended()) {
         if (mClosed || !exists()) {
@@ -560,7 +481,7 @@ int CKegViewerDlg::runModal(CViewerForm& form)
                 form.placeOver(mClientWidth, mClientHeight);
                 break;
             case platform::WM_LBUTTONDOWN:
-            case WM_LBUTTONDBLCLK:
+            case platform::WM_LBUTTONDBLCLK:
             case platform::WM_KEYDOWN:
             case platform::WM_CHAR:
             case platform::WM_MOUSEWHEEL:

@@ -8,16 +8,27 @@
 #include "casklook/desktop_opener.h"
 #include "casklook/desktop_registration.h"
 #include "casklook/member_clipboard.h"
-#include "casklook/viewer_form.h"
 #include "casklook/viewer_model.h"
 #include "platform/frame_memory.h"
 #include "platform/video_window.h"
+#include "shell/toolkit/menu_bar.h"
+#include "shell/toolkit/standard_form.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace casklook {
+
+// The standard controls casklook's dialogs and menu bar are made of.
+using toolkit::CPainter;
+using toolkit::CStandardForm;
+using toolkit::dialogUnitsX;
+using toolkit::dialogUnitsY;
+using toolkit::IDCANCEL;
+using toolkit::IDOK;
+using toolkit::kMenuBarHeight;
+using platform::WM_LBUTTONDBLCLK;
 
 // Command ids of the menu and the accelerators.
 enum ViewerCommand : int {
@@ -34,32 +45,13 @@ enum ViewerCommand : int {
     ID_APP_ABOUT = 32779,
 };
 
-struct SViewerMenuItem {
-    const char* menu;   // the menu bar title the item belongs to
-    const char* text;   // with '&' before the mnemonic and '\t' before the key
-    int id;
-    bool separatorAfter;
-};
 // Menu 130, in its order.
-const std::vector<SViewerMenuItem>& viewerMenu();
-
-struct SViewerAccelerator {
-    uintptr_t virtualKey;  // 'O', 0x2D (Insert) ...
-    int id;                // always with Ctrl
-};
+const std::vector<toolkit::SMenuItem>& viewerMenu();
 // Accelerator table 131.
-const std::vector<SViewerAccelerator>& viewerAccelerators();
+const std::vector<toolkit::SAccelerator>& viewerAccelerators();
 
-// The window's size in pixels from dialog units, through the console font's
-// average character (7 × 11 pixels, 4 × 8 dialog units).
-inline int dialogUnitsX(int x) { return x * 7 / 4; }
-inline int dialogUnitsY(int y) { return y * 11 / 8; }
-
-inline constexpr int kMenuBarHeight = 18;
 inline constexpr int kMinimumTrackWidth = 80;
 inline constexpr int kMinimumTrackHeight = 200;
-// Double click: WM_LBUTTONDBLCLK, made from two clicks on one line.
-inline constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
 inline constexpr uint32_t WM_TIMER = 0x0113;
 
 class CKegViewerDlg : public platform::CVideoWindow {
@@ -110,17 +102,17 @@ public:
     void setAuditTrailShow(AuditTrailShow show) { mAuditTrailShow = std::move(show); }
     // Called whenever a modal dialog has no message waiting: a test looks at
     // the dialog and may end it.
-    void setModalIdle(std::function<void(CViewerForm&)> idle) { mModalIdle = std::move(idle); }
+    void setModalIdle(std::function<void(CStandardForm&)> idle) { mModalIdle = std::move(idle); }
     // Runs a dialog over the window until it ends; its result (IDOK,
     // IDCANCEL). Closing the window or a quit signal cancels it.
-    int runModal(CViewerForm& form);
+    int runModal(CStandardForm& form);
     void setShellOpen(CKegViewerModel::ShellOpen open) { mModel.setShellOpen(std::move(open)); }
     void setDesktopFolders(const SDesktopFolders& folders) { mFolders = folders; }
     void setProgramPath(const std::string& path) { mProgramPath = path; }
     // The open dialog's filter index (1 archives, 2 all files), kept between uses.
     int openFilterIndex() const { return mOpenFilterIndex; }
     // The menu whose items are showing, -1 when none.
-    int openMenu() const { return mOpenMenu; }
+    int openMenu() const { return mMenuBar.openMenu(); }
     int topLine() const { return mTopLine; }
     bool filterFocused() const { return mFilterFocus; }
 
@@ -130,7 +122,7 @@ private:
     // line changed.
     bool refreshStatus(bool idle);
     // Grows the window to hold a dialog larger than itself.
-    void holdForm(const CViewerForm& form);
+    void holdForm(const CStandardForm& form);
     // Milliseconds until the timer is next due.
     uint32_t waitTicks(uint32_t lastTimer) const;
     void click(int x, int y, uintptr_t keys);
@@ -139,8 +131,6 @@ private:
     void typeCharacter(uintptr_t character);
     void copySelection();
     void registerCommand();
-    std::vector<std::string> menuTitles() const;
-    int menuTitleAt(int x) const;
     int lineHeight() const;
     int visibleLines() const;
 
@@ -153,8 +143,8 @@ private:
     CKegViewerModel::DestinationPrompt mDestinationPrompt;
     OpenPrompt mOpenPrompt;
     AuditTrailShow mAuditTrailShow;
-    std::function<void(CViewerForm&)> mModalIdle;
-    CViewerForm* mModal = nullptr;
+    std::function<void(CStandardForm&)> mModalIdle;
+    CStandardForm* mModal = nullptr;
     std::string mOpenFolder;
     int mOpenFilterIndex = 1;
     platform::SRect mFilter;
@@ -162,7 +152,7 @@ private:
     platform::SRect mStatus;
     int mClientWidth = 0;
     int mClientHeight = 0;
-    int mOpenMenu = -1;
+    toolkit::CMenuBar mMenuBar{viewerMenu(), viewerAccelerators()};
     int mTopLine = 0;
     int mAnchor = -1;
     bool mFilterFocus = false;

@@ -10,7 +10,7 @@ namespace casklook {
 namespace fs = std::filesystem;
 
 CExtractDlg::CExtractDlg(const std::string& folder, bool recreateFolders)
-    : CViewerForm("Extract files", 319, 71), folder(folder), recreateFolders(recreateFolders)
+    : CStandardForm("Extract files", 319, 71), folder(folder), recreateFolders(recreateFolders)
 {
     addGroup("Extract to destination directory", 7, 4, 312, 40);
     addEdit(IDC_FOLDER, 14, 17, 305, 30);
@@ -27,10 +27,10 @@ void CExtractDlg::onCommand(int id)
         folder = text(IDC_FOLDER);
         recreateFolders = checked(IDC_RECREATE);
     }
-    CViewerForm::onCommand(id);
+    CStandardForm::onCommand(id);
 }
 
-CAuditTrailDlg::CAuditTrailDlg(const CKegFile& archive) : CViewerForm("Audit Trail", 407, 223), mModel(archive)
+CAuditTrailDlg::CAuditTrailDlg(const CKegFile& archive) : CStandardForm("Audit Trail", 407, 223), mModel(archive)
 {
     addButton(IDOK, "OK", true, 350, 202, 400, 217);
     addList(IDC_RECORDS, {{"Date", 130}, {"User", 70}, {"Action", 70}, {"File", 190}}, 7, 7, 400, 195);
@@ -61,7 +61,7 @@ void CAuditTrailDlg::onChange(int id)
     if (id == IDC_USER_FILTER || id == IDC_FILE_FILTER) refillList();
 }
 
-CAboutDlg::CAboutDlg() : CViewerForm("About casklook", 189, 84)
+CAboutDlg::CAboutDlg() : CStandardForm("About casklook", 189, 84)
 {
     addGroup("", 11, 10, 31, 30);  // the program's icon
     addLabel("VRK casklook Version 1.0", 40, 10, 130, 20);
@@ -77,7 +77,7 @@ const std::vector<SFileFilter>& openFileFilters()
 }
 
 COpenFileDlg::COpenFileDlg(const std::string& folder, int filterIndex)
-    : CViewerForm("Open", 300, 190), mFolder(folder.empty() ? "." : folder),
+    : CStandardForm("Open", 300, 190), mFolder(folder.empty() ? "." : folder),
       mFilterIndex(filterIndex >= 1 && filterIndex <= 2 ? filterIndex : 1)
 {
     std::error_code error;
@@ -164,7 +164,7 @@ void COpenFileDlg::onCommand(int id)
         if (!choose(name)) reportError("%s\nFile not found.\nPlease verify the correct file name was given.", name.c_str());
         return;
     }
-    CViewerForm::onCommand(id);
+    CStandardForm::onCommand(id);
 }
 
 void COpenFileDlg::onSelect(int id, int row)

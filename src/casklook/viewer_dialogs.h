@@ -3,14 +3,14 @@
 // About box (100) and the file chooser of the Open command, which the system
 // gives on other desktops and the viewer brings along here.
 #include "casklook/audit_model.h"
-#include "casklook/viewer_form.h"
+#include "casklook/keg_viewer_dlg.h"
 
 #include <string>
 #include <vector>
 
 namespace casklook {
 
-class CExtractDlg : public CViewerForm {
+class CExtractDlg : public CStandardForm {
 public:
     enum { IDC_FOLDER = 1007, IDC_RECREATE = 1008 };
     // The fields are exchanged with the controls when the dialog opens and on OK.
@@ -22,7 +22,7 @@ protected:
     void onCommand(int id) override;
 };
 
-class CAuditTrailDlg : public CViewerForm {
+class CAuditTrailDlg : public CStandardForm {
 public:
     enum { IDC_RECORDS = 1005, IDC_USER_FILTER = 1006, IDC_FILE_FILTER = 1007 };
     explicit CAuditTrailDlg(const CKegFile& archive);
@@ -35,7 +35,7 @@ private:
     CAuditTrailModel mModel;
 };
 
-class CAboutDlg : public CViewerForm {
+class CAboutDlg : public CStandardForm {
 public:
     CAboutDlg();
 };
@@ -43,7 +43,7 @@ public:
 // Open: a path field, the listing of a folder (folders first) narrowed by
 // the chosen filter, and the filters "KEG files (*.keg;*.kgx)" and
 // "All files (*)". The file must exist; the path holds 260 characters at most.
-class COpenFileDlg : public CViewerForm {
+class COpenFileDlg : public CStandardForm {
 public:
     enum { IDC_FILES = 1120, IDC_PATH = 1152, IDC_FILTER = 1136, IDC_FOLDER = 1091 };
     static constexpr size_t kMaxPath = 260;

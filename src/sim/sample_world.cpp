@@ -12,7 +12,11 @@
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "platform/path.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/streams/tagged_stream.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/objects/scenery_area_file.h"
+#include "sim/body/simulated_object.h"
 #include "sim/sample_airport.h"
 #include "sim/situation.h"
 
@@ -342,6 +346,41 @@ void writeSituation(double groundFeet)
     situation.SaveSituationFile("startup");
 }
 
+// The editor's start position, system\editor.sav: the edit object at the
+// point as "Set Default Editor Position" stores it.
+void writeEditorStart(double groundFeet)
+{
+    CSimulatedObject edit;
+    edit.SetType('edit');
+    edit.ClearGestalt(kGestaltVisible);
+    edit.SetGestalt(kGestaltViewable | kGestaltUserVehicle);
+    SPosition position = sampleWorldPoint();
+    position.altitude = groundFeet;
+    edit.SetPosition(position);
+    CFileStream stream("system", "editor.sav", "wt", 'levl', true, kTextStream);
+    if (!stream.IsOpen()) VRK_RAISE("Cannot write system\\editor.sav", gMsgFileWriteError);
+    edit.WriteObject(stream, nullptr, nullptr);
+    stream.Close();
+}
+
+// The box as scenery of its half tile, which the editor loads with the
+// ground around it.
+void writeBoxScenery(double groundFeet)
+{
+    CModelObject box;
+    box.SetName("box");
+    box.SetGestalt(kGestaltScenery | kGestaltVisible | kGestaltNoGroundSnap);
+    if (!box.LoadModel("sample.bin", 0, 0)) return;
+    SPosition position = sampleWorldPoint();
+    position.altitude = groundFeet + kViewerAltitude;
+    box.SetPosition(position.OffsetBy(SVector(kBoxEast, 0.0, kBoxDistance)));
+    const int x = CGlobe::GetHalfTileX(box.GetPosition());
+    const int z = CGlobe::GetHalfTileZ(box.GetPosition());
+    char name[64];
+    std::snprintf(name, sizeof name, "DATA\\D%03d%03d\\SCENERY.S%1d%1d", x / 2, z / 2, x % 2, z % 2);
+    if (!writeSceneryFile(name, {}, {&box})) VRK_RAISE("Cannot write the sample scenery file", gMsgFileWriteError);
+}
+
 } // namespace
 
 bool writeSampleFile(const char* name, const std::string& bytes)
@@ -381,7 +420,10 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeSampleAirport();
         fs::create_directories(platform::resolvePath("world"));
         writeBoxModel();
-        writeSituation(writeHalfTile());
+        const double ground = writeHalfTile();
+        writeSituation(ground);
+        writeEditorStart(ground);
+        writeBoxScenery(ground);
         written = true;
     } catch (const VRK_WinException& exception) {
         if (error) *error = exception.getMessage();

@@ -4,7 +4,9 @@
 // databases (data\alt.pck, data\tileType.pck) that hold data only near the
 // point, the files of the one half tile that the point lies in the middle of
 // (written by the globe itself from those databases), and the situation
-// world\startup.sit, which places the viewer above the point, and the
+// world\startup.sit, which places the viewer above the point, the editor's
+// start position system\editor.sav at the point, a box model as scenery of
+// the half tile (and in the situation) in front of the viewer, and the
 // sample airport just north of it (sim/sample_airport.h). Written with
 // the engine's own readers and writers, in the data folder given.
 #include <string>

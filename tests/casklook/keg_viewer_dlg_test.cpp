@@ -38,7 +38,7 @@ protected:
         mWindow->setModalIdle(stuckDialog);
     }
     // A dialog that waits for messages no test sent.
-    static void stuckDialog(casklook::CViewerForm& form)
+    static void stuckDialog(casklook::CStandardForm& form)
     {
         ADD_FAILURE() << form.caption() << " waits for input";
         form.end(casklook::IDCANCEL);
@@ -282,7 +282,7 @@ TEST_F(ViewerWindowTest, TheAuditTrailDialogFitsInTheWindow)
     start();
     const int before = mWindow->clientRect().width();
     platform::SRect client, dialog, ok;
-    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+    mWindow->setModalIdle([&](casklook::CStandardForm& form) {
         client = mWindow->clientRect();
         dialog = form.bounds();
         ok = form.controlRect(casklook::IDOK);
@@ -376,7 +376,7 @@ TEST_F(ViewerWindowTest, TheExtractDialogWritesOnOkAndNothingOnCancel)
     // the check box writes the members flat.
     std::string shownFolder;
     bool shownCheck = false;
-    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+    mWindow->setModalIdle([&](casklook::CStandardForm& form) {
         shownFolder = form.text(casklook::CExtractDlg::IDC_FOLDER);
         shownCheck = form.checked(casklook::CExtractDlg::IDC_RECREATE);
         const platform::SRect check = form.controlRect(casklook::CExtractDlg::IDC_RECREATE);
@@ -401,7 +401,7 @@ TEST_F(ViewerWindowTest, TheAuditTrailFiltersByUserAndFile)
     start(false);
     ASSERT_TRUE(mWindow->openArchive(path("archives/audit.keg")));
     std::vector<std::vector<std::vector<std::string>>> seen;
-    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+    mWindow->setModalIdle([&](casklook::CStandardForm& form) {
         EXPECT_EQ(form.caption(), "Audit Trail");
         seen.push_back(form.rows(casklook::CAuditTrailDlg::IDC_RECORDS));
         if (seen.size() == 1) {
@@ -424,7 +424,7 @@ TEST_F(ViewerWindowTest, TheAboutBox)
     start();
     std::string caption;
     std::vector<std::string> texts;
-    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+    mWindow->setModalIdle([&](casklook::CStandardForm& form) {
         caption = form.caption();
         postKeys("\r");
     });
@@ -440,7 +440,7 @@ TEST_F(ViewerWindowTest, OpensAnArchiveThroughTheFileChooserAndKeepsTheFilter)
     kegtest::writeFile("pick/other.KEG", casktest::makeKeg2("", {{"ONE.TXT", "1"}}));
     start();
     std::vector<std::vector<std::string>> listed;
-    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+    mWindow->setModalIdle([&](casklook::CStandardForm& form) {
         for (const auto& row : form.rows(casklook::COpenFileDlg::IDC_FILES)) listed.push_back(row);
         postKeys("\x1B");
     });
@@ -450,7 +450,7 @@ TEST_F(ViewerWindowTest, OpensAnArchiveThroughTheFileChooserAndKeepsTheFilter)
     EXPECT_EQ(mWindow->model().archive().archivePath(), path("archives/sample.keg"));
 
     listed.clear();
-    mWindow->setModalIdle([&](casklook::CViewerForm& form) {
+    mWindow->setModalIdle([&](casklook::CStandardForm& form) {
         listed = form.rows(casklook::COpenFileDlg::IDC_FILES);
         const platform::SRect filter = form.controlRect(casklook::COpenFileDlg::IDC_FILTER);
         if (form.text(casklook::COpenFileDlg::IDC_FILTER) == "All files (*)") {

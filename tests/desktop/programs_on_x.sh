@@ -139,18 +139,17 @@ else
 fi
 kill "$viewer" 2>/dev/null || true
 
-# 3. zavedit on its splash form.
+# 3. zavedit as the scenery editor: its window shows and the editor keeps
+# running (it draws its view every frame, so its CPU time is not bounded).
 if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesample" ]; then
   "$build/apps/makesample/makesample" "$work/sample" >/dev/null
   (cd "$work/sample" && exec "$build/apps/zavedit/zavedit" >"$work/zavedit.log" 2>&1) &
   editor=$!
   pids+=($editor)
   if timeout 60 xdotool search --sync --onlyvisible --name '.' >/dev/null; then
-    sleep 3
-    used=$(cpu_over_five_seconds "$editor")
-    echo "zavedit on the splash form: ${used} CPU seconds in 5 s"
-    shot splash
-    below "$used" 1.0 || fail "zavedit on the splash form used $used CPU seconds in 5 s"
+    sleep 5
+    shot editor
+    kill -0 "$editor" 2>/dev/null || fail "zavedit ended: $(cat "$work/zavedit.log")"
   else
     fail "zavedit showed no window: $(cat "$work/zavedit.log")"
   fi

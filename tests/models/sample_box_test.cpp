@@ -36,32 +36,38 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
     ASSERT_EQ(shown.exitCode, 0) << shown.out << shown.err;
     // Nothing went wrong loading or drawing the model.
     EXPECT_EQ(shown.out + shown.err, "Engine shut down.\n");
-    // The last frame, drawn with the box's model object in the situation:
-    // 640 x 480 at 24 bits behind the 18-byte header.
+    // The box is scenery of its half tile too.
+    bool inScenery = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.path() / "data")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("SCENERY.S", 0) == 0) inScenery = temp.read(std::filesystem::relative(entry.path(), temp.path()).string()).find("sample.bin") != std::string::npos;
+    }
+    EXPECT_TRUE(inScenery);
+    // The last frame, drawn by the editor from its camera high above the
+    // start position: 640 x 480 at 24 bits behind the 18-byte header.
     const golden::SImage frame = golden::tgaImage(temp.read("data/box.tga"));
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 480);
     // The whole frame as the golden one (ZAV_UPDATE_GOLDEN=1 makes it anew).
     EXPECT_EQ(golden::compareWithGolden("sample_box_frame", frame, 8, 640 * 480 / 200, "models"), "");
-    // The box, 600 ft ahead and 200 ft right at the eye's height, shows its
-    // south face across the horizon right of the runway, in the one colour
-    // of its model (neither the sky nor the grass there without it),
-    // and the shaded edge of its west face beside it.
+    // The box, 600 ft north and 200 ft east of the start position, shows as
+    // a small patch right of the runway above the middle, with the colour
+    // of its model on its lit face (neither the grass nor the asphalt there
+    // has it).
     auto pixel = [&frame](int x, int y) {
         const size_t at = (static_cast<size_t>(y) * frame.width + x) * 3;
         return std::array<int, 3>{frame.rgb[at], frame.rgb[at + 1], frame.rgb[at + 2]};
     };
     const std::array<int, 3> face{0, 140, 88};
     size_t faceShown = 0;
-    for (int y = 165; y <= 200; ++y)
-        for (int x = 392; x <= 428; ++x) faceShown += pixel(x, y) == face;
-    EXPECT_EQ(faceShown, 36u * 37u);
-    EXPECT_EQ(pixel(381, 185), (std::array<int, 3>{0, 0, 24}));
-    // Beside it, sky above the horizon and ground below, as without the box.
-    const std::array<int, 3> sky = pixel(410, 150);
-    EXPECT_NE(sky, face);
-    EXPECT_GT(sky[2], sky[0]) << "the sky above the box is bluish";
-    EXPECT_NE(pixel(410, 215), face);
+    size_t faceElsewhere = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const bool near = x >= 318 && x < 345 && y >= 190 && y < 225;
+            (near ? faceShown : faceElsewhere) += pixel(x, y) == face;
+        }
+    EXPECT_GT(faceShown, 0u);
+    EXPECT_EQ(faceElsewhere, 0u);
 }
 
 }  // namespace

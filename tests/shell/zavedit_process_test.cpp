@@ -103,6 +103,8 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(writeSampleData(mTemp.file("data"), &error)) << error;
+        // The editor works on the globe of the sample world.
+        ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
         platform::InstanceLock::setFolder(mTemp.str());
     }
     void TearDown() override { platform::InstanceLock::setFolder(""); }
@@ -151,8 +153,6 @@ TEST_F(ZaveditProcessTest, OddWindowSizesStartAndASignalEndsTheRunCleanly)
 
 TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFrameSaved)
 {
-    std::string error;
-    ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
     ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"),
                            {"/frames:30", "/shot:frame.tga"});
     ASSERT_GT(process.pid(), 0);
@@ -169,22 +169,25 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
     EXPECT_EQ(static_cast<uint8_t>(frame[14]) | static_cast<uint8_t>(frame[15]) << 8, 480);
     EXPECT_EQ(frame[16], 24);
 
-    // The ground around the viewer and the runway ahead with its number,
-    // drawn the same every run.
+    // The ground around the start position and the runway north of it, seen
+    // from the editor camera, drawn the same every run.
     const golden::SImage image = golden::tgaImage(frame);
     EXPECT_EQ(golden::compareWithGolden("sample_world_frame", image, 8, 640 * 480 / 200, "shell"), "");
     // Not an empty frame: the lower half is ground.
     size_t lit = 0;
     for (size_t i = image.rgb.size() / 2; i < image.rgb.size(); i += 3) lit += image.rgb[i + 1] > 40;
     EXPECT_GT(lit, image.rgb.size() / 6 * 9 / 10);
-    // The figures "36" stand light on the dark asphalt left of the middle.
-    size_t paint = 0;
-    for (int y = 250; y < 275; ++y)
-        for (int x = 240; x < 290; ++x) {
+    // From the editor camera high above the start position the runway runs
+    // north from just above the middle: grey asphalt, where the grass around
+    // it is green.
+    size_t asphalt = 0;
+    for (int y = 90; y < 210; ++y)
+        for (int x = 305; x < 325; ++x) {
             const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
-            paint += image.rgb[at] > 160 && image.rgb[at + 1] > 160 && image.rgb[at + 2] > 160;
+            const int r = image.rgb[at], g = image.rgb[at + 1], b = image.rgb[at + 2];
+            asphalt += std::abs(r - g) < 16 && std::abs(g - b) < 16 && g > 30 && g < 140;
         }
-    EXPECT_GT(paint, 40u);
+    EXPECT_GT(asphalt, 120u * 3);
 }
 
 }  // namespace

@@ -42,8 +42,9 @@ bool CMainFrame::PreCreateWindow(platform::SCreateParams& params)
     // system refuses the largest sizes outright), so the window is held to
     // the display's size; the setting itself is kept as the user wrote it.
     const platform::SRect desktop = platform::desktopRect();
-    const int32_t width = std::min(editorScreenXSize, std::max<int32_t>(1, desktop.width()));
-    const int32_t height = std::min(editorScreenYSize, std::max<int32_t>(1, desktop.height()));
+    int32_t width = std::min(editorScreenXSize, std::max<int32_t>(1, desktop.width()));
+    int32_t height = std::min(editorScreenYSize, std::max<int32_t>(1, desktop.height()));
+    clientSizeFor(width, height);
     platform::SRect rect = widened({0, 0, width, height});
     params.x = rect.left;
     params.y = rect.top;
@@ -149,7 +150,10 @@ void CMainFrame::fitToScreen()
     if (!fullScreen && gMainFrameHooks.currentUIMode) {
         CVideoMode* mode = gMainFrameHooks.currentUIMode();
         if (!mode) VRK_RAISE("UIMode != NULL", gMsgInternalError);
-        platform::SRect rect = widened({0, 0, mode->width(), mode->height()});
+        int32_t width = mode->width();
+        int32_t height = mode->height();
+        clientSizeFor(width, height);
+        platform::SRect rect = widened({0, 0, width, height});
         setWindowPos(0, 0, rect.width(), rect.height(),
                      platform::SWP_NOMOVE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
     }
@@ -189,26 +193,40 @@ void fitMainFrame()
     if (gMainFrame) gMainFrame->fitToScreen();
 }
 
+void CMainFrame::clientSizeFor(int32_t& width, int32_t& height)
+{
+    if (gMainFrameHooks.clientSize) gMainFrameHooks.clientSize(width, height);
+}
+
+void CMainFrame::showMemory(const platform::FrameMemory& frame)
+{
+    if (gMainFrameHooks.presentAround) {
+        gMainFrameHooks.presentAround(frame);
+        return;
+    }
+    present(frame);
+}
+
 void CMainFrame::ShowFrame()
 {
     if (!exists()) return;
     const platform::FrameMemory& engine = windowsFrame();
     const bool ownColors = engine.bitsPerPixel() == 8 && gViewPalette;
     if ((!windowsCoverFrame() && !ownColors) || !engine.pixels()) {
-        present(engine);
+        showMemory(engine);
         return;
     }
     if (mScreen.width() != engine.width() || mScreen.height() != engine.height() ||
         mScreen.bitsPerPixel() != engine.bitsPerPixel()) {
         if (!mScreen.create(engine.width(), engine.height(), engine.bitsPerPixel())) {
-            present(engine);
+            showMemory(engine);
             return;
         }
     }
     takeScreenFormat(mScreen, engine);
     std::memset(mScreen.pixels(), 0, static_cast<size_t>(mScreen.pitch()) * mScreen.height());
     composeWindows(mScreen, engine);
-    present(mScreen);
+    showMemory(mScreen);
 }
 
 void presentMainFrame()

@@ -31,6 +31,12 @@ struct SMainFrameHooks {
     // Sizes the document's first view's frame to the client area (unset: the
     // application has no document or view).
     void (*sizeFirstView)(int32_t width, int32_t height) = nullptr;
+    // The application's own parts of the window around the engine's frame (a
+    // menu bar, tool windows): widens the client size the frame needs to the
+    // size that holds them all (unset: the frame fills the client area).
+    void (*clientSize)(int32_t& width, int32_t& height) = nullptr;
+    // Shows the frame with those parts around it (unset: the frame alone).
+    void (*presentAround)(const platform::FrameMemory& frame) = nullptr;
 };
 extern SMainFrameHooks gMainFrameHooks;
 
@@ -61,6 +67,9 @@ public:
     void ShowFrame();
     // What the frame showed last when it drew its windows itself.
     const platform::FrameMemory& GetFrameMemory() const { return mScreen; }
+    // What the frame needs of the client area: w x h, widened by the
+    // application's own parts around it.
+    static void clientSizeFor(int32_t& width, int32_t& height);
 
     void OnActivateApp(bool active, uintptr_t wParam, intptr_t lParam);
     void OnClose();
@@ -69,6 +78,9 @@ public:
 
 private:
     platform::FrameMemory mScreen;
+
+    // Shows the frame memory, with the application's parts when it has any.
+    void showMemory(const platform::FrameMemory& frame);
 
     // The message map: the frame's own handlers, then the default processing.
     intptr_t frameWindowProc(uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -336,7 +336,7 @@ void CVRKApp::DestroyView(CVRKView* view)
 int CVRKApp::Run()
 {
     // The form register lives as long as the frame loop.
-    auto forms = std::make_unique<CVRKFormRegister>();
+    std::unique_ptr<CVRKFormRegister> forms = CreateFormRegister();
     forms->RegisterForms();
     gFormRegister = forms.get();
     bool finished = guarded([&] {
@@ -367,6 +367,8 @@ int CVRKApp::Run()
     if (!finished) return 0;
     return ExitInstance();
 }
+
+std::unique_ptr<CVRKFormRegister> CVRKApp::CreateFormRegister() { return std::make_unique<CVRKFormRegister>(); }
 
 void CVRKApp::RunFrame()
 {

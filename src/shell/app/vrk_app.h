@@ -17,6 +17,7 @@
 #include <vector>
 
 class CMainFrame;
+class CVRKFormRegister;
 class CVRKCommandLineInfo;
 class VRK_WinException;
 class CAboutDlg;
@@ -131,6 +132,8 @@ public:
     virtual void RegisterDocTemplate();
     virtual CMainFrame* CreateMainWindow();
     virtual void OnExit() {}
+    // The form register of the frame loop: which view each form id makes.
+    virtual std::unique_ptr<CVRKFormRegister> CreateFormRegister();
     virtual int HandleCommandLine(CVRKCommandLineInfo& /*info*/) { return 0; }
     virtual void ParseCommandLine();
     virtual void OnNonPaletteDisplay() {}

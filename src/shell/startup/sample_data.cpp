@@ -527,6 +527,8 @@ bool writeSampleData(const std::string& folder, std::string* error)
         }
         fs::create_directories("UI");
         ok = ok && writeBytes("UI/splash.bmp", sampleSplash(palette));
+        // The editor's main-menu form shows the same picture.
+        ok = ok && writeBytes("UI/mainmenu.bmp", sampleSplash(palette));
         // The splash form's buttons, at the sizes of their places on it.
         std::vector<std::string> buttonFiles;
         for (const SDialogControl& control : dialogTemplate(250)) {
@@ -540,7 +542,7 @@ bool writeSampleData(const std::string& folder, std::string* error)
             }
         }
         ok = ok && packArchive("system\\startup.kgx", "STARTUP", {"startup\\font.ndx", "startup\\font.bin"}, error);
-        std::vector<const char*> uiMembers = {"art\\palbase.act", "art\\default.act", "UI\\splash.bmp"};
+        std::vector<const char*> uiMembers = {"art\\palbase.act", "art\\default.act", "UI\\splash.bmp", "UI\\mainmenu.bmp"};
         for (const std::string& name : buttonFiles) uiMembers.push_back(name.c_str());
         for (const std::string& name : fontFiles) uiMembers.push_back(name.c_str());
         ok = ok && packArchive("system\\UI.KGX", "UI", uiMembers, error);

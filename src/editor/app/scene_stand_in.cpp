@@ -1,4 +1,4 @@
-#include "scene_stand_in.h"
+#include "editor/app/scene_stand_in.h"
 
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/globe.h"
@@ -9,6 +9,8 @@
 #include "scenery/objects/world_globals.h"
 #include "shell/startup/settings.h"
 #include "scenery/objects/world_object.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/objects/model_object.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
 #include "sky/sky/sky.h"
@@ -42,6 +44,16 @@ void installSceneStandIn()
 void setViewFromCameraObject()
 {
     if (!gCameraObject || !gLatLon) return;
+    // The camera object's current camera places the eye and turns the view;
+    // without one the eye is the object itself, looking north and down.
+    auto* model = dynamic_cast<CModelObject*>(gCameraObject);
+    if (const CCamera* camera = model ? model->GetCurrentCamera() : nullptr) {
+        const SPosition& eye = camera->GetPosition();
+        gLatLon->SetOrigin(eye);
+        setGroundEye(eye);
+        buildViewMatrix(camera->GetViewPitch(), camera->GetViewBank(), camera->GetViewHeading());
+        return;
+    }
     const SPosition& eye = gCameraObject->GetPosition();
     gLatLon->SetOrigin(eye);
     setGroundEye(eye);

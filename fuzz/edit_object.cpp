@@ -1,0 +1,43 @@
+// Feeds arbitrary bytes to a new edit object twice: as the start position
+// file (a 'levl' stream, as system\editor.sav holds it) and as the object's
+// own description (an 'sveh' text stream, as world\editobj.svh holds it),
+// each read the way the editor reads it. A malformed stream may only be
+// reported, never read past.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "editor/objects/edit_object.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "platform/assertion.h"
+#include "support/fuzz_stream_input.h"
+
+namespace {
+
+void ignoreCheck(const char*, const char*, int) { }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = [] {
+        platform::setAssertionHandler(&ignoreCheck);
+        return true;
+    }();
+    (void)ready;
+    test_support::SFuzzStreamInput input;
+    if (!input.set(data, size)) return 0;
+    std::string fault;
+    {
+        CEditObject edit;
+        CMemoryStream stream(input.bytes.get(), input.size, 'levl', true, input.mode);
+        readEditObject(edit, stream, fault);
+    }
+    {
+        CEditObject edit;
+        CMemoryStream stream(input.bytes.get(), input.size, 'sveh', true, kTextStream);
+        readEditObject(edit, stream, fault);
+    }
+    return 0;
+}

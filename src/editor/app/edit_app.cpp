@@ -1,0 +1,404 @@
+#include "editor/app/edit_app.h"
+
+#include "editor/app/editor_forms.h"
+#include "editor/app/editor_screen.h"
+#include "editor/app/scene_stand_in.h"
+#include "render/draw2d/draw2d.h"
+#include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
+#include "render/video/frame_bridge.h"
+#include "editor/objects/edit_object.h"
+#include "editor/objects/object_to_move.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "globe/globe.h"
+#include "globe/globe_draw_state.h"
+#include "platform/path.h"
+#include "render/images/screen_shot.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/app/document.h"
+#include "shell/app/form_view.h"
+#include "shell/app/main_frame.h"
+#include "shell/app/pump_functions.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/startup/settings.h"
+#include "sim/situation.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/streams/tagged_stream.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+CEditApp* theAppPtr = nullptr;
+CEditorToolWindow* gEditorInfoDialog = nullptr;
+CEditorToolWindow* gTileInfoDialog = nullptr;
+CEditorSceneryWindow* gEditSceneryDlg = nullptr;
+int gGlobeChanged = 0;
+int gGroundCrosshair = 1;
+std::string gStampingTexture;
+std::array<std::function<void(CEditApp&)>, 13> gEditorModeLaunchers;
+std::map<int, std::function<void(CEditApp&)>> gEditorCommandHandlers;
+std::string CEditApp::sDataFolder;
+
+namespace {
+
+constexpr const char* kFramesOption = "/frames:";
+constexpr const char* kShotOption = "/shot:";
+constexpr int kLastEditorMode = 12;
+// The editor's place for a situation without a file.
+constexpr const char* kStartPositionFile = "editor.sav";
+
+bool startsWith(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
+
+// The editor's string table.
+std::string editorString(int id)
+{
+    switch (id) {
+    case 10000: return "No Airport Found";
+    default: return {};
+    }
+}
+
+void checkSituation(const char* expression, int line)
+{
+    if (!gSituation) raiseException(expression, gMsgInternalError, "editor/editapp", line);
+}
+
+void checkGlobe(int line)
+{
+    if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", line);
+}
+
+// A folder below the working folder, reused when it exists in another
+// letter case.
+void makeFolder(const std::string& base, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path root = base.empty() ? fs::current_path(error) : fs::path(base);
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        const std::string existing = it->path().filename().string();
+        if (existing.size() != name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < name.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(existing[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same && it->is_directory(error)) return;
+    }
+    fs::create_directories(root / name, error);
+}
+
+}  // namespace
+
+const std::vector<std::string>& editorDataFolders()
+{
+    static const std::vector<std::string> kFolders = {"Art", "Data", "Database", "Models", "Sound", "World"};
+    return kFolders;
+}
+
+void getEditorCameraPosition(SPosition& out)
+{
+    out = theAppPtr ? theAppPtr->GetLastCameraPosition() : SPosition();
+}
+
+void refreshSceneryDialog()
+{
+    if (theAppPtr) theAppPtr->RefreshSceneryDialog();
+}
+
+platform::MessageBoxAnswer showErrorBox(const std::string& text)
+{
+    if (theAppPtr) return theAppPtr->ErrorBox(text);
+    return platform::showMessageBox("Error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None, false);
+}
+
+CEditApp::CEditApp(std::vector<std::string> words)
+{
+    std::vector<std::string> rest;
+    for (std::string& word : words) {
+        if (startsWith(word, kFramesOption))
+            mFrameLimit = std::strtol(word.c_str() + std::char_traits<char>::length(kFramesOption), nullptr, 10);
+        else if (startsWith(word, kShotOption))
+            mShotFile = word.substr(std::char_traits<char>::length(kShotOption));
+        else
+            rest.push_back(std::move(word));
+    }
+    setCommandLine(std::move(rest));
+    theAppPtr = this;
+    mScreen = std::make_unique<CEditorScreen>(*this);
+}
+
+CEditApp::~CEditApp()
+{
+    if (theAppPtr == this) theAppPtr = nullptr;
+}
+
+bool CEditApp::InitInstance() { return CVRKApp::InitInstance(); }
+
+platform::MessageBoxAnswer CEditApp::ErrorBox(const std::string& text, platform::MessageBoxButtons type)
+{
+    return platform::showMessageBox("Error", text, type, platform::MessageBoxIcon::None, false);
+}
+
+platform::MessageBoxAnswer CEditApp::ErrorBoxFromResource(int stringId, platform::MessageBoxButtons type)
+{
+    return ErrorBox(editorString(stringId), type);
+}
+
+void CEditApp::ActivateMainWindow()
+{
+    if (GetMainWindow()) mMainWindowActive = true;
+}
+
+void CEditApp::RefreshInfoWindows()
+{
+    if (gEditorInfoDialog) gEditorInfoDialog->Refresh();
+    if (gTileInfoDialog) gTileInfoDialog->Refresh();
+    if (gEditSceneryDlg) gEditSceneryDlg->Refresh();
+}
+
+void CEditApp::RefreshSceneryDialog()
+{
+    if (gEditSceneryDlg) gEditSceneryDlg->FillList();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void CEditApp::CreateGlobalManagers()
+{
+    CVRKApp::CreateGlobalManagers();
+    // The view fills the frame buffer, which has the editor's screen size.
+    setViewport(0, 0, frameWidth() - 1, frameHeight() - 1);
+}
+
+std::unique_ptr<CVRKFormRegister> CEditApp::CreateFormRegister() { return std::make_unique<CEditorFormRegister>(); }
+
+void CEditApp::InitDisplay() { CVRKApp::InitDisplay(); }
+
+void CEditApp::CreateFolders()
+{
+    for (const std::string& name : editorDataFolders()) makeFolder(sDataFolder, name);
+}
+
+void CEditApp::ShowMainWindow()
+{
+    checkSituation("gSituation != NULL", __LINE__);
+    checkGlobe(__LINE__);
+    CVRKApp::ShowMainWindow();
+    CreateFolders();
+    clearFrameBuffer();
+    ShowForm(0);
+    // The engine's zoom at one half (16.16), vehicles not simulated, the
+    // editor's mode and slew rate.
+    gZoom = 0x8000;
+    gEditorMode = 1;
+    gSituation->SetSlewSpeed(5.0f);
+
+    auto* edit = new CEditObject;
+    mEditObject = edit;
+    gSituation->AddWorldObject(edit);
+    CFileStream saved("system", kStartPositionFile, "rb", 'none', false, kTextStream);
+    if (saved.IsOpen()) {
+        std::string fault;
+        if (!readEditObject(*edit, saved, fault))
+            ErrorBox(std::string("system\\") + kStartPositionFile + ": " + fault);
+    }
+    saved.Close();
+    gSituation->Start(nullptr);
+
+    if (gCameraObject) {
+        if (gLatLon) gLatLon->SetOrigin(gCameraObject->GetPosition());
+        gGlobe->SetViewerPosition(gCameraObject->GetPosition());
+    }
+    placeToolWindows(*this);
+    if (CMainFrame* frame = GetMainWindow()) frame->show(true);
+    mMainWindowActive = true;
+}
+
+// ---------------------------------------------------------------- per frame
+
+bool CEditApp::PumpMessage()
+{
+    if (gSituation && mActiveMode == 0) gSituation->PollControls();
+    flushReleasedKeys();
+    return CVRKApp::PumpMessage();
+}
+
+bool CEditApp::PreTranslateMessage(platform::SWindowMessage& message)
+{
+    if (mScreen->routeMessage(message)) return true;
+    return CVRKApp::PreTranslateMessage(message);
+}
+
+bool CEditApp::OnIdle(long count)
+{
+    checkGlobe(__LINE__);
+    CVRKApp::OnIdle(count);
+    if (CWorldObject* camera = gCameraObject) {
+        SPosition view = camera->GetPosition();
+        auto* model = dynamic_cast<CModelObject*>(camera);
+        if (const CCamera* current = model ? model->GetCurrentCamera() : nullptr) {
+            view = current->GetPosition();
+            view.altitude = current->GetAltitude();
+        }
+        if (camera->GetPosition() != mLastCameraPosition || view != mLastViewPosition) {
+            RefreshInfoWindows();
+            mLastCameraPosition = camera->GetPosition();
+            mLastViewPosition = view;
+        }
+        // The edit object always sits on the ground.
+        SPosition grounded = camera->GetPosition();
+        grounded.altitude = gGlobe->GetElevation(grounded, false);
+        camera->SetPosition(grounded);
+        gGlobe->SetViewerPosition(grounded);
+        if (gMoveObject) {
+            gMoveObject->SetPosition(grounded.OffsetBy(gMoveObjectOffset));
+            auto* moved = dynamic_cast<CModelObject*>(gMoveObject);
+            if (moved && model && gMoveObject->TestGestalt(kGestaltModelObject) && gMoveObject != camera)
+                moved->SetAngles(model->GetAngles());
+            gMoveObject->SnapToGround();
+            gMoveObject->ToggleGestalt(kGestaltVisible);
+        }
+        setViewFromCameraObject();
+        gSituation->RunFrame();
+    }
+    if (mRequestedMode != mActiveMode && mRequestedMode >= 0 && mRequestedMode <= kLastEditorMode) {
+        if (mRequestedMode == 0) {
+            EnterSceneryMode();
+        } else if (const auto& launcher = gEditorModeLaunchers[static_cast<size_t>(mRequestedMode)]) {
+            launcher(*this);
+        }
+    }
+    if (mFrameLimit > 0 && ++mFrames >= mFrameLimit) EndHeadlessRun();
+    return true;
+}
+
+void CEditApp::EndHeadlessRun()
+{
+    mFrameLimit = 0;
+    if (!mShotFile.empty()) saveScreenRaw(mShotFile.c_str());
+    gQuit = 1;
+}
+
+// ---------------------------------------------------------------- other hooks
+
+bool CEditApp::WantsKeyboard()
+{
+    checkSituation("gSituation != NULL", __LINE__);
+    if (!gEditorMode) return true;
+    return gActiveDialogCount == 0 && mMainWindowActive;
+}
+
+void CEditApp::SetActive(bool active) { CVRKApp::SetActive(active); }
+
+void CEditApp::PauseSound()
+{
+    checkSituation("gSituation != NULL", __LINE__);
+    gSituation->PauseObjects();
+    CVRKApp::PauseSound();
+}
+
+void CEditApp::ResumeObjectSounds()
+{
+    checkSituation("gSituation != NULL", __LINE__);
+    gSituation->ResumeObjects();
+}
+
+void CEditApp::OnExit()
+{
+    checkSituation("gSituation != NULL", __LINE__);
+    gSituation->Reset(true);
+    mEditObject = nullptr;
+}
+
+int CEditApp::ExitInstance()
+{
+    mScreen->removeToolWindows();
+    destroyToolWindows();
+    return CVRKApp::ExitInstance();
+}
+
+// ---------------------------------------------------------------- commands
+
+std::optional<SCommandState> CEditApp::GetCommandState(uint32_t id)
+{
+    const SEditorCommand* command = findEditorCommand(static_cast<int>(id));
+    if (!command) return CVRKApp::GetCommandState(id);
+    SCommandState state;
+    const bool scenery = mActiveMode == 0;
+    switch (command->rule) {
+    case EEditorRule::kSceneryMode: state.enabled = scenery; break;
+    case EEditorRule::kObject: state.enabled = scenery && gMoveObject != nullptr; break;
+    case EEditorRule::kStampTexture: state.enabled = scenery && !gStampingTexture.empty(); break;
+    case EEditorRule::kEditorMode:
+        state.enabled = scenery || mActiveMode == command->mode;
+        state.checked = mActiveMode == command->mode;
+        break;
+    }
+    switch (command->tick) {
+    case EEditorTick::kNone: break;
+    case EEditorTick::kDetailTiles:
+    case EEditorTick::kThreshold2: state.checked = textureDetailThreshold == 2; break;
+    case EEditorTick::kThreshold0: state.checked = textureDetailThreshold == 0; break;
+    case EEditorTick::kThreshold1: state.checked = textureDetailThreshold == 1; break;
+    case EEditorTick::kOutlines: state.checked = mTileOutlines != 0; break;
+    case EEditorTick::kCrosshair: state.checked = gGroundCrosshair != 0; break;
+    }
+    return state;
+}
+
+bool CEditApp::OnCommand(uint32_t id)
+{
+    const SEditorCommand* command = findEditorCommand(static_cast<int>(id));
+    if (!command) return CVRKApp::OnCommand(id);
+    if (!GetCommandState(id)->enabled) return true;
+    using namespace editor_commands;
+    if (command->mode >= 0) {
+        mRequestedMode = command->mode;
+        return true;
+    }
+    switch (command->id) {
+    case kFileSave: OnFileSave(); break;
+    case kFileExit: OnFileExit(); break;
+    case kDetailGroundTiles: OnDetailGroundTiles(); break;
+    case kTileOutlines: OnTileOutlines(); break;
+    case kGroundCrosshair: OnGroundCrosshair(); break;
+    case kTextureDetail0: OnTextureDetail(0); break;
+    case kTextureDetail1: OnTextureDetail(1); break;
+    case kTextureDetail2: OnTextureDetail(2); break;
+    case kNothing: break;
+    default: {
+        const auto handler = gEditorCommandHandlers.find(command->id);
+        if (handler != gEditorCommandHandlers.end() && handler->second) handler->second(*this);
+        break;
+    }
+    }
+    return true;
+}
+
+void CEditApp::OnFileSave()
+{
+    checkGlobe(__LINE__);
+    dropObjectToMove();
+    gGlobe->SaveHalfTiles(1);
+}
+
+void CEditApp::OnFileExit() { gQuit = 1; }
+
+void CEditApp::OnDetailGroundTiles() { setTextureDetailThreshold(textureDetailThreshold == 2 ? 1 : 2); }
+
+void CEditApp::OnTileOutlines()
+{
+    checkGlobe(__LINE__);
+    mTileOutlines = 1 - mTileOutlines;
+    CGlobe::SetTileOutlineOption(mTileOutlines);
+}
+
+void CEditApp::OnGroundCrosshair() { gGroundCrosshair = 1 - gGroundCrosshair; }
+
+void CEditApp::OnTextureDetail(int32_t threshold)
+{
+    checkGlobe(__LINE__);
+    setTextureDetailThreshold(threshold);
+}

@@ -1,0 +1,155 @@
+#pragma once
+// CEditApp: zavedit's application object. It turns the engine's application
+// into the scenery editor: it brings up the edit object and three tool
+// windows beside the 3-D view, keeps the globe centred on the edit object
+// on every idle pass, carries the object being placed along with it, starts
+// the command-driven editors of the Editors menu, and routes the commands of
+// its menu to their handlers.
+#include "editor/app/editor_commands.h"
+#include "foundation/geodesy/position.h"
+#include "platform/message_box.h"
+#include "shell/app/document.h"
+#include "shell/app/vrk_app.h"
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CEditApp;
+class CEditObject;
+class CEditorScreen;
+
+// The three tool windows beside the 3-D view, as the application reaches
+// them: each refreshes what it shows of the place under the camera object.
+class CEditorToolWindow {
+public:
+    virtual ~CEditorToolWindow() = default;
+    virtual void Refresh() = 0;
+};
+// The scenery object window also refills its object list.
+class CEditorSceneryWindow : public CEditorToolWindow {
+public:
+    virtual void FillList() = 0;
+};
+
+// The tool windows; null while a window does not exist.
+extern CEditorToolWindow* gEditorInfoDialog;   // dialog 3000 "Ground Information"
+extern CEditorToolWindow* gTileInfoDialog;     // dialog 3001 "Tile Information"
+extern CEditorSceneryWindow* gEditSceneryDlg;  // dialog 123 "Scenery Object Options"
+
+// Set by the corner spins and the tile commands, never cleared: the globe
+// then saves its tiles when it next pages them out.
+extern int gGlobeChanged;
+// The ground crosshair under the camera object; starts on.
+extern int gGroundCrosshair;
+// The name of the stamping texture, empty until one is chosen.
+extern std::string gStampingTexture;
+
+// The launchers of the editor modes 1..12, filled by the editors that are
+// built; an empty entry runs nothing. Mode 0's launcher is the
+// application's own.
+extern std::array<std::function<void(CEditApp&)>, 13> gEditorModeLaunchers;
+// Handlers of the menu commands that other parts of the editor bring
+// (terrain, object and go-to commands), by command id.
+extern std::map<int, std::function<void(CEditApp&)>> gEditorCommandHandlers;
+
+class CEditApp : public CVRKApp {
+public:
+    // Takes the words of the command line, keeping two options of its own
+    // for headless runs: "/frames:<n>" ends the program after n idle passes
+    // and "/shot:<file>" then saves the last frame as a TGA file.
+    explicit CEditApp(std::vector<std::string> words = {});
+    ~CEditApp() override;
+
+    bool InitInstance() override;
+    bool PumpMessage() override;
+    // The menu bar and the tool windows take their messages first.
+    bool PreTranslateMessage(platform::SWindowMessage& message) override;
+    bool OnIdle(long count) override;
+    int ExitInstance() override;
+    bool WantsKeyboard() override;
+    void SetActive(bool active) override;
+    void PauseSound() override;
+    void ResumeObjectSounds() override;
+    void CreateGlobalManagers() override;
+    void ShowMainWindow() override;
+    void InitDisplay() override;
+    void OnExit() override;
+    std::unique_ptr<CVRKFormRegister> CreateFormRegister() override;
+
+    bool OnCommand(uint32_t id) override;
+    std::optional<SCommandState> GetCommandState(uint32_t id) override;
+
+    // A message box without owner, captioned "Error"; the user's answer.
+    virtual platform::MessageBoxAnswer ErrorBox(const std::string& text,
+                                                platform::MessageBoxButtons type = platform::MessageBoxButtons::Ok);
+    virtual platform::MessageBoxAnswer ErrorBoxFromResource(int stringId,
+                                                            platform::MessageBoxButtons type = platform::MessageBoxButtons::Ok);
+
+    // The main window becomes the active window again (after a modal dialog).
+    void ActivateMainWindow();
+    // Whether the main window is the active window: no tool window's
+    // control has the keyboard focus.
+    bool IsMainWindowActive() const { return mMainWindowActive; }
+    void SetMainWindowActive(bool active) { mMainWindowActive = active; }
+    // Ground information, tile information, scenery objects, each that exists.
+    void RefreshInfoWindows();
+    // The scenery object window refills its object list when it exists.
+    void RefreshSceneryDialog();
+
+    // Commands of the application itself.
+    void OnFileSave();
+    void OnFileExit();
+    void OnDetailGroundTiles();
+    void OnTileOutlines();
+    void OnGroundCrosshair();
+    void OnTextureDetail(int32_t threshold);
+    // The active and requested editor modes (0: scenery editing).
+    int GetActiveMode() const { return mActiveMode; }
+    void SetActiveMode(int mode) { mActiveMode = mode; }
+    int GetRequestedMode() const { return mRequestedMode; }
+    void RequestMode(int mode) { mRequestedMode = mode; }
+    int GetTileOutlines() const { return mTileOutlines; }
+    const SPosition& GetLastCameraPosition() const { return mLastCameraPosition; }
+    const SPosition& GetLastViewPosition() const { return mLastViewPosition; }
+    // The edit object made at start-up (owned by the situation).
+    CEditObject* GetEditObject() const { return mEditObject; }
+    // The window's menu bar, view and tool windows.
+    CEditorScreen& GetScreen() { return *mScreen; }
+
+    // Where the start-up's folders go; the working folder unless set.
+    static void SetDataFolder(const std::string& folder) { sDataFolder = folder; }
+
+private:
+    // The mode 0 launcher: scenery editing again.
+    void EnterSceneryMode() { mActiveMode = 0; }
+    void EndHeadlessRun();
+    void CreateFolders();
+
+    SPosition mLastCameraPosition;
+    SPosition mLastViewPosition;
+    int mTileOutlines = 1;
+    int mActiveMode = 0;
+    int mRequestedMode = 0;
+    bool mMainWindowActive = true;
+    CEditObject* mEditObject = nullptr;
+    std::unique_ptr<CEditorScreen> mScreen;
+    long mFrameLimit = 0;
+    long mFrames = 0;
+    std::string mShotFile;
+    static std::string sDataFolder;
+};
+
+// The one application object while it lives.
+extern CEditApp* theAppPtr;
+// The camera position of the last idle pass that saw a change.
+void getEditorCameraPosition(SPosition& out);
+// CEditApp::RefreshSceneryDialog for the globe.
+void refreshSceneryDialog();
+// The error box of the application (without one, a plain box "Error").
+platform::MessageBoxAnswer showErrorBox(const std::string& text);
+// The folders the editor keeps its data in, created at start-up.
+const std::vector<std::string>& editorDataFolders();

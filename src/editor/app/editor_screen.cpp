@@ -1,0 +1,223 @@
+#include "editor/app/editor_screen.h"
+
+#include "editor/app/edit_app.h"
+#include "editor/app/editor_commands.h"
+#include "platform/quit_signal.h"
+#include "shell/app/document.h"
+#include "render/video/frame_bridge.h"
+#include "shell/app/main_frame.h"
+#include "shell/startup/engine_globals.h"
+
+#include <algorithm>
+
+CEditorScreen* gEditorScreen = nullptr;
+
+namespace {
+
+constexpr int kToolWindowGap = 2;
+constexpr uint32_t kModalWaitMs = 20;
+
+int pointX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+int pointY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+
+bool isMouseMessage(uint32_t message)
+{
+    return message == platform::WM_MOUSEMOVE || message == platform::WM_MOUSEWHEEL ||
+           (message >= platform::WM_LBUTTONDOWN && message <= platform::WM_MBUTTONDBLCLK);
+}
+
+}  // namespace
+
+CEditorScreen::CEditorScreen(CEditApp& app) : mApp(app), mMenuBar(editorMenuItems(), editorAccelerators())
+{
+    gEditorScreen = this;
+    gMainFrameHooks.clientSize = [](int32_t& width, int32_t& height) {
+        if (gEditorScreen) gEditorScreen->clientSize(width, height);
+    };
+    gMainFrameHooks.presentAround = [](const platform::FrameMemory& frame) {
+        if (gEditorScreen) gEditorScreen->present(frame);
+    };
+}
+
+CEditorScreen::~CEditorScreen()
+{
+    if (gEditorScreen != this) return;
+    gEditorScreen = nullptr;
+    gMainFrameHooks.clientSize = nullptr;
+    gMainFrameHooks.presentAround = nullptr;
+}
+
+void CEditorScreen::addToolWindow(toolkit::CStandardForm* form)
+{
+    if (form) mToolWindows.push_back(form);
+}
+
+void CEditorScreen::clientSize(int32_t& width, int32_t& height) const
+{
+    const int32_t viewWidth = width;
+    height += viewTop();
+    for (const toolkit::CStandardForm* form : mToolWindows) {
+        // The room of a hidden window is kept: it may show later.
+        width = std::max(width, viewWidth + kToolWindowGap + form->bounds().right);
+        height = std::max(height, static_cast<int32_t>(viewTop() + form->bounds().bottom));
+    }
+}
+
+void CEditorScreen::fitWindow()
+{
+    CMainFrame* frame = mApp.GetMainWindow();
+    if (!frame || !frame->exists()) return;
+    int32_t width = frameWidth();
+    int32_t height = frameHeight();
+    clientSize(width, height);
+    const platform::SRect outer = platform::adjustWindowRect({0, 0, width, height}, kMainFrameSizingStyle, true);
+    frame->setWindowPos(0, 0, outer.width(), outer.height(), platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
+}
+
+toolkit::CStandardForm* CEditorScreen::toolWindowAt(int x, int y) const
+{
+    const int left = frameWidth() + kToolWindowGap;
+    for (toolkit::CStandardForm* form : mToolWindows) {
+        if (!form->isShown()) continue;
+        const platform::SRect r = form->bounds();
+        if (x >= left + r.left && x < left + r.right && y >= viewTop() + r.top && y < viewTop() + r.bottom) return form;
+    }
+    return nullptr;
+}
+
+bool CEditorScreen::routeMessage(platform::SWindowMessage& message)
+{
+    const int left = frameWidth() + kToolWindowGap;
+    if (isMouseMessage(message.message)) {
+        const int x = pointX(message.lParam);
+        const int y = pointY(message.lParam);
+        const bool press = message.message == platform::WM_LBUTTONDOWN || message.message == platform::WM_LBUTTONDBLCLK;
+        if (mMenuBar.openMenu() >= 0 || y < viewTop()) {
+            if (press) {
+                const int id = mMenuBar.click(x, y);
+                if (id > 0) mApp.OnCommand(static_cast<uint32_t>(id));
+            }
+            return true;
+        }
+        if (toolkit::CStandardForm* form = toolWindowAt(x, y)) {
+            if (press) {
+                form->message(message.message, message.wParam, x - left, y - viewTop());
+                mFocusWindow = form;
+                mApp.SetMainWindowActive(false);
+            }
+            return true;
+        }
+        if (x >= frameWidth() || y >= viewTop() + frameHeight()) return true;
+        if (press) {
+            mFocusWindow = nullptr;
+            mApp.SetMainWindowActive(true);
+        }
+        message.lParam = platform::packPoint(x, y - viewTop());
+        return false;
+    }
+    if (message.message == platform::WM_KEYDOWN || message.message == platform::WM_SYSKEYDOWN) {
+        if (platform::modifierKeys() & platform::MK_CONTROL) {
+            if (const int id = mMenuBar.accelerator(message.wParam)) {
+                mApp.OnCommand(static_cast<uint32_t>(id));
+                return true;
+            }
+        }
+        if (message.wParam == 0x1B && mMenuBar.openMenu() >= 0) {
+            mMenuBar.close();
+            return true;
+        }
+    }
+    if (!mApp.IsMainWindowActive() && mFocusWindow &&
+        (message.message == platform::WM_KEYDOWN || message.message == platform::WM_CHAR)) {
+        mFocusWindow->message(message.message, message.wParam, 0, 0);
+        // A tool window ends only by leaving it: it stays on the screen.
+        mFocusWindow->reopen();
+        return true;
+    }
+    return false;
+}
+
+void CEditorScreen::present(const platform::FrameMemory& frame)
+{
+    CMainFrame* window = mApp.GetMainWindow();
+    if (!window || !window->exists()) return;
+    int32_t width = frame.width();
+    int32_t height = frame.height();
+    clientSize(width, height);
+    if (mScreen.width() != width || mScreen.height() != height || mScreen.bitsPerPixel() != 32) {
+        if (!mScreen.create(width, height, 32)) {
+            window->present(frame);
+            return;
+        }
+        mScreen.setMasks(0xFF0000, 0x00FF00, 0x0000FF);
+    }
+    toolkit::CPainter painter(mScreen);
+    painter.fill({0, 0, width, height}, toolkit::kFaceColour);
+    painter.blit(frame, 0, viewTop());
+    const int left = frame.width() + kToolWindowGap;
+    for (toolkit::CStandardForm* form : mToolWindows) {
+        if (!form->isShown()) continue;
+        const platform::SRect place = form->bounds();
+        form->placeAt(left + place.left, viewTop() + place.top);
+        form->paint(painter);
+        form->placeAt(place.left, place.top);
+    }
+    mMenuBar.paintBar(painter, width);
+    mMenuBar.paintOpenMenu(painter, [this](int id) {
+        const std::optional<SCommandState> state = mApp.GetCommandState(static_cast<uint32_t>(id));
+        return toolkit::CMenuBar::SItemState{state && state->enabled, state && state->checked};
+    });
+    if (mModal) mModal->paint(painter);
+    window->present(mScreen);
+}
+
+int CEditorScreen::runModal(toolkit::CStandardForm& form, const std::function<void()>& idle)
+{
+    toolkit::CStandardForm* const outer = mModal;
+    mModal = &form;
+    int32_t width = frameWidth();
+    int32_t height = frameHeight();
+    clientSize(width, height);
+    form.placeOver(width, height);
+    mMenuBar.close();
+    while (!form.ended()) {
+        platform::SWindowMessage message;
+        bool any = false;
+        while (!form.ended() && platform::peekMessage(message)) {
+            any = true;
+            switch (message.message) {
+            case platform::WM_QUIT:
+            case platform::WM_CLOSE:
+                // The program ends after the dialog is cancelled.
+                gQuit = 1;
+                form.end(toolkit::IDCANCEL);
+                break;
+            case platform::WM_LBUTTONDOWN:
+            case platform::WM_LBUTTONDBLCLK:
+            case platform::WM_KEYDOWN:
+            case platform::WM_CHAR:
+            case platform::WM_MOUSEWHEEL:
+                form.message(message.message, message.wParam, pointX(message.lParam), pointY(message.lParam));
+                break;
+            default: break;
+            }
+        }
+        if (platform::takeQuitSignal()) {
+            gQuit = 1;
+            form.end(toolkit::IDCANCEL);
+        }
+        if (form.ended()) break;
+        if (idle) idle();
+        if (CMainFrame* window = mApp.GetMainWindow()) window->ShowFrame();
+        if (!any) {
+            if (toolkit::gModalFormIdle) {
+                toolkit::gModalFormIdle(form);
+            } else if (!idle) {
+                platform::waitForMessage(kModalWaitMs);
+            }
+        }
+    }
+    mModal = outer;
+    mApp.ActivateMainWindow();
+    return form.result();
+}

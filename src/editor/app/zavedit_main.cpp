@@ -1,0 +1,54 @@
+#include "editor/app/zavedit_main.h"
+
+#include "editor/app/edit_app.h"
+#include "editor/app/editor_forms.h"
+#include "editor/app/scene_stand_in.h"
+#include "models/shared/model_install.h"
+#include "platform/display_modes.h"
+#include "platform/message_box_sdl.h"
+#include "shell/startup/settings.h"
+#include "shell/ui/ui_controller.h"
+#include "shell/ui/ui_modal_run.h"
+#include "sim/engine_subsystems.h"
+#include "sim/globe_service.h"
+#include "sim/near_list_service.h"
+#include "sim/scenery_manager_service.h"
+#include "sky/sky/sky_hooks.h"
+
+#include <string>
+#include <vector>
+
+int zaveditMain(int argc, char** argv)
+{
+    // With a display, message boxes are real windows; headless they are
+    // recorded and echoed to the terminal.
+    if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
+
+    // The engine start-up steps of the subsystems linked in.
+    installEngineSubsystems();
+    // The situation's services of the subsystems linked in.
+    installNearListService();
+    installGlobeService();
+    // Model classes, model managers for the model objects.
+    installModels();
+    installSceneStandIn();
+    installSceneryManagerService();
+    // Modal dialogs are drawn over the frame and wait for their buttons.
+    installModalDialogs();
+    installSkyHooks();
+    installEditorHooks();
+
+    // Made first: start-up sets its UI mode, and it decides on closing.
+    CUIController controller;
+    CEditApp app(std::vector<std::string>(argv + 1, argv + argc));
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 1;
+    }
+    // The globe draws with the threshold the settings give.
+    setTextureDetailThreshold(textureDetailThreshold);
+    controller.Start();
+    const int result = app.Run();
+    controller.Stop();
+    return result;
+}

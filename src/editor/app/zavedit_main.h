@@ -1,0 +1,6 @@
+#pragma once
+// zavedit's start: the message boxes, the engine's subsystems and the
+// situation's services linked in, the editor's hooks, the UI controller and
+// the editor application in the current folder (the data folder); runs the
+// frame loop and gives the program's exit code.
+int zaveditMain(int argc, char** argv);

@@ -1,0 +1,420 @@
+// The scenery editor's application started headless in a sample data folder:
+// its start-up, its commands with their enable and tick rules, its idle
+// passes and its view toggles.
+#include "editor/app/edit_app.h"
+#include "editor/app/editor_forms.h"
+#include "editor/dialogs/info_dialogs.h"
+#include "editor/objects/edit_object.h"
+#include "editor/objects/object_to_move.h"
+#include "foundation/errors/vrk_exception.h"
+#include "globe/globe.h"
+#include "globe/globe_draw_state.h"
+#include "globe/ground_tile.h"
+#include "globe/ground_util.h"
+#include "models/shared/model_install.h"
+#include "platform/path.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/startup/engine_startup.h"
+#include "shell/startup/settings.h"
+#include "sim/engine_subsystems.h"
+#include "sim/globe_service.h"
+#include "sim/near_list_service.h"
+#include "sim/sample_world.h"
+#include "sim/scenery_manager_service.h"
+#include "sim/situation.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_services.h"
+#include "support/headless_app.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A tool window that counts its refreshes.
+struct SRecordingWindow : CEditorSceneryWindow {
+    void Refresh() override { ++refreshes; }
+    void FillList() override { ++fills; }
+    int refreshes = 0;
+    int fills = 0;
+};
+
+class EditAppTest : public test_support::HeadlessAppTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        // The editor needs the globe's databases of the sample world.
+        std::string error;
+        ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
+        mStartup = gEngineStartupHooks;
+        mServices = gSituationServiceHooks;
+        mHooks = gSituationHooks;
+        installEngineSubsystems();
+        installNearListService();
+        installGlobeService();
+        installModels();
+        installSceneryManagerService();
+        installEditorHooks();
+    }
+    void TearDown() override
+    {
+        if (mApp) {
+            gEditorInfoDialog = mGround;
+            gTileInfoDialog = mTile;
+            gEditSceneryDlg = nullptr;
+            mApp->ExitInstance();
+            mApp.reset();
+        }
+        dropObjectToMove();
+        gEditorMode = 0;
+        gGroundCrosshair = 1;
+        gStampingTexture.clear();
+        gEditorModeLaunchers = {};
+        gEngineStartupHooks = mStartup;
+        gSituationServiceHooks = mServices;
+        gSituationHooks = mHooks;
+        gGlobeHooks = SGlobeHooks();
+        gGlobeFrameHooks = SGlobeFrameHooks();
+        gEditObjectErrorReport = nullptr;
+        HeadlessAppTest::TearDown();
+    }
+
+    // Starts the editor as the program does up to its first idle pass.
+    void Start()
+    {
+        mApp = std::make_unique<CEditApp>();
+        ASSERT_TRUE(mApp->InitInstance());
+        try {
+            mApp->ShowMainWindow();
+        } catch (VRK_BasicException& exception) {
+            FAIL() << exception.getMessage() << " " << exception.getFile() << ":" << exception.getLine();
+        }
+        mGround = gEditorInfoDialog;
+        mTile = gTileInfoDialog;
+    }
+    // A file of the sample's world folder.
+    static void writeWorldFile(const char* name, const std::string& text)
+    {
+        std::ofstream(platform::resolvePath(std::string("world\\") + name), std::ios::binary) << text;
+    }
+    // The three tool windows become recording fakes.
+    void RecordRefreshes()
+    {
+        gEditorInfoDialog = &mGroundFake;
+        gTileInfoDialog = &mTileFake;
+        gEditSceneryDlg = &mSceneryFake;
+    }
+
+    std::unique_ptr<CEditApp> mApp;
+    CEditorToolWindow* mGround = nullptr;
+    CEditorToolWindow* mTile = nullptr;
+    SRecordingWindow mGroundFake, mTileFake, mSceneryFake;
+    SEngineStartupHooks mStartup;
+    SSituationServiceHooks mServices;
+    SSituationHooks mHooks;
+};
+
+TEST_F(EditAppTest, StartsOnTheGroundAtItsOwnPlaceWithoutEitherFile)
+{
+    // An "art" folder made by the sample is reused for "Art".
+    ASSERT_TRUE(std::filesystem::exists(mRoot / "data" / "art"));
+    std::filesystem::remove(mRoot / "data" / "system" / "editor.sav");
+    Start();
+    ASSERT_NE(gCameraObject, nullptr);
+    EXPECT_EQ(gCameraObject, mApp->GetEditObject());
+    mApp->OnIdle(0);
+    const SPosition at = gCameraObject->GetPosition();
+    EXPECT_DOUBLE_EQ(at.latitude, 135428.0);
+    EXPECT_DOUBLE_EQ(at.longitude.value(), 855450.0);
+    EXPECT_DOUBLE_EQ(at.altitude, gGlobe->GetElevation(at, false));
+    for (const std::string& folder : editorDataFolders()) {
+        bool found = false;
+        for (const auto& entry : std::filesystem::directory_iterator(mRoot / "data")) {
+            std::string name = entry.path().filename().string();
+            found = found || (name.size() == folder.size() &&
+                              std::equal(name.begin(), name.end(), folder.begin(),
+                                         [](char a, char b) { return std::tolower(a) == std::tolower(b); }));
+        }
+        EXPECT_TRUE(found) << folder;
+    }
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "data" / "Art"));
+    EXPECT_EQ(gZoom, 0x8000);
+    EXPECT_FLOAT_EQ(gSituation->GetSlewSpeed(), 5.0f);
+    EXPECT_EQ(gEditorMode, 1);
+    EXPECT_EQ(mApp->GetActiveMode(), 0);
+    // The tile window at the top beside the view, the ground window below it.
+    ASSERT_NE(tileInformationWindow(), nullptr);
+    ASSERT_NE(groundInformationWindow(), nullptr);
+    EXPECT_EQ(tileInformationWindow()->bounds().top, 0);
+    EXPECT_EQ(groundInformationWindow()->bounds().top, 2 * tileInformationWindow()->pixelHeight() + 35);
+    // The sample's tile is a plain one: no sub-tile window.
+    mApp->RefreshInfoWindows();
+    EXPECT_FALSE(tileInformationWindow()->GetSubtile().isShown());
+    // Nothing was wrong: no box.
+    EXPECT_TRUE(platform::headlessMessageBoxes().shown().empty());
+}
+
+TEST_F(EditAppTest, TheStoredStartPositionWinsAndTheEditObjectsOwnPositionNever)
+{
+    // A description that stores a position far away.
+    writeWorldFile("editobj.svh", "<bgno>\n<geop>\n10 00'00.0000\"N\n10 00'00.0000\"E\n0.0\n<endo>\n");
+    Start();
+    mApp->OnIdle(0);
+    const SPosition sample = sampleWorldPoint();
+    // As near as the file's text form of a position keeps it.
+    EXPECT_NEAR(gCameraObject->GetPosition().latitude, sample.latitude, 0.05);
+    EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), sample.longitude.value(), 0.05);
+    EXPECT_TRUE(platform::headlessMessageBoxes().shown().empty());
+}
+
+TEST_F(EditAppTest, AMalformedEditObjectFileIsReportedOnceAndTheDefaultsApply)
+{
+    writeWorldFile("editobj.svh", "<bgno>\n<geop>\n");
+    std::filesystem::remove(mRoot / "data" / "system" / "editor.sav");
+    Start();
+    const auto& boxes = platform::headlessMessageBoxes().shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_NE(boxes[0].text.find("world\\editobj.svh"), std::string::npos) << boxes[0].text;
+    auto* edit = mApp->GetEditObject();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_DOUBLE_EQ(edit->GetTotalWeight(), 32.174);
+    EXPECT_DOUBLE_EQ(edit->GetPosition().latitude, kEditObjectLatitude);
+}
+
+TEST_F(EditAppTest, EveryCommandFollowsItsEnableAndTickRule)
+{
+    Start();
+    setTextureDetailThreshold(2);
+    struct Case {
+        int id;
+        bool mode0, mode0Object, mode3;  // enabled
+        bool tickedMode0, tickedMode3;
+    };
+    const Case cases[] = {
+            {40039, true, true, false, false, false}, {57665, true, true, false, false, false},
+            {40065, true, true, false, true, true},   {40036, true, true, false, true, true},
+            {40066, true, true, false, true, true},   {40033, true, true, false, false, false},
+            {40034, true, true, false, false, false}, {40035, true, true, false, true, true},
+            {40020, true, true, false, false, false}, {40068, true, true, false, false, false},
+            {40069, true, true, false, false, false}, {40070, true, true, false, false, false},
+            {40040, true, true, false, false, false}, {40071, true, true, false, false, false},
+            {40021, true, true, false, false, false}, {40022, true, true, false, false, false},
+            {40057, true, true, false, false, false}, {40063, true, true, false, false, false},
+            {40058, true, true, false, false, false}, {40054, true, true, false, false, false},
+            {40055, false, false, false, false, false}, {40056, false, false, false, false, false},
+            {40079, true, true, false, false, false}, {40024, true, true, false, false, false},
+            {40072, true, true, false, false, false}, {40078, false, true, false, false, false},
+            {40074, false, true, false, false, false}, {40076, false, true, false, false, false},
+            {40075, false, true, false, false, false}, {40077, false, true, false, false, false},
+            {40053, true, true, false, false, false}, {40030, true, true, false, false, false},
+            {40031, true, true, false, false, false}, {40067, true, true, false, false, false},
+            {40045, true, true, false, false, false}, {40060, true, true, false, false, false},
+            {40062, true, true, false, false, false}, {40044, true, true, false, false, false},
+            {40047, true, true, true, false, true},   {40059, true, true, false, false, false},
+            {40046, true, true, false, false, false}, {40052, true, true, false, false, false},
+            {40050, true, true, false, false, false}, {40043, true, true, false, true, false},
+            {40048, true, true, false, false, false}, {40049, true, true, false, false, false},
+            {40051, true, true, false, false, false}, {40038, true, true, false, false, false},
+    };
+    ASSERT_EQ(std::size(cases), editorCommands().size());
+    auto state = [&](int id) { return *mApp->GetCommandState(static_cast<uint32_t>(id)); };
+    CWorldObject object;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(state(c.id).enabled, c.mode0);
+        EXPECT_EQ(state(c.id).checked, c.tickedMode0);
+        gMoveObject = &object;
+        EXPECT_EQ(state(c.id).enabled, c.mode0Object);
+        gMoveObject = nullptr;
+        mApp->SetActiveMode(3);
+        EXPECT_EQ(state(c.id).enabled, c.mode3);
+        EXPECT_EQ(state(c.id).checked, c.tickedMode3);
+        mApp->SetActiveMode(0);
+    }
+    // A chosen stamping texture enables the stamp commands.
+    gStampingTexture = "stamp.raw";
+    EXPECT_TRUE(state(40055).enabled);
+    EXPECT_TRUE(state(40056).enabled);
+}
+
+TEST_F(EditAppTest, IdlePassesRefreshTheToolWindowsOnlyWhenTheCameraMoved)
+{
+    Start();
+    mApp->OnIdle(0);
+    RecordRefreshes();
+    mApp->OnIdle(0);
+    EXPECT_EQ(mGroundFake.refreshes + mTileFake.refreshes + mSceneryFake.refreshes, 0);
+    SPosition moved = gCameraObject->GetPosition();
+    moved.latitude += 0.1;
+    gCameraObject->SetPosition(moved);
+    mApp->OnIdle(0);
+    EXPECT_EQ(mGroundFake.refreshes, 1);
+    EXPECT_EQ(mTileFake.refreshes, 1);
+    EXPECT_EQ(mSceneryFake.refreshes, 1);
+    // The pass after it may still see the ground it was put on; then the
+    // windows are left alone.
+    mApp->OnIdle(0);
+    const int settled = mGroundFake.refreshes;
+    mApp->OnIdle(0);
+    mApp->OnIdle(0);
+    EXPECT_EQ(mGroundFake.refreshes, settled);
+    EXPECT_EQ(mSceneryFake.refreshes, settled);
+}
+
+TEST_F(EditAppTest, TheObjectToMoveBlinksAndFollowsTheCamera)
+{
+    Start();
+    mApp->OnIdle(0);
+    auto* object = new CModelObject;
+    object->SetPosition(gCameraObject->GetPosition());
+    gSituation->AddWorldObject(object);
+    gMoveObject = object;
+    gMoveObjectOffset = SVector(0.0, 0.0, 500.0);
+    bool visible[4];
+    for (bool& shown : visible) {
+        mApp->OnIdle(0);
+        shown = object->TestGestalt(kGestaltVisible) != 0;
+    }
+    EXPECT_NE(visible[0], visible[1]);
+    EXPECT_EQ(visible[0], visible[2]);
+    EXPECT_NE(visible[2], visible[3]);
+    EXPECT_NEAR(object->GetPosition().VectorFrom(gCameraObject->GetPosition()).z, 500.0, 1.0);
+    dropObjectToMove();
+    EXPECT_TRUE(object->TestGestalt(kGestaltVisible));
+    EXPECT_EQ(gMoveObject, nullptr);
+}
+
+TEST_F(EditAppTest, AnEditorModeStartsOnTheNextPassAndExitEndsTheLoop)
+{
+    Start();
+    int launched = 0;
+    gEditorModeLaunchers[3] = [&](CEditApp& app) {
+        ++launched;
+        app.SetActiveMode(3);
+    };
+    EXPECT_TRUE(mApp->OnCommand(40047));
+    EXPECT_EQ(launched, 0);
+    EXPECT_EQ(mApp->GetRequestedMode(), 3);
+    mApp->OnIdle(0);
+    EXPECT_EQ(launched, 1);
+    EXPECT_EQ(mApp->GetActiveMode(), 3);
+    // While it runs the scenery commands do nothing, Exit included.
+    mApp->OnCommand(57665);
+    EXPECT_EQ(gQuit, 0);
+    // Back to scenery editing on the pass after the request.
+    mApp->RequestMode(0);
+    EXPECT_EQ(mApp->GetActiveMode(), 3);
+    mApp->OnIdle(0);
+    EXPECT_EQ(mApp->GetActiveMode(), 0);
+    mApp->OnCommand(57665);
+    EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(EditAppTest, ViewTogglesChangeWhatTheGlobeDraws)
+{
+    Start();
+    mApp->OnCommand(40033);
+    EXPECT_EQ(textureDetailThreshold, 0);
+    EXPECT_EQ(gGlobeDrawState.textureDetailSetting, 0);
+    mApp->OnCommand(40065);
+    EXPECT_EQ(textureDetailThreshold, 2);
+    EXPECT_TRUE(mApp->GetCommandState(40065)->checked);
+    mApp->OnCommand(40065);
+    EXPECT_EQ(textureDetailThreshold, 1);
+    const int32_t outline = gGlobeDrawState.tileOutlineOption;
+    mApp->OnCommand(40036);
+    EXPECT_EQ(gGlobeDrawState.tileOutlineOption, 1 - outline);
+    mApp->OnCommand(40036);
+    EXPECT_EQ(gGlobeDrawState.tileOutlineOption, outline);
+    SPosition cross;
+    EXPECT_TRUE(gGlobeFrameHooks.crossHair(cross));
+    mApp->OnCommand(40066);
+    EXPECT_FALSE(gGlobeFrameHooks.crossHair(cross));
+    // The threshold chosen is in the settings file after shut-down.
+    mApp->ExitInstance();
+    mApp.reset();
+    EXPECT_NE(mTemp.read("data/system/zav.ini").find("textureDetailThreshold=1"), std::string::npos);
+}
+
+TEST_F(EditAppTest, TheGlobesHooksAnswerForTheEditor)
+{
+    Start();
+    EXPECT_TRUE(gGlobeHooks.editObjectExists());
+    EXPECT_FALSE(gGlobeHooks.editorTilesChanged());
+    gGlobeChanged = 1;
+    EXPECT_TRUE(gGlobeHooks.editorTilesChanged());
+    gGlobeChanged = 0;
+    SPosition cursor;
+    ASSERT_TRUE(gGlobeHooks.cursorPosition(cursor));
+    EXPECT_EQ(cursor.latitude, gCameraObject->GetPosition().latitude);
+    RecordRefreshes();
+    gGlobeHooks.refreshSceneryDialog();
+    EXPECT_EQ(mSceneryFake.fills, 1);
+}
+
+TEST_F(EditAppTest, TheTileWindowsCornerSpinsMoveTheCornerAndItsNeighboursFollow)
+{
+    Start();
+    mApp->OnIdle(0);
+    CTileInfoDialog* window = tileInformationWindow();
+    ASSERT_NE(window, nullptr);
+    CGroundTile* tile = gGlobe->GetGroundTile(gCameraObject->GetPosition());
+    ASSERT_NE(tile, nullptr);
+    SGroundTileInfo before;
+    tile->GetTileInfo(before);
+    EXPECT_EQ(window->text(kTileCornerControls[2].elevation), [&] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%5.2f", before.corners[2].altitude);
+        return std::string(text);
+    }());
+    // The upper arrow of a spin of the default range raises the corner by the delta.
+    gGlobeChanged = 0;
+    window->spin(kTileCornerControls[2].spin, 1);
+    CGroundTile* changed = gGlobe->GetGroundTile(gCameraObject->GetPosition());
+    SGroundTileInfo after;
+    changed->GetTileInfo(after);
+    EXPECT_DOUBLE_EQ(after.corners[2].altitude, before.corners[2].altitude + 100.0);
+    EXPECT_DOUBLE_EQ(after.corners[0].altitude, before.corners[0].altitude);
+    EXPECT_EQ(gGlobeChanged, 1);
+    // The western neighbour's north-east corner is the same point.
+    CGroundTile* west = gGlobe->GetGroundTileByIndex(after.x - 1, after.z);
+    ASSERT_NE(west, nullptr);
+    SGroundTileInfo westInfo;
+    west->GetTileInfo(westInfo);
+    EXPECT_DOUBLE_EQ(westInfo.corners[3].altitude, after.corners[2].altitude);
+    // "D" takes the corner's elevation in whole feet as the delta.
+    window->click(kTileCornerControls[1].button);
+    EXPECT_EQ(window->GetDelta(), static_cast<int>(after.corners[1].altitude));
+    EXPECT_EQ(window->text(CTileInfoDialog::IDC_CURRENT), std::to_string(window->GetDelta()));
+    // A delta past 1000 is not taken.
+    window->type(CTileInfoDialog::IDC_DELTA, "1001");
+    EXPECT_FALSE(window->TakeDelta());
+    window->type(CTileInfoDialog::IDC_DELTA, "-1000");
+    EXPECT_TRUE(window->TakeDelta());
+}
+
+TEST_F(EditAppTest, WithoutATileUnderTheCameraTheTileWindowIsEmptyAndItsSpinsDoNothing)
+{
+    Start();
+    mApp->OnIdle(0);
+    CTileInfoDialog* window = tileInformationWindow();
+    // Far from the sample's tiles nothing is in memory.
+    gCameraObject->SetPosition(SPosition(-300000.0, 100000.0, 0.0));
+    ASSERT_EQ(gGlobe->GetGroundTile(gCameraObject->GetPosition()), nullptr);
+    window->Refresh();
+    EXPECT_EQ(window->text(kTileCornerControls[0].latitude), "");
+    EXPECT_EQ(window->text(CTileInfoDialog::IDC_KIND), "");
+    gGlobeChanged = 0;
+    window->spin(kTileCornerControls[0].spin, 1);
+    EXPECT_EQ(gGlobeChanged, 0);
+}
+
+}  // namespace
