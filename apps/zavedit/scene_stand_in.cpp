@@ -11,6 +11,7 @@
 #include "scenery/objects/world_object.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sky/effects/draw_last_list.h"
 #include "sky/sky/sky.h"
 
 namespace {
@@ -36,6 +37,9 @@ void installSceneStandIn()
         gSky.Draw();
         gGlobe->Draw();
         gGlobe->DrawDistantTerrain();
+        // Translucent things after everything opaque, then the sun's flare.
+        gDrawLastList.Flush();
+        if (useLensFlare) gSky.DrawSunFlare();
     };
 }
 
