@@ -42,6 +42,9 @@ struct SStarLook {
   int32_t intensity;
 };
 SStarLook StarLook(float magnitude);
+// The half size in pixels of a star of that factor against a sky of
+// brightness b: rint(factor x (1 - b)^2); 0 draws nothing.
+int StarSize(int factor, float brightness);
 
 // The sixteen sky colours of the palette (indices 230..245) for the times of
 // day: "stars.vox" turns them black and returns 0; any other texture takes

@@ -81,6 +81,11 @@ SStarLook StarLook(float magnitude)
   return {2, 16384};
 }
 
+int StarSize(int factor, float brightness)
+{
+  return static_cast<int>(std::rint(factor * (1.0f - brightness) * (1.0f - brightness)));
+}
+
 int CSky::GetScreenRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const
 {
   const SClipWindow window = currentClipWindow();
@@ -227,7 +232,7 @@ void CSky::DrawStars()
     if (b > 0.1f) continue;
 
     const SStarLook look = StarLook(star.magnitude);
-    const int size = static_cast<int>(std::rint(look.factor * (1.0f - b) * (1.0f - b)));
+    const int size = StarSize(look.factor, b);
     if (size == 0) continue;
     int32_t intensity = look.intensity;
     if (h < k22Degrees) intensity = lowTranslucency(intensity, h);
