@@ -18,6 +18,7 @@
 #include "scenery/objects/scenery_area_file.h"
 #include "sim/body/simulated_object.h"
 #include "sim/sample_airport.h"
+#include "sim/sample_sky.h"
 #include "sim/situation.h"
 
 namespace fs = std::filesystem;
@@ -160,79 +161,6 @@ void writeTexture(const std::string& name, int cells, const uint8_t a[3], const 
         VRK_RAISE("Cannot write a sample texture", gMsgFileWriteError);
 }
 
-// The sky dome's texture, 256 x 256: sky blue above (the dome's upper bands
-// show texel (2, 2) alone) and a band of pale distant cloud along the
-// bottom, which the horizon band shows with distant clouds on.
-void writeSkyTexture()
-{
-    std::string texels(256 * 256, '\1');
-    for (int y = 160; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) texels[static_cast<size_t>(y * 256 + x)] = ((x / 32 + y / 24) % 3) ? 2 : 1;
-    std::string palette(768, '\0');
-    const uint8_t skyBlue[3] = {110, 160, 225};
-    const uint8_t cloud[3] = {215, 220, 230};
-    for (int c = 0; c < 3; ++c) {
-        palette[static_cast<size_t>(3 + c)] = static_cast<char>(skyBlue[c]);
-        palette[static_cast<size_t>(6 + c)] = static_cast<char>(cloud[c]);
-    }
-    if (!writeSampleFile("art\\woksky.raw", texels) || !writeSampleFile("art\\woksky.act", palette))
-        VRK_RAISE("Cannot write a sample texture", gMsgFileWriteError);
-}
-
-// The star catalogue: a heading, then one bright star a line with its
-// J2000 position (TAB-separated: number, name, number, right ascension in
-// hours, declination in degrees, visual magnitude and four unused numbers).
-void writeStarCatalogue()
-{
-    const struct {
-        const char* name;
-        double hours, degrees, magnitude;
-    } stars[] = {
-    {"Sirius", 6.7525, -16.7161, -1.46},
-    {"Canopus", 6.3992, -52.6957, -0.74},
-    {"Rigil Kent", 14.6600, -60.8340, -0.27},
-    {"Arcturus", 14.2610, 19.1825, -0.05},
-    {"Vega", 18.6156, 38.7837, 0.03},
-    {"Capella", 5.2782, 45.9980, 0.08},
-    {"Rigel", 5.2423, -8.2016, 0.13},
-    {"Procyon", 7.6550, 5.2250, 0.34},
-    {"Betelgeuse", 5.9195, 7.4071, 0.42},
-    {"Achernar", 1.6286, -57.2368, 0.46},
-    {"Hadar", 14.0637, -60.3730, 0.61},
-    {"Altair", 19.8464, 8.8683, 0.76},
-    {"Acrux", 12.4433, -63.0991, 0.77},
-    {"Aldebaran", 4.5987, 16.5093, 0.86},
-    {"Antares", 16.4901, -26.4320, 0.96},
-    {"Spica", 13.4199, -11.1613, 0.97},
-    {"Pollux", 7.7553, 28.0262, 1.14},
-    {"Fomalhaut", 22.9608, -29.6222, 1.16},
-    {"Deneb", 20.6905, 45.2803, 1.25},
-    {"Mimosa", 12.7953, -59.6888, 1.25},
-    {"Regulus", 10.1395, 11.9672, 1.35},
-    {"Castor", 7.5767, 31.8883, 1.58},
-    {"Shaula", 17.5601, -37.1038, 1.62},
-    {"Bellatrix", 5.4189, 6.3497, 1.64},
-    {"Alnilam", 5.6036, -1.2019, 1.69},
-    {"Mirfak", 3.4054, 49.8612, 1.79},
-    {"Dubhe", 11.0621, 61.7510, 1.79},
-    {"Alkaid", 13.7923, 49.3133, 1.86},
-    {"Peacock", 20.4275, -56.7351, 1.94},
-    {"Alphard", 9.4598, -8.6586, 1.98},
-    {"Polaris", 2.5303, 89.2641, 1.98},
-    {"Hamal", 2.1196, 23.4624, 2.00},
-    };
-    std::string text = "HR\tName\tN\tRA\tDec\tVmag\tA\tB\tC\tD\r\n";
-    int number = 1;
-    for (const auto& star : stars) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%d\t%s\t%d\t%.4f\t%.4f\t%.2f\t0\t0\t0\t0\r\n", number, star.name, number,
-                      star.hours, star.degrees, star.magnitude);
-        text += line;
-        ++number;
-    }
-    if (!writeSampleFile("data\\visfk5.txt", text)) VRK_RAISE("Cannot write data\\visfk5.txt", gMsgFileWriteError);
-}
-
 // The generic textures of the tile-type table: every mix of grass (3) and
 // fields (a) at a tile's three corners, and the default green.
 void writeTextures()
@@ -263,7 +191,6 @@ void writeRunwayTextures()
                     {"rundirt.raw", {120, 95, 60}, {130, 105, 70}},    {"runturf.raw", {60, 120, 50}, {70, 130, 60}},
                     {"runsand.raw", {200, 185, 140}, {210, 195, 150}}, {"apacgry4.raw", {90, 90, 90}, {100, 100, 100}},
                     {"white.raw", {250, 250, 250}, {250, 250, 250}},   {"redlite.raw", {255, 40, 30}, {255, 40, 30}},
-                    {"whtlite.raw", {255, 255, 230}, {255, 255, 230}}, {"ylwlite.raw", {255, 230, 40}, {255, 230, 40}},
                     {"grnlite.raw", {40, 255, 60}, {40, 255, 60}},     {"blulite.raw", {60, 80, 255}, {60, 80, 255}},
                     {"vasibox.raw", {90, 90, 90}, {90, 90, 90}},       {"solidred.raw", {255, 0, 0}, {255, 0, 0}},
                     {"solidwht.raw", {255, 255, 255}, {255, 255, 255}}};
@@ -415,8 +342,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeDatabases();
         writeTextures();
         writeRunwayTextures();
-        writeSkyTexture();
-        writeStarCatalogue();
+        writeSampleSky();
         writeSampleAirport();
         fs::create_directories(platform::resolvePath("world"));
         writeBoxModel();

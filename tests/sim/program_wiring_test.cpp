@@ -36,6 +36,8 @@
 #include "sim/situation_services.h"
 #include "sim/situation_time.h"
 #include "sim/status_overlay.h"
+#include "sky/sky/sky.h"
+#include "sky/sky/sky_hooks.h"
 #include "support/headless_app.h"
 
 namespace {
@@ -61,6 +63,8 @@ protected:
         installNearListService();
         installGlobeService();
         installSceneryManagerService();
+        mLightHooks = gSituationLightHooks;
+        installSkyHooks();
         gEditorMode = 1;
         ASSERT_TRUE(mApp.InitInstance());
         ASSERT_NE(gSituation, nullptr);
@@ -78,6 +82,7 @@ protected:
         gEngineStartupHooks = mStartup;
         gSituationServiceHooks = mServices;
         gSituationHooks = mHooks;
+        gSituationLightHooks = mLightHooks;
         gGlobeHooks = SGlobeHooks();
         gSetViewPositionHook = mSetViewPosition;
         gSetVertexHook = mSetVertex;
@@ -107,6 +112,7 @@ protected:
     SEngineStartupHooks mStartup;
     SSituationServiceHooks mServices;
     SSituationHooks mHooks;
+    SSituationLightHooks mLightHooks;
     SetViewPositionHook mSetViewPosition = nullptr;
     SetVertexHook mSetVertex = nullptr;
 };
@@ -168,6 +174,27 @@ TEST_F(ProgramWiringTest, TheTowerIsAttendedByTheSituationsTimeAndItsLightsFollo
     EXPECT_EQ(airport->mPilotLightingTime, 2 * 3932160);
     gSituation->SetAirportState("XYZ", 5, 1);
     EXPECT_EQ(airport->GetPilotLightingLevel(), 3);
+}
+
+TEST_F(ProgramWiringTest, TheSkyFollowsTheSituation)
+{
+    // Loaded with the situation: the star catalogue and the sun's flare.
+    EXPECT_EQ(gSky.mStarCount, 32);
+    EXPECT_EQ(gSky.mSunFlare.mLayerCount, 7);
+    EXPECT_STREQ(gSky.mStars[0].name, "Sirius");
+    // Its clock is the situation's, its place the geographic origin's.
+    ASSERT_NE(gCameraObject, nullptr);
+    gLatLon->SetOrigin(gCameraObject->GetPosition());
+    gSituation->SetTimeOfDay(At(19));
+    EXPECT_DOUBLE_EQ(gSky.mJulianDay, At(19).GetJulianDay());
+    EXPECT_GT(gSky.mSunAltitude, 1.2);  // local noon at midsummer
+    gSituation->SetTimeOfDay(At(7));
+    EXPECT_LT(gSky.mSunAltitude, -0.4);  // midnight
+    // Its files are the scene's.
+    StringList files;
+    gSituation->CollectFiles(files);
+    for (const char* name : {"data\\sun.txt", "art\\woksky.raw", "art\\moon0016.raw", "art\\suncram.raw"})
+        EXPECT_GT(files.indexOf(VRKStr(name)), 0) << name;
 }
 
 TEST_F(ProgramWiringTest, UnloadingAHalfTileForgetsItsNavigationData)

@@ -115,3 +115,37 @@ TEST(SkyDome, LookupBrightnessRowsAndColumns)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkyDome, DomeCornersTextureAndHaze)
+{
+  constexpr int32_t kOne = 65536;
+  struct Case {
+    bool clouds;
+    int band, column, ring;
+    bool next;
+    double u, v;
+    int32_t haze;
+  };
+  const Case cases[] = {
+      // The panorama: a quarter of the texture a column, four times round.
+      {true, 0, 0, 0, false, 0.0, 254.0, 65535},  {true, 0, 0, 0, true, 64.0, 254.0, 65535},
+      {true, 0, 2, 1, true, 192.0, 128.0, 0},     {true, 0, 3, 0, true, 255.0, 254.0, 65535},
+      {true, 0, 7, 1, true, 255.0, 128.0, 0},     {true, 0, 4, 0, false, 0.0, 254.0, 65535},
+      {true, 1, 3, 2, true, 255.0, 2.0, 0},       {true, 1, 5, 1, false, 64.0, 128.0, 0},
+      {true, 2, 3, 2, true, 2.0, 2.0, 0},         {true, 6, 0, 7, false, 2.0, 2.0, 0},
+      // Without it one texel of sky, hazed towards the horizon.
+      {false, 0, 3, 0, true, 2.0, 2.0, 65535},    {false, 0, 3, 1, true, 2.0, 2.0, 32767},
+      {false, 1, 3, 2, true, 2.0, 2.0, 8192},     {false, 2, 3, 3, true, 2.0, 2.0, 0},
+  };
+  for (const Case& c : cases) {
+    const SDomeCorner corner = DomeCorner(c.clouds, c.band, c.column, c.ring, c.next);
+    SCOPED_TRACE(::testing::Message() << c.clouds << " " << c.band << " " << c.column << " " << c.ring);
+    EXPECT_EQ(corner.u, static_cast<int32_t>(c.u * kOne));
+    EXPECT_EQ(corner.v, static_cast<int32_t>(c.v * kOne));
+    EXPECT_EQ(corner.haze, c.haze);
+  }
+}
+
+}  // namespace

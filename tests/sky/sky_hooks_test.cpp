@@ -18,6 +18,8 @@ TEST(SkyHooks, TheLightingUpdateMovesTheSky)
   installSkyHooks();
   ASSERT_NE(gSituationLightHooks.skySetJulianDate, nullptr);
   EXPECT_NE(gSituationHooks.loadStarCatalogue, nullptr);
+  EXPECT_NE(gSituationHooks.loadSky, nullptr);
+  EXPECT_NE(gSituationHooks.collectSkyFiles, nullptr);
   gSituationLightHooks.skySetJulianDate(2451545.0);
   EXPECT_EQ(gSky.mJulianDay, 2451545.0);
   EXPECT_NEAR(gSky.mMeanSiderealAngle, 280.46061837 * ephemeris::kDegToRad, 1e-9);

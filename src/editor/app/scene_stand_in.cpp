@@ -13,6 +13,7 @@
 #include "scenery/objects/model_object.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sky/effects/draw_last_list.h"
 #include "sky/sky/sky.h"
 
 namespace {
@@ -38,6 +39,9 @@ void installSceneStandIn()
         gSky.Draw();
         gGlobe->Draw();
         gGlobe->DrawDistantTerrain();
+        // Translucent things after everything opaque, then the sun's flare.
+        gDrawLastList.Flush();
+        if (useLensFlare) gSky.DrawSunFlare();
     };
 }
 

@@ -376,6 +376,15 @@ int32_t* drawRecord(int32_t* r) {
 
 }  // namespace
 
+void drawPlainFacet(int32_t kind, int count, const int32_t* corners) {
+    checkPolygonCorners(count);
+    int32_t record[6 + kMaxPolygonCorners + 1] = {kind, count};
+    std::memcpy(record + 6, corners, sizeof(int32_t) * static_cast<size_t>(count));
+    record[6 + count] = MRGL_RETURN;
+    gClippingNeeded = 1;
+    drawMrgl(record);
+}
+
 void drawMrgl(int32_t* stream) {
     if (!stream) fail("Bad pointer!");
     int32_t* r = stream;

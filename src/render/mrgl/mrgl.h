@@ -53,6 +53,10 @@ SFacetLayout facetLayout(int32_t kind);
 
 // Interprets a stream from its first record to its MRGL_RETURN.
 void drawMrgl(int32_t* stream);
+// Draws one facet of a plain-layout kind (33, 36, 55, 60, ...) whose corners
+// are engine vertices already set and projected, facing the eye whatever its
+// winding (its plane is left zero), clipped against the view.
+void drawPlainFacet(int32_t kind, int count, const int32_t* corners);
 // The size in bytes of one record; fails with "MRGLSize: Bad type : %d" for
 // a kind that has none.
 int32_t MRGLSize(const int32_t* record);

@@ -69,7 +69,13 @@ int SkyChannel(float value, int row)
   return std::max(channel, floor);
 }
 
-CSky::CSky() = default;
+CSky::CSky()
+{
+  mDomeTexture.setName("woksky.raw");
+  mSunTexture.setName("suncram.raw");
+  mStarTexture.setName("whtlite.raw");
+  mMoonBackground.setName("moonbgnd.raw");
+}
 
 void CSky::SetJulianDay(double jd)
 {

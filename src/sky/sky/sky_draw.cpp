@@ -2,7 +2,7 @@
 // star sphere, the sun and the moon.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/geodesy/lat_lon_origin.h"
@@ -13,6 +13,8 @@
 #include "render/pipeline/graphics_util.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
+#include "render/pipeline/view_transform.h"
+#include "render/video/frame_bridge.h"
 #include "sky/sky/celestial_ephemeris.h"
 #include "sky/sky/sky.h"
 
@@ -24,6 +26,7 @@ namespace {
 constexpr int kRings = 8;     // elevation rings 0..7, pi/16 apart
 constexpr int kColumns = 17;  // azimuth columns 0..16, column 16 closing the ring at azimuth 0
 constexpr int32_t kOne = 65536;  // 16.16
+constexpr double kMinus10Degrees = -0.1745329251944444;
 
 // Ground height under the eye for the sky: the globe's horizon, or while the
 // viewer's tile is not loaded the lowest visible elevation, as the distant
@@ -41,15 +44,18 @@ float skyGroundHeight()
   }
 }
 
-// A quad of engine vertices as a one-facet stream of a plain facet kind
-// (the corners carry their own texture coordinates and colours).
-void drawQuad(int32_t kind, const int32_t corners[4])
+// A label at a point of the sky when the point projects onto the screen.
+void drawLabel(const SVector& at, const char* text)
 {
-  int32_t record[6 + 4 + 1] = {kind, 4, 0, 0, 0, 0, corners[0], corners[1], corners[2], corners[3], MRGL_RETURN};
-  drawMrgl(record);
+  EngineVertex* vertex = setVertexAt(0, static_cast<int32_t>(at.x * 256.0), static_cast<int32_t>(at.y * 256.0),
+                                     static_cast<int32_t>(at.z * 256.0));
+  if (vertexClipped(*vertex)) return;
+  drawConsoleText(vertex->sx >> 16, vertex->sy >> 16, text);
 }
 
 }  // namespace
+
+int32_t skyAngle(double radians) { return static_cast<int32_t>(std::rint(radians * 32768.0 / kPi)); }
 
 void CSky::Draw()
 {
@@ -59,16 +65,66 @@ void CSky::Draw()
 
   DrawDome();
 
+  // The sun, the moon and the stars lie at infinity: they are drawn around
+  // the eye itself, not around the ground point below it, so that they keep
+  // their directions whatever the height.
+  pushEyeOffset(gModelEye.x, gModelEye.y, gModelEye.z);
+  pushMatrix(skyAngle(mColatitude), 0, 0, 0, 0, 0);
+  pushMatrix(0, 0, skyAngle(mLocalSiderealAngle), 0, 0, 0);
+  if (mGridFlag) DrawGrid();
+  DrawStars();
+  popMatrix();
+  popMatrix();
+
+  pushMatrix(0, 0, skyAngle(mSunAzimuth), 0, 0, 0);
+  DrawSun();
+  popMatrix();
+
+  if (mMoonAltitude > kMinus10Degrees) {
+    pushMatrix(0, 0, skyAngle(mMoonAzimuth), 0, 0, 0);
+    DrawMoon();
+    popMatrix();
+  }
+  popEyeOffset();
+
   // The sky leaves the eye where it found it.
   gLatLon->SetEyePosition(savedEye);
   setViewPosition(savedView.x, savedView.y, savedView.z);
 }
 
-void CSky::SelectDomeTexture()
+void CSky::DrawGrid()
 {
-  int32_t record[6] = {MRGL_TEXTURE, 0, 0, 0, 0, 0};
-  std::memcpy(record + 2, "woksky.raw", 10);
-  mrglTexture(reinterpret_cast<uint8_t*>(record));
+  char label[32];
+  for (int k = 0; k < 8; ++k) {
+    std::snprintf(label, sizeof label, "%2.0f", k * 22.5);
+    drawLabel(SphereToVector(mSphereRadius, static_cast<float>(k * kPi / 8.0), 0.0f), label);
+  }
+  for (int k = 0; k < 16; ++k) {
+    std::snprintf(label, sizeof label, "%2.0f", k * 22.5);
+    drawLabel(SphereToVector(mSphereRadius, 0.0f, static_cast<float>(k * kPi / 8.0)), label);
+  }
+}
+
+SDomeCorner DomeCorner(bool distantClouds, int band, int column, int ring, bool nextColumn)
+{
+  SDomeCorner corner;
+  if (distantClouds && band < 2) {
+    // The distant-cloud panorama repeats four times around the horizon; the
+    // fourth quarter ends a texel short of the wrap.
+    const int quarter = column % 4 + (nextColumn ? 1 : 0);
+    const double u = quarter == 4 ? 255.0 : 64.0 * quarter;
+    const double v = ring == 0 ? 254.0 : ring == 1 ? 128.0 : 2.0;
+    corner.u = static_cast<int32_t>(u * kOne);
+    corner.v = static_cast<int32_t>(v * kOne);
+    corner.haze = ring == 0 ? 65535 : 0;
+    return corner;
+  }
+  // One texel of the sky colour.
+  corner.u = 2 * kOne;
+  corner.v = 2 * kOne;
+  if (distantClouds) corner.haze = 0;
+  else corner.haze = ring == 0 ? 65535 : ring == 1 ? 32767 : ring == 2 ? 8192 : 0;
+  return corner;
 }
 
 void CSky::DrawDome()
@@ -80,7 +136,7 @@ void CSky::DrawDome()
       setVertexFromVector(k * kColumns + j, p.x, p.y, p.z);
     }
   }
-  SelectDomeTexture();
+  mDomeTexture.select();
   // Coloured corners need the coloured-light path.
   const bool coloured = gPathSwitch == 0;
   for (int k = 0; k < kRings - 1; ++k) {
@@ -103,29 +159,17 @@ void CSky::DrawDome()
         vertex.green = std::max(vertex.green, 1024);
         vertex.blue = std::max(vertex.blue, 1024);
 
-        const int r = ring[i];
-        if (mDistantCloudsFlag && k < 2) {
-          // The distant-cloud panorama repeats four times around the horizon.
-          const int quarter = column[i] == j ? j % 4 : j % 4 + 1;
-          const double uTexels = quarter == 4 ? 255.0 : 64.0 * quarter;
-          const double vTexels = r == 0 ? 254.0 : r == 1 ? 128.0 : 2.0;
-          vertex.u = static_cast<int32_t>(uTexels * kOne);
-          vertex.v = static_cast<int32_t>(vTexels * kOne);
-          vertex.fog = r == 0 ? 65535 : 0;
-        } else {
-          // One texel of the sky colour.
-          vertex.u = 2 * kOne;
-          vertex.v = 2 * kOne;
-          if (mDistantCloudsFlag) vertex.fog = 0;
-          else vertex.fog = r == 0 ? 65535 : r == 1 ? 32767 : r == 2 ? 8192 : 0;
-        }
+        const SDomeCorner texel = DomeCorner(mDistantCloudsFlag != 0, k, j, ring[i], column[i] != j);
+        vertex.u = texel.u;
+        vertex.v = texel.v;
+        vertex.fog = texel.haze;
       }
       gCurrentColour = -255;
-      drawQuad(36, corners);
+      drawPlainFacet(36, 4, corners);
       if (mOutlineFlag) {
-        gCurrentColour = -252;
-        const int32_t lines[] = {MRGL_LINES, 5, corners[0], corners[1], corners[2], corners[3], corners[0], MRGL_RETURN};
-        drawMrgl(const_cast<int32_t*>(lines));
+        int32_t lines[] = {MRGL_COLOR, -252, MRGL_LINES, 5, corners[0], corners[1], corners[2], corners[3], corners[0],
+                           MRGL_RETURN};
+        drawMrgl(lines);
       }
     }
   }

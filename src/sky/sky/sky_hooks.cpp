@@ -10,5 +10,7 @@ void installSkyHooks()
     gSky.SetJulianDay(julianDate);
     gSky.UpdatePositions();
   };
+  gSituationHooks.loadSky = [](CSituation&) { gSky.LoadArt(); };
   gSituationHooks.loadStarCatalogue = [](const char* name) { gSky.ReadStarCatalogue(name); };
+  gSituationHooks.collectSkyFiles = [](StringList& files) { gSky.CollectArtFiles(files); };
 }

@@ -1,4 +1,5 @@
 #pragma once
-// Joins the sky to the situation: its lighting update sets the sky's time
-// and its start reads the star catalogue.
+// Joins the sky to the situation: its lighting update sets the sky's time,
+// its loading reads the sky's art and star catalogue, and its file list
+// takes the sky's files.
 void installSkyHooks();
