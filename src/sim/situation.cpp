@@ -13,6 +13,8 @@
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/controls/control_manager.h"
+#include "shell/devices/mouse_device.h"
+#include "shell/windows/floating_window.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/controls/key_manager.h"
 #include "shell/startup/settings.h"
@@ -165,6 +167,7 @@ CSituation::CSituation()
     mControlManager->SetOwner(this);
     mControlManager->AddDevice('keyb');
     LoadKeySetFile();
+    BindKeyCommands();
     mControlManager->SetActive(true);
     // World objects report to the situation from here on.
     gHookedSituation = this;
@@ -251,6 +254,11 @@ void CSituation::Shutdown()
 void CSituation::Reset(bool deleteObjects)
 {
     if (gInstance) gInstance->RunInitFunctions();
+    // Every floating window closes; a drag in progress ends with them.
+    while (!mWindows.empty()) CloseWindow(mWindows.back(), false);
+    mDragWindow = nullptr;
+    mCaptureObject = nullptr;
+    mPressHandled = 0;
     ResetService(S::kSceneryManager);
     if (deleteObjects) {
         // Each deletion takes the object out of every list, the walked one
@@ -278,6 +286,7 @@ void CSituation::Reset(bool deleteObjects)
     gUserObject = nullptr;
     gCameraObject = nullptr;
     mLastClickedObject = nullptr;
+    mLastClickTime = 0;
     DestroyService(S::kSceneWeather);
     CreateService(S::kSceneWeather, "No memory for new scene object");
     ResetService(S::kNearObjects);
@@ -322,6 +331,10 @@ CSituation::~CSituation()
     DestroyService(S::kSceneWeather);
     DestroyService(S::kWeather);
     DestroyService(S::kGroundTypes);
+    if (mControlManager) UnbindKeyCommands();
+    delete gMouseInputDevice;
+    gMouseInputDevice = nullptr;
+    DeleteLoadingArt();
     DestroyService(S::kMainWindow);
     if (gSituation == this) gSituation = nullptr;
     if (gHookedSituation == this) {
@@ -393,7 +406,7 @@ void CSituation::AddAirport(CWorldObject* airport)
 void CSituation::RemoveWorldObject(CWorldObject* object, bool deleteObject)
 {
     if (!object) return;
-    if (mLastClickedObject == object) mLastClickedObject = nullptr;
+    ForgetMouseObject(object);
     mAirports.remove(object);
     mSimulatedObjects.remove(object);
     mAirplanes.remove(object);
