@@ -167,7 +167,6 @@ CSituation::CSituation()
     mControlManager->SetOwner(this);
     mControlManager->AddDevice('keyb');
     LoadKeySetFile();
-    BindKeyCommands();
     mControlManager->SetActive(true);
     // World objects report to the situation from here on.
     gHookedSituation = this;
@@ -331,7 +330,6 @@ CSituation::~CSituation()
     DestroyService(S::kSceneWeather);
     DestroyService(S::kWeather);
     DestroyService(S::kGroundTypes);
-    if (mControlManager) UnbindKeyCommands();
     delete gMouseInputDevice;
     gMouseInputDevice = nullptr;
     DeleteLoadingArt();
