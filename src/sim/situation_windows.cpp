@@ -36,8 +36,11 @@ bool isRadioWindow(CFloatingWindow* window)
     return gWindowClassHooks.isRadioWindow && gWindowClassHooks.isRadioWindow(window);
 }
 
-// The cascade position of the n-th window (n windows are open), or (0, 0)
-// on a screen too small for any cascade.
+// The cascade position of the n-th window (n windows are open). The walk
+// steps down, then right, back to the top-left corner whenever it leaves the
+// screen; on a screen too small for any cascade the window goes to (0, 0),
+// and a walk that comes round without settling (it can cycle on screens
+// barely larger than that) ends at the first cascade place.
 void cascadePosition(int32_t count, int32_t& x, int32_t& y)
 {
     const int32_t w = screenWidth();
@@ -48,7 +51,13 @@ void cascadePosition(int32_t count, int32_t& x, int32_t& y)
         return;
     }
     x = y = kCascadeStep * (count + 1);
+    // Every place the walk can reach, twice over.
+    int64_t steps = 2 * (static_cast<int64_t>(w / kCascadeStep) + 2) * (h / kCascadeStep + 2) + 2 * count + 4;
     while (!(x + kCascadeWidth < w && y + kCascadeHeight < h)) {
+        if (--steps < 0) {
+            x = y = kCascadeStep;
+            return;
+        }
         if (x + kCascadeWidth >= w) {
             y += kCascadeStep;
             x = kCascadeStep;

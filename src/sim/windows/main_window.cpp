@@ -39,7 +39,7 @@ CMainWindow::CMainWindow()
     SetMinSize(kMinimumSize, kMinimumSize);
     if (mainWinXPos >= 0 && mainWinYPos >= 0 && mainWinXSize >= 0 && mainWinYSize >= 0) {
         PlaceAt(mainWinXPos, mainWinYPos);
-        CFloatingWindow::SetSize(mainWinXSize, mainWinYSize);
+        CComponent::SetSize(mainWinXSize, mainWinYSize);
         ClampToScreen();
     }
 }
@@ -56,14 +56,16 @@ void CMainWindow::ClampToScreen()
     if (y + kMinimumSize > screenH) y = screenH - kMinimumSize;
     if (x + w > screenW - 1) w = screenW - x;
     if (y + h > screenH - 1) h = screenH - y;
+    // Placed as computed: the container's own keeping on the screen would
+    // move the window instead of sizing it.
     PlaceAt(x, y);
-    CFloatingWindow::SetSize(w, h);
+    CComponent::SetSize(w, h);
 }
 
 void CMainWindow::CoverScreen()
 {
     PlaceAt(0, 0);
-    CFloatingWindow::SetSize(screenWidth() - 1, screenHeight() - 1);
+    CComponent::SetSize(screenWidth() - 1, screenHeight() - 1);
 }
 
 void CMainWindow::SetPosition(int32_t x, int32_t y)
