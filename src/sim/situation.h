@@ -40,6 +40,8 @@ class StringList;
 extern CWorldObjectList gVisibleObjects;
 // A second program-wide list of world objects that nothing fills.
 extern CWorldObjectList gSpareObjects;
+// The scenery's detail level, kept in the settings ("sceneryDetailLevel").
+extern int32_t sceneryDetailLevel;
 // 1 while simulating, 0 while slewing.
 extern int32_t gSimulateFlag;
 // "blackbox.txt" while the black-box log is open, else null.

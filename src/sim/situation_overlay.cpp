@@ -122,19 +122,19 @@ void CSituation::DrawOverlay()
     const SProjection savedProjection = currentProjection();
     if (CMainWindow* main = GetMainWindow()) main->ApplyViewport(false);
 
-    if (gMonoFont && !mMessages.empty()) {
-        const int32_t h = gMonoFont->height();
-        const SClipWindow clip = currentClipWindow();
-        int32_t y = clip.bottom - h * (static_cast<int32_t>(mMessages.size()) + 1);
-        for (auto it = mMessages.begin(); it != mMessages.end();) {
-            gMonoFont->drawCenteredBetween(clip.left, clip.right, y, kWhite, kBlack, it->text.getText());
-            it->time -= gFrameTime;
-            y += h;
-            if (it->time < 0)
-                it = mMessages.erase(it);
-            else
-                ++it;
-        }
+    // Each message is drawn, then counts down; one whose time ran out goes
+    // after its last drawing.
+    const int32_t lineHeight = gMonoFont ? gMonoFont->height() : 0;
+    const SClipWindow clip = currentClipWindow();
+    int32_t y = clip.bottom - lineHeight * (static_cast<int32_t>(mMessages.size()) + 1);
+    for (auto it = mMessages.begin(); it != mMessages.end();) {
+        if (gMonoFont) gMonoFont->drawCenteredBetween(clip.left, clip.right, y, kWhite, kBlack, it->text.getText());
+        it->time -= gFrameTime;
+        y += lineHeight;
+        if (it->time < 0)
+            it = mMessages.erase(it);
+        else
+            ++it;
     }
     setViewport(0, 0, frameWidth() - 1, frameHeight() - 1);
     if (const char* word = StatusWord()) DrawStatusBox(lookupMessage(word));
