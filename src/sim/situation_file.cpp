@@ -233,7 +233,7 @@ void CSituation::BeginLoading(int quiet)
     if (!quiet) {
         mState = 1;
         callHook(gSituationHooks.showConsoleScreen);
-        mColourMode = 1;
+        SetColourMode(1);
         int32_t firstX = 0;
         int32_t lastX = 0;
         int32_t firstZ = 0;
@@ -342,7 +342,7 @@ void CSituation::SaveSituationFile(const char* name)
 void CSituation::Restart()
 {
     mState = 1;
-    mColourMode = 1;
+    SetColourMode(1);
     if (mLoaded) {
         mStarted = 1;
         Start(mFileName.getText());

@@ -15,6 +15,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
+#include "shell/app/pump_functions.h"
 #include "shell/events/event_manager.h"
 #include "shell/startup/global_fonts.h"
 #include "shell/startup/settings.h"
@@ -270,7 +271,9 @@ void CSituation::DrawProgressFrame()
     unlockFrameBuffer();
     setClipWindow(savedClip);
     setProjection(savedProjection);
-    callHook(gSituationHooks.showFrame);
+    // The loading screen shows outside the frame loop: it is put on the
+    // screen at once.
+    showFrame();
 }
 
 void CSituation::DeleteLoadingArt()
@@ -304,7 +307,7 @@ int CSituation::SetColourMode(int32_t mode)
     fillRect(0, 0, frameWidth() - 1, frameHeight() - 1, 0);
     if (gTallThinFont) gTallThinFont->drawCentered(frameWidth() / 2, frameHeight() / 2, kWhite, kNoShadow, notice);
     unlockFrameBuffer();
-    callHook(gSituationHooks.showFrame);
+    showFrame();
     CWorldObjectIter walk(mWorldObjects);
     while (CWorldObject* object = walk.next()) object->ReloadBitmaps();
     return 1;
