@@ -12,6 +12,7 @@
 #include "scenery/cameras/camera.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
+#include "shell/controls/control_event_manager.h"
 #include "shell/controls/control_manager.h"
 #include "shell/devices/mouse_device.h"
 #include "shell/windows/floating_window.h"
@@ -355,6 +356,10 @@ void CreateSituation()
 {
     installNavDataService();
     gSituation = new CSituation;
+    // The key bindings act through the keyboard and joystick controls, made
+    // by the situation's factory; the bindings made from here on register
+    // with them.
+    if (gControlEventManager) gControlEventManager->SetUpDevices();
     gSituation->Initialize();
 }
 

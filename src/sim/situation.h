@@ -27,7 +27,6 @@ class CCamera;
 class CControlManager;
 class CFloatingWindow;
 class CInstance;
-class CKey;
 class CMainWindow;
 class CMouseCursor;
 struct SGroundRay;
@@ -414,8 +413,8 @@ public:
     void HomeVehicle();
     void CloneUserObject();
     void KillUserObject();
-    // A key binding's handler that runs one command operation.
-    template <void (CSituation::*Operation)()> int RunCommand(CKey* key, int32_t value);
+    // A bound key runs its command.
+    int InvokeBinding(CControlEvent& binding) override;
 
 private:
     // After a time step: the lighting, the airports' light state when the

@@ -6,8 +6,10 @@
 #include "render/images/screen_shot.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
+#include "shell/controls/control_event_manager.h"
 #include "shell/controls/control_manager.h"
 #include "shell/controls/default_key_table.h"
+#include "shell/controls/key.h"
 #include "shell/controls/key_manager.h"
 #include "shell/events/event_manager.h"
 #include "shell/startup/settings.h"
@@ -43,25 +45,19 @@ CModelObject* asModelObject(CWorldObject* object)
 // The bound commands and the operation each runs.
 struct SBoundCommand {
     uint32_t tag;
-    CBindingHandler handler;
+    void (CSituation::*operation)();
 };
 const SBoundCommand kBoundCommands[] = {
-    {'timf', static_cast<CBindingHandler>(&CSituation::RunCommand<&CSituation::TimeForward>)},
-    {'timb', static_cast<CBindingHandler>(&CSituation::RunCommand<&CSituation::TimeBackward>)},
-    {'stat', static_cast<CBindingHandler>(&CSituation::RunCommand<&CSituation::CycleStatusBar>)},
-    {'cwin', static_cast<CBindingHandler>(&CSituation::RunCommand<&CSituation::CloseTopWindow>)},
-    {'cycl', static_cast<CBindingHandler>(&CSituation::RunCommand<&CSituation::CycleWindows>)},
-    {'ssht', static_cast<CBindingHandler>(&CSituation::RunCommand<&CSituation::ScreenShot>)},
-    {'mwin', static_cast<CBindingHandler>(&CSituation::RunCommand<&CSituation::ToggleMapWindow>)},
+    {'timf', &CSituation::TimeForward},
+    {'timb', &CSituation::TimeBackward},
+    {'stat', &CSituation::CycleStatusBar},
+    {'cwin', &CSituation::CloseTopWindow},
+    {'cycl', &CSituation::CycleWindows},
+    {'ssht', &CSituation::ScreenShot},
+    {'mwin', &CSituation::ToggleMapWindow},
 };
 
 } // namespace
-
-template <void (CSituation::*Operation)()> int CSituation::RunCommand(CKey*, int32_t)
-{
-    (this->*Operation)();
-    return 1;
-}
 
 // ---------------------------------------------------------------- settings
 
@@ -102,11 +98,26 @@ void CSituation::LoadKeySet(const char* name)
     while (CWorldObject* object = again.next()) object->RebindControls();
 }
 
+// The bindings carry no handler: the situation runs the command of the
+// binding's key itself (a virtual call reaches it through its event-handler
+// part, which is not its first base).
+int CSituation::InvokeBinding(CControlEvent& binding)
+{
+    const int32_t* cell = binding.key ? binding.key->GetCell() : nullptr;
+    for (const SBoundCommand& command : kBoundCommands) {
+        if (cell && cell == bindingCell(STag(command.tag))) {
+            (this->*command.operation)();
+            return 1;
+        }
+    }
+    return CEventHandler::InvokeBinding(binding);
+}
+
 void CSituation::BindKeyCommands()
 {
     if (!mControlManager) return;
     for (const SBoundCommand& command : kBoundCommands) {
-        if (int32_t* cell = bindingCell(STag(command.tag))) mControlManager->AddSimpleBinding(cell, command.handler, 1);
+        if (int32_t* cell = bindingCell(STag(command.tag))) mControlManager->AddSimpleBinding(cell, nullptr, 1);
     }
 }
 
@@ -118,7 +129,11 @@ void CSituation::UnbindKeyCommands()
 void CSituation::AcknowledgeCommand(uint32_t command)
 {
     const int32_t* cell = bindingCell(STag(command));
-    if (mControlManager && cell) mControlManager->ClearKey(*cell);
+    if (!cell) return;
+    if (mControlManager) mControlManager->ClearKey(*cell);
+    // The keyboard the bindings are read from is the event manager's device
+    // control, which the situation's own manager does not hold.
+    if (gControlEventManager) gControlEventManager->ClearKey(*cell);
 }
 
 // ---------------------------------------------------------------- commands

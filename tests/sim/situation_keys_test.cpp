@@ -9,7 +9,9 @@
 
 #include "platform/profile.h"
 #include "scenery/objects/model_object.h"
+#include "shell/controls/control_event_manager.h"
 #include "shell/controls/control_manager.h"
+#include "shell/controls/key_state.h"
 #include "shell/controls/default_key_table.h"
 #include "shell/controls/key.h"
 #include "shell/controls/key_manager.h"
@@ -52,6 +54,22 @@ TEST_F(SituationKeysTest, ExactlySevenCommandsAreBound)
     // Loading again binds the same seven, not fourteen.
     gSituation->LoadKeySet("");
     EXPECT_EQ(gSituation->GetControlManager()->GetBindings().count(), 7);
+}
+
+TEST_F(SituationKeysTest, APressedKeyRunsItsCommandOnce)
+{
+    gSituation->LoadKeySet("");
+    gOverlayMode = 0;
+    const int32_t tab = *bindingCell(STag('stat')) & 0xFFFF;
+    gKeyState[tab] = 1;
+    gControlEventManager->SetPassCounter(0);
+    gControlEventManager->Dispatch();
+    EXPECT_EQ(gOverlayMode, 1);
+    // The command took the key: a held key does not repeat it.
+    gControlEventManager->SetPassCounter(0);
+    gControlEventManager->Dispatch();
+    EXPECT_EQ(gOverlayMode, 1);
+    gKeyState[tab] = 0;
 }
 
 TEST_F(SituationKeysTest, KeySetNameMustStayInTheDataFolder)
