@@ -102,6 +102,11 @@ bool shadowsOn() { return airShadowFlag != 0; }
 
 } // namespace
 
+CModelObject* asModelObject(CWorldObject* object)
+{
+    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
+}
+
 // ---------------------------------------------------------------- services
 
 void CSituation::CreateService(ESituationService which, const char* noMemoryMessage)

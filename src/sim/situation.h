@@ -77,6 +77,9 @@ struct SAirplaneHooks {
 };
 extern SAirplaneHooks gAirplaneHooks;
 
+// The object as a model object, null when it is none (or null).
+CModelObject* asModelObject(CWorldObject* object);
+
 // The column line of the black-box log.
 extern const char* const kBlackboxColumns[21];
 

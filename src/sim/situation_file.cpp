@@ -35,11 +35,6 @@ constexpr float kPreparedSoundValue = 2000.0f;
 
 void progress(const char* text) { callHook(gSituationHooks.updateProgress, lookupMessage(text)); }
 
-CModelObject* asModelObject(CWorldObject* object)
-{
-    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
-}
-
 // The data folder in the engine's notation (the folder the program runs in).
 std::string dataFolder()
 {

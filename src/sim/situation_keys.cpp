@@ -37,11 +37,6 @@ void postEvent(const char* text, int32_t flags)
     if (gEventManager) gEventManager->CreateEvent(text, flags, nullptr, 0, kEventSeconds);
 }
 
-CModelObject* asModelObject(CWorldObject* object)
-{
-    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
-}
-
 // The bound commands and the operation each runs.
 struct SBoundCommand {
     uint32_t tag;

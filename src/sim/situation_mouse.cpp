@@ -24,11 +24,6 @@ constexpr int32_t kCursorHideTime = 0x50000;
 constexpr uint32_t kButtonBits = 0x7;
 constexpr int32_t kRefreshFrames = 8;
 
-CModelObject* asModelObject(CWorldObject* object)
-{
-    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
-}
-
 bool cockpitTakes(int32_t x, int32_t y)
 {
     return gCameraObject && gCameraObject->TestGestalt(kGestaltVehicle) && gSituationHooks.cockpitTakesPoint &&

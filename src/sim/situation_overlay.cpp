@@ -63,11 +63,6 @@ void tellMissingArt(const char* message)
     told = true;
 }
 
-CModelObject* asModelObject(CWorldObject* object)
-{
-    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
-}
-
 bool boxPiecesPresent(const CPackedBitmap* pieces)
 {
     for (int i = 0; i < kMessageBoxPieceCount; ++i) {

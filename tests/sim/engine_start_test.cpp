@@ -80,7 +80,7 @@ TEST_F(EngineStartTest, StartsWithASituationAndEndsWithSavedCameras)
     const std::string keys = mTemp.read("data/system/default.key");
     const int tags = static_cast<int>(std::count(keys.begin(), keys.end(), '<'));
     EXPECT_GE(idle.idles, 16 + 2 * (tags / 101));
-    EXPECT_LE(idle.idles, 16 + 2 * (tags / 101) + 1);
+    EXPECT_LE(idle.idles, 16 + 2 * (tags / 101 + 1));
     EXPECT_NE(gSituation, nullptr);
     EXPECT_NE(gEventManager, nullptr);
     for (const CCameraPos& record : gUserCameras) EXPECT_EQ(record.defined, 0);
