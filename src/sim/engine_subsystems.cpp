@@ -8,6 +8,7 @@
 #include "shell/events/event_manager.h"
 #include "sim/situation.h"
 #include "sim/status_overlay.h"
+#include "sim/windows/situation_ui.h"
 
 void installEngineSubsystems()
 {
@@ -25,4 +26,6 @@ void installEngineSubsystems()
     // there: models drawn at their positions and vertices set from them.
     gSetViewPositionHook = &placeFrameEye;
     gSetVertexHook = &setVertexAt;
+    // The situation's windows, mouse, overlay, keys and settings.
+    installSituationUi();
 }

@@ -13,7 +13,10 @@
 #include "scenery/objects/model_object.h"
 #include "scenery/taxiways/taxiway_model_set.h"
 #include "scenery/objects/world_globals.h"
+#include "shell/controls/control_event_manager.h"
 #include "shell/controls/control_manager.h"
+#include "shell/devices/mouse_device.h"
+#include "shell/windows/floating_window.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/controls/key_manager.h"
 #include "shell/startup/settings.h"
@@ -99,6 +102,11 @@ bool dayMode() { return !gHookedSituation || gHookedSituation->GetDayPhase() != 
 bool shadowsOn() { return airShadowFlag != 0; }
 
 } // namespace
+
+CModelObject* asModelObject(CWorldObject* object)
+{
+    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
+}
 
 // ---------------------------------------------------------------- services
 
@@ -252,6 +260,11 @@ void CSituation::Shutdown()
 void CSituation::Reset(bool deleteObjects)
 {
     if (gInstance) gInstance->RunInitFunctions();
+    // Every floating window closes; a drag in progress ends with them.
+    while (!mWindows.empty()) CloseWindow(mWindows.back(), false);
+    mDragWindow = nullptr;
+    mCaptureObject = nullptr;
+    mPressHandled = 0;
     ResetService(S::kSceneryManager);
     if (deleteObjects) {
         // Each deletion takes the object out of every list, the walked one
@@ -279,6 +292,7 @@ void CSituation::Reset(bool deleteObjects)
     gUserObject = nullptr;
     gCameraObject = nullptr;
     mLastClickedObject = nullptr;
+    mLastClickTime = 0;
     DestroyService(S::kSceneWeather);
     CreateService(S::kSceneWeather, "No memory for new scene object");
     ResetService(S::kNearObjects);
@@ -323,6 +337,9 @@ CSituation::~CSituation()
     DestroyService(S::kSceneWeather);
     DestroyService(S::kWeather);
     DestroyService(S::kGroundTypes);
+    delete gMouseInputDevice;
+    gMouseInputDevice = nullptr;
+    DeleteLoadingArt();
     DestroyService(S::kMainWindow);
     if (gSituation == this) gSituation = nullptr;
     if (gHookedSituation == this) {
@@ -345,6 +362,10 @@ void CreateSituation()
 {
     installNavDataService();
     gSituation = new CSituation;
+    // The key bindings act through the keyboard and joystick controls, made
+    // by the situation's factory; the bindings made from here on register
+    // with them.
+    if (gControlEventManager) gControlEventManager->SetUpDevices();
     gSituation->Initialize();
 }
 
@@ -394,7 +415,7 @@ void CSituation::AddAirport(CWorldObject* airport)
 void CSituation::RemoveWorldObject(CWorldObject* object, bool deleteObject)
 {
     if (!object) return;
-    if (mLastClickedObject == object) mLastClickedObject = nullptr;
+    ForgetMouseObject(object);
     mAirports.remove(object);
     mSimulatedObjects.remove(object);
     mAirplanes.remove(object);

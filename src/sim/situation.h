@@ -11,6 +11,7 @@
 // (through the world objects' situation hooks).
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "foundation/objects/event_message.h"
 #include "foundation/geodesy/position.h"
@@ -22,9 +23,15 @@
 #include "scenery/objects/world_object.h"
 #include "sim/situation_services.h"
 
+class CCamera;
 class CControlManager;
+class CFloatingWindow;
 class CInstance;
+class CMainWindow;
+class CMouseCursor;
+struct SGroundRay;
 class CModelObject;
+class CPackedBitmapSet;
 class CStream;
 class StringList;
 
@@ -32,6 +39,8 @@ class StringList;
 extern CWorldObjectList gVisibleObjects;
 // A second program-wide list of world objects that nothing fills.
 extern CWorldObjectList gSpareObjects;
+// The scenery's detail level, kept in the settings ("sceneryDetailLevel").
+extern int32_t sceneryDetailLevel;
 // 1 while simulating, 0 while slewing.
 extern int32_t gSimulateFlag;
 // "blackbox.txt" while the black-box log is open, else null.
@@ -67,6 +76,9 @@ struct SAirplaneHooks {
     void (*resetFlightState)(CWorldObject* airplane) = nullptr;
 };
 extern SAirplaneHooks gAirplaneHooks;
+
+// The object as a model object, null when it is none (or null).
+CModelObject* asModelObject(CWorldObject* object);
 
 // The column line of the black-box log.
 extern const char* const kBlackboxColumns[21];
@@ -283,6 +295,130 @@ public:
     void UpdateAirports();
     void SetAirportState(const char* identifier, int32_t a, int32_t b);
 
+    // ---- floating windows (situation_windows.cpp). The list is kept bottom
+    // first; the last window is the topmost.
+    void AddWindow(CFloatingWindow* window, bool place, bool deactivateOthers);
+    void RemoveWindow(CFloatingWindow* window, bool activateNext);
+    void CloseWindow(CFloatingWindow* window, bool activateNext);
+    void CloseWindowsByTag(STag tag);
+    CFloatingWindow* FindWindowByTag(STag tag) const;
+    int CountWindowsByTag(STag tag) const;
+    bool HasWindow(const CFloatingWindow* window) const;
+    void NumberRadioWindows();
+    void BringWindowToTop(CFloatingWindow* window);
+    void SendWindowToBottom(CFloatingWindow* window);
+    // The first active window in list order, else the main window.
+    CFloatingWindow* GetActiveWindow() const;
+    void SetActiveWindow(CFloatingWindow* window);
+    CFloatingWindow* GetDragWindow() const { return mDragWindow; }
+    CMainWindow* GetMainWindow() const;
+    void RefreshMainWindow(bool applyViewport);
+    void AddWindowAndDrag(CFloatingWindow* window);
+    void ShowAirportInfo(CWorldObject* airport);
+    void ShowNavaidInfo(CWorldObject* navaidModel);
+    void ActivateMenuBar();
+    void ShowMenuBar();
+    void HideMenuBar();
+    CFloatingWindow* GetMenuBar() const { return mMenuBar; }
+    const std::vector<CFloatingWindow*>& GetWindows() const { return mWindows; }
+    // Each floating window draws itself, bottom first.
+    void DrawFloatingWindows();
+    // The window whose view is being drawn (the main window's draw pass).
+    CFloatingWindow* GetDrawingWindow() const { return mDrawingWindow; }
+    void SetDrawingWindow(CFloatingWindow* window) { mDrawingWindow = window; }
+
+    // ---- the mouse (situation_mouse.cpp)
+    void ProcessMouse();
+    int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& target) override;
+    int OnMouseDrag(int32_t x, int32_t y, int32_t buttons) override;
+    int OnMouseMove(int32_t x, int32_t y) override;
+    int OnMouseUp(int32_t x, int32_t y, int32_t buttons) override;
+    int DispatchMouseMove(int32_t x, int32_t y);
+    void ShowCursor();
+    void HideCursor();
+    void DrawCursor();
+    void SetCursor(CMouseCursor* cursor);
+    void SetDefaultCursor();
+    void ChooseCursor(CMouseCursor* cursor, const void* object);
+    bool IsMouseBusy() const;
+    bool IsMouseTarget(const void* object) const;
+    bool IsCursorShown() const;
+    void GetMousePosition(int32_t& x, int32_t& y) const
+    {
+        x = mMouseX;
+        y = mMouseY;
+    }
+    uint32_t GetMouseButtons() const { return mMouseButtons; }
+    void SetCursorHold(bool hold) { mCursorHold = hold ? 1 : 0; }
+    bool GetCursorHold() const { return mCursorHold != 0; }
+    int32_t GetCursorHideCountdown() const { return mCursorHideCountdown; }
+    CEventHandler* GetCaptureObject() const { return mCaptureObject; }
+    bool IsPressHandled() const { return mPressHandled != 0; }
+    // Ends a press in progress, deletes the mouse device and closes the menu bar.
+    void ReleaseMouse();
+    // After a change of screen mode: a new mouse device, the windows kept on
+    // the new screen.
+    void ReinitDisplay();
+    // A device of the kind the screen mode asks for when there is none.
+    static void CreateMouseDevice();
+    // Whether the device reads the mouse itself (full screen through the flip chain).
+    static bool IsDirectInputInUse();
+    CMouseCursor* GetArrowCursor() const;
+    CMouseCursor* GetCrossCursor() const;
+    CMouseCursor* GetRangeCursor() const;
+    bool IsRangeFinderOn() const { return mRangeFinder != 0; }
+    uint32_t GetLastClickTime() const { return mLastClickTime; }
+
+    // ---- overlay, messages and the loading screen (situation_overlay.cpp)
+    void AddMessage(const char* text, int32_t time);
+    void ClearMessages();
+    int GetMessageCount() const { return static_cast<int>(mMessages.size()); }
+    void DrawOverlay();
+    void DrawMessageBox();
+    void DrawStatusBox(const char* text);
+    // The status word of the moment ("PAUSED", "Slew Mode" ...), null for none.
+    const char* StatusWord() const;
+    void ShowProgress(int32_t maximum);
+    void UpdateProgress(const char* text);
+    void HideProgress();
+    bool IsProgressVisible() const { return mProgressVisible != 0; }
+    int32_t GetProgressStep() const { return mProgressCurrent; }
+    int32_t GetLastGaugeFrame() const { return mLastGaugeFrame; }
+    int SetColourMode(int32_t mode);
+    int32_t GetColourMode() const { return mColourMode; }
+    void ToggleRangeFinder();
+
+    // ---- key commands and settings (situation_keys.cpp)
+    void LoadSettings();
+    void SaveSettings();
+    void LoadKeySet(const char* name);
+    void BindKeyCommands();
+    void UnbindKeyCommands();
+    void SwitchViewObject(CWorldObject* object);
+    void TimeForward();
+    void TimeBackward();
+    void CycleStatusBar();
+    void ReloadSituation();
+    void ToggleCameraWindow();
+    void CloseTopWindow();
+    void CycleWindows();
+    void ToggleMapWindow();
+    void ToggleVectorWindow();
+    void ToggleGPSWindow();
+    void ToggleChecklistWindow();
+    void ScreenShot();
+    void ToggleCockpitWindow();
+    void ToggleAxisWindow();
+    void MemoryReport();
+    void ToggleMenuBar();
+    void NextVehicle();
+    void PreviousVehicle();
+    void HomeVehicle();
+    void CloneUserObject();
+    void KillUserObject();
+    // A bound key runs its command.
+    int InvokeBinding(CControlEvent& binding) override;
+
 private:
     // After a time step: the lighting, the airports' light state when the
     // day phase changed, and the airports for steps of whole quarter hours.
@@ -304,6 +440,21 @@ private:
     void ReadWorldObject(CStream& stream);
     void LoadKeySetFile();
     void LoadScreenArt();
+    // A world object leaves: the mouse forgets it.
+    void ForgetMouseObject(const CWorldObject* object);
+    void AcknowledgeCommand(uint32_t command);
+    // Closes the window of the tag when one is open, else opens one through
+    // the window-class table (nothing when the table has no class for it).
+    void ToggleWindow(uint32_t tag, CWorldObject* subject, bool place, bool activate);
+    void StepNextVehicle();
+    void StepPreviousVehicle();
+    void StepHomeVehicle();
+    void PostSwitchingEvent();
+    void DrawProgressFrame();
+    void DeleteLoadingArt();
+    void StartDrag(CFloatingWindow* window, int32_t x, int32_t y, int32_t mode);
+    void DeactivateAllWindows();
+    int DragWindowTo(int32_t x, int32_t y, int32_t buttons);
 
     CWorldObjectList mWorldObjects;
     CWorldObjectList mNavaidModelObjects;
@@ -360,6 +511,37 @@ private:
     int32_t mSkyState[3] = {-1, 0, 0};
     CPackedBitmap mMessageBoxPieces[kMessageBoxPieceCount];
     CPackedBitmap mWindowArrows[kWindowArrowCount];
+
+    // Windows and the mouse.
+    std::vector<CFloatingWindow*> mWindows;
+    CFloatingWindow* mDragWindow = nullptr;
+    CFloatingWindow* mDrawingWindow = nullptr;
+    CFloatingWindow* mMenuBar = nullptr;
+    int32_t mDragOffsetX = 0;
+    int32_t mDragOffsetY = 0;
+    int32_t mDragMode = 0;
+    CEventHandler* mCaptureObject = nullptr;
+    int32_t mMouseX = 0;
+    int32_t mMouseY = 0;
+    uint32_t mMouseButtons = 0;
+    int32_t mPressHandled = 0;
+    int32_t mCursorHideCountdown = 0;
+    uint32_t mLastClickTime = 0;
+    // Messages over the view: text and remaining display time (1/65536 s).
+    struct SMessage {
+        VRKStr text;
+        int32_t time = 0;
+    };
+    std::vector<SMessage> mMessages;
+    // The loading screen.
+    int32_t mProgressVisible = 0;
+    int32_t mProgressCurrent = 0;
+    int32_t mProgressMaximum = 0;
+    int32_t mLastGaugeFrame = 0;
+    int32_t mProgressStepSize = 3;
+    char mProgressText[256] = {};
+    CPackedBitmap* mLoadingPicture = nullptr;
+    CPackedBitmapSet* mLoadingGauge = nullptr;
 };
 
 extern CSituation* gSituation;

@@ -35,11 +35,6 @@ constexpr float kPreparedSoundValue = 2000.0f;
 
 void progress(const char* text) { callHook(gSituationHooks.updateProgress, lookupMessage(text)); }
 
-CModelObject* asModelObject(CWorldObject* object)
-{
-    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
-}
-
 // The data folder in the engine's notation (the folder the program runs in).
 std::string dataFolder()
 {
@@ -233,7 +228,7 @@ void CSituation::BeginLoading(int quiet)
     if (!quiet) {
         mState = 1;
         callHook(gSituationHooks.showConsoleScreen);
-        mColourMode = 1;
+        SetColourMode(1);
         int32_t firstX = 0;
         int32_t lastX = 0;
         int32_t firstZ = 0;
@@ -342,7 +337,7 @@ void CSituation::SaveSituationFile(const char* name)
 void CSituation::Restart()
 {
     mState = 1;
-    mColourMode = 1;
+    SetColourMode(1);
     if (mLoaded) {
         mStarted = 1;
         Start(mFileName.getText());

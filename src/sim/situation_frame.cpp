@@ -43,11 +43,6 @@ constexpr uint32_t kRunStarted = 'game';
 constexpr uint32_t kRunStopped = '!gam';
 constexpr uint32_t kEngineSystem = 'engn';
 
-CModelObject* asModelObject(CWorldObject* object)
-{
-    return object && object->TestGestalt(kGestaltModelObject) ? static_cast<CModelObject*>(object) : nullptr;
-}
-
 void enableGroups(int32_t bits)
 {
     if (gControlEventManager) gControlEventManager->EnableGroups(bits);

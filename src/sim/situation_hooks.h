@@ -121,6 +121,21 @@ struct SSituationHooks {
     // Closes the open tool windows and opens each kind again on the user's
     // object (a restarted situation).
     void (*reopenToolWindows)(CSituation& situation) = nullptr;
+
+    // ---- what the mouse and the overlay ask of subsystems not in the engine
+    // The vehicle's cockpit takes a click (or a point) of the screen.
+    bool (*cockpitTakesPoint)(CWorldObject* vehicle, int32_t x, int32_t y) = nullptr;
+    // The editor selects a clicked object; moves its selected object to a
+    // point of the terrain.
+    void (*selectClickedObject)(CWorldObject* object) = nullptr;
+    void (*moveSelectedObjectTo)(const SPosition& position) = nullptr;
+    // The live microphone is on and sending.
+    bool (*isLiveMicSending)() = nullptr;
+    // The vehicle replays its history; its brakes are applied; its parking
+    // brake is set.
+    bool (*isReplaying)(CWorldObject* vehicle) = nullptr;
+    bool (*brakesApplied)(CWorldObject* vehicle) = nullptr;
+    bool (*parkingBrakeSet)(CWorldObject* vehicle) = nullptr;
 };
 extern SSituationHooks gSituationHooks;
 

@@ -75,11 +75,12 @@ TEST_F(EngineStartTest, StartsWithASituationAndEndsWithSavedCameras)
     ASSERT_TRUE(app.InitInstance());
     gEngineSender.removeReceiver(&idle);
     // The sixteen of the start-up steps, and the one every 101 tags that
-    // the situation's reading of the key file announces.
+    // each reading of the key file announces: the situation reads it when it
+    // is made and again when the settings name its key set.
     const std::string keys = mTemp.read("data/system/default.key");
     const int tags = static_cast<int>(std::count(keys.begin(), keys.end(), '<'));
-    EXPECT_GE(idle.idles, 16 + tags / 101);
-    EXPECT_LE(idle.idles, 16 + tags / 101 + 1);
+    EXPECT_GE(idle.idles, 16 + 2 * (tags / 101));
+    EXPECT_LE(idle.idles, 16 + 2 * (tags / 101 + 1));
     EXPECT_NE(gSituation, nullptr);
     EXPECT_NE(gEventManager, nullptr);
     for (const CCameraPos& record : gUserCameras) EXPECT_EQ(record.defined, 0);

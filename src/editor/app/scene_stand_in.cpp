@@ -31,7 +31,6 @@ void installSceneStandIn()
     SSituationService& entry = gSituationServiceHooks[ESituationService::kSceneWeather];
     entry.create = []() -> void* { return &gSceneWeather; };
     // The main window is the whole frame.
-    gSituationHooks.setMainViewport = [] { setViewport(0, 0, frameWidth() - 1, frameHeight() - 1); };
     gSituationHooks.drawSceneWeather = [](void*) {
         if (!gGlobe || !gCameraObject) return;
         // The sky first, at infinite distance behind the world.

@@ -428,6 +428,68 @@ SArtImage eyeArrow(int direction)
     return image;
 }
 
+// The loading screen of a 640 x 480 screen: a dark picture with a framed
+// slot where the gauge shows, and the gauge's eleven frames filling from
+// empty to full.
+constexpr int32_t kGaugeWidth = 200;
+constexpr int32_t kGaugeHeight = 14;
+constexpr int32_t kGaugeFrames = 11;
+constexpr int32_t kGaugeX = 411;
+constexpr int32_t kGaugeY = 251;
+
+SArtImage loadingPicture()
+{
+    SArtImage image(640, 480);
+    std::fill(image.pixels.begin(), image.pixels.end(), kBoxFill);
+    for (int32_t x = kGaugeX - 2; x <= kGaugeX + kGaugeWidth + 1; ++x) {
+        image.at(x, kGaugeY - 2) = kBoxEdge;
+        image.at(x, kGaugeY + kGaugeHeight + 1) = kBoxEdge;
+    }
+    for (int32_t y = kGaugeY - 2; y <= kGaugeY + kGaugeHeight + 1; ++y) {
+        image.at(kGaugeX - 2, y) = kBoxEdge;
+        image.at(kGaugeX + kGaugeWidth + 1, y) = kBoxEdge;
+    }
+    return image;
+}
+
+SArtImage loadingGaugeFrame(int32_t frame)
+{
+    SArtImage image(kGaugeWidth, kGaugeHeight);
+    const int32_t filled = kGaugeWidth * frame / (kGaugeFrames - 1);
+    for (int32_t y = 0; y < kGaugeHeight; ++y)
+        for (int32_t x = 0; x < kGaugeWidth; ++x) image.at(x, y) = x < filled ? kYellow : kTextBackdrop + 1;
+    return image;
+}
+
+// The pointer pictures (index 0 is transparent): an arrow with its tip at
+// the top-left, a cross, and the range finder's cross in a ring.
+SArtImage arrowCursor()
+{
+    SArtImage image(12, 19);
+    for (int32_t y = 0; y < 17; ++y)
+        for (int32_t x = 0; x <= std::min(y, 11) && x <= 16 - y + 5; ++x)
+            image.at(x, y) = x == 0 || x == std::min(y, 11) || y == 16 ? kTextBackdrop + 1 : kWhite;
+    return image;
+}
+
+SArtImage crossCursor(bool ring)
+{
+    SArtImage image(15, 15);
+    for (int32_t i = 0; i < 15; ++i) {
+        if (i == 7) continue;
+        image.at(i, 7) = kWhite;
+        image.at(7, i) = kWhite;
+    }
+    if (ring) {
+        for (int32_t y = 0; y < 15; ++y)
+            for (int32_t x = 0; x < 15; ++x) {
+                const int32_t d = (x - 7) * (x - 7) + (y - 7) * (y - 7);
+                if (d >= 30 && d <= 42) image.at(x, y) = kYellow;
+            }
+    }
+    return image;
+}
+
 bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set)
 {
     std::FILE* file = std::fopen(name.c_str(), "wb");
@@ -463,6 +525,33 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
     write("arrowul.pbm", {windowArrow(false, false)}, false);
     write("arrowur.pbm", {windowArrow(true, false)}, false);
     write("eyearrow.pbg", {eyeArrow(0), eyeArrow(1), eyeArrow(2), eyeArrow(3)}, true);
+    // The loading screen of the settings' screen height (the 640 x 480 art
+    // serves every height without art of its own).
+    std::vector<SArtImage> gauge;
+    for (int32_t frame = 0; frame < kGaugeFrames; ++frame) gauge.push_back(loadingGaugeFrame(frame));
+    write("load480.pbm", {loadingPicture()}, false);
+    write("lgage480.pbg", gauge, true);
+    // The situation's three pointers: the picture, and the cursor file
+    // naming it with its hot spot.
+    struct SCursorFile {
+        const char* file;
+        const char* id;
+        const char* picture;
+        SArtImage image;
+        int32_t hotX, hotY;
+    };
+    const SCursorFile cursors[] = {
+        {"mparrow.csr", "arrw", "mparrow.pbm", arrowCursor(), 0, 0},
+        {"mpcross.csr", "cros", "mpcross.pbm", crossCursor(false), 7, 7},
+        {"mprange.csr", "rang", "mprange.pbm", crossCursor(true), 7, 7},
+    };
+    for (const SCursorFile& cursor : cursors) {
+        write(cursor.picture, {cursor.image}, false);
+        const std::string items = "<bgno>\r\n<csid>\r\n" + std::string(cursor.id) + "\r\n<hots>\r\n" +
+            std::to_string(cursor.hotX) + "\r\n" + std::to_string(cursor.hotY) + "\r\n<imag>\r\n" + cursor.picture +
+            "\r\n<endo>\r\n";
+        ok = ok && writeBytes(std::string("Data/") + cursor.file, std::vector<uint8_t>(items.begin(), items.end()));
+    }
     return ok;
 }
 
