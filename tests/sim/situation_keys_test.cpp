@@ -190,12 +190,14 @@ TEST_F(SituationKeysTest, TimeJumpsMoveHalfAnHourAndTellIt)
     deleteEventManager();
 }
 
-// The settings file as another program reads it: crudini when it is
-// installed, and the profile reader in any case.
+// The settings file as another program (crudini, which scripts/deps
+// installs) reads it, and as the profile reader does.
 std::string readSetting(const char* section, const char* key)
 {
     std::string expected = platform::getProfileString(section, key, "", kSettingsFileName);
-    if (std::system("command -v crudini >/dev/null 2>&1") == 0) {
+    if (std::system("command -v crudini >/dev/null 2>&1") != 0) {
+        ADD_FAILURE() << "crudini is not installed";
+    } else {
         const std::string command = std::string("crudini --get system/zav.ini ") + section + " " + key;
         FILE* pipe = popen(command.c_str(), "r");
         char line[256] = {};
