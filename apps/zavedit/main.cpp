@@ -11,6 +11,7 @@
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
 #include "sky/sky/sky_hooks.h"
+#include "sky/weather/weather_hooks.h"
 #include "scene_stand_in.h"
 #include "zavedit_app.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     // Modal dialogs are drawn over the frame and wait for their buttons.
     installModalDialogs();
     installSkyHooks();
+    installWeatherHooks();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;
