@@ -60,6 +60,12 @@ void CObjectWeatherData::UpdatePosition(const SPosition& at)
 SVector CObjectWeatherData::GetWind(const SPosition& at)
 {
     if (windRefresh) {
+        // A new target blends from the wind as it is now, also when it comes
+        // before the last blend has ended (a period as short as the blend).
+        if (blending) {
+            const double share = std::min(blendFraction, 1.0f);
+            previousWind = previousWind * (1.0 - share) + targetWind * share;
+        }
         targetWind = gWeather ? gWeather->ComputeWind(at, this) : SVector();
         windRefresh = 0;
         blending = 1;
