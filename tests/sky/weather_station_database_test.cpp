@@ -4,19 +4,10 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "sky/weather/weather_station_database.h"
+#include "raised_message.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::string raisedBy(void (*action)())
-{
-    try {
-        action();
-    } catch (const VRK_BasicException& error) {
-        return std::string(error.getMessage()) + " | " + error.getUserMessageText();
-    }
-    return "nothing raised";
-}
 
 constexpr const char* kStations =
     "KOAK;72;493;Oakland;CA;United States;4;37-43N;122-13W;37-44N;122-13W;3;;\r\n"

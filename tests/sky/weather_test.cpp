@@ -14,6 +14,7 @@
 #include "sim/sim_stream.h"
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/weather.h"
+#include "raised_message.h"
 #include "support/temp_folder.h"
 #include "weather_status_compare.h"
 
@@ -24,16 +25,6 @@ using sim_test::writeObject;
 
 constexpr double kMile = 5280.0;
 const SPosition kHere(37.6 * 3600.0, -122.3 * 3600.0, 0.0);
-
-std::string raisedBy(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const VRK_BasicException& error) {
-        return std::string(error.getMessage()) + " | " + error.getUserMessageText();
-    }
-    return "nothing raised";
-}
 
 // A global weather for the life of a test.
 class WeatherTest : public ::testing::Test {
