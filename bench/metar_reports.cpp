@@ -26,6 +26,13 @@ std::string stationId(int index)
     return id;
 }
 
+// Minutes of a coordinate: the hemisphere letter stands three characters
+// after the dash.
+std::string twoDigits(int value)
+{
+    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
 struct SReportFile {
     test_support::TempFolder folder;
     test_support::CurrentFolder current{folder.path()};
@@ -35,8 +42,8 @@ struct SReportFile {
         std::string list;
         for (int i = 0; i < kStations; ++i) {
             list += stationId(i) + ";72;" + std::to_string(i) + ";Place;ST;Country;4;";
-            list += std::to_string(20 + i % 40) + "-" + std::to_string(i % 60) + "N;";
-            list += std::to_string(70 + i % 50) + "-" + std::to_string(i * 7 % 60) + "W;;;" + std::to_string(i % 900) + "\n";
+            list += std::to_string(20 + i % 40) + "-" + twoDigits(i % 60) + "N;";
+            list += std::to_string(70 + i % 50) + "-" + twoDigits(i * 7 % 60) + "W;;;" + std::to_string(i % 900) + "\n";
         }
         folder.write("metar/nsd_cccc.txt", list);
         folder.write("data/.keep", "");
