@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 #include "scratch_folder.h"
-#include "sky/weather/weather_station_database.h"
+#include "station_lookups.h"
 
 namespace {
 
@@ -32,15 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (keyLength > size) keyLength = size;
     writeFile("metar/wthrkey.bin", data, keyLength);
     writeFile("metar/wthrdb.bin", data + keyLength, size - keyLength);
-    try {
-        CWeatherStationDatabase database(0);
-        CWeatherStationKeyIter walk(database.GetKeys());
-        while (const CWeatherStationKey* key = walk.next()) {
-            CWeatherStationEntry entry;
-            database.Lookup(key->identifier, entry);
-        }
-    } catch (const VRK_BasicException&) {
-        // A corrupt file is reported, not read past.
-    }
+    lookUpEveryStation();
     return 0;
 }

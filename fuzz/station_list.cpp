@@ -6,6 +6,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "scratch_folder.h"
+#include "station_lookups.h"
 #include "sky/weather/weather_station_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,14 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFile("metar/nsd_cccc.txt", data, size);
     try {
         CWeatherStationDatabase(1).Build("nsd_cccc.txt", "wthrkey.bin", "wthrdb.bin");
-        CWeatherStationDatabase database(0);
-        CWeatherStationKeyIter walk(database.GetKeys());
-        while (const CWeatherStationKey* key = walk.next()) {
-            CWeatherStationEntry entry;
-            database.Lookup(key->identifier, entry);
-        }
     } catch (const VRK_BasicException&) {
         // Bad coordinates are reported as errors.
+        return 0;
     }
+    lookUpEveryStation();
     return 0;
 }
