@@ -3,6 +3,7 @@
 #include "models/shared/model_install.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
+#include "sky/weather/sample_weather.h"
 
 #include <cstdio>
 #include <string>
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     // The sample world's model object reads its model through the managers.
     installModels();
     std::string error;
-    if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error)) {
+    if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error)
+        || !writeSampleWeather(argv[1], &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());
         return 1;
     }

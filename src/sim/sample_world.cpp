@@ -313,7 +313,7 @@ void writeBoxScenery(double groundFeet)
 bool writeSampleFile(const char* name, const std::string& bytes)
 {
     const fs::path path = platform::resolvePath(name);
-    fs::create_directories(path.parent_path());
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);

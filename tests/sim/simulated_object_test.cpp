@@ -10,7 +10,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/instance.h"
 #include "rigid_body_fixture.h"
-#include "sim/body/object_weather_data.h"
+#include "sim/body/object_weather_base.h"
 #include "sim/sim_stream.h"
 #include "sim/status_overlay.h"
 #include "support/throwing_assertions.h"
@@ -71,7 +71,7 @@ TEST_F(SimulatedObjectTest, WindWeakensNearTheGround)
         SCOPED_TRACE(testing::Message() << c.height << " " << c.percent);
         percentOfWindOnGround = c.percent;
         auto body = MakeBody(4.0, 100.0, SVector(0.0, c.height, 0.0));
-        body->GetWeatherData()->SetWind(SVector(20.0, 0.0, 0.0));
+        static_cast<CStandardDayWeather*>(body->GetWeatherData())->SetWind(SVector(20.0, 0.0, 0.0));
         body->ProbeGround();
         body->UpdateWeather();
         EXPECT_EQ(windMode, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <string>
 
@@ -290,4 +292,156 @@ TEST(MetarReport, RemarksFillTheRecordOnly)
     SMetarReport low;
     ASSERT_EQ(decodeMetar("KSEA 121253Z RMK SLP982", low), kMetarDecoded);
     EXPECT_FLOAT_EQ(low.remarks.seaLevelPressure, 998.2f);
+}
+
+TEST(MetarReport, RemarkGroupsTable)
+{
+    using Check = std::function<void(const SMetarRemarks&)>;
+    struct Case {
+        const char* remarks;
+        Check check;
+    };
+    const Case cases[] = {
+        {"TORNADO B13 6 NE MOV E",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.tornadicType, "TORNADO");
+                EXPECT_EQ(r.tornadicBegin.minute, 13);
+                EXPECT_EQ(r.tornadicBegin.hour, kUnsetInteger);
+                EXPECT_EQ(r.tornadicDistance, 6);
+                EXPECT_STREQ(r.tornadicDirection, "NE");
+                EXPECT_STREQ(r.tornadicMovement, "E");
+            }},
+        {"FUNNEL CLOUD B1302E1345 W",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.tornadicType, "FUNNEL CLOUD");
+                EXPECT_EQ(r.tornadicBegin.hour, 13);
+                EXPECT_EQ(r.tornadicEnd.minute, 45);
+                EXPECT_STREQ(r.tornadicDirection, "W");
+            }},
+        {"WSHFT 1715 FROPA",
+            [](const SMetarRemarks& r) {
+                EXPECT_EQ(r.windShift.hour, 17);
+                EXPECT_EQ(r.windShift.minute, 15);
+                EXPECT_TRUE(r.frontalPassage);
+            }},
+        {"TWR VIS 1 1/2 SFC VIS 1/4",
+            [](const SMetarRemarks& r) {
+                EXPECT_FLOAT_EQ(r.towerVisibility, 1.5f);
+                EXPECT_FLOAT_EQ(r.surfaceVisibility, 0.25f);
+            }},
+        {"VIS 1 1/2V2 VIS 3/4V1 1/2",
+            [](const SMetarRemarks& r) {
+                // The second group overwrites the first.
+                EXPECT_FLOAT_EQ(r.visibilityLowest, 0.75f);
+                EXPECT_FLOAT_EQ(r.visibilityHighest, 1.5f);
+            }},
+        {"VIS 2 1/2 RWY11",
+            [](const SMetarRemarks& r) {
+                EXPECT_FLOAT_EQ(r.secondSiteVisibility, 2.5f);
+                EXPECT_STREQ(r.secondSiteVisibilityLocation, "RWY11");
+            }},
+        {"VIS NE 2 1/2",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.sectorVisibilityDirection, "NE");
+                EXPECT_FLOAT_EQ(r.sectorVisibility, 2.5f);
+            }},
+        {"FRQ LTGICCG OHD AND SW-NW VCTS",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.lightningFrequency, "FRQ");
+                EXPECT_TRUE(r.lightningInCloud);
+                EXPECT_TRUE(r.lightningCloudGround);
+                EXPECT_FALSE(r.lightningCloudCloud);
+                EXPECT_STREQ(r.lightningPlace, "OHD");
+                EXPECT_STREQ(r.lightningDirection, "SW-NW");
+                EXPECT_TRUE(r.thunderstormVicinity);
+            }},
+        {"TS SE MOV NE",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.thunderstormPlace, "SE");
+                EXPECT_STREQ(r.thunderstormMovement, "NE");
+            }},
+        {"RAB07E20SNB20 TSB0159E30",
+            [](const SMetarRemarks& r) {
+                ASSERT_EQ(r.weatherTimeCount, 3);
+                EXPECT_STREQ(r.weatherTimes[0].weather, "RA");
+                EXPECT_EQ(r.weatherTimes[0].begin.minute, 7);
+                EXPECT_EQ(r.weatherTimes[0].end.minute, 20);
+                EXPECT_STREQ(r.weatherTimes[1].weather, "SN");
+                EXPECT_EQ(r.weatherTimes[1].end.minute, kUnsetInteger);
+                EXPECT_EQ(r.weatherTimes[2].begin.hour, 1);
+                EXPECT_EQ(r.weatherTimes[2].begin.minute, 59);
+            }},
+        {"CIG 005V010 CIG 002 RY11",
+            [](const SMetarRemarks& r) {
+                EXPECT_EQ(r.ceilingLowest, 5);
+                EXPECT_EQ(r.ceilingHighest, 10);
+                EXPECT_EQ(r.secondSiteCeiling, 2);
+                EXPECT_STREQ(r.secondSiteCeilingLocation, "RY11");
+            }},
+        {"FG SCT000 GR 1 3/4 VIRGA SW -X",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.obscuringWeather, "FG");
+                EXPECT_STREQ(r.obscuringCover, "SCT");
+                EXPECT_EQ(r.obscuringHeight, 0);
+                EXPECT_FLOAT_EQ(r.hailSize, 1.75f);
+                EXPECT_TRUE(r.virga);
+                EXPECT_STREQ(r.virgaDirection, "SW");
+                EXPECT_TRUE(r.obscurationX);
+            }},
+        {"BKN014 V OVC CIGNO NOSPECI LAST",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.variableSkyLower, "BKN");
+                EXPECT_STREQ(r.variableSkyUpper, "OVC");
+                EXPECT_EQ(r.variableSkyHeight, 14);
+                EXPECT_TRUE(r.cigno);
+                EXPECT_TRUE(r.nospeci);
+                EXPECT_TRUE(r.last);
+            }},
+        {"8/6// SNINCR 2/10 4/021 933036 98096",
+            [](const SMetarRemarks& r) {
+                EXPECT_STREQ(r.cloudTypes, "6//");
+                EXPECT_EQ(r.snowIncrease, 2);
+                EXPECT_EQ(r.snowIncreaseDepth, 10);
+                EXPECT_EQ(r.snowDepth, 21);
+                EXPECT_FLOAT_EQ(r.snowWaterEquivalent, 3.6f);
+                EXPECT_EQ(r.sunshineMinutes, 96);
+            }},
+        {"PWINO FZRANO RVRNO PNO VISNO CHINO DVR/M1000V1600FT",
+            [](const SMetarRemarks& r) {
+                EXPECT_TRUE(r.pwino && r.fzrano && r.rvrno && r.pno && r.visno && r.chino);
+                EXPECT_EQ(r.dispatchVisualRangeLowest, 1000);
+                EXPECT_EQ(r.dispatchVisualRangeHighest, 1600);
+                EXPECT_TRUE(r.dispatchLessThan);
+            }},
+        {"DVR/P6000FT",
+            [](const SMetarRemarks& r) {
+                EXPECT_EQ(r.dispatchVisualRange, 6000);
+                EXPECT_TRUE(r.dispatchMoreThan);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remarks);
+        SMetarReport report;
+        ASSERT_EQ(decodeMetar((std::string("METAR KSEA 121253Z 36010KT 10SM 12/05 A2992 RMK ") + c.remarks).c_str(),
+                      report),
+            kMetarDecoded);
+        EXPECT_EQ(report.remarks.skipped, 0);
+        c.check(report.remarks);
+        CWeatherStatus status;
+        status.FromDecodedReport(report);
+        EXPECT_EQ(status.visibility, 10.0f);
+    }
+    // Malformed forms are skipped token by token and take nothing.
+    const struct {
+        const char* remarks;
+        int skipped;
+    } malformed[] = {
+        {"LTGXY", 1}, {"CIG 05V010", 2}, {"DVR/1000", 1}, {"RAB7", 1}, {"TS MOV", 2}, {"WSHFT 171", 2},
+        {"VIS XV2", 2}, {"SNINCR 2-10", 2},
+    };
+    for (const auto& m : malformed) {
+        SMetarReport report;
+        ASSERT_EQ(decodeMetar((std::string("KSEA 121253Z RMK ") + m.remarks).c_str(), report), kMetarDecoded);
+        EXPECT_EQ(report.remarks.skipped, m.skipped) << m.remarks;
+    }
 }

@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/errors/vrk_exception.h"
 #include "sky/weather/weather_station_database.h"
+#include "raised_message.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-std::string raisedBy(void (*action)())
-{
-    try {
-        action();
-    } catch (const VRK_BasicException& error) {
-        return std::string(error.getMessage()) + " | " + error.getUserMessageText();
-    }
-    return "nothing raised";
-}
 
 constexpr const char* kStations =
     "KOAK;72;493;Oakland;CA;United States;4;37-43N;122-13W;37-44N;122-13W;3;;\r\n"
@@ -112,4 +105,20 @@ TEST(WeatherStationDatabase, BadFilesAreErrorsOrMisses)
     database.Open("k.bin", "d.bin");
     CWeatherStationEntry entry;
     EXPECT_FALSE(database.Lookup("KSEA", entry));
+}
+
+TEST(WeatherStationDatabase, AKeyFileThatFailsToReadLeavesNothingBehind)
+{
+    // Found by fuzzing: two length bytes, then the key file and the entry
+    // file. The keys read before the failure must not leak.
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/crashes/station-database-leak.bin", std::ios::binary);
+    const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(input.size(), 2u);
+    const size_t keyLength = static_cast<uint8_t>(input[0]) | static_cast<size_t>(static_cast<uint8_t>(input[1])) << 8;
+    test_support::TempFolder folder;
+    folder.write("metar/wthrkey.bin", input.substr(2, keyLength));
+    folder.write("metar/wthrdb.bin", input.substr(2 + keyLength));
+    test_support::CurrentFolder inside(folder.path());
+    EXPECT_EQ(raisedBy([] { CWeatherStationDatabase database(0); }),
+        "Stream corrupt. Cannot process next tag line [Memory]. | An internal error has occurred.");
 }

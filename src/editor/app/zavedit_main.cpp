@@ -14,6 +14,7 @@
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
 #include "sky/sky/sky_hooks.h"
+#include "sky/weather/weather_hooks.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ int zaveditMain(int argc, char** argv)
     // Modal dialogs are drawn over the frame and wait for their buttons.
     installModalDialogs();
     installSkyHooks();
+    installWeatherHooks();
     installEditorHooks();
 
     // Made first: start-up sets its UI mode, and it decides on closing.

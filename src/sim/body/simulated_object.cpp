@@ -18,7 +18,7 @@
 #include "sim/air.h"
 #include "sim/artic_part_model.h"
 #include "sim/body/bounding_surface_manager.h"
-#include "sim/body/object_weather_data.h"
+#include "sim/body/object_weather_base.h"
 #include "sim/situation.h"
 
 namespace {
@@ -661,13 +661,13 @@ CAir* CSimulatedObject::Air() const { return weatherData ? &weatherData->GetAir(
 double CSimulatedObject::GetPressureAltitude() const
 {
     if (weatherData) return weatherData->GetPressureAltitude(mCGPosition);
-    return CObjectWeatherData(mCGPosition).GetPressureAltitude(mCGPosition);
+    return CStandardDayWeather(mCGPosition).GetPressureAltitude(mCGPosition);
 }
 
 double CSimulatedObject::GetDensityAltitude() const
 {
     if (weatherData) return weatherData->GetDensityAltitude(mCGPosition);
-    return CObjectWeatherData(mCGPosition).GetDensityAltitude(mCGPosition);
+    return CStandardDayWeather(mCGPosition).GetDensityAltitude(mCGPosition);
 }
 
 double CSimulatedObject::GetAirTemperature() const
@@ -677,7 +677,7 @@ double CSimulatedObject::GetAirTemperature() const
 
 double CSimulatedObject::GetAirPressure() const
 {
-    return weatherData ? weatherData->GetPressure(mCGPosition) * 0.01414 : 29.92;
+    return weatherData ? weatherData->GetStaticPressure(mCGPosition) * 0.01414 : 29.92;
 }
 
 double CSimulatedObject::GetTotalAirTemperature() const

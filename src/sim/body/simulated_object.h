@@ -25,7 +25,7 @@
 
 class CAir;
 class CBoundingSurfaceManager;
-class CObjectWeatherData;
+class CObjectWeatherBase;
 class CSimulatedObject;
 
 inline constexpr double kGravity = 32.174;            // ft/s²
@@ -191,7 +191,7 @@ public:
     double GetTotalAirTemperature() const;
     double GetMachNumber() const;
     CAir* Air() const;
-    CObjectWeatherData* GetWeatherData() const { return weatherData; }
+    CObjectWeatherBase* GetWeatherData() const { return weatherData; }
     void SetAIPilot(int32_t on) { mAIPilot = on; }
     int32_t GetAIPilot() const { return mAIPilot; }
 
@@ -299,7 +299,7 @@ protected:
     CStateVector timeDrtv;
     int32_t mVelocityAxes = 1;
     int32_t mBodyAxisSystem = 0;
-    CObjectWeatherData* weatherData = nullptr;
+    CObjectWeatherBase* weatherData = nullptr;
     SVector mGravityForce;
     SPolarVector mPolarAirVelocity;
     SVector mWind;

@@ -21,7 +21,7 @@
 #include "shell/startup/settings.h"
 #include "sim/artic_part_model.h"
 #include "sim/body/bounding_surface_manager.h"
-#include "sim/body/object_weather_data.h"
+#include "sim/body/object_weather_base.h"
 #include "sim/body/simulated_object.h"
 #include "sim/damage_region.h"
 

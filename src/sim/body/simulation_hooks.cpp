@@ -5,7 +5,7 @@
 #include "foundation/objects/type_registry.h"
 #include "scenery/ground/ground_type_database.h"
 #include "sim/body/collision_debug.h"
-#include "sim/body/object_weather_data.h"
+#include "sim/body/object_weather_base.h"
 #include "sim/body/simulated_object.h"
 #include "sim/status_overlay.h"
 
@@ -22,9 +22,9 @@ int32_t defaultGroundTypeAt(const SPosition& position)
     return gGroundTypeDatabase ? gGroundTypeDatabase->GetGroundType(position) : -1;
 }
 
-CObjectWeatherData* defaultCreateWeatherData(const SPosition& position)
+CObjectWeatherBase* defaultCreateWeatherData(const SPosition& position)
 {
-    return new (std::nothrow) CObjectWeatherData(position);
+    return new (std::nothrow) CStandardDayWeather(position);
 }
 
 namespace {

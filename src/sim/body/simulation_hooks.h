@@ -9,7 +9,7 @@
 #include "foundation/geodesy/position.h"
 #include "foundation/math/vector.h"
 
-class CObjectWeatherData;
+class CObjectWeatherBase;
 class CWorldObject;
 
 // Masks of a pick: terrain, ordinary objects, solid objects (gestalt 0x800).
@@ -36,20 +36,20 @@ struct SSimulationHooks {
     int32_t (*groundTypeAt)(const SPosition& position) = nullptr;
     // New weather data for an object at a position (null when there is none),
     // and its leave from the global weather before its owner deletes it.
-    CObjectWeatherData* (*createWeatherData)(const SPosition& position) = nullptr;
-    void (*removeWeatherData)(CObjectWeatherData* data) = nullptr;
+    CObjectWeatherBase* (*createWeatherData)(const SPosition& position) = nullptr;
+    void (*removeWeatherData)(CObjectWeatherBase* data) = nullptr;
     // The global weather prepares the data for a position.
-    void (*prepareWeatherData)(CObjectWeatherData* data, const SPosition& position) = nullptr;
+    void (*prepareWeatherData)(CObjectWeatherBase* data, const SPosition& position) = nullptr;
 };
 extern SSimulationHooks gSimulationHooks;
 
 // The stand-ins: a terrain-only pick through the globe (no globe: no hit),
-// the ground-type database's answer (-1 without one), and weather data of
-// the object's own with no wind.
+// the ground-type database's answer (-1 without one), and standard-day weather
+// data of the object's own with no wind (where no global weather exists).
 int defaultPick(const SPosition& from, const SPosition& to, int32_t mask, SPickHit& hit, CWorldObject* ignore,
     int useNearList);
 int32_t defaultGroundTypeAt(const SPosition& position);
-CObjectWeatherData* defaultCreateWeatherData(const SPosition& position);
+CObjectWeatherBase* defaultCreateWeatherData(const SPosition& position);
 
 // The globe's ray test of the terrain: 1 and the hit when the segment meets it.
 int pickTerrain(const SPosition& from, const SPosition& to, SPickHit& hit);

@@ -9,46 +9,11 @@
 #include <strings.h>
 
 #include "foundation/math/units.h"
+#include "sky/weather/metar_tokens.h"
 
 namespace {
 
-using Token = std::string_view;
-
-bool isDigits(Token text)
-{
-    if (text.empty()) return false;
-    for (char c : text)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-int32_t toInt(Token digits)
-{
-    int32_t value = 0;
-    for (char c : digits) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        if (value > 100000000) break; // long digit runs stop growing rather than overflow
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-// Copies text into a fixed field, cut to leave room for the NUL.
-template <size_t N>
-void copyField(char (&field)[N], Token text)
-{
-    const size_t count = text.size() < N - 1 ? text.size() : N - 1;
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), count);
-}
-
-// The present-weather codes, in the order they are tried.
-constexpr const char* kWeatherCodes[] = {
-    "BCFG", "BLDU", "BLSA", "BLPY", "BR", "FZBR", "VCBR", "DRDU", "DRSA", "DRSN", "DZ", "DS",
-    "FZFG", "FZDZ", "FZRA", "FG", "FC", "FU", "GS", "GR", "HZ", "IC", "MIFG", "PE", "PO", "RA",
-    "SHRA", "SHSN", "SHPE", "SHGS", "SHGR", "SN", "SG", "SQ", "SA", "SS", "TS", "VA", "VCFG",
-    "VCFC", "VCSH", "VCPO", "VCBLDU", "VCBLSA", "VCBLSN",
-};
+using namespace metar;
 
 enum EState {
     kReportType,
@@ -93,8 +58,6 @@ private:
     bool skyCondition(Token token);
     bool temperature(Token token);
     bool altimeter(Token token);
-    // The remark parsers; answers the tokens taken (a skipped one counts 1).
-    size_t remark(size_t at);
     // How many tokens a repeating state may still take.
     bool full(int state) const;
 
@@ -130,7 +93,7 @@ int CMetarDecoder::run()
         if (full(state)) ++state;
     }
     if (!mReport.stationId[0]) return kMetarNoStation;
-    for (++at; at < mTokens.size();) at += remark(at);
+    for (++at; at < mTokens.size();) at += decodeRemark(mTokens, at, mReport.remarks);
     return kMetarDecoded;
 }
 
@@ -263,22 +226,6 @@ bool CMetarDecoder::variableDirection(Token token)
     if (token.size() != 7 || !matchPattern(text.c_str(), "ddd'V'ddd")) return false;
     mReport.variableFrom = toInt(token.substr(0, 3));
     mReport.variableTo = toInt(token.substr(4, 3));
-    return true;
-}
-
-// A whole number or a fraction ("1/2"), or false.
-bool milesValue(Token text, float& miles)
-{
-    const size_t slash = text.find('/');
-    if (slash == Token::npos) {
-        if (!isDigits(text)) return false;
-        miles = static_cast<float>(toInt(text));
-        return true;
-    }
-    const Token over = text.substr(0, slash);
-    const Token under = text.substr(slash + 1);
-    if (!isDigits(over) || !isDigits(under) || toInt(under) == 0) return false;
-    miles = static_cast<float>(toInt(over)) / static_cast<float>(toInt(under));
     return true;
 }
 
@@ -505,103 +452,6 @@ bool CMetarDecoder::altimeter(Token token)
         mReport.altimeterHectopascals = toInt(rest.find('.') != Token::npos ? rest.substr(0, 4) : rest);
     }
     return true;
-}
-
-// "snnn": sign digit (1 below zero) and tenths of a degree.
-float signedTenths(Token text)
-{
-    const float value = static_cast<float>(toInt(text.substr(1))) / 10.0f;
-    return text[0] == '1' ? -value : value;
-}
-
-size_t CMetarDecoder::remark(size_t at)
-{
-    SMetarRemarks& remarks = mReport.remarks;
-    const Token token = mTokens[at];
-    const std::string text(token);
-    const Token next = at + 1 < mTokens.size() ? mTokens[at + 1] : Token();
-    static constexpr const char* kAutomatedTypes[] = {"AO1", "AO2", "A01", "A01A", "A02", "A02A", "AOA",
-        "A0A", "AO1A", "AO2A"};
-    for (const char* type : kAutomatedTypes) {
-        if (token != type) continue;
-        copyField(remarks.automatedType, token);
-        return 1;
-    }
-    const struct {
-        const char* word;
-        bool SMetarRemarks::*flag;
-    } indicators[] = {
-        {"PRESFR", &SMetarRemarks::pressureFalling}, {"PRESRR", &SMetarRemarks::pressureRising},
-        {"SLPNO", &SMetarRemarks::seaLevelPressureMissing}, {"VIRGA", &SMetarRemarks::virga},
-        {"$", &SMetarRemarks::maintenance}, {"PWINO", &SMetarRemarks::pwino},
-        {"FZRANO", &SMetarRemarks::fzrano}, {"TSNO", &SMetarRemarks::tsno}, {"RVRNO", &SMetarRemarks::rvrno},
-        {"PNO", &SMetarRemarks::pno}, {"VISNO", &SMetarRemarks::visno}, {"CHINO", &SMetarRemarks::chino},
-        {"CIGNO", &SMetarRemarks::cigno}, {"NOSPECI", &SMetarRemarks::nospeci}, {"LAST", &SMetarRemarks::last},
-    };
-    for (const auto& indicator : indicators) {
-        if (token != indicator.word) continue;
-        remarks.*indicator.flag = true;
-        return 1;
-    }
-    // PK WND dddff(f)/(hh)mm: two tokens.
-    if (token == "PK" && next == "WND" && at + 2 < mTokens.size()) {
-        const Token wind = mTokens[at + 2];
-        const size_t slash = wind.find('/');
-        if (slash != Token::npos && (slash == 5 || slash == 6) && isDigits(wind.substr(0, slash))) {
-            const Token time = wind.substr(slash + 1);
-            if ((time.size() == 2 || time.size() == 4) && isDigits(time)) {
-                remarks.peakWindDirection = toInt(wind.substr(0, 3));
-                remarks.peakWindSpeed = toInt(wind.substr(3, slash - 3));
-                if (time.size() == 4) remarks.peakWindHour = toInt(time.substr(0, 2));
-                remarks.peakWindMinute = toInt(time.substr(time.size() - 2));
-                return 3;
-            }
-        }
-    }
-    if (token.size() == 6 && token.substr(0, 3) == "SLP" && isDigits(token.substr(3))) {
-        // Tenths of a hectopascal without the leading 9 or 10.
-        const float tenths = static_cast<float>(toInt(token.substr(3))) / 10.0f;
-        remarks.seaLevelPressure = tenths < 50.0f ? 1000.0f + tenths : 900.0f + tenths;
-        return 1;
-    }
-    if (token.size() == 9 && matchPattern(text.c_str(), "'T'dddddddd")) {
-        remarks.hourlyTemperature = signedTenths(token.substr(1, 4));
-        remarks.hourlyDewPoint = signedTenths(token.substr(5, 4));
-        return 1;
-    }
-    if (token.size() == 5 && token[0] == 'T' && isDigits(token.substr(1))) {
-        remarks.hourlyTemperature = signedTenths(token.substr(1, 4));
-        return 1;
-    }
-    if (token.size() == 5 && (token[0] == '1' || token[0] == '2') && isDigits(token)
-        && (token[1] == '0' || token[1] == '1')) {
-        (token[0] == '1' ? remarks.maximumTemperature6h : remarks.minimumTemperature6h) =
-            signedTenths(token.substr(1));
-        return 1;
-    }
-    if (token.size() == 9 && token[0] == '4' && isDigits(token) && (token[1] == '0' || token[1] == '1')
-        && (token[5] == '0' || token[5] == '1')) {
-        remarks.maximumTemperature24h = signedTenths(token.substr(1, 4));
-        remarks.minimumTemperature24h = signedTenths(token.substr(5, 4));
-        return 1;
-    }
-    if (token.size() == 5 && token[0] == '5' && isDigits(token)) {
-        remarks.pressureTendency = token[1] - '0';
-        remarks.pressureChange = static_cast<float>(toInt(token.substr(2))) / 10.0f;
-        return 1;
-    }
-    if (token.size() == 5 && token[0] == 'P' && isDigits(token.substr(1))) {
-        remarks.hourlyPrecipitation = static_cast<float>(toInt(token.substr(1))) / 100.0f;
-        return 1;
-    }
-    if (token == "6////") return 1;
-    if (token.size() == 5 && (token[0] == '6' || token[0] == '7') && isDigits(token)) {
-        (token[0] == '6' ? remarks.precipitation6h : remarks.precipitation24h) =
-            static_cast<float>(toInt(token.substr(1))) / 100.0f;
-        return 1;
-    }
-    ++remarks.skipped;
-    return 1;
 }
 
 bool matchClass(char pattern, unsigned char c)

@@ -34,13 +34,88 @@ struct SMetarRunwayVisualRange {
     int32_t lower = kUnsetInteger;
 };
 
-// The remarks section after "RMK", as far as it is decoded.
+// A time of day in a remark: hour (unset when only minutes were given) and
+// minute.
+struct SMetarRemarkTime {
+    int32_t hour = kUnsetInteger;
+    int32_t minute = kUnsetInteger;
+};
+
+// Begin and end of one kind of weather ("RAB07E20").
+struct SMetarWeatherTimes {
+    char weather[8] = {};
+    SMetarRemarkTime begin;
+    SMetarRemarkTime end;
+};
+
+constexpr int kMaxWeatherTimes = 8;
+
+// The remarks section after "RMK", as far as it is decoded. Directions are
+// kept as written (N, NE, ALQDS, N-NE ...), cut to their fields.
 struct SMetarRemarks {
+    // TORNADO, FUNNEL CLOUD, WATERSPOUT ... with times, distance (statute
+    // miles), direction and movement.
+    char tornadicType[13] = {};
+    SMetarRemarkTime tornadicBegin;
+    SMetarRemarkTime tornadicEnd;
+    int32_t tornadicDistance = kUnsetInteger;
+    char tornadicDirection[8] = {};
+    char tornadicMovement[8] = {};
     char automatedType[5] = {}; // AO1, AO2 and their variants
     int32_t peakWindDirection = kUnsetInteger;
     int32_t peakWindSpeed = kUnsetInteger;
     int32_t peakWindHour = kUnsetInteger;
     int32_t peakWindMinute = kUnsetInteger;
+    SMetarRemarkTime windShift; // WSHFT
+    bool frontalPassage = false; // FROPA
+    float towerVisibility = kUnsetReal;   // statute miles
+    float surfaceVisibility = kUnsetReal; // statute miles
+    float visibilityLowest = kUnsetReal;  // variable visibility, statute miles
+    float visibilityHighest = kUnsetReal;
+    float secondSiteVisibility = kUnsetReal; // statute miles
+    char secondSiteVisibilityLocation[8] = {}; // RY11, RWY28L
+    char sectorVisibilityDirection[8] = {};
+    float sectorVisibility = kUnsetReal;
+    // Lightning: frequency (OCNL, FRQ, CNS), kinds, place and directions.
+    char lightningFrequency[5] = {};
+    bool lightningCloudGround = false, lightningInCloud = false, lightningCloudCloud = false,
+         lightningCloudAir = false;
+    char lightningPlace[5] = {}; // DSNT, VC, VCY, OVHD, OHD
+    char lightningDirection[8] = {};
+    bool thunderstormVicinity = false; // VCTS
+    char thunderstormPlace[8] = {};    // TS OHD, TS SE ...
+    char thunderstormMovement[8] = {};
+    int32_t weatherTimeCount = 0;
+    SMetarWeatherTimes weatherTimes[kMaxWeatherTimes];
+    int32_t ceilingLowest = kUnsetInteger; // variable ceiling, hundreds of feet
+    int32_t ceilingHighest = kUnsetInteger;
+    int32_t secondSiteCeiling = kUnsetInteger; // hundreds of feet
+    char secondSiteCeilingLocation[8] = {};
+    // Partial obscuration: the obscuring weather, its cover and height
+    // (hundreds of feet).
+    char obscuringWeather[8] = {};
+    char obscuringCover[4] = {};
+    int32_t obscuringHeight = kUnsetInteger;
+    float hailSize = kUnsetReal; // inches
+    char virgaDirection[8] = {};
+    bool obscurationX = false; // -X
+    // Variable sky cover: the lower and upper cover, and the height
+    // (hundreds of feet) when given.
+    char variableSkyLower[4] = {};
+    char variableSkyUpper[4] = {};
+    int32_t variableSkyHeight = kUnsetInteger;
+    char cloudTypes[4] = {}; // low, middle and high cloud type codes (8/CLCMCH)
+    int32_t snowIncrease = kUnsetInteger;      // SNINCR: inches in the last hour
+    int32_t snowIncreaseDepth = kUnsetInteger; // and the depth on the ground
+    int32_t snowDepth = kUnsetInteger;         // 4/sss, inches
+    float snowWaterEquivalent = kUnsetReal;    // 933RRR, inches
+    int32_t sunshineMinutes = kUnsetInteger;   // 98mmm
+    // Dispatch visual range, feet; lowest and highest when it varies.
+    int32_t dispatchVisualRange = kUnsetInteger;
+    int32_t dispatchVisualRangeLowest = kUnsetInteger;
+    int32_t dispatchVisualRangeHighest = kUnsetInteger;
+    bool dispatchLessThan = false; // M
+    bool dispatchMoreThan = false; // P
     float seaLevelPressure = kUnsetReal; // hectopascals
     bool seaLevelPressureMissing = false; // SLPNO
     float hourlyTemperature = kUnsetReal; // degrees C, tenths kept

@@ -149,7 +149,14 @@ void CWeatherStationKey::WriteTags(CStream& stream)
 
 CWeatherStationDatabase::CWeatherStationDatabase(int mode)
 {
-    if (mode != 1) Open("wthrkey.bin", "wthrdb.bin");
+    if (mode == 1) return;
+    // A failed open leaves no destructor to run: the keys read go here.
+    try {
+        Open("wthrkey.bin", "wthrdb.bin");
+    } catch (...) {
+        mKeys.deleteElements();
+        throw;
+    }
 }
 
 CWeatherStationDatabase::~CWeatherStationDatabase()
@@ -277,8 +284,10 @@ int CWeatherStationDatabase::ReadTag(STag tag, CStream& stream)
     if (tag.getCode() != 'wthk') return CStreamableObject::ReadTag(tag, stream);
     CWeatherStationKey* key = new (std::nothrow) CWeatherStationKey;
     if (!key) VRK_RAISE("No memory to create new weather station key", gMsgOutOfMemory);
-    key->ReadObject(stream, true);
+    // Listed before it is read, so that a read that raises leaves it to the
+    // list's owner.
     mKeys.add(key);
+    key->ReadObject(stream, true);
     return kTagHandled;
 }
 

@@ -1,0 +1,43 @@
+#include "sky/weather/sample_weather.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "sim/sample_world.h"
+
+namespace {
+
+// Around 37.6 N, 122.3 W, in the order of their identifiers (lookups search
+// the built keys in list order).
+constexpr const char* kStations =
+    "KHAF;72;0;Half Moon Bay;CA;United States;4;37-31N;122-30W;;;20\n"
+    "KOAK;72;493;Oakland;CA;United States;4;37-43N;122-13W;;;3\n"
+    "KSFO;72;494;San Francisco;CA;United States;4;37-37N;122-23W;;;5\n"
+    "KSJC;72;494;San Jose;CA;United States;4;37-22N;121-56W;;;18\n"
+    "KSQL;72;0;San Carlos;CA;United States;4;37-31N;122-15W;;;2\n";
+
+constexpr const char* kReports =
+    "2026/12/14 18:00\n"
+    "METAR KHAF 141756Z 29008KT 10SM FEW012 14/11 A3002\n"
+    "METAR KOAK 141753Z 30012G18KT 10SM SCT025 BKN200 15/09 A3001\n"
+    "     RMK AO2 SLP163 T01500089\n"
+    "METAR KSFO 141756Z 28015KT 10SM FEW020 SCT180 15/08 A3001 RMK AO2 SLP162\n"
+    "METAR KSJC 141753Z 33007KT 10SM CLR 17/07 A3000\n"
+    "METAR KSQL 141755Z VRB04KT 8SM -RA BKN030 OVC060 13/10 A3003\n";
+
+} // namespace
+
+bool writeSampleWeather(const std::string& folder, std::string* error)
+{
+    std::error_code failure;
+    const std::filesystem::path previous = std::filesystem::current_path(failure);
+    std::filesystem::current_path(folder, failure);
+    if (failure) {
+        if (error) *error = "no data folder " + folder;
+        return false;
+    }
+    const bool written = writeSampleFile("metar\\nsd_cccc.txt", kStations) && writeSampleFile("nwsmetar.txt", kReports);
+    if (!written && error) *error = "cannot write the sample weather";
+    std::filesystem::current_path(previous, failure);
+    return written;
+}

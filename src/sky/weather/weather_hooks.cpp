@@ -1,0 +1,62 @@
+#include "sky/weather/weather_hooks.h"
+
+#include <new>
+
+#include "sim/body/simulation_hooks.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_services.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
+
+namespace {
+
+CWeather* weatherOf(void* service) { return static_cast<CWeather*>(service); }
+
+void* createWeather()
+{
+    CWeather* weather = new (std::nothrow) CWeather;
+    if (weather) gWeather = weather;
+    return weather;
+}
+
+void destroyWeather(void* service)
+{
+    if (gWeather == service) gWeather = nullptr;
+    delete weatherOf(service);
+}
+
+// Without a global weather (a world that has none) an object keeps the
+// standard day of its own.
+CObjectWeatherBase* createWeatherData(const SPosition& position)
+{
+    if (!gWeather) return defaultCreateWeatherData(position);
+    return new (std::nothrow) CObjectWeatherData(position);
+}
+
+void removeWeatherData(CObjectWeatherBase* data)
+{
+    auto* weatherData = dynamic_cast<CObjectWeatherData*>(data);
+    if (weatherData && gWeather) gWeather->RemoveObjectWeatherData(weatherData);
+}
+
+void prepareWeatherData(CObjectWeatherBase* data, const SPosition& position)
+{
+    auto* weatherData = dynamic_cast<CObjectWeatherData*>(data);
+    if (weatherData && gWeather) gWeather->MoveObjectWeatherData(position, weatherData);
+}
+
+} // namespace
+
+void installWeatherHooks()
+{
+    SSituationService& service = gSituationServiceHooks[ESituationService::kWeather];
+    service.create = &createWeather;
+    service.destroy = &destroyWeather;
+    gSituationHooks.advanceWeather = [](void* weather, float seconds) { weatherOf(weather)->UpdateAllTimers(seconds); };
+    gSituationHooks.refreshWeather = [](void* weather) { weatherOf(weather)->InvalidateAll(); };
+    gSituationHooks.loadObservation = [](void* weather, const char* name) { weatherOf(weather)->LoadWeatherFile(name); };
+    gSituationHooks.weatherObject = [](void* weather) -> CStreamableObject* { return weatherOf(weather); };
+    gSimulationHooks.createWeatherData = &createWeatherData;
+    gSimulationHooks.removeWeatherData = &removeWeatherData;
+    gSimulationHooks.prepareWeatherData = &prepareWeatherData;
+}
