@@ -5,7 +5,7 @@
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/memory_stream.h"
 #include "shell/controls/key_queue.h"
-#include "sim/status_overlay.h"
+#include "sim/situation.h"
 #include "sim/vehicle/black_box_entry.h"
 
 SSoundSwitchHooks gSoundSwitchHooks;
@@ -88,7 +88,8 @@ void CBlackBoxRecorder::Add(const CBlackBoxEntry& entry)
 {
     mMode = kRecording;
     if (mIndex.empty()) return;
-    const int32_t now = getSituationTime();
+    // Records carry the situation's millisecond clock.
+    const int32_t now = gSituation ? gSituation->GetSituationClock() : 0;
     if (mHead != mTail) {
         const SRecord& newest = mIndex[static_cast<size_t>(Wrap(mTail - 1))];
         if (now - newest.time < 1000 / mRate) return;
