@@ -64,7 +64,7 @@ TEST_F(VehicleStreamTest, AVehicleFileBringsEveryItem)
         int32_t value;
     } items[] = {{v->GetCockpitManager(), 1}, {v->GetSuspensionManager(), 2}, {v->GetFuelManager(), 3},
         {v->GetEngineManager(), 4}, {v->GetSystems(), 5}, {v->GetVariableLoads(), 6}, {v->GetPorts(), 7},
-        {v->GetGearManager(), 8}, {v->GetLightManager(), 9}, {v->GetRadioManager(), 10}, {v->GetAIPilot(), 12}};
+        {v->GetGearManager(), 8}, {v->GetLightManager(), 9}, {v->GetRadioManager(), 10}, {v->GetAIPilotObject(), 12}};
     for (const auto& item : items) EXPECT_EQ(Value(item.item), item.value);
     EXPECT_EQ(static_cast<FakeItem*>(v->GetSystems())->type.getCode(), static_cast<uint32_t>('sys1'));
     EXPECT_EQ(v->GetSoundEffectsType().getCode(), static_cast<uint32_t>('sfx1'));
@@ -162,7 +162,7 @@ TEST_F(VehicleStreamTest, ACloneHasItsOwnEquipmentAndNoRecorderFlightPlanOrPilot
     EXPECT_NE(copy->GetSoundEffects(), nullptr);
     EXPECT_EQ(copy->GetBlackBoxRecorder(), nullptr);
     EXPECT_EQ(copy->GetFlightPlan(), nullptr);
-    EXPECT_EQ(copy->GetAIPilot(), nullptr);
+    EXPECT_EQ(copy->GetAIPilotObject(), nullptr);
     EXPECT_TRUE(copy->GetWeightImages().empty());
     EXPECT_EQ(copy->GetMiniPanel().getLength(), 0);
     EXPECT_STREQ(copy->GetMake().getText(), "Cub");
@@ -218,7 +218,7 @@ TEST_F(VehicleStreamTest, ASecondPilotReplacesTheFirst)
     const int before = vehicle_test::gLiveItems;
     auto v = Read("<bgno>\n<pilt>\n<bgno>\n<valu>\n1\n<endo>\n<pilt>\n<bgno>\n<valu>\n2\n<endo>\n<endo>\n",
         kSituationStream);
-    EXPECT_EQ(Value(v->GetAIPilot()), 2);
+    EXPECT_EQ(Value(v->GetAIPilotObject()), 2);
     EXPECT_EQ(vehicle_test::gLiveItems, before + 1);
 }
 
@@ -228,7 +228,7 @@ TEST_F(VehicleStreamTest, UnsetEntriesLeaveTheEquipmentAbsent)
     auto v = Read(kVehicleFile);
     for (CEquipment* item : {v->GetCockpitManager(), v->GetSuspensionManager(), v->GetFuelManager(),
              v->GetEngineManager(), v->GetSystems(), v->GetVariableLoads(), v->GetPorts(), v->GetGearManager(),
-             v->GetLightManager(), v->GetRadioManager(), v->GetAIPilot(), v->GetSoundEffects()})
+             v->GetLightManager(), v->GetRadioManager(), v->GetAIPilotObject(), v->GetSoundEffects()})
         EXPECT_EQ(item, nullptr);
     // The names still come in, and what follows the skipped objects too.
     EXPECT_STREQ(v->GetSoundEffectsFile().getText(), "plane.sfx");

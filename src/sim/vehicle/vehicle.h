@@ -21,7 +21,7 @@
 
 class CBlackBoxEntry;
 class CBlackBoxRecorder;
-class CNavaid;
+class CBasicNavaid;
 class CILS;
 
 inline constexpr uint32_t kVehicleStream = 'sveh';
@@ -159,7 +159,7 @@ public:
     CBlackBoxRecorder* GetBlackBoxRecorder() const { return mRecorder.get(); }
     int SoundEffectsEvent(int32_t a);
     void LogTakeoffAndLanding();
-    void ComputeNavIndications(const CNavaid* navaid, const CILS* localizer, const CILS* glideSlope,
+    void ComputeNavIndications(const CBasicNavaid* navaid, const CILS* localizer, const CILS* glideSlope,
         int32_t course, double& distance, double& bearingTo, double& bearingFrom, int32_t& flag,
         double& glideDeflection, int32_t& glideFlag, double& courseDeflection, int32_t& courseFlag) const;
     void ComputeCourseIndications(const SPosition& target, double courseOffset, double course, double& distance,
@@ -203,7 +203,7 @@ public:
     CEquipment* GetLightManager() const { return mLights; }
     CEquipment* GetSoundEffects() const { return mSoundEffects; }
     CEquipment* GetFlightPlan() const { return mFlightPlan; }
-    CEquipment* GetAIPilot() const { return mAIPilotObject; }
+    CEquipment* GetAIPilotObject() const { return mAIPilotObject; }
     const VRKStr& GetSoundEffectsFile() const { return mSoundFile; }
     STag GetSoundEffectsType() const { return mSoundType; }
     const VRKStr& GetMiniPanel() const { return mMiniPanel; }

@@ -64,7 +64,7 @@ double CVehicle::GetWindComponent(double heading) const
     return -mWind.Dot(SVector(std::sin(h), 0.0, std::cos(h)));
 }
 
-void CVehicle::ComputeNavIndications(const CNavaid* navaid, const CILS* localizer, const CILS* glideSlope,
+void CVehicle::ComputeNavIndications(const CBasicNavaid* navaid, const CILS* localizer, const CILS* glideSlope,
     int32_t course, double& distance, double& bearingTo, double& bearingFrom, int32_t& flag, double& glideDeflection,
     int32_t& glideFlag, double& courseDeflection, int32_t& courseFlag) const
 {
