@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/event_message.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/navigation/ils.h"
 #include "scenery/navigation/navaid.h"
@@ -326,6 +327,38 @@ TEST(VehicleRadios, TheExchangeDropsCallsForOtherStationsAndTheKindsAnAIPilotIgn
         EXPECT_EQ(gRadioState.incoming.empty(), c.dropped);
         EXPECT_EQ(gRadioState.sent, 1);
     }
+}
+
+int32_t gEngineMessages = 0;
+
+TEST(VehicleRadios, MessagesForRadiosCamerasAndTheEngines)
+{
+    vehicle_test::RecordingEquipment equipment;
+    gVehicleEquipmentHooks.radio.find = [](CEquipment&, uint32_t unit, uint32_t hardware, int) -> void* {
+        return unit == 2 && hardware == 'com1' ? &gRadio : nullptr;
+    };
+    gVehicleEquipmentHooks.engine.receiveMessage = [](CEquipment&, int32_t id, int32_t, EventMessage*) {
+        ++gEngineMessages;
+        return id == 'thro' ? 1 : 0;
+    };
+    TestVehicle vehicle;
+    sim_test::readObject(vehicle, "<bgno>\n<rdmn>\n<bgno>\n<endo>\n<engm>\n<bgno>\n<endo>\n<endo>\n",
+        kVehicleStream);
+    EventMessage message;
+    message.SetSystem('radi');
+    message.SetUser(EventMessage::UNIT, 2);
+    message.SetUser(EventMessage::HARDWARE, 'com1');
+    EXPECT_EQ(vehicle.ReceiveMessage('getd', 0, &message), 1);
+    void* radio = nullptr;
+    ASSERT_TRUE(message.GetVoid(radio));
+    EXPECT_EQ(radio, &gRadio);
+    for (uint32_t camera : {'demo', 'ecam', 'edit', 'flyb', 'icam', 'obsv', 'spot', 'cock'})
+        EXPECT_EQ(vehicle.ReceiveMessage(static_cast<int32_t>(camera), 'aCam', &message), 1);
+    EXPECT_EQ(gEngineMessages, 0);
+    EventMessage other;
+    EXPECT_EQ(vehicle.ReceiveMessage('thro', 'cntl', &other), 1);
+    EXPECT_EQ(vehicle.ReceiveMessage('zzzz', 'cntl', &other), 0);
+    EXPECT_EQ(gEngineMessages, 2);
 }
 
 // ---------------------------------------------------------------- keys and sound

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/event_message.h"
 #include "foundation/streams/file_stream.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/string_list.h"
@@ -15,6 +16,7 @@
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/body/bounding_surface_manager.h"
+#include "shell/startup/settings.h"
 #include "sim/air.h"
 #include "sim/situation.h"
 #include "sim/vehicle/black_box_recorder.h"
@@ -448,6 +450,54 @@ int CVehicle::ActivateControls(int on)
 
 void CVehicle::PlacementChanged() { CSimulatedObject::PlacementChanged(); }
 
+void CVehicle::RenderShadow()
+{
+    if (airShadowFlag >= 1) CSimulatedObject::RenderShadow();
+}
+
+void CVehicle::PublishCamera()
+{
+    CSimulatedObject::PublishCamera();
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    const CCamera* camera = mCameraManager ? mCameraManager->GetCurrentCamera() : nullptr;
+    const uint32_t tag = camera ? camera->GetTag().getCode() : 0;
+    if (!CockpitCameraCurrent() && mCockpit && hooks.cockpit.setActive) hooks.cockpit.setActive(*mCockpit, 0);
+    if (mSoundEffects && hooks.sound.camera) hooks.sound.camera(*mSoundEffects, tag);
+}
+
+int CVehicle::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
+{
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    if (group == 'aCam') {
+        switch (id) {
+        case 'cock': {
+            int32_t view = 0;
+            if (CockpitCameraCurrent() && mCockpit && hooks.cockpit.cameraView && message && message->GetInt(view))
+                hooks.cockpit.cameraView(*mCockpit, view);
+            return 1;
+        }
+        case 'demo':
+        case 'ecam':
+        case 'edit':
+        case 'flyb':
+        case 'icam':
+        case 'obsv':
+        case 'spot': return 1;
+        default: break;
+        }
+    }
+    if (message && message->GetSystem() == 'radi' && (id == 'getd' || id == 'setd')) {
+        void* radio = FindRadio(static_cast<uint32_t>(message->GetUser(EventMessage::UNIT)),
+            static_cast<uint32_t>(message->GetUser(EventMessage::HARDWARE)), 1);
+        if (id == 'getd') message->SetVoid(radio);
+        else if (radio && hooks.radio.takeMessage) hooks.radio.takeMessage(radio, *message);
+        return 1;
+    }
+    if (mEngine && hooks.engine.receiveMessage && hooks.engine.receiveMessage(*mEngine, id, group, message) == 1)
+        return 1;
+    return CSimulatedObject::ReceiveMessage(id, group, message);
+}
+
 void CVehicle::CreateDefaultCameras()
 {
     const bool airplane = gAirplaneHooks.isAirplane && gAirplaneHooks.isAirplane(this);
@@ -492,6 +542,30 @@ void CVehicle::SelectPanel(int32_t n)
 {
     const auto hasCockpits = gVehicleEquipmentHooks.cockpit.hasCockpits;
     if (mCockpit && hasCockpits && hasCockpits(*mCockpit)) gPanelSelection = n + 1;
+}
+
+bool CVehicle::CockpitCameraCurrent() const
+{
+    const CCamera* camera = mCameraManager ? mCameraManager->GetCurrentCamera() : nullptr;
+    return camera && camera->GetTag().getCode() == 'cock';
+}
+
+int CVehicle::CockpitQuery()
+{
+    const auto query = gVehicleEquipmentHooks.cockpit.query;
+    return CockpitCameraCurrent() && mCockpit && query ? query(*mCockpit) : 0;
+}
+
+int CVehicle::CockpitCommand(int32_t a, int32_t b)
+{
+    const auto command = gVehicleEquipmentHooks.cockpit.command;
+    return CockpitCameraCurrent() && mCockpit && command ? command(*mCockpit, a, b) : 0;
+}
+
+bool CVehicle::HasMiniPanel(VRKStr& name) const
+{
+    name = mMiniPanel;
+    return mMiniPanel.getLength() != 0;
 }
 
 bool CVehicle::IsRecording() const { return mRecorder && mRecorder->IsRecording(); }

@@ -96,6 +96,9 @@ public:
     void BindControls() override;
     void UnbindSlewControls() override;
     int ActivateControls(int on) override;
+    void RenderShadow() override;
+    void PublishCamera() override;
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
     void PlacementChanged() override;
     void PreSimulateSimple() override;
     void BuildBoundingSurfaces(int flag) override;
@@ -156,6 +159,11 @@ public:
     int32_t RadioManagerCount() const;
     bool AreEnginesAllRunning() const;
     int CopyState(CVehicle& other);
+    // With the cockpit camera current: the cockpit manager's answer, else 0.
+    int CockpitQuery();
+    int CockpitCommand(int32_t a, int32_t b);
+    // The mini panel's name; true when there is one.
+    bool HasMiniPanel(VRKStr& name) const;
     CBlackBoxRecorder* GetBlackBoxRecorder() const { return mRecorder.get(); }
     int SoundEffectsEvent(int32_t a);
     void LogTakeoffAndLanding();
@@ -227,6 +235,7 @@ private:
     void ReadFlightPlan(CStream& stream);
     void ReadUIImage(SUIImagesList& list, CStream& stream);
     void ReadSoundEffects();
+    bool CockpitCameraCurrent() const;
     void RadioExchange();
     void WriteBlackboxRow(const CBlackBoxEntry& entry);
 

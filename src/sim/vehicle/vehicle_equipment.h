@@ -12,6 +12,7 @@
 #include "foundation/streams/tag.h"
 
 class CStreamableObject;
+class EventMessage;
 class CSuspensionContact;
 class CVehicle;
 
@@ -50,6 +51,10 @@ struct SCockpitEntry : SEquipmentEntry {
     void (*draw2D)(CEquipment& item, int flag) = nullptr;
     void (*draw3D)(CEquipment& item) = nullptr;
     bool (*hasCockpits)(CEquipment& item) = nullptr;
+    // The cockpit camera's view identifier a camera message carries.
+    void (*cameraView)(CEquipment& item, int32_t view) = nullptr;
+    int (*query)(CEquipment& item) = nullptr;
+    int (*command)(CEquipment& item, int32_t a, int32_t b) = nullptr;
 };
 
 struct SSuspensionEntry : SEquipmentEntry {
@@ -78,6 +83,8 @@ struct SEngineEntry : SEquipmentEntry {
     void (*enableControls)(CEquipment& item, int on) = nullptr;
     void (*bindKeys)(CEquipment& item, bool bind) = nullptr;
     void (*refreshControls)(CEquipment& item) = nullptr;
+    // The vehicle's messages that nothing else answers; 1 when handled.
+    int (*receiveMessage)(CEquipment& item, int32_t id, int32_t group, EventMessage* message) = nullptr;
 };
 
 struct SSystemsEntry : SEquipmentEntry {
@@ -119,6 +126,8 @@ struct SRadioEntry : SEquipmentEntry {
     void* (*find)(CEquipment& item, uint32_t unit, uint32_t hardware, int flag) = nullptr;
     int (*query)(CEquipment& item, int32_t a, int32_t b) = nullptr;
     void (*set)(void* radio, int32_t a, int32_t b) = nullptr;
+    // The radio takes a message's value.
+    void (*takeMessage)(void* radio, EventMessage& message) = nullptr;
     void (*resetATC)(CEquipment& item) = nullptr;
     // The radio's state in the exchange: switched on and tuned (station id, or
     // 0 when not listening), the queues, and the test that a call is done.

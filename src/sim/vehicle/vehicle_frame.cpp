@@ -30,8 +30,6 @@ template <class Call> void with(CEquipment* item, Call call)
     if (item && call) call(*item);
 }
 
-constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
-
 } // namespace
 
 // ---------------------------------------------------------------- the frame
@@ -158,30 +156,23 @@ void CVehicle::ComputeMassProperties()
     CSimulatedObject::ComputeMassProperties();
     const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
     bool carried = false;
-    if (mFuel && hooks.fuel.massProperties) {
+    // The fuel's inertia joins the combined inertia alone; the loads' joins
+    // it together with the fuel's, as the load inertia accumulated so far.
+    auto carry = [this, &carried](CEquipment* item, const SMassEntry& entry, bool accumulated) {
+        if (!item || !entry.massProperties) return;
         double mass = 0.0;
         SVector moment;
         SVector inertia;
-        hooks.fuel.massProperties(*mFuel, mass, moment, inertia);
+        entry.massProperties(*item, mass, moment, inertia);
         mTotalMass += mass;
         mTotalWeight = mTotalMass * kGravity;
         mLoadFirstMoment += moment;
         mLoadInertia += inertia;
-        mCombinedInertia += inertia;
+        mCombinedInertia += accumulated ? mLoadInertia : inertia;
         carried = true;
-    }
-    if (mLoads && hooks.loads.massProperties) {
-        double mass = 0.0;
-        SVector moment;
-        SVector inertia;
-        hooks.loads.massProperties(*mLoads, mass, moment, inertia);
-        mTotalMass += mass;
-        mTotalWeight = mTotalMass * kGravity;
-        mLoadFirstMoment += moment;
-        mLoadInertia += inertia;
-        mCombinedInertia += mLoadInertia;
-        carried = true;
-    }
+    };
+    carry(mFuel, hooks.fuel, false);
+    carry(mLoads, hooks.loads, true);
     if (carried && mTotalMass > 0.0) {
         mRelativeCG = mLoadFirstMoment * (1.0 / mTotalMass);
         // A small sideways offset is noise of the tanks' placement.
