@@ -69,6 +69,8 @@ protected:
         gEventManager = mPreviousEvents;
         gNavDataManager = mPreviousNavigation;
         icePitot = iceEngine = icePropeller = iceWing = 0;
+        enableIcingMessage = mIcingMessage;
+        gVehicleHooks = mVehicleHooks;
     }
 
     static std::unique_ptr<TestVehicle> MakeVehicle(double altitude, bool user = true)
@@ -109,6 +111,8 @@ protected:
 
     CEventManager mEvents;
     CEventManager* mPreviousEvents = nullptr;
+    int32_t mIcingMessage = enableIcingMessage;
+    SVehicleHooks mVehicleHooks = gVehicleHooks;
     CNavDataManager mNavigation;
     CNavDataManager* mPreviousNavigation = nullptr;
     vehicle_test::RecordingChecks mChecks;
