@@ -24,6 +24,7 @@
 #include "sim/ground_type_service.h"
 #include "sim/nav_data_service.h"
 #include "sim/situation_hooks.h"
+#include "sim/vehicle/vehicle.h"
 
 CSituation* gSituation = nullptr;
 CWorldObjectList gVisibleObjects;
@@ -160,6 +161,7 @@ CSituation::CSituation()
     CreateService(S::kBitmapManager, nullptr);
     registerWorldObjectTypes();
     installSimulatedObjects();
+    installVehicles();
     mFactory = new CZavInstance;
     gInstance = mFactory;
     mFactory->Initialize();

@@ -231,6 +231,8 @@ public:
     // The frame's simulation counts one more frame.
     void CountFrame() { ++mFrameNumber; }
     int32_t GetSituationClock() const { return mSituationClock; }
+    // A set clock (fixed-step runs and tests); the frames advance it from there.
+    void SetSituationClock(int32_t milliseconds) { mSituationClock = milliseconds; }
     int32_t GetState() const { return mState; }
     bool IsLoaded() const { return mLoaded != 0; }
     bool IsStarted() const { return mStarted != 0; }

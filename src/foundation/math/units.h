@@ -6,13 +6,13 @@
 // 21,600 nautical miles of 6076 feet, so its radius is 6076 x 60 x 180 / pi feet.
 // Pi is the engine's 3.1415926535898 throughout, not the library's.
 #include <cstdint>
+#include "foundation/math/gravity.h"
 
 // Literal constants.
 inline constexpr double kOne = 1.0;
 inline constexpr double kFeetPerNauticalMile = 6076.0;
 inline constexpr double kFeetPerStatuteMile = 5280.0;
 inline constexpr double kPi = 3.1415926535898;
-inline constexpr double kGravity = 32.174;  // standard gravity, ft/s^2
 inline constexpr double kSecondsPerHour = 3600.0;
 inline constexpr double kMetresPerFoot = 0.3048;
 inline constexpr double kFeetPerSecondPerKnot = 1.689;

@@ -86,6 +86,7 @@ public:
     void Simulate() override { UpdatePilotLighting(); }
 
     // CRunwayOwner.
+    const VRKStr& GetName() const { return mName; }
     const VRKStr& GetKey() const override { return mKey; }
     double GetElevation() const override { return mElevation; }
     int32_t GetPilotLightingLevel() const override;

@@ -18,6 +18,7 @@
 #include "foundation/containers/ds_list.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/math/matrix.h"
+#include "foundation/math/gravity.h"
 #include "foundation/math/vector.h"
 #include "scenery/objects/model_object.h"
 #include "sim/body/simulation_hooks.h"
@@ -28,7 +29,6 @@ class CBoundingSurfaceManager;
 class CObjectWeatherBase;
 class CSimulatedObject;
 
-inline constexpr double kGravity = 32.174;            // ft/s²
 inline constexpr double kMaxAngularVelocity = 12.566; // rad/s, two turns a second
 inline constexpr double kDefaultMaxStep = 0.04;       // s
 // Sub-steps of one frame never exceed this, whatever the data asks.

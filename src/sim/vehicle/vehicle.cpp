@@ -1,0 +1,687 @@
+// CVehicle: construction, the equipment's stream items, copying and the life
+// cycle.
+#include "sim/vehicle/vehicle.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/streams/file_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/text/string_list.h"
+#include "platform/assertion.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/cameras/camera_manager.h"
+#include "scenery/objects/world_globals.h"
+#include "sim/body/bounding_surface_manager.h"
+#include "shell/startup/settings.h"
+#include "sim/air.h"
+#include "sim/situation.h"
+#include "sim/vehicle/black_box_recorder.h"
+
+SVehicleEquipmentHooks gVehicleEquipmentHooks;
+SVehicleHooks gVehicleHooks;
+int32_t gCockpitDisplay = 1;
+int32_t gDisplayFlagA = 0;
+int32_t gDisplayFlagB = 0;
+int32_t gPanelSelection = 0;
+
+namespace {
+
+constexpr uint32_t kVehicleGestalt = kGestaltVehicle | kGestaltNameLabel;
+
+// A named check that reports and lets the work go on.
+void check(bool holds, const char* expression)
+{
+    if (!holds) platform::checkFailed(expression, ZAV_SOURCE_FILE, __LINE__);
+}
+
+void deleteItem(CEquipment*& item)
+{
+    delete item;
+    item = nullptr;
+}
+
+// A clone of another vehicle's item for this one, or nothing.
+CEquipment* cloneItem(const CEquipment* item, const SEquipmentEntry& entry, CVehicle& vehicle)
+{
+    if (!item || !entry.clone) return nullptr;
+    return entry.clone(*item, vehicle);
+}
+
+template <class Call> void with(CEquipment* item, Call call)
+{
+    if (item && call) call(*item);
+}
+
+} // namespace
+
+CVehicle::CVehicle()
+{
+    mType = 'comp';
+    SetGestalt(kVehicleGestalt);
+    SetDetailLevel(0);
+    mInfoDisplayMode = 0;
+}
+
+CVehicle::~CVehicle()
+{
+    DeleteEquipment();
+    mWeightImages.clear();
+    mFuelImages.clear();
+    mRecorder.reset();
+    deleteItem(mFlightPlan);
+    deleteItem(mAIPilotObject);
+}
+
+void CVehicle::DeleteEquipment()
+{
+    deleteItem(mCockpit);
+    deleteItem(mSuspension);
+    deleteItem(mFuel);
+    deleteItem(mEngine);
+    deleteItem(mSystems);
+    deleteItem(mGearManager);
+    deleteItem(mLights);
+    deleteItem(mLoads);
+    deleteItem(mPorts);
+    deleteItem(mRadio);
+    deleteItem(mSoundEffects);
+}
+
+// ---------------------------------------------------------------- streams
+
+bool CVehicle::ReadManaged(CEquipment*& item, const SEquipmentEntry& entry, const char* absent, const char* present,
+    CStream& stream, STag type)
+{
+    if (stream.GetStreamTag().getCode() == kVehicleStream) {
+        check(item == nullptr, absent);
+        deleteItem(item);
+        if (entry.create) item = entry.create(*this, type);
+    } else {
+        check(item != nullptr, present);
+    }
+    if (!item) {
+        // Nothing to read into: the item's object is passed over.
+        stream.SkipObject();
+        return false;
+    }
+    item->ReadObject(stream, true);
+    return true;
+}
+
+void CVehicle::ReadUIImage(SUIImagesList& list, CStream& stream)
+{
+    auto image = std::make_unique<SUIImage>();
+    stream.ReadString(image->name);
+    stream.ReadInt(image->x);
+    stream.ReadInt(image->y);
+    list.push_back(std::move(image));
+}
+
+void CVehicle::ReadFlightPlan(CStream& stream)
+{
+    VRKStr name;
+    stream.ReadString(name);
+    check(mFlightPlan == nullptr, "flightPlan != NULL");
+    deleteItem(mFlightPlan);
+    const SFlightPlanEntry& entry = gVehicleEquipmentHooks.flightPlan;
+    // A name from data is opened bare: one that could leave the data folder
+    // reads as a file that does not open.
+    std::unique_ptr<CFileStream> file;
+    if (isSafeDataFileName(name.getText())) {
+        file = std::make_unique<CFileStream>("", name.getText(), "rb", 'none', false, kTextStream);
+        if (!file->IsOpen()) file.reset();
+    }
+    if (!file) {
+        VRKStr message("Can't open flight plan file <<1>>");
+        message.substitute(name.getText());
+        raiseException(message.getText(), gMsgFileReadError, ZAV_SOURCE_FILE, __LINE__);
+    }
+    if (!entry.create) return;
+    mFlightPlan = entry.create(*this, STag());
+    if (!mFlightPlan) VRK_RAISE("No memory for new flight plan", gMsgOutOfMemory);
+    mFlightPlan->ReadObject(*file, true);
+}
+
+int CVehicle::ReadTag(STag tag, CStream& stream)
+{
+    SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    const bool vehicleStream = stream.GetStreamTag().getCode() == kVehicleStream;
+    const bool situationStream = stream.GetStreamTag().getCode() == kSituationStream;
+    switch (tag.getCode()) {
+    case 'acid': stream.ReadString(mTailNumber); return kTagHandled;
+    case 'make': stream.ReadString(mMake); return kTagHandled;
+    case 'mini': stream.ReadString(mMiniPanel); return kTagHandled;
+    case 'maxM': stream.ReadDouble(mMaximumMass); return kTagHandled;
+    case 'engE': SetEnginesRunning(1); return kTagHandled;
+    case 'gerU': mGearUp = 1; return kTagHandled;
+    case 'HOBS':
+    case 'TAKT': {
+        double hours = 0.0;
+        stream.ReadDouble(hours);
+        if (tag.getCode() == 'HOBS') SetHobbsTime(hours);
+        else SetTachTime(hours);
+        return kTagHandled;
+    }
+    case 'uwgt': ReadUIImage(mWeightImages, stream); return kTagHandled;
+    case 'uful': ReadUIImage(mFuelImages, stream); return kTagHandled;
+    case 'sfxd': stream.ReadTagValue(mSoundType); stream.ReadString(mSoundFile); return kTagHandled;
+    case 'fplf': ReadFlightPlan(stream); return kTagHandled;
+    case 'ckmg':
+        if (!mCockpit && hooks.cockpit.create) mCockpit = hooks.cockpit.create(*this, STag());
+        if (!mCockpit) {
+            stream.SkipObject();
+            return kTagHandled;
+        }
+        mCockpit->ReadObject(stream, true);
+        if (hooks.cockpit.holdsNothing && hooks.cockpit.holdsNothing(*mCockpit)) deleteItem(mCockpit);
+        return kTagHandled;
+    case 'elec': {
+        STag type;
+        stream.ReadTagValue(type);
+        if (!vehicleStream) type = STag();
+        ReadManaged(mSystems, hooks.systems, "system == NULL", "system != NULL", stream, type);
+        return kTagHandled;
+    }
+    case 'engm':
+        if (ReadManaged(mEngine, hooks.engine, "engine == NULL", "engine != NULL", stream) && hooks.engine.holdsNothing &&
+            hooks.engine.holdsNothing(*mEngine))
+            deleteItem(mEngine);
+        return kTagHandled;
+    case 'fman':
+        if (ReadManaged(mFuel, hooks.fuel, "fuel == NULL", "fuel != NULL", stream) && hooks.fuel.holdsNothing &&
+            hooks.fuel.holdsNothing(*mFuel))
+            deleteItem(mFuel);
+        return kTagHandled;
+    case 'sspm':
+        if (ReadManaged(mSuspension, hooks.suspension, "suspension == NULL", "suspension != NULL", stream) &&
+            hooks.suspension.holdsNothing && hooks.suspension.holdsNothing(*mSuspension))
+            deleteItem(mSuspension);
+        return kTagHandled;
+    case 'psys':
+        ReadManaged(mPorts, hooks.ports, "pitotStaticSystem == NULL", "pitotStaticSystem != NULL", stream);
+        return kTagHandled;
+    case 'rdmn': ReadManaged(mRadio, hooks.radio, "radio == NULL", "radio != NULL", stream); return kTagHandled;
+    case 'vLdm': ReadManaged(mLoads, hooks.loads, "vLoad == NULL", "vLoad != NULL", stream); return kTagHandled;
+    case 'germ':
+        if (situationStream) {
+            if (mGearManager) mGearManager->ReadObject(stream, true);
+            else stream.SkipObject();
+        } else if (vehicleStream) {
+            ReadManaged(mGearManager, hooks.gear, "gearManager == NULL", "", stream);
+        } else {
+            stream.SkipObject();
+        }
+        return kTagHandled;
+    case 'ltmn':
+        if (mLights) VRK_RAISE("Already have vehicle light manager for this plane", gMsgInternalError);
+        if (!hooks.lights.create) {
+            stream.SkipObject();
+            return kTagHandled;
+        }
+        mLights = hooks.lights.create(*this, STag());
+        if (!mLights) VRK_RAISE("No memory for new vehicle light manager", gMsgOutOfMemory);
+        mLights->ReadObject(stream, true);
+        return kTagHandled;
+    case 'pilt': {
+        // A second pilot replaces the first.
+        deleteItem(mAIPilotObject);
+        if (!hooks.pilot.create) {
+            stream.SkipObject();
+            return kTagHandled;
+        }
+        mAIPilotObject = hooks.pilot.create(*this, STag());
+        if (mAIPilotObject) mAIPilotObject->ReadObject(stream, true);
+        else stream.SkipObject();
+        return kTagHandled;
+    }
+    default: return CSimulatedObject::ReadTag(tag, stream);
+    }
+}
+
+int CVehicle::EndRead()
+{
+    if (mSoundFile.getLength() != 0 && !mSoundEffects) {
+        CreateSoundEffects();
+        ReadSoundEffects();
+    }
+    return CSimulatedObject::EndRead();
+}
+
+void CVehicle::ReadSoundEffects()
+{
+    if (!mSoundEffects || !isSafeDataFileName(mSoundFile.getText())) return;
+    CFileStream file("world", mSoundFile.getText(), "rb", 'none', false, kTextStream);
+    if (file.IsOpen()) mSoundEffects->ReadObject(file, true);
+}
+
+void CVehicle::CreateSoundEffects()
+{
+    if (gVehicleEquipmentHooks.sound.create) mSoundEffects = gVehicleEquipmentHooks.sound.create(*this, STag());
+}
+
+void CVehicle::WriteTags(CStream& stream)
+{
+    CSimulatedObject::WriteTags(stream);
+    const uint32_t kind = stream.GetStreamTag().getCode();
+    auto item = [&stream](uint32_t tag, const char* comment, CEquipment* object) {
+        if (!object) return;
+        stream.WriteTag(tag, comment);
+        object->WriteObject(stream);
+    };
+    if (kind == kSituationStream) {
+        item('fman', "---- fuel ----", mFuel);
+        item('engm', "---- engine ----", mEngine);
+        if (mSystems) {
+            stream.WriteTag('elec', "---- system ----");
+            const auto typeOf = gVehicleEquipmentHooks.systems.typeOf;
+            stream.WriteTagValue(typeOf ? typeOf(*mSystems) : STag());
+            mSystems->WriteObject(stream);
+        }
+        item('rdmn', "---- radio manager ----", mRadio);
+        item('vLdm', "---- Variable Load manager ----", mLoads);
+        item('psys', "---- Pitot -Static System ----", mPorts);
+        item('germ', "---- landing gear manager ---", mGearManager);
+    } else if (kind == kVehicleStream) {
+        if (mCockpit) mCockpit->WriteTags(stream);
+        item('sspm', "---- suspension ----", mSuspension);
+        item('rdmn', "---- radio manager ----", mRadio);
+        if (mSoundFile.getLength() != 0) {
+            stream.WriteTag('sfxd', "---- sfx data file ----");
+            stream.WriteTagValue(mSoundType);
+            stream.WriteString(mSoundFile);
+        }
+        item('ltmn', "---- vehicle light manager ---", mLights);
+        if (mMaximumMass != 0.0) {
+            stream.WriteTag('maxM', "-- max mass --");
+            stream.WriteDouble(mMaximumMass);
+        }
+        auto images = [&stream](uint32_t tag, const char* comment, const SUIImagesList& list) {
+            for (const auto& image : list) {
+                stream.WriteTag(tag, comment);
+                stream.WriteString(image->name);
+                stream.WriteInt(image->x);
+                stream.WriteInt(image->y);
+            }
+        };
+        images('uwgt', "-- UI Weight Image --", mWeightImages);
+        images('uful', "-- UI Fuel Image --", mFuelImages);
+        if (mMiniPanel.getLength() != 0) {
+            stream.WriteTag('mini', "---- mini cockpit panel ----");
+            stream.WriteString(mMiniPanel);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- copies
+
+CWorldObject* CVehicle::Clone() const
+{
+    auto* copy = new CVehicle;
+    *copy = *this;
+    return copy;
+}
+
+CVehicle& CVehicle::operator=(const CVehicle& other)
+{
+    if (this == &other) return *this;
+    CSimulatedObject::operator=(other);
+    mSoundType = other.mSoundType;
+    mSoundFile = other.mSoundFile;
+    mCockpitSwitch = other.mCockpitSwitch;
+    mCockpitToggle = other.mCockpitToggle;
+    mMagneticVariation = other.mMagneticVariation;
+    mEnginesRunning = other.mEnginesRunning;
+    mGearUp = other.mGearUp;
+    mMaximumMass = other.mMaximumMass;
+    mIcing = other.mIcing;
+    mVariationCountdown = other.mVariationCountdown;
+    mMake = other.mMake;
+    mTailNumber = other.mTailNumber;
+    mCallSign = other.mCallSign;
+    mLandingState = other.mLandingState;
+    mTakeoffState = other.mTakeoffState;
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    auto replace = [this](CEquipment*& mine, const CEquipment* theirs, const SEquipmentEntry& entry) {
+        deleteItem(mine);
+        mine = cloneItem(theirs, entry, *this);
+    };
+    replace(mCockpit, other.mCockpit, hooks.cockpit);
+    replace(mSuspension, other.mSuspension, hooks.suspension);
+    replace(mFuel, other.mFuel, hooks.fuel);
+    replace(mEngine, other.mEngine, hooks.engine);
+    replace(mGearManager, other.mGearManager, hooks.gear);
+    replace(mSystems, other.mSystems, hooks.systems);
+    replace(mRadio, other.mRadio, hooks.radio);
+    replace(mLights, other.mLights, hooks.lights);
+    deleteItem(mSoundEffects);
+    if (other.mSoundEffects) {
+        CreateSoundEffects();
+        ReadSoundEffects();
+        if (mSoundEffects && hooks.sound.camera && mCameraManager && mCameraManager->GetCurrentCamera())
+            hooks.sound.camera(*mSoundEffects, mCameraManager->GetCurrentCamera()->GetTag().getCode());
+    }
+    replace(mLoads, other.mLoads, hooks.loads);
+    replace(mPorts, other.mPorts, hooks.ports);
+    return *this;
+}
+
+// ---------------------------------------------------------------- life
+
+void CVehicle::Initialize()
+{
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    SetEnginesRunning(mEnginesRunning);
+    if (mGearUp) with(mGearManager, hooks.gear.raise);
+    if (mCameraManager) mCameraManager->SetCockpitManager(mCockpit);
+    CSimulatedObject::Initialize();
+    PlacementChanged();
+    with(mSystems, hooks.systems.initialize);
+    with(mFuel, hooks.fuel.initialize);
+    with(mEngine, hooks.engine.initialize);
+    with(mCockpit, hooks.cockpit.initialize);
+    if (mSoundEffects && hooks.sound.camera && mCameraManager && mCameraManager->GetCurrentCamera())
+        hooks.sound.camera(*mSoundEffects, mCameraManager->GetCurrentCamera()->GetTag().getCode());
+    if (mModelManager) {
+        delete mBoundingSurfaces;
+        mBoundingSurfaces = nullptr;
+        BuildBoundingSurfaces(1);
+    }
+    with(mSuspension, hooks.suspension.initialize);
+    with(mGearManager, hooks.gear.initialize);
+    with(mLoads, hooks.loads.initialize);
+    if (mPorts) {
+        with(mPorts, hooks.ports.initialize);
+        if (hooks.ports.setIcing) hooks.ports.setIcing(*mPorts, 0);
+        if (IsFullSimulation()) {
+            check(Air() != nullptr, "Air()");
+            if (Air() && hooks.ports.update)
+                hooks.ports.update(*mPorts, GetAirPressure(), Air()->GetDensity(), mBodyAirVelocity,
+                    mBodyAngularVelocity);
+        }
+    }
+    if (TestGestalt(kGestaltUserVehicle) && !mRecorder)
+        mRecorder = std::make_unique<CBlackBoxRecorder>(this, kVehicleRecorderBytes);
+    AssignCallSign();
+    LoadHistory();
+}
+
+void CVehicle::SetReady()
+{
+    CSimulatedObject::SetReady();
+    PlacementChanged();
+    with(mSystems, gVehicleEquipmentHooks.systems.restart);
+    UpdateMagneticVariation();
+    with(mAIPilotObject, gVehicleEquipmentHooks.pilot.restart);
+}
+
+void CVehicle::SetRunning(int running)
+{
+    CSimulatedObject::SetRunning(running);
+    if (running) UpdateMagneticVariation();
+}
+
+void CVehicle::Shutdown()
+{
+    CSimulatedObject::Shutdown();
+    with(mCockpit, gVehicleEquipmentHooks.cockpit.shutdown);
+    SaveHistory();
+}
+
+int CVehicle::SetUserControlled(int on)
+{
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    if (mCockpit && hooks.cockpit.setActive) hooks.cockpit.setActive(*mCockpit, on);
+    if (mEngine && hooks.engine.enableControls) hooks.engine.enableControls(*mEngine, on);
+    if (mSoundEffects && hooks.sound.setActive) hooks.sound.setActive(*mSoundEffects, on);
+    if (!on) SaveHistory();
+    return CSimulatedObject::SetUserControlled(on);
+}
+
+int CVehicle::ActivateControls(int on)
+{
+    if (mEngine && gVehicleEquipmentHooks.engine.enableControls)
+        gVehicleEquipmentHooks.engine.enableControls(*mEngine, on);
+    return CSimulatedObject::ActivateControls(on);
+}
+
+void CVehicle::PlacementChanged() { CSimulatedObject::PlacementChanged(); }
+
+void CVehicle::RenderShadow()
+{
+    if (airShadowFlag >= 1) CSimulatedObject::RenderShadow();
+}
+
+void CVehicle::PublishCamera()
+{
+    CSimulatedObject::PublishCamera();
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    const CCamera* camera = mCameraManager ? mCameraManager->GetCurrentCamera() : nullptr;
+    const uint32_t tag = camera ? camera->GetTag().getCode() : 0;
+    if (!CockpitCameraCurrent() && mCockpit && hooks.cockpit.setActive) hooks.cockpit.setActive(*mCockpit, 0);
+    if (mSoundEffects && hooks.sound.camera) hooks.sound.camera(*mSoundEffects, tag);
+}
+
+int CVehicle::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
+{
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    if (group == 'aCam') {
+        switch (id) {
+        case 'cock': {
+            int32_t view = 0;
+            if (CockpitCameraCurrent() && mCockpit && hooks.cockpit.cameraView && message && message->GetInt(view))
+                hooks.cockpit.cameraView(*mCockpit, view);
+            return 1;
+        }
+        case 'demo':
+        case 'ecam':
+        case 'edit':
+        case 'flyb':
+        case 'icam':
+        case 'obsv':
+        case 'spot': return 1;
+        default: break;
+        }
+    }
+    if (message && message->GetSystem() == 'radi' && (id == 'getd' || id == 'setd')) {
+        void* radio = FindRadio(static_cast<uint32_t>(message->GetUser(EventMessage::UNIT)),
+            static_cast<uint32_t>(message->GetUser(EventMessage::HARDWARE)), 1);
+        if (id == 'getd') message->SetVoid(radio);
+        else if (radio && hooks.radio.takeMessage) hooks.radio.takeMessage(radio, *message);
+        return 1;
+    }
+    if (mEngine && hooks.engine.receiveMessage && hooks.engine.receiveMessage(*mEngine, id, group, message) == 1)
+        return 1;
+    return CSimulatedObject::ReceiveMessage(id, group, message);
+}
+
+void CVehicle::CreateDefaultCameras()
+{
+    const bool airplane = gAirplaneHooks.isAirplane && gAirplaneHooks.isAirplane(this);
+    check(airplane, "NotApprovedForThis");
+    CSimulatedObject::CreateDefaultCameras();
+    deleteItem(mCockpit);
+    deleteItem(mFuel);
+    with(mSystems, gVehicleEquipmentHooks.systems.dropCockpitParts);
+    deleteItem(mLoads);
+    deleteItem(mPorts);
+    deleteItem(mRadio);
+    mWeightImages.clear();
+    mFuelImages.clear();
+    mRecorder.reset();
+    // Traffic keeps a radio manager for the systems' communication radio.
+    if (mSystems && gVehicleEquipmentHooks.radio.create) mRadio = gVehicleEquipmentHooks.radio.create(*this, STag());
+}
+
+void CVehicle::AddFiles(StringList& files)
+{
+    CSimulatedObject::AddFiles(files);
+    if (mSoundFile.getLength() != 0) files.add(new VRKStr(VRKStr("world\\").concat(mSoundFile.getText())));
+    if (mMiniPanel.getLength() != 0) files.add(new VRKStr(VRKStr("data\\").concat(mMiniPanel.getText())));
+}
+
+// ---------------------------------------------------------------- small services
+
+void CVehicle::RemoveAIPilot()
+{
+    with(mRadio, gVehicleEquipmentHooks.radio.resetATC);
+    deleteItem(mAIPilotObject);
+    mAIPilot = 0;
+}
+
+void CVehicle::AlignCursor()
+{
+    if (!mCursor && gSituation) mCursor = gSituation->FindById("cursor");
+    if (mCursor) mCursor->SetAngles(mAngles);
+}
+
+void CVehicle::SelectPanel(int32_t n)
+{
+    const auto hasCockpits = gVehicleEquipmentHooks.cockpit.hasCockpits;
+    if (mCockpit && hasCockpits && hasCockpits(*mCockpit)) gPanelSelection = n + 1;
+}
+
+bool CVehicle::CockpitCameraCurrent() const
+{
+    const CCamera* camera = mCameraManager ? mCameraManager->GetCurrentCamera() : nullptr;
+    return camera && camera->GetTag().getCode() == 'cock';
+}
+
+int CVehicle::CockpitQuery()
+{
+    const auto query = gVehicleEquipmentHooks.cockpit.query;
+    return CockpitCameraCurrent() && mCockpit && query ? query(*mCockpit) : 0;
+}
+
+int CVehicle::CockpitCommand(int32_t a, int32_t b)
+{
+    const auto command = gVehicleEquipmentHooks.cockpit.command;
+    return CockpitCameraCurrent() && mCockpit && command ? command(*mCockpit, a, b) : 0;
+}
+
+bool CVehicle::HasMiniPanel(VRKStr& name) const
+{
+    name = mMiniPanel;
+    return mMiniPanel.getLength() != 0;
+}
+
+bool CVehicle::IsRecording() const { return mRecorder && mRecorder->IsRecording(); }
+bool CVehicle::IsReplaying() const { return mRecorder && mRecorder->IsReplaying(); }
+
+int32_t CVehicle::GetEngineState(int32_t n) const
+{
+    const SEngineEntry& entry = gVehicleEquipmentHooks.engine;
+    if (!mEngine || !entry.engineState) return 1;
+    if (n > 0) return entry.engineState(*mEngine, n);
+    const int32_t count = entry.engineCount ? entry.engineCount(*mEngine) : 0;
+    for (int32_t i = 1; i <= count; ++i)
+        if (entry.engineState(*mEngine, i) != 1) return 5;
+    return 1;
+}
+
+double CVehicle::GetMagneticHeading() const { return mAngles.y * 180.0 / 3.14159265358979323846 - mMagneticVariation; }
+
+bool CVehicle::ToggleVehicleFlags(int32_t bits)
+{
+    const bool wereClear = (mVehicleFlags & bits) == 0;
+    mVehicleFlags ^= bits;
+    return wereClear;
+}
+
+void CVehicle::ClearVehicleFlags(int32_t bits)
+{
+    if (TestVehicleFlags(bits)) mVehicleFlags &= ~bits;
+}
+
+void CVehicle::UnlockThrottles()
+{
+    if (mEngine && gVehicleEquipmentHooks.engine.lockThrottles) gVehicleEquipmentHooks.engine.lockThrottles(*mEngine, false);
+}
+
+void CVehicle::LockThrottles()
+{
+    if (mEngine && gVehicleEquipmentHooks.engine.lockThrottles) gVehicleEquipmentHooks.engine.lockThrottles(*mEngine, true);
+}
+
+double CVehicle::IndicatedToTrue(double speed) const
+{
+    if (IsLoFidelitySim() || !Air()) return speed;
+    const double ratio = Air()->GetDensityRatio();
+    return ratio > 0.0 ? speed / std::sqrt(ratio) : speed;
+}
+
+double CVehicle::TrueToIndicated(double speed) const
+{
+    if (IsLoFidelitySim() || !Air()) return speed;
+    const double ratio = Air()->GetDensityRatio();
+    return ratio > 0.0 ? speed * std::sqrt(ratio) : speed;
+}
+
+int32_t CVehicle::GetBrakeState() const
+{
+    const auto call = gVehicleEquipmentHooks.suspension.brakeState;
+    return mSuspension && call ? call(*mSuspension) : 0;
+}
+
+int CVehicle::IsOnGround() const
+{
+    if (!mGroundContact) return 0;
+    const auto call = gVehicleEquipmentHooks.suspension.isOnGround;
+    if (IsFullSimulation() && mSuspension && call) return call(*mSuspension);
+    return mBoundingSurfaces && mBoundingSurfaces->GetContactState() != kContactNot ? 1 : 0;
+}
+
+int CVehicle::IsGearDown() const
+{
+    const auto call = gVehicleEquipmentHooks.gear.isDown;
+    return mGearManager && call ? call(*mGearManager) : 1;
+}
+
+int CVehicle::IsGearUp() const
+{
+    const auto call = gVehicleEquipmentHooks.gear.isUp;
+    return mGearManager && call ? call(*mGearManager) : 1;
+}
+
+void CVehicle::ToggleGear() { with(mGearManager, gVehicleEquipmentHooks.gear.toggle); }
+
+int CVehicle::SetEnginesRunning(int flag)
+{
+    mEnginesRunning = flag != 0;
+    const auto powerUp = gVehicleEquipmentHooks.systems.powerUp;
+    if (mSystems && flag && powerUp) return powerUp(*mSystems);
+    return 0;
+}
+
+int CVehicle::RadioQuery(int32_t a, int32_t b) const
+{
+    const auto call = gVehicleEquipmentHooks.radio.query;
+    return mRadio && call ? call(*mRadio, a, b) : 0;
+}
+
+int32_t CVehicle::RadioManagerCount() const
+{
+    const auto call = gVehicleEquipmentHooks.radio.count;
+    return mRadio && call ? call(*mRadio) : 0;
+}
+
+bool CVehicle::AreEnginesAllRunning() const
+{
+    const auto call = gVehicleEquipmentHooks.engine.allRunning;
+    return mEngine && call && call(*mEngine);
+}
+
+int CVehicle::SoundEffectsEvent(int32_t a)
+{
+    const auto call = gVehicleEquipmentHooks.sound.event;
+    return mSoundEffects && call ? call(*mSoundEffects, a) : 0;
+}
+
+bool CVehicle::IsNearViewer() const
+{
+    const SVector offset = mPosition.VectorFrom(gEyePosition);
+    return std::sqrt(offset.x * offset.x + offset.z * offset.z) < kNearViewerDistance;
+}

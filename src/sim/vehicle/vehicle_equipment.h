@@ -1,0 +1,183 @@
+#pragma once
+// The equipment a vehicle carries, as the vehicle sees it: one entry per item
+// in SVehicleEquipmentHooks. An entry's owner installs it; an entry without a
+// create function leaves the item absent, so its stream item's object is
+// skipped and every call the vehicle would make to it is skipped too.
+// Every item reads and writes itself as a streamable object; the entries hold
+// what else the vehicle asks of it.
+#include <cstdint>
+
+#include "foundation/geodesy/position.h"
+#include "foundation/math/vector.h"
+#include "foundation/streams/tag.h"
+
+class CStreamableObject;
+class EventMessage;
+class CSuspensionContact;
+class CVehicle;
+
+using CEquipment = CStreamableObject;
+
+// What every item answers.
+struct SEquipmentEntry {
+    // A new item for the vehicle; `type` is the type read before a typed
+    // item (the systems), else 0.
+    CEquipment* (*create)(CVehicle& vehicle, STag type) = nullptr;
+    CEquipment* (*clone)(const CEquipment& item, CVehicle& vehicle) = nullptr;
+    // True when the item read nothing worth keeping (it is then deleted).
+    bool (*holdsNothing)(CEquipment& item) = nullptr;
+    void (*initialize)(CEquipment& item) = nullptr;
+    // Once each integration sub-step, with its time step (s).
+    void (*step)(CEquipment& item, double dt) = nullptr;
+    // After each sub-step.
+    void (*postStep)(CEquipment& item) = nullptr;
+
+    bool present() const { return create != nullptr; }
+};
+
+// Fuel and variable loads: their share of the vehicle's mass (slugs, slug·ft,
+// slug·ft²).
+struct SMassEntry : SEquipmentEntry {
+    void (*massProperties)(CEquipment& item, double& mass, SVector& firstMoment, SVector& inertia) = nullptr;
+};
+
+struct SCockpitEntry : SEquipmentEntry {
+    void (*shutdown)(CEquipment& item) = nullptr;
+    void (*setActive)(CEquipment& item, int on) = nullptr;
+    void (*frameUpdate)(CEquipment& item) = nullptr;
+    void (*cameraUpdate)(CEquipment& item) = nullptr;
+    void (*switchPanelMode)(CEquipment& item) = nullptr;
+    void (*refresh)(CEquipment& item) = nullptr;
+    void (*draw2D)(CEquipment& item, int flag) = nullptr;
+    void (*draw3D)(CEquipment& item) = nullptr;
+    bool (*hasCockpits)(CEquipment& item) = nullptr;
+    // The cockpit camera's view identifier a camera message carries.
+    void (*cameraView)(CEquipment& item, int32_t view) = nullptr;
+    int (*query)(CEquipment& item) = nullptr;
+    int (*command)(CEquipment& item, int32_t a, int32_t b) = nullptr;
+};
+
+struct SSuspensionEntry : SEquipmentEntry {
+    int32_t (*brakeState)(CEquipment& item) = nullptr;
+    int (*isOnGround)(CEquipment& item) = nullptr;
+    // 2 every unit, 3 some units on the ground; anything else none.
+    int32_t (*contactState)(CEquipment& item) = nullptr;
+    double (*groundCoefficient)(CEquipment& item) = nullptr;
+    void (*setRunwayCondition)(CEquipment& item, int32_t code) = nullptr;
+    void (*keyAction)(CEquipment& item) = nullptr;
+    // True when it takes the simple frame itself.
+    bool (*takesFrame)(CEquipment& item) = nullptr;
+    // The wheels' side of the ground contact.
+    CSuspensionContact* (*contact)(CEquipment& item) = nullptr;
+};
+
+struct SEngineEntry : SEquipmentEntry {
+    int32_t (*engineState)(CEquipment& item, int32_t n) = nullptr;
+    int32_t (*engineCount)(CEquipment& item) = nullptr;
+    bool (*allRunning)(CEquipment& item) = nullptr;
+    bool (*anyRunning)(CEquipment& item) = nullptr;
+    float (*throttle)(CEquipment& item, int32_t n) = nullptr;
+    void (*setAllThrottles)(CEquipment& item, float value) = nullptr;
+    void (*lockThrottles)(CEquipment& item, bool lock) = nullptr;
+    void (*setIcing)(CEquipment& item, int on) = nullptr;
+    void (*enableControls)(CEquipment& item, int on) = nullptr;
+    void (*bindKeys)(CEquipment& item, bool bind) = nullptr;
+    void (*refreshControls)(CEquipment& item) = nullptr;
+    // The vehicle's messages that nothing else answers; 1 when handled.
+    int (*receiveMessage)(CEquipment& item, int32_t id, int32_t group, EventMessage* message) = nullptr;
+};
+
+struct SSystemsEntry : SEquipmentEntry {
+    STag (*typeOf)(CEquipment& item) = nullptr;
+    // The sub-step before the forces.
+    void (*subStep)(CEquipment& item) = nullptr;
+    int (*powerUp)(CEquipment& item) = nullptr;
+    void (*restart)(CEquipment& item) = nullptr;
+    void (*dropCockpitParts)(CEquipment& item) = nullptr;
+    void* (*checklists)(CEquipment& item) = nullptr;
+    void* (*findSubsystem)(CEquipment& item, uint32_t unit, uint32_t hardware, int flag) = nullptr;
+    void (*sound)(CEquipment& item, int what) = nullptr; // 0 update, 1 pause, 2 resume
+};
+
+struct SPortsEntry : SEquipmentEntry {
+    void (*update)(CEquipment& item, double pressure, double density, const SVector& velocity,
+        const SVector& angularVelocity) = nullptr;
+    void (*setIcing)(CEquipment& item, int on) = nullptr;
+};
+
+struct SGearEntry : SEquipmentEntry {
+    void (*raise)(CEquipment& item) = nullptr;
+    int (*isDown)(CEquipment& item) = nullptr;
+    int (*isUp)(CEquipment& item) = nullptr;
+    void (*toggle)(CEquipment& item) = nullptr;
+};
+
+// One radio of the radio manager as the radio exchange sees it.
+struct SRadioTransmission {
+    uint32_t kind = 0;
+    int32_t station = 0;
+};
+
+struct SRadioEntry : SEquipmentEntry {
+    int32_t (*count)(CEquipment& item) = nullptr;
+    // The radio at a place in list order (from 1), null past the end.
+    void* (*radioAt)(CEquipment& item, int32_t index) = nullptr;
+    void* (*get)(CEquipment& item, int32_t kind, int32_t index) = nullptr;
+    void* (*find)(CEquipment& item, uint32_t unit, uint32_t hardware, int flag) = nullptr;
+    int (*query)(CEquipment& item, int32_t a, int32_t b) = nullptr;
+    void (*set)(void* radio, int32_t a, int32_t b) = nullptr;
+    // The radio takes a message's value.
+    void (*takeMessage)(void* radio, EventMessage& message) = nullptr;
+    void (*resetATC)(CEquipment& item) = nullptr;
+    // The radio's state in the exchange: switched on and tuned (station id, or
+    // 0 when not listening), the queues, and the test that a call is done.
+    int32_t (*listeningStation)(void* radio) = nullptr;
+    bool (*firstOutgoing)(void* radio) = nullptr;
+    bool (*firstIncoming)(void* radio, SRadioTransmission& transmission) = nullptr;
+    void (*dropIncoming)(void* radio) = nullptr;
+    bool (*isDone)(void* radio) = nullptr;
+};
+
+struct SSoundEffectsEntry : SEquipmentEntry {
+    void (*setActive)(CEquipment& item, int on) = nullptr;
+    void (*sound)(CEquipment& item, int what) = nullptr; // 0 update, 1 pause, 2 resume
+    int (*event)(CEquipment& item, int32_t a) = nullptr;
+    void (*camera)(CEquipment& item, uint32_t cameraTag) = nullptr;
+};
+
+struct SPilotEntry : SEquipmentEntry {
+    void (*update)(CEquipment& item) = nullptr;
+    // 1 or 2 when it has finished.
+    int32_t (*state)(CEquipment& item) = nullptr;
+    void (*restart)(CEquipment& item) = nullptr;
+};
+
+struct SFlightPlanEntry : SEquipmentEntry {
+    void (*follow)(CEquipment& item, const SPosition& position) = nullptr;
+};
+
+// The ATC manager's side of the radio exchange (its owner installs it).
+struct SVehicleATCHooks {
+    void (*updateStation)(void* radio, const SPosition& position) = nullptr;
+    bool (*inRange)(void* radio, const SPosition& position) = nullptr;
+    // Takes the first outgoing transmission of the radio.
+    void (*send)(void* radio) = nullptr;
+};
+
+struct SVehicleEquipmentHooks {
+    SCockpitEntry cockpit;      // 'ckmg'
+    SSuspensionEntry suspension; // 'sspm'
+    SMassEntry fuel;            // 'fman'
+    SEngineEntry engine;        // 'engm'
+    SSystemsEntry systems;      // 'elec'
+    SMassEntry loads;           // 'vLdm'
+    SPortsEntry ports;          // 'psys'
+    SGearEntry gear;            // 'germ'
+    SEquipmentEntry lights;     // 'ltmn'
+    SRadioEntry radio;          // 'rdmn'
+    SSoundEffectsEntry sound;   // 'sfxd' names its data file
+    SPilotEntry pilot;          // 'pilt'
+    SFlightPlanEntry flightPlan; // 'fplf' names its file
+    SVehicleATCHooks atc;
+};
+extern SVehicleEquipmentHooks gVehicleEquipmentHooks;
