@@ -24,7 +24,6 @@
 #include "render/video/engine_timer.h"
 #include "render/video/frame_buffer.h"
 #include "render/video/windows_frame_buffer.h"
-#include "shell/app/pump_functions.h"
 #include "shell/controls/control_event_manager.h"
 #include "shell/controls/key_state.h"
 #include "shell/devices/mouse_device.h"
@@ -196,7 +195,7 @@ void CCad::RunFrame(int32_t& frameStart)
     popMatrix();
     ProcessInput();
     DrawStatus();
-    showFrameAndPumpMessages();
+    showConsoleFrame();
 
     const int32_t now = getTimerTicks();
     // Ticks of 1/1179648 s to 1/65536 s; at least 1, for the status divides by it.
@@ -255,7 +254,7 @@ void CCad::ReadCommandLine()
         ExecuteCommand(command);
     } catch (const VRK_WinException& error) {
         drawConsoleRow(error.getMessage(), 3);
-        showFrameAndPumpMessages();
+        showConsoleFrame();
         flushKeys();
         getKey();
         flushKeys();
@@ -324,7 +323,7 @@ void CCad::RunMacro(const VRKStr& name, int step)
     // A macro that runs itself, directly or round a cycle, would otherwise
     // recurse until the stack gives out.
     if (gMacroDepth >= kMaxMacroNesting) commandError("run: macros nested too deeply");
-    if (!platform::isConfinedName(name.getText())) commandError("Could not open macro file <<1>>", name);
+    if (name.getLength() == 0 || !platform::isConfinedName(name.getText())) commandError("Could not open macro file <<1>>", name);
     FilePtr macro = openMacroFile(name.getText(), "r");
     if (!macro) commandError("Could not open macro file <<1>>", name);
     FilePtr log = openMacroFile("error.log", "a");
@@ -349,7 +348,7 @@ void CCad::RunMacro(const VRKStr& name, int step)
         ClearScreen();
         Draw();
         drawConsoleRow(text, 4);
-        showFrameAndPumpMessages();
+        showConsoleFrame();
         flushKeys();
         if (getKey() != ' ') step = 0;
     }
