@@ -16,6 +16,7 @@
 #include "models/cad/cad.h"
 #include "platform/clock.h"
 #include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
 #include "render/input/console_input.h"
 #include "render/video/engine_timer.h"
 #include "scene_fixture.h"
@@ -94,6 +95,20 @@ protected:
     void writeMacro(const std::string& name, const std::string& text) const
     {
         writeText(root_ / "macros" / name, text);
+    }
+    // The frame the console drew into, 8 bits a pixel: the console's palette
+    // update maps the screen's own memory in place of the scene's.
+    static golden::SImage captureScreen()
+    {
+        golden::SImage image;
+        image.width = gFrameBuffer.xSize;
+        image.height = gFrameBuffer.ySize;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const PaletteEntry& p = gPalette[gFrameBuffer.rows[y][x]];
+                image.rgb.insert(image.rgb.end(), {p.red, p.green, p.blue});
+            }
+        return image;
     }
     std::string errorLog() const { return readFile(root_ / "macros" / "error.log"); }
 
