@@ -130,6 +130,8 @@ TEST_F(PartDrawingTest, CommandLineWithItsPrompt)
     EXPECT_EQ(golden::compareWithGolden("../cad/command_line", typed), "");
 }
 
+std::unique_ptr<CArticPart> regularPolygon(int corners, float cx);
+
 TEST_F(PartDrawingTest, WireframeColours)
 {
     // Outline colours by corners, shading and selection, read at the middle
@@ -142,18 +144,9 @@ TEST_F(PartDrawingTest, WireframeColours)
     } cases[] = {{4, 2, false, 252}, {4, 1, false, 249}, {4, 1, true, 250}, {8, 2, true, 250},
                  {9, 2, true, 255},  {9, 1, false, 255}};
     for (const Case& c : cases) {
-        auto part = std::make_unique<CArticPart>();
-        // A regular polygon of `corners` corners, radius 4 ft, facing -z, its
-        // lowest edge horizontal.
-        for (int i = 0; i < c.corners; ++i) {
-            const double a = -M_PI / 2 - M_PI / c.corners - 2 * M_PI * i / c.corners;
-            part->AddVertex(static_cast<float>(4 * std::cos(a)), static_cast<float>(4 * std::sin(a)), 0);
-        }
-        CPartPolygon& polygon = part->Polygon(part->polygonCount++);
-        for (int i = 0; i < c.corners; ++i) polygon.AddCorner(i, 0, 0);
-        polygon.shading = c.shading;
-        part->ComputePlanes();
-        part->ComputeIntensities();
+        // Its lowest edge is horizontal.
+        auto part = regularPolygon(c.corners, 0.0f);
+        part->Polygon(0).shading = c.shading;
         frame(8, 160, 120);
         eyeAt(-20);
         gSelectedPolygon = c.selected ? 0 : -1;
@@ -164,6 +157,76 @@ TEST_F(PartDrawingTest, WireframeColours)
         int y = 60;
         while (pixels_[static_cast<size_t>(y) * 160 + 80] == 0) ++y;
         EXPECT_EQ(pixels_[static_cast<size_t>(y) * 160 + 80], c.colour) << c.corners << " " << c.shading;
+    }
+}
+
+// A regular polygon of `corners` corners, radius 4 ft, about (cx, 0, 0),
+// facing -z; engine vertex i is corner i.
+std::unique_ptr<CArticPart> regularPolygon(int corners, float cx = 0.0f)
+{
+    auto part = std::make_unique<CArticPart>();
+    for (int i = 0; i < corners; ++i) {
+        const double a = -M_PI / 2 - M_PI / corners - 2 * M_PI * i / corners;
+        part->AddVertex(cx + static_cast<float>(4 * std::cos(a)), static_cast<float>(4 * std::sin(a)), 0);
+    }
+    CPartPolygon& polygon = part->Polygon(part->polygonCount++);
+    for (int i = 0; i < corners; ++i) polygon.AddCorner(i, 0, 0);
+    setPartName(polygon.texture, "white.raw");
+    part->ComputePlanes();
+    part->ComputeIntensities();
+    return part;
+}
+
+size_t pixelsOf(const std::vector<uint8_t>& pixels, uint8_t colour)
+{
+    return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+TEST_F(PartDrawingTest, ConstructionPreview)
+{
+    struct Case {
+        int corners;
+        int wireframe;
+        int32_t drawColour;
+        uint8_t colour;  // the outline's palette index; filled: 1 drawn, 0 nothing
+    } cases[] = {{4, 1, -1, 252}, {4, 1, 7, 7}, {12, 1, -1, 252}, {8, 0, -1, 1}, {9, 0, -1, 0}};
+    for (const Case& c : cases) {
+        frame(8, 160, 120);
+        eyeAt(-20);
+        gWireframe = c.wireframe;
+        gWhiteTextures = 1;
+        auto part = regularPolygon(c.corners);
+        for (int i = 0; i < part->vertexCount; ++i) {
+            const CPartVertex& v = part->Vertex(i);
+            setVertex(i, {feetToUnits(v.x), feetToUnits(v.y), feetToUnits(v.z)});
+        }
+        part->Polygon(0).drawColour = c.drawColour;
+        part->Polygon(0).Draw();
+        if (!c.wireframe)
+            EXPECT_EQ(pixels_.size() - pixelsOf(pixels_, 0) > 20u, c.colour == 1) << c.corners;
+        else
+            EXPECT_GT(pixelsOf(pixels_, c.colour), 20u) << c.corners << " " << c.drawColour;
+    }
+}
+
+TEST_F(PartDrawingTest, NormalsAsLines)
+{
+    // Off the axis, so that lines toward the eye show.
+    struct Case {
+        int shading;
+        float eyeZ;
+        uint8_t colour;
+        bool drawn;
+    } cases[] = {{2, -20, 250, true}, {1, -20, 249, true}, {2, 20, 250, false}, {1, 20, 249, false}};
+    for (const Case& c : cases) {
+        frame(8, 160, 120);
+        eyeAt(c.eyeZ);
+        gNormalSize = 256 * 3;
+        auto part = regularPolygon(4, 6.0f);
+        part->Polygon(0).shading = c.shading;
+        part->DrawNormals();
+        EXPECT_EQ(pixelsOf(pixels_, c.colour) > 0, c.drawn) << c.shading << " " << c.eyeZ;
+        EXPECT_EQ(pixelsOf(pixels_, 0) + pixelsOf(pixels_, c.colour), pixels_.size());
     }
 }
 
