@@ -51,6 +51,16 @@ public:
         createTextureCache();
         selectSpanRoutine();
     }
+    // Unmapped again, so that the next benchmark can map its own frame.
+    ~CModelBenchFrame()
+    {
+        destroyTextureCache();
+        unmapFrameBuffer();
+        for (int y = 0; y < kHeight; ++y) gFrameBuffer.zRows[y] = nullptr;
+    }
+    CModelBenchFrame(const CModelBenchFrame&) = delete;
+    CModelBenchFrame& operator=(const CModelBenchFrame&) = delete;
+
     void writeModel(const char* name, const std::vector<int32_t>& words)
     {
         mFolder.write(std::string("models/") + name,

@@ -48,8 +48,18 @@ void drawEngineLine(int a, int b, int32_t colour)
     drawMrgl(list);
 }
 
+// While a whole part is drawn: the texture its polygons selected last.
+// Selecting a texture again costs its activation, and a part's polygons
+// mostly share theirs.
+bool gInPartPass = false;
+char gPassTexture[kPartNameSize] = {};
+
 void selectTexture(const char* name)
 {
+    if (gInPartPass) {
+        if (std::strncmp(gPassTexture, name, kPartNameSize - 1) == 0 && gPassTexture[0] != '\0') return;
+        std::strncpy(gPassTexture, name, kPartNameSize - 1);
+    }
     int32_t list[7] = {MRGL_TEXTURE, 0, 0, 0, 0, 0, MRGL_RETURN};
     std::memcpy(list + 2, name, strnlen(name, kPartNameSize - 1));
     drawMrgl(list);
@@ -142,6 +152,14 @@ void CArticPart::Draw()
         v->shade = shadeNormalSpecular(normal);
         v->fog = 0;
     }
+    struct SPass {
+        SPass()
+        {
+            gInPartPass = true;
+            gPassTexture[0] = '\0';
+        }
+        ~SPass() { gInPartPass = false; }
+    } pass;
     for (int f = 0; f < polygonCount; ++f) DrawPolygon(f, f == gSelectedPolygon);
 
     if (gSelectedVertex >= 0 && gSelectedVertex < vertexCount) {
