@@ -20,19 +20,9 @@
 #include "render/input/console_input.h"
 #include "render/video/engine_timer.h"
 #include "scene_fixture.h"
+#include "support/stepping_clock.h"
 
 namespace cad_test {
-
-class SteppingClock final : public platform::Clock {
-public:
-    int64_t nanoseconds() override { return now_ += 1'000'000; }
-    int64_t performanceFrequency() override { return 1'000'000'000; }
-    bool beginTimerPeriod(unsigned) override { return true; }
-    void endTimerPeriod(unsigned) override { }
-
-private:
-    int64_t now_ = 0;
-};
 
 // Keys typed one at a time, one each time the console shows a frame; the
 // frame hook may also look at the frame.
@@ -112,7 +102,7 @@ protected:
     }
     std::string errorLog() const { return readFile(root_ / "macros" / "error.log"); }
 
-    SteppingClock clock_;
+    test_support::SteppingClock clock_;
     platform::ScopedClock scopedClock_{clock_};
 };
 

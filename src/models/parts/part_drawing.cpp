@@ -39,6 +39,14 @@ bool leftButtonHeld() { return (gCadMouse.lastButtons & 1) != 0; }
 
 bool facing(const int32_t plane[4]) { return facetVisible({plane[0], plane[1], plane[2], plane[3]}); }
 
+// A polygon with an inside whose plane faces the viewer.
+bool facesViewer(const CPartPolygon& polygon)
+{
+    int32_t plane[4];
+    polygon.FacetPlane(plane);
+    return polygon.n >= 3 && facing(plane);
+}
+
 // A line between two engine vertices as a one-record MRGL list, in palette
 // index `colour`.
 void drawEngineLine(int a, int b, int32_t colour)
@@ -126,9 +134,7 @@ void CPartPolygon::FacetPlane(int32_t plane[4]) const
 
 void CPartPolygon::Draw() const
 {
-    int32_t plane[4];
-    FacetPlane(plane);
-    if (n < 3 || !facing(plane)) return;
+    if (!facesViewer(*this)) return;
     const bool flat = shading == 1;
     if (gWireframe) {
         drawOutline(*this, drawColour >= 0 ? drawColour : flat ? kFlatColour : kSmoothColour);
@@ -184,9 +190,7 @@ void CArticPart::Draw()
 void CArticPart::DrawPolygon(int polygon, int selected)
 {
     const CPartPolygon& p = Polygon(polygon);
-    int32_t plane[4];
-    p.FacetPlane(plane);
-    if (p.n < 3 || !facing(plane)) return;
+    if (!facesViewer(p)) return;
     const bool flat = p.shading == 1;
     if (gWireframe) {
         int32_t colour = kManyCornersColour;
@@ -241,9 +245,7 @@ void CArticPart::DrawNormals()
             }
             continue;
         }
-        int32_t plane[4];
-        p.FacetPlane(plane);
-        if (!facing(plane)) continue;
+        if (!facesViewer(p)) continue;
         double mean[3] = {0.0, 0.0, 0.0};
         for (int c = 0; c < p.n; ++c) {
             const CPartVertex& vertex = p.Corner(vertices, c);
@@ -267,9 +269,7 @@ int CArticPart::PickVertex(int32_t x, int32_t y)
     int found = -1;
     for (int f = 0; f < polygonCount; ++f) {
         const CPartPolygon& p = Polygon(f);
-        int32_t plane[4];
-        p.FacetPlane(plane);
-        if (p.n < 3 || !facing(plane)) continue;
+        if (!facesViewer(p)) continue;
         for (int c = 0; c < p.n; ++c) {
             SProjected s;
             if (!projectFeet(p.Corner(vertices, c), s)) continue;
@@ -289,9 +289,7 @@ int CArticPart::PickPolygon(int32_t x, int32_t y)
     int found = -1;
     for (int f = 0; f < polygonCount; ++f) {
         const CPartPolygon& p = Polygon(f);
-        int32_t plane[4];
-        p.FacetPlane(plane);
-        if (p.n < 3 || !facing(plane) || !PolygonContainsPoint(f, x, y)) continue;
+        if (!facesViewer(p) || !PolygonContainsPoint(f, x, y)) continue;
         int32_t nearest = 0x40000000;
         for (int c = 0; c < p.n; ++c) {
             SProjected s;
