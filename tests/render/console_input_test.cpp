@@ -8,24 +8,12 @@
 #include "platform/clock.h"
 #include "render/draw2d/console_font.h"
 #include "render/video/engine_timer.h"
+#include "support/stepping_clock.h"
 #include "twod_test_support.h"
 
 using namespace twod_test;
 
 namespace {
-
-// A clock that moves on a millisecond at every reading, so that waiting for
-// the next eighteenth of a second ends after some 56 readings.
-class SteppingClock final : public platform::Clock {
-public:
-  int64_t nanoseconds() override { return now_ += 1'000'000; }
-  int64_t performanceFrequency() override { return 1'000'000'000; }
-  bool beginTimerPeriod(unsigned) override { return true; }
-  void endTimerPeriod(unsigned) override {}
-
-private:
-  int64_t now_ = 0;
-};
 
 // Keys the user types: one arrives each time the console shows a frame.
 std::string gScript;
@@ -57,7 +45,7 @@ protected:
     clearKeyQueue();
   }
 
-  SteppingClock clock_;
+  test_support::SteppingClock clock_;
   platform::ScopedClock scoped_{clock_};
   STimerAppHooks savedTimer_;
 };

@@ -20,6 +20,10 @@ extern float gLastScaleFactor;
 // Texture names of the K3M model a part is being assembled from (1-based).
 extern StringList gK3MTextureNames;
 
+// The part editor's selection: a polygon index and a vertex index, -1 for none.
+extern int32_t gSelectedPolygon;
+extern int32_t gSelectedVertex;
+
 // Widens the box (minimum, maximum) by another.
 void BoxUnion(int32_t minimum[3], int32_t maximum[3], const int32_t otherMinimum[3],
               const int32_t otherMaximum[3]);
@@ -39,6 +43,21 @@ public:
 
     CPartVertex& Vertex(int i);
     CPartPolygon& Polygon(int i);
+
+    // Drawing through the engine's vertex table (vertex i becomes engine
+    // vertex i) with the console's display options and the editor's
+    // selection shown.
+    void Draw();
+    void DrawPolygon(int polygon, int selected);
+    void DrawNormals();
+    // Picking at a screen position (pixels) in the view of the last Draw:
+    // the vertex nearest the mouse (-1: none), the front-facing polygon under
+    // the mouse nearest the eye (-1: none), and the surface point in feet
+    // under the mouse (1 when there is one).
+    int PickVertex(int32_t x, int32_t y);
+    int PickPolygon(int32_t x, int32_t y);
+    int PolygonContainsPoint(int polygon, int32_t x, int32_t y) const;
+    int PickSurfacePoint(int32_t x, int32_t y, SVector& point) const;
 
     // Every polygon against the segment (feet); 1 when any was hit. With the
     // record's first-hit-only flag the first hit ends the scan.

@@ -84,6 +84,13 @@ public:
     // The MRGL record kind, -1 when the flags give none.
     int GetFacetType() const;
 
+    // Draws this polygon of a tree under construction; its corners name
+    // engine vertices the caller has set.
+    void Draw() const;
+    // The plane as the engine's visibility test takes it: normal x 65536 and
+    // distance x 16777216.
+    void FacetPlane(int32_t plane[4]) const;
+
     // The segment (feet) against this polygon; on a hit nearer than the
     // record's, the record takes it (fraction 0..65535, point in 1/256 ft,
     // normal 65535 long) and the answer is 1.
