@@ -7,6 +7,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "models/shape/mdl_file.h"
+#include "models/parts/part_polygon.h"
 #include "models/shape/model_folder.h"
 #include "models/shape/shape_screen.h"
 #include "render/mrgl/mrgl.h"

@@ -1,10 +1,8 @@
 #include "models/shape/model_folder.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <limits>
 #include <vector>
 
 #include "foundation/archives/keg_manager.h"
@@ -74,12 +72,4 @@ void appendFormat(std::string& out, const char* format, ...)
         out.append(big.data(), static_cast<size_t>(length));
     }
     va_end(again);
-}
-
-int32_t truncToInt32(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }

@@ -38,6 +38,3 @@ std::string upperName(std::string name);
 std::string completeExtension(const std::string& name, const char* extension);
 // Appends printf output to a string.
 void appendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Truncation toward zero into int32, held at the type's ends for values
-// (and infinities) beyond it; NaN gives 0.
-int32_t truncToInt32(double value);

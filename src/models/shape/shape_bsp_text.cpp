@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "models/parts/part_polygon.h"
+
 namespace {
 
 void appendNode(std::string& out, const ShapeBspNode& node, long long number)
