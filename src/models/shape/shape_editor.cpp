@@ -162,8 +162,10 @@ void runShapeEditor()
         } else if (key > 0 && key < 128 && gMenuCommands[key]) {
             gMenuCommands[key]();
         }
-        shapeEmptyKeys();
+        // The file keys are looked at before the key-down table is emptied:
+        // emptied first, the table could never show Ctrl+L from this menu.
         handleFileKeys();
+        shapeEmptyKeys();
     }
     shapeEmptyKeys();
 }
