@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "models/shape/binary_model_reader.h"
 #include "models/shape/display_list_writer.h"
+#include "models/shape/mdl_file.h"
 #include "models/shape/model_files.h"
 #include "render/video/frame_buffer.h"
 #include "shape_test_support.h"
@@ -58,14 +57,6 @@ std::vector<int32_t> kinds(const std::vector<SRecord>& list)
     std::vector<int32_t> out;
     for (const SRecord& r : list) out.push_back(r.kind);
     return out;
-}
-
-std::string goldenText(const char* name)
-{
-    std::ifstream in(std::string(ZAV_TEST_DATA_DIR) + "/shape/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class ShapeDisplayList : public ShapeTest {};
@@ -248,8 +239,8 @@ TEST_F(ShapeDisplayList, CubeAssemblerAndInputListMatchGoldenFiles)
     makeCube(gShapeModel, 10.5f);
     ASSERT_TRUE(writeDisplayList("BOX.ASM", 'N', 5, false, true));
     writeInputList();
-    EXPECT_EQ(readText("models/BOX.ASM"), goldenText("box.asm"));
-    EXPECT_EQ(readText("models/input.lst"), goldenText("input.lst"));
+    EXPECT_EQ(readText("models/BOX.ASM"), testDataText("shape/box.asm"));
+    EXPECT_EQ(readText("models/input.lst"), testDataText("shape/input.lst"));
 }
 
 TEST_F(ShapeDisplayList, TreeModeCannotBeReadBack)
@@ -327,6 +318,23 @@ TEST_F(ShapeDisplayList, BinaryFlatFacetsTakeTheCurrentColourAndTexture)
     EXPECT_EQ(m->polys[0].colour, 7);
     EXPECT_EQ(m->polys[0].texture, "OLD.RAW");
     EXPECT_EQ(m->polys[0].corners[2], 2);
+}
+
+TEST_F(ShapeDisplayList, BinaryPolygonsKeepTheirSlotsPartsWithinTheParts)
+{
+    makeCube(gShapeModel, 1);
+    ASSERT_TRUE(writeDisplayList("BOX.BIN", 'N', 5, true, true));
+    gShapeModel.nparts = 2;
+    gShapeModel.partNames[1] = "LID";
+    gShapeModel.polys[1].part = 1;
+    gShapeModel.polys[5].part = 7;  // left from a model of more parts
+    gShapeModel.npoly = 2;
+    type("x");
+    ASSERT_TRUE(loadModelFile("BOX.BIN"));
+    EXPECT_EQ(gShapeModel.polys[1].part, 1);
+    EXPECT_EQ(gShapeModel.polys[5].part, 0);
+    ASSERT_TRUE(saveMdlFile("BOX.MDL"));
+    EXPECT_TRUE(loadModelFile("BOX.MDL"));
 }
 
 TEST_F(ShapeDisplayList, InputListFailureRaises)

@@ -2,9 +2,6 @@
 // and the refusals, which leave the model that was loaded before.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "models/shape/mdl_file.h"
 #include "models/shape/model_files.h"
 #include "shape_test_support.h"
@@ -13,19 +10,11 @@ using namespace shape_test;
 
 namespace {
 
-std::string dataFile(const char* relative)
-{
-    std::ifstream in(std::string(ZAV_TEST_DATA_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ShapeMdlFile : public ShapeTest {};
 
 TEST_F(ShapeMdlFile, LoadsMeshtextOutput)
 {
-    writeText("models/SCENE.MDL", dataFile("tools/scene_asc.mdl"));
+    writeText("models/SCENE.MDL", testDataText("tools/scene_asc.mdl"));
     ASSERT_TRUE(loadModelFile("scene.mdl"));
     const ShapeModel& m = gShapeModel;
     EXPECT_EQ(m.modelName, "SCENE.MDL");
@@ -48,7 +37,7 @@ TEST_F(ShapeMdlFile, LoadsMeshtextOutput)
 
 TEST_F(ShapeMdlFile, SavedAndReadBackIsEqualInTextureOrder)
 {
-    writeText("models/SCENE.MDL", dataFile("tools/scene_asc.mdl"));
+    writeText("models/SCENE.MDL", testDataText("tools/scene_asc.mdl"));
     ASSERT_TRUE(loadModelFile("SCENE.MDL"));
     ASSERT_TRUE(saveMdlFile("COPY.MDL"));
     const std::string first = readText("models/COPY.MDL");

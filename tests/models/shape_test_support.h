@@ -120,6 +120,13 @@ private:
     STimerAppHooks savedTimer_;
 };
 
+// A file of tests/data as text.
+inline std::string testDataText(const std::string& relative)
+{
+    const auto bytes = render_test::readFile(std::string(ZAV_TEST_DATA_DIR) + "/" + relative);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // A point or polygon for a model built in a test.
 inline ShapePoint point(float x, float y, float z) { return ShapePoint{x, y, z, 0, 0}; }
 inline ShapePolygon polygon(int kind, const std::vector<int>& corners, const std::string& texture = "",

@@ -149,6 +149,13 @@ bool parseBinaryModel(const std::string& name, const std::string& bytes, ShapeMo
     int32_t unknownKind = 0;
     switch (readRecords(in, model, unknownKind)) {
         case EResult::Ok:
+            // The list names no parts: polygons keep the part of their slot,
+            // but one past the model's parts (left from a larger model) would
+            // make the model unsavable, so it becomes part 0.
+            for (int i = 0; i < model.npoly; ++i) {
+                ShapePolygon& polygon = model.polys[static_cast<size_t>(i)];
+                if (polygon.part < 0 || polygon.part >= model.nparts) polygon.part = 0;
+            }
             return true;
         case EResult::Unknown:
             refusal = {0, shapeFormat("loadBinary: type %d is not known", unknownKind)};

@@ -307,12 +307,7 @@ void promptWriteDisplayList(bool binary)
 std::string inputListText(const ShapeModel& model)
 {
     std::string out;
-    appendFormat(out, "%d\n", model.npoints);
-    for (int i = 0; i < model.npoints; ++i) {
-        const ShapePoint& p = model.points[static_cast<size_t>(i)];
-        appendFormat(out, "%f,%f,%f\n", static_cast<double>(p.x), static_cast<double>(p.y),
-                     static_cast<double>(p.z));
-    }
+    appendPointLines(out, model);
     appendFormat(out, "%d\n", model.npoly);
     for (int i = 0; i < model.npoly; ++i) {
         const ShapePolygon& polygon = model.polys[static_cast<size_t>(i)];

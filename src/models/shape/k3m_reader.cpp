@@ -122,12 +122,4 @@ bool parseK3m(const std::string& name, const std::string& text, ShapeModel& mode
     return true;
 }
 
-bool loadK3mFile(const std::string& name)
-{
-    std::string text;
-    if (!readFolderFile(kModelsFolder, name, text)) {
-        shapeMessage(2, "FILE ERROR! Nothing changed!");
-        return false;
-    }
-    return adoptParsedModel(parseK3m, name, text, false);
-}
+bool loadK3mFile(const std::string& name) { return loadTextModelFile(parseK3m, name); }

@@ -112,16 +112,21 @@ void sortPolygonsByTexture(ShapeModel& model)
     std::stable_sort(model.polys.begin(), model.polys.begin() + model.npoly, textureBefore);
 }
 
-std::string mdlText(ShapeModel& model)
+void appendPointLines(std::string& out, const ShapeModel& model)
 {
-    sortPolygonsByTexture(model);
-    std::string out;
     appendFormat(out, "%d\n", model.npoints);
     for (int i = 0; i < model.npoints; ++i) {
         const ShapePoint& p = model.points[static_cast<size_t>(i)];
         appendFormat(out, "%f,%f,%f\n", static_cast<double>(p.x), static_cast<double>(p.y),
                      static_cast<double>(p.z));
     }
+}
+
+std::string mdlText(ShapeModel& model)
+{
+    sortPolygonsByTexture(model);
+    std::string out;
+    appendPointLines(out, model);
     appendFormat(out, "%d\n", model.npoly);
     for (int i = 0; i < model.npoly; ++i) {
         const ShapePolygon& polygon = model.polys[static_cast<size_t>(i)];
@@ -200,15 +205,7 @@ bool parseMdl(const std::string& name, const std::string& text, ShapeModel& mode
     return true;
 }
 
-bool loadMdlFile(const std::string& name)
-{
-    std::string text;
-    if (!readFolderFile(kModelsFolder, name, text)) {
-        shapeMessage(2, "FILE ERROR! Nothing changed!");
-        return false;
-    }
-    return adoptParsedModel(parseMdl, name, text, false);
-}
+bool loadMdlFile(const std::string& name) { return loadTextModelFile(parseMdl, name); }
 
 bool saveMdlFile(const std::string& name)
 {

@@ -10,6 +10,9 @@
 // ones last; polygons of equal names keep their order.
 void sortPolygonsByTexture(ShapeModel& model);
 
+// The points as "x,y,z" lines, as .MDL files and input.lst hold them.
+void appendPointLines(std::string& out, const ShapeModel& model);
+
 // The file's text; sorts the polygons first.
 std::string mdlText(ShapeModel& model);
 // Parses .MDL text named `name` into `model` (which the caller then adopts);

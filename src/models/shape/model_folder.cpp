@@ -51,25 +51,26 @@ std::string completeExtension(const std::string& name, const char* extension)
     return name;
 }
 
-void appendFormat(std::string& out, const char* format, ...)
+void appendFormatList(std::string& out, const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
     va_list again;
     va_copy(again, args);
     char line[512];
     const int length = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (length < 0) {
-        va_end(again);
-        return;
-    }
-    if (length < static_cast<int>(sizeof line)) {
+    if (length >= 0 && length < static_cast<int>(sizeof line)) {
         out.append(line, static_cast<size_t>(length));
-    } else {
+    } else if (length >= 0) {
         std::vector<char> big(static_cast<size_t>(length) + 1);
         std::vsnprintf(big.data(), big.size(), format, again);
         out.append(big.data(), static_cast<size_t>(length));
     }
     va_end(again);
+}
+
+void appendFormat(std::string& out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    appendFormatList(out, format, args);
+    va_end(args);
 }

@@ -2,6 +2,7 @@
 // The files of the shape tools in the models folder: read whole through the
 // archive file system, written whole by replacing the file on disk, and read
 // back line by line as the C library's line reader would give them.
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,3 +39,4 @@ std::string upperName(std::string name);
 std::string completeExtension(const std::string& name, const char* extension);
 // Appends printf output to a string.
 void appendFormat(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendFormatList(std::string& out, const char* format, va_list args) __attribute__((format(printf, 2, 0)));

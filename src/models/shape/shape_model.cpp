@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "models/parts/part_polygon.h"
+
 ShapeModel gShapeModel;
 
 int ShapeModel::addPoint(const ShapePoint& point)
@@ -52,16 +54,8 @@ void computePolygonPlane(ShapeModel& model, ShapePolygon& polygon)
     const ShapePoint p0 = cornerPoint(model, polygon, 0);
     const ShapePoint p1 = cornerPoint(model, polygon, 1);
     const ShapePoint p2 = cornerPoint(model, polygon, 2);
-    const float ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
-    const float bx = p2.x - p1.x, by = p2.y - p1.y, bz = p2.z - p1.z;
-    float nx = ay * bz - az * by;
-    float ny = az * bx - ax * bz;
-    float nz = ax * by - ay * bx;
-    float length = std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (length == 0.0f) length = 1.0f;
-    nx /= length;
-    ny /= length;
-    nz /= length;
+    const SPlaneNormal n = planeNormalOf(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
+    const float nx = n.x, ny = n.y, nz = n.z;
     polygon.normal[0] = nx;
     polygon.normal[1] = ny;
     polygon.normal[2] = nz;

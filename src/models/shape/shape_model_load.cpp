@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "models/shape/model_folder.h"
 #include "models/shape/shape_screen.h"
 
 bool adoptParsedModel(ShapeParser parse, const std::string& name, const std::string& bytes, bool clearFirst)
@@ -18,4 +19,14 @@ bool adoptParsedModel(ShapeParser parse, const std::string& name, const std::str
     }
     gShapeModel = std::move(*model);
     return true;
+}
+
+bool loadTextModelFile(ShapeParser parse, const std::string& name)
+{
+    std::string text;
+    if (!readFolderFile(kModelsFolder, name, text)) {
+        shapeMessage(2, "FILE ERROR! Nothing changed!");
+        return false;
+    }
+    return adoptParsedModel(parse, name, text, false);
 }

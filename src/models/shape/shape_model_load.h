@@ -18,3 +18,7 @@ using ShapeParser = bool (*)(const std::string& name, const std::string& bytes, 
 // Parses into a copy of gShapeModel and adopts it on success. A refusal is
 // shown (on a cleared screen when asked), a key awaited, and the model stays.
 bool adoptParsedModel(ShapeParser parse, const std::string& name, const std::string& bytes, bool clearFirst);
+
+// Reads MODELS\name and adopts what the parser makes of it; a file that does
+// not open changes nothing ("FILE ERROR! Nothing changed!").
+bool loadTextModelFile(ShapeParser parse, const std::string& name);

@@ -1,10 +1,10 @@
 #include "models/shape/shape_screen.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "models/shape/model_folder.h"
 #include "render/draw2d/console_font.h"
 #include "render/input/console_input.h"
 #include "render/pipeline/span_fill.h"
@@ -57,10 +57,10 @@ bool shapeQuitting() { return gTimerAppHooks.quitFlag && *gTimerAppHooks.quitFla
 
 std::string shapeFormat(const char* format, ...)
 {
-    char text[1024];
+    std::string text;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    appendFormatList(text, format, args);
     va_end(args);
     return text;
 }
