@@ -18,11 +18,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const std::unique_ptr<ShapeModel> blank = std::make_unique<ShapeModel>();
     CScratchFolder scratch("shape");
     std::filesystem::create_directories("models");
     for (const char* name : {"FUZZ.MDL", "FUZZ.BIN", "FUZZ.K3M"}) {
         writeFile(std::string("models/") + name, data, size);
-        gShapeModel = std::move(*std::make_unique<ShapeModel>());
+        gShapeModel = *blank;
         gShapeModel.modelName = "BEFORE";
         try {
             if (!loadModelFile(name)) {

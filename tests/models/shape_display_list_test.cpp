@@ -337,6 +337,23 @@ TEST_F(ShapeDisplayList, BinaryPolygonsKeepTheirSlotsPartsWithinTheParts)
     EXPECT_TRUE(loadModelFile("BOX.MDL"));
 }
 
+TEST_F(ShapeDisplayList, ListTheEngineCannotMeasureRaisesAndKeepsWhatWasRead)
+{
+    // The engine measures only lists whose vertices follow the magnification.
+    const int32_t w[] = {20, 65536, 10, 3, 2, 0, 3, 0, 0, 0, 256, 0, 0, 256, 256, 0, 25, 3, 0, 0, 0, 0, 0, 1, 2, 0};
+    writeText("models/ODD.BIN", std::string(reinterpret_cast<const char*>(w), sizeof w));
+    type("x");
+    try {
+        loadModelFile("ODD.BIN");
+        FAIL() << "no exception";
+    } catch (const VRK_WinException& e) {
+        EXPECT_STREQ(e.getMessage(), "loadBinary - Out of mem!");
+        EXPECT_EQ(e.getLine(), 700);
+    }
+    EXPECT_EQ(gShapeModel.npoly, 1);
+    EXPECT_EQ(gShapeModel.polys[0].colour, 3);
+}
+
 TEST_F(ShapeDisplayList, InputListFailureRaises)
 {
     std::filesystem::remove_all(root_ / "models");

@@ -167,6 +167,20 @@ bool parseBinaryModel(const std::string& name, const std::string& bytes, ShapeMo
     return false;
 }
 
+bool engineModelBounds(const std::string& name, SModelBounds& bounds)
+{
+    int32_t* stream = nullptr;
+    try {
+        stream = loadModel(name.c_str());
+        getModelBounds(bounds, stream);
+    } catch (const VRK_WinException&) {
+        freeModel(stream);
+        return false;
+    }
+    freeModel(stream);
+    return true;
+}
+
 bool loadBinary(const std::string& name)
 {
     std::string bytes;
@@ -180,16 +194,9 @@ bool loadBinary(const std::string& name)
     computeVertexNormals(gShapeModel);
     shapeClear();
 
-    int32_t* stream = nullptr;
-    try {
-        stream = loadModel(name.c_str());
-    } catch (const VRK_WinException&) {
-        stream = nullptr;
-    }
-    if (!stream) raiseException("loadBinary - Out of mem!", gMsgUnexpectedError, "shape/DESIGN", 700);
     SModelBounds bounds{};
-    getModelBounds(bounds, stream);
-    freeModel(stream);
+    if (!engineModelBounds(name, bounds))
+        raiseException("loadBinary - Out of mem!", gMsgUnexpectedError, "shape/DESIGN", 700);
     shapeText(0, shapeFormat("X size : %f", (static_cast<double>(bounds.maxX) - bounds.minX) / 256.0));
     shapeText(1, shapeFormat("Y size : %f", (static_cast<double>(bounds.maxY) - bounds.minY) / 256.0));
     shapeText(2, shapeFormat("Z size : %f", (static_cast<double>(bounds.maxZ) - bounds.minZ) / 256.0));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/archives/keg_manager.h"
+#include "models/shape/binary_model_reader.h"
 #include "foundation/errors/vrk_exception.h"
 #include "models/shape/model_folder.h"
 #include "render/mrgl/mrgl.h"
@@ -115,16 +116,9 @@ void CMSEModel::scaleZToSize(float size) { scaleAxisToSize(&ShapePoint::z, size)
 int CMSEModel::sizeToBinaryModel(const std::string& name)
 {
     if (!kegFileExists(kModelsFolder, name.c_str())) return 0;
-    int32_t* stream = nullptr;
-    try {
-        stream = loadModel(name.c_str());
-    } catch (const VRK_WinException&) {
-        // A file the engine refuses has no extents to fit to.
-        return 0;
-    }
+    // A file the engine refuses has no extents to fit to.
     SModelBounds bounds{};
-    getModelBounds(bounds, stream);
-    freeModel(stream);
+    if (!engineModelBounds(name, bounds)) return 0;
     centre();
     scaleXToSize(static_cast<float>((static_cast<double>(bounds.maxX) - bounds.minX) / 256.0));
     scaleYToSize(static_cast<float>((static_cast<double>(bounds.maxY) - bounds.minY) / 256.0));

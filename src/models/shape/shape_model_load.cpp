@@ -7,7 +7,11 @@
 
 bool adoptParsedModel(ShapeParser parse, const std::string& name, const std::string& bytes, bool clearFirst)
 {
-    auto model = std::make_unique<ShapeModel>(gShapeModel);
+    // One scratch model for every load: the tables are megabytes, and
+    // copying into memory already in use is much cheaper than fresh memory.
+    static const std::unique_ptr<ShapeModel> scratch = std::make_unique<ShapeModel>();
+    ShapeModel* model = scratch.get();
+    *model = gShapeModel;
     SShapeRefusal refusal;
     if (!parse(name, bytes, *model, refusal)) {
         if (clearFirst) {
@@ -17,7 +21,7 @@ bool adoptParsedModel(ShapeParser parse, const std::string& name, const std::str
         shapeMessage(refusal.line, refusal.text);
         return false;
     }
-    gShapeModel = std::move(*model);
+    gShapeModel = *model;
     return true;
 }
 
