@@ -217,6 +217,20 @@ TEST_F(ShapeMultiCram, SizesPartsAndCloneVariants)
     EXPECT_NEAR(gShapeModel.points[2].z, 1023.0f / 512, 1e-5);
 }
 
+TEST_F(ShapeMultiCram, ASecondRunSizesToTheFirstRunsModels)
+{
+    makeBodyAndWing();
+    type("x");
+    CMultiCram().run();
+    makeBodyAndWing();
+    takeLines();
+    type("x");
+    CMultiCram().run();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Found model : BODY", "Found model : WING",
+                                                 "Sizing BODY to existing .BIN file",
+                                                 "Sizing WING to existing .BIN file", "Press any key..."}));
+}
+
 TEST_F(ShapeMultiCram, SinglePartWithoutModelKeepsItsSize)
 {
     makeCube(gShapeModel, 3);
