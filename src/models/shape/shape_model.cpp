@@ -22,15 +22,6 @@ int ShapeModel::addPolygon(const ShapePolygon& polygon)
     return npoly++;
 }
 
-void ShapeModel::empty()
-{
-    modelName.clear();
-    selectedPoly = -1;
-    nparts = 0;
-    npoly = 0;
-    npoints = 0;
-}
-
 std::string fitName(const std::string& name, size_t length)
 {
     return name.size() > length ? name.substr(0, length) : name;

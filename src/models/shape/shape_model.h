@@ -75,9 +75,6 @@ struct ShapeModel {
     // Appends a polygon; -1 (and nothing added) when the table is full or its
     // corner count lies outside 3..16.
     int addPolygon(const ShapePolygon& polygon);
-    // Forgets the model after a refused load: no name, points, polygons or
-    // parts, no polygon selected.
-    void empty();
 };
 
 // The program's model, zeroed at start and kept until the program ends.

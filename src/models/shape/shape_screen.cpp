@@ -9,14 +9,11 @@
 #include "render/input/console_input.h"
 #include "render/pipeline/span_fill.h"
 #include "render/video/engine_timer.h"
-#include "render/video/frame_buffer.h"
 #include "shell/controls/key_state.h"
 
 SShapeScreenHooks gShapeScreenHooks;
 
 int32_t shapeLineHeight() { return kConsoleGlyphRows; }
-
-int shapeScreenLines() { return gFrameBuffer.ySize / shapeLineHeight(); }
 
 void shapeClear() { clearFrameBuffer(); }
 

@@ -12,8 +12,6 @@ struct SShapeScreenHooks {
 extern SShapeScreenHooks gShapeScreenHooks;
 
 int32_t shapeLineHeight();
-// Lines that fit on the screen.
-int shapeScreenLines();
 void shapeClear();
 void shapeText(int line, const std::string& text);
 void shapeShow();
