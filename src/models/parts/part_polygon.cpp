@@ -55,17 +55,23 @@ void CPartPolygon::ComputePlane(const CPartVertexTable& vertices)
     const CPartVertex& p0 = Corner(vertices, 0);
     const CPartVertex& p1 = Corner(vertices, 1);
     const CPartVertex& p2 = Corner(vertices, 2);
-    const float ax = p1.x - p0.x, ay = p1.y - p0.y, az = p1.z - p0.z;
-    const float bx = p2.x - p1.x, by = p2.y - p1.y, bz = p2.z - p1.z;
-    float cx = ay * bz - az * by;
-    float cy = az * bx - ax * bz;
-    float cz = ax * by - ay * bx;
+    const SPlaneNormal n = planeNormalOf(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2.x, p2.y, p2.z);
+    nx = n.x;
+    ny = n.y;
+    nz = n.z;
+    d = PlaneDot(p0);
+}
+
+SPlaneNormal planeNormalOf(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2)
+{
+    const float ax = x1 - x0, ay = y1 - y0, az = z1 - z0;
+    const float bx = x2 - x1, by = y2 - y1, bz = z2 - z1;
+    const float cx = ay * bz - az * by;
+    const float cy = az * bx - ax * bz;
+    const float cz = ax * by - ay * bx;
     float length = std::sqrt(cx * cx + cy * cy + cz * cz);
     if (length == 0.0f) length = 1.0f;
-    nx = cx / length;
-    ny = cy / length;
-    nz = cz / length;
-    d = PlaneDot(p0);
+    return {cx / length, cy / length, cz / length};
 }
 
 int CPartPolygon::IsInFront(const CPartVertexTable& vertices, const CPartPolygon& plane) const

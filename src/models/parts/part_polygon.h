@@ -26,6 +26,13 @@ int32_t feetToUnits(double feet);
 // The same truncation and saturation of a value already in integer units.
 int32_t truncToInt32(double value);
 
+// The unit normal of the plane through three corners, (P1 - P0) x (P2 - P1)
+// over its length; collinear corners give the zero normal.
+struct SPlaneNormal {
+    float x, y, z;
+};
+SPlaneNormal planeNormalOf(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2);
+
 class CPartVertex : public CStreamableObject {
 public:
     float x = 0.0f, y = 0.0f, z = 0.0f;  // feet

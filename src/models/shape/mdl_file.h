@@ -1,0 +1,26 @@
+#pragma once
+// The model source text .MDL: points, polygons with their corner lines, part
+// names, part indices, colours and the BSP tree text, one item a line.
+#include <string>
+
+#include "models/shape/shape_model.h"
+#include "models/shape/shape_model_load.h"
+
+// Orders the polygons by texture name without regard to case, untextured
+// ones last; polygons of equal names keep their order.
+void sortPolygonsByTexture(ShapeModel& model);
+
+// The points as "x,y,z" lines, as .MDL files and input.lst hold them.
+void appendPointLines(std::string& out, const ShapeModel& model);
+
+// The file's text; sorts the polygons first.
+std::string mdlText(ShapeModel& model);
+// Parses .MDL text named `name` into `model` (which the caller then adopts);
+// false with the refusal when the text is refused.
+bool parseMdl(const std::string& name, const std::string& text, ShapeModel& model, SShapeRefusal& refusal);
+
+// Reads MODELS\name into gShapeModel, reporting a refusal on the screen; a
+// refused file leaves the model as it was.
+bool loadMdlFile(const std::string& name);
+// Writes gShapeModel as MODELS\name; a failure is reported on the screen.
+bool saveMdlFile(const std::string& name);
