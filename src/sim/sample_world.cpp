@@ -284,6 +284,7 @@ void writeEditorStart(double groundFeet)
     SPosition position = sampleWorldPoint();
     position.altitude = groundFeet;
     edit.SetPosition(position);
+    fs::create_directories(platform::resolvePath("system"));
     CFileStream stream("system", "editor.sav", "wt", 'levl', true, kTextStream);
     if (!stream.IsOpen()) VRK_RAISE("Cannot write system\\editor.sav", gMsgFileWriteError);
     edit.WriteObject(stream, nullptr, nullptr);

@@ -242,10 +242,14 @@ bool CEditApp::OnIdle(long count)
             view = current->GetPosition();
             view.altitude = current->GetAltitude();
         }
-        if (camera->GetPosition() != mLastCameraPosition || view != mLastViewPosition) {
+        // Also when the tile under the camera comes into memory (or leaves)
+        // while the camera stands still: the windows show that tile.
+        const CGroundTile* here = gGlobe->GetGroundTile(camera->GetPosition());
+        if (camera->GetPosition() != mLastCameraPosition || view != mLastViewPosition || here != mLastInfoTile) {
             RefreshInfoWindows();
             mLastCameraPosition = camera->GetPosition();
             mLastViewPosition = view;
+            mLastInfoTile = here;
         }
         // The edit object always sits on the ground.
         SPosition grounded = camera->GetPosition();

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class CGroundTile;
+
 class CEditApp;
 class CEditObject;
 class CEditorScreen;
@@ -131,6 +133,8 @@ private:
 
     SPosition mLastCameraPosition;
     SPosition mLastViewPosition;
+    // The tile the information windows last showed.
+    const CGroundTile* mLastInfoTile = nullptr;
     int mTileOutlines = 1;
     int mActiveMode = 0;
     int mRequestedMode = 0;

@@ -64,6 +64,9 @@ void placeToolWindows(CEditApp& app)
     app.GetScreen().addToolWindow(&gTileWindow->GetSubtile());
     app.GetScreen().addToolWindow(gGroundWindow.get());
     app.GetScreen().fitWindow();
+    // The camera may have stood still since the situation started: the new
+    // windows show where it stands now.
+    app.RefreshInfoWindows();
 }
 
 void destroyToolWindows()
