@@ -29,7 +29,7 @@ constexpr const char* kNoTag = "NONE";
 void copyTag(char out[5], const char* tag)
 {
     std::memset(out, 0, 5);
-    if (tag) std::strncpy(out, tag, 4);
+    if (tag) std::memcpy(out, tag, strnlen(tag, 4));
 }
 
 bool sameTag(const char* a, const char* b) { return std::memcmp(a, b, 4) == 0; }
@@ -50,7 +50,7 @@ float relativeChange(float value, float last) { return std::fabs(value - last) /
 CModelManagerInfo::CModelManagerInfo(const char* entryName, CModel* entryModel, const char* entryTag)
     : model(entryModel)
 {
-    if (entryName) std::strncpy(name, entryName, sizeof(name) - 1);
+    if (entryName) std::memcpy(name, entryName, strnlen(entryName, sizeof(name) - 1));
     copyTag(tag, entryTag ? entryTag : kNoTag);
 }
 
