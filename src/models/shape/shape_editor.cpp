@@ -228,7 +228,7 @@ void runPaletteMenu()
     bool escaped = false;
     std::string option = shapeInput("Enter option [1] : ", 20, 0, &escaped);
     if (escaped) return;
-    if (option.empty()) option = "1";
+    if (option.empty()) option.assign(1, '1');
     int line = 6;
     std::string message;
     if (option == "1") {

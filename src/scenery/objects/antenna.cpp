@@ -156,7 +156,8 @@ void CAntenna::SnapToGround()
         double elevation = mPosition.altitude;
         worldGroundElevation(mPosition.OffsetBy(SVector(legs[i][0], 0.0, legs[i][1])), elevation);
         const double offset = std::trunc((elevation - mPosition.altitude) * 256.0);
-        legOffset[i] = static_cast<int32_t>(std::min<double>(std::max(offset, -2.0e9), most));
+        // A position read from a damaged file may have no altitude at all.
+        legOffset[i] = std::isfinite(offset) ? static_cast<int32_t>(std::min<double>(std::max(offset, -2.0e9), most)) : 0;
     }
 }
 

@@ -105,7 +105,8 @@ void readNwsReportFile(const char* fileName, CWeatherObservationList& observatio
         while (text.continuationFollows()) {
             if (++continuations > kMaxContinuationLines)
                 VRK_RAISE("Metar data in NWS file exceeds reasonable iterations", gMsgUnexpectedError);
-            report += " " + text.continuationLine();
+            report += ' ';
+            report += text.continuationLine();
         }
         SMetarReport decoded;
         if (decodeMetar(report.c_str(), decoded) != kMetarDecoded) continue;

@@ -296,7 +296,7 @@ int CWeatherStatus::ReadTag(STag tag, CStream& stream)
         VRKStr text;
         stream.ReadString(text);
         std::memset(stationId, 0, sizeof stationId);
-        std::strncpy(stationId, text.getText(), 4);
+        std::memcpy(stationId, text.getText(), strnlen(text.getText(), 4));
         return kTagHandled;
     }
     case 'obst': {
