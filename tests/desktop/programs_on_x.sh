@@ -84,12 +84,20 @@ else
   xdotool windowfocus "$box" key Return 2>/dev/null || true
 fi
 kill "${pids[-1]}" 2>/dev/null || true
+# Its windows are gone before the next search: a search that meets a window
+# while it is destroyed stops with an X error.
+wait "${pids[-1]}" 2>/dev/null || true
 
 # 2. An archive: idle, resized, the audit trail dialog.
 "$casklook" "$work/sample.keg" >"$work/casklook2.log" 2>&1 &
 viewer=$!
 pids+=($viewer)
-window=$(timeout 30 xdotool search --sync --name 'sample\.keg$' | head -n1 || true)
+window=""
+for _ in $(seq 60); do
+  window=$(xdotool search --name 'sample\.keg$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
 if [ -z "$window" ]; then
   fail "casklook's window did not open: $(cat "$work/casklook2.log")"
 else
@@ -138,6 +146,7 @@ else
   xdotool key Escape
 fi
 kill "$viewer" 2>/dev/null || true
+wait "$viewer" 2>/dev/null || true
 
 # 3. zavedit as the scenery editor: its window shows and the editor keeps
 # running (it draws its view every frame, so its CPU time is not bounded).
@@ -146,7 +155,13 @@ if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesamp
   (cd "$work/sample" && exec "$build/apps/zavedit/zavedit" >"$work/zavedit.log" 2>&1) &
   editor=$!
   pids+=($editor)
-  if timeout 60 xdotool search --sync --onlyvisible --name '.' >/dev/null; then
+  shown=""
+  for _ in $(seq 120); do
+    shown=$(xdotool search --onlyvisible --name '.' 2>/dev/null | head -n1 || true)
+    [ -n "$shown" ] && break
+    sleep 0.5
+  done
+  if [ -n "$shown" ]; then
     sleep 5
     shot editor
     kill -0 "$editor" 2>/dev/null || fail "zavedit ended: $(cat "$work/zavedit.log")"
