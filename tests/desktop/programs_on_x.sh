@@ -73,7 +73,8 @@ pids+=($!)
 # SDL names its boxes in UTF-8 only, which xdotool's search does not read.
 box=""
 for _ in $(seq 150); do
-  box=$(xwininfo -root -tree | awk '$2 == "\"Error\":" {print $1; exit}')
+  # A window destroyed while the tree is read makes xwininfo fail: look again.
+  box=$(xwininfo -root -tree 2>/dev/null | awk '$2 == "\"Error\":" {print $1; exit}' || true)
   [ -n "$box" ] && break
   sleep 0.2
 done
@@ -141,7 +142,7 @@ else
   if [ "$WIDTH" -lt 712 ]; then
     fail "the audit trail dialog (712 pixels) is wider than its window ($WIDTH)"
     echo "casklook printed: $(cat "$work/casklook2.log")"
-    xwininfo -root -tree | sed -n '1,40p'
+    xwininfo -root -tree 2>/dev/null | sed -n '1,40p' || true
   fi
   xdotool key Escape
 fi
