@@ -109,7 +109,9 @@ else
   # Drawing 100 times a second took about 1.7 s here; a waiting window, none.
   below "$used" 0.5 || fail "casklook idle used $used CPU seconds in 5 s"
 
-  xdotool windowsize --sync "$window" 900 600 2>/dev/null || xdotool windowsize "$window" 900 600
+  # The window found first may be one the program replaces while it starts.
+  window=$(xdotool search --name 'sample\.keg$' 2>/dev/null | tail -n1 || true)
+  xdotool windowsize --sync "$window" 900 600 2>/dev/null || xdotool windowsize "$window" 900 600 2>/dev/null || true
   sleep 1
   import -window root "$work/screen.png"
   shot resized
@@ -123,17 +125,17 @@ else
     esac
   done
 
-  xdotool windowsize --sync "$window" 500 400 2>/dev/null || xdotool windowsize "$window" 500 400
+  xdotool windowsize --sync "$window" 500 400 2>/dev/null || xdotool windowsize "$window" 500 400 2>/dev/null || true
   sleep 0.5
   # Without a window manager the keys go to the window under the pointer.
   # On a loaded machine the first key can arrive before the window has taken
   # the focus, so the key is sent again until the dialog is up (20 s at most).
   WIDTH=0
   for attempt in 1 2 3 4; do
-    xdotool mousemove --window "$window" 200 200 windowfocus "$window" key ctrl+t
+    xdotool mousemove --window "$window" 200 200 windowfocus "$window" key ctrl+t 2>/dev/null || true
     for _ in $(seq 25); do
       sleep 0.2
-      eval "$(xdotool getwindowgeometry --shell "$window")"
+      eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null || true)"
       [ "$WIDTH" -ge 712 ] && break 2
     done
   done
@@ -144,7 +146,7 @@ else
     echo "casklook printed: $(cat "$work/casklook2.log")"
     xwininfo -root -tree 2>/dev/null | sed -n '1,40p' || true
   fi
-  xdotool key Escape
+  xdotool key Escape 2>/dev/null || true
 fi
 kill "$viewer" 2>/dev/null || true
 wait "$viewer" 2>/dev/null || true
