@@ -216,7 +216,7 @@ SIcingWeather gWeather;
 int gWeatherQueries = 0;
 int gNearSolid = 0;
 
-bool fakeWeather(const SPosition&, SIcingWeather& weather)
+bool fakeWeather(CObjectWeatherBase*, const SPosition&, SIcingWeather& weather)
 {
     ++gWeatherQueries;
     weather = gWeather;

@@ -6,6 +6,7 @@
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/weather.h"
 #include "sky/weather/weather_hooks.h"
+#include "sim/vehicle/vehicle.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -14,7 +15,8 @@ namespace {
 class WeatherHooksTest : public ::testing::Test {
 protected:
     WeatherHooksTest()
-        : mServices(gSituationServiceHooks), mSituation(gSituationHooks), mSimulation(gSimulationHooks)
+        : mServices(gSituationServiceHooks), mSituation(gSituationHooks), mSimulation(gSimulationHooks),
+          mVehicle(gVehicleHooks)
     {
         installWeatherHooks();
     }
@@ -23,11 +25,24 @@ protected:
         gSituationServiceHooks = mServices;
         gSituationHooks = mSituation;
         gSimulationHooks = mSimulation;
+        gVehicleHooks = mVehicle;
     }
 
     SSituationServiceHooks mServices;
     SSituationHooks mSituation;
     SSimulationHooks mSimulation;
+    SVehicleHooks mVehicle;
+};
+
+// A vehicle placed where the test says, with the weather data of that place.
+class PlacedVehicle : public CVehicle {
+public:
+    explicit PlacedVehicle(const SPosition& at)
+    {
+        mPosition = at;
+        mCGPosition = at;
+        CreateWeatherData();
+    }
 };
 
 TEST_F(WeatherHooksTest, TheServiceMakesTheGlobalWeatherAndTheObjectsTheirData)
@@ -83,6 +98,58 @@ TEST_F(WeatherHooksTest, AnObservationFileLoadsFromTheMetarFolder)
     gWeather->ClearObservations();
     gSituationHooks.loadObservation(weather, "one.wtr");
     EXPECT_EQ(gWeather->observations.count(), 1);
+    service.destroy(weather);
+}
+
+TEST_F(WeatherHooksTest, AVehicleReadsTheCloudsAndPrecipitationOfTheWeatherWhereItIs)
+{
+    const SSituationService& service = gSituationServiceHooks[ESituationService::kWeather];
+    ASSERT_NE(gVehicleHooks.weatherAt, nullptr);
+    const SPosition here(37.6 * 3600.0, -122.3 * 3600.0, 5000.0);
+    SIcingWeather read;
+    {
+        // Without a global weather there is nothing to read.
+        PlacedVehicle alone(here);
+        EXPECT_FALSE(gVehicleHooks.weatherAt(alone.GetWeatherData(), here, read));
+    }
+    void* weather = service.create();
+    CWeatherStatus status;
+    status.AddCloudLayer(5, 4000.0f, 1500.0f, -1);
+    status.AddCloudLayer(2, 20000.0f, 800.0f, -1);
+    status.cloudLayers[1].inUse = 0;
+    status.SetPrecipitationType(kWeatherRain);
+    status.SetPrecipitationIntensity(kWeatherModerate);
+    gWeather->SetWeatherStatus(status);
+    {
+        PlacedVehicle vehicle(here);
+        ASSERT_TRUE(gVehicleHooks.weatherAt(vehicle.GetWeatherData(), here, read));
+        EXPECT_EQ(read.precipitation, 0x2000);
+        EXPECT_EQ(read.subKind, 4);
+        ASSERT_EQ(read.layers.size(), 2u);
+        EXPECT_EQ(read.layers[0].type, 5);
+        EXPECT_EQ(read.layers[0].base, 4000.0);
+        EXPECT_EQ(read.layers[0].thickness, 1500.0);
+        EXPECT_TRUE(read.layers[0].present);
+        EXPECT_EQ(read.layers[1].type, 2);
+        EXPECT_FALSE(read.layers[1].present);
+        // Rain from the lowest present layer, an overcast one, ices.
+        int32_t code = -1;
+        EXPECT_EQ(vehicle.CheckIcingConditions(code), 1);
+    }
+    // Dry: only a layer the vehicle is in (or just above) ices it.
+    status.presentWeatherCount = 0;
+    gWeather->SetWeatherStatus(status);
+    struct {
+        double altitude;
+        int icing;
+    } cases[] = {{3899.0, 0}, {3900.0, 1}, {7000.0, 1}, {7001.0, 0}};
+    for (const auto& c : cases) {
+        SPosition at = here;
+        at.altitude = c.altitude;
+        PlacedVehicle vehicle(at);
+        int32_t code = -1;
+        EXPECT_EQ(vehicle.CheckIcingConditions(code), c.icing) << c.altitude;
+    }
     service.destroy(weather);
 }
 

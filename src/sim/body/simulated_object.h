@@ -122,6 +122,8 @@ public:
     virtual void PostStep();
     virtual void UpdateWeather();
     virtual void CheckLimits() { }
+    // Asks the controls to be worked out again (a vehicle's engine manager).
+    virtual void InvalidateControls() { }
 
     // ---- distance compression
     int32_t SetDistanceCompression(int32_t factor);

@@ -23,6 +23,7 @@
 
 SVehicleEquipmentHooks gVehicleEquipmentHooks;
 SVehicleHooks gVehicleHooks;
+SVehicleSoundHooks gVehicleSoundHooks;
 int32_t gCockpitDisplay = 1;
 int32_t gDisplayFlagA = 0;
 int32_t gDisplayFlagB = 0;
@@ -512,16 +513,54 @@ void CVehicle::CreateDefaultCameras()
     mWeightImages.clear();
     mFuelImages.clear();
     mRecorder.reset();
-    // Traffic keeps a radio manager for the systems' communication radio.
-    if (mSystems && gVehicleEquipmentHooks.radio.create) mRadio = gVehicleEquipmentHooks.radio.create(*this, STag());
+    // Traffic keeps a radio manager for the systems' communication radio,
+    // so that it still talks to ATC.
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    if (!mSystems || !hooks.radio.create) return;
+    mRadio = hooks.radio.create(*this, STag());
+    if (!mRadio || !hooks.systems.findSubsystemOfType || !hooks.radio.registerRadio) return;
+    if (void* comm = hooks.systems.findSubsystemOfType(*mSystems, 'comm')) hooks.radio.registerRadio(*mRadio, comm);
+}
+
+void CVehicle::AddEquipmentFiles(StringList& files, int pass)
+{
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    auto add = [&files, pass](CEquipment* item, const SEquipmentEntry& entry) {
+        if (item && entry.addFiles) entry.addFiles(*item, files, pass);
+    };
+    add(mCockpit, hooks.cockpit);
+    add(mEngine, hooks.engine);
+    add(mSoundEffects, hooks.sound);
+    // Lights have nothing that a later pass would find.
+    if (pass == 1) add(mLights, hooks.lights);
+    add(mSystems, hooks.systems);
 }
 
 void CVehicle::AddFiles(StringList& files)
 {
     CSimulatedObject::AddFiles(files);
     if (mSoundFile.getLength() != 0) files.add(new VRKStr(VRKStr("world\\").concat(mSoundFile.getText())));
-    if (mMiniPanel.getLength() != 0) files.add(new VRKStr(VRKStr("data\\").concat(mMiniPanel.getText())));
+    if (mMiniPanel.getLength() != 0) {
+        files.add(new VRKStr(VRKStr("data\\").concat(mMiniPanel.getText())));
+        const auto panelFiles = gVehicleEquipmentHooks.cockpit.panelFiles;
+        if (panelFiles) panelFiles(mMiniPanel.getText(), files);
+    }
+    AddEquipmentFiles(files, 1);
 }
+
+void CVehicle::AddFilesPass2(StringList& files)
+{
+    CSimulatedObject::AddFilesPass2(files);
+    AddEquipmentFiles(files, 2);
+}
+
+void CVehicle::AddFilesPass3(StringList& files)
+{
+    CSimulatedObject::AddFilesPass3(files);
+    AddEquipmentFiles(files, 3);
+}
+
+void CVehicle::ReloadBitmaps() { with(mCockpit, gVehicleEquipmentHooks.cockpit.reloadBitmaps); }
 
 // ---------------------------------------------------------------- small services
 
@@ -678,6 +717,11 @@ int CVehicle::SoundEffectsEvent(int32_t a)
 {
     const auto call = gVehicleEquipmentHooks.sound.event;
     return mSoundEffects && call ? call(*mSoundEffects, a) : 0;
+}
+
+void CVehicle::GlobalEvent(void* object)
+{
+    if (gVehicleSoundHooks.globalEvent) gVehicleSoundHooks.globalEvent(object);
 }
 
 bool CVehicle::IsNearViewer() const

@@ -20,6 +20,7 @@
 #include "sim/vehicle/vehicle_equipment.h"
 
 class CBlackBoxEntry;
+class CObjectWeatherBase;
 class CBlackBoxRecorder;
 class CBasicNavaid;
 class CILS;
@@ -35,6 +36,9 @@ inline constexpr float kVariationPeriod = 60.0f;       // s
 inline constexpr double kVariationSearchRadius = 607600.0; // ft, 100 nautical miles
 inline constexpr int32_t kVariationNavaidMask = 9;
 inline constexpr int kPlotListLength = 5;
+// From this drawing radius on (1/256 ft) a model is drawn with its winding
+// reversed.
+inline constexpr int32_t kLargeVehicleRadius = 32513;
 
 inline constexpr char kAltitudeLimitMessage[] = "Exceeded Maximum allowable altitude";
 inline constexpr char kIcingMessage[] = "Warning: Icing Conditions";
@@ -55,12 +59,19 @@ struct SIcingWeather {
 
 // What the vehicle asks of subsystems above it; the owners install them.
 struct SVehicleHooks {
-    // The weather at a position; false when there is none (no icing then).
-    bool (*weatherAt)(const SPosition& position, SIcingWeather& weather) = nullptr;
+    // The weather that an object's weather data gives at a position; false
+    // when there is none (no icing then).
+    bool (*weatherAt)(CObjectWeatherBase* data, const SPosition& position, SIcingWeather& weather) = nullptr;
     // Whether a solid object is near the position (the vehicle left out).
     int (*isNearSolidObject)(const SPosition& position, CWorldObject* vehicle) = nullptr;
 };
+// The sound system's handler of objects that concern every listener; unset
+// while the program has no sound system.
+struct SVehicleSoundHooks {
+    void (*globalEvent)(void* object) = nullptr;
+};
 extern SVehicleHooks gVehicleHooks;
+extern SVehicleSoundHooks gVehicleSoundHooks;
 
 class CVehicle : public CSimulatedObject {
 public:
@@ -84,6 +95,8 @@ public:
     CWorldObject* Clone() const override;
     CVehicle& operator=(const CVehicle& other);
     void UpdateUser() override;
+    void DrawModel() override;
+    void DrawInfoText() override;
     void Simulate() override;
     void PostSimulate() override;
     int SetUserControlled(int on) override;
@@ -92,7 +105,10 @@ public:
     void SetReady() override;
     void Shutdown() override;
     void CreateDefaultCameras() override;
+    void ReloadBitmaps() override;
     void AddFiles(StringList& files) override;
+    void AddFilesPass2(StringList& files) override;
+    void AddFilesPass3(StringList& files) override;
     void BindControls() override;
     void UnbindSlewControls() override;
     int ActivateControls(int on) override;
@@ -108,6 +124,7 @@ public:
     void PostStep() override;
     void UpdateWeather() override;
     void CheckLimits() override;
+    void InvalidateControls() override;
     void ComputeAppliedForces() override;
     void ComputeContactForces() override;
 
@@ -166,6 +183,7 @@ public:
     bool HasMiniPanel(VRKStr& name) const;
     CBlackBoxRecorder* GetBlackBoxRecorder() const { return mRecorder.get(); }
     int SoundEffectsEvent(int32_t a);
+    void GlobalEvent(void* object);
     void LogTakeoffAndLanding();
     void ComputeNavIndications(const CBasicNavaid* navaid, const CILS* localizer, const CILS* glideSlope,
         int32_t course, double& distance, double& bearingTo, double& bearingFrom, int32_t& flag,
@@ -228,6 +246,8 @@ public:
 
 private:
     void DeleteEquipment();
+    // The equipment's files of one pass of the file list.
+    void AddEquipmentFiles(StringList& files, int pass);
     // Reading a managed item: the checks for its stream kind, a new item
     // where the vehicle stream brings one; false when nothing reads it.
     bool ReadManaged(CEquipment*& item, const SEquipmentEntry& entry, const char* absent, const char* present,

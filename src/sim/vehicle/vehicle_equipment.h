@@ -11,8 +11,10 @@
 #include "foundation/math/vector.h"
 #include "foundation/streams/tag.h"
 
+class CBoundingSurfaceManager;
 class CStreamableObject;
 class EventMessage;
+class StringList;
 class CSuspensionContact;
 class CVehicle;
 
@@ -31,6 +33,8 @@ struct SEquipmentEntry {
     void (*step)(CEquipment& item, double dt) = nullptr;
     // After each sub-step.
     void (*postStep)(CEquipment& item) = nullptr;
+    // The files the item needs, in the three passes of the file list (1-3).
+    void (*addFiles)(CEquipment& item, StringList& files, int pass) = nullptr;
 
     bool present() const { return create != nullptr; }
 };
@@ -55,6 +59,9 @@ struct SCockpitEntry : SEquipmentEntry {
     void (*cameraView)(CEquipment& item, int32_t view) = nullptr;
     int (*query)(CEquipment& item) = nullptr;
     int (*command)(CEquipment& item, int32_t a, int32_t b) = nullptr;
+    void (*reloadBitmaps)(CEquipment& item) = nullptr;
+    // The data files a named panel needs (a panel the vehicle only names).
+    void (*panelFiles)(const char* panelName, StringList& files) = nullptr;
 };
 
 struct SSuspensionEntry : SEquipmentEntry {
@@ -69,6 +76,10 @@ struct SSuspensionEntry : SEquipmentEntry {
     bool (*takesFrame)(CEquipment& item) = nullptr;
     // The wheels' side of the ground contact.
     CSuspensionContact* (*contact)(CEquipment& item) = nullptr;
+    // Takes the vehicle's bounding surfaces each time they are built.
+    void (*attach)(CEquipment& item, CBoundingSurfaceManager& surfaces, int flag) = nullptr;
+    // Its page of the information text; x and y move past what it wrote.
+    void (*drawText)(CEquipment& item, int& x, int& y) = nullptr;
 };
 
 struct SEngineEntry : SEquipmentEntry {
@@ -82,7 +93,9 @@ struct SEngineEntry : SEquipmentEntry {
     void (*setIcing)(CEquipment& item, int on) = nullptr;
     void (*enableControls)(CEquipment& item, int on) = nullptr;
     void (*bindKeys)(CEquipment& item, bool bind) = nullptr;
+    // Flags the control sets for rebuilding.
     void (*refreshControls)(CEquipment& item) = nullptr;
+    void (*drawDebugText)(CEquipment& item, int& x, int& y) = nullptr;
     // The vehicle's messages that nothing else answers; 1 when handled.
     int (*receiveMessage)(CEquipment& item, int32_t id, int32_t group, EventMessage* message) = nullptr;
 };
@@ -96,6 +109,8 @@ struct SSystemsEntry : SEquipmentEntry {
     void (*dropCockpitParts)(CEquipment& item) = nullptr;
     void* (*checklists)(CEquipment& item) = nullptr;
     void* (*findSubsystem)(CEquipment& item, uint32_t unit, uint32_t hardware, int flag) = nullptr;
+    // The first subsystem of a type ('comm' for the communication radio).
+    void* (*findSubsystemOfType)(CEquipment& item, uint32_t type) = nullptr;
     void (*sound)(CEquipment& item, int what) = nullptr; // 0 update, 1 pause, 2 resume
 };
 
@@ -103,6 +118,7 @@ struct SPortsEntry : SEquipmentEntry {
     void (*update)(CEquipment& item, double pressure, double density, const SVector& velocity,
         const SVector& angularVelocity) = nullptr;
     void (*setIcing)(CEquipment& item, int on) = nullptr;
+    void (*drawText)(CEquipment& item, int& x, int& y) = nullptr;
 };
 
 struct SGearEntry : SEquipmentEntry {
@@ -136,6 +152,10 @@ struct SRadioEntry : SEquipmentEntry {
     bool (*firstIncoming)(void* radio, SRadioTransmission& transmission) = nullptr;
     void (*dropIncoming)(void* radio) = nullptr;
     bool (*isDone)(void* radio) = nullptr;
+    // A radio of the systems joins the manager's list.
+    void (*registerRadio)(CEquipment& item, void* radio) = nullptr;
+    // The station a radio listens to, as a line of the information text.
+    void (*stationText)(void* radio, int& x, int& y) = nullptr;
 };
 
 struct SSoundEffectsEntry : SEquipmentEntry {
@@ -162,6 +182,8 @@ struct SVehicleATCHooks {
     bool (*inRange)(void* radio, const SPosition& position) = nullptr;
     // Takes the first outgoing transmission of the radio.
     void (*send)(void* radio) = nullptr;
+    // The ATC manager's lines of the information text.
+    void (*drawText)(int& x, int& y) = nullptr;
 };
 
 struct SVehicleEquipmentHooks {

@@ -9,10 +9,12 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
+#include "render/pipeline/pipeline.h"
 #include "scenery/airports/airport.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/navigation/nav_data_manager.h"
+#include "scenery/objects/model_services.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/events/event_manager.h"
 #include "shell/startup/settings.h"
@@ -272,8 +274,10 @@ void CVehicle::ComputeContactForces()
 
 void CVehicle::BuildBoundingSurfaces(int flag)
 {
-    (void)flag;
     CSimulatedObject::BuildBoundingSurfaces(0);
+    // The wheels ride on whatever hull was just built.
+    const auto attach = gVehicleEquipmentHooks.suspension.attach;
+    if (mBoundingSurfaces && mSuspension && attach) attach(*mSuspension, *mBoundingSurfaces, flag);
 }
 
 void CVehicle::PreSimulateSimple()
@@ -317,7 +321,7 @@ int CVehicle::CheckIcingConditions(int32_t& code)
     code = 0;
     int icing = 0;
     SIcingWeather weather;
-    if (!gVehicleHooks.weatherAt || !gVehicleHooks.weatherAt(mPosition, weather)) return 0;
+    if (!gVehicleHooks.weatherAt || !gVehicleHooks.weatherAt(GetWeatherData(), mPosition, weather)) return 0;
     const int32_t kind = weather.precipitation;
     if (kind == 0x4000 || kind == 0x2000) {
         // Falling snow or rain: the lowest layer's top decides.
@@ -347,6 +351,8 @@ int CVehicle::CheckIcingConditions(int32_t& code)
     }
     return icing;
 }
+
+void CVehicle::InvalidateControls() { with(mEngine, gVehicleEquipmentHooks.engine.refreshControls); }
 
 void CVehicle::CheckLimits()
 {
@@ -435,6 +441,52 @@ void CVehicle::ToggleDisplayB()
 void CVehicle::SpeedUp() { SetBodyAirVelocity(mBodyAirVelocity + SVector(0.0, 0.0, kSpeedKeyStep)); }
 void CVehicle::SlowDown() { SetBodyAirVelocity(mBodyAirVelocity - SVector(0.0, 0.0, kSpeedKeyStep)); }
 void CVehicle::SuspensionKey() { with(mSuspension, gVehicleEquipmentHooks.suspension.keyAction); }
+
+// ---------------------------------------------------------------- drawing
+
+void CVehicle::DrawModel()
+{
+    if (!mModelManager) return;
+    PrepareShading();
+    // Translucent parts of the vehicle are drawn back to front. The
+    // vehicle's own children are not drawn with it.
+    beginSortedPolygons();
+    const bool large = GetDrawRadius() >= kLargeVehicleRadius;
+    if (large) setReverseWinding(1);
+    CurrentModelManager()->Draw();
+    if (large) setReverseWinding(0);
+    flushSortedPolygons();
+}
+
+void CVehicle::DrawInfoText()
+{
+    const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
+    int x = 150;
+    int y = 20;
+    switch (mInfoDisplayMode) {
+    case 1:
+        if (mEngine && hooks.engine.drawDebugText) hooks.engine.drawDebugText(*mEngine, x, y);
+        if (mPorts && hooks.ports.drawText) hooks.ports.drawText(*mPorts, x, y);
+        break;
+    case 2:
+        if (mSuspension && hooks.suspension.drawText) hooks.suspension.drawText(*mSuspension, x, y);
+        break;
+    case 3: {
+        x = 200;
+        const SRadioEntry& radios = hooks.radio;
+        if (mRadio && radios.radioAt && radios.listeningStation && radios.stationText) {
+            for (int32_t index = 1;; ++index) {
+                void* radio = radios.radioAt(*mRadio, index);
+                if (!radio) break;
+                if (radios.listeningStation(radio) != 0) radios.stationText(radio, x, y);
+            }
+        }
+        if (hooks.atc.drawText) hooks.atc.drawText(x, y);
+        break;
+    }
+    default: break;
+    }
+}
 
 void CVehicle::DrawCockpit2D(int flag)
 {

@@ -5,6 +5,7 @@
 #include "sim/body/simulation_hooks.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sim/vehicle/vehicle.h"
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/weather.h"
 
@@ -45,6 +46,24 @@ void prepareWeatherData(CObjectWeatherBase* data, const SPosition& position)
     if (weatherData && gWeather) gWeather->MoveObjectWeatherData(position, weatherData);
 }
 
+// What a vehicle's icing check reads of the weather at its place: the cloud
+// layers (their coverage is the layer type) and the falling precipitation
+// with its intensity.
+bool icingWeatherAt(CObjectWeatherBase* data, const SPosition& position, SIcingWeather& weather)
+{
+    auto* weatherData = dynamic_cast<CObjectWeatherData*>(data);
+    if (!weatherData || !gWeather) return false;
+    CWeatherStatus status = weatherData->GetWeatherStatus(position);
+    weather.precipitation = status.GetPrecipitationType();
+    weather.subKind = status.GetPrecipitationIntensity();
+    weather.layers.clear();
+    for (int i = 0; i < status.GetCloudLayerCount(); ++i) {
+        const SCloudLayer& layer = status.cloudLayers[i];
+        weather.layers.push_back({layer.coverage, layer.base, layer.thickness, layer.inUse != 0});
+    }
+    return true;
+}
+
 } // namespace
 
 void installWeatherHooks()
@@ -59,4 +78,5 @@ void installWeatherHooks()
     gSimulationHooks.createWeatherData = &createWeatherData;
     gSimulationHooks.removeWeatherData = &removeWeatherData;
     gSimulationHooks.prepareWeatherData = &prepareWeatherData;
+    gVehicleHooks.weatherAt = &icingWeatherAt;
 }
