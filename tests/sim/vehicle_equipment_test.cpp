@@ -1,0 +1,315 @@
+// What a vehicle asks of its equipment beyond the frame: the file lists of
+// the three passes, the information pages, the model drawing, the hull
+// handed to the suspension, the traffic's radio, and the calls that only
+// pass through (bitmaps, control refresh, the sound system's global event).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
+#include "render/pipeline/pipeline.h"
+#include "rigid_body_fixture.h"
+#include "sim/situation.h"
+#include "sim_stream.h"
+#include "vehicle_fakes.h"
+
+namespace {
+
+using vehicle_test::fake;
+using vehicle_test::gCalls;
+using vehicle_test::logCall;
+
+// A vehicle that takes the model the test gives.
+class ModelVehicle : public CVehicle {
+public:
+    void SetModel(CModelManagerInterface* model)
+    {
+        mModelManager = model;
+        SetGestalt(kGestaltHasModels);
+    }
+    void SetDisplayMode(int32_t mode) { mInfoDisplayMode = mode; }
+};
+
+std::vector<std::string> names(StringList& files)
+{
+    std::vector<std::string> out;
+    StringIter walk(&files);
+    while (const VRKStr* name = walk.next()) out.emplace_back(name->getText());
+    return out;
+}
+
+void listFiles(CEquipment& item, StringList& files, int pass)
+{
+    files.add(new VRKStr((std::string(vehicle_test::kItemNames[fake(item).which]) + "." + std::to_string(pass)).c_str()));
+}
+
+TEST(VehicleFiles, EachPassListsTheEquipmentInItsOrder)
+{
+    vehicle_test::RecordingEquipment equipment;
+    SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
+    for (SEquipmentEntry* entry : {static_cast<SEquipmentEntry*>(&h.cockpit), static_cast<SEquipmentEntry*>(&h.engine),
+             static_cast<SEquipmentEntry*>(&h.sound), static_cast<SEquipmentEntry*>(&h.lights),
+             static_cast<SEquipmentEntry*>(&h.systems), static_cast<SEquipmentEntry*>(&h.fuel)})
+        entry->addFiles = &listFiles;
+    h.cockpit.panelFiles = [](const char* panel, StringList& files) {
+        files.add(new VRKStr((std::string("needed by ") + panel).c_str()));
+    };
+    ModelVehicle vehicle;
+    sim_test::readObject(vehicle,
+        "<bgno>\n<ckmg>\n<bgno>\n<endo>\n<fman>\n<bgno>\n<endo>\n<engm>\n<bgno>\n<endo>\n"
+        "<elec>\nelec\n<bgno>\n<endo>\n<ltmn>\n<bgno>\n<endo>\n<sfxd>\nsfx1\nplane.sfx\n<mini>\nmini.pnl\n<endo>\n",
+        kVehicleStream);
+    struct {
+        void (CVehicle::*pass)(StringList&);
+        std::vector<std::string> expected;
+    } cases[] = {
+        {&CVehicle::AddFiles,
+            {"world\\plane.sfx", "data\\mini.pnl", "needed by mini.pnl", "cockpit.1", "engine.1", "sound.1",
+                "lights.1", "systems.1"}},
+        {&CVehicle::AddFilesPass2, {"cockpit.2", "engine.2", "sound.2", "systems.2"}},
+        {&CVehicle::AddFilesPass3, {"cockpit.3", "engine.3", "sound.3", "systems.3"}},
+    };
+    for (const auto& c : cases) {
+        StringList files;
+        (vehicle.*c.pass)(files);
+        EXPECT_EQ(names(files), c.expected);
+    }
+}
+
+TEST(VehicleFiles, WithoutASoundFileOrPanelOnlyTheEquipmentIsListed)
+{
+    vehicle_test::RecordingEquipment equipment;
+    gVehicleEquipmentHooks.engine.addFiles = &listFiles;
+    ModelVehicle vehicle;
+    sim_test::readObject(vehicle, "<bgno>\n<engm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    StringList files;
+    vehicle.AddFiles(files);
+    EXPECT_EQ(names(files), std::vector<std::string>{"engine.1"});
+}
+
+// Each page writer logs where it starts and moves one line down.
+void page(CEquipment& item, int& x, int& y)
+{
+    logCall(item, ("text@" + std::to_string(x) + "," + std::to_string(y)).c_str());
+    y += 12;
+}
+
+struct SRadioSet {
+    int32_t stations[3] = {0, 0, 0};
+};
+SRadioSet gRadios;
+
+TEST(VehiclePages, EachDisplayModeShowsItsPage)
+{
+    vehicle_test::RecordingEquipment equipment;
+    SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
+    h.engine.drawDebugText = &page;
+    h.ports.drawText = &page;
+    h.suspension.drawText = &page;
+    h.radio.radioAt = [](CEquipment&, int32_t index) -> void* {
+        return index <= 3 ? &gRadios.stations[index - 1] : nullptr;
+    };
+    h.radio.listeningStation = [](void* radio) { return *static_cast<int32_t*>(radio); };
+    h.radio.stationText = [](void* radio, int& x, int& y) {
+        gCalls.push_back("station " + std::to_string(*static_cast<int32_t*>(radio)) + "@" + std::to_string(x) + "," +
+            std::to_string(y));
+        y += 12;
+    };
+    h.atc.drawText = [](int& x, int& y) {
+        gCalls.push_back("atc@" + std::to_string(x) + "," + std::to_string(y));
+    };
+    gRadios = SRadioSet{{7, 0, 9}};
+    ModelVehicle vehicle;
+    sim_test::readObject(vehicle,
+        "<bgno>\n<engm>\n<bgno>\n<endo>\n<psys>\n<bgno>\n<endo>\n<sspm>\n<bgno>\n<endo>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n",
+        kVehicleStream);
+    const std::vector<std::string> pages[] = {
+        {},
+        {"engine.text@150,20", "ports.text@150,32"},
+        {"suspension.text@150,20"},
+        {"station 7@200,20", "station 9@200,32", "atc@200,44"},
+        {},
+    };
+    for (int mode = 0; mode < 5; ++mode) {
+        SCOPED_TRACE(mode);
+        gCalls.clear();
+        vehicle.SetDisplayMode(mode);
+        vehicle.DrawInfoText();
+        EXPECT_EQ(gCalls, pages[mode]);
+    }
+}
+
+// A model whose drawing records the renderer's state at that moment.
+class RecordingModel : public body_test::BoxModel {
+public:
+    void Draw() override
+    {
+        ++draws;
+        collecting = sortedPolygonsCollecting();
+        culling = gCullingMode;
+    }
+    int draws = 0;
+    bool collecting = false;
+    int32_t culling = -1;
+};
+
+TEST(VehicleDrawing, TheModelIsDrawnInASortedBatchWithoutItsChildren)
+{
+    struct {
+        int32_t extent; // 1/256 ft
+        int32_t culling;
+    } cases[] = {{32512, 0}, {32513, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extent);
+        world_test::FakeModelManager::boxMinimum[0] = 0;
+        world_test::FakeModelManager::boxMaximum[0] = c.extent;
+        auto* model = new RecordingModel;
+        auto* childModel = new RecordingModel;
+        ModelVehicle vehicle;
+        vehicle.SetModel(model);
+        auto* child = new ModelVehicle;
+        child->SetModel(childModel);
+        vehicle.AddChild(child);
+        setReverseWinding(0);
+        vehicle.DrawModel();
+        EXPECT_EQ(model->draws, 1);
+        EXPECT_TRUE(model->collecting);
+        EXPECT_EQ(model->culling, c.culling);
+        EXPECT_EQ(childModel->draws, 0);
+        EXPECT_FALSE(sortedPolygonsCollecting());
+        EXPECT_EQ(gCullingMode, 0);
+    }
+    world_test::FakeModelManager::boxMaximum[0] = 0;
+    // Without a model nothing is drawn and no batch is left open.
+    ModelVehicle bare;
+    bare.DrawModel();
+    EXPECT_FALSE(sortedPolygonsCollecting());
+}
+
+class VehicleHullTest : public ::testing::Test, protected body_test::WorldFixture { };
+
+TEST_F(VehicleHullTest, TheSuspensionTakesEachHullThatIsBuilt)
+{
+    vehicle_test::RecordingEquipment equipment;
+    static std::vector<std::pair<CBoundingSurfaceManager*, int>> attached;
+    attached.clear();
+    gVehicleEquipmentHooks.suspension.attach = [](CEquipment&, CBoundingSurfaceManager& surfaces, int flag) {
+        attached.emplace_back(&surfaces, flag);
+    };
+    ModelVehicle vehicle;
+    sim_test::readObject(vehicle, "<bgno>\n<sspm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    auto* model = new body_test::BoxModel;
+    const int32_t minimum[3] = {-256, -256, -256};
+    const int32_t maximum[3] = {256, 256, 256};
+    model->AddBox("hull", minimum, maximum);
+    vehicle.SetModel(model);
+    vehicle.SetEmptyMass(10.0);
+    vehicle.SetInertia(SVector(1.0, 1.0, 1.0), SVector());
+    vehicle.SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, 100.0, 0.0)));
+    vehicle.Initialize();
+    ASSERT_NE(vehicle.GetBoundingSurfaces(), nullptr);
+    ASSERT_EQ(attached.size(), 1u);
+    EXPECT_EQ(attached[0].first, vehicle.GetBoundingSurfaces());
+    EXPECT_EQ(attached[0].second, 1);
+    // The simple level rebuilds it each frame while the gear is down.
+    vehicle.PreSimulateSimple();
+    ASSERT_EQ(attached.size(), 2u);
+    EXPECT_EQ(attached[1].second, 0);
+}
+
+TEST_F(VehicleHullTest, WithoutAHullOrSuspensionNothingIsAttached)
+{
+    vehicle_test::RecordingEquipment equipment;
+    static int attaches = 0;
+    attaches = 0;
+    gVehicleEquipmentHooks.suspension.attach = [](CEquipment&, CBoundingSurfaceManager&, int) { ++attaches; };
+    ModelVehicle noHull;
+    sim_test::readObject(noHull, "<bgno>\n<sspm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    noHull.BuildBoundingSurfaces(1);
+    ModelVehicle noWheels;
+    auto* model = new body_test::BoxModel;
+    const int32_t minimum[3] = {-256, -256, -256};
+    const int32_t maximum[3] = {256, 256, 256};
+    model->AddBox("hull", minimum, maximum);
+    noWheels.SetModel(model);
+    noWheels.BuildBoundingSurfaces(1);
+    EXPECT_NE(noWheels.GetBoundingSurfaces(), nullptr);
+    EXPECT_EQ(attaches, 0);
+}
+
+int gComm = 0;
+
+TEST(VehicleTraffic, TheTrafficKeepsARadioManagerWithTheCommunicationRadio)
+{
+    vehicle_test::RecordingEquipment equipment;
+    SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
+    static std::vector<uint32_t> asked;
+    static std::vector<void*> registered;
+    h.systems.findSubsystemOfType = [](CEquipment&, uint32_t type) -> void* {
+        asked.push_back(type);
+        return &gComm;
+    };
+    h.radio.registerRadio = [](CEquipment&, void* radio) { registered.push_back(radio); };
+    const SAirplaneHooks saved = gAirplaneHooks;
+    gAirplaneHooks.isAirplane = [](const CWorldObject*) { return true; };
+    vehicle_test::RecordingChecks checks;
+    struct {
+        const char* file;
+        bool radio;
+        size_t registrations;
+    } cases[] = {
+        {"<bgno>\n<elec>\nelec\n<bgno>\n<endo>\n<rdmn>\n<bgno>\n<valu>\n3\n<endo>\n<endo>\n", true, 1},
+        {"<bgno>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n", false, 0},
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        registered.clear();
+        ModelVehicle vehicle;
+        sim_test::readObject(vehicle, c.file, kVehicleStream);
+        CEquipment* before = vehicle.GetRadioManager();
+        vehicle.CreateDefaultCameras();
+        EXPECT_EQ(vehicle.GetRadioManager() != nullptr, c.radio);
+        EXPECT_NE(vehicle.GetRadioManager(), before);
+        // A fresh manager, not the one of the vehicle file.
+        if (vehicle.GetRadioManager()) {
+            EXPECT_EQ(fake(*vehicle.GetRadioManager()).value, 0);
+        }
+        EXPECT_EQ(registered.size(), c.registrations);
+        if (c.registrations) {
+            EXPECT_EQ(registered[0], &gComm);
+            EXPECT_EQ(asked, std::vector<uint32_t>{'comm'});
+        }
+    }
+    EXPECT_TRUE(checks.failed().empty());
+    gAirplaneHooks = saved;
+}
+
+TEST(VehiclePassThrough, BitmapsControlsAndGlobalEventsReachTheirOwners)
+{
+    vehicle_test::RecordingEquipment equipment;
+    gVehicleEquipmentHooks.cockpit.reloadBitmaps = [](CEquipment& item) { logCall(item, "reloadBitmaps"); };
+    gVehicleEquipmentHooks.engine.refreshControls = [](CEquipment& item) { logCall(item, "refreshControls"); };
+    ModelVehicle bare;
+    bare.ReloadBitmaps();
+    bare.InvalidateControls();
+    EXPECT_TRUE(gCalls.empty());
+    ModelVehicle vehicle;
+    sim_test::readObject(vehicle, "<bgno>\n<ckmg>\n<bgno>\n<endo>\n<engm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    vehicle.ReloadBitmaps();
+    vehicle.InvalidateControls();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"cockpit.reloadBitmaps", "engine.refreshControls"}));
+
+    const SVehicleSoundHooks saved = gVehicleSoundHooks;
+    static void* handed = nullptr;
+    int something = 0;
+    vehicle.GlobalEvent(&something); // no sound system: nothing happens
+    gVehicleSoundHooks.globalEvent = [](void* object) { handed = object; };
+    vehicle.GlobalEvent(&something);
+    EXPECT_EQ(handed, &something);
+    gVehicleSoundHooks = saved;
+}
+
+} // namespace
