@@ -11,6 +11,9 @@
 #include "foundation/text/string_list.h"
 #include "foundation/text/vrk_str.h"
 #include "render/pipeline/pipeline.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/cameras/camera_manager.h"
+#include "scenery/objects/world_globals.h"
 #include "rigid_body_fixture.h"
 #include "sim/situation.h"
 #include "sim_stream.h"
@@ -31,6 +34,14 @@ public:
         SetGestalt(kGestaltHasModels);
     }
     void SetDisplayMode(int32_t mode) { mInfoDisplayMode = mode; }
+    // A camera manager with one camera of the tag, current and active.
+    void LookThrough(uint32_t tag)
+    {
+        delete mCameraManager;
+        mCameraManager = new CCameraManager;
+        mCameraManager->AddCamera(tag, 0, nullptr);
+        mCameraManager->Activate(true);
+    }
 };
 
 std::vector<std::string> names(StringList& files)
@@ -285,6 +296,61 @@ TEST(VehicleTraffic, TheTrafficKeepsARadioManagerWithTheCommunicationRadio)
     }
     EXPECT_TRUE(checks.failed().empty());
     gAirplaneHooks = saved;
+}
+
+TEST(VehicleCockpit, TheUsersPanelIsDrawnAndTakesTheMouseOnlyThroughTheCockpitCamera)
+{
+    vehicle_test::RecordingEquipment equipment;
+    SCockpitEntry& cockpit = gVehicleEquipmentHooks.cockpit;
+    cockpit.draw2D = [](CEquipment& item, int flag) { logCall(item, ("draw2D " + std::to_string(flag)).c_str()); };
+    cockpit.draw3D = [](CEquipment& item) { logCall(item, "draw3D"); };
+    cockpit.mouse = [](CEquipment& item, int kind, int32_t x, int32_t y, int32_t buttons) {
+        logCall(item, ("mouse " + std::to_string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+            std::to_string(buttons)).c_str());
+        return 1;
+    };
+    CWorldObject* const savedCamera = gCameraObject;
+    struct {
+        uint32_t camera;
+        bool user;
+        bool viewed;
+        bool shown;
+    } cases[] = {
+        {'cock', true, true, true},
+        {'spot', true, true, false},
+        {'cock', false, true, false},
+        {'cock', true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.user << c.viewed);
+        ModelVehicle vehicle;
+        sim_test::readObject(vehicle, "<bgno>\n<ckmg>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+        vehicle.LookThrough(c.camera);
+        if (c.user) vehicle.SetGestalt(kGestaltUserVehicle);
+        ModelVehicle other;
+        gCameraObject = c.viewed ? static_cast<CWorldObject*>(&vehicle) : &other;
+        gCalls.clear();
+        CWorldObject& object = vehicle;
+        object.DrawOverlay2D(1);
+        object.DrawOverlay3D();
+        CEventHandler* handler = nullptr;
+        const int down = vehicle.OnMouseDown(10, 20, 1, handler);
+        const int up = vehicle.OnMouseUp(10, 20, 1);
+        std::vector<std::string> expected;
+        if (c.shown) expected = {"cockpit.draw2D 1", "cockpit.draw3D"};
+        // The mouse needs the user's vehicle and the cockpit camera, wherever
+        // the view is.
+        const bool mouse = c.user && c.camera == 'cock';
+        if (mouse) {
+            expected.push_back("cockpit.mouse 0 10,20 1");
+            expected.push_back("cockpit.mouse 3 10,20 1");
+        }
+        EXPECT_EQ(gCalls, expected);
+        EXPECT_EQ(down, mouse ? 1 : 0);
+        EXPECT_EQ(up, mouse ? 1 : 0);
+        EXPECT_EQ(handler, mouse ? static_cast<CEventHandler*>(&vehicle) : nullptr);
+    }
+    gCameraObject = savedCamera;
 }
 
 TEST(VehiclePassThrough, BitmapsControlsAndGlobalEventsReachTheirOwners)

@@ -499,6 +499,24 @@ int CVehicle::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
     return CSimulatedObject::ReceiveMessage(id, group, message);
 }
 
+int CVehicle::CockpitMouse(int kind, int32_t x, int32_t y, int32_t buttons)
+{
+    const auto mouse = gVehicleEquipmentHooks.cockpit.mouse;
+    if (!mCockpit || !mouse || !CockpitCameraCurrent() || !TestGestalt(kGestaltUserVehicle)) return 0;
+    return mouse(*mCockpit, kind, x, y, buttons);
+}
+
+int CVehicle::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler)
+{
+    const int taken = CockpitMouse(0, x, y, buttons);
+    if (taken) handler = this;
+    return taken;
+}
+
+int CVehicle::OnMouseDrag(int32_t x, int32_t y, int32_t buttons) { return CockpitMouse(1, x, y, buttons); }
+int CVehicle::OnMouseMove(int32_t x, int32_t y) { return CockpitMouse(2, x, y, 0); }
+int CVehicle::OnMouseUp(int32_t x, int32_t y, int32_t buttons) { return CockpitMouse(3, x, y, buttons); }
+
 void CVehicle::CreateDefaultCameras()
 {
     const bool airplane = gAirplaneHooks.isAirplane && gAirplaneHooks.isAirplane(this);

@@ -97,6 +97,8 @@ public:
     void UpdateUser() override;
     void DrawModel() override;
     void DrawInfoText() override;
+    void DrawOverlay3D() override { DrawCockpit3D(); }
+    void DrawOverlay2D(int32_t flag) override { DrawCockpit2D(flag); }
     void Simulate() override;
     void PostSimulate() override;
     int SetUserControlled(int on) override;
@@ -115,6 +117,10 @@ public:
     void RenderShadow() override;
     void PublishCamera() override;
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
+    int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler) override;
+    int OnMouseDrag(int32_t x, int32_t y, int32_t buttons) override;
+    int OnMouseMove(int32_t x, int32_t y) override;
+    int OnMouseUp(int32_t x, int32_t y, int32_t buttons) override;
     void PlacementChanged() override;
     void PreSimulateSimple() override;
     void BuildBoundingSurfaces(int flag) override;
@@ -208,9 +214,9 @@ public:
     virtual void ApplyRecordedState(const CBlackBoxEntry& entry);
     void CreateSoundEffects();
     bool IsNearViewer() const;
-    void UpdateSound();
-    void PauseSounds();
-    void ResumeSounds();
+    void UpdateSound() override;
+    void PauseSounds() override;
+    void ResumeSounds() override;
     void AddPlotValue(float value, float scale);
     void PlotValues();
     int32_t GetPlotCount() const { return mPlotCount; }
@@ -256,6 +262,8 @@ private:
     void ReadUIImage(SUIImagesList& list, CStream& stream);
     void ReadSoundEffects();
     bool CockpitCameraCurrent() const;
+    // The user's panel takes the mouse while the cockpit camera is current.
+    int CockpitMouse(int kind, int32_t x, int32_t y, int32_t buttons);
     void RadioExchange();
     void WriteBlackboxRow(const CBlackBoxEntry& entry);
 

@@ -60,6 +60,9 @@ struct SCockpitEntry : SEquipmentEntry {
     int (*query)(CEquipment& item) = nullptr;
     int (*command)(CEquipment& item, int32_t a, int32_t b) = nullptr;
     void (*reloadBitmaps)(CEquipment& item) = nullptr;
+    // A mouse event on the panel (0 press, 1 drag, 2 move, 3 release); 1
+    // when the panel took it.
+    int (*mouse)(CEquipment& item, int kind, int32_t x, int32_t y, int32_t buttons) = nullptr;
     // The data files a named panel needs (a panel the vehicle only names).
     void (*panelFiles)(const char* panelName, StringList& files) = nullptr;
 };
