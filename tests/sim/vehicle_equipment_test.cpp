@@ -34,6 +34,15 @@ public:
         SetGestalt(kGestaltHasModels);
     }
     void SetDisplayMode(int32_t mode) { mInfoDisplayMode = mode; }
+    // A model of one box of two feet, whose region makes a hull.
+    void GiveHull()
+    {
+        auto* model = new body_test::BoxModel;
+        const int32_t minimum[3] = {-256, -256, -256};
+        const int32_t maximum[3] = {256, 256, 256};
+        model->AddBox("hull", minimum, maximum);
+        SetModel(model);
+    }
     // A camera manager with one camera of the tag, current and active.
     void LookThrough(uint32_t tag)
     {
@@ -212,11 +221,7 @@ TEST_F(VehicleHullTest, TheSuspensionTakesEachHullThatIsBuilt)
     };
     ModelVehicle vehicle;
     sim_test::readObject(vehicle, "<bgno>\n<sspm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
-    auto* model = new body_test::BoxModel;
-    const int32_t minimum[3] = {-256, -256, -256};
-    const int32_t maximum[3] = {256, 256, 256};
-    model->AddBox("hull", minimum, maximum);
-    vehicle.SetModel(model);
+    vehicle.GiveHull();
     vehicle.SetEmptyMass(10.0);
     vehicle.SetInertia(SVector(1.0, 1.0, 1.0), SVector());
     vehicle.SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, 100.0, 0.0)));
@@ -241,11 +246,7 @@ TEST_F(VehicleHullTest, WithoutAHullOrSuspensionNothingIsAttached)
     sim_test::readObject(noHull, "<bgno>\n<sspm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
     noHull.BuildBoundingSurfaces(1);
     ModelVehicle noWheels;
-    auto* model = new body_test::BoxModel;
-    const int32_t minimum[3] = {-256, -256, -256};
-    const int32_t maximum[3] = {256, 256, 256};
-    model->AddBox("hull", minimum, maximum);
-    noWheels.SetModel(model);
+    noWheels.GiveHull();
     noWheels.BuildBoundingSurfaces(1);
     EXPECT_NE(noWheels.GetBoundingSurfaces(), nullptr);
     EXPECT_EQ(attaches, 0);
@@ -351,6 +352,43 @@ TEST(VehicleCockpit, TheUsersPanelIsDrawnAndTakesTheMouseOnlyThroughTheCockpitCa
         EXPECT_EQ(handler, mouse ? static_cast<CEventHandler*>(&vehicle) : nullptr);
     }
     gCameraObject = savedCamera;
+}
+
+TEST(VehicleControls, TheEquipmentFollowsTheUsersControls)
+{
+    vehicle_test::RecordingEquipment equipment;
+    SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
+    h.cockpit.setActive = [](CEquipment& item, int on) { logCall(item, ("active " + std::to_string(on)).c_str()); };
+    h.radio.setActive = h.cockpit.setActive;
+    h.sound.setActive = h.cockpit.setActive;
+    h.engine.enableControls = [](CEquipment& item, int on) {
+        logCall(item, ("enable " + std::to_string(on)).c_str());
+    };
+    h.engine.setControlsActive = [](CEquipment& item, int on) {
+        logCall(item, ("controlsActive " + std::to_string(on)).c_str());
+    };
+    ModelVehicle vehicle;
+    sim_test::readObject(vehicle,
+        "<bgno>\n<ckmg>\n<bgno>\n<endo>\n<engm>\n<bgno>\n<endo>\n<rdmn>\n<bgno>\n<endo>\n"
+        "<sfxd>\nsfx1\nplane.sfx\n<endo>\n",
+        kVehicleStream);
+    ASSERT_NE(vehicle.GetSoundEffects(), nullptr);
+    gCalls.clear();
+    vehicle.SetUserControlled(1);
+    const std::vector<std::string> taken = gCalls;
+    gCalls.clear();
+    vehicle.ActivateControls(0);
+    const std::vector<std::string> slewing = gCalls;
+    gCalls.clear();
+    vehicle.SetUserControlled(0);
+    const std::vector<std::string> left = gCalls;
+    const std::vector<std::string> on = {"cockpit.active 1", "engine.enable 1", "radio.active 1", "sound.active 1"};
+    const std::vector<std::string> off = {"cockpit.active 0", "engine.enable 0", "radio.active 0", "sound.active 0"};
+    ASSERT_GE(taken.size(), on.size());
+    EXPECT_EQ(std::vector<std::string>(taken.begin(), taken.begin() + 4), on);
+    EXPECT_EQ(slewing, std::vector<std::string>{"engine.controlsActive 0"});
+    ASSERT_GE(left.size(), off.size());
+    EXPECT_EQ(std::vector<std::string>(left.begin(), left.begin() + 4), off);
 }
 
 TEST(VehiclePassThrough, BitmapsControlsAndGlobalEventsReachTheirOwners)

@@ -437,6 +437,7 @@ int CVehicle::SetUserControlled(int on)
     const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
     if (mCockpit && hooks.cockpit.setActive) hooks.cockpit.setActive(*mCockpit, on);
     if (mEngine && hooks.engine.enableControls) hooks.engine.enableControls(*mEngine, on);
+    if (mRadio && hooks.radio.setActive) hooks.radio.setActive(*mRadio, on);
     if (mSoundEffects && hooks.sound.setActive) hooks.sound.setActive(*mSoundEffects, on);
     if (!on) SaveHistory();
     return CSimulatedObject::SetUserControlled(on);
@@ -444,8 +445,8 @@ int CVehicle::SetUserControlled(int on)
 
 int CVehicle::ActivateControls(int on)
 {
-    if (mEngine && gVehicleEquipmentHooks.engine.enableControls)
-        gVehicleEquipmentHooks.engine.enableControls(*mEngine, on);
+    if (mEngine && gVehicleEquipmentHooks.engine.setControlsActive)
+        gVehicleEquipmentHooks.engine.setControlsActive(*mEngine, on);
     return CSimulatedObject::ActivateControls(on);
 }
 

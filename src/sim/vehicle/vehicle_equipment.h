@@ -94,7 +94,10 @@ struct SEngineEntry : SEquipmentEntry {
     void (*setAllThrottles)(CEquipment& item, float value) = nullptr;
     void (*lockThrottles)(CEquipment& item, bool lock) = nullptr;
     void (*setIcing)(CEquipment& item, int on) = nullptr;
+    // On while the vehicle is the user's (its keys and axes are live).
     void (*enableControls)(CEquipment& item, int on) = nullptr;
+    // On while the user's controls are active (not while slewing).
+    void (*setControlsActive)(CEquipment& item, int on) = nullptr;
     void (*bindKeys)(CEquipment& item, bool bind) = nullptr;
     // Flags the control sets for rebuilding.
     void (*refreshControls)(CEquipment& item) = nullptr;
@@ -138,6 +141,8 @@ struct SRadioTransmission {
 };
 
 struct SRadioEntry : SEquipmentEntry {
+    // On while the vehicle is the user's.
+    void (*setActive)(CEquipment& item, int on) = nullptr;
     int32_t (*count)(CEquipment& item) = nullptr;
     // The radio at a place in list order (from 1), null past the end.
     void* (*radioAt)(CEquipment& item, int32_t index) = nullptr;
