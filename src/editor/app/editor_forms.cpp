@@ -104,4 +104,5 @@ void installEditorHooks()
         return true;
     };
     gEditObjectErrorReport = [](const std::string& text) { showErrorBox(text); };
+    installObjectCommands();
 }
