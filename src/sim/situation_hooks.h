@@ -129,6 +129,9 @@ struct SSituationHooks {
     // point of the terrain.
     void (*selectClickedObject)(CWorldObject* object) = nullptr;
     void (*moveSelectedObjectTo)(const SPosition& position) = nullptr;
+    // An object leaves the situation: the editor lets go of it when it is
+    // the one it carries.
+    void (*forgetSelectedObject)(const CWorldObject* object) = nullptr;
     // The live microphone is on and sending.
     bool (*isLiveMicSending)() = nullptr;
     // The vehicle replays its history; its brakes are applied; its parking

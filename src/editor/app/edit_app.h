@@ -182,6 +182,10 @@ void getEditorCameraPosition(SPosition& out);
 void refreshSceneryDialog();
 // The error box of the application (without one, a plain box "Error").
 platform::MessageBoxAnswer showErrorBox(const std::string& text);
+// The name prompt (dialog 127) again and again until OK with a name no model
+// object has (case counts), or Cancel: true with the name, false with it
+// empty. Refusals are told through `tell`.
+bool askUniqueObjectName(std::string& name, void (*tell)(const std::string& text));
 // The Models and Goto menus' handlers, and the situation's click hooks that
 // select and move the object to move.
 void installObjectCommands();

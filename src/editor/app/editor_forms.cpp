@@ -2,6 +2,7 @@
 
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_screen.h"
+#include "editor/dialogs/edit_scenery_dlg.h"
 #include "editor/dialogs/info_dialogs.h"
 #include "editor/objects/edit_object.h"
 #include "globe/globe.h"
@@ -23,6 +24,7 @@ constexpr int kToolWindowGap = 2;
 
 std::unique_ptr<CEditorInfoDialog> gGroundWindow;
 std::unique_ptr<CTileInfoDialog> gTileWindow;
+std::unique_ptr<CEditSceneryDlg> gSceneryWindow;
 
 std::unique_ptr<CVRKView> createMainMenuForm() { return std::make_unique<CEditMainMenuForm>(); }
 
@@ -53,6 +55,11 @@ void placeToolWindows(CEditApp& app)
     // Places right of the view (the screen adds the view's width and the
     // gap): the tile window at the top with room for its sub-tile window
     // below it, then the ground window.
+    // The scenery object window below the view.
+    gSceneryWindow = std::make_unique<CEditSceneryDlg>();
+    gSceneryWindow->placeAt(0, kToolWindowGap);
+    gEditSceneryDlg = gSceneryWindow.get();
+    app.GetScreen().addToolWindowBelowView(gSceneryWindow.get());
     gTileWindow = std::make_unique<CTileInfoDialog>();
     gTileWindow->placeAt(0, 0);
     gTileWindow->GetSubtile().placeAt(0, gTileWindow->pixelHeight() + kToolWindowGap);
@@ -72,6 +79,7 @@ void placeToolWindows(CEditApp& app)
 void destroyToolWindows()
 {
     gEditSceneryDlg = nullptr;
+    gSceneryWindow.reset();
     gEditorInfoDialog = nullptr;
     gGroundWindow.reset();
     gTileInfoDialog = nullptr;

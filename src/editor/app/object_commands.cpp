@@ -110,7 +110,7 @@ CModelObject* movedModel() { return asModelObject(gMoveObject); }
 
 }  // namespace
 
-bool CEditApp::AskObjectName(std::string& name)
+bool askUniqueObjectName(std::string& name, void (*tell)(const std::string& text))
 {
     std::string shown = name.substr(0, kObjectNameLength);
     for (;;) {
@@ -122,16 +122,21 @@ bool CEditApp::AskObjectName(std::string& name)
         }
         shown = dialog.name.substr(0, kObjectNameLength);
         if (shown.empty()) {
-            ErrorBox("ERROR: You must specify a name.");
+            tell("ERROR: You must specify a name.");
             continue;
         }
         if (nameInUse(shown)) {
-            ErrorBox("ERROR: Object name already exists, enter a different name.");
+            tell("ERROR: Object name already exists, enter a different name.");
             continue;
         }
         name = shown;
         return true;
     }
+}
+
+bool CEditApp::AskObjectName(std::string& name)
+{
+    return askUniqueObjectName(name, [](const std::string& text) { showErrorBox(text); });
 }
 
 void CEditApp::PlaceStaticModel(const std::string& path, const std::string& objectName)
@@ -366,4 +371,5 @@ void installObjectCommands()
     for (const auto& [id, handler] : kHandlers) gEditorCommandHandlers[id] = [handler](CEditApp& app) { (app.*handler)(); };
     gSituationHooks.selectClickedObject = &selectObjectToMove;
     gSituationHooks.moveSelectedObjectTo = &moveSelectedObjectTo;
+    gSituationHooks.forgetSelectedObject = &forgetObjectToMove;
 }

@@ -20,6 +20,14 @@ void dropObjectToMove()
     gMoveObjectOffset = SVector();
 }
 
+void forgetObjectToMove(const CWorldObject* object)
+{
+    if (!object || object != gMoveObject) return;
+    gMoveObject = nullptr;
+    gMoveObjectDrag = 0;
+    gMoveObjectOffset = SVector();
+}
+
 void selectObjectToMove(CWorldObject* object)
 {
     dropObjectToMove();

@@ -28,6 +28,9 @@ void selectObjectToMove(CWorldObject* object);
 // A click on the ground: with Shift held the object to move jumps there,
 // without it the object is dropped.
 void moveSelectedObjectTo(const SPosition& position);
+// An object the situation lets go of (removed, deleted) stops being the
+// object to move, so that no pass reaches it afterwards.
+void forgetObjectToMove(const CWorldObject* object);
 // Puts the object to move at a ground point and keeps it there relative to
 // the camera object.
 void placeObjectToMoveAt(const SPosition& position);
