@@ -11,6 +11,7 @@
 #include "globe/globe_draw_state.h"
 #include "models/shared/model_install.h"
 #include "platform/path.h"
+#include "scenery/objects/world_globals.h"
 #include "shell/app/document.h"
 #include "shell/startup/engine_startup.h"
 #include "shell/startup/settings.h"

@@ -16,11 +16,11 @@
 #include "shell/controls/control_event_manager.h"
 #include "shell/controls/key_manager.h"
 #include "shell/controls/key_state.h"
-#include "shell/startup/global_fonts.h"
 #include "sim/situation.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -109,7 +109,9 @@ CModelBrowserWindow::CModelBrowserWindow()
     StringIter walk(&found);
     while (!walk.isDone()) mFiles.push_back(entryName(walk.next(true)->getText()));
 
-    CDrawSurface::setFont(gSmallFont);
+    // The engine's own font: its 11-pixel rows fit 16 of them above the
+    // buttons.
+    CDrawSurface::setFont(nullptr);
     mRowHeight = std::max(getTextHeight(), 1);
     mFrameFlags &= ~(kShowClose | kShowGrip);
     SetResizable(false);
@@ -275,9 +277,13 @@ int CModelBrowserWindow::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEve
 int CModelBrowserWindow::OnMouseDrag(int32_t x, int32_t y, int32_t buttons)
 {
     if (!mPressed) return CFloatingWindow::OnMouseDrag(x, y, buttons);
-    mRepeatCountdown -= gFrameTime;
-    if (mRepeatCountdown >= 0) return 1;
-    mRepeatCountdown = kRepeatTime;
+    // A press acts at once; then the time left over is kept, so that a held
+    // button acts once every 4096 units whatever the frame time.
+    if (mRepeatCountdown > 0) {
+        mRepeatCountdown -= gFrameTime;
+        if (mRepeatCountdown > 0) return 1;
+    }
+    mRepeatCountdown = std::max(mRepeatCountdown + kRepeatTime, 1);
     switch (static_cast<EArea>(mPressed - mAreas.data())) {
     case kDown: SelectNext(); break;
     case kUp: SelectPrevious(); break;
@@ -339,7 +345,7 @@ void CModelBrowserWindow::PlaceThumb(int32_t offset)
 void CModelBrowserWindow::Draw()
 {
     if (gControlEventManager) gControlEventManager->DisableGroups(kSimulationGroups);
-    CDrawSurface::setFont(gSmallFont);
+    CDrawSurface::setFont(nullptr);
     const int32_t w = width();
     const int32_t h = height();
     const int32_t left = 10;
@@ -418,8 +424,8 @@ void CModelBrowserWindow::DrawPreview()
     // Far enough that the model's radius spans half the window's height and
     // half its width, whichever needs the larger distance.
     const int32_t radius = mPreview->GetRadius();
-    const int32_t distance = std::max(-screenScaleAtDistance(kPreviewHeight / 2, radius),
-                                      -screenScaleAtDistance(kPreviewWidth / 2, radius));
+    const int32_t distance = std::max(std::abs(screenScaleAtDistance(kPreviewHeight / 2, radius)),
+                                      std::abs(screenScaleAtDistance(kPreviewWidth / 2, radius)));
     setLightingWeights(kUnitWeight, kUnitWeight);
     setAmbientLight(kHalfAmbient);
     setLightVector(0, kLightDown, kLightForward);
