@@ -86,6 +86,14 @@ struct SSituationHooks {
     void (*resumeSound)() = nullptr;
     // The value the sound system gets when a world has been prepared.
     void (*setSoundValue)(float value) = nullptr;
+    // The listener of the 3-D sound follows the main view's camera once a
+    // frame: an update begins, takes the listener's position, orientation and
+    // velocity (feet a second), and ends.
+    void (*beginListenerUpdate)() = nullptr;
+    void (*setListenerPosition)(double x, double y, double z) = nullptr;
+    void (*setListenerOrientation)(double x, double y, double z) = nullptr;
+    void (*setListenerVelocity)(double x, double y, double z) = nullptr;
+    void (*endListenerUpdate)() = nullptr;
 
     // ---- ATC, radio and phrases
     void (*advanceATC)(void* atc, float seconds) = nullptr;

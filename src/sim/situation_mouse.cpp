@@ -167,6 +167,10 @@ int CSituation::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler
     CMainWindow* main = GetMainWindow();
     if (!main) return 0;
     const int zone = main->HitTest(x, y);
+    if (zone == CFloatingWindow::kZoneClient) {
+        ClickInView(x, y);
+        return 0;
+    }
     if (zone == CFloatingWindow::kZoneTitle || zone >= CFloatingWindow::kZoneSizeGrip) {
         target = main;
         StartDrag(main, x, y, zone);
