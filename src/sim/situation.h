@@ -425,6 +425,12 @@ public:
     int SetColourMode(int32_t mode);
     int32_t GetColourMode() const { return mColourMode; }
     void ToggleRangeFinder();
+    // What lies under the mouse, named and measured next to it, while the
+    // range finder is on.
+    void DrawRangeFinder();
+    // Up to three lines in a box beside the mouse at (x, y); empty lines are
+    // left out, and nothing is drawn when all are empty.
+    void DrawInfoBox(int32_t x, int32_t y, const char* a, const char* b, const char* c);
 
     // ---- key commands and settings (situation_keys.cpp)
     void LoadSettings();
@@ -496,6 +502,10 @@ private:
     // A click in the 3-D view: an object selects or opens its info window,
     // the terrain moves the selection.
     void ClickInView(int32_t x, int32_t y);
+    // A vehicle's cockpit in view takes this screen point.
+    static bool CockpitTakesPoint(int32_t x, int32_t y);
+    // Rays from an interior view leave out the object the view is in.
+    static CWorldObject* RayIgnoredObject();
     int PickAlong(const SPosition& from, const SPosition& to, int32_t mask, const CWorldObjectList& list,
         SGroundRay& hit, const CWorldObject* ignore);
 

@@ -144,6 +144,16 @@ struct SSituationHooks {
     bool (*isReplaying)(CWorldObject* vehicle) = nullptr;
     bool (*brakesApplied)(CWorldObject* vehicle) = nullptr;
     bool (*parkingBrakeSet)(CWorldObject* vehicle) = nullptr;
+    // The range finder's questions to the sky: whether the sun's or the
+    // moon's disc as drawn in the last frame holds the screen point (and its
+    // distance in km), and the name of the visible star there (null: none).
+    bool (*sunAt)(int32_t x, int32_t y, double& km) = nullptr;
+    bool (*moonAt)(int32_t x, int32_t y, double& km) = nullptr;
+    const char* (*starAt)(int32_t x, int32_t y) = nullptr;
+    // A navaid model's navaid: its frequency, and the name and identifier of
+    // its identifying record (both null without one); false without a navaid.
+    bool (*navaidOfModel)(CWorldObject* model, double& frequency, const char*& name, const char*& identifier) =
+        nullptr;
 };
 extern SSituationHooks gSituationHooks;
 

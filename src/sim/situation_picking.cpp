@@ -23,14 +23,6 @@ namespace {
 // A screen point's line of sight reaches 20 miles.
 constexpr double kRayLength = 105600.0;
 
-// An interior view sees from inside its own object, so a ray from it would
-// hit that object first.
-CWorldObject* ignoredViewObject()
-{
-    CModelObject* view = asModelObject(gCameraObject);
-    return view && view->IsInteriorView() ? view : nullptr;
-}
-
 // The tower and the fly-by cameras stand in the world instead of riding
 // along, so the listener there does not move with the object.
 bool isFixedCamera(const CCamera* camera)
@@ -51,6 +43,20 @@ const CWorldObjectList& emptyList()
 }
 
 } // namespace
+
+// An interior view sees from inside its own object, so a ray from it would
+// hit that object first.
+CWorldObject* CSituation::RayIgnoredObject()
+{
+    CModelObject* view = asModelObject(gCameraObject);
+    return view && view->IsInteriorView() ? view : nullptr;
+}
+
+bool CSituation::CockpitTakesPoint(int32_t x, int32_t y)
+{
+    return gCameraObject && gCameraObject->TestGestalt(kGestaltVehicle) && gSituationHooks.cockpitTakesPoint &&
+        gSituationHooks.cockpitTakesPoint(gCameraObject, x, y);
+}
 
 void CSituation::ScreenRay(int32_t x, int32_t y, SPosition& start, SPosition& end) const
 {
@@ -120,16 +126,14 @@ int CSituation::IsNearSolidObject(const SPosition& position, CWorldObject* objec
 
 int CSituation::ScreenToGround(int32_t x, int32_t y, SPosition& out)
 {
-    if (gCameraObject && gCameraObject->TestGestalt(kGestaltVehicle) && gSituationHooks.cockpitTakesPoint &&
-        gSituationHooks.cockpitTakesPoint(gCameraObject, x, y))
-        return 0;
+    if (CockpitTakesPoint(x, y)) return 0;
     CMainWindow* main = GetMainWindow();
     if (!main || main->HitTest(x, y) != CFloatingWindow::kZoneClient) return 0;
     SPosition start;
     SPosition end;
     ScreenRay(x, y, start, end);
     SGroundRay hit;
-    if (!Pick(start, end, kPickTerrain, hit, ignoredViewObject(), false)) return 0;
+    if (!Pick(start, end, kPickTerrain, hit, RayIgnoredObject(), false)) return 0;
     out = hit.hitPosition;
     return 1;
 }
@@ -140,7 +144,7 @@ void CSituation::ClickInView(int32_t x, int32_t y)
     SPosition end;
     ScreenRay(x, y, start, end);
     SGroundRay hit;
-    if (!Pick(start, end, kPickTerrain | kPickObjects | kPickSolidObjects, hit, ignoredViewObject(), false)) return;
+    if (!Pick(start, end, kPickTerrain | kPickObjects | kPickSolidObjects, hit, RayIgnoredObject(), false)) return;
     if (auto* object = static_cast<CWorldObject*>(hit.hitObject)) {
         const uint32_t doubleClick = gMouseInputDevice ? gMouseInputDevice->GetDoubleClickTime() : 0;
         // Unsigned, so a clock that wrapped still reads as a long pause.
