@@ -14,7 +14,6 @@
 #include "foundation/objects/instance.h"
 #include "foundation/streams/memory_stream.h"
 #include "globe/globe.h"
-#include "scenery/ground/ground_type.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/scenery_manager.h"
 #include "scenery/objects/world_globals.h"
@@ -354,7 +353,7 @@ void CEditApp::DragObjectUnderMouse()
         return;
     }
     SPosition ground;
-    if (gGroundPickHook && gGroundPickHook(x, y, ground)) placeObjectToMoveAt(ground);
+    if (gSituation && gSituation->ScreenToGround(x, y, ground)) placeObjectToMoveAt(ground);
 }
 
 void installObjectCommands()
