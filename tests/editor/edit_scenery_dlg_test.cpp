@@ -45,10 +45,12 @@ protected:
         gSituation->AddWorldObject(object);
         return object;
     }
+    // The listed names but the sample world's own box's.
     std::vector<std::string> Names()
     {
         std::vector<std::string> names;
-        for (const auto& row : Window().rows(CEditSceneryDlg::IDC_LIST)) names.push_back(row[0]);
+        for (const auto& row : Window().rows(CEditSceneryDlg::IDC_LIST))
+            if (row[0] != "box") names.push_back(row[0]);
         return names;
     }
     int RowOf(const std::string& name)

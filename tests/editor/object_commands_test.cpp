@@ -4,6 +4,7 @@
 // user's answers come from scripted dialogs and the message-box recorder.
 #include "editor/dialogs/goto_dialogs.h"
 #include "editor/dialogs/object_dialogs.h"
+#include "foundation/archives/keg_file.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/text/vrk_str.h"
 #include "scenery/objects/model_object.h"
@@ -89,6 +90,9 @@ protected:
         model->GetModelManager()->GetCurrentModelFileName(name);
         return name.getText();
     }
+    // A shared model keeps the name it was first loaded under, in whatever
+    // case: the file name is compared in capitals.
+    static std::string ModelFileUpper(CWorldObject* object) { return kegUpper(ModelFileOf(object).c_str()); }
     // The text of the scenery file of the half tile that holds the position.
     static std::string SceneryFileAt(const SPosition& place)
     {
@@ -116,7 +120,7 @@ TEST_F(ObjectCommandsTest, ThePlacedModelFollowsTheCameraAndAReplacedOneIsNotLef
     CWorldObject* first = Place("First");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(NameOf(first), "First");
-    EXPECT_EQ(ModelFileOf(first), "SAMPLE.BIN");
+    EXPECT_EQ(ModelFileUpper(first), "SAMPLE.BIN");
     EXPECT_TRUE(first->TestGestalt(kGestaltScenery));
     // Placed where the camera object stands, then blinking from pass to pass.
     EXPECT_NEAR(first->GetPosition().DistanceTo(gCameraObject->GetPosition()), 0.0, 1.0);
@@ -182,7 +186,7 @@ TEST_F(ObjectCommandsTest, TheFileCommandTakesOnlyALowerCaseBinAndTheNameAfterEi
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Empty filename.", "Invalid scenery object extension: .BIN"}));
     ASSERT_NE(gMoveObject, nullptr);
     EXPECT_EQ(NameOf(gMoveObject), "Shed");
-    EXPECT_EQ(ModelFileOf(gMoveObject), "HANGAR.BIN");
+    EXPECT_EQ(ModelFileUpper(gMoveObject), "HANGAR.BIN");
 }
 
 TEST_F(ObjectCommandsTest, PlaceDropAndRenameLeaveTheNewNameInTheHalfTilesSceneryFile)
@@ -260,6 +264,64 @@ TEST_F(ObjectCommandsTest, AClickedObjectIsCarriedWhereItStandsAndAGroundClickNe
     gSituationHooks.moveSelectedObjectTo(target);
     EXPECT_EQ(gMoveObject, nullptr);
     EXPECT_TRUE(object->TestGestalt(kGestaltVisible));
+}
+
+TEST_F(ObjectCommandsTest, CustomModelsAreNamedByTheirKindAndAModelFileOnlyMakesABeacon)
+{
+    Start();
+    // An answer to the custom model dialog: the kind and the init file.
+    const auto custom = [](int kind, const char* init) {
+        return [kind, init](toolkit::CStandardForm& form) {
+            EXPECT_EQ(form.caption(), "Add Custom Scenery Model");
+            EXPECT_FALSE(form.enabled(CAddSceneryDlg::IDC_INIT_FILE));
+            // The field is disabled for the user; the test fills it as a
+            // program would.
+            form.enable(CAddSceneryDlg::IDC_INIT_FILE, true);
+            form.type(CAddSceneryDlg::IDC_INIT_FILE, init);
+            form.choose(CAddSceneryDlg::IDC_OBJECT_TYPE, kind);
+            form.click(IDOK);
+        };
+    };
+    const CreationCallback beacon = getTypeCreator('wobj', 'becn');
+    const CreationCallback windsock = getTypeCreator('wobj', 'wdsk');
+    if (!beacon || !windsock) {
+        // Without the classes nothing can be made: the factory's failure is told.
+        Answer({custom(0, "")});
+        mApp->OnCommand(40072);
+        EXPECT_EQ(gMoveObject, nullptr);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Unable to open scenery object file."});
+        platform::headlessMessageBoxes().clear();
+    }
+    // Model objects stand in for the two kinds here.
+    setTypeCreator('wobj', 'becn', getTypeCreator('wobj', 'mobj'));
+    setTypeCreator('wobj', 'wdsk', getTypeCreator('wobj', 'mobj'));
+    struct Case {
+        int kind;
+        const char* init;
+        const char* name;     // null: nothing made
+        const char* model;    // the model file the object holds
+    };
+    const Case cases[] = {{0, "", "Beacon", ""},
+                          {1, "", "Windsock", ""},
+                          {0, "sample.bin", "Beacon", "SAMPLE.BIN"},
+                          {1, "sample.bin", nullptr, ""},
+                          {1, "missing", nullptr, ""}};
+    for (const Case& c : cases) {
+        Answer({custom(c.kind, c.init)});
+        mApp->OnCommand(40072);
+        if (!c.name) {
+            EXPECT_EQ(gMoveObject, nullptr) << c.init;
+            continue;
+        }
+        ASSERT_NE(gMoveObject, nullptr) << c.init;
+        EXPECT_EQ(NameOf(gMoveObject), c.name);
+        EXPECT_EQ(ModelFileUpper(gMoveObject), c.model);
+        EXPECT_TRUE(gMoveObject->TestGestalt(kGestaltScenery));
+        dropObjectToMove();
+    }
+    setTypeCreator('wobj', 'becn', beacon);
+    setTypeCreator('wobj', 'wdsk', windsock);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ObjectCommandsTest, TheLatLonDialogShowsTheCameraRoundedAndGotoLeavesItThere)

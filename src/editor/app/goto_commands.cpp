@@ -5,6 +5,7 @@
 
 #include "editor/dialogs/goto_dialogs.h"
 #include "editor/objects/object_to_move.h"
+#include "foundation/archives/keg_file.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/streams/counting_stream.h"
@@ -15,7 +16,6 @@
 #include "scenery/airports/airport.h"
 #include "scenery/objects/world_globals.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kNoAirportFound = 10000;
 constexpr const char* kStartPositionPath = "system\\editor.sav";
-
-std::string upperCase(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The camera object stands at the place; the origin and the globe follow at
 // once, so the ground there is loaded before the next frame, which puts the
@@ -60,7 +54,7 @@ void CEditApp::OnGotoAirport()
     if (dialog.DoModal() != toolkit::IDOK) return;
     dropObjectToMove();
     SAirportRecord record;
-    if (!CGotoAirportIDDlg::FindAirport(upperCase(dialog.identifier), upperCase(dialog.name), record)) {
+    if (!CGotoAirportIDDlg::FindAirport(kegUpper(dialog.identifier.c_str()), kegUpper(dialog.name.c_str()), record)) {
         ErrorBoxFromResource(kNoAirportFound);
         return;
     }

@@ -10,6 +10,7 @@
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
 #include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_file.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/instance.h"
 #include "foundation/streams/memory_stream.h"
@@ -24,7 +25,6 @@
 #include "sim/situation_hooks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace {
@@ -32,12 +32,6 @@ namespace {
 // The description a new static model object reads itself from.
 constexpr int32_t kDescriptionSize = 1024;
 constexpr uint32_t kLeftButton = 1;
-
-std::string upperCase(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The file name of a path: the file dialog gives host paths, so either
 // separator ends the folder part.
@@ -97,13 +91,6 @@ bool describeModelObject(CWorldObject& object, const std::string* name, const st
     return readStreamObject(object, stream, fault);
 }
 
-// The half tile that holds the object writes its scenery file again.
-void saveSceneryOf(const CWorldObject& object)
-{
-    if (gSceneryManager)
-        gSceneryManager->SaveArea(CGlobe::GetHalfTileX(object.GetPosition()), CGlobe::GetHalfTileZ(object.GetPosition()));
-}
-
 // The object to move, when it is a model object.
 CModelObject* movedModel() { return asModelObject(gMoveObject); }
 
@@ -141,7 +128,7 @@ bool CEditApp::AskObjectName(std::string& name)
 void CEditApp::PlaceStaticModel(const std::string& path, const std::string& objectName)
 {
     if (!gSituation) raiseException("gSituation != NULL", gMsgInternalError, "editor/editapp", __LINE__);
-    const std::string modelFile = upperCase(fileNameOf(path));
+    const std::string modelFile = kegUpper(fileNameOf(path).c_str());
     // A dark object left behind by the blinking would stay invisible and
     // out of the object list.
     dropObjectToMove();
@@ -214,7 +201,7 @@ void CEditApp::OnPlaceCustomModel()
     dialog.objectType = 0;
     if (dialog.DoModal() == toolkit::IDOK) {
         enum class EInit { kNone, kModelFile, kObjectFile };
-        std::string init = upperCase(dialog.initFile);
+        std::string init = kegUpper(dialog.initFile.c_str());
         EInit kind = EInit::kNone;
         if (!init.empty()) {
             const std::string extension = extensionOf(init);
@@ -301,7 +288,7 @@ void CEditApp::OnRenameSelectedObject()
     std::string name = model->GetName().getText();
     if (!AskObjectName(name)) return;
     model->SetName(name.c_str());
-    saveSceneryOf(*model);
+    saveSceneryFileOf(*model);
     RefreshSceneryDialog();
 }
 

@@ -1,5 +1,6 @@
 #include "editor/dialogs/edit_scenery_dlg.h"
 
+#include "editor/dialogs/dialog_text.h"
 #include "editor/dialogs/object_dialogs.h"
 #include "editor/objects/object_to_move.h"
 #include "foundation/text/vrk_str.h"
@@ -59,12 +60,6 @@ CWorldObject* findByName(const std::string& name, bool last = false)
     return found;
 }
 
-void saveSceneryOf(const CWorldObject& object)
-{
-    if (gSceneryManager)
-        gSceneryManager->SaveArea(CGlobe::GetHalfTileX(object.GetPosition()), CGlobe::GetHalfTileZ(object.GetPosition()));
-}
-
 // The moved object is let go: shown again and forgotten.
 void releaseMovedObject() { dropObjectToMove(); }
 
@@ -81,20 +76,6 @@ void moveCameraToObject(CWorldObject& object)
     CModelObject* camera = asModelObject(gCameraObject);
     CModelObject* model = asModelObject(&object);
     if (camera && model && &object != gCameraObject) camera->SetAngles(model->GetAngles());
-}
-
-std::string formatted(const char* format, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string pair(int a, int b)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%03d,%03d", a, b);
-    return text;
 }
 
 }  // namespace
@@ -157,9 +138,9 @@ std::vector<std::string> CEditSceneryDlg::RowOf(CWorldObject& object)
     return {nameOf(object).substr(0, kObjectNameLength),
             latitude.getText(),
             longitude.getText(),
-            formatted("%5.2f", elevation),
-            pair(globeX, globeZ),
-            pair(tileX, tileZ),
+            formatNumber("%5.2f", elevation),
+            formatTilePair(globeX, globeZ),
+            formatTilePair(tileX, tileZ),
             DetailText(object.GetDetailLevel()),
             object.TestGestalt(kGestaltNameLabel) ? "N----" : "-----"};
 }
@@ -314,15 +295,18 @@ void CEditSceneryDlg::OnDrop()
     BackToView();
 }
 
+bool CEditSceneryDlg::NameForJump(std::string& name)
+{
+    if (selectedRow(IDC_LIST) < 0 || !SelectedName(name)) return false;
+    if (!name.empty()) return true;
+    tell("CEditSceneryDlg::OnSelectSceneryListObject; strlen(selectedObjectName) < 1.");
+    return false;
+}
+
 void CEditSceneryDlg::OnSelectSceneryListObject()
 {
-    if (selectedRow(IDC_LIST) < 0) return;
     std::string name;
-    if (!SelectedName(name)) return;
-    if (name.empty()) {
-        tell("CEditSceneryDlg::OnSelectSceneryListObject; strlen(selectedObjectName) < 1.");
-        return;
-    }
+    if (!NameForJump(name)) return;
     releaseMovedObject();
     Refresh();
     if (CWorldObject* object = findByName(name, true)) {
@@ -337,13 +321,8 @@ void CEditSceneryDlg::OnSelectSceneryListObject()
 
 void CEditSceneryDlg::OnJumpToSceneryListObject()
 {
-    if (selectedRow(IDC_LIST) < 0) return;
     std::string name;
-    if (!SelectedName(name)) return;
-    if (name.empty()) {
-        tell("CEditSceneryDlg::OnSelectSceneryListObject; strlen(selectedObjectName) < 1.");
-        return;
-    }
+    if (!NameForJump(name)) return;
     if (CWorldObject* object = findByName(name, true)) {
         moveCameraToObject(*object);
         Refresh();
@@ -380,7 +359,7 @@ void CEditSceneryDlg::OnRename()
         if (CWorldObject* object = findByName(selected)) {
             object->SetGestalt(kGestaltVisible);
             asModelObject(object)->SetName(name.c_str());
-            saveSceneryOf(*object);
+            saveSceneryFileOf(*object);
         }
     }
     FillList();
@@ -443,7 +422,7 @@ void CEditSceneryDlg::OnDetail()
         if (level != 0) {
             object->SetGestalt(kGestaltVisible);
             object->SetDetailLevel(level);
-            saveSceneryOf(*object);
+            saveSceneryFileOf(*object);
         }
     }
     FillList();
@@ -459,7 +438,7 @@ void CEditSceneryDlg::OnSeeName()
             object->ClearGestalt(kGestaltNameLabel);
         else
             object->SetGestalt(kGestaltNameLabel);
-        saveSceneryOf(*object);
+        saveSceneryFileOf(*object);
     }
     FillList();
     BackToView();

@@ -74,6 +74,9 @@ private:
     // message shown, when a selected row has no name. Without a selection
     // the name is empty and matches nothing.
     bool SelectedName(std::string& name);
+    // The selected row's name for a double click or a jump; false, with the
+    // message shown, when there is none to go to.
+    bool NameForJump(std::string& name);
     // The row of the moved object and its place in the list, or -1.
     int RowOfMovedObject();
     // Every handler that acts on the 3-D view ends here.

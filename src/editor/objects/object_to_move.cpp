@@ -1,6 +1,8 @@
 #include "editor/objects/object_to_move.h"
 
 #include "editor/app/edit_app.h"
+#include "globe/globe.h"
+#include "scenery/objects/scenery_manager.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
@@ -57,4 +59,10 @@ void moveSelectedObjectTo(const SPosition& position)
         return;
     }
     placeObjectToMoveAt(position);
+}
+
+void saveSceneryFileOf(const CWorldObject& object)
+{
+    if (gSceneryManager)
+        gSceneryManager->SaveArea(CGlobe::GetHalfTileX(object.GetPosition()), CGlobe::GetHalfTileZ(object.GetPosition()));
 }

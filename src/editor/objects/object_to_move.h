@@ -34,3 +34,5 @@ void forgetObjectToMove(const CWorldObject* object);
 // Puts the object to move at a ground point and keeps it there relative to
 // the camera object.
 void placeObjectToMoveAt(const SPosition& position);
+// The scenery file of the half tile that holds the object is written again.
+void saveSceneryFileOf(const CWorldObject& object);
