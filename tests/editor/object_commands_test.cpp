@@ -4,6 +4,7 @@
 // user's answers come from scripted dialogs and the message-box recorder.
 #include "editor/dialogs/goto_dialogs.h"
 #include "editor/dialogs/object_dialogs.h"
+#include "editor/dialogs/terrain_dialogs.h"
 #include "foundation/archives/keg_file.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/text/vrk_str.h"
@@ -322,6 +323,38 @@ TEST_F(ObjectCommandsTest, CustomModelsAreNamedByTheirKindAndAModelFileOnlyMakes
     setTypeCreator('wobj', 'becn', beacon);
     setTypeCreator('wobj', 'wdsk', windsock);
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ObjectCommandsTest, CentreViewJumpsToTheObjectAndSnapAsksForTheCamerasGlobeTile)
+{
+    Start();
+    mApp->OnIdle(0);
+    CWorldObject* object = Place("Centre");
+    gMoveObjectOffset = SVector(300.0, 0.0, 0.0);
+    mApp->OnIdle(0);
+    const SPosition at = object->GetPosition();
+    mApp->OnCommand(40078);
+    EXPECT_NEAR(gCameraObject->GetPosition().DistanceTo(at), 0.0, 0.01);
+    EXPECT_DOUBLE_EQ(gMoveObjectOffset.Length(), 0.0);
+    mApp->OnIdle(0);
+    EXPECT_NEAR(object->GetPosition().DistanceTo(at), 0.0, 1.0);
+
+    // Lifted off the ground, then snapped with the globe tile the dialog
+    // offers: the camera's.
+    SPosition lifted = object->GetPosition();
+    lifted.altitude += 500.0;
+    dropObjectToMove();
+    object->SetPosition(lifted);
+    const SPosition camera = gCameraObject->GetPosition();
+    Answer({[&](toolkit::CStandardForm& form) {
+        auto& dialog = static_cast<CSnapObjectsDialog&>(form);
+        EXPECT_EQ(dialog.globeX, CGlobe::GlobeTileX(camera));
+        EXPECT_EQ(dialog.globeZ, CGlobe::GlobeTileZ(camera));
+        form.click(IDOK);
+    }});
+    mApp->OnCommand(40053);
+    EXPECT_LT(object->GetPosition().altitude, lifted.altitude - 400.0);
+    EXPECT_NEAR(gCameraObject->GetPosition().DistanceTo(camera), 0.0, 0.01);
 }
 
 TEST_F(ObjectCommandsTest, TheLatLonDialogShowsTheCameraRoundedAndGotoLeavesItThere)

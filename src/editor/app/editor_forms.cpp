@@ -52,14 +52,14 @@ void CEditMainMenuForm::OnCommand(int32_t id)
 
 void placeToolWindows(CEditApp& app)
 {
-    // Places right of the view (the screen adds the view's width and the
-    // gap): the tile window at the top with room for its sub-tile window
-    // below it, then the ground window.
     // The scenery object window below the view.
     gSceneryWindow = std::make_unique<CEditSceneryDlg>();
     gSceneryWindow->placeAt(0, kToolWindowGap);
     gEditSceneryDlg = gSceneryWindow.get();
     app.GetScreen().addToolWindowBelowView(gSceneryWindow.get());
+    // Places right of the view (the screen adds the view's width and the
+    // gap): the tile window at the top with room for its sub-tile window
+    // below it, then the ground window.
     gTileWindow = std::make_unique<CTileInfoDialog>();
     gTileWindow->placeAt(0, 0);
     gTileWindow->GetSubtile().placeAt(0, gTileWindow->pixelHeight() + kToolWindowGap);
