@@ -20,8 +20,6 @@ namespace {
 constexpr int kMaxWalkSteps = 200;
 // Lines of sight are followed this far (20 miles).
 constexpr double kPickRange = 105600.0;
-// The length of the eye-space direction of a picked screen point.
-constexpr double kPickDepth = 3840000.0;
 
 // A walk that would cross more lines than this is cut short; the hits found
 // so far stand. Told once a run, since a long line of sight may do it every frame.
@@ -257,24 +255,11 @@ int CGlobe::IntersectRay(const SPosition& start, const SPolarVector& vector, SGr
 
 bool CGlobe::PickGroundPoint(int32_t screenX, int32_t screenY, SPosition& out) {
   if (!gLatLon) return false;
-  const SProjection projection = currentProjection();
   const SClipWindow clip = currentClipWindow();
-  const double width = clip.right - clip.left + 1;
-  const double height = clip.bottom - clip.top + 1;
-  if (width <= 0 || height <= 0) return false;
-  const int32_t cx = projection.centreX >> 16;
-  const int32_t cy = projection.centreY >> 16;
-  const double view[3] = {std::trunc(2.0 * (screenX - cx) / width * kPickDepth),
-                          std::trunc(2.0 * (cy - screenY) / height * kPickDepth), kPickDepth};
-  const int32_t* m = gInverseViewMatrix;
-  // 16.16 products, as the renderer turns view directions into world axes.
-  auto row = [&](int a, int b, int c) {
-    return std::trunc((m[a] * view[0] + m[b] * view[1] + m[c] * view[2]) / 65536.0);
-  };
-  SVector direction(row(0, 3, 6), row(1, 4, 7), row(2, 5, 8));
-  const double length = direction.Length();
-  if (!(length > 0.0)) return false;
-  direction = direction * (kPickRange / length);
+  SVector direction;
+  if (!screenRayDirection(screenX, screenY, clip.right - clip.left + 1, clip.bottom - clip.top + 1, kPickRange,
+                          direction))
+    return false;
   const SPosition origin = gLatLon->GetOrigin();
   SGroundRay ray;
   ray.start = origin;

@@ -71,7 +71,7 @@ void writeTables()
     const int32_t elevation = static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5);
 
     CRecordBuilder airport(kAirportRecordSize);
-    airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "Sample Field");
+    airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "SAMPLE FIELD");
     airport.text(63, "US").text(66, "CA").f64(93, centre.latitude).f64(101, centre.longitude.value());
     airport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
     writeTable("AIRPORT", "aprt",

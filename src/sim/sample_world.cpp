@@ -209,17 +209,20 @@ double writeHalfTile()
     return globe.GetElevation(point);
 }
 
-// A box 100 ft across as an MRGL model, one model colour a face, centred on
-// its origin: models\sample.bin.
-void writeBoxModel()
+// A box as an MRGL model, one model colour a face from the first one on,
+// centred on its origin; half sizes in feet.
+void writeBoxModel(const char* name, double halfX, double halfY, double halfZ, int32_t firstColour)
 {
-    constexpr int32_t h = 50 * 256;  // half the size, 1/256 ft
     constexpr int32_t kMagnify = 20, kVertices = 2, kColour = 10, kFlatFacet = 5, kEnd = 0;
-    const int32_t corners[8][3] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
-                                   {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}};
+    const int32_t x = static_cast<int32_t>(halfX * 256);  // 1/256 ft
+    const int32_t y = static_cast<int32_t>(halfY * 256);
+    const int32_t z = static_cast<int32_t>(halfZ * 256);
+    const int32_t corners[8][3] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
+                                   {-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}};
     // Each face: its corners, counter-clockwise seen from outside, and its normal.
     const int32_t faces[6][7] = {{1, 2, 6, 5, 1, 0, 0}, {0, 4, 7, 3, -1, 0, 0}, {3, 7, 6, 2, 0, 1, 0},
                                  {0, 1, 5, 4, 0, -1, 0}, {4, 5, 6, 7, 0, 0, 1}, {0, 3, 2, 1, 0, 0, -1}};
+    const int32_t half[3] = {x, y, z};
     std::string out;
     put32(out, kMagnify);
     put32(out, 65536);
@@ -230,16 +233,32 @@ void writeBoxModel()
         for (int32_t value : corner) put32(out, value);
     for (int face = 0; face < 6; ++face) {
         put32(out, kColour);
-        put32(out, 2 + face);
+        put32(out, firstColour + face);
         put32(out, kFlatFacet);
         put32(out, 4);
         // The normal x 65535 and the plane's distance from the origin, normal . corner.
-        for (int axis = 0; axis < 3; ++axis) put32(out, faces[face][4 + axis] * 65535);
-        put32(out, 65535 * h);
+        int32_t distance = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            put32(out, faces[face][4 + axis] * 65535);
+            if (faces[face][4 + axis]) distance = half[axis];
+        }
+        put32(out, 65535 * distance);
         for (int corner = 0; corner < 4; ++corner) put32(out, faces[face][corner]);
     }
     put32(out, kEnd);
-    if (!writeSampleFile("models\\sample.bin", out)) VRK_RAISE("Cannot write models\\sample.bin", gMsgFileWriteError);
+    const std::string path = std::string("models\\") + name;
+    if (!writeSampleFile(path.c_str(), out)) VRK_RAISE("Cannot write a sample model", gMsgFileWriteError);
+}
+
+// The box of the sample situation, 100 ft across, and a few static models
+// for the editor's model browser to list and place.
+void writeModels()
+{
+    writeBoxModel("sample.bin", 50.0, 50.0, 50.0, 2);
+    writeBoxModel("Hangar.bin", 60.0, 20.0, 40.0, 1);
+    writeBoxModel("FuelTank.bin", 10.0, 12.0, 10.0, 3);
+    writeBoxModel("Tower.bin", 8.0, 40.0, 8.0, 4);
+    writeBoxModel("shed.bin", 10.0, 6.0, 8.0, 5);
 }
 
 // The situation: one viewer, under the user's control, above the point, and
@@ -346,7 +365,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeSampleSky();
         writeSampleAirport();
         fs::create_directories(platform::resolvePath("world"));
-        writeBoxModel();
+        writeModels();
         const double ground = writeHalfTile();
         writeSituation(ground);
         writeEditorStart(ground);

@@ -418,6 +418,7 @@ void CSituation::RemoveWorldObject(CWorldObject* object, bool deleteObject)
 {
     if (!object) return;
     ForgetMouseObject(object);
+    callHook(gSituationHooks.forgetSelectedObject, object);
     mAirports.remove(object);
     mSimulatedObjects.remove(object);
     mAirplanes.remove(object);

@@ -371,6 +371,42 @@ public:
     bool IsRangeFinderOn() const { return mRangeFinder != 0; }
     uint32_t GetLastClickTime() const { return mLastClickTime; }
 
+    // ---- picking and the camera (situation_picking.cpp). Hits are recorded
+    // in a ground ray: the hit position, fraction and normal, and the object
+    // hit (none when the terrain was nearest).
+    // The line of sight through a point of the 3-D view, from the camera out
+    // to 105,600 ft.
+    void ScreenRay(int32_t x, int32_t y, SPosition& start, SPosition& end) const;
+    // The segment against the terrain (mask 0x1), ordinary model objects
+    // (0x2) and solid ones (0x4), leaving out `ignore`; with the near list,
+    // only the objects near `ignore` are tested.
+    int Pick(const SPosition& from, const SPosition& to, int32_t mask, SGroundRay& hit, CWorldObject* ignore,
+        bool useNearList);
+    int PickInList(const SPosition& from, const SPosition& to, int32_t mask, const CWorldObjectList& list,
+        SGroundRay& hit);
+    // Whether the position lies inside the radius of a solid object near the object.
+    int IsNearSolidObject(const SPosition& position, CWorldObject* object);
+    // The terrain point under a point of the 3-D view; 0 over a window, the
+    // cockpit or the sky.
+    int ScreenToGround(int32_t x, int32_t y, SPosition& out);
+    // The objects near the object (empty without the near-object lists).
+    const CWorldObjectList& GetNearObjects(CWorldObject* object);
+    // The camera of the main view reports its eye once a frame.
+    void UpdateCamera(CCamera* camera, const SPosition& listener, const SVector& cameraVector, CWorldObject* viewed);
+    void GetCameraPosition(SPosition& position, SVector& vector) const
+    {
+        position = mCameraPosition;
+        vector = mCameraVector;
+    }
+    void GetCameraGeoPosition(SPosition& position) const { position = mCameraPosition; }
+    void GetCameraVector(SVector& vector) const { vector = mCameraVector; }
+    const SVector& GetCameraVelocity() const { return mCameraVelocity; }
+    bool IsCurrentCamera(const CCamera* camera) const { return camera && camera == mCurrentCamera; }
+    void GetViewVelocity(SVector& out) const;
+    bool ViewObjectCheck(STag tag) const;
+    bool ViewObjectModelHasTag(STag tag) const;
+    void ViewObjectNotify(STag tag);
+
     // ---- overlay, messages and the loading screen (situation_overlay.cpp)
     void AddMessage(const char* text, int32_t time);
     void ClearMessages();
@@ -389,6 +425,12 @@ public:
     int SetColourMode(int32_t mode);
     int32_t GetColourMode() const { return mColourMode; }
     void ToggleRangeFinder();
+    // What lies under the mouse, named and measured next to it, while the
+    // range finder is on.
+    void DrawRangeFinder();
+    // Up to three lines in a box beside the mouse at (x, y); empty lines are
+    // left out, and nothing is drawn when all are empty.
+    void DrawInfoBox(int32_t x, int32_t y, const char* a, const char* b, const char* c);
 
     // ---- key commands and settings (situation_keys.cpp)
     void LoadSettings();
@@ -457,6 +499,15 @@ private:
     void StartDrag(CFloatingWindow* window, int32_t x, int32_t y, int32_t mode);
     void DeactivateAllWindows();
     int DragWindowTo(int32_t x, int32_t y, int32_t buttons);
+    // A click in the 3-D view: an object selects or opens its info window,
+    // the terrain moves the selection.
+    void ClickInView(int32_t x, int32_t y);
+    // A vehicle's cockpit in view takes this screen point.
+    static bool CockpitTakesPoint(int32_t x, int32_t y);
+    // Rays from an interior view leave out the object the view is in.
+    static CWorldObject* RayIgnoredObject();
+    int PickAlong(const SPosition& from, const SPosition& to, int32_t mask, const CWorldObjectList& list,
+        SGroundRay& hit, const CWorldObject* ignore);
 
     CWorldObjectList mWorldObjects;
     CWorldObjectList mNavaidModelObjects;
@@ -529,6 +580,11 @@ private:
     int32_t mPressHandled = 0;
     int32_t mCursorHideCountdown = 0;
     uint32_t mLastClickTime = 0;
+    // The main view's camera as it last reported.
+    SPosition mCameraPosition;
+    SVector mCameraVector;
+    SVector mCameraVelocity;
+    CCamera* mCurrentCamera = nullptr;
     // Messages over the view: text and remaining display time (1/65536 s).
     struct SMessage {
         VRKStr text;

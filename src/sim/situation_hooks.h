@@ -86,6 +86,14 @@ struct SSituationHooks {
     void (*resumeSound)() = nullptr;
     // The value the sound system gets when a world has been prepared.
     void (*setSoundValue)(float value) = nullptr;
+    // The listener of the 3-D sound follows the main view's camera once a
+    // frame: an update begins, takes the listener's position, orientation and
+    // velocity (feet a second), and ends.
+    void (*beginListenerUpdate)() = nullptr;
+    void (*setListenerPosition)(double x, double y, double z) = nullptr;
+    void (*setListenerOrientation)(double x, double y, double z) = nullptr;
+    void (*setListenerVelocity)(double x, double y, double z) = nullptr;
+    void (*endListenerUpdate)() = nullptr;
 
     // ---- ATC, radio and phrases
     void (*advanceATC)(void* atc, float seconds) = nullptr;
@@ -129,6 +137,9 @@ struct SSituationHooks {
     // point of the terrain.
     void (*selectClickedObject)(CWorldObject* object) = nullptr;
     void (*moveSelectedObjectTo)(const SPosition& position) = nullptr;
+    // An object leaves the situation: the editor lets go of it when it is
+    // the one it carries.
+    void (*forgetSelectedObject)(const CWorldObject* object) = nullptr;
     // The live microphone is on and sending.
     bool (*isLiveMicSending)() = nullptr;
     // The vehicle replays its history; its brakes are applied; its parking
@@ -136,6 +147,16 @@ struct SSituationHooks {
     bool (*isReplaying)(CWorldObject* vehicle) = nullptr;
     bool (*brakesApplied)(CWorldObject* vehicle) = nullptr;
     bool (*parkingBrakeSet)(CWorldObject* vehicle) = nullptr;
+    // The range finder's questions to the sky: whether the sun's or the
+    // moon's disc as drawn in the last frame holds the screen point (and its
+    // distance in km), and the name of the visible star there (null: none).
+    bool (*sunAt)(int32_t x, int32_t y, double& km) = nullptr;
+    bool (*moonAt)(int32_t x, int32_t y, double& km) = nullptr;
+    const char* (*starAt)(int32_t x, int32_t y) = nullptr;
+    // A navaid model's navaid: its frequency, and the name and identifier of
+    // its identifying record (both null without one); false without a navaid.
+    bool (*navaidOfModel)(CWorldObject* model, double& frequency, const char*& name, const char*& identifier) =
+        nullptr;
 };
 extern SSituationHooks gSituationHooks;
 

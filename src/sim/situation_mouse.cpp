@@ -24,12 +24,6 @@ constexpr int32_t kCursorHideTime = 0x50000;
 constexpr uint32_t kButtonBits = 0x7;
 constexpr int32_t kRefreshFrames = 8;
 
-bool cockpitTakes(int32_t x, int32_t y)
-{
-    return gCameraObject && gCameraObject->TestGestalt(kGestaltVehicle) && gSituationHooks.cockpitTakesPoint &&
-        gSituationHooks.cockpitTakesPoint(gCameraObject, x, y);
-}
-
 int32_t alignDown(int32_t value, bool aligned) { return aligned ? value & ~3 : value; }
 
 } // namespace
@@ -163,10 +157,14 @@ int CSituation::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler
             }
         }
     }
-    if (cockpitTakes(x, y)) return 0;
+    if (CockpitTakesPoint(x, y)) return 0;
     CMainWindow* main = GetMainWindow();
     if (!main) return 0;
     const int zone = main->HitTest(x, y);
+    if (zone == CFloatingWindow::kZoneClient) {
+        ClickInView(x, y);
+        return 0;
+    }
     if (zone == CFloatingWindow::kZoneTitle || zone >= CFloatingWindow::kZoneSizeGrip) {
         target = main;
         StartDrag(main, x, y, zone);

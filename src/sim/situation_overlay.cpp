@@ -137,6 +137,7 @@ void CSituation::DrawOverlay()
     DrawMessageBox();
     setClipWindow(savedClip);
     setProjection(savedProjection);
+    DrawRangeFinder();
 }
 
 void CSituation::DrawMessageBox()

@@ -257,6 +257,9 @@ void CSituation::DrawFloatingWindows()
     // A window may close itself while drawing: the walk uses a copy.
     const std::vector<CFloatingWindow*> windows = mWindows;
     for (CFloatingWindow* window : windows) {
-        if (HasWindow(window) && window->IsWindowVisible()) window->DrawWindow();
+        if (!HasWindow(window) || !window->IsWindowVisible()) continue;
+        // A window's 3-D contents first: its frame and controls go over them.
+        if (window->Has3DView()) window->Draw3DView();
+        window->DrawWindow();
     }
 }

@@ -25,7 +25,7 @@
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
-#include "support/headless_app.h"
+#include "support/editor_app_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,89 +37,7 @@
 
 namespace {
 
-// A tool window that counts its refreshes.
-struct SRecordingWindow : CEditorSceneryWindow {
-    void Refresh() override { ++refreshes; }
-    void FillList() override { ++fills; }
-    int refreshes = 0;
-    int fills = 0;
-};
-
-class EditAppTest : public test_support::HeadlessAppTest {
-protected:
-    void SetUp() override
-    {
-        HeadlessAppTest::SetUp();
-        // The editor needs the globe's databases of the sample world.
-        std::string error;
-        ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
-        mStartup = gEngineStartupHooks;
-        mServices = gSituationServiceHooks;
-        mHooks = gSituationHooks;
-        installEngineSubsystems();
-        installNearListService();
-        installGlobeService();
-        installModels();
-        installSceneryManagerService();
-        installEditorHooks();
-    }
-    void TearDown() override
-    {
-        if (mApp) {
-            gEditorInfoDialog = mGround;
-            gTileInfoDialog = mTile;
-            gEditSceneryDlg = nullptr;
-            mApp->ExitInstance();
-            mApp.reset();
-        }
-        dropObjectToMove();
-        gEditorMode = 0;
-        gGroundCrosshair = 1;
-        gStampingTexture.clear();
-        gEditorModeLaunchers = {};
-        gEngineStartupHooks = mStartup;
-        gSituationServiceHooks = mServices;
-        gSituationHooks = mHooks;
-        gGlobeHooks = SGlobeHooks();
-        gGlobeFrameHooks = SGlobeFrameHooks();
-        gEditObjectErrorReport = nullptr;
-        HeadlessAppTest::TearDown();
-    }
-
-    // Starts the editor as the program does up to its first idle pass.
-    void Start()
-    {
-        mApp = std::make_unique<CEditApp>();
-        ASSERT_TRUE(mApp->InitInstance());
-        try {
-            mApp->ShowMainWindow();
-        } catch (VRK_BasicException& exception) {
-            FAIL() << exception.getMessage() << " " << exception.getFile() << ":" << exception.getLine();
-        }
-        mGround = gEditorInfoDialog;
-        mTile = gTileInfoDialog;
-    }
-    // A file of the sample's world folder.
-    static void writeWorldFile(const char* name, const std::string& text)
-    {
-        std::ofstream(platform::resolvePath(std::string("world\\") + name), std::ios::binary) << text;
-    }
-    // The three tool windows become recording fakes.
-    void RecordRefreshes()
-    {
-        gEditorInfoDialog = &mGroundFake;
-        gTileInfoDialog = &mTileFake;
-        gEditSceneryDlg = &mSceneryFake;
-    }
-
-    std::unique_ptr<CEditApp> mApp;
-    CEditorToolWindow* mGround = nullptr;
-    CEditorToolWindow* mTile = nullptr;
-    SRecordingWindow mGroundFake, mTileFake, mSceneryFake;
-    SEngineStartupHooks mStartup;
-    SSituationServiceHooks mServices;
-    SSituationHooks mHooks;
-};
+using test_support::EditAppTest;
 
 TEST_F(EditAppTest, StartsOnTheGroundAtItsOwnPlaceWithoutEitherFile)
 {

@@ -14,13 +14,16 @@
 #include "foundation/time/frame_time.h"
 #include "render/draw2d/draw2d.h"
 #include "render/video/frame_buffer.h"
+#include "scenery/cameras/camera.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/devices/mouse_device.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/startup/settings.h"
+#include "sim/body/simulation_hooks.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/status_overlay.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/windows/main_window.h"
 #include "sim/windows/situation_ui.h"
 #include "sim/windows/window_classes.h"
@@ -106,6 +109,9 @@ protected:
         mSettings = gSettingsHooks;
         mOverlay = gStatusOverlayHooks;
         mClasses = gWindowClassHooks;
+        mSimulationHooks = gSimulationHooks;
+        mVehicleHooks = gVehicleHooks;
+        mCameraHooks = gCameraHooks;
         mFrameTimeBefore = gFrameTime;
         gSituationHooks = SSituationHooks();
         gSituationServiceHooks = SSituationServiceHooks();
@@ -134,6 +140,9 @@ protected:
         gSettingsHooks = mSettings;
         gStatusOverlayHooks = mOverlay;
         gWindowClassHooks = mClasses;
+        gSimulationHooks = mSimulationHooks;
+        gVehicleHooks = mVehicleHooks;
+        gCameraHooks = mCameraHooks;
         gFrameTime = mFrameTimeBefore;
         gScreenRefreshCount = 0;
         gOverlayMode = 0;
@@ -170,6 +179,9 @@ protected:
     SSettingsHooks mSettings;
     SStatusOverlayHooks mOverlay;
     SWindowClassHooks mClasses;
+    SSimulationHooks mSimulationHooks;
+    SVehicleHooks mVehicleHooks;
+    SCameraHooks mCameraHooks;
     int32_t mFrameTimeBefore = 0;
     CInstance* mControlFactory = nullptr;
 };

@@ -201,7 +201,7 @@ void CEditApp::ShowMainWindow()
     CFileStream saved("system", kStartPositionFile, "rb", 'none', false, kTextStream);
     if (saved.IsOpen()) {
         std::string fault;
-        if (!readEditObject(*edit, saved, fault))
+        if (!readStreamObject(*edit, saved, fault))
             ErrorBox(std::string("system\\") + kStartPositionFile + ": " + fault);
     }
     saved.Close();
@@ -257,6 +257,7 @@ bool CEditApp::OnIdle(long count)
         camera->SetPosition(grounded);
         gGlobe->SetViewerPosition(grounded);
         if (gMoveObject) {
+            if (gMoveObjectDrag) DragObjectUnderMouse();
             gMoveObject->SetPosition(grounded.OffsetBy(gMoveObjectOffset));
             auto* moved = dynamic_cast<CModelObject*>(gMoveObject);
             if (moved && model && gMoveObject->TestGestalt(kGestaltModelObject) && gMoveObject != camera)

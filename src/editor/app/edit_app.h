@@ -122,6 +122,33 @@ public:
     // The window's menu bar, view and tool windows.
     CEditorScreen& GetScreen() { return *mScreen; }
 
+    // Scenery objects (object_commands.cpp): the name prompt (dialog 127)
+    // until a new name or Cancel; true with the name in `name`, false with
+    // it empty.
+    bool AskObjectName(std::string& name);
+    // A static model object of the file under the name as the new object to
+    // move, at the camera object; an error box when none can be made.
+    void PlaceStaticModel(const std::string& path, const std::string& objectName);
+    // The file dialog for a .bin model, then the name prompt.
+    void PlaceStaticModelFromFile();
+    // The Models menu.
+    void OnPlaceStaticModelBrowser();
+    void OnPlaceStaticModelFile();
+    void OnPlaceCustomModel();
+    void OnCenterViewOnObject();
+    void OnDropSelectedObject();
+    void OnCopySelectedObject();
+    void OnRenameSelectedObject();
+    void OnDeleteSelectedObject();
+    void OnSnapObjectsToGround();
+    // While the drag flag is set: Shift and the left button carry the object
+    // to move to the ground under the cursor.
+    void DragObjectUnderMouse();
+    // The Goto menu (goto_commands.cpp).
+    void OnGotoLatLon();
+    void OnGotoAirport();
+    void OnSetDefaultEditorPosition();
+
     // Where the start-up's folders go; the working folder unless set.
     static void SetDataFolder(const std::string& folder) { sDataFolder = folder; }
 
@@ -155,5 +182,12 @@ void getEditorCameraPosition(SPosition& out);
 void refreshSceneryDialog();
 // The error box of the application (without one, a plain box "Error").
 platform::MessageBoxAnswer showErrorBox(const std::string& text);
+// The name prompt (dialog 127) again and again until OK with a name no model
+// object has (case counts), or Cancel: true with the name, false with it
+// empty. Refusals are told through `tell`.
+bool askUniqueObjectName(std::string& name, void (*tell)(const std::string& text));
+// The Models and Goto menus' handlers, and the situation's click hooks that
+// select and move the object to move.
+void installObjectCommands();
 // The folders the editor keeps its data in, created at start-up.
 const std::vector<std::string>& editorDataFolders();

@@ -2,6 +2,7 @@
 
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_screen.h"
+#include "editor/dialogs/edit_scenery_dlg.h"
 #include "editor/dialogs/info_dialogs.h"
 #include "editor/objects/edit_object.h"
 #include "globe/globe.h"
@@ -23,6 +24,7 @@ constexpr int kToolWindowGap = 2;
 
 std::unique_ptr<CEditorInfoDialog> gGroundWindow;
 std::unique_ptr<CTileInfoDialog> gTileWindow;
+std::unique_ptr<CEditSceneryDlg> gSceneryWindow;
 
 std::unique_ptr<CVRKView> createMainMenuForm() { return std::make_unique<CEditMainMenuForm>(); }
 
@@ -50,6 +52,11 @@ void CEditMainMenuForm::OnCommand(int32_t id)
 
 void placeToolWindows(CEditApp& app)
 {
+    // The scenery object window below the view.
+    gSceneryWindow = std::make_unique<CEditSceneryDlg>();
+    gSceneryWindow->placeAt(0, kToolWindowGap);
+    gEditSceneryDlg = gSceneryWindow.get();
+    app.GetScreen().addToolWindowBelowView(gSceneryWindow.get());
     // Places right of the view (the screen adds the view's width and the
     // gap): the tile window at the top with room for its sub-tile window
     // below it, then the ground window.
@@ -72,6 +79,7 @@ void placeToolWindows(CEditApp& app)
 void destroyToolWindows()
 {
     gEditSceneryDlg = nullptr;
+    gSceneryWindow.reset();
     gEditorInfoDialog = nullptr;
     gGroundWindow.reset();
     gTileInfoDialog = nullptr;
@@ -104,4 +112,5 @@ void installEditorHooks()
         return true;
     };
     gEditObjectErrorReport = [](const std::string& text) { showErrorBox(text); };
+    installObjectCommands();
 }

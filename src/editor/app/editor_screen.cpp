@@ -52,14 +52,30 @@ void CEditorScreen::addToolWindow(toolkit::CStandardForm* form)
     if (form) mToolWindows.push_back(form);
 }
 
+void CEditorScreen::addToolWindowBelowView(toolkit::CStandardForm* form)
+{
+    if (!form) return;
+    mToolWindows.push_back(form);
+    mBelowView.push_back(form);
+}
+
+platform::SRect CEditorScreen::origin(const toolkit::CStandardForm* form, int viewWidth, int viewHeight) const
+{
+    const bool below = std::find(mBelowView.begin(), mBelowView.end(), form) != mBelowView.end();
+    if (below) return {0, viewTop() + viewHeight, 0, 0};
+    return {viewWidth + kToolWindowGap, viewTop(), 0, 0};
+}
+
 void CEditorScreen::clientSize(int32_t& width, int32_t& height) const
 {
     const int32_t viewWidth = width;
+    const int32_t viewHeight = height;
     height += viewTop();
     for (const toolkit::CStandardForm* form : mToolWindows) {
         // The room of a hidden window is kept: it may show later.
-        width = std::max(width, viewWidth + kToolWindowGap + form->bounds().right);
-        height = std::max(height, static_cast<int32_t>(viewTop() + form->bounds().bottom));
+        const platform::SRect from = origin(form, viewWidth, viewHeight);
+        width = std::max(width, static_cast<int32_t>(from.left + form->bounds().right));
+        height = std::max(height, static_cast<int32_t>(from.top + form->bounds().bottom));
     }
 }
 
@@ -76,18 +92,18 @@ void CEditorScreen::fitWindow()
 
 toolkit::CStandardForm* CEditorScreen::toolWindowAt(int x, int y) const
 {
-    const int left = frameWidth() + kToolWindowGap;
     for (toolkit::CStandardForm* form : mToolWindows) {
         if (!form->isShown()) continue;
+        const platform::SRect from = origin(form, frameWidth(), frameHeight());
         const platform::SRect r = form->bounds();
-        if (x >= left + r.left && x < left + r.right && y >= viewTop() + r.top && y < viewTop() + r.bottom) return form;
+        if (x >= from.left + r.left && x < from.left + r.right && y >= from.top + r.top && y < from.top + r.bottom)
+            return form;
     }
     return nullptr;
 }
 
 bool CEditorScreen::routeMessage(platform::SWindowMessage& message)
 {
-    const int left = frameWidth() + kToolWindowGap;
     if (isMouseMessage(message.message)) {
         const int x = pointX(message.lParam);
         const int y = pointY(message.lParam);
@@ -101,7 +117,8 @@ bool CEditorScreen::routeMessage(platform::SWindowMessage& message)
         }
         if (toolkit::CStandardForm* form = toolWindowAt(x, y)) {
             if (press) {
-                form->message(message.message, message.wParam, x - left, y - viewTop());
+                const platform::SRect from = origin(form, frameWidth(), frameHeight());
+                form->message(message.message, message.wParam, x - from.left, y - from.top);
                 mFocusWindow = form;
                 mApp.SetMainWindowActive(false);
             }
@@ -154,11 +171,11 @@ void CEditorScreen::present(const platform::FrameMemory& frame)
     toolkit::CPainter painter(mScreen);
     painter.fill({0, 0, width, height}, toolkit::kFaceColour);
     painter.blit(frame, 0, viewTop());
-    const int left = frame.width() + kToolWindowGap;
     for (toolkit::CStandardForm* form : mToolWindows) {
         if (!form->isShown()) continue;
+        const platform::SRect from = origin(form, frame.width(), frame.height());
         const platform::SRect place = form->bounds();
-        form->placeAt(left + place.left, viewTop() + place.top);
+        form->placeAt(from.left + place.left, from.top + place.top);
         form->paint(painter);
         form->placeAt(place.left, place.top);
     }

@@ -30,7 +30,14 @@ public:
     // A tool window shown beside the view (not owned), at its place in the
     // client area; the window grows to hold it.
     void addToolWindow(toolkit::CStandardForm* form);
-    void removeToolWindows() { mToolWindows.clear(); }
+    // A tool window placed below the view, at its place from the view's
+    // lower left corner.
+    void addToolWindowBelowView(toolkit::CStandardForm* form);
+    void removeToolWindows()
+    {
+        mToolWindows.clear();
+        mBelowView.clear();
+    }
     const std::vector<toolkit::CStandardForm*>& toolWindows() const { return mToolWindows; }
     // The client size the view of that size needs with the tool windows.
     void clientSize(int32_t& width, int32_t& height) const;
@@ -52,10 +59,14 @@ public:
 
 private:
     toolkit::CStandardForm* toolWindowAt(int x, int y) const;
+    // Where a tool window's places count from in the client area, for a view
+    // of that size.
+    platform::SRect origin(const toolkit::CStandardForm* form, int viewWidth, int viewHeight) const;
 
     CEditApp& mApp;
     toolkit::CMenuBar mMenuBar;
     std::vector<toolkit::CStandardForm*> mToolWindows;
+    std::vector<const toolkit::CStandardForm*> mBelowView;
     toolkit::CStandardForm* mModal = nullptr;
     toolkit::CStandardForm* mFocusWindow = nullptr;
     platform::FrameMemory mScreen;

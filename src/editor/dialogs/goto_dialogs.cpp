@@ -66,6 +66,50 @@ CGotoLatLonDialog::CGotoLatLonDialog() : CEditorDialog("Goto Lat/Lon Position", 
     bindIndex(IDC_EAST_WEST, eastWest, "East/West");
 }
 
+namespace {
+
+// Whole degrees, minutes and seconds of an angle in degrees; the seconds are
+// kept to a thousandth so that 9'59.9999999" shows as 10'0".
+void splitDegrees(double value, uint32_t& degrees, uint32_t& minutes, double& seconds)
+{
+    degrees = static_cast<uint32_t>(value);
+    const double minuteValue = (value - degrees) * 60.0;
+    minutes = static_cast<uint32_t>(minuteValue);
+    seconds = std::round((minuteValue - minutes) * 60.0 * 1000.0) / 1000.0;
+    if (seconds >= 60.0) {
+        seconds -= 60.0;
+        ++minutes;
+    }
+    if (minutes >= 60) {
+        minutes -= 60;
+        ++degrees;
+    }
+}
+
+}  // namespace
+
+void CGotoLatLonDialog::FillFrom(const SPosition& position)
+{
+    double latitude = position.latitude / 3600.0;
+    northSouth = latitude < 0.0 ? 1 : 0;
+    if (latitude < 0.0) latitude = -latitude;
+    double longitude = position.longitude / 3600.0;
+    eastWest = longitude > 180.0 ? 1 : 0;
+    if (longitude > 180.0) longitude = std::fabs(longitude - 360.0);
+    splitDegrees(latitude, latDegrees, latMinutes, latSeconds);
+    splitDegrees(longitude, lonDegrees, lonMinutes, lonSeconds);
+    FollowEditedGroup();
+}
+
+SPosition CGotoLatLonDialog::GetPosition() const
+{
+    double latitude = (latDegrees * 60.0 + latMinutes) * 60.0 + latSeconds;
+    if (northSouth == 1) latitude = -latitude;
+    double longitude = (lonDegrees * 60.0 + lonMinutes) * 60.0 + lonSeconds;
+    if (eastWest == 1) longitude = 1296000.0 - longitude;
+    return SPosition(latitude, longitude, 0.0, 1);
+}
+
 void CGotoLatLonDialog::OnInitDialog()
 {
     setSpinRange(1039, 0, 90);
@@ -151,22 +195,28 @@ const char* CGotoAirportIDDlg::LookupIndex(const std::string& identifier)
     return nullptr;
 }
 
+bool CGotoAirportIDDlg::FindAirport(const std::string& identifier, const std::string& name, SAirportRecord& record)
+{
+    const char* index = LookupIndex(identifier);
+    const std::string& key = identifier.empty() ? name : identifier;
+    if (!index || key.empty()) return false;
+    CDatabase table;
+    table.OpenWithIndex("airport", index);
+    bool found = false;
+    if (table.isOpen() && table.hasIndex()) {
+        const CAirportRecordArray records(table, table.Find(key.data(), static_cast<int32_t>(key.size())));
+        found = records.GetAt(0, record);
+    }
+    table.Close();
+    return found;
+}
+
 void CGotoAirportIDDlg::OnLookup()
 {
     UpdateData(true);
-    const char* index = LookupIndex(identifier);
-    const std::string& key = identifier.empty() ? name : identifier;
+    SAirportRecord record;
     std::string found;
-    if (index && !key.empty()) {
-        CDatabase table;
-        table.OpenWithIndex("airport", index);
-        if (table.isOpen() && table.hasIndex()) {
-            const CAirportRecordArray records(table, table.Find(key.data(), static_cast<int32_t>(key.size())));
-            SAirportRecord record;
-            if (records.GetAt(0, record)) found = std::string(CAirport(record).mName.getText()).substr(0, kNameWidth);
-        }
-        table.Close();
-    }
+    if (FindAirport(identifier, name, record)) found = std::string(CAirport(record).mName.getText()).substr(0, kNameWidth);
     name = found.empty() ? "No Airport Found" : found;
     UpdateData(false);
 }

@@ -3,6 +3,8 @@
 // as degrees, minutes and seconds or as seconds alone (dialog 3007), and an
 // airport found by its identifier or name (dialog 3006).
 #include "editor/dialogs/editor_dialog.h"
+#include "foundation/geodesy/position.h"
+#include "scenery/database/record_arrays.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +17,12 @@ public:
         IDC_LON_DEGREES = 1049, IDC_LON_MINUTES = 1051, IDC_LON_SECONDS = 1053, IDC_EAST_WEST = 1055,
     };
     CGotoLatLonDialog();
+    // The degree fields show the position: hemispheres by the signs, the
+    // seconds to a thousandth (a carry of 60 goes into the next field), so
+    // that the camera's own place passes the seconds' range.
+    void FillFrom(const SPosition& position);
+    // The position the degree fields name, at altitude 0.
+    SPosition GetPosition() const;
     uint32_t latDegrees = 0, latMinutes = 0;
     double latSeconds = 0.0;
     double latAllSeconds = 0.0;
@@ -49,6 +57,9 @@ public:
     void OnLookup();
     // The index a lookup with these fields uses, null for none.
     static const char* LookupIndex(const std::string& identifier);
+    // The first airport of the table "airport" that the identifier (or, for
+    // an empty identifier, the name) finds; false when none.
+    static bool FindAirport(const std::string& identifier, const std::string& name, SAirportRecord& record);
 
 protected:
     void onCommand(int id) override;

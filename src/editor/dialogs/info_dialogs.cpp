@@ -1,5 +1,7 @@
 #include "editor/dialogs/info_dialogs.h"
 
+#include "editor/dialogs/dialog_text.h"
+
 #include "foundation/geodesy/position.h"
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe.h"
@@ -18,20 +20,6 @@ namespace {
 
 constexpr int kTilesPerGlobeTile = 64;
 constexpr int kDeltaLimit = 1000;
-
-std::string format(const char* pattern, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-std::string formatPair(int a, int b)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%03d,%03d", a, b);
-    return text;
-}
 
 }  // namespace
 
@@ -75,10 +63,10 @@ void CEditorInfoDialog::Refresh()
     const int globeZ = CGlobe::GlobeTileZ(position);
     setText(IDC_LATITUDE, latitude.getText());
     setText(IDC_LONGITUDE, longitude.getText());
-    setText(IDC_ELEVATION, format("%5.2f", ground));
-    setText(IDC_ALTITUDE, format("%5.2f", static_cast<double>(static_cast<int32_t>(eye)) - ground));
-    setText(IDC_GLOBE_TILE, formatPair(globeX, globeZ));
-    setText(IDC_GROUND_TILE, formatPair(CGlobe::GroundTileIndexX(position) - kTilesPerGlobeTile * globeX,
+    setText(IDC_ELEVATION, formatNumber("%5.2f", ground));
+    setText(IDC_ALTITUDE, formatNumber("%5.2f", static_cast<double>(static_cast<int32_t>(eye)) - ground));
+    setText(IDC_GLOBE_TILE, formatTilePair(globeX, globeZ));
+    setText(IDC_GROUND_TILE, formatTilePair(CGlobe::GroundTileIndexX(position) - kTilesPerGlobeTile * globeX,
                                         CGlobe::GroundTileIndexZ(position) - kTilesPerGlobeTile * globeZ));
 }
 
@@ -127,7 +115,7 @@ void showCorners(toolkit::CStandardForm& form, const SGroundTileInfo* info)
         info->corners[corner].FormatLongitude(longitude, false);
         form.setText(c.latitude, latitude.getText());
         form.setText(c.longitude, longitude.getText());
-        form.setText(c.elevation, format("%5.2f", info->corners[corner].altitude));
+        form.setText(c.elevation, formatNumber("%5.2f", info->corners[corner].altitude));
     }
 }
 
@@ -151,7 +139,7 @@ CSubtileInfoDlg::CSubtileInfoDlg() : CStandardForm("Sub-Tile Information", 230, 
     addEdit(IDC_DELTA, 182, 119, 226, 131);
     addLabel("Current:", 122, 132, 160, 142);
     addLabel("[-1k, +1k]", 162, 132, 226, 142, IDC_CURRENT);
-    setText(IDC_DELTA, format("%.1f", mDelta));
+    setText(IDC_DELTA, formatNumber("%.1f", mDelta));
     // Shown only while the camera object stands on a detail tile.
     show(false);
 }
@@ -172,7 +160,7 @@ void CSubtileInfoDlg::Refresh()
     showCorners(*this, &cell);
     auto* textured = dynamic_cast<CTextureDetailTile*>(tile);
     setText(IDC_TEXTURE, textured && tile->GetTileKind() == 2 ? textured->GetCellTextureName(x, z) : tile->GetTextureName());
-    setText(IDC_CURRENT, format("%.2f", mDelta));
+    setText(IDC_CURRENT, formatNumber("%.2f", mDelta));
 }
 
 bool CSubtileInfoDlg::TakeDelta()
@@ -199,8 +187,8 @@ void CSubtileInfoDlg::onCommand(int id)
         SGroundTileInfo cell;
         tile->GetCellInfo(tile->GetCellX(here), tile->GetCellZ(here), cell);
         mDelta = static_cast<float>(cell.corners[corner].altitude);
-        setText(IDC_DELTA, format("%.2f", mDelta));
-        setText(IDC_CURRENT, format("%.2f", mDelta));
+        setText(IDC_DELTA, formatNumber("%.2f", mDelta));
+        setText(IDC_CURRENT, formatNumber("%.2f", mDelta));
     }
 }
 

@@ -9,6 +9,29 @@ constexpr int kLabelLeft = 7;
 
 }  // namespace
 
+CModifySceneryObjectName::CModifySceneryObjectName() : CEditorDialog("Modify Scenery Object Name", 180, 58)
+{
+    addGroup("Scenery Object Name", kLabelLeft, 4, 173, 30);
+    addEdit(IDC_NAME, 14, 14, 166, 26, kObjectNameLength);
+    addButton(toolkit::IDOK, "OK", true, 60, 38, 110, 52);
+    addButton(toolkit::IDCANCEL, "Cancel", false, 120, 38, 170, 52);
+    bindText(IDC_NAME, name, "Scenery Object Name", kObjectNameLength);
+}
+
+CAddSceneryDlg::CAddSceneryDlg() : CEditorDialog("Add Custom Scenery Model", 180, 64)
+{
+    addLabel("Object Type", kLabelLeft, 8, 60, 18);
+    addCombo(IDC_OBJECT_TYPE, {"Airport Beacon", "Windsock"}, 62, 7, 172, 19);
+    addLabel("Init File", kLabelLeft, 26, 60, 36);
+    addEdit(IDC_INIT_FILE, 62, 25, 172, 37);
+    addButton(toolkit::IDOK, "OK", true, 60, 44, 110, 58);
+    addButton(toolkit::IDCANCEL, "Cancel", false, 120, 44, 170, 58);
+    bindIndex(IDC_OBJECT_TYPE, objectType, "Object Type");
+    bindText(IDC_INIT_FILE, initFile, "Init File");
+}
+
+void CAddSceneryDlg::OnInitDialog() { enable(IDC_INIT_FILE, false); }
+
 CDetailLevelDlg::CDetailLevelDlg() : CEditorDialog("Detail Level", 160, 50)
 {
     addCombo(IDC_LEVEL, {"None", "Sparse", "Normal", "Complex"}, kLabelLeft, 7, 150, 19);

@@ -1,7 +1,8 @@
 #pragma once
-// The dialogs of the scenery object list: the detail level of an object
-// (dialog 3020), and the settings of a moved airport beacon (3016) and
-// antenna (126). The beacon and the antenna are reached through the
+// The dialogs of the scenery object list and the object commands: the name
+// of an object (dialog 127), the kind of a custom object (124), the detail
+// level of an object (3020), and the settings of a moved airport beacon
+// (3016) and antenna (126). The beacon and the antenna are reached through the
 // settings they expose, so the dialogs write them without knowing their
 // classes.
 #include "editor/dialogs/editor_dialog.h"
@@ -9,6 +10,29 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+
+// Object names are kept to 255 characters: longer text is cut.
+inline constexpr size_t kObjectNameLength = 255;
+
+class CModifySceneryObjectName : public CEditorDialog {
+public:
+    enum { IDC_NAME = 1084 };
+    CModifySceneryObjectName();
+    std::string name;
+};
+
+class CAddSceneryDlg : public CEditorDialog {
+public:
+    enum { IDC_OBJECT_TYPE = 1069, IDC_INIT_FILE = 1070 };
+    CAddSceneryDlg();
+    // 0 an airport beacon, 1 a windsock, -1 none chosen.
+    int32_t objectType = -1;
+    std::string initFile;
+
+protected:
+    // The init file field stays disabled: the kind alone chooses the object.
+    void OnInitDialog() override;
+};
 
 class CDetailLevelDlg : public CEditorDialog {
 public:

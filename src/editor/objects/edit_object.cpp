@@ -17,7 +17,7 @@ constexpr double kEditObjectMass = 1.0;
 
 }  // namespace
 
-bool readEditObject(CEditObject& object, CStream& stream, std::string& fault)
+bool readStreamObject(CStreamableObject& object, CStream& stream, std::string& fault)
 {
     try {
         object.ReadObject(stream, true);
@@ -37,7 +37,7 @@ CEditObject::CEditObject()
     if (stream.IsOpen()) {
         SetStaticDataFile(kEditObjectFile);
         std::string fault;
-        described = readEditObject(*this, stream, fault);
+        described = readStreamObject(*this, stream, fault);
         // A broken description is told once; the object goes on with the
         // defaults of an edit object without one.
         if (!described && gEditObjectErrorReport)

@@ -34,7 +34,7 @@ extern std::function<void(const std::string& text)> gEditObjectErrorReport;
 
 // Registers the factory pair (wobj, edit).
 void installEditObject();
-// Reads an edit object from a tagged stream as the object reads itself
-// from its file: false, with the fault in `fault`, when the stream is
-// malformed.
-bool readEditObject(CEditObject& object, CStream& stream, std::string& fault);
+// Reads an object (the edit object, a placed scenery object) from a tagged
+// stream as it reads itself from its file: false, with the fault in
+// `fault`, when the stream is malformed.
+bool readStreamObject(CStreamableObject& object, CStream& stream, std::string& fault);

@@ -14,6 +14,26 @@ SMessageTable& table()
     static SMessageTable sTable;
     return sTable;
 }
+// The conversions of a format in order, each as its length letters and its
+// conversion letter ('%%' is none, a '*' width or precision counts as an int
+// argument); a '%' that ends the text never matches anything.
+std::string conversions(const char* format)
+{
+    std::string letters;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        for (; *p && std::strchr("-+ #0123456789.*", *p); ++p) {
+            if (*p == '*') letters += '*';
+        }
+        for (; *p && std::strchr("hlLqjzt", *p); ++p) letters += *p;
+        if (!*p) return letters + "%end";
+        letters += *p;
+        letters += ' ';
+    }
+    return letters;
+}
 }  // namespace
 
 const char* lookupMessage(const char* text)
@@ -37,4 +57,11 @@ void setMessageTable(std::vector<std::pair<std::string, std::string>> pairs)
               [](const auto& a, const auto& b) { return a.first < b.first; });
     t.pairs = std::move(pairs);
     t.loaded = !t.pairs.empty();
+}
+
+const char* lookupFormat(const char* format)
+{
+    const char* translated = lookupMessage(format);
+    if (translated == format || !format) return translated;
+    return conversions(translated) == conversions(format) ? translated : format;
 }

@@ -11,6 +11,12 @@
 // until the table is replaced.
 const char* lookupMessage(const char* text);
 
+// lookupMessage for a text that is used as a printf format: a translation
+// whose conversions (in order, flags and widths aside) differ from the
+// original's comes back as the original, so a faulty table cannot make a
+// formatted message read arguments that were never passed.
+const char* lookupFormat(const char* format);
+
 // Room of the table, in pairs.
 inline constexpr int kMessageTableSize = 10240;
 

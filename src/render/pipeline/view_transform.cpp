@@ -158,3 +158,21 @@ void projectPointNoClip(EngineVertex& v) {
     v.sx = static_cast<int32_t>(static_cast<int64_t>(v.x) * p.halfWidth / z + p.centreX);
     v.sy = static_cast<int32_t>(static_cast<int64_t>(v.y) * p.halfHeight / z + p.centreY);
 }
+
+bool screenRayDirection(int32_t x, int32_t y, int32_t width, int32_t height, double length, SVector& out)
+{
+    if (width <= 0 || height <= 0) return false;
+    constexpr double kDepth = 3840000.0;
+    const SProjection projection = currentProjection();
+    const int32_t cx = projection.centreX >> 16;
+    const int32_t cy = projection.centreY >> 16;
+    const double view[3] = {std::trunc(2.0 * (x - cx) / width * kDepth), std::trunc(2.0 * (cy - y) / height * kDepth),
+                            kDepth};
+    const int32_t* m = gInverseViewMatrix;
+    auto row = [&](int a, int b, int c) { return std::trunc((m[a] * view[0] + m[b] * view[1] + m[c] * view[2]) / 65536.0); };
+    SVector direction(row(0, 3, 6), row(1, 4, 7), row(2, 5, 8));
+    const double size = direction.Length();
+    if (!(size > 0.0)) return false;
+    out = direction * (length / size);
+    return true;
+}

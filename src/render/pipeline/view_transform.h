@@ -5,6 +5,7 @@
 // projection of engine vertices with their clip flags.
 #include <cstdint>
 
+#include "foundation/math/vector.h"
 #include "render/pipeline/engine_vertex.h"
 
 // 257 entries each, entry i = trunc(sin or cos of i x 2 pi / 256 x 65536).
@@ -45,3 +46,10 @@ void projectPoint(EngineVertex& v);
 void projectPointNoClip(EngineVertex& v);
 // The clip codes of the four side planes: x > z, x < -z, y > z, y < -z.
 uint32_t sideClipCodes(const EngineVertex& v);
+
+// The line of sight through a screen point in world axes, `length` long: the
+// eye-space vector of the point (relative to the projection centre, over a
+// view of width x height pixels, at a depth of 3,840,000) turned by the
+// inverse view matrix with 16.16 products, as the renderer turns view
+// directions. False when the view has no size or the vector no length.
+bool screenRayDirection(int32_t x, int32_t y, int32_t width, int32_t height, double length, SVector& out);

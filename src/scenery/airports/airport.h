@@ -124,6 +124,7 @@ public:
     // Ignored past 100 segments in a frame.
     virtual void AddTaxiArrow(const SPosition& from, const SPosition& to);
     virtual void GetIdentifier(VRKStr& out) const;
+    const VRKStr& GetICAOIdentifier() const { return mICAOIdentifier; }
     virtual bool GetComm(int32_t typeMask, CComm& out) const;
     virtual CRunway* GetLongestRunway() const { return mLongestRunway; }
     virtual CRunway* GetPrimaryRunway() const { return mPrimaryRunway; }

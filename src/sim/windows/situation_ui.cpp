@@ -1,15 +1,19 @@
 #include "sim/windows/situation_ui.h"
 
+#include "globe/ground_util.h"
+#include "scenery/cameras/camera.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/devices/mouse_device.h"
 #include "shell/startup/settings.h"
 #include "shell/ui/container.h"
 #include "shell/windows/cursor_manager.h"
 #include "shell/windows/window_manager_hooks.h"
+#include "sim/body/simulation_hooks.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
 #include "sim/status_overlay.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/windows/main_window.h"
 #include "sim/windows/situation_cursors.h"
 #include "sim/windows/window_classes.h"
@@ -118,6 +122,31 @@ void installServices()
     cursors.destroy = [](void* service) { delete static_cast<SSituationCursors*>(service); };
 }
 
+// The rigid bodies' collision rays, the vehicles' icing test and the main
+// view's camera report go to the situation while there is one.
+void installPickingHooks()
+{
+    gSimulationHooks.pick = [](const SPosition& from, const SPosition& to, int32_t mask, SPickHit& hit,
+                                CWorldObject* ignore, int useNearList) {
+        if (!gSituation) return defaultPick(from, to, mask, hit, ignore, useNearList);
+        SGroundRay ray;
+        if (!gSituation->Pick(from, to, mask, ray, ignore, useNearList != 0)) return 0;
+        hit.fraction = ray.hitFraction;
+        hit.normal = ray.hitNormal;
+        hit.groundHeight = ray.hitPosition.altitude;
+        hit.object = static_cast<CWorldObject*>(ray.hitObject);
+        hit.terrain = hit.object ? 0 : 1;
+        return 1;
+    };
+    gVehicleHooks.isNearSolidObject = [](const SPosition& position, CWorldObject* vehicle) {
+        return gSituation ? gSituation->IsNearSolidObject(position, vehicle) : 0;
+    };
+    gCameraHooks.viewerMoved = [](CCamera* camera, const SPosition& eye, const SVector& orientation, const SVector&,
+                                   CWorldObject* target) {
+        if (gSituation) gSituation->UpdateCamera(camera, eye, orientation, target);
+    };
+}
+
 } // namespace
 
 void installSituationUi()
@@ -125,6 +154,7 @@ void installSituationUi()
     installWindowManagerHooks();
     installSituationHooks();
     installServices();
+    installPickingHooks();
     gSettingsHooks.readSituationSettings = [] {
         if (gSituation) gSituation->LoadSettings();
     };

@@ -1,0 +1,395 @@
+// What lies under the mouse: the line of sight through a screen point, the
+// picking of the terrain and of model objects along it, clicks in the 3-D
+// view, and the camera report that the sound listener follows.
+#include "situation_ui_fixture.h"
+
+#include <cmath>
+
+#include "globe/altitude_image_cache.h"
+#include "globe/globe.h"
+#include "globe/ground_util.h"
+#include "globe/image_db_fixtures.h"
+#include "render/pipeline/view_transform.h"
+#include "scenery/cameras/camera.h"
+#include "scenery/objects/model_object.h"
+#include "sim/body/simulation_hooks.h"
+#include "sim/near_list_service.h"
+#include "sim/vehicle/vehicle.h"
+
+namespace {
+
+using namespace situation_ui_test;
+
+// Level ground at altitude 0 everywhere.
+class FlatGlobe : public CGlobe {
+public:
+    int IntersectSegment(const SPosition& start, const SPosition& end, SGroundRay& ray) override
+    {
+        if (start.altitude < 0.0 || end.altitude >= 0.0) return 0;
+        const double fraction = start.altitude / (start.altitude - end.altitude);
+        if (fraction >= ray.hitFraction) return 0;
+        ray.hit = 1;
+        ray.hitFraction = fraction;
+        ray.hitPosition = start.OffsetBy(end.VectorFrom(start) * fraction);
+        return 1;
+    }
+};
+
+// A model object that is a ball of a radius in feet.
+class Ball : public CModelObject {
+public:
+    Ball(const SPosition& at, double radius, bool solid = false) : mRadius(radius)
+    {
+        SetPosition(at);
+        if (solid) SetGestalt(kGestaltSolid);
+    }
+    int32_t GetDrawRadius() override { return static_cast<int32_t>(mRadius * 256.0); }
+    bool IsInteriorView() const override { return interior; }
+    int IntersectSegment(const SPosition& start, const SPosition& end, SGroundRay& ray) override
+    {
+        const SVector d = end.VectorFrom(start);
+        const SVector c = GetPosition().VectorFrom(start);
+        const double length2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        const double along = (c.x * d.x + c.y * d.y + c.z * d.z) / length2;
+        const SVector miss = c - d * along;
+        const double off2 = miss.x * miss.x + miss.y * miss.y + miss.z * miss.z;
+        if (off2 > mRadius * mRadius) return 0;
+        // From inside the ball the segment meets it at once.
+        const double fraction = std::max(0.0, along - std::sqrt((mRadius * mRadius - off2) / length2));
+        if (along < 0.0 && c.Length() > mRadius) return 0;
+        if (fraction >= ray.hitFraction) return 0;
+        ray.hit = 1;
+        ray.hitFraction = fraction;
+        ray.hitPosition = start.OffsetBy(d * fraction);
+        ray.hitObject = this;
+        return 1;
+    }
+    bool interior = false;
+
+private:
+    double mRadius;
+};
+
+// The camera 1,000 ft over the ground looking north and level, near the
+// equator where flat-earth offsets east and north keep their lengths.
+const SPosition kEye(10.0, 300000.0, 1000.0);
+
+SPosition north(double feet, double altitude) { return kEye.OffsetBy(SVector(0.0, altitude - 1000.0, feet)); }
+
+class SituationPickingTest : public SituationUiTest {
+protected:
+    void SetUp() override
+    {
+        SituationUiTest::SetUp();
+        buildSinCosTables();
+        buildViewMatrix(0, 0, 0);
+        gEyePosition = kEye;
+        gSituation->SetSituationClock(10000);
+    }
+    void TearDown() override
+    {
+        mGlobe.reset();
+        gAltitudeImageCache.SetDatabase(nullptr);
+        gSelected.clear();
+        gMovedTo.clear();
+        SituationUiTest::TearDown();
+    }
+    // The ground as level terrain at altitude 0.
+    void InstallGround()
+    {
+        CGlobe::BuildLatitudeBands();
+        render_test::writeFile("data/tileType.pck", bytes(globetest::PckBuilder(6, 6, 512, 512, 1).Build()));
+        render_test::writeFile("data/alt.pck", bytes(globetest::PckBuilder(6, 6, 512, 512, 2).Build()));
+        render_test::writeFile("data/gentiles.txt", bytes("<bgno>\n<schm>\n<<1>><<2>><<3>>s<<4>>.raw\n<tile>\n<bgno>\n"
+                                                        "<pixl>\n0\n<txti>\n3\n<tilc>\n1\n<endo>\n<endo>\n"));
+        mGlobe = std::make_unique<FlatGlobe>();
+        gGlobe = mGlobe.get();
+        gGlobe->SetViewerPosition(kEye);
+    }
+    static std::vector<uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
+    // A click of the left button at a point, the clock moved on by `later` ms first.
+    void Click(int32_t x, int32_t y, int32_t later)
+    {
+        gSituation->SetSituationClock(gSituation->GetSituationClock() + later);
+        MouseFrame(x, y, 1);
+        MouseFrame(x, y, 0);
+    }
+    // A ball straight ahead of the camera (at the centre of the screen).
+    Ball* AddBallAhead(double feet, double radius, bool solid = false)
+    {
+        auto* ball = new Ball(north(feet, 1000.0), radius, solid);
+        gSituation->AddWorldObject(ball);
+        return ball;
+    }
+
+    static inline std::vector<CWorldObject*> gSelected;
+    static inline std::vector<SPosition> gMovedTo;
+    std::unique_ptr<FlatGlobe> mGlobe;
+};
+
+TEST_F(SituationPickingTest, ScreenRayReachesTwentyMilesThroughTheProjection)
+{
+    // View axes equal to world axes: no aspect or zoom correction.
+    const int32_t identity[9] = {65536, 0, 0, 0, 65536, 0, 0, 0, 65536};
+    std::copy(identity, identity + 9, gInverseViewMatrix);
+    struct Case {
+        int32_t x, y;
+        double east, up, north;
+    };
+    const Case cases[] = {
+        {kWidth / 2, kHeight / 2, 0.0, 0.0, 105600.0},
+        // Half a screen right of the centre the eye vector is 45 degrees off.
+        {kWidth / 2 + kWidth / 2, kHeight / 2, 74670.0, 0.0, 74670.0},
+        {kWidth / 2 - kWidth / 2, kHeight / 2, -74670.0, 0.0, 74670.0},
+        {kWidth / 2, kHeight / 2 - kHeight / 2, 0.0, 74670.0, 74670.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        SPosition start;
+        SPosition end;
+        gSituation->ScreenRay(c.x, c.y, start, end);
+        EXPECT_EQ(start, kEye);
+        const SVector along = end.VectorFrom(start);
+        EXPECT_NEAR(along.x, c.east, 1.0);
+        EXPECT_NEAR(along.y, c.up, 1.0);
+        EXPECT_NEAR(along.z, c.north, 1.0);
+    }
+}
+
+TEST_F(SituationPickingTest, MasksChooseTerrainOrdinaryOrSolidObjects)
+{
+    InstallGround();
+    Ball* ordinary = AddBallAhead(500.0, 20.0);
+    Ball* solid = AddBallAhead(800.0, 20.0, true);
+    // Straight down the ray meets the ground 1,000 ft below, behind neither ball.
+    const SPosition down = kEye.OffsetBy(SVector(0.0, -2000.0, 0.0));
+    const SPosition ahead = north(5000.0, 1000.0);
+    struct Case {
+        const char* name;
+        SPosition to;
+        int32_t mask;
+        int hit;
+        CWorldObject* object;
+    };
+    const Case cases[] = {
+        {"terrain only", down, kPickTerrain, 1, nullptr},
+        {"terrain misses level", ahead, kPickTerrain, 0, nullptr},
+        {"ordinary objects", ahead, kPickObjects, 1, ordinary},
+        {"solid objects", ahead, kPickSolidObjects, 1, solid},
+        {"objects of both kinds: the nearer", ahead, kPickObjects | kPickSolidObjects, 1, ordinary},
+        {"objects are not terrain", down, kPickObjects | kPickSolidObjects, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SGroundRay hit;
+        EXPECT_EQ(gSituation->Pick(kEye, c.to, c.mask, hit, nullptr, false), c.hit);
+        EXPECT_EQ(hit.hitObject, c.object);
+    }
+    // The ignored object is passed over.
+    SGroundRay hit;
+    EXPECT_EQ(gSituation->Pick(kEye, ahead, kPickObjects | kPickSolidObjects, hit, ordinary, false), 1);
+    EXPECT_EQ(hit.hitObject, solid);
+}
+
+TEST_F(SituationPickingTest, ObjectsBeyondTheirRadiusPlusTheRayAreNotAsked)
+{
+    // A ball whose own test would hit anything, placed beyond reach.
+    class Greedy : public Ball {
+    public:
+        using Ball::Ball;
+        int IntersectSegment(const SPosition&, const SPosition&, SGroundRay& ray) override
+        {
+            ray.hit = 1;
+            ray.hitFraction = 0.5;
+            ray.hitObject = this;
+            return 1;
+        }
+    };
+    struct Case {
+        double distance;
+        int hit;
+    };
+    // The ray is 1,000 ft long and the ball 10 ft big.
+    for (const Case c : {Case{1009.0, 1}, Case{1011.0, 0}}) {
+        SCOPED_TRACE(c.distance);
+        auto* ball = new Greedy(kEye.OffsetBy(SVector(c.distance, 0.0, 0.0)), 10.0);
+        gSituation->AddWorldObject(ball);
+        SGroundRay hit;
+        EXPECT_EQ(gSituation->Pick(kEye, north(1000.0, 1000.0), kPickObjects, hit, nullptr, false), c.hit);
+        gSituation->RemoveWorldObject(ball, true);
+    }
+}
+
+TEST_F(SituationPickingTest, NearListPathTestsOnlyTheObjectsNearTheIgnoredOne)
+{
+    installNearListService();
+    delete gSituation;
+    gSituation = new CSituation;
+    auto* owner = new Ball(kEye, 5.0);
+    gSituation->AddWorldObject(owner);
+    // Within the near distance of the owner, and far from it.
+    auto* nearBall = new Ball(north(20.0, 1000.0), 5.0);
+    auto* farBall = new Ball(north(3000.0, 1000.0), 5.0, true);
+    gSituation->AddWorldObject(nearBall);
+    gSituation->AddWorldObject(farBall);
+    const SPosition ahead = north(5000.0, 1000.0);
+    SGroundRay hit;
+    EXPECT_EQ(gSituation->Pick(kEye, ahead, kPickObjects | kPickSolidObjects, hit, owner, true), 1);
+    EXPECT_EQ(hit.hitObject, nearBall);
+    // The far ball is left out even when it is the only one the mask names.
+    SGroundRay solidOnly;
+    EXPECT_EQ(gSituation->Pick(kEye, ahead, kPickSolidObjects, solidOnly, owner, true), 0);
+    EXPECT_EQ(gSituation->PickInList(kEye, ahead, kPickObjects, CWorldObjectList(), solidOnly), 0);
+
+    // The vehicles' icing test asks through the program's hook: inside a
+    // solid object's radius only, and only among the near objects.
+    gSituation->RemoveWorldObject(nearBall, true);
+    auto* solidNear = new Ball(north(20.0, 1000.0), 10.0, true);
+    gSituation->AddWorldObject(solidNear);
+    gSituation->ResetNearObjects();
+    ASSERT_NE(gVehicleHooks.isNearSolidObject, nullptr);
+    EXPECT_EQ(gVehicleHooks.isNearSolidObject(north(25.0, 1000.0), owner), 1);
+    EXPECT_EQ(gVehicleHooks.isNearSolidObject(north(31.0, 1000.0), owner), 0);
+    EXPECT_EQ(gVehicleHooks.isNearSolidObject(north(3000.0, 1000.0), owner), 0);
+}
+
+TEST_F(SituationPickingTest, RigidBodiesPickThroughTheSituation)
+{
+    InstallGround();
+    Ball* ball = AddBallAhead(500.0, 20.0, true);
+    ASSERT_NE(gSimulationHooks.pick, nullptr);
+    SPickHit hit;
+    ASSERT_EQ(gSimulationHooks.pick(kEye, north(5000.0, 1000.0), kPickSolidObjects, hit, nullptr, 0), 1);
+    EXPECT_EQ(hit.object, ball);
+    EXPECT_EQ(hit.terrain, 0);
+    EXPECT_NEAR(hit.fraction, 480.0 / 5000.0, 1e-6);
+    SPickHit ground;
+    ASSERT_EQ(gSimulationHooks.pick(kEye, kEye.OffsetBy(SVector(0.0, -2000.0, 0.0)), kPickTerrain, ground, nullptr, 0),
+        1);
+    EXPECT_EQ(ground.terrain, 1);
+    EXPECT_EQ(ground.object, nullptr);
+    EXPECT_NEAR(ground.groundHeight, 0.0, 1e-6);
+}
+
+TEST_F(SituationPickingTest, ScreenToGroundAnswersOnlyInTheViewOverTheTerrain)
+{
+    InstallGround();
+    // Looking 45 degrees down, the centre of the screen sees the ground
+    // 1,000 ft ahead.
+    buildViewMatrix(8192, 0, 0);
+    SPosition ground;
+    ASSERT_EQ(gSituation->ScreenToGround(kWidth / 2, kHeight / 2, ground), 1);
+    const SVector along = ground.VectorFrom(kEye);
+    EXPECT_NEAR(std::fabs(along.z), 1000.0, 2.0);
+    EXPECT_NEAR(along.y, -1000.0, 1e-6);
+    // A level look at the horizon finds no ground.
+    buildViewMatrix(0, 0, 0);
+    EXPECT_EQ(gSituation->ScreenToGround(kWidth / 2, kHeight / 2, ground), 0);
+    buildViewMatrix(8192, 0, 0);
+    // A main window made smaller leaves the rest of the screen outside the view.
+    CMainWindow* main = gSituation->GetMainWindow();
+    main->SetPosition(0, 0);
+    main->SetSize(200, 200);
+    EXPECT_EQ(gSituation->ScreenToGround(kWidth / 2, kHeight / 2, ground), 0);
+}
+
+TEST_F(SituationPickingTest, ClicksSelectOpenInfoOnADoubleClickAndMoveTheSelection)
+{
+    InstallGround();
+    UseWindowMouse();
+    registerWindowClass('aiwn', &makeFake<'aiwn'>);
+    gSituationHooks.selectClickedObject = [](CWorldObject* object) { gSelected.push_back(object); };
+    gSituationHooks.moveSelectedObjectTo = [](const SPosition& position) { gMovedTo.push_back(position); };
+    Ball* airport = AddBallAhead(2000.0, 50.0);
+    airport->SetType(STag('airp'));
+    const int32_t cx = kWidth / 2;
+    const int32_t cy = kHeight / 2;
+
+    Click(cx, cy, 0);
+    EXPECT_EQ(gSelected, std::vector<CWorldObject*>{airport});
+    EXPECT_EQ(gSituation->GetLastClickedObject(), airport);
+    EXPECT_EQ(gSituation->GetLastClickTime(), 10000u);
+    // 500 ms is still the same click; 501 a new one.
+    Click(cx, cy, 500);
+    EXPECT_EQ(gLog, std::vector<std::string>{"open aiwn"});
+    EXPECT_EQ(gSituation->GetLastClickTime(), 0u);
+    EXPECT_EQ(gSelected.size(), 1u);
+    Click(cx, cy, 600);
+    EXPECT_EQ(gSelected.size(), 2u);
+    Click(cx, cy, 501);
+    EXPECT_EQ(gSelected.size(), 3u);
+    EXPECT_EQ(gSituation->CountWindowsByTag(STag('aiwn')), 1);
+
+    // Below the horizon the ground: the selection moves there and the last
+    // click is forgotten, so the next click on the airport is a single one.
+    Click(cx, kHeight - 20, 10);
+    ASSERT_EQ(gMovedTo.size(), 1u);
+    EXPECT_NEAR(gMovedTo[0].altitude, 0.0, 1e-6);
+    EXPECT_GT(gMovedTo[0].VectorFrom(kEye).z, 0.0);
+    EXPECT_EQ(gSituation->GetLastClickedObject(), nullptr);
+    Click(cx, cy, 10);
+    EXPECT_EQ(gSelected.size(), 4u);
+
+    // From inside its own object (an interior view) the ray passes the
+    // object the view is in.
+    auto* cabin = new Ball(kEye, 30.0);
+    gSituation->AddWorldObject(cabin);
+    gCameraObject = cabin;
+    cabin->interior = true;
+    Click(cx, cy, 1000);
+    EXPECT_EQ(gSelected.back(), airport);
+    cabin->interior = false;
+    Click(cx, cy, 1000);
+    EXPECT_EQ(gSelected.back(), cabin);
+    gCameraObject = nullptr;
+    // A click of the view never holds the mouse.
+    EXPECT_FALSE(gSituation->IsPressHandled());
+}
+
+TEST_F(SituationPickingTest, CameraReportFeedsTheListenerOnlyForTheMainViewAndWithSound)
+{
+    gSituationHooks.beginListenerUpdate = [] { gLog.push_back("begin"); };
+    gSituationHooks.setListenerPosition = [](double x, double y, double z) {
+        gLog.push_back("position " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+            std::to_string(int(z)));
+    };
+    gSituationHooks.setListenerOrientation = [](double x, double y, double z) {
+        gLog.push_back("orientation " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+            std::to_string(int(z)));
+    };
+    gSituationHooks.setListenerVelocity = [](double x, double y, double z) {
+        gLog.push_back("velocity " + std::to_string(int(x)) + " " + std::to_string(int(y)) + " " +
+            std::to_string(int(z)));
+    };
+    gSituationHooks.endListenerUpdate = [] { gLog.push_back("end"); };
+    Ball viewed(SPosition(100.0, 200.0, 300.0), 1.0);
+    const SPosition listener(10.0, 20.0, 30.0);
+    const SVector vector(1.0, 2.0, 3.0);
+    ASSERT_NE(gCameraHooks.viewerMoved, nullptr);
+
+    // Another window's view says nothing.
+    gSituation->SetDrawingWindow(nullptr);
+    gCameraHooks.viewerMoved(nullptr, listener, vector, SVector(), &viewed);
+    EXPECT_TRUE(gLog.empty());
+
+    gSituation->SetDrawingWindow(gSituation->GetMainWindow());
+    gCameraHooks.viewerMoved(nullptr, listener, vector, SVector(), &viewed);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"begin", "position 20 10 30", "orientation 2 0 3", "velocity 0 0 0",
+                        "end"}));
+    SPosition position;
+    SVector stored;
+    gSituation->GetCameraPosition(position, stored);
+    EXPECT_EQ(position, viewed.GetPosition());
+    EXPECT_EQ(stored.z, 3.0);
+
+    gLog.clear();
+    gSoundSuspended = 1;
+    gCameraHooks.viewerMoved(nullptr, listener, SVector(4.0, 5.0, 6.0), SVector(), &viewed);
+    gSoundSuspended = 0;
+    EXPECT_TRUE(gLog.empty());
+    gSituation->GetCameraVector(stored);
+    EXPECT_EQ(stored.x, 4.0);
+    gSituation->SetDrawingWindow(nullptr);
+}
+
+} // namespace
