@@ -128,6 +128,7 @@ public:
 };
 // Installs the source (null: none); returns the one it replaces.
 CTaxiwayAirportSource* setTaxiwayAirportSource(CTaxiwayAirportSource* source);
+CTaxiwayAirportSource* taxiwayAirportSource();
 
 class CTaxiwayPolygonSet;
 class CTaxiwayLightList;
@@ -173,6 +174,11 @@ public:
     // Fills the runway table from the airport; false when it is not found.
     bool ImportRunways(const char* identifier);
     void Translate(const SVector& offset);
+    // The node to a new place; the node list stays in x order and the
+    // node's edges keep their lengths right.
+    void MoveNode(CTaxiwayNode* node, const SVector& location);
+    // Every node down to height 0.
+    void FlattenNodes();
     void TranslateTaxiways(const SVector& offset);
 
     // Removal.
