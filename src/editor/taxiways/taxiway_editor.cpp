@@ -78,7 +78,13 @@ void clipTest(const char* source, const SVector& min, const SVector& max, const 
 CTaxiwayEditor::CTaxiwayEditor()
 {
     gTaxiwaySelection = STaxiwaySelection{};
-    digitizer.open();
+    // Most machines have no tablet on the configured port; the editor then
+    // works with the mouse alone and the tablet's keys do nothing.
+    try {
+        digitizer.open();
+    } catch (const VRK_WinException&) {
+        digitizer.close();
+    }
     calibrated = digitizer.loadCalibration("last.clb");
     loadVGAPalette("palbase.act");
     readLightTable("palbase.lte");

@@ -131,6 +131,7 @@ void CTaxiwayEditor::SetCamera()
 
 void CTaxiwayEditor::ResetView()
 {
+    CModelEditor::ResetView();
     SVector min, max;
     graph.GetBounds(min, max);
     cameraX = static_cast<int32_t>(std::lround((min.x + max.x) / 2.0 * 256.0));
@@ -140,10 +141,15 @@ void CTaxiwayEditor::ResetView()
     pitch = kLookDown;
     heading = 0;
     bank = 0;
-    // Half the extent over half the screen's height.
-    const int32_t half = static_cast<int32_t>(std::min(extent * 128.0, 2.0e9));
-    cameraZ = screenScaleAtDistance(static_cast<int32_t>(int64_t{gFrameBuffer.ySize} * 32768 / 65536), half);
-    if (cameraZ > -256) cameraZ = -256;
+    // The distance at which half the extent spans half the screen's height:
+    // a view offset y at depth z lands d y / z pixels from the centre, and
+    // the view matrix (as each frame starts it) scales y by the zoom.
+    buildViewMatrix(0, 0, 0);
+    const double d = std::fabs(screenMap().d * gViewMatrix[4] / 65536.0);
+    const double halfHeight = gFrameBuffer.ySize / 2.0;
+    if (d <= 0.0 || halfHeight <= 0.0) return;
+    const double distance = extent * 128.0 * d / halfHeight;
+    cameraZ = -static_cast<int32_t>(std::min(distance, 2.0e9));
 }
 
 void CTaxiwayEditor::Draw()
