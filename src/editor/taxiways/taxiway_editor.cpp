@@ -99,11 +99,7 @@ CTaxiwayEditor::~CTaxiwayEditor()
     fileList.clear();
     gTaxiwayDebugDisplay = false;
     // The selection points into the data about to go.
-    gTaxiwaySelection.node = nullptr;
-    gTaxiwaySelection.edge = nullptr;
-    gTaxiwaySelection.polygon = nullptr;
-    gTaxiwaySelection.vertex = nullptr;
-    polygons.selectedPolygon = nullptr;
+    ClearSelection();
 }
 
 void CTaxiwayEditor::ClearSelection()

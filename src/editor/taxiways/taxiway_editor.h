@@ -132,6 +132,9 @@ private:
     void MakePadPolygon();
     std::vector<SPosition> PadPositions() const;
     void ApplyThickness(float thickness);
+    // Modes of two node clicks: the first click is kept as firstNode, the
+    // second gives the other node (null until there is one).
+    CTaxiwayNode* PickSecondNode();
     void HandleClick(const SVector& ground, bool groundValid);
     void HandleRightClick();
     void SelectAt(const SVector& ground, bool groundValid);

@@ -232,6 +232,18 @@ void CTaxiwayEditor::SelectAt(const SVector& ground, bool groundValid)
     }
 }
 
+CTaxiwayNode* CTaxiwayEditor::PickSecondNode()
+{
+    CTaxiwayNode* node = graph.PickNode(gCadMouse.x, gCadMouse.y);
+    if (!node) return nullptr;
+    if (step == 0) {
+        firstNode = node;
+        step = 1;
+        return nullptr;
+    }
+    return node == firstNode ? nullptr : node;
+}
+
 void CTaxiwayEditor::HandleClick(const SVector& ground, bool groundValid)
 {
     const int32_t mx = gCadMouse.x, my = gCadMouse.y;
@@ -250,18 +262,12 @@ void CTaxiwayEditor::HandleClick(const SVector& ground, bool groundValid)
                 done();
             }
             break;
-        case kTaxiAddEdge: {
-            CTaxiwayNode* node = graph.PickNode(mx, my);
-            if (!node) break;
-            if (step == 0) {
-                firstNode = node;
-                step = 1;
-            } else if (node != firstNode) {
+        case kTaxiAddEdge:
+            if (CTaxiwayNode* node = PickSecondNode()) {
                 graph.AddEdge(firstNode, node, defaultThickness, kTaxiwayEdgeTaxiway);
                 done();
             }
             break;
-        }
         case kTaxiAddNode:
             if (!groundValid) break;
             graph.FindOrAddNode(ground);
@@ -286,20 +292,14 @@ void CTaxiwayEditor::HandleClick(const SVector& ground, bool groundValid)
             }
             break;
         }
-        case kTaxiCombine: {
-            CTaxiwayNode* node = graph.PickNode(mx, my);
-            if (!node) break;
-            if (step == 0) {
-                firstNode = node;
-                step = 1;
-            } else if (node != firstNode) {
+        case kTaxiCombine:
+            if (CTaxiwayNode* node = PickSecondNode()) {
                 graph.MergeNodePair(firstNode, node);
                 graph.RemoveNode(node);
                 ClearSelection();
                 done();
             }
             break;
-        }
         case kTaxiAddLine: {
             if (!groundValid) break;
             CTaxiwayNode* node = graph.FindOrAddNode(ground);
@@ -340,20 +340,14 @@ void CTaxiwayEditor::HandleClick(const SVector& ground, bool groundValid)
                 done();
             }
             break;
-        case kTaxiPathNode: {
-            CTaxiwayNode* node = graph.PickNode(mx, my);
-            if (!node) break;
-            if (step == 0) {
-                firstNode = node;
-                step = 1;
-            } else {
+        case kTaxiPathNode:
+            if (CTaxiwayNode* node = PickSecondNode()) {
                 double cost = 0.0;
                 pathNodes.clear();
                 graph.SearchPath(firstNode, node, pathNodes, cost);
                 done();
             }
             break;
-        }
         case kTaxiPathPoint:
             if (!groundValid) break;
             if (step == 0) {
