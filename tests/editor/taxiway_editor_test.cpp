@@ -599,6 +599,78 @@ TEST_F(TaxiwayEditorTest, ModelExportWritesItsFilesThroughTheShapeTools)
     EXPECT_FALSE(fs::exists(root_ / "models" / "other.bin"));
 }
 
+TEST_F(TaxiwayEditorTest, StatusLinesFollowTheModeAndTheSelection)
+{
+    CTaxiwayEditor editor;
+    buildTJunction(editor.graph);
+    buildRamp(editor.polygons);
+    editor.origin = kOrigin;
+    editor.taxiwayName = "tj";
+    CTaxiwayEdge* spur = nullptr;
+    for (CTaxiwayEdge* edge : editor.graph.GetEdges())
+        if (edge->node1->loc.z == 500 || edge->node2->loc.z == 500) spur = edge;
+    ASSERT_NE(spur, nullptr);
+    spur->noPolygon = 1;
+    // The same ramp wound the other way.
+    CTaxiwayPolygon backward(&editor.polygons);
+    for (const auto& [x, z] : {std::pair{0.0, 0.0}, {0.0, 50.0}, {50.0, 50.0}, {50.0, 0.0}}) backward.AddPoint(x, z);
+    editor.polygons.AddPolygonUnchecked(backward);
+    const std::vector<std::string> counts = {"tj", "thickness: 75.00 (ft)", "autosave off", "graph edges: 3",
+                                             "graph nodes: 4", "polys: 2", "vert: 8", "lights: 0"};
+    auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> lines = counts;
+        lines.insert(lines.end(), tail.begin(), tail.end());
+        return lines;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"node", [&] { editor.selectionKind = kSelectNode; }, with({"node mode"})},
+        {"source node",
+         [&] {
+             int32_t at = 0;
+             gTaxiwaySelection.node = editor.graph.FindNode(SVector(0, 0, 0), at);
+             gTaxiwaySelection.node->flow = kTaxiwayFlowSource;
+         },
+         with({"node mode", "selected node: 0.00,0.00", "#edges: 3", "flow source"})},
+        {"spur",
+         [&] {
+             editor.selectionKind = kSelectEdge;
+             gTaxiwaySelection.edge = spur;
+         },
+         with({"edge mode", "taxiway edge", "node1: 0.00,0.00", "node2: 0.00,500.00", "thickness: 75.00",
+               "distance: 500.00", "no polygon"})},
+        {"ramp",
+         [&] {
+             editor.selectionKind = kSelectPolygon;
+             gTaxiwaySelection.polygon = editor.polygons.GetPolygon(0);
+         },
+         with({"poly mode", "counter clockwise"})},
+        {"backward", [&] { gTaxiwaySelection.polygon = editor.polygons.GetPolygon(1); },
+         with({"poly mode", "clockwise"})},
+        {"point without cursor", [&] { editor.selectionKind = kSelectPoint; }, with({"point mode"})},
+        {"vertex mode", [&] { editor.selectionKind = kSelectVertex; }, with({"vertex mode"})},
+        {"a mode", [&] { editor.SetMode(kTaxiPathPoint); }, {"tj", "Select the staring point"}},
+        {"its second step", [&] { editor.step = 1; }, {"tj", "Select another point to specify the heading"}},
+        {"one prompt", [&] { editor.SetMode(kTaxiAddNode); }, {"tj", "click left mouse button to place new node"}},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_EQ(editor.StatusLines(), c.lines) << c.what;
+    }
+    // A point shows its frame place and its latitude and longitude.
+    editor.SetMode(kTaxiSelect);
+    editor.selectionKind = kSelectPoint;
+    gTaxiwaySelection.cursor = SVector(10.0, 0.0, -20.5);
+    gTaxiwaySelection.cursorValid = true;
+    const std::vector<std::string> lines = editor.StatusLines();
+    ASSERT_EQ(lines.size(), counts.size() + 3);
+    EXPECT_EQ(lines[counts.size() + 1], "x: 10.00 z: -20.50");
+    EXPECT_EQ(lines[counts.size() + 2].rfind("lat: ", 0), 0u);
+}
+
 TEST_F(TaxiwayEditorTest, RunwaysComeFromTheAirportAndMoveTheDrawing)
 {
     struct CFakeAirports : CTaxiwayAirportSource {

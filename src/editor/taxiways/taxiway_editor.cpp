@@ -545,6 +545,11 @@ void CTaxiwayEditor::DrawStatusLines(const std::vector<std::string>& lines)
 void CTaxiwayEditor::DrawStatus()
 {
     CModelEditor::DrawStatus();
+    DrawStatusLines(StatusLines());
+}
+
+std::vector<std::string> CTaxiwayEditor::StatusLines() const
+{
     std::vector<std::string> lines{taxiwayName};
     char text[160];
     auto add = [&](const char* format, auto... values) {
@@ -553,7 +558,7 @@ void CTaxiwayEditor::DrawStatus()
     };
     if (mode != kTaxiSelect) {
         lines.emplace_back(ModePrompt());
-        return DrawStatusLines(lines);
+        return lines;
     }
     add("thickness: %2.2f (ft)", static_cast<double>(defaultThickness));
     lines.emplace_back(autosave ? "autosave on" : "autosave off");
@@ -613,5 +618,5 @@ void CTaxiwayEditor::DrawStatus()
         default:
             break;
     }
-    DrawStatusLines(lines);
+    return lines;
 }

@@ -97,6 +97,9 @@ public:
     // Escape in a mode: what the mode moved goes back.
     void CancelMode();
     void ClearSelection();
+    // The status lines shown at the bottom: the name, then the mode's prompt,
+    // or in select mode the counts and what is selected.
+    std::vector<std::string> StatusLines() const;
     // The prompt of the current mode and step ("" in select mode).
     const char* ModePrompt() const;
 
