@@ -3,6 +3,7 @@
 // frames it shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -597,6 +598,50 @@ TEST_F(TaxiwayEditorTest, ModelExportWritesItsFilesThroughTheShapeTools)
         EXPECT_STREQ(error.getMessage(), "Could not load resulting taxiway mdl (tmp.mdl)");
     }
     EXPECT_FALSE(fs::exists(root_ / "models" / "other.bin"));
+}
+
+TEST_F(TaxiwayEditorTest, BatchPassesOverEveryGraph)
+{
+    // "a" has polygons and a model set saved before it had an origin; "b"
+    // has no polygons; "c" has polygons and no model set yet; "d" has a set
+    // newer than its graph.
+    for (const char* name : {"a", "c", "d"}) writeTJunction(name, true);
+    writeTJunction("b", false);
+    CTaxiwayGraph unplaced;
+    buildTJunction(unplaced);
+    unplaced.origin = SPosition();
+    unplaced.Save("a.bgr");
+    CTaxiwayModelSet old;
+    old.tilesX = old.tilesZ = 8;
+    old.feetPerTile = 10.0f;
+    old.Save("a");
+    CTaxiwayModelSet newer;
+    newer.Save("d");
+    const STimerAppHooks saved = gTimerAppHooks;
+    // The key the closing message waits for.
+    gTimerAppHooks.pumpFrameMessages = [] { putKey(' '); };
+    CTaxiwayEditor editor;
+    EXPECT_EQ(editor.BatchUpdate(), 1);
+    gTimerAppHooks = saved;
+    CTaxiwayGraph graph;
+    graph.Load("a.bgr");
+    EXPECT_EQ(graph.origin, kOrigin);
+    CTaxiwayModelSet set;
+    set.Load("a");
+    EXPECT_EQ(set.origin, kOrigin);
+    EXPECT_EQ(set.feetPerTile, 10.0f);
+    // No set is made where there was none.
+    EXPECT_FALSE(fs::exists(root_ / "data" / "B.tms"));
+    EXPECT_FALSE(fs::exists(root_ / "data" / "C.tms"));
+
+    const auto stamp = fs::last_write_time(root_ / "data" / "d.bgr") + std::chrono::hours(1);
+    fs::last_write_time(root_ / "data" / "D.tms", stamp);
+    EXPECT_EQ(run(editor, "slice"), "");
+    set.Load("c");
+    EXPECT_EQ(set.tilesX, 8);
+    EXPECT_GT(set.GetTileCount(), 0);
+    EXPECT_TRUE(fs::exists(root_ / "data" / "B.tms"));
+    EXPECT_EQ(fs::last_write_time(root_ / "data" / "D.tms"), stamp);
 }
 
 TEST_F(TaxiwayEditorTest, StatusLinesFollowTheModeAndTheSelection)

@@ -89,7 +89,9 @@ public:
     void SaveModelSet(const std::string& name);
     // Surfaces generated from a copy of the graph; parts as BuildSurfaces.
     void Export(int32_t parts);
-    void BatchUpdate();
+    // Gives every graph with polygons their origin again; returns how many
+    // graphs were skipped for want of a polygon file.
+    int BatchUpdate();
     void BatchExport();
     // Ctrl+N (+1) and Ctrl+P (-1).
     void LoadNeighbour(int direction);

@@ -148,7 +148,7 @@ void CTaxiwayEditor::SaveModelSet(const std::string& name)
     gKeyState[kEscape] = 0;
 }
 
-void CTaxiwayEditor::BatchUpdate()
+int CTaxiwayEditor::BatchUpdate()
 {
     const std::vector<std::string> names = graphNames();
     int skipped = 0;
@@ -182,6 +182,7 @@ void CTaxiwayEditor::BatchUpdate()
     showLine(text);
     getKey();
     flushKeys();
+    return skipped;
 }
 
 void CTaxiwayEditor::BatchExport()
