@@ -644,6 +644,24 @@ TEST_F(TaxiwayEditorTest, BatchPassesOverEveryGraph)
     EXPECT_EQ(fs::last_write_time(root_ / "data" / "D.tms"), stamp);
 }
 
+TEST_F(TaxiwayEditorTest, StepDrawingShowsTheFrameAfterEachEdge)
+{
+    CTestEditor editor;
+    buildTJunction(editor.graph);
+    editor.ResetView();
+    int shown = 0;
+    gOnFrame = [&] { ++shown; };
+    for (const bool step : {false, true}) {
+        gTaxiwayStepDrawing = step;
+        shown = 0;
+        editor.Frame();
+        // The frame's own show, and with steps one per edge.
+        EXPECT_EQ(shown, step ? 4 : 1) << step;
+    }
+    gTaxiwayStepDrawing = false;
+    gOnFrame = nullptr;
+}
+
 TEST_F(TaxiwayEditorTest, StatusLinesFollowTheModeAndTheSelection)
 {
     CTaxiwayEditor editor;

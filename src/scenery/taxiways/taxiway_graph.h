@@ -38,6 +38,10 @@ inline constexpr int32_t kTaxiwayColourGood = 2;
 
 using CTaxiwayEdgeList = std::vector<CTaxiwayEdge*>;
 
+// The taxiway editor's step drawing, for watching the map being drawn: the
+// frame is shown after each edge. Off; no command turns it on.
+extern bool gTaxiwayStepDrawing;
+
 class CTaxiwayNode : public CStreamableObject {
 public:
     int ReadTag(STag tag, CStream& stream) override;
