@@ -31,6 +31,8 @@ CTaxiwayAirportSource* setTaxiwayAirportSource(CTaxiwayAirportSource* source)
     return previous;
 }
 
+CTaxiwayAirportSource* taxiwayAirportSource() { return gAirportSource; }
+
 // ---- node ----
 
 int CTaxiwayNode::ReadTag(STag tag, CStream& stream)
@@ -354,6 +356,18 @@ bool CTaxiwayGraph::ImportRunways(const char* identifier)
         runways[runwayCount++] = STaxiwayRunway{end1.VectorFrom(origin), end2.VectorFrom(origin), runway.width};
     }
     return true;
+}
+
+void CTaxiwayGraph::MoveNode(CTaxiwayNode* node, const SVector& location)
+{
+    node->loc = location;
+    SortNodes();
+    for (CTaxiwayEdge* edge : node->adjacencyList) edge->ComputeLength();
+}
+
+void CTaxiwayGraph::FlattenNodes()
+{
+    for (CTaxiwayNode* node : nodeList) node->loc.y = 0.0;
 }
 
 void CTaxiwayGraph::Translate(const SVector& offset)

@@ -38,6 +38,10 @@ inline constexpr int32_t kTaxiwayColourGood = 2;
 
 using CTaxiwayEdgeList = std::vector<CTaxiwayEdge*>;
 
+// The taxiway editor's step drawing, for watching the map being drawn: the
+// frame is shown after each edge. Off; no command turns it on.
+extern bool gTaxiwayStepDrawing;
+
 class CTaxiwayNode : public CStreamableObject {
 public:
     int ReadTag(STag tag, CStream& stream) override;
@@ -128,6 +132,7 @@ public:
 };
 // Installs the source (null: none); returns the one it replaces.
 CTaxiwayAirportSource* setTaxiwayAirportSource(CTaxiwayAirportSource* source);
+CTaxiwayAirportSource* taxiwayAirportSource();
 
 class CTaxiwayPolygonSet;
 class CTaxiwayLightList;
@@ -173,6 +178,11 @@ public:
     // Fills the runway table from the airport; false when it is not found.
     bool ImportRunways(const char* identifier);
     void Translate(const SVector& offset);
+    // The node to a new place; the node list stays in x order and the
+    // node's edges keep their lengths right.
+    void MoveNode(CTaxiwayNode* node, const SVector& location);
+    // Every node down to height 0.
+    void FlattenNodes();
     void TranslateTaxiways(const SVector& offset);
 
     // Removal.

@@ -4,10 +4,13 @@
 
 #include "render/images/color_tables.h"
 #include "render/draw2d/draw2d.h"
+#include "render/input/console_input.h"
 #include "render/pipeline/engine_vertex.h"
 #include "render/pipeline/graphics_util.h"
 #include "scenery/taxiways/taxiway_geometry.h"
 #include "scenery/taxiways/taxiway_graph.h"
+
+bool gTaxiwayStepDrawing = false;
 
 namespace {
 
@@ -87,6 +90,7 @@ void CTaxiwayGraph::DrawMap(const CTaxiwayNode* selectedNode, const CTaxiwayEdge
         else if (edge->IsRunway()) gColor = 7;
         else gColor = static_cast<uint32_t>(edge->colour ? edge->colour : 3);
         drawFrameLine(edge->node1->loc, edge->node2->loc);
+        if (gTaxiwayStepDrawing) showConsoleFrame();
     }
     for (const CTaxiwayNode* node : nodeList) {
         if (node == selectedNode) gColor = 252;

@@ -23,6 +23,7 @@
 #include "scenery/taxiways/taxiway_polygon.h"
 
 STaxiwayBuildHooks gTaxiwayBuildHooks;
+STaxiwayShapeTools gTaxiwayShapeTools;
 
 namespace {
 
@@ -143,6 +144,26 @@ void writeModelsFile(const char* name, const TaxiwayWords& words)
 void CTaxiwayPolygonSet::WriteModel(const char* name) const
 {
     writeModelsFile(name, encodeTaxiwayDisplayList(*this));
+}
+
+void CTaxiwayPolygonSet::ExportModel(const char* name) const
+{
+    CTaxiwayPolygonSet whole;
+    whole.Assign(*this);
+    CTaxiwayPolygonSet convex;
+    whole.SplitIntoSmallConvex(convex);
+    convex.SaveAsModel("triangles.mdl");
+    // Read back from its text, so that what the shape tools get is exactly
+    // what the text form holds.
+    CTaxiwayPolygonSet reread;
+    reread.LoadModel("triangles.mdl");
+    reread.SaveAsModel("tmp.mdl");
+    if (!gTaxiwayShapeTools.loadModel || !gTaxiwayShapeTools.loadModel("tmp.mdl"))
+        VRK_RAISE("Could not load resulting taxiway mdl (tmp.mdl)", gMsgInternalError);
+    if (gTaxiwayShapeTools.saveText) gTaxiwayShapeTools.saveText("tmp2.mdl");
+    const std::string binary = std::string(name) + ".bin";
+    if (!gTaxiwayShapeTools.writeBinary || !gTaxiwayShapeTools.writeBinary(binary.c_str()))
+        VRK_RAISE("Could not open file for writing", gMsgFileWriteError);
 }
 
 void CTaxiwayLightList::Write(const char* name) const { writeModelsFile(name, encodeTaxiwayLights(*this)); }

@@ -100,6 +100,10 @@ public:
     // The set as one display list, "models\<name>" replaced whole; raises
     // "Could not open file for writing" when it cannot be written.
     void WriteModel(const char* name) const;
+    // The set as a shape model "models\<name>.bin": split into convex pieces,
+    // saved as "triangles.mdl", read back and saved as "tmp.mdl", which the
+    // shape tools load, save as "tmp2.mdl" and write in binary form.
+    void ExportModel(const char* name) const;
 
     void SetCurrentKind(int32_t kind) { currentKind = kind; }
     int32_t GetCurrentKind() const { return currentKind; }
@@ -115,6 +119,18 @@ private:
     // being built never disturb each other.
     int32_t currentKind = kTaxiwayPavement;
 };
+
+// The shape tools the model export goes through (they live above the
+// scenery). Unset: no model loads, and the export fails.
+struct STaxiwayShapeTools {
+    // Reads "models\<name>" as the shape model; false when it is refused.
+    bool (*loadModel)(const char* name) = nullptr;
+    // Saves the shape model as text "models\<name>".
+    bool (*saveText)(const char* name) = nullptr;
+    // Writes the shape model as a binary display list "models\<name>".
+    bool (*writeBinary)(const char* name) = nullptr;
+};
+extern STaxiwayShapeTools gTaxiwayShapeTools;
 
 // The n points of the arc, from its first tangent point to its second.
 std::vector<SVector> filletPoints(SCornerArc& fillet);
