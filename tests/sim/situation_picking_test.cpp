@@ -375,6 +375,8 @@ TEST_F(SituationPickingTest, CameraReportFeedsTheListenerOnlyForTheMainViewAndWi
     EXPECT_TRUE(gLog.empty());
 
     gSituation->SetDrawingWindow(gSituation->GetMainWindow());
+    // A situation loaded earlier in the run may have left sound suspended.
+    gSoundSuspended = 0;
     gCameraHooks.viewerMoved(nullptr, listener, vector, SVector(), &viewed);
     EXPECT_EQ(gLog, (std::vector<std::string>{"begin", "position 20 10 30", "orientation 2 0 3", "velocity 0 0 0",
                         "end"}));
