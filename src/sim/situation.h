@@ -428,6 +428,10 @@ public:
     // What lies under the mouse, named and measured next to it, while the
     // range finder is on.
     void DrawRangeFinder();
+    // The range finder's three lines for a point of the 3-D view (each
+    // kRangeLineSize bytes); false when the point shows nothing to name.
+    static constexpr size_t kRangeLineSize = 128;
+    bool DescribePoint(int32_t x, int32_t y, char* a, char* b, char* c);
     // Up to three lines in a box beside the mouse at (x, y); empty lines are
     // left out, and nothing is drawn when all are empty.
     void DrawInfoBox(int32_t x, int32_t y, const char* a, const char* b, const char* c);
@@ -460,6 +464,13 @@ public:
     void HomeVehicle();
     void CloneUserObject();
     void KillUserObject();
+    // The user's simulated object covers more (or less again) ground a frame.
+    void CompressDistance();
+    void DecompressDistance();
+    void ToggleReplayWindow();
+    // ATC for the user's vehicle in view: its menu, or tuning its com radio.
+    void ATCMenu();
+    void AutoTuneComm();
     // A bound key runs its command.
     int InvokeBinding(CControlEvent& binding) override;
 
@@ -490,6 +501,8 @@ private:
     // Closes the window of the tag when one is open, else opens one through
     // the window-class table (nothing when the table has no class for it).
     void ToggleWindow(uint32_t tag, CWorldObject* subject, bool place, bool activate);
+    // The open window of the tag is told and closed; false when none is open.
+    bool CloseToggledWindow(uint32_t tag);
     void StepNextVehicle();
     void StepPreviousVehicle();
     void StepHomeVehicle();

@@ -20,6 +20,7 @@
 #include "shell/controls/key_queue.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "sim/windows/main_window.h"
 #include "sim/status_overlay.h"
 
 int32_t gEngineTime = 0;
@@ -91,7 +92,10 @@ void CSituation::RunFrame()
     Simulate();
     callHook(gSituationHooks.clearDisplayList);
     PreDrawHook();
+    // The main view's camera is the one the sound listener follows.
+    mDrawingWindow = GetMainWindow();
     if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
+    mDrawingWindow = nullptr;
     DrawPass();
     if (mFrameDrawn) callHook(gSituationHooks.showFrame);
 

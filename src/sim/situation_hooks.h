@@ -101,6 +101,10 @@ struct SSituationHooks {
     // The ATC manager resets, closes its window and drops its tuning handler.
     void (*restartATC)(void* atc) = nullptr;
     void (*loadPhrases)(void* phrases, const char* name) = nullptr;
+    // The vehicle's com radio 1: the ATC menu of the facility it is tuned
+    // to, or tuning it to the nearest facility (nothing without the radio).
+    void (*openATCMenu)(CWorldObject* vehicle) = nullptr;
+    void (*autoTuneComm)(CWorldObject* vehicle) = nullptr;
 
     // ---- the globe, the scenery and the navigation data
     // The ground tiles the globe will load around the viewer.

@@ -13,9 +13,14 @@
 #include "shell/controls/key_manager.h"
 #include "shell/events/event_manager.h"
 #include "shell/startup/settings.h"
+#include "sim/body/simulated_object.h"
 #include "sim/situation.h"
+#include "sim/situation_hooks.h"
 #include "sim/situation_time.h"
 #include "sim/status_overlay.h"
+#include "sim/vehicle/black_box_recorder.h"
+#include "sim/vehicle/black_box_window.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/windows/main_window.h"
 #include "sim/windows/window_classes.h"
 
@@ -163,13 +168,18 @@ void CSituation::ReloadSituation()
     Start(name.getText());
 }
 
+bool CSituation::CloseToggledWindow(uint32_t tag)
+{
+    CFloatingWindow* open = FindWindowByTag(STag(tag));
+    if (!open) return false;
+    open->OnClose();
+    CloseWindow(open, true);
+    return true;
+}
+
 void CSituation::ToggleWindow(uint32_t tag, CWorldObject* subject, bool place, bool activate)
 {
-    if (CFloatingWindow* open = FindWindowByTag(STag(tag))) {
-        open->OnClose();
-        CloseWindow(open, true);
-        return;
-    }
+    if (CloseToggledWindow(tag)) return;
     if (CFloatingWindow* window = createWindowOfClass(tag, subject)) AddWindow(window, place, activate);
 }
 
@@ -329,6 +339,80 @@ void CSituation::CloneUserObject()
     clone->SetStateFlags(0);
     clone->Initialize();
     clone->SetStateFlags(0x1);
+}
+
+// ---------------------------------------------------------------- distance compression
+
+namespace {
+
+CSimulatedObject* compressibleUserObject()
+{
+    if (!gUserObject || !gUserObject->TestGestalt(kGestaltSimulatedObject)) return nullptr;
+    return dynamic_cast<CSimulatedObject*>(gUserObject);
+}
+
+// The event shows the factor the object kept, which stops at its limit.
+void postCompression(int32_t factor)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%s%d", lookupMessage("Distance Compression x"), factor);
+    postEvent(text, kShownRecorded);
+}
+
+} // namespace
+
+void CSituation::CompressDistance()
+{
+    AcknowledgeCommand('cdis');
+    if (CSimulatedObject* object = compressibleUserObject())
+        postCompression(object->SetDistanceCompression(object->GetDistanceCompression() * 2));
+}
+
+void CSituation::DecompressDistance()
+{
+    AcknowledgeCommand('ddis');
+    CSimulatedObject* object = compressibleUserObject();
+    if (!object || object->GetDistanceCompression() < 2) return;
+    const int32_t factor = object->SetDistanceCompression(object->GetDistanceCompression() / 2);
+    postCompression(factor);
+    if (factor == 1) object->ShowDistanceCompressionReport();
+}
+
+// ---------------------------------------------------------------- replay and ATC
+
+void CSituation::ToggleReplayWindow()
+{
+    AcknowledgeCommand('bbox');
+    if (CloseToggledWindow(CBlackBoxWindow::kWindowTag)) return;
+    auto* vehicle = dynamic_cast<CVehicle*>(gUserObject);
+    CBlackBoxRecorder* recorder = vehicle ? vehicle->GetBlackBoxRecorder() : nullptr;
+    if (!recorder || recorder->GetLiveCount() == 0) return;
+    // The replay starts paused at the present moment.
+    recorder->GoToEnd();
+    AddWindow(new CBlackBoxWindow(recorder), false, true);
+}
+
+namespace {
+
+// The user's own vehicle in view.
+CWorldObject* userVehicleInView()
+{
+    CWorldObject* view = gCameraObject;
+    return view && view->TestGestalt(kGestaltVehicle) && view->TestGestalt(kGestaltUserVehicle) ? view : nullptr;
+}
+
+} // namespace
+
+void CSituation::ATCMenu()
+{
+    AcknowledgeCommand('atcm');
+    if (CWorldObject* vehicle = userVehicleInView()) callHook(gSituationHooks.openATCMenu, vehicle);
+}
+
+void CSituation::AutoTuneComm()
+{
+    AcknowledgeCommand('attn');
+    if (CWorldObject* vehicle = userVehicleInView()) callHook(gSituationHooks.autoTuneComm, vehicle);
 }
 
 void CSituation::KillUserObject()

@@ -120,7 +120,7 @@ void CSituation::DrawOverlay()
 
     // Each message is drawn, then counts down; one whose time ran out goes
     // after its last drawing.
-    const int32_t lineHeight = gMonoFont ? gMonoFont->height() : 0;
+    const int32_t lineHeight = gMonoFont ? gMonoFont->lineHeight() : 0;
     const SClipWindow clip = currentClipWindow();
     int32_t y = clip.bottom - lineHeight * (static_cast<int32_t>(mMessages.size()) + 1);
     for (auto it = mMessages.begin(); it != mMessages.end();) {

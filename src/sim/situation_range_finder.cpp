@@ -30,14 +30,13 @@ constexpr int kBoxColour = 0;
 // reaches this far right and down.
 constexpr int32_t kBoxGap = 20;
 constexpr int32_t kPointerSize = 16;
-constexpr size_t kLineSize = 128;
 
 // The airport identifier a pilot knows: the ICAO one when there is one.
 void airportLine(const CAirport& airport, char* out)
 {
     VRKStr identifier = airport.GetICAOIdentifier();
     if (identifier.getLength() == 0) airport.GetIdentifier(identifier);
-    std::snprintf(out, kLineSize, "%s (%s)", airport.GetName().getText(), identifier.getText());
+    std::snprintf(out, CSituation::kRangeLineSize, "%s (%s)", airport.GetName().getText(), identifier.getText());
 }
 
 } // namespace
@@ -45,19 +44,23 @@ void airportLine(const CAirport& airport, char* out)
 void CSituation::DrawRangeFinder()
 {
     if (!mRangeFinder || !IsCursorShown()) return;
-    const int32_t x = mMouseX;
-    const int32_t y = mMouseY;
     for (CFloatingWindow* window : mWindows) {
-        if (window->HitTest(x, y) != CFloatingWindow::kZoneOutside) return;
+        if (window->HitTest(mMouseX, mMouseY) != CFloatingWindow::kZoneOutside) return;
     }
-    if (CockpitTakesPoint(x, y)) return;
+    if (CockpitTakesPoint(mMouseX, mMouseY)) return;
+    char a[kRangeLineSize] = {};
+    char b[kRangeLineSize] = {};
+    char c[kRangeLineSize] = {};
+    if (DescribePoint(mMouseX, mMouseY, a, b, c)) DrawInfoBox(mMouseX, mMouseY, a, b, c);
+}
+
+bool CSituation::DescribePoint(int32_t x, int32_t y, char* a, char* b, char* c)
+{
+    a[0] = b[0] = c[0] = 0;
     SPosition start;
     SPosition end;
     ScreenRay(x, y, start, end);
     SGroundRay hit;
-    char a[kLineSize] = {};
-    char b[kLineSize] = {};
-    char c[kLineSize] = {};
     if (Pick(start, end, kPickTerrain | kPickObjects | kPickSolidObjects, hit, RayIgnoredObject(), false)) {
         mCursorHideCountdown = kCursorHideTime;
         auto* object = static_cast<CWorldObject*>(hit.hitObject);
@@ -68,13 +71,13 @@ void CSituation::DrawRangeFinder()
         if (object && object->GetType() == STag('ldmn') && gSituationHooks.navaidOfModel &&
             gSituationHooks.navaidOfModel(object, frequency, name, identifier)) {
             if (name) {
-                std::snprintf(a, sizeof a, "%s", name);
-                std::snprintf(b, sizeof b, "%.2f (%s)", frequency, identifier ? identifier : "");
+                std::snprintf(a, kRangeLineSize, "%s", name);
+                std::snprintf(b, kRangeLineSize, "%.2f (%s)", frequency, identifier ? identifier : "");
             } else {
-                std::snprintf(a, sizeof a, "%.2f", frequency);
+                std::snprintf(a, kRangeLineSize, "%.2f", frequency);
             }
         } else if (model && model->TestGestalt(kGestaltNameLabel)) {
-            std::snprintf(a, sizeof a, "%s", model->GetName().getText());
+            std::snprintf(a, kRangeLineSize, "%s", model->GetName().getText());
         }
         if (!b[0]) {
             CWorldObjectIter walk(mAirports);
@@ -94,34 +97,34 @@ void CSituation::DrawRangeFinder()
             const int32_t height = (maximum[1] - minimum[1]) / 256 + 1;
             const double viewAltitude = gCameraObject ? std::trunc(gCameraObject->GetPosition().altitude) : 0.0;
             const auto clearance = static_cast<int32_t>(viewAltitude - (height + model->GetPosition().altitude));
-            std::snprintf(b, sizeof b, lookupFormat("%d ft. height (%d ft. clearance)"), height, clearance);
+            std::snprintf(b, kRangeLineSize, lookupFormat("%d ft. height (%d ft. clearance)"), height, clearance);
         }
         if ((!model || model != gCameraObject) && gCameraObject) {
             const double miles = gCameraObject->GetPosition().DistanceTo(hit.hitPosition) / kFeetPerNauticalMile;
-            std::snprintf(c, sizeof c, "%.1f nautical miles", miles);
+            std::snprintf(c, kRangeLineSize, "%.1f nautical miles", miles);
         }
     } else {
         double km = 0.0;
         if (gSituationHooks.sunAt && gSituationHooks.sunAt(x, y, km)) {
-            std::snprintf(a, sizeof a, "%s", lookupMessage("The Sun"));
-            std::snprintf(c, sizeof c, "%3.0lf km", km);
+            std::snprintf(a, kRangeLineSize, "%s", lookupMessage("The Sun"));
+            std::snprintf(c, kRangeLineSize, "%3.0lf km", km);
         } else if (gSituationHooks.moonAt && gSituationHooks.moonAt(x, y, km)) {
-            std::snprintf(a, sizeof a, "%s", lookupMessage("The Moon"));
-            std::snprintf(c, sizeof c, "%3.0lf km", km);
+            std::snprintf(a, kRangeLineSize, "%s", lookupMessage("The Moon"));
+            std::snprintf(c, kRangeLineSize, "%3.0lf km", km);
         } else if (const char* star = gSituationHooks.starAt ? gSituationHooks.starAt(x, y) : nullptr) {
-            std::snprintf(a, sizeof a, lookupFormat("Star: %s"), star);
+            std::snprintf(a, kRangeLineSize, lookupFormat("Star: %s"), star);
         } else {
-            return;
+            return false;
         }
     }
-    DrawInfoBox(x, y, a, b, c);
+    return true;
 }
 
 void CSituation::DrawInfoBox(int32_t x, int32_t y, const char* a, const char* b, const char* c)
 {
     if (!gSmallFont) return;
     const char* lines[] = {a, b, c};
-    const int32_t lineHeight = gSmallFont->height() + 2;
+    const int32_t lineHeight = gSmallFont->lineHeight() + 2;
     int32_t width = 0;
     int32_t count = 0;
     for (const char* line : lines) {

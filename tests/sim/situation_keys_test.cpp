@@ -16,6 +16,7 @@
 #include "shell/controls/key.h"
 #include "shell/controls/key_manager.h"
 #include "shell/events/event_manager.h"
+#include "sim/body/simulated_object.h"
 
 namespace {
 
@@ -187,6 +188,53 @@ TEST_F(SituationKeysTest, TimeJumpsMoveHalfAnHourAndTellIt)
     gSituation->TimeBackward();
     EXPECT_EQ(hourMinute(), "11:30");
     EXPECT_EQ(gEventManager->history().back()->text, "Move time backwards 30 minutes");
+    deleteEventManager();
+}
+
+TEST_F(SituationKeysTest, DistanceCompressionDoublesToItsLimitAndHalvesBackToTheEnd)
+{
+    createEventManager();
+    CSimulatedObject user;
+    gUserObject = &user;
+    auto lastEvent = [] { return gEventManager->history().empty() ? std::string() : gEventManager->history().back()->text; };
+    // Decompressing at 1 only acknowledges.
+    gSituation->DecompressDistance();
+    EXPECT_EQ(lastEvent(), "");
+    struct Step {
+        void (CSituation::*command)();
+        int32_t factor;
+        const char* event;
+    };
+    const Step steps[] = {
+        {&CSituation::CompressDistance, 2, "Distance Compression x2"},
+        {&CSituation::CompressDistance, 4, "Distance Compression x4"},
+        {&CSituation::CompressDistance, 8, "Distance Compression x8"},
+        {&CSituation::CompressDistance, 16, "Distance Compression x16"},
+        {&CSituation::CompressDistance, 32, "Distance Compression x32"},
+        {&CSituation::CompressDistance, 64, "Distance Compression x64"},
+        // The limit holds, and the event tells the factor kept.
+        {&CSituation::CompressDistance, 64, "Distance Compression x64"},
+        {&CSituation::DecompressDistance, 32, "Distance Compression x32"},
+    };
+    for (const Step& step : steps) {
+        (gSituation->*step.command)();
+        EXPECT_EQ(user.GetDistanceCompression(), step.factor);
+        EXPECT_EQ(lastEvent(), step.event);
+    }
+    for (int i = 0; i < 4; ++i) gSituation->DecompressDistance();
+    EXPECT_EQ(user.GetDistanceCompression(), 2);
+    gSituation->DecompressDistance();
+    EXPECT_EQ(user.GetDistanceCompression(), 1);
+    EXPECT_EQ(lastEvent(), "Distance Compression x1");
+    const size_t events = gEventManager->history().size();
+    gSituation->DecompressDistance();
+    EXPECT_EQ(gEventManager->history().size(), events);
+    // An object that is not simulated has no compression to change.
+    CModelObject plain;
+    gUserObject = &plain;
+    gSituation->CompressDistance();
+    EXPECT_EQ(gEventManager->history().size(), events);
+    gUserObject = nullptr;
     deleteEventManager();
 }
 

@@ -8,8 +8,10 @@
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/ground_util.h"
+#include "foundation/text/message_lookup.h"
 #include "globe/image_db_fixtures.h"
 #include "render/pipeline/view_transform.h"
+#include "scenery/world_object_fakes.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/objects/model_object.h"
 #include "sim/body/simulation_hooks.h"
@@ -373,6 +375,8 @@ TEST_F(SituationPickingTest, CameraReportFeedsTheListenerOnlyForTheMainViewAndWi
     EXPECT_TRUE(gLog.empty());
 
     gSituation->SetDrawingWindow(gSituation->GetMainWindow());
+    // A situation loaded earlier in the run may have left sound suspended.
+    gSoundSuspended = 0;
     gCameraHooks.viewerMoved(nullptr, listener, vector, SVector(), &viewed);
     EXPECT_EQ(gLog, (std::vector<std::string>{"begin", "position 20 10 30", "orientation 2 0 3", "velocity 0 0 0",
                         "end"}));
@@ -390,6 +394,117 @@ TEST_F(SituationPickingTest, CameraReportFeedsTheListenerOnlyForTheMainViewAndWi
     gSituation->GetCameraVector(stored);
     EXPECT_EQ(stored.x, 4.0);
     gSituation->SetDrawingWindow(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace situation_ui_test;
+
+// A labelled ball with a model 99 ft tall.
+class Tower : public Ball {
+public:
+    explicit Tower(const SPosition& at) : Ball(at, 20.0)
+    {
+        auto* manager = new world_test::FakeModelManager;
+        manager->file = "tower.mdl";
+        mModelManager = manager;
+        SetName("TOWER");
+        SetGestalt(kGestaltNameLabel);
+    }
+};
+
+struct SLines {
+    bool shown = false;
+    std::string a, b, c;
+};
+
+SLines describe(int32_t x, int32_t y)
+{
+    char a[CSituation::kRangeLineSize];
+    char b[CSituation::kRangeLineSize];
+    char c[CSituation::kRangeLineSize];
+    SLines lines;
+    lines.shown = gSituation->DescribePoint(x, y, a, b, c);
+    lines.a = a;
+    lines.b = b;
+    lines.c = c;
+    return lines;
+}
+
+using SituationRangeFinderTest = SituationPickingTest;
+
+TEST_F(SituationRangeFinderTest, AnObjectIsNamedMeasuredAndItsDistanceGiven)
+{
+    world_test::FakeModelManager::boxMinimum[1] = 0;
+    world_test::FakeModelManager::boxMaximum[1] = 99 * 256;
+    Ball view(kEye, 1.0);
+    gCameraObject = &view;
+    gSituation->AddWorldObject(new Tower(north(6096.0, 1000.0)));
+    const SLines lines = describe(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(lines.shown);
+    EXPECT_EQ(lines.a, "TOWER");
+    // 99 ft of box is a height of 100; the view is level with the tower's foot.
+    EXPECT_EQ(lines.b, "100 ft. height (-100 ft. clearance)");
+    // The ball is met 20 ft short of its centre.
+    EXPECT_EQ(lines.c, "1.0 nautical miles");
+    EXPECT_EQ(gSituation->GetCursorHideCountdown(), 0x50000);
+
+    // A translated text asking for other arguments is not used.
+    struct Case {
+        const char* translation;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"%d Fuss hoch (%d Fuss frei)", "100 Fuss hoch (-100 Fuss frei)"},
+        {"%s hoch (%d frei)", "100 ft. height (-100 ft. clearance)"},
+        {"%d hoch", "100 ft. height (-100 ft. clearance)"},
+    };
+    for (const Case& c : cases) {
+        setMessageTable({{"%d ft. height (%d ft. clearance)", c.translation}});
+        EXPECT_EQ(describe(kWidth / 2, kHeight / 2).b, c.shown);
+    }
+    setMessageTable({});
+    gCameraObject = nullptr;
+    world_test::FakeModelManager::boxMaximum[1] = 0;
+}
+
+TEST_F(SituationRangeFinderTest, TheSkyAnswersWhereNothingIsHit)
+{
+    static int sun = 0;
+    static int moon = 0;
+    static const char* star = nullptr;
+    gSituationHooks.sunAt = [](int32_t, int32_t, double& km) {
+        km = 149597870.7;
+        return sun != 0;
+    };
+    gSituationHooks.moonAt = [](int32_t, int32_t, double& km) {
+        km = 384400.0;
+        return moon != 0;
+    };
+    gSituationHooks.starAt = [](int32_t, int32_t) { return star; };
+    struct Case {
+        int sun, moon;
+        const char* star;
+        SLines lines;
+    };
+    const Case cases[] = {
+        {1, 1, "Vega", {true, "The Sun", "", "149597871 km"}},
+        {0, 1, "Vega", {true, "The Moon", "", "384400 km"}},
+        {0, 0, "Vega", {true, "Star: Vega", "", ""}},
+        {0, 0, nullptr, {false, "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        sun = c.sun;
+        moon = c.moon;
+        star = c.star;
+        const SLines lines = describe(kWidth / 2, kHeight / 2);
+        EXPECT_EQ(lines.shown, c.lines.shown);
+        EXPECT_EQ(lines.a, c.lines.a);
+        EXPECT_EQ(lines.b, c.lines.b);
+        EXPECT_EQ(lines.c, c.lines.c);
+    }
 }
 
 } // namespace
