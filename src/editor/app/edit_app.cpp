@@ -7,6 +7,7 @@
 #include "render/pipeline/span_fill.h"
 #include "render/pipeline/view_transform.h"
 #include "render/video/frame_bridge.h"
+#include "render/video/windows_frame_buffer.h"
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
 #include "foundation/errors/vrk_exception.h"
@@ -25,6 +26,8 @@
 #include "shell/startup/engine_globals.h"
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
 #include "foundation/streams/file_stream.h"
 #include "foundation/streams/tagged_stream.h"
 
@@ -168,7 +171,9 @@ void CEditApp::RefreshSceneryDialog()
 void CEditApp::CreateGlobalManagers()
 {
     CVRKApp::CreateGlobalManagers();
-    // The view fills the frame buffer, which has the editor's screen size.
+    // The 3-D view has the editor's own screen size and depth, whatever the
+    // engine's start chose; the view fills it.
+    setFrameBufferMode(editorScreenXSize, editorScreenYSize, editorScreenBPP);
     setViewport(0, 0, frameWidth() - 1, frameHeight() - 1);
 }
 
@@ -214,6 +219,8 @@ void CEditApp::ShowMainWindow()
     placeToolWindows(*this);
     if (CMainFrame* frame = GetMainWindow()) frame->show(true);
     mMainWindowActive = true;
+    // The editor shows the scenery under a plain default sky.
+    if (gWeather) gWeather->SetWeatherStatus(CWeatherStatus());
 }
 
 // ---------------------------------------------------------------- per frame
