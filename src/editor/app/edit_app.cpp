@@ -7,6 +7,7 @@
 #include "render/pipeline/span_fill.h"
 #include "render/pipeline/view_transform.h"
 #include "render/video/frame_bridge.h"
+#include "render/video/frame_buffer.h"
 #include "render/video/windows_frame_buffer.h"
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
@@ -31,6 +32,7 @@
 #include "foundation/streams/file_stream.h"
 #include "foundation/streams/tagged_stream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -52,6 +54,20 @@ constexpr const char* kShotOption = "/shot:";
 constexpr int kLastEditorMode = 12;
 // The editor's place for a situation without a file.
 constexpr const char* kStartPositionFile = "editor.sav";
+
+constexpr int32_t kDefaultScreenWidth = 640;
+constexpr int32_t kDefaultScreenHeight = 480;
+
+// A side of the editor's screen as the settings give it. The window cannot
+// show more than the display does (and the frame has at most its rows), so
+// a larger value is cut to that; a value below one pixel is no size at all
+// and takes the default.
+int32_t screenSize(int32_t setting, int32_t fallback, int32_t largest)
+{
+    largest = std::max<int32_t>(1, largest);
+    if (setting < 1) setting = fallback;
+    return std::min(setting, largest);
+}
 
 bool startsWith(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
 
@@ -173,7 +189,10 @@ void CEditApp::CreateGlobalManagers()
     CVRKApp::CreateGlobalManagers();
     // The 3-D view has the editor's own screen size and depth, whatever the
     // engine's start chose; the view fills it.
-    setFrameBufferMode(editorScreenXSize, editorScreenYSize, editorScreenBPP);
+    const platform::SRect desktop = platform::desktopRect();
+    setFrameBufferMode(screenSize(editorScreenXSize, kDefaultScreenWidth, desktop.width()),
+                       screenSize(editorScreenYSize, kDefaultScreenHeight, std::min(desktop.height(), kMaxFrameRows)),
+                       editorScreenBPP);
     setViewport(0, 0, frameWidth() - 1, frameHeight() - 1);
 }
 
