@@ -380,6 +380,11 @@ TEST_F(EditAppTest, ViewTogglesChangeWhatTheGlobeDraws)
     mApp->ExitInstance();
     mApp.reset();
     EXPECT_NE(mTemp.read("data/system/zav.ini").find("textureDetailThreshold=1"), std::string::npos);
+    // And in force at the next start.
+    setTextureDetailThreshold(2);
+    Start();
+    EXPECT_EQ(textureDetailThreshold, 1);
+    EXPECT_EQ(gGlobeDrawState.textureDetailSetting, 1);
 }
 
 TEST_F(EditAppTest, TheGlobesHooksAnswerForTheEditor)

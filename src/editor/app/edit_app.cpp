@@ -217,6 +217,8 @@ void CEditApp::ShowMainWindow()
     // editor's mode and slew rate.
     gZoom = 0x8000;
     gEditorMode = 1;
+    // The globe draws with the texture detail the settings give.
+    setTextureDetailThreshold(textureDetailThreshold);
     gSituation->SetSlewSpeed(5.0f);
 
     auto* edit = new CEditObject;
