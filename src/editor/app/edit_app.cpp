@@ -216,6 +216,7 @@ void CEditApp::ShowMainWindow()
     // The engine's zoom at one half (16.16), vehicles not simulated, the
     // editor's mode and slew rate.
     gZoom = 0x8000;
+    gSimulateFlag = 0;
     gEditorMode = 1;
     // The globe draws with the texture detail the settings give.
     setTextureDetailThreshold(textureDetailThreshold);

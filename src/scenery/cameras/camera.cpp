@@ -1,5 +1,7 @@
 #include "scenery/cameras/camera.h"
 
+#include "foundation/objects/own_binding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -250,6 +252,18 @@ void CCamera::PollViewKeys()
     if (held('vvlt')) gViewHeadingOffset -= step;
     gViewPitchOffset = std::clamp(gViewPitchOffset, -kQuarterTurn, kQuarterTurn);
     gViewHeadingOffset = std::clamp(gViewHeadingOffset, -kQuarterTurn, kQuarterTurn);
+}
+
+int CCamera::InvokeBinding(CControlEvent& binding)
+{
+    if (!binding.handler) return CEventHandler::InvokeBinding(binding);
+    return invokeOwnBinding(*this, binding, binding.argument);
+}
+
+int CCamera::InvokeBindingValue(CControlEvent& binding, int32_t value)
+{
+    if (!binding.handler) return CEventHandler::InvokeBindingValue(binding, value);
+    return invokeOwnBinding(*this, binding, value);
 }
 
 void CCamera::ApplyView(int32_t pitch, int32_t bank, int32_t heading)
