@@ -15,6 +15,7 @@
 #include "globe/ground_util.h"
 #include "models/shared/model_install.h"
 #include "platform/path.h"
+#include "platform/video_window.h"
 #include "render/pipeline/view_transform.h"
 #include "render/video/frame_bridge.h"
 #include "shell/app/document.h"
@@ -35,6 +36,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -586,6 +588,37 @@ TEST_F(EditAppTest, TheFileDialogsRunOverTheWindowWithTheCallersFilters)
     // The program's file dialog is the editor's.
     postKeys("notes.txt\r");
     EXPECT_EQ(gFileDialogHook(false, "models"), folder + "/notes.txt");
+}
+
+TEST_F(EditAppTest, TheViewTakesTheEditorsScreenSizeAsFarAsTheDisplayShowsIt)
+{
+    const platform::SRect desktop = platform::desktopRect();
+    struct Case {
+        std::string width, height;
+        int32_t frameWidth, frameHeight;
+    };
+    const Case cases[] = {
+            {"800", "600", 800, 600},
+            {"-40", "0", 640, 480},
+            {"100000", "100000", desktop.width(), std::min<int32_t>(desktop.height(), 1200)},
+    };
+    const std::string ini = mTemp.read("data/system/zav.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width + " x " + c.height);
+        std::string text = ini;
+        for (const auto& [key, value] : {std::pair{std::string("editorScreenXSize=640"), "editorScreenXSize=" + c.width},
+                                         std::pair{std::string("editorScreenYSize=480"), "editorScreenYSize=" + c.height}}) {
+            const size_t at = text.find(key);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, key.size(), value);
+        }
+        mTemp.write("data/system/zav.ini", text);
+        Start();
+        EXPECT_EQ(frameWidth(), c.frameWidth);
+        EXPECT_EQ(frameHeight(), c.frameHeight);
+        mApp->ExitInstance();
+        mApp.reset();
+    }
 }
 
 }  // namespace

@@ -254,17 +254,9 @@ void CCamera::PollViewKeys()
     gViewHeadingOffset = std::clamp(gViewHeadingOffset, -kQuarterTurn, kQuarterTurn);
 }
 
-int CCamera::InvokeBinding(CControlEvent& binding)
-{
-    if (!binding.handler) return CEventHandler::InvokeBinding(binding);
-    return invokeOwnBinding(*this, binding, binding.argument);
-}
+int CCamera::InvokeBinding(CControlEvent& binding) { return invokeOwnBinding(*this, binding, std::nullopt); }
 
-int CCamera::InvokeBindingValue(CControlEvent& binding, int32_t value)
-{
-    if (!binding.handler) return CEventHandler::InvokeBindingValue(binding, value);
-    return invokeOwnBinding(*this, binding, value);
-}
+int CCamera::InvokeBindingValue(CControlEvent& binding, int32_t value) { return invokeOwnBinding(*this, binding, value); }
 
 void CCamera::ApplyView(int32_t pitch, int32_t bank, int32_t heading)
 {

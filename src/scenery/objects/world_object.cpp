@@ -215,17 +215,9 @@ void CWorldObject::AddArtFiles(StringList& files, const char* name) { addArtFile
 void CWorldObject::AddSoundFiles(StringList& files, const char* name) { addSoundFiles(name, files); }
 void CWorldObject::RequestRemoval() { mRemovePending = 1; }
 
-int CWorldObject::InvokeBinding(CControlEvent& binding)
-{
-    if (!binding.handler) return CEventHandler::InvokeBinding(binding);
-    return invokeOwnBinding(*this, binding, binding.argument);
-}
+int CWorldObject::InvokeBinding(CControlEvent& binding) { return invokeOwnBinding(*this, binding, std::nullopt); }
 
-int CWorldObject::InvokeBindingValue(CControlEvent& binding, int32_t value)
-{
-    if (!binding.handler) return CEventHandler::InvokeBindingValue(binding, value);
-    return invokeOwnBinding(*this, binding, value);
-}
+int CWorldObject::InvokeBindingValue(CControlEvent& binding, int32_t value) { return invokeOwnBinding(*this, binding, value); }
 bool CWorldObject::IsSceneryOrTraffic() const { return (mGestaltFlags & (kGestaltScenery | kGestaltTraffic)) != 0; }
 
 void CWorldObject::SetSceneryFileIndex(int32_t index)
