@@ -12,26 +12,19 @@
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/errors/vrk_exception.h"
-#include "platform/assertion.h"
 #include "scenery/airports/airport.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/airports/runway_draw.h"
+#include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
-
-namespace {
-
-void ignoreCheck(const char*, const char*, int) { }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CZavInstance* factory = [] {
-        platform::setAssertionHandler(&ignoreCheck);
+    CZavInstance* factory = test_support::fuzzSetUp([] {
         gRunwayLog = [](const char*) { };
         registerWorldObjectTypes();
         return new CZavInstance;
-    }();
+    });
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     std::unique_ptr<CStreamableObject> made(factory->CreateInstance('wobj', 'airp'));

@@ -9,24 +9,13 @@
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
-#include "platform/assertion.h"
 #include "scenery/cameras/camera_manager.h"
+#include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
-
-namespace {
-
-void ignoreCheck(const char*, const char*, int) { }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        platform::setAssertionHandler(&ignoreCheck);
-        registerCameraTypes();
-        return true;
-    }();
-    (void)ready;
+    test_support::fuzzSetUp([] { registerCameraTypes(); });
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     {

@@ -10,22 +10,12 @@
 #include "editor/objects/edit_object.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
-#include "platform/assertion.h"
+#include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
-
-namespace {
-
-void ignoreCheck(const char*, const char*, int) { }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        platform::setAssertionHandler(&ignoreCheck);
-        return true;
-    }();
-    (void)ready;
+    test_support::fuzzSetUp();
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     std::string fault;

@@ -10,22 +10,19 @@
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
-#include "platform/assertion.h"
 #include "scenery/world_object_fakes.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_fakes.h"
+#include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
 
 namespace {
-
-void ignoreCheck(const char*, const char*, int) { }
 
 situation_test::FakeWeather gWeather;
 
 CSituation* makeSituation()
 {
-    platform::setAssertionHandler(&ignoreCheck);
     gSituationServiceHooks[ESituationService::kWeather].create = []() -> void* { return &gWeather; };
     gSituationHooks.weatherObject = [](void*) -> CStreamableObject* { return &gWeather; };
     return new CSituation;
@@ -36,7 +33,7 @@ CSituation* makeSituation()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static world_test::ModelPartsInstalled parts;
-    static CSituation* situation = makeSituation();
+    CSituation* situation = test_support::fuzzSetUp([] { return makeSituation(); });
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     CMemoryStream stream(input.bytes.get(), input.size, kSituationStream, false, input.mode);

@@ -5,23 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/assertion.h"
 #include "scratch_folder.h"
 #include "station_lookups.h"
-
-namespace {
-
-void ignoreCheck(const char*, const char*, int) {}
-
-} // namespace
+#include "support/fuzz_set_up.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        platform::setAssertionHandler(&ignoreCheck);
-        return true;
-    }();
-    (void)ready;
+    test_support::fuzzSetUp();
     if (size < 2) return 0;
     CScratchFolder inside("station-database");
     std::filesystem::create_directory("metar");

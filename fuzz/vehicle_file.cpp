@@ -8,15 +8,12 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/memory_stream.h"
-#include "platform/assertion.h"
 #include "sim/vehicle/vehicle.h"
+#include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
 #include "sim/vehicle_fakes.h"
 
 namespace {
-
-// A missing manager is a reported check that the reader goes on after.
-void ignoreCheck(const char*, const char*, int) { }
 
 void readAs(CVehicle& vehicle, char* bytes, int32_t size, int32_t mode, STag kind)
 {
@@ -32,8 +29,8 @@ void readAs(CVehicle& vehicle, char* bytes, int32_t size, int32_t mode, STag kin
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (platform::setAssertionHandler(&ignoreCheck), true);
-    (void)quiet;
+    // A missing manager is a reported check that the reader goes on after.
+    test_support::fuzzSetUp();
     static vehicle_test::RecordingEquipment equipment;
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;

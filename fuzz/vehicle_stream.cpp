@@ -10,16 +10,13 @@
 
 #include "foundation/streams/memory_stream.h"
 #include "foundation/errors/vrk_exception.h"
-#include "platform/assertion.h"
+#include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
 #include "sim/aero_part_manager.h"
 #include "sim/airfoil.h"
 #include "sim/damage_region.h"
 
 namespace {
-
-// A misspelt axis is a reported check that the reader goes on after.
-void ignoreCheck(const char*, const char*, int) { }
 
 template <class T> void readThenWrite(T& object, CStream& stream, STag writeKind)
 {
@@ -36,8 +33,8 @@ template <class T> void readThenWrite(T& object, CStream& stream, STag writeKind
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (platform::setAssertionHandler(&ignoreCheck), true);
-    (void)quiet;
+    // A misspelt axis is a reported check that the reader goes on after.
+    test_support::fuzzSetUp();
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     const int32_t mode = input.mode;

@@ -7,24 +7,14 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/memory_stream.h"
-#include "platform/assertion.h"
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/weather.h"
+#include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
-
-namespace {
-
-void ignoreCheck(const char*, const char*, int) {}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        platform::setAssertionHandler(&ignoreCheck);
-        return true;
-    }();
-    (void)ready;
+    test_support::fuzzSetUp();
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     CWeather weather;

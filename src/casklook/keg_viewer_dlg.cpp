@@ -84,7 +84,8 @@ CKegViewerDlg::CKegViewerDlg()
         return true;
     };
     mOpenPrompt = [this](std::string& path, int& filterIndex) {
-        COpenFileDlg dialog(mOpenFolder, filterIndex);
+        toolkit::COpenFileDlg dialog(toolkit::COpenFileDlg::EMode::kOpen, openFileFilters(), filterIndex, mOpenFolder);
+        dialog.report = [](const std::string& text) { reportError("%s", text.c_str()); };
         const bool chosen = runModal(dialog) == IDOK;
         filterIndex = dialog.filterIndex();
         mOpenFolder = dialog.folder();

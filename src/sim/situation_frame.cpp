@@ -268,10 +268,15 @@ void CSituation::Start(const char* fileName)
     if (mStarted) {
         callHook(gSituationHooks.showConsoleScreen);
     } else {
-        if (!fileName || !*fileName) gSimulateFlag = 1;
+        // Without a file the simulator flies; the editor never simulates
+        // and moves its camera object by the slew keys.
+        if (!fileName || !*fileName) gSimulateFlag = IsEditorMode() ? 0 : 1;
         if (gSimulateFlag) {
             disableGroups(kSlewGroup);
             enableGroups(kFlightGroup);
+        } else if (IsEditorMode()) {
+            disableGroups(kFlightGroup);
+            enableGroups(kSlewGroup);
         }
         LoadSituationFile(fileName, 0);
     }

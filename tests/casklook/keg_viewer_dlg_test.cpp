@@ -441,7 +441,7 @@ TEST_F(ViewerWindowTest, OpensAnArchiveThroughTheFileChooserAndKeepsTheFilter)
     start();
     std::vector<std::vector<std::string>> listed;
     mWindow->setModalIdle([&](casklook::CStandardForm& form) {
-        for (const auto& row : form.rows(casklook::COpenFileDlg::IDC_FILES)) listed.push_back(row);
+        for (const auto& row : form.rows(toolkit::COpenFileDlg::IDC_FILES)) listed.push_back(row);
         postKeys("\x1B");
     });
     postKeys(path("pick") + "\r");
@@ -451,9 +451,9 @@ TEST_F(ViewerWindowTest, OpensAnArchiveThroughTheFileChooserAndKeepsTheFilter)
 
     listed.clear();
     mWindow->setModalIdle([&](casklook::CStandardForm& form) {
-        listed = form.rows(casklook::COpenFileDlg::IDC_FILES);
-        const platform::SRect filter = form.controlRect(casklook::COpenFileDlg::IDC_FILTER);
-        if (form.text(casklook::COpenFileDlg::IDC_FILTER) == "All files (*)") {
+        listed = form.rows(toolkit::COpenFileDlg::IDC_FILES);
+        const platform::SRect filter = form.controlRect(toolkit::COpenFileDlg::IDC_FILTER);
+        if (form.text(toolkit::COpenFileDlg::IDC_FILTER) == "All files (*)") {
             postKeys("\x1B");
             return;
         }

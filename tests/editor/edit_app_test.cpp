@@ -3,6 +3,8 @@
 // passes and its view toggles.
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_forms.h"
+#include "editor/app/editor_screen.h"
+#include "editor/dialogs/editor_file_dialog.h"
 #include "editor/dialogs/info_dialogs.h"
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
@@ -13,7 +15,11 @@
 #include "globe/ground_util.h"
 #include "models/shared/model_install.h"
 #include "platform/path.h"
+#include "platform/video_window.h"
 #include "render/pipeline/view_transform.h"
+#include "render/video/frame_bridge.h"
+#include "shell/app/document.h"
+#include "shell/app/main_frame.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/startup/engine_startup.h"
 #include "shell/startup/settings.h"
@@ -27,8 +33,10 @@
 #include "sim/situation_services.h"
 #include "support/editor_app_fixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +46,27 @@
 namespace {
 
 using test_support::EditAppTest;
+
+// A click of the left button at the middle of a place of the main window's
+// client area.
+void postClick(const platform::SRect& place)
+{
+    const intptr_t at = platform::packPoint((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    platform::postMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, at);
+    platform::postMessage(platform::WM_LBUTTONUP, 0, at);
+}
+
+// Keys as the window system sends them: a key-down for the keys that are no
+// characters, a character for the rest.
+void postKeys(const std::string& text)
+{
+    for (char c : text) {
+        if (c == '\r' || c == 0x1B)
+            platform::postMessage(platform::WM_KEYDOWN, static_cast<uintptr_t>(c == '\r' ? 0x0D : c));
+        else
+            platform::postMessage(platform::WM_CHAR, static_cast<unsigned char>(c));
+    }
+}
 
 TEST_F(EditAppTest, StartsOnTheGroundAtItsOwnPlaceWithoutEitherFile)
 {
@@ -260,6 +289,11 @@ TEST_F(EditAppTest, ViewTogglesChangeWhatTheGlobeDraws)
     mApp->ExitInstance();
     mApp.reset();
     EXPECT_NE(mTemp.read("data/system/zav.ini").find("textureDetailThreshold=1"), std::string::npos);
+    // And in force at the next start.
+    setTextureDetailThreshold(2);
+    Start();
+    EXPECT_EQ(textureDetailThreshold, 1);
+    EXPECT_EQ(gGlobeDrawState.textureDetailSetting, 1);
 }
 
 TEST_F(EditAppTest, TheGlobesHooksAnswerForTheEditor)
@@ -333,6 +367,165 @@ TEST_F(EditAppTest, WithoutATileUnderTheCameraTheTileWindowIsEmptyAndItsSpinsDoN
     gGlobeChanged = 0;
     window->spin(kTileCornerControls[0].spin, 1);
     EXPECT_EQ(gGlobeChanged, 0);
+}
+
+TEST_F(EditAppTest, TheMenuBarAndItsKeysReachTheCommandsThroughTheMainWindow)
+{
+    Start();
+    ASSERT_TRUE(mApp->GetMainWindow() && mApp->GetMainWindow()->exists());
+    toolkit::CMenuBar& bar = mApp->GetScreen().menuBar();
+    const std::vector<std::string> titles = bar.titles();
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&View", "&Globe", "&Tile", "&Models", "&Goto", "&Editors"}));
+    std::vector<int> ran;
+    for (int id : {40074, 40055, 40030})
+        gEditorCommandHandlers[id] = [&ran, id](CEditApp&) { ran.push_back(id); };
+    auto menuOf = [&](const char* title) {
+        return static_cast<int>(std::find(titles.begin(), titles.end(), title) - titles.begin());
+    };
+    // A title opens its menu, an item runs its command, both by the mouse
+    // through the window's messages.
+    auto choose = [&](const char* title, int id) {
+        postClick(bar.titleRect(menuOf(title)));
+        postClick(bar.itemRect(id));
+        mApp->PumpMessage();
+        EXPECT_EQ(bar.openMenu(), -1);
+    };
+    choose("&View", 40036);
+    EXPECT_EQ(mApp->GetTileOutlines(), 0);
+    EXPECT_EQ(gGlobeDrawState.tileOutlineOption, 0);
+    choose("&View", 40066);
+    EXPECT_EQ(gGroundCrosshair, 0);
+    choose("&Goto", 40030);
+    EXPECT_EQ(ran, std::vector<int>{40030});
+    // A disabled item does nothing: no object to drop, no stamping texture.
+    choose("&Models", 40074);
+    choose("&Tile", 40055);
+    EXPECT_EQ(ran, std::vector<int>{40030});
+
+    // The accelerators want Ctrl held, and their command enabled.
+    struct Case {
+        uintptr_t key;
+        bool control;
+        bool object;
+        std::string texture;
+        std::vector<int> runs;
+    };
+    const Case cases[] = {
+            {'D', true, true, "", {40074}},        {'D', false, true, "", {}},
+            {'D', true, false, "", {}},            {0x20, true, false, "stamp.raw", {40055}},
+            {0x20, true, false, "", {}},           {0x20, false, false, "stamp.raw", {}},
+    };
+    CWorldObject object;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " ctrl " << c.control << " object " << c.object);
+        ran.clear();
+        gMoveObject = c.object ? &object : nullptr;
+        gStampingTexture = c.texture;
+        SDL_SetModState(c.control ? KMOD_LCTRL : KMOD_NONE);
+        platform::postMessage(platform::WM_KEYDOWN, c.key);
+        mApp->PumpMessage();
+        EXPECT_EQ(ran, c.runs);
+    }
+    gMoveObject = nullptr;
+    SDL_SetModState(KMOD_NONE);
+
+    // An editor of the Editors menu starts on the next pass; "E&xit" ends the program.
+    choose("&Editors", 40047);
+    EXPECT_EQ(mApp->GetRequestedMode(), 3);
+    mApp->RequestMode(0);
+    choose("&File", 57665);
+    EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(EditAppTest, AClickInAToolWindowTakesTheKeyboardFromTheViewUntilTheViewIsClicked)
+{
+    Start();
+    EXPECT_TRUE(mApp->WantsKeyboard());
+    const toolkit::CStandardForm* ground = mApp->GetScreen().toolWindows().back();
+    const platform::SRect inside = ground->bounds();
+    const int left = frameWidth() + 2;
+    const int top = mApp->GetScreen().viewTop();
+    postClick({left + inside.left, top + inside.top + 20, left + inside.left + 8, top + inside.top + 24});
+    mApp->PumpMessage();
+    EXPECT_FALSE(mApp->IsMainWindowActive());
+    EXPECT_FALSE(mApp->WantsKeyboard());
+    postClick({10, top + 10, 12, top + 12});
+    mApp->PumpMessage();
+    EXPECT_TRUE(mApp->WantsKeyboard());
+    // The view is the editor's screen size.
+    EXPECT_EQ(frameWidth(), 640);
+    EXPECT_EQ(frameHeight(), 480);
+}
+
+TEST_F(EditAppTest, TheFileDialogsRunOverTheWindowWithTheCallersFilters)
+{
+    Start();
+    std::ofstream(mRoot / "data" / "Models" / "box.bin") << "b";
+    std::ofstream(mRoot / "data" / "Models" / "notes.txt") << "n";
+    std::vector<std::vector<std::string>> listed;
+    // Stuck: the keys posted did not end the dialog.
+    toolkit::gModalFormIdle = [&](toolkit::CStandardForm& form) { form.end(toolkit::IDCANCEL); };
+    using Mode = toolkit::COpenFileDlg::EMode;
+    const std::vector<toolkit::SFileFilter> models = {{"Model files (*.bin)", "*.bin"}, {"All files (*.*)", "*.*"}};
+    struct Case {
+        Mode mode;
+        std::string keys;
+        std::optional<std::string> chosen;
+        std::vector<std::string> boxes;
+    };
+    const std::string folder = std::filesystem::canonical(mRoot / "data" / "Models").string();
+    const Case cases[] = {
+            {Mode::kOpen, "box.bin\r", folder + "/box.bin", {}},
+            {Mode::kOpen, "\x1B", std::nullopt, {}},
+            {Mode::kOpen, "gone.bin\r\x1B", std::nullopt, {"gone.bin\nFile not found.\nPlease verify the correct file name was given."}},
+            {Mode::kSave, "new.bin\r", folder + "/new.bin", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        platform::headlessMessageBoxes().clear();
+        postKeys(c.keys);
+        EXPECT_EQ(editorFileDialog(c.mode, models, "models\\"), c.chosen);
+        std::vector<std::string> texts;
+        for (const auto& box : platform::headlessMessageBoxes().shown()) {
+            EXPECT_EQ(box.caption, "Error");
+            texts.push_back(box.text);
+        }
+        EXPECT_EQ(texts, c.boxes);
+    }
+    // The program's file dialog is the editor's.
+    postKeys("notes.txt\r");
+    EXPECT_EQ(gFileDialogHook(false, "models"), folder + "/notes.txt");
+}
+
+TEST_F(EditAppTest, TheViewTakesTheEditorsScreenSizeAsFarAsTheDisplayShowsIt)
+{
+    const platform::SRect desktop = platform::desktopRect();
+    struct Case {
+        std::string width, height;
+        int32_t frameWidth, frameHeight;
+    };
+    const Case cases[] = {
+            {"800", "600", 800, 600},
+            {"-40", "0", 640, 480},
+            {"100000", "100000", desktop.width(), std::min<int32_t>(desktop.height(), 1200)},
+    };
+    const std::string ini = mTemp.read("data/system/zav.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width + " x " + c.height);
+        std::string text = ini;
+        for (const auto& [key, value] : {std::pair{std::string("editorScreenXSize=640"), "editorScreenXSize=" + c.width},
+                                         std::pair{std::string("editorScreenYSize=480"), "editorScreenYSize=" + c.height}}) {
+            const size_t at = text.find(key);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, key.size(), value);
+        }
+        mTemp.write("data/system/zav.ini", text);
+        Start();
+        EXPECT_EQ(frameWidth(), c.frameWidth);
+        EXPECT_EQ(frameHeight(), c.frameHeight);
+        mApp->ExitInstance();
+        mApp.reset();
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "render/images/texture_frame_counter.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
+#include "shell/controls/control_event_manager.h"
 #include "shell/startup/engine_globals.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
@@ -304,6 +305,32 @@ TEST_F(SituationFrameTest, EachSimulateStartsTheTextureAndEventCountersAfresh)
     EXPECT_EQ(eventFrameCounters().broadcasts, 0u);
     EXPECT_EQ(eventFrameCounters().sends, 0u);
     EXPECT_EQ(eventFrameCounters().deliveries, 0u);
+}
+
+TEST_F(SituationFrameTest, WithoutAFileTheSimulatorFliesAndTheEditorSlews)
+{
+    // The flight keys are group 0x10, the slew keys group 0x20.
+    struct Case {
+        int32_t editorMode;
+        int32_t simulate;
+        int32_t groups;
+    };
+    CControlEventManager* const previous = gControlEventManager;
+    for (const Case& c : {Case{0, 1, 0x10}, Case{1, 0, 0x20}}) {
+        SCOPED_TRACE(c.editorMode);
+        CControlEventManager manager;
+        gControlEventManager = &manager;
+        manager.EnableGroups(0x30);
+        gEditorMode = c.editorMode;
+        gSimulateFlag = 1 - c.simulate;
+        CSituation situation;
+        situation.Start(nullptr);
+        EXPECT_EQ(gSimulateFlag, c.simulate);
+        EXPECT_EQ(manager.GetGroupMask() & 0x30, c.groups);
+        EXPECT_EQ(situation.IsSimulating(), c.simulate != 0);
+        gControlEventManager = previous;
+    }
+    gEditorMode = 0;
 }
 
 TEST_F(SituationFrameTest, AQuitRequestSkipsTheNextFrame)

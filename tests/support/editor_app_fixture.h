@@ -11,6 +11,7 @@
 #include "globe/globe_draw_state.h"
 #include "models/shared/model_install.h"
 #include "platform/path.h"
+#include "platform/video_window.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/app/document.h"
 #include "shell/startup/engine_startup.h"
@@ -23,11 +24,16 @@
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "shell/toolkit/standard_form.h"
 #include "support/headless_app.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,6 +59,7 @@ protected:
         mServices = gSituationServiceHooks;
         mHooks = gSituationHooks;
         mFileDialog = gFileDialogHook;
+        mHandlers = gEditorCommandHandlers;
         installEngineSubsystems();
         installNearListService();
         installGlobeService();
@@ -81,6 +88,13 @@ protected:
         gGlobeFrameHooks = SGlobeFrameHooks();
         gEditObjectErrorReport = nullptr;
         gFileDialogHook = mFileDialog;
+        gEditorCommandHandlers = mHandlers;
+        toolkit::gModalFormIdle = nullptr;
+        SDL_SetModState(KMOD_NONE);
+        // Messages a test posted and never pumped must not reach the next one.
+        platform::SWindowMessage left;
+        while (platform::peekMessage(left)) {
+        }
         HeadlessAppTest::TearDown();
     }
 
@@ -118,6 +132,7 @@ protected:
     SSituationServiceHooks mServices;
     SSituationHooks mHooks;
     FileDialogHook mFileDialog;
+    std::map<int, std::function<void(CEditApp&)>> mHandlers;
 };
 
 }  // namespace test_support

@@ -7,6 +7,8 @@
 #include "render/pipeline/span_fill.h"
 #include "render/pipeline/view_transform.h"
 #include "render/video/frame_bridge.h"
+#include "render/video/frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
 #include "foundation/errors/vrk_exception.h"
@@ -25,9 +27,12 @@
 #include "shell/startup/engine_globals.h"
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
 #include "foundation/streams/file_stream.h"
 #include "foundation/streams/tagged_stream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -49,6 +54,20 @@ constexpr const char* kShotOption = "/shot:";
 constexpr int kLastEditorMode = 12;
 // The editor's place for a situation without a file.
 constexpr const char* kStartPositionFile = "editor.sav";
+
+constexpr int32_t kDefaultScreenWidth = 640;
+constexpr int32_t kDefaultScreenHeight = 480;
+
+// A side of the editor's screen as the settings give it. The window cannot
+// show more than the display does (and the frame has at most its rows), so
+// a larger value is cut to that; a value below one pixel is no size at all
+// and takes the default.
+int32_t screenSize(int32_t setting, int32_t fallback, int32_t largest)
+{
+    largest = std::max<int32_t>(1, largest);
+    if (setting < 1) setting = fallback;
+    return std::min(setting, largest);
+}
 
 bool startsWith(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
 
@@ -168,7 +187,12 @@ void CEditApp::RefreshSceneryDialog()
 void CEditApp::CreateGlobalManagers()
 {
     CVRKApp::CreateGlobalManagers();
-    // The view fills the frame buffer, which has the editor's screen size.
+    // The 3-D view has the editor's own screen size and depth, whatever the
+    // engine's start chose; the view fills it.
+    const platform::SRect desktop = platform::desktopRect();
+    setFrameBufferMode(screenSize(editorScreenXSize, kDefaultScreenWidth, desktop.width()),
+                       screenSize(editorScreenYSize, kDefaultScreenHeight, std::min(desktop.height(), kMaxFrameRows)),
+                       editorScreenBPP);
     setViewport(0, 0, frameWidth() - 1, frameHeight() - 1);
 }
 
@@ -192,7 +216,10 @@ void CEditApp::ShowMainWindow()
     // The engine's zoom at one half (16.16), vehicles not simulated, the
     // editor's mode and slew rate.
     gZoom = 0x8000;
+    gSimulateFlag = 0;
     gEditorMode = 1;
+    // The globe draws with the texture detail the settings give.
+    setTextureDetailThreshold(textureDetailThreshold);
     gSituation->SetSlewSpeed(5.0f);
 
     auto* edit = new CEditObject;
@@ -214,6 +241,8 @@ void CEditApp::ShowMainWindow()
     placeToolWindows(*this);
     if (CMainFrame* frame = GetMainWindow()) frame->show(true);
     mMainWindowActive = true;
+    // The editor shows the scenery under a plain default sky.
+    if (gWeather) gWeather->SetWeatherStatus(CWeatherStatus());
 }
 
 // ---------------------------------------------------------------- per frame

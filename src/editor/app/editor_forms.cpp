@@ -3,12 +3,14 @@
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_screen.h"
 #include "editor/dialogs/edit_scenery_dlg.h"
+#include "editor/dialogs/editor_file_dialog.h"
 #include "editor/dialogs/info_dialogs.h"
 #include "editor/objects/edit_object.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
+#include "shell/app/document.h"
 #include "shell/app/main_frame.h"
 #include "shell/startup/settings.h"
 
@@ -113,4 +115,5 @@ void installEditorHooks()
     };
     gEditObjectErrorReport = [](const std::string& text) { showErrorBox(text); };
     installObjectCommands();
+    gFileDialogHook = editorProgramFileDialog;
 }

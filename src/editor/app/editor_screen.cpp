@@ -88,6 +88,10 @@ void CEditorScreen::fitWindow()
     clientSize(width, height);
     const platform::SRect outer = platform::adjustWindowRect({0, 0, width, height}, kMainFrameSizingStyle, true);
     frame->setWindowPos(0, 0, outer.width(), outer.height(), platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
+    // The engine's frame centres itself on the display whenever its size
+    // changes; the editor's window stands at the display's corner, with room
+    // for the dialogs it opens beside it.
+    frame->setWindowPos(0, 0, 0, 0, platform::SWP_NOSIZE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
 }
 
 toolkit::CStandardForm* CEditorScreen::toolWindowAt(int x, int y) const

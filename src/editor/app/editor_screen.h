@@ -41,7 +41,8 @@ public:
     const std::vector<toolkit::CStandardForm*>& toolWindows() const { return mToolWindows; }
     // The client size the view of that size needs with the tool windows.
     void clientSize(int32_t& width, int32_t& height) const;
-    // Sizes the main window to hold everything.
+    // Sizes the main window to hold everything and puts it at the display's
+    // corner.
     void fitWindow();
 
     // A message of the main window: true when the menu bar or a tool window

@@ -49,8 +49,6 @@ int zaveditMain(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
-    // The globe draws with the threshold the settings give.
-    setTextureDetailThreshold(textureDetailThreshold);
     controller.Start();
     const int result = app.Run();
     controller.Stop();

@@ -182,16 +182,21 @@ int CEditorDialog::DoModal(const std::function<void()>& idle)
         UpdateData(false);
         OnInitDialog();
     }
-    if (gEditorScreen) return gEditorScreen->runModal(*this, idle);
-    while (!ended()) {
+    return runEditorModal(*this, idle);
+}
+
+int runEditorModal(toolkit::CStandardForm& form, const std::function<void()>& idle)
+{
+    if (gEditorScreen) return gEditorScreen->runModal(form, idle);
+    while (!form.ended()) {
         if (idle) idle();
         if (!toolkit::gModalFormIdle) {
-            end(toolkit::IDCANCEL);
+            form.end(toolkit::IDCANCEL);
             break;
         }
-        toolkit::gModalFormIdle(*this);
+        toolkit::gModalFormIdle(form);
     }
-    return result();
+    return form.result();
 }
 
 void CEditorDialog::onCommand(int id)

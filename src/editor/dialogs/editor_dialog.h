@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+// Runs a form over the editor's window until it ends; its result. With no
+// window the toolkit's modal idle hook answers it, and without one it is
+// cancelled. `idle` runs once a pass of the modal loop.
+int runEditorModal(toolkit::CStandardForm& form, const std::function<void()>& idle = {});
+
 class CEditorDialog : public toolkit::CStandardForm {
 public:
     enum class EField { kInt, kUnsigned, kFloat, kDouble, kText, kIndex, kCheck };

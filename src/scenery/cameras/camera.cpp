@@ -1,5 +1,7 @@
 #include "scenery/cameras/camera.h"
 
+#include "foundation/objects/own_binding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -251,6 +253,10 @@ void CCamera::PollViewKeys()
     gViewPitchOffset = std::clamp(gViewPitchOffset, -kQuarterTurn, kQuarterTurn);
     gViewHeadingOffset = std::clamp(gViewHeadingOffset, -kQuarterTurn, kQuarterTurn);
 }
+
+int CCamera::InvokeBinding(CControlEvent& binding) { return invokeOwnBinding(*this, binding, std::nullopt); }
+
+int CCamera::InvokeBindingValue(CControlEvent& binding, int32_t value) { return invokeOwnBinding(*this, binding, value); }
 
 void CCamera::ApplyView(int32_t pitch, int32_t bank, int32_t heading)
 {

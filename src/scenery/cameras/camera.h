@@ -112,6 +112,9 @@ public:
     virtual int32_t GetMinZoom() const { return 4096; }
     virtual int32_t GetMaxZoom() const { return 131072; }
     virtual void ApplyView(int32_t pitch, int32_t bank, int32_t heading);
+    // Key bindings call the camera's own handlers on the whole camera.
+    int InvokeBinding(CControlEvent& binding) override;
+    int InvokeBindingValue(CControlEvent& binding, int32_t value) override;
     virtual void Hook2() { }
     // Walks up to eight steps of range / 8 from the point (x, y height, z;
     // integers) along the view; stops a step short of the first point below

@@ -1,5 +1,7 @@
 #include "scenery/objects/world_object.h"
 
+#include "foundation/objects/own_binding.h"
+
 #include <cstdio>
 #include <string>
 
@@ -212,6 +214,10 @@ void CWorldObject::AddFilesPass3(StringList&) { }
 void CWorldObject::AddArtFiles(StringList& files, const char* name) { addArtFiles(name, files); }
 void CWorldObject::AddSoundFiles(StringList& files, const char* name) { addSoundFiles(name, files); }
 void CWorldObject::RequestRemoval() { mRemovePending = 1; }
+
+int CWorldObject::InvokeBinding(CControlEvent& binding) { return invokeOwnBinding(*this, binding, std::nullopt); }
+
+int CWorldObject::InvokeBindingValue(CControlEvent& binding, int32_t value) { return invokeOwnBinding(*this, binding, value); }
 bool CWorldObject::IsSceneryOrTraffic() const { return (mGestaltFlags & (kGestaltScenery | kGestaltTraffic)) != 0; }
 
 void CWorldObject::SetSceneryFileIndex(int32_t index)

@@ -38,13 +38,36 @@ int CMenuBar::titleLeft(int menu) const
 
 int CMenuBar::titleAt(int x) const
 {
-    const std::vector<std::string> all = titles();
-    for (size_t i = 0; i < all.size(); ++i) {
-        const int left = titleLeft(static_cast<int>(i));
-        const int right = left + consoleTextWidth(shownText(all[i].c_str(), nullptr)) + kTitleGap;
-        if (x >= left && x < right) return static_cast<int>(i);
+    const int count = static_cast<int>(titles().size());
+    for (int i = 0; i < count; ++i) {
+        const platform::SRect title = titleRect(i);
+        if (x >= title.left && x < title.right) return i;
     }
     return -1;
+}
+
+platform::SRect CMenuBar::titleRect(int menu) const
+{
+    const std::vector<std::string> all = titles();
+    if (menu < 0 || menu >= static_cast<int>(all.size())) return {};
+    const int left = titleLeft(menu);
+    return {left, 0, left + consoleTextWidth(shownText(all[static_cast<size_t>(menu)].c_str(), nullptr)) + kTitleGap,
+            kMenuBarHeight};
+}
+
+platform::SRect CMenuBar::itemRect(int id) const
+{
+    const std::vector<std::string> all = titles();
+    for (size_t menu = 0; menu < all.size(); ++menu) {
+        const int left = titleLeft(static_cast<int>(menu));
+        int top = kMenuBarHeight;
+        for (const SMenuItem& item : mItems) {
+            if (all[menu] != item.menu) continue;
+            if (item.id == id) return {left, top, left + kMenuWidth, top + kMenuLine};
+            top += kMenuLine + (item.separatorAfter ? kMenuSeparator : 0);
+        }
+    }
+    return {};
 }
 
 int CMenuBar::click(int x, int y)

@@ -43,6 +43,10 @@ public:
     std::vector<std::string> titles() const;
     // The title under an x of the bar, -1 for none.
     int titleAt(int x) const;
+    // Where a menu's title lies on the bar, and where an item lies in its
+    // menu while that menu is open (empty for an item in no menu).
+    platform::SRect titleRect(int menu) const;
+    platform::SRect itemRect(int id) const;
     // The menu whose items are showing, -1 when none.
     int openMenu() const { return mOpenMenu; }
     void setOpenMenu(int menu) { mOpenMenu = menu; }
