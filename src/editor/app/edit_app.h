@@ -109,6 +109,11 @@ public:
     void OnTileOutlines();
     void OnGroundCrosshair();
     void OnTextureDetail(int32_t threshold);
+    // Terrain commands (editor/terrain): the normal ground tile under the
+    // camera object, and the DEM converter's dialog.
+    void OnCreateNormalTile();
+    void CreateNormalTile(const SPosition& position, int size);
+    void OnConvertUSGSDem();
     // The active and requested editor modes (0: scenery editing).
     int GetActiveMode() const { return mActiveMode; }
     void SetActiveMode(int mode) { mActiveMode = mode; }
@@ -153,7 +158,7 @@ extern CEditApp* theAppPtr;
 void getEditorCameraPosition(SPosition& out);
 // CEditApp::RefreshSceneryDialog for the globe.
 void refreshSceneryDialog();
-// The error box of the application (without one, a plain box "Error").
+// The terrain commands' error box: "Error", the stop icon, over the view.
 platform::MessageBoxAnswer showErrorBox(const std::string& text);
 // The folders the editor keeps its data in, created at start-up.
 const std::vector<std::string>& editorDataFolders();

@@ -4,6 +4,7 @@
 #include "editor/app/editor_screen.h"
 #include "editor/dialogs/info_dialogs.h"
 #include "editor/objects/edit_object.h"
+#include "editor/terrain/terrain_commands.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "scenery/objects/world_globals.h"
@@ -90,6 +91,7 @@ void setTextureDetailThreshold(int32_t threshold)
 void installEditorHooks()
 {
     installEditObject();
+    installTerrainCommands();
     gGlobeHooks.editorTilesChanged = [] { return gGlobeChanged != 0; };
     gGlobeHooks.refreshSceneryDialog = &refreshSceneryDialog;
     gGlobeHooks.editObjectExists = [] { return theAppPtr && theAppPtr->GetEditObject() != nullptr; };
