@@ -43,7 +43,7 @@ double degreesOf(const char* line)
 // Truncation toward zero that never converts a value an int cannot hold.
 int truncated(double value)
 {
-    if (!std::isfinite(value)) return 0;
+    if (std::isnan(value)) return 0;
     constexpr double kLimit = 1073741824.0;
     if (value > kLimit) return static_cast<int>(kLimit);
     if (value < -kLimit) return -static_cast<int>(kLimit);
