@@ -140,8 +140,16 @@ void CEditApp::CreateNormalTile(const SPosition& position, int size)
             showErrorBox("The ground tile lies outside the grid of DEM file " + description.demPath + ".");
         } else {
             // South-west, north-west, south-east, north-east.
-            for (int corner : {0, 2, 1, 3})
+            for (int corner : {0, 2, 1, 3}) {
                 info.corners[corner].altitude = grid.FeetAt(info.corners[corner]);
+                // The half-tile files keep each grid point once, as the
+                // south-west corner of its own tile: the neighbours that share
+                // a corner take it too, or three corners would be lost on
+                // saving and the tile would stand apart from its neighbours.
+                gGlobe->SetCornerElevation(info.arrayX + corner % 2, info.arrayZ + corner / 2,
+                                           static_cast<float>(info.corners[corner].altitude));
+            }
+            // The tile itself keeps the unrounded heights.
             tile->Init(info);
             gGlobe->ReplaceGroundTile(tile);
             grid.Close();
