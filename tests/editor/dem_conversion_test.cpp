@@ -2,6 +2,9 @@
 // of the RAS, the refusal of damaged DEMs without leaving a RAS, and the
 // dialog's Browse, Convert and message boxes.
 #include "editor/terrain/dem_conversion.h"
+#include "editor/terrain/ras_grid.h"
+#include "editor/terrain/sample_terrain.h"
+#include "editor/terrain/scenery_description.h"
 #include "platform/message_box.h"
 #include "shell/app/document.h"
 #include "support/temp_folder.h"
@@ -197,6 +200,32 @@ TEST_F(DemConversionTest, BrowseFillsItsFieldAndCancelEmptiesIt)
     });
     EXPECT_EQ(asked, (std::vector<bool>{false, false, true, true}));
     EXPECT_TRUE(platform::headlessMessageBoxes().shown().empty());
+}
+
+TEST_F(DemConversionTest, TheSampleTerrainIsReadyForTheCommands)
+{
+    std::string error;
+    ASSERT_TRUE(writeSampleTerrain(mFolder.str(), &error)) << error;
+    const auto terrain = mFolder.path() / "terrain";
+    EXPECT_EQ(tool_test::folderNames(terrain),
+              (std::vector<std::string>{"sample.TXT", "sample.dem", "sample.ras", "sample.tga"}));
+    SSceneryDescription description;
+    ASSERT_EQ(readSceneryDescription((terrain / "sample.TXT").string(), description), 1);
+    EXPECT_EQ(sceneryDescriptionFault(description, "sample.TXT", true), "");
+    EXPECT_EQ(description.imagePath, "terrain\\sample.tga");
+    EXPECT_EQ(description.demPath, "terrain\\sample.ras");
+    CRasGrid grid;
+    EXPECT_TRUE(grid.Open((terrain / "sample.ras").string(), "sample.ras", description.columns, description.rows,
+                          description.demSouthWest, description.demNorthEast, error))
+            << error;
+    EXPECT_EQ(std::filesystem::file_size(terrain / "sample.ras"), 2u * description.columns * description.rows);
+    // GDAL reads the DEM as the grid the converter makes of it.
+    ASSERT_EQ(convertUSGSDem((terrain / "sample.dem").string(), (terrain / "converted.ras").string()), 1);
+    EXPECT_EQ(std::filesystem::file_size(terrain / "converted.ras"), 2u * 61 * 61);
+    const auto compared =
+            tool_test::run(tool_test::kPython, {kToolsData + "compare_ras.py", "converted.ras", "sample.dem"},
+                           terrain.string());
+    EXPECT_EQ(compared.out, "same\n") << compared.err;
 }
 
 }  // namespace
