@@ -13,7 +13,7 @@
 
 #include "editor/terrain/ras_grid.h"
 #include "editor/terrain/scenery_description.h"
-#include "fuzz/scratch_folder.h"
+#include "scratch_folder.h"
 #include "globe/globe.h"
 
 namespace {
