@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,7 +238,8 @@ TEST_F(NormalTileTest, PaintsTheTileAndLiftsItsCornersToTheSignedGrid)
 TEST_F(NormalTileTest, WithoutElevationPointsTheCornersStay)
 {
     WriteInputs("sample.TXT");
-    Run(SUserChoice{"terrain\\sample", 0, false});
+    // The typed name's own extension gives way to ".TXT".
+    Run(SUserChoice{"terrain\\sample.old", 0, false});
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     EXPECT_EQ(Corners(), CornersBefore());
     EXPECT_EQ(std::filesystem::file_size(TextureFile("RAW")), 64u * 64);

@@ -30,3 +30,9 @@ void showProgressLines(const char* first, const char* second, int firstY, CBitFo
 }
 
 void showProgressLine(const char* text) { showProgressLines(text, nullptr, progressMiddle()); }
+
+void showProgressPair(const char* first, const char* second, CBitFont* secondFont)
+{
+    const int height = gTallThinFont ? gTallThinFont->lineHeight() : 0;
+    showProgressLines(first, second, progressMiddle() - height, secondFont);
+}
