@@ -1,5 +1,6 @@
 // makesample <folder>: writes the minimal data folder zavedit starts in,
 // with a small world around one point.
+#include "editor/terrain/sample_terrain.h"
 #include "models/shared/model_install.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv)
     installModels();
     std::string error;
     if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error)
-        || !writeSampleWeather(argv[1], &error)) {
+        || !writeSampleWeather(argv[1], &error) || !writeSampleTerrain(argv[1], &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());
         return 1;
     }

@@ -128,8 +128,7 @@ void refreshSceneryDialog()
 
 platform::MessageBoxAnswer showErrorBox(const std::string& text)
 {
-    if (theAppPtr) return theAppPtr->ErrorBox(text);
-    return platform::showMessageBox("Error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None, false);
+    return platform::showMessageBox("Error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Stop, true);
 }
 
 CEditApp::CEditApp(std::vector<std::string> words)

@@ -109,6 +109,11 @@ public:
     void OnTileOutlines();
     void OnGroundCrosshair();
     void OnTextureDetail(int32_t threshold);
+    // Terrain commands (editor/terrain): the normal ground tile under the
+    // camera object, and the DEM converter's dialog.
+    void OnCreateNormalTile();
+    void CreateNormalTile(const SPosition& position, int size);
+    void OnConvertUSGSDem();
     // The active and requested editor modes (0: scenery editing).
     int GetActiveMode() const { return mActiveMode; }
     void SetActiveMode(int mode) { mActiveMode = mode; }
@@ -180,7 +185,7 @@ extern CEditApp* theAppPtr;
 void getEditorCameraPosition(SPosition& out);
 // CEditApp::RefreshSceneryDialog for the globe.
 void refreshSceneryDialog();
-// The error box of the application (without one, a plain box "Error").
+// The terrain commands' error box: "Error", the stop icon, over the view.
 platform::MessageBoxAnswer showErrorBox(const std::string& text);
 // The name prompt (dialog 127) again and again until OK with a name no model
 // object has (case counts), or Cancel: true with the name, false with it

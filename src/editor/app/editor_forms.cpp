@@ -6,6 +6,7 @@
 #include "editor/dialogs/editor_file_dialog.h"
 #include "editor/dialogs/info_dialogs.h"
 #include "editor/objects/edit_object.h"
+#include "editor/terrain/terrain_commands.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "scenery/objects/world_globals.h"
@@ -100,6 +101,7 @@ void setTextureDetailThreshold(int32_t threshold)
 void installEditorHooks()
 {
     installEditObject();
+    installTerrainCommands();
     gGlobeHooks.editorTilesChanged = [] { return gGlobeChanged != 0; };
     gGlobeHooks.refreshSceneryDialog = &refreshSceneryDialog;
     gGlobeHooks.editObjectExists = [] { return theAppPtr && theAppPtr->GetEditObject() != nullptr; };

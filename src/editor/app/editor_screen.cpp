@@ -188,7 +188,8 @@ void CEditorScreen::present(const platform::FrameMemory& frame)
         const std::optional<SCommandState> state = mApp.GetCommandState(static_cast<uint32_t>(id));
         return toolkit::CMenuBar::SItemState{state && state->enabled, state && state->checked};
     });
-    if (mModal) mModal->paint(painter);
+    // A form that has ended is gone, though its loop has not returned yet.
+    if (mModal && !mModal->ended()) mModal->paint(painter);
     window->present(mScreen);
 }
 
