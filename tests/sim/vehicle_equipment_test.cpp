@@ -256,6 +256,8 @@ int gComm = 0;
 
 TEST(VehicleTraffic, TheTrafficKeepsARadioManagerWithTheCommunicationRadio)
 {
+    // The default cameras come from the factory, which this suite may be the first to use.
+    registerCameraTypes();
     vehicle_test::RecordingEquipment equipment;
     SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
     static std::vector<uint32_t> asked;
@@ -301,6 +303,8 @@ TEST(VehicleTraffic, TheTrafficKeepsARadioManagerWithTheCommunicationRadio)
 
 TEST(VehicleCockpit, TheUsersPanelIsDrawnAndTakesTheMouseOnlyThroughTheCockpitCamera)
 {
+    // The default cameras come from the factory, which this suite may be the first to use.
+    registerCameraTypes();
     vehicle_test::RecordingEquipment equipment;
     SCockpitEntry& cockpit = gVehicleEquipmentHooks.cockpit;
     cockpit.draw2D = [](CEquipment& item, int flag) { logCall(item, ("draw2D " + std::to_string(flag)).c_str()); };
