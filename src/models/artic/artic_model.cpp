@@ -56,17 +56,20 @@ void copyName(char (&field)[CArticModel::kNameSize], const char* text)
     if (text) std::strncpy(field, text, sizeof field - 1);
 }
 
-// The two corners of a box through a transform, re-ordered into a box.
+// The two corners of a box through a transform (each to the nearest 1/256
+// ft, so that a turn and its inverse give the box back), re-ordered into a box.
 void transformBox(const STransform& transform, const int32_t inMin[3], const int32_t inMax[3], int32_t outMin[3],
     int32_t outMax[3])
 {
-    int a[3] = {inMin[0], inMin[1], inMin[2]};
-    int b[3] = {inMax[0], inMax[1], inMax[2]};
-    transform.TransformFixedPoint(a[0], a[1], a[2]);
-    transform.TransformFixedPoint(b[0], b[1], b[2]);
+    SVector a;
+    SVector b;
+    transform.TransformPoint(a, SVector(inMin[0] / 256.0, inMin[1] / 256.0, inMin[2] / 256.0));
+    transform.TransformPoint(b, SVector(inMax[0] / 256.0, inMax[1] / 256.0, inMax[2] / 256.0));
+    const double aa[3] = {a.x, a.y, a.z};
+    const double bb[3] = {b.x, b.y, b.z};
     for (int k = 0; k < 3; ++k) {
-        outMin[k] = a[k];
-        outMax[k] = b[k];
+        outMin[k] = TruncateToInt32(std::round(aa[k] * 256.0));
+        outMax[k] = TruncateToInt32(std::round(bb[k] * 256.0));
     }
     BoxOrder(outMin, outMax);
 }
