@@ -169,6 +169,11 @@ TEST_F(ArticFileTest, BadFilesAreRefusedWithTheirMessage)
         EXPECT_EQ(made, nullptr);
     }
     EXPECT_EQ(LoadArticulatedModel("site_one.arm"), nullptr);
+    // A computed item of older files is passed over with its value.
+    writeText("models/calc.arm", "<bgno>\n<calc>\n5\n<name>\nbody\n<endo>\n");
+    std::unique_ptr<CArticModel> calc(LoadArticulatedModel("calc.arm"));
+    ASSERT_NE(calc, nullptr);
+    EXPECT_STREQ(calc->GetPartName(), "body");
 }
 
 TEST_F(ArticFileTest, TheEditorFormKeepsPartsInlineAndLeavesReferencesUnresolved)

@@ -361,6 +361,39 @@ TEST_F(ArticModelTest, DamageRegionsAndScrapePointsComeInTheRootFrame)
     EXPECT_EQ(active->location[0], 0);
 }
 
+TEST_F(ArticModelTest, DetailedHitsNameThePartAndComeBackInTheParentFrame)
+{
+    writeModel("cube.bin", models_test::boxModel(0, 256));
+    std::unique_ptr<CArticModel> root(new CArticModel);
+    root->SetGeometryModel(CreateModelFromFile("cube.bin"));
+    auto* lid = new CArticModel;
+    lid->SetGeometryModel(CreateModelFromFile("cube.bin"));
+    const int32_t up[3] = {0, 2560, 0};
+    const int32_t none[3] = {0, 0, 0};
+    lid->SetRestPlacement(up, none);
+    root->AddChild(lid);
+    root->RenumberParts();
+    root->ComputeBoundingBox();
+    struct Case {
+        double y;  // feet: a vertical segment's top
+        int part;
+        int32_t pointY;
+    };
+    const Case cases[] = {{20.0, 1, 2560 + 256}, {5.0, 0, 256}, {-5.0, -1, 0}};
+    for (const Case& c : cases) {
+        gLastHitPart = -1;
+        SModelHit hit;
+        hit.fraction = 65536;
+        const int result = root->HitTestDetail(SVector(0.5, c.y, 0.5), SVector(0.5, -20.0, 0.5), hit);
+        EXPECT_EQ(result, c.part >= 0 ? 1 : 0) << c.y;
+        EXPECT_EQ(gLastHitPart, c.part) << c.y;
+        if (result) {
+            EXPECT_NEAR(hit.point[1], c.pointY, 3) << c.y;  // the box test's own precision
+        }
+        EXPECT_EQ(root->HitTest(SVector(0.5, c.y, 0.5), SVector(0.5, -20.0, 0.5)), result) << c.y;
+    }
+}
+
 TEST_F(ArticModelTest, PickingEmptySpaceFindsNoPart)
 {
     frame(32);
