@@ -246,7 +246,8 @@ void writeBoxModel()
 
 // An articulated model of two boxes: a root on the box model and a child on
 // the same model standing on top of it, turned a quarter turn about the
-// vertical: models\sample.arm. Written as the text form of the .arm stream.
+// vertical: models\sample.arm. Written as the text of the .arm stream, since
+// the models library that reads and writes trees lies above this one.
 void writeArticulatedModel()
 {
     constexpr int32_t kBoxHeight = 100 * 256;  // 1/256 ft
