@@ -232,6 +232,25 @@ TEST_F(PartFilesTest, ModelSourceTextComesBackSmoothAndTranslucentByName)
     EXPECT_EQ(thrownMessage([&] { part->Save("crate"); }), "Filename needs extension");
 }
 
+TEST_F(PartFilesTest, RunwayConversionStopsAtTheFirstMissingSource)
+{
+    samplePart()->SaveMdl("rwy1.mdl");
+    const int32_t previous = gDefaultFacetType;
+    const std::string message = thrownMessage([] { ConvertRunwayModels(); });
+    const int32_t used = gDefaultFacetType;
+    gDefaultFacetType = previous;
+    EXPECT_EQ(message, "ConvertRunwayModels - Could not load rwy2.mdl");
+    EXPECT_EQ(used, 62);
+    const std::vector<int32_t> w = words("models/rwy1.bin");
+    ASSERT_GT(w.size(), 40u);
+    // After both lists: the translucent triangle keeps its own kind, the
+    // brick quad (behind its texture record) takes the runway kind.
+    EXPECT_EQ(w[38], 65);
+    EXPECT_EQ(w[38 + 15], 13);
+    EXPECT_EQ(w[38 + 15 + 6], 62);
+    EXPECT_FALSE(exists("models/rwy2.bin"));
+}
+
 TEST_F(PartFilesTest, GroupImportMapsPointsAndRefusesWhatItCannotHold)
 {
     ShapeModel& shape = gShapeModel;
