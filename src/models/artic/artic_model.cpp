@@ -53,7 +53,7 @@ bool anyNonZero(const int32_t v[3]) { return v[0] != 0 || v[1] != 0 || v[2] != 0
 void copyName(char (&field)[CArticModel::kNameSize], const char* text)
 {
     std::memset(field, 0, sizeof field);
-    if (text) std::strncpy(field, text, sizeof field - 1);
+    if (text) std::memcpy(field, text, strnlen(text, sizeof field - 1));
 }
 
 // The two corners of a box through a transform (each to the nearest 1/256

@@ -68,7 +68,7 @@ int CEditModel::ReadTag(STag tag, CStream& stream)
         VRKStr text;
         stream.ReadString(text);
         std::memset(baseName, 0, sizeof baseName);
-        std::strncpy(baseName, text.getText(), sizeof baseName - 1);
+        std::memcpy(baseName, text.getText(), strnlen(text.getText(), sizeof baseName - 1));
         return kTagHandled;
     }
     if (tag == '.arm') {

@@ -48,7 +48,7 @@ void putTextureRecord(std::string& out, const char* name)
     putWord(out, kTextureRecord);
     putWord(out, 0);
     char field[kTextureFieldBytes] = {};
-    std::strncpy(field, name, kTextureFieldBytes - 1);
+    std::memcpy(field, name, strnlen(name, kTextureFieldBytes - 1));
     out.append(field, kTextureFieldBytes);
 }
 

@@ -39,7 +39,7 @@ bool isBareName(std::string_view name)
 void copyName(char (&field)[16], const char* text, size_t length)
 {
     std::memset(field, 0, sizeof field);
-    if (text) std::strncpy(field, text, length);
+    if (text) std::memcpy(field, text, strnlen(text, length));
 }
 
 // Bytes of an art file, the count asked for, zeros where the file is short.
