@@ -169,6 +169,13 @@ TEST_F(ArticFileTest, BadFilesAreRefusedWithTheirMessage)
         EXPECT_EQ(made, nullptr);
     }
     EXPECT_EQ(LoadArticulatedModel("site_one.arm"), nullptr);
+    // A node naming its model twice holds it once.
+    writeText("models/twice.arm", "<bgno>\n<mdnm>\nbox.bin\n<mdnm>\nbox.bin\n<endo>\n");
+    std::unique_ptr<CArticModel> twice(LoadArticulatedModel("twice.arm"));
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(twice->GetGeometryModel()->GetReferenceCount(), 1);
+    twice.reset();
+    EXPECT_EQ(FindSharedModel("box.bin"), nullptr);
     // A computed item of older files is passed over with its value.
     writeText("models/calc.arm", "<bgno>\n<calc>\n5\n<name>\nbody\n<endo>\n");
     std::unique_ptr<CArticModel> calc(LoadArticulatedModel("calc.arm"));

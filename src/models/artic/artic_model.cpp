@@ -130,7 +130,12 @@ void CArticModel::SetPart(CArticPart* part) { mPart.reset(part); }
 
 void CArticModel::SetGeometryModel(CModel* model)
 {
-    if (mGeometry == model) return;
+    if (mGeometry == model) {
+        // A second reference to the shared model this node already holds
+        // (a file naming it twice) is given back at once.
+        if (model && model->IsShared()) model->Release();
+        return;
+    }
     if (mGeometry) mGeometry->Release();
     mGeometry = model;
 }
