@@ -99,12 +99,16 @@ TEST_F(PartFilesTest, BadStreamsAreRefused)
         {head + "-1\n", "CPartPolygon::ReadTag - Bad corner count -1"},
         {head + "3\n0\n0\n1\n<endo>\n<endo>\n", "CArticPart::EndRead - part (), face 0 refers to vertex 1 of 1"},
         {head + "2\n0\n0\n<endo>\n<endo>\n", "CArticPart::EndRead - part (), face 0 has 2 corners"},
+        {head + "1\n0\n<endo>\n", "CArticPart::EndRead - part (), face 0 has 1 corners"},  // then cut off
     };
     for (const Case& c : cases) {
         std::string text = c.text;
         CMemoryStream in(text.data(), static_cast<int32_t>(text.size()), STag('part'), false, kTextStream);
         CArticPart part;
         EXPECT_EQ(thrownMessage([&] { part.ReadObject(in, true); }), c.message);
+        // What is kept can be used: the refused face is not.
+        EXPECT_EQ(part.polygonCount, 0);
+        part.ComputePlanes();
     }
 }
 

@@ -292,6 +292,15 @@ int CArticPart::ReadTag(STag tag, CStream& stream)
         polygon = CPartPolygon();
         polygon.depthTested = 0;
         polygon.ReadObject(stream, true);
+        // Counted only when the geometry code can take it, even if the
+        // stream breaks off before the part's end.
+        if (polygon.n < 3)
+            VRK_RAISE_F(gMsgInternalError, "CArticPart::EndRead - part (%s), face %d has %d corners", name,
+                polygonCount, static_cast<int>(polygon.n));
+        for (int c = 0; c < polygon.n; ++c)
+            if (polygon.index[c] < 0 || polygon.index[c] >= kPartMaxVertices)
+                VRK_RAISE_F(gMsgInternalError, "CArticPart::EndRead - part (%s), face %d refers to vertex %d of %d",
+                    name, polygonCount, static_cast<int>(polygon.index[c]), static_cast<int>(vertexCount));
         ++polygonCount;
         return kTagHandled;
     }
@@ -321,16 +330,24 @@ void CArticPart::WriteTags(CStream& stream)
 
 int CArticPart::EndRead()
 {
-    // Planes need three corners on vertices that were read.
+    // Planes need three corners on vertices that were read. A refused part
+    // keeps the faces before the bad one, so that it never holds a face the
+    // geometry code cannot take.
     for (int f = 0; f < polygonCount; ++f) {
         const CPartPolygon& polygon = Polygon(f);
-        if (polygon.n < 3)
+        const int32_t corners = polygon.n;
+        if (corners < 3) {
+            polygonCount = f;
             VRK_RAISE_F(gMsgInternalError, "CArticPart::EndRead - part (%s), face %d has %d corners", name, f,
-                static_cast<int>(polygon.n));
-        for (int c = 0; c < polygon.n; ++c)
-            if (polygon.index[c] < 0 || polygon.index[c] >= vertexCount)
-                VRK_RAISE_F(gMsgInternalError, "CArticPart::EndRead - part (%s), face %d refers to vertex %d of %d",
-                    name, f, static_cast<int>(polygon.index[c]), static_cast<int>(vertexCount));
+                static_cast<int>(corners));
+        }
+        for (int c = 0; c < corners; ++c) {
+            const int32_t vertex = polygon.index[c];
+            if (vertex >= 0 && vertex < vertexCount) continue;
+            polygonCount = f;
+            VRK_RAISE_F(gMsgInternalError, "CArticPart::EndRead - part (%s), face %d refers to vertex %d of %d", name,
+                f, static_cast<int>(vertex), static_cast<int>(vertexCount));
+        }
     }
     ComputePlanes();
     ComputeIntensities();
