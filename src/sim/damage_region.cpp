@@ -46,7 +46,9 @@ int32_t clampToFixed(int64_t value)
 bool isDamageStream(const CStream& stream)
 {
     const STag kind = stream.GetStreamTag();
-    return kind == 'fdef' || kind == 'levl';
+    // 'fedf' is the articulated model editor's file, which carries the
+    // regions of its tree as well.
+    return kind == 'fdef' || kind == 'levl' || kind == 'fedf';
 }
 
 void readTriple(CStream& stream, int32_t values[3])

@@ -5,8 +5,9 @@
 // objects. Coordinates are integers in 1/256 ft (256 is one foot); a scrape
 // point also keeps its location in feet.
 //
-// Both classes read and write their items only in definition and situation
-// streams ('fdef', 'levl'); into a stream of any other kind they write nothing.
+// Both classes read and write their items only in definition, situation and
+// articulated-model editor streams ('fdef', 'levl', 'fedf'); into a stream of
+// any other kind they write nothing.
 #include <cstdint>
 
 #include "foundation/containers/ds_list.h"

@@ -36,6 +36,8 @@ constexpr double kViewerAltitude = 150.0;
 // otherwise hide the far end of.
 constexpr double kBoxDistance = 600.0;
 constexpr double kBoxEast = 200.0;
+// The articulated boxes stand this far east of the box.
+constexpr double kBoxesApart = 150.0;
 
 // Tile-type codes of the sample and the generic textures they stand for.
 constexpr int kGrassCode = 30;
@@ -261,8 +263,41 @@ void writeModels()
     writeBoxModel("shed.bin", 10.0, 6.0, 8.0, 5);
 }
 
+// An articulated model of two boxes: a root on the box model and a child on
+// the same model standing on top of it, turned a quarter turn about the
+// vertical: models\sample.arm. Written as the text of the .arm stream, since
+// the models library that reads and writes trees lies above this one.
+void writeArticulatedModel()
+{
+    constexpr int32_t kBoxHeight = 100 * 256;  // 1/256 ft
+    const std::string node0 = "<bgno> ========== BEGIN OBJECT ==========\n"
+                              "\t<name> ---- model name ----\n\tbase\n"
+                              "\t<mdnm> ---- model file name ----\n\tsample.bin\n"
+                              "\t<indx> ---- index  ----\n\t0\n"
+                              "\t<prnt> ---- parent index ----\n\t-1\n";
+    const std::string node1 = "\t<chld> ---- child articulated model ----\n"
+                              "\t<bgno> ========== BEGIN OBJECT ==========\n"
+                              "\t\t<name> ---- model name ----\n\t\ttop\n"
+                              "\t\t<mdnm> ---- model file name ----\n\t\tsample.bin\n"
+                              "\t\t<indx> ---- index  ----\n\t\t1\n"
+                              "\t\t<prnt> ---- parent index ----\n\t\t0\n"
+                              "\t\t<cntr> ---- relative pos ----\n\t\t0\n\t\t" +
+        std::to_string(kBoxHeight) +
+        "\n\t\t0\n"
+        "\t\t<angl> ---- relative angles ----\n\t\t0\n\t\t0\n\t\t16384\n"
+        "\t<endo> ========== END OBJECT ==========\n";
+    std::string text = node0 + node1 + "<endo> ========== END OBJECT ==========\n";
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    if (!writeSampleFile("models\\sample.arm", out)) VRK_RAISE("Cannot write models\\sample.arm", gMsgFileWriteError);
+}
+
 // The situation: one viewer, under the user's control, above the point, and
-// a box in front of it (when the program has its models installed).
+// a box in front of it with the articulated boxes beside it (when the program
+// has its models installed).
 void writeSituation(double groundFeet)
 {
     CSituation situation;
@@ -284,6 +319,15 @@ void writeSituation(double groundFeet)
         situation.AddWorldObject(box);
     } else {
         delete box;
+    }
+    auto* boxes = new CModelObject;
+    boxes->SetName("boxes");
+    boxes->SetGestalt(kGestaltSimulatedObject | kGestaltVisible | kGestaltNoGroundSnap);
+    if (boxes->LoadModel("sample.arm", 0, 0)) {
+        boxes->SetPosition(position.OffsetBy(SVector(kBoxEast + kBoxesApart, 0.0, kBoxDistance)));
+        situation.AddWorldObject(boxes);
+    } else {
+        delete boxes;
     }
     CVRKTime noon;
     noon.SetDate(6, 21, 2000);
@@ -325,7 +369,15 @@ void writeBoxScenery(double groundFeet)
     const int z = CGlobe::GetHalfTileZ(box.GetPosition());
     char name[64];
     std::snprintf(name, sizeof name, "DATA\\D%03d%03d\\SCENERY.S%1d%1d", x / 2, z / 2, x % 2, z % 2);
-    if (!writeSceneryFile(name, {}, {&box})) VRK_RAISE("Cannot write the sample scenery file", gMsgFileWriteError);
+    CModelObject boxes;
+    boxes.SetName("boxes");
+    boxes.SetGestalt(kGestaltScenery | kGestaltVisible | kGestaltNoGroundSnap);
+    std::vector<CWorldObject*> objects{&box};
+    if (boxes.LoadModel("sample.arm", 0, 0)) {
+        boxes.SetPosition(position.OffsetBy(SVector(kBoxEast + kBoxesApart, 0.0, kBoxDistance)));
+        objects.push_back(&boxes);
+    }
+    if (!writeSceneryFile(name, {}, objects)) VRK_RAISE("Cannot write the sample scenery file", gMsgFileWriteError);
 }
 
 } // namespace
@@ -366,6 +418,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeSampleAirport();
         fs::create_directories(platform::resolvePath("world"));
         writeModels();
+        writeArticulatedModel();
         const double ground = writeHalfTile();
         writeSituation(ground);
         writeEditorStart(ground);

@@ -81,7 +81,7 @@ TEST(DamageRegion, RoundTripsInDamageStreamsOnly)
     second->collisionPoint = 1;
     region.AddScrapePoint(second);
 
-    for (STag kind : {STag('fdef'), STag('levl')}) {
+    for (STag kind : {STag('fdef'), STag('levl'), STag('fedf')}) {
         for (int32_t mode : sim_test::kModes) {
             CDamageRegion back;
             readObject(back, writeObject(region, kind, mode), kind, mode);

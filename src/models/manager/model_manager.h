@@ -128,6 +128,10 @@ public:
     float GetLastSwitchDistance() const { return mLastSwitchDistance; }
     bool IsViewerObject() const { return mViewerObject; }
 
+protected:
+    // The entries in list order, for managers that act on every level.
+    CModelManagerInfoList& GetEntries() const { return *mEntries; }
+
 private:
     // Appends and makes the only entry's model current.
     void Append(CModelManagerInfo* entry);

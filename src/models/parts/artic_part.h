@@ -3,6 +3,7 @@
 // BSP models and runway or shadow models are made. Coordinates are floats in
 // feet; the normal list holds one 16.16 unit normal per vertex.
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "foundation/streams/streamable_object.h"
@@ -40,6 +41,43 @@ public:
     std::vector<int32_t> normals;           // vertexCount x 3, 16.16
 
     CArticPart();
+
+    // The tagged-stream form (text or binary as the stream says).
+    void BeginRead() override { Clear(); }
+    int EndRead() override;
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
+    // Both counts 0.
+    void Clear();
+
+    // Files of a part under the models folder (part_files.cpp).
+    // By extension: ".mdl" model source, ".bin" MRGL, anything else the
+    // text stream.
+    void Save(const char* fileName);
+    // The MRGL model file with vertex indices from b; 0 when the file cannot
+    // be written.
+    int WriteBin(const char* fileName, int32_t b);
+    // The shadow variant (".bin" put in place of the extension).
+    int WriteShadowBin(const char* fileName);
+    void SaveMdl(const char* fileName);
+    // A new part from a .bin, .k3m or .mdl file through the shape editor's
+    // loader; null when the loader refuses the file.
+    static CArticPart* CreateFromFile(const char* fileName);
+
+    // The exchange with the shape editor's model (part_exchange.cpp); the key
+    // is the shape polygons' part index.
+    void AppendToShapeEditor(int key);
+    void AppendToShapeEditorTransformed(const STransform& transform, int key);
+    void ExportToShapeEditor(int key);
+    void ExportToShapeEditorTransformed(const STransform& transform, int key);
+    void ImportFromShapeEditor();
+    void ImportGroupFromShapeEditor(const STransform& transform, int key);
+
+    // The key-frame importer's text readers (part_text_readers.cpp).
+    void ReadMeshText(FILE* file);
+    void ReadAsciiMapping(FILE* file);
+    // Every corner takes the mapping (u, v x 256) of its vertex.
+    void ApplyVertexUV(const std::vector<float>& u, const std::vector<float>& v);
 
     CPartVertex& Vertex(int i);
     CPartPolygon& Polygon(int i);
@@ -100,3 +138,8 @@ private:
     // Appends a copy of vertex v (limit 2000) and returns its index.
     int CopyVertex(int vertex);
 };
+
+// Makes the runway models: each of the fourteen rwy*.mdl sources written as
+// the .bin of the same base name, every polygon of the default kind 62. A
+// source that does not load stops the run with an error naming it.
+void ConvertRunwayModels();

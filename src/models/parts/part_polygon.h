@@ -37,6 +37,9 @@ class CPartVertex : public CStreamableObject {
 public:
     float x = 0.0f, y = 0.0f, z = 0.0f;  // feet
     int32_t used = 1;
+
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
 };
 
 using CPartVertexTable = std::vector<CPartVertex>;
@@ -103,6 +106,13 @@ public:
     // normal 65535 long) and the answer is 1.
     int IntersectSegment(const SVector& start, const SVector& end, const CPartVertexTable& vertices,
                          SModelHit& record) const;
+
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
+    // The polygon's records inside a BSP node, raw into the stream: the
+    // texture record (when asked), the facet head (with the plane when asked)
+    // and the corners. Refused for a polygon whose flags give no facet kind.
+    void WriteMrgl(CStream& stream, int withTexture, int withPlane) const;
 
     // The vertex of corner i, checked against the table.
     const CPartVertex& Corner(const CPartVertexTable& vertices, int i) const;

@@ -22,6 +22,9 @@ SModelHooks gModelHooks;
 namespace {
 
 constexpr const char* kSourceName = "core/modelmgr";
+// Models alive, listed or not: the list lives while any model does, and a
+// model that was never named (a part of an articulated tree) is not listed.
+int gLiveModels = 0;
 
 void check(bool holds, const char* expression, int line)
 {
@@ -85,13 +88,14 @@ bool hitTestModelUnits(CModel& model, const SVector& start, const SVector& end, 
 CModel::CModel()
 {
     if (!gModelList) gModelList = new CModelList;
+    ++gLiveModels;
 }
 
 CModel::~CModel()
 {
     check(gModelList != nullptr, "modelList != NULL", __LINE__);
     gModelList->remove(this);
-    if (gModelList->isEmpty()) {
+    if (--gLiveModels == 0) {
         delete gModelList;
         gModelList = nullptr;
     }

@@ -24,8 +24,8 @@ struct SModelHooks {
     // texture selected before. Unset: nothing.
     void (*projectFacetShadow)(const int32_t* facet, const int32_t* vertexList, const double lightDirection[3],
         const SVector& lightA, const SVector& lightB) = nullptr;
-    // Removes every part draw callback of an articulated model. Unset: there
-    // are no articulated models yet.
+    // Removes every part draw callback of an articulated model (installed
+    // with the models). Unset: callbacks stay until their tree goes.
     void (*removePartCallbacks)(CModel& model) = nullptr;
 };
 extern SModelHooks gModelHooks;

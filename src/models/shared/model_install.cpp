@@ -1,6 +1,8 @@
 #include "models/shared/model_install.h"
 
 #include "foundation/objects/type_registry.h"
+#include "models/artic/artic_model.h"
+#include "models/artic/artic_model_manager.h"
 #include "models/bsp/bsp_model.h"
 #include "models/manager/model_manager.h"
 #include "models/shared/model.h"
@@ -14,7 +16,11 @@ void installModels()
 {
     setTypeCreator(STag('modl'), STag('mrgl'), &CMRGLModel::Create);
     setTypeCreator(STag('modl'), STag('bspm'), &CBSPModel::Create);
-    gModelPartFactory.createModelManager = &createModelManager;
+    setTypeCreator(STag('modl'), STag('artc'), &CArticModel::Create);
+    gModelPartFactory.createModelManager = &createArticModelManager;
+    gModelHooks.removePartCallbacks = [](CModel& model) {
+        if (auto* tree = dynamic_cast<CArticModel*>(&model)) tree->RemovePartCallbacks();
+    };
     gModelHooks.drawNightLitModel = &drawNightLights;
     gModelPartFactory.currentDisplayList = [](CModelManagerInterface& manager) -> int32_t* {
         auto* model = dynamic_cast<CMRGLModel*>(manager.GetCurrentModel());

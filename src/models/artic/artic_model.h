@@ -1,0 +1,221 @@
+#pragma once
+// CArticModel: a model whose geometry is a tree of parts that move, turn,
+// hide and take per-frame draw callbacks from their owners (wheels, doors,
+// gear legs, control surfaces). Every node of the tree is a CArticModel; the
+// root is what a model manager holds, the other nodes are its parts.
+//
+// Units: positions, pivots and boxes are int32 in 1/256 ft; angles are int32
+// in units of pi/32768 (65536 a turn) in the order pitch, bank, heading.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/math/transform.h"
+#include "models/shared/model.h"
+
+class CArticPart;
+class CDamageRegion;
+class CScrapePointList;
+
+// One draw callback of a part. The draw function returns 0 to keep the part's
+// own geometry from being drawn this frame; the shadow function (may be null)
+// does the same for its shadow.
+struct SPartCallback {
+    int (*draw)(void* data) = nullptr;
+    int (*shadow)(void* data, const SVector& lightA, const SVector& lightB) = nullptr;
+    void* data = nullptr;
+
+    SPartCallback* Clone() const;
+};
+
+// The index of the part the last detailed hit test hit, -1 for none.
+extern int32_t gLastHitPart;
+
+class CArticModel : public CModel {
+public:
+    static constexpr int kNameSize = 32;
+    // A parent holds at most 44 children: the 45th fails.
+    static constexpr int kChildSlots = 45;
+    static constexpr int kMaxCallbacks = 50;
+    // Trees deeper than this are refused when linked or read, so that no walk
+    // over a tree recurses without bound (the renderer draws only ten levels).
+    static constexpr int kMaxDepth = 64;
+
+    CArticModel();
+    ~CArticModel() override;
+
+    // The object factory's callback for ('modl', 'artc').
+    static CStreamableObject* Create();
+
+    // Reading and writing (artic_model_file.cpp).
+    int EndRead() override;
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
+    void Load(const char* fileName) override;
+    void SaveArm(const char* fileName);
+    void PrintTree(const char* fileName);
+    // "%s%02d%c.%s": base, this node's index, h/m/l, extension; a static
+    // buffer the next call overwrites.
+    const char* PartDetailName(const char* base, const char* extension, int level) const;
+
+    // Not shared: deleted at once.
+    void Release() override;
+    void Draw() override;
+    void DrawEnvironmentMap() override;
+    void DrawShadow(const SVector& lightA, const SVector& lightB) override;
+    void DrawBoundingBox() override;
+    void GetBoundingBox(int32_t minimum[3], int32_t maximum[3]) const override;
+    int32_t GetRadius() const override;
+    int32_t GetSize(int32_t& dx, int32_t& dy, int32_t& dz) const override;
+    int IsShared() const override { return 0; }
+    // A deep copy of this tree.
+    CModel* AddRef() override;
+    int IsArticulated() const override { return 1; }
+    void CollectTextures(StringList* files) override;
+    void AddArtFiles(StringList* files) override;
+    int HitTest(const SVector& start, const SVector& end) override;
+    int HitTestDetail(const SVector& start, const SVector& end, SModelHit& hit) override;
+    using CModel::operator=;
+    CArticModel& operator=(const CArticModel& other);
+
+    virtual int HitTestLocal(const SVector& start, const SVector& end, SModelHit& hit);
+    virtual int AddPartCallback(const char* partName, int (*draw)(void*), void* data,
+        int (*shadow)(void*, const SVector&, const SVector&));
+    virtual void RemovePartCallbacks();
+    virtual void MovePartCallbacks(CArticModel& other);
+    virtual void GetOwnBoundingBox(int32_t minimum[3], int32_t maximum[3]) const;
+
+    // Placement.
+    void SetPosition(int32_t x, int32_t y, int32_t z);
+    void SetRotation(int32_t pitch, int32_t bank, int32_t heading);
+    // Sums wrap as 32-bit two's complement.
+    void Rotate(int32_t dPitch, int32_t dBank, int32_t dHeading);
+    void GetPosition(int32_t& x, int32_t& y, int32_t& z) const;
+    void GetRotation(int32_t& pitch, int32_t& bank, int32_t& heading) const;
+    STransform GetLocalTransform() const;
+    STransform GetModelToPartTransform() const;
+    STransform GetWorldTransform() const;
+    void SetWorldPose(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t bank, int32_t heading);
+    void SetRestPlacement(const int32_t position[3], const int32_t angles[3]);
+
+    // Tree.
+    CArticModel* FindPart(const char* name);
+    CArticModel* FindPartByIndex(int32_t index);
+    // Links nodes read in any order by their parent indices. Refuses a parent
+    // index outside -1 .. count - 1, a node that is its own ancestor, a second
+    // root and a tree deeper than kMaxDepth; the nodes stay the caller's then,
+    // unlinked.
+    static CArticModel* LinkParts(CArticModel** nodes, int count);
+    void RenumberParts();
+    void ReleaseChildren();
+    void SetParent(CArticModel* parent) { mParent = parent; }
+    // Appends a child (owned); the 45th fails.
+    void AddChild(CArticModel* child);
+    void ComputeBoundingBox();
+    void ComputePartPlanes();
+    void ComputePartIntensities();
+
+    // Damage regions.
+    void AddDamageRegion(CDamageRegion* region);
+    int RemoveDamageRegion(CDamageRegion* region);
+    CDamageRegion* GetDamageRegion(int index) const;
+    int GetDamageRegionCount() const;
+    int HasDamageRegions() const;
+    using SRegionVisitor = std::function<void(CDamageRegion& region, const STransform& frame)>;
+    void ForEachDamageRegion(const SRegionVisitor& visitor);
+    void CollectScrapePoints(CScrapePointList* list);
+    void CopyDamageRegionsFrom(CArticModel& other);
+
+    // Picking through the renderer's current view.
+    int PickScreenPoint(int32_t x, int32_t y, SVector& point, int wholeTree);
+    int PickPartAt(int32_t x, int32_t y);
+
+    // Fields the readers, the editors and the manager set directly.
+    const char* GetPartName() const { return mPartName; }
+    void SetPartName(const char* name);
+    const char* GetModelFileName() const { return mModelFileName; }
+    void SetModelFileName(const char* name);
+    CArticPart* GetPart() const { return mPart.get(); }
+    // Takes the part (owned); the old one is deleted.
+    void SetPart(CArticPart* part);
+    CModel* GetGeometryModel() const { return mGeometry; }
+    // Takes over one reference of the model; the old one is released.
+    void SetGeometryModel(CModel* model);
+    int32_t GetIndex() const { return mIndex; }
+    void SetIndex(int32_t index) { mIndex = index; }
+    int32_t GetParentIndex() const { return mParentIndex; }
+    void SetParentIndex(int32_t index) { mParentIndex = index; }
+    CArticModel* GetParent() const { return mParent; }
+    int GetChildCount() const { return mChildCount; }
+    CArticModel* GetChild(int i) const { return i >= 0 && i < mChildCount ? mChildren[i] : nullptr; }
+    void GetRestPosition(int32_t out[3]) const;
+    void GetRestAngles(int32_t out[3]) const;
+    int IsHidden() const { return mHidden; }
+    void SetHidden(int hidden) { mHidden = hidden; }
+    int IsTransparent() const { return mTransparent; }
+    void SetTransparent(int transparent) { mTransparent = transparent; }
+    int GetCallbackCount() const { return mCallbacks ? static_cast<int>(mCallbacks->size()) : 0; }
+    bool HasCallbackList() const { return mCallbacks != nullptr; }
+    void GetSubtreeBoundingBox(int32_t minimum[3], int32_t maximum[3]) const;
+    // Levels below this node (0 for a leaf).
+    int Depth() const;
+
+private:
+    void RebuildLocal();
+    void RebuildRelativeRest();
+    void ComputeOwnBoundingBox();
+    bool CallbacksAllowDraw();
+    void DrawGeometryModel();
+    void DrawNode();
+    void DrawShadowNode(const SVector& lightA, const SVector& lightB);
+    // The common start of the hit tests: the ends in this node's frame (feet
+    // and 1/256 ft) and whether they reach the subtree box.
+    bool SegmentInFrame(const SVector& start, const SVector& end, SVector& a, SVector& b) const;
+    int HitTestNode(const SVector& start, const SVector& end, SModelHit& hit, bool local);
+    void WalkDamageRegions(const STransform& incoming, const SRegionVisitor& visitor);
+    void PrintNode(std::string& out, int depth) const;
+    void CopyTree(const CArticModel& other);
+
+    char mModelFileName[kNameSize] = {};
+    char mPartName[kNameSize] = {};
+    std::unique_ptr<CArticPart> mPart;
+    CModel* mGeometry = nullptr;
+    std::unique_ptr<std::vector<SPartCallback>> mCallbacks;
+    int32_t mIndex = 0;
+    int32_t mParentIndex = -1;
+    CArticModel* mParent = nullptr;
+    int32_t mPivot[3] = {0, 0, 0};
+    int32_t mRestAngles[3] = {0, 0, 0};
+    int32_t mRestPosition[3] = {0, 0, 0};
+    int32_t mAngles[3] = {0, 0, 0};
+    int32_t mPosition[3] = {0, 0, 0};
+    STransform mLocal;
+    STransform mRelativeRest;
+    STransform mAbsoluteRest;
+    int32_t mOwnMin[3] = {0, 0, 0};
+    int32_t mOwnMax[3] = {0, 0, 0};
+    int32_t mSubtreeMin[3] = {0, 0, 0};
+    int32_t mSubtreeMax[3] = {0, 0, 0};
+    std::unique_ptr<std::vector<CDamageRegion*>> mRegions;
+    int32_t mChildCount = 0;
+    CArticModel* mChildren[kChildSlots] = {};
+    int32_t mTransparent = 0;
+    int32_t mHidden = 0;
+};
+
+// Reads models\<fileName> into a new tree; null for a name beginning with
+// "site". A failed read deletes what was made and the error goes on.
+CArticModel* LoadArticulatedModel(const char* fileName);
+// "%s%c.%s": base, h/m/l, extension without its dot; a static buffer.
+const char* DetailName(const char* base, const char* extension, int level);
+
+// Raises the articulated models' error with the source "core/drwvhcle".
+[[noreturn]] void raiseArticError(const char* message, const char* userMessage, int line);
+// The same with <<1>> replaced by the name.
+[[noreturn]] void raiseArticErrorNamed(const char* message, const char* name, const char* userMessage, int line);
+
+// Empties the manager's part-lookup cache; every destroyed node calls it, so
+// that the cache never hands out a node of a destroyed tree.
+void ClearPartLookupCache();
