@@ -199,7 +199,9 @@ TEST_F(AnimatedObjectTest, LeavingBackwardStopsTheContinuousSoundWithoutTheEndSo
     // The engine of the segment left backward does not stay behind (the horn
     // is a one-shot the fake never ends).
     for (size_t i = 0; i < gFiles.size(); ++i)
-        if (gFiles[i] == "engine.wav") EXPECT_FALSE(gPlaying[i]) << i;
+        if (gFiles[i] == "engine.wav") {
+            EXPECT_FALSE(gPlaying[i]) << i;
+        }
 }
 
 TEST_F(AnimatedObjectTest, CurrentNamesTheSegmentToStartWith)
