@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
 #include "rigid_body_fixture.h"
 #include "sim/objects/animated_object.h"
@@ -285,6 +286,20 @@ TEST_F(AnimatedObjectTest, StreamItemsAndBadValues)
         EXPECT_EQ(object.GetLastSegment()->seconds, 4.0);
         EXPECT_EQ(object.GetCurrentSegment(), object.GetLastSegment());
     }
+}
+
+TEST_F(AnimatedObjectTest, AStreamBrokenInsideASegmentLeavesNothingBehind)
+{
+    // The segment's reader meets a damaged tag line and the read is given up:
+    // the half-read segment must not be lost (the leak check sees it).
+    const std::string text = "<bgno>\n<actn>\n1\n<anim>\n<bgno>\n<id__>\nLEG1\n\xff\xff\xff\xfft>\n37-30-0no>\n";
+    CAnimatedObject object;
+    try {
+        sim_test::readObject(object, text, kSituationStream);
+    } catch (const VRK_WinException&) {
+    }
+    for (CAnimationSegment* segment = object.GetFirstSegment(); segment; segment = segment->next)
+        EXPECT_EQ(segment->owner, &object);
 }
 
 TEST_F(AnimatedObjectTest, FactoryMakesAnimatedObjects)

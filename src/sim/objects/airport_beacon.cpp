@@ -267,8 +267,7 @@ void CAirportBeacon::AddFiles(StringList& files)
 
 bool CAirportBeacon::IsShowing() const
 {
-    const bool day = !gWorldSituationHooks.isDayMode || gWorldSituationHooks.isDayMode();
-    if (!day) return true;
+    if (!isDayLighting()) return true;
     return mWeather && mWeather->IsOvercastAbove(mPosition);
 }
 

@@ -1,6 +1,7 @@
 #include "sim/objects/animated_object.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "foundation/objects/type_registry.h"
@@ -13,19 +14,12 @@ constexpr double kPi = 3.14159265358979323846;
 // Arc-seconds in a full circle of longitude.
 constexpr double kFullCircle = 1296000.0;
 
-// A position item: latitude and longitude texts (degrees, minutes, seconds,
-// hemisphere letter) and the altitude in feet.
-SPosition readPositionItem(CStream& stream)
+// A position item whose altitude the rates can divide.
+SPosition readSegmentEnd(CStream& stream)
 {
-    VRKStr latitude;
-    VRKStr longitude;
-    double altitude = 0.0;
-    stream.ReadString(latitude);
-    stream.ReadString(longitude);
-    stream.ReadDouble(altitude);
-    if (!std::isfinite(altitude)) altitude = 0.0;
-    return SPosition(SPosition::ParseLatitude(latitude.getText()), SPosition::ParseLongitude(longitude.getText()),
-        altitude, 1);
+    SPosition position = readPositionItem(stream);
+    if (!std::isfinite(position.altitude)) position.altitude = 0.0;
+    return position;
 }
 
 double readVolume(CStream& stream)
@@ -52,10 +46,10 @@ int CAnimationSegment::ReadTag(STag tag, CStream& stream)
         stream.ReadTagValue(id);
         return kTagHandled;
     case 'strt':
-        start = readPositionItem(stream);
+        start = readSegmentEnd(stream);
         return kTagHandled;
     case 'end_':
-        end = readPositionItem(stream);
+        end = readSegmentEnd(stream);
         return kTagHandled;
     case 'secs': {
         // The rates divide by the time: a time that is not a positive number
@@ -159,13 +153,14 @@ int CAnimatedObject::ReadTag(STag tag, CStream& stream)
         if (mAction < kLoop || mAction > kFinish) mAction = kStop;
         return kTagHandled;
     case 'anim': {
-        auto* segment = new (std::nothrow) CAnimationSegment;
+        std::unique_ptr<CAnimationSegment> segment(new (std::nothrow) CAnimationSegment);
         if (!segment) {
             stream.SkipObject();
             return kTagHandled;
         }
+        // A stream that breaks off inside the segment takes the segment with it.
         segment->ReadObject(stream, true);
-        AppendSegment(segment);
+        AppendSegment(segment.release());
         return kTagHandled;
     }
     case 'crnt':
