@@ -332,6 +332,9 @@ int CGlobe::LoadHalfTile(int i, int j, int hx, int hz) {
     std::snprintf(folder, sizeof folder, "DATA\\d%03d%03d", (hx / 2) & 255, (hz / 2) & 255);
     if (gGlobeHooks.sceneryLoadHalfTile) gGlobeHooks.sceneryLoadHalfTile(hx, hz, folder);
     if (gGlobeHooks.refreshSceneryDialog) gGlobeHooks.refreshSceneryDialog();
+    // Roads and rivers lie on half tiles with files as on generic ones;
+    // without this the road files of every detailed half tile were ignored.
+    if (gGlobeHooks.overlayLoadQuadrant) gGlobeHooks.overlayLoadQuadrant(hx, hz, i, j);
   }
   if (TestFlags(kTellSceneryManager) && gGlobeHooks.sceneryHalfTileLoaded) gGlobeHooks.sceneryHalfTileLoaded(hx, hz);
   return 1;

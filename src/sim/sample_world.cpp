@@ -14,7 +14,10 @@
 #include "platform/path.h"
 #include "foundation/streams/file_stream.h"
 #include "foundation/streams/tagged_stream.h"
+#include "scenery/objects/antenna.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/polygons/whole_file.h"
+#include "scenery/overlays/road_overlay.h"
 #include "scenery/objects/scenery_area_file.h"
 #include "sim/body/simulated_object.h"
 #include "sim/sample_airport.h"
@@ -38,6 +41,12 @@ constexpr double kBoxDistance = 600.0;
 constexpr double kBoxEast = 200.0;
 // The articulated boxes stand this far east of the box.
 constexpr double kBoxesApart = 150.0;
+
+// A lit radio mast west of the runway, feet east and north of the point,
+// and its height.
+constexpr double kTowerEast = -550.0;
+constexpr double kTowerNorth = 1400.0;
+constexpr float kTowerHeight = 300.0f;
 
 // Tile-type codes of the sample and the generic textures they stand for.
 constexpr int kGrassCode = 30;
@@ -189,7 +198,7 @@ void writeRunwayTextures()
         const char* name;
         uint8_t a[3];
         uint8_t b[3];
-    } textures[] = {{"runcmnt.raw", {150, 150, 146}, {165, 165, 160}}, {"runasph.raw", {62, 62, 66}, {72, 72, 76}},
+    } textures[] = {{"rivertex.raw", {40, 80, 170}, {50, 95, 190}}, {"runcmnt.raw", {150, 150, 146}, {165, 165, 160}}, {"runasph.raw", {62, 62, 66}, {72, 72, 76}},
                     {"rundirt.raw", {120, 95, 60}, {130, 105, 70}},    {"runturf.raw", {60, 120, 50}, {70, 130, 60}},
                     {"runsand.raw", {200, 185, 140}, {210, 195, 150}}, {"apacgry4.raw", {90, 90, 90}, {100, 100, 100}},
                     {"white.raw", {250, 250, 250}, {250, 250, 250}},   {"redlite.raw", {255, 40, 30}, {255, 40, 30}},
@@ -354,30 +363,79 @@ void writeEditorStart(double groundFeet)
     stream.Close();
 }
 
-// The box as scenery of its half tile, which the editor loads with the
-// ground around it.
+// The box and a radio mast as scenery of their half tile, which the editor
+// loads with the ground around them.
 void writeBoxScenery(double groundFeet)
 {
     CModelObject box;
     box.SetName("box");
     box.SetGestalt(kGestaltScenery | kGestaltVisible | kGestaltNoGroundSnap);
-    if (!box.LoadModel("sample.bin", 0, 0)) return;
     SPosition position = sampleWorldPoint();
     position.altitude = groundFeet + kViewerAltitude;
     box.SetPosition(position.OffsetBy(SVector(kBoxEast, 0.0, kBoxDistance)));
-    const int x = CGlobe::GetHalfTileX(box.GetPosition());
-    const int z = CGlobe::GetHalfTileZ(box.GetPosition());
+    CAntenna tower;
+    tower.SetGestalt(kGestaltScenery);
+    SPosition towerBase = sampleWorldPoint().OffsetBy(SVector(kTowerEast, 0.0, kTowerNorth));
+    towerBase.altitude = groundFeet;
+    tower.SetPosition(towerBase);
+    tower.SetHeight(kTowerHeight);
+    std::vector<CWorldObject*> objects;
+    if (box.LoadModel("sample.bin", 0, 0)) objects.push_back(&box);
+    objects.push_back(&tower);
+    const int x = CGlobe::GetHalfTileX(position);
+    const int z = CGlobe::GetHalfTileZ(position);
     char name[64];
     std::snprintf(name, sizeof name, "DATA\\D%03d%03d\\SCENERY.S%1d%1d", x / 2, z / 2, x % 2, z % 2);
     CModelObject boxes;
     boxes.SetName("boxes");
     boxes.SetGestalt(kGestaltScenery | kGestaltVisible | kGestaltNoGroundSnap);
-    std::vector<CWorldObject*> objects{&box};
     if (boxes.LoadModel("sample.arm", 0, 0)) {
         boxes.SetPosition(position.OffsetBy(SVector(kBoxEast + kBoxesApart, 0.0, kBoxDistance)));
         objects.push_back(&boxes);
     }
     if (!writeSceneryFile(name, {}, objects)) VRK_RAISE("Cannot write the sample scenery file", gMsgFileWriteError);
+}
+
+// One overlay polygon: a rectangle between two corners (feet east and north
+// of the point) on the flat ground around the airport, entered in the ground
+// tile of its middle.
+void addOverlayRectangle(CRoadPolygonSet& set, double groundFeet, double west, double south, double east,
+    double north)
+{
+    const SPosition point = sampleWorldPoint();
+    auto polygon = set.NewPolygon(&set);
+    const double corners[4][2] = {{west, south}, {east, south}, {east, north}, {west, north}};
+    for (const auto& corner : corners) {
+        const SPosition at = point.OffsetBy(SVector(corner[0], 0.0, corner[1]));
+        // Vertices are longitude and latitude in degrees, a foot above the ground.
+        polygon->AddVertex(SVector(at.longitude.value() / 3600.0, groundFeet + 1.0, at.latitude / 3600.0));
+    }
+    const SPosition middle = point.OffsetBy(SVector((west + east) / 2.0, 0.0, (south + north) / 2.0));
+    auto* road = static_cast<CRoadPolygon*>(polygon.get());
+    road->tileX = CGlobe::GroundTileIndexX(middle);
+    road->tileZ = CGlobe::GroundTileIndexZ(middle);
+    set.AddPolygonUnchecked(*polygon);
+}
+
+// A road west of the runway, running north, and a river crossing east of
+// it: roads\xxx_zzz.rod and .riv of the point's half tile.
+void writeSampleOverlays(double groundFeet)
+{
+    const SPosition point = sampleWorldPoint();
+    char base[32];
+    std::snprintf(base, sizeof base, "%03d_%03d", CGlobe::GetHalfTileX(point), CGlobe::GetHalfTileZ(point));
+    CRoadPolygonSet roads;
+    roads.overlayType = kOverlayRoads;
+    addOverlayRectangle(roads, groundFeet, -380.0, 300.0, -330.0, 3000.0);
+    CRoadPolygonSet rivers;
+    rivers.overlayType = kOverlayRivers;
+    addOverlayRectangle(rivers, groundFeet, 100.0, 1500.0, 2500.0, 1700.0);
+    fs::create_directories(platform::resolvePath("roads"));
+    for (const auto& [set, extension] : {std::pair<CRoadPolygonSet*, const char*>{&roads, ".rod"}, {&rivers, ".riv"}}) {
+        const std::string name = std::string(base) + extension;
+        if (!writeObjectFile("roads", name.c_str(), *set, STag('none'), false, kBinaryStream))
+            VRK_RAISE("Cannot write the sample road file", gMsgFileWriteError);
+    }
 }
 
 } // namespace
@@ -423,6 +481,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeSituation(ground);
         writeEditorStart(ground);
         writeBoxScenery(ground);
+        writeSampleOverlays(ground);
         written = true;
     } catch (const VRK_WinException& exception) {
         if (error) *error = exception.getMessage();

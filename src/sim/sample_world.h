@@ -6,8 +6,10 @@
 // (written by the globe itself from those databases), and the situation
 // world\startup.sit, which places the viewer above the point, the editor's
 // start position system\editor.sav at the point, a box model as scenery of
-// the half tile (and in the situation) in front of the viewer, and the
-// sample airport just north of it (sim/sample_airport.h). Written with
+// the half tile (and in the situation) in front of the viewer, a lit radio
+// mast as scenery beside the runway, a road and a river as overlays of the
+// half tile (roads\xxx_zzz.rod, .riv), and the sample airport just north of
+// it (sim/sample_airport.h). Written with
 // the engine's own readers and writers, in the data folder given.
 #include <string>
 

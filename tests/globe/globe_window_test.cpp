@@ -371,6 +371,18 @@ TEST_F(GlobeWindow, HalfTilesReadFromMountedArchives) {
   keg.release();
 }
 
+// Roads and rivers of a half tile read from files load as a generic half
+// tile's do, once, after its scenery.
+TEST_F(GlobeWindow, FileHalfTileLoadsItsSceneryAndOverlays) {
+  writeTextHalfTile(folder);
+  CGlobe& g = make(1);
+  viewAt(9648, 5456);
+  ASSERT_FALSE(g.GetGroundTileByIndex(9632 + 3, 5440 + 5)->IsGeneric());
+  const std::vector<std::string> expected = {"scenery load 301 170 DATA\\d150085", "overlay load 301 170 into 0 0",
+                                             "nearby reset"};
+  EXPECT_EQ(events(), expected);
+}
+
 TEST_F(GlobeWindow, HalfTileRoundTripsInTextAndBinary) {
   writeTextHalfTile(folder);
   CGlobe& g = make(1);

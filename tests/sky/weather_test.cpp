@@ -182,6 +182,24 @@ TEST_F(WeatherTest, NearestStatusIsTheHeaviestWithoutNumbers)
     EXPECT_EQ(status.altimeter, kUnsetAltimeter);
 }
 
+TEST_F(WeatherTest, OvercastAboveNeedsAnOvercastLayerAboveTheAltitude)
+{
+    CWeatherStatus& sky = station("KNER", 10 * kMile)->status;
+    sky.AddCloudLayer(4, 800.0f, 1500.0f, -1); // broken, low
+    sky.AddCloudLayer(5, 3000.0f, 1500.0f, -1);
+    CObjectWeatherData data(kHere);
+    struct Case {
+        double altitude;
+        bool above;
+    };
+    const Case cases[] = {{100.0, true}, {2999.0, true}, {3000.0, false}, {5000.0, false}};
+    for (const Case& c : cases) {
+        SPosition at = kHere;
+        at.altitude = c.altitude;
+        EXPECT_EQ(data.IsOvercastAbove(at), c.above) << c.altitude;
+    }
+}
+
 TEST_F(WeatherTest, DefaultWindWithGustsAndVariableDirection)
 {
     platform::crtSrand(7);

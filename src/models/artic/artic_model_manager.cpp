@@ -3,6 +3,8 @@
 // the level of detail changes.
 #include "models/artic/artic_model_manager.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -206,6 +208,26 @@ int CArticModelManager::AddPartCallback(const char* partName, int (*draw)(void*)
         taken += static_cast<CArticModel*>(entry->model)->AddPartCallback(partName, draw, data, shadow);
     }
     return taken;
+}
+
+int CArticModelManager::AddPartCallback(const VRKStr& partName, PartDrawCallback draw, void* object, void* data)
+{
+    auto same = [&](const SObjectCallback& record) {
+        return record.draw == draw && record.object == object && record.data == data;
+    };
+    auto record = std::find_if(mObjectCallbacks.begin(), mObjectCallbacks.end(), same);
+    if (record == mObjectCallbacks.end()) record = mObjectCallbacks.insert(mObjectCallbacks.end(), {draw, object, data});
+    auto call = [](void* pointer) {
+        auto* callback = static_cast<SObjectCallback*>(pointer);
+        callback->draw(callback->object, callback->data);
+        return 0;
+    };
+    return AddPartCallback(partName.getText(), +call, &*record, nullptr);
+}
+
+void CArticModelManager::SetPartAngles(const VRKStr& partName, int32_t pitch, int32_t heading, int32_t bank)
+{
+    SetPartRotationInt(partName.getText(), pitch, bank, heading);
 }
 
 // ---------------------------------------------------------------- reads from the sim model

@@ -7,6 +7,7 @@
 // Owners give positions in feet and angles in radians.
 #include <cstdint>
 #include <functional>
+#include <list>
 
 #include "models/manager/model_manager.h"
 #include "sim/artic_part_model.h"
@@ -73,6 +74,11 @@ public:
     // What a model object asks of its manager.
     bool HasPart(const VRKStr& partName) const override;
     void SetPartState(const VRKStr& partName, bool on) override;
+    // A scenery object's draw callback (called with the object and its data)
+    // on the named part of every articulated level of detail.
+    int AddPartCallback(const VRKStr& partName, PartDrawCallback draw, void* object, void* data) override;
+    // The named part's pitch, heading and bank, 65536 a turn.
+    void SetPartAngles(const VRKStr& partName, int32_t pitch, int32_t heading, int32_t bank) override;
 
     CModel* GetSimModel() const { return mSimModel; }
     const char* GetSimTag() const { return mSimTag; }
@@ -82,6 +88,15 @@ private:
     void ForEachPart(const char* partName, Action action) const;
     CArticModel* SimPart(const char* partName) const;
     CArticModel* SimTree() const;
+
+    // The object and data of a scenery object's callback, which the trees
+    // call with one pointer. Kept as long as the manager, one per callback.
+    struct SObjectCallback {
+        PartDrawCallback draw;
+        void* object;
+        void* data;
+    };
+    std::list<SObjectCallback> mObjectCallbacks;
 
     CModel* mSimModel = nullptr;  // no reference of its own
     char mSimTag[5] = {'c', 'o', 'm', 'p', '\0'};

@@ -18,6 +18,7 @@ void installModels()
     setTypeCreator(STag('modl'), STag('bspm'), &CBSPModel::Create);
     setTypeCreator(STag('modl'), STag('artc'), &CArticModel::Create);
     gModelPartFactory.createModelManager = &createArticModelManager;
+    gModelPartFactory.createArticModelManager = &createArticModelManager;
     gModelHooks.removePartCallbacks = [](CModel& model) {
         if (auto* tree = dynamic_cast<CArticModel*>(&model)) tree->RemovePartCallbacks();
     };

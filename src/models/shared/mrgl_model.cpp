@@ -27,8 +27,6 @@ constexpr int32_t kWholeSegment = 65536;
 constexpr int kTextureNameOffset = 8;
 constexpr int kTextureNameBytes = 16;
 
-bool isDaylight() { return !gWorldSituationHooks.isDayMode || gWorldSituationHooks.isDayMode(); }
-
 }  // namespace
 
 CMRGLModel::~CMRGLModel() { freeModel(mList); }
@@ -61,7 +59,7 @@ void CMRGLModel::Load(const char* fileName)
 void CMRGLModel::Draw()
 {
     if (mEnvironmentMapped) setLightingWeights(kMappedDiffuse, kNormalWeight);
-    if (mNightLighting && !isDaylight()) {
+    if (mNightLighting && !isDayLighting()) {
         if (gModelHooks.drawNightLitModel)
             mNightLighting = gModelHooks.drawNightLitModel(mList);
         else

@@ -99,8 +99,6 @@ int32_t largestExtent(const int32_t minimum[3], const int32_t maximum[3])
 
 int32_t engineAngle(double radians) { return static_cast<int32_t>(radians * kRadiansToEngineAngle); }
 
-bool isDayMode() { return !gWorldSituationHooks.isDayMode || gWorldSituationHooks.isDayMode(); }
-
 } // namespace
 
 bool isSafeDataFileName(const char* name)
@@ -361,7 +359,7 @@ void CModelObject::WriteManagers(CStream& stream, const char* modelComment, cons
 
 CModelManagerInterface* CModelObject::CurrentModelManager() const
 {
-    if (!isDayMode() && mNightModelManager) return mNightModelManager;
+    if (!isDayLighting() && mNightModelManager) return mNightModelManager;
     return mModelManager;
 }
 

@@ -17,6 +17,10 @@ class CModelObject;
 class StringList;
 class VRKStr;
 
+// A function drawn with a model part, under the part's transform: the object
+// and the data given when it was attached.
+using PartDrawCallback = void (*)(void* object, void* data);
+
 // What a model object asks of its model managers (the day and the night
 // models with their levels of detail); the models library implements it.
 class CModelManagerInterface : public CStreamableObject {
@@ -56,6 +60,11 @@ public:
     virtual void AddFiles(StringList& files) = 0;
     virtual void AddFilesPass2(StringList& files) = 0;
     virtual void AddFilesPass3(StringList& files) = 0;
+    // The named part of each articulated level of detail gets the draw
+    // callback; how many parts got it (models without parts have none).
+    virtual int AddPartCallback(const VRKStr&, PartDrawCallback, void*, void*) { return 0; }
+    // The named part's angles (65536 a turn) in each articulated level of detail.
+    virtual void SetPartAngles(const VRKStr&, int32_t, int32_t, int32_t) { }
 };
 
 class CShadow : public CStreamableObject {
@@ -75,6 +84,9 @@ public:
 struct SModelPartFactory {
     CModelManagerInterface* (*createModelManager)() = nullptr;
     CShadow* (*createShadow)() = nullptr;
+    // An articulated model manager (models whose parts move and carry draw
+    // callbacks); unset while the articulated models are not built.
+    CModelManagerInterface* (*createArticModelManager)() = nullptr;
     // The display list of the manager's current model; null without one or
     // for a model that is not one plain list.
     int32_t* (*currentDisplayList)(CModelManagerInterface& manager) = nullptr;

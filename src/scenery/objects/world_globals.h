@@ -47,6 +47,9 @@ struct SWorldSituationHooks {
 };
 extern SWorldSituationHooks gWorldSituationHooks;
 
+// Whether the situation lights the world by day (so too without a situation).
+inline bool isDayLighting() { return !gWorldSituationHooks.isDayMode || gWorldSituationHooks.isDayMode(); }
+
 // One entry of the globe's display list: the globe culls it by position and
 // radius and, when the sorted list is drawn, calls render(object).
 struct SDisplayListEntry {

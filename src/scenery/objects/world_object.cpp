@@ -49,20 +49,24 @@ CWorldObject::~CWorldObject()
 
 int32_t CWorldObject::PeekNextSerialNumber() { return gNextSerialNumber; }
 
+SPosition readPositionItem(CStream& stream)
+{
+    VRKStr latitude;
+    VRKStr longitude;
+    double altitude = 0.0;
+    stream.ReadString(latitude);
+    stream.ReadString(longitude);
+    stream.ReadDouble(altitude);
+    return SPosition(SPosition::ParseLatitude(latitude.getText()), SPosition::ParseLongitude(longitude.getText()),
+        altitude, 1);
+}
+
 int CWorldObject::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
-    case 'geop': {
-        VRKStr latitude;
-        VRKStr longitude;
-        double altitude = 0.0;
-        stream.ReadString(latitude);
-        stream.ReadString(longitude);
-        stream.ReadDouble(altitude);
-        mPosition = SPosition(SPosition::ParseLatitude(latitude.getText()),
-            SPosition::ParseLongitude(longitude.getText()), altitude, 1);
+    case 'geop':
+        mPosition = readPositionItem(stream);
         return kTagHandled;
-    }
     case 'type':
         stream.ReadTagValue(mType);
         return kTagHandled;

@@ -155,6 +155,10 @@ public:
 };
 using CWorldObjectIter = DSTypedIterator<CWorldObject>;
 
+// A position item of a stream: latitude and longitude texts (degrees,
+// minutes, seconds and hemisphere letter) and the altitude in feet.
+SPosition readPositionItem(CStream& stream);
+
 // The data files an object or a gauge needs, appended to a list the caller
 // owns: "art\name" and its companions (addArtFiles, render/art_files.h);
 // "models\name"; "sound\name" and its companions .KLP, .VOL that open in sound.

@@ -1,5 +1,6 @@
 #include "scenery/overlays/road_overlay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -101,9 +102,11 @@ void CRoadPolygon::DrawOverlay(int32_t choice)
     const int32_t count = GetVertexCount();
     if (count < 3 || count > kMaxCorners || !gLatLon) return;
     setReverseWinding(1);
-    const int32_t level = gGlobeDrawState.lightLevel;
-    const int32_t light = 256 + (level < 0 ? 0 : level > 65535 ? 65535 : level) / 16;
+    const int32_t level = std::clamp(gGlobeDrawState.lightLevel, 0, 65535);
     const bool threeChannels = groundSmoothShading();
+    // The three light channels are read as levels of 0..65535; a lone shade
+    // is 256 + level / 16, as the ground's own polygons give it.
+    const int32_t light = threeChannels ? level : 256 + level / 16;
     int32_t facet[6 + 3 * kMaxCorners] = {MRGL_FACET_TMAP, count, 0, 0, 0, 0};
     bool seen = false;
     for (int32_t j = 0; j < count; ++j) {
@@ -129,7 +132,10 @@ void CRoadPolygon::DrawOverlay(int32_t choice)
     }
     if (seen) {
         mrglTexture(textureRecord(choice));
-        drawTexturedFacetWithFlags(facet, kOverlayDrawFlags, 0);
+        // Coloured light reads all three channels: with the shade in the
+        // first only, the facet would come out nearly black.
+        const uint32_t flags = threeChannels ? kOverlayDrawFlags : kOverlayDrawFlags & ~kDrawColouredLight;
+        drawTexturedFacetWithFlags(facet, flags, 0);
     }
     setReverseWinding(0);
 }

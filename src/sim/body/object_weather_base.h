@@ -28,6 +28,9 @@ public:
     virtual double GetDensityAltitude(const SPosition& position) = 0;
     virtual double GetSpeedOfSound(const SPosition& position) = 0;
     virtual CAir& GetAir() = 0;
+    // Whether the sky at the position has an overcast layer above its
+    // altitude (feet). Without sky layers the sky is clear.
+    virtual bool IsOvercastAbove(const SPosition&) { return false; }
 };
 
 class CStandardDayWeather : public CObjectWeatherBase {

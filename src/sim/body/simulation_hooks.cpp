@@ -7,6 +7,8 @@
 #include "sim/body/collision_debug.h"
 #include "sim/body/object_weather_base.h"
 #include "sim/body/simulated_object.h"
+#include "sim/objects/airport_beacon.h"
+#include "sim/objects/animated_object.h"
 #include "sim/status_overlay.h"
 
 SSimulationHooks gSimulationHooks;
@@ -44,6 +46,8 @@ void installSimulatedObjects()
 {
     setTypeCreator('wobj', 'comp', []() -> CStreamableObject* { return new (std::nothrow) CSimulatedObject; });
     setTypeCreator('wobj', 'cldb', []() -> CStreamableObject* { return new (std::nothrow) CCollisionDebug; });
+    registerAnimatedObjectType();
+    registerAirportObjectTypes();
     if (!gSimulationHooks.pick) gSimulationHooks.pick = &defaultPick;
     if (!gSimulationHooks.groundTypeAt) gSimulationHooks.groundTypeAt = &defaultGroundTypeAt;
     if (!gSimulationHooks.createWeatherData) gSimulationHooks.createWeatherData = &defaultCreateWeatherData;

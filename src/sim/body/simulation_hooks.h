@@ -54,8 +54,9 @@ CObjectWeatherBase* defaultCreateWeatherData(const SPosition& position);
 // The globe's ray test of the terrain: 1 and the hit when the segment meets it.
 int pickTerrain(const SPosition& from, const SPosition& to, SPickHit& hit);
 
-// Registers the factory's creators of simulated objects ('wobj'/'comp') and
-// collision-debug objects ('wobj'/'cldb'), fills the unset entries of
+// Registers the factory's creators of simulated objects ('wobj'/'comp'),
+// collision-debug objects ('wobj'/'cldb'), animated objects ('anim'), airport
+// beacons ('becn') and windsocks ('wdsk'), fills the unset entries of
 // gSimulationHooks with the stand-ins and gives the status overlay the
 // simulation counts of simulated objects. The situation calls it at creation.
 void installSimulatedObjects();

@@ -175,6 +175,18 @@ CWeatherStatus CObjectWeatherData::GetWeatherStatus(const SPosition&)
     return local;
 }
 
+bool CObjectWeatherData::IsOvercastAbove(const SPosition& at)
+{
+    constexpr int32_t kOvercast = 5;
+    const CWeatherStatus status = GetWeatherStatus(at);
+    const int count = std::min(status.GetCloudLayerCount(), static_cast<int>(MAX_CLOUD_LAYERS));
+    for (int i = 0; i < count; ++i) {
+        const SCloudLayer& layer = status.cloudLayers[i];
+        if (layer.inUse && layer.coverage == kOvercast && layer.base > at.altitude) return true;
+    }
+    return false;
+}
+
 CWeatherStatus CObjectWeatherData::GetLocalWeatherStatus(const SPosition& at)
 {
     CWeatherStatus status = GetWeatherStatus(at);

@@ -62,6 +62,7 @@ public:
     double GetStaticPressure(const SPosition& position) override;
     double GetDensityAltitude(const SPosition& position) override { return GetAtmosphereAltitude(position); }
     CAir& GetAir() override { return atmosphere; }
+    bool IsOvercastAbove(const SPosition& position) override;
 
     static int32_t GetInstanceCount();
     // Seconds between wind targets; a period of 0 or less is refused.
