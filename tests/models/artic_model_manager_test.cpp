@@ -143,6 +143,38 @@ TEST_F(ArticManagerTest, WithoutASimEntryDamageRegionsAreAbsent)
     EXPECT_TRUE(points.isEmpty());
 }
 
+TEST_F(ArticManagerTest, AnObjectsCallbackAndAnglesReachThePartThroughTheSimulationsInterface)
+{
+    CArticModelManager manager;
+    CArticModel* high = tree({"light"});
+    manager.AddEntry("beach.arm", high, "comp", 100);
+    manager.SelectTag("comp");
+    struct SCalls {
+        int count = 0;
+        void* data = nullptr;
+    } calls;
+    int data = 0;
+    CModelManagerInterface& asked = manager;
+    auto draw = [](void* object, void* with) {
+        auto* c = static_cast<SCalls*>(object);
+        ++c->count;
+        c->data = with;
+    };
+    EXPECT_EQ(asked.AddPartCallback(VRKStr("light"), draw, &calls, &data), 1);
+    EXPECT_EQ(asked.AddPartCallback(VRKStr("lens"), draw, &calls, &data), 0);
+    manager.Draw();
+    EXPECT_EQ(calls.count, 1);
+    EXPECT_EQ(calls.data, &data);
+    // Pitch, heading, bank in the interface's order; the tree keeps them as
+    // pitch, bank, heading.
+    asked.SetPartAngles(VRKStr("light"), 1, 16384, 3);
+    int32_t pitch, bank, heading;
+    manager.GetPartRotationInt("light", pitch, bank, heading);
+    EXPECT_EQ(pitch, 1);
+    EXPECT_EQ(bank, 3);
+    EXPECT_EQ(heading, 16384);
+}
+
 TEST_F(ArticManagerTest, ASwitchBySizeLeavesTheCallbacksBehind)
 {
     CArticModelManager manager;
