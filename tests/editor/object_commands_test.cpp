@@ -196,8 +196,12 @@ TEST_F(ObjectCommandsTest, PlaceDropAndRenameLeaveTheNewNameInTheHalfTilesScener
     mApp->OnIdle(0);
     CWorldObject* object = Place("Before");
     mApp->OnIdle(0);
-    // Ctrl+D.
+    // Ctrl+D; the scenery list is filled again with the dropped position.
+    CEditorSceneryWindow* const sceneryWindow = gEditSceneryDlg;
+    gEditSceneryDlg = &mSceneryFake;
     mApp->OnCommand(40074);
+    gEditSceneryDlg = sceneryWindow;
+    EXPECT_EQ(mSceneryFake.fills, 1);
     EXPECT_EQ(gMoveObject, nullptr);
     EXPECT_TRUE(object->TestGestalt(kGestaltVisible));
     // Rename works on the object to move: picked again as a click would.

@@ -255,7 +255,13 @@ void CEditApp::OnCenterViewOnObject()
     gMoveObjectOffset = SVector();
 }
 
-void CEditApp::OnDropSelectedObject() { dropObjectToMove(); }
+void CEditApp::OnDropSelectedObject()
+{
+    dropObjectToMove();
+    // The list showed the object where it was picked up; it now stays where
+    // it was dropped.
+    RefreshSceneryDialog();
+}
 
 void CEditApp::OnCopySelectedObject()
 {
