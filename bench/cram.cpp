@@ -6,6 +6,7 @@
 // second.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -33,10 +34,13 @@ void BM_PackSixtyRectangles(benchmark::State& state)
     }
     double ratio = 0;
     int side = 0;
+    double seconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         int width = 0, height = 0;
         packTextures(60, list.data(), 256, 2, 95, 1, &width, &height, 1, 1, 0, 1);
         side = width;
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::ifstream in(temp.path() / "shape" / "Quiltor.txt");
         std::string line, last;
         while (std::getline(in, line)) last = line;
@@ -48,6 +52,7 @@ void BM_PackSixtyRectangles(benchmark::State& state)
     }
     state.counters["side"] = side;
     state.counters["side_over_bound"] = ratio;
+    state.counters["placements_per_second"] = seconds > 0 ? gPacker.placements / seconds : 0;
 }
 BENCHMARK(BM_PackSixtyRectangles)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -294,7 +294,9 @@ TEST_F(Cram, MapsMatchImageMagicksViewOfTheTextures)
         const auto result = shell(root_ / "art", compare);
         EXPECT_EQ(result.out, "0") << result.err;
         EXPECT_EQ(exists("art/MAP.OPA"), !c.opaque);
-        if (!c.opaque) EXPECT_EQ(art("MAP.OPA"), std::vector<uint8_t>(4096, 128));
+        if (!c.opaque) {
+            EXPECT_EQ(art("MAP.OPA"), std::vector<uint8_t>(4096, 128));
+        }
         EXPECT_EQ(art("tmp24.raw").size(), 3u * 64 * 64);
     }
     gShapeModel = std::move(*std::make_unique<ShapeModel>());

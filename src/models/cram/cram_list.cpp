@@ -1,5 +1,6 @@
 #include "models/cram/cram_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/errors/vrk_exception.h"

@@ -2,6 +2,7 @@
 // copying their borders into the padding, and signing its edges.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "foundation/errors/vrk_exception.h"

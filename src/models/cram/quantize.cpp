@@ -1,5 +1,6 @@
 #include "models/cram/quantize.h"
 
+#include <algorithm>
 #include <new>
 
 #include "foundation/errors/vrk_exception.h"

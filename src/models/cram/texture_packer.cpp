@@ -259,6 +259,7 @@ int searchPlacements(int item)
     for (int s = base; s < base + usable; ++s) {
         const PackCorner& corner = p.corners[p.stack[s]];
         placeItemAtCandidate(t, corner);
+        ++p.placements;
         if (t.x1 >= p.mustBeatSize || t.y1 >= p.mustBeatSize) continue;
         for (int c = 0; c < p.cornerCount; ++c) {
             PackCorner& k = p.corners[c];
@@ -390,6 +391,7 @@ int packTextures(int count, CramEntry* list, int mapWidth, int targetPad, int co
     p.trace = 0;
     p.stopAsked = false;
     p.complete = false;
+    p.placements = 0;
     if (p.count == 0) {
         *squareWidth = *squareHeight = 0;
         return 0;

@@ -10,6 +10,8 @@
 // Sizes and positions are in source pixels of the packing square; y runs
 // down. The search allocates nothing: items, corners and the candidate stack
 // are fixed tables.
+#include <cstdint>
+
 #include "models/cram/cram_list.h"
 
 inline constexpr int kMaxPackCorners = 1000;
@@ -70,6 +72,8 @@ struct SPacker {
     // or the time limit end the search.
     bool complete = false;
     bool stopAsked = false;
+    // Placements tried by this run's searches.
+    int64_t placements = 0;
 };
 extern SPacker gPacker;
 
