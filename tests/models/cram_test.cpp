@@ -92,7 +92,7 @@ TEST(CramTarga, ReadsWhatItShouldAndRefusesTheRest)
         {"no height", with(with(plain, 14, 0), 15, 0), ECramTargaError::kNotTrueColor, 0},
         {"header cut", cut(plain, 17), ECramTargaError::kShort, 0},
         {"pixels cut", cut(plain, plain.size() - 1), ECramTargaError::kShort, 0},
-        {"colour map past the end", with(with(plain, 1, 1), 6, 200), ECramTargaError::kShort, 0},
+        {"colour map past the end", with(with(with(plain, 1, 1), 5, 200), 7, 24), ECramTargaError::kShort, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "models/palettes/palette_tool.h"
+#include "foundation/errors/vrk_exception.h"
 #include "render/images/color_tables.h"
 #include "shape_test_support.h"
 #include "sky/sky/sky.h"
@@ -60,6 +61,8 @@ protected:
         ground.resize(498);
         writeArt("ground.act", ground);
         for (int n = 0; n < 11; ++n) writeArt(sky(n), palette(10 + n));
+        // The sky's picture, which setting up the sky selects.
+        writeArt("sky.raw", std::vector<uint8_t>(256 * 256, 12));
     }
 };
 
@@ -138,7 +141,11 @@ TEST_F(PaletteTool, SkyPalettesAndTheirTables)
 {
     writeSkyInputs();
     type(std::string("3") + kEsc);
-    runPaletteManager();
+    try {
+        runPaletteManager();
+    } catch (const VRK_BasicException& e) {
+        FAIL() << e.getMessage();
+    }
     EXPECT_TRUE(drew(1, "Creating fog and light tables for sky 11 of 11"));
     const std::vector<uint8_t> standard = palette(1), ground = palette(2);
     for (int n = 0; n < 11; ++n) {
