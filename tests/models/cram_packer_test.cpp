@@ -80,13 +80,16 @@ TEST_F(CramPacker, SecondEqualSquareGoesToTheSecondMap)
 
 TEST_F(CramPacker, ExactFillEndsAtTheAcceptableSize)
 {
-    // Four 16 x 16 areas fill 32 x 32 exactly; coverage 100 asks for that.
+    // Four 16 x 16 areas fill 32 x 32 exactly; coverage 100 raises the
+    // acceptable size past the filled area, to 33, and the first complete
+    // placement (32) ends the search.
     auto list = entries({{16, 16}, {16, 16}, {16, 16}, {16, 16}});
     int w = 0, h = 0;
     packTextures(4, list.data(), 256, 0, 100, 1, &w, &h, 1, 0, 0, 0);
     EXPECT_EQ(w, 32);
     const std::string log = readText("shape/cramlog.txt");
-    EXPECT_NE(log.find("  bestSquareSize = 32, acceptableSize = 32\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  bestSquareSize = 32, acceptableSize = 33\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("New best solution found!"), log.rfind("New best solution found!"));
 }
 
 TEST_F(CramPacker, UnderestimatedPadSearchesAgain)

@@ -23,10 +23,14 @@ protected:
     {
         ShapeTest::SetUp();
         gPaletteToolHooks.setUpSky = &loadSkyPalette;
+        std::memcpy(brightness_, gBrightness, sizeof brightness_);
     }
     void TearDown() override
     {
         gPaletteToolHooks = SPaletteToolHooks{};
+        // The sky entry builds colour maps for its palettes, and with them
+        // the brightness table, which the scene's set-up does not rebuild.
+        std::memcpy(gBrightness, brightness_, sizeof brightness_);
         ShapeTest::TearDown();
     }
     // A palette whose every byte tells its place and the file (seed).
@@ -54,6 +58,7 @@ protected:
     {
         return std::equal(a.begin() + 3 * first, a.begin() + 3 * (last + 1), b.begin() + 3 * first);
     }
+    float brightness_[256] = {};
     void writeSkyInputs()
     {
         writeArt("standard.act", palette(1));
