@@ -324,6 +324,16 @@ TEST_F(Cram, BadOutputNamesAreRefusedBeforeAnythingIsWritten)
             EXPECT_STREQ(e.getMessage(), "Bad file name.  Hit a key...") << name;
         }
     }
+    // A map width of the options outside the four sizes is refused too.
+    gShapeModel = std::move(*std::make_unique<ShapeModel>());
+    addQuad("A.RAW", 0, 256, 0, 256);
+    const CramOptions o = options("map", 0, 0);
+    try {
+        cramModelTextures(&o, false);
+        ADD_FAILURE() << "a map of width 0 was made";
+    } catch (const VRK_BasicException& e) {
+        EXPECT_STREQ(e.getMessage(), "Texture map width must be 256, 128, 64, or 32.");
+    }
     EXPECT_FALSE(exists("art/tmp24.raw"));
 }
 
