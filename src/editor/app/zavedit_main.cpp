@@ -3,6 +3,7 @@
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_forms.h"
 #include "editor/app/scene_stand_in.h"
+#include "editor/app/texture_tools.h"
 #include "editor/taxiways/taxiway_editor_entry.h"
 #include "models/shared/model_install.h"
 #include "platform/display_modes.h"
@@ -41,6 +42,7 @@ int zaveditMain(int argc, char** argv)
     installWeatherHooks();
     installEditorHooks();
     installTaxiwayEditor();
+    installTextureTools();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;
