@@ -70,10 +70,14 @@ TEST_F(DLLAddOnProcessTest, TheSystemModulesAddOnRunsForTheWholeSession)
     EXPECT_EQ(result.err,
               "Add-on loaded: SYSTEM\\MODULES\\RESIDENT.SO\n"
               "Add-on unloaded: SYSTEM\\MODULES\\RESIDENT.SO\n");
-    // It was told of the frames between its start and its end.
+    // It was told of the situation's load and of each of the thirty frames,
+    // then the situation's end (a last reset) came before its own.
     const std::string log = mTemp.read("addon.log");
-    EXPECT_EQ(log.rfind("resident.so init\nresident.so frame ", 0), 0u) << log;
-    EXPECT_TRUE(log.ends_with("resident.so kill\n")) << log;
+    EXPECT_EQ(log.rfind("resident.so init\nresident.so loaded\nresident.so frame ", 0), 0u) << log;
+    size_t frames = 0;
+    for (size_t at = log.find(" frame "); at != std::string::npos; at = log.find(" frame ", at + 1)) ++frames;
+    EXPECT_EQ(frames, 30u) << log;
+    EXPECT_TRUE(log.ends_with("resident.so reset\nresident.so kill\n")) << log;
 }
 
 TEST_F(DLLAddOnProcessTest, TheUsersModulesFolderNeedsTheSetting)

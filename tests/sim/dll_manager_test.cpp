@@ -4,6 +4,7 @@
 // situation ends. Each add-on appends its calls to a log file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -126,13 +127,19 @@ TEST_F(DLLManagerTest, AResidentAddOnStaysAndHearsEveryFrame)
     EXPECT_EQ(listed(), (std::vector<std::string>{"SYSTEM\\MODULES\\RESIDENT.SO loaded"}));
     EXPECT_EQ(logged(), (std::vector<std::string>{"resident.so init"}));
 
-    // Frame times of 1/8 s and 1/4 s (in 1/65536 s; the timer counts 18 a unit).
+    // The situation hands on the seconds of its frame time (kept in
+    // 1/65536 s and measured at the end of each frame, the timer counting 18
+    // a unit): one notice a frame.
     mSituation->Start(nullptr);
-    gTicks += 18 * 0x2000;
-    mSituation->RunFrame();
-    gTicks += 18 * 0x4000;
-    mSituation->RunFrame();
-    EXPECT_EQ(logged(), (std::vector<std::string>{"resident.so frame 0.125", "resident.so frame 0.25"}));
+    logged();
+    for (int32_t ticks : {0x2000, 0x1000, 0x6000}) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "resident.so frame %g", mSituation->GetFrameSeconds());
+        gTicks += 18 * ticks;
+        mSituation->RunFrame();
+        EXPECT_EQ(logged(), (std::vector<std::string>{expected}));
+    }
+    EXPECT_FLOAT_EQ(mSituation->GetFrameSeconds(), 0.0625f);
 
     struct Case {
         int32_t type;
@@ -177,8 +184,9 @@ TEST_F(DLLManagerTest, AResidentAddOnStaysAndHearsEveryFrame)
     // Neither wrapper joined the situation: the add-on's end still takes them
     // down first, each telling the add-on while it is loaded.
     mSituation.reset();
-    EXPECT_EQ(logged(), (std::vector<std::string>{"resident.so destroy wind", "resident.so destroy wobj",
-                                                  "resident.so kill"}));
+    // The situation's end resets it first, which the add-on hears.
+    EXPECT_EQ(logged(), (std::vector<std::string>{"resident.so reset", "resident.so destroy wind",
+                                                  "resident.so destroy wobj", "resident.so kill"}));
     EXPECT_EQ(gDLLManager, nullptr);
     EXPECT_EQ(SDLLObjectList.count(), 0);
 }
@@ -240,6 +248,23 @@ TEST_F(DLLManagerTest, ALibraryInAnArchiveIsListedButNotLoaded)
     ASSERT_TRUE(keg.mount("addons.kgx", false));
     start();
     EXPECT_EQ(listed(), (std::vector<std::string>{"SYSTEM\\MODULES\\PACKED.SO"}));
+}
+
+TEST_F(DLLManagerTest, AnArchivedNameCannotReachALibraryOutsideTheDataFolder)
+{
+    // The data folder is a folder below the scratch folder, and a real
+    // library lies beside it.
+    place(ZAV_RESIDENT_ADDON, "OUTSIDE.SO");
+    std::filesystem::create_directories(mTemp.file("data/SYSTEM/MODULES"));
+    mFolder.reset();
+    mFolder = std::make_unique<test_support::CurrentFolder>(mTemp.file("data"));
+    mTemp.write("data/addons.kgx",
+                kegtest::makeKgx("ADDONS", {{"SYSTEM\\MODULES\\..\\..\\..\\OUTSIDE.SO", "anything"}}));
+    CKegManager keg;
+    ASSERT_TRUE(keg.mount("addons.kgx", false));
+    start();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"SYSTEM\\MODULES\\..\\..\\..\\OUTSIDE.SO"}));
+    EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(DLLManagerTest, TheFirstListedAddOnOfAPairCreatesAndTheNextOnlyWhenItRefuses)
@@ -305,7 +330,8 @@ TEST_F(DLLManagerTest, AWindowInTheStackClosesWithTheSituationBeforeItsAddOnIsKi
     mSituation->AddWindow(window, false, true);
     logged();
     mSituation.reset();
-    EXPECT_EQ(logged(), (std::vector<std::string>{"resident.so destroy wind", "resident.so kill"}));
+    EXPECT_EQ(logged(),
+              (std::vector<std::string>{"resident.so destroy wind", "resident.so reset", "resident.so kill"}));
 }
 
 TEST(DLLServices, TheCursorServiceSelectsByIndex)

@@ -50,6 +50,12 @@ void CDLLFile::Load()
     // The listed name is a data name (upper case, backslashes): the library
     // is found through the case-folding path layer below the data folder and
     // opened by its absolute path, never through the loader's search path.
+    // Names from archives are not checked by the disk: one with ".." must
+    // not reach a library outside the data folder.
+    if (!platform::isConfinedName(mPath.getText())) {
+        report("not loaded", mPath, "the name leaves the data folder");
+        return;
+    }
     const platform::SResolvedPath resolved = platform::resolvePathWithStatus(mPath.getText());
     if (!resolved.exists) {
         report("not loaded", mPath, "no such file on disk");
