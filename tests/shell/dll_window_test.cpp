@@ -124,6 +124,8 @@ TEST_F(DLLWindowTest, AClientPressTheAddOnTakesMakesTheWindowTheMouseOwner)
         SCOPED_TRACE(c.answer);
         gSeen.clear();
         gAnswer = c.answer;
+        // Presses far apart: not a double click.
+        mManager.time += 100000;
         CEventHandler* handler = nullptr;
         EXPECT_EQ(mWindow->OnMouseDown(kX + 40, kY + 25, 1, handler), c.answer);
         EXPECT_EQ(handler == mWindow.get(), c.owner);
