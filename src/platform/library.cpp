@@ -30,6 +30,11 @@ LibraryHandle loadLibrary(const std::string& name) {
   return dlopen(libraryPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
+std::string libraryError() {
+  const char* text = dlerror();
+  return text ? text : "";
+}
+
 void* libraryEntry(LibraryHandle library, const char* entryName) {
   if (!library || !entryName) return nullptr;
   return dlsym(library, entryName);

@@ -18,6 +18,9 @@ std::string libraryPath(const std::string& name);
 
 // Null when the library cannot be loaded.
 LibraryHandle loadLibrary(const std::string& name);
+// Why the last loadLibrary failed, as the loader tells it ("" when it gave
+// no reason).
+std::string libraryError();
 // Null when the library has no such entry.
 void* libraryEntry(LibraryHandle library, const char* entryName);
 void freeLibrary(LibraryHandle library);

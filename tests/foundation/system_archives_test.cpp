@@ -238,6 +238,26 @@ TEST_F(SystemArchivesTest, FindsFilesByExtensionOnDiskAndInArchives)
     EXPECT_EQ(none.count(), 0);
 }
 
+TEST_F(SystemArchivesTest, ShortExtensionsAreTheTextAfterTheLastDotOnDiskAndInArchives)
+{
+    kegtest::writeFile("system/modules/a.so", "");
+    kegtest::writeFile("system/modules/Deep/B.So", "");
+    kegtest::writeFile("system/modules/ALSO", "");      // ends in SO, has no extension
+    kegtest::writeFile("system/modules/c.so.1", "");    // the last dot decides
+    kegtest::writeFile("system/modules/d.iso", "");
+    writeArchive("m.kgx", "M", {{"SYSTEM\\MODULES\\E.SO", ""}, {"SYSTEM\\MODULES\\FALSO", ""}});
+    CKegManager keg;
+    ASSERT_TRUE(keg.mount("m", false));
+
+    for (const char* extension : {"SO", "so"}) {
+        StringList list(false);
+        FindFilesByExtension("SYSTEM\\MODULES", extension, list, true, nullptr);
+        EXPECT_EQ(names(list), (std::vector<std::string>{"SYSTEM\\MODULES\\A.SO", "SYSTEM\\MODULES\\DEEP\\B.SO",
+                                                         "SYSTEM\\MODULES\\E.SO"}))
+            << extension;
+    }
+}
+
 TEST_F(SystemArchivesTest, FindsFilesMatchingAPatternInMatchingFolders)
 {
     kegtest::writeFile("coast/a.gtp", "");

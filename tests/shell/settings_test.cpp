@@ -197,7 +197,8 @@ TEST_F(SettingsTest, FirstWriteCreatesTheFileInWriteOrder)
         {"SIM", "percentOfWindOnGround", "0"},
         {"SIM", "enableIcingMessage", "2"},
         {"SIM", "drawMessageBoxes", "3"},
-        {"SIM", "allowDLLFiles", "1"},
+        {"SIM", "allowDLLFiles", "0"},
+        {"SIM", "allowedModules", ""},
         {"SIM", "NullZone", "4915"},
         {"Windows", "cameraWinXPos", "16"},
         {"Windows", "cameraWinYPos", "16"},
@@ -289,6 +290,7 @@ TEST_F(SettingsTest, RoundTripsChangedValues)
     editorScreenXSize = 800;
     usePFC = 1;
     std::strcpy(PFCCOMPort, "COM7");
+    std::strcpy(allowedModules, "map.so;AUTOPILOT.SO");
     useDebugPrint = 3;
     messageWinYPos = -20;
     vectorWindowDistanceMeasurementMode = 2;
@@ -313,6 +315,7 @@ TEST_F(SettingsTest, RoundTripsChangedValues)
     editorScreenXSize = 640;
     usePFC = 0;
     std::strcpy(PFCCOMPort, "COM2");
+    allowedModules[0] = '\0';
     useDebugPrint = 0;
     messageWinYPos = -1;
     vectorWindowDistanceMeasurementMode = 4;
@@ -330,6 +333,7 @@ TEST_F(SettingsTest, RoundTripsChangedValues)
     EXPECT_EQ(editorScreenXSize, 800);
     EXPECT_EQ(usePFC, 1);
     EXPECT_STREQ(PFCCOMPort, "COM7");
+    EXPECT_STREQ(allowedModules, "map.so;AUTOPILOT.SO");
     EXPECT_EQ(useDebugPrint, 3);
     EXPECT_EQ(messageWinYPos, -20);
     EXPECT_EQ(vectorWindowDistanceMeasurementMode, 2);
@@ -447,10 +451,10 @@ TEST_F(SettingsTest, SituationKeysBetweenSimAndWindows)
         writeSettingString("Situation", "keySetName", "mine");
         gCalls.push_back("write");
     };
-    writeFile("[SIM]\r\nallowDLLFiles=0\r\n[Windows]\r\ncameraWinXPos=99\r\n");
+    writeFile("[SIM]\r\nallowDLLFiles=1\r\n[Windows]\r\ncameraWinXPos=99\r\n");
     loadSettings();
     ASSERT_EQ(gCalls.size(), 1u);
-    EXPECT_EQ(gCalls[0], "read 0 16");  // SIM read, Windows not yet
+    EXPECT_EQ(gCalls[0], "read 1 16");  // SIM read, Windows not yet
     EXPECT_EQ(cameraWinXPos, 99);
     std::filesystem::remove(mFolder.path() / "system/zav.ini");
     saveSettings();

@@ -11,6 +11,7 @@
 #include "shell/startup/settings.h"
 #include "shell/ui/ui_controller.h"
 #include "shell/ui/ui_modal_run.h"
+#include "sim/dll_manager_service.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
@@ -32,6 +33,7 @@ int zaveditMain(int argc, char** argv)
     // The situation's services of the subsystems linked in.
     installNearListService();
     installGlobeService();
+    installDLLManagerService();
     // Model classes, model managers for the model objects.
     installModels();
     installSceneStandIn();

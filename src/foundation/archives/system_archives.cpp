@@ -93,6 +93,16 @@ std::string lastCharactersUpper(const std::string& text, size_t count)
     return kegUpper(text.substr(text.size() > count ? text.size() - count : 0).c_str());
 }
 
+// Three-letter extensions are the last three characters of the name (KGX
+// finds OLDKGX); shorter ones are the text after the last dot, or "SO"
+// would find ALSO and miss nothing else.
+bool hasExtension(const std::string& path, const std::string& name, const std::string& extension)
+{
+    if (extension.size() >= 3) return lastCharactersUpper(path, 3) == extension;
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && kegUpper(name.substr(dot + 1).c_str()) == extension;
+}
+
 // One folder of FindFilesByExtension; `visited` keeps the folders already
 // searched so that a link back to a parent cannot make the search endless.
 void searchByExtension(const std::string& root, const std::string& folder, const std::string& extension,
@@ -110,7 +120,7 @@ void searchByExtension(const std::string& root, const std::string& folder, const
             continue;
         }
         const std::string path = root + relative;
-        if (lastCharactersUpper(path, 3) == extension) addName(list, path);
+        if (hasExtension(path, entry.name, extension)) addName(list, path);
     }
 }
 

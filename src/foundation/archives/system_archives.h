@@ -5,8 +5,10 @@ class StringList;
 
 // Adds every file below `root` + `folder` (subfolders included) whose path ends
 // in `extension` (the last three characters, no dot needed: KGX finds OLDKGX as
-// well as C172.KGX) and, with includeArchives, every member of the mounted
-// archives that starts with the folder and has that extension; then upper-cases,
+// well as C172.KGX; an extension of one or two letters is the text after the
+// name's last dot: SO finds A.SO, not ALSO) and, with includeArchives, every
+// member of the mounted archives that starts with the folder and has that
+// extension (the text after the member's last dot); then upper-cases,
 // sorts and deduplicates the whole list. A null root searches the working folder.
 void FindFilesByExtension(const char* folder, const char* extension, StringList& list,
                           bool includeArchives, const char* root);

@@ -242,6 +242,13 @@ bool EventMessage::GetInt(int32_t& value) const
     return true;
 }
 
+bool EventMessage::GetCharPtr(char*& value) const
+{
+    if (mDataType != kTypeCharPtr) return false;
+    value = static_cast<char*>(mData.p);
+    return true;
+}
+
 bool EventMessage::GetIntPtr(int32_t*& value) const
 {
     if (mDataType != kTypeIntPtr) return false;

@@ -60,6 +60,7 @@ public:
     // Copy the datum out; true only when it has the type asked for.
     bool GetChar(char& value) const;
     bool GetInt(int32_t& value) const;
+    bool GetCharPtr(char*& value) const;
     bool GetIntPtr(int32_t*& value) const;
     bool GetReal(double& value) const;
     bool GetRealPtr(double*& value) const;

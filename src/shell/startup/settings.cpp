@@ -68,7 +68,8 @@ int32_t windMode = 1;
 int32_t useStandardDay = 0;
 int32_t limitAirspeed = 1;
 int32_t logBlackBoxToDisk = 0;
-int32_t allowDLLFiles = 1;
+int32_t allowDLLFiles = 0;
+char allowedModules[1024] = "";
 int32_t finiteFuel = 1;
 int32_t finiteBatteryLife = 0;
 int32_t noPfactor = 0;
@@ -547,6 +548,7 @@ void readSim()
 {
     readKeys("SIM", kSimReadOnlyFirst);
     readSettingInt("SIM", "allowDLLFiles", &allowDLLFiles);
+    readSettingString("SIM", "allowedModules", allowedModules, sizeof allowedModules);
     readKeys("SIM", kSimUnits);
     readKeys("SIM", kSimOptions);
     readKeys("SIM", kSimLogs);
@@ -560,6 +562,7 @@ void writeSim()
     writeKeys("SIM", kSimOptions);
     writeKeys("SIM", kSimMessages);
     writeSettingInt("SIM", "allowDLLFiles", &allowDLLFiles);
+    writeSettingString("SIM", "allowedModules", allowedModules);
     for (const SIntKey& key : kSimLogs) {
         if (*key.value != 0) writeSettingInt("SIM", key.key, key.value);
     }

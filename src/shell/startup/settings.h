@@ -95,7 +95,14 @@ extern int32_t windMode;           // read only
 extern int32_t useStandardDay;     // read only
 extern int32_t limitAirspeed;      // read only
 extern int32_t logBlackBoxToDisk;  // read only
+// Add-ons are loaded from "MODULES" only when set; those of "SYSTEM\MODULES"
+// always are. A library runs with all the rights of the program, so the
+// default keeps to the system folder.
 extern int32_t allowDLLFiles;
+// The add-on file names that may load, separated by ';' and compared without
+// case ("AUTOPILOT.SO;MAP.SO"); empty lets every file of the scanned folders
+// load.
+extern char allowedModules[1024];
 // The six selected units of measure (unitsFeet ... unitsSpeed, read only)
 // are the units module's gUnitsFeet ... gUnitsSpeed (foundation/units.h).
 extern int32_t finiteFuel;

@@ -1,0 +1,103 @@
+// zavedit as a real process with the resident test add-on in the sample
+// data folder: loaded from the system modules folder at the start, unloaded
+// at the end, and from the user's modules folder only when the settings
+// allow it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "shell/startup/sample_data.h"
+#include "sim/sample_world.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class DLLAddOnProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(writeSampleData(mTemp.file("data"), &error)) << error;
+        ASSERT_TRUE(writeSampleWorld(mTemp.file("data"), &error)) << error;
+        // The program's single-instance lock and the add-on's log are this
+        // test's own.
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        mRuntime = runtime ? runtime : "";
+        mHadRuntime = runtime != nullptr;
+        ::setenv("XDG_RUNTIME_DIR", mTemp.str().c_str(), 1);
+        ::setenv("ZAV_ADDON_LOG", mTemp.file("addon.log").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (mHadRuntime)
+            ::setenv("XDG_RUNTIME_DIR", mRuntime.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        ::unsetenv("ZAV_ADDON_LOG");
+    }
+
+    test_support::ProgramResult run()
+    {
+        std::filesystem::remove(mTemp.file("addon.log"));
+        test_support::ProgramRun program;
+        program.program = ZAV_ZAVEDIT_PATH;
+        program.args = {"/frames:30"};
+        program.folder = mTemp.file("data");
+        program.timeoutSeconds = 300;
+        return test_support::runProgram(program);
+    }
+
+    void place(const std::string& relative)
+    {
+        std::filesystem::create_directories(std::filesystem::path(mTemp.file(relative)).parent_path());
+        std::filesystem::copy_file(ZAV_RESIDENT_ADDON, mTemp.file(relative),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    test_support::TempFolder mTemp;
+    std::string mRuntime;
+    bool mHadRuntime = false;
+};
+
+TEST_F(DLLAddOnProcessTest, TheSystemModulesAddOnRunsForTheWholeSession)
+{
+    place("data/system/modules/resident.so");
+    const test_support::ProgramResult result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "Add-on loaded: SYSTEM\\MODULES\\RESIDENT.SO\n"
+              "Add-on unloaded: SYSTEM\\MODULES\\RESIDENT.SO\n");
+    // It was told of the situation's load and of each of the thirty frames,
+    // then the situation's end (a last reset) came before its own.
+    const std::string log = mTemp.read("addon.log");
+    EXPECT_EQ(log.rfind("resident.so init\nresident.so loaded\nresident.so frame ", 0), 0u) << log;
+    size_t frames = 0;
+    for (size_t at = log.find(" frame "); at != std::string::npos; at = log.find(" frame ", at + 1)) ++frames;
+    EXPECT_EQ(frames, 30u) << log;
+    EXPECT_TRUE(log.ends_with("resident.so reset\nresident.so kill\n")) << log;
+}
+
+TEST_F(DLLAddOnProcessTest, TheUsersModulesFolderNeedsTheSetting)
+{
+    place("data/modules/resident.so");
+    test_support::ProgramResult result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(std::filesystem::exists(mTemp.file("addon.log")));
+
+    std::string settings = mTemp.read("data/system/zav.ini");
+    const size_t at = settings.find("allowDLLFiles=0");
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, 15, "allowDLLFiles=1");
+    mTemp.write("data/system/zav.ini", settings);
+    result = run();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "Add-on loaded: MODULES\\RESIDENT.SO\n"
+              "Add-on unloaded: MODULES\\RESIDENT.SO\n");
+}
+
+} // namespace
