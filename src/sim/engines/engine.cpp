@@ -169,7 +169,8 @@ void CEngine::WriteTags(CStream& stream)
         stream.WriteTag('ignr', "-- Igniter State --");
         stream.WriteLong(igniters);
     }
-    if (state != 0) {
+    // An engine that is off says nothing: a new engine writes nothing here.
+    if (state != 0 && state != kEngineOff) {
         stream.WriteTag('stat', "-- Engine Status --");
         stream.WriteInt(state);
     }
