@@ -376,3 +376,40 @@ TEST_F(PropellerTest, AttachesItsDrawingToTheNamedPart)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PropellerTest, OwnModelFailures)
+{
+    const SModelPartFactory saved = gModelPartFactory;
+    struct Case {
+        CModelManagerInterface* (*create)();
+        const char* input;
+        const char* message;
+        const char* userMessage;
+    } cases[] = {
+        {[]() -> CModelManagerInterface* { return new CRecordingModel; },
+            "<bgno>\n<modl>\n<bgno>\n<endo>\n<modl>\n<bgno>\n<endo>\n<endo>\n",
+            "Already have a model manager for this prop", gMsgInternalError},
+        {[]() -> CModelManagerInterface* { return nullptr; }, "<bgno>\n<modl>\n<bgno>\n<endo>\n<endo>\n",
+            "No memory for new prop model manager", gMsgOutOfMemory},
+        // Without the models library the object is passed over.
+        {nullptr, "<bgno>\n<modl>\n<bgno>\n<endo>\n<cord>\n1\n<endo>\n", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        gModelPartFactory.createModelManager = c.create;
+        CPropeller propeller;
+        try {
+            readObject(propeller, c.input, 'sveh');
+            EXPECT_EQ(c.message, nullptr);
+            EXPECT_EQ(propeller.GetOwnModel(), nullptr);
+        } catch (const VRK_WinException& error) {
+            ASSERT_NE(c.message, nullptr);
+            EXPECT_STREQ(error.getMessage(), c.message);
+            EXPECT_STREQ(error.getUserMessageText(), c.userMessage);
+        }
+    }
+    gModelPartFactory = saved;
+}
+
+} // namespace
