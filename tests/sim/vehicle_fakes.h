@@ -86,6 +86,9 @@ public:
     RecordingEquipment() : mSaved(gVehicleEquipmentHooks), mVehicle(gVehicleHooks)
     {
         gCalls.clear();
+        // Entries the program installed earlier would take the fakes for
+        // their own items.
+        gVehicleEquipmentHooks = SVehicleEquipmentHooks();
         SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
         fill<kCockpit>(h.cockpit);
         fill<kSuspension>(h.suspension);
