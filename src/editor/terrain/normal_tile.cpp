@@ -41,6 +41,8 @@ void installTerrainCommands()
 {
     gEditorCommandHandlers[kCreateNormalTile] = [](CEditApp& app) { app.OnCreateNormalTile(); };
     gEditorCommandHandlers[kConvertUSGSDem] = [](CEditApp& app) { app.OnConvertUSGSDem(); };
+    installTileCommands();
+    installAirportCommands();
 }
 
 void CEditApp::OnConvertUSGSDem()
