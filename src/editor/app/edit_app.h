@@ -129,6 +129,19 @@ public:
     void OnFlattenAirports();
     void FlattenAirportsAt(const SPosition& position);
     void FlattenAirports(int firstX, int firstZ, int lastX, int lastZ);
+    // The Globe menu's seam repairs of the globe tile under the camera
+    // object: texture borders, and elevations along its sides.
+    void OnCleanupGlobeEdges();
+    void CleanupGlobeEdges(int x, int z);
+    void OnFixGlobeContinuity();
+    void FixGlobeContinuity(int x, int z);
+    // The Globe menu's planning image of the globe tile under the camera
+    // object, with the choices of dialog 130.
+    void OnCreateSceneryImage();
+    void CreateSceneryImageFor(int globeX, int globeZ, int pixelsPerTile, int image, int textFile, int gridLines,
+                               int tileNumbers);
+    void CreateSceneryImage(int globeX, int globeZ, int s, int image, int textFile, int gridLines, int tileNumbers,
+                            const std::string& outputPath);
     // The active and requested editor modes (0: scenery editing).
     int GetActiveMode() const { return mActiveMode; }
     void SetActiveMode(int mode) { mActiveMode = mode; }

@@ -43,6 +43,8 @@ void installTerrainCommands()
     gEditorCommandHandlers[kConvertUSGSDem] = [](CEditApp& app) { app.OnConvertUSGSDem(); };
     installTileCommands();
     installAirportCommands();
+    installGlobeRepairCommands();
+    installSceneryImageCommand();
 }
 
 void CEditApp::OnConvertUSGSDem()
