@@ -32,7 +32,7 @@ namespace {
 
 using toolkit::IDCANCEL;
 using toolkit::IDOK;
-using Answer = std::function<void(toolkit::CStandardForm&)>;
+using Reply = std::function<void(toolkit::CStandardForm&)>;
 
 constexpr int kCleanupGlobeEdges = 40068;
 constexpr int kFlattenAirports = 40069;
@@ -65,30 +65,14 @@ protected:
         gGlobeChanged = 0;
         EditAppTest::TearDown();
     }
-    // The answers to the next dialogs, in order; a dialog without one is cancelled.
-    void Answers(std::vector<Answer> answers)
-    {
-        mAnswers.assign(answers.begin(), answers.end());
-        toolkit::gModalFormIdle = [this](toolkit::CStandardForm& form) {
-            ++mDialogs;
-            if (mAnswers.empty()) {
-                form.end(IDCANCEL);
-                return;
-            }
-            const Answer answer = mAnswers.front();
-            mAnswers.pop_front();
-            answer(form);
-            if (!form.ended()) form.end(IDCANCEL);
-        };
-    }
-    static Answer Type(std::vector<std::pair<int, std::string>> fields)
+    static Reply Type(std::vector<std::pair<int, std::string>> fields)
     {
         return [fields](toolkit::CStandardForm& form) {
             for (const auto& [id, text] : fields) form.type(id, text);
             form.click(IDOK);
         };
     }
-    static Answer Cancel()
+    static Reply Cancel()
     {
         return [](toolkit::CStandardForm& form) { form.click(IDCANCEL); };
     }
@@ -118,8 +102,6 @@ protected:
 
     SPosition mHome;
     int mGlobeX = 0, mGlobeZ = 0, mTileX = 0, mTileZ = 0;
-    std::deque<Answer> mAnswers;
-    int mDialogs = 0;
 };
 
 // ---------------------------------------------------------------- stamping
@@ -132,7 +114,7 @@ TEST_F(GlobeTileCommandsTest, StampingNeedsAChosenTexture)
     mApp->OnCommand(kStampTexture);
     EXPECT_EQ(Near(0, 0)->GetTextureName(), before);
 
-    Answers({Cancel(), Type({{CSelectStampDlg::IDC_TEXTURE_PATH, "stamp.raw"}}), Cancel()});
+    Answer({Cancel(), Type({{CSelectStampDlg::IDC_TEXTURE_PATH, "stamp.raw"}}), Cancel()});
     mApp->OnCommand(kSelectStampingTexture);
     EXPECT_EQ(gStampingTexture, "");
     mApp->OnCommand(kSelectStampingTexture);
@@ -177,7 +159,7 @@ TEST_F(GlobeTileCommandsTest, StampMultipleStampsTheDialogsRange)
         SCOPED_TRACE(c.fromX - x);
         for (int i = x; i <= x + 2; ++i)
             for (int j = z; j <= z + 1; ++j) Tile(i, j)->SetTexture("before.raw");
-        Answers({Type({{D::IDC_FROM_X, std::to_string(c.fromX)},
+        Answer({Type({{D::IDC_FROM_X, std::to_string(c.fromX)},
                        {D::IDC_FROM_Z, std::to_string(c.fromZ)},
                        {D::IDC_TO_X, std::to_string(c.toX)},
                        {D::IDC_TO_Z, std::to_string(c.toZ)},
@@ -202,7 +184,7 @@ TEST_F(GlobeTileCommandsTest, StampMultipleStampsTheDialogsRange)
 
 TEST_F(GlobeTileCommandsTest, ForceElevationLevelsTheTileAndTheCornersItShares)
 {
-    Answers({Type({{CForceElevationDlg::IDC_ELEVATION, "500"}})});
+    Answer({Type({{CForceElevationDlg::IDC_ELEVATION, "500"}})});
     mApp->OnCommand(kForceElevation);
     EXPECT_EQ(gGlobeChanged, 1);
 
@@ -228,7 +210,7 @@ TEST_F(GlobeTileCommandsTest, ForceElevationDialogStartsAtCornerZeroAndCancelCha
     SGroundTileInfo before;
     Near(0, 0)->GetTileInfo(before);
     std::string shown;
-    Answers({[&](toolkit::CStandardForm& form) {
+    Answer({[&](toolkit::CStandardForm& form) {
         shown = form.text(CForceElevationDlg::IDC_ELEVATION);
         form.click(IDCANCEL);
     }});
@@ -280,11 +262,13 @@ TEST_F(GlobeTileCommandsTest, WorldTilesDeleteOnlyTheTilesOwnTextures)
         Near(0, 0)->SetTexture(c.name.c_str());
         if (c.stampedTwice) Near(1, 0)->SetTexture(c.name.c_str());
         platform::headlessMessageBoxes().clear();
-        Answers({Type({})});
+        Answer({Type({})});
         mApp->OnCommand(kCreateWorldTiles);
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
         EXPECT_EQ(std::filesystem::exists(c.file), !c.deleted);
-        if (c.palette) EXPECT_EQ(std::filesystem::exists(act), !c.deleted);
+        if (c.palette) {
+            EXPECT_EQ(std::filesystem::exists(act), !c.deleted);
+        }
         // Whatever happened to the files, the tile is a world tile now.
         EXPECT_EQ(Near(0, 0)->GetTexturePath().rfind("art\\", 0), 0u) << Near(0, 0)->GetTexturePath();
         std::filesystem::remove(c.file);
@@ -294,7 +278,7 @@ TEST_F(GlobeTileCommandsTest, WorldTilesDeleteOnlyTheTilesOwnTextures)
 TEST_F(GlobeTileCommandsTest, WorldTilesCancelChangesNothing)
 {
     Near(0, 0)->SetTexture("mine.raw");
-    Answers({Cancel()});
+    Answer({Cancel()});
     mApp->OnCommand(kCreateWorldTiles);
     EXPECT_EQ(Near(0, 0)->GetTextureName(), "mine.raw");
     EXPECT_TRUE(Boxes().empty());
@@ -423,7 +407,7 @@ protected:
     {
         using D = CCreateSceneryImageDlg;
         mShownPath.clear();
-        Answers({[=, this](toolkit::CStandardForm& form) {
+        Answer({[=, this](toolkit::CStandardForm& form) {
             mShownPath = form.text(D::IDC_OUTPUT);
             form.choose(D::IDC_PIXELS, 0);
             form.setChecked(D::IDC_GRID, grid);
@@ -507,7 +491,7 @@ TEST_F(SceneryImageTest, DrawsTheRunwaysInTheirSquares)
 
 TEST_F(SceneryImageTest, CancelWritesNothing)
 {
-    Answers({Cancel()});
+    Answer({Cancel()});
     mApp->OnCommand(kCreateSceneryImage);
     EXPECT_FALSE(std::filesystem::exists(Named("RAW")));
     EXPECT_FALSE(std::filesystem::exists(Named("TXT")));
