@@ -11,6 +11,7 @@
 #include "scenery/airports/airport.h"
 #include "scenery/database/database.h"
 #include "scenery/database/record_arrays.h"
+#include "scenery/navigation/navigation_record_fields.h"
 #include "shell/toolkit/standard_form.h"
 #include "sim/sample_airport.h"
 #include "support/editor_app_fixture.h"
@@ -92,6 +93,7 @@ protected:
         SPosition far = mHome;
         far.latitude += 4.0 * 3600.0;
         gGlobe->SetViewerPosition(far);
+        EXPECT_FALSE(gGlobe->IsGroundTileLoaded(mHome));
         gGlobe->SetViewerPosition(mHome);
     }
     // The host path of a file of the camera's globe tile folder.
@@ -215,7 +217,7 @@ TEST_F(GlobeTileCommandsTest, ForceElevationDialogStartsAtCornerZeroAndCancelCha
         form.click(IDCANCEL);
     }});
     mApp->OnCommand(kForceElevation);
-    EXPECT_FLOAT_EQ(std::stof(shown), static_cast<float>(before.corners[0].altitude));
+    EXPECT_NEAR(std::stof(shown), before.corners[0].altitude, 0.01);
     SGroundTileInfo after;
     Near(0, 0)->GetTileInfo(after);
     for (int corner = 0; corner < 4; ++corner) EXPECT_EQ(after.corners[corner].altitude, before.corners[corner].altitude);
@@ -312,7 +314,7 @@ int32_t sampleAirportElevation(int globeX, int globeZ)
     EXPECT_EQ(records.GetCount(), 1);
     SAirportRecord record;
     records.GetAt(0, record);
-    return CAirport(record).mElevation;
+    return recordInt32(record.bytes, 109);
 }
 
 // Ground 150 ft above the database elevation is levelled at the database

@@ -12,6 +12,7 @@
 #include "scenery/airports/airport.h"
 #include "scenery/database/database.h"
 #include "scenery/database/record_arrays.h"
+#include "scenery/navigation/navigation_record_fields.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "shell/startup/global_fonts.h"
@@ -29,6 +30,8 @@ constexpr int kLastGlobeIndex = CGlobe::kGlobeTiles - 1;
 // Below this difference the database elevation is trusted over the terrain.
 constexpr double kElevationTolerance = 200.0;
 constexpr double kNameHeight = 1000.0;
+// The airport record's elevation in whole feet.
+constexpr int32_t kRecordElevation = 109;
 
 void requireFont(int line)
 {
@@ -109,7 +112,11 @@ void CEditApp::FlattenAirports(int firstX, int firstZ, int lastX, int lastZ)
             for (int32_t i = 0; i < records.GetCount(); ++i) {
                 SAirportRecord record;
                 records.GetAt(i, record);
-                airports.push_back(std::make_unique<CAirport>(record));
+                auto airport = std::make_unique<CAirport>(record);
+                // The airport takes the ground's height when it is made; the
+                // level is judged against the database's elevation.
+                airport->SetElevation(recordInt32(record.bytes, kRecordElevation));
+                airports.push_back(std::move(airport));
             }
         }
     }
