@@ -46,6 +46,8 @@ constexpr int kWhite = 255;
 constexpr int kOtherColour = 2;
 // The tile numbers' colour in the square: anything but white and black.
 constexpr int kNumberColour = 250;
+// Room beyond the square for the glyphs of a tile number.
+constexpr int kNumberMargin = 32;
 constexpr int kMapSide = kTiles + 2;
 constexpr int kMapLeft = 564;
 constexpr int kMapTop = 10;
@@ -138,12 +140,14 @@ void drawRunways(const CDrawSurface& square, const CAirport& airport, const SGro
         const double half = feetPerPixel > 0.0 ? runway->width / 2.0 / feetPerPixel : 0.0;
         const double across = std::atan2(y1 - y0, x1 - x0) + M_PI / 2.0;
         const double dx = half * std::cos(across), dy = half * std::sin(across);
-        const double corners[4][2] = {{x0 + dx, y0 + dy}, {x1 + dx, y1 + dy}, {x1 - dx, y1 - dy}, {x0 - dx, y0 - dy}};
+            const double corners[4][2] = {{x0 + dx, y0 + dy}, {x1 + dx, y1 + dy}, {x1 - dx, y1 - dy}, {x0 - dx, y0 - dy}};
         for (int k = 0; k < 4; ++k) {
             const double* a = corners[k];
             const double* b = corners[(k + 1) % 4];
-            square.drawLine(static_cast<int32_t>(std::lround(a[0])), static_cast<int32_t>(std::lround(a[1])),
-                            static_cast<int32_t>(std::lround(b[0])), static_cast<int32_t>(std::lround(b[1])));
+            // Pixel (x, y) covers x..x+1: a line along the square's east
+            // edge still falls in its last column.
+            square.drawLine(static_cast<int32_t>(std::floor(a[0])), static_cast<int32_t>(std::floor(a[1])),
+                            static_cast<int32_t>(std::floor(b[0])), static_cast<int32_t>(std::floor(b[1])));
         }
     }
 }
@@ -273,24 +277,13 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
             if (strictlyInside(airport->GetPosition(), tile)) found.push_back(airport.get());
         return found;
     };
-    auto showFrame = [] {
-        showFrameAndPumpMessages();
-    };
+    auto showFrame = [] { showFrameAndPumpMessages(); };
 
     // Step 3, pass 1: which ground tiles the airports' rectangles cover.
     char line[128];
     for (int j = 0; j < kTiles; ++j)
         for (int x = 0; x < kTiles; ++x) {
             const int z = kTiles - 1 - j;
-            clearFrameBuffer();
-            drawProgressMap(progress);
-            std::snprintf(line, sizeof line, "Half Globe Tile (%3d, %3d)", globeX, globeZ);
-            drawBottomLine(gMono12Font, 90, line);
-            drawBottomLine(gMono12Font, 70, "Building Airport List Pass 1 0f 2");
-            std::snprintf(line, sizeof line, "Scanning (%2d, %2d) of (%2d, %2d)", x, j, kTiles - 1, kTiles - 1);
-            drawBottomLine(gMono12Font, 50, line);
-            std::snprintf(line, sizeof line, "Airports Located: %d", static_cast<int>(airports.size()));
-            drawBottomLine(gMono12Font, 30, line);
             progress[static_cast<size_t>((j + 1) * kMapSide + x + 1)] = 0;
             const std::vector<const CAirport*> here = airportsIn(x, z);
             if (!here.empty()) {
@@ -309,7 +302,19 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
                         }
                 }
             }
-            showFrame();
+            // A frame a row: one a tile would make the scan wait on the screen.
+            if (x == kTiles - 1) {
+                clearFrameBuffer();
+                drawProgressMap(progress);
+                std::snprintf(line, sizeof line, "Half Globe Tile (%3d, %3d)", globeX, globeZ);
+                drawBottomLine(gMono12Font, 90, line);
+                drawBottomLine(gMono12Font, 70, "Building Airport List Pass 1 0f 2");
+                std::snprintf(line, sizeof line, "Scanning (%2d, %2d) of (%2d, %2d)", x, j, kTiles - 1, kTiles - 1);
+                drawBottomLine(gMono12Font, 50, line);
+                std::snprintf(line, sizeof line, "Airports Located: %d", static_cast<int>(airports.size()));
+                drawBottomLine(gMono12Font, 30, line);
+                showFrame();
+            }
         }
 
     // Step 4: the output files.
@@ -330,7 +335,12 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
         ErrorBox(line);
         return;
     }
-    std::vector<uint8_t> square(static_cast<size_t>(s) * s, 0);
+    // The square is drawn at the top left of a larger surface: a tile
+    // number wider or taller than the square is drawn whole there (the
+    // font leaves out a glyph that does not fit), and the square shows the
+    // part of it that falls inside.
+    const int surfaceSide = s + kNumberMargin;
+    std::vector<uint8_t> square(static_cast<size_t>(surfaceSide) * surfaceSide, 0);
     const int side = kTiles * s;
     SPosition northWest, southWest, northEast, southEast;
     CGlobe::GetGlobeTileCorner(southWest, globeX, globeZ);
@@ -360,10 +370,11 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
         for (int x = 0; x < kTiles; ++x) {
             std::fill(square.begin(), square.end(), 0);
             const SViewportState screen = saveViewport();
-            mapFrameBuffer(square.data(), s, s, 8, 0);
+            mapFrameBuffer(square.data(), surfaceSide, surfaceSide, 8, 0);
             try {
-                setViewport(0, 0, s - 1, s - 1);
+                setViewport(0, 0, surfaceSide - 1, surfaceSide - 1);
                 const CDrawSurface surface(0, 0, s, s);
+                const CDrawSurface numbers(0, 0, surfaceSide, surfaceSide);
                 CDrawSurface::setFont(nullptr);
                 CDrawSurface::setColor(kWhite);
                 if (gridLines) {
@@ -373,7 +384,7 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
                 if (tileNumbers) {
                     std::snprintf(line, sizeof line, "%d", kTiles * (kTiles - 1 - z) + x + 1);
                     CDrawSurface::setColor(kNumberColour);
-                    surface.drawTextCentered(line, s / 2, s / 2);
+                    numbers.drawTextCentered(line, s / 2, s / 2);
                     CDrawSurface::setColor(kWhite);
                 }
                 if (flags[static_cast<size_t>(z * kTiles + x)]) {
@@ -395,19 +406,21 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
                 std::fprintf(text.Get(), "Tile %04d, %s\n", kTiles * (kTiles - 1 - z) + x + 1,
                              formatted(tile.corners[0]).c_str());
             }
-            clearFrameBuffer();
-            std::snprintf(line, sizeof line, "Half Globe Tile (%3d, %3d)", globeX, globeZ);
-            drawBottomLine(gMono12Font, 70, line);
-            drawBottomLine(gMono12Font, 50, "Drawing Ground Squares With Airports Pass 2 of 2");
-            std::snprintf(line, sizeof line, "Generating (%2d, %2d) of (%2d, %2d)", x, kTiles - 1 - z, kTiles - 1,
-                          kTiles - 1);
-            drawBottomLine(gTallThinFont, 30, line);
-            showFrame();
+            if (x == kTiles - 1) {
+                clearFrameBuffer();
+                std::snprintf(line, sizeof line, "Half Globe Tile (%3d, %3d)", globeX, globeZ);
+                drawBottomLine(gMono12Font, 70, line);
+                drawBottomLine(gMono12Font, 50, "Drawing Ground Squares With Airports Pass 2 of 2");
+                std::snprintf(line, sizeof line, "Generating (%2d, %2d) of (%2d, %2d)", x, kTiles - 1 - z, kTiles - 1,
+                              kTiles - 1);
+                drawBottomLine(gTallThinFont, 30, line);
+                showFrame();
+            }
 
             if (image)
                 for (int r = 0; r < s; ++r)
                     for (int c = 0; c < s; ++c) {
-                        const uint8_t pixel = square[static_cast<size_t>(r * s + c)];
+                        const uint8_t pixel = square[static_cast<size_t>(r * surfaceSide + c)];
                         strip[static_cast<size_t>(r) * side + x * s + c] =
                                 pixel == kWhite ? kWhite : pixel == 0 ? 0 : kOtherColour;
                     }
