@@ -193,10 +193,10 @@ void fixGlobeContinuity(int x, int z, SContinuitySteps& steps)
     // the globe tile's rim and their neighbours across it are in memory.
     struct SPass {
         SPosition viewer;
-        int edgeI;      // the column fitted along the west or east side, -1 for none
-        int edgeJ;      // the row fitted along the south or north side
-        int firstHalf;  // the half of the side's length: 0 the first 32 tiles, 1 the last
-        int rowHalf;
+        int column;      // the west or east column fitted, -1 for none
+        int row;         // the south or north row fitted
+        int columnHalf;  // which rows of the column: 0 rows 0..31, 1 rows 32..63
+        int rowHalf;     // which columns of the row: 0 columns 0..31, 1 columns 32..63
     };
     const SPass passes[] = {
             {globeTileCentre(x, z), -1, -1, 0, 0},
@@ -207,9 +207,9 @@ void fixGlobeContinuity(int x, int z, SContinuitySteps& steps)
     };
     for (const SPass& pass : passes) {
         steps.MoveViewer(pass.viewer);
-        if (pass.edgeI >= 0) {
-            for (int j = pass.firstHalf * kHalf; j < (pass.firstHalf + 1) * kHalf; ++j) steps.FitTile(pass.edgeI, j);
-            for (int i = pass.rowHalf * kHalf; i < (pass.rowHalf + 1) * kHalf; ++i) steps.FitTile(i, pass.edgeJ);
+        if (pass.column >= 0) {
+            for (int j = pass.columnHalf * kHalf; j < (pass.columnHalf + 1) * kHalf; ++j) steps.FitTile(pass.column, j);
+            for (int i = pass.rowHalf * kHalf; i < (pass.rowHalf + 1) * kHalf; ++i) steps.FitTile(i, pass.row);
         }
         steps.FitAllAndSave();
     }

@@ -18,6 +18,7 @@
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
