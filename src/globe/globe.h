@@ -382,3 +382,7 @@ bool rectanglesOverlap(const SPosition& aMinimum, const SPosition& aMaximum, con
 // True when all four corners of a lie in b.
 bool isRectangleInside(const SPosition& aMinimum, const SPosition& aMaximum, const SPosition& bMinimum,
                        const SPosition& bMaximum);
+
+// Sets one corner (CGroundTile's corner numbers) of a tile, in the cell grid
+// as well for a detail tile; the neighbours are left as they are.
+void setGroundTileCorner(CGroundTile& tile, int corner, float elevation);

@@ -24,8 +24,9 @@ void cornerGridPoint(const CAltitudeDetailTile& tile, int corner, int& x, int& z
   z = (corner == CGroundTile::kNorthWest || corner == CGroundTile::kNorthEast) ? cellsZ : 0;
 }
 
-// Sets one corner of a tile, in the cell grid as well for a detail tile.
-void setTileCorner(CGroundTile& tile, int corner, float elevation) {
+}  // namespace
+
+void setGroundTileCorner(CGroundTile& tile, int corner, float elevation) {
   tile.SetCornerElevation(corner, elevation);
   if (auto* detail = dynamic_cast<CAltitudeDetailTile*>(&tile)) {
     int x = 0, z = 0;
@@ -35,8 +36,6 @@ void setTileCorner(CGroundTile& tile, int corner, float elevation) {
     tile.ComputeNormals();
   }
 }
-
-}  // namespace
 
 const CGlobe::SCornerOwner CGlobe::kCornerOwners[4] = {{0, 0, CGroundTile::kSouthWest},
                                                        {-1, 0, CGroundTile::kSouthEast},
@@ -110,7 +109,8 @@ void CGlobe::FitNeighbourEdgesToTile(CGroundTile& tile) {
 
 void CGlobe::SetCornerElevation(int ax, int az, float elevation) {
   for (const SCornerOwner& owner : kCornerOwners)
-    if (CGroundTile* tile = GetArrayTile(ax + owner.dx, az + owner.dz)) setTileCorner(*tile, owner.corner, elevation);
+    if (CGroundTile* tile = GetArrayTile(ax + owner.dx, az + owner.dz))
+      setGroundTileCorner(*tile, owner.corner, elevation);
 
   // Across each seam through the point the tile with more cells along it
   // takes the other's edge; of equal tiles the eastern (northern) one.

@@ -42,23 +42,6 @@ protected:
         gKeyState[kScanLeftShift] = 0;
         EditAppTest::TearDown();
     }
-    // The user's answers to the next dialogs, one a dialog, in order; a
-    // dialog without an answer is cancelled.
-    void Answer(std::vector<std::function<void(toolkit::CStandardForm&)>> answers)
-    {
-        mAnswers.assign(answers.begin(), answers.end());
-        toolkit::gModalFormIdle = [this](toolkit::CStandardForm& form) {
-            ++mDialogs;
-            if (mAnswers.empty()) {
-                form.end(IDCANCEL);
-                return;
-            }
-            const auto answer = mAnswers.front();
-            mAnswers.pop_front();
-            answer(form);
-            if (!form.ended()) form.end(IDCANCEL);
-        };
-    }
     // An answer to the name prompt: the name typed, then OK.
     static std::function<void(toolkit::CStandardForm&)> Name(const std::string& name)
     {
@@ -110,8 +93,6 @@ protected:
         return gMoveObject;
     }
 
-    std::deque<std::function<void(toolkit::CStandardForm&)>> mAnswers;
-    int mDialogs = 0;
 };
 
 TEST_F(ObjectCommandsTest, ThePlacedModelFollowsTheCameraAndAReplacedOneIsNotLeftDark)

@@ -31,11 +31,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -116,6 +118,23 @@ protected:
     {
         std::ofstream(platform::resolvePath(std::string("world\\") + name), std::ios::binary) << text;
     }
+    // The user's answers to the next dialogs, one a dialog, in order; a
+    // dialog without an answer is cancelled.
+    void Answer(std::vector<std::function<void(toolkit::CStandardForm&)>> answers)
+    {
+        mAnswers.assign(answers.begin(), answers.end());
+        toolkit::gModalFormIdle = [this](toolkit::CStandardForm& form) {
+            ++mDialogs;
+            if (mAnswers.empty()) {
+                form.end(toolkit::IDCANCEL);
+                return;
+            }
+            const auto answer = mAnswers.front();
+            mAnswers.pop_front();
+            answer(form);
+            if (!form.ended()) form.end(toolkit::IDCANCEL);
+        };
+    }
     // The three tool windows become recording fakes.
     void RecordRefreshes()
     {
@@ -133,6 +152,8 @@ protected:
     SSituationHooks mHooks;
     FileDialogHook mFileDialog;
     std::map<int, std::function<void(CEditApp&)>> mHandlers;
+    std::deque<std::function<void(toolkit::CStandardForm&)>> mAnswers;
+    int mDialogs = 0;
 };
 
 }  // namespace test_support

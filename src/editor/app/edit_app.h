@@ -114,6 +114,34 @@ public:
     void OnCreateNormalTile();
     void CreateNormalTile(const SPosition& position, int size);
     void OnConvertUSGSDem();
+    // Tile commands on the globe tile under the camera object (editor/terrain):
+    // stamping one texture onto ground tiles, turning ground tiles back into
+    // world tiles, and levelling one ground tile.
+    void OnSelectStampingTexture();
+    void OnStampTexture();
+    void OnStampMultiple();
+    void StampTexture(int globeX, int globeZ, int fromX, int fromZ, int toX, int toZ, const std::string& texture);
+    void OnCreateWorldTiles();
+    void CreateWorldTiles(int globeX, int globeZ, int fromX, int fromZ, int toX, int toZ);
+    void OnForceGroundTileElevation();
+    // The Globe menu's airport levelling: the airports whose rectangles
+    // reach into the globe tiles (first x, z to last x, z) are levelled.
+    void OnFlattenAirports();
+    void FlattenAirportsAt(const SPosition& position);
+    void FlattenAirports(int firstX, int firstZ, int lastX, int lastZ);
+    // The Globe menu's seam repairs of the globe tile under the camera
+    // object: texture borders, and elevations along its sides.
+    void OnCleanupGlobeEdges();
+    void CleanupGlobeEdges(int x, int z);
+    void OnFixGlobeContinuity();
+    void FixGlobeContinuity(int x, int z);
+    // The Globe menu's planning image of the globe tile under the camera
+    // object, with the choices of dialog 130.
+    void OnCreateSceneryImage();
+    void CreateSceneryImageFor(int globeX, int globeZ, int pixelsPerTile, int image, int textFile, int gridLines,
+                               int tileNumbers);
+    void CreateSceneryImage(int globeX, int globeZ, int s, int image, int textFile, int gridLines, int tileNumbers,
+                            const std::string& outputPath);
     // The active and requested editor modes (0: scenery editing).
     int GetActiveMode() const { return mActiveMode; }
     void SetActiveMode(int mode) { mActiveMode = mode; }
@@ -183,6 +211,9 @@ private:
 extern CEditApp* theAppPtr;
 // The camera position of the last idle pass that saw a change.
 void getEditorCameraPosition(SPosition& out);
+// The camera object stands at the place, with the origin and the globe's
+// viewer there.
+void moveCameraObjectTo(const SPosition& place);
 // CEditApp::RefreshSceneryDialog for the globe.
 void refreshSceneryDialog();
 // The terrain commands' error box: "Error", the stop icon, over the view.

@@ -24,9 +24,10 @@ namespace {
 constexpr int kNoAirportFound = 10000;
 constexpr const char* kStartPositionPath = "system\\editor.sav";
 
-// The camera object stands at the place; the origin and the globe follow at
-// once, so the ground there is loaded before the next frame, which puts the
-// camera object on it.
+}  // namespace
+
+// The origin and the globe follow at once, so the ground there is loaded
+// before the next frame, which puts the camera object on it.
 void moveCameraObjectTo(const SPosition& place)
 {
     if (!gCameraObject) return;
@@ -34,8 +35,6 @@ void moveCameraObjectTo(const SPosition& place)
     if (gLatLon) gLatLon->SetOrigin(place);
     if (gGlobe) gGlobe->SetViewerPosition(place);
 }
-
-}  // namespace
 
 void CEditApp::OnGotoLatLon()
 {

@@ -41,6 +41,10 @@ void installTerrainCommands()
 {
     gEditorCommandHandlers[kCreateNormalTile] = [](CEditApp& app) { app.OnCreateNormalTile(); };
     gEditorCommandHandlers[kConvertUSGSDem] = [](CEditApp& app) { app.OnConvertUSGSDem(); };
+    installTileCommands();
+    installAirportCommands();
+    installGlobeRepairCommands();
+    installSceneryImageCommand();
 }
 
 void CEditApp::OnConvertUSGSDem()

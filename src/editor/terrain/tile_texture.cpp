@@ -77,7 +77,7 @@ std::string tileTextureName(uint32_t key, bool night)
     return name;
 }
 
-void centreGlobeOn(int gx, int gz)
+SPosition globeTileCentre(int gx, int gz)
 {
     SPosition c0, c1;
     CGlobe::GetGlobeTileCorner(c0, gx, gz);
@@ -89,7 +89,12 @@ void centreGlobeOn(int gx, int gz)
     centre.latitude = (c0.latitude + c1.latitude) / 2.0;
     centre.longitude = c0.longitude.value() + width / 2.0;
     centre.altitude = 0.0;
-    if (gGlobe) gGlobe->SetViewerPosition(centre);
+    return centre;
+}
+
+void centreGlobeOn(int gx, int gz)
+{
+    if (gGlobe) gGlobe->SetViewerPosition(globeTileCentre(gx, gz));
 }
 
 bool isTileInsideRectangle(const SPosition& s, const SPosition& n, const SPosition& a, const SPosition& b)

@@ -27,6 +27,8 @@ std::string tileTextureFile(int gx, int gz, uint32_t key, bool night, const char
 // "%08X.RAW" (or "%08XN.RAW"), the name the ground tile carries.
 std::string tileTextureName(uint32_t key, bool night);
 
+// The middle of globe tile (gx, gz) at altitude 0.
+SPosition globeTileCentre(int gx, int gz);
 // Moves the globe's viewer to the middle of globe tile (gx, gz) at altitude 0,
 // so that all its 64 × 64 ground tiles are in memory.
 void centreGlobeOn(int gx, int gz);

@@ -39,10 +39,14 @@ constexpr int kLightFileBytes = 32 * 256;
 // memory instead and the file left alone.
 constexpr int kOldLightFileBytes = 4096;
 
+}  // namespace
+
 float brightnessOf(int red, int green, int blue) {
   return static_cast<float>(std::sqrt(static_cast<double>(red * red + green * green + blue * blue)) *
                             0.57735027);
 }
+
+namespace {
 
 // Reads exactly count bytes of folder\name; false when it does not open or
 // is shorter (a short table is rebuilt, never half used).
@@ -90,7 +94,8 @@ void loadDefaultPalette() {
     std::memcpy(gDefaultPalette, bytes, sizeof bytes);
 }
 
-int findNearestColor(int red, int green, int blue, int first, int last) {
+int findNearestColorIn(const PaletteEntry* palette, const float* brightnessOfEntries, int red, int green, int blue,
+                       int first, int last) {
   const float brightness = brightnessOf(red, green, blue);
   // The best distance is kept as a float; a candidate must also beat the
   // exact previous best, so that an exact tie never goes to the later entry
@@ -99,10 +104,10 @@ int findNearestColor(int red, int green, int blue, int first, int last) {
   double bestExact = 1e30;
   int nearest = first;
   for (int i = first; i <= last; ++i) {
-    const double dr = std::abs(red - gPalette[i].red);
-    const double dg = std::abs(green - gPalette[i].green);
-    const double db = std::abs(blue - gPalette[i].blue);
-    const double dl = std::fabs(brightness - gBrightness[i]);
+    const double dr = std::abs(red - palette[i].red);
+    const double dg = std::abs(green - palette[i].green);
+    const double db = std::abs(blue - palette[i].blue);
+    const double dl = std::fabs(brightness - brightnessOfEntries[i]);
     const double distance = db * db * 0.11 + dg * dg * 0.59 + dl * dl * 0.15 + dr * dr * 0.3;
     if (distance < best && distance < bestExact) {
       best = static_cast<float>(distance);
@@ -111,6 +116,10 @@ int findNearestColor(int red, int green, int blue, int first, int last) {
     }
   }
   return nearest;
+}
+
+int findNearestColor(int red, int green, int blue, int first, int last) {
+  return findNearestColorIn(gPalette, gBrightness, red, green, blue, first, last);
 }
 
 void buildColorMap() {

@@ -107,6 +107,11 @@ void loadVGAPalette(const char* name);
 void loadDefaultPalette();
 
 int findNearestColor(int red, int green, int blue, int first, int last);
+// The same search in any palette with the brightness of its entries.
+int findNearestColorIn(const PaletteEntry* palette, const float* brightnessOfEntries, int red, int green, int blue,
+                       int first, int last);
+// sqrt(r² + g² + b²) × 0.57735027: white is 255.
+float brightnessOf(int red, int green, int blue);
 
 void buildColorMap();
 // FOG\<name up to its first '.'>.map: read when complete, else built and written.
