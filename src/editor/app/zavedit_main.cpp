@@ -12,6 +12,7 @@
 #include "shell/ui/ui_modal_run.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
+#include "sim/map/map_viewer_service.h"
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
 #include "sky/sky/sky_hooks.h"
@@ -31,6 +32,7 @@ int zaveditMain(int argc, char** argv)
     // The situation's services of the subsystems linked in.
     installNearListService();
     installGlobeService();
+    installMapViewerService();
     // Model classes, model managers for the model objects.
     installModels();
     installSceneStandIn();

@@ -1,0 +1,5 @@
+# The moving-map tests draw into a scene frame and compare golden images.
+target_sources(${target} PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../render/scene_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../render/golden_image.cpp)
+target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../render)
