@@ -74,6 +74,7 @@ protected:
     {
         CadTest::SetUp();
         frame(8, kWidth, kHeight);
+        CGlobe::BuildLatitudeBands();
         std::filesystem::create_directories(root_ / "coast");
     }
     void writeCoast(const std::string& name, const std::string& bytes) { writeText(root_ / "coast" / name, bytes); }
@@ -127,7 +128,7 @@ TEST_F(WorldMapTest, RegionMappingLeavesTheMarginFree)
     EXPECT_EQ(y, 20);
     const SPosition centre = map.ScreenToPosition(kWidth / 2, kHeight / 2);
     EXPECT_NEAR(centre.latitude, 18000.0, 1e-6);
-    EXPECT_NEAR(centre.longitude.value(), 0.0, 1e-6);
+    EXPECT_NEAR(SLongitude::WrapDifference(centre.longitude.value()), 0.0, 1e-6);
 }
 
 TEST_F(WorldMapTest, PanningPastAPoleKeepsTheRegionSize)
@@ -168,19 +169,23 @@ TEST_F(WorldMapTest, ASegmentAcrossTheDateLineIsDrawnToBothEdges)
     EXPECT_EQ(litColumns(160).size(), 10u);
 }
 
+// The south-west corner of a globe tile: rows grow northward in bands.
+SPosition tileCorner(int x, int z) { return SPosition(CGlobe::GlobeTileSouthLatitude(z), x * 5062.5, 0.0); }
+
 TEST_F(WorldMapTest, ZoomCommandsShowTheirRegions)
 {
-    const SPosition tileNW(32, 128), tileSE(48, 144);
+    const SPosition sw(tileCorner(32, 128)), ne(tileCorner(48, 144));
     struct Case {
         const char* command;
         double south, west, north, east;
     } const cases[] = {
         {"zoom usa", 83700, 836325, 178200, 1077300},
         {"zoom equator", -108000, 1188000, 108000, 108000},
-        {"zoom super tile 37 130", tileSE.latitude, tileNW.longitude, tileNW.latitude, tileSE.longitude},
-        {"zoom super tile 47 143", tileSE.latitude, tileNW.longitude, tileNW.latitude, tileSE.longitude},
-        {"zoom globe tile 32 128", SPosition(33, 129).latitude, tileNW.longitude, tileNW.latitude,
-         SPosition(33, 129).longitude},
+        {"zoom super tile 37 130", sw.latitude, sw.longitude, ne.latitude, ne.longitude},
+        {"zoom super tile 47 143", sw.latitude, sw.longitude, ne.latitude, ne.longitude},
+        {"zoom globe tile 32 128", sw.latitude, sw.longitude, tileCorner(33, 129).latitude, tileCorner(33, 129).longitude},
+        {"zoom super tile 255 255", tileCorner(240, 240).latitude, tileCorner(240, 240).longitude,
+         CGlobe::GlobeTileSouthLatitude(256), 1296000},
     };
     for (const Case& c : cases) {
         CMap map;
@@ -204,11 +209,11 @@ TEST_F(WorldMapTest, GlobeTileZoomWithoutNumbersTakesTheTileUnderTheCursor)
     const int x = CGlobe::GlobeTileX(under), z = CGlobe::GlobeTileZ(under);
     map.ExecuteCommand(VRKStr("zoom globe tile"));
     EXPECT_EQ(map.world, 0);
-    EXPECT_FLOAT_EQ(map.north, static_cast<float>(SPosition(x, z).latitude));
-    EXPECT_FLOAT_EQ(map.south, static_cast<float>(SPosition(x, z + 1).latitude));
-    EXPECT_DOUBLE_EQ(map.west.value(), SPosition(x, z).longitude.value());
-    EXPECT_DOUBLE_EQ(map.east.value(), SPosition(x + 1, z).longitude.value());
-    // The cursor's tile lies inside the region.
+    EXPECT_FLOAT_EQ(map.south, static_cast<float>(tileCorner(x, z).latitude));
+    EXPECT_FLOAT_EQ(map.north, static_cast<float>(tileCorner(x, z + 1).latitude));
+    EXPECT_DOUBLE_EQ(map.west.value(), tileCorner(x, z).longitude.value());
+    EXPECT_DOUBLE_EQ(map.east.value(), tileCorner(x + 1, z).longitude.value());
+    // The cursor's position lies inside the region.
     EXPECT_EQ(map.Outcode(under), 0);
 }
 
@@ -333,7 +338,9 @@ TEST_F(WorldMapTest, WorldViewOfAnIslandAcrossTheDateLine)
     map.cursorY = 200;
     map.ClearScreen();
     map.Draw();
-    EXPECT_EQ(pixel(639, 160), 255);
+    // The island's sides at both edges, its top and bottom running off them.
+    for (const auto& [x, y] : {std::pair{638, 160}, std::pair{1, 160}, std::pair{639, 142}, std::pair{0, 177}})
+        EXPECT_EQ(pixel(x, y), 255) << x << "," << y;
     EXPECT_EQ(pixel(500, 200), 5);
     EXPECT_EQ(golden::compareWithGolden("world_map_island", captureScreen(), 0, 0, "editor"), "");
 }

@@ -2,6 +2,7 @@
 // the tiles kept around the view, the pick of a click and the drawn frame.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,10 @@
 #include "scenery/objects/world_globals.h"
 #include "shell/startup/global_fonts.h"
 #include "sim/situation.h"
+#include "sim/windows/window_classes.h"
+#include "scenery/airports/airport.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/navigation/navaid.h"
 #include "support/font_images.h"
 #include "sim/map/map_file.h"
 #include "sim/map/map_viewer.h"
@@ -88,9 +93,9 @@ protected:
     void writeTiles(const SChart& chart, int count)
     {
         for (int n = 1; n <= count; ++n)
-            write("art/maps/" + chart.prefix + std::to_string(n) + ".raw",
+            write("maps/" + chart.prefix + std::to_string(n) + ".raw",
                   std::string(static_cast<size_t>(chart.tile * chart.tile), static_cast<char>(16 * n + 3)));
-        write("art/maps/" + chart.prefix + ".act", palette_);
+        write("maps/" + chart.prefix + ".act", palette_);
     }
     // One frame a quarter turn: an arrow of colour 15 on transparent 0.
     void writeIconSet(const std::string& name)
@@ -238,7 +243,12 @@ TEST_F(MapViewerTest, BadChartsAreRefusedByNameAndTheOthersLoad)
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_EQ(viewer.maps.size(), 1u);
     EXPECT_EQ(viewer.maps[0]->name, "Test chart");
-    for (const Case& c : cases) EXPECT_NE(said.find(c.file), std::string::npos) << c.file;
+    // The folder search names the files in capitals.
+    for (const Case& c : cases) {
+        std::string upper(c.file);
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_NE(said.find(upper), std::string::npos) << c.file;
+    }
 }
 
 TEST_F(MapViewerTest, TheChartWithTheShorterDiagonalWinsAndAPositionOutsideDrawsNothing)
@@ -293,7 +303,7 @@ TEST_F(MapViewerTest, TileSize256KeepsFiveByFiveTilesAndReportsMissingFilesOnce)
     chart.UpdateTiles(0, 0);
     EXPECT_EQ(chart.tiles.size(), 25u);
     chart.UpdateTiles(4095, 4095);
-    EXPECT_EQ(chart.tiles.size(), 16u);
+    EXPECT_EQ(chart.tiles.size(), 9u);
 }
 
 TEST_F(MapViewerTest, ScrollIsClampedAndZeroWhenTheWindowIsLarger)
@@ -392,6 +402,56 @@ TEST_F(MapViewerTest, ATwoByTwoTileChartWithTheUserAirplaneAndAMeasure)
     }
     gAirplaneHooks = previousHooks;
     freeGlobalFonts();
+}
+
+// Where the information windows were asked for: airports and navaids by position.
+std::vector<std::string> gPicked;
+
+TEST_F(MapViewerTest, AClickOpensTheInformationOfTheNearAirportOrNavaid)
+{
+    writeChart("one.map", SChart{});
+    CSituation situation;
+    gSituation = &situation;
+    const SWindowClassHooks previousClasses = gWindowClassHooks;
+    registerWindowClass('aiwn', [](CWorldObject* airport) -> CFloatingWindow* {
+        gPicked.push_back("airport " + std::to_string(static_cast<int>(airport->GetPosition().longitude.value())));
+        return nullptr;
+    });
+    gWindowClassHooks.createNavaidWindow = [](const CNavaid& navaid) -> CFloatingWindow* {
+        gPicked.push_back("navaid " + std::to_string(static_cast<int>(navaid.GetPosition().longitude.value())));
+        return nullptr;
+    };
+    CMapViewer viewer;
+    viewer.SetWindow(10, 10, 109, 89);
+    viewer.ChooseMap(SPosition(0.0, 1800.0, 0.0));
+    SPosition clicked;
+    viewer.current->PixelToPosition(64, 64, clicked);
+    struct Case {
+        double navaidMiles, airportMiles;
+        const char* picked;
+    } const cases[] = {{2.0, 2.5, "airport"}, {2.0, 3.5, "navaid"}, {3.5, 4.5, nullptr}};
+    for (const Case& c : cases) {
+        CNavDataManager manager;
+        gNavDataManager = &manager;
+        auto* navaid = new CNavaid;
+        navaid->SetPosition(clicked.OffsetBy(SVector(c.navaidMiles * 6076.0, 0.0, 0.0)));
+        manager.GetNavaids().add(navaid);
+        auto* airport = new CAirport;
+        airport->SetPosition(clicked.OffsetBy(SVector(-c.airportMiles * 6076.0, 0.0, 0.0)));
+        manager.GetAirports().add(airport);
+        gPicked.clear();
+        viewer.Click(10 + 64, 10 + 64);
+        if (!c.picked) {
+            EXPECT_TRUE(gPicked.empty()) << gPicked.front();
+        } else {
+            const SPosition& at = std::string(c.picked) == "airport" ? airport->GetPosition() : navaid->GetPosition();
+            EXPECT_EQ(gPicked, std::vector<std::string>{std::string(c.picked) + " " +
+                                                        std::to_string(static_cast<int>(at.longitude.value()))});
+        }
+        gNavDataManager = nullptr;
+    }
+    gWindowClassHooks = previousClasses;
+    gSituation = nullptr;
 }
 
 }  // namespace

@@ -268,12 +268,13 @@ void CMap::DrawCursor()
 
 void CMap::ZoomToGlobeTiles(int32_t x, int32_t z, int32_t count)
 {
-    // A tile's corner is its north-west one; the tile count further on gives
-    // the south-east corner.
-    const SPosition northWest(x, z);
-    const SPosition southEast(x + count, z + count);
-    SetRegion(SPosition(southEast.latitude, northWest.longitude.value(), 0.0),
-              SPosition(northWest.latitude, southEast.longitude.value(), 0.0));
+    // From the south-west corner of the first tile to that of the tile
+    // `count` further on both ways; rows grow northward, and the corners past
+    // the last row and column (256) are the pole and longitude 360.
+    SPosition southWest;
+    CGlobe::GetGlobeTileCorner(southWest, x, z);
+    const SPosition northEast(CGlobe::GlobeTileSouthLatitude(z + count), (x + count) * kFullCircle / kGlobeTiles, 0.0);
+    SetRegion(southWest, northEast);
 }
 
 void CMap::ExecuteCommand(const VRKStr& line)
