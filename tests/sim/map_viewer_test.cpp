@@ -93,9 +93,9 @@ protected:
     void writeTiles(const SChart& chart, int count)
     {
         for (int n = 1; n <= count; ++n)
-            write("maps/" + chart.prefix + std::to_string(n) + ".raw",
+            write("MAPS/" + chart.prefix + std::to_string(n) + ".raw",
                   std::string(static_cast<size_t>(chart.tile * chart.tile), static_cast<char>(16 * n + 3)));
-        write("maps/" + chart.prefix + ".act", palette_);
+        write("MAPS/" + chart.prefix + ".act", palette_);
     }
     // One frame a quarter turn: an arrow of colour 15 on transparent 0.
     void writeIconSet(const std::string& name)
@@ -385,7 +385,8 @@ TEST_F(MapViewerTest, ATwoByTwoTileChartWithTheUserAirplaneAndAMeasure)
         gSituation = &situation;
         auto* airplane = new CModelObject;
         airplane->SetPosition(SPosition(-360.0, 1440.0, 0.0));
-        airplane->SetAngles(SVector(0.0, 3.14159265358979 / 2, 0.0));
+        // Heading 100 degrees: the frame of the quarter turn, an arrow east.
+        airplane->SetAngles(SVector(0.0, 100.0 * 3.14159265358979 / 180.0, 0.0));
         situation.AddWorldObject(airplane);
         gUserObject = airplane;
 
