@@ -2,6 +2,7 @@
 // the tiles kept around the view, the pick of a click and the drawn frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -377,6 +378,11 @@ TEST_F(MapViewerTest, ATwoByTwoTileChartWithTheUserAirplaneAndAMeasure)
     writeChart("one.map", SChart{});
     writeTiles(SChart{}, 4);
     test_support::writeGlobalFontImages(root_);
+    // The fonts' glyphs are mapped through the default palette: the scene's,
+    // so that glyph and background stay apart.
+    write("art/default.act", palette_);
+    const std::vector<PaletteEntry> previousDefault(gDefaultPalette, gDefaultPalette + 256);
+    loadDefaultPalette();
     loadGlobalFonts();
     const SAirplaneHooks previousHooks = gAirplaneHooks;
     gAirplaneHooks.isAirplane = [](const CWorldObject*) { return true; };
@@ -403,6 +409,7 @@ TEST_F(MapViewerTest, ATwoByTwoTileChartWithTheUserAirplaneAndAMeasure)
     }
     gAirplaneHooks = previousHooks;
     freeGlobalFonts();
+    std::copy(previousDefault.begin(), previousDefault.end(), gDefaultPalette);
 }
 
 // Where the information windows were asked for: airports and navaids by position.
