@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the shoreline tools: the reader into a set (asked
-// for surfaces), the meridian split and a half-plane clip. The only failure
+// for surfaces), the world map's coastline reader, the meridian split and a
+// half-plane clip. The only failure
 // they may report is the engine's exception.
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "editor/map/world_coastline_map.h"
 #include "foundation/errors/vrk_exception.h"
 #include "scenery/ground/ground_type.h"
 #include "scenery/ground/shoreline.h"
@@ -29,6 +31,8 @@ struct SScratch {
         if (!::mkdtemp(pattern)) std::abort();
         folder = pattern;
         std::filesystem::create_directories(folder + "/coast");
+        // The map reads its default coastline when it is made: none at all.
+        std::ofstream(folder + "/coast/gshhs_c.b", std::ios::binary);
         path = folder + "/input.b";
         name = path;
         for (char& c : name)
@@ -54,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(scratch.folder);
+    static CWorldCoastlineMap map;
+    try {
+        map.LoadFile(scratch.name.c_str());
+    } catch (const VRK_BasicException&) {
+    }
     for (int tool = 0; tool < 2; ++tool) {
         try {
             if (tool == 0)

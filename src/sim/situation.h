@@ -29,6 +29,7 @@ class CFloatingWindow;
 class CInstance;
 class CMainWindow;
 class CMouseCursor;
+class CNavaid;
 struct SGroundRay;
 class CModelObject;
 class CPackedBitmapSet;
@@ -318,6 +319,9 @@ public:
     void AddWindowAndDrag(CFloatingWindow* window);
     void ShowAirportInfo(CWorldObject* airport);
     void ShowNavaidInfo(CWorldObject* navaidModel);
+    // The same for a navaid of the navigation lists (the moving map's pick);
+    // the window keeps its own copy.
+    void ShowNavaidInfo(const CNavaid& navaid);
     void ActivateMenuBar();
     void ShowMenuBar();
     void HideMenuBar();

@@ -233,6 +233,18 @@ void CSituation::ShowNavaidInfo(CWorldObject* navaidModel)
     AddWindow(createWindowOfClass('niwn', navaidModel), true, true);
 }
 
+void CSituation::ShowNavaidInfo(const CNavaid& navaid)
+{
+    for (CFloatingWindow* window : mWindows) {
+        if (windowTag(window) == 'niwn' && gWindowClassHooks.showsNavaid && gWindowClassHooks.showsNavaid(window, navaid)) {
+            BringWindowToTop(window);
+            SetActiveWindow(window);
+            return;
+        }
+    }
+    if (gWindowClassHooks.createNavaidWindow) AddWindow(gWindowClassHooks.createNavaidWindow(navaid), true, true);
+}
+
 void CSituation::ActivateMenuBar()
 {
     if (mMenuBar) SetActiveWindow(mMenuBar);

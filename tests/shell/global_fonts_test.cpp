@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/font_images.h"
 #include "support/temp_folder.h"
 #include "foundation/errors/vrk_exception.h"
 #include "render/draw2d/bit_font.h"
@@ -14,32 +15,6 @@
 #include "shell/ui/ui_font_manager.h"
 
 namespace {
-
-// A font image of the engine's layout: per line of glyphs a tag row (tag
-// colour 1) with one run a glyph, three rows of glyph pixels (colour 2) under
-// the runs, and a closing tag row; background 255 everywhere else.
-std::string fontImage(int32_t width, int32_t height, int32_t first, int32_t last, int32_t glyphWidth)
-{
-    std::string pixels(static_cast<size_t>(width * height), '\xff');
-    auto at = [&](int32_t x, int32_t y) -> char& { return pixels[static_cast<size_t>(y * width + x)]; };
-    int runs = last - first + 1 - (first == 32 ? 1 : 0);
-    const int perLine = (width + 1) / (glyphWidth + 1);
-    int32_t row = 0;
-    while (runs > 0) {
-        const int here = std::min(runs, perLine);
-        for (int i = 0; i < here; ++i) {
-            const int32_t x0 = i * (glyphWidth + 1);
-            for (int32_t x = x0; x < x0 + glyphWidth; ++x) {
-                at(x, row) = 1;
-                for (int32_t y = row + 1; y <= row + 3; ++y) at(x, y) = 2;
-            }
-        }
-        runs -= here;
-        row += 4;
-    }
-    at(0, row) = 1;
-    return pixels;
-}
 
 class CFakeFontManager : public CUIFontManager {
 public:
@@ -58,10 +33,7 @@ class GlobalFontsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const SGlobalFont& font : gGlobalFonts) {
-            mFolder.write(std::string("art/") + font.fileName,
-                    fontImage(font.width, font.height, font.firstCode, font.lastCode, 1));
-        }
+        test_support::writeGlobalFontImages(mFolder.path());
     }
     void TearDown() override
     {

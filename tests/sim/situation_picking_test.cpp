@@ -3,7 +3,10 @@
 // view, and the camera report that the sound listener follows.
 #include "situation_ui_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
@@ -13,6 +16,7 @@
 #include "render/pipeline/view_transform.h"
 #include "scenery/world_object_fakes.h"
 #include "scenery/cameras/camera.h"
+#include "scenery/navigation/navaid.h"
 #include "scenery/objects/model_object.h"
 #include "sim/body/simulation_hooks.h"
 #include "sim/near_list_service.h"
@@ -508,3 +512,38 @@ TEST_F(SituationRangeFinderTest, TheSkyAnswersWhereNothingIsHit)
 }
 
 } // namespace
+
+namespace {
+
+// The navaid windows made, with the navaid's position each shows.
+std::vector<std::pair<CFloatingWindow*, SPosition>> gNavaidWindows;
+
+}  // namespace
+
+// The moving map hands over a navaid of the lists, not a model: one window a
+// navaid, brought forward when it is asked for again.
+TEST_F(SituationPickingTest, ANavaidOfTheListsHasOneInformationWindow)
+{
+    gNavaidWindows.clear();
+    gWindowClassHooks.createNavaidWindow = [](const CNavaid& navaid) -> CFloatingWindow* {
+        auto* window = new FakeToolWindow(STag('niwn'), nullptr);
+        gNavaidWindows.emplace_back(window, navaid.GetPosition());
+        return window;
+    };
+    gWindowClassHooks.showsNavaid = [](CFloatingWindow* window, const CNavaid& navaid) {
+        for (const auto& [made, position] : gNavaidWindows)
+            if (made == window) return position == navaid.GetPosition();
+        return false;
+    };
+    CNavaid first, second;
+    first.SetPosition(SPosition(100.0, 200.0, 0.0));
+    second.SetPosition(SPosition(300.0, 400.0, 0.0));
+    gSituation->ShowNavaidInfo(first);
+    gSituation->ShowNavaidInfo(second);
+    ASSERT_EQ(gNavaidWindows.size(), 2u);
+    EXPECT_EQ(gSituation->GetWindows().back(), gNavaidWindows[1].first);
+    gSituation->ShowNavaidInfo(first);
+    EXPECT_EQ(gNavaidWindows.size(), 2u);
+    EXPECT_EQ(gSituation->GetWindows().back(), gNavaidWindows[0].first);
+    EXPECT_EQ(gSituation->CountWindowsByTag(STag('niwn')), 2);
+}

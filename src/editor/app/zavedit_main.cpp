@@ -14,6 +14,7 @@
 #include "sim/dll_manager_service.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
+#include "sim/map/map_viewer_service.h"
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
 #include "sky/sky/sky_hooks.h"
@@ -34,6 +35,7 @@ int zaveditMain(int argc, char** argv)
     installNearListService();
     installGlobeService();
     installDLLManagerService();
+    installMapViewerService();
     // Model classes, model managers for the model objects.
     installModels();
     installSceneStandIn();

@@ -20,12 +20,7 @@ constexpr double kRadiansPerArcSec = kPi / 648000.0;
 
 double toRadians(double arcSeconds) { return arcSeconds * kRadiansPerArcSec; }
 
-// A longitude difference brought into [-648,000, 648,000].
-double wrapDifference(double d) {
-  while (d > kHalfCircle) d -= kFullCircle;
-  while (d < -kHalfCircle) d += kFullCircle;
-  return d;
-}
+double wrapDifference(double d) { return SLongitude::WrapDifference(d); }
 
 // Initial course from 1 to 2 over the central angle d (radians), clockwise from north.
 double courseOver(double lat1, double lon1, double lat2, double lon2, double d) {
@@ -49,6 +44,14 @@ double SLongitude::WrapUnguarded(double x) {
   while (x > kFullCircle) x -= kFullCircle;
   while (x < 0.0) x += kFullCircle;
   return x;
+}
+
+double SLongitude::WrapDifference(double d) {
+  // Far values in one step, as in WrapUnguarded.
+  if (d > kWrapLimit || d < -kWrapLimit) d = std::fmod(d, kFullCircle);
+  while (d > kHalfCircle) d -= kFullCircle;
+  while (d < -kHalfCircle) d += kFullCircle;
+  return d;
 }
 
 SLongitude& SLongitude::operator=(double arcSeconds) {

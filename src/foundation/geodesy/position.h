@@ -25,6 +25,9 @@ class SLongitude {
   static double Wrap(double arcSeconds);
   // The same without the 180-circle guard, for the moving map.
   static double WrapUnguarded(double arcSeconds);
+  // A difference of two longitudes taken the short way round, into
+  // [-648,000, 648,000].
+  static double WrapDifference(double arcSeconds);
   static void Normalize(double& arcSeconds) { arcSeconds = Wrap(arcSeconds); }
 
  private:

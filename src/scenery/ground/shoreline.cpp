@@ -67,6 +67,12 @@ void readCoastFile(const char* name, std::string& bytes)
         VRK_RAISE_F(kMsgCannotRead, "File not found %s", name);
 }
 
+// A check on a file's content failed: the file and the check are named.
+[[noreturn]] void failShorelineCheck(const char* name, const char* expression)
+{
+    VRK_RAISE_F(gMsgInternalError, "Shoreline file %s: check failed: %s", name, expression);
+}
+
 // A whole shoreline file in memory, read header by header and point by point.
 class CShorelineInput {
 public:
@@ -106,11 +112,7 @@ public:
         pos_ += 8;
     }
 
-    // A check on the file's content failed: the file and the check are named.
-    [[noreturn]] void FailCheck(const char* expression) const
-    {
-        VRK_RAISE_F(gMsgInternalError, "Shoreline file %s: check failed: %s", name_.c_str(), expression);
-    }
+    [[noreturn]] void FailCheck(const char* expression) const { failShorelineCheck(name_.c_str(), expression); }
 
     [[noreturn]] void Fail(const char* message) const { VRK_RAISE(message, gMsgInternalError); }
 
@@ -188,8 +190,7 @@ void WriteShorelinePoint(FILE* file, double x, double z, bool wrap)
 
 void WriteShorelineCheckedPoint(FILE* file, double x, double z, const char* fileName)
 {
-    if (x == 0 && z == 0)
-        VRK_RAISE_F(gMsgInternalError, "Shoreline file %s: check failed: %s", fileName, "p.x != 0 || p.y != 0");
+    if (x == 0 && z == 0) failShorelineCheck(fileName, "p.x != 0 || p.y != 0");
     WriteShorelinePoint(file, x, z, false);
 }
 
@@ -200,15 +201,29 @@ void WriteShorelineVertex(FILE* file, const SVector& vertex, bool wrap)
     WriteShorelinePoint(file, vertex.x / 3600.0, vertex.z / 3600.0, wrap);
 }
 
+void WalkShorelineFile(const char* name, const ShorelinePolygonVisitor& visit)
+{
+    CShorelineInput in(name);
+    int32_t threshold = kFirstThreshold;
+    SShorelineHeader h;
+    std::vector<SVector> points;
+    while (in.NextHeader(h, kShorelineReadError)) {
+        points.clear();
+        for (int32_t i = 0; i < h.n; ++i) {
+            int32_t x = 0, y = 0;
+            in.ReadPoint(x, y, kShorelineReadError);
+            points.emplace_back(pointLongitude(x, h, threshold) * 3600.0, 0.0, y * 1e-6 * 3600.0);
+        }
+        visit(h, points);
+        threshold = kLaterThreshold;
+    }
+}
+
 void CGroundTypePolygonSet::ReadShorelineFile(const char* name)
 {
     DeleteAll();
-    CShorelineInput in(name);
-    constexpr const char* kReadError = "gshhs:  Error reading file.";
-    int32_t threshold = kFirstThreshold;
-    SShorelineHeader h;
-    while (in.NextHeader(h, kReadError)) {
-        if (h.level <= 0) in.FailCheck("h.level > 0");
+    WalkShorelineFile(name, [this, name](const SShorelineHeader& h, const std::vector<SVector>& points) {
+        if (h.level <= 0) failShorelineCheck(name, "h.level > 0");
         std::unique_ptr<CGroundTypePolygon> polygon;
         try {
             polygon = std::make_unique<CGroundTypePolygon>(this);
@@ -224,17 +239,11 @@ void CGroundTypePolygonSet::ReadShorelineFile(const char* name)
             VRK_RAISE("Illegal coastline level",
                       "An unexpected error has occurred.  The requested action cannot be completed.");
         }
-        for (int32_t i = 0; i < h.n; ++i) {
-            int32_t x = 0, y = 0;
-            in.ReadPoint(x, y, kReadError);
-            const SVector point(pointLongitude(x, h, threshold) * 3600.0, 0.0, y * 1e-6 * 3600.0);
-            // Appended as they come: a shoreline has millions of points, and
-            // the pool is sorted once at the end.
-            polygon->AppendPoolVertex(AddVertex(point, true));
-        }
+        // Appended as they come: a shoreline has millions of points, and
+        // the pool is sorted once at the end.
+        for (const SVector& point : points) polygon->AppendPoolVertex(AddVertex(point, true));
         polygonList.push_back(std::move(polygon));
-        threshold = kLaterThreshold;
-    }
+    });
     if (!Sorted()) Sort();
 }
 

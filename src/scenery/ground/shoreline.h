@@ -8,6 +8,8 @@
 // layer from "coast"; outputs go to "coast\<name>" on disk.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "foundation/math/vector.h"
 
@@ -21,6 +23,22 @@ struct SShorelineHeader {
     int16_t source = 0;
 };
 inline constexpr int kShorelineHeaderBytes = 36;
+
+// The reading error of every shoreline reader: the file ends inside a
+// polygon's points.
+inline constexpr const char* kShorelineReadError = "gshhs:  Error reading file.";
+
+// One polygon as the readers see it: its header and its points in
+// arc-seconds (x longitude, z latitude). The points of a polygon that
+// crosses longitude 0 lie west of it beyond a limit: 270 degrees east for the
+// first polygon of a file, 180 for every later one.
+using ShorelinePolygonVisitor = std::function<void(const SShorelineHeader&, const std::vector<SVector>&)>;
+// Walks the polygons of a file of the coast folder in order. A file that
+// does not open throws "File not found <name>"; one cut short throws
+// kShorelineReadError after the whole polygons before the cut were visited
+// (a polygon whose points the file cannot hold is refused before any of them
+// is read).
+void WalkShorelineFile(const char* name, const ShorelinePolygonVisitor& visit);
 
 // Points written by the vertex writers since the counter was last cleared.
 extern int32_t gShorelineWrittenVertices;

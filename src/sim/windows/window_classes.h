@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CFloatingWindow;
+class CNavaid;
 class CWorldObject;
 
 struct SWindowClassHooks {
@@ -22,6 +23,10 @@ struct SWindowClassHooks {
 
     // Whether an info window shows this object (an airport, a navaid model).
     bool (*showsObject)(CFloatingWindow* window, CWorldObject* object) = nullptr;
+    // The navaid information window of a navaid of the navigation lists,
+    // and whether a window shows that navaid.
+    CFloatingWindow* (*createNavaidWindow)(const CNavaid& navaid) = nullptr;
+    bool (*showsNavaid)(CFloatingWindow* window, const CNavaid& navaid) = nullptr;
     // Radio message windows: recognised, and numbered in list order.
     bool (*isRadioWindow)(CFloatingWindow* window) = nullptr;
     void (*setRadioWindowIndex)(CFloatingWindow* window, int32_t index) = nullptr;
