@@ -87,6 +87,10 @@ public:
     {
         gCalls.clear();
         SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
+        // The program's own entries would be handed the fake items.
+        h.suspension = SSuspensionEntry();
+        h.loads = SMassEntry();
+        h.ports = SPortsEntry();
         fill<kCockpit>(h.cockpit);
         fill<kSuspension>(h.suspension);
         fill<kFuel>(h.fuel);

@@ -3,6 +3,7 @@
 #include "sim/situation_hooks.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/wheels/wheels_install.h"
 
 namespace {
 
@@ -30,4 +31,5 @@ void installVehicles()
 {
     gSituationHooks.vehicleIdle = &vehicleIdle;
     gStatusOverlayHooks.getFlightBarValues = &vehicleFlightBarValues;
+    installWheelsLoadsAndPorts();
 }
