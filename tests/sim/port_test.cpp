@@ -187,7 +187,7 @@ TEST(PortTest, ManagerRoundTripsKeepGroupsIceTimeAndFacing)
 {
     const std::string file =
             "<bgno>\n"
-            "<port>\n<bgno>\n<type>\nPITOT\n<face>\nLEFT\n<bPos>\n1 2 3\n<grup>\n2\n<iceT>\n20\n<wont>\n<endo>\n"
+            "<port>\n<bgno>\n<type>\nPITOT\n<face>\nLEFT\n<bPos>\n1,2,3\n<grup>\n2\n<iceT>\n20\n<wont>\n<endo>\n"
             "<port>\n<bgno>\n<type>\nSTATIC\n<grup>\n1\n<inie>\n<endo>\n"
             "<iceT>\n5\n"
             "<endo>\n";

@@ -95,7 +95,7 @@ TEST(SuspensionUnitTest, FrictionComesFromTheTablesTimesTheSlickness)
 
 TEST(SuspensionUnitTest, BrakeCommandsFollowTheSideAndTheRates)
 {
-    body_test::WorldFixture world;
+    wheels_test::WheelWorld world;
     auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 20.0);
     vehicle->SetTimeStep(0.1);
     CSuspension& left = vehicle->Unit(2); // brake side -1
@@ -180,7 +180,7 @@ TEST(SuspensionManagerTest, TheWeightIsSplitByTheLeverRule)
         {"an unknown type is a tricycle", "TRIKE", kTricycle, 0.0, {1.0 / 7.0, 3.0 / 7.0, 3.0 / 7.0}},
     };
     for (const SSplitCase& c : cases) {
-        body_test::WorldFixture world;
+        wheels_test::WheelWorld world;
         auto vehicle = makeVehicle(vehicleFile(100.0, c.type, c.wheels), c.wheels, 100.0, 20.0, SVector(),
                 SVector(0.0, 0.0, c.cz));
         ASSERT_TRUE(vehicle->Wheels().IsPrepared()) << c.name;
@@ -196,7 +196,7 @@ TEST(SuspensionManagerTest, TheWeightIsSplitByTheLeverRule)
 TEST(SuspensionManagerTest, StrutsFollowTheirShareOfTheMaximumOrElseTheActualMass)
 {
     for (const double maximum : {250.0, 0.0}) {
-        body_test::WorldFixture world;
+        wheels_test::WheelWorld world;
         auto vehicle = makeVehicle(vehicleFile(maximum, "TRICYCLE", kTricycle), kTricycle, 100.0, 20.0);
         const double mass = maximum > 0.0 ? maximum : 100.0;
         const double omega = std::sqrt(kG / 0.5);
@@ -209,7 +209,7 @@ TEST(SuspensionManagerTest, StrutsFollowTheirShareOfTheMaximumOrElseTheActualMas
 
 TEST(SuspensionManagerTest, PreparingAnotherCountOfUnitsIsRefused)
 {
-    body_test::WorldFixture world;
+    wheels_test::WheelWorld world;
     const std::vector<SWheel> two = {{"left", -3.0, -3.0, 0.0}, {"right", 3.0, -3.0, 0.0}};
     try {
         makeVehicle(vehicleFile(100.0, "TRICYCLE", two), two, 100.0, 20.0);
@@ -271,7 +271,7 @@ double deceleration(wheels_test::WheelVehicle& vehicle, double from, double to)
 
 TEST(SuspensionManagerTest, ATricycleSettlesLevelOnItsStruts)
 {
-    body_test::WorldFixture world;
+    wheels_test::WheelWorld world;
     auto vehicle = makeVehicle(vehicleFile(125.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 3.3);
     for (int i = 0; i < 100; ++i) body_test::WorldFixture::RunFrame(*vehicle);
     const double expected = 0.5 * 100.0 / 125.0;
@@ -305,7 +305,7 @@ TEST(SuspensionManagerTest, BrakingAndRollingDecelerateByGripAndRollingFriction)
         {"rolling on Turf", 2, false, 0, 0, 0.05 * kG},
     };
     for (const SRollCase& c : cases) {
-        body_test::WorldFixture world;
+        wheels_test::WheelWorld world;
         body_test::SWorld::groundType = c.groundType;
         ignoreSlickness = c.ignoreSlickness;
         SVehicleHooks saved = gVehicleHooks;
@@ -325,7 +325,7 @@ TEST(SuspensionManagerTest, BrakingAndRollingDecelerateByGripAndRollingFriction)
 
 TEST(SuspensionManagerTest, BrakedFromSixtyFeetPerSecondItStopsInAHundredAndTwelveFeet)
 {
-    body_test::WorldFixture world;
+    wheels_test::WheelWorld world;
     auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 3.0);
     for (int i = 0; i < 30; ++i) body_test::WorldFixture::RunFrame(*vehicle);
     vehicle->SetBodyAirVelocity(SVector(0.0, 0.0, 60.0));
@@ -388,7 +388,7 @@ TEST(SuspensionManagerTest, RoundTripsInBothFormsAndTheSkippedTypeNumber)
 
 TEST(SuspensionManagerTest, ThroughTheVehicleTheWheelsAreWrittenAndCloned)
 {
-    body_test::WorldFixture world;
+    wheels_test::WheelWorld world;
     auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 20.0);
     const std::string written = sim_test::writeObject(*vehicle, kVehicleStream);
     EXPECT_NE(written.find("---- suspension ----"), std::string::npos);

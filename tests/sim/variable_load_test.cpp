@@ -45,7 +45,7 @@ TEST(VariableLoadTest, EndOfReadingRepairsLimitsAndSetsTheEmptyFlags)
 TEST(VariableLoadTest, AnEmptyStationWeighsNothingUntilItsUserClearsTheFlag)
 {
     CVariableLoadManager manager;
-    sim_test::readObject(manager, "<bgno>\n<unit>\n<bgno>\n<ueif>\nseat.bmp\n<bPos>\n0 0 10\n<endo>\n<endo>\n",
+    sim_test::readObject(manager, "<bgno>\n<unit>\n<bgno>\n<ueif>\nseat.bmp\n<bPos>\n0,0,10\n<endo>\n<endo>\n",
             'sveh');
     CVariableLoad& station = *manager.GetLoad(1);
     EXPECT_EQ(station.SetLoad(161), 1);
@@ -90,16 +90,16 @@ TEST(VariableLoadTest, SettersRefuseValuesOutsideTheLimits)
 
 const char kSectionFile[] =
         "<bgno>\n"
-        "<unit>\n<bgno>\n<name>\nPilot\n<bPos>\n0 0 4\n<load>\n170\n<hiLm>\n300\n<endo>\n"
-        "<sect>\n<bgno>\n<name>\nCabin\n<bPos>\n-3 0 2\n<load>\n1000\n<rows>\n2\n<cols>\n3\n<rDst>\n3\n<cDst>\n2\n<endo>\n"
+        "<unit>\n<bgno>\n<name>\nPilot\n<bPos>\n0,0,4\n<load>\n170\n<hiLm>\n300\n<endo>\n"
+        "<sect>\n<bgno>\n<name>\nCabin\n<bPos>\n-3,0,2\n<load>\n1000\n<rows>\n2\n<cols>\n3\n<rDst>\n3\n<cDst>\n2\n<endo>\n"
         "<endo>\n";
 
 TEST(VariableLoadTest, ASectionExpandsIntoStationsOfEqualShare)
 {
     CVariableLoadManager manager;
     sim_test::readObject(manager,
-            "<bgno>\n<sect>\n<bgno>\n<bPos>\n-3 0 2\n<load>\n1000\n<rows>\n2\n<cols>\n3\n<rDst>\n3\n<cDst>\n2\n"
-            "<loLm>\n10\n<hiLm>\n200\n<endo>\n<endo>\n",
+            "<bgno>\n<sect>\n<bgno>\n<bPos>\n-3,0,2\n<load>\n1000\n<rows>\n2\n<cols>\n3\n<rDst>\n3\n<cDst>\n2\n"
+            "<loLm>\n10\n<hiLm>\n1000\n<endo>\n<endo>\n",
             'sveh');
     ASSERT_EQ(manager.GetLoadCount(), 6);
     int k = 1;
@@ -111,7 +111,7 @@ TEST(VariableLoadTest, ASectionExpandsIntoStationsOfEqualShare)
             EXPECT_EQ(station.column, c);
             EXPECT_EQ(station.sectionIndex, 1);
             EXPECT_EQ(station.lowerLimit, 10);
-            EXPECT_EQ(station.upperLimit, 200);
+            EXPECT_EQ(station.upperLimit, 1000);
             EXPECT_EQ(station.empty, 0);
             EXPECT_DOUBLE_EQ(station.position.x, -3.0 + 2.0 * c);
             EXPECT_DOUBLE_EQ(station.position.z, 2.0 + 3.0 * r);
@@ -158,7 +158,8 @@ TEST(VariableLoadTest, VehicleStreamsKeepTheSectionNotItsStations)
         sim_test::readObject(copy, written, 'sveh', mode);
         EXPECT_EQ(copy.GetLoadCount(), 7) << mode;
         EXPECT_EQ(sim_test::writeObject(copy, 'sveh', mode), written) << mode;
-        EXPECT_DOUBLE_EQ(copy.GetMass(), original.GetMass()) << mode;
+        // Loads are state: a vehicle file keeps the definitions only.
+        EXPECT_EQ(copy.GetMass(), 0.0) << mode;
     }
     CVariableLoadManager original;
     sim_test::readObject(original, kSectionFile, 'sveh');
@@ -201,7 +202,7 @@ TEST(VariableLoadTest, TheLoadsMoveTheVehiclesCentreOfGravity)
     installWheelsLoadsAndPorts();
     LoadedVehicle vehicle;
     sim_test::readObject(vehicle,
-            "<bgno>\n<vLdm>\n<bgno>\n<sect>\n<bgno>\n<bPos>\n-3 0 2\n<load>\n1000\n<rows>\n2\n<cols>\n3\n"
+            "<bgno>\n<vLdm>\n<bgno>\n<sect>\n<bgno>\n<bPos>\n-3,0,2\n<load>\n1000\n<rows>\n2\n<cols>\n3\n"
             "<rDst>\n3\n<cDst>\n2\n<endo>\n<endo>\n<endo>\n",
             kVehicleStream);
     ASSERT_NE(vehicle.GetVariableLoads(), nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nearby_station.h"
 #include "rigid_body_fixture.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/wheels/suspension_manager.h"
@@ -46,6 +47,11 @@ public:
     };
     std::map<std::string, SPart> parts;
     int moves = 0;
+};
+
+// The rigid-body world with a station nearby for the vehicles' variation.
+class WheelWorld : public body_test::WorldFixture {
+    vehicle_test::NearbyStation mStation{body_test::kOrigin, 4.5f};
 };
 
 class WheelVehicle : public CVehicle {
@@ -99,10 +105,11 @@ inline WheelModel* wheelModel(const std::vector<SWheel>& wheels)
 }
 
 // The user's vehicle of the given mass on its wheels at a height above the
-// plane's origin, moving at a body velocity, its design centre of gravity at
+// origin (the plane's unless given), moving at a body velocity, its design centre of gravity at
 // cg.
 inline std::unique_ptr<WheelVehicle> makeVehicle(const std::string& file, const std::vector<SWheel>& wheels,
-    double mass, double height, const SVector& velocity = SVector(), const SVector& cg = SVector())
+    double mass, double height, const SVector& velocity = SVector(), const SVector& cg = SVector(),
+    const SPosition& origin = body_test::kOrigin)
 {
     installWheelsLoadsAndPorts();
     auto vehicle = std::make_unique<WheelVehicle>();
@@ -112,7 +119,7 @@ inline std::unique_ptr<WheelVehicle> makeVehicle(const std::string& file, const 
     vehicle->SetEmptyMass(mass);
     vehicle->SetInertia(SVector(20.0 * mass, 30.0 * mass, 15.0 * mass), SVector());
     vehicle->SetDesignCG(cg);
-    vehicle->SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, height, 0.0)));
+    vehicle->SetPosition(origin.OffsetBy(SVector(0.0, height, 0.0)));
     vehicle->SetBodyVelocity(velocity);
     vehicle->Initialize();
     return vehicle;

@@ -334,8 +334,10 @@ int CVariableLoadManager::EndRead()
 
 void CVariableLoadManager::ExpandSection(int32_t index, const CVariableLoadSection& section)
 {
+    // A section of no stations, or of more than anyone seats, would divide
+    // by 0 or allocate without end.
     const int64_t count = static_cast<int64_t>(section.rows) * section.columns;
-    if (!VRK_CHECK(count >= 1 && count <= kMaxSectionStations)) return;
+    if (!VRK_CHECK(section.rows >= 1 && section.columns >= 1 && count <= kMaxSectionStations)) return;
     const int32_t n = static_cast<int32_t>(count);
     const int32_t each = section.load != 0 ? static_cast<int32_t>(section.load / static_cast<double>(n) + 0.5) : 0;
     for (int32_t r = 1; r <= section.rows; ++r) {

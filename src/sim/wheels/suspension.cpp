@@ -9,6 +9,7 @@
 #include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "globe/globe.h"
+#include "scenery/objects/model_services.h"
 #include "shell/startup/settings.h"
 #include "sim/air.h"
 #include "sim/artic_part_model.h"

@@ -35,8 +35,6 @@ inline constexpr double kWheelSlipSpeedFloor = 10.0;   // ft/s
 inline constexpr double kWheelStoppedSpeed = 0.1;      // ft/s
 inline constexpr double kBrakeApplyRate = 0.3333;      // per second
 inline constexpr double kBrakeReleaseRate = 1.0;       // per second
-// Gestalt bit of a simulated object: a hit on one gives way to the terrain.
-inline constexpr uint32_t kGestaltSimulatedObject = 0x40000000u;
 
 class CSuspension : public CStreamableObject {
 public:

@@ -55,12 +55,15 @@ int CSuspensionManager::ReadTag(STag tag, CStream& stream)
     }
     case 'cgFx': stream.ReadDouble(cgForceScalar); return kTagHandled;
     case 'susp': {
-        // The writer puts the type as an int before the unit. A text stream
-        // passes over that line by itself (and a hand-made file may leave it
-        // out); in binary form it would be taken for the unit's start.
+        // The writer puts the type as an int before the unit, which nothing
+        // reads. Left in the stream it would be taken for the unit's start;
+        // a hand-made text file may leave the line out.
         if (!stream.IsText()) {
             int32_t ignored = 0;
             stream.ReadInt(ignored);
+        } else {
+            const int32_t before = stream.GetPosition();
+            if (stream.ReadNextLine() && CStream::IsTagLine(stream.GetLineBuffer())) stream.Seek(before);
         }
         std::unique_ptr<CSuspension> unit(new (std::nothrow) CSuspension(owner));
         if (!unit) raiseException("No memory for new susp", gMsgOutOfMemory, "core/simsusp", __LINE__);
