@@ -86,7 +86,7 @@ void BM_TricycleOnSampleTerrain(benchmark::State& state)
         point.altitude = gGlobe ? gGlobe->GetElevation(point) : 0.0;
         auto vehicle = wheels_test::makeVehicle(
                 wheels_test::vehicleFile(100.0, "TRICYCLE", wheels_test::kTricycle), wheels_test::kTricycle, 100.0,
-                3.0, SVector(), SVector(), point);
+                wheels_test::kTouchHeight, SVector(), SVector(), point);
         for (int i = 0; i < 30; ++i) body_test::WorldFixture::RunFrame(*vehicle);
         for (auto _ : state) {
             body_test::WorldFixture::RunFrame(*vehicle);

@@ -272,7 +272,7 @@ double deceleration(wheels_test::WheelVehicle& vehicle, double from, double to)
 TEST(SuspensionManagerTest, ATricycleSettlesLevelOnItsStruts)
 {
     wheels_test::WheelWorld world;
-    auto vehicle = makeVehicle(vehicleFile(125.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 3.3);
+    auto vehicle = makeVehicle(vehicleFile(125.0, "TRICYCLE", kTricycle), kTricycle, 100.0, wheels_test::kTouchHeight);
     for (int i = 0; i < 100; ++i) body_test::WorldFixture::RunFrame(*vehicle);
     const double expected = 0.5 * 100.0 / 125.0;
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(vehicle->Unit(i).compression, expected, 0.02 * expected) << i;
@@ -314,7 +314,7 @@ TEST(SuspensionManagerTest, BrakingAndRollingDecelerateByGripAndRollingFriction)
             weather.precipitation = gPrecipitation;
             return true;
         };
-        auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 3.0,
+        auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, wheels_test::kTouchHeight,
                 SVector(0.0, 0.0, 60.0));
         if (c.braked) vehicle->Wheels().SetBrake(1.0, 0);
         const double measured = deceleration(*vehicle, 55.0, c.braked ? 10.0 : 50.0);
@@ -326,7 +326,7 @@ TEST(SuspensionManagerTest, BrakingAndRollingDecelerateByGripAndRollingFriction)
 TEST(SuspensionManagerTest, BrakedFromSixtyFeetPerSecondItStopsInAHundredAndTwelveFeet)
 {
     wheels_test::WheelWorld world;
-    auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 3.0);
+    auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, wheels_test::kTouchHeight);
     for (int i = 0; i < 30; ++i) body_test::WorldFixture::RunFrame(*vehicle);
     vehicle->SetBodyAirVelocity(SVector(0.0, 0.0, 60.0));
     vehicle->Wheels().SetBrake(1.0, 0);

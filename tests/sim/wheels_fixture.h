@@ -85,12 +85,12 @@ inline std::string vehicleFile(double maximumMass, const char* type, const std::
     return text;
 }
 
-// A hull 4 x 2 x 12 ft over the origin and a 0.5 ft box per wheel whose
+// A hull 4 x 1.25 x 12 ft about the origin and a 0.5 ft box per wheel whose
 // bottom face is centred on the wheel's point.
 inline WheelModel* wheelModel(const std::vector<SWheel>& wheels)
 {
     auto* model = new WheelModel;
-    const int32_t hullMin[3] = {-512, -256, -1024};
+    const int32_t hullMin[3] = {-512, -64, -1024};
     const int32_t hullMax[3] = {512, 256, 2048};
     model->AddBox("hull", hullMin, hullMax);
     for (const SWheel& wheel : wheels) {
@@ -125,11 +125,14 @@ inline std::unique_ptr<WheelVehicle> makeVehicle(const std::string& file, const 
     return vehicle;
 }
 
-// Nose at z 6, mains at z -1 and x ±3, all 3 ft below the origin.
+// Nose at z 6, mains at z -1 and x ±3, all 1 ft below the origin (with the
+// centre of gravity low, braking hardly pitches the vehicle).
 inline const std::vector<SWheel> kTricycle = {
-    {"nose", 0.0, -3.0, 6.0, "<ster>\n1\n<brak>\n1\n<mStr>\n30\n"},
-    {"left", -3.0, -3.0, -1.0, "<brak>\n-1\n"},
-    {"right", 3.0, -3.0, -1.0, "<brak>\n1\n"},
+    {"nose", 0.0, -1.0, 6.0, "<ster>\n1\n<brak>\n1\n<mStr>\n30\n"},
+    {"left", -3.0, -1.0, -1.0, "<brak>\n-1\n"},
+    {"right", 3.0, -1.0, -1.0, "<brak>\n1\n"},
 };
+// The height of the origin at which the tricycle's wheels just touch.
+inline constexpr double kTouchHeight = 1.5;
 
 } // namespace wheels_test
