@@ -405,3 +405,149 @@ TEST(SuspensionManagerTest, ThroughTheVehicleTheWheelsAreWrittenAndCloned)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- ground, parts and placing
+
+uint32_t gHitGestalt = 0;
+CWorldObject gHitObject;
+double gSegmentFrom = 0.0;
+double gSegmentTo = 0.0;
+
+int objectPick(const SPosition& from, const SPosition& to, int32_t mask, SPickHit& hit, CWorldObject*, int)
+{
+    EXPECT_EQ(mask, 251);
+    gSegmentFrom = from.altitude;
+    gSegmentTo = to.altitude;
+    hit.fraction = 0.5;
+    hit.normal = SVector(0.6, 0.8, 0.0);
+    hit.groundHeight = to.altitude + 1.0;
+    hit.terrain = 0;
+    gHitObject.SetGestalt(gHitGestalt);
+    hit.object = &gHitObject;
+    return 1;
+}
+
+TEST(SuspensionUnitTest, AHitOnASimulatedObjectGivesWayToTheTerrain)
+{
+    wheels_test::WheelWorld world;
+    auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 20.0);
+    gSimulationHooks.pick = &objectPick;
+    for (const uint32_t gestalt : {0u, kGestaltSimulatedObject}) {
+        gHitGestalt = gestalt;
+        CSuspension& nose = vehicle->Unit(1);
+        nose.contactPosition = vehicle->GetPosition();
+        double height = 0.0;
+        SVector normal;
+        nose.ProbeGround(height, normal);
+        if (gestalt == 0) {
+            EXPECT_NEAR(normal.x, 0.6, 1e-12);
+            EXPECT_EQ(height, gSegmentTo + 1.0);
+            // The segment spans the vehicle's box and 5 ft beyond each side.
+            EXPECT_GT(gSegmentFrom - nose.contactPosition.altitude, 5.0);
+            EXPECT_LT(gSegmentTo - nose.contactPosition.altitude, -5.0);
+        } else {
+            EXPECT_EQ(normal.x, vehicle->GetGroundNormal().x);
+            EXPECT_EQ(normal.y, vehicle->GetGroundNormal().y);
+            EXPECT_EQ(height, vehicle->GetGroundHeight());
+        }
+    }
+}
+
+TEST(SuspensionUnitTest, WheelPartsSlideSwingAndSteer)
+{
+    wheels_test::WheelWorld world;
+    // The nose slides (its part 0.5 ft above its surface), the right main
+    // swings on an arm of 1 ft, the left main's arm has no length.
+    const std::vector<SWheel> wheels = {
+        {"nose", 0.0, -1.0, 6.0, "<name>\nnoseGear\n<ster>\n1\n<mStr>\n30\n"},
+        {"left", -3.0, -1.0, -1.0, "<name>\nleftGear\n<actn>\n1\n"},
+        {"right", 3.0, -1.0, -1.0, "<name>\nrightGear\n<actn>\n1\n"},
+    };
+    auto* model = wheels_test::wheelModel(wheels);
+    model->parts["noseGear"].position = SVector(0.0, -0.5, 6.0);
+    model->parts["leftGear"].position = SVector(-3.0, -1.0, -1.0);
+    model->parts["rightGear"].position = SVector(2.0, -1.0, -1.0);
+    auto vehicle = makeVehicle(vehicleFile(125.0, "TRICYCLE", wheels), wheels, 100.0, wheels_test::kTouchHeight,
+            SVector(), SVector(), body_test::kOrigin, model);
+    vehicle->Wheels().SetSteering(0.5);
+    for (int i = 0; i < 60; ++i) body_test::WorldFixture::RunFrame(*vehicle);
+    const double travel = vehicle->Unit(1).compression - 0.5;
+    EXPECT_NEAR(travel, -0.1, 0.01);
+    EXPECT_NEAR(model->parts["noseGear"].position.y, -0.5 + travel, 1e-9);
+    EXPECT_NEAR(model->parts["noseGear"].rotation.y, 0.5 * 30.0 * kWheelRadiansPerDegree, 1e-12);
+    const double swing = std::asin(vehicle->Unit(3).compression - 0.5);
+    EXPECT_NEAR(model->parts["rightGear"].rotation.z, swing, 1e-9);
+    const SVector& still = model->parts["leftGear"].rotation;
+    EXPECT_EQ(still.x, 0.0);
+    EXPECT_EQ(still.y, 0.0);
+    EXPECT_EQ(still.z, 0.0);
+}
+
+TEST(SuspensionManagerTest, PlacingOnTheGroundLevelsOnThePlaneOfTheFirstThreeWheels)
+{
+    struct SCase {
+        const char* name;
+        std::vector<SWheel> wheels;
+        double pitch; // after placing
+    } const cases[] = {
+        {"tricycle", kTricycle, 0.0},
+        {"wheels in one line", {{"a", 0.0, -1.0, -1.0}, {"b", 0.0, -1.0, 1.0}, {"c", 0.0, -1.0, 3.0}}, 0.1},
+    };
+    for (const SCase& c : cases) {
+        wheels_test::WheelWorld world;
+        auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", c.wheels), c.wheels, 100.0, 20.0);
+        vehicle->SetAngles(SVector(0.1, 0.3, 0.0));
+        vehicle->Wheels().SetForced(1);
+        vehicle->Wheels().PlaceOnGround();
+        EXPECT_NEAR(vehicle->GetAngles().x, c.pitch, 1e-12) << c.name;
+        EXPECT_NEAR(vehicle->GetAngles().y, 0.3, 1e-12) << c.name;
+        EXPECT_FALSE(std::isnan(vehicle->GetAngles().z)) << c.name;
+    }
+    // Forced, the vehicle comes down until its lowest attach point is on
+    // the ground.
+    wheels_test::WheelWorld world;
+    auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 20.0);
+    vehicle->Wheels().SetForced(1);
+    vehicle->Wheels().PlaceOnGround();
+    EXPECT_NEAR(vehicle->GetAltitude() - body_test::kOrigin.altitude, 1.0, 1e-6);
+}
+
+TEST(SuspensionManagerTest, AWheelSunkTooDeepLiftsTheVehicle)
+{
+    wheels_test::WheelWorld world;
+    // Fully extended the wheels reach 1.5 ft below the origin; at 0.3 ft they
+    // are 1.2 ft deep, 0.2 ft beyond twice the maximum compression.
+    auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, 0.3);
+    vehicle->SetTimeStep(0.02);
+    const double before = vehicle->GetAltitude();
+    ASSERT_EQ(vehicle->Wheels().UpdateForces(*vehicle->GetBoundingSurfaces()), 1);
+    EXPECT_NEAR(vehicle->Unit(1).residualPenetration, 0.2, 1e-6);
+    EXPECT_NEAR(vehicle->Unit(1).compression, 1.0, 1e-12);
+    EXPECT_NEAR(vehicle->GetAltitude() - before, 0.2, 1e-6);
+    // No strut pushes harder than the vehicle weighs.
+    for (int i = 1; i <= 3; ++i) EXPECT_LE(vehicle->Unit(i).normalForce.y, vehicle->GetTotalWeight() + 1e-9);
+}
+
+TEST(SuspensionManagerTest, AtRestTheParkingHoldIsKeptApartAndTheCountWraps)
+{
+    wheels_test::WheelWorld world;
+    auto vehicle = makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, wheels_test::kTouchHeight);
+    for (int i = 0; i < 30; ++i) body_test::WorldFixture::RunFrame(*vehicle);
+    vehicle->Wheels().SetBrake(1.0, 0);
+    vehicle->Unit(2).contactCount = 32768;
+    body_test::WorldFixture::RunFrame(*vehicle);
+    EXPECT_GE(vehicle->Unit(2).contactCount, 2);
+    EXPECT_LT(vehicle->Unit(2).contactCount, 10);
+    EXPECT_EQ(vehicle->Wheels().CountTouchdowns(), 0);
+    for (int i = 1; i <= 3; ++i) {
+        const CSuspension& unit = vehicle->Unit(i);
+        EXPECT_GT(unit.staticHoldForce.z, 0.0) << i;
+        const SVector parts = unit.brakeForce + unit.rollingForce + unit.sideForce + unit.normalForce;
+        EXPECT_NEAR(unit.force.z, parts.z, 1e-9) << i;
+    }
+    EXPECT_NEAR(vehicle->GetBodyVelocity().z, 0.0, 0.01);
+}
+
+} // namespace

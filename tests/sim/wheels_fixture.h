@@ -106,15 +106,15 @@ inline WheelModel* wheelModel(const std::vector<SWheel>& wheels)
 
 // The user's vehicle of the given mass on its wheels at a height above the
 // origin (the plane's unless given), moving at a body velocity, its design centre of gravity at
-// cg.
+// cg; the model is made from the wheels unless given.
 inline std::unique_ptr<WheelVehicle> makeVehicle(const std::string& file, const std::vector<SWheel>& wheels,
     double mass, double height, const SVector& velocity = SVector(), const SVector& cg = SVector(),
-    const SPosition& origin = body_test::kOrigin)
+    const SPosition& origin = body_test::kOrigin, WheelModel* model = nullptr)
 {
     installWheelsLoadsAndPorts();
     auto vehicle = std::make_unique<WheelVehicle>();
     sim_test::readObject(*vehicle, file, kVehicleStream);
-    vehicle->SetModel(wheelModel(wheels));
+    vehicle->SetModel(model ? model : wheelModel(wheels));
     vehicle->SetGestalt(kGestaltUserVehicle);
     vehicle->SetEmptyMass(mass);
     vehicle->SetInertia(SVector(20.0 * mass, 30.0 * mass, 15.0 * mass), SVector());
