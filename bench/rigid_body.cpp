@@ -9,9 +9,11 @@
 
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
+#include "globe/globe_draw_state.h"
 #include "scenery/world_object_fakes.h"
 #include "shell/startup/sample_data.h"
 #include "sim/globe_service.h"
+#include "sim/nearby_station.h"
 #include "sim/rigid_body_fixture.h"
 #include "sim/sample_world.h"
 #include "sim/situation.h"
@@ -84,6 +86,8 @@ void BM_TricycleOnSampleTerrain(benchmark::State& state)
         gSimulationHooks.pick = &defaultPick;
         SPosition point = sampleWorldPoint();
         point.altitude = gGlobe ? gGlobe->GetElevation(point) : 0.0;
+        // The vehicle's variation comes from a station nearby.
+        vehicle_test::NearbyStation station(point, 4.5f);
         auto vehicle = wheels_test::makeVehicle(
                 wheels_test::vehicleFile(100.0, "TRICYCLE", wheels_test::kTricycle), wheels_test::kTricycle, 100.0,
                 wheels_test::kTouchHeight, SVector(), SVector(), point);
@@ -93,6 +97,7 @@ void BM_TricycleOnSampleTerrain(benchmark::State& state)
             benchmark::DoNotOptimize(vehicle->GetPosition().altitude);
         }
         state.counters["wheels on ground"] = vehicle->Wheels().wheelsOnGround;
+        state.counters["sub-steps"] = vehicle->GetSubstepCount();
         state.counters["simulated s/s"] = benchmark::Counter(0.1 * state.iterations(), benchmark::Counter::kIsRate);
         vehicle.reset();
         gSituation = previous;
