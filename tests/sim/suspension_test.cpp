@@ -398,6 +398,9 @@ TEST(SuspensionManagerTest, ThroughTheVehicleTheWheelsAreWrittenAndCloned)
     EXPECT_EQ(wheels.GetOwner(), copy.get());
     EXPECT_EQ(wheels.GetUnit(1)->owner, copy.get());
     EXPECT_NE(wheels.GetUnit(1), vehicle->Wheels().GetUnit(1));
+    // The copy's wheels wait for a hull of their own.
+    EXPECT_EQ(wheels.GetUnit(1)->surface, nullptr);
+    EXPECT_NE(vehicle->Unit(1).surface, nullptr);
     // A vehicle file without wheels keeps no manager.
     wheels_test::WheelVehicle bare;
     sim_test::readObject(bare, "<bgno>\n<sspm>\n<bgno>\n<type>\nTRICYCLE\n<endo>\n<endo>\n", kVehicleStream);
@@ -548,6 +551,35 @@ TEST(SuspensionManagerTest, AtRestTheParkingHoldIsKeptApartAndTheCountWraps)
         EXPECT_NEAR(unit.force.z, parts.z, 1e-9) << i;
     }
     EXPECT_NEAR(vehicle->GetBodyVelocity().z, 0.0, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+int gGearDown = 1;
+
+TEST(SuspensionManagerTest, WithTheGearUpTheWheelsLoseTheirSurfaces)
+{
+    wheels_test::WheelWorld world;
+    const SGearEntry saved = gVehicleEquipmentHooks.gear;
+    gVehicleEquipmentHooks.gear = SGearEntry();
+    gVehicleEquipmentHooks.gear.create = [](CVehicle&, STag) -> CEquipment* { return new CStreamableObject; };
+    gVehicleEquipmentHooks.gear.isDown = [](CEquipment&) { return gGearDown; };
+    gGearDown = 1;
+    std::string file = vehicleFile(100.0, "TRICYCLE", kTricycle);
+    file.insert(file.size() - 7, "<germ>\n<bgno>\n<endo>\n");
+    auto vehicle = makeVehicle(file, kTricycle, 100.0, 20.0);
+    ASSERT_TRUE(vehicle->HasGear());
+    EXPECT_NE(vehicle->Unit(1).surface, nullptr);
+    gGearDown = 0;
+    vehicle->BuildBoundingSurfaces(0);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(vehicle->Unit(i).surface, nullptr) << i;
+    // Asked with the flag set, the wheels take their surfaces whatever the gear.
+    vehicle->BuildBoundingSurfaces(1);
+    for (int i = 1; i <= 3; ++i) EXPECT_NE(vehicle->Unit(i).surface, nullptr) << i;
+    vehicle.reset();
+    gVehicleEquipmentHooks.gear = saved;
 }
 
 } // namespace

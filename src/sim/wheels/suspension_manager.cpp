@@ -118,6 +118,9 @@ CSuspensionManager* CSuspensionManager::Clone() const
     while (CSuspension* unit = walk.next()) {
         std::unique_ptr<CSuspension> clone(unit->Clone());
         clone->owner = nullptr;
+        // The surfaces belong to the other vehicle's hull; the new owner
+        // attaches its own when it builds them.
+        clone->surface = nullptr;
         copy->AddSuspension(clone.get());
         clone.release();
     }
