@@ -35,18 +35,50 @@ void repairLimits(int32_t& load, int32_t& lower, int32_t& upper)
     if (upper > 0) load = load < lower ? lower : std::min(load, upper);
 }
 
+// The tags a station and a section share: the load, the name, the position
+// and the limits. Reading: true when the tag was one of them.
+template <class Item> bool readCommonTag(Item& item, STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'load': stream.ReadInt(item.load); return true;
+    case 'name': stream.ReadString(item.name); return true;
+    case 'bPos': stream.ReadVector(item.position); return true;
+    case 'loLm': stream.ReadInt(item.lowerLimit); return true;
+    case 'hiLm': stream.ReadInt(item.upperLimit); return true;
+    default: return false;
+    }
+}
+
+// Writing: a situation gets the load alone (when not 0); a vehicle file the
+// name, position and limits, and true, after which the caller adds its own.
+template <class Item> bool writeCommonTags(const Item& item, const char* nameComment, CStream& stream)
+{
+    if (isSituation(stream)) {
+        if (item.load != 0) writeInt(stream, 'load', "-- Load at Location (lbs) --", item.load);
+        return false;
+    }
+    if (!isVehicle(stream)) return false;
+    if (item.name.getLength() != 0) {
+        stream.WriteTag('name', nameComment);
+        stream.WriteString(item.name);
+    }
+    if (nonZero(item.position)) {
+        stream.WriteTag('bPos', "-- Load Location WRT Design CG --");
+        stream.WriteVector(item.position);
+    }
+    if (item.lowerLimit != 0) writeInt(stream, 'loLm', "-- lower load limit (lbs) --", item.lowerLimit);
+    if (item.upperLimit != 0) writeInt(stream, 'hiLm', "-- max. load limit (lbs) --", item.upperLimit);
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- a station
 
 int CVariableLoad::ReadTag(STag tag, CStream& stream)
 {
+    if (readCommonTag(*this, tag, stream)) return kTagHandled;
     switch (tag.getCode()) {
-    case 'load': stream.ReadInt(load); return kTagHandled;
-    case 'name': stream.ReadString(name); return kTagHandled;
-    case 'bPos': stream.ReadVector(position); return kTagHandled;
-    case 'loLm': stream.ReadInt(lowerLimit); return kTagHandled;
-    case 'hiLm': stream.ReadInt(upperLimit); return kTagHandled;
     case 'uloc':
         stream.ReadInt(uiX);
         stream.ReadInt(uiY);
@@ -67,21 +99,7 @@ int CVariableLoad::ReadTag(STag tag, CStream& stream)
 void CVariableLoad::WriteTags(CStream& stream)
 {
     CStreamableObject::WriteTags(stream);
-    if (isSituation(stream)) {
-        if (load != 0) writeInt(stream, 'load', "-- Load at Location (lbs) --", load);
-        return;
-    }
-    if (!isVehicle(stream)) return;
-    if (name.getLength() != 0) {
-        stream.WriteTag('name', "-- name of Load Location --");
-        stream.WriteString(name);
-    }
-    if (nonZero(position)) {
-        stream.WriteTag('bPos', "-- Load Location WRT Design CG --");
-        stream.WriteVector(position);
-    }
-    if (lowerLimit != 0) writeInt(stream, 'loLm', "-- lower load limit (lbs) --", lowerLimit);
-    if (upperLimit != 0) writeInt(stream, 'hiLm', "-- max. load limit (lbs) --", upperLimit);
+    if (!writeCommonTags(*this, "-- name of Load Location --", stream)) return;
     if (uiX != 0 || uiY != 0) {
         stream.WriteTag('uloc', "-- UI Location --");
         stream.WriteInt(uiX);
@@ -159,12 +177,8 @@ int CVariableLoad::SetLowerLimit(int32_t pounds)
 
 int CVariableLoadSection::ReadTag(STag tag, CStream& stream)
 {
+    if (readCommonTag(*this, tag, stream)) return kTagHandled;
     switch (tag.getCode()) {
-    case 'load': stream.ReadInt(load); return kTagHandled;
-    case 'name': stream.ReadString(name); return kTagHandled;
-    case 'bPos': stream.ReadVector(position); return kTagHandled;
-    case 'loLm': stream.ReadInt(lowerLimit); return kTagHandled;
-    case 'hiLm': stream.ReadInt(upperLimit); return kTagHandled;
     case 'rows': stream.ReadInt(rows); return kTagHandled;
     case 'cols': stream.ReadInt(columns); return kTagHandled;
     case 'rDst': stream.ReadDouble(rowDistance); return kTagHandled;
@@ -177,21 +191,7 @@ int CVariableLoadSection::ReadTag(STag tag, CStream& stream)
 void CVariableLoadSection::WriteTags(CStream& stream)
 {
     CStreamableObject::WriteTags(stream);
-    if (isSituation(stream)) {
-        if (load != 0) writeInt(stream, 'load', "-- Load at Location (lbs) --", load);
-        return;
-    }
-    if (!isVehicle(stream)) return;
-    if (name.getLength() != 0) {
-        stream.WriteTag('name', "-- name of section --");
-        stream.WriteString(name);
-    }
-    if (nonZero(position)) {
-        stream.WriteTag('bPos', "-- Load Location WRT Design CG --");
-        stream.WriteVector(position);
-    }
-    if (lowerLimit != 0) writeInt(stream, 'loLm', "-- lower load limit (lbs) --", lowerLimit);
-    if (upperLimit != 0) writeInt(stream, 'hiLm', "-- max. load limit (lbs) --", upperLimit);
+    if (!writeCommonTags(*this, "-- name of section --", stream)) return;
     if (rows != 0) writeInt(stream, 'rows', "-- number of rows --", rows);
     if (columns != 0) writeInt(stream, 'cols', "-- number of columns --", columns);
     if (rowDistance != 0.0) {
