@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the readers of a vehicle file's flight-model
 // items: an airfoil (with its coefficients' tables and polynomials), a movable
-// part manager and a damage region with scrape points, read one after the
-// other from one 'sveh' stream in either form, then written back. The only
+// part manager, a damage region with scrape points, a suspension manager, a
+// variable-load manager (its sections expanded) and a port manager, read one
+// after the other from one 'sveh' stream in either form, then written back. The only
 // failure a reader may report is the engine's exception.
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@
 #include "sim/aero_part_manager.h"
 #include "sim/airfoil.h"
 #include "sim/damage_region.h"
+#include "sim/loads/variable_load.h"
+#include "sim/ports/port.h"
+#include "sim/wheels/suspension_manager.h"
 
 namespace {
 
@@ -45,5 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readThenWrite(parts, stream, 'sveh');
     CDamageRegion region;
     readThenWrite(region, stream, 'fdef');
+    CSuspensionManager wheels;
+    readThenWrite(wheels, stream, 'sveh');
+    CVariableLoadManager loads;
+    readThenWrite(loads, stream, 'sveh');
+    CPortManager ports;
+    readThenWrite(ports, stream, 'sveh');
     return 0;
 }

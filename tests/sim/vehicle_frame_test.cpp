@@ -24,6 +24,7 @@
 #include "sim/vehicle/black_box_recorder.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "nearby_station.h"
 #include "vehicle_fakes.h"
 
 namespace {
@@ -52,18 +53,9 @@ protected:
         mPreviousNavigation = gNavDataManager;
         gNavDataManager = &mNavigation;
         // The variation comes from a station nearby rather than the model.
-        mNavigation.GetNavaids().add(MakeNavaid(kOrigin, 4.5f));
+        mNavigation.GetNavaids().add(vehicle_test::makeStation(kOrigin, 4.5f));
     }
 
-    static CNavaid* MakeNavaid(const SPosition& at, float declination)
-    {
-        SNavaidRecord record{};
-        const double fields[][2] = {{75, declination}, {101, at.latitude}, {109, at.longitude.value()}};
-        for (const auto& field : fields) std::memcpy(record.bytes + static_cast<int>(field[0]), &field[1], 8);
-        const int32_t type = 1;
-        std::memcpy(record.bytes + 89, &type, 4);
-        return new CNavaid(record);
-    }
     ~VehicleFrameTest() override
     {
         gEventManager = mPreviousEvents;
@@ -402,7 +394,7 @@ TEST_F(VehicleFrameTest, TheVariationIsTheNearestStationsWithinAHundredMiles)
 {
     mNavigation.GetNavaids().deleteElements();
     // 99.9 nautical miles north, variation 7.
-    mNavigation.GetNavaids().add(MakeNavaid(kOrigin.OffsetBy(SVector(0.0, 0.0, 99.9 * 6076.0)), 7.0f));
+    mNavigation.GetNavaids().add(vehicle_test::makeStation(kOrigin.OffsetBy(SVector(0.0, 0.0, 99.9 * 6076.0)), 7.0f));
     TestVehicle vehicle;
     vehicle.PlaceAt(1000.0);
     vehicle.UpdateMagneticVariation();

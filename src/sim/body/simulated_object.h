@@ -237,6 +237,9 @@ public:
 protected:
     friend class CBoundingSurfaceManager;
     friend class CStateVector;
+    // The wheels read and move the body as the contact step does.
+    friend class CSuspension;
+    friend class CSuspensionManager;
 
     // Each child in list order.
     template <class F> void ForEachChild(F&& call)

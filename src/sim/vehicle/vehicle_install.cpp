@@ -4,6 +4,7 @@
 #include "sim/engines/engine_manager.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/wheels/wheels_install.h"
 
 namespace {
 
@@ -32,4 +33,5 @@ void installVehicles()
     gSituationHooks.vehicleIdle = &vehicleIdle;
     gStatusOverlayHooks.getFlightBarValues = &vehicleFlightBarValues;
     installEngineManager();
+    installWheelsLoadsAndPorts();
 }
