@@ -1,0 +1,229 @@
+// Frames of the sample world drawn by the scene weather through the software
+// renderer, compared with golden images: a clear sky, the fog wall under an
+// overcast, the white floor above one, a scattered field, and heavy rain.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/time/vrk_time.h"
+#include "globe/altitude_image_cache.h"
+#include "globe/globe.h"
+#include "globe/globe_draw_state.h"
+#include "globe/ground_polygon.h"
+#include "models/artic/artic_model_manager.h"
+#include "render/images/color_tables.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/pipeline.h"
+#include "render/pipeline/view_transform.h"
+#include "render/scene_fixture.h"
+#include "scenery/objects/model_services.h"
+#include "scenery/objects/world_globals.h"
+#include "scenery/objects/world_object.h"
+#include "sim/body/simulation_hooks.h"
+#include "sim/sample_world.h"
+#include "sim/situation.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_services.h"
+#include "sim/situation_time.h"
+#include "sky/effects/draw_last_list.h"
+#include "sky/scene/polygon_counter.h"
+#include "sky/scene/precipitation.h"
+#include "sky/scene/scattered_clouds.h"
+#include "sky/scene/scene_hooks.h"
+#include "sky/scene/scene_weather.h"
+#include "sky/sky/sky.h"
+
+namespace {
+
+constexpr double kDegreesToEngine = 65536.0 / 360.0;
+
+class SceneGolden : public scene::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    savedGlobeFrameHooks = gGlobeFrameHooks;
+    savedGlobeHooks = gGlobeHooks;
+    savedSituationHooks = gSituationHooks;
+    savedServices = gSituationServiceHooks;
+    savedLightHooks = gSituationLightHooks;
+    savedFactory = gModelPartFactory;
+    savedSimulation = gSimulationHooks;
+    CGlobe::BuildLatitudeBands();
+    gGlobeDrawState = SGlobeDrawState{};
+    gGlobeHooks = SGlobeHooks{};
+    gGlobeFrameHooks = SGlobeFrameHooks{};
+    gSimulationHooks = SSimulationHooks{};
+    gDrawPolygonByKind = drawPolygonByKind;
+    installSceneWeather();
+    gModelPartFactory.createModelManager = &createArticModelManager;
+    std::string error;
+    ASSERT_TRUE(writeSampleWorld(root_.string(), &error)) << error;
+    situation = std::make_unique<CSituation>();
+    savedSituation = gSituation;
+    gSituation = situation.get();
+    gSituation->SetFrameSeconds(0.1f);
+    globe = std::make_unique<CGlobe>();
+    clearGlobeDisplayList();
+    gPathSwitch = 0;
+    savedOrigin = gLatLon->GetOrigin();
+    savedCamera = gCameraObject;
+    gCameraObject = &camera;
+    gSky.LoadStarCatalogue();
+    gSky.LoadArt();
+    std::srand(85);
+  }
+  void TearDown() override {
+    scene.reset();
+    gCameraObject = savedCamera;
+    gSituation = savedSituation;
+    situation.reset();
+    globe.reset();
+    gAltitudeImageCache.SetDatabase(nullptr);
+    gGlobeDrawState = SGlobeDrawState{};
+    gLatLon->SetOrigin(savedOrigin);
+    gModelEye = {0, 0, 0};
+    gPathSwitch = 1;
+    gGlobeFrameHooks = savedGlobeFrameHooks;
+    gGlobeHooks = savedGlobeHooks;
+    gSituationHooks = savedSituationHooks;
+    gSituationServiceHooks = savedServices;
+    gSituationLightHooks = savedLightHooks;
+    gModelPartFactory = savedFactory;
+    gSimulationHooks = savedSimulation;
+    gRain.SetDropCount(0);
+    SceneTest::TearDown();
+  }
+
+  // Local noon over the sample point, the eye `height` ft over the ground
+  // looking north-west, pitched up by `up` degrees.
+  void look(double height, double up) {
+    setColorRGB(170, 180, 200);
+    SPosition viewer = sampleWorldPoint();
+    globe->SetViewerPosition(viewer);
+    globe->SetFlags(CGlobe::kPageHalfTiles);
+    globe->SetVisibility(52800.0);
+    ground = globe->GetElevation(viewer);
+    viewer.altitude = ground + height;
+    globe->SetViewerPosition(viewer);
+    gLatLon->SetOrigin(viewer);
+    setGroundEye(viewer);
+    camera.SetPosition(viewer);
+    buildViewMatrix(static_cast<int32_t>(-up * kDegreesToEngine), 0, static_cast<int32_t>(315.0 * kDegreesToEngine));
+    CVRKTime time;
+    time.SetDate(6, 21, 2001);
+    time.SetTime(20, 0, 0, 0);
+    gSky.SetJulianDay(time.GetJulianDay());
+    gSky.UpdatePositions();
+  }
+
+  // The status applied twice (the second frame sees the first frame's
+  // layers sorted), then the frame drawn.
+  golden::SImage draw(const CWeatherStatus& status) {
+    scene->visibility = static_cast<float>(globe->GetVisibility());
+    scene->Apply(status, 0.1);
+    scene->Apply(status, 0.1);
+    frame(32, 320, 240);
+    // The situation draws its objects before the scene: the clouds enter
+    // the draw-last list.
+    for (int i = 0; i < scene->LayerCount(); ++i) {
+      if (auto* field = dynamic_cast<CScatteredCloudManager*>(scene->Layer(i))) {
+        for (int k = 0; k < field->CloudCount(); ++k) {
+          field->Cloud(k)->Draw();
+          setGroundEye(gLatLon->GetOrigin());
+        }
+      }
+    }
+    setGroundEye(gLatLon->GetOrigin());
+    scene->Draw();
+    EXPECT_EQ(gScenePolygonCounter.Depth(), 0);
+    EXPECT_EQ(matrixStackDepth(), 0);
+    return capture();
+  }
+
+  static CWeatherStatus layers(std::initializer_list<std::pair<int, float>> list) {
+    CWeatherStatus s;
+    for (const auto& [coverage, base] : list) s.AddCloudLayer(coverage, base, 1000.0f, 0);
+    return s;
+  }
+
+  std::unique_ptr<CSceneWeather> scene = std::make_unique<CSceneWeather>();
+  std::unique_ptr<CGlobe> globe;
+  std::unique_ptr<CSituation> situation;
+  CWorldObject camera;
+  double ground = 0.0;
+
+ private:
+  SGlobeFrameHooks savedGlobeFrameHooks;
+  SGlobeHooks savedGlobeHooks;
+  SSituationHooks savedSituationHooks;
+  SSituationServiceHooks savedServices;
+  SSituationLightHooks savedLightHooks;
+  SModelPartFactory savedFactory;
+  SSimulationHooks savedSimulation;
+  CSituation* savedSituation = nullptr;
+  CWorldObject* savedCamera = nullptr;
+  SPosition savedOrigin;
+};
+
+TEST_F(SceneGolden, ClearSky) {
+  look(150.0, 5.0);
+  const golden::SImage image = draw(CWeatherStatus());
+  EXPECT_EQ(scene->skyVisible, 1);
+  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);
+  EXPECT_EQ(golden::compareWithGolden("scene_clear", image, 0, 0, "scene"), "");
+}
+
+TEST_F(SceneGolden, FogWallUnderAnOvercast) {
+  look(150.0, 5.0);
+  const golden::SImage image = draw(layers({{5, static_cast<float>(ground) + 1500.0f}}));
+  ASSERT_EQ(scene->skyVisible, 0);
+  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);
+  EXPECT_FALSE(scene->DrewWhiteFloor());
+  EXPECT_EQ(golden::compareWithGolden("scene_fog_wall", image, 0, 0, "scene"), "");
+}
+
+TEST_F(SceneGolden, WhiteFloorAboveAnOvercast) {
+  look(20000.0, -10.0);
+  float lowest = 0.0f;
+  float highest = 0.0f;
+  globe->GetElevationRange(lowest, highest);
+  const golden::SImage image = draw(layers({{5, highest + 2000.0f}}));
+  EXPECT_EQ(scene->groundVisible, 0);
+  EXPECT_TRUE(scene->DrewWhiteFloor());
+  EXPECT_EQ(golden::compareWithGolden("scene_white_floor", image, 0, 0, "scene"), "");
+}
+
+TEST_F(SceneGolden, ScatteredField) {
+  look(150.0, 8.0);
+  const golden::SImage image = draw(layers({{3, 3000.0f}}));
+  ASSERT_EQ(scene->LayerCount(), 1);
+  EXPECT_GT(gScenePolygonCounter.cloudPolygons, 0);
+  EXPECT_EQ(golden::compareWithGolden("scene_scattered", image, 0, 0, "scene"), "");
+}
+
+TEST_F(SceneGolden, HeavyRain) {
+  look(150.0, 0.0);
+  CWeatherStatus s = layers({{4, static_cast<float>(ground) + 3000.0f}});
+  s.presentWeather[0] = kWeatherRain | kWeatherHeavy;
+  s.presentWeatherCount = 1;
+  const golden::SImage image = draw(s);
+  ASSERT_EQ(scene->raining, 1);
+  EXPECT_EQ(gRain.GetDropCount(), 400);
+  EXPECT_EQ(golden::compareWithGolden("scene_heavy_rain", image, 0, 0, "scene"), "");
+}
+
+TEST_F(SceneGolden, FogCylinderOnlyUnderAnOvercast) {
+  look(150.0, 5.0);
+  scene->Apply(CWeatherStatus(), 0.1);
+  try {
+    scene->DrawFogCylinder();
+    FAIL() << "no exception";
+  } catch (const VRK_BasicException& e) {
+    EXPECT_STREQ(e.getMessage(), "DrawFogCylinder is only for overcast days");
+    EXPECT_STREQ(e.getUserMessageText(), "An internal error has occurred.");
+  }
+}
+
+}  // namespace
