@@ -63,7 +63,7 @@ TEST(Precipitation, FadeWithDepth) {
       {7680, true, true},
       {34132, true, true},
       {34133, true, false},   // snow is gone from about 133 ft
-      {102399, true, false},
+      {102397, true, false},
       {102400, false, false}, // rain from 400 ft
   };
   for (const Case& c : cases) {

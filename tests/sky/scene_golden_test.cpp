@@ -34,6 +34,7 @@
 #include "sky/scene/scene_hooks.h"
 #include "sky/scene/scene_weather.h"
 #include "sky/sky/sky.h"
+#include "sky/weather/weather.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ class SceneGolden : public scene::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    savedWeather = gWeather;
+    gWeather = &fixtureWeather;
+    scene = std::make_unique<CSceneWeather>();
     savedGlobeFrameHooks = gGlobeFrameHooks;
     savedGlobeHooks = gGlobeHooks;
     savedSituationHooks = gSituationHooks;
@@ -76,6 +80,7 @@ class SceneGolden : public scene::SceneTest {
   }
   void TearDown() override {
     scene.reset();
+    gWeather = savedWeather;
     gCameraObject = savedCamera;
     gSituation = savedSituation;
     situation.reset();
@@ -148,7 +153,8 @@ class SceneGolden : public scene::SceneTest {
     return s;
   }
 
-  std::unique_ptr<CSceneWeather> scene = std::make_unique<CSceneWeather>();
+  CWeather fixtureWeather;
+  std::unique_ptr<CSceneWeather> scene;
   std::unique_ptr<CGlobe> globe;
   std::unique_ptr<CSituation> situation;
   CWorldObject camera;
@@ -162,6 +168,7 @@ class SceneGolden : public scene::SceneTest {
   SSituationLightHooks savedLightHooks;
   SModelPartFactory savedFactory;
   SSimulationHooks savedSimulation;
+  CWeather* savedWeather = nullptr;
   CSituation* savedSituation = nullptr;
   CWorldObject* savedCamera = nullptr;
   SPosition savedOrigin;
@@ -212,6 +219,54 @@ TEST_F(SceneGolden, HeavyRain) {
   ASSERT_EQ(scene->raining, 1);
   EXPECT_EQ(gRain.GetDropCount(), 400);
   EXPECT_EQ(golden::compareWithGolden("scene_heavy_rain", image, 0, 0, "scene"), "");
+}
+
+// Two stations 30 miles apart: an overcast at 1,000 ft over the sample
+// point, a scattered layer at 3,000 ft to the north. The scene takes the
+// weather at the camera.
+TEST_F(SceneGolden, TheSceneFollowsTheWeatherAtTheCamera) {
+  look(150.0, 5.0);
+  CWeather weather;
+  gWeather = &weather;
+  const SPosition here = gLatLon->GetOrigin();
+  const SPosition there = here.OffsetBy(SVector(0.0, 0.0, 158400.0));
+  const struct {
+    const char* id;
+    SPosition at;
+    int coverage;
+    float base;
+  } stations[] = {{"KAAA", here, 5, 1000.0f}, {"KBBB", there, 3, 3000.0f}};
+  for (const auto& station : stations) {
+    auto* observation = new CWeatherObservation;
+    std::snprintf(observation->status.stationId, sizeof observation->status.stationId, "%s", station.id);
+    observation->status.visibility = 10.0f;
+    observation->status.AddCloudLayer(station.coverage, station.base, 1000.0f, 0);
+    observation->position = station.at;
+    observation->hasPosition = true;
+    weather.observations.add(observation);
+  }
+  weather.ReattachAll();
+  scene->InitAtCamera();
+  ASSERT_EQ(scene->LayerCount(), 1);
+  EXPECT_NE(dynamic_cast<CNewCloudLayer*>(scene->Layer(0)), nullptr);
+  EXPECT_EQ(scene->skyVisible, 0);
+  frame(32, 320, 240);
+  scene->Draw();
+  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);  // the fog wall
+
+  SPosition north = there;
+  north.altitude = camera.GetPosition().altitude;
+  camera.SetPosition(north);
+  gLatLon->SetOrigin(north);
+  weather.UpdateAllTimers(5.0f);
+  scene->Update();
+  ASSERT_EQ(scene->LayerCount(), 1);
+  auto* field = dynamic_cast<CScatteredCloudManager*>(scene->Layer(0));
+  ASSERT_NE(field, nullptr);
+  EXPECT_GT(field->CloudCount(), 0);
+  EXPECT_EQ(scene->skyVisible, 1);
+  scene.reset();
+  gWeather = &fixtureWeather;
 }
 
 TEST_F(SceneGolden, FogCylinderOnlyUnderAnOvercast) {

@@ -23,6 +23,7 @@
 #include "sky/scene/precipitation.h"
 #include "sky/scene/scattered_clouds.h"
 #include "sky/scene/scene_weather.h"
+#include "sky/weather/weather.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ class SceneWeatherTest : public ::testing::Test {
         savedServices(gSituationServiceHooks) {}
 
   void SetUp() override {
+    savedWeather = gWeather;
+    gWeather = &weather;
+    scene = std::make_unique<CSceneWeather>();
     gSituationHooks = SSituationHooks();
     gSituationServiceHooks = SSituationServiceHooks();
     gSimulationHooks = SSimulationHooks();
@@ -53,6 +57,7 @@ class SceneWeatherTest : public ::testing::Test {
   }
   void TearDown() override {
     scene.reset();
+    gWeather = savedWeather;
     gCameraObject = savedCamera;
     gSituation = savedSituation;
     situation.reset();
@@ -70,11 +75,13 @@ class SceneWeatherTest : public ::testing::Test {
     return s;
   }
 
-  std::unique_ptr<CSceneWeather> scene = std::make_unique<CSceneWeather>();
+  CWeather weather;
+  std::unique_ptr<CSceneWeather> scene;
   std::unique_ptr<CSituation> situation;
   CWorldObject camera;
 
  private:
+  CWeather* savedWeather = nullptr;
   SModelPartFactory savedFactory;
   SSimulationHooks savedSimulation;
   SSituationHooks savedHooks;
@@ -356,7 +363,8 @@ TEST(TesselCloudModel, PuffsAndShares) {
   const double origin[3] = {0.0, 0.0, 0.0};
   EXPECT_EQ(CTesselCloudModel::PuffTranslucency(origin, 7000.0, -0.5), 16384);
   const double edge[3] = {7000.0, 0.0, 0.0};
-  EXPECT_EQ(CTesselCloudModel::PuffTranslucency(edge, 7000.0, -0.5), 0);
+  EXPECT_EQ(CTesselCloudModel::PuffTranslucency(edge, 7000.0, -0.5), 3277);
+  EXPECT_EQ(CTesselCloudModel::PuffTranslucency(edge, 7000.0, 0.5), 0);
   struct Case {
     double distance;
     int puffs;

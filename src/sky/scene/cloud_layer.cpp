@@ -207,6 +207,7 @@ void CNewCloudLayer::DrawQuad(int i0, int i1, int i2, int i3)
   }
   setBlendMode(0);
   int32_t facet[6 + 4] = {36, 4, 0, 0, 0, 0, corners[0], corners[1], corners[2], corners[3]};
+  gClippingNeeded = 1;
   drawFacetWithFlags(facet, coloured ? 359u : 871u, 1);
 }
 

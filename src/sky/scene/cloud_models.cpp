@@ -19,8 +19,9 @@
 
 namespace {
 
-// A random number in [-0.5, 0.5].
-double rnd() { return std::rand() / 32767.0 - 0.5; }
+// A random number in [-0.5, 0.5], whatever the range of the runtime's
+// random numbers (it is wider than 15 bits here).
+double rnd() { return std::rand() / static_cast<double>(RAND_MAX) - 0.5; }
 
 int32_t mul16(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 16); }
 
@@ -242,6 +243,7 @@ void CTesselCloudModel::Draw()
       vertex.fog = opacity;
     }
     int32_t facet[6 + 4] = {36, 4, 0, 0, 0, 0, 0, 1, 2, 3};
+    gClippingNeeded = 1;
     drawFacetWithFlags(facet, 871, 0);
   }
 }

@@ -396,6 +396,7 @@ void CSceneWeather::DrawWhiteFloor(float lowestGround, float highestGround)
   whiteTexture().select();
   setQuadTextureCoords(0, 1, 2, 3);
   int32_t facet[6 + 4] = {33, 4, 0, 0, 0, 0, 0, 1, 2, 3};
+  gClippingNeeded = 1;
   drawFacetWithFlags(facet, 9, 0);
 }
 
