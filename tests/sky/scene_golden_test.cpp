@@ -13,6 +13,7 @@
 #include "globe/globe_draw_state.h"
 #include "globe/ground_polygon.h"
 #include "models/artic/artic_model_manager.h"
+#include "platform/crt_random.h"
 #include "render/images/color_tables.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
@@ -61,14 +62,21 @@ class SceneGolden : public scene::SceneTest {
     gSimulationHooks = SSimulationHooks{};
     gDrawPolygonByKind = drawPolygonByKind;
     installSceneWeather();
-    gModelPartFactory.createModelManager = &createArticModelManager;
+    // Placing the eye at a position moves the drawing frame there, as in the program.
+    savedViewPositionHook = gSetViewPositionHook;
+    savedVertexHook = gSetVertexHook;
+    gSetViewPositionHook = &placeFrameEye;
+    gSetVertexHook = &setVertexAt;
     std::string error;
     ASSERT_TRUE(writeSampleWorld(root_.string(), &error)) << error;
+    gModelPartFactory.createModelManager = &createArticModelManager;
     situation = std::make_unique<CSituation>();
     savedSituation = gSituation;
     gSituation = situation.get();
     gSituation->SetFrameSeconds(0.1f);
     globe = std::make_unique<CGlobe>();
+    savedGlobe = gGlobe;
+    gGlobe = globe.get();
     clearGlobeDisplayList();
     gPathSwitch = 0;
     savedOrigin = gLatLon->GetOrigin();
@@ -76,14 +84,16 @@ class SceneGolden : public scene::SceneTest {
     gCameraObject = &camera;
     gSky.LoadStarCatalogue();
     gSky.LoadArt();
-    std::srand(85);
+    platform::crtSrand(85);
   }
   void TearDown() override {
     scene.reset();
-    gWeather = savedWeather;
     gCameraObject = savedCamera;
     gSituation = savedSituation;
+    // The situation makes a new scene as it resets: the weather still exists.
     situation.reset();
+    gWeather = savedWeather;
+    gGlobe = savedGlobe;
     globe.reset();
     gAltitudeImageCache.SetDatabase(nullptr);
     gGlobeDrawState = SGlobeDrawState{};
@@ -97,6 +107,8 @@ class SceneGolden : public scene::SceneTest {
     gSituationLightHooks = savedLightHooks;
     gModelPartFactory = savedFactory;
     gSimulationHooks = savedSimulation;
+    gSetViewPositionHook = savedViewPositionHook;
+    gSetVertexHook = savedVertexHook;
     gRain.SetDropCount(0);
     SceneTest::TearDown();
   }
@@ -113,6 +125,7 @@ class SceneGolden : public scene::SceneTest {
     viewer.altitude = ground + height;
     globe->SetViewerPosition(viewer);
     gLatLon->SetOrigin(viewer);
+    gLatLon->SetEyePosition(viewer);
     setGroundEye(viewer);
     camera.SetPosition(viewer);
     buildViewMatrix(static_cast<int32_t>(-up * kDegreesToEngine), 0, static_cast<int32_t>(315.0 * kDegreesToEngine));
@@ -129,21 +142,24 @@ class SceneGolden : public scene::SceneTest {
     scene->visibility = static_cast<float>(globe->GetVisibility());
     scene->Apply(status, 0.1);
     scene->Apply(status, 0.1);
-    frame(32, 320, 240);
-    // The situation draws its objects before the scene: the clouds enter
-    // the draw-last list.
-    for (int i = 0; i < scene->LayerCount(); ++i) {
-      if (auto* field = dynamic_cast<CScatteredCloudManager*>(scene->Layer(i))) {
-        for (int k = 0; k < field->CloudCount(); ++k) {
-          field->Cloud(k)->Draw();
-          setGroundEye(gLatLon->GetOrigin());
+    // The globe settles on the overcast from one frame to the next: the
+    // second frame is the one the eye keeps seeing.
+    for (int pass = 0; pass < 2; ++pass) {
+      frame(32, 320, 240);
+      clearGlobeDisplayList();
+      // The situation draws its objects before the scene: the clouds enter
+      // the draw-last list.
+      for (int i = 0; i < scene->LayerCount(); ++i) {
+        if (auto* field = dynamic_cast<CScatteredCloudManager*>(scene->Layer(i))) {
+          for (int k = 0; k < field->CloudCount(); ++k) field->Cloud(k)->Draw();
         }
       }
+      gLatLon->SetEyePosition(gLatLon->GetOrigin());
+      setGroundEye(gLatLon->GetOrigin());
+      scene->Draw();
+      EXPECT_EQ(gScenePolygonCounter.Depth(), 0);
+      EXPECT_EQ(matrixStackDepth(), 0);
     }
-    setGroundEye(gLatLon->GetOrigin());
-    scene->Draw();
-    EXPECT_EQ(gScenePolygonCounter.Depth(), 0);
-    EXPECT_EQ(matrixStackDepth(), 0);
     return capture();
   }
 
@@ -169,6 +185,9 @@ class SceneGolden : public scene::SceneTest {
   SModelPartFactory savedFactory;
   SSimulationHooks savedSimulation;
   CWeather* savedWeather = nullptr;
+  CGlobe* savedGlobe = nullptr;
+  SetViewPositionHook savedViewPositionHook = nullptr;
+  SetVertexHook savedVertexHook = nullptr;
   CSituation* savedSituation = nullptr;
   CWorldObject* savedCamera = nullptr;
   SPosition savedOrigin;
@@ -226,8 +245,7 @@ TEST_F(SceneGolden, HeavyRain) {
 // weather at the camera.
 TEST_F(SceneGolden, TheSceneFollowsTheWeatherAtTheCamera) {
   look(150.0, 5.0);
-  CWeather weather;
-  gWeather = &weather;
+  CWeather& weather = fixtureWeather;
   const SPosition here = gLatLon->GetOrigin();
   const SPosition there = here.OffsetBy(SVector(0.0, 0.0, 158400.0));
   const struct {
@@ -258,15 +276,15 @@ TEST_F(SceneGolden, TheSceneFollowsTheWeatherAtTheCamera) {
   north.altitude = camera.GetPosition().altitude;
   camera.SetPosition(north);
   gLatLon->SetOrigin(north);
-  weather.UpdateAllTimers(5.0f);
+  // The camera's weather takes its status again after 5 s.
+  for (int frame = 0; frame <= 50; ++frame) weather.UpdateAllTimers(0.1f);
   scene->Update();
   ASSERT_EQ(scene->LayerCount(), 1);
   auto* field = dynamic_cast<CScatteredCloudManager*>(scene->Layer(0));
   ASSERT_NE(field, nullptr);
   EXPECT_GT(field->CloudCount(), 0);
   EXPECT_EQ(scene->skyVisible, 1);
-  scene.reset();
-  gWeather = &fixtureWeather;
+  EXPECT_EQ(scene->ReleasedCount(), 0);  // the deck is gone at once
 }
 
 TEST_F(SceneGolden, FogCylinderOnlyUnderAnOvercast) {

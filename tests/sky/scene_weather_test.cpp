@@ -11,6 +11,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "models/artic/artic_model_manager.h"
+#include "platform/crt_random.h"
 #include "scenery/objects/model_services.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
@@ -53,7 +54,7 @@ class SceneWeatherTest : public ::testing::Test {
     camera.SetPosition(kEye);
     savedCamera = gCameraObject;
     gCameraObject = &camera;
-    std::srand(85);
+    platform::crtSrand(85);
   }
   void TearDown() override {
     scene.reset();
@@ -374,7 +375,7 @@ TEST(TesselCloudModel, PuffsAndShares) {
 
 // The box is the puffs' reach times 0.8; a copy is the same cloud.
 TEST(TesselCloudModel, BoxAndCopy) {
-  std::srand(7);
+  platform::crtSrand(7);
   CTesselCloudModel model;
   int32_t minimum[3];
   int32_t maximum[3];

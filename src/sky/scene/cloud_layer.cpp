@@ -199,16 +199,17 @@ void CNewCloudLayer::DrawQuad(int i0, int i1, int i2, int i3)
     EngineVertex& vertex = gEngineVertices[corners[i]];
     vertex.u = texels[i][0] << 16;
     vertex.v = texels[i][1] << 16;
+    // Three light channels on the coloured-light path, a shade level on the main one.
     if (coloured) {
-      vertex.shade = mLightLevel / 16;
-    } else {
       vertex.shade = vertex.green = vertex.blue = mLightLevel;
+    } else {
+      vertex.shade = mLightLevel / 16;
     }
   }
   setBlendMode(0);
   int32_t facet[6 + 4] = {36, 4, 0, 0, 0, 0, corners[0], corners[1], corners[2], corners[3]};
   gClippingNeeded = 1;
-  drawFacetWithFlags(facet, coloured ? 359u : 871u, 1);
+  drawFacetWithFlags(facet, coloured ? 871u : 359u, 1);
 }
 
 SVector CNewCloudLayer::ToView(const SPosition& position) const

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "globe/ground_util.h"
+#include "platform/crt_random.h"
 #include "render/files/art_files.h"
 #include "render/images/texture_record.h"
 #include "render/pipeline/graphics_util.h"
@@ -19,9 +19,8 @@
 
 namespace {
 
-// A random number in [-0.5, 0.5], whatever the range of the runtime's
-// random numbers (it is wider than 15 bits here).
-double rnd() { return std::rand() / static_cast<double>(RAND_MAX) - 0.5; }
+// A random number in [-0.5, 0.5] from the runtime's 15-bit random numbers.
+double rnd() { return platform::crtRand() / 32767.0 - 0.5; }
 
 int32_t mul16(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 16); }
 
@@ -110,7 +109,7 @@ CTesselCloudModel::CTesselCloudModel()
     puff.position[2] = rnd() * size[2];
     puff.translucency = PuffTranslucency(puff.position, size[0], rnd());
     puff.radius = static_cast<float>(radius);
-    puff.variant = std::rand() & 15;
+    puff.variant = platform::crtRand() & 15;
     for (int k = 0; k < 3; ++k) {
       low[k] = std::min(low[k], puff.position[k]);
       high[k] = std::max(high[k], puff.position[k]);
@@ -235,11 +234,9 @@ void CTesselCloudModel::Draw()
       projectPoint(vertex);
       vertex.u = texels[k][0] << 16;
       vertex.v = texels[k][1] << 16;
-      if (coloured) {
-        vertex.shade = light / 16 + 256;
-      } else {
-        vertex.shade = vertex.green = vertex.blue = light;
-      }
+      // Shade levels (256 + level / 16) on the main path, three light
+      // channels on the coloured-light path.
+      vertex.shade = vertex.green = vertex.blue = coloured ? light : light / 16 + 256;
       vertex.fog = opacity;
     }
     int32_t facet[6 + 4] = {36, 4, 0, 0, 0, 0, 0, 1, 2, 3};
