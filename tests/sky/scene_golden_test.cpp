@@ -49,6 +49,7 @@ class SceneGolden : public scene::SceneTest {
     gWeather = &fixtureWeather;
     scene = std::make_unique<CSceneWeather>();
     savedGlobeFrameHooks = gGlobeFrameHooks;
+    savedScene = gSceneWeather;
     savedGlobeHooks = gGlobeHooks;
     savedSituationHooks = gSituationHooks;
     savedServices = gSituationServiceHooks;
@@ -73,6 +74,8 @@ class SceneGolden : public scene::SceneTest {
     situation = std::make_unique<CSituation>();
     savedSituation = gSituation;
     gSituation = situation.get();
+    // The globe asks the scene drawn here about the overcast.
+    gSceneWeather = scene.get();
     gSituation->SetFrameSeconds(0.1f);
     globe = std::make_unique<CGlobe>();
     savedGlobe = gGlobe;
@@ -87,6 +90,7 @@ class SceneGolden : public scene::SceneTest {
     platform::crtSrand(85);
   }
   void TearDown() override {
+    gSceneWeather = savedScene;
     scene.reset();
     gCameraObject = savedCamera;
     gSituation = savedSituation;
@@ -186,6 +190,7 @@ class SceneGolden : public scene::SceneTest {
   SSimulationHooks savedSimulation;
   CWeather* savedWeather = nullptr;
   CGlobe* savedGlobe = nullptr;
+  CSceneWeather* savedScene = nullptr;
   SetViewPositionHook savedViewPositionHook = nullptr;
   SetVertexHook savedVertexHook = nullptr;
   CSituation* savedSituation = nullptr;
