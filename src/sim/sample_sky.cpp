@@ -222,10 +222,42 @@ void writeSunFlare()
     if (!writeSampleFile("data\\sun.txt", text)) VRK_RAISE("Cannot write data\\sun.txt", gMsgFileWriteError);
 }
 
+// The scene's weather art: the white of the overcast floor and of the fog
+// wall, the puffs of the scattered clouds (a 4 x 4 grid of 64-texel cells),
+// the rain's two drop streaks side by side (each 128 texels wide and 256
+// high) and the snow's flakes (a 4 x 4 grid of 64-texel cells).
+void writeSceneWeatherArt()
+{
+    writeArt("WHITE.RAW", std::string(64 * 64, '\x20'), rampPalette({255, 255, 255}, kRamp));
+    std::string puffs(256 * 256, '\0');
+    std::string flakes(256 * 256, '\0');
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const int cell = (y / 64) * 4 + x / 64;
+            const double dx = x % 64 - 31.5, dy = y % 64 - 31.5;
+            const double r = std::sqrt(dx * dx + dy * dy) / 30.0;
+            // Each puff a little lumpy in its own way.
+            const double lump = 0.15 * std::sin(std::atan2(dy, dx) * (3 + cell % 4) + cell);
+            puffs[static_cast<size_t>(y * 256 + x)] = rampIndex(std::clamp(1.1 - r + lump, 0.0, 1.0));
+            const double arm = std::fabs(std::sin(std::atan2(dy, dx) * 3.0 + cell));
+            flakes[static_cast<size_t>(y * 256 + x)] = rampIndex(r < 0.5 * (0.4 + 0.6 * arm) ? 1.0 : 0.0);
+        }
+    writeArt("smokec.raw", puffs, rampPalette({245, 245, 250}, kRamp));
+    writeArt("SNOFLAKS.RAW", flakes, rampPalette({250, 250, 255}, kRamp));
+    std::string drops(256 * 256, '\0');
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double across = std::fabs(x % 128 - 63.5) / (x < 128 ? 6.0 : 10.0);
+            drops[static_cast<size_t>(y * 256 + x)] = rampIndex(std::max(0.0, 1.0 - across) * (0.4 + 0.6 * y / 255.0));
+        }
+    writeArt("NDROP1.RAW", drops, rampPalette({200, 210, 230}, kRamp));
+}
+
 }  // namespace
 
 void writeSampleSky()
 {
+    writeSceneWeatherArt();
     writeSkyTexture();
     writeSunTexture();
     writeLightSprite("whtlite.raw", {255, 255, 230});

@@ -17,6 +17,7 @@
 #include "sim/map/map_viewer_service.h"
 #include "sim/near_list_service.h"
 #include "sim/scenery_manager_service.h"
+#include "sky/scene/scene_hooks.h"
 #include "sky/sky/sky_hooks.h"
 #include "sky/weather/weather_hooks.h"
 
@@ -38,7 +39,8 @@ int zaveditMain(int argc, char** argv)
     installMapViewerService();
     // Model classes, model managers for the model objects.
     installModels();
-    installSceneStandIn();
+    // The scene weather draws the 3-D view: sky, clouds, terrain, rain and snow.
+    installSceneWeather();
     installSceneryManagerService();
     // Modal dialogs are drawn over the frame and wait for their buttons.
     installModalDialogs();

@@ -28,6 +28,11 @@ struct SDomeCorner {
 };
 SDomeCorner DomeCorner(bool distantClouds, int band, int column, int ring, bool nextColumn);
 
+// Ground height under the eye for the sky and the scene: the globe's horizon,
+// or while the viewer's tile is not loaded the lowest visible elevation, as
+// the distant terrain takes it (0 without a globe).
+float skyGroundHeight();
+
 // Engine angle units (65536 to the turn) of an angle in radians.
 int32_t skyAngle(double radians);
 

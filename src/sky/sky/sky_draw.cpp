@@ -28,9 +28,17 @@ constexpr int kColumns = 17;  // azimuth columns 0..16, column 16 closing the ri
 constexpr int32_t kOne = 65536;  // 16.16
 constexpr double kMinus10Degrees = -0.1745329251944444;
 
-// Ground height under the eye for the sky: the globe's horizon, or while the
-// viewer's tile is not loaded the lowest visible elevation, as the distant
-// terrain takes it.
+// A label at a point of the sky when the point projects onto the screen.
+void drawLabel(const SVector& at, const char* text)
+{
+  EngineVertex* vertex = setVertexAt(0, static_cast<int32_t>(at.x * 256.0), static_cast<int32_t>(at.y * 256.0),
+                                     static_cast<int32_t>(at.z * 256.0));
+  if (vertexClipped(*vertex)) return;
+  drawConsoleText(vertex->sx >> 16, vertex->sy >> 16, text);
+}
+
+}  // namespace
+
 float skyGroundHeight()
 {
   if (!gGlobe) return 0.0f;
@@ -43,17 +51,6 @@ float skyGroundHeight()
     return lowest;
   }
 }
-
-// A label at a point of the sky when the point projects onto the screen.
-void drawLabel(const SVector& at, const char* text)
-{
-  EngineVertex* vertex = setVertexAt(0, static_cast<int32_t>(at.x * 256.0), static_cast<int32_t>(at.y * 256.0),
-                                     static_cast<int32_t>(at.z * 256.0));
-  if (vertexClipped(*vertex)) return;
-  drawConsoleText(vertex->sx >> 16, vertex->sy >> 16, text);
-}
-
-}  // namespace
 
 int32_t skyAngle(double radians) { return static_cast<int32_t>(std::rint(radians * 32768.0 / kPi)); }
 
