@@ -24,7 +24,8 @@ protected:
         Points p;
         for (int32_t i = 0; i < 6; ++i) p.push_back({i * 256 + shift, i * 512 + wobble * i, 1024 + shift});
         scene::CStream s;
-        s.magnify(65536).points(0, p).colour(4).facet(MRGL_ZFACET, {0, 1, 2}, p).end();
+        // The marker tells the engine's key frames where the facets begin.
+        s.magnify(65536).points(0, p).word(MRGL_ZBUFFERPOLY).word(0).word(6).colour(4).facet(MRGL_ZFACET, {0, 1, 2}, p).end();
         writeModel(name, s);
     }
     std::string raised(const std::string& keys)

@@ -135,7 +135,9 @@ TEST_F(ShapeOperations, GeneratorsPutEveryPointOnTheSphere)
         for (int i = 0; i < gShapeModel.npoly; ++i)
             for (int k = 0; k < 4; ++k) {
                 const float u = gShapeModel.polys[static_cast<size_t>(i)].u[k];
-                if (c.operation != &globeGen) EXPECT_TRUE(u >= 4 && u <= 251) << u;
+                if (c.operation != &globeGen) {
+                    EXPECT_TRUE(u >= 4 && u <= 251) << u;
+                }
             }
     }
     // A size below 1 adds nothing, the model emptied all the same.

@@ -56,8 +56,7 @@ TEST_F(ShapePointEditing, BoxFacesPointOutOrIn)
             out[2] += (q.z - 1) / 4;
         }
         const double dot = out[0] * p.normal[0] + out[1] * p.normal[1] + out[2] * p.normal[2];
-        if (i < 6) EXPECT_LT(dot, 0) << "inside quad " << i;
-        else EXPECT_GT(dot, 0) << "outside quad " << i;
+        EXPECT_EQ(dot < 0, i < 6) << "quad " << i << " (the first six face in)";
         EXPECT_EQ(p.part, 0);
         EXPECT_EQ(p.kind, 1);
     }

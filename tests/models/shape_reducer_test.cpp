@@ -210,7 +210,7 @@ void buildFan()
     std::vector<ShapePoint> points = {point(0, 0, 0)};
     for (int i = 0; i < 6; ++i) {
         const double a = i * 3.14159265358979 / 3;
-        points.push_back(point(static_cast<float>(4 * std::cos(a)), 0, static_cast<float>(-4 * std::sin(a))));
+        points.push_back(point(static_cast<float>(4 * std::cos(a)), 0, static_cast<float>(4 * std::sin(a))));
     }
     std::vector<std::vector<int>> polys;
     for (int i = 0; i < 6; ++i) polys.push_back({1 + i, 0, 1 + (i + 1) % 6});
@@ -247,6 +247,7 @@ TEST_F(ShapeReducer, WheelReducerMakesAHexagonOfAFan)
     ASSERT_GT(gShapeModel.polys[0].normal[1], 0.99f);
     const double area = totalArea(gShapeModel);
     const int result = wheelPolygonReducer(3);
+
     ASSERT_EQ(gShapeModel.npoly, 1);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(gShapeModel.polys[0].ncorners, 6);

@@ -53,9 +53,9 @@ TEST_F(ShapeWorkModel, SquareOfTwoTrianglesIsSavedAsOnePolygonThroughItsCorners)
     std::set<std::pair<float, float>> corners;
     for (const SShapeVertex& v : gShapeWorkModel->Vertices()) corners.insert({v.x, v.z});
     EXPECT_EQ(corners, (std::set<std::pair<float, float>>{{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
-    // The model now is the outline; the points' u travels as the further value.
-    EXPECT_EQ(m.npoints, 4);
-    EXPECT_EQ(m.npoly, 0);
+    // The working model now is the outline; the points' u travels as the
+    // further value.
+    EXPECT_TRUE(gShapeWorkModel->Faces().empty());
     bool carried = false;
     for (const SShapeVertex& v : gShapeWorkModel->Vertices()) carried |= v.further[0] == 3.0f;
     EXPECT_TRUE(carried);

@@ -1,5 +1,6 @@
 #include "models/shape/point_editing.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -31,7 +32,8 @@ ShapePolygon flatPolygon(const std::vector<int>& corners)
     p.kind = kShapeFlat;
     p.ncorners = static_cast<int>(corners.size());
     for (size_t k = 0; k < corners.size(); ++k) p.corners[k] = corners[k];
-    p.part = model().currentPart;
+    // The generators may run with no part chosen: their quads go to part 0.
+    p.part = std::max(model().currentPart, 0);
     p.colour = model().currentColour;
     p.initialColour = model().currentColour;
     return p;

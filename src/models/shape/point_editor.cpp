@@ -15,6 +15,8 @@
 #include "models/shape/shape_viewer.h"
 #include "render/draw2d/console_font.h"
 #include "render/draw2d/draw2d.h"
+#include "render/images/color_tables.h"
+#include "render/video/engine_timer.h"
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
