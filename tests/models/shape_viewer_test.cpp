@@ -40,6 +40,7 @@ size_t gChar = 0;
 bool gViewDrew = false;
 std::vector<SStatus> gStatus;
 std::vector<SStatus> gLastFrame;
+std::vector<SStatus> gAllStatus;
 int gFrames = 0;
 
 class ShapeViewer : public ShapeTest {
@@ -56,10 +57,14 @@ protected:
         gViewDrew = false;
         gStatus.clear();
         gLastFrame.clear();
+        gAllStatus.clear();
         gFrames = 0;
+        const uint8_t red[3] = {200, 40, 40}, blue[3] = {40, 40, 200};
+        writeCheckerTexture("BOX.RAW", 8, red, blue);
         gShapeScreenHooks.onStatus = [](int32_t x, int32_t y, const char* text) {
             gViewDrew = true;
             gStatus.push_back({x, y, text});
+            gAllStatus.push_back({x, y, text});
         };
         // A dialogue waiting for a key takes the next typed character.
         gTimerAppHooks.pumpFrameMessages = [] {
@@ -216,7 +221,7 @@ TEST_F(ShapeViewer, KeyHelpCyclesUntilEsc)
     for (const SLine& l : gLines) titles += l.text == "Facet/Part Editor Keys";
     EXPECT_EQ(titles, 3);
     bool key = false;
-    for (const SStatus& s : gStatus) key |= s.x == 120 && s.y == 2 * 11 && s.text == "Up arrow";
+    for (const SStatus& s : gAllStatus) key |= s.x == 120 && s.y == 2 * 11 && s.text == "Up arrow";
     EXPECT_TRUE(key);
 }
 
