@@ -13,8 +13,10 @@
 
 #include "models/shape/shape_model.h"
 #include "models/shape/shape_screen.h"
+#include "golden_image.h"
 #include "render/images/color_tables.h"
 #include "render/input/console_input.h"
+#include "render/video/frame_buffer.h"
 #include "render/video/engine_timer.h"
 #include "scene_fixture.h"
 #include "shell/controls/key_state.h"
@@ -119,6 +121,33 @@ protected:
 private:
     STimerAppHooks savedTimer_;
 };
+
+// The frame the editor drew into: handing the palette to the screen maps
+// the window's own frame buffer in place of the test's.
+inline golden::SImage shapeScreen()
+{
+    golden::SImage image;
+    image.width = gFrameBuffer.xSize;
+    image.height = gFrameBuffer.ySize;
+    const int bytes = gFrameBuffer.bitsPerPixel / 8;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* at = gFrameBuffer.rows[y] + static_cast<size_t>(x) * bytes;
+            uint32_t p = 0;
+            std::memcpy(&p, at, static_cast<size_t>(bytes));
+            if (bytes == 1) {
+                image.rgb.insert(image.rgb.end(), {gPalette[p].red, gPalette[p].green, gPalette[p].blue});
+            } else if (bytes == 2) {
+                image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>((p >> 8) & 0xF8),
+                                                   static_cast<uint8_t>((p >> 3) & 0xFC),
+                                                   static_cast<uint8_t>((p << 3) & 0xF8)});
+            } else {
+                image.rgb.insert(image.rgb.end(),
+                                 {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
+            }
+        }
+    return image;
+}
 
 // A file of tests/data as text.
 inline std::string testDataText(const std::string& relative)

@@ -3,6 +3,7 @@
 // the key-down table when a view has drawn its status.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <variant>
 
 #include "models/shape/shape_editor.h"
@@ -41,6 +42,9 @@ bool gViewDrew = false;
 std::vector<SStatus> gStatus;
 std::vector<SStatus> gLastFrame;
 std::vector<SStatus> gAllStatus;
+// Every frame shown while set.
+bool gCapture = false;
+std::vector<golden::SImage> gShots;
 int gFrames = 0;
 
 class ShapeViewer : public ShapeTest {
@@ -58,6 +62,8 @@ protected:
         gStatus.clear();
         gLastFrame.clear();
         gAllStatus.clear();
+        gCapture = false;
+        gShots.clear();
         gFrames = 0;
         const uint8_t red[3] = {200, 40, 40}, blue[3] = {40, 40, 200};
         writeCheckerTexture("BOX.RAW", 8, red, blue);
@@ -81,6 +87,7 @@ protected:
         };
         // A view's frame takes the next key press.
         gConsoleHooks.showFrameAndPumpMessages = [] {
+            if (gCapture) gShots.push_back(shapeScreen());
             if (!gViewDrew) return;
             gViewDrew = false;
             ++gFrames;
@@ -234,6 +241,77 @@ TEST_F(ShapeViewer, PointEditorAxesAndDeletion)
     EXPECT_EQ(gPointEditor.viewAxis, 1);
     EXPECT_EQ(gShapeModel.npoints, 8);
     EXPECT_TRUE(drew(1, "Insert at end"));
+}
+
+// A textured cube of 120 ft turned so that three faces show.
+void turnedCube()
+{
+    makeCube(gShapeModel, 60);
+    const double a = 0.5, b = 0.4;
+    for (int i = 0; i < gShapeModel.npoints; ++i) {
+        ShapePoint& p = gShapeModel.points[static_cast<size_t>(i)];
+        const double x = p.x * std::cos(a) + p.z * std::sin(a), z = -p.x * std::sin(a) + p.z * std::cos(a);
+        const double y = p.y * std::cos(b) - z * std::sin(b), z2 = p.y * std::sin(b) + z * std::cos(b);
+        p = point(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z2) + 150.0f);
+    }
+    gShapeModel.polys[1].kind = 1;
+    gShapeModel.polys[1].texture.clear();
+    gShapeModel.polys[1].colour = 3;
+    gShapeModel.polys[2].texture = "GONE.RAW";
+    gShapeModel.polys[2].kind = 1;
+    computeVertexNormals(gShapeModel);
+}
+
+TEST_F(ShapeViewer, RenderModeFrames)
+{
+    for (int mode = 0; mode < 5; ++mode) {
+        turnedCube();
+        gShapeViewer.renderMode = mode;
+        gShots.clear();
+        gCapture = true;
+        // Through the main menu, which sets the palette and the colour tables.
+        play({std::string("2"), SPress{keys::kEsc}, std::string("\x1b")});
+        runShapeEditor();
+        gCapture = false;
+        // The start-up screen, the menu, the viewer's cleared screen, then its
+        // first frame.
+        ASSERT_GE(gShots.size(), 4u);
+        EXPECT_EQ(golden::compareWithGolden("viewer_mode" + std::to_string(mode), gShots[3], 0, 0, "models"), "");
+    }
+}
+
+TEST_F(ShapeViewer, PointEditorFrames)
+{
+    turnedCube();
+    gPointEditor.showPointNumbers = true;
+    for (int axis = 0; axis < 3; ++axis) {
+        gPointEditor.viewAxis = axis;
+        gShots.clear();
+        gCapture = true;
+        play({SPress{keys::kEsc}});
+        runPointEditor();
+        gCapture = false;
+        ASSERT_GE(gShots.size(), 2u);
+        EXPECT_EQ(golden::compareWithGolden("point_editor_axis" + std::to_string(axis), gShots[1], 0, 0, "models"), "");
+    }
+}
+
+TEST_F(ShapeViewer, HelpPagesAndPaletteDisplay)
+{
+    gCapture = true;
+    play({std::string("ab\x1b")});
+    showViewerKeyHelp();
+    ASSERT_EQ(gShots.size(), 3u);
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(golden::compareWithGolden("viewer_help" + std::to_string(page + 1), gShots[static_cast<size_t>(page)], 0,
+                                            0, "models"),
+                  "");
+    gShots.clear();
+    play({std::string("a")});
+    showPaletteDisplay();
+    ASSERT_EQ(gShots.size(), 1u);
+    EXPECT_EQ(golden::compareWithGolden("palette_display", gShots[0], 0, 0, "models"), "");
+    EXPECT_TRUE(drew(42, "Hit a key..."));
 }
 
 }  // namespace
