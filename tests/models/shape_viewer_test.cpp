@@ -12,6 +12,7 @@
 #include "models/shape/shape_viewer.h"
 #include "models/shape/shape_wheel.h"
 #include "render/input/console_input.h"
+#include "shell/controls/mouse_state.h"
 #include "shape_mesh_support.h"
 
 using namespace shape_test;
@@ -20,7 +21,7 @@ namespace {
 
 namespace keys {
 constexpr int kEsc = 0x01, kP = 0x19, kB = 0x30, kD = 0x20, kC = 0x2E, kR = 0x13, kPeriod = 0x34, kN = 0x31;
-constexpr int kH = 0x23, kI = 0x17, kV = 0x2F, kU = 0x16;
+constexpr int kH = 0x23, kI = 0x17, kV = 0x2F, kU = 0x16, kM = 0x32, kW = 0x11;
 }  // namespace keys
 
 struct SPress {
@@ -28,7 +29,12 @@ struct SPress {
     bool shift = false;
     bool ctrl = false;
 };
-using SEvent = std::variant<std::string, SPress>;
+// The mouse as the input layer sees it from the next frame on.
+struct SMouse {
+    int32_t x, y;
+    uint32_t buttons;
+};
+using SEvent = std::variant<std::string, SPress, SMouse>;
 
 struct SStatus {
     int32_t x, y;
@@ -67,6 +73,7 @@ protected:
         gFrames = 0;
         const uint8_t red[3] = {200, 40, 40}, blue[3] = {40, 40, 200};
         writeCheckerTexture("BOX.RAW", 8, red, blue);
+        gMouseState = SMouseState{};
         gShapeScreenHooks.onStatus = [](int32_t x, int32_t y, const char* text) {
             gViewDrew = true;
             gStatus.push_back({x, y, text});
@@ -94,6 +101,11 @@ protected:
             gLastFrame = std::exchange(gStatus, {});
             if (gEvent >= gEvents.size()) {
                 gQuit = 1;
+                return;
+            }
+            if (std::holds_alternative<SMouse>(gEvents[gEvent])) {
+                const SMouse mouse = std::get<SMouse>(gEvents[gEvent++]);
+                gMouseState = {mouse.x, mouse.y, mouse.buttons};
                 return;
             }
             if (!std::holds_alternative<SPress>(gEvents[gEvent])) return;
@@ -241,6 +253,48 @@ TEST_F(ShapeViewer, PointEditorAxesAndDeletion)
     EXPECT_EQ(gPointEditor.viewAxis, 1);
     EXPECT_EQ(gShapeModel.npoints, 8);
     EXPECT_TRUE(drew(1, "Insert at end"));
+}
+
+TEST_F(ShapeViewer, DetacherGrowsTheModelAndTheModeEnds)
+{
+    makeCube(gShapeModel, 60);
+    for (int i = 0; i < gShapeModel.npoints; ++i) gShapeModel.points[static_cast<size_t>(i)].z += 150.0f;
+    gShapeModel.modelName = "CUBE.MDL";
+    play({SPress{keys::kM, true}, SPress{keys::kM}, SPress{keys::kM}, SPress{keys::kM}, SMouse{320, 240, 1},
+          SMouse{320, 240, 0}, SPress{keys::kEsc}});
+    runFacetPartEditor();
+    EXPECT_EQ(currentMouseTool(), 3);
+    // The face towards the eye got four points of its own.
+    EXPECT_EQ(gShapeModel.npoints, 12);
+    EXPECT_FALSE(mouseToolsOn());
+    EXPECT_FALSE(lastFrameShows("Mouse polygon selection on - Polygon detacher"));
+    bool shown = false;
+    for (const SStatus& s : gAllStatus) shown |= s.text == "Mouse polygon selection on - Polygon detacher";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(ShapeViewer, WheelModeReducesUnderTheMouseAndUndoes)
+{
+    // A flat fan of six triangles facing the eye.
+    std::vector<ShapePoint> pts = {point(0, 0, 150)};
+    for (int i = 0; i < 6; ++i) {
+        const double a = i * 3.14159265358979 / 3;
+        pts.push_back(point(static_cast<float>(60 * std::cos(a)), static_cast<float>(60 * std::sin(a)), 150));
+    }
+    gShapeModel.npoints = gShapeModel.npoly = 0;
+    for (const ShapePoint& p : pts) gShapeModel.addPoint(p);
+    for (int i = 0; i < 6; ++i) gShapeModel.addPolygon(polygon(1, {1 + i, 0, 1 + (i + 1) % 6}));
+    computeVertexNormals(gShapeModel);
+    gShapeModel.modelName = "FAN.MDL";
+    play({SPress{keys::kW, true}, SMouse{330, 230, 1}, SMouse{330, 230, 0}, SPress{keys::kEsc}});
+    runFacetPartEditor();
+    EXPECT_TRUE(wheelReducerOn());
+    EXPECT_EQ(gShapeModel.npoly, 1);
+    EXPECT_EQ(gShapeModel.npoints, 6);
+    play({SPress{keys::kU}, SPress{keys::kEsc}});
+    runFacetPartEditor();
+    EXPECT_EQ(gShapeModel.npoly, 6);
+    EXPECT_EQ(gShapeModel.npoints, 7);
 }
 
 // A textured cube of 120 ft turned so that three faces show.
