@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "models/shape/shape_editor.h"
 #include "models/shape/shape_model.h"
 #include "models/shape/shape_screen.h"
 #include "golden_image.h"
@@ -44,6 +45,7 @@ protected:
         std::filesystem::create_directories(root_ / "help");
         frame(8, 640, 480);
         gShapeModel = std::move(*std::make_unique<ShapeModel>());
+        clearMenu();
         gLines.clear();
         gScript.clear();
         gNext = 0;
@@ -70,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        clearMenu();
         gShapeScreenHooks = SShapeScreenHooks{};
         gConsoleHooks = SConsoleHooks{};
         gTimerAppHooks = savedTimer_;
@@ -77,6 +80,13 @@ protected:
         std::memset(gKeyState, 0, sizeof gKeyState);
         gShapeModel = std::move(*std::make_unique<ShapeModel>());
         scene::SceneTest::TearDown();
+    }
+
+    // The program's menu entries, installed by any test that installs the
+    // models, would run their screens on keys the tests type.
+    static void clearMenu()
+    {
+        for (const char* key = "123456789ABCDEFGIJKLMNOPQRSTU"; *key; ++key) setShapeMenuCommand(*key, nullptr);
     }
 
     void type(const std::string& keys) { gScript = keys; gNext = 0; gQuit = 0; }
