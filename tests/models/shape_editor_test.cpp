@@ -35,32 +35,6 @@ protected:
         setShapeMenuCommand('4', nullptr);
         ShapeTest::TearDown();
     }
-    // The frame the editor drew into: handing the palette to the screen maps
-    // the window's own frame buffer in place of the test's.
-    golden::SImage screen() const
-    {
-        golden::SImage image;
-        image.width = gFrameBuffer.xSize;
-        image.height = gFrameBuffer.ySize;
-        const int bytes = gFrameBuffer.bitsPerPixel / 8;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                const uint8_t* at = gFrameBuffer.rows[y] + static_cast<size_t>(x) * bytes;
-                uint32_t p = 0;
-                std::memcpy(&p, at, static_cast<size_t>(bytes));
-                if (bytes == 1) {
-                    image.rgb.insert(image.rgb.end(), {gPalette[p].red, gPalette[p].green, gPalette[p].blue});
-                } else if (bytes == 2) {
-                    image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>((p >> 8) & 0xF8),
-                                                       static_cast<uint8_t>((p >> 3) & 0xFC),
-                                                       static_cast<uint8_t>((p << 3) & 0xF8)});
-                } else {
-                    image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                                                       static_cast<uint8_t>(p)});
-                }
-            }
-        return image;
-    }
     // Keys typed since the script started.
     size_t keysTaken() const { return gNext; }
 };
@@ -76,7 +50,7 @@ TEST_F(ShapeEditor, MainMenuFrame)
     EXPECT_TRUE(drew(19, "I. Octant gen"));
     EXPECT_TRUE(drew(31, "U. Bisect mesh"));
     EXPECT_EQ(gLines.size(), 30u);
-    EXPECT_EQ(golden::compareWithGolden("../shape/main_menu", screen()), "");
+    EXPECT_EQ(golden::compareWithGolden("../shape/main_menu", shapeScreen()), "");
 }
 
 TEST_F(ShapeEditor, KeysOutsideTheTableRedrawAndOnlyEscEnds)
@@ -166,7 +140,7 @@ TEST_F(ShapeEditor, PaletteMenuFrame)
     runPaletteMenu();
     EXPECT_EQ(texts(), (std::vector<std::string>{"  1) Load model palette", "  2) Load .ACT file palette",
                                                  "  3) Load default editor palette", "Enter option [1] : "}));
-    EXPECT_EQ(golden::compareWithGolden("../shape/palette_menu", screen()), "");
+    EXPECT_EQ(golden::compareWithGolden("../shape/palette_menu", shapeScreen()), "");
 }
 
 TEST_F(ShapeEditor, PaletteMenuOptions)

@@ -11,10 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "models/shape/shape_editor.h"
 #include "models/shape/shape_model.h"
 #include "models/shape/shape_screen.h"
+#include "golden_image.h"
 #include "render/images/color_tables.h"
 #include "render/input/console_input.h"
+#include "render/video/frame_buffer.h"
 #include "render/video/engine_timer.h"
 #include "scene_fixture.h"
 #include "shell/controls/key_state.h"
@@ -42,6 +45,7 @@ protected:
         std::filesystem::create_directories(root_ / "help");
         frame(8, 640, 480);
         gShapeModel = std::move(*std::make_unique<ShapeModel>());
+        clearMenu();
         gLines.clear();
         gScript.clear();
         gNext = 0;
@@ -68,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        clearMenu();
         gShapeScreenHooks = SShapeScreenHooks{};
         gConsoleHooks = SConsoleHooks{};
         gTimerAppHooks = savedTimer_;
@@ -75,6 +80,13 @@ protected:
         std::memset(gKeyState, 0, sizeof gKeyState);
         gShapeModel = std::move(*std::make_unique<ShapeModel>());
         scene::SceneTest::TearDown();
+    }
+
+    // The program's menu entries, installed by any test that installs the
+    // models, would run their screens on keys the tests type.
+    static void clearMenu()
+    {
+        for (const char* key = "123456789ABCDEFGIJKLMNOPQRSTU"; *key; ++key) setShapeMenuCommand(*key, nullptr);
     }
 
     void type(const std::string& keys) { gScript = keys; gNext = 0; gQuit = 0; }
@@ -119,6 +131,33 @@ protected:
 private:
     STimerAppHooks savedTimer_;
 };
+
+// The frame the editor drew into: handing the palette to the screen maps
+// the window's own frame buffer in place of the test's.
+inline golden::SImage shapeScreen()
+{
+    golden::SImage image;
+    image.width = gFrameBuffer.xSize;
+    image.height = gFrameBuffer.ySize;
+    const int bytes = gFrameBuffer.bitsPerPixel / 8;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* at = gFrameBuffer.rows[y] + static_cast<size_t>(x) * bytes;
+            uint32_t p = 0;
+            std::memcpy(&p, at, static_cast<size_t>(bytes));
+            if (bytes == 1) {
+                image.rgb.insert(image.rgb.end(), {gPalette[p].red, gPalette[p].green, gPalette[p].blue});
+            } else if (bytes == 2) {
+                image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>((p >> 8) & 0xF8),
+                                                   static_cast<uint8_t>((p >> 3) & 0xFC),
+                                                   static_cast<uint8_t>((p << 3) & 0xF8)});
+            } else {
+                image.rgb.insert(image.rgb.end(),
+                                 {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
+            }
+        }
+    return image;
+}
 
 // A file of tests/data as text.
 inline std::string testDataText(const std::string& relative)

@@ -23,6 +23,23 @@ void shapeText(int line, const std::string& text)
     drawTextColored(text.c_str(), 0, line * shapeLineHeight());
 }
 
+void shapeStatusText(int32_t x, int32_t y, const std::string& text)
+{
+    if (gShapeScreenHooks.onStatus) gShapeScreenHooks.onStatus(x, y, text.c_str());
+    drawTextColored(text.c_str(), x, y);
+}
+
+void shapeTextLines(int line, const std::string& text)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        shapeText(line++, text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return;
+        start = end + 1;
+    }
+}
+
 void shapeShow() { showConsoleFrame(); }
 
 int shapeWaitKey() { return getKey(); }

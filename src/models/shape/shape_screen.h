@@ -8,12 +8,18 @@
 struct SShapeScreenHooks {
     // Told of every line the screen draws (prompts too), with its line number.
     void (*onText)(int line, const char* text) = nullptr;
+    // Told of every status text a view draws at a pixel position.
+    void (*onStatus)(int32_t x, int32_t y, const char* text) = nullptr;
 };
 extern SShapeScreenHooks gShapeScreenHooks;
 
 int32_t shapeLineHeight();
 void shapeClear();
 void shapeText(int line, const std::string& text);
+// A view's status text at a pixel position, in the engine text colour.
+void shapeStatusText(int32_t x, int32_t y, const std::string& text);
+// Draws text with line breaks as successive lines from the line on.
+void shapeTextLines(int line, const std::string& text);
 void shapeShow();
 // Waits for a key; 0 when the program is quitting.
 int shapeWaitKey();

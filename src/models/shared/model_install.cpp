@@ -8,6 +8,7 @@
 #include "models/shared/model.h"
 #include "models/shared/model_hooks.h"
 #include "models/shared/mrgl_model.h"
+#include "models/shape/shape_tools_install.h"
 #include "scenery/objects/model_services.h"
 #include "scenery/objects/night_lights.h"
 #include "sim/situation_hooks.h"
@@ -28,4 +29,5 @@ void installModels()
         return model ? model->GetMrgl() : nullptr;
     };
     gSituationHooks.clearPartCallbacks = &ClearAllPartCallbacks;
+    installShapeTools();
 }

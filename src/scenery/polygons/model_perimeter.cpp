@@ -91,8 +91,11 @@ private:
 
 void CPerimeterTrace::BuildEdges()
 {
-    for (size_t f = 0; f < mModel.Faces().size(); ++f) {
-        const std::vector<int32_t>& face = mModel.Faces()[f].vertices;
+    // The tables are taken once: a working model may check them on each
+    // request.
+    const std::vector<SShapeFace>& faces = mModel.Faces();
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const std::vector<int32_t>& face = faces[f].vertices;
         for (size_t k = 0; k < face.size(); ++k) {
             if (mEdges.size() == kPerimeterMaxEdges) ZAV_GEOMETRY_RAISE("Too many edges");
             mEdges.push_back({static_cast<int32_t>(f), face[k], face[(k + 1) % face.size()]});
@@ -295,10 +298,11 @@ int savePerimeter(const char* fileName, int display)
     checkFaceIndices(*model);
     // The footprint: upward faces laid flat, every other face dropped.
     bool upward = false;
+    std::vector<SShapeVertex>& vertices = model->Vertices();
     for (SShapeFace& face : model->Faces()) {
         if (face.normal[1] > 0.0f) {
             upward = true;
-            for (int32_t index : face.vertices) model->Vertices()[static_cast<size_t>(index)].y = 0.0f;
+            for (int32_t index : face.vertices) vertices[static_cast<size_t>(index)].y = 0.0f;
             face.texture = "shadow.raw";
             face.normal[0] = 0.0f;
             face.normal[1] = 1.0f;

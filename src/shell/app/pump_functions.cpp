@@ -3,12 +3,14 @@
 #include "shell/ui/ui_controller.h"
 #include "shell/app/vrk_app.h"
 #include "shell/app/window_timers.h"
+#include "shell/controls/mouse_state.h"
 
 void pumpMessages()
 {
     if (!gApp) return;
     gApp->PumpMessage();
     dispatchWindowTimers();
+    updateMouseState();
 }
 
 void pumpFrameMessages() { pumpMessages(); }
