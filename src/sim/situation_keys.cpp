@@ -15,6 +15,7 @@
 #include "shell/startup/settings.h"
 #include "sim/body/simulated_object.h"
 #include "sim/situation.h"
+#include "sim/map/map_viewer.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_time.h"
 #include "sim/status_overlay.h"
@@ -89,10 +90,13 @@ void CSituation::LoadKeySet(const char* name)
     UnbindKeyCommands();
     CWorldObjectIter walk(mWorldObjects);
     while (CWorldObject* object = walk.next()) object->UnbindControls();
+    auto* mapViewer = static_cast<CMapViewer*>(GetService(ESituationService::kMapViewer));
+    if (mapViewer) mapViewer->UnbindKeys();
     // A name that could leave the data folder is not read.
     mKeySetFile = name && *name && isSafeDataFileName(name) ? name : kKeyFileName;
     gKeyManager.Load(mKeySetFile.getText());
     BindKeyCommands();
+    if (mapViewer) mapViewer->BindKeys();
     if (mControlManager) mControlManager->SetActive(true);
     CWorldObjectIter again(mWorldObjects);
     while (CWorldObject* object = again.next()) object->RebindControls();

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/vrk_exception.h"
 #include "render/golden_image.h"
 #include "render/images/color_tables.h"
 #include "render/images/packed_bitmap.h"
@@ -28,11 +30,20 @@ protected:
         // again from them.
         std::string error;
         ASSERT_TRUE(writeSampleData(".", &error)) << error;
-        loadGlobalFonts();
-        delete gSituation;
-        gSituation = new CSituation;
-        CFloatingWindow::ReleaseWindowBitmaps();
-        CFloatingWindow::LoadWindowBitmaps();
+        // The fonts are members of the user-interface archive.
+        ASSERT_TRUE(mArchives.mount("system\\UI.KGX", false));
+        try {
+            // Art without a palette of its own (the fonts) is remapped from
+            // the default palette, as at the engine's start.
+            loadDefaultPalette();
+            loadGlobalFonts();
+            delete gSituation;
+            gSituation = new CSituation;
+        } catch (const VRK_BasicException& exception) {
+            FAIL() << exception.getMessage();
+        } catch (const std::string& assertion) {
+            FAIL() << assertion;
+        }
         Map16(kWidth, kHeight);
     }
     void TearDown() override
@@ -73,7 +84,7 @@ protected:
     // A shown event, red with flag 0x40000.
     void PostEvent(const char* text, int32_t flags)
     {
-        if (!mEvents) mEvents = new CEventManager;
+        if (!mEvents) gEventManager = mEvents = new CEventManager;
         auto* event = new CEvent;
         event->text = text;
         event->flags = flags;
@@ -97,6 +108,7 @@ protected:
         std::fclose(file);
     }
 
+    CKegManager mArchives;
     std::vector<uint16_t> mFrame16;
     int32_t mWidth16 = 0;
     CEventManager* mEvents = nullptr;
@@ -118,8 +130,10 @@ TEST_F(SituationGoldenTest, MessagesWithThePausedStatusBoxAndARedEventBox)
 
 TEST_F(SituationGoldenTest, RangeFinderBoxFlipsLeftAtTheRightEdge)
 {
+    // A grey view shows the black box.
+    std::fill(mFrame16.begin(), mFrame16.end(), static_cast<uint16_t>(0x8410));
     gSituation->DrawInfoBox(kWidth - 20, 200, "TOWER", "100 ft. height (-100 ft. clearance)", "1.0 nautical miles");
-    EXPECT_EQ(Compare("range_finder_right_edge_16", Capture(kWidth - 260, 180, 260, 80)), "");
+    EXPECT_EQ(Compare("range_finder_right_edge_16", Capture(kWidth - 320, 180, 320, 80)), "");
 }
 
 TEST_F(SituationGoldenTest, DragFrameOfTheMainWindow)
@@ -146,15 +160,15 @@ TEST_F(SituationGoldenTest, LoadingScreenOfEachScreenHeight)
     struct Case {
         int32_t width, height;
         const char* golden;
-        int32_t x, y;  // the part with the gauge and the text
+        int32_t x, y, rows;  // the part with the gauge and the text
     };
     const Case cases[] = {
-        {640, 480, "loading_480_16", 380, 230},
-        {800, 600, "loading_600_16", 480, 290},
-        {832, 624, "loading_624_16", 496, 314},
-        {1024, 768, "loading_768_16", 624, 378},
+        {640, 480, "loading_480_16", 380, 231, 172},
+        {800, 600, "loading_600_16", 483, 293, 206},
+        {832, 624, "loading_624_16", 498, 317, 208},
+        {1024, 768, "loading_768_16", 627, 381, 253},
         // A height without a layout of its own has the 480 layout and art.
-        {960, 720, "loading_480_16", 380, 230},
+        {960, 720, "loading_480_16", 380, 231, 172},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
@@ -162,7 +176,7 @@ TEST_F(SituationGoldenTest, LoadingScreenOfEachScreenHeight)
         gSituation->ShowProgress(4);
         gSituation->UpdateProgress("Loading scenery");
         gSituation->UpdateProgress("Loading scenery");
-        EXPECT_EQ(Compare(c.golden, Capture(c.x, c.y, 260, 160)), "");
+        EXPECT_EQ(Compare(c.golden, Capture(c.x, c.y, 260, c.rows)), "");
         gSituation->HideProgress();
     }
 }

@@ -509,8 +509,8 @@ bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& i
 }
 
 // The art every situation loads at its start (message box pieces, window
-// corner arrows) and the cockpit camera's eye arrows, each with the sample
-// palette beside it.
+// corner arrows, the moving map's icons) and the cockpit camera's eye
+// arrows, each with the sample palette beside it.
 bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
 {
     bool ok = true;
@@ -525,6 +525,10 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
     write("arrowul.pbm", {windowArrow(false, false)}, false);
     write("arrowur.pbm", {windowArrow(true, false)}, false);
     write("eyearrow.pbg", {eyeArrow(0), eyeArrow(1), eyeArrow(2), eyeArrow(3)}, true);
+    // The moving map's airplane icons (the user's and the others', each also
+    // as the viewed one), a frame for each quarter of heading from north.
+    for (const char* icons : {"mapicon.pbg", "mapiconx.pbg", "mapsmall.pbg", "mapsmalx.pbg"})
+        write(icons, {eyeArrow(2), eyeArrow(1), eyeArrow(3), eyeArrow(0)}, true);
     // The loading screen of the settings' screen height (the 640 x 480 art
     // serves every height without art of its own).
     std::vector<SArtImage> gauge;

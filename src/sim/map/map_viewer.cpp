@@ -89,6 +89,13 @@ CMapViewer::CMapViewer()
     for (int i = 0; i < 4; ++i) icons[i].load(kIconFiles[i], true, 1);
     controls.SetOwner(this);
     controls.AddDevice('keyb');
+    BindKeys();
+}
+
+// The bindings point at the keys of the loaded key set: they are dropped
+// before the situation loads another set and made again afterwards.
+void CMapViewer::BindKeys()
+{
     const struct {
         uint32_t function;
         int (CMapViewer::*handler)(CKey*, int32_t);
@@ -100,6 +107,8 @@ CMapViewer::CMapViewer()
         if (int32_t* cell = cellOf(binding.function))
             controls.AddSimpleBinding(cell, static_cast<CBindingHandler>(binding.handler), 1);
 }
+
+void CMapViewer::UnbindKeys() { controls.RemoveAllBindings(); }
 
 CMapViewer::~CMapViewer()
 {

@@ -48,6 +48,9 @@ public:
     // out) and the icon sets (a missing set throws).
     CMapViewer();
     ~CMapViewer() override;
+    // The scroll keys' bindings, dropped while the situation loads a key set.
+    void BindKeys();
+    void UnbindKeys();
     CMapViewer(const CMapViewer&) = delete;
     CMapViewer& operator=(const CMapViewer&) = delete;
 
