@@ -66,20 +66,22 @@ CEngine::~CEngine() { delete movableParts; }
 
 // ---------------------------------------------------------------- streams
 
-void CEngine::ReadEngineFile(const VRKStr& name)
+void readIncludedEngineFile(CStreamableObject& object, const VRKStr& name)
 {
     if (gEngineIncludeDepth > 0 || !isSafeDataFileName(name.getText())) return;
     CKegFileStream file("world", name.getText(), "rb", 'sveh', false, kTextStream);
     if (!file.IsOpen()) return;
     ++gEngineIncludeDepth;
     try {
-        ReadObject(file, true);
+        object.ReadObject(file, true);
     } catch (...) {
         --gEngineIncludeDepth;
         throw;
     }
     --gEngineIncludeDepth;
 }
+
+void CEngine::ReadEngineFile(const VRKStr& name) { readIncludedEngineFile(*this, name); }
 
 int CEngine::ReadTag(STag tag, CStream& stream)
 {

@@ -245,3 +245,7 @@ void registerEngineTypes();
 // Names read from data ('ngnf', 'prpf', 'csfn') open one level deep: a file
 // read through such a name ignores the names it holds itself.
 extern int gEngineIncludeDepth;
+// Reads the items of a file named in an engine or propeller unit into the
+// object. Included files go one level deep and stay inside the data folder;
+// a name that could leave it, or a missing file, reads nothing.
+void readIncludedEngineFile(CStreamableObject& object, const VRKStr& name);

@@ -66,21 +66,7 @@ void CPropeller::ReadTable(CTable*& table, CStream& stream)
     table->ReadObject(stream, true);
 }
 
-void CPropeller::ReadPropellerFile(const VRKStr& fileName)
-{
-    // Included files go one level deep and stay inside the data folder.
-    if (gEngineIncludeDepth > 0 || !isSafeDataFileName(fileName.getText())) return;
-    CKegFileStream file("world", fileName.getText(), "rb", 'sveh', false, kTextStream);
-    if (!file.IsOpen()) return;
-    ++gEngineIncludeDepth;
-    try {
-        ReadObject(file, true);
-    } catch (...) {
-        --gEngineIncludeDepth;
-        throw;
-    }
-    --gEngineIncludeDepth;
-}
+void CPropeller::ReadPropellerFile(const VRKStr& fileName) { readIncludedEngineFile(*this, fileName); }
 
 int CPropeller::ReadTag(STag tag, CStream& stream)
 {

@@ -14,6 +14,7 @@
 #include "foundation/math/vector.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/text/vrk_str.h"
+#include "sim/label_value.h"
 
 class CModelManagerInterface;
 class CTable;
@@ -22,12 +23,6 @@ class StringList;
 // Radians to degrees on writing, degrees to radians on reading.
 inline constexpr double kRadiansToDegrees = 57.295779513082195;
 inline constexpr double kDegreesToRadians = 0.017453292519943334;
-
-// A text and a value shown together (the ice warning).
-struct SPropellerIceWarning {
-    VRKStr text;
-    int32_t value = 0;
-};
 
 // One corner of the blurred disc: position in 1/256 ft, shade and texture
 // coordinates in 16.16.
@@ -162,6 +157,6 @@ private:
     int32_t feather = 0;
     int32_t leverControl = 1;
     SVector thrustAxis{0.0, 0.0, 1.0};
-    SPropellerIceWarning iceWarning;
+    SLabelValue iceWarning;
     int32_t lastIcePercent = 0;
 };
