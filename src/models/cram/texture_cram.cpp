@@ -380,7 +380,7 @@ int cramModelTextures(const CramOptions* options, bool askForModel)
             if (!promptLoadModel()) return 0;
             gCramModelName = gShapeModel.modelName;
         } else {
-            gCramModelName = "?";
+            gCramModelName.assign(1, '?');  // GCC 12 at -O3 misreads assigning the literal (-Wrestrict)
         }
         if (checkTextures(kArt, 1)) {
             shapeClear();
