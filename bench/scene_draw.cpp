@@ -35,7 +35,9 @@ BENCHMARK(BM_TerrainAlone)->Unit(benchmark::kMillisecond);
 void BM_SceneWithCloudsAndRain(benchmark::State& state) {
   CBenchScene scene;
   scene.Open();
-  scene.WriteTexture("smokec.raw");
+  // The puffs' texture and the sky's: the scene draws the sky behind them.
+  for (const char* texture : {"smokec.raw", "woksky.raw", "suncram.raw", "whtlite.raw", "moonbgnd.raw", "moon0008.raw"})
+    scene.WriteTexture(texture);
   const SModelPartFactory savedFactory = gModelPartFactory;
   gModelPartFactory.createModelManager = &createArticModelManager;
   auto situation = std::make_unique<CSituation>();
