@@ -9,7 +9,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shots=${2:-}
-for tool in Xvfb xdotool xwininfo import convert python3; do
+for tool in Xvfb xdotool xwininfo import convert identify python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -168,6 +168,19 @@ if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesamp
     sleep 5
     shot editor
     kill -0 "$editor" 2>/dev/null || fail "zavedit ended: $(cat "$work/zavedit.log")"
+    # Ctrl+Tab writes a screen shot of the view beside the program's data.
+    xdotool mousemove --window "$shown" 300 300 click 1 2>/dev/null || true
+    for _ in $(seq 20); do
+      [ -f "$work/sample/ZAV!0001.tga" ] && break
+      xdotool key --window "$shown" ctrl+Tab 2>/dev/null || true
+      sleep 0.5
+    done
+    if [ -f "$work/sample/ZAV!0001.tga" ]; then
+      format=$(identify -format '%m %w %h' "$work/sample/ZAV!0001.tga" 2>&1 || true)
+      [ "$format" = "TGA 640 480" ] || fail "the screen shot is not a TGA of the view: $format"
+    else
+      fail "Ctrl+Tab wrote no screen shot"
+    fi
   else
     fail "zavedit showed no window: $(cat "$work/zavedit.log")"
   fi
