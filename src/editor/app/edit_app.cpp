@@ -45,6 +45,14 @@ int gGroundCrosshair = 1;
 std::string gStampingTexture;
 std::array<std::function<void(CEditApp&)>, 13> gEditorModeLaunchers;
 std::map<int, std::function<void(CEditApp&)>> gEditorCommandHandlers;
+
+void installEditorCommands(std::initializer_list<std::pair<int, EditAppCommand>> commands)
+{
+    for (const auto& command : commands) {
+        const EditAppCommand function = command.second;
+        gEditorCommandHandlers[command.first] = [function](CEditApp& app) { (app.*function)(); };
+    }
+}
 std::string CEditApp::sDataFolder;
 
 namespace {

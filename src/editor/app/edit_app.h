@@ -13,9 +13,11 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CGroundTile;
@@ -57,6 +59,10 @@ extern std::array<std::function<void(CEditApp&)>, 13> gEditorModeLaunchers;
 // Handlers of the menu commands that other parts of the editor bring
 // (terrain, object and go-to commands), by command id.
 extern std::map<int, std::function<void(CEditApp&)>> gEditorCommandHandlers;
+// Makes each of the application's own command functions the handler of its
+// command id.
+using EditAppCommand = void (CEditApp::*)();
+void installEditorCommands(std::initializer_list<std::pair<int, EditAppCommand>> commands);
 
 class CEditApp : public CVRKApp {
 public:

@@ -351,16 +351,14 @@ void CEditApp::DragObjectUnderMouse()
 
 void installObjectCommands()
 {
-    using Handler = void (CEditApp::*)();
-    static constexpr std::pair<int, Handler> kHandlers[] = {
+    installEditorCommands({
             {40079, &CEditApp::OnPlaceStaticModelBrowser}, {40024, &CEditApp::OnPlaceStaticModelFile},
             {40072, &CEditApp::OnPlaceCustomModel},        {40078, &CEditApp::OnCenterViewOnObject},
             {40074, &CEditApp::OnDropSelectedObject},      {40076, &CEditApp::OnCopySelectedObject},
             {40075, &CEditApp::OnRenameSelectedObject},    {40077, &CEditApp::OnDeleteSelectedObject},
             {40053, &CEditApp::OnSnapObjectsToGround},     {40030, &CEditApp::OnGotoLatLon},
             {40031, &CEditApp::OnGotoAirport},             {40067, &CEditApp::OnSetDefaultEditorPosition},
-    };
-    for (const auto& [id, handler] : kHandlers) gEditorCommandHandlers[id] = [handler](CEditApp& app) { (app.*handler)(); };
+    });
     gSituationHooks.selectClickedObject = &selectObjectToMove;
     gSituationHooks.moveSelectedObjectTo = &moveSelectedObjectTo;
     gSituationHooks.forgetSelectedObject = &forgetObjectToMove;

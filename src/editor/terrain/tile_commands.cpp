@@ -130,15 +130,13 @@ int64_t deleteOwnTexture(const CGroundTile& tile, const std::map<std::string, in
 
 void installTileCommands()
 {
-    using Handler = void (CEditApp::*)();
-    static constexpr std::pair<int, Handler> kHandlers[] = {
+    installEditorCommands({
             {kSelectStampingTexture, &CEditApp::OnSelectStampingTexture},
             {kStampTextureCommand, &CEditApp::OnStampTexture},
             {kStampMultiple, &CEditApp::OnStampMultiple},
             {kCreateWorldTiles, &CEditApp::OnCreateWorldTiles},
             {kForceGroundTileElevation, &CEditApp::OnForceGroundTileElevation},
-    };
-    for (const auto& [id, handler] : kHandlers) gEditorCommandHandlers[id] = [handler](CEditApp& app) { (app.*handler)(); };
+    });
 }
 
 // ---------------------------------------------------------------- stamping
