@@ -129,9 +129,9 @@ else
   sleep 0.5
   # Without a window manager the keys go to the window under the pointer.
   # On a loaded machine the first key can arrive before the window has taken
-  # the focus, so the key is sent again until the dialog is up (20 s at most).
+  # the focus, so the key is sent again until the dialog is up (40 s at most).
   WIDTH=0
-  for attempt in 1 2 3 4; do
+  for attempt in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --window "$window" 200 200 windowfocus "$window" key ctrl+t 2>/dev/null || true
     for _ in $(seq 25); do
       sleep 0.2
