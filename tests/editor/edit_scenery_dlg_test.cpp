@@ -45,12 +45,13 @@ protected:
         gSituation->AddWorldObject(object);
         return object;
     }
-    // The listed names but the sample world's own box's.
+    // The listed names but those of the sample world's own boxes (whether
+    // they are in the situation yet depends on how far it has loaded).
     std::vector<std::string> Names()
     {
         std::vector<std::string> names;
         for (const auto& row : Window().rows(CEditSceneryDlg::IDC_LIST))
-            if (row[0] != "box") names.push_back(row[0]);
+            if (row[0] != "box" && row[0] != "boxes") names.push_back(row[0]);
         return names;
     }
     int RowOf(const std::string& name)
