@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     // The sample world's model object reads its model through the managers.
     installModels();
     std::string error;
-    if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error)
+    if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error, writeSampleWeatherFile)
         || !writeSampleWeather(argv[1], &error) || !writeSampleTerrain(argv[1], &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());
         return 1;

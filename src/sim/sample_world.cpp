@@ -306,11 +306,14 @@ void writeArticulatedModel()
 
 // The situation: one viewer, under the user's control, above the point, and
 // a box in front of it with the articulated boxes beside it (when the program
-// has its models installed).
-void writeSituation(double groundFeet)
+// has its models installed); the weather file named, if any.
+void writeSituation(double groundFeet, const std::string& weatherFile)
 {
     CSituation situation;
     situation.SetDescription("Sample world");
+    // Named, not held: the situation's own weather item keeps no
+    // observations, so held ones would be gone at its first save.
+    if (!weatherFile.empty()) situation.SetObservationFile(weatherFile.c_str());
     auto* viewer = new CModelObject;
     viewer->SetName("viewer");
     viewer->SetGestalt(kGestaltSimulatedObject | kGestaltViewable | kGestaltHasCameras | kGestaltUserVehicle |
@@ -338,10 +341,7 @@ void writeSituation(double groundFeet)
     } else {
         delete boxes;
     }
-    CVRKTime noon;
-    noon.SetDate(6, 21, 2000);
-    noon.SetTime(19, 0, 0, 0);
-    situation.SetTime(noon);
+    situation.SetTime(sampleWorldTime());
     situation.SaveSituationFile("startup");
 }
 
@@ -457,7 +457,15 @@ SPosition sampleWorldPoint()
     return corner;
 }
 
-bool writeSampleWorld(const std::string& folder, std::string* error)
+CVRKTime sampleWorldTime()
+{
+    CVRKTime noon;
+    noon.SetDate(6, 21, 2000);
+    noon.SetTime(19, 0, 0, 0);
+    return noon;
+}
+
+bool writeSampleWorld(const std::string& folder, std::string* error, const std::function<std::string()>& writeWeather)
 {
     std::error_code failure;
     const fs::path previous = fs::current_path(failure);
@@ -478,7 +486,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error)
         writeModels();
         writeArticulatedModel();
         const double ground = writeHalfTile();
-        writeSituation(ground);
+        writeSituation(ground, writeWeather ? writeWeather() : std::string());
         writeEditorStart(ground);
         writeBoxScenery(ground);
         writeSampleOverlays(ground);

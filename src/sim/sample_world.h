@@ -11,12 +11,18 @@
 // half tile (roads\xxx_zzz.rod, .riv), and the sample airport just north of
 // it (sim/sample_airport.h). Written with
 // the engine's own readers and writers, in the data folder given.
+#include <functional>
 #include <string>
 
 #include "foundation/geodesy/position.h"
+#include "foundation/time/vrk_time.h"
 
 // The point the sample world lies around: the middle of its half tile.
 SPosition sampleWorldPoint();
+
+// The time of the sample situation: about local noon at the point on
+// midsummer day.
+CVRKTime sampleWorldTime();
 
 // Writes "folder\\name" below the current folder, into the folders of any
 // letter case that are there already; false when it cannot.
@@ -24,5 +30,9 @@ bool writeSampleFile(const char* name, const std::string& bytes);
 
 // Writes the world into `folder` (an existing data folder: the current folder
 // is changed while writing and restored). False, with the reason in `error`,
-// on any failure.
-bool writeSampleWorld(const std::string& folder, std::string* error);
+// on any failure. When `writeWeather` is given, it writes the weather file of
+// the situation into the data folder (the current folder then) and answers
+// the file's name, which the situation names: the file is written wherever a
+// situation naming it is.
+bool writeSampleWorld(const std::string& folder, std::string* error,
+                      const std::function<std::string()>& writeWeather = {});

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/path.h"
 #include "sim/sample_world.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
 
 namespace {
 
@@ -25,6 +28,13 @@ constexpr const char* kReports =
     "METAR KSJC 141753Z 33007KT 10SM CLR 17/07 A3000\n"
     "METAR KSQL 141755Z VRB04KT 8SM -RA BKN030 OVC060 13/10 A3003\n";
 
+// The sample situation's weather: a scattered layer (coverage 3) at
+// 3,000 ft, the thickness a report's layer gets.
+constexpr int32_t kScattered = 3;
+constexpr float kLayerBase = 3000.0f;
+constexpr float kLayerThickness = 1500.0f;
+constexpr const char* kWeatherFile = "sample.wtr";
+
 } // namespace
 
 bool writeSampleWeather(const std::string& folder, std::string* error)
@@ -40,4 +50,18 @@ bool writeSampleWeather(const std::string& folder, std::string* error)
     if (!written && error) *error = "cannot write the sample weather";
     std::filesystem::current_path(previous, failure);
     return written;
+}
+
+std::string writeSampleWeatherFile()
+{
+    CWeather weather;
+    auto* observation = new CWeatherObservation;
+    weather.observations.add(observation);
+    observation->position = sampleWorldPoint();
+    observation->hasPosition = true;
+    observation->time = sampleWorldTime();
+    observation->status.AddCloudLayer(kScattered, kLayerBase, kLayerThickness, -1);
+    platform::createDirectories("metar");
+    weather.SaveWeatherFile(kWeatherFile);
+    return kWeatherFile;
 }

@@ -2,9 +2,16 @@
 // Weather for the sample data folder: a station list of a few stations
 // around the sample world's point (metar\nsd_cccc.txt, sorted by identifier)
 // and a report file (nwsmetar.txt) with a header line and one report for
-// each of them.
+// each of them; and the weather file the sample situation names.
 #include <string>
 
 // Writes both into `folder` (an existing data folder); false, with the
 // reason in `error`, on failure.
 bool writeSampleWeather(const std::string& folder, std::string* error);
+
+// The weather file of the sample world's situation, metar\sample.wtr in the
+// current folder, written by the weather itself: one observation at the
+// sample world's point with a scattered layer at 3,000 ft. Answers the file's
+// name; raises the engine's exception when it cannot be written. Given to
+// writeSampleWorld (sim/sample_world.h), which names it in the situation.
+std::string writeSampleWeatherFile();
