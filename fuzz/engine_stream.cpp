@@ -56,7 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readStream(stream, 'sveh', mode, manager);
         readStream(stream, kSituationStream, mode, manager);
         manager.InitializeEngines();
-        manager.UpdateControls();
+        try {
+            // The control-set file named in the stream is read here: a bad
+            // one is reported as an error like any other data file.
+            manager.UpdateControls();
+        } catch (const VRK_BasicException&) {
+        }
         CPropeller propeller;
         readStream(stream, 'sveh', mode, propeller);
         try {
