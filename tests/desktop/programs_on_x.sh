@@ -170,7 +170,8 @@ if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesamp
     kill -0 "$editor" 2>/dev/null || fail "zavedit ended: $(cat "$work/zavedit.log")"
     # Ctrl+Tab writes a screen shot of the view beside the program's data.
     xdotool mousemove --window "$shown" 300 300 click 1 2>/dev/null || true
-    for _ in $(seq 20); do
+    # (Sent again until the shot is there: a loaded machine may lose the first.)
+    for _ in $(seq 60); do
       [ -f "$work/sample/ZAV!0001.tga" ] && break
       xdotool key --window "$shown" ctrl+Tab 2>/dev/null || true
       sleep 0.5
