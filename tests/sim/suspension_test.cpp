@@ -461,7 +461,7 @@ TEST(SuspensionUnitTest, AHitOnASimulatedObjectGivesWayToTheTerrain)
 TEST(SuspensionUnitTest, WheelPartsSlideSwingAndSteer)
 {
     wheels_test::WheelWorld world;
-    // The nose slides (its part 0.5 ft above its surface), the right main
+    // The nose slides (its wheel half a foot above its surface), the right main
     // swings on an arm of 1 ft, the left main's arm has no length.
     const std::vector<SWheel> wheels = {
         {"nose", 0.0, -1.0, 6.0, "<name>\nnoseGear\n<ster>\n1\n<mStr>\n30\n"},
