@@ -13,20 +13,13 @@
 #include "globe/globe_draw_state.h"
 #include "globe/ground_tile.h"
 #include "globe/ground_util.h"
-#include "models/shared/model_install.h"
 #include "platform/path.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
-#include "shell/startup/engine_startup.h"
 #include "shell/toolkit/standard_form.h"
-#include "sim/engine_subsystems.h"
-#include "sim/globe_service.h"
-#include "sim/near_list_service.h"
-#include "sim/sample_world.h"
-#include "sim/scenery_manager_service.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
-#include "support/headless_app.h"
+#include "support/editor_app_fixture.h"
 #include "tools/peer_tools.h"
 
 #include <gtest/gtest.h>
@@ -52,29 +45,12 @@ struct SUserChoice {
     bool elevations = true;
 };
 
-class NormalTileTest : public test_support::HeadlessAppTest {
+class NormalTileTest : public test_support::EditAppTest {
 protected:
     void SetUp() override
     {
-        HeadlessAppTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
-        mStartup = gEngineStartupHooks;
-        mServices = gSituationServiceHooks;
-        mHooks = gSituationHooks;
-        installEngineSubsystems();
-        installNearListService();
-        installGlobeService();
-        installModels();
-        installSceneryManagerService();
-        installEditorHooks();
-        mApp = std::make_unique<CEditApp>();
-        ASSERT_TRUE(mApp->InitInstance());
-        try {
-            mApp->ShowMainWindow();
-        } catch (VRK_BasicException& exception) {
-            FAIL() << exception.getMessage();
-        }
+        EditAppTest::SetUp();
+        Start();
         mApp->OnIdle(0);
         ASSERT_NE(gCameraObject, nullptr);
         mAt = gCameraObject->GetPosition();
@@ -83,24 +59,10 @@ protected:
     }
     void TearDown() override
     {
-        toolkit::gModalFormIdle = nullptr;
         CCreateNormalTileDlg::sInfoFile.clear();
         CCreateNormalTileDlg::sTextureSize = 1;
-        if (mApp) {
-            mApp->ExitInstance();
-            mApp.reset();
-        }
-        dropObjectToMove();
-        gEditorMode = 0;
         gGlobeChanged = 0;
-        gEngineStartupHooks = mStartup;
-        gSituationServiceHooks = mServices;
-        gSituationHooks = mHooks;
-        gGlobeHooks = SGlobeHooks();
-        gGlobeFrameHooks = SGlobeFrameHooks();
-        gEditObjectErrorReport = nullptr;
-        gEditorCommandHandlers.clear();
-        HeadlessAppTest::TearDown();
+        EditAppTest::TearDown();
     }
 
     CGroundTile& Tile() const
@@ -189,12 +151,8 @@ protected:
         return std::filesystem::absolute(platform::resolvePath(name)).string();
     }
 
-    std::unique_ptr<CEditApp> mApp;
     SPosition mAt;
     SGroundTileInfo mBefore;
-    SEngineStartupHooks mStartup;
-    SSituationServiceHooks mServices;
-    SSituationHooks mHooks;
 };
 
 TEST_F(NormalTileTest, PaintsTheTileAndLiftsItsCornersToTheSignedGrid)
