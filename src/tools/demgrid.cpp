@@ -1,11 +1,13 @@
 #include "tools/demgrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "foundation/streams/byte_order.h"
+#include "platform/mapped_file.h"
 #include "platform/replace_file.h"
 #include "tools/tool_files.h"
 #include "tools/tool_names.h"
@@ -71,17 +73,22 @@ int percent(int done, int total) { return static_cast<int>(static_cast<double>(d
 
 }  // namespace
 
-std::string demRasBytes(const SDemGrid& grid)
+bool writeDemRas(const SDemGrid& grid, platform::PendingFile& file)
 {
-    // Big-endian 16-bit heights, row after row.
-    std::string bytes(grid.heights.size() * 2, '\0');
-    auto* out = reinterpret_cast<uint8_t*>(bytes.data());
-    for (int16_t height : grid.heights) {
-        const uint16_t value = static_cast<uint16_t>(height);
-        *out++ = static_cast<uint8_t>(value >> 8);
-        *out++ = static_cast<uint8_t>(value & 0xFF);
+    // Big-endian 16-bit heights, row after row, through a buffer of a fixed
+    // size: a copy of the whole grid would cost as much fresh memory again.
+    constexpr size_t kChunkHeights = 32768;
+    uint8_t chunk[2 * kChunkHeights];
+    const int16_t* heights = grid.heights.data();
+    for (size_t left = grid.heights.size(); left > 0;) {
+        const size_t count = std::min(left, kChunkHeights);
+        uint8_t* out = chunk;
+        for (size_t i = 0; i < count; ++i, out += 2) storeBE16(out, static_cast<uint16_t>(heights[i]));
+        if (!file.write(std::string_view(reinterpret_cast<const char*>(chunk), 2 * count))) return false;
+        heights += count;
+        left -= count;
     }
-    return bytes;
+    return true;
 }
 
 std::string demBmpBytes(const SDemGrid& grid)
@@ -146,8 +153,8 @@ int demgridMain(int argc, char** argv)
         return 0;
     }
     const std::string demName = argv[1];
-    std::string dem;
-    if (!readFileBytes(demName, dem)) return abortWith("Unable to open source DEM file \"" + demName + "\"");
+    platform::MappedFile dem;
+    if (!mapFileBytes(demName, dem)) return abortWith("Unable to open source DEM file \"" + demName + "\"");
 
     std::string rasName, txtName, bmpName;
     for (int i = 2; i < argc; ++i) {
@@ -178,7 +185,7 @@ int demgridMain(int argc, char** argv)
     SDemGrid grid;
     bool started = false;
     try {
-        grid = readDemGrid(dem, [&](int p, const SDemGrid& partial) {
+        grid = readDemGrid(dem.bytes(), [&](int p, const SDemGrid& partial) {
             const SDemARecord& a = partial.header;
             if (p == 0) {
                 std::printf("%s", kTitle);
@@ -199,7 +206,7 @@ int demgridMain(int argc, char** argv)
     }
     std::printf("\rConverting DEM File (%d%%)...", 100);
     std::printf("Done.\n");
-    if (!ras.write(demRasBytes(grid)) || !ras.commit())
+    if (!writeDemRas(grid, ras) || !ras.commit())
         return abortWith("Unable to write output RAS file \"" + rasName + "\"");
 
     if (!txtName.empty()) {

@@ -6,14 +6,18 @@
 
 #include "tools/dem_reader.h"
 
+namespace platform {
+class PendingFile;
+}
+
 namespace tools {
 
 // The program: argv as the process gets it; returns the exit code (255 for a
 // failure).
 int demgridMain(int argc, char** argv);
 
-// The bytes of the RAS grid.
-std::string demRasBytes(const SDemGrid& grid);
+// Writes the RAS grid; false when a write fails.
+bool writeDemRas(const SDemGrid& grid, platform::PendingFile& file);
 // The 8-bit grey BMP of the grid: heights scaled from the A record's minimum
 // (0) to its maximum (255), the southern row first, rows padded to 4 bytes.
 std::string demBmpBytes(const SDemGrid& grid);

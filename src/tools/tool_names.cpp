@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "platform/mapped_file.h"
 #include "platform/path.h"
 
 namespace tools {
@@ -58,6 +59,12 @@ bool readFileBytes(std::string_view name, std::string& bytes)
     const bool ok = !std::ferror(file);
     std::fclose(file);
     return ok;
+}
+
+bool mapFileBytes(std::string_view name, platform::MappedFile& file)
+{
+    // A folder is refused as openFile refuses it: it is no regular file.
+    return !name.empty() && file.open(platform::resolvePath(name));
 }
 
 uint64_t decimalLowBits(const char* text)

@@ -9,6 +9,10 @@
 
 #include "tools/tool_files.h"
 
+namespace platform {
+class MappedFile;
+}
+
 namespace tools {
 
 // The index just past the last folder separator, 0 when there is none.
@@ -35,6 +39,8 @@ std::string hostPath(std::string_view name);
 // The whole of a file named on a command line; false when it cannot be opened
 // or read.
 bool readFileBytes(std::string_view name, std::string& bytes);
+// The same file mapped: for the large inputs a tool walks once.
+bool mapFileBytes(std::string_view name, platform::MappedFile& file);
 
 // A decimal number as the C runtime's atoi reads it (leading blanks, a sign,
 // digits up to the first other character, 0 without digits), kept modulo

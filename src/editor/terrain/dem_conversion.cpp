@@ -1,6 +1,7 @@
 #include "editor/terrain/dem_conversion.h"
 
 #include "editor/terrain/terrain_progress.h"
+#include "platform/mapped_file.h"
 #include "platform/message_box.h"
 #include "platform/replace_file.h"
 #include "shell/app/document.h"
@@ -22,13 +23,13 @@ std::string defaultRasName(const std::string& source) { return tools::replaceExt
 int convertUSGSDem(const std::string& source, const std::string& destination)
 {
     const std::string target = destination.empty() ? defaultRasName(source) : destination;
-    std::string dem;
-    if (!tools::readFileBytes(source, dem)) return 0;
+    platform::MappedFile dem;
+    if (!tools::mapFileBytes(source, dem)) return 0;
     platform::PendingFile ras;
     if (!ras.create(tools::hostPath(target))) return 0;
     tools::SDemGrid grid;
     try {
-        grid = tools::readDemGrid(dem, [](int profile, const tools::SDemGrid& partial) {
+        grid = tools::readDemGrid(dem.bytes(), [](int profile, const tools::SDemGrid& partial) {
             char percent[32];
             std::snprintf(percent, sizeof percent, "%d%% complete", partial.header.samples > 0 ? 100 * profile / partial.header.samples : 0);
             showProgressLines("Converting 1-degree USGS DEM file...", percent, progressMiddle());
@@ -36,7 +37,7 @@ int convertUSGSDem(const std::string& source, const std::string& destination)
     } catch (const tools::CDemError&) {
         return 0;  // the pending file goes, no half grid is left
     }
-    if (!ras.write(tools::demRasBytes(grid)) || !ras.commit()) return 0;
+    if (!tools::writeDemRas(grid, ras) || !ras.commit()) return 0;
     return 1;
 }
 

@@ -41,6 +41,12 @@ inline void storeLE16(uint8_t* out, uint16_t value)
     out[1] = static_cast<uint8_t>(value >> 8);
 }
 
+inline void storeBE16(uint8_t* out, uint16_t value)
+{
+    out[0] = static_cast<uint8_t>(value >> 8);
+    out[1] = static_cast<uint8_t>(value);
+}
+
 inline void storeLE32(uint8_t* out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
