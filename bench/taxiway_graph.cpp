@@ -2,7 +2,8 @@
 // north-south, 300 ft apart, each digitised as a chain of 31 edges whose
 // points lie a few feet off the grid (1,984 edges, 2,048 points that merge
 // into 1,024 junctions). Measured: Tidy of the digitised graph, and taxi
-// routes across the tidied one.
+// routes across the tidied one; and Tidy of a grid of four times as many
+// junctions, which should take about four times as long.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,13 +22,13 @@ double jitter(uint32_t seed)
     return static_cast<double>((seed >> 16) % 800) / 100.0 - 4.0;
 }
 
-void buildGrid(CTaxiwayGraph& graph)
+void buildGrid(CTaxiwayGraph& graph, int lines = kLines)
 {
     uint32_t seed = 1;
     for (int direction = 0; direction < 2; ++direction) {
-        for (int line = 0; line < kLines; ++line) {
+        for (int line = 0; line < lines; ++line) {
             CTaxiwayNode* previous = nullptr;
-            for (int step = 0; step < kLines; ++step) {
+            for (int step = 0; step < lines; ++step) {
                 const double along = step * kSpacing + jitter(seed++);
                 const double across = line * kSpacing + jitter(seed++);
                 const SVector p = direction == 0 ? SVector(along, 0, across) : SVector(across, 0, along);
@@ -44,7 +45,7 @@ void BM_TaxiwayTidyGrid(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         CTaxiwayGraph graph;
-        buildGrid(graph);
+        buildGrid(graph, static_cast<int>(state.range(0)));
         state.ResumeTiming();
         if (!graph.Tidy(5.0)) state.SkipWithError("tidy failed");
         benchmark::DoNotOptimize(graph.GetEdgeCount());
@@ -55,7 +56,7 @@ void BM_TaxiwayTidyGrid(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TaxiwayTidyGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaxiwayTidyGrid)->Arg(kLines)->Arg(2 * kLines)->Unit(benchmark::kMillisecond);
 
 void BM_TaxiwayRouteGrid(benchmark::State& state)
 {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
 #include <unordered_map>
 
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 #include "scenery/polygons/planar_predicates.h"
+#include "scenery/taxiways/taxiway_edge_grid.h"
 #include "scenery/taxiways/taxiway_geometry.h"
 
 namespace {
@@ -93,7 +93,9 @@ void CTaxiwayNode::SortAdjacency()
 {
     if (adjacencyList.size() >= 3) {
         const SVector from = OtherEnd(adjacencyList[0])->loc;
-        std::vector<std::pair<double, CTaxiwayEdge*>> keyed;
+        // Every validation sorts every node: one buffer serves them all.
+        thread_local std::vector<std::pair<double, CTaxiwayEdge*>> keyed;
+        keyed.clear();
         for (size_t i = 1; i < adjacencyList.size(); ++i)
             keyed.emplace_back(turnAngle(from, loc, OtherEnd(adjacencyList[i])->loc), adjacencyList[i]);
         std::stable_sort(keyed.begin(), keyed.end(),
@@ -156,22 +158,27 @@ bool CTaxiwayEdge::DistanceTo(const SVector& location, double& distance) const
     return distanceToSegment(node1->loc, node2->loc, location, distance);
 }
 
-bool CTaxiwayEdge::Contains(const SVector& location) const
+bool CTaxiwayEdge::ReachBox(STaxiwayEdgeBox& box) const
 {
     // The foot may fall up to 1% of the edge's length past either end and the
-    // location lies less than half the width from it: a location outside the
-    // box that allows for both is not on the edge. An edge without extent in
-    // the plane is left to the full test, which rejects it.
+    // location lies less than half the width from it: the box allows for both.
     const SVector& a = node1->loc;
     const SVector& b = node2->loc;
     const double dx = std::fabs(a.x - b.x);
     const double dz = std::fabs(a.z - b.z);
-    if (dx != 0.0 || dz != 0.0) {
-        const double reach = thickness / 2.0 + 0.02 * (dx + dz) + 0.01;
-        if (location.x < std::min(a.x, b.x) - reach || location.x > std::max(a.x, b.x) + reach ||
-            location.z < std::min(a.z, b.z) - reach || location.z > std::max(a.z, b.z) + reach)
-            return false;
-    }
+    if (dx == 0.0 && dz == 0.0) return false;
+    const double reach = thickness / 2.0 + 0.02 * (dx + dz) + 0.01;
+    box = {std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, std::min(a.z, b.z) - reach,
+           std::max(a.z, b.z) + reach};
+    return true;
+}
+
+bool CTaxiwayEdge::Contains(const SVector& location) const
+{
+    STaxiwayEdgeBox box;
+    if (ReachBox(box) && (location.x < box.minX || location.x > box.maxX || location.z < box.minZ ||
+                          location.z > box.maxZ))
+        return false;
     double distance = 0.0;
     return DistanceTo(location, distance) && distance < thickness / 2.0;
 }
@@ -300,6 +307,7 @@ CTaxiwayEdge* CTaxiwayGraph::AddEdge(CTaxiwayNode* node1, CTaxiwayNode* node2, f
     edgeList.push_back(edge);
     node1->adjacencyList.push_back(edge);
     node2->adjacencyList.push_back(edge);
+    if (mEdgeGrid) mEdgeGrid->added(edge);
     return edge;
 }
 
@@ -358,11 +366,18 @@ bool CTaxiwayGraph::ImportRunways(const char* identifier)
     return true;
 }
 
+void CTaxiwayGraph::EdgesMoved(const CTaxiwayNode* node)
+{
+    if (!mEdgeGrid) return;
+    for (CTaxiwayEdge* edge : node->adjacencyList) mEdgeGrid->moved(edge);
+}
+
 void CTaxiwayGraph::MoveNode(CTaxiwayNode* node, const SVector& location)
 {
     node->loc = location;
     SortNodes();
     for (CTaxiwayEdge* edge : node->adjacencyList) edge->ComputeLength();
+    EdgesMoved(node);
 }
 
 void CTaxiwayGraph::FlattenNodes()
@@ -398,6 +413,7 @@ void CTaxiwayGraph::DeleteEdge(CTaxiwayEdge* edge)
         list.erase(std::remove(list.begin(), list.end(), edge), list.end());
     }
     edgeList.erase(std::remove(edgeList.begin(), edgeList.end(), edge), edgeList.end());
+    if (mEdgeGrid) mEdgeGrid->removed(edge);
     delete edge;
 }
 
@@ -498,12 +514,29 @@ void CTaxiwayGraph::RemoveDegenerateEdges()
 void CTaxiwayGraph::RemoveDuplicateEdges()
 {
     ClearEdgeFlags();
-    // The first edge between two nodes stays; every later one goes.
-    std::set<std::pair<const CTaxiwayNode*, const CTaxiwayNode*>> joined;
-    for (CTaxiwayEdge* edge : edgeList) {
-        const auto ends = std::minmax<const CTaxiwayNode*>(edge->node1, edge->node2, std::less<const CTaxiwayNode*>());
-        if (!joined.insert(ends).second) edge->flagged = 1;
+    // The first edge between two nodes stays; every later one goes. Sorted
+    // by their ends and then their places, the edges of one pair of nodes
+    // stand together with the first of them in front.
+    struct SEnds {
+        const CTaxiwayNode* low;
+        const CTaxiwayNode* high;
+        size_t place;
+    };
+    std::vector<SEnds> ends;
+    ends.reserve(edgeList.size());
+    const std::less<const CTaxiwayNode*> before;
+    for (size_t i = 0; i < edgeList.size(); ++i) {
+        const CTaxiwayEdge* edge = edgeList[i];
+        const bool swap = before(edge->node2, edge->node1);
+        ends.push_back({swap ? edge->node2 : edge->node1, swap ? edge->node1 : edge->node2, i});
     }
+    std::sort(ends.begin(), ends.end(), [&before](const SEnds& p, const SEnds& q) {
+        if (p.low != q.low) return before(p.low, q.low);
+        if (p.high != q.high) return before(p.high, q.high);
+        return p.place < q.place;
+    });
+    for (size_t i = 1; i < ends.size(); ++i)
+        if (ends[i].low == ends[i - 1].low && ends[i].high == ends[i - 1].high) edgeList[ends[i].place]->flagged = 1;
     RemoveFlaggedEdges();
 }
 
@@ -580,7 +613,12 @@ CTaxiwayEdge* CTaxiwayGraph::EdgeAt(const SVector& p) const
 
 CTaxiwayEdge* CTaxiwayGraph::FindEdgeUnderNode(const CTaxiwayNode* node) const
 {
-    for (CTaxiwayEdge* edge : edgeList) {
+    return FirstEdgeUnder(edgeList, node);
+}
+
+CTaxiwayEdge* CTaxiwayGraph::FirstEdgeUnder(const std::vector<CTaxiwayEdge*>& edges, const CTaxiwayNode* node)
+{
+    for (CTaxiwayEdge* edge : edges) {
         if (edge->node1 == node || edge->node2 == node) continue;
         if (edge->Contains(node->loc)) return edge;
     }

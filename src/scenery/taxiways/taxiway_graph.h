@@ -20,6 +20,7 @@
 
 class CStream;
 class CTaxiwayEdge;
+class CTaxiwayEdgeGrid;
 class CTaxiwayGraph;
 
 // Node flow: where traffic enters (a gate or ramp exit) or leaves (a runway
@@ -67,6 +68,11 @@ public:
     CTaxiwayEdgeList adjacencyList;
 };
 
+// An extent in the plane of the frame.
+struct STaxiwayEdgeBox {
+    double minX, maxX, minZ, maxZ;
+};
+
 class CTaxiwayEdge : public CStreamableObject {
 public:
     int EndRead() override;
@@ -81,6 +87,9 @@ public:
     // the location's foot does not fall on it.
     bool DistanceTo(const SVector& location, double& distance) const;
     bool Contains(const SVector& location) const;
+    // The box outside which Contains holds for no location; false for an
+    // edge without extent in the plane, which only the full test judges.
+    bool ReachBox(STaxiwayEdgeBox& box) const;
     bool IsRunway() const { return type == kTaxiwayEdgeRunway; }
     bool IsTaxiway() const { return type == kTaxiwayEdgeTaxiway; }
     bool Joins(const CTaxiwayNode* a, const CTaxiwayNode* b) const
@@ -260,6 +269,12 @@ private:
     void SortNodes();
     void ReadEdgeItem(CStream& stream);
     [[noreturn]] void RaiseBadContent(const char* what) const;
+    // The first of the edges not ending at the node that holds its location.
+    static CTaxiwayEdge* FirstEdgeUnder(const std::vector<CTaxiwayEdge*>& edges, const CTaxiwayNode* node);
+    // Tells the grid a tidying pass keeps, if any, that an edge's box changed.
+    void EdgesMoved(const CTaxiwayNode* node);
+
+    friend class CTaxiwayEdgeGrid;
 
     std::vector<CTaxiwayNode*> nodeList;
     std::vector<CTaxiwayEdge*> edgeList;
@@ -267,4 +282,7 @@ private:
     STaxiwayRunway runways[kMaxRunways];
     // The file being read, named by content errors.
     std::string mSourceName;
+    // The edge grid of the running tidying pass, told of every edge made and
+    // deleted; null outside one.
+    CTaxiwayEdgeGrid* mEdgeGrid = nullptr;
 };

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <limits>
 #include <vector>
 
 #include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 #include "scenery/polygons/planar_predicates.h"
+#include "scenery/taxiways/taxiway_edge_grid.h"
 #include "scenery/taxiways/taxiway_geometry.h"
 #include "scenery/taxiways/taxiway_graph.h"
 
@@ -65,6 +66,7 @@ void CTaxiwayGraph::MergeNodePair(CTaxiwayNode* keep, CTaxiwayNode* drop)
     keep->adjacencyList.insert(keep->adjacencyList.end(), drop->adjacencyList.begin(), drop->adjacencyList.end());
     drop->adjacencyList.clear();
     for (CTaxiwayEdge* edge : keep->adjacencyList) edge->ComputeLength();
+    EdgesMoved(keep);
     keep->CheckAdjacency();
 }
 
@@ -88,6 +90,7 @@ void CTaxiwayGraph::SnapNodeToEdge(CTaxiwayEdge* e, CTaxiwayEdge* f, CTaxiwayNod
     if (FindNodeNear(a, 0.1)) return;
     n->loc = a;
     for (CTaxiwayEdge* edge : n->adjacencyList) edge->ComputeLength();
+    EdgesMoved(n);
     SortNodes();
     CTaxiwayEdge* first = AddEdge(e->node1, n, e->thickness, e->type);
     CTaxiwayEdge* second = AddEdge(n, e->node2, e->thickness, e->type);
@@ -115,121 +118,31 @@ bool coincide(const SVector& a, const SVector& b)
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-bool contains(const std::vector<CTaxiwayEdge*>& edges, const CTaxiwayEdge* edge)
-{
-    return std::find(edges.begin(), edges.end(), edge) != edges.end();
-}
-
-// An edge's extent in the plane.
-struct SEdgeBox {
-    double minX, maxX, minZ, maxZ;
-};
-
-SEdgeBox edgeBox(const CTaxiwayEdge* edge)
+STaxiwayEdgeBox edgeBox(const CTaxiwayEdge* edge)
 {
     const SVector& a = edge->node1->loc;
     const SVector& b = edge->node2->loc;
     return {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.z, b.z), std::max(a.z, b.z)};
 }
 
+// Where a location may lie on the edge; an edge without extent in the plane
+// is looked at for every location.
+STaxiwayEdgeBox reachBox(const CTaxiwayEdge* edge)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    STaxiwayEdgeBox box;
+    if (!edge->ReachBox(box)) box = {-kInfinity, kInfinity, -kInfinity, kInfinity};
+    return box;
+}
+
 // With a margin far above the rounding of the crossing test, which needs
 // each segment's ends well apart on both sides of the other.
-constexpr double kBoxMargin = 0.01;
-
-bool boxesOverlap(const SEdgeBox& p, const SEdgeBox& q)
+bool boxesOverlap(const STaxiwayEdgeBox& p, const STaxiwayEdgeBox& q)
 {
-    constexpr double kMargin = kBoxMargin;
+    constexpr double kMargin = 0.01;
     return p.minX <= q.maxX + kMargin && q.minX <= p.maxX + kMargin && p.minZ <= q.maxZ + kMargin &&
            q.minZ <= p.maxZ + kMargin;
 }
-
-// The edges of a graph by the cells of a square grid their boxes touch, so
-// that the edges near one are found without a look at every other. Edges are
-// known by their places in the edge list, which only grows while it is used.
-class CEdgeGrid {
-public:
-    explicit CEdgeGrid(const std::vector<CTaxiwayEdge*>& edges)
-    {
-        double extent = 0.0;
-        for (const CTaxiwayEdge* edge : edges) {
-            const SEdgeBox box = edgeBox(edge);
-            if (std::isfinite(box.maxX - box.minX + box.maxZ - box.minZ))
-                extent += std::max(box.maxX - box.minX, box.maxZ - box.minZ);
-        }
-        // Cells about as large as a typical edge.
-        mCell = edges.empty() ? 1.0 : std::max(1.0, extent / static_cast<double>(edges.size()));
-        for (size_t i = 0; i < edges.size(); ++i) add(i, edgeBox(edges[i]));
-    }
-
-    void add(size_t index, const SEdgeBox& box)
-    {
-        int64_t x0, x1, z0, z1;
-        if (!cells(box, x0, x1, z0, z1)) {
-            mEverywhere.push_back(index);
-            return;
-        }
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t z = z0; z <= z1; ++z) mCells[key(x, z)].push_back(index);
-    }
-
-    // In rising order, the places after `after` of the edges whose cells the
-    // box touches; every edge whose box overlaps it is among them.
-    void near(const SEdgeBox& box, size_t after, std::vector<size_t>& out) const
-    {
-        out.clear();
-        for (size_t index : mEverywhere)
-            if (index > after) out.push_back(index);
-        int64_t x0, x1, z0, z1;
-        if (!cells(box, x0, x1, z0, z1)) {
-            out.clear();
-            for (size_t index = after + 1; index < mCount; ++index) out.push_back(index);
-            return;
-        }
-        for (int64_t x = x0; x <= x1; ++x) {
-            for (int64_t z = z0; z <= z1; ++z) {
-                const auto cell = mCells.find(key(x, z));
-                if (cell == mCells.end()) continue;
-                for (size_t index : cell->second)
-                    if (index > after) out.push_back(index);
-            }
-        }
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-
-    void setCount(size_t count) { mCount = count; }
-
-private:
-    // An edge that would fill this many cells is kept apart and looked at always.
-    static constexpr int64_t kMaxCells = 4096;
-
-    bool cells(const SEdgeBox& box, int64_t& x0, int64_t& x1, int64_t& z0, int64_t& z1) const
-    {
-        const double lowX = std::floor((box.minX - kBoxMargin) / mCell);
-        const double highX = std::floor((box.maxX + kBoxMargin) / mCell);
-        const double lowZ = std::floor((box.minZ - kBoxMargin) / mCell);
-        const double highZ = std::floor((box.maxZ + kBoxMargin) / mCell);
-        constexpr double kLimit = 1e12;
-        if (!(std::fabs(lowX) < kLimit && std::fabs(highX) < kLimit && std::fabs(lowZ) < kLimit &&
-              std::fabs(highZ) < kLimit))
-            return false;
-        if ((highX - lowX + 1) * (highZ - lowZ + 1) > static_cast<double>(kMaxCells)) return false;
-        x0 = static_cast<int64_t>(lowX);
-        x1 = static_cast<int64_t>(highX);
-        z0 = static_cast<int64_t>(lowZ);
-        z1 = static_cast<int64_t>(highZ);
-        return true;
-    }
-    static uint64_t key(int64_t x, int64_t z)
-    {
-        return (static_cast<uint64_t>(x) << 32) ^ (static_cast<uint64_t>(z) & 0xFFFFFFFFu);
-    }
-
-    double mCell = 1.0;
-    size_t mCount = 0;
-    std::unordered_map<uint64_t, std::vector<size_t>> mCells;
-    std::vector<size_t> mEverywhere;
-};
 
 }  // namespace
 
@@ -237,26 +150,35 @@ void CTaxiwayGraph::ConnectTJunctions()
 {
     ClearNodeFlags();
     ClearEdgeFlags();
-    for (size_t i = 0; i < edgeList.size(); ++i) {
-        CTaxiwayEdge* f = edgeList[i];
-        for (int end = 0; end < 2; ++end) {
-            CTaxiwayNode* n = end == 0 ? f->node1 : f->node2;
-            if (n->visited) continue;
-            n->visited = 1;
-            CTaxiwayEdge* under = FindEdgeUnderNode(n);
-            if (!under) continue;
-            SnapNodeToEdge(under, f, n);
-            // The snap removes edges and may have removed F itself.
-            if (!contains(edgeList, f)) break;
-            f->Check();
+    {
+        // The edge under a node is among those filed where the node stands.
+        CTaxiwayEdgeGrid grid(*this, reachBox);
+        std::vector<CTaxiwayEdge*> near;
+        for (size_t i = 0; i < edgeList.size(); ++i) {
+            CTaxiwayEdge* f = edgeList[i];
+            for (int end = 0; end < 2; ++end) {
+                CTaxiwayNode* n = end == 0 ? f->node1 : f->node2;
+                if (n->visited) continue;
+                n->visited = 1;
+                const SVector& p = n->loc;
+                grid.near({p.x, p.x, p.z, p.z}, nullptr, near);
+                CTaxiwayEdge* under = FirstEdgeUnder(near, n);
+                if (!under) continue;
+                SnapNodeToEdge(under, f, n);
+                // The snap removes edges and may have removed F itself.
+                if (!grid.holds(f)) break;
+                f->Check();
+            }
+            if (!grid.holds(f)) {
+                --i;  // F's place now holds the next edge
+                continue;
+            }
+            // Edges before F may have gone.
+            if (i >= edgeList.size() || edgeList[i] != f)
+                i = static_cast<size_t>(std::find(edgeList.begin(), edgeList.end(), f) - edgeList.begin());
+            f->node1->CheckAdjacency();
+            f->node2->CheckAdjacency();
         }
-        if (!contains(edgeList, f)) {
-            --i;  // F's place now holds the next edge
-            continue;
-        }
-        i = static_cast<size_t>(std::find(edgeList.begin(), edgeList.end(), f) - edgeList.begin());
-        f->node1->CheckAdjacency();
-        f->node2->CheckAdjacency();
     }
     RemoveDuplicateEdges();
     Validate();
@@ -266,41 +188,38 @@ void CTaxiwayGraph::SplitCrossings()
 {
     Validate();
     ClearEdgeFlags();
-    CEdgeGrid grid(edgeList);
-    std::vector<size_t> near;
-    for (size_t i = 0; i < edgeList.size(); ++i) {
-        if (i >= static_cast<size_t>(kMaxSplitEdges))
-            VRK_RAISE_F(gMsgInternalError, "CTaxiwayGraph::SplitCrossings - more than %d edges", kMaxSplitEdges);
-        CTaxiwayEdge* a = edgeList[i];
-        if (a->flagged || planarDistance(a->node1->loc, a->node2->loc) == 0.0) continue;
-        // Edges whose boxes lie apart cannot cross.
-        const SEdgeBox aBox = edgeBox(a);
-        grid.setCount(edgeList.size());
-        grid.near(aBox, i, near);
-        for (size_t j : near) {
-            CTaxiwayEdge* b = edgeList[j];
-            if (b->flagged || !boxesOverlap(aBox, edgeBox(b)) || b->node1 == a->node1 || b->node1 == a->node2 ||
-                b->node2 == a->node1 || b->node2 == a->node2 || planarDistance(b->node1->loc, b->node2->loc) == 0.0)
-                continue;
-            SVector p;
-            if (!segmentsCross(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc) ||
-                !lineIntersection(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc, p))
-                continue;
-            a->flagged = 1;
-            b->flagged = 1;
-            CTaxiwayNode* middle = FindOrAddNode(p);
-            // Copies first: the new edges grow the list under a and b.
-            CTaxiwayNode* ends[4] = {a->node1, a->node2, b->node1, b->node2};
-            const float widths[2] = {a->thickness, b->thickness};
-            const int32_t types[2] = {a->type, b->type};
-            const int32_t noPolygons[2] = {a->noPolygon, b->noPolygon};
-            for (int k = 0; k < 4; ++k) {
-                if (CTaxiwayEdge* piece = AddEdge(ends[k], middle, widths[k / 2], types[k / 2])) {
-                    piece->noPolygon = noPolygons[k / 2];
-                    grid.add(edgeList.size() - 1, edgeBox(piece));
-                }
+    {
+        CTaxiwayEdgeGrid grid(*this, edgeBox);
+        std::vector<CTaxiwayEdge*> near;
+        for (size_t i = 0; i < edgeList.size(); ++i) {
+            if (i >= static_cast<size_t>(kMaxSplitEdges))
+                VRK_RAISE_F(gMsgInternalError, "CTaxiwayGraph::SplitCrossings - more than %d edges", kMaxSplitEdges);
+            CTaxiwayEdge* a = edgeList[i];
+            if (a->flagged || planarDistance(a->node1->loc, a->node2->loc) == 0.0) continue;
+            // Edges whose boxes lie apart cannot cross.
+            const STaxiwayEdgeBox aBox = edgeBox(a);
+            grid.near(aBox, a, near);
+            for (CTaxiwayEdge* b : near) {
+                if (b->flagged || !boxesOverlap(aBox, edgeBox(b)) || b->node1 == a->node1 || b->node1 == a->node2 ||
+                    b->node2 == a->node1 || b->node2 == a->node2 || planarDistance(b->node1->loc, b->node2->loc) == 0.0)
+                    continue;
+                SVector p;
+                if (!segmentsCross(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc) ||
+                    !lineIntersection(a->node1->loc, a->node2->loc, b->node1->loc, b->node2->loc, p))
+                    continue;
+                a->flagged = 1;
+                b->flagged = 1;
+                CTaxiwayNode* middle = FindOrAddNode(p);
+                // Copies first: the new edges grow the list under a and b.
+                CTaxiwayNode* ends[4] = {a->node1, a->node2, b->node1, b->node2};
+                const float widths[2] = {a->thickness, b->thickness};
+                const int32_t types[2] = {a->type, b->type};
+                const int32_t noPolygons[2] = {a->noPolygon, b->noPolygon};
+                for (int k = 0; k < 4; ++k)
+                    if (CTaxiwayEdge* piece = AddEdge(ends[k], middle, widths[k / 2], types[k / 2]))
+                        piece->noPolygon = noPolygons[k / 2];
+                break;
             }
-            break;
         }
     }
     RemoveFlaggedEdges();
