@@ -21,8 +21,13 @@ public:
     // Engages a loop ('aagl', 'aalt', 'ahdg', 'apit', 'ayaw', 'mach', 'avrh')
     // with a target.
     virtual void Hold(STag loop, double target) { holds.push_back({loop.getCode(), target}); }
-    // The loop's target; 0 when none.
-    virtual double GetTarget(STag) { return 0.0; }
+    // The loop's target: the last one held, 0 when none.
+    virtual double GetTarget(STag loop)
+    {
+        for (auto held = holds.rbegin(); held != holds.rend(); ++held)
+            if (held->loop == loop.getCode()) return held->value;
+        return 0.0;
+    }
     virtual void Toggle(STag loop, double value) { toggles.push_back({loop.getCode(), value}); }
 
     std::vector<SRequest> holds;
