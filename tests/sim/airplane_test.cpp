@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "sim/air.h"
 #include "sim/airplane/airplane_control.h"
 #include "sim/vehicle/black_box_entry.h"
+#include "support/temp_folder.h"
 #include "wheels_fixture.h"
 
 namespace {
@@ -297,11 +301,33 @@ TEST_F(AirplaneTest, EachAirplaneHasItsOwnControllerTag)
     EXPECT_TRUE(gAirplaneHooks.isAirplane(a.get()));
 }
 
-TEST_F(AirplaneTest, SavingTheDefinitionRefusesUnsafeNames)
+TEST_F(AirplaneTest, SavingTheDefinitionWritesTheVehicleFileOrRefuses)
 {
-    auto airplane = MakeAirplane("<bgno>\n<endo>\n", 1000.0);
-    EXPECT_THROW(airplane->SaveDefinition("..\\outside.air"), VRK_WinException);
-    EXPECT_THROW(airplane->SaveDefinition(nullptr), VRK_WinException);
+    TestAirplane airplane;
+    readObject(airplane, airplaneFile("<043a>\n120\n", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100)),
+        kVehicleStream);
+    test_support::TempFolder temp;
+    std::filesystem::create_directory(temp.path() / "world");
+    test_support::CurrentFolder current(temp.path());
+    airplane.SaveDefinition("test.air");
+    std::ifstream file(temp.path() / "world" / "test.air", std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(saved, writeObject(airplane, kVehicleStream));
+    EXPECT_THROW(airplane.SaveDefinition("..\\outside.air"), VRK_WinException);
+    EXPECT_THROW(airplane.SaveDefinition(nullptr), VRK_WinException);
+    // A folder that is not there is an error, not a crash.
+    std::filesystem::remove_all(temp.path() / "world");
+    EXPECT_THROW(airplane.SaveDefinition("test.air"), VRK_WinException);
+}
+
+TEST_F(AirplaneTest, WingDataThatMakesNoNumberMakesNoForce)
+{
+    auto airplane =
+        MakeAirplane(airplaneFile("", airfoil(5.0, 0.05, 1.4) + wingSection("w", 1e300, "<bPos>\n0,0,1\n")), 1000.0);
+    airplane->SetBodyAirVelocity(SVector(0.0, -10.0, 150.0));
+    airplane->ComputeAppliedForces();
+    EXPECT_TRUE(isFiniteVector(airplane->GetForceSum()));
+    EXPECT_TRUE(isFiniteVector(airplane->GetMomentSum()));
 }
 
 TEST_F(AirplaneTest, RecordedStateCarriesTheDeflections)

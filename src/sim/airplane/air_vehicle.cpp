@@ -31,6 +31,8 @@ bool isZero(const SVector& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
 
 } // namespace
 
+bool isFiniteVector(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 CEngineManager* engineManagerOf(const CVehicle& vehicle)
 {
     return dynamic_cast<CEngineManager*>(vehicle.GetEngineManager());
@@ -125,8 +127,13 @@ void CAirVehicle::ComputeAppliedForces()
 {
     CVehicle::ComputeAppliedForces();
     if (CEngineManager* engines = engineManagerOf(*this)) {
-        mForceSum += engines->GetTotalForce();
-        mMomentSum += engines->GetTotalMoment();
+        const SVector force = engines->GetTotalForce();
+        const SVector moment = engines->GetTotalMoment();
+        // Engine data that makes no number gives no thrust.
+        if (isFiniteVector(force) && isFiniteVector(moment)) {
+            mForceSum += force;
+            mMomentSum += moment;
+        }
     }
 }
 

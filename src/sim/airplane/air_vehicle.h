@@ -17,6 +17,8 @@ class CSuspensionManager;
 // The key of the instrument hood.
 inline constexpr uint32_t kHoodKey = 'aifr';
 
+// No component is NaN or infinite.
+bool isFiniteVector(const SVector& v);
 // The vehicle's engine and wheel managers, or null.
 CEngineManager* engineManagerOf(const CVehicle& vehicle);
 CSuspensionManager* suspensionManagerOf(const CVehicle& vehicle);

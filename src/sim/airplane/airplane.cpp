@@ -415,8 +415,12 @@ void CAirplane::ComputeAppliedForces()
     // about its centre of gravity.
     const SVector arm = SVector(0.0, mCGLimit.y, mCGLimit.z) - mRelativeCG;
     moment += arm.Cross(force);
-    mForceSum += force;
-    mMomentSum += moment;
+    // Data that makes no number (an infinite area, a broken curve) must not
+    // carry the body away: such a step has no aerodynamic force.
+    if (isFiniteVector(force) && isFiniteVector(moment)) {
+        mForceSum += force;
+        mMomentSum += moment;
+    }
     mTotalLift = wing->GetTotalLift();
     mTotalDrag = wing->GetTotalDrag();
     UpdateWingIce(GetTimeStep());
