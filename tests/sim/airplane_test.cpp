@@ -351,3 +351,70 @@ TEST_F(AirplaneTest, RecordedStateCarriesTheDeflections)
 }
 
 } // namespace
+
+namespace {
+
+CWorldObject* gAxisWindowFor = nullptr;
+
+TEST_F(AirplaneTest, CopyingAnotherVehiclesStateKeepsWithinTheAirplanesSpeeds)
+{
+    struct Case {
+        double otherSpeed;
+        double expected;
+    } cases[] = {{300.0, 120 * 1.689}, {150.0, 150.0}, {80.0, 120 * 1.689}};
+    for (const Case& c : cases) {
+        const std::string file = airplaneFile("<043a>\n120\n<044a>\n70\n", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100));
+        auto airplane = MakeAirplane(file, 1000.0);
+        auto other = MakeAirplane(file, 1000.0, 3000.0, c.otherSpeed);
+        other->SetAirspeed(c.otherSpeed);
+        airplane_test::FakePanel panel(airplane.get());
+        airplane->Associate(&panel);
+        EXPECT_EQ(airplane->CopyState(*other), 1);
+        EXPECT_NEAR(airplane->GetBodyAirVelocity().Length(), c.expected, 1e-6) << c.otherSpeed;
+        EXPECT_EQ(panel.altitudeHolds, 1);
+        EXPECT_EQ(panel.headingHolds, 1);
+        // The axis window opens at the next force step.
+        EXPECT_EQ(airplane->GetAxisWindowRequest(), 1);
+        gAxisWindowFor = nullptr;
+        gSituationHooks.addAxisWindow = [](CWorldObject* object) { gAxisWindowFor = object; };
+        airplane->ComputeAppliedForces();
+        EXPECT_EQ(gAxisWindowFor, airplane.get());
+        EXPECT_EQ(airplane->GetAxisWindowRequest(), 0);
+    }
+}
+
+TEST_F(AirplaneTest, TheStickSpringStiffensWithDynamicPressure)
+{
+    struct Case {
+        double speed;
+        double coefficient;
+    };
+    // At Vne and above the spring is full; below, it softens with q.
+    const double vne = 200.0 * 1.689;
+    const Case cases[] = {{400.0, 1.0}, {300.0, 300.0 * 300.0 / (vne * vne)}, {100.0, 100.0 * 100.0 / (vne * vne)}};
+    for (const Case& c : cases) {
+        struct SpringAirplane : airplane_test::TestAirplane {
+            void SetStickSpring(float, float, float roll, float pitch) override
+            {
+                rollSpring = roll;
+                pitchSpring = pitch;
+            }
+            float rollSpring = -1.0f, pitchSpring = -1.0f;
+        };
+        SpringAirplane airplane;
+        readObject(airplane, airplaneFile("<048a>\n200\n", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100)),
+            kVehicleStream);
+        airplane.SetModel(new wheels_test::WheelModel);
+        airplane.SetGestalt(kGestaltUserVehicle);
+        airplane.SetEmptyMass(1000.0 / kG);
+        airplane.SetPosition(body_test::kOrigin);
+        airplane.Initialize();
+        airplane.SetBodyAirVelocity(SVector(0.0, 0.0, c.speed));
+        airplane.ComputeAppliedForces();
+        airplane.UpdateStickSpring();
+        EXPECT_NEAR(airplane.rollSpring, c.coefficient, 1e-3) << c.speed;
+        EXPECT_EQ(airplane.rollSpring, airplane.pitchSpring);
+    }
+}
+
+} // namespace
