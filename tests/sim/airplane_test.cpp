@@ -418,3 +418,37 @@ TEST_F(AirplaneTest, TheStickSpringStiffensWithDynamicPressure)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AirplaneTest, TrafficEnginesFollowThePowerTheFlightNeeds)
+{
+    struct Case {
+        int32_t hint;
+        double climb;
+        double speed;
+        double fraction;
+    } cases[] = {
+        {1, -30.0, 150.0, 1.0}, {-1, 10.0, 150.0, 0.5}, {0, 10.0, 150.0, 1.0}, {0, 0.0, 150.0, 0.8},
+        {0, -10.0, 150.0, 0.5}, {0, -20.0, 150.0, 0.5}, {0, -30.0, 150.0, 0.1}, {0, 0.0, 0.0, 0.05},
+    };
+    for (const Case& c : cases) {
+        auto airplane = std::make_unique<TestAirplane>();
+        readObject(*airplane,
+            "<bgno>\n<engm>\n<bgno>\n<engn>\nengC\n<bgno>\n<irpm>\n600\n<rrpm>\n2400\n<endo>\n<endo>\n<endo>\n",
+            kVehicleStream);
+        airplane->SetEmptyMass(1000.0 / kG);
+        airplane->SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, 3000.0, 0.0)));
+        airplane->Initialize();
+        ASSERT_TRUE(airplane->IsLoFidelitySim());
+        airplane->SetEnginePowerHint(c.hint);
+        // Four seconds of 0.1 s frames: enough for the fraction to settle.
+        for (int frame = 0; frame < 40; ++frame) {
+            airplane->SetInertialAirVelocity(SVector(0.0, c.climb, c.speed));
+            airplane->SimulateSimple();
+        }
+        EXPECT_NEAR(airplane->GetEnginePowerFraction(), c.fraction, 1e-9) << c.hint << " " << c.climb;
+    }
+}
+
+} // namespace
