@@ -385,9 +385,10 @@ TEST_F(MapViewerTest, ATwoByTwoTileChartWithTheUserAirplaneAndAMeasure)
     loadDefaultPalette();
     loadGlobalFonts();
     const SAirplaneHooks previousHooks = gAirplaneHooks;
-    gAirplaneHooks.isAirplane = [](const CWorldObject*) { return true; };
     {
         CSituation situation;
+        // After the situation, which installs the airplane class's own hooks.
+        gAirplaneHooks.isAirplane = [](const CWorldObject*) { return true; };
         gSituation = &situation;
         auto* airplane = new CModelObject;
         airplane->SetPosition(SPosition(-360.0, 1440.0, 0.0));

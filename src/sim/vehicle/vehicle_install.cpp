@@ -1,6 +1,7 @@
 // What vehicles give the program: the flight bar's values and the idle hook.
 #include "scenery/objects/world_globals.h"
 #include "sim/situation_hooks.h"
+#include "sim/airplane/airplane.h"
 #include "sim/engines/engine_manager.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
@@ -34,4 +35,5 @@ void installVehicles()
     gStatusOverlayHooks.getFlightBarValues = &vehicleFlightBarValues;
     installEngineManager();
     installWheelsLoadsAndPorts();
+    installAirplanes();
 }

@@ -1,0 +1,152 @@
+#pragma once
+// What the airplane uses of the aircraft systems: the control, trim, flap,
+// brake, gear, warning and autopilot systems that bind themselves to an
+// airplane by role, and the systems' start, stop, configuration and data
+// messages. The aircraft systems implement them; until they do, the systems
+// side of these calls goes through gAircraftSystemsHooks, which stay unset.
+#include <cstdint>
+
+#include "foundation/streams/tag.h"
+#include "sim/engines/engine_controls.h"
+
+class CVehicle;
+
+// The stick and the pedals: angles in degrees.
+class CSurfaceControl : public CDependent {
+public:
+    virtual double GetAngle() = 0;
+    virtual void SetAngle(double degrees) = 0;
+    // From a normalised axis value.
+    virtual void SetFromAxis(double value) = 0;
+    virtual void StepUp() = 0;
+    virtual void StepDown() = 0;
+    virtual double GetExponential() = 0;
+    // Kept in 0..1.
+    virtual void SetExponential(double value) = 0;
+    virtual void Center() = 0;
+    virtual void SetCenteringRate(double rate) = 0;
+    // In automatic mode the step keys do nothing.
+    virtual void SetAutomatic(int on) = 0;
+};
+class CElevatorControl : public CSurfaceControl { };
+class CAileronControl : public CSurfaceControl { };
+class CRudderControl : public CSurfaceControl {
+public:
+    // The nose-wheel steering input.
+    virtual double GetSteering() = 0;
+};
+
+class CTrimControl : public CDependent {
+public:
+    virtual double GetAngle() = 0;
+    virtual void SetAngle(double degrees) = 0;
+    virtual void StepUp() = 0;
+    virtual void StepDown() = 0;
+    virtual double GetStep() = 0;
+    // Kept in 0.001..0.25.
+    virtual void SetStep(double step) = 0;
+    virtual void Center() = 0;
+    virtual void SetAutomatic(int on) = 0;
+};
+class CElevatorTrimControl : public CTrimControl {
+public:
+    virtual void SetFromAxis(double value) = 0;
+};
+class CAileronTrimControl : public CTrimControl { };
+class CRudderTrimControl : public CTrimControl { };
+
+class CFlapControl : public CDependent {
+public:
+    virtual void NotchDown() = 0;
+    virtual void NotchUp() = 0;
+    virtual void LastNotch() = 0;
+    virtual void NotchZero() = 0;
+    virtual double GetAngle() = 0;
+    // Position as a fraction of full travel.
+    virtual double GetFraction() = 0;
+};
+
+class CAirBrakeControl : public CDependent {
+public:
+    virtual void Set(double value) = 0; // 0..1
+    virtual double GetAngle() = 0;
+    virtual void Full() = 0;
+    virtual void StepOut() = 0;
+    virtual void FlagUpdate() = 0;
+};
+
+class CHighLiftControl : public CDependent {
+public:
+    // The next position, reversing at either end.
+    virtual void NextPosition() = 0;
+    virtual int32_t GetPosition() = 0;
+};
+
+class CGearControl : public CDependent {
+public:
+    virtual void Lower() = 0;
+    virtual void Raise() = 0;
+    virtual void ForcedExtension() = 0;
+    virtual void Toggle() = 0;
+};
+
+class CBrakeControl : public CDependent {
+public:
+    // Side 1 left, -1 right, 0 both.
+    virtual void WheelBrake(int32_t side) = 0;
+    virtual void ToggleParkingBrake() = 0;
+    virtual void SetMode(int32_t mode) = 0;
+    virtual void SetFromAxis(double value, int32_t side) = 0;
+};
+
+class CAutopilotPanel : public CDependent {
+public:
+    virtual void AltitudeHoldOn() = 0;
+    virtual void HeadingHoldOn() = 0;
+    virtual double GetFlightDirectorPitch() = 0;
+    virtual double GetFlightDirectorRoll() = 0;
+    virtual bool BelongsTo(const CVehicle* vehicle) = 0;
+};
+
+class CStallWarning : public CDependent {
+public:
+    virtual int IsOperating() = 0;
+    virtual double GetLevel(const CVehicle* airplane) = 0;
+};
+
+class CGearWarning : public CDependent {
+public:
+    virtual int GetState() = 0;
+};
+
+// A system that carries a role flag ('LAND' the landing light, 'NAVI' the
+// navigation light) and a state the light keys toggle.
+class CFlaggedSystem {
+public:
+    virtual ~CFlaggedSystem() = default;
+    virtual bool HasFlag(STag flag) = 0;
+    virtual void ToggleState() = 0;
+};
+
+// The systems of a vehicle as a whole. The data messages go to every system
+// of the vehicle with system 'AXIS' and hardware 7.
+struct SAircraftSystemsHooks {
+    void (*start)(CVehicle& vehicle) = nullptr;
+    void (*stop)(CVehicle& vehicle) = nullptr;
+    void (*configure)(CVehicle& vehicle, int32_t phase) = nullptr;
+    // 'getd': true when a system answered, with its value.
+    bool (*getData)(CVehicle& vehicle, STag item, int32_t& value) = nullptr;
+    // 'setd'.
+    void (*setData)(CVehicle& vehicle, STag item, int32_t value) = nullptr;
+};
+extern SAircraftSystemsHooks gAircraftSystemsHooks;
+inline constexpr uint32_t kAutopilotSystem = 'AXIS';
+inline constexpr int32_t kAutopilotHardware = 7;
+
+// The vehicle lights by purpose ("NAV", "BEACON", "STROBE", "LAND", "TAXI"),
+// as the traffic's flight phases switch them.
+struct SVehicleLightHooks {
+    void (*allOff)(CVehicle& vehicle) = nullptr;
+    void (*switchOn)(CVehicle& vehicle, const char* purpose) = nullptr;
+};
+extern SVehicleLightHooks gVehicleLightHooks;

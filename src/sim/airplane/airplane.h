@@ -1,0 +1,338 @@
+#pragma once
+// CAirplane: the simulated airplane. Its aerodynamic forces come from its wing
+// sections, its control surfaces follow the cockpit systems bound to it by
+// role, and it carries the performance figures (stall, approach, cruise and
+// never-exceed speeds, climb, G limits), wing icing and the limit warnings.
+//
+// airplane.cpp holds the data, the vehicle-file items and the flight model;
+// airplane_controls.cpp the bound systems, the input axes and the key
+// commands.
+#include <cstdint>
+
+#include "foundation/math/vector.h"
+#include "sim/airplane/aero_center.h"
+#include "sim/airplane/air_vehicle.h"
+#include "sim/label_value.h"
+
+class CAeroPartManager;
+class CAirplaneControl;
+class CDependent;
+class CAeroCenterManager;
+class CAutopilotPanel;
+class CAileronControl;
+class CAileronTrimControl;
+class CAirBrakeControl;
+class CBrakeControl;
+class CElevatorControl;
+class CElevatorTrimControl;
+class CFlapControl;
+class CGearControl;
+class CGearWarning;
+class CHighLiftControl;
+class CRudderControl;
+class CRudderTrimControl;
+class CStallWarning;
+
+inline constexpr double kKnotsToFeetPerSecond = 1.689;
+// Vne + 50 knots: the overspeed clamp.
+inline constexpr double kOverspeedMargin = 84.45; // ft/s
+// The dynamic pressure of 10 ft/s in sea-level air.
+inline constexpr double kMinimumDynamicPressure = 0.11885;
+inline constexpr char kOverspeedMessage[] = "Exceeded Maximum allowable airspeed";
+inline constexpr char kWingIceMessage[] = "Warning: Wing ice accumulation ";
+inline constexpr int kAirplaneKeyCount = 65;
+
+class CAirplane : public CAirVehicle {
+public:
+    CAirplane();
+    ~CAirplane() override;
+
+    // ---- replaced operations
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
+    CWorldObject* Clone() const override;
+    CAirplane& operator=(const CAirplane& other);
+    void Animate() override;
+    void Initialize() override;
+    void CreateDefaultCameras() override;
+    void BindControls() override;
+    void UnbindSlewControls() override;
+    void DerivedUpdate() override;
+    void DrawInfoText() override { }
+    void SimulateSimple() override;
+    void PreStep() override;
+    void PostStep() override;
+    void CheckLimits() override;
+    void ComputeAppliedForces() override;
+    void RecordState(CBlackBoxEntry& entry) override;
+    void ApplyRecordedState(const CBlackBoxEntry& entry) override;
+
+    // ---- the flight model
+    virtual void UpdateWingAirflow();
+    CAirplaneControl* GetAirplaneControl() const { return mControl; }
+    int32_t GetClassification() const { return mClassification; }
+    int32_t GetUsage() const { return mUsage; }
+    // Binds a system to the role(s) of its class.
+    virtual void Associate(CDependent* system);
+    // Writes the airplane's vehicle file into the "world" folder.
+    virtual void SaveDefinition(const char* fileName);
+    double GetDynamicPressureRatio() const { return mDynamicPressureRatio; }
+    double GetAngleOfAttack() const;
+    double GetSideslip() const;
+    double GetApproachSpeed() const { return mApproachSpeed; }
+    double GetCruiseSpeed() const { return mCruiseSpeed; }
+    double GetBestClimbRate() const { return mBestClimbRate; }
+    double GetCeiling() const { return mCeiling; }
+    double GetLandingAngleOfAttack() const { return mLandingAOA; }
+    double GetClimbAngleOfAttack() const { return mClimbAOA; }
+    double GetNeverExceedSpeed() const { return mNeverExceedSpeed; }
+    double GetMachNumber() const { return mMach; }
+    double GetTotalLift() const { return mTotalLift; }
+    double GetTotalDrag() const { return mTotalDrag; }
+    virtual double GetBestGlideAngle();
+    // 0 while there is no drag.
+    double GetLiftToDrag() const;
+    virtual void SetFlightPhase(int32_t phase);
+    virtual double GetStallSpeed();
+    CAeroCenter* FindWingSection(const VRKStr& name);
+    void SetEnginePowerHint(int32_t hint) { mEnginePowerHint = hint; }
+    int32_t GetEnginePowerHint() const { return mEnginePowerHint; }
+    double GetEnginePowerFraction() const { return mEnginePowerFraction; }
+    void SetSuspensionMode(int mode);
+    void SetWingDeicing(int on) { mWingDeicing = on; }
+    void SetRudderBiasSign(int n) { mAppliedRudderBias = n * mRudderBias; }
+    int GetRudderBiasSign() const { return (mAppliedRudderBias > 0.0) - (mAppliedRudderBias < 0.0); }
+    double GetPositiveGLimit() const { return mPositiveGLimit; }
+    double GetNegativeGLimit() const { return mNegativeGLimit; }
+    double GetIceAmount() const { return mIce; }
+    void SetIceAmount(double ice) { mIce = ice; }
+    double GetAileronDeflection() const { return mAileron; }
+    double GetElevatorDeflection() const { return mElevator; }
+    double GetRudderDeflection() const { return mRudder; }
+    double GetFlapDeflection() const { return mFlap; }
+    double GetSpoilerDeflection() const { return mSpoiler; }
+    double GetTrailingEdgeDeploy() const { return mTrailingDeploy; }
+    double GetFlapDeploy() const { return mFlapDeploy; }
+    CAeroCenterManager* GetWingSections() const { return mWings; }
+    CAeroPartManager* GetMovableParts() const { return mParts; }
+    int32_t GetAxisWindowRequest() const { return mAxisWindowRequest; }
+    // Stick springs stiffen with the dynamic pressure.
+    void UpdateStickSpring();
+    // Puts this airplane where another vehicle is (the AI and ATC use it).
+    int CopyState(CVehicle& other);
+    // The sound-effect kind of the airplane: 'pden', 'pdjt', 'pdtp', 'psen' or 0.
+    uint32_t SoundEffectsKind() const;
+    // A new sound-effect set of that kind (null without one).
+    CEquipment* CreateSoundEffects();
+
+    // ---- controls (airplane_controls.cpp)
+    double GetAileronTrimStep();
+    double GetElevatorTrimStep();
+    double GetRudderTrimStep();
+    void SetAileronTrimStep(double step);
+    void SetElevatorTrimStep(double step);
+    void SetRudderTrimStep(double step);
+    double GetAileronExponential();
+    double GetElevatorExponential();
+    double GetRudderExponential();
+    void SetAileronExponential(double value);
+    void SetElevatorExponential(double value);
+    void SetRudderExponential(double value);
+    void SetBrakeMode(int32_t mode);
+    double GetAirBrakeAngle();
+    double GetFlapFraction();
+    double GetFlapAngle();
+    double GetAileronTrim();
+    double GetElevatorTrim();
+    double GetRudderTrim();
+    double GetAileron();
+    double GetElevator();
+    double GetRudder();
+    int IsStallWarningActive(double* level);
+    int GetStallWarningLevel(double* level);
+    int GetFlapDeflectionFraction(double* fraction);
+    int GetGearPosition(double* position);
+    int IsGearWarningActive();
+    void SetAileronTrim(const double* degrees);
+    void SetElevatorTrim(const double* degrees);
+    void SetRudderTrim(const double* degrees);
+    void SetAileron(const double* degrees);
+    void SetElevator(const double* degrees);
+    void SetRudder(const double* degrees);
+    void UnlockThrottles();
+    void LockThrottles();
+    void SuspensionKey();
+    // The history preferences ('hist' streams).
+    void WriteHistory(CStream& stream);
+    int ReadHistoryTag(STag tag, CStream& stream);
+
+    // The key commands, by the key table's tags.
+    struct SKeyCommand {
+        uint32_t tag;
+        void (CAirplane::*command)();
+        // Held keys act every frame (the step keys through their limiter).
+        bool releases;
+    };
+    static const SKeyCommand kKeyCommands[kAirplaneKeyCount];
+    // Four key-repeat accumulators (1/65536 s), shared by all airplanes:
+    // elevator, aileron, rudder, trims.
+    static int32_t sRepeat[4];
+
+    void KeyEngines();
+    void KeyElevatorDown();
+    void KeyElevatorUp();
+    void KeyAileronRight();
+    void KeyAileronLeft();
+    void KeyRudderLeft();
+    void KeyRudderRight();
+    void KeyCenterPartial();
+    void KeyCenterAll();
+    void KeyFlapsFullUp();
+    void KeyFlapsExtend();
+    void KeyFlapsRetract();
+    void KeyFlapsFullDown();
+    void KeyTrimElevatorDown();
+    void KeyTrimElevatorUp();
+    void KeyTrimAileronLeft();
+    void KeyTrimAileronRight();
+    void KeyTrimRudderLeft();
+    void KeyTrimRudderRight();
+    void KeyNothing() { }
+    void KeyPitchTrim();
+    void KeyHoldAGL();
+    void KeyHoldAltitude();
+    void KeyHoldHeading();
+    void KeyHoldPitch();
+    void KeyHoldBank();
+    void KeyHoldSpeed();
+    void KeyHoldVerticalRate();
+    void KeyAGLBumpUp() { Bump('aagl', 100); }
+    void KeyAGLBumpDown() { Bump('aagl', -100); }
+    void KeyAltitudeBumpUp() { Bump('aalt', 500); }
+    void KeyAltitudeBumpDown() { Bump('aalt', -500); }
+    void KeyHeadingBumpUp() { Bump('ahdg', 10); }
+    void KeyHeadingBumpDown() { Bump('ahdg', -10); }
+    void KeyPitchBumpUp() { Bump('apit', -1); }
+    void KeyPitchBumpDown() { Bump('apit', 1); }
+    void KeyBankBumpUp() { Bump('ayaw', 10); }
+    void KeyBankBumpDown() { Bump('ayaw', -10); }
+    void KeySpeedBumpUp() { Bump('mach', 1); }
+    void KeySpeedBumpDown() { Bump('mach', -1); }
+    void KeyVerticalRateBumpUp();
+    void KeyVerticalRateBumpDown();
+    void KeyGearToggle();
+    void KeyGearForced();
+    void KeyPitotHeat();
+    void KeyBrakeLeft();
+    void KeyBrakeRight();
+    void KeyParkingBrake();
+    void KeyHighLift();
+    void KeyLandingLights();
+    void KeyNavigationLights();
+    void KeyAutoLand() { StartAIPilot(); }
+    void KeyCopilotAbort() { AbortCopilot(); }
+    void KeyAutopilotEnable();
+    void KeyAutopilotHeading() { ToggleSystemItem('gHdg'); }
+    void KeyAutopilotAltitude() { ToggleSystemItem('gAlt'); }
+    void KeyAutopilotSync();
+    void KeyMixture();
+    void KeySimFrameRate();
+    void KeyAirBrake();
+    void KeyAirBrakeMax();
+
+    // The co-pilot; nothing until the co-pilot's owner lands.
+    virtual void StartAIPilot() { }
+    virtual void EngageCopilot() { }
+    virtual void AbortCopilot() { }
+
+protected:
+    // The input axes of the airplane's controls (kAxisNotSet where none).
+    virtual void GetAxisValues(float* values);
+    // Whether ice builds on the wings: the vehicle's icing flag.
+    virtual bool InIcingConditions() const;
+    int AirplaneKey(CKey* key, int32_t value);
+    // A bump of an autopilot target in the unit it is shown in.
+    void Bump(uint32_t loop, int32_t step);
+    // Asks the systems for an item and sets its inverse when answered.
+    void ToggleSystemItem(uint32_t item);
+    // The repeat limiter of a held step key: true when it may act now.
+    bool RepeatAllows(int accumulator);
+    void WheelBrake(int32_t side);
+    void PostLimitEvent(const char* text, uint32_t key);
+
+    CElevatorControl* mElevatorControl = nullptr;
+    CAileronControl* mAileronControl = nullptr;
+    CRudderControl* mRudderControl = nullptr;
+    CElevatorTrimControl* mElevatorTrimControl = nullptr;
+    CAileronTrimControl* mAileronTrimControl = nullptr;
+    CRudderTrimControl* mRudderTrimControl = nullptr;
+    CAirBrakeControl* mAirBrakeControl = nullptr;
+    CFlapControl* mFlapControl = nullptr;
+    CHighLiftControl* mHighLiftControl = nullptr;
+    CGearControl* mGearControl = nullptr;
+    CBrakeControl* mBrakeControl = nullptr;
+    CAutopilotPanel* mAutopilotPanel = nullptr;
+    CStallWarning* mStallWarning = nullptr;
+    CGearWarning* mGearWarning = nullptr;
+    CDependent* mLandingLight = nullptr;
+    CDependent* mNavigationLight = nullptr;
+
+private:
+    void UpdateWingIce(double dt);
+    void DeleteManagers();
+
+    double mWingArea = 0.0;
+    double mWingSpan = 0.0;
+    double mMeanChord = 0.0;
+    double mCeiling = 0.0;
+    double mCruiseSpeed = 0.0;
+    double mApproachSpeed = 0.0;
+    double mNeverExceedSpeed = 0.0;
+    double mBestClimbRate = 0.0;
+    double mClimbAOA;
+    double mLandingAOA;
+    double mStallSpeed = 0.0;
+    double mMach = 0.0;
+    double mTotalLift = 0.0;
+    double mTotalDrag = 0.0;
+    CAeroCenterManager* mWings = nullptr; // owned
+    CAeroPartManager* mParts = nullptr;   // owned
+    double mAileron = 0.0;
+    double mRudder = 0.0;
+    double mElevator = 0.0;
+    double mFlap = 0.0;
+    double mSpoiler = 0.0;
+    double mAppliedRudderBias = 0.0;
+    double mRudderBias = 0.0;
+    double mDynamicPressureRatio = 0.0;
+    double mNeverExceedPressure = 0.0;
+    CAirplaneControl* mControl = nullptr; // counted reference
+    int32_t mSteerOnlyOnGround = 1;
+    double mReactionArm = 0.0;
+    double mIce = 0.0;
+    double mIceRate = 0.0;
+    int32_t mWingDeicing = 0;
+    double mPositiveGLimit = 0.0;
+    double mNegativeGLimit = 0.0;
+    double mLeadingDeploy = 0.0;
+    double mTrailingDeploy = 0.0;
+    double mFlapDeploy = 0.0;
+    int32_t mClassification = 0;
+    int32_t mUsage = 0;
+    int32_t mEnginePowerHint = 0;
+    double mEnginePowerFraction = 0.0;
+    SLabelValue mIceWarning;
+    int32_t mLastIcePercent = 0;
+    int32_t mAxisWindowRequest = 0;
+};
+
+// The sound-effect sets of airplanes by kind; unset until the sound
+// subsystem installs it.
+struct SAirplaneSoundHooks {
+    CEquipment* (*create)(CAirplane& airplane, uint32_t kind) = nullptr;
+};
+extern SAirplaneSoundHooks gAirplaneSoundHooks;
+
+// Installs the airplane: its object creators ('plan', 'aveh'), its
+// controller, and the situation's airplane hooks.
+void installAirplanes();

@@ -1,0 +1,66 @@
+#pragma once
+// CAirplaneControl: the controller through which the AI pilot and the
+// co-pilot fly an airplane, with its autopilot manager. This is the thin
+// controller the airplane needs until the autopilot subsystem brings its own:
+// the autopilot's targets are 0 and its holds and toggles are only recorded.
+#include <cstdint>
+#include <vector>
+
+#include "foundation/streams/tag.h"
+#include "shell/controls/vehicle_control.h"
+
+class CAirplane;
+
+class CAirplaneAutopilotManager {
+public:
+    struct SRequest {
+        uint32_t loop;
+        double value;
+    };
+    virtual ~CAirplaneAutopilotManager() = default;
+    // Engages a loop ('aagl', 'aalt', 'ahdg', 'apit', 'ayaw', 'mach', 'avrh')
+    // with a target.
+    virtual void Hold(STag loop, double target) { holds.push_back({loop.getCode(), target}); }
+    // The loop's target: the last one held, 0 when none.
+    virtual double GetTarget(STag loop)
+    {
+        for (auto held = holds.rbegin(); held != holds.rend(); ++held)
+            if (held->loop == loop.getCode()) return held->value;
+        return 0.0;
+    }
+    virtual void Toggle(STag loop, double value) { toggles.push_back({loop.getCode(), value}); }
+
+    std::vector<SRequest> holds;
+    std::vector<SRequest> toggles;
+};
+
+class CAirplaneControl : public CVehicleControl {
+public:
+    static constexpr uint32_t kType = 'airc';
+
+    CAirplaneControl() : CVehicleControl(STag(kType)), mTag(kType) { }
+
+    // The controller's own tag once its airplane gave it one.
+    STag GetId() const override { return mTag; }
+    void SetTag(STag tag) { mTag = tag; }
+    virtual void SetAirplane(CAirplane* airplane) { mAirplane = airplane; }
+    CAirplane* GetAirplane() const { return mAirplane; }
+    virtual void CopyContents(const CAirplaneControl& other) { CopyFrom(other); }
+    virtual void RunGoals() { UpdateGoals(); }
+    // The automatic side of the controls; nothing to drive yet.
+    virtual void DriveControls() { }
+    virtual void DropAutopilotLoops() { }
+    virtual void BeginAutomaticSequence() { }
+    virtual void ReleaseAutomaticControls() { ++releases; }
+    CAirplaneAutopilotManager& GetAutopilot() { return mAutopilot; }
+
+    int32_t releases = 0;
+
+private:
+    STag mTag;
+    CAirplane* mAirplane = nullptr;
+    CAirplaneAutopilotManager mAutopilot;
+};
+
+// Registers the controller's creator ('cont', 'airc').
+void registerAirplaneControl();
