@@ -105,27 +105,6 @@ protected:
         editor.Draw();
         editor.Interact();
     }
-    // Whether the frame shows exactly this text at (x, y): the same pixels
-    // as the text drawn alone, and nothing in the two character widths
-    // after it.
-    ::testing::AssertionResult shows(const std::vector<uint8_t>& shown, const std::string& text, int32_t x,
-                                     int32_t y)
-    {
-        const std::vector<uint8_t> saved = pixels_;
-        std::fill(pixels_.begin(), pixels_.end(), 0);
-        drawText(text.c_str(), x, y);
-        const std::vector<uint8_t> expected = pixels_;
-        pixels_ = saved;
-        const int32_t width = getEngineTextWidth(text.c_str()) + 2 * kCw;
-        const int32_t pitch = gFrameBuffer.xSize;
-        for (int32_t row = y; row < y + kCh; ++row)
-            for (int32_t column = x; column < x + width && column < pitch; ++column) {
-                const size_t at = static_cast<size_t>(row) * static_cast<size_t>(pitch) + static_cast<size_t>(column);
-                if (shown[at] != expected[at])
-                    return ::testing::AssertionFailure() << "\"" << text << "\" differs at " << column << "," << row;
-            }
-        return ::testing::AssertionSuccess();
-    }
     // The status lines of the editor on a cleared frame.
     std::vector<uint8_t> status(CArticPartEditor& editor)
     {
@@ -320,6 +299,18 @@ TEST_F(PartEditorTest, DupWithAnAngleSplitsOnlySharperCreases)
             if (v == 0 || v >= 8) users.push_back(v);
         }
     EXPECT_EQ(users, (std::vector<int>{0, 8, 9}));
+}
+
+TEST_F(PartEditorTest, ShadingMakesASmoothPolygonFlatAndTheStatusSaysSo)
+{
+    auto part = cube();
+    CArticPartEditor editor(part.get());
+    setMode(editor, 1);
+    gSelectedPolygon = 2;
+    const int32_t x = 40 * kCw, y = bottom() - 2 * kCh;
+    EXPECT_TRUE(shows(status(editor), "g,z", x, y));
+    run(editor, "shading");
+    EXPECT_TRUE(shows(status(editor), "l,z", x, y));
 }
 
 TEST_F(PartEditorTest, CommandLines)
