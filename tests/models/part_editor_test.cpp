@@ -495,6 +495,7 @@ TEST_F(PartEditorTest, LeftClicksPickByTheMode)
     run(editor, "set origin");
     EXPECT_FLOAT_EQ(part->Vertex(0).x, static_cast<float>(-2 - point.x));
     EXPECT_FLOAT_EQ(part->Vertex(0).z, static_cast<float>(-2 - point.z));
+    EXPECT_NEAR(part->Polygon(0).d, 2 + point.z, 1e-5);  // the front face's plane moved along
 }
 
 TEST_F(PartEditorTest, RightClickMergesTheSelectedPolygonWithItsNeighbour)
