@@ -162,6 +162,17 @@ TEST_F(PartEditorTest, ConstructionsAndDestruction)
     EXPECT_EQ(gSelectedVertex, -1);
 }
 
+TEST_F(PartEditorTest, TheMenuEntryRunsAnEmptyEditorUntilEsc)
+{
+    gKeyState[cad_keys::kEsc] = 1;
+    gSelectedPolygon = 3;
+    int frames = 0;
+    gOnFrame = [&] { ++frames; };
+    RunPartEditor();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(gSelectedPolygon, -1);  // the editor is gone
+}
+
 TEST_F(PartEditorTest, SelectionModesCycleFromEitherStart)
 {
     auto part = cube();
