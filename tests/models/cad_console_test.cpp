@@ -1,6 +1,7 @@
 // The command console: its command lines, macros, keys, mouse and loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -497,6 +498,50 @@ TEST_F(CadTest, FitPlacesTheCameraForAtLeast2560)
     EXPECT_EQ(small, fitted(2560));
     EXPECT_NE(small, fitted(2561 * 4));
     EXPECT_NE(small, -262144);
+}
+
+}  // namespace
+
+namespace {
+
+// The guard the editors run their commands in.
+class CGuardedEditor : public CModelEditor {
+public:
+    using CCad::RunGuardedCommand;
+};
+
+TEST_F(CadTest, GuardedCommandShowsWhatWasThrownAndGoesOn)
+{
+    frame(8, 640, 480);
+    const std::string longText = std::string(79, 'a') + "ZZZ";
+    struct Case {
+        std::function<void()> command;
+        std::string shown;  // "" when no frame is shown
+    } cases[] = {
+        {[] { VRK_RAISE("Bad thing", gMsgInternalError); }, "Bad thing"},
+        {[] { throw std::string("thrown text"); }, "thrown text"},
+        {[] { throw "thrown characters"; }, "thrown characters"},
+        {[&] { throw longText; }, std::string(79, 'a')},
+        {[] { }, ""},
+    };
+    CGuardedEditor editor;
+    for (const Case& c : cases) {
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+        std::vector<uint8_t> shown;
+        gTyped = "x";
+        gTypedNext = 0;
+        gOnFrame = [&] {
+            if (shown.empty()) shown = pixels_;
+        };
+        editor.RunGuardedCommand(c.command);
+        gOnFrame = nullptr;
+        EXPECT_EQ(shown.empty(), c.shown.empty()) << c.shown;
+        if (!shown.empty()) {
+            EXPECT_TRUE(shows(shown, c.shown, 3 * kConsoleCharWidth, gFrameBuffer.yMax - 3 * kConsoleGlyphRows));
+        }
+        // The key typed while the message showed is gone.
+        EXPECT_FALSE(keyAvailable()) << c.shown;
+    }
 }
 
 }  // namespace

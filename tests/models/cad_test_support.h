@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "models/cad/cad.h"
+#include "render/draw2d/console_font.h"
 #include "platform/clock.h"
 #include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
@@ -99,6 +102,27 @@ protected:
                 image.rgb.insert(image.rgb.end(), {p.red, p.green, p.blue});
             }
         return image;
+    }
+    // Whether the frame shows exactly this text at (x, y): the same pixels
+    // as the text drawn alone, and nothing in the two character widths
+    // after it.
+    ::testing::AssertionResult shows(const std::vector<uint8_t>& shown, const std::string& text, int32_t x,
+                                     int32_t y)
+    {
+        const std::vector<uint8_t> saved = pixels_;
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+        drawText(text.c_str(), x, y);
+        const std::vector<uint8_t> expected = pixels_;
+        pixels_ = saved;
+        const int32_t width = getEngineTextWidth(text.c_str()) + 2 * kConsoleCharWidth;
+        const int32_t pitch = gFrameBuffer.xSize;
+        for (int32_t row = y; row < y + kConsoleGlyphRows; ++row)
+            for (int32_t column = x; column < x + width && column < pitch; ++column) {
+                const size_t at = static_cast<size_t>(row) * static_cast<size_t>(pitch) + static_cast<size_t>(column);
+                if (shown[at] != expected[at])
+                    return ::testing::AssertionFailure() << "\"" << text << "\" differs at " << column << "," << row;
+            }
+        return ::testing::AssertionSuccess();
     }
     std::string errorLog() const { return readFile(root_ / "macros" / "error.log"); }
 

@@ -22,20 +22,14 @@ using namespace part_test;
 
 namespace {
 
-// A cube of 4 ft about the origin, its faces wound to face outward.
-void buildCube(CArticPart& part)
-{
-    buildPart(part,
-              {{-2, -2, -2}, {2, -2, -2}, {2, 2, -2}, {-2, 2, -2}, {-2, -2, 2}, {2, -2, 2}, {2, 2, 2}, {-2, 2, 2}},
-              {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}});
-    for (int f = 0; f < part.polygonCount; ++f) setPartName(part.Polygon(f).texture, "white.raw");
-    part.Polygon(5).shading = 1;  // one flat face, on the right
-}
-
 // The editor of the golden frames: the cube turned so that three faces show.
 class CCubeEditor : public CModelEditor {
 public:
-    CCubeEditor() : part(std::make_unique<CArticPart>()) { buildCube(*part); }
+    CCubeEditor() : part(std::make_unique<CArticPart>())
+    {
+        buildCube(*part);
+        part->Polygon(5).shading = 1;  // one flat face, on the right
+    }
     void ResetView() override
     {
         CModelEditor::ResetView();
@@ -81,13 +75,6 @@ protected:
         editor.Run();
         gOnFrame = nullptr;
         return shown;
-    }
-    // Eye at (0, 0, z) feet looking along +z with no rotation.
-    static void eyeAt(double z)
-    {
-        buildViewMatrix(0, 0, 0);
-        gViewPosition = {0, 0, feetToUnits(z)};
-        gModelEye = gViewPosition;
     }
 };
 
@@ -243,16 +230,6 @@ struct SSquares {
                   {{0, 3, 2, 1}, {4, 7, 6, 5}, {8, 9, 10, 11}});
     }
 };
-
-// The screen position of a point in feet in the current view.
-void screenOf(double x, double y, double z, int32_t& sx, int32_t& sy)
-{
-    EngineVertex v{};
-    transformVertex(v, {feetToUnits(x), feetToUnits(y), feetToUnits(z)});
-    ASSERT_FALSE(vertexClipped(v));
-    sx = v.sx >> 16;
-    sy = v.sy >> 16;
-}
 
 TEST_F(PartDrawingTest, PickingPolygonsAndVertices)
 {

@@ -65,14 +65,6 @@ void add(int32_t& value, int32_t delta)
     value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
 }
 
-// Takes a key of the table once: true when it was down, and it is cleared.
-bool takeKey(int code)
-{
-    if (!gKeyState[code]) return false;
-    gKeyState[code] = 0;
-    return true;
-}
-
 int32_t bottom() { return gFrameBuffer.yMax; }
 int32_t right() { return gFrameBuffer.xMax; }
 
@@ -119,6 +111,13 @@ void drawConsoleRow(const char* text, int32_t rowsFromBottom)
 }
 
 }  // namespace
+
+bool takeCadKey(int code)
+{
+    if (!gKeyState[code]) return false;
+    gKeyState[code] = 0;
+    return true;
+}
 
 int32_t zoomedIn(int32_t zoom) { return zoom < 2 * kMinZoom ? kMinZoom : zoom / 2; }
 
@@ -204,16 +203,16 @@ void CCad::RunFrame(int32_t& frameStart)
     gRenderFrameTime = frameTime;
     frameStart = now;
     if (gCadMouse.held) PollMouse();
-    if (takeKey(cad_keys::kF4)) saveScreenShot();
+    if (takeCadKey(cad_keys::kF4)) saveScreenShot();
 }
 
 void CCad::ProcessInput()
 {
     using namespace cad_keys;
-    if (takeKey(kC)) ReadCommandLine();
-    if (takeKey(kR)) ResetView();
-    if (takeKey(kEquals)) gZoom = zoomedIn(gZoom);
-    if (takeKey(kMinus)) gZoom = zoomedOut(gZoom);
+    if (takeCadKey(kC)) ReadCommandLine();
+    if (takeCadKey(kR)) ResetView();
+    if (takeCadKey(kEquals)) gZoom = zoomedIn(gZoom);
+    if (takeCadKey(kMinus)) gZoom = zoomedOut(gZoom);
 
     const int32_t t = frameTime;
     const int32_t half = t / 2;
@@ -237,8 +236,8 @@ void CCad::ProcessInput()
         if (shift && move.shifted) add(*move.shifted, move.shiftedDelta);
         if (!shift && move.plain) add(*move.plain, move.plainDelta);
     }
-    if (takeKey(kF4)) saveScreenShot();
-    if (takeKey(kEsc)) exitFlag = 1;
+    if (takeCadKey(kF4)) saveScreenShot();
+    if (takeCadKey(kEsc)) exitFlag = 1;
 }
 
 void CCad::ReadCommandLine()
@@ -253,11 +252,30 @@ void CCad::ReadCommandLine()
     try {
         ExecuteCommand(command);
     } catch (const VRK_WinException& error) {
-        drawConsoleRow(error.getMessage(), 3);
-        showConsoleFrame();
-        flushKeys();
-        getKey();
-        flushKeys();
+        ShowCommandError(error.getMessage());
+    }
+}
+
+void CCad::ShowCommandError(const char* message)
+{
+    drawConsoleRow(message, 3);
+    showConsoleFrame();
+    flushKeys();
+    getKey();
+    flushKeys();
+}
+
+void CCad::RunGuardedCommand(const std::function<void()>& command)
+{
+    auto show = [this](const char* message) { ShowCommandError(std::string(message).substr(0, kLineLength).c_str()); };
+    try {
+        command();
+    } catch (const VRK_WinException& error) {
+        show(error.getMessage());
+    } catch (const std::string& text) {
+        show(text.c_str());
+    } catch (const char* text) {
+        show(text ? text : "");
     }
 }
 

@@ -6,6 +6,7 @@
 // editor supplies Draw, its own status lines and its own commands, and hands
 // every line it does not know to the base interpreter.
 #include <cstdint>
+#include <functional>
 
 #include "foundation/streams/streamable_object.h"
 #include "foundation/text/vrk_str.h"
@@ -37,10 +38,17 @@ inline constexpr int kEsc = 0x01;
 inline constexpr int kMinus = 0x0C;
 inline constexpr int kEquals = 0x0D;
 inline constexpr int kQ = 0x10;
+inline constexpr int kW = 0x11;
 inline constexpr int kR = 0x13;
+inline constexpr int kT = 0x14;
+inline constexpr int kU = 0x16;
 inline constexpr int kA = 0x1E;
+inline constexpr int kS = 0x1F;
+inline constexpr int kD = 0x20;
+inline constexpr int kL = 0x26;
 inline constexpr int kLeftShift = 0x2A;
 inline constexpr int kC = 0x2E;
+inline constexpr int kM = 0x32;
 inline constexpr int kF4 = 0x3E;
 inline constexpr int kHome = 0x47;
 inline constexpr int kUp = 0x48;
@@ -49,6 +57,10 @@ inline constexpr int kLeft = 0x4B;
 inline constexpr int kRight = 0x4D;
 inline constexpr int kDown = 0x50;
 }  // namespace cad_keys
+
+// Takes a key of the key-state table once: true when it was down, and its
+// entry is cleared.
+bool takeCadKey(int code);
 
 // Macros running macros stop at this depth.
 inline constexpr int kMaxMacroNesting = 16;
@@ -100,6 +112,14 @@ protected:
     void RunFrame(int32_t& frameStart);
     // The command line after C, with the error display of a failed command.
     void ReadCommandLine();
+    // A failed command's message on the console line: the frame is shown and
+    // the console waits for a key, with the key queue emptied before and
+    // after.
+    void ShowCommandError(const char* message);
+    // Runs a command so that an engine error or a thrown text is shown (79
+    // characters at most) and editing goes on: the editors whose commands
+    // must never end the loop, whether typed or run from a macro.
+    void RunGuardedCommand(const std::function<void()>& command);
 };
 
 // The engine zoom halved (at least 256) and doubled (at most 16777216).

@@ -1,6 +1,10 @@
 #include "models/cad/model_editor.h"
 
+#include <cstdio>
+
 #include "models/parts/part_polygon.h"
+#include "render/draw2d/console_font.h"
+#include "render/video/frame_buffer.h"
 
 void CModelEditor::ExecuteCommand(const VRKStr& line)
 {
@@ -28,4 +32,17 @@ void CModelEditor::ExecuteCommand(const VRKStr& line)
     } else {
         CCad::ExecuteCommand(line);
     }
+}
+
+void CModelEditor::DrawFileAndCounts(const VRKStr& fileName, int32_t vertices, int32_t faces)
+{
+    const FrameBufferDesc& window = gFrameBuffer;
+    const char* name = fileName.getLength() > 0 ? fileName.getText() : "No filename";
+    drawText(name, (window.xMin + window.xMax) / 2 - getEngineTextWidth(name) / 2, window.yMin);
+    const int32_t right = window.xMax - kConsoleCharWidth;
+    char text[48];
+    std::snprintf(text, sizeof text, "vertices: %d", vertices);
+    drawText(text, right - getEngineTextWidth(text), window.yMin);
+    std::snprintf(text, sizeof text, "faces: %d", faces);
+    drawText(text, right - getEngineTextWidth(text), window.yMin + kConsoleGlyphRows);
 }

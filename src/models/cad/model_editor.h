@@ -9,4 +9,11 @@ class CModelEditor : public CCad {
 public:
     CModelEditor() = default;
     void ExecuteCommand(const VRKStr& line) override;
+
+protected:
+    // The head of a model editor's status: the file name ("No filename" when
+    // empty) centred on the top line, and "vertices: %d" and "faces: %d"
+    // right-aligned one character width from the right edge on the top two
+    // lines.
+    void DrawFileAndCounts(const VRKStr& fileName, int32_t vertices, int32_t faces);
 };

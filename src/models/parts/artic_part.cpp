@@ -22,15 +22,6 @@ namespace {
 constexpr int kMaxTmpVertices = 2000;
 constexpr double kPi = 3.1415926535;
 
-// The angle in degrees between two unit normals, the cosine clamped.
-double degreesBetween(const CPartPolygon& a, const CPartPolygon& b)
-{
-    double cosine = a.nx * b.nx + a.ny * b.ny + a.nz * b.nz;
-    if (cosine > 1.0) cosine = 1.0;
-    if (cosine < -1.0) cosine = -1.0;
-    return std::fabs(std::acos(cosine)) * 180.0 / kPi;
-}
-
 int firstCornerUsing(const CPartPolygon& polygon, int vertex)
 {
     for (int c = 0; c < polygon.n; ++c)
@@ -38,6 +29,15 @@ int firstCornerUsing(const CPartPolygon& polygon, int vertex)
     return -1;
 }
 }  // namespace
+
+double degreesBetweenNormals(const CPartPolygon& a, const CPartPolygon& b)
+{
+    double cosine = a.nx * b.nx + a.ny * b.ny + a.nz * b.nz;
+    // Rounding can carry the product of two unit normals past 1.
+    if (cosine > 1.0) cosine = 1.0;
+    if (cosine < -1.0) cosine = -1.0;
+    return std::fabs(std::acos(cosine)) * 180.0 / kPi;
+}
 
 void BoxUnion(int32_t minimum[3], int32_t maximum[3], const int32_t otherMinimum[3],
               const int32_t otherMaximum[3])
@@ -154,7 +154,7 @@ void CArticPart::SplitByCreaseAngle(float angle)
             for (size_t j = i + 1; j < users.size(); ++j) {
                 CPartPolygon& later = Polygon(users[j]);
                 if (later.shading == 1) continue;
-                if (!(degreesBetween(Polygon(users[i]), later) > angle)) continue;
+                if (!(degreesBetweenNormals(Polygon(users[i]), later) > angle)) continue;
                 // A polygon already given its own copy keeps it.
                 const int corner = firstCornerUsing(later, vertex);
                 if (corner < 0) continue;
@@ -200,7 +200,7 @@ void CArticPart::FlatShadeByAngle(float angle)
             for (size_t j = i + 1; j < users.size(); ++j) {
                 CPartPolygon& a = Polygon(users[i]);
                 CPartPolygon& b = Polygon(users[j]);
-                if (!(degreesBetween(a, b) > angle)) continue;
+                if (!(degreesBetweenNormals(a, b) > angle)) continue;
                 a.shading = b.shading = 1;
                 a.useDefaultFacet = b.useDefaultFacet = 0;
                 break;

@@ -25,6 +25,10 @@ extern StringList gK3MTextureNames;
 extern int32_t gSelectedPolygon;
 extern int32_t gSelectedVertex;
 
+// The angle in degrees between the normals of two polygons, the cosine
+// clamped to -1..1.
+double degreesBetweenNormals(const CPartPolygon& a, const CPartPolygon& b);
+
 // Widens the box (minimum, maximum) by another.
 void BoxUnion(int32_t minimum[3], int32_t maximum[3], const int32_t otherMinimum[3],
               const int32_t otherMaximum[3]);
@@ -109,6 +113,12 @@ public:
     void FlatShadeByAngle(float angle);
     void MergeIfCoplanar(int a, int b, float angle);
     void MergePolygons(int a, int b);
+    // The part through the shape editor's reducers and back: the vertex
+    // reducer merges vertices within the tolerance (feet), comparing normals
+    // when the angle (degrees) is not negative; the polygon reducer merges
+    // coplanar triangle pairs within the tolerance (degrees) into quads.
+    void ReduceVertices(float tolerance, float angle);
+    void ReducePolygons(float tolerance);
     void DeletePolygon(int polygon);
     void RemoveUnusedVertices();
     // The angle in degrees at corner between the edges to its neighbours.

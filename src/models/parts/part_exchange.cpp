@@ -12,6 +12,7 @@
 #include "foundation/text/vrk_str.h"
 #include "models/parts/artic_part.h"
 #include "models/shape/shape_model.h"
+#include "models/shape/shape_reducers.h"
 
 namespace {
 
@@ -195,4 +196,18 @@ void CArticPart::ImportGroupFromShapeEditor(const STransform& transform, int key
     SetName(key >= 0 && key < MAX_PARTS ? shape.partNames[static_cast<size_t>(key)].c_str() : "");
     ComputePlanes();
     ComputeIntensities();
+}
+
+void CArticPart::ReduceVertices(float tolerance, float angle)
+{
+    ExportToShapeEditor(0);
+    vertexReducer(tolerance, angle, 0);
+    ImportFromShapeEditor();
+}
+
+void CArticPart::ReducePolygons(float tolerance)
+{
+    ExportToShapeEditor(0);
+    mergeCoplanarTriangles(tolerance, true, 1);
+    ImportFromShapeEditor();
 }
