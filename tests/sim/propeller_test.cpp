@@ -431,14 +431,14 @@ TEST_F(PropellerTest, OwnModelFailures)
 
 namespace {
 
-// The propeller's picture in a frame of the software renderer, 32 bits, the
+// The propeller's picture in a frame of the software renderer, 16 bits, the
 // eye on the propeller's axis 5 ft in front of the disc.
 class PropellerPictureTest : public scene::SceneTest {
 protected:
     void SetUp() override
     {
         SceneTest::SetUp();
-        frame(32, 160, 120);
+        frame(16, 160, 120);
         lookFrom(0, 0, -1280);
         const uint8_t light[3] = {240, 220, 160}, dark[3] = {40, 40, 40};
         writeCheckerTexture("shadow.raw", 8, light, dark);

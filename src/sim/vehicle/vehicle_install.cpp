@@ -4,7 +4,6 @@
 #include "sim/engines/engine_manager.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
-#include "sim/wheels/wheels_install.h"
 
 namespace {
 
@@ -33,5 +32,4 @@ void installVehicles()
     gSituationHooks.vehicleIdle = &vehicleIdle;
     gStatusOverlayHooks.getFlightBarValues = &vehicleFlightBarValues;
     installEngineManager();
-    installWheelsLoadsAndPorts();
 }
