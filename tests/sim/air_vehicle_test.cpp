@@ -24,7 +24,7 @@ public:
     void SetContact(int32_t wheelsOnGround, int32_t touchdowns)
     {
         mGroundContact = wheelsOnGround > 0;
-        auto& wheels = static_cast<CSuspensionManager&>(*GetSuspensionManager());
+        auto& wheels = *GetSuspensionManager();
         wheels.wheelsOnGround = wheelsOnGround;
         for (int32_t i = 1; i <= wheels.GetCount(); ++i) wheels.GetUnit(i)->contactCount = i <= touchdowns ? 1 : 5;
     }
@@ -40,7 +40,6 @@ class AirVehicleTest : public ::testing::Test {
 protected:
     std::unique_ptr<StickVehicle> Make()
     {
-        installWheelsLoadsAndPorts();
         auto vehicle = std::make_unique<StickVehicle>();
         sim_test::readObject(*vehicle,
             wheels_test::vehicleFile(0.0, "TRICYCLE", {{"left", -3, -1, 0}, {"right", 3, -1, 0}}), kVehicleStream);

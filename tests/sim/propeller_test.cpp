@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -12,10 +13,12 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "foundation/text/string_list.h"
+#include "render/pipeline/matrix_stack.h"
 #include "scenery/objects/model_services.h"
 #include "shell/events/event_manager.h"
 #include "shell/startup/settings.h"
 #include "engine_fakes.h"
+#include "scene_fixture.h"
 #include "sim_stream.h"
 #include "support/temp_folder.h"
 
@@ -339,7 +342,7 @@ public:
     int32_t GetSwitchMode() const override { return 0; }
     void SelectLevelOfDetail(int32_t, double) override { }
     void SetViewerObject(bool) override { }
-    void Draw() override { }
+    void Draw() override { calls.push_back("draw"); }
     void DrawShadow(const SVector&, const SVector&) override { }
     bool HasPart(const VRKStr&) const override { return true; }
     void SetPartState(const VRKStr&, bool) override { }
@@ -358,7 +361,19 @@ public:
         target = object;
         return 1;
     }
+    void SetPartAngles(const VRKStr& part, int32_t a, int32_t b, int32_t c) override
+    {
+        calls.push_back(std::string(part.getText()) + " angles " + std::to_string(a) + " " + std::to_string(b) + " " +
+            std::to_string(c));
+    }
+    int SelectTag(const char* tag) override
+    {
+        calls.push_back(std::string("select ") + tag);
+        return 0;
+    }
     std::vector<std::string> parts;
+    // Part angles, tag selections and draws, in order.
+    std::vector<std::string> calls;
     PartDrawCallback callback = nullptr;
     void* target = nullptr;
 };
@@ -410,6 +425,82 @@ TEST_F(PropellerTest, OwnModelFailures)
         }
     }
     gModelPartFactory = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The propeller's picture in a frame of the software renderer, 16 bits, the
+// eye on the propeller's axis 5 ft in front of the disc.
+class PropellerPictureTest : public scene::SceneTest {
+protected:
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        frame(16, 160, 120);
+        lookFrom(0, 0, -1280);
+        const uint8_t light[3] = {240, 220, 160}, dark[3] = {40, 40, 40};
+        writeCheckerTexture("shadow.raw", 8, light, dark);
+        gEventManager = new CEventManager();
+    }
+    void TearDown() override
+    {
+        delete gEventManager;
+        gEventManager = nullptr;
+        gModelPartFactory = savedFactory;
+        gModelEye = {0, 0, 0};
+        SceneTest::TearDown();
+    }
+    SModelPartFactory savedFactory = gModelPartFactory;
+};
+
+TEST_F(PropellerPictureTest, DiscOfThreeBladesAtNineHundredRpm)
+{
+    auto propeller = prepared(handMade(0.02, "<blad>\n3\n"));
+    propeller->SetRPM(900);
+    propeller->DrawDisc();
+    EXPECT_EQ(golden::compareWithGolden("propeller_disc", capture(), 0, 0, "sim"), "");
+}
+
+TEST_F(PropellerPictureTest, FastTheOwnNoseModelAndTheDiscReplaceThePart)
+{
+    gModelPartFactory.createModelManager = []() -> CModelManagerInterface* { return new CRecordingModel; };
+    struct Case {
+        double rpm;
+        bool ownModel;
+        int drawn;
+        std::vector<std::string> vehicleCalls, ownCalls;
+        bool disc;
+    } cases[] = {
+        // 2 blades × 300 rpm passes 450: the own model and the disc show.
+        {300, true, 0, {"prop angles 0 0 0"}, {"select nose", "draw", "select nose", "draw"}, true},
+        // At 225 rpm the product is 450 itself: the part spins instead.
+        {225, true, 1, {"prop angles 0 1234 0"}, {}, false},
+        // Without an own model the part spins at any speed.
+        {2400, false, 1, {"prop angles 0 1234 0"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::fill(pixels_.begin(), pixels_.end(), 0);
+        auto propeller = prepared(handMade(0.02, c.ownModel ? "<modl>\n<bgno>\n<endo>\n" : ""));
+        CRecordingModel vehicle;
+        propeller->SetModelManager(&vehicle);
+        propeller->SetRPM(c.rpm);
+        // The spin angle the part takes: 1234 units after one step.
+        propeller->SetRotationSign(1);
+        const double turns = 2.0 * c.rpm / 900.0;
+        propeller->SetTimeStep(1234.5 / 3932160.0 / (turns - std::floor(turns)));
+        propeller->Animate();
+        ASSERT_EQ(propeller->GetRotationAngle(), 1234) << c.rpm;
+        EXPECT_EQ(propeller->Draw(), c.drawn) << c.rpm;
+        EXPECT_EQ(propeller->DrawModel(nullptr, nullptr), c.drawn) << c.rpm;
+        EXPECT_EQ(vehicle.calls, c.vehicleCalls) << c.rpm;
+        auto* own = static_cast<CRecordingModel*>(propeller->GetOwnModel());
+        EXPECT_EQ(own ? own->calls : std::vector<std::string>{}, c.ownCalls) << c.rpm;
+        const golden::SImage image = capture();
+        EXPECT_EQ(std::any_of(image.rgb.begin(), image.rgb.end(), [](uint8_t b) { return b != 0; }), c.disc)
+            << c.rpm;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "shell/startup/settings.h"
+#include "sim/ports/port.h"
 #include "wheels_fixture.h"
 #include "vehicle_fakes.h"
 
@@ -281,6 +282,29 @@ TEST(SuspensionManagerTest, ATricycleSettlesLevelOnItsStruts)
     EXPECT_EQ(vehicle->Wheels().GetContactSummary(), 2);
     EXPECT_EQ(vehicle->IsOnGround(), 1);
     EXPECT_LT(vehicle->GetInertialVelocity().Length(), 0.01);
+}
+
+// The vehicle asks its own wheels and ports: the ground-brake key, the turn
+// radius on the ground and the pressures the ports sense.
+TEST(SuspensionManagerTest, TheVehicleReachesItsWheelsAndPortsDirectly)
+{
+    wheels_test::WheelWorld world;
+    std::string file = vehicleFile(125.0, "TRICYCLE", kTricycle);
+    // The vehicle's own items go before its end.
+    file.insert(file.size() - 7, "<psys>\n<bgno>\n<port>\n<bgno>\n<type>\nSTATIC\n<grup>\n1\n<endo>\n<endo>\n");
+    auto vehicle = makeVehicle(file, kTricycle, 100.0, wheels_test::kTouchHeight);
+    ASSERT_NE(vehicle->GetPorts(), nullptr);
+    EXPECT_NEAR(vehicle->GetPorts()->GetStaticPressure(1), vehicle->GetAirPressure(), 0.01);
+    for (int i = 0; i < 30; ++i) body_test::WorldFixture::RunFrame(*vehicle);
+    EXPECT_NEAR(vehicle->GetPorts()->GetStaticPressure(1), vehicle->GetAirPressure(), 0.01);
+    EXPECT_FALSE(vehicle->Wheels().AnyBrakeApplied());
+    vehicle->SuspensionKey();
+    EXPECT_TRUE(vehicle->Wheels().AnyBrakeApplied());
+    // The nose wheel's grip on Concrete, its share and its steering limit.
+    const double limit = vehicle->Wheels().GetSteeringForceLimit();
+    ASSERT_GT(limit, 0.0);
+    vehicle->SetBodyAirVelocity(SVector(0.0, 0.0, 40.0));
+    EXPECT_NEAR(vehicle->GetGroundTurnRadius(), 1600.0 / (limit * kG), 1e-9);
 }
 
 struct SRollCase {

@@ -9,7 +9,6 @@
 
 #include "sim/loads/variable_load.h"
 #include "sim/vehicle/vehicle.h"
-#include "sim/wheels/wheels_install.h"
 #include "sim_stream.h"
 #include "vehicle_fakes.h"
 
@@ -199,7 +198,6 @@ public:
 
 TEST(VariableLoadTest, TheLoadsMoveTheVehiclesCentreOfGravity)
 {
-    installWheelsLoadsAndPorts();
     LoadedVehicle vehicle;
     sim_test::readObject(vehicle,
             "<bgno>\n<vLdm>\n<bgno>\n<sect>\n<bgno>\n<bPos>\n-3,0,2\n<load>\n1000\n<rows>\n2\n<cols>\n3\n"
@@ -213,7 +211,7 @@ TEST(VariableLoadTest, TheLoadsMoveTheVehiclesCentreOfGravity)
     EXPECT_NEAR(vehicle.RelativeCG().y, 0.0, 1e-12);
     EXPECT_NEAR(vehicle.RelativeCG().z, 1.5436, 0.00005);
     // A load set since reading counts at once.
-    auto& loads = static_cast<CVariableLoadManager&>(*vehicle.GetVariableLoads());
+    CVariableLoadManager& loads = *vehicle.GetVariableLoads();
     loads.GetLoad(1)->SetLoad(0);
     vehicle.ComputeMassProperties();
     EXPECT_NEAR(vehicle.GetTotalMass(), 100.0 + 5 * 167 / 32.174, 1e-9);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/math/math_util.h"
 #include "foundation/text/string_list.h"
 #include "foundation/text/vrk_str.h"
 #include "render/pipeline/pipeline.h"
@@ -15,7 +16,10 @@
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/objects/world_globals.h"
 #include "rigid_body_fixture.h"
+#include "sim/body/bounding_surface_manager.h"
 #include "sim/situation.h"
+#include "sim/wheels/suspension.h"
+#include "sim/wheels/suspension_manager.h"
 #include "sim_stream.h"
 #include "vehicle_fakes.h"
 
@@ -127,8 +131,12 @@ TEST(VehiclePages, EachDisplayModeShowsItsPage)
     vehicle_test::RecordingEquipment equipment;
     SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
     h.engine.drawDebugText = &page;
-    h.ports.drawText = &page;
-    h.suspension.drawText = &page;
+    // The ports and the wheels write their own lines; the first of each is kept.
+    const PrintTextDrawHook savedPrint = gPrintTextDraw;
+    gPrintTextDraw = [](int x, int y, const char* text) {
+        const std::string line(text);
+        if (line == "Port" || line == "Suspension") gCalls.push_back(line + "@" + std::to_string(x) + "," + std::to_string(y));
+    };
     h.radio.radioAt = [](CEquipment&, int32_t index) -> void* {
         return index <= 3 ? &gRadios.stations[index - 1] : nullptr;
     };
@@ -144,12 +152,13 @@ TEST(VehiclePages, EachDisplayModeShowsItsPage)
     gRadios = SRadioSet{{7, 0, 9}};
     ModelVehicle vehicle;
     sim_test::readObject(vehicle,
-        "<bgno>\n<engm>\n<bgno>\n<endo>\n<psys>\n<bgno>\n<endo>\n<sspm>\n<bgno>\n<endo>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n",
+        "<bgno>\n<engm>\n<bgno>\n<endo>\n<psys>\n<bgno>\n<endo>\n<sspm>\n<bgno>\n<susp>\n0\n<bgno>\n<endo>\n<endo>\n"
+        "<rdmn>\n<bgno>\n<endo>\n<endo>\n",
         kVehicleStream);
     const std::vector<std::string> pages[] = {
         {},
-        {"engine.text@150,20", "ports.text@150,32"},
-        {"suspension.text@150,20"},
+        {"engine.text@150,20", "Port@150,32"},
+        {"Suspension@150,20"},
         {"station 7@200,20", "station 9@200,32", "atc@200,44"},
         {},
     };
@@ -160,6 +169,7 @@ TEST(VehiclePages, EachDisplayModeShowsItsPage)
         vehicle.DrawInfoText();
         EXPECT_EQ(gCalls, pages[mode]);
     }
+    gPrintTextDraw = savedPrint;
 }
 
 // A model whose drawing records the renderer's state at that moment.
@@ -211,45 +221,41 @@ TEST(VehicleDrawing, TheModelIsDrawnInASortedBatchWithoutItsChildren)
 
 class VehicleHullTest : public ::testing::Test, protected body_test::WorldFixture { };
 
+// One wheel riding on the bottom of the hull.
+const char kOneWheel[] = "<bgno>\n<sspm>\n<bgno>\n<susp>\n0\n<bgno>\n<damn>\nhull\n<endo>\n<endo>\n<endo>\n";
+
 TEST_F(VehicleHullTest, TheSuspensionTakesEachHullThatIsBuilt)
 {
     vehicle_test::RecordingEquipment equipment;
-    static std::vector<std::pair<CBoundingSurfaceManager*, int>> attached;
-    attached.clear();
-    gVehicleEquipmentHooks.suspension.attach = [](CEquipment&, CBoundingSurfaceManager& surfaces, int flag) {
-        attached.emplace_back(&surfaces, flag);
-    };
     ModelVehicle vehicle;
-    sim_test::readObject(vehicle, "<bgno>\n<sspm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    sim_test::readObject(vehicle, kOneWheel, kVehicleStream);
+    ASSERT_NE(vehicle.GetSuspensionManager(), nullptr);
+    const CSuspension& wheel = *vehicle.GetSuspensionManager()->GetUnit(1);
     vehicle.GiveHull();
-    vehicle.SetEmptyMass(10.0);
-    vehicle.SetInertia(SVector(1.0, 1.0, 1.0), SVector());
     vehicle.SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, 100.0, 0.0)));
-    vehicle.Initialize();
+    vehicle.BuildBoundingSurfaces(1);
     ASSERT_NE(vehicle.GetBoundingSurfaces(), nullptr);
-    ASSERT_EQ(attached.size(), 1u);
-    EXPECT_EQ(attached[0].first, vehicle.GetBoundingSurfaces());
-    EXPECT_EQ(attached[0].second, 1);
-    // The simple level rebuilds it each frame while the gear is down.
+    const SVector down(0.0, -1.0, 0.0);
+    ASSERT_NE(wheel.surface, nullptr);
+    EXPECT_EQ(wheel.surface, vehicle.GetBoundingSurfaces()->FindSurface("hull", down));
+    // The simple level rebuilds the hull each frame while the gear is down,
+    // and the wheel takes it again.
     vehicle.PreSimulateSimple();
-    ASSERT_EQ(attached.size(), 2u);
-    EXPECT_EQ(attached[1].second, 0);
+    ASSERT_NE(vehicle.GetBoundingSurfaces(), nullptr);
+    EXPECT_EQ(wheel.surface, vehicle.GetBoundingSurfaces()->FindSurface("hull", down));
 }
 
-TEST_F(VehicleHullTest, WithoutAHullOrSuspensionNothingIsAttached)
+TEST_F(VehicleHullTest, WithoutAHullTheWheelsStayUnattached)
 {
     vehicle_test::RecordingEquipment equipment;
-    static int attaches = 0;
-    attaches = 0;
-    gVehicleEquipmentHooks.suspension.attach = [](CEquipment&, CBoundingSurfaceManager&, int) { ++attaches; };
     ModelVehicle noHull;
-    sim_test::readObject(noHull, "<bgno>\n<sspm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    sim_test::readObject(noHull, kOneWheel, kVehicleStream);
     noHull.BuildBoundingSurfaces(1);
+    EXPECT_EQ(noHull.GetSuspensionManager()->GetUnit(1)->surface, nullptr);
     ModelVehicle noWheels;
     noWheels.GiveHull();
     noWheels.BuildBoundingSurfaces(1);
     EXPECT_NE(noWheels.GetBoundingSurfaces(), nullptr);
-    EXPECT_EQ(attaches, 0);
 }
 
 int gComm = 0;

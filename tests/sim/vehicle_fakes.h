@@ -14,10 +14,9 @@
 
 namespace vehicle_test {
 
-enum EItem { kCockpit, kSuspension, kFuel, kEngine, kSystems, kLoads, kPorts, kGear, kLights, kRadio, kSound, kPilot,
-    kFlightPlan, kItemCount };
-inline const char* const kItemNames[kItemCount] = {"cockpit", "suspension", "fuel", "engine", "systems", "loads",
-    "ports", "gear", "lights", "radio", "sound", "pilot", "flightPlan"};
+enum EItem { kCockpit, kFuel, kEngine, kSystems, kGear, kLights, kRadio, kSound, kPilot, kFlightPlan, kItemCount };
+inline const char* const kItemNames[kItemCount] = {"cockpit", "fuel", "engine", "systems", "gear", "lights", "radio",
+    "sound", "pilot", "flightPlan"};
 
 inline std::vector<std::string> gCalls;
 inline int gLiveItems = 0;
@@ -91,12 +90,9 @@ public:
         gVehicleEquipmentHooks = SVehicleEquipmentHooks();
         SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
         fill<kCockpit>(h.cockpit);
-        fill<kSuspension>(h.suspension);
         fill<kFuel>(h.fuel);
         fill<kEngine>(h.engine);
         fill<kSystems>(h.systems);
-        fill<kLoads>(h.loads);
-        fill<kPorts>(h.ports);
         fill<kGear>(h.gear);
         fill<kLights>(h.lights);
         fill<kRadio>(h.radio);

@@ -9,6 +9,9 @@
 #include "foundation/streams/memory_stream.h"
 #include "sim_stream.h"
 #include "sim/vehicle/black_box_recorder.h"
+#include "sim/loads/variable_load.h"
+#include "sim/ports/port.h"
+#include "sim/wheels/suspension_manager.h"
 #include "vehicle_fakes.h"
 
 namespace {
@@ -22,12 +25,12 @@ const char kVehicleFile[] =
     "<bgno>\n"
     "<acid>\nN482KT\n<make>\nCub\n<mini>\nmini.pnl\n<maxM>\n75.5\n<engE>\n<gerU>\n"
     "<ckmg>\n<bgno>\n<valu>\n1\n<endo>\n"
-    "<sspm>\n<bgno>\n<valu>\n2\n<endo>\n"
+    "<sspm>\n<bgno>\n<type>\nTAIL_DRAGGER\n<susp>\n0\n<bgno>\n<endo>\n<susp>\n0\n<bgno>\n<endo>\n<endo>\n"
     "<fman>\n<bgno>\n<valu>\n3\n<endo>\n"
     "<engm>\n<bgno>\n<valu>\n4\n<endo>\n"
     "<elec>\nsys1\n<bgno>\n<valu>\n5\n<endo>\n"
-    "<vLdm>\n<bgno>\n<valu>\n6\n<endo>\n"
-    "<psys>\n<bgno>\n<valu>\n7\n<endo>\n"
+    "<vLdm>\n<bgno>\n<unit>\n<bgno>\n<load>\n170\n<endo>\n<endo>\n"
+    "<psys>\n<bgno>\n<port>\n<bgno>\n<type>\nPITOT\n<endo>\n<endo>\n"
     "<germ>\n<bgno>\n<valu>\n8\n<endo>\n"
     "<ltmn>\n<bgno>\n<valu>\n9\n<endo>\n"
     "<rdmn>\n<bgno>\n<valu>\n10\n<endo>\n"
@@ -62,10 +65,20 @@ TEST_F(VehicleStreamTest, AVehicleFileBringsEveryItem)
     const struct {
         CEquipment* item;
         int32_t value;
-    } items[] = {{v->GetCockpitManager(), 1}, {v->GetSuspensionManager(), 2}, {v->GetFuelManager(), 3},
-        {v->GetEngineManager(), 4}, {v->GetSystems(), 5}, {v->GetVariableLoads(), 6}, {v->GetPorts(), 7},
-        {v->GetGearManager(), 8}, {v->GetLightManager(), 9}, {v->GetRadioManager(), 10}, {v->GetAIPilotObject(), 12}};
+    } items[] = {{v->GetCockpitManager(), 1}, {v->GetFuelManager(), 3}, {v->GetEngineManager(), 4},
+        {v->GetSystems(), 5}, {v->GetGearManager(), 8}, {v->GetLightManager(), 9}, {v->GetRadioManager(), 10},
+        {v->GetAIPilotObject(), 12}};
     for (const auto& item : items) EXPECT_EQ(Value(item.item), item.value);
+    // The wheels, loads and ports are the vehicle's own classes.
+    ASSERT_NE(v->GetSuspensionManager(), nullptr);
+    EXPECT_EQ(v->GetSuspensionManager()->GetCount(), 2);
+    EXPECT_EQ(v->GetSuspensionManager()->GetOwner(), v.get());
+    ASSERT_NE(v->GetVariableLoads(), nullptr);
+    ASSERT_EQ(v->GetVariableLoads()->GetLoadCount(), 1);
+    EXPECT_EQ(v->GetVariableLoads()->GetLoad(1)->load, 170);
+    ASSERT_NE(v->GetPorts(), nullptr);
+    ASSERT_NE(v->GetPorts()->GetPorts(), nullptr);
+    EXPECT_EQ(v->GetPorts()->GetPorts()->count(), 1);
     EXPECT_EQ(static_cast<FakeItem*>(v->GetSystems())->type.getCode(), static_cast<uint32_t>('sys1'));
     EXPECT_EQ(v->GetSoundEffectsType().getCode(), static_cast<uint32_t>('sfx1'));
     EXPECT_STREQ(v->GetSoundEffectsFile().getText(), "plane.sfx");
@@ -148,17 +161,24 @@ TEST_F(VehicleStreamTest, ACloneHasItsOwnEquipmentAndNoRecorderFlightPlanOrPilot
     auto* copy = dynamic_cast<CVehicle*>(made.get());
     ASSERT_NE(copy, nullptr);
     const std::pair<CEquipment*, CEquipment*> pairs[] = {{v->GetCockpitManager(), copy->GetCockpitManager()},
-        {v->GetSuspensionManager(), copy->GetSuspensionManager()}, {v->GetFuelManager(), copy->GetFuelManager()},
-        {v->GetEngineManager(), copy->GetEngineManager()}, {v->GetSystems(), copy->GetSystems()},
-        {v->GetVariableLoads(), copy->GetVariableLoads()}, {v->GetPorts(), copy->GetPorts()},
-        {v->GetGearManager(), copy->GetGearManager()}, {v->GetLightManager(), copy->GetLightManager()},
-        {v->GetRadioManager(), copy->GetRadioManager()}};
+        {v->GetFuelManager(), copy->GetFuelManager()}, {v->GetEngineManager(), copy->GetEngineManager()},
+        {v->GetSystems(), copy->GetSystems()}, {v->GetGearManager(), copy->GetGearManager()},
+        {v->GetLightManager(), copy->GetLightManager()}, {v->GetRadioManager(), copy->GetRadioManager()}};
     for (const auto& [mine, theirs] : pairs) {
         ASSERT_NE(theirs, nullptr);
         EXPECT_NE(mine, theirs);
         EXPECT_EQ(Value(mine), Value(theirs));
         EXPECT_EQ(static_cast<FakeItem*>(theirs)->owner, copy);
     }
+    // The copy's own wheels, loads and ports, the wheels on the copy.
+    const std::pair<CEquipment*, CEquipment*> own[] = {{v->GetSuspensionManager(), copy->GetSuspensionManager()},
+        {v->GetVariableLoads(), copy->GetVariableLoads()}, {v->GetPorts(), copy->GetPorts()}};
+    for (const auto& [mine, theirs] : own) {
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_NE(mine, theirs);
+        EXPECT_EQ(sim_test::writeObject(*mine, kVehicleStream), sim_test::writeObject(*theirs, kVehicleStream));
+    }
+    EXPECT_EQ(copy->GetSuspensionManager()->GetOwner(), copy);
     EXPECT_NE(copy->GetSoundEffects(), nullptr);
     EXPECT_EQ(copy->GetBlackBoxRecorder(), nullptr);
     EXPECT_EQ(copy->GetFlightPlan(), nullptr);
@@ -226,10 +246,14 @@ TEST_F(VehicleStreamTest, UnsetEntriesLeaveTheEquipmentAbsent)
 {
     gVehicleEquipmentHooks = SVehicleEquipmentHooks();
     auto v = Read(kVehicleFile);
-    for (CEquipment* item : {v->GetCockpitManager(), v->GetSuspensionManager(), v->GetFuelManager(),
-             v->GetEngineManager(), v->GetSystems(), v->GetVariableLoads(), v->GetPorts(), v->GetGearManager(),
-             v->GetLightManager(), v->GetRadioManager(), v->GetAIPilotObject(), v->GetSoundEffects()})
+    for (CEquipment* item : {v->GetCockpitManager(), v->GetFuelManager(), v->GetEngineManager(), v->GetSystems(),
+             v->GetGearManager(), v->GetLightManager(), v->GetRadioManager(), v->GetAIPilotObject(),
+             v->GetSoundEffects()})
         EXPECT_EQ(item, nullptr);
+    // The wheels, loads and ports need no entry.
+    EXPECT_NE(v->GetSuspensionManager(), nullptr);
+    EXPECT_NE(v->GetVariableLoads(), nullptr);
+    EXPECT_NE(v->GetPorts(), nullptr);
     // The names still come in, and what follows the skipped objects too.
     EXPECT_STREQ(v->GetSoundEffectsFile().getText(), "plane.sfx");
     ASSERT_EQ(v->GetFuelImages().size(), 1u);

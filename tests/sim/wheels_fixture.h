@@ -13,7 +13,6 @@
 #include "rigid_body_fixture.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/wheels/suspension_manager.h"
-#include "sim/wheels/wheels_install.h"
 #include "sim_stream.h"
 
 namespace wheels_test {
@@ -61,7 +60,7 @@ public:
         mModelManager = model;
         SetGestalt(kGestaltHasModels);
     }
-    CSuspensionManager& Wheels() const { return static_cast<CSuspensionManager&>(*GetSuspensionManager()); }
+    CSuspensionManager& Wheels() const { return *GetSuspensionManager(); }
     CSuspension& Unit(int i) const { return *Wheels().GetUnit(i); }
     const SVector& RelativeCG() const { return mRelativeCG; }
     void SetGroundContact(int32_t contact) { mGroundContact = contact; }
@@ -111,7 +110,6 @@ inline std::unique_ptr<WheelVehicle> makeVehicle(const std::string& file, const 
     double mass, double height, const SVector& velocity = SVector(), const SVector& cg = SVector(),
     const SPosition& origin = body_test::kOrigin, WheelModel* model = nullptr)
 {
-    installWheelsLoadsAndPorts();
     auto vehicle = std::make_unique<WheelVehicle>();
     sim_test::readObject(*vehicle, file, kVehicleStream);
     vehicle->SetModel(model ? model : wheelModel(wheels));

@@ -77,7 +77,7 @@ public:
     virtual void RemoveEntry(const char* tag);
     virtual int SetCurrentModel(CModel* model);
     // 0 when an entry with the tag and a model became current, else 1.
-    virtual int SelectTag(const char* tag);
+    int SelectTag(const char* tag) override;
     // The current model's name or "none", in a buffer the next call reuses.
     virtual const char* GetCurrentModelName() const;
     virtual void SelectDefault();

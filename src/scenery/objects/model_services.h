@@ -65,6 +65,9 @@ public:
     virtual int AddPartCallback(const VRKStr&, PartDrawCallback, void*, void*) { return 0; }
     // The named part's angles (65536 a turn) in each articulated level of detail.
     virtual void SetPartAngles(const VRKStr&, int32_t, int32_t, int32_t) { }
+    // Makes the entry with the tag (four characters) current: 0 when it holds
+    // a model, else 1 and the current model stays.
+    virtual int SelectTag(const char*) { return 1; }
 };
 
 class CShadow : public CStreamableObject {

@@ -40,7 +40,7 @@ CEngineManager* engineManagerOf(const CVehicle& vehicle)
 
 CSuspensionManager* suspensionManagerOf(const CVehicle& vehicle)
 {
-    return dynamic_cast<CSuspensionManager*>(vehicle.GetSuspensionManager());
+    return vehicle.GetSuspensionManager();
 }
 
 CAirVehicle::CAirVehicle()

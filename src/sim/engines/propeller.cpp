@@ -44,7 +44,11 @@ CTable* copyTable(const CTable* table) { return table ? table->Clone() : nullptr
 
 } // namespace
 
-CPropeller::CPropeller() { iceWarning.text = "Warning: Propeller ice accumulation "; }
+CPropeller::CPropeller()
+{
+    iceWarning.text = "Warning: Propeller ice accumulation ";
+    discTexture.setName("shadow.raw");
+}
 
 CPropeller::~CPropeller() { DeleteOwned(); }
 

@@ -14,6 +14,7 @@
 #include "foundation/math/vector.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/text/vrk_str.h"
+#include "render/images/texture_record.h"
 #include "sim/label_value.h"
 
 class CModelManagerInterface;
@@ -159,4 +160,6 @@ private:
     SVector thrustAxis{0.0, 0.0, 1.0};
     SLabelValue iceWarning;
     int32_t lastIcePercent = 0;
+    // The blurred disc's texture, selected again each time it is drawn.
+    CTextureRecord discTexture;
 };

@@ -1,8 +1,11 @@
 // The propeller's picture: the spinning part of the vehicle's model, or above
 // a speed the propeller's own model with a disc of blurred blades.
+#include <algorithm>
 #include <cmath>
 
+#include "render/mrgl/mrgl.h"
 #include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
 #include "scenery/objects/model_services.h"
 #include "sim/engines/propeller.h"
 
@@ -12,6 +15,16 @@ constexpr double kTwoPi = 6.283185307;
 constexpr double kEighthPi = 0.3926991;
 // Texture coordinates of every disc corner: (2.0, 2.0) in 16.16.
 constexpr int32_t kDiscTexture = 0x20000;
+// The disc's corners go into engine vertices of their own, clear of the
+// vertex list of the model part being drawn around the callback.
+constexpr int kDiscSlot = 9980;
+// A plain facet, textured and lit by its corners' shades.
+constexpr int32_t kShadedTexturedFacet = 8;
+// The own model shown while the propeller spins fast.
+constexpr const char* kSpinningModelTag = "nose";
+
+// A 16.16 light level as the shade word of an engine vertex.
+int32_t vertexShade(int32_t level) { return 256 + std::clamp(level, 0, 65535) / 16; }
 
 } // namespace
 
@@ -24,7 +37,8 @@ int CPropeller::Draw()
     }
     if (modelManager && bladeCount * rpm > 450.0) {
         if (vehicleModel) vehicleModel->SetPartAngles(name, 0, 0, 0);
-        modelManager->Draw();
+        modelManager->SelectTag(kSpinningModelTag);
+        if (modelManager->HoldsModel()) modelManager->Draw();
         pushMatrix(0, rotationAngle, 0, 0, 0, 0);
         DrawDisc();
         popMatrix();
@@ -36,7 +50,10 @@ int CPropeller::Draw()
 
 int CPropeller::DrawModel(void*, void*)
 {
-    if (drawn == 0 && modelManager && modelManager->GetCurrentModel()) modelManager->Draw();
+    if (drawn == 0 && modelManager) {
+        modelManager->SelectTag(kSpinningModelTag);
+        if (modelManager->HoldsModel()) modelManager->Draw();
+    }
     return drawn;
 }
 
@@ -78,7 +95,18 @@ std::vector<SDiscQuad> CPropeller::BuildDisc() const
 
 void CPropeller::DrawDisc()
 {
-    // The quads are built for the renderer; handing them to its textured
-    // polygon stage is still to come.
-    static_cast<void>(BuildDisc());
+    const std::vector<SDiscQuad> quads = BuildDisc();
+    if (quads.empty()) return;
+    discTexture.select();
+    const int32_t corners[4] = {kDiscSlot, kDiscSlot + 1, kDiscSlot + 2, kDiscSlot + 3};
+    for (const SDiscQuad& quad : quads) {
+        for (size_t k = 0; k < quad.size(); ++k) {
+            const SDiscVertex& corner = quad[k];
+            EngineVertex* vertex = setVertexAt(corners[k], corner.x, corner.y, corner.z);
+            vertex->u = corner.u;
+            vertex->v = corner.v;
+            vertex->shade = vertex->green = vertex->blue = vertexShade(corner.shade);
+        }
+        drawPlainFacet(kShadedTexturedFacet, static_cast<int>(quad.size()), corners);
+    }
 }

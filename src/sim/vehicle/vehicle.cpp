@@ -18,8 +18,11 @@
 #include "sim/body/bounding_surface_manager.h"
 #include "shell/startup/settings.h"
 #include "sim/air.h"
+#include "sim/loads/variable_load.h"
+#include "sim/ports/port.h"
 #include "sim/situation.h"
 #include "sim/vehicle/black_box_recorder.h"
+#include "sim/wheels/suspension_manager.h"
 
 SVehicleEquipmentHooks gVehicleEquipmentHooks;
 SVehicleHooks gVehicleHooks;
@@ -39,11 +42,35 @@ void check(bool holds, const char* expression)
     if (!holds) platform::checkFailed(expression, ZAV_SOURCE_FILE, __LINE__);
 }
 
-void deleteItem(CEquipment*& item)
+template <class T> void deleteItem(T*& item)
 {
     delete item;
     item = nullptr;
 }
+
+// Reading an item: the checks for its stream kind, a new item from `make`
+// where the vehicle stream brings one; false when nothing reads it.
+template <class T, class Make>
+bool readItem(T*& item, Make make, const char* absent, const char* present, CStream& stream)
+{
+    if (stream.GetStreamTag().getCode() == kVehicleStream) {
+        check(item == nullptr, absent);
+        deleteItem(item);
+        item = make();
+    } else {
+        check(item != nullptr, present);
+    }
+    if (!item) {
+        // Nothing to read into: the item's object is passed over.
+        stream.SkipObject();
+        return false;
+    }
+    item->ReadObject(stream, true);
+    return true;
+}
+
+// A clone of another vehicle's manager, or nothing.
+template <class T> T* cloneOwn(const T* item) { return item ? item->Clone() : nullptr; }
 
 // A clone of another vehicle's item for this one, or nothing.
 CEquipment* cloneItem(const CEquipment* item, const SEquipmentEntry& entry, CVehicle& vehicle)
@@ -97,20 +124,8 @@ void CVehicle::DeleteEquipment()
 bool CVehicle::ReadManaged(CEquipment*& item, const SEquipmentEntry& entry, const char* absent, const char* present,
     CStream& stream, STag type)
 {
-    if (stream.GetStreamTag().getCode() == kVehicleStream) {
-        check(item == nullptr, absent);
-        deleteItem(item);
-        if (entry.create) item = entry.create(*this, type);
-    } else {
-        check(item != nullptr, present);
-    }
-    if (!item) {
-        // Nothing to read into: the item's object is passed over.
-        stream.SkipObject();
-        return false;
-    }
-    item->ReadObject(stream, true);
-    return true;
+    auto make = [&]() { return entry.create ? entry.create(*this, type) : nullptr; };
+    return readItem(item, make, absent, present, stream);
 }
 
 void CVehicle::ReadUIImage(SUIImagesList& list, CStream& stream)
@@ -198,15 +213,19 @@ int CVehicle::ReadTag(STag tag, CStream& stream)
             deleteItem(mFuel);
         return kTagHandled;
     case 'sspm':
-        if (ReadManaged(mSuspension, hooks.suspension, "suspension == NULL", "suspension != NULL", stream) &&
-            hooks.suspension.holdsNothing && hooks.suspension.holdsNothing(*mSuspension))
+        if (readItem(mSuspension, [this] { return new CSuspensionManager(this); }, "suspension == NULL",
+                "suspension != NULL", stream) &&
+            mSuspension->IsEmpty())
             deleteItem(mSuspension);
         return kTagHandled;
     case 'psys':
-        ReadManaged(mPorts, hooks.ports, "pitotStaticSystem == NULL", "pitotStaticSystem != NULL", stream);
+        readItem(mPorts, [] { return new CPortManager; }, "pitotStaticSystem == NULL", "pitotStaticSystem != NULL",
+            stream);
         return kTagHandled;
     case 'rdmn': ReadManaged(mRadio, hooks.radio, "radio == NULL", "radio != NULL", stream); return kTagHandled;
-    case 'vLdm': ReadManaged(mLoads, hooks.loads, "vLoad == NULL", "vLoad != NULL", stream); return kTagHandled;
+    case 'vLdm':
+        readItem(mLoads, [] { return new CVariableLoadManager; }, "vLoad == NULL", "vLoad != NULL", stream);
+        return kTagHandled;
     case 'germ':
         if (situationStream) {
             if (mGearManager) mGearManager->ReadObject(stream, true);
@@ -351,7 +370,9 @@ CVehicle& CVehicle::operator=(const CVehicle& other)
         mine = cloneItem(theirs, entry, *this);
     };
     replace(mCockpit, other.mCockpit, hooks.cockpit);
-    replace(mSuspension, other.mSuspension, hooks.suspension);
+    deleteItem(mSuspension);
+    mSuspension = cloneOwn(other.mSuspension);
+    if (mSuspension) mSuspension->SetOwner(this);
     replace(mFuel, other.mFuel, hooks.fuel);
     replace(mEngine, other.mEngine, hooks.engine);
     replace(mGearManager, other.mGearManager, hooks.gear);
@@ -365,8 +386,10 @@ CVehicle& CVehicle::operator=(const CVehicle& other)
         if (mSoundEffects && hooks.sound.camera && mCameraManager && mCameraManager->GetCurrentCamera())
             hooks.sound.camera(*mSoundEffects, mCameraManager->GetCurrentCamera()->GetTag().getCode());
     }
-    replace(mLoads, other.mLoads, hooks.loads);
-    replace(mPorts, other.mPorts, hooks.ports);
+    deleteItem(mLoads);
+    mLoads = cloneOwn(other.mLoads);
+    deleteItem(mPorts);
+    mPorts = cloneOwn(other.mPorts);
     return *this;
 }
 
@@ -391,17 +414,14 @@ void CVehicle::Initialize()
         mBoundingSurfaces = nullptr;
         BuildBoundingSurfaces(1);
     }
-    with(mSuspension, hooks.suspension.initialize);
+    if (mSuspension) mSuspension->Prepare();
     with(mGearManager, hooks.gear.initialize);
-    with(mLoads, hooks.loads.initialize);
     if (mPorts) {
-        with(mPorts, hooks.ports.initialize);
-        if (hooks.ports.setIcing) hooks.ports.setIcing(*mPorts, 0);
+        mPorts->SetIcing(0);
         if (IsFullSimulation()) {
             check(Air() != nullptr, "Air()");
-            if (Air() && hooks.ports.update)
-                hooks.ports.update(*mPorts, GetAirPressure(), Air()->GetDensity(), mBodyAirVelocity,
-                    mBodyAngularVelocity);
+            if (Air())
+                mPorts->UpdatePressure(GetAirPressure(), Air()->GetDensity(), mBodyAirVelocity, mBodyAngularVelocity);
         }
     }
     if (TestGestalt(kGestaltUserVehicle) && !mRecorder)
@@ -680,15 +700,13 @@ double CVehicle::TrueToIndicated(double speed) const
 
 int32_t CVehicle::GetBrakeState() const
 {
-    const auto call = gVehicleEquipmentHooks.suspension.brakeState;
-    return mSuspension && call ? call(*mSuspension) : 0;
+    return mSuspension && mSuspension->AnyParkingBrake() ? 1 : 0;
 }
 
 int CVehicle::IsOnGround() const
 {
     if (!mGroundContact) return 0;
-    const auto call = gVehicleEquipmentHooks.suspension.isOnGround;
-    if (IsFullSimulation() && mSuspension && call) return call(*mSuspension);
+    if (IsFullSimulation() && mSuspension) return mSuspension->GetContactSummary() != 0 ? 1 : 0;
     return mBoundingSurfaces && mBoundingSurfaces->GetContactState() != kContactNot ? 1 : 0;
 }
 

@@ -4,8 +4,9 @@
 // ports, gear, lights, radios, sound effects), its identity, a flight plan,
 // an AI pilot and, for the user's vehicle, a black-box recorder. Equipment is
 // read from vehicle files ('sveh' streams) and its state saved in situation
-// files ('levl'); what each item does is its owner's, reached through
-// gVehicleEquipmentHooks.
+// files ('levl'). The wheels, the variable loads and the pitot-static ports
+// are held by their own classes; what every other item does is its owner's,
+// reached through gVehicleEquipmentHooks.
 //
 // vehicle.cpp holds the data, streams and life cycle; vehicle_frame.cpp the
 // frame; vehicle_navigation.cpp the navigation and radio services.
@@ -20,6 +21,9 @@
 #include "sim/vehicle/vehicle_equipment.h"
 
 class CBlackBoxEntry;
+class CPortManager;
+class CSuspensionManager;
+class CVariableLoadManager;
 class CObjectWeatherBase;
 class CBlackBoxRecorder;
 class CBasicNavaid;
@@ -225,12 +229,12 @@ public:
 
     // ---- the equipment and the identity
     CEquipment* GetCockpitManager() const { return mCockpit; }
-    CEquipment* GetSuspensionManager() const { return mSuspension; }
+    CSuspensionManager* GetSuspensionManager() const { return mSuspension; }
     CEquipment* GetFuelManager() const { return mFuel; }
     CEquipment* GetEngineManager() const { return mEngine; }
     CEquipment* GetSystems() const { return mSystems; }
-    CEquipment* GetVariableLoads() const { return mLoads; }
-    CEquipment* GetPorts() const { return mPorts; }
+    CVariableLoadManager* GetVariableLoads() const { return mLoads; }
+    CPortManager* GetPorts() const { return mPorts; }
     CEquipment* GetGearManager() const { return mGearManager; }
     CEquipment* GetLightManager() const { return mLights; }
     CEquipment* GetSoundEffects() const { return mSoundEffects; }
@@ -269,12 +273,12 @@ private:
 
     CEquipment* mCockpit = nullptr;
     VRKStr mMiniPanel;
-    CEquipment* mSuspension = nullptr;
+    CSuspensionManager* mSuspension = nullptr;
     CEquipment* mFuel = nullptr;
     CEquipment* mEngine = nullptr;
     CEquipment* mSystems = nullptr;
-    CEquipment* mLoads = nullptr;
-    CEquipment* mPorts = nullptr;
+    CVariableLoadManager* mLoads = nullptr;
+    CPortManager* mPorts = nullptr;
     CEquipment* mGearManager = nullptr;
     CEquipment* mLights = nullptr;
     CEquipment* mRadio = nullptr;

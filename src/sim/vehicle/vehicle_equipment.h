@@ -11,11 +11,9 @@
 #include "foundation/math/vector.h"
 #include "foundation/streams/tag.h"
 
-class CBoundingSurfaceManager;
 class CStreamableObject;
 class EventMessage;
 class StringList;
-class CSuspensionContact;
 class CVehicle;
 
 using CEquipment = CStreamableObject;
@@ -39,7 +37,7 @@ struct SEquipmentEntry {
     bool present() const { return create != nullptr; }
 };
 
-// Fuel and variable loads: their share of the vehicle's mass (slugs, slug·ft,
+// Fuel: its share of the vehicle's mass (slugs, slug·ft,
 // slug·ft²).
 struct SMassEntry : SEquipmentEntry {
     void (*massProperties)(CEquipment& item, double& mass, SVector& firstMoment, SVector& inertia) = nullptr;
@@ -65,24 +63,6 @@ struct SCockpitEntry : SEquipmentEntry {
     int (*mouse)(CEquipment& item, int kind, int32_t x, int32_t y, int32_t buttons) = nullptr;
     // The data files a named panel needs (a panel the vehicle only names).
     void (*panelFiles)(const char* panelName, StringList& files) = nullptr;
-};
-
-struct SSuspensionEntry : SEquipmentEntry {
-    int32_t (*brakeState)(CEquipment& item) = nullptr;
-    int (*isOnGround)(CEquipment& item) = nullptr;
-    // 2 every unit, 3 some units on the ground; anything else none.
-    int32_t (*contactState)(CEquipment& item) = nullptr;
-    double (*groundCoefficient)(CEquipment& item) = nullptr;
-    void (*setRunwayCondition)(CEquipment& item, int32_t code) = nullptr;
-    void (*keyAction)(CEquipment& item) = nullptr;
-    // True when it takes the simple frame itself.
-    bool (*takesFrame)(CEquipment& item) = nullptr;
-    // The wheels' side of the ground contact.
-    CSuspensionContact* (*contact)(CEquipment& item) = nullptr;
-    // Takes the vehicle's bounding surfaces each time they are built.
-    void (*attach)(CEquipment& item, CBoundingSurfaceManager& surfaces, int flag) = nullptr;
-    // Its page of the information text; x and y move past what it wrote.
-    void (*drawText)(CEquipment& item, int& x, int& y) = nullptr;
 };
 
 struct SEngineEntry : SEquipmentEntry {
@@ -118,13 +98,6 @@ struct SSystemsEntry : SEquipmentEntry {
     // The first subsystem of a type ('comm' for the communication radio).
     void* (*findSubsystemOfType)(CEquipment& item, uint32_t type) = nullptr;
     void (*sound)(CEquipment& item, int what) = nullptr; // 0 update, 1 pause, 2 resume
-};
-
-struct SPortsEntry : SEquipmentEntry {
-    void (*update)(CEquipment& item, double pressure, double density, const SVector& velocity,
-        const SVector& angularVelocity) = nullptr;
-    void (*setIcing)(CEquipment& item, int on) = nullptr;
-    void (*drawText)(CEquipment& item, int& x, int& y) = nullptr;
 };
 
 struct SGearEntry : SEquipmentEntry {
@@ -196,12 +169,9 @@ struct SVehicleATCHooks {
 
 struct SVehicleEquipmentHooks {
     SCockpitEntry cockpit;      // 'ckmg'
-    SSuspensionEntry suspension; // 'sspm'
     SMassEntry fuel;            // 'fman'
     SEngineEntry engine;        // 'engm'
     SSystemsEntry systems;      // 'elec'
-    SMassEntry loads;           // 'vLdm'
-    SPortsEntry ports;          // 'psys'
     SGearEntry gear;            // 'germ'
     SEquipmentEntry lights;     // 'ltmn'
     SRadioEntry radio;          // 'rdmn'

@@ -19,11 +19,14 @@
 #include "shell/events/event_manager.h"
 #include "shell/startup/settings.h"
 #include "sim/air.h"
+#include "sim/loads/variable_load.h"
+#include "sim/ports/port.h"
 #include "sim/body/bounding_surface_manager.h"
 #include "sim/situation.h"
 #include "sim/vehicle/black_box_entry.h"
 #include "sim/vehicle/black_box_recorder.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/wheels/suspension_manager.h"
 
 namespace {
 
@@ -109,10 +112,9 @@ void CVehicle::WriteBlackboxRow(const CBlackBoxEntry& entry)
     VRKStr longitude;
     mPosition.FormatLatitude(latitude, false);
     mPosition.FormatLongitude(longitude, false);
-    const auto contactState = gVehicleEquipmentHooks.suspension.contactState;
     int32_t wheels = 0;
-    if (mSuspension && contactState) {
-        const int32_t state = contactState(*mSuspension);
+    if (mSuspension) {
+        const int32_t state = mSuspension->GetContactSummary();
         wheels = state == 2 ? 2 : state == 3 ? 1 : 0;
     }
     const float* c = basic->controls;
@@ -160,12 +162,7 @@ void CVehicle::ComputeMassProperties()
     bool carried = false;
     // The fuel's inertia joins the combined inertia alone; the loads' joins
     // it together with the fuel's, as the load inertia accumulated so far.
-    auto carry = [this, &carried](CEquipment* item, const SMassEntry& entry, bool accumulated) {
-        if (!item || !entry.massProperties) return;
-        double mass = 0.0;
-        SVector moment;
-        SVector inertia;
-        entry.massProperties(*item, mass, moment, inertia);
+    auto carry = [this, &carried](double mass, const SVector& moment, const SVector& inertia, bool accumulated) {
         mTotalMass += mass;
         mTotalWeight = mTotalMass * kGravity;
         mLoadFirstMoment += moment;
@@ -173,8 +170,22 @@ void CVehicle::ComputeMassProperties()
         mCombinedInertia += accumulated ? mLoadInertia : inertia;
         carried = true;
     };
-    carry(mFuel, hooks.fuel, false);
-    carry(mLoads, hooks.loads, true);
+    if (mFuel && hooks.fuel.massProperties) {
+        double mass = 0.0;
+        SVector moment;
+        SVector inertia;
+        hooks.fuel.massProperties(*mFuel, mass, moment, inertia);
+        carry(mass, moment, inertia, false);
+    }
+    if (mLoads) {
+        // Worked out each time, so that a load set since reading counts.
+        mLoads->ComputeMass();
+        double mass = 0.0;
+        SVector moment;
+        SVector inertia;
+        mLoads->GetMassProperties(mass, moment, inertia);
+        carry(mass, moment, inertia, true);
+    }
     if (carried && mTotalMass > 0.0) {
         mRelativeCG = mLoadFirstMoment * (1.0 / mTotalMass);
         // A small sideways offset is noise of the tanks' placement.
@@ -208,7 +219,7 @@ void CVehicle::PostStep()
     with(mSystems, hooks.systems.postStep);
     with(mGearManager, hooks.gear.postStep);
     with(mLights, hooks.lights.postStep);
-    with(mSuspension, hooks.suspension.postStep);
+    if (mSuspension) mSuspension->UpdateModelParts();
     RadioExchange();
 }
 
@@ -262,29 +273,25 @@ void CVehicle::ComputeAppliedForces()
     if (mFuel && hooks.fuel.step) hooks.fuel.step(*mFuel, dt);
     if (mSystems && hooks.systems.step) hooks.systems.step(*mSystems, dt);
     if (mGearManager && hooks.gear.step) hooks.gear.step(*mGearManager, dt);
-    if (mPorts && hooks.ports.step) hooks.ports.step(*mPorts, dt);
+    if (mPorts) mPorts->UpdateIce(dt);
 }
 
 void CVehicle::ComputeContactForces()
 {
-    const auto contact = gVehicleEquipmentHooks.suspension.contact;
-    CSuspensionContact* wheels = mSuspension && contact ? contact(*mSuspension) : nullptr;
-    if (mBoundingSurfaces) mBoundingSurfaces->UpdateGroundContact(wheels);
+    if (mBoundingSurfaces) mBoundingSurfaces->UpdateGroundContact(mSuspension);
 }
 
 void CVehicle::BuildBoundingSurfaces(int flag)
 {
     CSimulatedObject::BuildBoundingSurfaces(0);
     // The wheels ride on whatever hull was just built.
-    const auto attach = gVehicleEquipmentHooks.suspension.attach;
-    if (mBoundingSurfaces && mSuspension && attach) attach(*mSuspension, *mBoundingSurfaces, flag);
+    if (mBoundingSurfaces && mSuspension) mSuspension->AttachSurfaces(*mBoundingSurfaces, flag);
 }
 
 void CVehicle::PreSimulateSimple()
 {
-    const auto takesFrame = gVehicleEquipmentHooks.suspension.takesFrame;
-    const bool suspensionTakesIt = mSuspension && takesFrame && takesFrame(*mSuspension);
-    if (!suspensionTakesIt && IsGearDown()) BuildBoundingSurfaces(0);
+    // The wheels never take the frame themselves: they ride on the hull.
+    if (IsGearDown()) BuildBoundingSurfaces(0);
 }
 
 // ---------------------------------------------------------------- weather and limits
@@ -305,14 +312,13 @@ void CVehicle::UpdateWeather()
     }
     if (mPorts) {
         if (!Air()) platform::checkFailed("Air()", ZAV_SOURCE_FILE, __LINE__);
-        if (Air() && hooks.ports.update)
-            hooks.ports.update(*mPorts, GetAirPressure(), Air()->GetDensity(), mBodyAirVelocity, mBodyAngularVelocity);
-        if (hooks.ports.setIcing) hooks.ports.setIcing(*mPorts, mIcing && icePitot);
+        if (Air()) mPorts->UpdatePressure(GetAirPressure(), Air()->GetDensity(), mBodyAirVelocity, mBodyAngularVelocity);
+        mPorts->SetIcing(mIcing && icePitot);
     }
     if (mEngine && hooks.engine.setIcing) hooks.engine.setIcing(*mEngine, mIcing && iceEngine);
     if (mSuspension && mGroundContact) {
         if (code == -1) CheckIcingConditions(code);
-        if (hooks.suspension.setRunwayCondition) hooks.suspension.setRunwayCondition(*mSuspension, code);
+        mSuspension->SetRunwayCondition(code);
     }
 }
 
@@ -440,7 +446,11 @@ void CVehicle::ToggleDisplayB()
 
 void CVehicle::SpeedUp() { SetBodyAirVelocity(mBodyAirVelocity + SVector(0.0, 0.0, kSpeedKeyStep)); }
 void CVehicle::SlowDown() { SetBodyAirVelocity(mBodyAirVelocity - SVector(0.0, 0.0, kSpeedKeyStep)); }
-void CVehicle::SuspensionKey() { with(mSuspension, gVehicleEquipmentHooks.suspension.keyAction); }
+// While the ground-brake key is held both sides' brakes come on.
+void CVehicle::SuspensionKey()
+{
+    if (mSuspension) mSuspension->ApplyBrake(0);
+}
 
 // ---------------------------------------------------------------- drawing
 
@@ -466,10 +476,10 @@ void CVehicle::DrawInfoText()
     switch (mInfoDisplayMode) {
     case 1:
         if (mEngine && hooks.engine.drawDebugText) hooks.engine.drawDebugText(*mEngine, x, y);
-        if (mPorts && hooks.ports.drawText) hooks.ports.drawText(*mPorts, x, y);
+        if (mPorts) mPorts->PrintDebug(x, y);
         break;
     case 2:
-        if (mSuspension && hooks.suspension.drawText) hooks.suspension.drawText(*mSuspension, x, y);
+        if (mSuspension) mSuspension->PrintDebug(x, y);
         break;
     case 3: {
         x = 200;

@@ -5,7 +5,6 @@
 #include "sim/engines/engine_manager.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
-#include "sim/wheels/wheels_install.h"
 
 namespace {
 
@@ -34,6 +33,5 @@ void installVehicles()
     gSituationHooks.vehicleIdle = &vehicleIdle;
     gStatusOverlayHooks.getFlightBarValues = &vehicleFlightBarValues;
     installEngineManager();
-    installWheelsLoadsAndPorts();
     installAirplanes();
 }

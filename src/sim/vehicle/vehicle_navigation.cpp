@@ -13,6 +13,7 @@
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/navigation/navaid.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/wheels/suspension_manager.h"
 
 namespace {
 
@@ -204,9 +205,8 @@ void CVehicle::PlotValues()
 
 double CVehicle::GetGroundTurnRadius() const
 {
-    const auto coefficient = gVehicleEquipmentHooks.suspension.groundCoefficient;
-    if (!mSuspension || IsLoFidelitySim() || !coefficient) return 30.0;
-    const double c = coefficient(*mSuspension);
+    if (!mSuspension || IsLoFidelitySim()) return 30.0;
+    const double c = mSuspension->GetSteeringForceLimit();
     if (c == 0.0) return 30.0;
     return mBodyAirVelocity.z * mBodyAirVelocity.z / (c * kGravity);
 }
