@@ -217,7 +217,7 @@ TEST_F(SceneGolden, ClearSky) {
   look(150.0, 5.0);
   const golden::SImage image = draw(CWeatherStatus());
   EXPECT_EQ(scene->skyVisible, 1);
-  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);
+  EXPECT_GT(gScenePolygonCounter.skyPolygons, 16);
   EXPECT_EQ(golden::compareWithGolden("scene_clear", image, 0, 0, "scene"), "");
 }
 
@@ -284,7 +284,9 @@ TEST_F(SceneGolden, TheSceneFollowsTheWeatherAtTheCamera) {
   EXPECT_EQ(scene->skyVisible, 0);
   frame(32, 320, 240);
   scene->Draw();
-  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);  // the fog wall
+  // The fog wall's sixteen quads in place of the sky.
+  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);
+  EXPECT_LE(gScenePolygonCounter.skyPolygons, 16);
 
   SPosition north = there;
   north.altitude = camera.GetPosition().altitude;
