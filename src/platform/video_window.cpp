@@ -17,7 +17,14 @@ namespace platform {
 namespace {
 
 CVideoWindow* gMainWindow = nullptr;
-std::deque<SWindowMessage> gQueue;
+// Each message with the modifier keys that were down when it came about.
+struct SQueuedMessage {
+    SWindowMessage message;
+    uintptr_t keys;
+};
+std::deque<SQueuedMessage> gQueue;
+// The modifier keys of the message taken last.
+uintptr_t gMessageKeys = 0;
 uint64_t gMessagesTaken = 0;
 
 bool gMetricsSet = false;
@@ -39,7 +46,21 @@ uintptr_t mouseKeys()
     return keys | modifierKeys();
 }
 
-void queue(uint32_t message, uintptr_t wParam, intptr_t lParam) { gQueue.push_back({message, wParam, lParam}); }
+uintptr_t keysOf(unsigned mods)
+{
+    uintptr_t keys = 0;
+    if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
+    if (mods & KMOD_CTRL) keys |= MK_CONTROL;
+    return keys;
+}
+
+// A key's message carries the keys of its own event; any other message the
+// keys down as it is queued.
+void queue(uint32_t message, uintptr_t wParam, intptr_t lParam, uintptr_t keys)
+{
+    gQueue.push_back({{message, wParam, lParam}, keys});
+}
+void queue(uint32_t message, uintptr_t wParam, intptr_t lParam) { queue(message, wParam, lParam, modifierKeys()); }
 
 // Appends the characters of a UTF-8 text that fit in 8 bits.
 void queueText(const char* text)
@@ -67,6 +88,10 @@ void queueText(const char* text)
 void translateKey(const SDL_KeyboardEvent& key)
 {
     bool up = key.type == SDL_KEYUP;
+    // The keys' state travels with the key: events of a quick Ctrl+key are
+    // often read in one go, and by the time the key's message is handled
+    // the Ctrl key may be up again.
+    const uintptr_t keys = keysOf(key.keysym.mod);
     SScanCode scan = scanCodeOf(key.keysym.scancode);
     bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     bool isAltKey = key.keysym.scancode == SDL_SCANCODE_LALT || key.keysym.scancode == SDL_SCANCODE_RALT;
@@ -74,7 +99,7 @@ void translateKey(const SDL_KeyboardEvent& key)
     bool system = alt || isAltKey || key.keysym.scancode == SDL_SCANCODE_F10;
     uint32_t message = up ? (system ? WM_SYSKEYUP : WM_KEYUP) : (system ? WM_SYSKEYDOWN : WM_KEYDOWN);
     intptr_t lParam = keyMessageParam(scan, alt && !(up && isAltKey), key.repeat != 0, up);
-    queue(message, virtualKeyOf(key.keysym.scancode), lParam);
+    queue(message, virtualKeyOf(key.keysym.scancode), lParam, keys);
     if (up) return;
     SKeyModifiers modifiers;
     modifiers.shift = (key.keysym.mod & KMOD_SHIFT) != 0;
@@ -83,7 +108,7 @@ void translateKey(const SDL_KeyboardEvent& key)
     modifiers.capsLock = (key.keysym.mod & KMOD_CAPS) != 0;
     modifiers.numLock = (key.keysym.mod & KMOD_NUM) != 0;
     int character = characterOf(key.keysym.sym, key.keysym.scancode, modifiers, textInputEnabled());
-    if (character > 0) queue(WM_CHAR, static_cast<uintptr_t>(character), lParam);
+    if (character > 0) queue(WM_CHAR, static_cast<uintptr_t>(character), lParam, keys);
 }
 
 void translateEvent(const SDL_Event& event)
@@ -203,14 +228,9 @@ intptr_t packPoint(int32_t x, int32_t y)
                                                       (static_cast<uint32_t>(x) & 0xFFFF)));
 }
 
-uintptr_t modifierKeys()
-{
-    uintptr_t keys = 0;
-    SDL_Keymod mods = SDL_GetModState();
-    if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
-    if (mods & KMOD_CTRL) keys |= MK_CONTROL;
-    return keys;
-}
+uintptr_t modifierKeys() { return keysOf(SDL_GetModState()); }
+
+uintptr_t messageModifierKeys() { return gMessageKeys; }
 
 SWindowMetrics windowMetrics() { return gMetricsSet ? gMetrics : SWindowMetrics{}; }
 
@@ -580,7 +600,8 @@ bool peekMessage(SWindowMessage& message)
         if (gQueue.empty()) updateScreenSaver();
     }
     if (gQueue.empty()) return false;
-    message = gQueue.front();
+    message = gQueue.front().message;
+    gMessageKeys = gQueue.front().keys;
     gQueue.pop_front();
     ++gMessagesTaken;
     return true;

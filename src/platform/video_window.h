@@ -250,6 +250,10 @@ intptr_t packPoint(int32_t x, int32_t y);
 
 // The modifier keys down now, as MK_SHIFT and MK_CONTROL bits.
 uintptr_t modifierKeys();
+// The modifier keys that were down when the message taken last by
+// peekMessage came about: what a key message's handler asks, as the keys
+// may have changed since.
+uintptr_t messageModifierKeys();
 
 // The window created last that still exists, or null.
 CVideoWindow* mainWindow();

@@ -7,6 +7,7 @@
 #include "editor/terrain/terrain_commands.h"
 #include "editor/terrain/tile_texture.h"
 #include "globe/ground_tile.h"
+#include "globe/texture_detail_tile.h"
 #include "render/images/color_tables.h"
 #include "scenery/airports/airport.h"
 #include "scenery/database/database.h"
@@ -179,6 +180,40 @@ TEST_F(GlobeTileCommandsTest, StampMultipleStampsTheDialogsRange)
         EXPECT_EQ(stamped, c.stamped);
         // The dialog's texture is for this stamping only.
         EXPECT_EQ(gStampingTexture, "first.raw");
+    }
+}
+
+// A texture detail tile in the middle of a stamped row keeps its own texture
+// and cells, in memory and in the files; the tiles beside it are stamped.
+TEST_F(GlobeTileCommandsTest, StampingPassesOverTextureDetailTiles)
+{
+    SGroundTileInfo info;
+    Near(1, 0)->GetTileInfo(info);
+    auto* detail = new CTextureDetailTile;
+    detail->Init(info);
+    detail->SetCellCount(2, 2);
+    detail->SetTexture("detail.raw");
+    detail->SetCellTextureName(1, 1, "cell.raw");
+    gGlobe->ReplaceGroundTile(detail);
+    ASSERT_EQ(Near(1, 0), detail);
+
+    using D = CStampMultipleDlg;
+    gStampingTexture = "first.raw";
+    Answer({Type({{D::IDC_FROM_X, std::to_string(mTileX)},
+                  {D::IDC_FROM_Z, std::to_string(mTileZ)},
+                  {D::IDC_TO_X, std::to_string(mTileX + 2)},
+                  {D::IDC_TO_Z, std::to_string(mTileZ)},
+                  {D::IDC_TEXTURE_PATH, "other.raw"}})});
+    mApp->OnCommand(kStampMultiple);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "paged out and in");
+        EXPECT_EQ(Near(0, 0)->GetTextureName(), "other.raw");
+        EXPECT_EQ(Near(2, 0)->GetTextureName(), "other.raw");
+        const auto* kept = dynamic_cast<const CTextureDetailTile*>(Near(1, 0));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->GetTextureName(), "detail.raw");
+        EXPECT_EQ(kept->GetCellTextureName(1, 1), "cell.raw");
+        PageOutAndBack();
     }
 }
 

@@ -174,6 +174,39 @@ TEST_F(VideoWindowTest, KeysBecomeKeyAndCharacterMessages)
     EXPECT_EQ(characters, (std::vector<uintptr_t>{'b', 0xE9, '\r'}));
 }
 
+// A quick Ctrl+Space is read in one go: each key message keeps the keys of
+// its own event, whatever is down by the time it is handled. A message the
+// program posts takes the keys down as it is posted.
+TEST_F(VideoWindowTest, KeyMessagesKeepTheModifiersOfTheirEvents)
+{
+    SDL_SetModState(KMOD_NONE);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LCTRL);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LCTRL);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT);
+    std::vector<std::pair<uintptr_t, uintptr_t>> keys;
+    SWindowMessage message;
+    while (platform::peekMessage(message)) {
+        if (message.message == platform::WM_KEYDOWN || message.message == platform::WM_KEYUP)
+            keys.emplace_back(message.wParam, platform::messageModifierKeys());
+    }
+    using P = std::pair<uintptr_t, uintptr_t>;
+    EXPECT_EQ(keys, (std::vector<P>{{0x11, platform::MK_CONTROL},
+                                    {0x20, platform::MK_CONTROL},
+                                    {0x20, platform::MK_CONTROL},
+                                    {0x11, 0},
+                                    {'A', platform::MK_SHIFT}}));
+
+    for (const SDL_Keymod mods : {KMOD_LCTRL, KMOD_NONE}) {
+        SDL_SetModState(mods);
+        platform::postMessage(platform::WM_KEYDOWN, 0x20);
+        SDL_SetModState(KMOD_NONE);
+        ASSERT_TRUE(platform::peekMessage(message));
+        EXPECT_EQ(platform::messageModifierKeys(), mods == KMOD_LCTRL ? static_cast<uintptr_t>(platform::MK_CONTROL) : 0u);
+    }
+}
+
 TEST_F(VideoWindowTest, WindowEventsBecomeMessages)
 {
     SDL_Event event{};

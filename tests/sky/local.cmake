@@ -7,3 +7,5 @@ target_sources(${target} PRIVATE
 # texture count (twice the query: 256).
 add_dependencies(${target} renderer_double_complete)
 target_compile_definitions(${target} PRIVATE RENDERER_DOUBLE_COMPLETE="$<TARGET_FILE:renderer_double_complete>")
+# The cloud model tests write BSP files with the model tests' helpers.
+target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../render)

@@ -114,6 +114,7 @@ class SceneGolden : public scene::SceneTest {
     gSetViewPositionHook = savedViewPositionHook;
     gSetVertexHook = savedVertexHook;
     gRain.SetDropCount(0);
+    gSnow.SetFlakeCount(0);
     SceneTest::TearDown();
   }
 
@@ -167,6 +168,20 @@ class SceneGolden : public scene::SceneTest {
     return capture();
   }
 
+  // Heavy rain or snow under a broken deck 3,000 ft up: 400 drops or flakes.
+  void heavyPrecipitation(uint32_t weather, const char* goldenName) {
+    look(150.0, 0.0);
+    CWeatherStatus s = layers({{4, static_cast<float>(ground) + 3000.0f}});
+    s.presentWeather[0] = weather;
+    s.presentWeatherCount = 1;
+    const golden::SImage image = draw(s);
+    const bool snow = (weather & kWeatherSnow) != 0;
+    ASSERT_EQ(scene->raining, snow ? 0 : 1);
+    ASSERT_EQ(scene->snowing, snow ? 1 : 0);
+    EXPECT_EQ(snow ? gSnow.GetFlakeCount() : gRain.GetDropCount(), 400);
+    EXPECT_EQ(golden::compareWithGolden(goldenName, image, 0, 0, "scene"), "");
+  }
+
   static CWeatherStatus layers(std::initializer_list<std::pair<int, float>> list) {
     CWeatherStatus s;
     for (const auto& [coverage, base] : list) s.AddCloudLayer(coverage, base, 1000.0f, 0);
@@ -202,7 +217,7 @@ TEST_F(SceneGolden, ClearSky) {
   look(150.0, 5.0);
   const golden::SImage image = draw(CWeatherStatus());
   EXPECT_EQ(scene->skyVisible, 1);
-  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);
+  EXPECT_GT(gScenePolygonCounter.skyPolygons, 16);
   EXPECT_EQ(golden::compareWithGolden("scene_clear", image, 0, 0, "scene"), "");
 }
 
@@ -234,16 +249,10 @@ TEST_F(SceneGolden, ScatteredField) {
   EXPECT_EQ(golden::compareWithGolden("scene_scattered", image, 0, 0, "scene"), "");
 }
 
-TEST_F(SceneGolden, HeavyRain) {
-  look(150.0, 0.0);
-  CWeatherStatus s = layers({{4, static_cast<float>(ground) + 3000.0f}});
-  s.presentWeather[0] = kWeatherRain | kWeatherHeavy;
-  s.presentWeatherCount = 1;
-  const golden::SImage image = draw(s);
-  ASSERT_EQ(scene->raining, 1);
-  EXPECT_EQ(gRain.GetDropCount(), 400);
-  EXPECT_EQ(golden::compareWithGolden("scene_heavy_rain", image, 0, 0, "scene"), "");
-}
+TEST_F(SceneGolden, HeavyRain) { heavyPrecipitation(kWeatherRain | kWeatherHeavy, "scene_heavy_rain"); }
+
+// On the software path the flakes are lines of the same colour as the drops.
+TEST_F(SceneGolden, HeavySnow) { heavyPrecipitation(kWeatherSnow | kWeatherHeavy, "scene_heavy_snow"); }
 
 // Two stations 30 miles apart: an overcast at 1,000 ft over the sample
 // point, a scattered layer at 3,000 ft to the north. The scene takes the
@@ -275,7 +284,9 @@ TEST_F(SceneGolden, TheSceneFollowsTheWeatherAtTheCamera) {
   EXPECT_EQ(scene->skyVisible, 0);
   frame(32, 320, 240);
   scene->Draw();
-  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);  // the fog wall
+  // The fog wall's sixteen quads in place of the sky.
+  EXPECT_GT(gScenePolygonCounter.skyPolygons, 0);
+  EXPECT_LE(gScenePolygonCounter.skyPolygons, 16);
 
   SPosition north = there;
   north.altitude = camera.GetPosition().altitude;

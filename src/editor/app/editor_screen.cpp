@@ -137,7 +137,7 @@ bool CEditorScreen::routeMessage(platform::SWindowMessage& message)
         return false;
     }
     if (message.message == platform::WM_KEYDOWN || message.message == platform::WM_SYSKEYDOWN) {
-        if (platform::modifierKeys() & platform::MK_CONTROL) {
+        if (platform::messageModifierKeys() & platform::MK_CONTROL) {
             if (const int id = mMenuBar.accelerator(message.wParam)) {
                 mApp.OnCommand(static_cast<uint32_t>(id));
                 return true;
