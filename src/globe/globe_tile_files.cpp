@@ -123,13 +123,16 @@ void CGlobe::SetGenericTexture(const char* name, CGroundTile& tile) const {
 }
 
 void CGlobe::ApplyNightTexture(CGroundTile& tile, bool builtWithoutFiles, const CTileTypeRawImage* image) const {
-  const std::string day = tile.GetTexturePath();
-  const size_t dot = day.find('.');
-  if (!day.empty() && dot != std::string::npos) {
-    const std::string night = day.substr(0, dot) + "n.raw";
-    if (gKegManager && gKegManager->contains(night.c_str())) {
-      tile.SetNightTexture(night);
-      return;
+  // Only a mounted archive holds night textures of the day ones.
+  if (gKegManager) {
+    const std::string day = tile.GetTexturePath();
+    const size_t dot = day.find('.');
+    if (!day.empty() && dot != std::string::npos) {
+      const std::string night = day.substr(0, dot) + "n.raw";
+      if (gKegManager->contains(night.c_str())) {
+        tile.SetNightTexture(night);
+        return;
+      }
     }
   }
   if (builtWithoutFiles && image && (image->GetTileType(tile.GetKey().x, tile.GetKey().z) & 0xFF) == 1) {
@@ -277,13 +280,16 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
   for (int x = 0; x < kHalf; ++x)
     for (int z = 0; z < kHalf; ++z) {
       CGroundTile& tile = *tiles_[ax0 + x][az0 + z];
-      SGroundTileInfo info;
-      GetGroundTileInfo(tile.GetKey().x, tile.GetKey().z, info);
-      tile.Reinit(info);
+      // LoadTypeFile made the tile for this place and the window has not
+      // moved since: of all Init sets, only the centre's elevation has to
+      // follow the corner elevations read since.
+      tile.CentreOnCornerElevations();
       tile.Load();
       bool generic = false;
       if (isGenericTextureName(tile.GetTextureName())) {
         generic = true;
+        SGroundTileInfo info;
+        GetGroundTileInfo(tile.GetKey().x, tile.GetKey().z, info);
         double sw = 0, se = 0, ne = 0, nw = 0;
         heights.GetCornerHeights(info.x, info.z, sw, se, ne, nw);
         info.corners[0].altitude = sw;

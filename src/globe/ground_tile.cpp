@@ -76,7 +76,7 @@ void CGroundTile::Init(const SGroundTileInfo& info) {
   // Midway along the south edge, also for the last column whose east edge
   // lies at longitude 0.
   centre_.longitude = sw.longitude.value() + wrapLongitudeDifference(se.longitude.value() - sw.longitude.value()) / 2.0;
-  centre_.altitude = (corners_[0].altitude + corners_[1].altitude + corners_[2].altitude + corners_[3].altitude) / 4.0;
+  CentreOnCornerElevations();
   const SVector edge = se.VectorFrom(sw);
   width_ = std::sqrt(edge.x * edge.x + edge.z * edge.z);
 }
@@ -86,7 +86,11 @@ void CGroundTile::Reinit(const SGroundTileInfo& info) {
   for (int i = 0; i < 4; ++i) elevations[i] = corners_[i].altitude;
   Init(info);
   for (int i = 0; i < 4; ++i) corners_[i].altitude = elevations[i];
-  centre_.altitude = (elevations[0] + elevations[1] + elevations[2] + elevations[3]) / 4.0;
+  CentreOnCornerElevations();
+}
+
+void CGroundTile::CentreOnCornerElevations() {
+  centre_.altitude = (corners_[0].altitude + corners_[1].altitude + corners_[2].altitude + corners_[3].altitude) / 4.0;
 }
 
 std::string CGroundTile::GlobeTileFolder() const {

@@ -37,6 +37,8 @@ class CGroundTile {
   virtual void Init(const SGroundTileInfo& info);
   // Init keeping the four current corner elevations.
   virtual void Reinit(const SGroundTileInfo& info);
+  // The centre's elevation from the four corners' (Init's average).
+  void CentreOnCornerElevations();
   virtual void Draw(const SPosition& viewer);
   // Throws "Null passed to SetTexture())" for null and "Null name passed to
   // SetTexture())" for an empty name; a name without '.' makes the tile

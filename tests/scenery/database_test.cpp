@@ -184,6 +184,36 @@ TEST(RecordList, AddsDistinctElementsOfOneSize)
     EXPECT_EQ(copy.GetCapacity(), 0);
 }
 
+TEST(RecordList, LongListsKeepTheFirstOfEachElementInOrder)
+{
+    // Thousands of offsets, every third one given twice and every fifth
+    // three times, spread over the list.
+    CRecordList list(STag('aprt'));
+    std::vector<int32_t> expected;
+    for (int32_t i = 0; i < 3000; ++i) {
+        const int32_t offset = 56 + 129 * i;
+        list.Add(&offset, 4);
+        expected.push_back(offset);
+        if (i % 3 == 0) list.Add(&offset, 4);
+        if (i % 5 == 0 && i > 0) {
+            const int32_t earlier = 56 + 129 * (i / 2);
+            list.Add(&earlier, 4);
+            list.Add(&offset, 4);
+        }
+    }
+    ASSERT_EQ(list.GetCount(), 3000);
+    for (int32_t i = 0; i < 3000; ++i) ASSERT_EQ(list.GetAt(i), expected[static_cast<size_t>(i)]) << i;
+    CRecordList copy = list;
+    const int32_t fresh = 7, old = 56;
+    copy.Add(&old, 4);
+    copy.Add(&fresh, 4);
+    EXPECT_EQ(copy.GetCount(), 3001);
+    EXPECT_EQ(list.GetCount(), 3000);
+    list.Clear();
+    list.Add(&old, 4);
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
 // --- tables in a folder and in an archive ---------------------------------------
 
 enum class Source { kFolder, kArchive };
@@ -513,6 +543,53 @@ TEST_F(DatabaseFileTest, FuzzFindingsOpenWithinBounds)
         EXPECT_LE(db.header().recordSize, kMaxDatabaseRecordSize) << entry.path();
         EXPECT_LE(db.indexHeader().keyLength, kMaxDatabaseRecordSize) << entry.path();
     }
+}
+
+TEST_F(DatabaseFileTest, EachOpenSeesTheFilesAsTheyAreNow)
+{
+    add("ALPHA", "First");
+    nav.write(folder);
+    std::vector<uint8_t> record(129);
+    auto nameOf = [&](CDatabase& db, const char* id) {
+        return db.FindMasterKey(id, record.data(), 129) ? std::string(reinterpret_cast<const char*>(&record[10]))
+                                                        : std::string("(none)");
+    };
+    {
+        CDatabase db;
+        db.Open("navaid");
+        EXPECT_EQ(nameOf(db, "ALPHA"), "First");
+        EXPECT_EQ(nameOf(db, "BRAVO"), "(none)");
+        EXPECT_STREQ(db.getTemplate().fields[1].label, "Navaid Name");
+    }
+
+    nav.records.clear();
+    add("ALPHA", "Second");
+    add("BRAVO", "Third");
+    nav.fields[1].label = "Station Name";
+    nav.write(folder);
+    {
+        CDatabase db;
+        db.Open("navaid");
+        EXPECT_EQ(nameOf(db, "ALPHA"), "Second");
+        EXPECT_EQ(nameOf(db, "BRAVO"), "Third");
+        EXPECT_STREQ(db.getTemplate().fields[1].label, "Station Name");
+    }
+
+    // One template, two tables: each checks it against its own records, so
+    // the shorter one, which the last field passes, has no fields.
+    STable shorter = nav;
+    shorter.name = "SHORT";
+    shorter.recordSize = 100;
+    shorter.records.assign(1, std::vector<uint8_t>(100, 0));
+    folder.write("database/SHORT.DBD", shorter.dataBytes());
+    CDatabase first, second;
+    first.Open("navaid");
+    second.OpenWithTemplate("SHORT", "navaid.dbt", false, STag('navd'));
+    ASSERT_TRUE(second.isOpen());
+    EXPECT_EQ(second.getTemplate().count, 0);
+    EXPECT_EQ(first.getTemplate().count, 7);
+    second.Open("navaid");
+    EXPECT_EQ(second.getTemplate().count, 7);
 }
 
 TEST_F(DatabaseFileTest, DamagedTemplateLeavesTheTableWithoutFields)

@@ -308,6 +308,53 @@ TEST_F(NavTablesTest, HalfTileFromTheTablesIsHandedToTheSituation)
     EXPECT_EQ(lists.GetNavaids().count(), 2);
 }
 
+TEST_F(NavTablesTest, RunwayEndsAndAirportsOfAHalfTileGetTheirOwnILSAndFacilities)
+{
+    // "A1" with end "36" and "A13" with end "6" spell the same letters run
+    // together: each end must still get only its own ILS.
+    const SPosition a = inTile(X, Z, 300, 300);
+    const SPosition b = inTile(X, Z, 600, 600);
+    const double aLon = a.longitude.value(), bLon = b.longitude.value();
+    tables.add(tables.airports, nav_tables::airport("A1", "AAA", "", a.latitude, aLon));
+    tables.add(tables.airports, nav_tables::airport("A13", "BBB", "", b.latitude, bLon));
+    tables.add(tables.runways, nav_tables::runway("A1", "R1", 6000, 150, kSurfaceAsphalt,
+                                                  {"36", a.latitude - 29, aLon, 0.0}, {"18", a.latitude + 29, aLon, 180.0}));
+    tables.add(tables.runways, nav_tables::runway("A13", "R2", 5000, 100, kSurfaceAsphalt,
+                                                  {"6", b.latitude - 20, bLon - 20, 60.0},
+                                                  {"24", b.latitude + 20, bLon + 20, 240.0}));
+    tables.add(tables.ils, nav_tables::ils("I1", "A1", "36", kILSLocalizer, 110.3, a.latitude - 40, aLon));
+    tables.add(tables.ils, nav_tables::ils("I2", "A13", "6", kILSLocalizer, 111.5, b.latitude - 30, bLon - 30));
+    tables.add(tables.ils, nav_tables::ils("I3", "A1", "36", kILSGlideSlope, 110.3, a.latitude - 25, aLon + 5));
+    tables.add(tables.comms, nav_tables::comm("C1", "A1", "TOWER", kCommTower, 118.3, a.latitude, aLon));
+    tables.add(tables.comms, nav_tables::comm("C2", "A13", "TOWER", kCommTower, 121.9, b.latitude, bLon));
+    tables.add(tables.comms, nav_tables::comm("C3", "A1", "GROUND", kCommTower, 121.7, a.latitude, aLon));
+    tables.write(folder);
+
+    CNavDataManager lists;
+    gNavDataManager = &lists;
+    lists.LoadHalfTile(X, Z);
+    ASSERT_EQ(lists.GetAirports().count(), 2);
+    std::set<std::string> got;
+    CAirportIter airports(lists.GetAirports());
+    while (CAirport* airport = airports.next()) {
+        const std::string key = airport->GetKey().getText();
+        got.insert(key + " facilities " + std::to_string(airport->GetComms().count()));
+        CRunwayIter runways(airport->GetRunways());
+        while (CRunway* runway = runways.next()) {
+            for (const CRunwayEndData* end : {&runway->GetBaseEnd(), &runway->GetReciprocalEnd()}) {
+                std::string text = key + " " + end->identifier.getText();
+                if (end->localizer) text += " localizer " + std::string(end->localizer->GetKey().getText());
+                if (end->glideSlope) text += " glide slope " + std::string(end->glideSlope->GetKey().getText());
+                got.insert(text);
+            }
+        }
+    }
+    const std::set<std::string> expected = {"A1 facilities 2",  "A13 facilities 1", "A1 36 localizer I1 glide slope I3",
+                                            "A1 18",            "A13 6 localizer I2", "A13 24"};
+    EXPECT_EQ(got, expected);
+    gNavDataManager = nullptr;
+}
+
 TEST_F(NavTablesTest, HalfTileOutsideTheGlobesMemoryWaitsForIt)
 {
     WriteTables();

@@ -19,6 +19,35 @@ const char* const kFolder = "database";
 // Templates are a few kilobytes; anything far larger is not one.
 constexpr int64_t kMaxTemplateBytes = 1 << 20;
 
+// The first `size` bytes of a file opened by openFile: from its image, or
+// read where the file stands.
+bool readHead(FILE* file, const std::string* image, uint8_t* bytes, size_t size)
+{
+    if (image) {
+        if (image->size() < size) return false;
+        std::memcpy(bytes, image->data(), size);
+        return true;
+    }
+    return std::fread(bytes, 1, size, file) == size;
+}
+
+const uint8_t* imageBytes(const std::shared_ptr<const std::string>& image)
+{
+    return reinterpret_cast<const uint8_t*>(image->data());
+}
+
+// Parsed templates by the image they were parsed from and the record size
+// they were checked against: the tables are opened again for every airport
+// and runway end, and an image's bytes never change. Each entry keeps its
+// image, so no other image can take its address.
+struct SParsedTemplate {
+    std::shared_ptr<const std::string> image;
+    int32_t recordSize = 0;
+    std::shared_ptr<const SDatabaseTemplate> parsed;
+};
+thread_local std::vector<SParsedTemplate> tParsedTemplates;
+constexpr size_t kMaxParsedTemplates = 16;
+
 bool endsWith(const std::string& text, const char* tail)
 {
     const size_t n = std::strlen(tail);
@@ -95,6 +124,12 @@ int32_t databaseTimeNow()
     return static_cast<int32_t>(std::time(nullptr));
 }
 
+const std::shared_ptr<const SDatabaseTemplate>& CDatabase::noTemplate()
+{
+    static const std::shared_ptr<const SDatabaseTemplate> none = std::make_shared<const SDatabaseTemplate>();
+    return none;
+}
+
 CDatabase::~CDatabase()
 {
     Close();
@@ -120,12 +155,8 @@ FILE* CDatabase::openFile(const std::string& name, const char* mode, bool direct
     if (!(gKegManager && gKegManager->contains(kegUpper(path.c_str()).c_str()))) {
         image = databaseFileImage(path);
         if (image) {
-            file = ::fmemopen(const_cast<char*>(image->data()), image->size(), "rb");
-            if (file) {
-                size = static_cast<int64_t>(image->size());
-                return file;
-            }
-            image.reset();
+            size = static_cast<int64_t>(image->size());
+            return nullptr;
         }
     }
     file = mPlainFile ? kegOpenDirect(kFolder, name.c_str(), mode) : kegOpen(kFolder, name.c_str(), mode);
@@ -186,7 +217,7 @@ CDatabase& CDatabase::OpenWithTemplate(const char* table, const char* templateNa
     loadTemplate(templ);
     SDatabaseHeader header;
     header.id = tableID;
-    header.recordSize = mTemplate.recordSize();
+    header.recordSize = mTemplate->recordSize();
     uint8_t bytes[kDatabaseHeaderSize];
     header.write(bytes);
     if (FILE* file = kegOpenDisk(kegMakePath("DATABASE", name.c_str()).c_str(), "wb")) {
@@ -203,7 +234,7 @@ CDatabase& CDatabase::openTable(const std::string& dataName, const std::string* 
     mFirstMatch = false;
     mHeader = SDatabaseHeader();
     mIndexHeader = SIndexHeader();
-    mTemplate = SDatabaseTemplate();
+    mTemplate = noTemplate();
     mDataBase = mDataSize = mIndexBase = 0;
     mPlainFile = plainFile;
     if (!mode || !*mode) mode = "rb";
@@ -211,10 +242,10 @@ CDatabase& CDatabase::openTable(const std::string& dataName, const std::string* 
     mDirectData = isWritingMode(mode);
     int64_t size = 0;
     mDataFile = openFile(dataName, mode, mDirectData, size, mDataImage);
-    if (!mDataFile) return *this;
-    mDataBase = std::ftell(mDataFile);
+    if (!isOpen()) return *this;
+    mDataBase = mDataFile ? std::ftell(mDataFile) : 0;
     uint8_t bytes[kDatabaseHeaderSize];
-    bool good = size >= kDatabaseHeaderSize && std::fread(bytes, 1, sizeof bytes, mDataFile) == sizeof bytes;
+    bool good = size >= kDatabaseHeaderSize && readHead(mDataFile, mDataImage.get(), bytes, sizeof bytes);
     if (good) {
         mHeader.read(bytes);
         good = mHeader.recordSize > 0 && mHeader.recordSize <= kMaxDatabaseRecordSize && mHeader.count >= 0 &&
@@ -226,7 +257,10 @@ CDatabase& CDatabase::openTable(const std::string& dataName, const std::string* 
         return *this;
     }
     mDataSize = size;
-    mRecordBlocks.reset(mDataFile, mDataBase, kDatabaseHeaderSize, mHeader.recordSize, size);
+    if (mDataImage)
+        mRecordBlocks.reset(imageBytes(mDataImage), kDatabaseHeaderSize, mHeader.recordSize, size);
+    else
+        mRecordBlocks.reset(mDataFile, mDataBase, kDatabaseHeaderSize, mHeader.recordSize, size);
     mRecord.assign(static_cast<size_t>(mHeader.recordSize), 0);
     loadTemplate(templateName);
     if (indexName) OpenIndex(indexName->c_str());
@@ -235,18 +269,37 @@ CDatabase& CDatabase::openTable(const std::string& dataName, const std::string* 
 
 void CDatabase::loadTemplate(const std::string& name)
 {
-    mTemplate = SDatabaseTemplate();
+    mTemplate = noTemplate();
     int64_t size = 0;
     std::shared_ptr<const std::string> image;
     FILE* file = openFile(name, "rt", false, size, image);
-    if (!file) return;
+    if (image) {
+        for (const SParsedTemplate& kept : tParsedTemplates) {
+            if (kept.image == image && kept.recordSize == mHeader.recordSize) {
+                mTemplate = kept.parsed;
+                return;
+            }
+        }
+    } else if (!file) {
+        return;
+    }
+    auto parsed = std::make_shared<SDatabaseTemplate>();
     if (size > 0 && size <= kMaxTemplateBytes) {
-        std::string text(static_cast<size_t>(size), '\0');
-        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::string text;
+        if (!image) {
+            text.assign(static_cast<size_t>(size), '\0');
+            text.resize(std::fread(text.data(), 1, text.size(), file));
+        }
+        const std::string& bytes = image ? *image : text;
         // A template that cannot be trusted leaves the table without fields.
-        parseDatabaseTemplate(text.data(), text.size(), mHeader.recordSize, mTemplate);
+        parseDatabaseTemplate(bytes.data(), bytes.size(), mHeader.recordSize, *parsed);
     }
     closeFile(file, false);
+    mTemplate = std::move(parsed);
+    if (image) {
+        if (tParsedTemplates.size() >= kMaxParsedTemplates) tParsedTemplates.clear();
+        tParsedTemplates.push_back({image, mHeader.recordSize, mTemplate});
+    }
 }
 
 void CDatabase::OpenIndex(const char* index)
@@ -260,10 +313,10 @@ void CDatabase::OpenIndex(const char* index)
     if (name.find('.') == std::string::npos) name += ".DBI";
     int64_t size = 0;
     mIndexFile = openFile(name, "rb", false, size, mIndexImage);
-    if (!mIndexFile) return;
-    mIndexBase = std::ftell(mIndexFile);
+    if (!hasIndex()) return;
+    mIndexBase = mIndexFile ? std::ftell(mIndexFile) : 0;
     uint8_t bytes[kIndexHeaderSize];
-    bool good = size >= kIndexHeaderSize && std::fread(bytes, 1, sizeof bytes, mIndexFile) == sizeof bytes;
+    bool good = size >= kIndexHeaderSize && readHead(mIndexFile, mIndexImage.get(), bytes, sizeof bytes);
     if (good) {
         mIndexHeader.read(bytes);
         good = mIndexHeader.isValid(bytes) &&
@@ -275,13 +328,16 @@ void CDatabase::OpenIndex(const char* index)
         mIndexHeader = SIndexHeader();
         return;
     }
-    mEntryBlocks.reset(mIndexFile, mIndexBase, kIndexHeaderSize, mIndexHeader.entrySize, size);
+    if (mIndexImage)
+        mEntryBlocks.reset(imageBytes(mIndexImage), kIndexHeaderSize, mIndexHeader.entrySize, size);
+    else
+        mEntryBlocks.reset(mIndexFile, mIndexBase, kIndexHeaderSize, mIndexHeader.entrySize, size);
 }
 
 CRecordList CDatabase::Find(const void* key, int32_t length, int32_t maxCount)
 {
     CRecordList list(mHeader.id);
-    if (!mIndexFile || !key) return list;
+    if (!hasIndex() || !key) return list;
     const int32_t keyLength = mIndexHeader.keyLength;
     const int32_t n = length > 0 && length < keyLength ? length : keyLength;
     const uint8_t* entry = nullptr;
@@ -313,14 +369,14 @@ CRecordList CDatabase::Find(const void* key, int32_t length, int32_t maxCount)
 
 CRecordList CDatabase::FindText(const char* text)
 {
-    std::vector<char> key(static_cast<size_t>(mIndexFile ? mIndexHeader.keyLength : 0) + 1, '\0');
+    std::vector<char> key(static_cast<size_t>(hasIndex() ? mIndexHeader.keyLength : 0) + 1, '\0');
     for (size_t i = 0; text && text[i] && i + 1 < key.size(); ++i) key[i] = text[i];
     return Find(key.data(), 0);
 }
 
 bool CDatabase::readRecord(int32_t index)
 {
-    if (!mDataFile || index < 0 || index >= mHeader.count) return false;
+    if (!isOpen() || index < 0 || index >= mHeader.count) return false;
     const uint8_t* bytes = mRecordBlocks.unit(index);
     if (!bytes) return false;
     std::memcpy(mRecord.data(), bytes, mRecord.size());
@@ -330,7 +386,7 @@ bool CDatabase::readRecord(int32_t index)
 
 int CDatabase::ReadRecordAt(int32_t offset, void* out, int32_t length)
 {
-    if (!mDataFile || offset < kDatabaseHeaderSize) return 0;
+    if (!isOpen() || offset < kDatabaseHeaderSize) return 0;
     const int32_t relative = offset - kDatabaseHeaderSize;
     // Offsets come from index files: only the start of a record names one.
     if (relative % mHeader.recordSize != 0) return 0;
@@ -347,7 +403,7 @@ void CDatabase::GetCurrentRecord(void* out, int32_t length) const
 
 int32_t CDatabase::searchMaster(const uint8_t* key, bool& found)
 {
-    const SDatabaseField& master = *mTemplate.master();
+    const SDatabaseField& master = *mTemplate->master();
     int32_t lo = 0, hi = mHeader.count - 1;
     found = false;
     while (lo <= hi) {
@@ -366,8 +422,8 @@ int32_t CDatabase::searchMaster(const uint8_t* key, bool& found)
 
 int CDatabase::FindMasterKey(const void* key, void* out, int32_t length)
 {
-    if (!mDataFile || !key || !mTemplate.master()) return 0;
-    const SDatabaseField& master = *mTemplate.master();
+    if (!isOpen() || !key || !mTemplate->master()) return 0;
+    const SDatabaseField& master = *mTemplate->master();
     // The key may be the caller's short text: take it up to its field's length.
     std::vector<uint8_t> search(static_cast<size_t>(master.length), 0);
     const auto* text = static_cast<const uint8_t*>(key);
@@ -413,8 +469,8 @@ void CDatabase::writeHeader()
 
 void CDatabase::InsertRecord(const void* record, int32_t length, bool allowDuplicates)
 {
-    if (!mDataFile || !record || length != mHeader.recordSize || !mTemplate.master()) return;
-    const SDatabaseField& master = *mTemplate.master();
+    if (!mDataFile || !record || length != mHeader.recordSize || !mTemplate->master()) return;
+    const SDatabaseField& master = *mTemplate->master();
     const std::vector<uint8_t> fresh(static_cast<const uint8_t*>(record), static_cast<const uint8_t*>(record) + length);
     bool found = false;
     const int32_t place = searchMaster(fresh.data() + master.offset, found);

@@ -123,13 +123,14 @@ public:
     void InsertRecord(const void* record, int32_t length, bool allowDuplicates);
     void UpdateCurrentRecord(const void* record, int32_t length);
 
-    bool isOpen() const { return mDataFile != nullptr; }
-    bool hasIndex() const { return mIndexFile != nullptr; }
+    bool isOpen() const { return mDataFile || mDataImage; }
+    bool hasIndex() const { return mIndexFile || mIndexImage; }
+    // Null while the file is read from its image in memory.
     FILE* dataFile() const { return mDataFile; }
     FILE* indexFile() const { return mIndexFile; }
     const SDatabaseHeader& header() const { return mHeader; }
     const SIndexHeader& indexHeader() const { return mIndexHeader; }
-    const SDatabaseTemplate& getTemplate() const { return mTemplate; }
+    const SDatabaseTemplate& getTemplate() const { return *mTemplate; }
     STag tableID() const { return mHeader.id; }
     int32_t currentRecord() const { return mCurrent; }
     const uint8_t* recordBuffer() const { return mRecord.data(); }
@@ -139,7 +140,7 @@ public:
 private:
     CDatabase& openTable(const std::string& dataName, const std::string* indexName, const std::string& templateName,
                          const char* mode, bool plainFile);
-    // `image` keeps the bytes a reading open of a disk file is served from.
+    // A reading open of a disk file gives its bytes in `image` and no FILE.
     FILE* openFile(const std::string& name, const char* mode, bool direct, int64_t& size,
                    std::shared_ptr<const std::string>& image) const;
     void closeFile(FILE*& file, bool direct) const;
@@ -165,5 +166,9 @@ private:
     std::shared_ptr<const std::string> mIndexImage;
     CDatabaseBlockReader mRecordBlocks;
     CDatabaseBlockReader mEntryBlocks;
-    SDatabaseTemplate mTemplate;
+    // The template of no fields, shared by every table without one.
+    static const std::shared_ptr<const SDatabaseTemplate>& noTemplate();
+
+    // Shared by every open of the same template bytes.
+    std::shared_ptr<const SDatabaseTemplate> mTemplate = noTemplate();
 };

@@ -5,10 +5,17 @@
 void CDatabaseBlockReader::reset(FILE* file, int64_t base, int64_t origin, int32_t unitSize, int64_t limit)
 {
     mFile = file;
+    mBytes = nullptr;
     mBase = base;
     mOrigin = origin;
     mUnitSize = unitSize;
     forget(limit);
+}
+
+void CDatabaseBlockReader::reset(const uint8_t* bytes, int64_t origin, int32_t unitSize, int64_t limit)
+{
+    reset(nullptr, 0, origin, unitSize, limit);
+    mBytes = bytes;
 }
 
 void CDatabaseBlockReader::forget(int64_t limit)
@@ -20,7 +27,11 @@ void CDatabaseBlockReader::forget(int64_t limit)
 
 const uint8_t* CDatabaseBlockReader::unit(int64_t index)
 {
-    if (!mFile || mUnitSize <= 0 || index < 0) return nullptr;
+    if ((!mFile && !mBytes) || mUnitSize <= 0 || index < 0) return nullptr;
+    if (mBytes) {
+        if (index >= (mLimit - mOrigin) / mUnitSize) return nullptr;
+        return mBytes + mOrigin + index * mUnitSize;
+    }
     if (index >= mFirst && index < mFirst + mCount)
         return mBlock.data() + static_cast<size_t>((index - mFirst) * mUnitSize);
     const int64_t available = (mLimit - mOrigin) / mUnitSize;

@@ -1,5 +1,6 @@
 #include "scenery/database/record_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/streams/byte_order.h"
@@ -13,6 +14,8 @@ void CRecordList::Clear()
 {
     mElements.clear();
     mElements.shrink_to_fit();
+    mSlots.clear();
+    mSlots.shrink_to_fit();
     mCount = 0;
     mCapacity = 0;
     mElementSize = 0;
@@ -24,15 +27,38 @@ void CRecordList::Add(const void* element, int32_t size)
     if (mCount == 0) mElementSize = size;
     if (size != mElementSize) return;
     const auto* bytes = static_cast<const uint8_t*>(element);
-    for (int32_t i = 0; i < mCount; ++i)
-        if (std::memcmp(mElements.data() + static_cast<size_t>(i) * size, bytes, static_cast<size_t>(size)) == 0)
-            return;
+    if (2 * (static_cast<size_t>(mCount) + 1) > mSlots.size()) rehash(std::max<size_t>(16, 4 * (mCount + 1)));
+    const size_t slot = slotOf(bytes);
+    if (mSlots[slot] != 0) return;
+    mSlots[slot] = mCount + 1;
     if (mCount == mCapacity) {
         mCapacity += kGrowth;
         mElements.reserve(static_cast<size_t>(mCapacity) * static_cast<size_t>(size));
     }
     mElements.insert(mElements.end(), bytes, bytes + size);
     ++mCount;
+}
+
+size_t CRecordList::slotOf(const uint8_t* bytes) const
+{
+    const size_t size = static_cast<size_t>(mElementSize);
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    const size_t mask = mSlots.size() - 1;
+    for (size_t slot = static_cast<size_t>(hash ^ (hash >> 32)) & mask;; slot = (slot + 1) & mask) {
+        const int32_t held = mSlots[slot];
+        if (held == 0 || std::memcmp(mElements.data() + static_cast<size_t>(held - 1) * size, bytes, size) == 0)
+            return slot;
+    }
+}
+
+void CRecordList::rehash(size_t slotCount)
+{
+    size_t count = 16;
+    while (count < slotCount) count *= 2;
+    mSlots.assign(count, 0);
+    for (int32_t i = 0; i < mCount; ++i)
+        mSlots[slotOf(mElements.data() + static_cast<size_t>(i) * static_cast<size_t>(mElementSize))] = i + 1;
 }
 
 int32_t CRecordList::GetAt(int32_t i) const

@@ -40,9 +40,18 @@ public:
     CRecordList operator+(const CRecordList& other) const;
 
 private:
+    // The place of an element equal to `bytes` in mSlots: its slot, or the
+    // empty one it would take.
+    size_t slotOf(const uint8_t* bytes) const;
+    void rehash(size_t slotCount);
+
     STag mTableID;
     int32_t mCount = 0;
     int32_t mElementSize = 0;
     int32_t mCapacity = 0;
     std::vector<uint8_t> mElements;
+    // The elements by a hash of their bytes, each slot 0 or an element's
+    // index + 1, never more than half full: a search that finds thousands
+    // of records checks each for a copy at once.
+    std::vector<int32_t> mSlots;
 };

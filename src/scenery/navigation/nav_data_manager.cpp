@@ -368,12 +368,23 @@ void CNavDataManager::ReadHalfTile(int32_t column, int32_t row)
             }))
             return;
     }
-    if (!tile.Read<CAirportRecordArray>("airport", "aprtglob", 93, 101, [&](const SAirportRecord& record) {
+    // The airports' runway ends and facilities look up what was loaded
+    // above; the lists stay as they are until the airports are made.
+    struct SDropLookups {
+        std::unique_ptr<SLookups>& lookups;
+        ~SDropLookups() { lookups.reset(); }
+    };
+    bool airportsRead = false;
+    {
+        BuildLookups();
+        const SDropLookups dropLookups {mLookups};
+        airportsRead = tile.Read<CAirportRecordArray>("airport", "aprtglob", 93, 101, [&](const SAirportRecord& record) {
             auto* airport = new CAirport(record);
             mAirports.add(airport);
             mNewAirports.add(airport);
-        }))
-        return;
+        });
+    }
+    if (!airportsRead) return;
     navSituationHalfTileLoaded(column, row);
     if (mLoadedCount < kMaxHalfTiles) mLoaded[mLoadedCount++] = {column, row, navHalfTileInMemory(column, row)};
 }

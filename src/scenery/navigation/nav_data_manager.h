@@ -10,6 +10,10 @@
 // Half tiles are the globe's (column and row 0..511); the database key of
 // their globe tile is "%03d%03d" of (column / 2, row / 2).
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
@@ -134,6 +138,18 @@ private:
     static void RemoveAt(SHalfTile* table, int& count, int index);
     bool PassesRunwayTest(const CAirport& airport, bool needILS, int way) const;
     CAirport* PickListedAirport(const CAirport* avoid, bool needILS);
+    // Makes mLookups from the lists as they are.
+    void BuildLookups();
+
+    // While ReadHalfTile makes its airports, the loaded ILS and facilities
+    // by the airport (and runway) they serve, so that each runway end and
+    // airport finds its own without a walk over the whole lists. Null
+    // otherwise.
+    struct SLookups {
+        std::unordered_map<std::string, std::vector<CILS*>> ils;     // by ilsLookupKey
+        std::unordered_map<std::string, std::vector<CComm*>> comms;  // by airport key
+    };
+    std::unique_ptr<SLookups> mLookups;
 
     float mRadius = 150.0f;
     SPosition mCenter;

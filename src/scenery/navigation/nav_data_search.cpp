@@ -52,6 +52,15 @@ bool hardSurface(const CRunway& runway) { return (runway.surfaceType & (kSurface
 
 bool sameText(const VRKStr& a, const char* b) { return std::strcmp(a.getText(), b ? b : "") == 0; }
 
+// The key of an ILS among the lookups: texts compare as sameText does.
+std::string ilsLookupKey(const char* airportKey, const char* runwayIdentifier)
+{
+    std::string key = airportKey ? airportKey : "";
+    key.push_back('\0');
+    key += runwayIdentifier ? runwayIdentifier : "";
+    return key;
+}
+
 // The nearest of a list that passes the test; first in list order among equals.
 template <class T, class Test>
 T* nearest(const DSTypedList<T>& list, const SPosition& position, double& distance, Test test)
@@ -239,9 +248,26 @@ void CNavDataManager::CollectAirportsInHalfTile(int32_t column, int32_t row, CAi
         if (navPositionInHalfTile(airport->GetPosition(), column, row)) out.add(airport);
 }
 
+void CNavDataManager::BuildLookups()
+{
+    mLookups = std::make_unique<SLookups>();
+    CILSIter ils(mILS);
+    while (CILS* each = ils.next())
+        mLookups->ils[ilsLookupKey(each->GetAirportKey().getText(), each->GetRunwayIdentifier().getText())].push_back(
+            each);
+    CCommIter comms(mComms);
+    while (CComm* each = comms.next()) mLookups->comms[each->GetAirportKey().getText()].push_back(each);
+}
+
 int CNavDataManager::CollectCommsOfAirport(const char* airportKey, CCommList& out)
 {
     int count = 0;
+    if (mLookups) {
+        const auto found = mLookups->comms.find(airportKey ? airportKey : "");
+        if (found == mLookups->comms.end()) return 0;
+        for (CComm* comm : found->second) out.add(comm->Clone());
+        return static_cast<int>(found->second.size());
+    }
     CCommIter walk(mComms);
     while (CComm* comm = walk.next()) {
         if (!sameText(comm->GetAirportKey(), airportKey)) continue;
@@ -254,6 +280,12 @@ int CNavDataManager::CollectCommsOfAirport(const char* airportKey, CCommList& ou
 int CNavDataManager::CollectILSOfRunway(const char* airportKey, const char* runwayIdentifier, CILSList& out)
 {
     int count = 0;
+    if (mLookups) {
+        const auto found = mLookups->ils.find(ilsLookupKey(airportKey, runwayIdentifier));
+        if (found == mLookups->ils.end()) return 0;
+        for (CILS* ils : found->second) out.add(new CILS(*ils));
+        return static_cast<int>(found->second.size());
+    }
     CILSIter walk(mILS);
     while (CILS* ils = walk.next()) {
         if (!sameText(ils->GetAirportKey(), airportKey) || !sameText(ils->GetRunwayIdentifier(), runwayIdentifier))
