@@ -142,6 +142,8 @@ public:
     int32_t SetRunningAt(double x) override;
     void PresetRunning() override;
 
+    // The share of the diffuser's ratio a supersonic inlet keeps.
+    static double RamRecovery(double M0);
     // Off-design cycle at Mach M0, T0 (°R), P0 (psi) and Tt4 (°R).
     virtual void ComputeCycle(double M0, double T0, double P0, double Tt4);
 

@@ -167,13 +167,18 @@ void CTurbofanEngine::Initialize()
 
 // ---------------------------------------------------------------- cycle
 
+double CTurbofanEngine::RamRecovery(double M0)
+{
+    // MIL-E-5008B.
+    return M0 <= 1.0 ? 1.0 : 1.0 - 0.075 * std::pow(M0 - 1.0, 1.35);
+}
+
 void CTurbofanEngine::ComputeCycle(double M0, double T0, double P0, double Tt4)
 {
     const double a0 = SafeSqrt(gammaC * Rc * kGravity * T0);
     double tauR = 1.0, piR = 1.0;
     RamRatios(M0, tauR, piR);
-    const double recovery = M0 <= 1.0 ? 1.0 : 1.0 - 0.075 * std::pow(M0 - 1.0, 1.35);
-    const double piD = piDD * recovery;
+    const double piD = piDD * RamRecovery(M0);
     const double tauLambda = Tt4 * cpt / (T0 * cpc);
     const double fanFlowR = MassFlowParameter(M19R, gammaC, Rc);
     const double coreFlowR = MassFlowParameter(M9R, gammaT, Rt);
