@@ -232,6 +232,267 @@ TEST_F(JetEngineTest, TurbofanSettlesOverTheEnvelope)
     EXPECT_EQ(conditions, 75);
 }
 
+TEST_F(JetEngineTest, TurbofanStartSequenceAndCutoff)
+{
+    for (double lever : {0.1, 1.0}) {
+        auto engine = Turbofan();
+        engine->SetConditionLever(lever);
+        EXPECT_EQ(engine->GetConditionLever(), lever > 0.1 ? 1.0 : 0.0);
+        std::vector<int32_t> states{engine->GetState()};
+        engine->SetStarter(1);
+        engine->SetThrottle(0.5);
+        engine->SetTimeStep(0.1);
+        double peak = 0.0;
+        for (int i = 0; i < 600; ++i) {
+            // The igniters come on once the spool turns past light-off speed.
+            if (engine->GetN1() >= 0.2) engine->SetIgniter(1, 1);
+            if (engine->GetState() == kEngineRunning) engine->SetStarter(0);
+            engine->Simulate();
+            if (engine->GetState() == kEngineMotoring) peak = std::max(peak, engine->GetN2());
+            if (engine->GetState() != states.back()) states.push_back(engine->GetState());
+            EXPECT_TRUE(engine_models::isFinite(engine->GetForce()));
+        }
+        if (lever <= 0.1) {
+            // Cut off: the starter only motors the spools toward 25 %.
+            EXPECT_EQ(states, (std::vector<int32_t>{kEngineOff, kEngineMotoring}));
+            EXPECT_NEAR(engine->GetN2(), 0.25, 1e-3);
+            EXPECT_EQ(engine->GetForce().z, 0.0);
+        } else {
+            EXPECT_EQ(states, (std::vector<int32_t>{kEngineOff, kEngineMotoring, kEngineStarting, kEngineRunning}));
+            EXPECT_LE(peak, 0.25);
+            EXPECT_GT(engine->GetForce().z, 0.0);
+            EXPECT_GT(engine->GetITT(), 0.0);
+            EXPECT_NEAR(fuel.demand, engine->GetFuelFlow(), 1e-15);
+        }
+    }
+}
+
+TEST_F(JetEngineTest, LowThrottleScalesAndReverserTurnsTheThrust)
+{
+    // Without governor gain Tt4 stays where it is, so each engine runs the
+    // same cycle.
+    struct Case {
+        double throttle, reverser, share;
+    } cases[] = {{0.05, 0.0, 0.05}, {0.0, 0.0, 0.0}, {0.1, 1.0, -1.5}, {0.05, 1.0, -0.075}};
+    for (const Case& c : cases) {
+        auto reference = Turbofan({{"govK", 0}, {"kRev", 1.5}});
+        auto engine = Turbofan({{"govK", 0}, {"kRev", 1.5}});
+        for (CTurbofanEngine* e : {reference.get(), engine.get()}) {
+            e->SetConditionLever(1);
+            e->PresetRunning();
+            e->SetTimeStep(0.05);
+        }
+        reference->SetThrottle(0.1);
+        engine->SetThrottle(c.throttle);
+        engine->SetReverser(c.reverser);
+        reference->Simulate();
+        engine->Simulate();
+        ASSERT_EQ(engine->GetState(), kEngineRunning);
+        EXPECT_GT(reference->GetForce().z, 1000.0);
+        EXPECT_NEAR(engine->GetForce().z, reference->GetForce().z * c.share, 1e-9 * reference->GetForce().z)
+            << c.throttle << " " << c.reverser;
+    }
+}
+
+TEST_F(JetEngineTest, AutoMixtureCapsTheTurbineTemperature)
+{
+    struct Case {
+        int32_t setting;
+        double cap;
+    } cases[] = {{0, 3700}, {15, 3200}, {18, 3200}};
+    for (const Case& c : cases) {
+        autoMixture = c.setting;
+        auto engine = Turbofan({{"maxL", 140}, {"govK", 400}});
+        engine->SetConditionLever(1);
+        engine->PresetRunning();
+        engine->SetThrottle(1.0);
+        double highest = 0.0;
+        engine->SetTimeStep(0.05);
+        for (int i = 0; i < 200; ++i) {
+            engine->Simulate();
+            highest = std::max(highest, engine->GetTt4());
+        }
+        EXPECT_DOUBLE_EQ(highest, c.cap) << c.setting;
+    }
+}
+
+TEST_F(JetEngineTest, DesignDataWithoutAReferenceIsRefused)
+{
+    struct Case {
+        SItems changes;
+        std::vector<std::string> checks;
+    } cases[] = {
+        {{{"TtHD", 0.0}}, {}},
+        {{{"tEff", 0.0}}, {}},
+        {{{"cEff", 0.0}}, {}},
+        {{{"PfnD", 0.0}}, {"Vehicle()->IsLoFidelitySim() || Pf09 > 1.0"}},
+    };
+    for (const Case& c : cases) {
+        gChecks.clear();
+        vehicle.SetFull(true);
+        auto engine = Turbofan(c.changes);
+        EXPECT_TRUE(engine->IsRefused()) << c.changes.begin()->first;
+        for (const std::string& check : c.checks)
+            EXPECT_NE(std::find(gChecks.begin(), gChecks.end(), check), gChecks.end()) << check;
+        engine->SetConditionLever(1);
+        engine->PresetRunning();
+        engine->SetThrottle(1.0);
+        Run(*engine, 5);
+        EXPECT_EQ(engine->GetState(), kEngineOff);
+        EXPECT_EQ(engine->GetForce().z, 0.0);
+        EXPECT_EQ(fuel.demand, 0.0);
+    }
+    vehicle.SetFull(false);
+}
+
+TEST_F(JetEngineTest, NonFiniteCycleGivesNoForceAndResets)
+{
+    auto engine = Turbofan();
+    const double tauTL = engine->GetLowPressureTurbineTemperatureRatio();
+    const double piTL = engine->GetLowPressureTurbinePressureRatio();
+    const double tauF = engine->GetFanTemperatureRatio();
+    engine->ComputeCycle(0.8, 390, 3.28, 3000);
+    // An inlet at absolute zero cannot give a finite cycle.
+    engine->ComputeCycle(0.8, 0.0, 3.28, 3200);
+    EXPECT_EQ(engine->GetThrust(), 0.0);
+    EXPECT_EQ(engine->GetFuelFlow(), 0.0);
+    EXPECT_EQ(engine->GetAirflow(), 0.0);
+    EXPECT_EQ(engine->GetLowPressureTurbineTemperatureRatio(), tauTL);
+    EXPECT_EQ(engine->GetLowPressureTurbinePressureRatio(), piTL);
+    EXPECT_EQ(engine->GetFanTemperatureRatio(), tauF);
+    EXPECT_LT(Settle(*engine, 0.8, 390, 3.28, 3200), 30);
+    expectWithin(engine->GetThrust(), 6428, 5e-4, "thrust after");
+}
+
+// A small APU: pressure ratio 4 at 2000 °R, 5 lb/s of air, static at sea level.
+const SItems kAPU = {
+    {"cSHR", 1.4}, {"tSHR", 1.33}, {"cshp", 0.24}, {"tshp", 0.276}, {"HprD", 18400}, {"_PdD", 0.99},
+    {"_PbD", 0.96}, {"_PnD", 0.99}, {"cEff", 0.90}, {"tEff", 0.89}, {"bEff", 0.99}, {"mEff", 0.99},
+    {"_PcD", 4}, {"Tt4D", 2000}, {"_M0D", 0}, {"_T0D", 518.6663193}, {"_P0D", 14.696}, {"amfD", 5},
+    {"PtHD", 0.7}, {"TtHD", 0.92}, {"minL", 30}, {"maxL", 100}, {"govL", 5}, {"govK", 40},
+};
+
+TEST_F(JetEngineTest, APUStartsRunsAndBurnsItsOwnFuel)
+{
+    auto engine = Make<CTurbineAPU>('Tapu', itemsText(kAPU));
+    CRecordingAPUFuel apuFuel;
+    engine->AttachControl(&apuFuel);
+    EXPECT_EQ(engine->GetAPUFuelSource(), &apuFuel);
+    EXPECT_TRUE(engine->IsAPU());
+    EXPECT_TRUE(gChecks.empty());
+    // At its design point the gas generator turns at 100 %.
+    engine->ComputeCycle(0, 518.6663193, 14.696, 2000);
+    for (int i = 0; i < 50; ++i) engine->ComputeCycle(0, 518.6663193, 14.696, 2000);
+    EXPECT_NEAR(engine->GetN2Target(), 1.0, 1e-12);
+    EXPECT_NEAR(engine->GetAirflow(), 5.0, 1e-9);
+    std::vector<int32_t> states{engine->GetState()};
+    engine->SetStarter(1);
+    engine->SetTimeStep(0.1);
+    for (int i = 0; i < 600; ++i) {
+        if (engine->GetState() == kEngineRunning) engine->SetStarter(0);
+        engine->Simulate();
+        if (engine->GetState() != states.back()) states.push_back(engine->GetState());
+        EXPECT_EQ(engine->GetForce().z, 0.0);
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{kEngineOff, kEngineMotoring, kEngineStarting, kEngineRunning}));
+    EXPECT_GT(engine->GetFuelFlow(), 0.0);
+    EXPECT_EQ(apuFuel.consumed, engine->GetFuelFlow());
+    EXPECT_EQ(fuel.demand, -1.0); // the engines' supply is not the APU's
+    EXPECT_NEAR(engine->GetITT(), engine->GetTt4() - 459.67, 1e-9);
+    // Out of fuel it runs down.
+    apuFuel.available = 0;
+    Run(*engine, 600, 0.1);
+    EXPECT_EQ(engine->GetState(), kEngineOff);
+    const auto lines = debugLines(*engine);
+    EXPECT_EQ(lines.front(), "APU");
+}
+
+TEST_F(JetEngineTest, SimpleJetLapsesWithMachAndAltitude)
+{
+    struct Case {
+        double mach, feet, throttle, share; // of the maximum × throttle × density ratio
+    } cases[] = {{0.0, 0.0, 1.0, 1.0}, {0.0, 30000.0, 0.5, 1.0}, {2.0, 0.0, 1.0, 0.0}, {0.5, 10000.0, 1.0, 0.675},
+        {0.8, 40000.0, 1.0, 0.12}};
+    for (const Case& c : cases) {
+        EngineVehicle moving;
+        moving.PlaceAt(c.feet);
+        moving.SetAirspeed(c.mach * moving.Air()->GetSpeedOfSound());
+        auto engine = readEngine<CEzJetEngine>('eZnJ', "<maxt>\n5000\n<bPos>\n1\n0\n0\n");
+        engine->SetVehicle(&moving);
+        engine->Initialize();
+        engine->SetThrottle(c.throttle);
+        engine->Simulate();
+        const double expected = 5000.0 * c.throttle * moving.Air()->GetDensityRatio() * c.share;
+        EXPECT_NEAR(engine->GetForce().z, expected, 1e-6) << c.mach << " " << c.feet;
+        EXPECT_NEAR(engine->GetMoment().y, -expected, 1e-6);
+        EXPECT_EQ(engine->GetState(), kEngineRunning);
+    }
+    auto dry = readEngine<CEzJetEngine>('eZnJ', "<maxt>\n5000\n");
+    CRecordingFuel empty;
+    dry->AttachControl(&empty);
+    dry->SetThrottle(1.0);
+    dry->Simulate();
+    EXPECT_EQ(dry->GetState(), kEngineOff);
+    EXPECT_EQ(dry->GetForce().z, 0.0);
+}
+
+TEST_F(JetEngineTest, PlainJetCloneIsReported)
+{
+    CJetEngine plain;
+    std::unique_ptr<CEngine> copy(plain.Clone());
+    EXPECT_EQ(gChecks, std::vector<std::string>{"0"});
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTypeTag(), STag('engJ'));
+}
+
+TEST_F(JetEngineTest, RoundTripsByStreamKind)
+{
+    const std::string oil = "<oilp>\n" + table({{0.0, 0.0}, {1.0, 50.0}}) + "<oilt>\n" + table({{0.0, 0.0}, {1.0, 180.0}});
+    struct Case {
+        uint32_t type;
+        std::string items;
+        std::set<std::string> level; // beyond the base engine's
+    } cases[] = {
+        {'Tfan', itemsText(merged(kDesign, kSpools), {{"kRev", 1.5}}) + oil + "<cOff>\n0\n", {"_n1_", "_n2_", "cTt4", "cOff"}},
+        {'Tapu', itemsText(kAPU) + oil, {"_n1_", "_n2_", "cTt4"}},
+        {'eZnJ', "<maxt>\n4200\n", {}},
+    };
+    const std::set<std::string> base = {"drpm", "thro", "igni", "sttr", "ignr", "stat", "fire", "extg", "alrm"};
+    for (const Case& c : cases) {
+        std::unique_ptr<CEngine> engine(CreateEngine(c.type));
+        readObject(*engine, "<bgno>\n" + c.items + "<endo>\n", 'sveh');
+        for (int32_t mode : sim_test::kModes) {
+            const std::string written = writeObject(*engine, 'sveh', mode);
+            std::unique_ptr<CEngine> back(CreateEngine(c.type));
+            readObject(*back, written, 'sveh', mode);
+            EXPECT_EQ(writeObject(*back, 'sveh', mode), written);
+            std::unique_ptr<CEngine> copy(engine->Clone());
+            EXPECT_EQ(writeObject(*copy, 'sveh', mode), written);
+        }
+        engine->SetRPM(100);
+        engine->SetIgniter(1, 1);
+        const std::string level = writeObject(*engine, kSituationStream);
+        std::set<std::string> tags;
+        for (size_t at = level.find('<'); at != std::string::npos; at = level.find('<', at + 1)) {
+            const std::string tag = level.substr(at + 1, 4);
+            if (tag != "bgno" && tag != "endo") tags.insert(tag);
+        }
+        std::set<std::string> allowed = base;
+        allowed.insert(c.level.begin(), c.level.end());
+        for (const std::string& tag : tags) EXPECT_TRUE(allowed.count(tag)) << tag;
+        for (const std::string& tag : c.level) EXPECT_TRUE(tags.count(tag)) << tag;
+    }
+    auto turbofan = Turbofan({{"kRev", 1.5}});
+    EXPECT_EQ(turbofan->GetReverseThrustConstant(), -1.5);
+    const std::string text = writeObject(*turbofan, 'sveh');
+    for (const char* comment : {"-- Reverse Trust Constant --\n\t-1.5\n", "-- design High Pressure Trubine Temperature ratio --",
+             "-- design cumbustion temperature --", "-- Fan efficiency --"})
+        EXPECT_NE(text.find(comment), std::string::npos) << comment;
+    // The shared design items come twice; reading both gives the same values.
+    const size_t first = text.find("<_PcD>");
+    EXPECT_NE(text.find("<_PcD>", first + 1), std::string::npos);
+}
+
 TEST(JetInlet, SupersonicInletLosesRecovery)
 {
     struct Case {
