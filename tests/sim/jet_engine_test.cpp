@@ -11,6 +11,7 @@
 
 #include "foundation/math/units.h"
 #include "engine_model_fixture.h"
+#include "turbofan_design.h"
 
 namespace {
 
@@ -19,38 +20,7 @@ using engine_test::CRecordingFuel;
 using engine_test::gChecks;
 using sim_test::readObject;
 using sim_test::writeObject;
-
-using SItems = std::map<std::string, double>;
-
-// The turbofan's design point.
-const SItems kDesign = {
-    {"cSHR", 1.4}, {"tSHR", 1.33}, {"cshp", 0.24}, {"tshp", 0.276},
-    {"HprD", 18400}, {"_PdD", 0.99}, {"_PbD", 0.96}, {"_PnD", 0.99},
-    {"PfnD", 0.99}, {"cEff", 0.90}, {"fEff", 0.89}, {"tEff", 0.89},
-    {"bEff", 0.99}, {"mEff", 0.99}, {"_PcD", 36}, {"_PfD", 1.7},
-    {"bprD", 8}, {"Tt4D", 3200}, {"_M0D", 0.8}, {"_T0D", 390},
-    {"_P0D", 3.28}, {"amfD", 600}, {"PtHD", 0.3130}, {"TtHD", 0.7737},
-};
-// Spool settings for the running cases.
-const SItems kSpools = {{"minL", 25}, {"minH", 30}, {"maxL", 100}, {"maxH", 102}, {"govL", 5}, {"govK", 40}};
-
-std::string itemsText(SItems items, const SItems& changes = {})
-{
-    for (const auto& [tag, value] : changes) items[tag] = value;
-    std::string text;
-    char line[64];
-    for (const auto& [tag, value] : items) {
-        std::snprintf(line, sizeof line, "<%s>\n%.17g\n", tag.c_str(), value);
-        text += line;
-    }
-    return text;
-}
-
-SItems merged(SItems a, const SItems& b)
-{
-    for (const auto& [tag, value] : b) a[tag] = value;
-    return a;
-}
+using namespace turbofan_design;
 
 // The textbook on-design analysis of a separate-exhaust turbofan with
 // polytropic component efficiencies, choked convergent nozzles and no
