@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include <new>
+
 #include "foundation/containers/lookup_table.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/math/vector.h"
 #include "foundation/streams/tagged_stream.h"
 
@@ -40,6 +43,15 @@ bool contactCutsIgnition(CVehicle* vehicle);
 // The vertical non-gravity force over the weight, within −1 … 1 (0 for a
 // vehicle without weight).
 double verticalLoadFactor(CVehicle* vehicle);
+
+// A new engine of the class given the other's fields.
+template <class E> E* cloneEngine(const E& engine)
+{
+    auto* copy = new (std::nothrow) E;
+    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, "core/SIMENGN", __LINE__);
+    copy->CopyFrom(engine);
+    return copy;
+}
 
 inline bool isFinite(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

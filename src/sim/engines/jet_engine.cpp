@@ -417,13 +417,7 @@ void CTurbineAPU::CopyFrom(const CEngine& source)
     // The APU's supply belongs to where it sits, as the base's fuel source.
 }
 
-CEngine* CTurbineAPU::Clone() const
-{
-    auto* copy = new (std::nothrow) CTurbineAPU;
-    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kSource, __LINE__);
-    copy->CopyFrom(*this);
-    return copy;
-}
+CEngine* CTurbineAPU::Clone() const { return cloneEngine(*this); }
 
 void CTurbineAPU::AttachControl(CDependent* dependent)
 {
@@ -531,13 +525,7 @@ void CEzJetEngine::CopyFrom(const CEngine& source)
     if (const auto* other = dynamic_cast<const CEzJetEngine*>(&source)) maxThrust = other->maxThrust;
 }
 
-CEngine* CEzJetEngine::Clone() const
-{
-    auto* copy = new (std::nothrow) CEzJetEngine;
-    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kSource, __LINE__);
-    copy->CopyFrom(*this);
-    return copy;
-}
+CEngine* CEzJetEngine::Clone() const { return cloneEngine(*this); }
 
 void CEzJetEngine::Simulate()
 {

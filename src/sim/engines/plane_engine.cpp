@@ -33,8 +33,6 @@ CPlaneEngine::~CPlaneEngine() { DeleteOwned(); }
 
 void CPlaneEngine::DeleteOwned()
 {
-    delete propeller;
-    propeller = nullptr;
     for (CTable** table : {&combustionTable, &frictionPowerTable, &egtMixTable, &chtMixTable, &egtRPMTable,
              &chtRPMTable, &egtAOATable, &chtAOATable, &bhpAirflowTable, &oilPressureTable}) {
         delete *table;
@@ -46,17 +44,8 @@ void CPlaneEngine::DeleteOwned()
 
 int CPlaneEngine::ReadTag(STag tag, CStream& stream)
 {
+    if (mount.ReadTag(tag.getCode(), stream, kSource)) return kTagHandled;
     switch (tag.getCode()) {
-    case 'prop':
-        if (!propeller) propeller = new (std::nothrow) CPropeller;
-        if (!engineCheck(propeller != nullptr, "prop", kSource)) {
-            stream.SkipObject();
-            return kTagHandled;
-        }
-        propeller->ReadObject(stream, true);
-        return kTagHandled;
-    case 'spin': stream.ReadInt(rotation); return kTagHandled;
-    case 'pnam': stream.ReadString(propellerPartName); return kTagHandled;
     case 'bost':
         stream.ReadDouble(boostAltitude);
         stream.ReadDouble(boostPressure);
@@ -89,14 +78,7 @@ void CPlaneEngine::WriteTags(CStream& stream)
 {
     CEngine::WriteTags(stream);
     if (stream.GetStreamTag() != 'sveh') return;
-    if (propeller) {
-        stream.WriteTag('prop', "-- Propeller Data --");
-        propeller->WriteObject(stream);
-    }
-    stream.WriteTag('spin', "-- direction of rotation --");
-    stream.WriteInt(rotation);
-    stream.WriteTag('pnam', "-- propeller model part name --");
-    stream.WriteString(propellerPartName);
+    mount.WriteTags(stream);
     stream.WriteTag('bost', "-- boost Altitude & Pressure (inHg) --");
     stream.WriteDouble(boostAltitude);
     stream.WriteDouble(boostPressure);
@@ -134,7 +116,7 @@ void CPlaneEngine::CopyFrom(const CEngine& source)
     engineTorque = other->engineTorque;
     fuelFlowScalar = other->fuelFlowScalar;
     idleFuelFlow = other->idleFuelFlow;
-    propeller = other->propeller ? other->propeller->Clone() : nullptr;
+    mount.CopyFrom(other->mount);
     combustionTable = copyTable(other->combustionTable);
     frictionPowerTable = copyTable(other->frictionPowerTable);
     egtMixTable = copyTable(other->egtMixTable);
@@ -145,8 +127,6 @@ void CPlaneEngine::CopyFrom(const CEngine& source)
     chtAOATable = copyTable(other->chtAOATable);
     bhpAirflowTable = copyTable(other->bhpAirflowTable);
     oilPressureTable = copyTable(other->oilPressureTable);
-    rotation = other->rotation;
-    propellerPartName = other->propellerPartName.getText();
     egtScalar = other->egtScalar;
     chtScalar = other->chtScalar;
     egt = other->egt;
@@ -162,71 +142,41 @@ void CPlaneEngine::CopyFrom(const CEngine& source)
     refused = other->refused;
 }
 
-CEngine* CPlaneEngine::Clone() const
-{
-    auto* copy = new (std::nothrow) CPlaneEngine;
-    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kSource, __LINE__);
-    copy->CopyFrom(*this);
-    return copy;
-}
+CEngine* CPlaneEngine::Clone() const { return cloneEngine(*this); }
 
 void CPlaneEngine::SetVehicle(CVehicle* v)
 {
     CEngine::SetVehicle(v);
-    if (propeller) propeller->SetModelManager(v ? v->GetModelManager() : nullptr);
+    mount.SetVehicle(v);
 }
 
 void CPlaneEngine::AddFiles(StringList& files)
 {
     CEngine::AddFiles(files);
-    if (propeller) propeller->AddArtFiles(files);
+    mount.AddFiles(files);
 }
 
-void CPlaneEngine::AddFilesPass2(StringList& files)
-{
-    if (propeller) propeller->AddFilesPass2(files);
-}
-
-void CPlaneEngine::AddFilesPass3(StringList& files)
-{
-    if (propeller) propeller->AddFilesPass3(files);
-}
-
-void CPlaneEngine::AttachToModel()
-{
-    if (propeller) propeller->AttachToModel();
-}
+void CPlaneEngine::AddFilesPass2(StringList& files) { mount.AddFilesPass2(files); }
+void CPlaneEngine::AddFilesPass3(StringList& files) { mount.AddFilesPass3(files); }
+void CPlaneEngine::AttachToModel() { mount.AttachToModel(); }
 
 // ---------------------------------------------------------------- questions and settings
 
-double CPlaneEngine::GetTorque() { return propeller ? propeller->GetTorque() : 0.0; }
-double CPlaneEngine::GetThrust() { return propeller ? propeller->GetThrust() : 0.0; }
-double CPlaneEngine::GetStaticThrust() { return propeller ? propeller->ThrustAtAxialWind() : 0.0; }
-double CPlaneEngine::GetBladeAngleOfAttack() { return propeller ? propeller->GetBladeAngleOfAttack() : 0.0; }
-double CPlaneEngine::GetPropellerLever() { return propeller ? propeller->GetControl() : 0.0; }
-double CPlaneEngine::GetPropellerValue() { return propeller ? propeller->GetZero() : 0.0; }
-
-void CPlaneEngine::SetPropellerLever(double x)
-{
-    if (propeller) propeller->SetControlFraction(x);
-}
-
+double CPlaneEngine::GetTorque() { return mount.GetTorque(); }
+double CPlaneEngine::GetThrust() { return mount.GetThrust(); }
+double CPlaneEngine::GetStaticThrust() { return mount.GetStaticThrust(); }
+double CPlaneEngine::GetBladeAngleOfAttack() { return mount.GetBladeAngleOfAttack(); }
+double CPlaneEngine::GetPropellerLever() { return mount.GetLever(); }
+double CPlaneEngine::GetPropellerValue() { return mount.GetValue(); }
+void CPlaneEngine::SetPropellerLever(double x) { mount.SetLever(x); }
 void CPlaneEngine::SetCarburetorIce(double x) { carburetorIce = std::clamp(x, 0.0, 1.0); }
-
-void CPlaneEngine::SetDeice(int on)
-{
-    if (propeller) propeller->SetDeice(on);
-}
-
-void CPlaneEngine::SetFeather(int on)
-{
-    if (propeller) propeller->SetFeather(on);
-}
+void CPlaneEngine::SetDeice(int on) { mount.SetDeice(on); }
+void CPlaneEngine::SetFeather(int on) { mount.SetFeather(on); }
 
 void CPlaneEngine::SetIcing(int on)
 {
     CEngine::SetIcing(on);
-    if (propeller) propeller->SetIcing(on);
+    mount.SetIcing(on);
 }
 
 void CPlaneEngine::AddPrime(double x)
@@ -274,11 +224,7 @@ void CPlaneEngine::Initialize()
     } else {
         boostRatio = 1.0;
     }
-    if (propeller) {
-        propeller->SetRotationSign(rotation);
-        propeller->SetName(propellerPartName);
-        propeller->Prepare();
-    }
+    mount.Prepare();
     for (CTable* table : {combustionTable, frictionPowerTable, egtMixTable, chtMixTable, egtRPMTable, chtRPMTable,
              egtAOATable, chtAOATable, bhpAirflowTable, oilPressureTable}) {
         if (table && !table->IsPrepared()) table->Prepare();
@@ -315,6 +261,7 @@ void CPlaneEngine::Simulate()
     UpdateState();
     UpdatePropeller();
     ConsumeFuel();
+    CPropeller* propeller = mount.Get();
     if (!propeller) {
         force = moment = SVector();
         return;
@@ -408,7 +355,7 @@ void CPlaneEngine::UpdatePower()
 
 void CPlaneEngine::UpdateRPM()
 {
-    netTorque = engineTorque - GetFrictionTorque(rpm) - (propeller ? propeller->GetTorque() : 0.0);
+    netTorque = engineTorque - GetFrictionTorque(rpm) - mount.GetTorque();
     if (!starter) rpm += netTorque * 10.0 * timeStep;
     rpm = std::max(rpm, 0.0);
 }
@@ -470,29 +417,23 @@ void CPlaneEngine::UpdateState()
 
 void CPlaneEngine::UpdatePropeller()
 {
-    if (!propeller) return;
+    if (!mount.Get()) return;
     const double density = GetDensity();
     if (!engineCheck(density < 1.0, "GetDensity() < 1.0", kSource)) return;
-    propeller->SetTimeStep(timeStep);
-    propeller->SetRPM(rpm);
-    propeller->SetDensity(density);
     SVector wind;
     GetLocalAirVelocity(wind);
-    propeller->SetRelativeWind(wind);
-    propeller->Update();
+    mount.Update(timeStep, rpm, density, wind);
 }
 
 void CPlaneEngine::Animate()
 {
     CEngine::Animate();
-    if (!propeller) return;
+    if (!mount.Get()) return;
     if (vehicle && vehicle->IsLoFidelitySim()) {
         timeStep = vehicle->GetTimeStep();
         state = rpm > 0.0 ? kEngineRunning : kEngineOff;
     }
-    propeller->SetTimeStep(timeStep);
-    propeller->SetRPM(rpm);
-    propeller->Animate();
+    mount.Animate(timeStep, rpm);
 }
 
 void CPlaneEngine::DrawDebugText(int* x, int* y)
@@ -514,7 +455,7 @@ void CPlaneEngine::DrawDebugText(int* x, int* y)
     // Gallons an hour at six pounds a gallon.
     PrintTextLine(x, y, "ff: %f", fuelFlow * kSecondsPerHour / 6.0);
     PrintTextLine(x, y, "prime: %.1f", primerCharge);
-    if (propeller) propeller->PrintDebug(x, y);
+    if (mount.Get()) mount.Get()->PrintDebug(x, y);
 }
 
 // ---------------------------------------------------------------- curves

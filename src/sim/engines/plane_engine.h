@@ -14,9 +14,9 @@
 // pressure; horsepower; foot-pounds.
 #include <cstdint>
 
-#include "foundation/text/vrk_str.h"
 #include "sim/air.h"
 #include "sim/engines/engine.h"
+#include "sim/engines/propeller_mount.h"
 
 class CPropeller;
 class CTable;
@@ -88,7 +88,7 @@ public:
     virtual double GetEGTFromBladeAoA(double aoa);
     virtual double GetCHTFromBladeAoA(double aoa);
 
-    CPropeller* GetPropeller() const { return propeller; }
+    CPropeller* GetPropeller() const { return mount.Get(); }
     double GetIgnitionEfficiency() const { return ignitionEfficiency; }
     double GetEngineTorque() const { return engineTorque; }
     double GetPrimerCharge() const { return primerCharge; }
@@ -117,7 +117,7 @@ private:
     double engineTorque = 0.0;
     double fuelFlowScalar = 0.0;
     double idleFuelFlow = 0.0;
-    CPropeller* propeller = nullptr; // owned
+    CPropellerMount mount; // the propeller with its direction and part name
     CTable* combustionTable = nullptr;
     CTable* frictionPowerTable = nullptr;
     CTable* egtMixTable = nullptr;
@@ -128,8 +128,6 @@ private:
     CTable* chtAOATable = nullptr;
     CTable* bhpAirflowTable = nullptr;
     CTable* oilPressureTable = nullptr;
-    int32_t rotation = -1;
-    VRKStr propellerPartName{"prop"};
     double egtScalar = 1.0;
     double chtScalar = 1.0;
     double egt = 0.0;

@@ -97,13 +97,7 @@ void CTurbofanEngine::CopyFrom(const CEngine& source)
     reverseThrust = other->reverseThrust;
 }
 
-CEngine* CTurbofanEngine::Clone() const
-{
-    auto* copy = new (std::nothrow) CTurbofanEngine;
-    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kSource, __LINE__);
-    copy->CopyFrom(*this);
-    return copy;
-}
+CEngine* CTurbofanEngine::Clone() const { return cloneEngine(*this); }
 
 int32_t CTurbofanEngine::SetRunningAt(double x)
 {

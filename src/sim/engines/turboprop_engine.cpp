@@ -34,8 +34,6 @@ CTurbopropEngine::~CTurbopropEngine() { DeleteOwned(); }
 
 void CTurbopropEngine::DeleteOwned()
 {
-    delete propeller;
-    propeller = nullptr;
     delete frictionTable;
     frictionTable = nullptr;
 }
@@ -51,17 +49,8 @@ int CTurbopropEngine::EndRead()
 
 int CTurbopropEngine::ReadTag(STag tag, CStream& stream)
 {
+    if (mount.ReadTag(tag.getCode(), stream, kSource)) return kTagHandled;
     switch (tag.getCode()) {
-    case 'prop':
-        if (!propeller) propeller = new (std::nothrow) CPropeller;
-        if (!engineCheck(propeller != nullptr, "prop", kSource)) {
-            stream.SkipObject();
-            return kTagHandled;
-        }
-        propeller->ReadObject(stream, true);
-        return kTagHandled;
-    case 'spin': stream.ReadInt(rotation); return kTagHandled;
-    case 'pnam': stream.ReadString(propellerPartName); return kTagHandled;
     case 'dRPM': stream.ReadDouble(designRPM); return kTagHandled;
     case 'beta': stream.ReadDouble(betaRange); return kTagHandled;
     case 'btaP': stream.ReadDouble(betaBrake); return kTagHandled;
@@ -84,14 +73,7 @@ void CTurbopropEngine::WriteTags(CStream& stream)
         return;
     }
     if (kind != 'sveh') return;
-    if (propeller) {
-        stream.WriteTag('prop', "-- Propeller Data --");
-        propeller->WriteObject(stream);
-    }
-    stream.WriteTag('spin', "-- direction of rotation --");
-    stream.WriteInt(rotation);
-    stream.WriteTag('pnam', "-- propeller model part name --");
-    stream.WriteString(propellerPartName);
+    mount.WriteTags(stream);
     writeDouble(stream, 'dRPM', "-- Design RPM --", designRPM);
     writeDouble(stream, 'beta', "-- Beta Range --", betaRange);
     writeDouble(stream, 'btaP', "-- Beta Brake (hp) --", betaBrake);
@@ -111,10 +93,8 @@ void CTurbopropEngine::CopyFrom(const CEngine& source)
     const auto* other = dynamic_cast<const CTurbopropEngine*>(&source);
     if (!other) return;
     DeleteOwned();
-    propeller = other->propeller ? other->propeller->Clone() : nullptr;
+    mount.CopyFrom(other->mount);
     frictionTable = copyTable(other->frictionTable);
-    rotation = other->rotation;
-    propellerPartName = other->propellerPartName.getText();
     gasGeneratorRatio = other->gasGeneratorRatio;
     powerTurbineRatio = other->powerTurbineRatio;
     shaftHorsepower = other->shaftHorsepower;
@@ -135,67 +115,38 @@ void CTurbopropEngine::CopyFrom(const CEngine& source)
     betaHigh = other->betaHigh;
 }
 
-CEngine* CTurbopropEngine::Clone() const
-{
-    auto* copy = new (std::nothrow) CTurbopropEngine;
-    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kSource, __LINE__);
-    copy->CopyFrom(*this);
-    return copy;
-}
+CEngine* CTurbopropEngine::Clone() const { return cloneEngine(*this); }
 
 void CTurbopropEngine::SetVehicle(CVehicle* v)
 {
     CJetEngine::SetVehicle(v);
-    if (propeller) propeller->SetModelManager(v ? v->GetModelManager() : nullptr);
+    mount.SetVehicle(v);
 }
 
 void CTurbopropEngine::AddFiles(StringList& files)
 {
     CJetEngine::AddFiles(files);
-    if (propeller) propeller->AddArtFiles(files);
+    mount.AddFiles(files);
 }
 
-void CTurbopropEngine::AddFilesPass2(StringList& files)
-{
-    if (propeller) propeller->AddFilesPass2(files);
-}
-
-void CTurbopropEngine::AddFilesPass3(StringList& files)
-{
-    if (propeller) propeller->AddFilesPass3(files);
-}
-
-void CTurbopropEngine::AttachToModel()
-{
-    if (propeller) propeller->AttachToModel();
-}
+void CTurbopropEngine::AddFilesPass2(StringList& files) { mount.AddFilesPass2(files); }
+void CTurbopropEngine::AddFilesPass3(StringList& files) { mount.AddFilesPass3(files); }
+void CTurbopropEngine::AttachToModel() { mount.AttachToModel(); }
 
 // ---------------------------------------------------------------- questions and settings
 
-double CTurbopropEngine::GetStaticThrust() { return propeller ? propeller->ThrustAtAxialWind() : 0.0; }
-double CTurbopropEngine::GetPropellerLever() { return propeller ? propeller->GetControl() : 0.0; }
-double CTurbopropEngine::GetBladeAngleOfAttack() { return propeller ? propeller->GetBladeAngleOfAttack() : 0.0; }
-double CTurbopropEngine::GetPropellerValue() { return propeller ? propeller->GetZero() : 0.0; }
-
-void CTurbopropEngine::SetPropellerLever(double x)
-{
-    if (propeller) propeller->SetControlFraction(x);
-}
-
-void CTurbopropEngine::SetDeice(int on)
-{
-    if (propeller) propeller->SetDeice(on);
-}
-
-void CTurbopropEngine::SetFeather(int on)
-{
-    if (propeller) propeller->SetFeather(on);
-}
+double CTurbopropEngine::GetStaticThrust() { return mount.GetStaticThrust(); }
+double CTurbopropEngine::GetPropellerLever() { return mount.GetLever(); }
+double CTurbopropEngine::GetBladeAngleOfAttack() { return mount.GetBladeAngleOfAttack(); }
+double CTurbopropEngine::GetPropellerValue() { return mount.GetValue(); }
+void CTurbopropEngine::SetPropellerLever(double x) { mount.SetLever(x); }
+void CTurbopropEngine::SetDeice(int on) { mount.SetDeice(on); }
+void CTurbopropEngine::SetFeather(int on) { mount.SetFeather(on); }
 
 void CTurbopropEngine::SetIcing(int on)
 {
     CJetEngine::SetIcing(on);
-    if (propeller) propeller->SetIcing(on);
+    mount.SetIcing(on);
 }
 
 int32_t CTurbopropEngine::SetRunningAt(double x)
@@ -229,11 +180,7 @@ void CTurbopropEngine::Initialize()
 {
     CJetEngine::Initialize();
     if (frictionTable && !frictionTable->IsPrepared()) frictionTable->Prepare();
-    if (propeller) {
-        propeller->SetRotationSign(rotation);
-        propeller->SetName(propellerPartName);
-        propeller->Prepare();
-    }
+    mount.Prepare();
     InitializeGasGenerator();
 }
 
@@ -323,7 +270,7 @@ void CTurbopropEngine::UpdateBeta()
         betaMode = 1;
         lever = share(throttle, betaRange);
     }
-    if (betaMode != previous && propeller) betaBladeAngle = propeller->GetBladeAngle() * kRadiansToDegrees;
+    if (betaMode != previous && mount.Get()) betaBladeAngle = mount.Get()->GetBladeAngle() * kRadiansToDegrees;
 }
 
 void CTurbopropEngine::ComputeCore(double M0, double T0, double P0, double Tt4)
@@ -365,7 +312,7 @@ void CTurbopropEngine::UpdateShaft()
     double power = shaftHorsepower;
     if (betaMode == 1 || betaMode == 2) power = std::max(0.0, power - (1.0 - lever) * betaBrake);
     double excess = power -
-        (GetFrictionTorque(rpm) + (propeller ? propeller->GetTorque() : 0.0)) * rpm * kHorsepowerPerTorqueRpm;
+        (GetFrictionTorque(rpm) + mount.GetTorque()) * rpm * kHorsepowerPerTorqueRpm;
     if ((state == kEngineOff || state == kEngineStopping) && power == 0.0 && excess > -kRundownDrag)
         excess -= kRundownDrag;
     if (!starter) rpm += excess * timeStep;
@@ -381,6 +328,7 @@ double CTurbopropEngine::GetFrictionTorque(double r)
 
 void CTurbopropEngine::UpdatePropeller()
 {
+    CPropeller* propeller = mount.Get();
     if (!propeller) {
         force = moment = SVector();
         netTorque = thrust = 0.0;
@@ -392,14 +340,10 @@ void CTurbopropEngine::UpdatePropeller()
         propeller->SetFeather(0);
         propeller->SetBladeAngleCommand(betaBladeAngle * kDegreesToRadians);
     }
-    propeller->SetTimeStep(timeStep);
     propeller->SetThrustAxis(thrustAxis);
-    propeller->SetRPM(rpm);
-    propeller->SetDensity(GetDensity());
     SVector wind;
     GetLocalAirVelocity(wind);
-    propeller->SetRelativeWind(wind);
-    propeller->Update();
+    mount.Update(timeStep, rpm, GetDensity(), wind);
     force = propeller->GetThrustVector();
     moment = propeller->GetTorqueVector() + position.Cross(force);
     netTorque = propeller->GetTorque();
@@ -410,14 +354,12 @@ void CTurbopropEngine::UpdatePropeller()
 void CTurbopropEngine::Animate()
 {
     CEngine::Animate();
-    if (!propeller) return;
+    if (!mount.Get()) return;
     if (vehicle && vehicle->IsLoFidelitySim()) {
         timeStep = vehicle->GetTimeStep();
         state = rpm > 0.0 ? kEngineRunning : kEngineOff;
     }
-    propeller->SetTimeStep(timeStep);
-    propeller->SetRPM(rpm);
-    propeller->Animate();
+    mount.Animate(timeStep, rpm);
 }
 
 void CTurbopropEngine::DrawDebugText(int* x, int* y)
@@ -434,5 +376,5 @@ void CTurbopropEngine::DrawDebugText(int* x, int* y)
     PrintTextLine(x, y, "Q: %f", netTorque);
     PrintTextLine(x, y, "TtL: %f", tauTL);
     PrintTextLine(x, y, "PtL: %f", piTL);
-    if (propeller) propeller->PrintDebug(x, y);
+    if (mount.Get()) mount.Get()->PrintDebug(x, y);
 }

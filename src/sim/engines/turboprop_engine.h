@@ -8,8 +8,8 @@
 // blade angles and a beta brake) complete it.
 #include <cstdint>
 
-#include "foundation/text/vrk_str.h"
 #include "sim/engines/jet_engine.h"
+#include "sim/engines/propeller_mount.h"
 
 class CPropeller;
 class CTable;
@@ -59,7 +59,7 @@ public:
     virtual void UpdateShaft();
     virtual double GetFrictionTorque(double rpm);
 
-    CPropeller* GetPropeller() const { return propeller; }
+    CPropeller* GetPropeller() const { return mount.Get(); }
     double GetGasGeneratorRatio() const { return gasGeneratorRatio; }
     double GetPowerTurbineRatio() const { return powerTurbineRatio; }
     double GetShaftHorsepower() const { return shaftHorsepower; }
@@ -75,9 +75,7 @@ protected:
 private:
     void DeleteOwned();
 
-    CPropeller* propeller = nullptr; // owned
-    int32_t rotation = -1;
-    VRKStr propellerPartName{"prop"};
+    CPropellerMount mount; // the propeller with its direction and part name
     double gasGeneratorRatio = 0.0;
     double powerTurbineRatio = 0.0;
     double shaftHorsepower = 0.0;
