@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,32 @@ template <class E> std::unique_ptr<E> readEngine(uint32_t type, const std::strin
     made.release();
     sim_test::readObject(*engine, "<bgno>\n" + items + "<endo>\n", 'sveh');
     return std::unique_ptr<E>(engine);
+}
+
+// Written into a vehicle stream in each form, the engine reads back, and
+// clones, to the same bytes.
+inline void expectVehicleRoundTrip(CEngine& engine)
+{
+    for (int32_t mode : sim_test::kModes) {
+        const std::string written = sim_test::writeObject(engine, 'sveh', mode);
+        std::unique_ptr<CEngine> back(CreateEngine(engine.GetTypeTag()));
+        sim_test::readObject(*back, written, 'sveh', mode);
+        EXPECT_EQ(sim_test::writeObject(*back, 'sveh', mode), written) << mode;
+        std::unique_ptr<CEngine> copy(engine.Clone());
+        EXPECT_EQ(sim_test::writeObject(*copy, 'sveh', mode), written) << mode;
+    }
+}
+
+// The items the engine writes into a situation stream.
+inline std::set<std::string> levelTags(CEngine& engine)
+{
+    const std::string level = sim_test::writeObject(engine, kSituationStream);
+    std::set<std::string> tags;
+    for (size_t at = level.find('<'); at != std::string::npos; at = level.find('<', at + 1)) {
+        const std::string tag = level.substr(at + 1, 4);
+        if (tag != "bgno" && tag != "endo") tags.insert(tag);
+    }
+    return tags;
 }
 
 inline std::vector<std::string> gLines;

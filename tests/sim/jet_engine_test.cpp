@@ -431,22 +431,10 @@ TEST_F(JetEngineTest, RoundTripsByStreamKind)
     for (const Case& c : cases) {
         std::unique_ptr<CEngine> engine(CreateEngine(c.type));
         readObject(*engine, "<bgno>\n" + c.items + "<endo>\n", 'sveh');
-        for (int32_t mode : sim_test::kModes) {
-            const std::string written = writeObject(*engine, 'sveh', mode);
-            std::unique_ptr<CEngine> back(CreateEngine(c.type));
-            readObject(*back, written, 'sveh', mode);
-            EXPECT_EQ(writeObject(*back, 'sveh', mode), written);
-            std::unique_ptr<CEngine> copy(engine->Clone());
-            EXPECT_EQ(writeObject(*copy, 'sveh', mode), written);
-        }
+        expectVehicleRoundTrip(*engine);
         engine->SetRPM(100);
         engine->SetIgniter(1, 1);
-        const std::string level = writeObject(*engine, kSituationStream);
-        std::set<std::string> tags;
-        for (size_t at = level.find('<'); at != std::string::npos; at = level.find('<', at + 1)) {
-            const std::string tag = level.substr(at + 1, 4);
-            if (tag != "bgno" && tag != "endo") tags.insert(tag);
-        }
+        const std::set<std::string> tags = levelTags(*engine);
         std::set<std::string> allowed = base;
         allowed.insert(c.level.begin(), c.level.end());
         for (const std::string& tag : tags) EXPECT_TRUE(allowed.count(tag)) << tag;

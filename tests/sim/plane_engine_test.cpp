@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "foundation/math/units.h"
@@ -290,14 +291,7 @@ TEST_F(PlaneEngineTest, RoundTripsByStreamKind)
         "<cbtb>\n" + table({{0.05, 0.5}, {0.08, 1.0}}) + "<oilp>\n" + table({{0.0, 0.0}, {2000.0, 60.0}}) +
         "<idle>\n6\n");
     auto engine = readEngine<CPlaneEngine>('engP', items);
-    for (int32_t mode : sim_test::kModes) {
-        const std::string written = writeObject(*engine, 'sveh', mode);
-        std::unique_ptr<CEngine> back(CreateEngine('engP'));
-        readObject(*back, written, 'sveh', mode);
-        EXPECT_EQ(writeObject(*back, 'sveh', mode), written);
-        std::unique_ptr<CEngine> copy(engine->Clone());
-        EXPECT_EQ(writeObject(*copy, 'sveh', mode), written);
-    }
+    expectVehicleRoundTrip(*engine);
     const std::string text = writeObject(*engine, 'sveh');
     for (const char* twice : {"<rbhp>", "<rrpm>"}) {
         const size_t first = text.find(twice);
@@ -310,10 +304,7 @@ TEST_F(PlaneEngineTest, RoundTripsByStreamKind)
     EXPECT_EQ(text.find("-- Scalar for CHT vs Mixture Table --"), std::string::npos);
     // Situation files carry the running state only.
     engine->SetRPM(1500);
-    const std::string level = writeObject(*engine, kSituationStream);
-    EXPECT_NE(level.find("<drpm>"), std::string::npos);
-    EXPECT_EQ(level.find("<ffsc>"), std::string::npos);
-    EXPECT_EQ(level.find("<prop>"), std::string::npos);
+    EXPECT_EQ(levelTags(*engine), std::set<std::string>{"drpm"});
 }
 
 } // namespace

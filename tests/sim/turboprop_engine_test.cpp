@@ -159,26 +159,14 @@ TEST_F(TurbopropTest, RunsAndDrivesThePropeller)
 TEST_F(TurbopropTest, RoundTripsByStreamKind)
 {
     auto engine = Make("<prop>\n" + propellerBody() + "<spin>\n1\n<oilp>\n" + table({{0.0, 0.0}, {1.0, 80.0}}));
-    for (int32_t mode : sim_test::kModes) {
-        const std::string written = writeObject(*engine, 'sveh', mode);
-        std::unique_ptr<CEngine> back(CreateEngine('Tprp'));
-        readObject(*back, written, 'sveh', mode);
-        EXPECT_EQ(writeObject(*back, 'sveh', mode), written);
-        std::unique_ptr<CEngine> copy(engine->Clone());
-        EXPECT_EQ(writeObject(*copy, 'sveh', mode), written);
-    }
+    expectVehicleRoundTrip(*engine);
     const std::string text = writeObject(*engine, 'sveh');
     for (const char* comment : {"-- Beta Brake (hp) --", "-- Power Conditioner (High) --", "-- Propeller Data --"})
         EXPECT_NE(text.find(comment), std::string::npos) << comment;
     engine->SetSpools(0.7, 0.9);
     engine->SetConditionLever(0.5);
+    EXPECT_EQ(levelTags(*engine), (std::set<std::string>{"_n1_", "_n2_", "cTt4", "pCon"}));
     const std::string level = writeObject(*engine, kSituationStream);
-    std::set<std::string> tags;
-    for (size_t at = level.find('<'); at != std::string::npos; at = level.find('<', at + 1)) {
-        const std::string tag = level.substr(at + 1, 4);
-        if (tag != "bgno" && tag != "endo") tags.insert(tag);
-    }
-    EXPECT_EQ(tags, (std::set<std::string>{"_n1_", "_n2_", "cTt4", "pCon"}));
     // Read back into the running engine, the power turbine takes N1.
     auto other = Make();
     readObject(*other, level, kSituationStream);

@@ -364,6 +364,20 @@ void CJetEngine::RunDown()
     n2Target = n2;
 }
 
+void CJetEngine::SpoolUp()
+{
+    FirstOrderLag(n1Target, 0.5, &n1, timeStep);
+    FirstOrderLag(n2Target, 0.5, &n2, timeStep);
+    if (std::fabs(n1 - n1Target) < 0.05 && std::fabs(n2 - n2Target) < 0.05) ignition = 1;
+}
+
+void CJetEngine::Motor(double trickle)
+{
+    FirstOrderLag(0.25, 1.0, &n2, timeStep);
+    FirstOrderLag(n2, 0.8, &n1, timeStep);
+    fuelFlow = trickle;
+}
+
 void CJetEngine::UpdateITT()
 {
     if (lightOff) itt = tt4 - air::kFahrenheitOffset;
@@ -474,18 +488,14 @@ void CTurbineAPU::Simulate()
     case kEngineStarting:
         UpdateGovernor(0.0, lowIdle, lowMax);
         ComputeCycle(M0, T0, P0, tt4);
-        FirstOrderLag(n1Target, 0.5, &n1, timeStep);
-        FirstOrderLag(n2Target, 0.5, &n2, timeStep);
-        if (std::fabs(n1 - n1Target) < 0.05 && std::fabs(n2 - n2Target) < 0.05) ignition = 1;
+        SpoolUp();
         n1Target = n1;
         n2Target = n2;
         break;
     case kEngineMotoring:
         UpdateGovernor(0.0, lowIdle, lowMax);
         ComputeCycle(M0, T0, P0, tt4);
-        FirstOrderLag(0.25, 1.0, &n2, timeStep);
-        FirstOrderLag(n2, 0.8, &n1, timeStep);
-        fuelFlow = 1e-9;
+        Motor(1e-9);
         n1Target = n1;
         n2Target = n2;
         break;

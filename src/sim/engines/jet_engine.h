@@ -85,6 +85,12 @@ protected:
     void UpdateStartState(bool gateOpen);
     // OFF and STOPPING: the spools run down, Tt4 cools.
     void RunDown();
+    // STARTING: the spools follow the cycle's targets; both near them, the
+    // engine has lit.
+    void SpoolUp();
+    // MOTORING: the starter turns the high spool toward 25 % with a trickle
+    // of fuel.
+    void Motor(double trickle);
     void UpdateITT();
     // Frame conditions from the vehicle's air.
     void FlightConditions(double& M0, double& T0, double& P0);

@@ -282,18 +282,14 @@ void CTurbofanEngine::Simulate()
         ComputeCycle(M0, T0, P0, tt4);
         netTorque = thrust = 0.0;
         force = moment = SVector();
-        FirstOrderLag(n1Target, 0.5, &n1, timeStep);
-        FirstOrderLag(n2Target, 0.5, &n2, timeStep);
-        if (std::fabs(n1 - n1Target) < 0.05 && std::fabs(n2 - n2Target) < 0.05) ignition = 1;
+        SpoolUp();
         break;
     case kEngineMotoring:
         UpdateGovernor(0.0, lowIdle, lowMax);
         ComputeCycle(M0, T0, P0, tt4);
         netTorque = thrust = 0.0;
         force = moment = SVector();
-        FirstOrderLag(0.25, 1.0, &n2, timeStep);
-        FirstOrderLag(n2, 0.8, &n1, timeStep);
-        fuelFlow = 1e-8;
+        Motor(1e-8);
         break;
     default: RunDown(); break;
     }
