@@ -376,8 +376,10 @@ TEST_F(EngineManagerTest, TheProgramInstallsTheEngineEquipment)
     EXPECT_TRUE(entry.present());
     EXPECT_NE(entry.engineState, nullptr);
     EXPECT_NE(entry.bindKeys, nullptr);
-    EXPECT_NE(getTypeCreator('engn', 'engC'), nullptr);
-    EXPECT_EQ(getTypeCreator('engn', 'engP'), nullptr);
+    for (uint32_t type : {'engC', 'engP', 'Tprp', 'Tfan', 'eZnJ', 'Tapu'})
+        EXPECT_NE(getTypeCreator('engn', type), nullptr) << type;
+    // The plain jet is no engine of its own.
+    EXPECT_EQ(getTypeCreator('engn', 'engJ'), nullptr);
     gVehicleEquipmentHooks.engine = saved;
 }
 

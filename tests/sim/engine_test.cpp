@@ -158,9 +158,10 @@ TEST_F(EngineTest, CreateEngineRefusesUnknownAndWrongTypes)
     struct Case {
         uint32_t type;
         const char* message;
-    } cases[] = {{'engP', "Engine is not registered"}, {'Tfan', "CreateEngine: wrong engine type returned"},
-        {'Tapu', "Engine is not registered"}};
+    } cases[] = {{'engJ', "Engine is not registered"}, {'Tfan', "CreateEngine: wrong engine type returned"},
+        {'zzzz', "Engine is not registered"}};
     // A creator that builds the wrong class for its row.
+    const CreationCallback turbofan = getTypeCreator('engn', 'Tfan');
     setTypeCreator('engn', 'Tfan', []() -> CStreamableObject* { return new CCarEngine; });
     for (const Case& c : cases) {
         try {
@@ -171,7 +172,7 @@ TEST_F(EngineTest, CreateEngineRefusesUnknownAndWrongTypes)
             EXPECT_STREQ(error.getUserMessageText(), gMsgUnexpectedError);
         }
     }
-    setTypeCreator('engn', 'Tfan', nullptr);
+    setTypeCreator('engn', 'Tfan', turbofan);
     std::unique_ptr<CEngine> car(CreateEngine('engC'));
     EXPECT_EQ(car->GetTypeTag(), STag('engC'));
 }

@@ -52,6 +52,14 @@ public:
     virtual void SetDemand(double poundsPerSecond) = 0;
 };
 
+// The auxiliary power unit's own supply.
+class CAPUFuelSource : public CDependent {
+public:
+    virtual int IsFuelAvailable() = 0;
+    // Pounds per second burnt.
+    virtual void Consume(double poundsPerSecond) = 0;
+};
+
 class CIdleControl : public CDependent { };
 
 class CThrustReverseControl : public CDependent {

@@ -1,6 +1,7 @@
 // The engine manager as the vehicles' 'engm' equipment.
 #include "sim/engines/engine.h"
 #include "sim/engines/engine_manager.h"
+#include "sim/engines/engine_model_support.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
 
@@ -20,6 +21,7 @@ void addFiles(CEquipment& item, StringList& files, int pass)
 void installEngineManager()
 {
     registerEngineTypes();
+    registerEngineModels();
     SEngineEntry& entry = gVehicleEquipmentHooks.engine;
     entry.create = [](CVehicle& vehicle, STag) -> CEquipment* { return new CEngineManager(&vehicle); };
     entry.clone = [](const CEquipment& item, CVehicle& vehicle) -> CEquipment* {
