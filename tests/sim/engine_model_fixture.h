@@ -20,14 +20,11 @@
 #include "sim/engines/engine_controls.h"
 #include "sim/engines/engine_model_support.h"
 #include "sim/vehicle/vehicle.h"
-#include "sim/vehicle/vehicle_equipment.h"
+#include "sim/wheels/suspension_manager.h"
 #include "engine_fakes.h"
 #include "sim_stream.h"
 
 namespace engine_model_test {
-
-// The contact state the suspension answers for the test vehicle.
-inline int32_t gContactState = 0;
 
 class EngineVehicle : public CVehicle {
 public:
@@ -49,18 +46,17 @@ public:
         mCGPosition.altitude = feet;
         Air()->SetAltitude(feet);
     }
-    // 0 none; 1 a surface of the airframe; 4 floating. The suspension
+    // 0 none; 1 a surface of the airframe; 4 floating. An empty suspension
     // answers it at the full level.
     void SetContact(int32_t contact)
     {
-        gContactState = contact;
         mGroundContact = contact != 0;
         if (!GetSuspensionManager()) {
-            // The suspension item is made through its (test) entry.
             std::string body = "<bgno>\n<endo>\n";
             CMemoryStream stream(body.data(), static_cast<int32_t>(body.size()), 'sveh', true, kTextStream);
             ReadTag('sspm', stream);
         }
+        GetSuspensionManager()->wheelsOnGround = contact;
         SetFullSimulation();
     }
     void SetLoadFactor(double g)
@@ -159,24 +155,18 @@ inline bool hasLine(const std::vector<std::string>& lines, const std::string& li
     return false;
 }
 
-// The factory knows the models, the suspension answers the case's contact,
-// failed checks are collected and the setting comes back.
+// The factory knows the models, failed checks are collected and the setting
+// comes back.
 class EngineModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         registerEngineTypes();
         registerEngineModels();
-        mHooks = gVehicleEquipmentHooks.suspension;
-        gVehicleEquipmentHooks.suspension = SSuspensionEntry();
-        gVehicleEquipmentHooks.suspension.create = [](CVehicle&, STag) -> CEquipment* { return new CStreamableObject; };
-        gVehicleEquipmentHooks.suspension.isOnGround = [](CEquipment&) -> int { return gContactState; };
         mAutoMixture = autoMixture;
-        gContactState = 0;
     }
     void TearDown() override
     {
-        gVehicleEquipmentHooks.suspension = mHooks;
         autoMixture = mAutoMixture;
     }
     // Steps the engine n frames of dt seconds.
@@ -187,7 +177,6 @@ protected:
     }
 
     engine_test::SCheckCollector checks;
-    decltype(gVehicleEquipmentHooks.suspension) mHooks;
     int32_t mAutoMixture = 15;
 };
 
