@@ -3,6 +3,7 @@
 // the drawing of the tree being examined.
 #include "models/bsp/bsp_tree_maker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/containers/ds_pointer_array.h"
 #include "foundation/errors/vrk_exception.h"
 #include "models/bsp/bsp_check.h"
 #include "models/parts/artic_part.h"
@@ -106,6 +108,24 @@ int classify(std::unique_ptr<CPartPolygon> p, const CPartPolygon& splitter, SBSP
     return 1;
 }
 
+// The list's polygons, owned by the caller; the list is left empty. Taking
+// them one by one from the front would move the rest each time.
+std::vector<std::unique_ptr<CPartPolygon>> takeAll(CPartPolygonList& list)
+{
+    std::vector<std::unique_ptr<CPartPolygon>> taken;
+    taken.reserve(list.count());
+    for (uint16_t i = 1; i <= list.count(); ++i) taken.emplace_back(list.at(i));
+    list.removeAll();
+    return taken;
+}
+
+// Room for `count` more polygons at once: the lists grow ten at a time.
+void reserve(CPartPolygonList& list, int count)
+{
+    const int wanted = list.count() + count;
+    if (wanted > list.getArray()->capacity()) list.getArray()->setCapacity(static_cast<uint16_t>(std::min(wanted, 65535)));
+}
+
 void drawListIn(const CPartPolygonList& list, int32_t colour)
 {
     for (uint16_t i = 1; i <= list.count(); ++i) {
@@ -150,7 +170,8 @@ void splitStep(CBSPTreeMakerNode& node, CPartPolygonList& list, int depth, int m
     if (depth < maxDepth || maxDepth < 1) splitter = CBSPTreeMakerNode::ChooseSplitter(list, work.table);
     if (!splitter) {
         // A leaf: the depth limit, or polygons none of which has a plane.
-        while (!list.isEmpty()) node.polygons.add(list.removeAt(1));
+        reserve(node.polygons, inCount);
+        for (std::unique_ptr<CPartPolygon>& p : takeAll(list)) node.polygons.add(p.release());
         node.SortByTexture();
         return;
     }
@@ -161,10 +182,9 @@ void splitStep(CBSPTreeMakerNode& node, CPartPolygonList& list, int depth, int m
     node.c = splitter->nz;
     node.d = splitter->d;
     int splits = 0;
-    while (!list.isEmpty()) {
-        std::unique_ptr<CPartPolygon> p(list.removeAt(1));
-        splits += classify(std::move(p), *splitter, work, front, back);
-    }
+    reserve(front, inCount);
+    reserve(back, inCount);
+    for (std::unique_ptr<CPartPolygon>& p : takeAll(list)) splits += classify(std::move(p), *splitter, work, front, back);
     if (gBSPVerbose) showStep(node, front, back, inCount, splits, work);
 }
 
@@ -200,15 +220,17 @@ CPartPolygon* CBSPTreeMakerNode::ChooseSplitter(const CPartPolygonList& list, co
     // The candidates of a long list are spread over it by a float step.
     const float step = small ? 1.0f : static_cast<float>(count) / static_cast<float>(kMaxCandidates);
     const int splitCost = small ? kSmallListSplitCost : kLargeListSplitCost;
+    // The inner loop classifies every polygon of the list once a candidate.
+    std::vector<CPartPolygon*> polygons(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) polygons[static_cast<size_t>(i)] = list.at(static_cast<uint16_t>(i + 1));
     int best = kStartScore;
     CPartPolygon* chosen = nullptr;
     for (int k = 0; k < candidates; ++k) {
         const int position = static_cast<int>(static_cast<float>(k) * step) + 1;
-        CPartPolygon* candidate = list.at(static_cast<uint16_t>(position));
+        CPartPolygon* candidate = polygons[static_cast<size_t>(position - 1)];
         if (!hasUnitNormal(*candidate)) continue;
         int inFront = 0, behind = 0, split = 0;
-        for (uint16_t i = 1; i <= count; ++i) {
-            const CPartPolygon* p = list.at(i);
+        for (const CPartPolygon* p : polygons) {
             if (p == candidate) continue;
             if (p->Spans(vertices, *candidate)) ++split;
             else if (p->IsInFront(vertices, *candidate)) ++inFront;
