@@ -300,3 +300,33 @@ TEST_F(BspModelEditorTest, TheProbeShowsWhereItHitsTheModel)
 }
 
 }  // namespace
+
+namespace {
+
+class COneFrameBspEditor : public CBSPModelEditor {
+public:
+    void Draw() override
+    {
+        CBSPModelEditor::Draw();
+        exitFlag = 1;
+    }
+};
+
+TEST_F(BspModelEditorTest, StatusLinesNameTheTreeAndCountItsVerticesAndFaces)
+{
+    frame(8, 320, 120);
+    CArticPart cube;
+    addBox(cube, {-1, -1, -1}, {1, 1, 1});
+    ASSERT_EQ(cube.WriteBin("cube.bin", 0), 1);
+    COneFrameBspEditor editor;
+    editor.ExecuteCommand(VRKStr("load cube.bin"));
+    ASSERT_NE(editor.GetTreeMaker(), nullptr);
+    editor.Run();
+    // The top two lines: "No filename" centred, the counts at the right.
+    golden::SImage shot = captureScreen();
+    shot.height = 2 * kConsoleGlyphRows;
+    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
+    EXPECT_EQ(golden::compareWithGolden("bsp_editor_status", shot, 0, 0, "models"), "");
+}
+
+}  // namespace
