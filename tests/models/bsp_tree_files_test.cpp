@@ -461,3 +461,80 @@ TEST_F(BspTreeFilesTest, TheDeepestTreeBuildsSavesReadsBackAndDraws)
 }
 
 }  // namespace
+
+namespace {
+
+// Painter's order: a tree drawn with a kind that writes no depth shows, at
+// the centre of every face of its part, what the same tree shows with the
+// depth buffer, from eight eyes around it.
+TEST_F(BspTreeFilesTest, ATreeDrawnWithoutDepthTestShowsWhatTheDepthBufferShows)
+{
+    const uint8_t red[3] = {200, 0, 0};
+    const uint8_t blue[3] = {0, 0, 200};
+    writeCheckerTexture("red.raw", 8, red, red);
+    writeCheckerTexture("blue.raw", 8, blue, blue);
+    CArticPart part;
+    auto box = [&](SPoint lo, SPoint hi, const char* texture) {
+        const SPoint p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                             {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+        const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+        for (const auto& f : faces) addPolygon(part, {p[f[0]], p[f[1]], p[f[2]], p[f[3]]}, texture);
+    };
+    box({-3, -1, -1.5f}, {-1, 1, 0.5f}, "red.raw");
+    box({1, -1, -0.5f}, {3, 1, 1.5f}, "blue.raw");
+    const CArticPart source = part;
+    CBSPTreeMaker maker;
+    maker.Build(part, 0);
+    gDefaultFacetType = 14;
+    maker.SaveBsp("painted.bsp");
+    gDefaultFacetType = 24;
+    maker.SaveBsp("depth.bsp");
+    CModel* painted = CreateModelFromFile("painted.bsp");
+    CModel* depth = CreateModelFromFile("depth.bsp");
+    ASSERT_TRUE(painted && depth);
+
+    int compared = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int32_t heading = 4096 + 8192 * k;
+        const double angle = heading * 2.0 * 3.14159265358979 / 65536.0;
+        const SIntVector eye{static_cast<int32_t>(-3072 * std::sin(angle)), 512,
+                             static_cast<int32_t>(-3072 * std::cos(angle))};
+        auto draw = [&](CModel& model) {
+            frame(32, 160, 120);
+            buildViewMatrix(0, 0, heading);
+            gModelEye = eye;
+            model.Draw();
+            return capture();
+        };
+        const golden::SImage withoutDepth = draw(*painted);
+        const golden::SImage withDepth = draw(*depth);
+        for (int f = 0; f < source.polygonCount; ++f) {
+            const CPartPolygon& p = source.polygons[static_cast<size_t>(f)];
+            double centre[3] = {0, 0, 0};
+            for (int c = 0; c < p.n; ++c) {
+                const CPartVertex& v = source.vertices[static_cast<size_t>(p.index[c])];
+                centre[0] += v.x / p.n;
+                centre[1] += v.y / p.n;
+                centre[2] += v.z / p.n;
+            }
+            const EngineVertex* at = setVertexAt(9990, feetToUnits(centre[0]), feetToUnits(centre[1]),
+                                                 feetToUnits(centre[2]));
+            ASSERT_FALSE(vertexClipped(*at)) << "eye " << k << " face " << f;
+            const int x = at->sx >> 16, y = at->sy >> 16;
+            const size_t pixel = (static_cast<size_t>(y) * 160 + static_cast<size_t>(x)) * 3;
+            // Kind 14 is not shaded: the box is told by its hue.
+            auto box = [&](const golden::SImage& image) {
+                const uint8_t* rgb = &image.rgb[pixel];
+                return rgb[0] > 0 ? 'r' : rgb[2] > 0 ? 'b' : '-';
+            };
+            EXPECT_EQ(box(withoutDepth), box(withDepth)) << "eye " << k << " face " << f;
+            if (box(withDepth) != '-') ++compared;
+        }
+    }
+    // Faces facing the eye, or hidden behind the other box, were met.
+    EXPECT_GT(compared, 8 * 4);
+    painted->Release();
+    depth->Release();
+}
+
+}  // namespace
