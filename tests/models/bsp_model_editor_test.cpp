@@ -32,27 +32,6 @@ using namespace bsp_test;
 
 namespace {
 
-class CStillMouse : public CMouseInputDevice {
-public:
-    uint32_t GetDoubleClickTime() override { return 500; }
-    void GetState(int32_t* x, int32_t* y, uint32_t* buttons) override
-    {
-        *x = mX;
-        *y = mY;
-        *buttons = mButtons;
-    }
-    void Set(int32_t x, int32_t y, uint32_t buttons)
-    {
-        mX = x;
-        mY = y;
-        mButtons = buttons;
-    }
-
-private:
-    int32_t mX = 0, mY = 0;
-    uint32_t mButtons = 0;
-};
-
 // An axis-aligned box from lo to hi (feet) with its faces facing out.
 void addBox(CArticPart& part, SPoint lo, SPoint hi, const char* texture = "a.raw")
 {
@@ -137,7 +116,7 @@ TEST_F(BspModelEditorTest, CommandsSetTheBuildSettingsAndPassTheRestOn)
 
 TEST_F(BspModelEditorTest, WTogglesTheWireFrameAndMTheMouse)
 {
-    CStillMouse mouse;
+    CFakeMouse mouse;
     CMouseInputDevice* saved = gMouseInputDevice;
     gMouseInputDevice = &mouse;
     CBSPModelEditor editor;
@@ -198,6 +177,12 @@ TEST_F(BspModelEditorTest, ASessionFromAPartToTheLoadedModel)
     editor.ExecuteCommand(VRKStr("load cube.bin"));
     EXPECT_EQ(gBSPVerbose, 0);
     EXPECT_TRUE(steps.empty());
+    // "cloud" stands the part on y = 0 before the build.
+    editor.ExecuteCommand(VRKStr("load cube.bin cloud"));
+    float lowest = 1e9f;
+    for (int32_t i = 0; i < editor.GetTreeMaker()->GetVertexCount(); ++i)
+        lowest = std::min(lowest, editor.GetTreeMaker()->GetVertices()[static_cast<size_t>(i)].y);
+    EXPECT_EQ(lowest, 0.0f);
     editor.ExecuteCommand(VRKStr("save cube.bsp"));
     EXPECT_TRUE(modelExists("cube.bsp"));
     editor.ExecuteCommand(VRKStr("load cube.bsp"));
@@ -264,7 +249,7 @@ TEST_F(BspModelEditorTest, TheProbeShowsWhereItHitsTheModel)
         maker.Build(part, 0);
         maker.SaveBsp(c.hits ? "box.bsp" : "beside.bsp");
 
-        CStillMouse mouse;
+        CFakeMouse mouse;
         mouse.Set(gFrameBuffer.xSize / 2, gFrameBuffer.ySize / 2, 2);
         CProbingEditor editor;
         editor.ExecuteCommand(VRKStr(c.hits ? "load box.bsp" : "load beside.bsp"));
@@ -321,6 +306,8 @@ TEST_F(BspModelEditorTest, StatusLinesNameTheTreeAndCountItsVerticesAndFaces)
     COneFrameBspEditor editor;
     editor.ExecuteCommand(VRKStr("load cube.bin"));
     ASSERT_NE(editor.GetTreeMaker(), nullptr);
+    // Without the axes the top lines hold the status alone.
+    editor.axes = 0;
     editor.Run();
     // The top two lines: "No filename" centred, the counts at the right.
     golden::SImage shot = captureScreen();

@@ -36,6 +36,16 @@ int addRound(CArticPart& part, int n, int at180, float centreX)
     return addPolygon(part, points);
 }
 
+// The wall at x = 0 splits the round polygon; the children are leaves.
+void buildWallAndRound(CBSPTreeMaker& maker, int corners, int at180, float centreX)
+{
+    CArticPart part;
+    addWallX(part);
+    addRound(part, corners, at180, centreX);
+    maker.Build(part, 2);
+    ASSERT_TRUE(maker.GetRoot()->front && maker.GetRoot()->back) << corners;
+}
+
 std::vector<int> cornersOf(const CPartPolygon& p) { return std::vector<int>(p.index, p.index + p.n); }
 
 std::vector<std::vector<int>> cornerLists(const CPartPolygonList& list)
@@ -160,13 +170,10 @@ TEST(BspTreeMaker, CutPiecesOfEightCornersBecomeFansLastTriangleFirst)
         {7, {{11, 10, 12}, {11, 9, 10}, {11, 8, 9}, {11, 7, 8}, {11, 6, 7}, {11, 5, 6}}, {{4, 11, 12}}},
     };
     for (const Case& c : cases) {
-        CArticPart part;
-        addWallX(part);
-        addRound(part, c.corners, 0, 0.8f);
         CBSPTreeMaker maker;
-        maker.Build(part, 2);
+        buildWallAndRound(maker, c.corners, 0, 0.8f);
         const CBSPTreeMakerNode* root = maker.GetRoot();
-        ASSERT_TRUE(root->front && root->back) << c.corners;
+        if (!root->front || !root->back) continue;
         EXPECT_EQ(cornerLists(root->front->polygons), c.front) << c.corners;
         EXPECT_EQ(cornerLists(root->back->polygons), c.back) << c.corners;
         EXPECT_EQ(maker.GetVertexCount(), 4 + c.corners + 2) << c.corners;
@@ -189,13 +196,10 @@ TEST(BspTreeMaker, PolygonsOfFifteenOrMoreCornersAreCutAsTheirFans)
         {16, 14, 2, 4, true},
     };
     for (const Case& c : cases) {
-        CArticPart part;
-        addWallX(part);
-        addRound(part, c.corners, 8, 0.96f);
         CBSPTreeMaker maker;
-        maker.Build(part, 2);
+        buildWallAndRound(maker, c.corners, 8, 0.96f);
         const CBSPTreeMakerNode* root = maker.GetRoot();
-        ASSERT_TRUE(root->front && root->back) << c.corners;
+        if (!root->front || !root->back) continue;
         EXPECT_EQ(root->front->polygons.count(), c.front) << c.corners;
         EXPECT_EQ(root->back->polygons.count(), c.back) << c.corners;
         EXPECT_EQ(maker.GetVertexCount(), 4 + c.corners + c.madeVertices) << c.corners;

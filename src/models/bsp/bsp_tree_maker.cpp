@@ -352,24 +352,7 @@ void CBSPTreeMaker::ComputeIntensities()
             }
         }
     });
-    for (int32_t vertex = 0; vertex < mVertexCount; ++vertex) {
-        if (counter[static_cast<size_t>(vertex)] == 0) continue;
-        int32_t* entry = &list[static_cast<size_t>(vertex) * 3];
-        float x = static_cast<float>(entry[0]) / 65536.0f;
-        float y = static_cast<float>(entry[1]) / 65536.0f;
-        float z = static_cast<float>(entry[2]) / 65536.0f;
-        const float length = std::sqrt(x * x + y * y + z * z);
-        if (length < 0.001f) {
-            x = y = z = 0.0f;
-        } else {
-            x /= length;
-            y /= length;
-            z /= length;
-        }
-        entry[0] = truncToInt32(x * 65536.0f);
-        entry[1] = truncToInt32(y * 65536.0f);
-        entry[2] = truncToInt32(z * 65536.0f);
-    }
+    NormalizeIntensities(list, counter);
     mNormals = std::move(list);
 }
 
