@@ -307,26 +307,6 @@ TEST_F(CadTest, TypedLineIsLowerCasedAndErrorsAreShown)
     EXPECT_EQ(gZoom, 32768);
 }
 
-class CFakeMouse : public CMouseInputDevice {
-public:
-    uint32_t GetDoubleClickTime() override { return 500; }
-    void GetState(int32_t* x, int32_t* y, uint32_t* buttons) override
-    {
-        *x = mX;
-        *y = mY;
-        *buttons = mButtons;
-    }
-    void Set(int32_t x, int32_t y, uint32_t buttons)
-    {
-        mX = x;
-        mY = y;
-        mButtons = buttons;
-    }
-    int hides = 0, shows = 0;
-    void HideCursor() override { ++hides; }
-    void ShowCursor() override { ++shows; }
-};
-
 TEST_F(CadTest, UseAndReturnTheMouse)
 {
     CFakeMouse first, second;

@@ -23,6 +23,7 @@
 #include "render/input/console_input.h"
 #include "render/video/engine_timer.h"
 #include "scene_fixture.h"
+#include "shell/devices/mouse_device.h"
 #include "support/stepping_clock.h"
 
 namespace cad_test {
@@ -32,6 +33,27 @@ namespace cad_test {
 inline std::string gTyped;
 inline size_t gTypedNext = 0;
 inline std::function<void()> gOnFrame;
+
+// A mouse that stays where it is put and counts its cursor changes.
+class CFakeMouse : public CMouseInputDevice {
+public:
+    uint32_t GetDoubleClickTime() override { return 500; }
+    void GetState(int32_t* x, int32_t* y, uint32_t* buttons) override
+    {
+        *x = mX;
+        *y = mY;
+        *buttons = mButtons;
+    }
+    void Set(int32_t x, int32_t y, uint32_t buttons)
+    {
+        mX = x;
+        mY = y;
+        mButtons = buttons;
+    }
+    int hides = 0, shows = 0;
+    void HideCursor() override { ++hides; }
+    void ShowCursor() override { ++shows; }
+};
 
 class CadTest : public scene::SceneTest {
 protected:

@@ -108,9 +108,15 @@ void CArticPart::ComputeIntensities()
             ++counter[static_cast<size_t>(vertex)];
         }
     }
-    for (int vertex = 0; vertex < vertexCount; ++vertex) {
-        if (counter[static_cast<size_t>(vertex)] == 0) continue;
-        int32_t* entry = &list[static_cast<size_t>(vertex) * 3];
+    NormalizeIntensities(list, counter);
+    normals = std::move(list);
+}
+
+void NormalizeIntensities(std::vector<int32_t>& list, const std::vector<int32_t>& counter)
+{
+    for (size_t vertex = 0; vertex < counter.size() && 3 * vertex + 2 < list.size(); ++vertex) {
+        if (counter[vertex] == 0) continue;
+        int32_t* entry = &list[vertex * 3];
         float x = static_cast<float>(entry[0]) / 65536.0f;
         float y = static_cast<float>(entry[1]) / 65536.0f;
         float z = static_cast<float>(entry[2]) / 65536.0f;
@@ -126,7 +132,6 @@ void CArticPart::ComputeIntensities()
         entry[1] = static_cast<int32_t>(y * 65536.0f);
         entry[2] = static_cast<int32_t>(z * 65536.0f);
     }
-    normals = std::move(list);
 }
 
 std::vector<int> CArticPart::PolygonsUsing(int vertex) const

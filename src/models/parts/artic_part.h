@@ -34,6 +34,10 @@ void BoxUnion(int32_t minimum[3], int32_t maximum[3], const int32_t otherMinimum
               const int32_t otherMaximum[3]);
 // Rewrites two corners as the minimum and maximum corner of their box.
 void BoxOrder(int32_t a[3], int32_t b[3]);
+// Makes unit normals of summed ones (three int32 a vertex, 16.16): each
+// vertex counted at least once is normalised, a length below 0.001 giving
+// the zero vector; the others keep their zeros.
+void NormalizeIntensities(std::vector<int32_t>& list, const std::vector<int32_t>& counter);
 
 class CArticPart : public CStreamableObject {
 public:
