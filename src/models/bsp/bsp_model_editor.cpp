@@ -25,9 +25,6 @@
 
 namespace {
 
-// Scan codes of the editor's own keys.
-constexpr int kKeyW = 0x11;
-constexpr int kKeyM = 0x32;
 constexpr double kPi = 3.1415926535;
 // Palette indices of the probe: before the hit, and from the hit on.
 constexpr int32_t kProbeColour = 255;
@@ -38,34 +35,12 @@ constexpr int32_t kCrossReach = 5;
 constexpr int kProbeStartSlot = 9995;
 constexpr int kProbeHitSlot = 9996;
 constexpr int kProbeEndSlot = 9997;
-// An error shown by the guard keeps at most this many characters.
-constexpr size_t kShownError = 79;
-
-bool takeKey(int code)
-{
-    if (!gKeyState[code]) return false;
-    gKeyState[code] = 0;
-    return true;
-}
-
 void setColour(int32_t index) { gColor = static_cast<uint32_t>(index) * 0x01010101u; }
 
 void drawLine(int from, int to, int32_t colour)
 {
     setColour(colour);
     draw3DLine(gEngineVertices[from], gEngineVertices[to]);
-}
-
-// The error at three character widths, three lines above the window's
-// bottom; the editor waits for a key.
-void showError(const char* message)
-{
-    const std::string shown = std::string(message).substr(0, kShownError);
-    drawText(shown.c_str(), 3 * kConsoleCharWidth, gFrameBuffer.yMax - 3 * kConsoleGlyphRows);
-    showConsoleFrame();
-    flushKeys();
-    getKey();
-    flushKeys();
 }
 
 }  // namespace
@@ -79,20 +54,14 @@ CBSPModelEditor::~CBSPModelEditor()
 
 void CBSPModelEditor::ProcessInput()
 {
-    if (takeKey(kKeyW)) ExecuteCommand(VRKStr("wireframe"));
-    else if (takeKey(kKeyM)) ExecuteCommand(VRKStr(gCadMouse.held ? "return mouse" : "use mouse"));
+    if (takeCadKey(cad_keys::kW)) ExecuteCommand(VRKStr("wireframe"));
+    else if (takeCadKey(cad_keys::kM)) ExecuteCommand(VRKStr(gCadMouse.held ? "return mouse" : "use mouse"));
     CCad::ProcessInput();
 }
 
 void CBSPModelEditor::ExecuteCommand(const VRKStr& line)
 {
-    try {
-        Execute(line);
-    } catch (const VRK_WinException& error) {
-        showError(error.getMessage());
-    } catch (const char* text) {
-        showError(text);
-    }
+    RunGuardedCommand([&] { Execute(line); });
 }
 
 void CBSPModelEditor::Execute(const VRKStr& line)
