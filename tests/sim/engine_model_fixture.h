@@ -46,13 +46,13 @@ public:
         mCGPosition.altitude = feet;
         Air()->SetAltitude(feet);
     }
-    // 0 none; 1 a surface of the airframe; 4 floating. An empty suspension
+    // 0 none; 1 a surface of the airframe; 4 floating. A one-wheel suspension
     // answers it at the full level.
     void SetContact(int32_t contact)
     {
         mGroundContact = contact != 0;
         if (!GetSuspensionManager()) {
-            std::string body = "<bgno>\n<endo>\n";
+            std::string body = "<bgno>\n<type>\nTRICYCLE\n<susp>\n0\n<bgno>\n<damn>\nwheel\n<maxC>\n0.5\n<endo>\n<endo>\n";
             CMemoryStream stream(body.data(), static_cast<int32_t>(body.size()), 'sveh', true, kTextStream);
             ReadTag('sspm', stream);
         }

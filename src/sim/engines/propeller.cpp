@@ -18,6 +18,7 @@
 #include "shell/startup/settings.h"
 #include "sim/engines/engine.h"
 #include "sim/engines/engine_check.h"
+#include "sim/engines/engine_model_support.h"
 
 namespace {
 
@@ -27,20 +28,9 @@ constexpr double kTenDegrees = 10.0 * kDegreesToRadians;
 // Flight events of the propeller: shown and recorded.
 constexpr int32_t kEventFlags = 0x20002;
 
-void writeDouble(CStream& stream, uint32_t tag, const char* comment, double value)
-{
-    stream.WriteTag(tag, comment);
-    stream.WriteDouble(value);
-}
-
-void writeTable(CStream& stream, uint32_t tag, const char* comment, CTable* table)
-{
-    if (!table) return;
-    stream.WriteTag(tag, comment);
-    table->WriteObject(stream);
-}
-
-CTable* copyTable(const CTable* table) { return table ? table->Clone() : nullptr; }
+using engine_models::copyTable;
+using engine_models::writeDouble;
+using engine_models::writeTable;
 
 } // namespace
 
