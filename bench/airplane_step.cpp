@@ -13,7 +13,7 @@
 #include "sim/engines/engine.h"
 #include "sim/rigid_body_fixture.h"
 #include "sim/wheels_fixture.h"
-#include "sim_stream.h"
+#include "sim/sim_stream.h"
 
 namespace {
 
