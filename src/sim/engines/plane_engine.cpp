@@ -27,7 +27,7 @@ constexpr double kCoolingSpeed = 50.67;
 
 int32_t CPlaneEngine::roughCounter = 0;
 
-CPlaneEngine::CPlaneEngine() : CEngine('engP') { }
+CPlaneEngine::CPlaneEngine() : TPropellerEngine('engP') { }
 
 CPlaneEngine::~CPlaneEngine() { DeleteOwned(); }
 
@@ -144,40 +144,12 @@ void CPlaneEngine::CopyFrom(const CEngine& source)
 
 CEngine* CPlaneEngine::Clone() const { return cloneEngine(*this); }
 
-void CPlaneEngine::SetVehicle(CVehicle* v)
-{
-    CEngine::SetVehicle(v);
-    mount.SetVehicle(v);
-}
-
-void CPlaneEngine::AddFiles(StringList& files)
-{
-    CEngine::AddFiles(files);
-    mount.AddFiles(files);
-}
-
-void CPlaneEngine::AddFilesPass2(StringList& files) { mount.AddFilesPass2(files); }
-void CPlaneEngine::AddFilesPass3(StringList& files) { mount.AddFilesPass3(files); }
-void CPlaneEngine::AttachToModel() { mount.AttachToModel(); }
 
 // ---------------------------------------------------------------- questions and settings
 
 double CPlaneEngine::GetTorque() { return mount.GetTorque(); }
 double CPlaneEngine::GetThrust() { return mount.GetThrust(); }
-double CPlaneEngine::GetStaticThrust() { return mount.GetStaticThrust(); }
-double CPlaneEngine::GetBladeAngleOfAttack() { return mount.GetBladeAngleOfAttack(); }
-double CPlaneEngine::GetPropellerLever() { return mount.GetLever(); }
-double CPlaneEngine::GetPropellerValue() { return mount.GetValue(); }
-void CPlaneEngine::SetPropellerLever(double x) { mount.SetLever(x); }
 void CPlaneEngine::SetCarburetorIce(double x) { carburetorIce = std::clamp(x, 0.0, 1.0); }
-void CPlaneEngine::SetDeice(int on) { mount.SetDeice(on); }
-void CPlaneEngine::SetFeather(int on) { mount.SetFeather(on); }
-
-void CPlaneEngine::SetIcing(int on)
-{
-    CEngine::SetIcing(on);
-    mount.SetIcing(on);
-}
 
 void CPlaneEngine::AddPrime(double x)
 {

@@ -21,7 +21,7 @@
 class CPropeller;
 class CTable;
 
-class CPlaneEngine : public CEngine {
+class CPlaneEngine : public TPropellerEngine<CEngine> {
 public:
     CPlaneEngine();
     ~CPlaneEngine() override;
@@ -31,42 +31,29 @@ public:
     // The propeller and the tables deeply, the engine air by value.
     void CopyFrom(const CEngine& other) override;
     CEngine* Clone() const override;
-    void AddFiles(StringList& files) override;
-    void AddFilesPass2(StringList& files) override;
-    void AddFilesPass3(StringList& files) override;
     void Initialize() override;
     void Simulate() override;
     void Animate() override;
-    void AttachToModel() override;
     void UpdateStarter() override;
     void UpdateState() override;
     void DrawDebugText(int* x, int* y) override;
     float GetShaftFactor() override;
-    void SetVehicle(CVehicle* vehicle) override;
     double GetTorque() override;
     double GetThrust() override;
-    double GetStaticThrust() override;
     double GetEGT() override { return egt; }
     double GetCHT() override { return cht; }
     double GetManifoldPressure() override { return manifoldPressure; }
     double GetMixture() override { return mixture; }
-    double GetPropellerLever() override;
     double GetCarburetorIce() override { return carburetorIce; }
     void SetMixture(double x) override { mixture = x; }
-    void SetPropellerLever(double x) override;
     void SetCarburetorIce(double x) override;
-    void SetDeice(int on) override;
-    void SetFeather(int on) override;
     void AddPrime(double x) override;
     void PresetRunning() override;
-    void SetIcing(int on) override;
 
     virtual double GetBrakeHorsepower();
     virtual double GetNetHorsepower();
     // Net over rated power; 0 without a rated power.
     virtual double GetPowerFraction();
-    virtual double GetBladeAngleOfAttack();
-    virtual double GetPropellerValue();
     virtual void UpdateAir();
     virtual void UpdateAirFuel();
     virtual void UpdatePower();
@@ -88,7 +75,6 @@ public:
     virtual double GetEGTFromBladeAoA(double aoa);
     virtual double GetCHTFromBladeAoA(double aoa);
 
-    CPropeller* GetPropeller() const { return mount.Get(); }
     double GetIgnitionEfficiency() const { return ignitionEfficiency; }
     double GetEngineTorque() const { return engineTorque; }
     double GetPrimerCharge() const { return primerCharge; }
@@ -117,7 +103,6 @@ private:
     double engineTorque = 0.0;
     double fuelFlowScalar = 0.0;
     double idleFuelFlow = 0.0;
-    CPropellerMount mount; // the propeller with its direction and part name
     CTable* combustionTable = nullptr;
     CTable* frictionPowerTable = nullptr;
     CTable* egtMixTable = nullptr;

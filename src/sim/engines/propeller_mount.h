@@ -55,3 +55,42 @@ private:
     int32_t rotation = -1;
     VRKStr partName{"prop"};
 };
+
+// An engine of the given base that drives a propeller through its mount: the
+// forwarding the piston engine and the turboprop share.
+template <class Base>
+class TPropellerEngine : public Base {
+public:
+    using Base::Base;
+
+    void SetVehicle(CVehicle* vehicle) override
+    {
+        Base::SetVehicle(vehicle);
+        mount.SetVehicle(vehicle);
+    }
+    void AddFiles(StringList& files) override
+    {
+        Base::AddFiles(files);
+        mount.AddFiles(files);
+    }
+    void AddFilesPass2(StringList& files) override { mount.AddFilesPass2(files); }
+    void AddFilesPass3(StringList& files) override { mount.AddFilesPass3(files); }
+    void AttachToModel() override { mount.AttachToModel(); }
+    double GetStaticThrust() override { return mount.GetStaticThrust(); }
+    double GetPropellerLever() override { return mount.GetLever(); }
+    void SetPropellerLever(double x) override { mount.SetLever(x); }
+    void SetDeice(int on) override { mount.SetDeice(on); }
+    void SetFeather(int on) override { mount.SetFeather(on); }
+    void SetIcing(int on) override
+    {
+        Base::SetIcing(on);
+        mount.SetIcing(on);
+    }
+
+    virtual double GetBladeAngleOfAttack() { return mount.GetBladeAngleOfAttack(); }
+    virtual double GetPropellerValue() { return mount.GetValue(); }
+    CPropeller* GetPropeller() const { return mount.Get(); }
+
+protected:
+    CPropellerMount mount; // the propeller with its direction and part name
+};

@@ -28,7 +28,7 @@ constexpr double kRundownDrag = 50.0;
 
 } // namespace
 
-CTurbopropEngine::CTurbopropEngine() : CJetEngine('Tprp') { }
+CTurbopropEngine::CTurbopropEngine() : TPropellerEngine('Tprp') { }
 
 CTurbopropEngine::~CTurbopropEngine() { DeleteOwned(); }
 
@@ -117,37 +117,9 @@ void CTurbopropEngine::CopyFrom(const CEngine& source)
 
 CEngine* CTurbopropEngine::Clone() const { return cloneEngine(*this); }
 
-void CTurbopropEngine::SetVehicle(CVehicle* v)
-{
-    CJetEngine::SetVehicle(v);
-    mount.SetVehicle(v);
-}
-
-void CTurbopropEngine::AddFiles(StringList& files)
-{
-    CJetEngine::AddFiles(files);
-    mount.AddFiles(files);
-}
-
-void CTurbopropEngine::AddFilesPass2(StringList& files) { mount.AddFilesPass2(files); }
-void CTurbopropEngine::AddFilesPass3(StringList& files) { mount.AddFilesPass3(files); }
-void CTurbopropEngine::AttachToModel() { mount.AttachToModel(); }
 
 // ---------------------------------------------------------------- questions and settings
 
-double CTurbopropEngine::GetStaticThrust() { return mount.GetStaticThrust(); }
-double CTurbopropEngine::GetPropellerLever() { return mount.GetLever(); }
-double CTurbopropEngine::GetBladeAngleOfAttack() { return mount.GetBladeAngleOfAttack(); }
-double CTurbopropEngine::GetPropellerValue() { return mount.GetValue(); }
-void CTurbopropEngine::SetPropellerLever(double x) { mount.SetLever(x); }
-void CTurbopropEngine::SetDeice(int on) { mount.SetDeice(on); }
-void CTurbopropEngine::SetFeather(int on) { mount.SetFeather(on); }
-
-void CTurbopropEngine::SetIcing(int on)
-{
-    CJetEngine::SetIcing(on);
-    mount.SetIcing(on);
-}
 
 int32_t CTurbopropEngine::SetRunningAt(double x)
 {

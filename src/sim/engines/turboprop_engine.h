@@ -14,7 +14,7 @@
 class CPropeller;
 class CTable;
 
-class CTurbopropEngine : public CJetEngine {
+class CTurbopropEngine : public TPropellerEngine<CJetEngine> {
 public:
     CTurbopropEngine();
     ~CTurbopropEngine() override;
@@ -24,32 +24,19 @@ public:
     void WriteTags(CStream& stream) override;
     void CopyFrom(const CEngine& other) override;
     CEngine* Clone() const override;
-    void AddFiles(StringList& files) override;
-    void AddFilesPass2(StringList& files) override;
-    void AddFilesPass3(StringList& files) override;
     void Initialize() override;
     void Simulate() override;
     void Animate() override;
-    void AttachToModel() override;
     void DrawDebugText(int* x, int* y) override;
     float GetShaftFactor() override;
     float GetSpoolFactor() override;
-    void SetVehicle(CVehicle* vehicle) override;
-    double GetStaticThrust() override;
-    double GetPropellerLever() override;
     double GetConditionLever() override { return conditioner; }
-    void SetPropellerLever(double x) override;
-    void SetDeice(int on) override;
-    void SetFeather(int on) override;
     void SetConditionLever(double x) override { conditioner = x; }
     int GetBetaMode() override { return betaMode; }
     int32_t SetRunningAt(double x) override;
     void PresetRunning() override;
-    void SetIcing(int on) override;
     double GetN1Target() override { return powerTurbineRatio; }
 
-    virtual double GetBladeAngleOfAttack();
-    virtual double GetPropellerValue();
     // The core cycle at Mach M0, T0 (°R), P0 (psi) and Tt4 (°R): shaft power,
     // fuel and air flows and the two speed ratios.
     virtual void ComputeCore(double M0, double T0, double P0, double Tt4);
@@ -59,7 +46,6 @@ public:
     virtual void UpdateShaft();
     virtual double GetFrictionTorque(double rpm);
 
-    CPropeller* GetPropeller() const { return mount.Get(); }
     double GetGasGeneratorRatio() const { return gasGeneratorRatio; }
     double GetPowerTurbineRatio() const { return powerTurbineRatio; }
     double GetShaftHorsepower() const { return shaftHorsepower; }
@@ -75,7 +61,6 @@ protected:
 private:
     void DeleteOwned();
 
-    CPropellerMount mount; // the propeller with its direction and part name
     double gasGeneratorRatio = 0.0;
     double powerTurbineRatio = 0.0;
     double shaftHorsepower = 0.0;
