@@ -25,20 +25,42 @@ std::string withCrLf(const std::string& text)
     return out;
 }
 
+namespace {
+
+// A memory stream whose buffer is released however the writing ends, also
+// when the object raises an error halfway.
+struct SMemoryFile {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&buffer, &size);
+
+    ~SMemoryFile()
+    {
+        if (file) std::fclose(file);
+        std::free(buffer);
+    }
+    // Closes the stream; false when its bytes could not all be kept.
+    bool Close()
+    {
+        const bool closed = std::fclose(file) == 0;
+        file = nullptr;
+        return closed;
+    }
+};
+
+}  // namespace
+
 bool writeObjectFile(const char* folder, const char* name, CStreamableObject& object, STag streamTag,
                      bool comments, int32_t mode)
 {
     // The stream is written into memory, then the file is replaced whole.
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&buffer, &size);
-    if (!memory) return false;
+    SMemoryFile memory;
+    if (!memory.file) return false;
     {
-        CFileStream stream(memory, streamTag, comments, mode);
+        CFileStream stream(memory.file, streamTag, comments, mode);
         object.WriteObject(stream);
     }
-    const bool written = std::fclose(memory) == 0;
-    const std::string bytes(buffer ? buffer : "", buffer ? size : 0);
-    std::free(buffer);
+    const bool written = memory.Close();
+    const std::string bytes(memory.buffer ? memory.buffer : "", memory.buffer ? memory.size : 0);
     return written && writeWholeFile(folder, name, bytes);
 }
