@@ -12,6 +12,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/time/frame_time.h"
 #include "platform/assertion.h"
+#include "scenery/cameras/camera_manager.h"
 #include "shell/controls/default_key_table.h"
 #include "shell/events/event_manager.h"
 #include "shell/startup/settings.h"
@@ -408,6 +409,85 @@ TEST_F(AirplaneControlsTest, HistoryPreferencesGoToTheControls)
     sim_test::readObject(other, "<bgno>\n" + written + "<endo>\n", 'hist');
     EXPECT_DOUBLE_EQ(trim.stepSize, 0.02);
     EXPECT_DOUBLE_EQ(pedals.exponential, 0.4);
+}
+
+// An airplane that records which keys it binds and unbinds.
+class BindingAirplane : public TestAirplane {
+public:
+    void BindKey(STag id, int (CEventHandler::*handler)(CKey*, int32_t), int32_t flag) override
+    {
+        bound.insert(id.getCode());
+        TestAirplane::BindKey(id, handler, flag);
+    }
+    void UnbindKey(STag id) override
+    {
+        unbound.insert(id.getCode());
+        TestAirplane::UnbindKey(id);
+    }
+    std::set<uint32_t> bound, unbound;
+};
+
+TEST_F(AirplaneControlsTest, TheAirplanesKeysAreUnboundWithTheSlewControls)
+{
+    BindingAirplane plane;
+    plane.BindControls();
+    std::vector<uint32_t> own{kHoodKey};
+    for (const CAirplane::SKeyCommand& command : CAirplane::kKeyCommands) own.push_back(command.tag);
+    for (uint32_t tag : own) EXPECT_EQ(plane.bound.count(tag), 1u) << tagText(tag);
+    plane.UnbindSlewControls();
+    // The vehicle's view keys stay for slewing; the airplane's own all go.
+    for (uint32_t tag : own) EXPECT_EQ(plane.unbound.count(tag), 1u) << tagText(tag);
+}
+
+TEST_F(AirplaneControlsTest, TheHoodHidesTheOwnModelOnlyInTheCockpit)
+{
+    struct Case {
+        uint32_t camera;
+        bool hood;
+        int shown;
+    } cases[] = {{'cock', true, 0}, {'cock', false, 1}, {'spot', true, 1}, {0, true, 1}};
+    registerCameraTypes();
+    for (const Case& c : cases) {
+        TestAirplane plane;
+        if (c.camera) plane.LookThrough(c.camera);
+        if (c.hood) plane.ToggleHood();
+        EXPECT_EQ(plane.IsShownInCurrentView(), c.shown) << tagText(c.camera) << c.hood;
+    }
+}
+
+TEST_F(AirplaneControlsTest, TrafficGearFollowsTheFlightPhase)
+{
+    static std::vector<std::string> gear;
+    static int down = 0;
+    const SGearEntry saved = gVehicleEquipmentHooks.gear;
+    gVehicleEquipmentHooks.gear.create = [](CVehicle&, STag) -> CEquipment* { return new CStreamableObject; };
+    gVehicleEquipmentHooks.gear.raise = [](CEquipment&) { gear.push_back("raise"); };
+    gVehicleEquipmentHooks.gear.isDown = [](CEquipment&) { return down; };
+    gVehicleEquipmentHooks.gear.toggle = [](CEquipment&) { gear.push_back("toggle"); };
+    struct Case {
+        int32_t phase;
+        int down;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, 1, {"raise"}}, {5, 0, {"raise"}}, {1, 0, {"toggle"}}, {4, 0, {"toggle"}}, {2, 1, {}}, {6, 0, {}},
+    };
+    for (const Case& c : cases) {
+        TestAirplane traffic;
+        sim_test::readObject(traffic, "<bgno>\n<germ>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+        ASSERT_NE(traffic.GetGearManager(), nullptr);
+        gear.clear();
+        down = c.down;
+        traffic.SetFlightPhase(c.phase);
+        EXPECT_EQ(gear, c.calls) << c.phase;
+    }
+    // The user's airplane leaves its gear to the systems.
+    TestAirplane user;
+    sim_test::readObject(user, "<bgno>\n<germ>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    user.SetFullSimulation();
+    gear.clear();
+    user.SetFlightPhase(0);
+    EXPECT_TRUE(gear.empty());
+    gVehicleEquipmentHooks.gear = saved;
 }
 
 } // namespace

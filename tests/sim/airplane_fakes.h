@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scenery/cameras/camera_manager.h"
 #include "shell/controls/controls.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "sim/airplane/airplane.h"
@@ -126,6 +127,14 @@ public:
     void SetBodyAcceleration(const SVector& acceleration) { mBodyAcceleration = acceleration; }
     void SetGroundType(int32_t type) { mGroundType = type; }
     using CAirplane::AirplaneKey;
+    // Makes the camera with this tag the current view.
+    void LookThrough(uint32_t tag)
+    {
+        delete mCameraManager;
+        mCameraManager = new CCameraManager;
+        mCameraManager->AddCamera(tag, 0, nullptr);
+        mCameraManager->Activate(true);
+    }
 
     float axes[kControlAxisCount] = {};
     bool icing = false;

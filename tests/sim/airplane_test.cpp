@@ -12,6 +12,7 @@
 
 #include "airplane_fakes.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/type_registry.h"
 #include "foundation/time/frame_time.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/controls/controls.h"
@@ -449,6 +450,67 @@ TEST_F(AirplaneTest, TrafficEnginesFollowThePowerTheFlightNeeds)
         }
         EXPECT_NEAR(airplane->GetEnginePowerFraction(), c.fraction, 1e-9) << c.hint << " " << c.climb;
     }
+}
+
+// A controller whose goals name one file per pass.
+class GoalFilesControl : public CAirplaneControl {
+public:
+    void AddGoalFiles(StringList& files, int pass) override
+    {
+        files.add(new VRKStr(("goals" + std::to_string(pass)).c_str()));
+    }
+};
+
+TEST_F(AirplaneTest, SoundsGearAndFilesReachTheAirplanesOwnParts)
+{
+    // Sound effects come from the airplane's own creator, by its kind.
+    static std::vector<uint32_t> kinds;
+    kinds.clear();
+    const SAirplaneSoundHooks savedSound = gAirplaneSoundHooks;
+    gAirplaneSoundHooks.create = [](CAirplane&, uint32_t kind) -> CEquipment* {
+        kinds.push_back(kind);
+        return new CStreamableObject;
+    };
+    TestAirplane sounding;
+    readObject(sounding, "<bgno>\n<sfxd>\npdjt\nnone.sfx\n<endo>\n", kVehicleStream);
+    EXPECT_EQ(kinds, std::vector<uint32_t>{'pdjt'});
+    TestAirplane copy;
+    copy = sounding;
+    EXPECT_EQ(kinds, (std::vector<uint32_t>{'pdjt', 'pdjt'}));
+    gAirplaneSoundHooks = savedSound;
+
+    // The gear position is the gear manager's; without one the gear is fixed.
+    const SGearEntry savedGear = gVehicleEquipmentHooks.gear;
+    gVehicleEquipmentHooks.gear.create = [](CVehicle&, STag) -> CEquipment* { return new CStreamableObject; };
+    gVehicleEquipmentHooks.gear.position = [](CEquipment&, double* value) {
+        *value = 0.25;
+        return 1;
+    };
+    TestAirplane geared;
+    readObject(geared, "<bgno>\n<germ>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    double position = -1.0;
+    EXPECT_EQ(geared.GetGearPosition(&position), 1);
+    EXPECT_DOUBLE_EQ(position, 0.25);
+    TestAirplane fixed;
+    position = -1.0;
+    EXPECT_EQ(fixed.GetGearPosition(&position), 0);
+    EXPECT_DOUBLE_EQ(position, 0.0);
+    gVehicleEquipmentHooks.gear = savedGear;
+
+    // Each add-files pass ends with the controller's goals.
+    const CreationCallback savedControl = getTypeCreator('cont', CAirplaneControl::kType);
+    setTypeCreator('cont', CAirplaneControl::kType, []() -> CStreamableObject* { return new GoalFilesControl; });
+    TestAirplane planned;
+    setTypeCreator('cont', CAirplaneControl::kType, savedControl);
+    ASSERT_NE(dynamic_cast<GoalFilesControl*>(planned.GetAirplaneControl()), nullptr);
+    StringList files;
+    planned.AddFiles(files);
+    planned.AddFilesPass2(files);
+    planned.AddFilesPass3(files);
+    std::vector<std::string> names;
+    StringIter walk(&files);
+    while (const VRKStr* name = walk.next()) names.emplace_back(name->getText());
+    EXPECT_EQ(names, (std::vector<std::string>{"goals1", "goals2", "goals3"}));
 }
 
 } // namespace

@@ -590,6 +590,24 @@ CEquipment* CAirplane::CreateSoundEffects()
     return kind && gAirplaneSoundHooks.create ? gAirplaneSoundHooks.create(*this, kind) : nullptr;
 }
 
+void CAirplane::AddFiles(StringList& files)
+{
+    CAirVehicle::AddFiles(files);
+    if (mControl) mControl->AddGoalFiles(files, 1);
+}
+
+void CAirplane::AddFilesPass2(StringList& files)
+{
+    CAirVehicle::AddFilesPass2(files);
+    if (mControl) mControl->AddGoalFiles(files, 2);
+}
+
+void CAirplane::AddFilesPass3(StringList& files)
+{
+    CAirVehicle::AddFilesPass3(files);
+    if (mControl) mControl->AddGoalFiles(files, 3);
+}
+
 void CAirplane::UpdateStickSpring()
 {
     // The ratio is q at Vne over the present q; at least 1 it is a full spring.

@@ -66,6 +66,10 @@ public:
     void ComputeAppliedForces() override;
     void RecordState(CBlackBoxEntry& entry) override;
     void ApplyRecordedState(const CBlackBoxEntry& entry) override;
+    // The vehicle's files, then the controller's goals' in the same pass.
+    void AddFiles(StringList& files) override;
+    void AddFilesPass2(StringList& files) override;
+    void AddFilesPass3(StringList& files) override;
 
     // ---- the flight model
     virtual void UpdateWingAirflow();
@@ -123,7 +127,7 @@ public:
     // The sound-effect kind of the airplane: 'pden', 'pdjt', 'pdtp', 'psen' or 0.
     uint32_t SoundEffectsKind() const;
     // A new sound-effect set of that kind (null without one).
-    CEquipment* CreateSoundEffects();
+    CEquipment* CreateSoundEffects() override;
 
     // ---- controls (airplane_controls.cpp)
     double GetAileronTrimStep();

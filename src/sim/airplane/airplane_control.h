@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/streams/tag.h"
+#include "foundation/text/string_list.h"
 #include "shell/controls/vehicle_control.h"
 
 class CAirplane;
@@ -53,6 +54,9 @@ public:
     virtual void BeginAutomaticSequence() { }
     virtual void ReleaseAutomaticControls() { ++releases; }
     CAirplaneAutopilotManager& GetAutopilot() { return mAutopilot; }
+    // The goal manager's data files, in the passes of the airplane's own; the
+    // goals of this controller need none.
+    virtual void AddGoalFiles(StringList&, int /*pass*/) { }
 
     int32_t releases = 0;
 

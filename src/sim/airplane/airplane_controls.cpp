@@ -211,9 +211,11 @@ int CAirplane::GetFlapDeflectionFraction(double* fraction)
 
 int CAirplane::GetGearPosition(double* position)
 {
-    // The gear manager's travel is not reachable yet: reported as fixed.
-    if (position) *position = 0.0;
-    return 0;
+    double value = 0.0;
+    const auto travel = gVehicleEquipmentHooks.gear.position;
+    const int moving = GetGearManager() && travel ? travel(*GetGearManager(), &value) : 0;
+    if (position) *position = value;
+    return moving;
 }
 
 int CAirplane::IsGearWarningActive() { return mGearWarning ? mGearWarning->GetState() : 0; }

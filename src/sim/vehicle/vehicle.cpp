@@ -265,7 +265,7 @@ int CVehicle::ReadTag(STag tag, CStream& stream)
 int CVehicle::EndRead()
 {
     if (mSoundFile.getLength() != 0 && !mSoundEffects) {
-        CreateSoundEffects();
+        mSoundEffects = CreateSoundEffects();
         ReadSoundEffects();
     }
     return CSimulatedObject::EndRead();
@@ -278,9 +278,9 @@ void CVehicle::ReadSoundEffects()
     if (file.IsOpen()) mSoundEffects->ReadObject(file, true);
 }
 
-void CVehicle::CreateSoundEffects()
+CEquipment* CVehicle::CreateSoundEffects()
 {
-    if (gVehicleEquipmentHooks.sound.create) mSoundEffects = gVehicleEquipmentHooks.sound.create(*this, STag());
+    return gVehicleEquipmentHooks.sound.create ? gVehicleEquipmentHooks.sound.create(*this, STag()) : nullptr;
 }
 
 void CVehicle::WriteTags(CStream& stream)
@@ -381,7 +381,7 @@ CVehicle& CVehicle::operator=(const CVehicle& other)
     replace(mLights, other.mLights, hooks.lights);
     deleteItem(mSoundEffects);
     if (other.mSoundEffects) {
-        CreateSoundEffects();
+        mSoundEffects = CreateSoundEffects();
         ReadSoundEffects();
         if (mSoundEffects && hooks.sound.camera && mCameraManager && mCameraManager->GetCurrentCamera())
             hooks.sound.camera(*mSoundEffects, mCameraManager->GetCurrentCamera()->GetTag().getCode());

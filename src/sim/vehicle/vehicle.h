@@ -216,7 +216,9 @@ public:
     void DrawCockpit3D();
     virtual void RecordState(CBlackBoxEntry& entry);
     virtual void ApplyRecordedState(const CBlackBoxEntry& entry);
-    void CreateSoundEffects();
+    // A new sound-effect set for this vehicle (null without one); the kinds
+    // of vehicle choose their own sounds.
+    virtual CEquipment* CreateSoundEffects();
     bool IsNearViewer() const;
     void UpdateSound() override;
     void PauseSounds() override;

@@ -105,6 +105,9 @@ struct SGearEntry : SEquipmentEntry {
     int (*isDown)(CEquipment& item) = nullptr;
     int (*isUp)(CEquipment& item) = nullptr;
     void (*toggle)(CEquipment& item) = nullptr;
+    // The gear's travel (0 up .. 1 down) into the out value; 0 for a fixed
+    // gear, else 1.
+    int (*position)(CEquipment& item, double* value) = nullptr;
 };
 
 // One radio of the radio manager as the radio exchange sees it.
