@@ -342,10 +342,7 @@ void CGlobe::MoveQuadrant(int fromI, int fromJ, int toI, int toJ) {
       if (to) VRK_RAISE("Won't write over an allocated groundTile", gMsgUnexpectedError);
       to = from;
       from = nullptr;
-      if (!to) continue;
-      SGroundTileInfo info;
-      GetGroundTileInfo(to->GetKey().x, to->GetKey().z, info);
-      to->Reinit(info);
+      if (to) to->SetArrayPlace(32 * toI + x, 32 * toJ + z);
     }
 }
 

@@ -89,6 +89,12 @@ class CGroundTile {
 
   const SGroundTileKey& GetKey() const { return key_; }
   int GetArrayX() const { return arrayX_; }
+  // The tile's place in the window after its quadrant moved; its key,
+  // corners and shading stay as they are.
+  void SetArrayPlace(int ax, int az) {
+    arrayX_ = ax;
+    arrayZ_ = az;
+  }
   int GetArrayZ() const { return arrayZ_; }
   const SPosition& GetCorner(int corner) const { return corners_[corner]; }
   void SetCornerElevation(int corner, double feet) { corners_[corner].altitude = feet; }

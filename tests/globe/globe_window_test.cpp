@@ -219,6 +219,10 @@ TEST_F(GlobeWindow, PagingEastwards) {
 
   CGroundTile* eastern = g.GetGroundTileByIndex(32 * k + 33, 32 * m + 20);
   ASSERT_NE(eastern, nullptr);
+  int32_t normals[2][3];
+  std::memcpy(normals, eastern->GetNormals(), sizeof normals);
+  ASSERT_NE(normals[0][1], 0);
+  const SPosition corner = eastern->GetCorner(0);
   events().clear();
   viewAt(32 * k + 40, 32 * m + 20);
   EXPECT_EQ(g.GetLowerLeftX(), 32 * (k + 1));
@@ -228,6 +232,10 @@ TEST_F(GlobeWindow, PagingEastwards) {
   // Moved tiles keep their objects and get their new places.
   EXPECT_EQ(g.GetGroundTileByIndex(32 * k + 33, 32 * m + 20), eastern);
   EXPECT_EQ(eastern->GetArrayX(), 1);
+  // A move changes nothing else: the shading and the corners stay.
+  EXPECT_EQ(std::memcmp(normals, eastern->GetNormals(), sizeof normals), 0);
+  EXPECT_EQ(eastern->GetCorner(0).latitude, corner.latitude);
+  EXPECT_EQ(eastern->GetCorner(0).altitude, corner.altitude);
   const std::vector<std::string> expected = {"scenery unload " + std::to_string(k) + " " + std::to_string(m),
                                              "overlay free 0 0", "overlay move 1 0 to 0 0", "nearby reset"};
   EXPECT_EQ(events(), expected);
