@@ -411,22 +411,27 @@ TEST_F(CoastlineEditorTest, DumpExportsEveryFiftyFilesAndTheRest)
 TEST_F(CoastlineEditorTest, RunShowsTheStatusAndTheWorkingSet)
 {
     loadShoreline();
-    editor->camera.altitude = 60000.0;
-    editor->pitch = 16384;
-    editor->selectedPolygon = editor->polygons->GetPolygon(0);
+    editor->camera.altitude = 20000.0;
+    editor->selectedPolygon = editor->polygons->GetPolygon(1);
     int frames = 0;
     std::vector<uint8_t> shown;
     bool polys = false;
+    // The first frame turns the view west and down; the second is looked at.
     cad_test::gOnFrame = [&] {
-        if (++frames == 1) {
+        ++frames;
+        if (frames == 1) gKeyState[terrain_keys::kNine] = 1;
+        if (frames == 2) {
             shown = pixels_;
             polys = shows(shown, "poly mode", kConsoleCharWidth, gFrameBuffer.yMax - 7 * kConsoleGlyphRows);
+            gKeyState[cad_keys::kEsc] = 1;
         }
-        gKeyState[cad_keys::kEsc] = 1;
     };
     editor->Run();
-    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(frames, 3);
     EXPECT_TRUE(polys);
+    EXPECT_EQ(editor->heading, 49152);
+    // The selected polygon's outline is on the screen.
+    EXPECT_NE(std::count(shown.begin(), shown.end(), 3), 0);
     if (const char* shot = std::getenv("ZAV_EDITOR_SHOTS")) {
         pixels_ = shown;
         golden::writePng(std::string(shot) + "/coastline_editor.png", captureScreen());
