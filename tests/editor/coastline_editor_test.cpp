@@ -430,8 +430,12 @@ TEST_F(CoastlineEditorTest, RunShowsTheStatusAndTheWorkingSet)
     EXPECT_EQ(frames, 3);
     EXPECT_TRUE(polys);
     EXPECT_EQ(editor->heading, 49152);
-    // The selected polygon's outline is on the screen.
-    EXPECT_NE(std::count(shown.begin(), shown.end(), 3), 0);
+    // The selected polygon's outline (palette colour 3, lit as the scene
+    // is) is the only blue on the grey terrain.
+    const auto blue = std::count_if(shown.begin(), shown.end(), [](uint8_t p) {
+        return gPalette[p].blue > gPalette[p].red + 64 && gPalette[p].blue > gPalette[p].green + 64;
+    });
+    EXPECT_GT(blue, 100);
     if (const char* shot = std::getenv("ZAV_EDITOR_SHOTS")) {
         pixels_ = shown;
         golden::writePng(std::string(shot) + "/coastline_editor.png", captureScreen());
