@@ -164,37 +164,11 @@ std::string CCoastlineEditor::TileDataName() const
 
 void CCoastlineEditor::Run()
 {
-    startTerrainConsole();
-    if (gSituation) gSituation->Reset(true);
-    buildPixelColorTables();
-    flushTextureCache();
-    ResetView();
-    setTerrainLight();
-    int32_t frameStart = getTimerTicks();
-    clearZBufferRows();
-    exitFlag = 0;
-    try {
-        do {
-            clearWindow(0);
-            clearKeyQueue();
-            clearZBuffer();
-            buildViewMatrix(pitch, bank, heading);
-            Draw();
-            Interact();
-            if (gCadMouse.held) DrawMouseCross();
-            DrawStatus();
-            ProcessInput();
-            showConsoleFrame();
-            frameTime = takeTerrainFrameTime(frameStart);
-            if (gCadMouse.held) PollMouse();
-        } while (!exitFlag);
-    } catch (...) {
-        flushKeys();
-        gZoom = savedZoom;
-        throw;
-    }
-    flushKeys();
-    gZoom = savedZoom;
+    runTerrainLoop(*this, true, [] {
+        if (gSituation) gSituation->Reset(true);
+        buildPixelColorTables();
+        flushTextureCache();
+    });
 }
 
 void CCoastlineEditor::Draw()

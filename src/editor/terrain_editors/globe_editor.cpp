@@ -167,36 +167,7 @@ CGlobeEditor::~CGlobeEditor()
     gGlobeEditorTile = SGroundTileKey();
 }
 
-void CGlobeEditor::Run()
-{
-    startTerrainConsole();
-    ResetView();
-    setTerrainLight();
-    int32_t frameStart = getTimerTicks();
-    clearZBufferRows();
-    exitFlag = 0;
-    try {
-        do {
-            clearWindow(0);
-            clearKeyQueue();
-            clearZBuffer();
-            buildViewMatrix(pitch, bank, heading);
-            Draw();
-            if (gCadMouse.held) DrawMouseCross();
-            DrawStatus();
-            ProcessInput();
-            showConsoleFrame();
-            frameTime = takeTerrainFrameTime(frameStart);
-            if (gCadMouse.held) PollMouse();
-        } while (!exitFlag);
-    } catch (...) {
-        flushKeys();
-        gZoom = savedZoom;
-        throw;
-    }
-    flushKeys();
-    gZoom = savedZoom;
-}
+void CGlobeEditor::Run() { runTerrainLoop(*this, false); }
 
 void CGlobeEditor::Draw()
 {

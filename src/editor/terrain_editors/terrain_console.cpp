@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "globe/globe.h"
+#include "models/cad/cad.h"
 #include "globe/globe_draw_state.h"
 #include "render/draw2d/draw2d.h"
 #include "render/images/color_tables.h"
@@ -10,6 +11,7 @@
 #include "render/input/console_input.h"
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/pipeline.h"
+#include "render/pipeline/span_fill.h"
 #include "render/pipeline/view_transform.h"
 #include "render/video/engine_timer.h"
 #include "render/video/frame_buffer.h"
@@ -57,6 +59,39 @@ void setTerrainLight()
 {
     setLightVector(0, -46333, 46333);
     setAmbientLight(32000);
+}
+
+void runTerrainLoop(CCad& editor, bool interact, void (*setUp)())
+{
+    startTerrainConsole();
+    if (setUp) setUp();
+    editor.ResetView();
+    setTerrainLight();
+    int32_t frameStart = getTimerTicks();
+    clearZBufferRows();
+    editor.exitFlag = 0;
+    try {
+        do {
+            clearWindow(0);
+            clearKeyQueue();
+            clearZBuffer();
+            buildViewMatrix(editor.pitch, editor.bank, editor.heading);
+            editor.Draw();
+            if (interact) editor.Interact();
+            if (gCadMouse.held) editor.DrawMouseCross();
+            editor.DrawStatus();
+            editor.ProcessInput();
+            showConsoleFrame();
+            editor.frameTime = takeTerrainFrameTime(frameStart);
+            if (gCadMouse.held) editor.PollMouse();
+        } while (!editor.exitFlag);
+    } catch (...) {
+        flushKeys();
+        gZoom = editor.savedZoom;
+        throw;
+    }
+    flushKeys();
+    gZoom = editor.savedZoom;
 }
 
 int32_t takeTerrainFrameTime(int32_t& frameStart)

@@ -8,6 +8,8 @@
 #include "foundation/geodesy/position.h"
 #include "foundation/math/vector.h"
 
+class CCad;
+
 // Scan codes the terrain editors read beside the console's own.
 namespace terrain_keys {
 inline constexpr int kZero = 0x0B;
@@ -27,6 +29,11 @@ bool terrainShiftDown();
 void startTerrainConsole();
 // The light of the terrain editors' frames.
 void setTerrainLight();
+// The loop of a terrain editor: the console set-up (with `setUp` run after
+// the palette, before the view is reset), then frames of the editor's
+// drawing, its mouse handling (with `interact`), its status and keys until
+// its exit flag is set; the keys and the zoom are put back however it ends.
+void runTerrainLoop(CCad& editor, bool interact, void (*setUp)() = nullptr);
 // The time since `frameStart` (timer ticks) in 1/65536 s, at most 16384, at
 // least 1; it becomes the engine's frame time and `frameStart` moves on.
 int32_t takeTerrainFrameTime(int32_t& frameStart);
