@@ -109,6 +109,8 @@ class CGlobe {
   int GetVisibleRadius() const { return visibleRadius_; }
   int GetMinVisibleRadius() const { return minVisibleRadius_; }
   int GetMaxVisibleRadius() const { return maxVisibleRadius_; }
+  // The fraction of the full-fog distance where the fog starts (0.5 at start).
+  void SetFogStartFraction(float fraction) { fogStartFraction_ = fraction; }
   int32_t GetMinimumFogDistance() const;
   int32_t GetFogRange() const;
   int GetLowerLeftX() const { return lowerLeftX_; }
