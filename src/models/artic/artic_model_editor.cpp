@@ -25,10 +25,12 @@
 #include "platform/replace_file.h"
 #include "render/draw2d/console_font.h"
 #include "render/draw2d/draw2d.h"
+#include "render/images/color_tables.h"
 #include "render/input/console_input.h"
 #include "render/pipeline/graphics_util.h"
 #include "render/pipeline/pipeline.h"
 #include "render/pipeline/span_fill.h"
+#include "render/pipeline/view_transform.h"
 #include "render/video/frame_buffer.h"
 #include "scenery/polygons/model_perimeter.h"
 #include "scenery/polygons/whole_file.h"
@@ -129,7 +131,7 @@ CDamageRegion* addRegion(CArticModel& part, const char* name, const int32_t mini
 
 void removeRegion(CArticModel* part, CDamageRegion*& region)
 {
-    if (part && region && part->RemoveDamageRegion(region)) delete region;
+    if (part && region) part->RemoveDamageRegion(region);
     region = nullptr;
 }
 
@@ -185,6 +187,7 @@ CArticModelEditor::CArticModelEditor(CArticModel* tree) : CArticModelEditor()
 {
     model = tree;
     document.model = tree;
+    lentModel = tree;
     shared = 1;
     if (!tree) return;
     TakePartCount();
@@ -195,9 +198,16 @@ CArticModelEditor::~CArticModelEditor()
 {
     if (lightsFile) std::fclose(lightsFile);
     // A model read from an "ared" item belongs to this editor alone.
-    if (model && model != document.model && model != secondDocument.model) delete model;
-    if (document.model && !shared) delete document.model;
-    delete secondDocument.model;
+    if (model != document.model && model != secondDocument.model) DropModel(model);
+    DropModel(document.model);
+    DropModel(secondDocument.model);
+}
+
+void CArticModelEditor::DropModel(CArticModel* tree) const
+{
+    // The tree the editor was built on stays its owner's, wherever "swap"
+    // has put it.
+    if (tree != lentModel) delete tree;
 }
 
 // ---------------------------------------------------------------- the "ared" item
@@ -208,7 +218,7 @@ int CArticModelEditor::ReadTag(STag tag, CStream& stream)
     auto tree = std::unique_ptr<CArticModel>(new (std::nothrow) CArticModel);
     if (!tree) raiseArticError("Could not create new articulated model", gMsgOutOfMemory, __LINE__);
     tree->ReadObject(stream, true);
-    if (model && model != document.model && model != secondDocument.model) delete model;
+    if (model != document.model && model != secondDocument.model) DropModel(model);
     model = tree.release();
     return kTagHandled;
 }
@@ -319,7 +329,7 @@ int CArticModelEditor::CmdLoad(SWords& words)
         CArticModel* tree = LoadKeyframeText(keyframes.c_str(), scene.c_str());
         if (!tree) fail("load 3dstudio: failed");
         setBaseName(document, base.getText());
-        if (!shared) delete document.model;
+        DropModel(document.model);
         shared = 0;
         document.cramTextured = 0;
         document.model = tree;
@@ -350,7 +360,7 @@ void CArticModelEditor::LoadFed(const VRKStr& file, SWords& words)
     }
     std::unique_ptr<CEditModel> loaded(LoadFlightEditorModel(file.getText(), form));
     if (loaded->model) {
-        if (!shared) delete document.model;
+        DropModel(document.model);
         shared = 0;
     }
     document = *loaded;
@@ -365,7 +375,7 @@ void CArticModelEditor::LoadFed(const VRKStr& file, SWords& words)
 void CArticModelEditor::LoadK3M(const VRKStr& file)
 {
     if (CArticModel* tree = LoadK3MModel(file.getText())) {
-        if (!shared) delete document.model;
+        DropModel(document.model);
         shared = 0;
         document = CEditModel();
         document.model = tree;
@@ -382,7 +392,7 @@ void CArticModelEditor::LoadArm(const VRKStr& file)
     if (!tree) failNamed("load: failed to load model (<<1>>)", file.getText());
     setBaseName(document, file.getText());
     document.cramTextured = 1;
-    if (!shared) delete document.model;
+    DropModel(document.model);
     shared = 0;
     document.model = tree;
     model = tree;
@@ -884,10 +894,7 @@ int CArticModelEditor::CmdSwap(SWords&)
     const CEditModel first(document);
     document = secondDocument;
     secondDocument = first;
-    // The copies keep the words that are not written to files.
-    document.unsaved1 = secondDocument.unsaved1;
     model = document.model;
-    if (model == nullptr) shared = 0;
     return 1;
 }
 
@@ -1083,10 +1090,10 @@ CArticModel* CArticModelEditor::PickPart()
 
 void CArticModelEditor::DrawHitCross(const SVector& point)
 {
-    const EngineVertex* at = setVertexAt(0, truncToInt32(point.x * 256.0), truncToInt32(point.y * 256.0),
-        truncToInt32(point.z * 256.0));
-    if (vertexClipped(*at)) return;
-    const int32_t x = at->sx >> 16, y = at->sy >> 16;
+    setVertexFromVector(0, point.x, point.y, point.z);
+    const EngineVertex& at = gEngineVertices[0];
+    if (vertexClipped(at)) return;
+    const int32_t x = at.sx >> 16, y = at.sy >> 16;
     gColor = static_cast<uint32_t>(kCrossColour) * 0x01010101u;
     drawClippedLine(x - kCrossReach, y - kCrossReach, x + kCrossReach, y + kCrossReach);
     drawClippedLine(x - kCrossReach, y + kCrossReach, x + kCrossReach, y - kCrossReach);

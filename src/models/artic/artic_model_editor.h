@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "foundation/math/vector.h"
 #include "foundation/text/lexer.h"
 #include "foundation/text/vrk_str.h"
 #include "models/artic/edit_model.h"
@@ -100,6 +101,8 @@ protected:
     void RunTest();
     void QuarterTurn(int32_t pitch, int32_t bank, int32_t heading);
     void DrawModeStatus();
+    // Deletes a tree unless it is the one the editor was built on.
+    void DropModel(CArticModel* tree) const;
 
     int CmdRun(SWords& words);
     int CmdLoad(SWords& words);
@@ -145,6 +148,7 @@ protected:
     void LoadArm(const VRKStr& file);
 
     CArticModel* model = nullptr;
+    CArticModel* lentModel = nullptr;  // the caller's tree of a nested editor
     CEditModel document;
     CEditModel secondDocument;
     int32_t mode = kNoMode;
