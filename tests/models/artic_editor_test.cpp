@@ -83,6 +83,8 @@ protected:
     void SetUp() override
     {
         CadTest::SetUp();
+        // Room for the longest status line beside the console's own.
+        frame(8, 640, 480);
         installModels();
         std::filesystem::create_directories(root_ / "models");
         gLastScaleFactor = 0.0f;
@@ -147,7 +149,7 @@ TEST_F(ArticEditorTest, CommandLinesTakeTheirWordsAndPassTheRestOn)
         {"current 2", "", [](CTestEditor& e) { return e.GetDocument().currentPartIndex == 2; }},
         {"current 9", "Illegal selection.  Part 9", [](CTestEditor& e) { return e.GetDocument().currentPartIndex == 0; }},
         {"current hatch", "Illegal selection.  Part hatch", nullptr},
-        {"current door zoom in", "Unknown command", [](CTestEditor& e) { return e.GetDocument().currentPartIndex == 2; }},
+        {"current door zoom in", "", [&](CTestEditor& e) { return e.GetDocument().currentPartIndex == 2 && gZoom == zoom / 2; }},
         {"reduce polygon 0.5", "", nullptr},
         {"reduce polygon 0.5 zoom", "Unknown command", nullptr},
         {"reduce sideways", "reduce: syntax error at token (sideways)", nullptr},
@@ -365,6 +367,7 @@ TEST_F(ArticEditorTest, EachPickingModeShowsItsStatusLines)
         std::unique_ptr<CTestEditor> editor = editorWithTree();
         editor->mode = c.mode;
         editor->step = c.step;
+        editor->GetDocument().currentPartIndex = -1;  // no part names over the mode lines
         editor->measuredAxis = 1;
         editor->measuredBank = 4096;
         editor->measureOffset = 4096;
