@@ -20,7 +20,9 @@
 #include "models/parts/artic_part.h"
 #include "models/shared/model_install.h"
 #include "render/pipeline/pipeline.h"
+#include "render/pipeline/view_transform.h"
 #include "render/video/frame_buffer.h"
+#include "shell/controls/key_state.h"
 #include "render_test_support.h"
 #include "sim/damage_region.h"
 
@@ -204,7 +206,9 @@ TEST_F(ArticEditorTest, CommandLinesTakeTheirWordsAndPassTheRestOn)
         gWireframe = 1;
         gShowNormals = 0;
         EXPECT_EQ(thrownMessage([&] { editor->Interpret(VRKStr(c.line)); }), c.error);
-        if (c.effect) EXPECT_TRUE(c.effect(*editor));
+        if (c.effect) {
+            EXPECT_TRUE(c.effect(*editor));
+        }
     }
 }
 
