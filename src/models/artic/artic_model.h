@@ -47,6 +47,43 @@ public:
     CArticModel();
     ~CArticModel() override;
 
+    // ---- Transform and import block (artic_model_transforms.cpp) ----
+    // Absolute rest transforms take the root's frame to the node's (inverse
+    // form), as the relative ones take the parent's. Unless said otherwise a
+    // call works on this node and then its subtree.
+    // Absolute = incoming times relative; the root starts from the identity.
+    void ComputeAbsoluteTransforms(const STransform& incoming = STransform());
+    // Children first: relative = inverse of the parent's absolute times the
+    // node's absolute (the identity above the root).
+    void ComputeRelativeTransforms();
+    // Relative = inverse of incoming times absolute, decomposed into the rest
+    // fields; the children get incoming times the new relative.
+    void RelativeFromAbsolute(const STransform& incoming);
+    // Children first: absolute = inverse of (inverse of absolute times T).
+    void ApplyToAbsoluteTransforms(const STransform& transform);
+    // Children first: moves each part's origin to its pivot while the parts
+    // stay where they are.
+    void ApplyPivots();
+    // This node only: rest x, y, z become 0.
+    void ResetRestPosition();
+    // Turns the part frames; the part geometry is not touched.
+    void Reorient(int32_t pitch, int32_t bank, int32_t heading);
+    // Turns the part geometry within frames that turn the other way, so that
+    // the tree stays where it is.
+    void RotateGeometry(int32_t pitch, int32_t bank, int32_t heading);
+    // The same for the node with the index (this node when none has it).
+    void RotatePartGeometry(int32_t index, int32_t pitch, int32_t bank, int32_t heading);
+    // This node only: relative rest transform times T, decomposed into the
+    // rest fields; part geometry (if any) transformed by T; each child's
+    // relative rest transform premultiplied by the inverse of T.
+    void ApplyFrameStep(const STransform& transform);
+    void GetPivot(int32_t out[3]) const;
+    void SetPivot(const int32_t pivot[3]);
+    const STransform& GetRelativeRestTransform() const { return mRelativeRest; }
+    const STransform& GetAbsoluteRestTransform() const { return mAbsoluteRest; }
+    void SetAbsoluteRestTransform(const STransform& transform) { mAbsoluteRest = transform; }
+    // ---- end of the transform and import block ----
+
     // The object factory's callback for ('modl', 'artc').
     static CStreamableObject* Create();
 
