@@ -16,9 +16,11 @@
 #include "foundation/text/vrk_str.h"
 #include "models/artic/artic_model.h"
 #include "models/cram/cram_list.h"
+#include "models/cram/texture_cram.h"
 #include "models/parts/artic_part.h"
 #include "models/shape/binary_model_reader.h"
 #include "models/shape/model_files.h"
+#include "models/shape/shape_model.h"
 #include "models/shape/shape_screen.h"
 #include "platform/path.h"
 #include "render/pipeline/engine_vertex.h"
@@ -202,6 +204,63 @@ void CArticModel::SavePartsAsMdl(const char* baseName, int level)
         node->mPart->SetName(node->PartDetailName(baseName, ".mdl", level));
         node->mPart->SaveMdl(node->mModelFileName);
     }
+}
+
+// ---------------------------------------------------------------- the shape editor's model
+
+void CArticModel::ExportToShapeEditor()
+{
+    ComputeAbsoluteTransforms();
+    bool started = false;
+    for (CArticModel* node : subtree(this)) {
+        if (!node->mPart) continue;
+        const std::string name(node->mModelFileName);
+        node->mPart->SetName(name.substr(0, name.find('.')).c_str());
+        STransform toRoot;
+        node->mAbsoluteRest.GetInverse(toRoot);
+        // The first part starts the model afresh, so that nothing of an
+        // earlier model stays in it; the others add to it.
+        if (started)
+            node->mPart->AppendToShapeEditorTransformed(toRoot, node->mIndex);
+        else
+            node->mPart->ExportToShapeEditorTransformed(toRoot, node->mIndex);
+        started = true;
+    }
+    // The names go to the slots of their group keys: a node without part
+    // geometry in between must not hand its name slot to the next part.
+    for (CArticModel* node : subtree(this)) {
+        if (!node->mPart || node->mIndex < 0 || node->mIndex >= MAX_PARTS) continue;
+        gShapeModel.partNames[static_cast<size_t>(node->mIndex)] = node->mPart->name;
+        if (gShapeModel.nparts <= node->mIndex) gShapeModel.nparts = node->mIndex + 1;
+    }
+}
+
+void CArticModel::ImportGroupsFromShapeEditor()
+{
+    for (CArticModel* node : subtree(this)) {
+        if (!node->mPart) continue;
+        node->mPart->ImportGroupFromShapeEditor(node->mAbsoluteRest, node->mIndex);
+        const std::string name = std::string(node->mPart->name) + ".mdl";
+        node->SetModelFileName(name.c_str());
+    }
+}
+
+void CArticModel::PackTextures(const char* mapBaseName, int coverage, int acceptableSize, int padding, int mapWidth)
+{
+    ExportToShapeEditor();
+    if (char* dot = std::strchr(mModelFileName, '.')) *dot = '\0';
+    CramOptions options;
+    initCramOptions(options);
+    options.modelName = mapBaseName ? mapBaseName : "";
+    options.coverage = coverage;
+    options.acceptableSize = acceptableSize;
+    options.padding = padding;
+    options.mapWidth = mapWidth;
+    options.maps = 1;
+    options.fillGaps = 1;
+    options.paintBorders = 1;
+    cramModelTextures(&options, false);
+    ImportGroupsFromShapeEditor();
 }
 
 // ---------------------------------------------------------------- checks and counts
