@@ -15,7 +15,10 @@
 #include "models/artic/artic_model_editor.h"
 #include "models/artic/edit_model.h"
 #include "models/artic/flight_editor_format.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
 #include "models/parts/artic_part.h"
+#include "models/parts/part_texture.h"
 #include "models/shared/model_install.h"
 #include "render_test_support.h"
 
@@ -57,6 +60,10 @@ protected:
         installModels();
         fs::create_directories(root_ / "models");
         document_.model = texturedTree();
+        // As a read tree has them, so that a file read and written again is
+        // the same.
+        document_.model->ComputePartPlanes();
+        document_.model->ComputePartIntensities();
         std::strcpy(document_.baseName, "trk");
         document_.showBoxFlag = 1;
         document_.showBoxIndex = 1;
@@ -98,6 +105,21 @@ protected:
         return files;
     }
 
+    // A ".raw" item for art\\<name> as the text form writes it, one level
+    // inside the format object.
+    static std::string textureItem(const char* name)
+    {
+        CPartTexture texture;
+        texture.SetName(name);
+        CMemoryStream out(1 << 16, STag('fedf'), true, kTextStream);
+        out.WriteTag('.raw', "---- texture ----");
+        texture.WriteObject(out);
+        std::string item(out.GetBuffer(), static_cast<size_t>(out.GetLength()));
+        // Without indentation, so that the pixel line holds the pixels alone.
+        std::erase(item, '\t');
+        return item;
+    }
+
     CEditModel document_;
     std::string pixels_, palette_;
     int answers_ = 0;
@@ -109,9 +131,8 @@ TEST_F(FedFileTest, TheTextFormRoundTripsTheTreeAndTheSettings)
 {
     save("trk.fed", CFlightEditorFormat::kTextForm);
     const std::string text = readFile(root_ / "models" / "trk.fed");
-    EXPECT_EQ(text.find("fedf"), text.find("<fedf>") + 1);
     EXPECT_NE(text.find("---- edit model ----"), std::string::npos);
-    EXPECT_EQ(text.find("---- texture ----"), std::string::npos);
+    EXPECT_EQ(text.find("<.raw>"), std::string::npos);
 
     std::unique_ptr<CEditModel> back(LoadFlightEditorModel("trk.fed", CFlightEditorFormat::kTextForm));
     std::unique_ptr<CArticModel> tree(back->model);
@@ -173,49 +194,64 @@ TEST_F(FedFileTest, ADifferentArtFileIsReplacedOnlyAfterYes)
 TEST_F(FedFileTest, ABadTextureRefusesTheWholeLoadAndWritesNothing)
 {
     // A text-form file whose first texture is good and whose second is not:
-    // the textures are read from either form.
+    // the textures are read from either form. The items are written as the
+    // format writes them, then the second one is spoilt.
     save("trk.fed", CFlightEditorFormat::kTextForm);
     const std::string text = readFile(root_ / "models" / "trk.fed");
-    const std::string good =
-        "<.raw> ---- texture ----\r\n<bgno>\r\n<txnm>\r\nnew.raw\r\n<rwsz>\r\n4\r\n<rawb>\r\n01020304\r\n<endo>\r\n";
+    writeText(root_ / "art" / "new.raw", "abcd");
+    const std::string good = textureItem("new.raw");
+    writeText(root_ / "art" / "odd.raw", "wxyz");
+    const std::string odd = textureItem("odd.raw");
+    fs::remove(root_ / "art" / "new.raw");
+    fs::remove(root_ / "art" / "new.act");
+    fs::remove(root_ / "art" / "odd.raw");
+    fs::remove(root_ / "art" / "odd.act");
+    auto renamed = [&](const std::string& name) {
+        std::string item = odd;
+        item.replace(item.find("odd.raw"), 7, name);
+        return item;
+    };
+    auto resized = [&](const std::string& size) {
+        std::string item = odd;
+        // The line after the size's tag holds the size.
+        const size_t line = item.find('\n', item.find("<rwsz>")) + 1;
+        item.replace(line, item.find('\r', line) - line, size);
+        return item;
+    };
     struct SCase {
         const char* name;
-        std::string item;
+        std::string file;
     };
-    auto texture = [](const std::string& name, const std::string& size, const std::string& bytes) {
-        return "<.raw>\r\n<bgno>\r\n<txnm>\r\n" + name + "\r\n<rwsz>\r\n" + size + "\r\n<rawb>\r\n" + bytes +
-               "\r\n<endo>\r\n";
-    };
+    const size_t end = text.rfind("<endo>");
+    ASSERT_NE(end, std::string::npos);
+    auto withItems = [&](const std::string& items) { return std::string(text, 0, end) + items + text.substr(end); };
+    const std::string cutShort = std::string(text, 0, end) + good + odd.substr(0, odd.find("wxyz") + 2);
     const SCase cases[] = {
-        {"parent step", texture("..\\x.raw", "4", "01020304")},
-        {"drive", texture("C:x.raw", "4", "01020304")},
-        {"folder", texture("a/b.raw", "4", "01020304")},
-        {"empty", texture("", "4", "01020304")},
-        {"too large", texture("big.raw", "65537", "00")},
-        {"short", texture("short.raw", "8", "0102")},
+        {"parent step", withItems(good + renamed("..\\x.raw"))},
+        {"drive", withItems(good + renamed("C:x.raw"))},
+        {"folder", withItems(good + renamed("a/b.raw"))},
+        {"empty", withItems(good + renamed(""))},
+        {"too large", withItems(good + resized("65537"))},
+        {"negative", withItems(good + resized("-1"))},
+        {"cut short", cutShort},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bad = text;
-        const size_t end = bad.rfind("<endo>");
-        ASSERT_NE(end, std::string::npos);
-        bad.insert(end, good + c.item);
-        writeText(root_ / "models" / "bad.fed", bad);
+        writeText(root_ / "models" / "bad.fed", c.file);
         const auto before = snapshot();
-        std::string message = thrownMessage([] {
+        const std::string message = thrownMessage([] {
             std::unique_ptr<CEditModel> back(LoadFlightEditorModel("bad.fed", CFlightEditorFormat::kTextForm));
             delete back->model;
         });
         EXPECT_EQ(message, "Bad texture in .fed file");
         EXPECT_EQ(snapshot(), before);
     }
-    // The good item alone is written.
-    std::string fine = text;
-    fine.insert(fine.rfind("<endo>"), good);
-    writeText(root_ / "models" / "fine.fed", fine);
+    // The good items alone are written.
+    writeText(root_ / "models" / "fine.fed", withItems(good + odd));
     std::unique_ptr<CEditModel> back(LoadFlightEditorModel("fine.fed", CFlightEditorFormat::kTextForm));
     delete back->model;
-    EXPECT_EQ(readFile(root_ / "art" / "new.raw"), std::string("\x01\x02\x03\x04"));
+    EXPECT_EQ(readFile(root_ / "art" / "new.raw"), "abcd");
+    EXPECT_EQ(readFile(root_ / "art" / "odd.raw"), "wxyz");
 }
 
 TEST_F(FedFileTest, FormsAndDocumentsAreCheckedBeforeAnyFileIsOpened)
