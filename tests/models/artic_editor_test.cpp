@@ -468,3 +468,33 @@ TEST_F(ArticEditorTest, ShiftOStepsTheOriginIndexRoundThePartCount)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArticEditorTest, CramNeedsEveryTextureAndAKnownMapWidth)
+{
+    writeText(root_ / "art" / "hull.raw", std::string(4096, '\x11'));
+    const SLineCase cases[] = {
+        {"cram 80 0 2 100", "cram: Texture map width must be 256, 128, 64, or 32.", nullptr},
+        {"cram 80 0 2 64 zoom in", "", [](CTestEditor& e) { return e.GetDocument().cramTextured == 1 && gWireframe == 0; }},
+        {"cram", "", [](CTestEditor& e) { return e.GetDocument().cramTextured == 1 && gWireframe == 0; }},
+    };
+    for (const SLineCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::unique_ptr<CTestEditor> editor = editorWithTree("hull.raw");
+        gWireframe = 1;
+        gZoom = 32768;
+        EXPECT_EQ(thrownMessage([&] { editor->Interpret(VRKStr(c.line)); }), c.error);
+        EXPECT_EQ(gZoom, 32768);
+        if (c.effect) {
+            EXPECT_TRUE(c.effect(*editor));
+        }
+    }
+    // A texture missing under art stops the cram after the check's report.
+    std::unique_ptr<CTestEditor> editor = editorWithTree("lost.raw");
+    cad_test::gTyped = "  ";
+    EXPECT_EQ(thrownMessage([&] { editor->Interpret(VRKStr("cram")); }), "All files are necessary for processing");
+    EXPECT_EQ(editor->GetDocument().cramTextured, 0);
+}
+
+}  // namespace
