@@ -57,9 +57,10 @@ class CNodeArray {
 public:
     CArticModel* Add(int32_t index)
     {
-        CArticModel* node = new (std::nothrow) CArticModel;
-        if (!node) raiseArticError("no model memory", gMsgOutOfMemory, __LINE__);
-        mNodes.emplace_back(node);
+        std::unique_ptr<CArticModel> made(new (std::nothrow) CArticModel);
+        if (!made) raiseArticError("no model memory", gMsgOutOfMemory, __LINE__);
+        CArticModel* node = made.get();
+        mNodes.push_back(std::move(made));
         node->SetIndex(index);
         node->SetPart(new CArticPart);
         return node;
