@@ -17,6 +17,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "foundation/math/transform.h"
+#include "foundation/text/file_lines.h"
 #include "foundation/text/vrk_str.h"
 #include "models/artic/artic_model.h"
 #include "models/parts/artic_part.h"
@@ -28,8 +29,6 @@ namespace {
 
 // The key-frame reader's node limit.
 constexpr int kMaxKeyframeNodes = 64;
-// K3M files hold at most this many triangles and vertices in all.
-constexpr int kMaxK3mEntries = 10000;
 // One part's share: its vertex table, and one polygon slot fewer than its
 // polygon table (the part's own triangle limit).
 constexpr int kMaxPartTriangles = kPartMaxPolygons - 1;
@@ -58,9 +57,10 @@ class CNodeArray {
 public:
     CArticModel* Add(int32_t index)
     {
-        CArticModel* node = new (std::nothrow) CArticModel;
-        if (!node) raiseArticError("no model memory", gMsgOutOfMemory, __LINE__);
-        mNodes.emplace_back(node);
+        std::unique_ptr<CArticModel> made(new (std::nothrow) CArticModel);
+        if (!made) raiseArticError("no model memory", gMsgOutOfMemory, __LINE__);
+        CArticModel* node = made.get();
+        mNodes.push_back(std::move(made));
         node->SetIndex(index);
         node->SetPart(new CArticPart);
         return node;
@@ -98,22 +98,6 @@ bool readWord(FILE* file, std::string& word)
     }
     if (c != EOF) std::ungetc(c, file);
     return !word.empty();
-}
-
-// One line without its line end (a carriage return before it goes too);
-// false at the end of the file.
-bool readLine(FILE* file, std::string& line)
-{
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = std::fgetc(file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
 }
 
 void skipShortLine(FILE* file)
@@ -215,7 +199,7 @@ void readK3mHeader(FILE* file, SK3mCounts& counts)
     std::string line;
     SkipLines(file, 1);
     int version = 0;
-    if (!readLine(file, line) || std::sscanf(line.c_str(), "%d", &version) != 1) refuse(kCorruptFile, __LINE__);
+    if (!readFileLine(file, line) || std::sscanf(line.c_str(), "%d", &version) != 1) refuse(kCorruptFile, __LINE__);
     if (version != kK3mVersion) {
         VRKStr text("Invalid .K3M version: <<1>>, we can only handle file version of <<2>>");
         text.substitute(version);
@@ -224,14 +208,16 @@ void readK3mHeader(FILE* file, SK3mCounts& counts)
     }
     SkipLines(file, 1);
     constexpr const char* kBadCounts = "Attempt to read counts failed.  File is corrupt";
-    if (!readLine(file, line) ||
+    if (!readFileLine(file, line) ||
         std::sscanf(line.c_str(), "%d,%d,%d,%d,%d,%d,%d", &counts.textures, &counts.triangles, &counts.vertices,
             &counts.parts, &counts.frames, &counts.lights, &counts.cameras) != 7)
         refuse(kBadCounts, __LINE__);
-    if (counts.textures < 0 || counts.triangles < 0 || counts.vertices < 0 || counts.parts < 0 ||
-        counts.triangles > kMaxK3mEntries || counts.vertices > kMaxK3mEntries)
-        refuse(kBadCounts, __LINE__);
+    // A tree needs a part; the shape editor's model, which takes the two
+    // totals, holds at most 10,000 of each.
     if (counts.parts < 1) refuse(kCorruptFile, __LINE__);
+    if (counts.textures < 0 || counts.triangles < 0 || counts.vertices < 0 || counts.triangles > MAX_POLYS ||
+        counts.vertices > MAX_POINTS)
+        refuse(kBadCounts, __LINE__);
     // Missing lights and cameras are simply none.
     if (counts.lights < 0) counts.lights = 0;
     if (counts.cameras < 0) counts.cameras = 0;
@@ -244,7 +230,7 @@ void readK3mParts(FILE* file, const SK3mCounts& counts, CNodeArray& nodes, std::
     for (int i = 0; i < counts.parts; ++i) {
         SK3mPart part;
         int unused = 0;
-        if (!readLine(file, line)) refuse("Corrupt firstVertex line", __LINE__);
+        if (!readFileLine(file, line)) refuse("Corrupt firstVertex line", __LINE__);
         std::vector<char> name(line.size() + 1, '\0');
         if (std::sscanf(line.c_str(), "%d,%d,%d,%d,\"%[^\"]\"", &part.firstVertex, &part.vertexCount, &unused,
                 &part.triangleCount, name.data()) != 5)
@@ -280,7 +266,7 @@ void readK3mTextures(FILE* file, const SK3mCounts& counts)
     CArticPart::ClearTextureNames();
     SkipLines(file, 1);
     for (int i = 0; i < counts.textures; ++i) {
-        if (!readLine(file, line)) refuse("Corrupt texture list", __LINE__);
+        if (!readFileLine(file, line)) refuse("Corrupt texture list", __LINE__);
         CArticPart::AddTextureName(k3mArticTextureName(line).c_str());
     }
 }
@@ -295,7 +281,7 @@ void readK3mTriangles(FILE* file, const SK3mCounts& counts, CNodeArray& nodes, c
             int texture = 0;
             int corner[3] = {};
             float u[3] = {}, v[3] = {};
-            if (!readLine(file, line) ||
+            if (!readFileLine(file, line) ||
                 std::sscanf(line.c_str(), "%d,%d,%f,%f,%d,%f,%f,%d,%f,%f", &texture, &corner[0], &u[0], &v[0],
                     &corner[1], &u[1], &v[1], &corner[2], &u[2], &v[2]) != 10)
                 refuse("Corrupt triangle", __LINE__);
@@ -320,7 +306,7 @@ void readK3mVertices(FILE* file, CNodeArray& nodes, const std::vector<SK3mPart>&
     for (size_t p = 0; p < parts.size(); ++p) {
         for (int i = 0; i < parts[p].vertexCount; ++i) {
             float x = 0, y = 0, z = 0;
-            if (!readLine(file, line) || std::sscanf(line.c_str(), "%f,%f,%f", &x, &y, &z) != 3)
+            if (!readFileLine(file, line) || std::sscanf(line.c_str(), "%f,%f,%f", &x, &y, &z) != 3)
                 refuse("Corrupt vertex", __LINE__);
             nodes[p].GetPart()->AddVertex(x, y, z);
         }
@@ -338,21 +324,21 @@ bool sameWord(const char* a, const char* b)
 void readK3mSections(FILE* file, CNodeArray& nodes)
 {
     std::string line;
-    while (readLine(file, line)) {
+    while (readFileLine(file, line)) {
         std::vector<char> name(line.size() + 1, '\0');
         int lines = 0;
         if (std::sscanf(line.c_str(), "%s %d", name.data(), &lines) != 2) return;
         if (sameWord(name.data(), "partTree")) {
             for (size_t i = 0; i < nodes.size(); ++i) {
                 int parent = 0;
-                if (!readLine(file, line) || std::sscanf(line.c_str(), "%d", &parent) != 1)
+                if (!readFileLine(file, line) || std::sscanf(line.c_str(), "%d", &parent) != 1)
                     refuse(kCorruptFile, __LINE__);
                 nodes[i].SetParentIndex(parent);
             }
         } else if (sameWord(name.data(), "posOrientList")) {
             for (size_t i = 0; i < nodes.size(); ++i) {
                 float x = 0, y = 0, z = 0, pitch = 0, bank = 0, heading = 0;
-                if (!readLine(file, line) ||
+                if (!readFileLine(file, line) ||
                     std::sscanf(line.c_str(), "%f,%f,%f,%f,%f,%f", &x, &y, &z, &pitch, &bank, &heading) != 6)
                     refuse(kCorruptFile, __LINE__);
                 STransform absolute;
