@@ -628,3 +628,38 @@ TEST_F(ArticOperations, EveryViewLeavesTheMatrixStackAsItFoundIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArticOperations, DrawDamageRegionsHighlightsTheSelectedNumberOfEachNode)
+{
+    lookFrom(0, 0, -20 * 256);
+    std::unique_ptr<CArticModel> root(artic_test::node("body", nullptr, false));
+    CArticModel* arm = artic_test::node("arm", root.get(), false);
+    // Region 0 of each node on the left, region 1 of the arm on the right.
+    auto addRegion = [](CArticModel* node, int32_t x0, int32_t x1) {
+        auto* region = new CDamageRegion;
+        const int32_t lo[3] = {x0, -256, 0};
+        const int32_t hi[3] = {x1, 256, 256};
+        region->SetBox(lo, hi);
+        node->AddDamageRegion(region);
+    };
+    addRegion(root.get(), -1024, -768);
+    addRegion(arm, -1280, -1100);
+    addRegion(arm, 768, 1024);
+    root->DrawDamageRegions(1);
+    // Pixels of the two colours in the left and the right half of the frame.
+    auto count = [&](uint8_t colour, bool right) {
+        int n = 0;
+        for (int y = 0; y < height_; ++y)
+            for (int x = right ? width_ / 2 : 0; x < (right ? width_ : width_ / 2); ++x)
+                n += pixels_[static_cast<size_t>(y) * width_ + x] == colour;
+        return n;
+    };
+    EXPECT_GT(count(4, false), 0);
+    EXPECT_EQ(count(255, false), 0);
+    EXPECT_GT(count(255, true), 0);
+    EXPECT_EQ(count(4, true), 0);
+}
+
+}  // namespace
