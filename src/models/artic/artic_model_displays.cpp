@@ -20,22 +20,16 @@ namespace {
 constexpr int32_t kSelectedRegionColour = -255;
 constexpr int32_t kRegionColour = -4;
 
-// Pops what a walk pushed, also when a part's drawing raises.
+// The node's rest placement pushed for the work at this node and below.
 class CMatrixScope {
 public:
-    CMatrixScope(const int32_t angles[3], const int32_t position[3]) : mDepth(matrixStackDepth())
+    CMatrixScope(const int32_t angles[3], const int32_t position[3])
     {
         pushMatrix(angles[0], angles[1], angles[2], position[0], position[1], position[2]);
     }
-    ~CMatrixScope()
-    {
-        while (matrixStackDepth() > mDepth) popMatrix();
-    }
-    CMatrixScope(const CMatrixScope&) = delete;
-    CMatrixScope& operator=(const CMatrixScope&) = delete;
 
 private:
-    int mDepth;
+    CMatrixDepthGuard mGuard;
 };
 
 }  // namespace
