@@ -268,6 +268,11 @@ bool isConfinedName(std::string_view name)
     return true;
 }
 
+bool isBareFileName(std::string_view name)
+{
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos && isConfinedName(name);
+}
+
 bool createDirectories(std::string_view name, std::string_view root)
 {
     std::vector<std::string_view> parts = splitName(name);

@@ -37,6 +37,9 @@ SResolvedPath resolvePathWithStatus(std::string_view name, std::string_view root
 // relative to: not absolute, no drive ("C:", "c:foo"), no ".." component and
 // no NUL byte.
 bool isConfinedName(std::string_view name);
+// A plain file name in the folder it is taken relative to: not empty,
+// confined, and without a folder separator of either kind.
+bool isBareFileName(std::string_view name);
 
 // Creates every missing folder of a data name (the name itself included), each
 // with the case the name gives. True when the whole name exists as a folder

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/math/matrix.h"
 
@@ -200,6 +201,28 @@ TEST(STransform, AnglesAndOffsetOfTheRotation) {
   inverse.GetAnglesAndOffset(offset, angles);
   EXPECT_EQ(x, static_cast<int>(offset.x * 256));
   EXPECT_EQ(heading, static_cast<int>(angles.y / 3.1415 * 32767));
+}
+
+TEST(STransform, OffsetsPastTheIntRangeStopAtItsEnds) {
+  // A far pose read from a model file: decomposed offsets saturate, and the
+  // most negative offset builds its inverse without overflowing.
+  struct Case {
+    double x, y, z;
+    int ex, ey, ez;
+  };
+  for (const Case& c : {Case{1e7, -1e7, 0.5, INT32_MAX, INT32_MIN, 128},
+                        Case{NAN, 2.0, -2.0, 0, 512, -512}}) {
+    STransform t;
+    t.SetTranslation(c.x, c.y, c.z);
+    int pitch, bank, heading, x, y, z;
+    t.GetAngles(pitch, bank, heading, x, y, z);
+    EXPECT_EQ(x, c.ex);
+    EXPECT_EQ(y, c.ey);
+    EXPECT_EQ(z, c.ez);
+  }
+  STransform t;
+  t.BuildInverse(0, 0, 0, INT32_MIN, 0, 0);
+  EXPECT_DOUBLE_EQ(t.tx, 2147483648.0 / 256.0);
 }
 
 }  // namespace

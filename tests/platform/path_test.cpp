@@ -216,6 +216,19 @@ TEST(Path, ConfinesNamesFromDataFiles)
     for (const Case& c : cases) EXPECT_EQ(platform::isConfinedName(c.name), c.confined) << c.name;
 }
 
+TEST(Path, BareFileNamesHaveNoFolderPart)
+{
+    struct Case {
+        std::string name;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"plan00h.bin", true}, {"a..b.bin", true},  {"", false},       {"a/b.bin", false},
+        {"a\\b.bin", false},   {"C:x.bin", false},  {"..", false},     {std::string("a\0b", 3), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::isBareFileName(c.name), c.bare) << c.name;
+}
+
 TEST(Path, ListsAFolderInNameOrder)
 {
     TempFolder root;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/math/math_util.h"
 #include "foundation/math/matrix.h"
 
 namespace {
@@ -64,7 +65,9 @@ void STransform::BuildForward(int pitch, int bank, int heading, int x, int y, in
 }
 
 void STransform::BuildInverse(int pitch, int bank, int heading, int x, int y, int z) {
-  const double px = -x / 256.0, py = -y / 256.0, pz = -z / 256.0;
+  // Negated as doubles: the int range has no positive twin of its minimum.
+  const double px = -static_cast<double>(x) / 256.0, py = -static_cast<double>(y) / 256.0,
+               pz = -static_cast<double>(z) / 256.0;
   if (pitch == 0 && bank == 0 && heading == 0) {
     setIdentity(r);
     hasRotation = 0;
@@ -195,13 +198,15 @@ void STransform::GetAnglesAndOffset(SVector& offset, SVector& angles) const {
 void STransform::GetAngles(int& pitch, int& bank, int& heading, int& x, int& y, int& z) const {
   SVector offset, angles;
   GetAnglesAndOffset(offset, angles);
-  x = static_cast<int>(offset.x * 256.0);
-  y = static_cast<int>(offset.y * 256.0);
-  z = static_cast<int>(offset.z * 256.0);
+  // Offsets beyond the int range (a far pose read from a file) stop at its
+  // ends rather than wrap.
+  x = TruncateToInt32(offset.x * 256.0);
+  y = TruncateToInt32(offset.y * 256.0);
+  z = TruncateToInt32(offset.z * 256.0);
   // Pitch is kept to 16 bits with its sign; heading uses 32767, not 32768.
-  pitch = static_cast<int16_t>(static_cast<int>(angles.x / kTransformPi * 32768.0));
-  bank = static_cast<int>(angles.z / kTransformPi * 32768.0);
-  heading = static_cast<int>(angles.y / kTransformPi * 32767.0);
+  pitch = static_cast<int16_t>(TruncateToInt32(angles.x / kTransformPi * 32768.0));
+  bank = TruncateToInt32(angles.z / kTransformPi * 32768.0);
+  heading = TruncateToInt32(angles.y / kTransformPi * 32767.0);
 }
 
 void STransform::GetInverseAngles(int& pitch, int& bank, int& heading, int& x, int& y,

@@ -31,23 +31,6 @@ constexpr int32_t kOpaque = 65535;
 // The far point of a picking ray, 1/256 ft: 1500 ft in front of the eye.
 constexpr int32_t kPickDepth = 384000;
 
-// Pops what a draw pushed on every way out, also when a callback or the
-// renderer raises: the renderer raises "Matrix unbalance" after taking the
-// slot, so the depth before the push is what counts.
-class CMatrixDepthGuard {
-public:
-    CMatrixDepthGuard() : mDepth(matrixStackDepth()) { }
-    ~CMatrixDepthGuard()
-    {
-        while (matrixStackDepth() > mDepth) popMatrix();
-    }
-    CMatrixDepthGuard(const CMatrixDepthGuard&) = delete;
-    CMatrixDepthGuard& operator=(const CMatrixDepthGuard&) = delete;
-
-private:
-    int mDepth;
-};
-
 bool anyNonZero(const int32_t v[3]) { return v[0] != 0 || v[1] != 0 || v[2] != 0; }
 
 void copyName(char (&field)[CArticModel::kNameSize], const char* text)

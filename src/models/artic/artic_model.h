@@ -17,6 +17,7 @@
 
 class CArticPart;
 class CDamageRegion;
+class DSList;
 class CScrapePointList;
 
 // One draw callback of a part. The draw function returns 0 to keep the part's
@@ -45,6 +46,43 @@ public:
 
     CArticModel();
     ~CArticModel() override;
+
+    // ---- Transform and import block (artic_model_transforms.cpp) ----
+    // Absolute rest transforms take the root's frame to the node's (inverse
+    // form), as the relative ones take the parent's. Unless said otherwise a
+    // call works on this node and then its subtree.
+    // Absolute = incoming times relative; the root starts from the identity.
+    void ComputeAbsoluteTransforms(const STransform& incoming = STransform());
+    // Children first: relative = inverse of the parent's absolute times the
+    // node's absolute (the identity above the root).
+    void ComputeRelativeTransforms();
+    // Relative = inverse of incoming times absolute, decomposed into the rest
+    // fields; the children get incoming times the new relative.
+    void RelativeFromAbsolute(const STransform& incoming);
+    // Children first: absolute = inverse of (inverse of absolute times T).
+    void ApplyToAbsoluteTransforms(const STransform& transform);
+    // Children first: moves each part's origin to its pivot while the parts
+    // stay where they are.
+    void ApplyPivots();
+    // This node only: rest x, y, z become 0.
+    void ResetRestPosition();
+    // Turns the part frames; the part geometry is not touched.
+    void Reorient(int32_t pitch, int32_t bank, int32_t heading);
+    // Turns the part geometry within frames that turn the other way, so that
+    // the tree stays where it is.
+    void RotateGeometry(int32_t pitch, int32_t bank, int32_t heading);
+    // The same for the node with the index (this node when none has it).
+    void RotatePartGeometry(int32_t index, int32_t pitch, int32_t bank, int32_t heading);
+    // This node only: relative rest transform times T, decomposed into the
+    // rest fields; part geometry (if any) transformed by T; each child's
+    // relative rest transform premultiplied by the inverse of T.
+    void ApplyFrameStep(const STransform& transform);
+    void GetPivot(int32_t out[3]) const;
+    void SetPivot(const int32_t pivot[3]);
+    const STransform& GetRelativeRestTransform() const { return mRelativeRest; }
+    const STransform& GetAbsoluteRestTransform() const { return mAbsoluteRest; }
+    void SetAbsoluteRestTransform(const STransform& transform) { mAbsoluteRest = transform; }
+    // ---- end of the transform and import block ----
 
     // The object factory's callback for ('modl', 'artc').
     static CStreamableObject* Create();
@@ -161,6 +199,64 @@ public:
     void GetSubtreeBoundingBox(int32_t minimum[3], int32_t maximum[3]) const;
     // Levels below this node (0 for a leaf).
     int Depth() const;
+
+    // ---- Editing operations: what the articulated model editor does to a
+    // tree. Each works on this node and, unless said otherwise, on its
+    // subtree, the node before its children.
+    // (artic_model_operations.cpp)
+    // Fails for a node drawn by a geometry model without part geometry; the
+    // nodes scaled before it stay scaled.
+    void Scale(float factor);
+    // axis 1, 2, 3 = x, y, z; size in feet. Any other axis or a zero extent
+    // changes nothing.
+    void ScaleToSize(int axis, float size);
+    // Scales by the box value (of six) on which the two trees agree best;
+    // values where either tree has 0 are skipped, and all skipped changes
+    // nothing.
+    void ScaleToMatch(const CArticModel& other);
+    // Moves this node's rest position so that the two box centres meet.
+    void CenterOn(const CArticModel& other);
+    // Writes each part as a .bin (PartDetailName of base, level) with engine
+    // vertex numbers from 200 on, shared by the whole tree; refuses a tree
+    // whose numbers would pass the engine's vertex table before writing.
+    void ConvertToBinary(const char* baseName, int level);
+    void ReloadPartsFromBinary();
+    void SavePartsAsMdl(const char* baseName, int level);
+    // The whole tree into the shape editor's model, in the root's frame, one
+    // group a node keyed by its index; and the groups back.
+    void ExportToShapeEditor();
+    void ImportGroupsFromShapeEditor();
+    // Crams the tree's textures into maps named after mapBaseName, without
+    // prompts (one map, gaps filled, borders painted).
+    void PackTextures(const char* mapBaseName, int coverage, int acceptableSize, int padding, int mapWidth);
+    // Shows the textures that are missing or unusable in folder (mode 0: 8-bit
+    // squares of 16..256 pixels; mode 1: the .TGA exists) and returns how
+    // many lines it listed; -1 for another mode.
+    int CheckTextures(const char* folder, int mode);
+    int CountParts() const;
+    int GetTotalVertexCount() const;
+    int GetTotalPolygonCount() const;
+    void ReducePartVertices(float tolerance, float angle);
+    void ReducePartPolygons(float tolerance);
+    void SplitPartsByCreaseAngle(float angle);
+    void FlatShadePartsByAngle(float angle);
+
+    // (artic_model_sites.cpp)
+    // Appends a new SSitePlacement (the list owns it) for every node whose
+    // part name begins with "site", in the root's frame.
+    void CollectSites(DSList* list);
+    // This node becomes "site<number>": no file, no geometry, no children.
+    void MakeSite(int number);
+
+    // (artic_model_displays.cpp) The editor's views of the tree, drawn at the
+    // current matrix.
+    void DrawPartList();
+    void DrawPartNames();
+    void DrawPartAxes(int index);
+    void DrawPartBox(int index);
+    void DrawSubtreeBox(int index);
+    void DrawPartNormals();
+    void DrawDamageRegions(int selected);
 
 private:
     void RebuildLocal();

@@ -60,10 +60,7 @@ bool isYes(const std::string& answer) { return answer.empty() || answer == "y" |
 bool validMapWidth(int width) { return width == 256 || width == 128 || width == 64 || width == 32; }
 
 // A map base must be a bare file name in the art folder.
-bool usableBaseName(const std::string& base)
-{
-    return !base.empty() && base.find_first_of("\\/") == std::string::npos && platform::isConfinedName(base);
-}
+bool usableBaseName(const std::string& base) { return platform::isBareFileName(base); }
 
 std::string cutAtDot(const std::string& name) { return name.substr(0, name.find('.')); }
 

@@ -131,9 +131,11 @@ void CPartTexture::WriteTags(CStream& stream)
     stream.WriteBytes(palette.data(), kPaletteBytes);
 }
 
+bool CPartTexture::HasExtractableName() const { return isBareName(mName); }
+
 int CPartTexture::Extract(bool replaceDifferent)
 {
-    if (!isBareName(mName)) VRK_RAISE("Could not create texture file", gMsgUnexpectedError);
+    if (!HasExtractableName()) VRK_RAISE("Could not create texture file", gMsgUnexpectedError);
     const int pixels = placeFile(mName, mPixels, replaceDifferent);
     if (pixels < 0) VRK_RAISE("Could not create texture file", gMsgUnexpectedError);
     const int palette = placeFile(paletteName(mName), mPalette, replaceDifferent);

@@ -27,6 +27,9 @@ public:
     // alone; a different one is replaced only when allowed. 1 when both
     // files hold this texture afterwards, 0 when a different file was kept.
     int Extract(bool replaceDifferent);
+    // Whether Extract accepts the name, so that a reader can check every
+    // texture of a file before it writes any of them.
+    bool HasExtractableName() const;
 
     const char* GetName() const { return mName; }
     int32_t GetSize() const { return mSize; }

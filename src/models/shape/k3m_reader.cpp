@@ -19,10 +19,15 @@ struct SK3mPart {
 
 }  // namespace
 
-std::string k3mTextureName(const std::string& path)
+std::string k3mBaseName(const std::string& path)
 {
     const size_t slash = path.find_last_of("\\/:");
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string k3mTextureName(const std::string& path)
+{
+    std::string base = k3mBaseName(path);
     const size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
     return fitName(base + ".raw", kShapeNameLength);

@@ -8,6 +8,9 @@
 
 inline constexpr int kK3mVersion = 103;
 
+// A modeller path without its drive and folders: what follows the last '\',
+// '/' or ':'.
+std::string k3mBaseName(const std::string& path);
 // The texture's file name as the shape tools use it: the base name of a
 // modeller path (after the last '\', '/' or ':', without its extension)
 // with ".raw".

@@ -16,12 +16,6 @@ namespace {
 // Names listed by one texture check, at most.
 constexpr size_t kMaxListedTextures = 200;
 
-// Square 8-bit textures of 16 to 256 pixels a side.
-bool validTextureSize(int32_t size)
-{
-    return size == 256 || size == 1024 || size == 4096 || size == 16384 || size == 65536;
-}
-
 std::string withExtension(const std::string& name, const char* extension)
 {
     const size_t dot = name.rfind('.');
@@ -29,6 +23,11 @@ std::string withExtension(const std::string& name, const char* extension)
 }
 
 }  // namespace
+
+bool isValidTextureSize(int32_t size)
+{
+    return size == 256 || size == 1024 || size == 4096 || size == 16384 || size == 65536;
+}
 
 bool loadModelFile(const std::string& typed)
 {
@@ -76,7 +75,7 @@ int checkTextures(const char* folder, int mode)
         } else {
             const std::string file = mode == 1 ? withExtension(polygon.texture, ".TGA") : polygon.texture;
             const int32_t size = kegGetFileSize(folder, file.c_str());
-            if (size != -1 && (mode == 1 || validTextureSize(size))) continue;
+            if (size != -1 && (mode == 1 || isValidTextureSize(size))) continue;
             const char* why = size == -1 ? "  %-12s  (texture not found)" : "  %-12s  (invalid texture size)";
             if (std::find(listed.begin(), listed.end(), polygon.texture) != listed.end()) {
                 polygon.texture.clear();

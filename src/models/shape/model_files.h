@@ -1,6 +1,7 @@
 #pragma once
 // The shape editor's file commands: loading a model by its extension, the
 // load and save prompts, and the check of a loaded model's textures.
+#include <cstdint>
 #include <string>
 
 // Chooses the reader by the extension after the last dot: .BIN binary
@@ -17,3 +18,5 @@ void promptSaveModel();
 // mode 1 only that a .TGA of the same base name exists; any other mode
 // gives -1. The result is the number of lines listed.
 int checkTextures(const char* folder, int mode);
+// True for the byte size of a square 8-bit texture of 16 to 256 pixels a side.
+bool isValidTextureSize(int32_t size);

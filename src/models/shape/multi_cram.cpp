@@ -8,16 +8,6 @@
 #include "platform/path.h"
 #include "render/video/frame_buffer.h"
 
-namespace {
-
-// Part names become file names: nothing that leaves the models folder.
-bool usableFileName(const std::string& name)
-{
-    return !name.empty() && name.find_first_of("\\/") == std::string::npos && platform::isConfinedName(name);
-}
-
-}  // namespace
-
 void CMultiCram::list(const std::string& text)
 {
     shapeText(mLine, text);
@@ -50,7 +40,8 @@ void CMultiCram::run()
     }
     for (const auto& model : mModels) {
         const std::string& name = model->partName;
-        if (!usableFileName(name)) {
+        // Part names become file names: nothing that leaves the models folder.
+        if (!platform::isBareFileName(name)) {
             list(shapeFormat("%s is not a valid file name.", name.c_str()));
             continue;
         }

@@ -7,6 +7,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/geodesy/lat_lon_origin.h"
+#include "foundation/text/file_lines.h"
 #include "render/files/art_files.h"
 #include "render/files/data_files.h"
 #include "render/mrgl/mrgl.h"
@@ -27,26 +28,11 @@ constexpr int32_t kOne = 65536;  // 16.16
 
 [[noreturn]] void loadFailed() { raiseException("Error loading lens flare file!", gMsgUnexpectedError, "core/effects", __LINE__); }
 
-// One line without its end; false at the end of the stream with nothing read.
-bool readLine(FILE* file, std::string& line)
-{
-  line.clear();
-  int c = 0;
-  bool any = false;
-  while ((c = std::fgetc(file)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    line += static_cast<char>(c);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return any;
-}
-
 // Skips the comment line before a value line and reads the value line.
 std::string valueLine(FILE* file)
 {
   std::string line;
-  if (!readLine(file, line) || !readLine(file, line)) loadFailed();
+  if (!readFileLine(file, line) || !readFileLine(file, line)) loadFailed();
   return line;
 }
 
@@ -181,11 +167,11 @@ void CLensFlare::Read(FILE* file)
   if (std::sscanf(valueLine(file).c_str(), "%f", &mMasterRadius) != 1) loadFailed();
   mLayerCount = readCount(file, kMaxLayers);
   std::string line;
-  if (!readLine(file, line)) loadFailed();  // the layers' comment
+  if (!readFileLine(file, line)) loadFailed();  // the layers' comment
   for (int i = 0; i < mLayerCount; ++i) {
     SLayer& layer = mLayers[i];
     char name[16] = {};
-    if (!readLine(file, line) ||
+    if (!readFileLine(file, line) ||
         std::sscanf(line.c_str(), "%15[^,], %f, %f, %d, %d, %d, %d", name, &layer.axisPosition, &layer.radius,
                     &layer.texX1, &layer.texY1, &layer.texX2, &layer.texY2) != 7) {
       loadFailed();
@@ -193,9 +179,9 @@ void CLensFlare::Read(FILE* file)
     layer.texture.setName(name);
   }
   mRayCount = readCount(file, kMaxRays);
-  if (!readLine(file, line)) loadFailed();  // the rays' comment
+  if (!readFileLine(file, line)) loadFailed();  // the rays' comment
   for (int i = 0; i < mRayCount; ++i) {
-    if (!readLine(file, line) || std::sscanf(line.c_str(), "%d, %d, %d", &mRays[i][0], &mRays[i][1], &mRays[i][2]) != 3)
+    if (!readFileLine(file, line) || std::sscanf(line.c_str(), "%d, %d, %d", &mRays[i][0], &mRays[i][1], &mRays[i][2]) != 3)
       loadFailed();
   }
   if (std::ferror(file)) loadFailed();
