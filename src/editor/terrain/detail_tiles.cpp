@@ -208,24 +208,12 @@ void CEditApp::CreateDetailTile(const SPosition& position, int size)
     const int across = static_cast<int>(dialog.xTiles), down = static_cast<int>(dialog.zTiles);
     const bool elevations = dialog.elevationPoints != 0;
 
-    if (dialog.infoFile.empty()) return;
-    const std::string infoName = sceneryDescriptionFileName(dialog.infoFile);
     SSceneryDescription description;
-    if (!readSceneryDescription(tools::hostPath(infoName), description)) return;
-    if (const std::string fault = sceneryDescriptionFault(description, infoName, elevations); !fault.empty()) {
-        showErrorBox(fault);
-        return;
-    }
+    if (!readTypedDescription(dialog.infoFile, elevations, description)) return;
+    // Of the blend description only its image and the image's corners count.
     SSceneryDescription blendDescription;
     const bool blending = !dialog.blendFile.empty();
-    if (blending) {
-        const std::string blendName = sceneryDescriptionFileName(dialog.blendFile);
-        if (!readSceneryDescription(tools::hostPath(blendName), blendDescription)) return;
-        if (const std::string fault = sceneryDescriptionFault(blendDescription, blendName, false); !fault.empty()) {
-            showErrorBox(fault);
-            return;
-        }
-    }
+    if (blending && !readTypedDescription(dialog.blendFile, false, blendDescription)) return;
 
     showProgressLine("Preparing globe coordinates...");
     gGlobe->SetViewerPosition(position);

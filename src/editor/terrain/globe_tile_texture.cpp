@@ -90,10 +90,7 @@ void CEditApp::OnCreateGlobeTileTexture()
 {
     if (!gTallThinFont) raiseException("gTallThinFont != NULL", gMsgInternalError, "editor/editapp", __LINE__);
     if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", __LINE__);
-    dropObjectToMove();
-    SPosition kept;
-    if (gCameraObject) kept = gCameraObject->GetPosition();
-    gGlobe->ClearFlags(CGlobe::kLoadScenery);
+    const SPosition kept = holdCameraForTerrainWork();
 
     CCreateGlobeTileTextureDlg dialog;
     dialog.globeX = static_cast<uint32_t>(CGlobe::GlobeTileX(kept));
@@ -102,14 +99,8 @@ void CEditApp::OnCreateGlobeTileTexture()
     if (dialog.DoModal() != toolkit::IDOK) return;
     const int side = globeTextureSide(dialog.textureSize);
 
-    if (dialog.inputFile.empty()) return;
-    const std::string infoName = sceneryDescriptionFileName(dialog.inputFile);
     SSceneryDescription description;
-    if (!readSceneryDescription(tools::hostPath(infoName), description)) return;
-    if (const std::string fault = sceneryDescriptionFault(description, infoName, false); !fault.empty()) {
-        showErrorBox(fault);
-        return;
-    }
+    if (!readTypedDescription(dialog.inputFile, false, description)) return;
 
     const int x = static_cast<int>(dialog.globeX), z = static_cast<int>(dialog.globeZ);
     char line[64];
@@ -119,11 +110,7 @@ void CEditApp::OnCreateGlobeTileTexture()
     CreateGlobeTileTexture(x, z, side, side, description.imageSouthWest, description.imageNorthEast,
                            description.imageSouthWest, description.imageNorthEast, description.imagePath);
 
-    gGlobe->SetFlags(CGlobe::kLoadScenery);
-    if (gCameraObject) {
-        gCameraObject->SetPosition(kept);
-        if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
-    }
+    releaseCameraAfterTerrainWork(kept);
 }
 
 void CEditApp::CreateGlobeTileTexture(int gx, int gz, int width, int height, const SPosition&, const SPosition&,

@@ -239,13 +239,40 @@ void runSceneryArea(const SGlobeTileRange& range, SSceneryAreaSteps& steps)
 
 // ---------------------------------------------------------------- the command
 
-void CEditApp::OnCreateSceneryArea()
+SPosition holdCameraForTerrainWork()
 {
-    requireFontAndGlobe(__LINE__);
     dropObjectToMove();
     SPosition kept;
     if (gCameraObject) kept = gCameraObject->GetPosition();
     gGlobe->ClearFlags(CGlobe::kLoadScenery);
+    return kept;
+}
+
+void releaseCameraAfterTerrainWork(const SPosition& kept)
+{
+    gGlobe->SetFlags(CGlobe::kLoadScenery);
+    if (!gCameraObject) return;
+    gCameraObject->SetPosition(kept);
+    if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
+}
+
+bool readTypedDescription(const std::string& typed, bool elevations, SSceneryDescription& out)
+{
+    if (typed.empty()) return false;
+    const std::string name = sceneryDescriptionFileName(typed);
+    if (!readSceneryDescription(tools::hostPath(name), out)) return false;
+    // A description too short or without rectangles would build nonsense.
+    if (const std::string fault = sceneryDescriptionFault(out, name, elevations); !fault.empty()) {
+        showErrorBox(fault);
+        return false;
+    }
+    return true;
+}
+
+void CEditApp::OnCreateSceneryArea()
+{
+    requireFontAndGlobe(__LINE__);
+    const SPosition kept = holdCameraForTerrainWork();
 
     CNewSceneryDialog dialog;
     dialog.globeX = static_cast<uint32_t>(CGlobe::GlobeTileX(kept));
@@ -254,18 +281,8 @@ void CEditApp::OnCreateSceneryArea()
     dialog.subdivideTolerance = kDefaultTolerance;
     if (dialog.DoModal() != toolkit::IDOK) return;
     const int side = kTextureSides[std::clamp(dialog.textureSize, 0, 2)];
-
-    if (dialog.inputFile.empty()) return;
-    const std::string infoName = sceneryDescriptionFileName(dialog.inputFile);
     SSceneryDescription description;
-    if (!readSceneryDescription(tools::hostPath(infoName), description)) return;
-    // A description too short or without rectangles would build nonsense
-    // over whole globe tiles.
-    if (const std::string fault = sceneryDescriptionFault(description, infoName, dialog.elevationPoints != 0);
-        !fault.empty()) {
-        showErrorBox(fault);
-        return;
-    }
+    if (!readTypedDescription(dialog.inputFile, dialog.elevationPoints != 0, description)) return;
 
     SPosition southWest, northEast;
     SGlobeTileRange range;
@@ -283,12 +300,7 @@ void CEditApp::OnCreateSceneryArea()
 
     CAreaSteps steps(*this, side, southWest, northEast, description, dialog);
     runSceneryArea(range, steps);
-
-    gGlobe->SetFlags(CGlobe::kLoadScenery);
-    if (gCameraObject) {
-        gCameraObject->SetPosition(kept);
-        if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
-    }
+    releaseCameraAfterTerrainWork(kept);
     RefreshInfoWindows();
 }
 

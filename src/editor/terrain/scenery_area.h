@@ -6,6 +6,7 @@
 #include "foundation/geodesy/position.h"
 
 #include <cstdint>
+#include <string>
 
 struct SSceneryDescription;
 
@@ -63,6 +64,18 @@ struct SSceneryAreaSteps {
 // columns eastward round the globe until the last), then fixes the
 // continuity of each in the same order and flattens the airports once.
 void runSceneryArea(const SGlobeTileRange& range, SSceneryAreaSteps& steps);
+
+// The start of a command that builds terrain far from the camera object:
+// the object being moved is dropped, the globe stops loading scenery
+// objects, and the camera object's position is handed back for the end.
+SPosition holdCameraForTerrainWork();
+// The globe loads scenery objects again and the camera object stands where
+// it stood, its cameras updated.
+void releaseCameraAfterTerrainWork(const SPosition& kept);
+// The description a typed name stands for, read; false (the command ends)
+// for an empty name, an unreadable file (both silently) or a description
+// unusable for the work (after an error box naming the fault).
+bool readTypedDescription(const std::string& typed, bool elevations, SSceneryDescription& out);
 
 // Registers the area, detail tile and globe tile texture commands.
 void installAreaTerrainCommands();
