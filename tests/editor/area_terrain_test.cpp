@@ -254,6 +254,14 @@ TEST_F(AreaTerrainTest, EndsEarlyWithoutUsableInputs)
             {"terrain\\absent", {}},
             {"terrain\\noimage", {"Source targa image (terrain\\missing.tga) not found"}},
     };
+    // The three commands are the program's own and run only in scenery mode.
+    for (int id : {kCreateSceneryArea, kCreateDetailTile, kCreateGlobeTileTexture}) {
+        EXPECT_EQ(gEditorCommandHandlers.count(id), 1u) << id;
+        EXPECT_TRUE(mApp->GetCommandState(id)->enabled) << id;
+        mApp->SetActiveMode(3);
+        EXPECT_FALSE(mApp->GetCommandState(id)->enabled) << id;
+        mApp->SetActiveMode(0);
+    }
     for (const Case& c : cases) {
         platform::headlessMessageBoxes().clear();
         RunArea(c.typed);
