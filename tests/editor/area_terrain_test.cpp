@@ -341,6 +341,26 @@ TEST_F(AreaTerrainTest, DetailTilesFadeTheirEdgesAndTakeTheSignedGrid)
         }
 }
 
+TEST_F(AreaTerrainTest, AMissingBlendImageChangesNoTile)
+{
+    WriteInputs("detail.TXT", "terrain\\detail.tga", kMain, "area.ras");
+    WriteInputs("noblend.TXT", "terrain\\noblend.tga", kBlend, "area.ras", false);
+    WriteGrid("area.ras");
+    Answer({[&](toolkit::CStandardForm& form) {
+        form.choose(CCreateDetailTileDlg::IDC_DATA_KIND, 1);
+        form.type(CCreateDetailTileDlg::IDC_INFO_FILE, "terrain\\detail");
+        form.type(CCreateDetailTileDlg::IDC_BLEND_FILE, "terrain\\noblend");
+        form.type(CCreateDetailTileDlg::IDC_FROM_X, std::to_string(mI));
+        form.type(CCreateDetailTileDlg::IDC_TO_X, std::to_string(mI));
+        form.type(CCreateDetailTileDlg::IDC_FROM_Z, std::to_string(mJ));
+        form.type(CCreateDetailTileDlg::IDC_TO_Z, std::to_string(mJ));
+        form.click(toolkit::IDOK);
+    }});
+    ASSERT_TRUE(mApp->OnCommand(kCreateDetailTile));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Source targa image (terrain\\noblend.tga) not found"});
+    EXPECT_EQ(Tile(mI, mJ).GetTileKind(), 0);
+}
+
 TEST_F(AreaTerrainTest, GlobeTileTextureInFourQuartersFramedInBlue)
 {
     WriteInputs("globe.TXT", "terrain\\globe.tga", kMain, "area.ras");
