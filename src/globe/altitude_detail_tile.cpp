@@ -139,6 +139,10 @@ void CAltitudeDetailTile::SetGridAltitudeFromPosition(int x, int z, const SPosit
   SetGridAltitude(x, z, static_cast<float>(position.altitude));
 }
 
+void CAltitudeDetailTile::SetAltitudeFromInfo(int x, int z, const SGroundTileInfo& info) {
+  SetGridAltitude(x, z, static_cast<float>(info.corners[0].altitude));
+}
+
 SPosition CAltitudeDetailTile::GridPosition(int x, int z) const {
   const SPosition& sw = corners_[kSouthWest];
   return SPosition(sw.latitude + z * GetCellHeight(), sw.longitude.value() + x * GetCellWidth(), grid_[x][z]);

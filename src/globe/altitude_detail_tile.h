@@ -43,6 +43,8 @@ class CAltitudeDetailTile : public CGroundTile {
   float GetGridAltitude(int x, int z) const { return grid_[x][z]; }
   void SetGridAltitude(int x, int z, float feet);
   void SetGridAltitudeFromPosition(int x, int z, const SPosition& position);
+  // Grid point (x, z) takes the elevation of the record's south-west corner.
+  void SetAltitudeFromInfo(int x, int z, const SGroundTileInfo& info);
   // Cell (x, z) as the ground utilities take it: indices x and z, corners
   // (x, z), (x+1, z), (x, z+1), (x+1, z+1) with their grid elevations.
   void GetCellInfo(int x, int z, SGroundTileInfo& out) const;

@@ -69,6 +69,7 @@ TEST_F(EditorDialogsTest, EveryRangeRefusesOneValuePastEachEndAndNamesTheField)
     auto snap = [] { return std::make_unique<CSnapObjectsDialog>(); };
     auto image = [] { return std::make_unique<CCreateSceneryImageDlg>(); };
     auto gotoLatLon = [] { return std::make_unique<CGotoLatLonDialog>(); };
+    auto globeTexture = [] { return std::make_unique<CCreateGlobeTileTextureDlg>(); };
     const Case cases[] = {
             {"3002 X", scenery, 1027, "-1", "0", "255", "256", "Globe X: Please enter a positive integer between 0 and 255."},
             {"3002 Z", scenery, 1029, "-1", "0", "255", "256", "Globe Z: Please enter a positive integer between 0 and 255."},
@@ -84,6 +85,10 @@ TEST_F(EditorDialogsTest, EveryRangeRefusesOneValuePastEachEndAndNamesTheField)
             {"3015 Z", snap, 1029, "-1", "0", "255", "256", "Globe Z: Please enter an integer between 0 and 255."},
             {"130 X", image, 1027, "-1", "0", "255", "256", "Globe X: Please enter a positive integer between 0 and 255."},
             {"130 Z", image, 1029, "-1", "0", "255", "256", "Globe Z: Please enter a positive integer between 0 and 255."},
+            {"3035 X", globeTexture, 1128, "-1", "0", "255", "256",
+             "Globe Tile X: Please enter a positive integer between 0 and 255."},
+            {"3035 Z", globeTexture, 1129, "-1", "0", "255", "256",
+             "Globe Tile Z: Please enter a positive integer between 0 and 255."},
             {"3007 lat degrees", gotoLatLon, 1037, "-1", "0", "90", "91",
              "Latitude degrees: Please enter a positive integer between 0 and 90."},
             {"3007 lat minutes", gotoLatLon, 1038, "-1", "0", "59", "60",

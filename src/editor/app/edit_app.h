@@ -141,6 +141,23 @@ public:
     void CleanupGlobeEdges(int x, int z);
     void OnFixGlobeContinuity();
     void FixGlobeContinuity(int x, int z);
+    // Area terrain (editor/terrain): every ground tile of the globe tiles of
+    // an area textured and lifted from one description; detail tiles over a
+    // rectangle of ground tiles; one texture for a whole globe tile.
+    void OnCreateSceneryArea();
+    void CreateSceneryGlobeTile(int globeX, int globeZ, int textureWidth, int textureHeight,
+                                const SPosition& areaSouthWest, const SPosition& areaNorthEast,
+                                const SPosition& imageSouthWest, const SPosition& imageNorthEast,
+                                const SPosition& demSouthWest, const SPosition& demNorthEast, int demColumns,
+                                int demRows, const std::string& imagePath, const std::string& demPath, int textures,
+                                int elevations, int tolerance, int zeroUnassigned, int bilinear, int keepExisting,
+                                int night);
+    void OnCreateDetailTile();
+    void CreateDetailTile(const SPosition& position, int size);
+    void OnCreateGlobeTileTexture();
+    void CreateGlobeTileTexture(int globeX, int globeZ, int width, int height, const SPosition& areaSouthWest,
+                                const SPosition& areaNorthEast, const SPosition& imageSouthWest,
+                                const SPosition& imageNorthEast, const std::string& imagePath);
     // The Globe menu's planning image of the globe tile under the camera
     // object, with the choices of dialog 130.
     void OnCreateSceneryImage();

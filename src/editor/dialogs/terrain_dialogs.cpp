@@ -181,6 +181,37 @@ bool CCreateDetailTileDlg::OnOK()
     return true;
 }
 
+// ---------------------------------------------------------------- 3035
+
+CCreateGlobeTileTextureDlg::CCreateGlobeTileTextureDlg() : CEditorDialog("Create Globe Tile Texture", 220, 90)
+{
+    const char* labels[2] = {"Globe Tile X:", "Globe Tile Z:"};
+    const int fields[2] = {IDC_GLOBE_X, IDC_GLOBE_Z};
+    const int spins[2] = {IDC_SPIN_X, IDC_SPIN_Z};
+    for (int i = 0; i < 2; ++i) {
+        addLabel(labels[i], kLabelLeft, rowTop(i), kFieldLeft, rowTop(i) + 10);
+        addEdit(fields[i], kFieldLeft, rowTop(i), kFieldLeft + 40, rowTop(i) + 12);
+        addSpin(spins[i], fields[i], kFieldLeft + 41, rowTop(i), kFieldLeft + 51, rowTop(i) + 12);
+    }
+    addLabel("Texture Size:", kLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
+    addCombo(IDC_TEXTURE_SIZE, {"256", "512", "1024"}, kFieldLeft, rowTop(2), kFieldLeft + 50, rowTop(2) + 12);
+    addLabel("Input File:", kLabelLeft, rowTop(3), kFieldLeft, rowTop(3) + 10);
+    addEdit(IDC_INPUT_FILE, kFieldLeft, rowTop(3), 210, rowTop(3) + 12);
+    addButton(toolkit::IDOK, "OK", true, 100, rowTop(5), 150, rowTop(5) + 14);
+    addButton(toolkit::IDCANCEL, "Cancel", false, 160, rowTop(5), 210, rowTop(5) + 14);
+    // The globe has 256 tiles each way: 256 would name no globe tile.
+    bindUnsigned(IDC_GLOBE_X, globeX, "Globe Tile X", std::pair<uint32_t, uint32_t>{0, kLastGlobeTile});
+    bindUnsigned(IDC_GLOBE_Z, globeZ, "Globe Tile Z", std::pair<uint32_t, uint32_t>{0, kLastGlobeTile});
+    bindIndex(IDC_TEXTURE_SIZE, textureSize, "Texture Size");
+    bindText(IDC_INPUT_FILE, inputFile, "Input File");
+}
+
+void CCreateGlobeTileTextureDlg::OnInitDialog()
+{
+    setSpinRange(IDC_SPIN_X, 0, kLastGlobeTile);
+    setSpinRange(IDC_SPIN_Z, 0, kLastGlobeTile);
+}
+
 // ---------------------------------------------------------------- 3008
 
 std::string CCreateNormalTileDlg::sInfoFile;

@@ -161,5 +161,22 @@ public:
     std::string outputPath;
 };
 
+// Dialog 3035 "Create Globe Tile Texture".
+class CCreateGlobeTileTextureDlg : public CEditorDialog {
+public:
+    enum {
+        IDC_GLOBE_X = 1128, IDC_SPIN_X = 1029, IDC_GLOBE_Z = 1129, IDC_SPIN_Z = 1039, IDC_TEXTURE_SIZE = 1130,
+        IDC_INPUT_FILE = 1032,
+    };
+    CCreateGlobeTileTextureDlg();
+    uint32_t globeX = 0;
+    uint32_t globeZ = 0;
+    int32_t textureSize = -1;  // none chosen
+    std::string inputFile;
+
+protected:
+    void OnInitDialog() override;
+};
+
 // The texture sizes of the drop-down lists: "64", "128", "256".
 const std::vector<std::string>& textureSizeNames();

@@ -7,6 +7,7 @@
 #include "editor/objects/object_to_move.h"
 #include "editor/terrain/dem_conversion.h"
 #include "editor/terrain/ras_grid.h"
+#include "editor/terrain/scenery_area.h"
 #include "editor/terrain/scenery_description.h"
 #include "editor/terrain/terrain_commands.h"
 #include "editor/terrain/terrain_progress.h"
@@ -45,6 +46,7 @@ void installTerrainCommands()
     installAirportCommands();
     installGlobeRepairCommands();
     installSceneryImageCommand();
+    installAreaTerrainCommands();
 }
 
 void CEditApp::OnConvertUSGSDem()

@@ -14,25 +14,29 @@ constexpr int kShadowColour = 0;
 
 }  // namespace
 
+int progressFontHeight(CBitFont* font) { return font ? font->lineHeight() : 0; }
+
 int progressMiddle() { return (gFrameBuffer.yMax - gFrameBuffer.yMin + 1) / 2; }
+
+void showProgressTexts(std::initializer_list<SProgressText> lines)
+{
+    clearFrameBuffer();
+    if (gTallThinFont)
+        for (const SProgressText& line : lines)
+            if (line.text)
+                (line.font ? line.font : gTallThinFont)
+                        ->drawCenteredInWindow(line.y, kTextColour, kShadowColour, line.text);
+    showFrameAndPumpMessages();
+}
 
 void showProgressLines(const char* first, const char* second, int firstY, CBitFont* secondFont)
 {
-    clearFrameBuffer();
-    if (CBitFont* font = gTallThinFont) {
-        font->drawCenteredInWindow(firstY, kTextColour, kShadowColour, first);
-        if (second) {
-            CBitFont* below = secondFont ? secondFont : font;
-            below->drawCenteredInWindow(firstY + font->lineHeight(), kTextColour, kShadowColour, second);
-        }
-    }
-    showFrameAndPumpMessages();
+    showProgressTexts({{first, firstY, nullptr}, {second, firstY + progressFontHeight(gTallThinFont), secondFont}});
 }
 
 void showProgressLine(const char* text) { showProgressLines(text, nullptr, progressMiddle()); }
 
 void showProgressPair(const char* first, const char* second, CBitFont* secondFont)
 {
-    const int height = gTallThinFont ? gTallThinFont->lineHeight() : 0;
-    showProgressLines(first, second, progressMiddle() - height, secondFont);
+    showProgressLines(first, second, progressMiddle() - progressFontHeight(gTallThinFont), secondFont);
 }

@@ -4,8 +4,12 @@
 // where it stands centred across the clip window and pumps the messages
 // once, which keeps the window alive.
 
+#include <initializer_list>
+
 class CBitFont;
 
+// The font's line height; 0 without a font.
+int progressFontHeight(CBitFont* font);
 // Half the clip window's height: where a single progress line goes.
 int progressMiddle();
 // One line at the middle in the tall thin font.
@@ -16,3 +20,11 @@ void showProgressPair(const char* first, const char* second, CBitFont* secondFon
 // Two lines: the first at firstY in the tall thin font, the second one font
 // height below it in secondFont (the tall thin font when null).
 void showProgressLines(const char* first, const char* second, int firstY, CBitFont* secondFont = nullptr);
+// Any lines, each centred at its own height in its own font (the tall thin
+// font when null), on a cleared frame that is then shown.
+struct SProgressText {
+    const char* text;
+    int y;
+    CBitFont* font = nullptr;
+};
+void showProgressTexts(std::initializer_list<SProgressText> lines);
