@@ -96,6 +96,26 @@ protected:
         }
     }
 
+    // The pass after an editor: scenery editing, nothing started again, the
+    // edit object back where it was with the keys as they were, and no
+    // situation file left behind.
+    void ExpectSceneryEditingWithTheWorldBack(const SPosition& before, int32_t groups)
+    {
+        EXPECT_EQ(mApp->GetRequestedMode(), 0);
+        const size_t runs = mRuns.size();
+        mApp->OnIdle(0);
+        EXPECT_EQ(mApp->GetActiveMode(), 0);
+        EXPECT_EQ(mRuns.size(), runs);
+        ASSERT_NE(gCameraObject, nullptr);
+        EXPECT_EQ(gCameraObject, mApp->GetEditObject());
+        EXPECT_NEAR(gCameraObject->GetPosition().latitude, before.latitude, 0.01);
+        EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), before.longitude.value(), 0.01);
+        EXPECT_FALSE(KeptFileExists());
+        EXPECT_EQ(gControlEventManager->GetGroupMask(), groups);
+        EXPECT_EQ(gSimulateFlag, 0);
+        EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFileSave)->enabled);
+    }
+
     std::vector<SRun> mRuns;
 };
 
@@ -154,24 +174,14 @@ TEST_F(EditorModesTest, EachCommandStartsItsEditorOnceAndTheSameWorldComesBack)
         EXPECT_FALSE(run.polledControls);
 
         // Scenery editing is requested, and active from the next pass on.
-        EXPECT_EQ(mApp->GetRequestedMode(), 0);
-        mApp->OnIdle(0);
-        EXPECT_EQ(mApp->GetActiveMode(), 0);
-        EXPECT_EQ(mRuns.size(), 1u);
-
+        ExpectSceneryEditingWithTheWorldBack(before, groups);
         ASSERT_NE(gCameraObject, nullptr);
-        EXPECT_EQ(gCameraObject, mApp->GetEditObject());
-        EXPECT_NEAR(gCameraObject->GetPosition().latitude, before.latitude, 0.01);
-        EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), before.longitude.value(), 0.01);
         SPosition viewer;
         gGlobe->GetViewerPosition(viewer);
         EXPECT_NEAR(viewer.latitude, viewerBefore.latitude, 0.01);
         EXPECT_NEAR(viewer.longitude.value(), viewerBefore.longitude.value(), 0.01);
         EXPECT_NE(gGlobe->GetGroundTile(gCameraObject->GetPosition()), nullptr);
-        EXPECT_FALSE(KeptFileExists());
         EXPECT_EQ(paletteBytes(), palbase);
-        EXPECT_EQ(gControlEventManager->GetGroupMask(), groups);
-        EXPECT_EQ(gSimulateFlag, 0);
         // The pump polls the controls again.
         gControlEventManager->SetPassCounter(0);
         gControlEventManager->SetSequenceTimer(30000);
@@ -238,16 +248,7 @@ TEST_F(EditorModesTest, AnEditorThatThrowsEndsInSceneryModeWithTheWorldBack)
         // The error goes on to the frame loop, which reports it.
         EXPECT_ANY_THROW(mApp->OnIdle(0));
         ASSERT_EQ(mRuns.size(), 1u);
-        EXPECT_EQ(mApp->GetRequestedMode(), 0);
-        mApp->OnIdle(0);
-        EXPECT_EQ(mApp->GetActiveMode(), 0);
-        EXPECT_EQ(mRuns.size(), 1u);
-        ASSERT_NE(gCameraObject, nullptr);
-        EXPECT_EQ(gCameraObject, mApp->GetEditObject());
-        EXPECT_NEAR(gCameraObject->GetPosition().latitude, before.latitude, 0.01);
-        EXPECT_FALSE(KeptFileExists());
-        EXPECT_EQ(gControlEventManager->GetGroupMask(), groups);
-        EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFileSave)->enabled);
+        ExpectSceneryEditingWithTheWorldBack(before, groups);
     }
 }
 
