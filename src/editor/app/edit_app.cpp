@@ -88,15 +88,9 @@ std::string editorString(int id)
     }
 }
 
-void checkSituation(const char* expression, int line)
-{
-    if (!gSituation) raiseException(expression, gMsgInternalError, "editor/editapp", line);
-}
+void checkSituation(const char* expression, int line) { assertEditorGlobal(gSituation != nullptr, expression, line); }
 
-void checkGlobe(int line)
-{
-    if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", line);
-}
+void checkGlobe(int line) { assertEditorGlobal(gGlobe != nullptr, "gGlobe != NULL", line); }
 
 // A folder below the working folder, reused when it exists in another
 // letter case.
@@ -117,6 +111,11 @@ void makeFolder(const std::string& base, const std::string& name)
 }
 
 }  // namespace
+
+void assertEditorGlobal(bool present, const char* expression, int line)
+{
+    if (!present) raiseException(expression, gMsgInternalError, "editor/editapp", line);
+}
 
 const std::vector<std::string>& editorDataFolders()
 {
@@ -305,11 +304,10 @@ bool CEditApp::OnIdle(long count)
         gSituation->RunFrame();
     }
     if (mRequestedMode != mActiveMode && mRequestedMode >= 0 && mRequestedMode <= kLastEditorMode) {
-        if (mRequestedMode == 0) {
+        if (mRequestedMode == 0)
             EnterSceneryMode();
-        } else if (const auto& launcher = gEditorModeLaunchers[static_cast<size_t>(mRequestedMode)]) {
-            launcher(*this);
-        }
+        else
+            RunEditorMode(mRequestedMode);
     }
     if (mFrameLimit > 0 && ++mFrames >= mFrameLimit) EndHeadlessRun();
     return true;
@@ -372,10 +370,7 @@ std::optional<SCommandState> CEditApp::GetCommandState(uint32_t id)
     case EEditorRule::kSceneryMode: state.enabled = scenery; break;
     case EEditorRule::kObject: state.enabled = scenery && gMoveObject != nullptr; break;
     case EEditorRule::kStampTexture: state.enabled = scenery && !gStampingTexture.empty(); break;
-    case EEditorRule::kEditorMode:
-        state.enabled = scenery || mActiveMode == command->mode;
-        state.checked = mActiveMode == command->mode;
-        break;
+    case EEditorRule::kEditorMode: state = OnUpdateEditorCommand(command->mode); break;
     }
     switch (command->tick) {
     case EEditorTick::kNone: break;
@@ -395,8 +390,12 @@ bool CEditApp::OnCommand(uint32_t id)
     if (!command) return CVRKApp::OnCommand(id);
     if (!GetCommandState(id)->enabled) return true;
     using namespace editor_commands;
-    if (command->mode >= 0) {
-        mRequestedMode = command->mode;
+    if (command->mode == 0) {
+        OnSceneryMode();
+        return true;
+    }
+    if (command->mode > 0) {
+        OnEditorCommand(command->mode);
         return true;
     }
     switch (command->id) {
@@ -416,6 +415,14 @@ bool CEditApp::OnCommand(uint32_t id)
     }
     }
     return true;
+}
+
+SCommandState CEditApp::OnUpdateEditorCommand(int mode) const
+{
+    SCommandState state;
+    state.enabled = mActiveMode == 0 || mActiveMode == mode;
+    state.checked = mActiveMode == mode;
+    return state;
 }
 
 void CEditApp::OnFileSave()

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,6 +171,20 @@ public:
     void SetActiveMode(int mode) { mActiveMode = mode; }
     int GetRequestedMode() const { return mRequestedMode; }
     void RequestMode(int mode) { mRequestedMode = mode; }
+    // The Editors commands only request their mode; the next idle pass
+    // starts it. Scenery editing is mode 0.
+    void OnEditorCommand(int mode) { mRequestedMode = mode; }
+    void OnSceneryMode() { mRequestedMode = 0; }
+    // An editor's item is usable while the scenery is edited or while it is
+    // the editor running, and ticked while it runs.
+    SCommandState OnUpdateEditorCommand(int mode) const;
+    // Editor modes (editor_modes.cpp). The launcher of modes 1..12: from
+    // scenery editing only, it keeps the world in world\edittemp.sit, runs
+    // the mode's entry of gEditorModeLaunchers and rebuilds the world; the
+    // pass after it is scenery editing again, also when the editor threw.
+    void RunEditorMode(int mode);
+    void SuspendForEditor();
+    void ResumeFromEditor();
     int GetTileOutlines() const { return mTileOutlines; }
     const SPosition& GetLastCameraPosition() const { return mLastCameraPosition; }
     const SPosition& GetLastViewPosition() const { return mLastViewPosition; }
@@ -221,6 +236,13 @@ private:
     int mTileOutlines = 1;
     int mActiveMode = 0;
     int mRequestedMode = 0;
+    // Set once the world is in edittemp.sit: only then is there a world to
+    // rebuild from it.
+    bool mWorldKept = false;
+    int32_t mKeptSimulateFlag = 0;
+    // The input groups that were on before an editor took the keyboard;
+    // empty while none were taken away.
+    std::optional<int32_t> mKeptInputGroups;
     bool mMainWindowActive = true;
     CEditObject* mEditObject = nullptr;
     std::unique_ptr<CEditorScreen> mScreen;
@@ -232,6 +254,9 @@ private:
 
 // The one application object while it lives.
 extern CEditApp* theAppPtr;
+// The editor's assertion: raises the internal error naming the expression,
+// with the source editor/editapp, unless the global is there.
+void assertEditorGlobal(bool present, const char* expression, int line);
 // The camera position of the last idle pass that saw a change.
 void getEditorCameraPosition(SPosition& out);
 // The camera object stands at the place, with the origin and the globe's

@@ -2,6 +2,7 @@
 
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_forms.h"
+#include "editor/app/editor_modes.h"
 #include "editor/app/scene_stand_in.h"
 #include "editor/app/texture_tools.h"
 #include "editor/taxiways/taxiway_editor_entry.h"
@@ -48,6 +49,8 @@ int zaveditMain(int argc, char** argv)
     installWeatherHooks();
     installEditorHooks();
     installTaxiwayEditor();
+    // What runs in each mode of the Editors menu.
+    installEditorModes();
     installTextureTools();
 
     // Made first: start-up sets its UI mode, and it decides on closing.

@@ -2,17 +2,6 @@
 
 #include <string>
 
-#include <cstdio>
-
-#include "editor/app/edit_app.h"
-#include "editor/objects/object_to_move.h"
-#include "foundation/archives/keg_manager.h"
-#include "foundation/geodesy/lat_lon_origin.h"
-#include "globe/globe.h"
-#include "platform/path.h"
-#include "scenery/objects/world_globals.h"
-#include "scenery/objects/world_object.h"
-#include "sim/situation.h"
 #include "editor/taxiways/taxiway_editor.h"
 #include "editor/taxiways/taxiway_model_set_editor.h"
 #include "foundation/errors/vrk_exception.h"
@@ -23,12 +12,10 @@
 #include "render/images/color_tables.h"
 #include "render/input/console_input.h"
 #include "render/video/engine_timer.h"
-#include "render/video/windows_frame_buffer.h"
 #include "scenery/taxiways/taxiway_model_set.h"
 
 namespace {
 
-constexpr int kTaxiwayEditorMode = 12;
 // The facet kind of the exported taxiway model's polygons.
 constexpr int32_t kTaxiwayFacetType = 30;
 constexpr uint32_t kCellColour = 4;
@@ -60,55 +47,6 @@ bool writeShapeBinary(const char* name)
     return writeDisplayList(name, 'N', 5, true, true);
 }
 
-// The console resets the situation; the scenery being edited is kept in a
-// situation file meanwhile and rebuilt from it afterwards.
-constexpr const char* kKeptSituation = "edittemp.sit";
-
-void keepScenery()
-{
-    dropObjectToMove();
-    gSituation->SaveSituationFile(kKeptSituation);
-    gSituation->Reset(true);
-    gSituation->PauseObjects();
-}
-
-void restoreScenery()
-{
-    gSituation->Reset(true);
-    gSituation->LoadSituationFile(kKeptSituation, 1);
-    if (gCameraObject) {
-        const SPosition here = gCameraObject->GetPosition();
-        if (gLatLon) gLatLon->SetOrigin(here);
-        if (gGlobe) gGlobe->SetViewerPosition(here);
-    }
-    std::remove(platform::resolvePath(kegMakePath("world", kKeptSituation)).c_str());
-    loadVGAPalette("palbase.act");
-    readLightTable("palbase.lte");
-    loadColorMap("palbase.act");
-    buildBlendTables();
-    updateScreenPalette();
-    endConsoleScreen();
-}
-
-void launchTaxiwayEditor(CEditApp& app)
-{
-    // An editor never starts from another editor.
-    if (app.GetActiveMode() != 0 || !gSituation) return;
-    app.SetActiveMode(kTaxiwayEditorMode);
-    try {
-        keepScenery();
-        runTaxiwayEditor();
-    } catch (const VRK_WinException& error) {
-        showErrorBox(error.getMessage());
-    }
-    try {
-        restoreScenery();
-    } catch (const VRK_WinException& error) {
-        showErrorBox(error.getMessage());
-    }
-    app.RequestMode(0);
-}
-
 }  // namespace
 
 void runTaxiwayEditor()
@@ -131,7 +69,6 @@ void installTaxiwayBuildFeedback(const CTaxiwayEditor* editor)
 
 void installTaxiwayEditor()
 {
-    gEditorModeLaunchers[kTaxiwayEditorMode] = launchTaxiwayEditor;
     gTaxiwayShapeTools.loadModel = loadShapeModel;
     gTaxiwayShapeTools.saveText = saveShapeText;
     gTaxiwayShapeTools.writeBinary = writeShapeBinary;

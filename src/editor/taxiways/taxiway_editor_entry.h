@@ -7,8 +7,7 @@ class CTaxiwayEditor;
 void runTaxiwayEditor();
 void runTaxiwayModelSetEditor();
 
-// Start-up: the Editors menu's taxiway entry and the shape tools that the
-// taxiway model export goes through.
+// Start-up: the shape tools that the taxiway model export goes through.
 void installTaxiwayEditor();
 
 // While an editor exists, a model-set build shows its progress on its

@@ -57,5 +57,8 @@ void applyFontOverride(STag tag, CBitFont* font);
 // Remaps ten of the fonts to the current palette (not the micro and the
 // 13-pixel digital fonts).
 void remapGlobalFonts();
+// The same step where the editor changes the palette under its fonts: the
+// ten read their images again in the new colours.
+inline void reloadGlobalFonts() { remapGlobalFonts(); }
 // Deletes every font that exists, in table order, and clears its global.
 void freeGlobalFonts();

@@ -598,7 +598,9 @@ bool writeSampleData(const std::string& folder, std::string* error)
         std::vector<uint8_t> fontIndex;
         std::vector<uint8_t> fontGlyphs;
         sampleStartupFont(fontIndex, fontGlyphs);
+        // The shape editor starts on the VGA palette; the sample's is the base one.
         ok = writeBytes("art/palbase.act", palette) && writeBytes("art/default.act", palette) &&
+             writeBytes("art/vga.act", palette) &&
              writeBytes("startup/font.ndx", fontIndex) && writeBytes("startup/font.bin", fontGlyphs);
         // The image of each of the engine's global fonts (the glass fonts
         // share the images of four of them).

@@ -1,0 +1,331 @@
+// The editor modes of the scenery editor started headless on the sample
+// world: each Editors command starts its editor on the next idle pass, the
+// world is kept in a situation file while the editor runs and comes back
+// afterwards, and an editor that fails leaves the program in scenery
+// editing. The editors are fakes that record what they saw while running.
+#include "editor/app/editor_commands.h"
+#include "editor/app/editor_modes.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/sender.h"
+#include "foundation/time/frame_time.h"
+#include "globe/globe.h"
+#include "render/images/color_tables.h"
+#include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "scenery/objects/world_object.h"
+#include "shell/controls/control_event_manager.h"
+#include "shell/startup/engine_globals.h"
+#include "sim/situation.h"
+#include "support/editor_app_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSimulationGroups = 112;
+
+// What a fake editor saw while it ran.
+struct SRun {
+    int mode = -1;
+    int activeMode = -1;
+    bool keptFileThere = false;
+    bool worldEmpty = false;
+    bool ownItemEnabled = false, ownItemTicked = false;
+    bool saveEnabled = true;
+    int32_t groupMask = -1;
+    bool polledControls = true;
+};
+
+// The engine palette's 768 bytes.
+std::string paletteBytes() { return std::string(reinterpret_cast<const char*>(gPalette), sizeof gPalette); }
+
+class EditorModesTest : public test_support::EditAppTest {
+protected:
+    void TearDown() override
+    {
+        gQuit = 0;
+        EditAppTest::TearDown();
+    }
+
+    fs::path KeptFile() const { return mRoot / "data" / "World" / "edittemp.sit"; }
+    bool KeptFileExists() const
+    {
+        // The world folder may be spelled either way.
+        return fs::exists(KeptFile()) || fs::exists(mRoot / "data" / "world" / "edittemp.sit");
+    }
+
+    // Every mode runs a fake that records the run; `during` runs inside it.
+    void InstallFakes(int commandId, std::function<void()> during = nullptr)
+    {
+        for (int mode = 1; mode <= 12; ++mode) {
+            gEditorModeLaunchers[static_cast<size_t>(mode)] = [this, mode, commandId, during](CEditApp& app) {
+                SRun run;
+                run.mode = mode;
+                run.activeMode = app.GetActiveMode();
+                run.keptFileThere = KeptFileExists();
+                run.worldEmpty = gCameraObject == nullptr && app.GetEditObject() == nullptr;
+                const SCommandState own = *app.GetCommandState(static_cast<uint32_t>(commandId));
+                run.ownItemEnabled = own.enabled;
+                run.ownItemTicked = own.checked;
+                run.saveEnabled = app.GetCommandState(editor_commands::kFileSave)->enabled;
+                if (gControlEventManager) {
+                    run.groupMask = gControlEventManager->GetGroupMask();
+                    // A dispatch pass would count the sequence timer down.
+                    gFrameTime = 100;
+                    gControlEventManager->SetPassCounter(0);
+                    gControlEventManager->SetSequenceTimer(30000);
+                    app.PumpMessage();
+                    run.polledControls = gControlEventManager->GetSequenceTimer() != 30000;
+                }
+                mRuns.push_back(run);
+                if (during) during();
+            };
+        }
+    }
+
+    // The pass after an editor: scenery editing, nothing started again, the
+    // edit object back where it was with the keys as they were, and no
+    // situation file left behind.
+    void ExpectSceneryEditingWithTheWorldBack(const SPosition& before, int32_t groups)
+    {
+        EXPECT_EQ(mApp->GetRequestedMode(), 0);
+        const size_t runs = mRuns.size();
+        mApp->OnIdle(0);
+        EXPECT_EQ(mApp->GetActiveMode(), 0);
+        EXPECT_EQ(mRuns.size(), runs);
+        ASSERT_NE(gCameraObject, nullptr);
+        EXPECT_EQ(gCameraObject, mApp->GetEditObject());
+        EXPECT_NEAR(gCameraObject->GetPosition().latitude, before.latitude, 0.01);
+        EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), before.longitude.value(), 0.01);
+        EXPECT_FALSE(KeptFileExists());
+        EXPECT_EQ(gControlEventManager->GetGroupMask(), groups);
+        EXPECT_EQ(gSimulateFlag, 0);
+        EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFileSave)->enabled);
+    }
+
+    std::vector<SRun> mRuns;
+};
+
+TEST_F(EditorModesTest, TheEditorsMenuListsItsEditorsInOrderWithItsSeparators)
+{
+    std::vector<std::string> menu;
+    for (const toolkit::SMenuItem& item : editorMenuItems()) {
+        if (std::string(item.menu) != "&Editors") continue;
+        menu.push_back(item.text);
+        if (item.separatorAfter) menu.push_back("-");
+    }
+    EXPECT_EQ(menu, (std::vector<std::string>{"&File Manager", "-", "&Database Editor", "&Taxiway Editor", "-",
+                                              "&Shape Editor", "&Articulated Models", "&Part Editor",
+                                              "&Object Editor", "BSP Editor", "-", "Ground &Type Editor"}));
+}
+
+TEST_F(EditorModesTest, EachCommandStartsItsEditorOnceAndTheSameWorldComesBack)
+{
+    Start();
+    mApp->OnIdle(0);
+    ASSERT_NE(gControlEventManager, nullptr);
+    ASSERT_NE(gCameraObject, nullptr);
+    // The engine started on art\palbase.act.
+    const std::string palbase = paletteBytes();
+    struct Case {
+        int id;
+        int mode;
+    };
+    const Case cases[] = {{40044, 1}, {40045, 2},  {40047, 3},  {40048, 4},  {40049, 5},  {40050, 6},
+                          {40046, 7}, {40051, 8}, {40052, 9}, {40060, 10}, {40059, 11}, {40062, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        mRuns.clear();
+        const SPosition before = gCameraObject->GetPosition();
+        SPosition viewerBefore;
+        gGlobe->GetViewerPosition(viewerBefore);
+        const int32_t groups = gControlEventManager->GetGroupMask();
+        // An editor leaves its own colours behind.
+        InstallFakes(c.id, [] { std::memset(gPalette, 7, sizeof gPalette); });
+
+        // Chosen twice in one frame: one request, nothing runs yet.
+        mApp->OnCommand(static_cast<uint32_t>(c.id));
+        mApp->OnCommand(static_cast<uint32_t>(c.id));
+        EXPECT_TRUE(mRuns.empty());
+        mApp->OnIdle(0);
+        ASSERT_EQ(mRuns.size(), 1u);
+        const SRun& run = mRuns[0];
+        EXPECT_EQ(run.mode, c.mode);
+        EXPECT_EQ(run.activeMode, c.mode);
+        EXPECT_TRUE(run.keptFileThere);
+        EXPECT_TRUE(run.worldEmpty);
+        EXPECT_TRUE(run.ownItemEnabled);
+        EXPECT_TRUE(run.ownItemTicked);
+        EXPECT_FALSE(run.saveEnabled);
+        EXPECT_EQ(run.groupMask & kSimulationGroups, 0);
+        EXPECT_FALSE(run.polledControls);
+
+        // Scenery editing is requested, and active from the next pass on.
+        ExpectSceneryEditingWithTheWorldBack(before, groups);
+        ASSERT_NE(gCameraObject, nullptr);
+        SPosition viewer;
+        gGlobe->GetViewerPosition(viewer);
+        EXPECT_NEAR(viewer.latitude, viewerBefore.latitude, 0.01);
+        EXPECT_NEAR(viewer.longitude.value(), viewerBefore.longitude.value(), 0.01);
+        EXPECT_NE(gGlobe->GetGroundTile(gCameraObject->GetPosition()), nullptr);
+        EXPECT_EQ(paletteBytes(), palbase);
+        // The pump polls the controls again.
+        gControlEventManager->SetPassCounter(0);
+        gControlEventManager->SetSequenceTimer(30000);
+        gFrameTime = 100;
+        mApp->PumpMessage();
+        EXPECT_NE(gControlEventManager->GetSequenceTimer(), 30000);
+    }
+}
+
+TEST_F(EditorModesTest, SceneryModeCommandRunsNothing)
+{
+    Start();
+    InstallFakes(40043);
+    mApp->OnCommand(40043);
+    EXPECT_EQ(mApp->GetRequestedMode(), 0);
+    mApp->OnIdle(0);
+    EXPECT_TRUE(mRuns.empty());
+    EXPECT_EQ(mApp->GetActiveMode(), 0);
+    EXPECT_TRUE(mApp->GetCommandState(40043)->checked);
+}
+
+TEST_F(EditorModesTest, AnObjectBeingPlacedIsDroppedVisibleAndComesBackWithTheWorld)
+{
+    Start();
+    mApp->OnIdle(0);
+    mApp->PlaceStaticModel("models\\sample.bin", "Carried");
+    ASSERT_NE(gMoveObject, nullptr);
+    // Caught while it blinks dark.
+    while (gMoveObject->TestGestalt(kGestaltVisible)) mApp->OnIdle(0);
+    InstallFakes(40046);
+    mApp->OnCommand(40046);
+    mApp->OnIdle(0);
+    EXPECT_EQ(gMoveObject, nullptr);
+    mApp->OnIdle(0);
+    const CModelObject* found = nullptr;
+    CWorldObjectIter walk(gSituation->GetWorldObjects());
+    while (CWorldObject* object = walk.next()) {
+        const CModelObject* model = asModelObject(object);
+        if (model && std::string(model->GetName().getText()) == "Carried") found = model;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->TestGestalt(kGestaltVisible));
+}
+
+TEST_F(EditorModesTest, AnEditorThatThrowsEndsInSceneryModeWithTheWorldBack)
+{
+    Start();
+    mApp->OnIdle(0);
+    const SPosition before = gCameraObject->GetPosition();
+    const int32_t groups = gControlEventManager->GetGroupMask();
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+            {"engine error", [] { VRK_RAISE("The editor failed", gMsgInternalError); }},
+            {"other error", [] { throw std::runtime_error("out of range"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mRuns.clear();
+        InstallFakes(40059, c.fail);
+        mApp->OnCommand(40059);
+        // The error goes on to the frame loop, which reports it.
+        EXPECT_ANY_THROW(mApp->OnIdle(0));
+        ASSERT_EQ(mRuns.size(), 1u);
+        ExpectSceneryEditingWithTheWorldBack(before, groups);
+    }
+}
+
+// Root writes everywhere, so the pass runs in a process of its own as an
+// ordinary user.
+TEST_F(EditorModesTest, AWorldFolderThatCannotBeWrittenLeavesTheWorldAsItWas)
+{
+    Start();
+    mApp->OnIdle(0);
+    InstallFakes(40044);
+    fs::path world = KeptFile().parent_path();
+    if (!fs::exists(world)) world = mRoot / "data" / "world";
+    ::chmod(mRoot.c_str(), 0755);
+    ::chmod(world.c_str(), 0555);
+    EXPECT_EXIT(
+            {
+                if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(10);
+                CWorldObject* const camera = gCameraObject;
+                const SPosition before = camera->GetPosition();
+                const int32_t groups = gControlEventManager->GetGroupMask();
+                mApp->OnCommand(40044);
+                try {
+                    mApp->OnIdle(0);
+                    _exit(11);  // the failed save must be reported
+                } catch (const VRK_WinException&) {
+                }
+                if (!mRuns.empty()) _exit(12);
+                if (mApp->GetActiveMode() != 0 || mApp->GetRequestedMode() != 0) _exit(13);
+                // Nothing was torn down or loaded over it.
+                if (gCameraObject != camera || mApp->GetEditObject() != camera) _exit(14);
+                if (camera->GetPosition().latitude != before.latitude) _exit(15);
+                if (gControlEventManager->GetGroupMask() != groups) _exit(16);
+                if (KeptFileExists()) _exit(17);
+                // And no second try on the next pass.
+                mApp->OnIdle(0);
+                if (!mRuns.empty() || mApp->GetActiveMode() != 0) _exit(18);
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    ::chmod(world.c_str(), 0755);
+}
+
+// The shape editor's entry as the program installs it, left at once (the
+// program is quitting): it runs on the VGA palette, and the base palette is
+// back afterwards.
+TEST_F(EditorModesTest, TheShapeEditorRunsOnTheVGAPaletteAndTheBasePaletteComesBack)
+{
+    Start();
+    mApp->OnIdle(0);
+    installEditorModes();
+    const std::string palbase = paletteBytes();
+    std::string vga = palbase;
+    std::reverse(vga.begin(), vga.end());
+    std::ofstream(mRoot / "data" / "art" / "vga.act", std::ios::binary) << vga;
+
+    // The screen palette is rebuilt from what gPalette holds at the time.
+    struct SPaletteWatch : CReceiver {
+        void receive(uint32_t a, uint32_t, uint32_t) override
+        {
+            if (a == 'dpal') seen.push_back(paletteBytes());
+        }
+        std::vector<std::string> seen;
+    } watch;
+    gEngineSender.addReceiver(&watch);
+    mApp->OnCommand(40044);
+    gQuit = 1;
+    mApp->OnIdle(0);
+    gQuit = 0;
+    gEngineSender.removeReceiver(&watch);
+    ASSERT_FALSE(watch.seen.empty());
+    EXPECT_EQ(watch.seen.front(), vga);
+    // Its light table and colour map were made for it (names in capitals).
+    EXPECT_TRUE(fs::exists(mRoot / "data" / "fog" / "VGA.LTE"));
+    EXPECT_TRUE(fs::exists(mRoot / "data" / "fog" / "VGA.MAP"));
+    mApp->OnIdle(0);
+    EXPECT_EQ(mApp->GetActiveMode(), 0);
+    EXPECT_EQ(paletteBytes(), palbase);
+}
+
+}  // namespace
