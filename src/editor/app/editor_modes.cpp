@@ -4,10 +4,13 @@
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
 #include "editor/taxiways/taxiway_editor_entry.h"
+#include "editor/terrain_editors/globe_editor.h"
+#include "editor/terrain_editors/ground_type_editor.h"
 #include "foundation/archives/flight_keg.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "globe/globe.h"
+#include "models/artic/artic_model_editor.h"
 #include "models/bsp/bsp_model_editor.h"
 #include "models/palettes/palette_tool.h"
 #include "models/parts/artic_part_editor.h"
@@ -91,10 +94,10 @@ void installEditorModes()
 {
     gEditorModeLaunchers[1] = [](CEditApp&) { runShapeEditorOnVGAPalette(); };
     gEditorModeLaunchers[2] = [](CEditApp&) { runArchiveFileManager(); };
-    // 3: runArticulatedModelEditor
-    // 4: runGlobeEditor
+    gEditorModeLaunchers[3] = [](CEditApp&) { runArticulatedModelEditor(); };
+    gEditorModeLaunchers[4] = [](CEditApp&) { runGlobeEditor(); };
     // 5: runWeatherEditor
-    // 6: runGroundTypeEditorMenu
+    gEditorModeLaunchers[6] = [](CEditApp&) { runGroundTypeEditorMenu(); };
     // 7: runObjectEditor
     gEditorModeLaunchers[8] = [](CEditApp&) { runPaletteManagerWithRoom(); };
     gEditorModeLaunchers[9] = [](CEditApp&) { RunBSPModelEditor(); };
