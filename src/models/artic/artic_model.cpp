@@ -1,6 +1,7 @@
 // Articulated models: the tree of parts, its placements, drawing, boxes,
 // hit tests, part callbacks, damage regions and copies.
 #include "models/artic/artic_model.h"
+#include "models/artic/matrix_depth_guard.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "models/artic/artic_model.h"
+#include "models/artic/matrix_depth_guard.h"
 #include "models/parts/artic_part.h"
 #include "models/shape/shape_screen.h"
 #include "render/draw2d/console_font.h"

@@ -28,23 +28,6 @@ void pushEyeOffset(int32_t x, int32_t y, int32_t z);
 void popEyeOffset();
 int matrixStackDepth();
 
-// Pops what a draw pushed on every way out, also when the drawing raises: the
-// renderer raises "Matrix unbalance" after taking the slot, so the depth
-// before the push is what counts.
-class CMatrixDepthGuard {
-public:
-    CMatrixDepthGuard() : mDepth(matrixStackDepth()) { }
-    ~CMatrixDepthGuard()
-    {
-        while (matrixStackDepth() > mDepth) popMatrix();
-    }
-    CMatrixDepthGuard(const CMatrixDepthGuard&) = delete;
-    CMatrixDepthGuard& operator=(const CMatrixDepthGuard&) = delete;
-
-private:
-    int mDepth;
-};
-
 void setViewPosition(int32_t x, int32_t y, int32_t z);
 SIntVector getViewPosition();
 // Places the drawing frame: the world eye position and the current frame's
