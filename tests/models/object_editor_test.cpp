@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "artic_test_support.h"
 #include "cad_test_support.h"
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
+#include "models/artic/artic_model.h"
 #include "models/objects/object_editor.h"
 #include "models/shared/model.h"
 #include "model_test_support.h"
@@ -291,6 +293,51 @@ TEST_F(ObjectEditorTest, CommandsAndTheirErrors)
         EXPECT_EQ(run(editor, c.line), c.error);
         if (c.check) c.check(editor);
     }
+}
+
+// The sites of an articulated base model: its "site" nodes in tree order,
+// each where it lies in the model's frame; a child goes to a site by number.
+TEST_F(ObjectEditorTest, SitesOfAnArticulatedBaseModel)
+{
+    {
+        std::unique_ptr<CArticModel> root(artic_test::node("body", nullptr, false));
+        const int32_t none[3] = {0, 0, 0};
+        const int32_t quarter[3] = {0, 0, 16384};
+        const int32_t firstAt[3] = {512, 0, -256};
+        const int32_t armAt[3] = {0, 256, 0};
+        const int32_t secondAt[3] = {0, 1024, 0};
+        artic_test::node("site1", root.get(), false)->SetRestPlacement(firstAt, none);
+        CArticModel* arm = artic_test::node("arm", root.get(), false);
+        arm->SetRestPlacement(armAt, none);
+        artic_test::node("site2", arm, false)->SetRestPlacement(secondAt, quarter);
+        root->SaveArm("sites.arm");
+    }
+    CObjectEditor editor;
+    ASSERT_EQ(run(editor, "create big-tank t from sites.arm;show sites"), "");
+    ASSERT_NE(editor.GetSites(), nullptr);
+    ASSERT_EQ(editor.GetSites()->count(), 2);
+    EXPECT_EQ(editor.GetShowSites(), 1);
+    EXPECT_EQ(run(editor, "add child post c at site 3"), "Site number 3 is out of range");
+    ASSERT_EQ(run(editor, "add child post c at site 2;add child post d at site 1"), "");
+    struct Case {
+        const char* name;
+        int32_t pitch, heading, bank, x, y, z;
+    };
+    for (const Case& c : {Case{"c", 0, 16384, 0, 0, 1280, 0}, Case{"d", 0, 0, 0, 512, 0, -256}}) {
+        SCOPED_TRACE(c.name);
+        int32_t pitch, heading, bank, x, y, z;
+        editor.GetObject()->FindByName(c.name)->GetChildPlacement(pitch, heading, bank, x, y, z);
+        // Angles come back from a decomposed matrix: within a unit.
+        EXPECT_NEAR(pitch, c.pitch, 1);
+        EXPECT_NEAR(heading, c.heading, 1);
+        EXPECT_NEAR(bank, c.bank, 1);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(z, c.z);
+    }
+    // The site list goes with the base model.
+    ASSERT_EQ(run(editor, "clear"), "");
+    EXPECT_EQ(editor.GetSites(), nullptr);
 }
 
 TEST_F(ObjectEditorTest, ErrorsNameTheConsoleSourceAndTheInternalError)
