@@ -335,6 +335,11 @@ TEST_F(ObjectEditorTest, SitesOfAnArticulatedBaseModel)
         EXPECT_EQ(y, c.y);
         EXPECT_EQ(z, c.z);
     }
+    // One site shows its number on the console line.
+    ASSERT_EQ(run(editor, "show site 2"), "");
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    editor.Draw();
+    EXPECT_TRUE(shows(pixels_, "site #: 2", 3 * kConsoleCharWidth, gFrameBuffer.yMax - 4 * kConsoleGlyphRows));
     // The site list goes with the base model.
     ASSERT_EQ(run(editor, "clear"), "");
     EXPECT_EQ(editor.GetSites(), nullptr);
@@ -525,6 +530,29 @@ TEST_F(ObjectEditorTest, SavedPairMatchesTheGoldenFilesAndReadsBack)
     ASSERT_EQ(run(reader, "save tank.dvh tank.svh"), "");
     EXPECT_EQ(world("tank.dvh"), dynamicFile);
     EXPECT_EQ(world("tank.svh"), staticFile);
+}
+
+// One frame of the editor as the user sees it: the box with a child beside
+// it, the object's name on top, its size in pixels and the swapping state.
+class COneFrameObjectEditor : public CObjectEditor {
+public:
+    // The second frame: the first places the camera for the fit.
+    void Draw() override
+    {
+        CObjectEditor::Draw();
+        if (++frames == 2) exitFlag = 1;
+    }
+    int frames = 0;
+};
+
+TEST_F(ObjectEditorTest, FrameShowsTheObjectAndItsStatus)
+{
+    frame(8, 320, 200);
+    COneFrameObjectEditor editor;
+    ASSERT_EQ(run(editor, "create big-tank tank from box.bin;add child post lamp at 0 0 45 6 0 0"), "");
+    editor.FitToSize(4096);
+    editor.Run();
+    EXPECT_EQ(golden::compareWithGolden("object_editor_frame", captureScreen(), 0, 0, "models"), "");
 }
 
 // A save that cannot write keeps the old pair.
