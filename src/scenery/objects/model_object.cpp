@@ -369,13 +369,15 @@ void CModelObject::GetBoundingBox(int32_t minimum[3], int32_t maximum[3]) const
     if (CModelManagerInterface* manager = CurrentModelManager()) manager->GetBoundingBox(minimum, maximum);
 }
 
-int32_t CModelObject::GetDrawRadius()
+int32_t CModelObject::GetExtent() const
 {
     int32_t minimum[3];
     int32_t maximum[3];
     GetBoundingBox(minimum, maximum);
     return largestExtent(minimum, maximum);
 }
+
+int32_t CModelObject::GetDrawRadius() { return GetExtent(); }
 
 bool CModelObject::IsVisible()
 {

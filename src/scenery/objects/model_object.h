@@ -107,6 +107,8 @@ public:
     virtual SVector ToWorldFrame(const SVector& v) const;
     virtual void DrawInfoText();
     virtual void GetBoundingBox(int32_t minimum[3], int32_t maximum[3]) const;
+    // The largest of the box's x, y and z extents, 1/256 ft.
+    int32_t GetExtent() const;
     virtual int NextView();
     virtual int PreviousView();
     virtual void SlewForward();

@@ -50,10 +50,8 @@ struct SMemoryFile {
 
 }  // namespace
 
-bool writeObjectFile(const char* folder, const char* name, CStreamableObject& object, STag streamTag,
-                     bool comments, int32_t mode)
+bool writeObjectBytes(CStreamableObject& object, STag streamTag, bool comments, int32_t mode, std::string& bytes)
 {
-    // The stream is written into memory, then the file is replaced whole.
     SMemoryFile memory;
     if (!memory.file) return false;
     {
@@ -61,6 +59,14 @@ bool writeObjectFile(const char* folder, const char* name, CStreamableObject& ob
         object.WriteObject(stream);
     }
     const bool written = memory.Close();
-    const std::string bytes(memory.buffer ? memory.buffer : "", memory.buffer ? memory.size : 0);
-    return written && writeWholeFile(folder, name, bytes);
+    bytes.assign(memory.buffer ? memory.buffer : "", memory.buffer ? memory.size : 0);
+    return written;
+}
+
+bool writeObjectFile(const char* folder, const char* name, CStreamableObject& object, STag streamTag,
+                     bool comments, int32_t mode)
+{
+    // The stream is written into memory, then the file is replaced whole.
+    std::string bytes;
+    return writeObjectBytes(object, streamTag, comments, mode, bytes) && writeWholeFile(folder, name, bytes);
 }

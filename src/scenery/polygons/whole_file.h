@@ -14,6 +14,9 @@ bool writeWholeFile(const char* folder, const char* name, const std::string& byt
 std::string withCrLf(const std::string& text);
 // The object written as a tagged stream (with its comments, in the given
 // form) and the file "folder\\name" replaced by it; false on failure.
+// The bytes writeObjectFile would put in the file; false when they could not
+// all be kept.
+bool writeObjectBytes(CStreamableObject& object, STag streamTag, bool comments, int32_t mode, std::string& bytes);
 bool writeObjectFile(const char* folder, const char* name, CStreamableObject& object, STag streamTag,
                      bool comments, int32_t mode);
 

@@ -12,6 +12,7 @@
 #include "foundation/objects/instance.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
+#include "render/pipeline/graphics_util.h"
 #include "render/pipeline/matrix_stack.h"
 #include "scenery/objects/model_services.h"
 #include "shell/controls/control_manager.h"
@@ -453,6 +454,50 @@ CSimulatedObject* CSimulatedObject::FindObject(const char* key)
         if (CSimulatedObject* found = child->FindObject(key)) return found;
     }
     return nullptr;
+}
+
+CSimulatedObject* CSimulatedObject::FindByName(const char* name)
+{
+    if (mName == name) return this;
+    if (!mChildren) return nullptr;
+    CSimulatedObjectIter walk(mChildren);
+    while (CSimulatedObject* child = walk.next()) {
+        if (CSimulatedObject* found = child->FindByName(name)) return found;
+    }
+    return nullptr;
+}
+
+void CSimulatedObject::RemoveChild(CSimulatedObject* child)
+{
+    if (!mChildren || !mChildren->remove(child)) return;
+    child->SetParent(nullptr);
+}
+
+namespace {
+
+// Palette indices of the two box kinds.
+constexpr int32_t kOwnBoxColour = 250;
+constexpr int32_t kHierarchyBoxColour = 252;
+
+}  // namespace
+
+void CSimulatedObject::DrawOwnBounds()
+{
+    const bool placed = mParent != nullptr;
+    if (placed) pushMatrix(mPlacement[3], mPlacement[5], mPlacement[4], mPlacement[0], mPlacement[1], mPlacement[2]);
+    drawBox3D({mOwnBoxMin[0], mOwnBoxMin[1], mOwnBoxMin[2]}, {mOwnBoxMax[0], mOwnBoxMax[1], mOwnBoxMax[2]},
+        kOwnBoxColour);
+    ForEachChild([](CSimulatedObject& child) { child.DrawOwnBounds(); });
+    if (placed) popMatrix();
+}
+
+void CSimulatedObject::DrawHierarchyBounds()
+{
+    const bool placed = mParent != nullptr;
+    if (placed) pushMatrix(mPlacement[3], mPlacement[5], mPlacement[4], mPlacement[0], mPlacement[1], mPlacement[2]);
+    drawBox3D({mBoxMin[0], mBoxMin[1], mBoxMin[2]}, {mBoxMax[0], mBoxMax[1], mBoxMax[2]}, kHierarchyBoxColour);
+    ForEachChild([](CSimulatedObject& child) { child.DrawHierarchyBounds(); });
+    if (placed) popMatrix();
 }
 
 void CSimulatedObject::AddFiles(StringList& files)

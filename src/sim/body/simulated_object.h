@@ -98,6 +98,14 @@ public:
     // This object when its identifier is the key, else the first match among
     // the children, depth first.
     CSimulatedObject* FindObject(const char* key);
+    // The same search by the descriptive name (case counts).
+    CSimulatedObject* FindByName(const char* name);
+    // Takes a child out of the list (not deleted); it has no parent afterwards.
+    void RemoveChild(CSimulatedObject* child);
+    // The own or the hierarchy box (ComputeBoundingBox first) in the
+    // attachment frame, then the children's, as wire frames.
+    void DrawOwnBounds();
+    void DrawHierarchyBounds();
 
     // ---- bounding boxes and surfaces
     virtual void ComputeBoundingBox();
