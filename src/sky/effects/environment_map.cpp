@@ -52,7 +52,7 @@ void reportTooManyVertices()
     }
 }
 
-double ambientLight() { return gSituation ? gSituation->GetAmbientLevel() : 0.0; }
+double situationAmbient() { return gSituation ? gSituation->GetAmbientLevel() : 0.0; }
 
 // 16.16 rotation of a view-space position back to the world's axes.
 SVector turnedBack(const EngineVertex& v)
@@ -65,6 +65,8 @@ SVector turnedBack(const EngineVertex& v)
 }
 
 }  // namespace
+
+EnvironmentAmbientSource gEnvironmentAmbient = &situationAmbient;
 
 bool isReflectedFacet(int32_t kind)
 {
@@ -82,7 +84,7 @@ void EnvironmentMapModel(const int32_t* model)
 {
     gCounts = {};
     if (!model || !environmentMap || gFrameBuffer.bitsPerPixel <= 8) return;
-    const int32_t strength = static_cast<int32_t>(std::rint(ambientLight() * kStrengthFactor));
+    const int32_t strength = static_cast<int32_t>(std::rint(gEnvironmentAmbient() * kStrengthFactor));
     if (strength < kLeastStrength) return;
     if (model[0] != MRGL_MAGNIFY || model[2] != MRGL_VLIST) return;
     const int32_t* vertices = model + 2;

@@ -13,6 +13,11 @@ inline constexpr int kMaxMappedVertices = 3096;
 // with too many vertices is not reflected; that is reported once a run.
 void EnvironmentMapModel(const int32_t* model);
 
+// The light (0 .. 1) the reflection's strength follows: the situation's
+// ambient light unless a test installs its own.
+using EnvironmentAmbientSource = double (*)();
+extern EnvironmentAmbientSource gEnvironmentAmbient;
+
 // What the last pass did: the corners that got coordinates and the facets drawn.
 struct SEnvironmentMapCounts {
     int corners = 0;
