@@ -291,7 +291,8 @@ std::vector<SWeatherStatusLine> CWeatherMap::StatusLines()
     if (showWind) {
         const double speed = mapWeather->GetWindSpeed();
         const double gust = mapWeather->GetWindGust();
-        if (gust != speed && gust != 0.0)
+        // A gust no report gave is unset, not a gust.
+        if (gust != speed && gust != 0.0 && gust < kUnsetInteger)
             std::snprintf(text, sizeof text, "Wind: %3.0f KT with gusts to %3.0f KT", speed, gust);
         else
             std::snprintf(text, sizeof text, "Wind: %3.0f KT", speed);
