@@ -183,6 +183,36 @@ TEST_F(WeatherMapTest, ParseMetarReadsTheReportFileOfTheSampleStations)
     bool found = false;
     for (const SWeatherStatusLine& line : lines) found = found || line.text == count;
     EXPECT_TRUE(found);
+    EXPECT_EQ(golden::compareWithGolden("weather_map_stations", captureScreen(), 0, 0, "editor"), "");
+}
+
+TEST_F(WeatherMapTest, AnObservationWithoutAnAltimeterGetsNoPressureText)
+{
+    // Pixels of the value colour with the pressures shown and hidden.
+    auto valuePixels = [&](CWeatherMap& map) {
+        map.ClearScreen();
+        map.Draw();
+        int count = 0;
+        for (int y = 0; y < gFrameBuffer.ySize; ++y)
+            for (int x = 0; x < gFrameBuffer.xSize; ++x) count += gFrameBuffer.rows[y][x] == 255;
+        return count;
+    };
+    for (double altimeter : {kUnsetAltimeter, 30.12}) {
+        gWeather->observations.deleteElements();
+        addObservation("KSFO", 0, 60);
+        CWeatherObservation* observation = gWeather->observations.first();
+        observation->position = SPosition(37.6 * 3600.0, -122.3 * 3600.0, 0.0);
+        observation->status.altimeter = altimeter;
+        CWeatherMap map;
+        map.ExecuteCommand(VRKStr("zoom usa"));
+        const int hidden = valuePixels(map);
+        map.ExecuteCommand(VRKStr("toggle pressures"));
+        const int shown = valuePixels(map);
+        if (altimeter == kUnsetAltimeter)
+            EXPECT_EQ(shown, hidden);
+        else
+            EXPECT_GT(shown, hidden);
+    }
 }
 
 }  // namespace
