@@ -19,7 +19,7 @@ class CCamera;
 class CCameraManager;
 class CControlManager;
 class CKey;
-class CShadow;
+class CShadowInterface;
 
 // One key binding of a model object: the function's ID in the key table and
 // the name it is shown under.
@@ -152,7 +152,7 @@ public:
     CModelManagerInterface* GetNightModelManager() const { return mNightModelManager; }
     CCameraManager* GetCameraManager() const { return mCameraManager; }
     CControlManager* GetControlManager() const { return mControlManager; }
-    CShadow* GetShadow() const { return mShadow; }
+    CShadowInterface* GetShadow() const { return mShadow; }
     int32_t GetTakesControls() const { return mTakesControls; }
     void SetTakesControls(int32_t on) { mTakesControls = on; }
     int32_t GetInfoDisplayMode() const { return mInfoDisplayMode; }
@@ -176,7 +176,7 @@ protected:
     int32_t mTakesControls = 0;
     SVector mSlewSpeed;
     SVector mSlewDirection;
-    CShadow* mShadow = nullptr;
+    CShadowInterface* mShadow = nullptr;
 
 private:
     bool ReadModelManager(CModelManagerInterface*& manager, bool night, CStream& stream);

@@ -70,9 +70,11 @@ public:
     virtual int SelectTag(const char*) { return 1; }
 };
 
-class CShadow : public CStreamableObject {
+// What a model object asks of its ground shadow; the sky's shadow world
+// object implements it.
+class CShadowInterface : public CStreamableObject {
 public:
-    virtual CShadow* Clone() const = 0;
+    virtual CShadowInterface* Clone() const = 0;
     // Where the shadow lies: for scenery and traffic at the ground under the
     // object with the shadow's own static shape, otherwise projected along
     // the sun for the object's position and attitude.
@@ -86,7 +88,7 @@ public:
 // The creation functions the owners of the parts install.
 struct SModelPartFactory {
     CModelManagerInterface* (*createModelManager)() = nullptr;
-    CShadow* (*createShadow)() = nullptr;
+    CShadowInterface* (*createShadow)() = nullptr;
     // An articulated model manager (models whose parts move and carry draw
     // callbacks); unset while the articulated models are not built.
     CModelManagerInterface* (*createArticModelManager)() = nullptr;

@@ -3,9 +3,12 @@
 #include "sim/situation_hooks.h"
 #include "sim/situation_time.h"
 #include "sky/sky/sky.h"
+#include "sky/effects/effects_hooks.h"
 
 void installSkyHooks()
 {
+  // Particles, ground shadows and reflections come with the sky.
+  installEffects();
   gSituationLightHooks.skySetJulianDate = [](double julianDate) {
     gSky.SetJulianDay(julianDate);
     gSky.UpdatePositions();
