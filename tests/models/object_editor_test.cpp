@@ -80,11 +80,12 @@ protected:
         const uint8_t grey[3] = {128, 128, 128};
         writeCheckerTexture("box.raw", 8, grey, grey);
         gArticLines.clear();
+        previousArticEditor_ = gCreateArticModelEditor;
         gCreateArticModelEditor = [] () -> CCad* { return new CRecordingArticEditor; };
     }
     void TearDown() override
     {
-        gCreateArticModelEditor = nullptr;
+        gCreateArticModelEditor = previousArticEditor_;
         std::memset(gKeyState, 0, sizeof gKeyState);
         gInstance = previousInstance_;
         CadTest::TearDown();
@@ -111,6 +112,7 @@ protected:
 
     CZavInstance factory_;
     CInstance* previousInstance_ = nullptr;
+    CCad* (*previousArticEditor_)() = nullptr;
 };
 
 // Every command's effect or error, from a fresh editor: the setup lines

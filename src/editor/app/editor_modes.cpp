@@ -1,6 +1,7 @@
 #include "editor/app/editor_modes.h"
 
 #include "editor/app/edit_app.h"
+#include "editor/map/weather_map.h"
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
 #include "editor/taxiways/taxiway_editor_entry.h"
@@ -12,6 +13,7 @@
 #include "globe/globe.h"
 #include "models/artic/artic_model_editor.h"
 #include "models/bsp/bsp_model_editor.h"
+#include "models/objects/object_editor.h"
 #include "models/palettes/palette_tool.h"
 #include "models/parts/artic_part_editor.h"
 #include "models/shape/shape_editor.h"
@@ -96,9 +98,9 @@ void installEditorModes()
     gEditorModeLaunchers[2] = [](CEditApp&) { runArchiveFileManager(); };
     gEditorModeLaunchers[3] = [](CEditApp&) { runArticulatedModelEditor(); };
     gEditorModeLaunchers[4] = [](CEditApp&) { runGlobeEditor(); };
-    // 5: runWeatherEditor
+    gEditorModeLaunchers[5] = [](CEditApp&) { runWeatherEditor(); };
     gEditorModeLaunchers[6] = [](CEditApp&) { runGroundTypeEditorMenu(); };
-    // 7: runObjectEditor
+    gEditorModeLaunchers[7] = [](CEditApp&) { runObjectEditor(); };
     gEditorModeLaunchers[8] = [](CEditApp&) { runPaletteManagerWithRoom(); };
     gEditorModeLaunchers[9] = [](CEditApp&) { RunBSPModelEditor(); };
     gEditorModeLaunchers[10] = [](CEditApp&) { RunDatabaseEditor(); };

@@ -8,6 +8,7 @@
 #include "foundation/objects/instance.h"
 #include "foundation/text/string_list.h"
 #include "models/artic/artic_model.h"
+#include "models/artic/artic_model_editor.h"
 #include "models/manager/model_manager.h"
 #include "models/objects/object_editor_errors.h"
 #include "models/parts/part_polygon.h"
@@ -23,7 +24,7 @@
 #include "shell/controls/key_state.h"
 #include "sim/body/simulated_object.h"
 
-CCad* (*gCreateArticModelEditor)() = nullptr;
+CCad* (*gCreateArticModelEditor)() = []() -> CCad* { return new CArticModelEditor; };
 
 namespace {
 

@@ -28,8 +28,9 @@ public:
 };
 using SSiteIter = DSTypedIterator<SSitePlacement>;
 
-// The articulated model editor that "artic" and "run editor artic" start,
-// without a model. Unset, neither command starts anything.
+// Makes the articulated model editor that "artic" and "run editor artic"
+// start, without a model (tests put a recording one in its place). Unset,
+// neither command starts anything.
 extern CCad* (*gCreateArticModelEditor)();
 
 class CObjectEditor : public CCad {
