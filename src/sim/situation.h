@@ -193,6 +193,8 @@ public:
     virtual void PrepareWorld();
     virtual void Restart();
     VRKStr GetFileName() const { return mFileName; }
+    // The file the situation reloads from (its name without the folder).
+    void SetFileName(const VRKStr& name) { mFileName = name; }
     VRKStr GetDescription() const { return mDescription; }
     void SetDescription(const char* text) { mDescription = text; }
     const VRKStr& GetObservationFile() const { return mObservationFile; }

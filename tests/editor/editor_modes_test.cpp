@@ -111,6 +111,7 @@ protected:
         EXPECT_NEAR(gCameraObject->GetPosition().latitude, before.latitude, 0.01);
         EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), before.longitude.value(), 0.01);
         EXPECT_FALSE(KeptFileExists());
+        EXPECT_STREQ(gSituation->GetFileName().getText(), "startup.sit");
         EXPECT_EQ(gControlEventManager->GetGroupMask(), groups);
         EXPECT_EQ(gSimulateFlag, 0);
         EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFileSave)->enabled);

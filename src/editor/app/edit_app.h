@@ -7,6 +7,7 @@
 // its menu to their handlers.
 #include "editor/app/editor_commands.h"
 #include "foundation/geodesy/position.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/message_box.h"
 #include "shell/app/document.h"
 #include "shell/app/vrk_app.h"
@@ -240,6 +241,8 @@ private:
     // rebuild from it.
     bool mWorldKept = false;
     int32_t mKeptSimulateFlag = 0;
+    // The situation's own file while the world waits in edittemp.sit.
+    VRKStr mKeptSituationName;
     // The input groups that were on before an editor took the keyboard;
     // empty while none were taken away.
     std::optional<int32_t> mKeptInputGroups;

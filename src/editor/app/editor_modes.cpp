@@ -124,6 +124,7 @@ void CEditApp::RunEditorMode(int mode)
             ResumeFromEditor();
         } else {
             mActiveMode = 0;
+            gSituation->SetFileName(mKeptSituationName);
             OnSceneryMode();
             if (gControlEventManager && mKeptInputGroups) gControlEventManager->EnableGroups(*mKeptInputGroups);
             mKeptInputGroups.reset();
@@ -140,6 +141,7 @@ void CEditApp::SuspendForEditor()
     mWorldKept = false;
     dropObjectToMove();
     keepEditedScenery();
+    mKeptSituationName = gSituation->GetFileName();
     gSituation->SaveSituationFile(kKeptWorldFile);
     mWorldKept = true;
     mKeptSimulateFlag = gSimulateFlag;
@@ -185,6 +187,9 @@ void CEditApp::ResumeFromEditor()
     // for that.
     gSimulateFlag = mKeptSimulateFlag;
     gSituation->LoadSituationFile(kKeptWorldFile, 1);
+    // Reloading the situation later means the user's file, not the one kept
+    // for the editor.
+    gSituation->SetFileName(mKeptSituationName);
     mEditObject = dynamic_cast<CEditObject*>(gCameraObject);
     if (gCameraObject) {
         const SPosition here = gCameraObject->GetPosition();
