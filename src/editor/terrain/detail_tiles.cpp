@@ -227,10 +227,7 @@ void CEditApp::CreateDetailTile(const SPosition& position, int size)
     for (const auto& [opened, path] : {std::pair{image.get(), &description.imagePath},
                                        std::pair{blendImage.get(), &blendDescription.imagePath}}) {
         if (!opened || opened->open(path->c_str(), 0)) continue;
-        const std::string missing = "Source targa image (" + *path + ") not found";
-        clearFrameBuffer();
-        showProgressLine(missing.c_str());
-        showErrorBox(missing);
+        reportMissingSourceImage(*path);
         return;
     }
 

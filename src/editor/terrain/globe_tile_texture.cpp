@@ -125,10 +125,7 @@ void CEditApp::CreateGlobeTileTexture(int gx, int gz, int width, int height, con
     showProgressLine("Loading source targa image...");
     auto image = std::make_unique<CTargaImage>();
     if (!image->open(imagePath.c_str(), 0)) {
-        const std::string missing = "Source targa image (" + imagePath + ") not found";
-        clearFrameBuffer();
-        showProgressLine(missing.c_str());
-        showErrorBox(missing);
+        reportMissingSourceImage(imagePath);
         return;
     }
 

@@ -102,10 +102,7 @@ void CEditApp::CreateNormalTile(const SPosition& position, int size)
     showProgressLine("Loading source targa image...");
     auto image = std::make_unique<CTargaImage>();
     if (!image->open(description.imagePath.c_str(), 0)) {
-        const std::string missing = "Source targa image (" + description.imagePath + ") not found";
-        clearFrameBuffer();
-        showProgressLine(missing.c_str());
-        showErrorBox(missing);
+        reportMissingSourceImage(description.imagePath);
         return;
     }
 

@@ -332,10 +332,7 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
         platform::createDirectories(globeTileFolder(gx, gz));
         auto image = std::make_unique<CTargaImage>();
         if (!image->open(imagePath.c_str(), 0)) {
-            const std::string missing = "Source targa image (" + imagePath + ") not found";
-            clearFrameBuffer();
-            showProgressLine(missing.c_str());
-            showErrorBox(missing);
+            reportMissingSourceImage(imagePath);
             return;
         }
         const int side = std::clamp(std::min(textureWidth, textureHeight), 1, kMaxTileTextureSide);

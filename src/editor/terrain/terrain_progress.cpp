@@ -1,4 +1,5 @@
 #include "editor/terrain/terrain_progress.h"
+#include "editor/app/edit_app.h"
 
 #include "render/draw2d/bit_font.h"
 #include "render/pipeline/span_fill.h"
@@ -39,4 +40,12 @@ void showProgressLine(const char* text) { showProgressLines(text, nullptr, progr
 void showProgressPair(const char* first, const char* second, CBitFont* secondFont)
 {
     showProgressLines(first, second, progressMiddle() - progressFontHeight(gTallThinFont), secondFont);
+}
+
+void reportMissingSourceImage(const std::string& path)
+{
+    const std::string missing = "Source targa image (" + path + ") not found";
+    clearFrameBuffer();
+    showProgressLine(missing.c_str());
+    showErrorBox(missing);
 }

@@ -5,6 +5,7 @@
 // once, which keeps the window alive.
 
 #include <initializer_list>
+#include <string>
 
 class CBitFont;
 
@@ -28,3 +29,6 @@ struct SProgressText {
     CBitFont* font = nullptr;
 };
 void showProgressTexts(std::initializer_list<SProgressText> lines);
+// A source image that does not open: said on a cleared frame and in an
+// error box; the command then stops with nothing changed.
+void reportMissingSourceImage(const std::string& path);
