@@ -24,6 +24,8 @@
 #include "render/video/frame_buffer.h"
 #include "scenery/objects/model_services.h"
 #include "shell/controls/key_state.h"
+#include "sky/effects/effects_hooks.h"
+#include "sky/shadows/shadow.h"
 #include "sim/body/simulated_object.h"
 #include "sim/body/simulation_hooks.h"
 #include "sim/vehicle/vehicle.h"
@@ -48,8 +50,10 @@ constexpr char kCatalogue[] =
 constexpr char kPostStatic[] =
     "<bgno>\r\n<mmgr>\r\n<bgno>\r\n<modl>\r\ncomp\r\nbox.bin\r\n<endo>\r\n<endo>\r\n";
 
-// A shadow file as the models folder holds it.
-constexpr char kShadowFile[] = "<bgno>\r\n\t<size>\r\n\t12\r\n\t<modl>\r\n\tshadow.bin\r\n<endo>\r\n";
+// A shadow file as the models folder holds it: the shadow's model manager
+// with the one model shadow.bin.
+constexpr char kShadowFile[] = "<bgno>\r\n\t<modl>\r\n\t<bgno>\r\n\t\t<modl>\r\n\t\tcomp\r\n"
+                               "\t\tshadow.bin\r\n\t<endo>\r\n<endo>\r\n";
 
 // The lines a command-only articulated editor was given.
 std::vector<std::string> gArticLines;
@@ -69,7 +73,10 @@ protected:
         CadTest::SetUp();
         previousInstance_ = gInstance;
         gInstance = &factory_;
+        previousParts_ = gModelPartFactory;
+        previousHooks_ = gModelHooks;
         installModels();
+        installEffects();
         installSimulatedObjects();
         registerWorldObjectTypes();
         fs::create_directories(root_ / "world");
@@ -77,6 +84,7 @@ protected:
         writeText(root_ / "world" / "post.svh", kPostStatic);
         writeText(root_ / "models" / "flat.shd", kShadowFile);
         writeModel("box.bin", models_test::boxModel(-512, 512));
+        writeModel("shadow.bin", models_test::boxModel(-256, 256));
         const uint8_t grey[3] = {128, 128, 128};
         writeCheckerTexture("box.raw", 8, grey, grey);
         gArticLines.clear();
@@ -88,6 +96,8 @@ protected:
         gCreateArticModelEditor = previousArticEditor_;
         std::memset(gKeyState, 0, sizeof gKeyState);
         gInstance = previousInstance_;
+        gModelPartFactory = previousParts_;
+        gModelHooks = previousHooks_;
         CadTest::TearDown();
     }
 
@@ -113,6 +123,8 @@ protected:
     CZavInstance factory_;
     CInstance* previousInstance_ = nullptr;
     CCad* (*previousArticEditor_)() = nullptr;
+    SModelPartFactory previousParts_;
+    SModelHooks previousHooks_;
 };
 
 // Every command's effect or error, from a fresh editor: the setup lines
@@ -227,7 +239,14 @@ TEST_F(ObjectEditorTest, CommandsAndTheirErrors)
         {"create big-tank t", "add shadow from", "Usage: add shadow from <filename>", nullptr},
         {"create big-tank t", "add shadow from none.shd", "Could not open file (none.shd)", nullptr},
         {"create big-tank t", "add shadow from flat.shd", "", [](CObjectEditor& e) {
-             EXPECT_NE(e.GetShadow(), nullptr);
+             auto* shadow = dynamic_cast<CShadow*>(e.GetShadow());
+             ASSERT_NE(shadow, nullptr);
+             ASSERT_NE(shadow->GetModelManager(), nullptr);
+             VRKStr model;
+             shadow->GetModelManager()->GetCurrentModelFileName(model);
+             EXPECT_STREQ(model.getText(), "shadow.bin");
+             // The object got the shadow too.
+             EXPECT_NE(e.GetObject()->GetShadow(), nullptr);
          }},
         // Removing and editing children.
         {"", "remove c", "No current object", nullptr},
@@ -345,6 +364,22 @@ TEST_F(ObjectEditorTest, SitesOfAnArticulatedBaseModel)
     // The site list goes with the base model.
     ASSERT_EQ(run(editor, "clear"), "");
     EXPECT_EQ(editor.GetSites(), nullptr);
+}
+
+// Without the shadow's creator (or when it makes none) no shadow can be
+// made: the add fails as for a file that cannot be read and the object keeps
+// no shadow.
+TEST_F(ObjectEditorTest, ShadowWithoutItsCreatorIsAnError)
+{
+    for (CShadowInterface* (*creator)() : {static_cast<CShadowInterface* (*)()>(nullptr),
+             +[]() -> CShadowInterface* { return nullptr; }}) {
+        gModelPartFactory.createShadow = creator;
+        CObjectEditor editor;
+        ASSERT_EQ(run(editor, "create big-tank t"), "");
+        EXPECT_EQ(run(editor, "add shadow from flat.shd"), "Could not open file (flat.shd)");
+        EXPECT_EQ(editor.GetShadow(), nullptr);
+        EXPECT_EQ(editor.GetObject()->GetShadow(), nullptr);
+    }
 }
 
 TEST_F(ObjectEditorTest, ErrorsNameTheConsoleSourceAndTheInternalError)

@@ -18,7 +18,7 @@
 #include "models/cad/cad.h"
 
 class CModel;
-class CShadow;
+class CShadowInterface;
 class CSimulatedObject;
 
 // The sites of a base model; positions run from 1 to the count.
@@ -80,7 +80,7 @@ public:
     const SSiteList* GetSites() const { return mSites.get(); }
     CModel* GetBaseModel() const { return mBaseModel; }
     const VRKStr& GetBaseModelName() const { return mBaseModelName; }
-    CShadow* GetShadow() const { return mShadow.get(); }
+    CShadowInterface* GetShadow() const { return mShadow.get(); }
     bool HasArticEditor() const { return mArticEditor != nullptr; }
 
 private:
@@ -115,7 +115,7 @@ private:
     std::unique_ptr<CCad> mArticEditor;
     VRKStr mBaseModelName;
     STag mModelEntryTag;
-    std::unique_ptr<CShadow> mShadow;
+    std::unique_ptr<CShadowInterface> mShadow;
 };
 
 // Mode 3 of the scenery editor: an object editor of its own, run until the

@@ -15,7 +15,6 @@
 #include "foundation/streams/memory_stream.h"
 #include "models/objects/object_editor.h"
 #include "models/objects/object_editor_errors.h"
-#include "models/objects/shadow_stand_in.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
 #include "scenery/objects/model_services.h"
@@ -182,8 +181,9 @@ void CObjectEditor::AddShadow(VRKStr& words)
     mShadow.reset();
     CKegFileStream stream("models", name.getText(), "rb", STag(kStaticDataStream), true, kTextStream);
     if (!stream.IsOpen()) objectEditorError("Could not open file (<<1>>)", name);
-    std::unique_ptr<CShadow> shadow(gModelPartFactory.createShadow ? gModelPartFactory.createShadow()
-                                                                   : new CShadowStandIn);
+    // Without the shadow's owner installed no shadow can be made.
+    std::unique_ptr<CShadowInterface> shadow(gModelPartFactory.createShadow ? gModelPartFactory.createShadow()
+                                                                            : nullptr);
     if (!shadow) objectEditorError("Could not open file (<<1>>)", name);
     shadow->ReadObject(stream, true);
     mShadow = std::move(shadow);

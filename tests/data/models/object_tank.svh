@@ -9,12 +9,16 @@
 			box.bin
 		<endo> ========== END OBJECT ==========
 		<shdw> ---- shadow info ----
-	<bgno> ========== BEGIN OBJECT ==========
-		<size>
-	12
-		<modl>
-	shadow.bin
-	<endo> ========== END OBJECT ==========
+		<bgno> ========== BEGIN OBJECT ==========
+			<modl> ---- model manager for shadow ----
+			<bgno> ========== BEGIN OBJECT ==========
+				<simu> ---- sim model ----
+				comp
+				<modl> ---- model entry ----
+				comp
+				shadow.bin
+			<endo> ========== END OBJECT ==========
+		<endo> ========== END OBJECT ==========
 		<emas> ---- empty mass ----
 		0.
 		<mine> ---- momentOfInertia ----
