@@ -36,6 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSimulationGroups = 112;
+// The situation file the user's world came from.
+constexpr char kUserSituation[] = "user.sit";
 
 // What a fake editor saw while it ran.
 struct SRun {
@@ -111,7 +113,8 @@ protected:
         EXPECT_NEAR(gCameraObject->GetPosition().latitude, before.latitude, 0.01);
         EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), before.longitude.value(), 0.01);
         EXPECT_FALSE(KeptFileExists());
-        EXPECT_STREQ(gSituation->GetFileName().getText(), "startup.sit");
+        // A later reload of the situation reads the user's file.
+        EXPECT_STREQ(gSituation->GetFileName().getText(), kUserSituation);
         EXPECT_EQ(gControlEventManager->GetGroupMask(), groups);
         EXPECT_EQ(gSimulateFlag, 0);
         EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFileSave)->enabled);
@@ -137,6 +140,7 @@ TEST_F(EditorModesTest, EachCommandStartsItsEditorOnceAndTheSameWorldComesBack)
 {
     Start();
     mApp->OnIdle(0);
+    gSituation->SetFileName(VRKStr(kUserSituation));
     ASSERT_NE(gControlEventManager, nullptr);
     ASSERT_NE(gCameraObject, nullptr);
     // The engine started on art\palbase.act.
@@ -231,6 +235,7 @@ TEST_F(EditorModesTest, AnEditorThatThrowsEndsInSceneryModeWithTheWorldBack)
 {
     Start();
     mApp->OnIdle(0);
+    gSituation->SetFileName(VRKStr(kUserSituation));
     const SPosition before = gCameraObject->GetPosition();
     const int32_t groups = gControlEventManager->GetGroupMask();
     struct Case {
