@@ -98,8 +98,9 @@ int32_t degreesToUnits(float degrees) { return truncToInt32(static_cast<double>(
 
 void setBaseName(CEditModel& document, const char* text)
 {
+    // The base name keeps its first four characters.
     std::memset(document.baseName, 0, sizeof document.baseName);
-    std::strncpy(document.baseName, text, kBaseNameLength);
+    std::memcpy(document.baseName, text, strnlen(text, kBaseNameLength));
 }
 
 // The next word of a line without taking it.
