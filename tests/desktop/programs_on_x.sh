@@ -170,8 +170,10 @@ if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesamp
     kill -0 "$editor" 2>/dev/null || fail "zavedit ended: $(cat "$work/zavedit.log")"
     # Ctrl+Tab writes a screen shot of the view beside the program's data.
     xdotool mousemove --window "$shown" 300 300 click 1 2>/dev/null || true
-    # (Sent again until the shot is there: a loaded machine may lose the first.)
-    for _ in $(seq 60); do
+    # (Sent again until the shot is there, for up to a minute: a loaded
+    # machine may lose the first, and a sanitized build under a full test
+    # run can take half a minute to get to it.)
+    for _ in $(seq 120); do
       [ -f "$work/sample/ZAV!0001.tga" ] && break
       xdotool key --window "$shown" ctrl+Tab 2>/dev/null || true
       sleep 0.5
