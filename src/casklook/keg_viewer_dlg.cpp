@@ -260,7 +260,7 @@ intptr_t CKegViewerDlg::WindowProc(uint32_t message, uintptr_t wParam, intptr_t 
 
 void CKegViewerDlg::keyDown(uintptr_t key)
 {
-    const bool control = (platform::modifierKeys() & platform::MK_CONTROL) != 0;
+    const bool control = (platform::messageModifierKeys() & platform::MK_CONTROL) != 0;
     // The accelerators come before the window's own keys.
     if (control) {
         if (const int id = mMenuBar.accelerator(key)) {

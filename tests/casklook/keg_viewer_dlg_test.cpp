@@ -68,11 +68,30 @@ protected:
         send(platform::WM_LBUTTONUP, 0, list.left + 20, list.top + 15 + 13 * line + 6);
     }
     void clickHeader(int x) { send(platform::WM_LBUTTONDOWN, 0, mWindow->listRect().left + x, mWindow->listRect().top + 5); }
+    void pushKey(Uint32 type, SDL_Scancode scancode, Uint16 mod)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = mWindow->windowID();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+    // Ctrl+key as a quick typist makes it: all four events are read in one
+    // go, and Ctrl is up again before the key's message is handled.
     void accelerator(uintptr_t key)
     {
-        SDL_SetModState(KMOD_LCTRL);
-        send(platform::WM_KEYDOWN, key);
+        const SDL_Scancode scancode =
+                key == 0x2D ? SDL_SCANCODE_INSERT : static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key - 'A'));
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, KMOD_LCTRL);
+        pushKey(SDL_KEYDOWN, scancode, KMOD_LCTRL);
+        pushKey(SDL_KEYUP, scancode, KMOD_LCTRL);
+        pushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL, KMOD_NONE);
         SDL_SetModState(KMOD_NONE);
+        platform::SWindowMessage message;
+        while (platform::peekMessage(message)) platform::dispatchMessage(message);
     }
     void type(const std::string& text)
     {

@@ -169,13 +169,19 @@ if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesamp
     shot editor
     kill -0 "$editor" 2>/dev/null || fail "zavedit ended: $(cat "$work/zavedit.log")"
     # Ctrl+Tab writes a screen shot of the view beside the program's data.
-    xdotool mousemove --window "$shown" 300 300 click 1 2>/dev/null || true
     # (Sent again until the shot is there, for up to a minute: a loaded
     # machine may lose the first, and a sanitized build under a full test
-    # run can take half a minute to get to it.)
+    # run can take half a minute to get to it. The window is looked up each
+    # time: the one found first may be replaced while the program starts.)
+    clicked=""
     for _ in $(seq 120); do
       [ -f "$work/sample/ZAV!0001.tga" ] && break
-      xdotool key --window "$shown" ctrl+Tab 2>/dev/null || true
+      shown=$(xdotool search --onlyvisible --name '^Zav! Scenery Editor' 2>/dev/null | tail -n1 || true)
+      if [ -n "$shown" ] && [ "$shown" != "$clicked" ]; then
+        xdotool mousemove --window "$shown" 300 300 click 1 2>/dev/null || true
+        clicked=$shown
+      fi
+      [ -n "$shown" ] && { xdotool key --window "$shown" ctrl+Tab 2>/dev/null || true; }
       sleep 0.5
     done
     if [ -f "$work/sample/ZAV!0001.tga" ]; then
