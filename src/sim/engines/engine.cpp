@@ -305,6 +305,13 @@ void CEngine::Animate()
     if (movableParts) movableParts->UpdateAll();
 }
 
+void CEngine::FollowLoFidelityVehicle()
+{
+    if (!vehicle || !vehicle->IsLoFidelitySim()) return;
+    timeStep = vehicle->GetTimeStep();
+    state = rpm > 0.0 ? kEngineRunning : kEngineOff;
+}
+
 void CEngine::AttachToModel() { }
 void CEngine::UpdateStarter() { }
 void CEngine::UpdateCore() { }

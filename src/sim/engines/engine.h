@@ -168,6 +168,10 @@ public:
     void SetState(int32_t value) { state = value; }
 
 protected:
+    // A vehicle flown at low fidelity does not simulate its engines: their
+    // step is the vehicle's, and a turning engine counts as running.
+    void FollowLoFidelityVehicle();
+
     // Reads this engine's body from "world\<name>" (a text vehicle stream);
     // nothing when it does not open.
     void ReadEngineFile(const VRKStr& name);

@@ -397,17 +397,6 @@ void CPlaneEngine::UpdatePropeller()
     mount.Update(timeStep, rpm, density, wind);
 }
 
-void CPlaneEngine::Animate()
-{
-    CEngine::Animate();
-    if (!mount.Get()) return;
-    if (vehicle && vehicle->IsLoFidelitySim()) {
-        timeStep = vehicle->GetTimeStep();
-        state = rpm > 0.0 ? kEngineRunning : kEngineOff;
-    }
-    mount.Animate(timeStep, rpm);
-}
-
 void CPlaneEngine::DrawDebugText(int* x, int* y)
 {
     PrintTextLine(x, y, "PlaneEngine");

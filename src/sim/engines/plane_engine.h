@@ -33,7 +33,6 @@ public:
     CEngine* Clone() const override;
     void Initialize() override;
     void Simulate() override;
-    void Animate() override;
     void UpdateStarter() override;
     void UpdateState() override;
     void DrawDebugText(int* x, int* y) override;

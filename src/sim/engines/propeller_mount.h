@@ -87,6 +87,14 @@ public:
         mount.SetIcing(on);
     }
 
+    void Animate() override
+    {
+        Base::Animate();
+        if (!mount.Get()) return;
+        this->FollowLoFidelityVehicle();
+        mount.Animate(this->timeStep, this->rpm);
+    }
+
     virtual double GetBladeAngleOfAttack() { return mount.GetBladeAngleOfAttack(); }
     virtual double GetPropellerValue() { return mount.GetValue(); }
     CPropeller* GetPropeller() const { return mount.Get(); }

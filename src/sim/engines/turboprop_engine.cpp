@@ -323,17 +323,6 @@ void CTurbopropEngine::UpdatePropeller()
     if (!isFinite(force) || !isFinite(moment)) force = moment = SVector();
 }
 
-void CTurbopropEngine::Animate()
-{
-    CEngine::Animate();
-    if (!mount.Get()) return;
-    if (vehicle && vehicle->IsLoFidelitySim()) {
-        timeStep = vehicle->GetTimeStep();
-        state = rpm > 0.0 ? kEngineRunning : kEngineOff;
-    }
-    mount.Animate(timeStep, rpm);
-}
-
 void CTurbopropEngine::DrawDebugText(int* x, int* y)
 {
     PrintTextLine(x, y, "Turboprop");

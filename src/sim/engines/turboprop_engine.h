@@ -26,7 +26,6 @@ public:
     CEngine* Clone() const override;
     void Initialize() override;
     void Simulate() override;
-    void Animate() override;
     void DrawDebugText(int* x, int* y) override;
     float GetShaftFactor() override;
     float GetSpoolFactor() override;
