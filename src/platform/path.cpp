@@ -3,10 +3,12 @@
 #include "platform/file_stamp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -93,6 +95,11 @@ bool readListing(const std::string& folder, SFolderListing& listing)
 
 enum class ELookup { kNoListing, kFound, kMissing };
 
+// Counts the forks this process descends through, so that a child can tell
+// the change reports it inherited (its parent's) from its own.
+std::atomic<unsigned> gForks {0};
+void countFork() { gForks.fetch_add(1, std::memory_order_relaxed); }
+
 // Listings of the folders names were resolved in. A folder is read once
 // however many names are looked up in it: while the file system reports
 // each name that comes or goes, the listing follows the changes (a program
@@ -106,10 +113,11 @@ public:
         if (mNotify >= 0) ::close(mNotify);
     }
 
+    // Whether a listing of the folder is kept, current or not: a hint that
+    // lookup may answer (which brings the listing up to date first).
     bool has(const std::string& folder)
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        applyChanges();
         return mListings.count(folder) != 0;
     }
 
@@ -119,10 +127,8 @@ public:
     ELookup lookup(const std::string& folder, const SFileStamp& stamp, std::string_view part, std::string& stored)
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        applyChanges();
-        const auto kept = mListings.find(folder);
-        if (kept == mListings.end() || !isCurrent(kept->second, stamp)) return ELookup::kNoListing;
-        return spellingIn(kept->second, part, stored);
+        const SFolderListing* listing = current(folder, stamp);
+        return listing ? spellingIn(*listing, part, stored) : ELookup::kNoListing;
     }
 
     // As lookup, reading the folder first when its kept listing is missing
@@ -130,24 +136,25 @@ public:
     ELookup find(const std::string& folder, const SFileStamp& stamp, std::string_view part, std::string& stored)
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        applyChanges();
+        // Before any listing is in hand: a child of fork drops those it
+        // inherited here.
+        ownReports();
+        if (const SFolderListing* listing = current(folder, stamp)) return spellingIn(*listing, part, stored);
         // A program that walks very many folders keeps the memory of a few.
         if (mListings.size() >= kMaxFolders && mListings.count(folder) == 0) forgetAll();
         SFolderListing& listing = mListings[folder];
-        if (!isCurrent(listing, stamp)) {
-            // The watch comes first: a change while the folder is read is
-            // then reported too, and applying it again changes nothing.
+        // The watch comes first: a change while the folder is read is then
+        // reported too, and applying it again changes nothing.
+        unwatch(folder, listing);
+        listing.watch = watch(folder);
+        const timespec readAt = changeClock();
+        if (!readListing(folder, listing)) {
             unwatch(folder, listing);
-            listing.watch = watch(folder);
-            const timespec readAt = changeClock();
-            if (!readListing(folder, listing)) {
-                unwatch(folder, listing);
-                mListings.erase(folder);
-                return ELookup::kMissing;
-            }
-            listing.stamp = stamp;
-            listing.settled = isSettled(stamp, readAt);
+            mListings.erase(folder);
+            return ELookup::kMissing;
         }
+        listing.stamp = stamp;
+        listing.settled = isSettled(stamp, readAt);
         return spellingIn(listing, part, stored);
     }
 
@@ -166,26 +173,45 @@ private:
         return ELookup::kFound;
     }
 
-    // A watched listing holds for as long as the name leads to the folder
-    // that was read; folders moved or removed drop theirs when reported.
-    static bool isCurrent(const SFolderListing& listing, const SFileStamp& stamp)
+    // The kept listing of the folder when it still holds, else null. A
+    // listing holds while the folder's stamp is the one it was last brought
+    // up to date at; a watched one of the same folder is brought up to date
+    // with the changes reported since. Folders moved or removed lose their
+    // listings when reported.
+    SFolderListing* current(const std::string& folder, const SFileStamp& stamp)
     {
-        if (listing.watch >= 0) return listing.stamp.device == stamp.device && listing.stamp.inode == stamp.inode;
-        return listing.settled && listing.stamp == stamp;
+        auto kept = mListings.find(folder);
+        if (kept == mListings.end()) return nullptr;
+        SFolderListing& listing = kept->second;
+        if (listing.settled && listing.stamp == stamp) return &listing;
+        if (listing.watch < 0 || listing.stamp.device != stamp.device || listing.stamp.inode != stamp.inode)
+            return nullptr;
+        // Every change after the stamp was taken is reported by the time
+        // the reports are read, and any after that moves the stamp.
+        const timespec readAt = changeClock();
+        applyChanges();
+        kept = mListings.find(folder);
+        if (kept == mListings.end() || kept->second.watch < 0) return nullptr;
+        kept->second.stamp = stamp;
+        kept->second.settled = isSettled(stamp, readAt);
+        return &kept->second;
     }
 
     // The reports of this process. A child made by fork shares its parent's
     // queue; it leaves it to the parent and starts its own.
     bool ownReports()
     {
-        const pid_t self = ::getpid();
-        if (mOwner == self) return mNotify >= 0;
+        static const bool forksCounted = ::pthread_atfork(nullptr, nullptr, countFork) == 0;
+        if (!forksCounted) return false;
+        const unsigned generation = gForks.load(std::memory_order_relaxed);
+        if (mStarted && mGeneration == generation) return mNotify >= 0;
         if (mNotify >= 0) {
             ::close(mNotify);
             mWatches.clear();
             mListings.clear();
         }
-        mOwner = self;
+        mStarted = true;
+        mGeneration = generation;
         mNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         return mNotify >= 0;
     }
@@ -273,7 +299,8 @@ private:
     // share its watch.
     std::unordered_map<int, std::vector<std::string>> mWatches;
     int mNotify = -1;
-    pid_t mOwner = 0;
+    bool mStarted = false;
+    unsigned mGeneration = 0;
 };
 
 CFolderListingCache gFolderListings;
