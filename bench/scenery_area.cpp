@@ -33,6 +33,7 @@ struct SAreaSource {
         CGlobe::BuildLatitudeBands();
         std::filesystem::current_path(scratch.path());
         std::filesystem::create_directories("DATA/D169156");
+        std::filesystem::create_directories("slices");
         CGlobe::GetGlobeTileCorner(southWest, kGlobeX, kGlobeZ);
         CGlobe::GetGlobeTileCorner(northEast, kGlobeX + 1, kGlobeZ + 1);
         // A terrain-like picture: fields with noise.
@@ -104,12 +105,16 @@ void BM_QuantizeSlicesInMemory(benchmark::State& state)
                 int x0, y0, x1, y1;
                 s.TilePixels(i, j, x0, y0, x1, y1);
                 slicer.Slice(image, true, kSide, x0, y0, x1, y1);
+                // Each slice keeps a file of its own: the quantizer reads its
+                // image again for the dither, which must meet the same pixels.
+                char name[32];
+                std::snprintf(name, sizeof name, "slices/%02d%02d.tga", j, i);
                 const std::string bytes = tileTargaBytes(slicer.Pixels(), kSide);
-                std::FILE* file = std::fopen("slice.tga", "wb");
+                std::FILE* file = std::fopen(name, "wb");
                 std::fwrite(bytes.data(), 1, bytes.size(), file);
                 std::fclose(file);
                 auto slice = std::make_unique<CTargaImage>();
-                slice->open("slice.tga", 1);
+                if (!slice->open(name, 1)) state.SkipWithError("a slice does not open");
                 s.slices.push_back(std::move(slice));
             }
     }

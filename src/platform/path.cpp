@@ -3,12 +3,16 @@
 #include "platform/file_stamp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace platform {
@@ -49,6 +53,9 @@ struct SFolderListing {
     SFileStamp stamp;
     // Any later change to the folder's names moves its stamp.
     bool settled = false;
+    // The change watch that keeps the names current as files come and go;
+    // -1 when none could be set, and only the stamp tells whether they hold.
+    int watch = -1;
     std::unordered_map<std::string, std::vector<std::string>> names;
 };
 
@@ -59,27 +66,55 @@ std::string foldedName(std::string_view name)
     return folded;
 }
 
+void addName(SFolderListing& listing, std::string_view name)
+{
+    std::vector<std::string>& spellings = listing.names[foldedName(name)];
+    const auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+    if (at == spellings.end() || *at != name) spellings.insert(at, std::string(name));
+}
+
+void removeName(SFolderListing& listing, std::string_view name)
+{
+    const auto found = listing.names.find(foldedName(name));
+    if (found == listing.names.end()) return;
+    std::vector<std::string>& spellings = found->second;
+    const auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+    if (at != spellings.end() && *at == name) spellings.erase(at);
+    if (spellings.empty()) listing.names.erase(found);
+}
+
 bool readListing(const std::string& folder, SFolderListing& listing)
 {
     DIR* dir = ::opendir(folderPath(folder));
     if (!dir) return false;
     listing.names.clear();
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string_view entryName(entry->d_name);
-        std::vector<std::string>& spellings = listing.names[foldedName(entryName)];
-        spellings.insert(std::upper_bound(spellings.begin(), spellings.end(), entryName), std::string(entryName));
-    }
+    while (const dirent* entry = ::readdir(dir)) addName(listing, entry->d_name);
     ::closedir(dir);
     return true;
 }
 
 enum class ELookup { kNoListing, kFound, kMissing };
 
-// Listings of the folders names were resolved in, each used while its
-// folder's stamp stays the same, so a folder is read once however many
-// names are looked up in it.
+// Counts the forks this process descends through, so that a child can tell
+// the change reports it inherited (its parent's) from its own.
+std::atomic<unsigned> gForks {0};
+void countFork() { gForks.fetch_add(1, std::memory_order_relaxed); }
+
+// Listings of the folders names were resolved in. A folder is read once
+// however many names are looked up in it: while the file system reports
+// each name that comes or goes, the listing follows the changes (a program
+// that writes thousands of files into one folder would otherwise read the
+// growing folder again for every new name); without such reports a listing
+// is used only while its folder's stamp stays the same.
 class CFolderListingCache {
 public:
+    ~CFolderListingCache()
+    {
+        if (mNotify >= 0) ::close(mNotify);
+    }
+
+    // Whether a listing of the folder is kept, current or not: a hint that
+    // lookup may answer (which brings the listing up to date first).
     bool has(const std::string& folder)
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -92,10 +127,8 @@ public:
     ELookup lookup(const std::string& folder, const SFileStamp& stamp, std::string_view part, std::string& stored)
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        const auto kept = mListings.find(folder);
-        if (kept == mListings.end() || !kept->second.settled || !(kept->second.stamp == stamp))
-            return ELookup::kNoListing;
-        return spellingIn(kept->second, part, stored);
+        const SFolderListing* listing = current(folder, stamp);
+        return listing ? spellingIn(*listing, part, stored) : ELookup::kNoListing;
     }
 
     // As lookup, reading the folder first when its kept listing is missing
@@ -103,23 +136,32 @@ public:
     ELookup find(const std::string& folder, const SFileStamp& stamp, std::string_view part, std::string& stored)
     {
         std::lock_guard<std::mutex> lock(mMutex);
+        // Before any listing is in hand: a child of fork drops those it
+        // inherited here.
+        ownReports();
+        if (const SFolderListing* listing = current(folder, stamp)) return spellingIn(*listing, part, stored);
         // A program that walks very many folders keeps the memory of a few.
-        if (mListings.size() >= kMaxFolders && mListings.count(folder) == 0) mListings.clear();
+        if (mListings.size() >= kMaxFolders && mListings.count(folder) == 0) forgetAll();
         SFolderListing& listing = mListings[folder];
-        if (!listing.settled || !(listing.stamp == stamp)) {
-            const timespec readAt = changeClock();
-            if (!readListing(folder, listing)) {
-                mListings.erase(folder);
-                return ELookup::kMissing;
-            }
-            listing.stamp = stamp;
-            listing.settled = isSettled(stamp, readAt);
+        // The watch comes first: a change while the folder is read is then
+        // reported too, and applying it again changes nothing.
+        unwatch(folder, listing);
+        listing.watch = watch(folder);
+        const timespec readAt = changeClock();
+        if (!readListing(folder, listing)) {
+            unwatch(folder, listing);
+            mListings.erase(folder);
+            return ELookup::kMissing;
         }
+        listing.stamp = stamp;
+        listing.settled = isSettled(stamp, readAt);
         return spellingIn(listing, part, stored);
     }
 
 private:
     static constexpr size_t kMaxFolders = 256;
+    static constexpr uint32_t kWatchedChanges =
+            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
     static ELookup spellingIn(const SFolderListing& listing, std::string_view part, std::string& stored)
     {
@@ -131,8 +173,134 @@ private:
         return ELookup::kFound;
     }
 
+    // The kept listing of the folder when it still holds, else null. A
+    // listing holds while the folder's stamp is the one it was last brought
+    // up to date at; a watched one of the same folder is brought up to date
+    // with the changes reported since. Folders moved or removed lose their
+    // listings when reported.
+    SFolderListing* current(const std::string& folder, const SFileStamp& stamp)
+    {
+        auto kept = mListings.find(folder);
+        if (kept == mListings.end()) return nullptr;
+        SFolderListing& listing = kept->second;
+        if (listing.settled && listing.stamp == stamp) return &listing;
+        if (listing.watch < 0 || listing.stamp.device != stamp.device || listing.stamp.inode != stamp.inode)
+            return nullptr;
+        // Every change after the stamp was taken is reported by the time
+        // the reports are read, and any after that moves the stamp.
+        const timespec readAt = changeClock();
+        applyChanges();
+        kept = mListings.find(folder);
+        if (kept == mListings.end() || kept->second.watch < 0) return nullptr;
+        kept->second.stamp = stamp;
+        kept->second.settled = isSettled(stamp, readAt);
+        return &kept->second;
+    }
+
+    // The reports of this process. A child made by fork shares its parent's
+    // queue; it leaves it to the parent and starts its own.
+    bool ownReports()
+    {
+        static const bool forksCounted = ::pthread_atfork(nullptr, nullptr, countFork) == 0;
+        if (!forksCounted) return false;
+        const unsigned generation = gForks.load(std::memory_order_relaxed);
+        if (mStarted && mGeneration == generation) return mNotify >= 0;
+        if (mNotify >= 0) {
+            ::close(mNotify);
+            mWatches.clear();
+            mListings.clear();
+        }
+        mStarted = true;
+        mGeneration = generation;
+        mNotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        return mNotify >= 0;
+    }
+
+    int watch(const std::string& folder)
+    {
+        if (!ownReports()) return -1;
+        const int wd = ::inotify_add_watch(mNotify, folderPath(folder), kWatchedChanges);
+        if (wd >= 0) mWatches[wd].push_back(folder);
+        return wd;
+    }
+
+    void unwatch(const std::string& folder, SFolderListing& listing)
+    {
+        const auto watched = mWatches.find(listing.watch);
+        listing.watch = -1;
+        if (watched == mWatches.end()) return;
+        std::vector<std::string>& folders = watched->second;
+        folders.erase(std::remove(folders.begin(), folders.end(), folder), folders.end());
+        if (!folders.empty()) return;
+        ::inotify_rm_watch(mNotify, watched->first);
+        mWatches.erase(watched);
+    }
+
+    void forgetAll()
+    {
+        for (const auto& watched : mWatches) ::inotify_rm_watch(mNotify, watched.first);
+        mWatches.clear();
+        mListings.clear();
+    }
+
+    // Brings the watched listings up to date with every change reported
+    // since the last look.
+    void applyChanges()
+    {
+        // First of all: a child of fork drops the listings it inherited here,
+        // before any of them is in hand.
+        if (!ownReports() || mWatches.empty()) return;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t got = ::read(mNotify, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && errno != EAGAIN) {
+                // Reports that cannot be read leave no listing to trust.
+                forgetAll();
+                return;
+            }
+            if (got <= 0) return;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                applyChange(*event);
+            }
+        }
+    }
+
+    void applyChange(const inotify_event& event)
+    {
+        if (event.mask & IN_Q_OVERFLOW) {
+            forgetAll();
+            return;
+        }
+        const auto watched = mWatches.find(event.wd);
+        if (watched == mWatches.end()) return;
+        if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED)) {
+            // The name may lead to another folder now, or to none.
+            for (const std::string& folder : watched->second) mListings.erase(folder);
+            if (!(event.mask & IN_IGNORED)) ::inotify_rm_watch(mNotify, watched->first);
+            mWatches.erase(watched);
+            return;
+        }
+        if (event.len == 0) return;
+        const std::string_view name(event.name);
+        for (const std::string& folder : watched->second) {
+            const auto kept = mListings.find(folder);
+            if (kept == mListings.end()) continue;
+            if (event.mask & (IN_CREATE | IN_MOVED_TO)) addName(kept->second, name);
+            if (event.mask & (IN_DELETE | IN_MOVED_FROM)) removeName(kept->second, name);
+        }
+    }
+
     std::mutex mMutex;
     std::unordered_map<std::string, SFolderListing> mListings;
+    // The folders each watch reports for: names that lead to one folder
+    // share its watch.
+    std::unordered_map<int, std::vector<std::string>> mWatches;
+    int mNotify = -1;
+    bool mStarted = false;
+    unsigned mGeneration = 0;
 };
 
 CFolderListingCache gFolderListings;

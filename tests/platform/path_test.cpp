@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,13 +158,53 @@ TEST_P(PathAfterChange, SpellingsAddedOrRemovedChangeTheChoiceAsOnAFirstReading)
 
 TEST_P(PathAfterChange, AFolderReplacedByAnotherOfTheSameNameIsReadAnew)
 {
-    root.write("Data/One.dat", "");
+    // Moved away, or removed (its number on disk may then come back).
+    const char* const replacements[] = {"mv Data Gone && mkdir Data && touch Data/Two.dat",
+                                        "rm -r Data && mkdir Data && touch Data/Two.dat"};
+    for (const char* replace : replacements) {
+        std::filesystem::remove_all(root.path() / "Data");
+        std::filesystem::remove_all(root.path() / "Gone");
+        root.write("Data/One.dat", "");
+        settle("Data");
+        ASSERT_EQ(resolve("DATA\\ONE.DAT"), "Data/One.dat") << replace;
+        ASSERT_EQ(resolve("DATA\\TWO.DAT"), "Data/TWO.DAT") << replace;
+        shell(replace);
+        settle("Data");
+        EXPECT_EQ(resolve("DATA\\ONE.DAT"), "Data/ONE.DAT") << replace;
+        EXPECT_EQ(resolve("DATA\\TWO.DAT"), "Data/Two.dat") << replace;
+    }
+}
+
+TEST_P(PathAfterChange, AFolderReachedByTwoNamesSeesChangesUnderBoth)
+{
+    root.write("Data/Old.dat", "");
     settle("Data");
-    ASSERT_EQ(resolve("DATA\\ONE.DAT"), "Data/One.dat");
-    shell("mv Data Gone && mkdir Data && touch Data/Two.dat");
+    CurrentFolder inside(root.str());
+    ASSERT_EQ(resolve("DATA\\NEW.DAT"), "Data/NEW.DAT");
+    ASSERT_EQ(platform::resolvePath("DATA\\NEW.DAT"), "Data/NEW.DAT");
+    root.write("Data/New.dat", "");
+    EXPECT_EQ(resolve("DATA\\NEW.DAT"), "Data/New.dat");
+    EXPECT_EQ(platform::resolvePath("DATA\\NEW.DAT"), "Data/New.dat");
+    std::filesystem::remove(root.path() / "Data/New.dat");
+    EXPECT_EQ(platform::resolvePath("DATA\\NEW.DAT"), "Data/NEW.DAT");
+    EXPECT_EQ(resolve("DATA\\NEW.DAT"), "Data/NEW.DAT");
+}
+
+TEST_P(PathAfterChange, AChildProcessLeavesTheParentsViewOfChangesWhole)
+{
+    root.write("Data/Old.dat", "");
     settle("Data");
-    EXPECT_EQ(resolve("DATA\\ONE.DAT"), "Data/ONE.DAT");
-    EXPECT_EQ(resolve("DATA\\TWO.DAT"), "Data/Two.dat");
+    ASSERT_EQ(resolve("DATA\\NEW.DAT"), "Data/NEW.DAT");
+    root.write("Data/New.dat", "");
+    settle("Data");
+    // The child looks at the folder after the change and before the parent.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(resolve("DATA\\NEW.DAT") == "Data/New.dat" ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(resolve("DATA\\NEW.DAT"), "Data/New.dat");
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderAges, PathAfterChange,
