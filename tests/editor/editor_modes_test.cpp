@@ -9,27 +9,27 @@
 #include "foundation/objects/sender.h"
 #include "foundation/time/frame_time.h"
 #include "globe/globe.h"
+#include "golden_image.h"
+#include "models/cad/cad.h"
+#include "render/draw2d/console_font.h"
 #include "render/images/color_tables.h"
+#include "render/images/screen_shot.h"
+#include "render/input/console_input.h"
+#include "render/video/engine_timer.h"
+#include "render/video/frame_buffer.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "shell/controls/control_event_manager.h"
 #include "shell/startup/engine_globals.h"
-#include "golden_image.h"
-#include "models/cad/cad.h"
-#include "render/draw2d/console_font.h"
-#include "render/images/screen_shot.h"
-#include "render/input/console_input.h"
-#include "render/video/engine_timer.h"
-#include "render/video/frame_buffer.h"
+#include "sim/body/simulation_hooks.h"
 #include "sim/sample_world.h"
 #include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/sample_weather.h"
 #include "sky/weather/weather.h"
 #include "sky/weather/weather_hooks.h"
-#include "sim/body/simulation_hooks.h"
-#include "sim/vehicle/vehicle.h"
 #include "support/editor_app_fixture.h"
 #include "terrain_editor_fixture.h"
 
@@ -71,6 +71,14 @@ struct SRun {
 // The engine palette's 768 bytes.
 std::string paletteBytes() { return std::string(reinterpret_cast<const char*>(gPalette), sizeof gPalette); }
 
+// The frame shown now, its rows' bytes one after the other.
+std::vector<uint8_t> shownFrame()
+{
+    std::vector<uint8_t> frame;
+    for (int32_t y = 0; y < frameRows(); ++y)
+        frame.insert(frame.end(), gFrameBuffer.rows[y], gFrameBuffer.rows[y] + frameRowBytes());
+    return frame;
+}
 
 // A user at the console of an editor the running program started: at a
 // frame of the editor's own loop the typist presses C and types the next
@@ -104,6 +112,8 @@ public:
     bool Finished() const { return mNext >= mSteps.size() && mTyped.empty(); }
     int strayKeyWaits = 0;
     bool gaveUp = false;
+    // The frame each line's prompt first showed in, before anything was typed.
+    std::vector<std::vector<uint8_t>> prompts;
 
 private:
     // Frames a line's own drawing may show (its prompt's last frame, a
@@ -125,6 +135,7 @@ private:
             return;
         }
         if (!mTyped.empty()) {
+            if (mTyped.size() == mLineLength) prompts.push_back(shownFrame());
             putKey(static_cast<unsigned char>(mTyped.front()));
             mTyped.erase(mTyped.begin());
             mSettle = 0;
@@ -137,8 +148,12 @@ private:
             return;
         }
         mTyped = step.line + "\r";
+        mLineLength = mTyped.size();
         gKeyState[cad_keys::kC] = 1;
     }
+    // A wait for a key outside the prompt (a command's error) shows no
+    // frame: it only pumps messages until a key comes. A typist that typed
+    // only at shown frames would leave it waiting for ever.
     void Pumped()
     {
         if (mSavedTimer.pumpFrameMessages) mSavedTimer.pumpFrameMessages();
@@ -152,21 +167,13 @@ private:
     std::vector<SStep> mSteps;
     size_t mNext = 0;
     std::string mTyped;
+    size_t mLineLength = 0;
     int mFrames = 0;
     int mSettle = 0;
     int mPumps = 0;
     SConsoleHooks mSavedConsole;
     STimerAppHooks mSavedTimer;
 };
-
-// The frame shown now, its rows' bytes one after the other.
-std::vector<uint8_t> shownFrame()
-{
-    std::vector<uint8_t> frame;
-    for (int32_t y = 0; y < frameRows(); ++y)
-        frame.insert(frame.end(), gFrameBuffer.rows[y], gFrameBuffer.rows[y] + frameRowBytes());
-    return frame;
-}
 
 // The picture of the frame shown now, read back from the program's own
 // screen shot.
@@ -208,6 +215,10 @@ golden::SImage shownPicture(const fs::path& folder)
     if (!failure.empty()) return ::testing::AssertionFailure() << failure;
     return ::testing::AssertionSuccess();
 }
+
+// Where the console reads a line: three characters in, four lines up.
+constexpr int32_t kPromptX = 3 * kConsoleCharWidth;
+int32_t promptY() { return gFrameBuffer.yMax - 4 * kConsoleGlyphRows; }
 
 class EditorModesTest : public test_support::EditAppTest {
 protected:
@@ -550,7 +561,8 @@ TEST_F(EditorModesTest, TheGlobeEditorCommandFliesOverTheSampleAndExitReturns)
              there = shownPicture(mRoot);
              char lat[64], lon[64];
              std::snprintf(lat, sizeof lat, "lat: %5.2lf %5.2lf", sample.latitude, sample.latitude / 3600.0);
-             std::snprintf(lon, sizeof lon, "lon: %5.2lf %5.2lf", sample.longitude.value(), sample.longitude.value() / 3600.0);
+             std::snprintf(lon, sizeof lon, "lon: %5.2lf %5.2lf", sample.longitude.value(),
+                           sample.longitude.value() / 3600.0);
              EXPECT_TRUE(showsText(frame, lat, statusAt(19).first, statusAt(19).second));
              EXPECT_TRUE(showsText(frame, lon, statusAt(18).first, statusAt(18).second));
          }},
@@ -562,6 +574,9 @@ TEST_F(EditorModesTest, TheGlobeEditorCommandFliesOverTheSampleAndExitReturns)
     EXPECT_FALSE(typist.gaveUp);
     EXPECT_EQ(typist.strayKeyWaits, 0);
     EXPECT_EQ(looks, 2);
+    // The line is read at the editor's own prompt.
+    ASSERT_EQ(typist.prompts.size(), 2u);
+    EXPECT_TRUE(showsText(typist.prompts[0], "globe> _    ", kPromptX, promptY()));
     ASSERT_FALSE(there.rgb.empty());
     EXPECT_EQ(golden::compareWithGolden("globe_editor_sample", withoutFrameRate(there), 0, 0, "editor"), "");
     ExpectSceneryEditingWithTheWorldBack(before, groups);
@@ -625,6 +640,8 @@ TEST_F(EditorModesTest, TheWeatherMapCommandShowsTheSampleStationsAndExitReturns
     EXPECT_FALSE(typist.gaveUp);
     EXPECT_EQ(typist.strayKeyWaits, 0);
     EXPECT_EQ(looks, 1);
+    ASSERT_EQ(typist.prompts.size(), 5u);
+    EXPECT_TRUE(showsText(typist.prompts[0], "weather> _    ", kPromptX, promptY()));
     EXPECT_GT(observations, 1);
     ASSERT_FALSE(stations.rgb.empty());
     EXPECT_EQ(golden::compareWithGolden("weather_map_launched", withoutFrameRate(stations), 0, 0, "editor"), "");
