@@ -286,6 +286,19 @@ protected:
         EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFileSave)->enabled);
     }
 
+    // Posts the command; the idle pass after it runs the editor, and the
+    // typist's whole script with it, each line read at the editor's prompt.
+    void RunScript(uint32_t command, CConsoleTypist& typist, const std::string& prompt)
+    {
+        mApp->OnCommand(command);
+        mApp->OnIdle(0);
+        EXPECT_TRUE(typist.Finished());
+        EXPECT_FALSE(typist.gaveUp);
+        EXPECT_EQ(typist.strayKeyWaits, 0);
+        for (const std::vector<uint8_t>& frame : typist.prompts)
+            EXPECT_TRUE(showsText(frame, prompt + "_    ", kPromptX, promptY()));
+    }
+
     std::vector<SRun> mRuns;
 };
 
@@ -568,15 +581,9 @@ TEST_F(EditorModesTest, TheGlobeEditorCommandFliesOverTheSampleAndExitReturns)
          }},
         {"exit", nullptr},
     });
-    mApp->OnCommand(40048);
-    mApp->OnIdle(0);
-    EXPECT_TRUE(typist.Finished());
-    EXPECT_FALSE(typist.gaveUp);
-    EXPECT_EQ(typist.strayKeyWaits, 0);
+    RunScript(40048, typist, "globe> ");
     EXPECT_EQ(looks, 2);
-    // The line is read at the editor's own prompt.
-    ASSERT_EQ(typist.prompts.size(), 2u);
-    EXPECT_TRUE(showsText(typist.prompts[0], "globe> _    ", kPromptX, promptY()));
+    EXPECT_EQ(typist.prompts.size(), 2u);
     ASSERT_FALSE(there.rgb.empty());
     EXPECT_EQ(golden::compareWithGolden("globe_editor_sample", withoutFrameRate(there), 0, 0, "editor"), "");
     ExpectSceneryEditingWithTheWorldBack(before, groups);
@@ -634,14 +641,9 @@ TEST_F(EditorModesTest, TheWeatherMapCommandShowsTheSampleStationsAndExitReturns
          }},
         {"exit", nullptr},
     });
-    mApp->OnCommand(40049);
-    mApp->OnIdle(0);
-    EXPECT_TRUE(typist.Finished());
-    EXPECT_FALSE(typist.gaveUp);
-    EXPECT_EQ(typist.strayKeyWaits, 0);
+    RunScript(40049, typist, "weather> ");
     EXPECT_EQ(looks, 1);
-    ASSERT_EQ(typist.prompts.size(), 5u);
-    EXPECT_TRUE(showsText(typist.prompts[0], "weather> _    ", kPromptX, promptY()));
+    EXPECT_EQ(typist.prompts.size(), 5u);
     EXPECT_GT(observations, 1);
     ASSERT_FALSE(stations.rgb.empty());
     EXPECT_EQ(golden::compareWithGolden("weather_map_launched", withoutFrameRate(stations), 0, 0, "editor"), "");
