@@ -9,14 +9,29 @@
 #include "foundation/objects/sender.h"
 #include "foundation/time/frame_time.h"
 #include "globe/globe.h"
+#include "golden_image.h"
+#include "models/cad/cad.h"
+#include "render/draw2d/console_font.h"
 #include "render/images/color_tables.h"
+#include "render/images/screen_shot.h"
+#include "render/input/console_input.h"
+#include "render/video/engine_timer.h"
+#include "render/video/frame_buffer.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "shell/controls/control_event_manager.h"
 #include "shell/startup/engine_globals.h"
+#include "sim/body/simulation_hooks.h"
+#include "sim/sample_world.h"
 #include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/sample_weather.h"
+#include "sky/weather/weather.h"
+#include "sky/weather/weather_hooks.h"
 #include "support/editor_app_fixture.h"
+#include "terrain_editor_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +39,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +70,155 @@ struct SRun {
 
 // The engine palette's 768 bytes.
 std::string paletteBytes() { return std::string(reinterpret_cast<const char*>(gPalette), sizeof gPalette); }
+
+// The frame shown now, its rows' bytes one after the other.
+std::vector<uint8_t> shownFrame()
+{
+    std::vector<uint8_t> frame;
+    for (int32_t y = 0; y < frameRows(); ++y)
+        frame.insert(frame.end(), gFrameBuffer.rows[y], gFrameBuffer.rows[y] + frameRowBytes());
+    return frame;
+}
+
+// A user at the console of an editor the running program started: at a
+// frame of the editor's own loop the typist presses C and types the next
+// line, one character a shown frame, then Enter; a look runs at a frame the
+// editor drew whole after the line before. A wait for a key anywhere else
+// is answered with Esc and counted, so that a script never hangs the test.
+class CConsoleTypist {
+public:
+    struct SStep {
+        std::string line;            // typed after C, when not empty
+        std::function<void()> look;  // run at a whole frame otherwise
+    };
+
+    explicit CConsoleTypist(std::vector<SStep> steps) : mSteps(std::move(steps))
+    {
+        mSavedConsole = gConsoleHooks;
+        mSavedTimer = gTimerAppHooks;
+        sTypist = this;
+        gConsoleHooks.showFrameAndPumpMessages = [] { sTypist->Shown(); };
+        gTimerAppHooks.pumpFrameMessages = [] { sTypist->Pumped(); };
+    }
+    ~CConsoleTypist()
+    {
+        gConsoleHooks = mSavedConsole;
+        gTimerAppHooks = mSavedTimer;
+        sTypist = nullptr;
+    }
+    CConsoleTypist(const CConsoleTypist&) = delete;
+    CConsoleTypist& operator=(const CConsoleTypist&) = delete;
+
+    bool Finished() const { return mNext >= mSteps.size() && mTyped.empty(); }
+    int strayKeyWaits = 0;
+    bool gaveUp = false;
+    // The frame each line's prompt first showed in, before anything was typed.
+    std::vector<std::vector<uint8_t>> prompts;
+
+private:
+    // Frames a line's own drawing may show (its prompt's last frame, a
+    // message) before the editor's loop is surely drawing again.
+    static constexpr int kSettleFrames = 4;
+    // A script that has not ended after this many frames never will.
+    static constexpr int kMostFrames = 4000;
+    static constexpr int kMostPumps = 100000;
+
+    void Shown()
+    {
+        if (mSavedConsole.showFrameAndPumpMessages) mSavedConsole.showFrameAndPumpMessages();
+        mPumps = 0;
+        if (++mFrames > kMostFrames) {
+            // Leave the editor however it reads keys.
+            gaveUp = true;
+            gKeyState[cad_keys::kEsc] = 1;
+            putKey(27);
+            return;
+        }
+        if (!mTyped.empty()) {
+            if (mTyped.size() == mLineLength) prompts.push_back(shownFrame());
+            putKey(static_cast<unsigned char>(mTyped.front()));
+            mTyped.erase(mTyped.begin());
+            mSettle = 0;
+            return;
+        }
+        if (++mSettle < kSettleFrames || mNext >= mSteps.size()) return;
+        const SStep& step = mSteps[mNext++];
+        if (step.line.empty()) {
+            step.look();
+            return;
+        }
+        mTyped = step.line + "\r";
+        mLineLength = mTyped.size();
+        gKeyState[cad_keys::kC] = 1;
+    }
+    // A wait for a key outside the prompt (a command's error) shows no
+    // frame: it only pumps messages until a key comes. A typist that typed
+    // only at shown frames would leave it waiting for ever.
+    void Pumped()
+    {
+        if (mSavedTimer.pumpFrameMessages) mSavedTimer.pumpFrameMessages();
+        if (++mPumps < kMostPumps) return;
+        ++strayKeyWaits;
+        mPumps = 0;
+        putKey(27);
+    }
+
+    static inline CConsoleTypist* sTypist = nullptr;
+    std::vector<SStep> mSteps;
+    size_t mNext = 0;
+    std::string mTyped;
+    size_t mLineLength = 0;
+    int mFrames = 0;
+    int mSettle = 0;
+    int mPumps = 0;
+    SConsoleHooks mSavedConsole;
+    STimerAppHooks mSavedTimer;
+};
+
+// The picture of the frame shown now, read back from the program's own
+// screen shot.
+golden::SImage shownPicture(const fs::path& folder)
+{
+    const fs::path shot = folder / "shown.tga";
+    saveScreenRaw(shot.string().c_str());
+    std::ifstream in(shot, std::ios::binary);
+    return golden::tgaImage(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+// Whether the frame shows this text of the console font at (x, y): each
+// pixel the text sets is there in the text's colour.
+::testing::AssertionResult showsText(const std::vector<uint8_t>& frame, const std::string& text, int32_t x, int32_t y)
+{
+    const int32_t bytes = gFrameBuffer.bitsPerPixel / 8;
+    const int32_t left = x * bytes;
+    const int32_t width = getEngineTextWidth(text.c_str()) * bytes;
+    const std::vector<uint8_t> kept = shownFrame();
+    for (int32_t row = y; row < y + kConsoleGlyphRows; ++row)
+        std::memset(gFrameBuffer.rows[row] + left, 0, static_cast<size_t>(width));
+    drawText(text.c_str(), x, y);
+    int set = 0;
+    std::string failure;
+    for (int32_t row = y; row < y + kConsoleGlyphRows && failure.empty(); ++row)
+        for (int32_t at = left; at < left + width; ++at) {
+            const uint8_t drawn = gFrameBuffer.rows[row][at];
+            if (drawn == 0) continue;
+            ++set;
+            if (frame[static_cast<size_t>(row * frameRowBytes() + at)] != drawn) {
+                failure = "\"" + text + "\" differs at " + std::to_string(at / bytes) + "," + std::to_string(row);
+                break;
+            }
+        }
+    for (int32_t row = 0; row < frameRows(); ++row)
+        std::memcpy(gFrameBuffer.rows[row], kept.data() + static_cast<size_t>(row * frameRowBytes()),
+                    static_cast<size_t>(frameRowBytes()));
+    if (set == 0) return ::testing::AssertionFailure() << "\"" << text << "\" draws nothing";
+    if (!failure.empty()) return ::testing::AssertionFailure() << failure;
+    return ::testing::AssertionSuccess();
+}
+
+// Where the console reads a line: three characters in, four lines up.
+constexpr int32_t kPromptX = 3 * kConsoleCharWidth;
+int32_t promptY() { return gFrameBuffer.yMax - 4 * kConsoleGlyphRows; }
 
 class EditorModesTest : public test_support::EditAppTest {
 protected:
@@ -118,6 +284,19 @@ protected:
         EXPECT_EQ(gControlEventManager->GetGroupMask(), groups);
         EXPECT_EQ(gSimulateFlag, 0);
         EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFileSave)->enabled);
+    }
+
+    // Posts the command; the idle pass after it runs the editor, and the
+    // typist's whole script with it, each line read at the editor's prompt.
+    void RunScript(uint32_t command, CConsoleTypist& typist, const std::string& prompt)
+    {
+        mApp->OnCommand(command);
+        mApp->OnIdle(0);
+        EXPECT_TRUE(typist.Finished());
+        EXPECT_FALSE(typist.gaveUp);
+        EXPECT_EQ(typist.strayKeyWaits, 0);
+        for (const std::vector<uint8_t>& frame : typist.prompts)
+            EXPECT_TRUE(showsText(frame, prompt + "_    ", kPromptX, promptY()));
     }
 
     std::vector<SRun> mRuns;
@@ -332,6 +511,143 @@ TEST_F(EditorModesTest, TheShapeEditorRunsOnTheVGAPaletteAndTheBasePaletteComesB
     mApp->OnIdle(0);
     EXPECT_EQ(mApp->GetActiveMode(), 0);
     EXPECT_EQ(paletteBytes(), palbase);
+}
+
+}  // namespace
+
+namespace {
+
+// Degrees east of Greenwich, negative to the west, as the consoles take them.
+double degreesEast(const SPosition& at)
+{
+    const double degrees = at.longitude.value() / 3600.0;
+    return degrees > 180.0 ? degrees - 360.0 : degrees;
+}
+
+// A picture without the frame rate the console prints at the bottom right:
+// ten characters of the last status row.
+golden::SImage withoutFrameRate(golden::SImage image)
+{
+    for (int y = image.height - 1 - kConsoleGlyphRows; y < image.height; ++y)
+        for (int x = image.width - 1 - 10 * kConsoleCharWidth; x < image.width; ++x)
+            for (int c = 0; c < 3; ++c) image.rgb[static_cast<size_t>((y * image.width + x) * 3 + c)] = 0;
+    return image;
+}
+
+// The globe editor has no menu item: its command, posted to the running
+// program, starts it on the next idle pass; it flies to the sample world's
+// half tile and "exit" brings back scenery editing with the world as it was.
+TEST_F(EditorModesTest, TheGlobeEditorCommandFliesOverTheSampleAndExitReturns)
+{
+    Start();
+    mApp->OnIdle(0);
+    installEditorModes();
+    gSituation->SetFileName(VRKStr(kUserSituation));
+    ASSERT_NE(gCameraObject, nullptr);
+    const SPosition before = gCameraObject->GetPosition();
+    const int32_t groups = gControlEventManager->GetGroupMask();
+    const SPosition sample = sampleWorldPoint();
+    char go[96];
+    std::snprintf(go, sizeof go, "goto %.6f %.6f", sample.latitude / 3600.0, degreesEast(sample));
+
+    // The status lines of the right column, bottom up from row 26.
+    auto statusAt = [](int row) {
+        return std::pair{gFrameBuffer.xMax - 40 * kConsoleCharWidth, gFrameBuffer.yMax - row * kConsoleGlyphRows};
+    };
+    int looks = 0;
+    golden::SImage there;
+    test_support::SteppingClock clock;
+    platform::ScopedClock steady(clock);
+    CConsoleTypist typist({
+        {"", [&] {
+             ++looks;
+             EXPECT_EQ(mApp->GetActiveMode(), 4);
+             const std::vector<uint8_t> frame = shownFrame();
+             const auto [x, y] = statusAt(19);
+             EXPECT_TRUE(showsText(frame, "lat: 135622.00 37.67", x, y));
+             EXPECT_TRUE(showsText(frame, "alt: 3781.00", statusAt(17).first, statusAt(17).second));
+         }},
+        {go, nullptr},
+        {"", [&] {
+             ++looks;
+             const std::vector<uint8_t> frame = shownFrame();
+             there = shownPicture(mRoot);
+             char lat[64], lon[64];
+             std::snprintf(lat, sizeof lat, "lat: %5.2lf %5.2lf", sample.latitude, sample.latitude / 3600.0);
+             std::snprintf(lon, sizeof lon, "lon: %5.2lf %5.2lf", sample.longitude.value(),
+                           sample.longitude.value() / 3600.0);
+             EXPECT_TRUE(showsText(frame, lat, statusAt(19).first, statusAt(19).second));
+             EXPECT_TRUE(showsText(frame, lon, statusAt(18).first, statusAt(18).second));
+         }},
+        {"exit", nullptr},
+    });
+    RunScript(40048, typist, "globe> ");
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(typist.prompts.size(), 2u);
+    ASSERT_FALSE(there.rgb.empty());
+    EXPECT_EQ(golden::compareWithGolden("globe_editor_sample", withoutFrameRate(there), 0, 0, "editor"), "");
+    ExpectSceneryEditingWithTheWorldBack(before, groups);
+}
+
+
+// The weather map has no menu item either: its command starts the real map
+// at "weather> " over the sample weather and a small shoreline. The sample
+// stations are read, the United States shown with their identifiers, and
+// the observations counted; "exit" brings back the world as it was.
+TEST_F(EditorModesTest, TheWeatherMapCommandShowsTheSampleStationsAndExitReturns)
+{
+    std::string error;
+    ASSERT_TRUE(writeSampleWeather((mRoot / "data").string(), &error)) << error;
+    // The weather comes with the situation, as in the program.
+    struct SKeptHooks {
+        SSimulationHooks simulation = gSimulationHooks;
+        SVehicleHooks vehicle = gVehicleHooks;
+        ~SKeptHooks()
+        {
+            gSimulationHooks = simulation;
+            gVehicleHooks = vehicle;
+        }
+    } kept;
+    installWeatherHooks();
+    CGlobe::BuildLatitudeBands();
+    fs::create_directories(mRoot / "data" / "coast");
+    std::ofstream(mRoot / "data" / "coast" / "gshhs_c.b", std::ios::binary) << terrain_test::handMadeShoreline();
+    Start();
+    mApp->OnIdle(0);
+    installEditorModes();
+    gSituation->SetFileName(VRKStr(kUserSituation));
+    ASSERT_NE(gCameraObject, nullptr);
+    const SPosition before = gCameraObject->GetPosition();
+    const int32_t groups = gControlEventManager->GetGroupMask();
+
+    int looks = 0;
+    int observations = 0;
+    golden::SImage stations;
+    test_support::SteppingClock clock;
+    platform::ScopedClock steady(clock);
+    CConsoleTypist typist({
+        {"parse station", nullptr},
+        {"parse metar", nullptr},
+        {"zoom usa", nullptr},
+        {"toggle names", nullptr},
+        {"", [&] {
+             ++looks;
+             EXPECT_EQ(mApp->GetActiveMode(), 5);
+             ASSERT_NE(gWeather, nullptr);
+             observations = gWeather->observations.count();
+             stations = shownPicture(mRoot);
+             const std::string count = "Observations: " + std::to_string(observations);
+             EXPECT_TRUE(showsText(shownFrame(), count, 7, gFrameBuffer.yMax - 11));
+         }},
+        {"exit", nullptr},
+    });
+    RunScript(40049, typist, "weather> ");
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(typist.prompts.size(), 5u);
+    EXPECT_GT(observations, 1);
+    ASSERT_FALSE(stations.rgb.empty());
+    EXPECT_EQ(golden::compareWithGolden("weather_map_launched", withoutFrameRate(stations), 0, 0, "editor"), "");
+    ExpectSceneryEditingWithTheWorldBack(before, groups);
 }
 
 }  // namespace
