@@ -458,6 +458,9 @@ TEST_F(DerivativeAirplaneTest, TheVehicleFileComesBackWithEveryDerivativeInOrder
     const std::string state = writeObject(*airplane, kSituationStream);
     EXPECT_EQ(state.find("<006a>"), std::string::npos);
     EXPECT_EQ(state.find("<saoa>"), std::string::npos);
+    // Nor does a history file change the design.
+    readObject(*airplane, "<bgno>\n" + slope('006a', 9.0) + "<saoa>\n30\n<endo>\n", STag('hist'));
+    EXPECT_EQ(writeObject(*airplane, kVehicleStream), written);
 }
 
 TEST_F(DerivativeAirplaneTest, ClonesKeepTheirKind)
