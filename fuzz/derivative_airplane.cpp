@@ -24,7 +24,7 @@ void goOn(const char*, const char*, int) { }
 
 class FuzzAirplane : public TAirplane {
 public:
-    void Step(double dt, const SVector& acceleration)
+    void RunSubStep(double dt, const SVector& acceleration)
     {
         mForceSum = SVector();
         mMomentSum = SVector();
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         airplane->SetBodyAirVelocity(velocity);
         airplane->SetBodyAngularVelocity(rates);
         for (int i = 0; i < 10; ++i) {
-            airplane->Step(0.01, acceleration);
+            airplane->RunSubStep(0.01, acceleration);
             if (!isFiniteVector(airplane->GetForceSum()) || !isFiniteVector(airplane->GetMomentSum())) std::abort();
         }
         // The figures a pilot's aids read from the model.
