@@ -22,6 +22,7 @@
 #include "sim/air.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "sim/airplane/airplane_control.h"
+#include "sim/airplane/derivative_airplane.h"
 #include "sim/artic_part_model.h"
 #include "sim/body/bounding_surface_manager.h"
 #include "sim/engines/engine_manager.h"
@@ -57,15 +58,6 @@ void post(const CAirplane* airplane, const char* text, int32_t kind, uint32_t ke
             static_cast<int32_t>(key), 5);
 }
 
-// The atmosphere at the airplane: its weather's, else the standard day there.
-CAir airAt(const CSimulatedObject& object)
-{
-    CAir air;
-    if (const CAir* weather = object.Air()) air.CopyFrom(*weather);
-    air.SetAltitude(object.GetCGAltitude());
-    return air;
-}
-
 template <class T> void writeItem(CStream& stream, uint32_t tag, const char* comment, T value)
 {
     stream.WriteTag(tag, comment);
@@ -74,6 +66,14 @@ template <class T> void writeItem(CStream& stream, uint32_t tag, const char* com
 }
 
 } // namespace
+
+CAir airAt(const CSimulatedObject& object)
+{
+    CAir air;
+    if (const CAir* weather = object.Air()) air.CopyFrom(*weather);
+    air.SetAltitude(object.GetCGAltitude());
+    return air;
+}
 
 CAirplane::CAirplane()
     : mClimbAOA(5.0 * kDegreesToRadians), mLandingAOA(5.0 * kDegreesToRadians)
@@ -622,6 +622,7 @@ void installAirplanes()
     registerAirplaneControl();
     setTypeCreator('wobj', 'aveh', []() -> CStreamableObject* { return new (std::nothrow) CAirVehicle; });
     setTypeCreator('wobj', 'plan', []() -> CStreamableObject* { return new (std::nothrow) CAirplane; });
+    installDerivativeAirplanes();
     gAirplaneHooks.isAirplane = [](const CWorldObject* object) {
         return dynamic_cast<const CAirplane*>(object) != nullptr;
     };

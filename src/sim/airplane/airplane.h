@@ -15,6 +15,7 @@
 #include "sim/label_value.h"
 
 class CAeroPartManager;
+class CAir;
 class CAirplaneControl;
 class CDependent;
 class CAeroCenterManager;
@@ -93,6 +94,9 @@ public:
     double GetMachNumber() const { return mMach; }
     double GetTotalLift() const { return mTotalLift; }
     double GetTotalDrag() const { return mTotalDrag; }
+    double GetWingArea() const { return mWingArea; }
+    double GetWingSpan() const { return mWingSpan; }
+    double GetMeanChord() const { return mMeanChord; }
     virtual double GetBestGlideAngle();
     // 0 while there is no drag.
     double GetLiftToDrag() const;
@@ -263,6 +267,8 @@ protected:
     bool RepeatAllows(int accumulator);
     void WheelBrake(int32_t side);
     void PostLimitEvent(const char* text, uint32_t key);
+    // For flight models of their own that work out the air data.
+    void SetMachNumber(double mach) { mMach = mach; }
 
     CElevatorControl* mElevatorControl = nullptr;
     CAileronControl* mAileronControl = nullptr;
@@ -330,6 +336,9 @@ private:
     int32_t mAxisWindowRequest = 0;
 };
 
+// The atmosphere at the object: its weather's, else the standard day there.
+CAir airAt(const CSimulatedObject& object);
+
 // The sound-effect sets of airplanes by kind; unset until the sound
 // subsystem installs it.
 struct SAirplaneSoundHooks {
@@ -337,6 +346,7 @@ struct SAirplaneSoundHooks {
 };
 extern SAirplaneSoundHooks gAirplaneSoundHooks;
 
-// Installs the airplane: its object creators ('plan', 'aveh'), its
-// controller, and the situation's airplane hooks.
+// Installs the airplane: its object creators ('plan', 'aveh', and the
+// variants 'tpln' and 'jmbo'), its controller, and the situation's airplane
+// hooks.
 void installAirplanes();
