@@ -16,7 +16,7 @@
 #include "sim/body/bounding_surface_manager.h"
 #include "sim/vehicle/vehicle_equipment.h"
 #include "sim_stream.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -168,16 +168,16 @@ protected:
     void NewAirplane()
     {
         airplane.reset();
-        elevator = FakeSurface<CElevatorControl>();
-        aileron = FakeSurface<CAileronControl>();
-        rudder = FakeRudder();
+        elevator = std::make_unique<FakeSurface<CElevatorControl>>();
+        aileron = std::make_unique<FakeSurface<CAileronControl>>();
+        rudder = std::make_unique<FakeRudder>();
         events.posted.clear();
         CAirplane::sCopilotMode = 0;
         airplane = std::make_unique<CopilotAirplane>();
         airplane->SetPosition(here);
-        airplane->Associate(&elevator);
-        airplane->Associate(&aileron);
-        airplane->Associate(&rudder);
+        airplane->Associate(elevator.get());
+        airplane->Associate(aileron.get());
+        airplane->Associate(rudder.get());
     }
     void TearDown() override
     {
@@ -217,9 +217,9 @@ protected:
     CNavDataManager navigation;
     SPosition here;
     test_support::TempFolder temp;
-    FakeSurface<CElevatorControl> elevator;
-    FakeSurface<CAileronControl> aileron;
-    FakeRudder rudder;
+    std::unique_ptr<FakeSurface<CElevatorControl>> elevator;
+    std::unique_ptr<FakeSurface<CAileronControl>> aileron;
+    std::unique_ptr<FakeRudder> rudder;
     std::unique_ptr<CopilotAirplane> airplane;
 };
 
@@ -236,8 +236,8 @@ TEST_F(CopilotTest, EngagingOnTheGroundTakesOffFromTheNearestAirport)
     EXPECT_EQ(events.posted[0].key, uint32_t('aup_'));
     EXPECT_EQ(events.posted[0].number, 5);
     // The controls went to automatic.
-    EXPECT_EQ(elevator.automatic, 1);
-    EXPECT_EQ(rudder.automatic, 1);
+    EXPECT_EQ(elevator->automatic, 1);
+    EXPECT_EQ(rudder->automatic, 1);
     // Out of air traffic control, by the ATC radio.
     EXPECT_EQ(SWorld::unsubscribes, 1);
     EXPECT_EQ(SWorld::unsubscribed, &SWorld::radioSlot);
@@ -282,7 +282,7 @@ TEST_F(CopilotTest, EndingTheCopilotWordsWhatItWasDoing)
         EXPECT_EQ(events.posted[0].key, uint32_t('term'));
         EXPECT_EQ(events.posted[0].kind, 3);
         // The controls are the pilot's again.
-        EXPECT_EQ(elevator.automatic, 0);
+        EXPECT_EQ(elevator->automatic, 0);
         EXPECT_EQ(airplane->GetAirplaneControl()->releases, releases + 1);
     }
 }
@@ -334,7 +334,7 @@ TEST_F(CopilotTest, WithoutAnAirportNearbyThePilotKeepsTheControls)
     EXPECT_EQ(events.posted[0].text, "Unable to engage Copilot ... She's all yours");
     EXPECT_EQ(events.posted[0].kind, 2);
     EXPECT_EQ(events.posted[0].key, uint32_t('unab'));
-    EXPECT_EQ(elevator.automatic, 0);
+    EXPECT_EQ(elevator->automatic, 0);
     EXPECT_EQ(SWorld::unsubscribes, 0);
 }
 

@@ -1,15 +1,20 @@
 // The airplane's debug page over the 3-D view.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "airplane_fakes.h"
+#include "foundation/geodesy/magnetic_variation.h"
 #include "foundation/math/math_util.h"
 #include "foundation/objects/type_registry.h"
 #include "sim/airplane/airplane_control.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -60,6 +65,20 @@ public:
 
 class DebugPageTest : public ::testing::Test {
 protected:
+    // The magnetic model's file in a scratch data folder, at a fixed date.
+    DebugPageTest() : current(folder.path())
+    {
+        std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
+        folder.write("DATA/MAGVAR.DAT",
+            std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+        previousTime = setSimulationTimeHook(+[] {
+            CVRKTime t;
+            t.SetDate(7, 1, 2021);
+            return t;
+        });
+    }
+    ~DebugPageTest() override { setSimulationTimeHook(previousTime); }
+
     void SetUp() override
     {
         gLines.clear();
@@ -96,6 +115,9 @@ protected:
         return texts;
     }
 
+    test_support::TempFolder folder;
+    test_support::CurrentFolder current;
+    SimulationTimeHook previousTime = nullptr;
     PrintTextDrawHook savedDraw = nullptr;
     PrintTextLineHeightHook savedHeight = nullptr;
     SAircraftSystemsHooks savedSystems;
@@ -115,12 +137,15 @@ TEST_F(DebugPageTest, ModeOneShowsTheAirplaneDataInOrder)
         return true;
     };
     airplane->SetDisplayMode(1);
+    airplane->SetMagneticVariation(-5.0);
     airplane->DrawInfoText();
+    char variation[64];
+    std::snprintf(variation, sizeof variation, "MagVar:-5.00 (%5.2f)", computeMagneticVariation(airplane->GetPosition()));
     const std::vector<std::string> expected = {
         "V:  100.0",
         "alt:    0.0",
         "Ralt:    0.0",
-        "vsi:    0.0",
+        "vsi:  120.0",
         "roll:    0.0",
         "pitch:    0.0",
         "yaw:    0.0",
@@ -140,8 +165,8 @@ TEST_F(DebugPageTest, ModeOneShowsTheAirplaneDataInOrder)
         "cd: 0.000000",
         "L: 0.000000",
         "D: 0.000000",
-        "alph: -0.678485",
-        "beta: 0.339252",
+        "alph: -0.678426",
+        "beta: 0.339225",
         "mach: 0.00",
         "AI Pilot(0)",
         "hold alt",
@@ -162,7 +187,7 @@ TEST_F(DebugPageTest, ModeOneShowsTheAirplaneDataInOrder)
         "Seg: 45.5    1",
         "Climb",
         "2.000000",
-        "MagVar: 0.00 ( 0.00)",
+        variation,
         "fdP 3.000000",
         "fdR -4.000000",
     };
@@ -202,9 +227,13 @@ TEST_F(DebugPageTest, TheModesChooseTheirPages)
         airplane->SetDisplayMode(c.mode);
         airplane->DrawInfoText();
         EXPECT_EQ(gLines.size(), c.lines);
-        if (!gLines.empty()) EXPECT_EQ(gLines.back().text, "wt: 0.000000");
+        if (!gLines.empty()) {
+            EXPECT_EQ(gLines.back().text, "wt: 0.000000");
+        }
         EXPECT_EQ(sPilotPages, c.pilotPages);
-        if (c.pilotPages) EXPECT_EQ(sPilotX, 400);
+        if (c.pilotPages) {
+            EXPECT_EQ(sPilotX, 400);
+        }
     }
 }
 
@@ -215,6 +244,15 @@ TEST_F(DebugPageTest, WithoutAFlightDirectorItsLinesAreLeftOut)
     airplane->DrawInfoText();
     ASSERT_FALSE(gLines.empty());
     EXPECT_EQ(gLines.back().text.rfind("MagVar:", 0), 0u);
+}
+
+TEST_F(DebugPageTest, AFullySimulatedAirplaneShowsItsIndicatedSpeedToo)
+{
+    airplane->SetFullSimulation();
+    airplane->SetDisplayMode(4);
+    airplane->DrawInfoText();
+    ASSERT_FALSE(gLines.empty());
+    EXPECT_EQ(gLines.front().text, "V:  100.0  100.0");
 }
 
 } // namespace

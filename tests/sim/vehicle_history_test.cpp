@@ -10,7 +10,7 @@
 #include "platform/crt_random.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim_stream.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "vehicle_fakes.h"
 
 namespace {
@@ -135,8 +135,8 @@ TEST_F(HistoryTest, TheFileHoldsTheHoursBetweenItsBeginAndEndLines)
         const char* body;
     } cases[] = {
         {"both instruments", true, true,
-            "    <HOBS> ---- Hobbs Meter ----\n    1.5\n    <TAKT> ---- Tach Timer ----\n    0\n"},
-        {"only the tach timer", false, true, "    <TAKT> ---- Tach Timer ----\n    0\n"},
+            "\t<HOBS> ---- Hobbs Meter ----\n\t1.5\n\t<TAKT> ---- Tach Timer ----\n\t0.\n"},
+        {"only the tach timer", false, true, "\t<TAKT> ---- Tach Timer ----\n\t0.\n"},
         {"no instruments", false, false, ""},
     };
     for (const Case& c : cases) {
