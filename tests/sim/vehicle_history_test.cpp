@@ -251,4 +251,14 @@ TEST_F(HistoryTest, AFolderThatCannotBeMadeWritesNothingAndKeepsGoing)
     EXPECT_EQ(temp.read("AIRCRAFT"), "a file where the folder would be");
 }
 
+TEST_F(HistoryTest, AnUnnamedUsersVehicleReadsTheHistoryOfItsRandomTailNumber)
+{
+    temp.write("AIRCRAFT/N859PH.HST", "<bgno>\n<HOBS>\n9.5\n<endo>\n");
+    auto vehicle = vehicleWith(EngineTimeInstruments::EngineItem(), true);
+    platform::crtSrand(1);
+    vehicle->Initialize();
+    EXPECT_STREQ(vehicle->GetTailNumber().getText(), "N859PH");
+    EXPECT_DOUBLE_EQ(vehicle->GetHobbsTime(), 9.5);
+}
+
 } // namespace
