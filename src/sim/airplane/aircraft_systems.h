@@ -27,6 +27,10 @@ public:
     virtual void SetCenteringRate(double rate) = 0;
     // In automatic mode the step keys do nothing.
     virtual void SetAutomatic(int on) = 0;
+    // What the automatic mode commands (-1..1) and the full deflection
+    // (degrees), for the debug page.
+    virtual double GetAutomaticCommand() { return 0.0; }
+    virtual double GetMaximumDeflection() { return 0.0; }
 };
 class CElevatorControl : public CSurfaceControl { };
 class CAileronControl : public CSurfaceControl { };
@@ -138,6 +142,9 @@ struct SAircraftSystemsHooks {
     bool (*getData)(CVehicle& vehicle, STag item, int32_t& value) = nullptr;
     // 'setd'.
     void (*setData)(CVehicle& vehicle, STag item, int32_t value) = nullptr;
+    // The flight director's pitch and roll (degrees) of the system that
+    // answers 'apOn'; false when none answers.
+    bool (*flightDirector)(CVehicle& vehicle, double& pitch, double& roll) = nullptr;
 };
 extern SAircraftSystemsHooks gAircraftSystemsHooks;
 inline constexpr uint32_t kAutopilotSystem = 'AXIS';

@@ -533,6 +533,7 @@ void CAirplane::PostStep()
 }
 
 void CAirplane::PostLimitEvent(const char* text, uint32_t key) { post(this, text, 3, key); }
+void CAirplane::PostAirplaneEvent(const char* text, int32_t kind, uint32_t key) { post(this, text, kind, key); }
 
 void CAirplane::CheckLimits()
 {

@@ -59,7 +59,11 @@ public:
     void BindControls() override;
     void UnbindSlewControls() override;
     void DerivedUpdate() override;
-    void DrawInfoText() override { }
+    // The flight-model debug page (airplane_debug.cpp).
+    void DrawInfoText() override;
+    // The vehicle's AI pilot, then the controller's goals while automatic
+    // control is on without one.
+    void UpdateController() override;
     void SimulateSimple() override;
     void PreStep() override;
     void PostStep() override;
@@ -167,11 +171,11 @@ public:
     void SetAileron(const double* degrees);
     void SetElevator(const double* degrees);
     void SetRudder(const double* degrees);
-    void UnlockThrottles();
-    void LockThrottles();
+    void UnlockThrottles() override;
+    void LockThrottles() override;
     void SuspensionKey();
-    // The history preferences ('hist' streams).
-    void WriteHistory(CStream& stream);
+    // The vehicle's history items, then the preferences.
+    void WriteHistory(CStream& stream) override;
     int ReadHistoryTag(STag tag, CStream& stream);
 
     // The key commands, by the key table's tags.
@@ -237,7 +241,7 @@ public:
     void KeyHighLift();
     void KeyLandingLights();
     void KeyNavigationLights();
-    void KeyAutoLand() { StartAIPilot(); }
+    void KeyAutoLand() { EngageCopilot(); }
     void KeyCopilotAbort() { AbortCopilot(); }
     void KeyAutopilotEnable();
     void KeyAutopilotHeading() { ToggleSystemItem('gHdg'); }
@@ -248,10 +252,13 @@ public:
     void KeyAirBrake();
     void KeyAirBrakeMax();
 
-    // The co-pilot; nothing until the co-pilot's owner lands.
-    virtual void StartAIPilot() { }
-    virtual void EngageCopilot() { }
-    virtual void AbortCopilot() { }
+    // The co-pilot (airplane_copilot.cpp).
+    virtual void StartAIPilot();
+    virtual void EngageCopilot();
+    virtual void AbortCopilot();
+    // +1 automatic take-off, -1 automatic landing, 0 none; shared by all
+    // airplanes, it only words the message that ends the co-pilot.
+    static int32_t sCopilotMode;
 
 protected:
     // The input axes of the airplane's controls (kAxisNotSet where none).
@@ -269,6 +276,9 @@ protected:
     void PostLimitEvent(const char* text, uint32_t key);
     // For flight models of their own that work out the air data.
     void SetMachNumber(double mach) { mMach = mach; }
+
+    // An event of the airplane (number 5), its text through the message table.
+    void PostAirplaneEvent(const char* text, int32_t kind, uint32_t key);
 
     CElevatorControl* mElevatorControl = nullptr;
     CAileronControl* mAileronControl = nullptr;

@@ -30,6 +30,8 @@ public:
         return 0.0;
     }
     virtual void Toggle(STag loop, double value) { toggles.push_back({loop.getCode(), value}); }
+    // Its lines of the airplane's debug page; none yet.
+    virtual void DrawDebug(int& /*x*/, int& /*y*/) { }
 
     std::vector<SRequest> holds;
     std::vector<SRequest> toggles;
@@ -53,7 +55,17 @@ public:
     virtual void DropAutopilotLoops() { }
     virtual void BeginAutomaticSequence() { }
     virtual void ReleaseAutomaticControls() { ++releases; }
-    CAirplaneAutopilotManager& GetAutopilot() { return mAutopilot; }
+    // The targets the debug page shows: the navigation radio's (0) and the
+    // current flight segment's (1), bearing in degrees and distance in feet.
+    // Nothing to steer for yet: both 0.
+    virtual void GetNavigationTarget(int /*which*/, double& bearing, double& distance)
+    {
+        bearing = 0.0;
+        distance = 0.0;
+    }
+    // The current goal's label; null without a goal.
+    virtual const char* GetGoalLabel() { return nullptr; }
+    virtual CAirplaneAutopilotManager& GetAutopilot() { return mAutopilot; }
     // The goal manager's data files, in the passes of the airplane's own; the
     // goals of this controller need none.
     virtual void AddGoalFiles(StringList&, int /*pass*/) { }

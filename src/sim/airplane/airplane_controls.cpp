@@ -339,6 +339,7 @@ const SHistoryItem kHistoryItems[] = {
 
 void CAirplane::WriteHistory(CStream& stream)
 {
+    CAirVehicle::WriteHistory(stream);
     for (const SHistoryItem& item : kHistoryItems) {
         stream.WriteTag(item.tag, item.comment);
         stream.WriteDouble((this->*item.get)());

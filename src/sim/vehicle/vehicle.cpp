@@ -167,6 +167,10 @@ int CVehicle::ReadTag(STag tag, CStream& stream)
     SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
     const bool vehicleStream = stream.GetStreamTag().getCode() == kVehicleStream;
     const bool situationStream = stream.GetStreamTag().getCode() == kSituationStream;
+    // A history file is the user's own, named after data: it may set the
+    // hours and nothing else (no file it names is opened, no equipment made).
+    if (stream.GetStreamTag().getCode() == kHistoryStream && tag.getCode() != 'HOBS' && tag.getCode() != 'TAKT')
+        return CStreamableObject::ReadTag(tag, stream);
     switch (tag.getCode()) {
     case 'acid': stream.ReadString(mTailNumber); return kTagHandled;
     case 'make': stream.ReadString(mMake); return kTagHandled;
@@ -602,6 +606,13 @@ void CVehicle::AddFilesPass3(StringList& files)
 void CVehicle::ReloadBitmaps() { with(mCockpit, gVehicleEquipmentHooks.cockpit.reloadBitmaps); }
 
 // ---------------------------------------------------------------- small services
+
+void CVehicle::SetAIPilotObject(CEquipment* pilot)
+{
+    if (pilot == mAIPilotObject) return;
+    deleteItem(mAIPilotObject);
+    mAIPilotObject = pilot;
+}
 
 void CVehicle::RemoveAIPilot()
 {

@@ -30,6 +30,9 @@ class CBasicNavaid;
 class CILS;
 
 inline constexpr uint32_t kVehicleStream = 'sveh';
+// The user's vehicle's engine-time history: AIRCRAFT\<tail number>.HST.
+inline constexpr uint32_t kHistoryStream = 'hist';
+inline constexpr char kHistoryFolder[] = "AIRCRAFT";
 // The user's vehicle keeps this many bytes of flight for replay.
 inline constexpr int32_t kVehicleRecorderBytes = 100000;
 inline constexpr double kTakeoffLandingHeight = 100.0; // ft above ground
@@ -154,8 +157,10 @@ public:
     void SetVehicleFlags(int32_t bits) { mVehicleFlags |= bits; }
     bool ToggleVehicleFlags(int32_t bits);
     void ClearVehicleFlags(int32_t bits);
-    void UnlockThrottles();
-    void LockThrottles();
+    // Kinds of vehicle that steer by their own control systems hand those
+    // over too.
+    virtual void UnlockThrottles();
+    virtual void LockThrottles();
     double IndicatedToTrue(double speed) const;
     double TrueToIndicated(double speed) const;
     double GetWindComponent(double heading) const;
@@ -166,12 +171,18 @@ public:
     bool HasGear() const { return mGearManager != nullptr; }
     void ToggleGear();
     int SetEnginesRunning(int flag);
-    // Call sign, history, Hobbs and tach: slots that do nothing yet.
-    virtual void AssignCallSign() { }
-    virtual void LoadHistory() { }
-    virtual void SaveHistory() { }
-    virtual void SetHobbsTime(double) { }
-    virtual void SetTachTime(double) { }
+    // The call sign and the engine-time history (vehicle_history.cpp). The
+    // hours live in the engine-time instruments, reached through the
+    // vehicle's own messages; a query nobody answers gives -1.
+    virtual void AssignCallSign();
+    virtual void LoadHistory();
+    virtual void SaveHistory();
+    virtual void SetHobbsTime(double hours);
+    virtual double GetHobbsTime();
+    virtual void SetTachTime(double hours);
+    virtual double GetTachTime();
+    // The history items between the file's begin and end lines.
+    virtual void WriteHistory(CStream& stream);
     void SetTailNumber(const char* text) { mTailNumber = text; }
     const VRKStr& GetTailNumber() const { return mTailNumber; }
     const VRKStr& GetCallSign() const { return mCallSign; }
@@ -242,6 +253,8 @@ public:
     CEquipment* GetSoundEffects() const { return mSoundEffects; }
     CEquipment* GetFlightPlan() const { return mFlightPlan; }
     CEquipment* GetAIPilotObject() const { return mAIPilotObject; }
+    // The vehicle takes the pilot over (null: none); the one it had is deleted.
+    void SetAIPilotObject(CEquipment* pilot);
     const VRKStr& GetSoundEffectsFile() const { return mSoundFile; }
     STag GetSoundEffectsType() const { return mSoundType; }
     const VRKStr& GetMiniPanel() const { return mMiniPanel; }
@@ -272,6 +285,9 @@ private:
     int CockpitMouse(int kind, int32_t x, int32_t y, int32_t buttons);
     void RadioExchange();
     void WriteBlackboxRow(const CBlackBoxEntry& entry);
+    // A 'getd' or 'setd' of an engine-time instrument ('HOBS', 'TAKT'): true
+    // when one answered, with its hours.
+    bool EngineTimeMessage(uint32_t action, uint32_t instrument, double& hours);
 
     CEquipment* mCockpit = nullptr;
     VRKStr mMiniPanel;

@@ -11,9 +11,11 @@
 #include "foundation/math/vector.h"
 #include "foundation/streams/tag.h"
 
+class CAirport;
 class CStreamableObject;
 class EventMessage;
 class StringList;
+class VRKStr;
 class CVehicle;
 
 using CEquipment = CStreamableObject;
@@ -154,10 +156,18 @@ struct SPilotEntry : SEquipmentEntry {
     // 1 or 2 when it has finished.
     int32_t (*state)(CEquipment& item) = nullptr;
     void (*restart)(CEquipment& item) = nullptr;
+    // Plans the flight of the airplane from one airport to another; the
+    // pilot takes both airports over, which must be two objects.
+    void (*setUp)(CEquipment& item, CVehicle& airplane, CAirport* start, CAirport* end) = nullptr;
+    // Its page of the airplane's debug display.
+    void (*drawDebug)(CEquipment& item, int& x, int& y) = nullptr;
 };
 
 struct SFlightPlanEntry : SEquipmentEntry {
     void (*follow)(CEquipment& item, const SPosition& position) = nullptr;
+    // The airport key of the plan's last waypoint when that is an airport;
+    // false otherwise.
+    bool (*destinationKey)(CEquipment& item, VRKStr& key) = nullptr;
 };
 
 // The ATC manager's side of the radio exchange (its owner installs it).
@@ -168,6 +178,8 @@ struct SVehicleATCHooks {
     void (*send)(void* radio) = nullptr;
     // The ATC manager's lines of the information text.
     void (*drawText)(int& x, int& y) = nullptr;
+    // A radio with an ATC subscription leaves its site.
+    void (*unsubscribe)(void* radio) = nullptr;
 };
 
 struct SVehicleEquipmentHooks {
