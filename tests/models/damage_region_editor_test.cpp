@@ -408,6 +408,32 @@ TEST_F(DamageEditorTest, ClicksSelectAVertexGrowARegionAndPlaceACollisionPoint)
     EXPECT_EQ(point->region, target);
 }
 
+TEST_F(DamageEditorTest, TheDrawingMarksTheSelectedVertexAndThePickedPoint)
+{
+    build(1, 0);
+    CTestEditor editor(hatch_);
+    click(editor, 2, 2, -2);
+    ASSERT_NE(editor.GetSelectedVertex(), nullptr);
+    editor.ExecuteCommand(VRKStr("click region"));
+    click(editor, 0.5, -1, -2);
+    ASSERT_EQ(editor.HasPickHit(), 1);
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    editor.Draw();
+    auto pixel = [&](int32_t x, int32_t y) { return pixels_[static_cast<size_t>(y) * gFrameBuffer.xSize + x]; };
+    int32_t x = 0, y = 0;
+    screenOf(2, 2, -2, x, y);
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) EXPECT_EQ(pixel(x + dx, y + dy), 1);
+    const SVector hit = editor.GetPickedPoint();
+    screenOf(hit.x, hit.y, hit.z, x, y);
+    // The cross: its two diagonals of 11 pixels in colour 6 (the axes, drawn
+    // last, may cross a few), and colour 6 nowhere else.
+    int near = 0;
+    for (int32_t dy = -6; dy <= 6; ++dy)
+        for (int32_t dx = -6; dx <= 6; ++dx) near += pixel(x + dx, y + dy) == 6;
+    EXPECT_GE(near, 15);
+    EXPECT_EQ(std::count(pixels_.begin(), pixels_.end(), 6), near);
+}
+
 TEST_F(DamageEditorTest, EscCancelsAPick)
 {
     // Esc while placing a collision point: the list stays as it was and the
