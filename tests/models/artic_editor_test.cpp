@@ -167,7 +167,7 @@ TEST_F(ArticEditorTest, CommandLinesTakeTheirWordsAndPassTheRestOn)
         {"load missing.arm", "Could not open file .\\models\\missing.arm", nullptr},
         {"run editor sideways", "run editor damage: syntax error at token (sideways)", nullptr},
         {"run editor damage hatch", "edit: child name not found", nullptr},
-        {"run editor damage wheel", "", nullptr},
+        {"run editor damage wheel", "", [&](CTestEditor& e) { return gZoom == e.savedZoom && part(e, 1)->GetParent() == e.GetModel(); }},
         {"run editor lights", "", nullptr},
         {"run nothing zoom in", "Unknown command", [&](CTestEditor&) { return gZoom == zoom; }},
         {"rotate axis 0 0 90", "", nullptr},
@@ -199,6 +199,8 @@ TEST_F(ArticEditorTest, CommandLinesTakeTheirWordsAndPassTheRestOn)
         {"swap", "", [](CTestEditor& e) { return e.GetModel() == nullptr && e.GetSecondDocument().model != nullptr; }},
         {"bogus words", "Unknown command", nullptr},
     };
+    // An editor the line starts leaves at its first frame.
+    cad_test::gOnFrame = [] { gKeyState[cad_keys::kEsc] = 1; };
     for (const SLineCase& c : cases) {
         SCOPED_TRACE(c.line);
         std::unique_ptr<CTestEditor> editor = editorWithTree();
@@ -210,6 +212,8 @@ TEST_F(ArticEditorTest, CommandLinesTakeTheirWordsAndPassTheRestOn)
             EXPECT_TRUE(c.effect(*editor));
         }
     }
+    cad_test::gOnFrame = nullptr;
+    gKeyState[cad_keys::kEsc] = 0;
 }
 
 TEST_F(ArticEditorTest, CommandsThatNeedAModelSaySo)

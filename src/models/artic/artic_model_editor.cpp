@@ -14,6 +14,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/string_list.h"
 #include "models/artic/artic_importers.h"
+#include "models/artic/damage_region_editor.h"
 #include "models/artic/artic_model.h"
 #include "models/artic/flight_editor_format.h"
 #include "models/cram/texture_cram.h"
@@ -296,8 +297,12 @@ int CArticModelEditor::CmdRun(SWords& words)
     const VRKStr kind = line.splitFirstWord();
     if (kind == "damage") {
         const VRKStr partName = line.splitFirstWord();
-        if (!model->FindPart(partName.getText())) fail("edit: child name not found");
-        // The damage-region editor is connected here once it exists.
+        CArticModel* part = model->FindPart(partName.getText());
+        if (!part) fail("edit: child name not found");
+        auto editor = std::make_unique<CDamageRegionEditor>(part);
+        editor->Run();
+        editor.reset();
+        gZoom = savedZoom;
     } else if (kind == "part") {
         CArticModel* part = nullptr;
         if (line.getLength() > 0)
@@ -1089,7 +1094,9 @@ CArticModel* CArticModelEditor::PickPart()
     return document.model ? document.model->FindPartByIndex(document.currentPartIndex) : nullptr;
 }
 
-void CArticModelEditor::DrawHitCross(const SVector& point)
+void CArticModelEditor::DrawHitCross(const SVector& point) { drawModelPointCross(point); }
+
+void drawModelPointCross(const SVector& point)
 {
     setVertexFromVector(0, point.x, point.y, point.z);
     const EngineVertex& at = gEngineVertices[0];

@@ -172,3 +172,7 @@ protected:
 // The articulated model editor of the Editors menu: constructed empty, run,
 // destroyed.
 void runArticulatedModelEditor();
+
+// The cross the model editors mark a picked model point (feet) with, when it
+// lies in front of the eye.
+void drawModelPointCross(const SVector& point);
