@@ -8,6 +8,7 @@
 
 #include "artic_test_support.h"
 #include "cad_test_support.h"
+#include "models/artic/artic_model_editor.h"
 #include "models/artic/vehicle_light_editor.h"
 #include "render_test_support.h"
 #include "shell/controls/key_state.h"
@@ -40,6 +41,8 @@ protected:
         CadTest::SetUp();
         frame(8, 640, 480);
         std::filesystem::create_directories(root_ / "world");
+        // The light classes the factory reads from a light set.
+        installVehicleLights();
         tree.reset(artic_test::node("body"));
         artic_test::node("wing", tree.get());
         editor = std::make_unique<CTestLightEditor>(tree.get());
@@ -236,6 +239,24 @@ TEST_F(LightEditorTest, BadNamesAndFullSetsLeaveLightsAndFilesAlone)
     EXPECT_EQ(thrownMessage([&] { editor->SaveLights("kept.lit"); }), "No room in hash table for new item");
     EXPECT_EQ(worldFile("kept.lit"), kept);
     EXPECT_EQ(editor->GetLights().size(), 52u);
+}
+
+TEST_F(LightEditorTest, TheArticulatedEditorRunsTheLightEditorOnItsModel)
+{
+    auto* body = artic_test::node("body");
+    artic_test::node("wing", body);
+    CArticModelEditor artic(body);
+    int frames = 0;
+    // Esc ends the light editor's loop at its first frame.
+    cad_test::gOnFrame = [&] {
+        ++frames;
+        gKeyState[cad_keys::kEsc] = 1;
+    };
+    artic.Interpret(VRKStr("run editor lights"));
+    EXPECT_GT(frames, 0);
+    // The articulated editor goes on with its own model.
+    EXPECT_EQ(artic.GetModel(), body);
+    delete body;
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST_F(VehicleLightGolden, ALightAtTheEyeDrawsNothing)
     const golden::SImage empty = capture();
     drawRunning(0, 0);
     drawRunning(100, -5000);
+    // A strobe without a texture has nothing to show (and does not fail).
+    CStrobeLight bare;
+    bare.location[2] = 20000;
+    bare.Draw();
     EXPECT_EQ(capture().rgb, empty.rgb);
 }
 

@@ -121,14 +121,20 @@ TEST_F(VehicleLightsTest, PurposesAreFoundByExactName)
 
 TEST_F(VehicleLightsTest, EachPurposeQueryTestsItsOwnPurpose)
 {
-    using Query = bool (CVehicleLight::*)() const;
-    const Query queries[] = {&CVehicleLight::IsNavLight, &CVehicleLight::IsLandingLight, &CVehicleLight::IsTaxiLight,
-        &CVehicleLight::IsBeaconLight, &CVehicleLight::IsIceLight, &CVehicleLight::IsStrobeLight,
-        &CVehicleLight::IsRecognitionLight};
+    using Query = bool (*)(const CVehicleLight&);
+    const Query queries[7] = {
+        [](const CVehicleLight& l) { return l.IsNavLight(); },
+        [](const CVehicleLight& l) { return l.IsLandingLight(); },
+        [](const CVehicleLight& l) { return l.IsTaxiLight(); },
+        [](const CVehicleLight& l) { return l.IsBeaconLight(); },
+        [](const CVehicleLight& l) { return l.IsIceLight(); },
+        [](const CVehicleLight& l) { return l.IsStrobeLight(); },
+        [](const CVehicleLight& l) { return l.IsRecognitionLight(); },
+    };
     CRunningLight light;
     for (int32_t purpose = 0; purpose < kLightPurposeCount; ++purpose) {
         light.purpose = purpose;
-        for (int q = 0; q < 7; ++q) EXPECT_EQ((light.*queries[q])(), q + 1 == purpose) << purpose << " " << q;
+        for (int q = 0; q < 7; ++q) EXPECT_EQ(queries[q](light), q + 1 == purpose) << purpose << " " << q;
     }
 }
 

@@ -38,13 +38,15 @@ int32_t truncated(double value)
 
 int32_t toEngineAngle(float radians) { return truncated(static_cast<double>(radians) * 32768.0 / 3.1415926535); }
 
-void setCorner(int index, int32_t u, int32_t v, int32_t shade, int32_t further)
+// A corner's texel (16.16), its opacity (0..65535, what the light's
+// brightness fades) and its light level (read by the shaded cone).
+void setCorner(int index, int32_t u, int32_t v, int32_t opacity, int32_t light)
 {
     EngineVertex& vertex = gEngineVertices[index];
     vertex.u = u;
     vertex.v = v;
-    vertex.shade = shade;
-    vertex.green = further;
+    vertex.fog = opacity;
+    vertex.shade = light;
 }
 
 // A facet record of corner indices with no plane (always faces the eye).
@@ -61,7 +63,11 @@ void drawFacet(const int (&corners)[N], uint32_t flags)
 
 void CRunningLight::Draw()
 {
-    (textureSelect ? secondTexture : firstTexture).select();
+    CTextureRecord& texture = textureSelect ? secondTexture : firstTexture;
+    // A light without a texture (a strobe just placed in the editor) has
+    // nothing to show; the texture cache would refuse the empty name.
+    if (texture.name()[0] == '\0') return;
+    texture.select();
     const int32_t* at = useAlternate ? alternateLocation : location;
     setVertex(0, {at[0], at[1], at[2]});
     const EngineVertex centre = gEngineVertices[0];
@@ -131,10 +137,10 @@ void CSpotLight::Draw()
             const float theta = 3.1415927f + static_cast<float>(k) * 1.0471976f;
             const float cs = std::cos(theta), sn = std::sin(theta);
             setVertex(k, {truncated(cs * 256.0f * coneBaseRadius / 2.0f), truncated(sn * 256.0f * coneBaseRadius / 2.0f), 0});
-            gEngineVertices[k].shade = 0x2000;
-            gEngineVertices[k].green = 0x900;
+            setCorner(k, 0, 0, 0x2000, 0x900);
             setVertex(k + kConeSides, {truncated(cs * 256.0f * coneRimRadius), truncated(sn * 256.0f * coneRimRadius), L});
-            gEngineVertices[k + kConeSides].shade = 0;
+            // The cone fades out towards its rim.
+            setCorner(k + kConeSides, 0, 0, 0, 0x900);
         }
         const float seconds = static_cast<float>(gFrameTime) / 65536.0f;
         const float V = 68.0f + 120.0f * seconds;

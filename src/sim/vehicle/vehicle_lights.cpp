@@ -2,6 +2,7 @@
 // phases and their copies.
 #include "sim/vehicle/vehicle_lights.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -29,11 +30,14 @@ void copyName(char* out, const char* name)
     if (name) std::strncpy(out, name, CVehicleLight::kPartNameLength);
 }
 
-// A float read from the stream, scaled and truncated towards zero.
+// A number written as a double, taken as a 32-bit float, scaled and
+// truncated towards zero. Read as the double it was written as, so that the
+// binary form (eight bytes a double) reads back what it wrote.
 int32_t readScaled(CStream& stream, float scale)
 {
-    float value = 0.0f;
-    stream.ReadFloat(value);
+    double number = 0.0;
+    stream.ReadDouble(number);
+    const float value = std::isfinite(number) && std::fabs(number) < 3.0e38 ? static_cast<float>(number) : 0.0f;
     const float scaled = value * scale;
     if (!(scaled > -2147483648.0f && scaled < 2147483648.0f)) return 0;
     return static_cast<int32_t>(scaled);
