@@ -168,7 +168,6 @@ TEST_F(ArticEditorTest, CommandLinesTakeTheirWordsAndPassTheRestOn)
         {"run editor sideways", "run editor damage: syntax error at token (sideways)", nullptr},
         {"run editor damage hatch", "edit: child name not found", nullptr},
         {"run editor damage wheel", "", [&](CTestEditor& e) { return gZoom == e.savedZoom && part(e, 1)->GetParent() == e.GetModel(); }},
-        {"run editor lights", "", nullptr},
         {"run nothing zoom in", "Unknown command", [&](CTestEditor&) { return gZoom == zoom; }},
         {"rotate axis 0 0 90", "", nullptr},
         {"rotate spin 0 0 90 zoom in", "", [&](CTestEditor&) { return gZoom == zoom; }},

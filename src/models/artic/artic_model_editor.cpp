@@ -17,6 +17,7 @@
 #include "models/artic/damage_region_editor.h"
 #include "models/artic/artic_model.h"
 #include "models/artic/flight_editor_format.h"
+#include "models/artic/vehicle_light_editor.h"
 #include "models/cram/texture_cram.h"
 #include "models/parts/artic_part.h"
 #include "models/parts/artic_part_editor.h"
@@ -317,7 +318,10 @@ int CArticModelEditor::CmdRun(SWords& words)
             gZoom = savedZoom;
         }
     } else if (kind == "lights") {
-        // The vehicle-light editor is connected here once it exists.
+        auto editor = std::make_unique<CVehicleLightEditor>(model);
+        editor->Run();
+        editor.reset();
+        gZoom = savedZoom;
     } else {
         failNamed("run editor damage: syntax error at token (<<1>>)", kind.getText());
     }

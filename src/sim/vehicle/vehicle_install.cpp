@@ -5,6 +5,7 @@
 #include "sim/engines/engine_manager.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/vehicle/vehicle_lights.h"
 
 namespace {
 
@@ -34,4 +35,5 @@ void installVehicles()
     gStatusOverlayHooks.getFlightBarValues = &vehicleFlightBarValues;
     installEngineManager();
     installAirplanes();
+    installVehicleLights();
 }
