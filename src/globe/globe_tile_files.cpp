@@ -33,10 +33,14 @@ constexpr float kLargestElevation = 1.0e6f;
 const char* const kGenericTextures[] = {"FARM.RAW", "FOREST.RAW", "MOUNTAIN.RAW",
                                         "DESSERT.RAW", "ICE.RAW", "WATER.RAW"};
 
-bool isGenericTextureName(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* generic : kGenericTextures)
-    if (name == generic) return true;
+// Whatever the letter case; most names differ from all six in length.
+bool isGenericTextureName(const std::string& name) {
+  for (const char* generic : kGenericTextures) {
+    if (std::strlen(generic) != name.size()) continue;
+    size_t i = 0;
+    while (i < name.size() && std::toupper(static_cast<unsigned char>(name[i])) == generic[i]) ++i;
+    if (i == name.size()) return true;
+  }
   return false;
 }
 
@@ -176,14 +180,10 @@ void CGlobe::BuildWorldTiles(int ax0, int az0, int firstX, int firstZ) {
 
 void CGlobe::LoadTypeFile(const std::string& path, int ax0, int az0, int firstX, int firstZ) {
   const bool binary = fileFormat_ == 2;
+  // LoadHalfTile has taken the file into memory while finding it.
   STileBytes& bytes = gTileFiles.fileBytes;
-  {
-    FILE* file = openDataFile(path, binary ? "rb" : "rt");
-    if (!file) fileFailure("tileTypeFile not found", path);
-    SFileCloser closer{file};
-    holdTileFile(file, path, bytes);
-  }
   STileBytesRelease release{bytes};
+  if (!bytes.held) fileFailure("tileTypeFile not found", path);
   for (int x = 0; x < kHalf; ++x)
     for (int z = 0; z < kHalf; ++z) {
       int kind = 0, cellsX = 1, cellsZ = 1;
@@ -334,13 +334,17 @@ int CGlobe::LoadHalfTile(int i, int j, int hx, int hz) {
   char base[48];
   std::snprintf(base, sizeof base, "DATA\\d%03d%03d\\g%d%d", (hx / 2) & 255, (hz / 2) & 255, hx & 1, hz & 1);
   damaged_[i][j] = false;
-  FILE* probe = openDataFile(std::string(base) + ".typ", "rb");
-  if (!probe) {
+  const std::string typePath = std::string(base) + ".typ";
+  FILE* typeFile = openDataFile(typePath, fileFormat_ == 2 ? "rb" : "rt");
+  if (!typeFile) {
     BuildWorldTiles(ax0, az0, (kHalf * hx) & 16383, kHalf * hz);
     return 0;
   }
-  std::fclose(probe);
   try {
+    {
+      SFileCloser closer{typeFile};
+      holdTileFile(typeFile, typePath, gTileFiles.fileBytes);
+    }
     LoadHalfTileFiles(ax0, az0, hx, hz, base);
   } catch (const VRK_WinException& error) {
     // Half-built tiles would draw and answer queries with made-up data: the

@@ -154,27 +154,27 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // integer of at most 2^53: both that integer and the power of ten (up to
 // 10^19; powers up to 10^22 are exact) are exact doubles, so one division
 // gives the correctly rounded value strtod gives. False, reading nothing,
-// otherwise.
-bool readShortDecimal(const char*& p, const char* end, double& value) {
+// otherwise. The text ends in a zero byte, which stops every loop.
+bool readShortDecimal(const char*& p, double& value) {
   static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
   const char* s = p;
-  const bool negative = s < end && *s == '-';
+  const bool negative = *s == '-';
   if (negative) ++s;
   // Up to 19 digits cannot overflow; beyond 15 the integer is checked.
   uint64_t mantissa = 0;
   const char* first = s;
-  for (; s < end && isDigit(*s); ++s) mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
+  for (; isDigit(*s); ++s) mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
   ptrdiff_t digits = s - first, fraction = 0;
-  if (s < end && *s == '.') {
+  if (*s == '.') {
     const char* point = ++s;
-    for (; s < end && isDigit(*s); ++s) mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
+    for (; isDigit(*s); ++s) mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
     fraction = s - point;
     digits += fraction;
   }
   if (digits == 0 || digits > 19 || (digits > 15 && mantissa > (uint64_t{1} << 53))) return false;
   // An exponent or a hexadecimal form goes on beyond what was read here.
-  if (s < end && (*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X')) return false;
+  if ((*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X')) return false;
   const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
   value = negative ? -magnitude : magnitude;
   p = s;
@@ -182,7 +182,7 @@ bool readShortDecimal(const char*& p, const char* end, double& value) {
 }
 
 // One number as strtol (base 10) or strtod reads it from p, the end of the
-// text at `end`: a short decimal or from_chars where they read the same,
+// zero-terminated text at `end`: a short decimal or from_chars where they read the same,
 // else the C reader itself (a plus sign, a hexadecimal or named number, a
 // range error).
 template <typename T>
@@ -190,7 +190,7 @@ bool readNumber(const char*& p, const char* end, T& value) {
   const char* s = p;
   while (s < end && isCSpace(*s)) ++s;
   if constexpr (!std::is_integral_v<T>) {
-    if (readShortDecimal(s, end, value)) {
+    if (readShortDecimal(s, value)) {
       p = s;
       return true;
     }
