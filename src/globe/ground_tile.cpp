@@ -234,14 +234,16 @@ void CGroundTile::SetTexture(const char* name) {
   }
   untextured_ = 0;
   const size_t slash = text.find_last_of('\\');
+  // Each name is taken from the one set before it, so that a name given out
+  // of this tile's own strings is read before it changes.
   if (slash != std::string_view::npos) {
-    textureName_.assign(text.substr(slash + 1));
     texturePath_.assign(text);
+    textureName_.assign(texturePath_, slash + 1);
     pathGiven_ = true;
   } else {
     textureName_.assign(text);
-    AssignGlobeTileFolder(texturePath_, text.size());
-    texturePath_ += text;
+    AssignGlobeTileFolder(texturePath_, textureName_.size());
+    texturePath_ += textureName_;
     pathGiven_ = false;
   }
   setRecordName(dayRecord_, textureName_);
