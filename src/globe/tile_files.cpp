@@ -150,6 +150,17 @@ namespace {
 bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends a run of digits of zero-terminated text to `mantissa` (modulo
+// 2^64), two at a time: a digit is never the text's last byte.
+const char* readDigits(const char* s, uint64_t& mantissa) {
+  while (isDigit(s[0]) && isDigit(s[1])) {
+    mantissa = mantissa * 100 + static_cast<uint64_t>((s[0] - '0') * 10 + (s[1] - '0'));
+    s += 2;
+  }
+  if (isDigit(*s)) mantissa = mantissa * 10 + static_cast<uint64_t>(*s++ - '0');
+  return s;
+}
+
 // A plain decimal "-ddd.ddd" (no exponent) of at most 19 digits that make an
 // integer of at most 2^53: both that integer and the power of ten (up to
 // 10^19; powers up to 10^22 are exact) are exact doubles, so one division
@@ -164,11 +175,11 @@ bool readShortDecimal(const char*& p, double& value) {
   // Up to 19 digits cannot overflow; beyond 15 the integer is checked.
   uint64_t mantissa = 0;
   const char* first = s;
-  for (; isDigit(*s); ++s) mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
+  s = readDigits(s, mantissa);
   ptrdiff_t digits = s - first, fraction = 0;
   if (*s == '.') {
     const char* point = ++s;
-    for (; isDigit(*s); ++s) mantissa = mantissa * 10 + static_cast<uint64_t>(*s - '0');
+    s = readDigits(s, mantissa);
     fraction = s - point;
     digits += fraction;
   }
