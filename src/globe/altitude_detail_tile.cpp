@@ -82,8 +82,9 @@ void CAltitudeDetailTile::CopyCornersToGrid() {
 }
 
 void CAltitudeDetailTile::LoadAltitudes() {
-  const STileFiles& f = gTileFiles;
-  if (!f.altitudeFile) VRK_RAISE("LoadAltitudes: altitude file is not open", gMsgUnexpectedError);
+  STileFiles& f = gTileFiles;
+  const STileSource source = f.AltitudeSource();
+  if (!source) VRK_RAISE("LoadAltitudes: altitude file is not open", gMsgUnexpectedError);
   float grid[kMaxCells + 1][kMaxCells + 1] = {};
   float lowest = 100000.0f, highest = -100000.0f;
   if (gGlobeDrawState.flags & 0x08) {
@@ -92,10 +93,10 @@ void CAltitudeDetailTile::LoadAltitudes() {
       double values[kMaxCells + 1];
       if (f.Binary()) {
         for (size_t z = 0; z < count; ++z)
-          values[z] = readTileFloat(f.altitudeFile, f.altitudePath, "the detail altitudes");
+          values[z] = readTileFloat(source, f.altitudePath, "the detail altitudes");
       } else {
         STileLine line;
-        readTileLine(f.altitudeFile, f.altitudePath, "the detail altitudes", line);
+        readTileLine(source, f.altitudePath, "the detail altitudes", line);
         parseTileReals(line.text, values, count, f.altitudePath, "the detail altitudes");
       }
       for (size_t z = 0; z < count; ++z) {

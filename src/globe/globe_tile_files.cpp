@@ -33,10 +33,14 @@ constexpr float kLargestElevation = 1.0e6f;
 const char* const kGenericTextures[] = {"FARM.RAW", "FOREST.RAW", "MOUNTAIN.RAW",
                                         "DESSERT.RAW", "ICE.RAW", "WATER.RAW"};
 
-bool isGenericTextureName(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const char* generic : kGenericTextures)
-    if (name == generic) return true;
+// Whatever the letter case; most names differ from all six in length.
+bool isGenericTextureName(const std::string& name) {
+  for (const char* generic : kGenericTextures) {
+    if (std::strlen(generic) != name.size()) continue;
+    size_t i = 0;
+    while (i < name.size() && std::toupper(static_cast<unsigned char>(name[i])) == generic[i]) ++i;
+    if (i == name.size()) return true;
+  }
   return false;
 }
 
@@ -124,11 +128,13 @@ void CGlobe::SetGenericTexture(const char* name, CGroundTile& tile) const {
 
 void CGlobe::ApplyNightTexture(CGroundTile& tile, bool builtWithoutFiles, const CTileTypeRawImage* image) const {
   // Only a mounted archive holds night textures of the day ones.
-  if (gKegManager) {
+  if (gKegManager && gKegManager->getArchiveCount() > 0) {
     const std::string day = tile.GetTexturePath();
     const size_t dot = day.find('.');
     if (!day.empty() && dot != std::string::npos) {
-      const std::string night = day.substr(0, dot) + "n.raw";
+      std::string night;
+      night.reserve(dot + 5);
+      night.append(day, 0, dot).append("n.raw");
       if (gKegManager->contains(night.c_str())) {
         tile.SetNightTexture(night);
         return;
@@ -174,21 +180,22 @@ void CGlobe::BuildWorldTiles(int ax0, int az0, int firstX, int firstZ) {
 
 void CGlobe::LoadTypeFile(const std::string& path, int ax0, int az0, int firstX, int firstZ) {
   const bool binary = fileFormat_ == 2;
-  FILE* file = openDataFile(path, binary ? "rb" : "rt");
-  if (!file) fileFailure("tileTypeFile not found", path);
-  SFileCloser closer{file};
+  // LoadHalfTile has taken the file into memory while finding it.
+  STileBytes& bytes = gTileFiles.fileBytes;
+  STileBytesRelease release{bytes};
+  if (!bytes.held) fileFailure("tileTypeFile not found", path);
   for (int x = 0; x < kHalf; ++x)
     for (int z = 0; z < kHalf; ++z) {
       int kind = 0, cellsX = 1, cellsZ = 1;
       if (binary) {
         int8_t record[3];
-        readTileBytes(file, path, record, sizeof record, "a tile type");
+        readTileBytes(bytes, path, record, sizeof record, "a tile type");
         kind = record[0];
         cellsX = record[1];
         cellsZ = record[2];
       } else {
         STileLine line;
-        readTileLine(file, path, "a tile type", line);
+        readTileLine(bytes, path, "a tile type", line);
         if (!parseTileTypeLine(line.text, kind, cellsX, cellsZ))
           VRK_RAISE_F(gMsgUnexpectedError, "Error while reading a tile type from %s", path.c_str());
       }
@@ -215,21 +222,27 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
 
   // .alt: 33 meridian lines of 33 corners, south to north.
   const std::string altPath = base + ".alt";
-  FILE* alt = openDataFile(altPath, "rb");
-  if (!alt) fileFailure("half ground tile alt name path not found", altPath);
   {
+    FILE* alt = openDataFile(altPath, "rb");
+    if (!alt) fileFailure("half ground tile alt name path not found", altPath);
     SFileCloser closer{alt};
+    holdTileFile(alt, altPath, gTileFiles.fileBytes);
+  }
+  {
+    STileBytes& bytes = gTileFiles.fileBytes;
+    STileBytesRelease release{bytes};
     const bool keep = TestFlags(kReadElevations);
     // A value that is no number or beyond any terrain would blacken the
     // frame and answer NaN to every query: refused as a short file is.
     auto next = [&](const char* message, bool namePath = true) {
       float value = 0.0f;
-      uint8_t bytes[4];
-      if (std::fread(bytes, 1, 4, alt) != 4) {
+      if (bytes.data.size() - bytes.position < 4) {
         if (!namePath) VRK_RAISE(message, gMsgUnexpectedError);
         fileFailure(message, altPath);
       }
-      const uint32_t bits = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+      const auto* b = reinterpret_cast<const uint8_t*>(bytes.data.data() + bytes.position);
+      bytes.position += 4;
+      const uint32_t bits = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
       std::memcpy(&value, &bits, sizeof value);
       if (!std::isfinite(value) || std::fabs(value) > kLargestElevation)
         fileFailure("Elevation out of range in the alt file", altPath);
@@ -260,11 +273,17 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
       }
   }
 
+  // The tiles read their records from the held bytes of .al2 and .ref.
   const char* readMode = binary ? "rb" : "rt";
+  STileBytesRelease altitudeRelease{gTileFiles.altitudeBytes};
+  STileBytesRelease referenceRelease{gTileFiles.referenceBytes};
   gTileFiles.altitudePath = base + ".al2";
-  gTileFiles.altitudeFile = openDataFile(gTileFiles.altitudePath, readMode);
-  SFileCloser altitudeCloser{gTileFiles.altitudeFile};
-  if (!gTileFiles.altitudeFile) fileFailure("altitude2 path not found", gTileFiles.altitudePath);
+  {
+    FILE* file = openDataFile(gTileFiles.altitudePath, readMode);
+    if (!file) fileFailure("altitude2 path not found", gTileFiles.altitudePath);
+    SFileCloser closer{file};
+    holdTileFile(file, gTileFiles.altitudePath, gTileFiles.altitudeBytes);
+  }
   const std::string texPath = base + ".tex";
   {
     FILE* tex = openDataFile(texPath, readMode);
@@ -273,9 +292,12 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
     loadTextureList(tex, texPath);
   }
   gTileFiles.referencePath = base + ".ref";
-  gTileFiles.referenceFile = openDataFile(gTileFiles.referencePath, readMode);
-  SFileCloser referenceCloser{gTileFiles.referenceFile};
-  if (!gTileFiles.referenceFile) fileFailure("textureReferenceFile path not found", gTileFiles.referencePath);
+  {
+    FILE* file = openDataFile(gTileFiles.referencePath, readMode);
+    if (!file) fileFailure("textureReferenceFile path not found", gTileFiles.referencePath);
+    SFileCloser closer{file};
+    holdTileFile(file, gTileFiles.referencePath, gTileFiles.referenceBytes);
+  }
 
   for (int x = 0; x < kHalf; ++x)
     for (int z = 0; z < kHalf; ++z) {
@@ -312,13 +334,17 @@ int CGlobe::LoadHalfTile(int i, int j, int hx, int hz) {
   char base[48];
   std::snprintf(base, sizeof base, "DATA\\d%03d%03d\\g%d%d", (hx / 2) & 255, (hz / 2) & 255, hx & 1, hz & 1);
   damaged_[i][j] = false;
-  FILE* probe = openDataFile(std::string(base) + ".typ", "rb");
-  if (!probe) {
+  const std::string typePath = std::string(base) + ".typ";
+  FILE* typeFile = openDataFile(typePath, fileFormat_ == 2 ? "rb" : "rt");
+  if (!typeFile) {
     BuildWorldTiles(ax0, az0, (kHalf * hx) & 16383, kHalf * hz);
     return 0;
   }
-  std::fclose(probe);
   try {
+    {
+      SFileCloser closer{typeFile};
+      holdTileFile(typeFile, typePath, gTileFiles.fileBytes);
+    }
     LoadHalfTileFiles(ax0, az0, hx, hz, base);
   } catch (const VRK_WinException& error) {
     // Half-built tiles would draw and answer queries with made-up data: the

@@ -417,10 +417,14 @@ void CGlobe::GetGroundTileInfo(int x, int z, SGroundTileInfo& out) const {
   out.z = z;
   out.arrayX = signedWrap(x - lowerLeftX_);
   out.arrayZ = z - lowerLeftZ_;
+  // The south-east and north-west corners take their latitude and longitude
+  // from the other two.
   GetGroundTileCornerFlat(out.corners[0], x, z);
-  GetGroundTileCornerFlat(out.corners[1], x + 1, z);
-  GetGroundTileCornerFlat(out.corners[2], x, z + 1);
   GetGroundTileCornerFlat(out.corners[3], x + 1, z + 1);
+  out.corners[1] = out.corners[0];
+  out.corners[1].longitude = out.corners[3].longitude;
+  out.corners[2] = out.corners[3];
+  out.corners[2].longitude = out.corners[0].longitude;
 }
 
 void CGlobe::GetGroundTileCorner(SPosition& out, int x, int z) const {

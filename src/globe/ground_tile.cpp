@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "foundation/errors/vrk_exception.h"
 #include "globe/globe_draw_state.h"
@@ -57,6 +62,109 @@ const EngineVertex& groundCornerVertex(int arrayX, int arrayZ) {
   return gGlobeDrawState.corners.vertices[arrayX][arrayZ];
 }
 
+namespace {
+
+// Freed tile memory by block size (one size per kind of tile). Under the
+// address checker a kept block is poisoned, so that a freed tile read
+// through a stale pointer is still reported.
+class CTileBlocks {
+ public:
+  static constexpr size_t kMostKept = 4096;  // a whole window of tiles
+
+  ~CTileBlocks() {
+    closed_ = true;
+    for (SList& list : lists_)
+      while (SFree* block = list.head) {
+        Unpoison(block, list.size);
+        list.head = block->next;
+        ::operator delete(block);
+      }
+  }
+
+  void* Take(size_t size) {
+    SList* list = Find(size);
+    if (!list || !list->head) return nullptr;
+    SFree* block = list->head;
+    Unpoison(block, size);
+    list->head = block->next;
+    --list->count;
+    return block;
+  }
+
+  // False when the block is not kept: the heap takes it back.
+  bool Keep(void* memory, size_t size) {
+    if (closed_ || size < sizeof(SFree)) return false;
+    SList* list = Find(size);
+    if (!list) {
+      for (SList& free : lists_)
+        if (free.size == 0) {
+          free.size = size;
+          list = &free;
+          break;
+        }
+      if (!list) return false;
+    }
+    if (list->count >= kMostKept) return false;
+    auto* block = static_cast<SFree*>(memory);
+    block->next = list->head;
+    list->head = block;
+    ++list->count;
+    Poison(block, size);
+    return true;
+  }
+
+ private:
+  struct SFree {
+    SFree* next;
+  };
+  struct SList {
+    size_t size = 0;
+    SFree* head = nullptr;
+    size_t count = 0;
+  };
+
+  SList* Find(size_t size) {
+    for (SList& list : lists_)
+      if (list.size == size) return &list;
+    return nullptr;
+  }
+  // The link stays readable; the rest of the block is poisoned.
+  static void Poison([[maybe_unused]] SFree* block, [[maybe_unused]] size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_poison_memory_region(reinterpret_cast<char*>(block) + sizeof(SFree), size - sizeof(SFree));
+#endif
+  }
+  static void Unpoison([[maybe_unused]] SFree* block, [[maybe_unused]] size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_unpoison_memory_region(block, size);
+#endif
+  }
+
+  std::array<SList, 8> lists_;
+  bool closed_ = false;  // gone at program end: blocks freed later go to the heap
+};
+
+CTileBlocks gTileBlocks;
+
+}  // namespace
+
+void* CGroundTile::operator new(size_t size) {
+  if (void* block = gTileBlocks.Take(size)) return block;
+  return ::operator new(size);
+}
+
+void* CGroundTile::operator new(size_t size, const std::nothrow_t&) noexcept {
+  if (void* block = gTileBlocks.Take(size)) return block;
+  return ::operator new(size, std::nothrow);
+}
+
+void CGroundTile::operator delete(void* block, size_t size) noexcept {
+  if (!block || gTileBlocks.Keep(block, size)) return;
+  ::operator delete(block);
+}
+
+void CGroundTile::operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+
 CGroundTile::CGroundTile() = default;
 CGroundTile::~CGroundTile() = default;
 
@@ -69,7 +177,10 @@ void CGroundTile::Init(const SGroundTileInfo& info) {
   corners_[kNorthWest] = info.corners[2];
   corners_[kNorthEast] = info.corners[3];
   std::memcpy(normals_, info.normals, sizeof normals_);
-  if (!pathGiven_ && !textureName_.empty()) texturePath_ = GlobeTileFolder() + textureName_;
+  if (!pathGiven_ && !textureName_.empty()) {
+    AssignGlobeTileFolder(texturePath_, textureName_.size());
+    texturePath_ += textureName_;
+  }
   const SPosition& sw = corners_[kSouthWest];
   const SPosition& se = corners_[kSouthEast];
   centre_.latitude = (sw.latitude + corners_[kNorthWest].latitude) / 2.0;
@@ -93,10 +204,11 @@ void CGroundTile::CentreOnCornerElevations() {
   centre_.altitude = (corners_[0].altitude + corners_[1].altitude + corners_[2].altitude + corners_[3].altitude) / 4.0;
 }
 
-std::string CGroundTile::GlobeTileFolder() const {
-  std::string folder = "DATA\\";
-  AppendFolderName(folder, (key_.x / 64) & 255, (key_.z / 64) & 255);
-  return folder;
+void CGroundTile::AssignGlobeTileFolder(std::string& out, size_t more) const {
+  out.clear();
+  out.reserve(13 + more);
+  out += "DATA\\";
+  AppendFolderName(out, (key_.x / 64) & 255, (key_.z / 64) & 255);
 }
 
 void CGroundTile::AppendFolderName(std::string& out, int a, int b) {
@@ -115,19 +227,23 @@ void CGroundTile::AppendFolderName(std::string& out, int a, int b) {
 void CGroundTile::SetTexture(const char* name) {
   if (!name) VRK_RAISE("Null passed to SetTexture())", gMsgUnexpectedError);
   if (!*name) VRK_RAISE("Null name passed to SetTexture())", gMsgUnexpectedError);
-  const std::string text(name);
-  if (text.find('.') == std::string::npos) {
+  const std::string_view text(name);
+  if (text.find('.') == std::string_view::npos) {
     untextured_ = 1;
     return;
   }
   untextured_ = 0;
-  if (text.find('\\') != std::string::npos) {
-    textureName_ = lastPart(text);
-    texturePath_ = text;
+  const size_t slash = text.find_last_of('\\');
+  // Each name is taken from the one set before it, so that a name given out
+  // of this tile's own strings is read before it changes.
+  if (slash != std::string_view::npos) {
+    texturePath_.assign(text);
+    textureName_.assign(texturePath_, slash + 1);
     pathGiven_ = true;
   } else {
-    textureName_ = text;
-    texturePath_ = GlobeTileFolder() + text;
+    textureName_.assign(text);
+    AssignGlobeTileFolder(texturePath_, textureName_.size());
+    texturePath_ += textureName_;
     pathGiven_ = false;
   }
   setRecordName(dayRecord_, textureName_);
@@ -182,17 +298,17 @@ void CGroundTile::Load() {
 }
 
 void CGroundTile::LoadAltitudes() {
-  if (!gTileFiles.altitudeFile) VRK_RAISE("LoadAltitudes: altitude file is not open", gMsgUnexpectedError);
+  if (!gTileFiles.AltitudeSource()) VRK_RAISE("LoadAltitudes: altitude file is not open", gMsgUnexpectedError);
 }
 
 namespace {
 
 // The tile's own texture index from the reference file.
 int32_t readTextureIndex() {
-  const STileFiles& f = gTileFiles;
-  if (f.Binary()) return readTileInt32(f.referenceFile, f.referencePath, "the texture reference");
+  STileFiles& f = gTileFiles;
+  if (f.Binary()) return readTileInt32(f.ReferenceSource(), f.referencePath, "the texture reference");
   STileLine line;
-  readTileLine(f.referenceFile, f.referencePath, "the texture reference", line);
+  readTileLine(f.ReferenceSource(), f.referencePath, "the texture reference", line);
   long value = 0;
   parseTileIntegers(line.text, &value, 1, f.referencePath, "the texture reference");
   if (value < INT32_MIN || value > INT32_MAX)

@@ -8,7 +8,9 @@
 // Kinds (the tile-type file's codes): 0 plain, 1 altitude detail tile,
 // 2 texture detail tile, 3 globe tile piece.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "foundation/geodesy/position.h"
@@ -30,6 +32,14 @@ class CGroundTile {
   virtual ~CGroundTile();
   CGroundTile(const CGroundTile&) = delete;
   CGroundTile& operator=(const CGroundTile&) = delete;
+
+  // Paging makes and frees a thousand tiles per half tile: a freed tile's
+  // memory is kept for the next tile of the same size (up to a window's
+  // worth of each size) instead of going back to the heap.
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block, size_t size) noexcept;
+  static void operator delete(void* block, const std::nothrow_t&) noexcept;
 
   // Key, window place and corners from the globe's description (its corners
   // (x,z), (x+1,z), (x,z+1), (x+1,z+1) become SW, SE, NW, NE), its normals,
@@ -123,8 +133,10 @@ class CGroundTile {
   // The side of the usable texture square in the 256-unit texture space, by
   // the texture's side in texels (16.16).
   static void TextureSquare(int side, int32_t& low, int32_t& high);
-  // The globe's tile folder "DATA\D%03d%03d\" of this tile's globe tile.
-  std::string GlobeTileFolder() const;
+  // Sets out to the globe's tile folder "DATA\D%03d%03d\" of this tile's
+  // globe tile, with room for `more` characters after it: a tile's paths are
+  // made with one allocation each.
+  void AssignGlobeTileFolder(std::string& out, size_t more) const;
   // Appends "D%03d%03d\" of two numbers in 0..999 (the folder names of
   // globe and ground tiles), without a formatted print for every tile.
   static void AppendFolderName(std::string& out, int a, int b);

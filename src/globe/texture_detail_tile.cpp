@@ -12,7 +12,7 @@
 
 void CTextureDetailTile::Init(const SGroundTileInfo& info) {
   CAltitudeDetailTile::Init(info);
-  cellFolder_ = GlobeTileFolder();
+  AssignGlobeTileFolder(cellFolder_, 8);
   AppendFolderName(cellFolder_, key_.x & 63, key_.z & 63);
 }
 
@@ -24,16 +24,17 @@ void CTextureDetailTile::ResolveTextureIndex() {
 
 void CTextureDetailTile::LoadTexture() {
   CGroundTile::LoadTexture();
-  const STileFiles& f = gTileFiles;
+  STileFiles& f = gTileFiles;
+  const STileSource source = f.ReferenceSource();
   int16_t indices[kMaxCells][kMaxCells] = {};
   for (int x = 0; x < cellCountX_; ++x) {
     if (f.Binary()) {
       for (int z = 0; z < cellCountZ_; ++z)
-        indices[x][z] = readTileInt16(f.referenceFile, f.referencePath, "the cell texture references");
+        indices[x][z] = readTileInt16(source, f.referencePath, "the cell texture references");
       continue;
     }
     STileLine line;
-    readTileLine(f.referenceFile, f.referencePath, "the cell texture references", line);
+    readTileLine(source, f.referencePath, "the cell texture references", line);
     long values[kMaxCells];
     parseTileIntegers(line.text, values, static_cast<size_t>(cellCountZ_), f.referencePath,
                       "the cell texture references");

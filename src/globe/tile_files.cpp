@@ -1,8 +1,10 @@
 #include "globe/tile_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -39,54 +41,107 @@ bool findTexture(const std::string& name, int& index) {
   return false;
 }
 
-void readTileBytes(FILE* file, const std::string& path, void* out, size_t n, const char* what) {
-  if (!file || std::fread(out, 1, n, file) != n) readFailure(path, what);
+void holdTileFile(FILE* file, const std::string& path, STileBytes& bytes) {
+  bytes.position = 0;
+  bytes.held = false;
+  if (!file) readFailure(path, "the file");
+  // Reads straight into the room the bytes kept from the last file (stdio
+  // hands a large read to the system without copying), doubling it while
+  // the file fills it.
+  std::string& data = bytes.data;
+  data.resize(std::max<size_t>(data.capacity(), 16384));
+  size_t total = 0;
+  for (;;) {
+    total += std::fread(data.data() + total, 1, data.size() - total, file);
+    if (total < data.size()) break;
+    data.resize(2 * data.size());
+  }
+  data.resize(total);
+  if (std::ferror(file)) readFailure(path, "the file");
+  bytes.held = true;
 }
 
-int32_t readTileInt32(FILE* file, const std::string& path, const char* what) {
+void readTileBytes(STileSource source, const std::string& path, void* out, size_t n, const char* what) {
+  if (STileBytes* held = source.held) {
+    if (held->data.size() - held->position < n) readFailure(path, what);
+    std::memcpy(out, held->data.data() + held->position, n);
+    held->position += n;
+    return;
+  }
+  if (!source.file || std::fread(out, 1, n, source.file) != n) readFailure(path, what);
+}
+
+int32_t readTileInt32(STileSource source, const std::string& path, const char* what) {
   uint8_t b[4];
-  readTileBytes(file, path, b, 4, what);
+  readTileBytes(source, path, b, 4, what);
   return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
                               static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
 }
 
-int16_t readTileInt16(FILE* file, const std::string& path, const char* what) {
+int16_t readTileInt16(STileSource source, const std::string& path, const char* what) {
   uint8_t b[2];
-  readTileBytes(file, path, b, 2, what);
+  readTileBytes(source, path, b, 2, what);
   return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
 }
 
-float readTileFloat(FILE* file, const std::string& path, const char* what) {
-  const int32_t bits = readTileInt32(file, path, what);
+float readTileFloat(STileSource source, const std::string& path, const char* what) {
+  const int32_t bits = readTileInt32(source, path, what);
   float value;
   std::memcpy(&value, &bits, 4);
   return value;
 }
 
-void readTileLine(FILE* file, const std::string& path, const char* what, STileLine& line) {
-  if (!file) readFailure(path, what);
+namespace {
+
+[[noreturn]] void overlongLine(const std::string& path, const char* what) {
+  VRK_RAISE_F(gMsgUnexpectedError, "Line longer than %d characters while reading %s from %s",
+              STileFiles::kLongestLine, what, path.c_str());
+}
+
+// The next line of held bytes; false at their end.
+bool heldLine(STileBytes& held, const std::string& path, const char* what, STileLine& line) {
+  const size_t left = held.data.size() - held.position;
+  if (left == 0) return false;
+  const char* start = held.data.data() + held.position;
+  const auto* newline = static_cast<const char*>(std::memchr(start, '\n', left));
+  const size_t length = newline ? static_cast<size_t>(newline - start) : left;
+  if (length > static_cast<size_t>(STileFiles::kLongestLine)) overlongLine(path, what);
+  std::memcpy(line.text, start, length);
+  line.length = length;
+  held.position += newline ? length + 1 : length;
+  return true;
+}
+
+// The next line of an open file; false at its end.
+bool fileLine(FILE* file, const std::string& path, const char* what, STileLine& line) {
   line.length = 0;
   flockfile(file);
   int c = getc_unlocked(file);
   while (c != EOF && c != '\n') {
     if (line.length >= static_cast<size_t>(STileFiles::kLongestLine)) {
       funlockfile(file);
-      VRK_RAISE_F(gMsgUnexpectedError, "Line longer than %d characters while reading %s from %s",
-                  STileFiles::kLongestLine, what, path.c_str());
+      overlongLine(path, what);
     }
     line.text[line.length++] = static_cast<char>(c);
     c = getc_unlocked(file);
   }
-  const bool empty = c == EOF && line.length == 0;
   funlockfile(file);
-  if (empty) readFailure(path, what);
+  return c != EOF || line.length > 0;
+}
+
+}  // namespace
+
+void readTileLine(STileSource source, const std::string& path, const char* what, STileLine& line) {
+  if (!source) readFailure(path, what);
+  const bool read = source.held ? heldLine(*source.held, path, what, line) : fileLine(source.file, path, what, line);
+  if (!read) readFailure(path, what);
   if (line.length > 0 && line.text[line.length - 1] == '\r') --line.length;
   line.text[line.length] = '\0';
 }
 
-std::string readTileLine(FILE* file, const std::string& path, const char* what) {
+std::string readTileLine(STileSource source, const std::string& path, const char* what) {
   STileLine line;
-  readTileLine(file, path, what, line);
+  readTileLine(source, path, what, line);
   return std::string(line.text, line.length);
 }
 
@@ -95,13 +150,62 @@ namespace {
 bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends a run of digits of zero-terminated text to `mantissa` (modulo
+// 2^64), two at a time: a digit is never the text's last byte.
+const char* readDigits(const char* s, uint64_t& mantissa) {
+  while (isDigit(s[0]) && isDigit(s[1])) {
+    mantissa = mantissa * 100 + static_cast<uint64_t>((s[0] - '0') * 10 + (s[1] - '0'));
+    s += 2;
+  }
+  if (isDigit(*s)) mantissa = mantissa * 10 + static_cast<uint64_t>(*s++ - '0');
+  return s;
+}
+
+// A plain decimal "-ddd.ddd" (no exponent) of at most 19 digits that make an
+// integer of at most 2^53: both that integer and the power of ten (up to
+// 10^19; powers up to 10^22 are exact) are exact doubles, so one division
+// gives the correctly rounded value strtod gives. False, reading nothing,
+// otherwise. The text ends in a zero byte, which stops every loop.
+bool readShortDecimal(const char*& p, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const char* s = p;
+  const bool negative = *s == '-';
+  if (negative) ++s;
+  // Up to 19 digits cannot overflow; beyond 15 the integer is checked.
+  uint64_t mantissa = 0;
+  const char* first = s;
+  s = readDigits(s, mantissa);
+  ptrdiff_t digits = s - first, fraction = 0;
+  if (*s == '.') {
+    const char* point = ++s;
+    s = readDigits(s, mantissa);
+    fraction = s - point;
+    digits += fraction;
+  }
+  if (digits == 0 || digits > 19 || (digits > 15 && mantissa > (uint64_t{1} << 53))) return false;
+  // An exponent or a hexadecimal form goes on beyond what was read here.
+  if ((*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X')) return false;
+  const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  value = negative ? -magnitude : magnitude;
+  p = s;
+  return true;
+}
+
 // One number as strtol (base 10) or strtod reads it from p, the end of the
-// text at `end`: from_chars where it reads the same, else the C reader
-// itself (a plus sign, a hexadecimal or named number, a range error).
+// zero-terminated text at `end`: a short decimal or from_chars where they read the same,
+// else the C reader itself (a plus sign, a hexadecimal or named number, a
+// range error).
 template <typename T>
 bool readNumber(const char*& p, const char* end, T& value) {
   const char* s = p;
   while (s < end && isCSpace(*s)) ++s;
+  if constexpr (!std::is_integral_v<T>) {
+    if (readShortDecimal(s, value)) {
+      p = s;
+      return true;
+    }
+  }
   const char* digits = s < end && *s == '-' ? s + 1 : s;
   const bool plain = digits < end && (isDigit(*digits) || (*digits == '.' && !std::is_integral_v<T>));
   if (plain) {

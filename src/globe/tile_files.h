@@ -3,7 +3,9 @@
 // the open altitude (.al2) and texture reference (.ref) files with their
 // paths, the file form (1 text, 2 binary) and the half tile's texture list.
 // The globe's half-tile reader and writer open and close the files; each tile
-// reads and writes its own records through the helpers below.
+// reads and writes its own records through the helpers below. The reader
+// takes each file whole into memory at once and the tiles parse their
+// records from there; without held bytes they read the open file itself.
 //
 // Record layouts (all binary numbers little-endian):
 // - .al2, altitude detail tiles: for x = 0..cellsX, cellsZ + 1 floats
@@ -16,6 +18,24 @@
 #include <string>
 #include <vector>
 
+// A whole file in memory and how far it has been read. The bytes keep their
+// room from one half tile to the next.
+struct STileBytes {
+  std::string data;
+  size_t position = 0;
+  bool held = false;  // data holds the file being read
+};
+
+// Where records are read from: a file's held bytes, else the open file.
+struct STileSource {
+  STileSource(FILE* open) : file(open) {}
+  STileSource(STileBytes& bytes) : held(&bytes) {}
+  explicit operator bool() const { return held || file; }
+
+  FILE* file = nullptr;
+  STileBytes* held = nullptr;
+};
+
 struct STileFiles {
   static constexpr int kMaxTextures = 4096;
   static constexpr int kLongestLine = 511;
@@ -26,8 +46,15 @@ struct STileFiles {
   std::string referencePath;
   int32_t format = 2;  // 1 text, 2 binary
   std::vector<std::string> textures;
+  STileBytes altitudeBytes;
+  STileBytes referenceBytes;
+  STileBytes fileBytes;  // .typ, then .alt, each read by the globe itself
 
   bool Binary() const { return format == 2; }
+  STileSource AltitudeSource() { return altitudeBytes.held ? STileSource(altitudeBytes) : STileSource(altitudeFile); }
+  STileSource ReferenceSource() {
+    return referenceBytes.held ? STileSource(referenceBytes) : STileSource(referenceFile);
+  }
 };
 extern STileFiles gTileFiles;
 
@@ -45,13 +72,26 @@ void saveTextureList(const std::string& path);
 // True with its index when the name is listed.
 bool findTexture(const std::string& name, int& index);
 
+// Takes the rest of an open file into `bytes` (their room reused) and marks
+// them held, to be read from the start; a failing read is an error naming
+// the file.
+void holdTileFile(FILE* file, const std::string& path, STileBytes& bytes);
+// Lets go of held bytes when a scope ends, however it ends, keeping their room.
+struct STileBytesRelease {
+  STileBytes& bytes;
+  ~STileBytesRelease() {
+    bytes.held = false;
+    bytes.position = 0;
+  }
+};
+
 // Readers of the records; every short or malformed read throws an error
 // naming the file.
 // Reads exactly n bytes.
-void readTileBytes(FILE* file, const std::string& path, void* out, size_t n, const char* what);
-int32_t readTileInt32(FILE* file, const std::string& path, const char* what);
-int16_t readTileInt16(FILE* file, const std::string& path, const char* what);
-float readTileFloat(FILE* file, const std::string& path, const char* what);
+void readTileBytes(STileSource source, const std::string& path, void* out, size_t n, const char* what);
+int32_t readTileInt32(STileSource source, const std::string& path, const char* what);
+int16_t readTileInt16(STileSource source, const std::string& path, const char* what);
+float readTileFloat(STileSource source, const std::string& path, const char* what);
 // One text line without its end, in a buffer of its own (no allocation per
 // line); longer than 511 characters, or no line at all, is an error. The text
 // is zero-terminated; a zero byte inside the line ends it for the parsers.
@@ -59,8 +99,8 @@ struct STileLine {
   char text[STileFiles::kLongestLine + 1];
   size_t length = 0;
 };
-void readTileLine(FILE* file, const std::string& path, const char* what, STileLine& line);
-std::string readTileLine(FILE* file, const std::string& path, const char* what);
+void readTileLine(STileSource source, const std::string& path, const char* what, STileLine& line);
+std::string readTileLine(STileSource source, const std::string& path, const char* what);
 // The first `count` numbers of a text line (more are ignored), read as strtol
 // (base 10) and strtod read them; fewer numbers, or an integer beyond long,
 // is an error.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
+#include <cstring>
 
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/text/vrk_str.h"
@@ -112,6 +114,25 @@ TEST(SPosition, VectorAcrossTheDateLine) {
   EXPECT_TRUE(nearZeroEast.IsWithin(nearZeroWest, 30.0001));
   // The longitude difference is not scaled by the latitude.
   EXPECT_EQ(SPosition(300000.0, 0.0, 0.0).AngularDistance(SPosition(300010.0, 1000.0, 0.0)), 1000.0);
+}
+
+// A vector is the same whichever latitudes were met before it (the cosines
+// of recent latitudes are kept).
+TEST(SPosition, VectorsDoNotDependOnTheLatitudesMetBefore) {
+  std::vector<SPosition> positions;
+  for (int i = 0; i < 300; ++i) {
+    // Rows of ground tiles, repeats, both hemispheres, and zero of both signs.
+    const double latitude = i % 5 == 0 ? (i % 10 == 0 ? 0.0 : -0.0) : (i % 97 - 48) * 1234.567 + (i % 3) * 0.001;
+    positions.emplace_back(latitude, i * 91.0, i * 0.5);
+  }
+  const SPosition other(1000.0, 500.0, 10.0);
+  std::vector<SVector> forward;
+  for (const SPosition& p : positions) forward.push_back(p.VectorFrom(other));
+  for (size_t k = positions.size(); k-- > 0;) {
+    (void)positions[(k * 7) % positions.size()].VectorFrom(other);
+    const SVector v = positions[k].VectorFrom(other);
+    ASSERT_EQ(std::memcmp(&v, &forward[k], sizeof v), 0) << k;
+  }
 }
 
 TEST(SPosition, DistanceAndBearingEdges) {

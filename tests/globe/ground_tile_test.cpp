@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe_tile_piece.h"
@@ -361,6 +362,37 @@ TEST_F(GroundTileTest, TextureListRules) {
   for (int i = 0; i < 4095; ++i) addTexture("t" + std::to_string(i) + ".raw");
   EXPECT_EQ(gTileFiles.textures.size(), 4095u);
   EXPECT_EQ(thrown([] { addTexture("one-more.raw"); }), "max textures exceeded during save");
+}
+
+
+// Paging frees and makes tiles by the thousand; memory a freed tile leaves
+// serves later tiles, of every kind in any order, each made afresh (under
+// the address checker a block of the wrong size is an overflow).
+TEST_F(GroundTileTest, TilesMadeAfterOthersAreFreedStartAfresh) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<CGroundTile>> tiles;
+    for (int i = 0; i < 200; ++i) tiles.push_back(makeTile((i * (round + 1) + round) % 4));
+    for (const auto& tile : tiles) {
+      SCOPED_TRACE(tile->GetTileKind());
+      EXPECT_EQ(tile->GetTextureName(), "");
+      EXPECT_FALSE(tile->IsGeneric());
+      int x = 0, z = 0;
+      tile->GetCellCount(x, z);
+      const int cells = tile->GetTileKind() == 1 || tile->GetTileKind() == 2 ? 4 : 1;
+      EXPECT_EQ(x, cells);
+      EXPECT_EQ(z, cells);
+      if (auto* detail = dynamic_cast<CTextureDetailTile*>(tile.get())) {
+        EXPECT_EQ(detail->GetCellTextureName(3, 3), "");
+        detail->SetCellTextureName(3, 3, "a long cell texture name.raw");
+      }
+      tile->SetTextureNameAndPath("grass.raw", "DATA\\D150085\\a long folder of its own\\grass.raw");
+      tile->SetGeneric(true);
+      tile->SetCellCount(2, 3);
+    }
+    // Freed out of the order they were made in.
+    for (size_t i = 0; i < tiles.size(); i += 2) tiles[i].reset();
+    for (size_t i = 1; i < tiles.size(); i += 2) tiles[i].reset();
+  }
 }
 
 }  // namespace

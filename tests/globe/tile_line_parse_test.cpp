@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/errors/vrk_exception.h"
 #include "globe/tile_files.h"
@@ -36,6 +38,17 @@ bool cIntegers(const char* line, long* out, size_t count) {
     p = end;
   }
   return true;
+}
+
+// The message of the engine error fn throws, or "" when it throws none.
+template <typename F>
+std::string thrownBy(F fn) {
+  try {
+    fn();
+  } catch (const VRK_WinException& e) {
+    return e.getMessage();
+  }
+  return "";
 }
 
 TEST(TileLineParse, RealsMatchStrtodBitForBit) {
@@ -126,6 +139,139 @@ TEST(TileLineParse, LinesEndAtTheirBreakWithoutReturnAndRefuseOverlongOnes) {
     EXPECT_STREQ(e.getMessage(), "Line longer than 511 characters while reading a tile type from DATA\\g00.typ");
   }
   std::fclose(file);
+}
+
+
+// Every line or record read from a file's held bytes is the one the open
+// file gives, and every refusal the same message.
+TEST(TileLineParse, HeldBytesReadAsTheOpenFileReads) {
+  const std::string texts[] = {
+      "first\r\nsecond\n\nlast",
+      "no end",
+      "",
+      "\n",
+      "\r\n\r",
+      std::string("a\0b\nc", 5),
+      std::string(511, 'x') + "\n" + std::string(511, 'y'),
+      std::string(512, 'x') + "\nafter",
+      "short\n" + std::string(600, 'z'),
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    FILE* copy = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), copy);
+    std::rewind(copy);
+    STileBytes held;
+    holdTileFile(copy, "DATA\\g00.typ", held);
+    std::fclose(copy);
+    ASSERT_TRUE(held.held);
+    EXPECT_EQ(held.data, text);
+    for (int n = 0; n < 8; ++n) {
+      STileLine fromFile, fromBytes;
+      const std::string fileError = thrownBy([&] { readTileLine(file, "DATA\\g00.typ", "a tile type", fromFile); });
+      const std::string heldError = thrownBy([&] { readTileLine(held, "DATA\\g00.typ", "a tile type", fromBytes); });
+      ASSERT_EQ(heldError, fileError) << "line " << n;
+      if (!fileError.empty()) break;
+      EXPECT_EQ(std::string(fromBytes.text, fromBytes.length), std::string(fromFile.text, fromFile.length));
+      EXPECT_EQ(fromBytes.text[fromBytes.length], '\0');
+    }
+    std::fclose(file);
+  }
+}
+
+TEST(TileLineParse, HeldRecordsReadAsTheOpenFileReads) {
+  // Two int32, one int16, one float, then a tail too short for another int32.
+  const std::string bytes = std::string("\x01\x02\x03\x84\xff\xff\xff\xff\x34\x82\x00\x00\xc0\x3f\x07\x08", 16);
+  FILE* file = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::rewind(file);
+  STileBytes held;
+  held.data = bytes;
+  held.held = true;
+  const std::string path = "DATA\\g00.ref";
+  EXPECT_EQ(readTileInt32(held, path, "a"), readTileInt32(file, path, "a"));
+  EXPECT_EQ(readTileInt32(held, path, "a"), readTileInt32(file, path, "a"));
+  EXPECT_EQ(readTileInt16(held, path, "a"), readTileInt16(file, path, "a"));
+  EXPECT_EQ(readTileFloat(held, path, "a"), readTileFloat(file, path, "a"));
+  const std::string fileError = thrownBy([&] { readTileInt32(file, path, "the texture reference"); });
+  EXPECT_EQ(thrownBy([&] { readTileInt32(held, path, "the texture reference"); }), fileError);
+  EXPECT_EQ(fileError, "Error while reading the texture reference from DATA\\g00.ref");
+  std::fclose(file);
+}
+
+// A file is held whole from where it stands, whatever its size against the
+// room kept from the file before (which starts at 16 KB and doubles).
+TEST(TileLineParse, HoldingTakesTheRestOfTheFile) {
+  STileBytes held;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{16383}, size_t{16384}, size_t{16385}, size_t{70000}, size_t{5}}) {
+    SCOPED_TRACE(size);
+    std::string text(size + 3, '\0');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
+    FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    char skipped[3];
+    ASSERT_EQ(std::fread(skipped, 1, 3, file), 3u);
+    holdTileFile(file, "DATA\\g00.al2", held);
+    std::fclose(file);
+    EXPECT_TRUE(held.held);
+    EXPECT_EQ(held.position, 0u);
+    EXPECT_EQ(held.data, text.substr(3));
+  }
+}
+
+// Plain decimals of every length and point position, as "%f" and people
+// write them, read exactly as strtod reads them: the short path must round
+// as the C reader does and leave what it cannot read exactly to it.
+TEST(TileLineParse, PlainDecimalsMatchStrtodBitForBit) {
+  std::vector<std::string> numbers = {
+      "9007199254740992",     "9007199254740993",     "9007199254740991.5", "900719925474099.3",
+      "0.9007199254740993",   "1234567890123456789",  "12345678901234567890", "0.0000000000000000001",
+      "0.1",                  "0.3",                  "2.675",              "1e5",
+      "5.", "-0.000000", "1.7976931348623157", "4503599627370497.5", "-12.5x", "3.25,1",
+  };
+  uint64_t state = 0x2545F4914F6CDD1DULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const int length = 1 + static_cast<int>(next() % 22);
+    std::string digits;
+    for (int d = 0; d < length; ++d) digits += static_cast<char>('0' + next() % 10);
+    const int point = static_cast<int>(next() % (length + 2)) - 1;  // -1: none
+    std::string number = (next() % 3 == 0 ? "-" : "") + digits;
+    if (point >= 0) number.insert(number.size() - digits.size() + static_cast<size_t>(point), ".");
+    numbers.push_back(number);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    char text[64];
+    const double value = static_cast<double>(next() % 2000000001) / 1000.0 - 1000000.0;
+    std::snprintf(text, sizeof text, i % 2 ? "%f" : "%.3f", value);
+    numbers.push_back(text);
+  }
+  for (const std::string& number : numbers) {
+    SCOPED_TRACE(number);
+    const std::string line = number + " " + number + "\t7 ";
+    double expected[3] = {}, got[3] = {};
+    const bool c = cReals(line.c_str(), expected, 3);
+    bool ours = true;
+    try {
+      parseTileReals(line.c_str(), got, 3, "DATA\\g00.al2", "the detail altitudes");
+    } catch (const VRK_WinException&) {
+      ours = false;
+    }
+    ASSERT_EQ(ours, c);
+    if (c) {
+      ASSERT_EQ(std::memcmp(expected, got, sizeof got), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -104,7 +104,22 @@ SPosition SPosition::OffsetBy(const SVector& v) const { return movedBy(*this, v,
 SPosition SPosition::operator-(const SVector& v) const { return movedBy(*this, v, -1.0); }
 
 SVector SPosition::VectorFrom(const SPosition& other) const {
-  const double c = std::cos(std::fabs(latitude) * kRadiansPerArcSec);
+  // The globe asks for vectors across its tiles and cells again and again on
+  // the few dozen latitudes of their rows: the cosines of recent latitudes
+  // are kept, each in a slot chosen by the latitude's bits.
+  struct SCosine {
+    double latitude = 0.0;
+    double cosine = 1.0;
+  };
+  thread_local SCosine recent[64];
+  uint64_t bits;
+  std::memcpy(&bits, &latitude, sizeof bits);
+  SCosine& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 35)) & 63];
+  if (slot.latitude != latitude) {
+    slot.latitude = latitude;
+    slot.cosine = std::cos(std::fabs(latitude) * kRadiansPerArcSec);
+  }
+  const double c = slot.cosine;
   const double d = wrapDifference(longitude.value() - other.longitude.value());
   return {d * kFeetPerDegree / 3600.0 * c, altitude - other.altitude,
           (latitude - other.latitude) * kFeetPerDegree / 3600.0};
