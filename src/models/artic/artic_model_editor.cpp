@@ -321,7 +321,6 @@ int CArticModelEditor::CmdRun(SWords& words)
         auto editor = std::make_unique<CVehicleLightEditor>(model);
         editor->Run();
         editor.reset();
-        gZoom = savedZoom;
     } else {
         failNamed("run editor damage: syntax error at token (<<1>>)", kind.getText());
     }
