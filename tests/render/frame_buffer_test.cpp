@@ -195,6 +195,31 @@ TEST_F(FrameBufferTest, MapAndUnmapRestore) {
   EXPECT_EQ(gFrameBuffer.rows[47], row0 + 47 * 128);
 }
 
+TEST_F(FrameBufferTest, UnmappingLeavesNoRowInTheCallersMemory) {
+  // Mapped over a frame with fewer rows (or none): the rows the restore does
+  // not cover must not keep pointing at memory the caller then frees.
+  struct Case {
+    int32_t before;  // rows of the frame mapped over, 0 for none set
+    int32_t mapped;
+  } cases[] = {{48, 100}, {48, 48}, {0, 480}};
+  for (const Case& c : cases) {
+    if (c.before > 0)
+      setFrameBufferMode(64, c.before, 16);
+    else
+      freeFrameBufferMemory();
+    uint8_t* const row0 = gFrameBuffer.rows[0];
+    std::vector<uint8_t> memory(static_cast<size_t>(20 * c.mapped));
+    mapFrameBuffer(memory.data(), 20, c.mapped, 8, 0);
+    unmapFrameBuffer();
+    EXPECT_EQ(gFrameBuffer.ySize, c.before);
+    EXPECT_EQ(gFrameBuffer.rows[0], row0) << c.before;
+    for (int32_t i = 0; i < c.mapped; ++i) {
+      const uint8_t* row = gFrameBuffer.rows[i];
+      EXPECT_FALSE(row >= memory.data() && row < memory.data() + memory.size()) << c.before << " row " << i;
+    }
+  }
+}
+
 TEST_F(FrameBufferTest, LockWithoutFullScreenDoesNothing) {
   setFrameBufferMode(64, 48, 16);
   EXPECT_EQ(lockFrameBuffer(), 0);

@@ -19,6 +19,8 @@
 #include "render/draw2d/draw2d.h"
 #include "render/video/frame_buffer.h"
 #include "render/images/packed_bitmap.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/cameras/cockpit_camera.h"
 #include "scenery/objects/model_object.h"
@@ -43,6 +45,45 @@ public:
 
 private:
     int32_t mPrevious;
+};
+
+// The view a camera publishes when it updates (zoom, angles and view
+// offsets, matrices, eye), put back as it was: the drawing tests that run
+// after these in the same process build on it.
+class SavedView {
+public:
+    SavedView()
+        : mZoom(gZoom),
+          mPitch(gViewPitch),
+          mBank(gViewBank),
+          mHeading(gViewHeading),
+          mPitchOffset(gViewPitchOffset),
+          mHeadingOffset(gViewHeadingOffset),
+          mEye(gEyePosition)
+    {
+        std::copy(std::begin(gViewMatrix), std::end(gViewMatrix), mMatrix);
+        std::copy(std::begin(gInverseViewMatrix), std::end(gInverseViewMatrix), mInverse);
+    }
+    ~SavedView()
+    {
+        gZoom = mZoom;
+        gViewPitch = mPitch;
+        gViewBank = mBank;
+        gViewHeading = mHeading;
+        gViewPitchOffset = mPitchOffset;
+        gViewHeadingOffset = mHeadingOffset;
+        gEyePosition = mEye;
+        std::copy(std::begin(mMatrix), std::end(mMatrix), gViewMatrix);
+        std::copy(std::begin(mInverse), std::end(mInverse), gInverseViewMatrix);
+    }
+    SavedView(const SavedView&) = delete;
+    SavedView& operator=(const SavedView&) = delete;
+
+private:
+    int32_t mZoom, mPitch, mBank, mHeading, mPitchOffset, mHeadingOffset;
+    SPosition mEye;
+    int32_t mMatrix[9];
+    int32_t mInverse[9];
 };
 
 // Camera kinds registered, zoom settings and hooks as at start, a flat globe
@@ -70,6 +111,7 @@ protected:
         for (CCameraPos& record : gUserCameras) record = CCameraPos();
     }
 
+    SavedView view;
     world_test::ModelPartsInstalled parts;
     world_test::GlobeInstalled globe;
     CModelObject target;

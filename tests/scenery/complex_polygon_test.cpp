@@ -17,6 +17,7 @@
 #include "scenery/polygons/complex_polygon_set.h"
 #include "scenery/polygons/planar_predicates.h"
 #include "polygon_test_support.h"
+#include "support/mapped_frame.h"
 
 using namespace polygon_test;
 
@@ -184,14 +185,14 @@ TEST(ComplexPolygon, DrawOutlineDrawsEveryEdgeOfALongOutline)
 {
     // A view over a frame of 640 x 480 looking north from 1,000 ft south of
     // the origin and 500 ft up, so that the whole ring below is in view.
-    std::vector<uint32_t> pixels(640 * 480);
-    mapFrameBuffer(pixels.data(), 640, 480, 32, 0);
+    test_support::MappedFrame frame(640, 480, 32);
     gFrameBuffer.projHalfWidth = 320 << 16;
     gFrameBuffer.projHalfHeight = -240 * 65536;
     gFrameBuffer.projCenterX = 320 << 16;
     gFrameBuffer.projCenterY = 240 << 16;
     fillReciprocalTable();
     buildSinCosTables();
+    gZoom = 65536;
     buildViewMatrix(0, 0, 0);
     gModelEye = {0, 500 * 256, -1000 * 256};
 
@@ -218,7 +219,6 @@ TEST(ComplexPolygon, DrawOutlineDrawsEveryEdgeOfALongOutline)
         const std::array<int32_t, 4> expected{a[0], a[1], b[0], b[1]};
         EXPECT_NE(std::find(gLines.begin(), gLines.end(), expected), gLines.end()) << edge;
     }
-    unmapFrameBuffer();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "render/video/engine_timer.h"
 #include "render/video/frame_buffer.h"
 #include "render/pipeline/view_transform.h"
+#include "support/mapped_frame.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -182,8 +183,7 @@ TEST_F(ModelPerimeter, Refusals)
 
 TEST_F(ModelPerimeter, StepByStepDisplayStopsOnQ)
 {
-    std::vector<uint32_t> pixels(640 * 480);
-    mapFrameBuffer(pixels.data(), 640, 480, 32, 0);
+    test_support::MappedFrame frame(640, 480, 32);
     gFrameBuffer.projHalfWidth = 320 << 16;
     gFrameBuffer.projHalfHeight = -240 * 65536;
     gFrameBuffer.projCenterX = 320 << 16;
@@ -205,7 +205,6 @@ TEST_F(ModelPerimeter, StepByStepDisplayStopsOnQ)
     EXPECT_EQ(savePerimeter(file("keys.mdl").c_str(), 1), 0);
     EXPECT_TRUE(std::filesystem::exists(file("keys.mdl")));
     EXPECT_FALSE(keyAvailable());
-    unmapFrameBuffer();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ protected:
     {
         buildSinCosTables();
         setProjection({319 << 16, -239 * 65536, 320 << 16, 240 << 16});
+        gZoom = 65536;
         buildViewMatrix(0, 0, 0);
         gFigures.clear();
         gLines.clear();

@@ -57,6 +57,7 @@ void unmapFrameBuffer() {
   SFrameBufferSave& save = gFrameBufferSave;
   if (save.savedXSize == 0)
     raiseEngineError("unmapFrameBuffer - frame buffer was not mapped!", kSource, __LINE__);
+  const int32_t mappedRows = frameRows();
   gFrameBuffer.xSize = save.savedXSize < 0 ? 0 : save.savedXSize;
   gFrameBuffer.ySize = save.savedYSize;
   gFrameBuffer.xMin = save.savedXMin;
@@ -70,5 +71,8 @@ void unmapFrameBuffer() {
         save.savedRow0 ? reinterpret_cast<uint8_t*>(reinterpret_cast<intptr_t>(save.savedRow0) +
                                                     i * save.savedStride)
                        : nullptr;
+  // The caller's memory may go once it is unmapped: no row past the restored
+  // frame may still point into it.
+  for (int32_t i = rowCount; i < mappedRows; ++i) gFrameBuffer.rows[i] = nullptr;
   save = SFrameBufferSave{};
 }
