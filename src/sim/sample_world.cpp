@@ -1,5 +1,6 @@
 #include "sim/sample_world.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -220,20 +221,19 @@ double writeHalfTile()
     return globe.GetElevation(point);
 }
 
-// A box as an MRGL model, one model colour a face from the first one on,
-// centred on its origin; half sizes in feet.
-void writeBoxModel(const char* name, double halfX, double halfY, double halfZ, int32_t firstColour)
+// The faces of a box: four of the corners of `boxModelHead`, counter-clockwise
+// seen from outside, then the outward normal.
+constexpr int32_t kBoxFaces[6][7] = {{1, 2, 6, 5, 1, 0, 0}, {0, 4, 7, 3, -1, 0, 0}, {3, 7, 6, 2, 0, 1, 0},
+                                     {0, 1, 5, 4, 0, -1, 0}, {4, 5, 6, 7, 0, 0, 1}, {0, 3, 2, 1, 0, 0, -1}};
+
+// The start of a box model centred on its origin, half sizes in 1/256 ft:
+// its magnification and its eight corners.
+std::string boxModelHead(const int32_t half[3])
 {
-    constexpr int32_t kMagnify = 20, kVertices = 2, kColour = 10, kFlatFacet = 5, kEnd = 0;
-    const int32_t x = static_cast<int32_t>(halfX * 256);  // 1/256 ft
-    const int32_t y = static_cast<int32_t>(halfY * 256);
-    const int32_t z = static_cast<int32_t>(halfZ * 256);
+    constexpr int32_t kMagnify = 20, kVertices = 2;
+    const int32_t x = half[0], y = half[1], z = half[2];
     const int32_t corners[8][3] = {{-x, -y, -z}, {x, -y, -z}, {x, y, -z}, {-x, y, -z},
                                    {-x, -y, z}, {x, -y, z}, {x, y, z}, {-x, y, z}};
-    // Each face: its corners, counter-clockwise seen from outside, and its normal.
-    const int32_t faces[6][7] = {{1, 2, 6, 5, 1, 0, 0}, {0, 4, 7, 3, -1, 0, 0}, {3, 7, 6, 2, 0, 1, 0},
-                                 {0, 1, 5, 4, 0, -1, 0}, {4, 5, 6, 7, 0, 0, 1}, {0, 3, 2, 1, 0, 0, -1}};
-    const int32_t half[3] = {x, y, z};
     std::string out;
     put32(out, kMagnify);
     put32(out, 65536);
@@ -242,23 +242,79 @@ void writeBoxModel(const char* name, double halfX, double halfY, double halfZ, i
     put32(out, 8);
     for (const auto& corner : corners)
         for (int32_t value : corner) put32(out, value);
+    return out;
+}
+
+// A facet's kind, its four corners and its plane: the normal x 65535 and the
+// plane's distance from the origin, normal . corner.
+void putBoxFacetHead(std::string& out, int32_t kind, int face, const int32_t half[3])
+{
+    put32(out, kind);
+    put32(out, 4);
+    int32_t distance = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        put32(out, kBoxFaces[face][4 + axis] * 65535);
+        if (kBoxFaces[face][4 + axis]) distance = half[axis];
+    }
+    put32(out, 65535 * distance);
+}
+
+std::array<int32_t, 3> halfSizes(double halfX, double halfY, double halfZ)
+{
+    return {static_cast<int32_t>(halfX * 256), static_cast<int32_t>(halfY * 256), static_cast<int32_t>(halfZ * 256)};
+}
+
+void writeModelFile(const char* name, const std::string& bytes)
+{
+    const std::string path = std::string("models\\") + name;
+    if (!writeSampleFile(path.c_str(), bytes)) VRK_RAISE("Cannot write a sample model", gMsgFileWriteError);
+}
+
+// A box as an MRGL model, one model colour a face from the first one on,
+// centred on its origin; half sizes in feet.
+void writeBoxModel(const char* name, double halfX, double halfY, double halfZ, int32_t firstColour)
+{
+    constexpr int32_t kColour = 10, kFlatFacet = 5, kEnd = 0;
+    const auto half = halfSizes(halfX, halfY, halfZ);
+    std::string out = boxModelHead(half.data());
     for (int face = 0; face < 6; ++face) {
         put32(out, kColour);
         put32(out, firstColour + face);
-        put32(out, kFlatFacet);
-        put32(out, 4);
-        // The normal x 65535 and the plane's distance from the origin, normal . corner.
-        int32_t distance = 0;
-        for (int axis = 0; axis < 3; ++axis) {
-            put32(out, faces[face][4 + axis] * 65535);
-            if (faces[face][4 + axis]) distance = half[axis];
-        }
-        put32(out, 65535 * distance);
-        for (int corner = 0; corner < 4; ++corner) put32(out, faces[face][corner]);
+        putBoxFacetHead(out, kFlatFacet, face, half.data());
+        for (int corner = 0; corner < 4; ++corner) put32(out, kBoxFaces[face][corner]);
     }
     put32(out, kEnd);
-    const std::string path = std::string("models\\") + name;
-    if (!writeSampleFile(path.c_str(), out)) VRK_RAISE("Cannot write a sample model", gMsgFileWriteError);
+    writeModelFile(name, out);
+}
+
+// A box as an MRGL model of textured facets, the whole 64 x 64 texture on
+// each face. The articulated model stands on it: the model pick looks at
+// textured facets only, and the editors that place things on a model need it
+// to find the model under the mouse.
+void writeTexturedBoxModel(const char* name, double halfX, double halfY, double halfZ, const char* texture)
+{
+    constexpr int32_t kTexture = 13, kTexturedFacet = 14, kEnd = 0;
+    // Texel corners of the texture, 16.16, in the order of a face's corners.
+    constexpr int32_t kSide = 63 * 65536;
+    constexpr int32_t kUV[4][2] = {{0, kSide}, {kSide, kSide}, {kSide, 0}, {0, 0}};
+    const auto half = halfSizes(halfX, halfY, halfZ);
+    std::string out = boxModelHead(half.data());
+    put32(out, kTexture);
+    put32(out, 0);
+    // The name in 16 bytes, ending in at least one zero.
+    std::string textureName = std::string(texture).substr(0, 15);
+    textureName.resize(16, '\0');
+    out += textureName;
+    for (int face = 0; face < 6; ++face) {
+        putBoxFacetHead(out, kTexturedFacet, face, half.data());
+        for (int corner = 0; corner < 4; ++corner) {
+            put32(out, kBoxFaces[face][corner]);
+            put32(out, kUV[corner][0]);
+            put32(out, kUV[corner][1]);
+        }
+    }
+    put32(out, kEnd);
+    writeModelFile(name, out);
 }
 
 // The box of the sample situation, 100 ft across, and a few static models
@@ -272,22 +328,27 @@ void writeModels()
     writeBoxModel("shed.bin", 10.0, 6.0, 8.0, 5);
 }
 
-// An articulated model of two boxes: a root on the box model and a child on
-// the same model standing on top of it, turned a quarter turn about the
-// vertical: models\sample.arm. Written as the text of the .arm stream, since
-// the models library that reads and writes trees lies above this one.
+// An articulated model of two boxes: a root on a textured box as large as
+// the sample box and a child on the same model standing on top of it, turned
+// a quarter turn about the vertical: models\sample.arm. Written as the text
+// of the .arm stream, since the models library that reads and writes trees
+// lies above this one.
 void writeArticulatedModel()
 {
+    const uint8_t brick[3] = {200, 110, 50};
+    const uint8_t lightBrick[3] = {230, 160, 90};
+    writeTexture("artbox.raw", 16, brick, lightBrick);
+    writeTexturedBoxModel("artbox.bin", 50.0, 50.0, 50.0, "artbox.raw");
     constexpr int32_t kBoxHeight = 100 * 256;  // 1/256 ft
     const std::string node0 = "<bgno> ========== BEGIN OBJECT ==========\n"
                               "\t<name> ---- model name ----\n\tbase\n"
-                              "\t<mdnm> ---- model file name ----\n\tsample.bin\n"
+                              "\t<mdnm> ---- model file name ----\n\tartbox.bin\n"
                               "\t<indx> ---- index  ----\n\t0\n"
                               "\t<prnt> ---- parent index ----\n\t-1\n";
     const std::string node1 = "\t<chld> ---- child articulated model ----\n"
                               "\t<bgno> ========== BEGIN OBJECT ==========\n"
                               "\t\t<name> ---- model name ----\n\t\ttop\n"
-                              "\t\t<mdnm> ---- model file name ----\n\t\tsample.bin\n"
+                              "\t\t<mdnm> ---- model file name ----\n\t\tartbox.bin\n"
                               "\t\t<indx> ---- index  ----\n\t\t1\n"
                               "\t\t<prnt> ---- parent index ----\n\t\t0\n"
                               "\t\t<cntr> ---- relative pos ----\n\t\t0\n\t\t" +

@@ -21,6 +21,8 @@
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "shell/controls/control_event_manager.h"
+#include "shell/devices/mouse_device.h"
+#include "shell/toolkit/menu_bar.h"
 #include "shell/startup/engine_globals.h"
 #include "sim/body/simulation_hooks.h"
 #include "sim/sample_world.h"
@@ -30,9 +32,11 @@
 #include "sky/weather/sample_weather.h"
 #include "sky/weather/weather.h"
 #include "sky/weather/weather_hooks.h"
+#include "platform/video_window.h"
 #include "support/editor_app_fixture.h"
 #include "terrain_editor_fixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -648,6 +652,96 @@ TEST_F(EditorModesTest, TheWeatherMapCommandShowsTheSampleStationsAndExitReturns
     ASSERT_FALSE(stations.rgb.empty());
     EXPECT_EQ(golden::compareWithGolden("weather_map_launched", withoutFrameRate(stations), 0, 0, "editor"), "");
     ExpectSceneryEditingWithTheWorldBack(before, groups);
+}
+
+// The user's left button going down or up with the pointer over a point of
+// the frame, as the window system reports it to the program: the frame shows
+// below the menu bar. A click is both, a few frames apart, as a hand makes
+// it: the editors read the button once a frame.
+void leftButtonAt(bool down, int32_t frameX, int32_t frameY)
+{
+    platform::CVideoWindow* window = platform::mainWindow();
+    ASSERT_NE(window, nullptr);
+    const int32_t x = frameX;
+    const int32_t y = frameY + toolkit::kMenuBarHeight;
+    platform::setCursorPos(x, y);
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = window->windowID();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+// The articulated model editor on the sample's two boxes, as a user runs it
+// from the Editors menu: the light editor starts with no lights, a click
+// beside the model places nothing, a click on it places the light. The damage
+// region editor then shows the top box's name and no regions.
+TEST_F(EditorModesTest, TheLightEditorPlacesALightWhereTheUserClicksOnTheSampleModel)
+{
+    Start();
+    mApp->OnIdle(0);
+    installEditorModes();
+    ASSERT_NE(gMouseInputDevice, nullptr);
+    const int32_t w = kConsoleCharWidth;
+    const int32_t l = kConsoleGlyphRows;
+    auto shows = [](const std::string& text, int32_t x, int32_t y) { return showsText(shownFrame(), text, x, y); };
+    int looks = 0;
+    test_support::SteppingClock clock;
+    platform::ScopedClock steady(clock);
+    CConsoleTypist typist({
+        {"load sample.arm", nullptr},
+        {"run editor lights", nullptr},
+        {"", [&] {
+             ++looks;
+             EXPECT_EQ(mApp->GetActiveMode(), 3);
+             EXPECT_TRUE(shows("lights: 0", w, 4 * l));
+         }},
+        {"use mouse", nullptr},
+        {"place light", nullptr},
+        // A click left of the model.
+        {"", [] { leftButtonAt(true, 40, gFrameBuffer.ySize / 2); }},
+        {"", [] { leftButtonAt(false, 40, gFrameBuffer.ySize / 2); }},
+        {"", [&] {
+             ++looks;
+             EXPECT_TRUE(shows("Left click the location for the light", w, gFrameBuffer.yMax - 4 * l));
+             // The model stands in the middle of the frame.
+             leftButtonAt(true, gFrameBuffer.xSize / 2, gFrameBuffer.ySize / 2);
+         }},
+        {"", [] { leftButtonAt(false, gFrameBuffer.xSize / 2, gFrameBuffer.ySize / 2); }},
+        {"", [&] {
+             ++looks;
+             EXPECT_TRUE(shows("lights: 1", w, 4 * l));
+         }},
+        {"exit", nullptr},
+        {"run editor damage top", nullptr},
+        {"", [&] {
+             ++looks;
+             EXPECT_TRUE(shows("top", (gFrameBuffer.xMin + gFrameBuffer.xMax) / 2 - getEngineTextWidth("top") / 2,
+                               gFrameBuffer.yMin));
+             EXPECT_TRUE(shows("damage regions: 0", w, gFrameBuffer.yMax - 5 * l));
+         }},
+        {"exit", nullptr},
+        {"exit", nullptr},
+    });
+    mApp->OnCommand(40047);
+    mApp->OnIdle(0);
+    EXPECT_TRUE(typist.Finished());
+    EXPECT_FALSE(typist.gaveUp);
+    EXPECT_EQ(typist.strayKeyWaits, 0);
+    EXPECT_EQ(looks, 4);
+    // Each line was read at the prompt of the editor it was meant for: the
+    // light editor reads its lines through the articulated editor's keys.
+    const std::vector<std::string> prompts = {"artic> ", "artic> ", "artic> ", "artic> ",
+                                              "artic> ", "artic> ", "damageRegion> ", "artic> "};
+    ASSERT_EQ(typist.prompts.size(), prompts.size());
+    for (size_t k = 0; k < prompts.size(); ++k)
+        EXPECT_TRUE(showsText(typist.prompts[k], prompts[k] + "_    ", kPromptX, promptY())) << k;
+    mApp->OnIdle(0);
+    EXPECT_EQ(mApp->GetActiveMode(), 0);
 }
 
 }  // namespace
