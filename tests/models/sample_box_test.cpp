@@ -27,6 +27,10 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
     const std::string arm = temp.read("data/Models/sample.arm");
     EXPECT_NE(arm.find("<angl> ---- relative angles ----\r\n\t\t0\r\n\t\t0\r\n\t\t16384"), std::string::npos);
     EXPECT_EQ(temp.read("data/Models/sample.bin").size(), 4u * (2 + 3 + 24 + 6 * 12 + 1));
+    // Both parts stand on the textured box.
+    EXPECT_EQ(arm.find("sample.bin"), std::string::npos);
+    EXPECT_NE(arm.find("artbox.bin"), std::string::npos);
+    EXPECT_EQ(temp.read("data/Models/artbox.bin").size(), 4u * (2 + 3 + 24 + 6 + 6 * 18 + 1));
     // The program's single-instance lock lives beside the data.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string previous = runtime ? runtime : "";
@@ -71,9 +75,9 @@ TEST(SampleBoxTest, ZaveditRunsTheSampleWorldWithItsBox)
         }
     EXPECT_GT(faceShown, 0u);
     EXPECT_EQ(faceElsewhere, 0u);
-    // The articulated boxes stand right of the box: their top shows there,
-    // clear of the box's own top.
-    const std::array<int, 3> top{72, 0, 0};
+    // The articulated boxes stand right of the box: their top shows there in
+    // the colour of their texture, clear of the box's own top.
+    const std::array<int, 3> top{192, 108, 48};
     size_t boxesTop = 0;
     for (int y = 190; y < 225; ++y)
         for (int x = 334; x < 345; ++x) boxesTop += pixel(x, y) == top;
