@@ -294,8 +294,9 @@ void writeBoxModel(const char* name, double halfX, double halfY, double halfZ, i
 void writeTexturedBoxModel(const char* name, double halfX, double halfY, double halfZ, const char* texture)
 {
     constexpr int32_t kTexture = 13, kTexturedFacet = 14, kEnd = 0;
-    // Texel corners of the texture, 16.16, in the order of a face's corners.
-    constexpr int32_t kSide = 63 * 65536;
+    // The texture's corners, 16.16, in the order of a face's corners:
+    // texture coordinates run from 0 to 256 across a texture of any size.
+    constexpr int32_t kSide = 255 * 65536;
     constexpr int32_t kUV[4][2] = {{0, kSide}, {kSide, kSide}, {kSide, 0}, {0, 0}};
     const auto half = halfSizes(halfX, halfY, halfZ);
     std::string out = boxModelHead(half.data());
