@@ -259,11 +259,13 @@ void putBoxFacetHead(std::string& out, int32_t kind, int face, const int32_t hal
     put32(out, 65535 * distance);
 }
 
+// Half sizes in feet as the model's units, 1/256 ft.
 std::array<int32_t, 3> halfSizes(double halfX, double halfY, double halfZ)
 {
     return {static_cast<int32_t>(halfX * 256), static_cast<int32_t>(halfY * 256), static_cast<int32_t>(halfZ * 256)};
 }
 
+// models\\<name>.
 void writeModelFile(const char* name, const std::string& bytes)
 {
     const std::string path = std::string("models\\") + name;
