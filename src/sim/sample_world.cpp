@@ -265,7 +265,7 @@ std::array<int32_t, 3> halfSizes(double halfX, double halfY, double halfZ)
     return {static_cast<int32_t>(halfX * 256), static_cast<int32_t>(halfY * 256), static_cast<int32_t>(halfZ * 256)};
 }
 
-// models\\<name>.
+// Writes models\<name>.
 void writeModelFile(const char* name, const std::string& bytes)
 {
     const std::string path = std::string("models\\") + name;
