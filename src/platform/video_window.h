@@ -185,6 +185,17 @@ public:
     void setCoverScreen(bool cover);
     bool coversScreen() const { return mCoverScreen; }
     void setTitle(const std::string& title);
+    // Where the engine's frame stands in the client area, when the program
+    // draws its own menu bar or borders around it. Pointer positions are
+    // reported relative to this point, as a client area that held only the
+    // frame would report them.
+    void setFrameOrigin(int32_t x, int32_t y)
+    {
+        mFrameX = x;
+        mFrameY = y;
+    }
+    int32_t frameOriginX() const { return mFrameX; }
+    int32_t frameOriginY() const { return mFrameY; }
 
     // Shows the frame memory in the client area, from its top-left corner:
     // 8 bits a pixel through its colour table, 16 and 32 directly.
@@ -233,6 +244,8 @@ private:
     bool mHasMenu = false;
     bool mVisible = false;
     bool mCoverScreen = false;
+    int32_t mFrameX = 0;
+    int32_t mFrameY = 0;
     SRect mWindowRect;  // as asked for, in desktop coordinates
 
     SDL_Texture* mChainTexture = nullptr;

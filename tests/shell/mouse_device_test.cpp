@@ -193,6 +193,28 @@ TEST_F(MouseDeviceTest, ReleasingAButtonNotDownKeepsTheState)
     EXPECT_EQ(gMouseInputDevice->buttons(), 2u);
 }
 
+// A program that draws its own menu bar above the frame reports the pointer
+// in the frame's pixels, so a console editor's cross lands under the pointer.
+TEST_F(MouseDeviceTest, WindowPointerIsReportedInTheFramesPixels)
+{
+    gMouseInputDevice = new CWinMouseInputDevice;
+    struct Case {
+        int32_t originY;
+        int32_t windowX, windowY;
+        int32_t frameX, frameY;
+    } cases[] = {{0, 20, 30, 20, 30}, {18, 20, 30, 20, 12}, {18, 5, 18, 5, 0}};
+    for (const Case& c : cases) {
+        mWindow.setFrameOrigin(0, c.originY);
+        platform::setCursorPos(c.windowX, c.windowY);
+        drainMessages();
+        int32_t x = -1, y = -1;
+        uint32_t buttons = 0;
+        gMouseInputDevice->GetState(&x, &y, &buttons);
+        EXPECT_EQ(x, c.frameX) << c.originY;
+        EXPECT_EQ(y, c.frameY) << c.originY;
+    }
+}
+
 TEST_F(MouseDeviceTest, DirectPointerClampsAtTheScreenSize)
 {
     CDXMouseInputDevice* device = makeDirect();

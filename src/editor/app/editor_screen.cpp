@@ -162,6 +162,9 @@ void CEditorScreen::present(const platform::FrameMemory& frame)
 {
     CMainFrame* window = mApp.GetMainWindow();
     if (!window || !window->exists()) return;
+    // The console editors poll the pointer rather than reading messages, so
+    // the window itself must know the view lies below the menu bar.
+    window->setFrameOrigin(0, viewTop());
     int32_t width = frame.width();
     int32_t height = frame.height();
     clientSize(width, height);

@@ -199,6 +199,8 @@ void CWinMouseInputDevice::GetState(int32_t* x, int32_t* y, uint32_t* buttons)
             py = gy - wy;
             // The focused window reports its own, more exact position.
             if (SDL_GetMouseFocus() == window->sdlWindow()) SDL_GetMouseState(&px, &py);
+            px -= window->frameOriginX();
+            py -= window->frameOriginY();
         }
     }
     if (x) *x = px;
