@@ -9,7 +9,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
+#include "platform/path.h"
 
 STileFiles gTileFiles;
 
@@ -59,6 +66,71 @@ void holdTileFile(FILE* file, const std::string& path, STileBytes& bytes) {
   data.resize(total);
   if (std::ferror(file)) readFailure(path, "the file");
   bytes.held = true;
+}
+
+void holdTileDescriptor(int fd, const std::string& path, STileBytes& bytes) {
+  bytes.position = 0;
+  bytes.held = false;
+  struct stat status;
+  if (::fstat(fd, &status) != 0) readFailure(path, "the file");
+  // Room for one byte more than a plain file holds: a read that stops short
+  // of the room at the file's size has met its end, and needs no empty read
+  // after it to tell.
+  const bool plain = S_ISREG(status.st_mode) && status.st_size >= 0;
+  const size_t size = plain ? static_cast<size_t>(status.st_size) : 0;
+  std::string& data = bytes.data;
+  data.resize(plain ? size + 1 : std::max<size_t>(data.capacity(), 16384));
+  size_t total = 0;
+  for (;;) {
+    if (total == data.size()) data.resize(2 * data.size());
+    const ssize_t got = ::read(fd, data.data() + total, data.size() - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readFailure(path, "the file");
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+    if (plain && total >= size && total < data.size()) break;
+  }
+  data.resize(total);
+  bytes.held = true;
+}
+
+CHalfTileFiles::CHalfTileFiles(std::string folder, std::string stem) : folder_(std::move(folder)), stem_(std::move(stem)) {
+  platform::SResolvedPath found = platform::resolvePathWithStatus(folder_);
+  if (found.exists && S_ISDIR(found.status.st_mode)) host_ = std::move(found.path);
+}
+
+std::string CHalfTileFiles::DataName(const char* extension) const {
+  std::string name;
+  name.reserve(folder_.size() + stem_.size() + std::strlen(extension) + 1);
+  return name.append(folder_).append(1, '\\').append(stem_).append(extension);
+}
+
+bool CHalfTileFiles::Hold(const char* extension, STileBytes& bytes) const {
+  const std::string name = DataName(extension);
+  if (gKegManager && gKegManager->contains(name.c_str())) {
+    bytes.position = 0;
+    bytes.held = false;
+    if (!kegReadWholeFile("", name.c_str(), bytes.data)) return false;
+    bytes.held = true;
+    return true;
+  }
+  // The spelling given wins wherever it exists, so a file opened under it in
+  // the folder found is the one the full look-up would find.
+  int fd = -1;
+  if (!host_.empty()) {
+    std::string exact;
+    exact.reserve(host_.size() + stem_.size() + std::strlen(extension) + 1);
+    exact.append(host_).append(1, '/').append(stem_).append(extension);
+    fd = ::open(exact.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) fd = ::open(platform::resolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct SCloser {
+    int fd;
+    ~SCloser() { ::close(fd); }
+  } closer{fd};
+  holdTileDescriptor(fd, name, bytes);
+  return true;
 }
 
 void readTileBytes(STileSource source, const std::string& path, void* out, size_t n, const char* what) {
