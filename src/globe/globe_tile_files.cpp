@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/archives/keg_manager.h"
@@ -30,13 +31,13 @@ constexpr size_t kLongestTextureName = 23;
 // the queries take.
 constexpr float kLargestElevation = 1.0e6f;
 
-const char* const kGenericTextures[] = {"FARM.RAW", "FOREST.RAW", "MOUNTAIN.RAW",
-                                        "DESSERT.RAW", "ICE.RAW", "WATER.RAW"};
+constexpr std::string_view kGenericTextures[] = {"FARM.RAW", "FOREST.RAW", "MOUNTAIN.RAW",
+                                                 "DESSERT.RAW", "ICE.RAW", "WATER.RAW"};
 
 // Whatever the letter case; most names differ from all six in length.
 bool isGenericTextureName(const std::string& name) {
-  for (const char* generic : kGenericTextures) {
-    if (std::strlen(generic) != name.size()) continue;
+  for (const std::string_view generic : kGenericTextures) {
+    if (generic.size() != name.size()) continue;
     size_t i = 0;
     while (i < name.size() && std::toupper(static_cast<unsigned char>(name[i])) == generic[i]) ++i;
     if (i == name.size()) return true;

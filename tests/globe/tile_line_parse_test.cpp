@@ -233,6 +233,10 @@ TEST(TileLineParse, PlainDecimalsMatchStrtodBitForBit) {
       "0.9007199254740993",   "1234567890123456789",  "12345678901234567890", "0.0000000000000000001",
       "0.1",                  "0.3",                  "2.675",              "1e5",
       "5.", "-0.000000", "1.7976931348623157", "4503599627370497.5", "-12.5x", "3.25,1",
+      // Digit runs ending on the bytes either side of '0'..'9' and on high
+      // bytes, long runs and runs of leading zeros.
+      "12345678/", "1234567:9", "0.1234567/8", "87654321.:", "9.87654321\xfa" "1", "123\xff" "45", "1\xfa",
+      "12345678\xfb", "12345678901234567", "0.00000000", "00000000000000000001.5",
   };
   uint64_t state = 0x2545F4914F6CDD1DULL;
   auto next = [&state] {
