@@ -315,7 +315,7 @@ int32_t readTextureIndex() {
   STileLine line;
   readTileLine(f.ReferenceSource(), f.referencePath, "the texture reference", line);
   long value = 0;
-  parseTileIntegers(line.text, &value, 1, f.referencePath, "the texture reference");
+  parseTileIntegers(line, &value, 1, f.referencePath, "the texture reference");
   if (value < INT32_MIN || value > INT32_MAX)
     VRK_RAISE_F(gMsgUnexpectedError, "Error while reading the texture reference from %s", f.referencePath.c_str());
   return static_cast<int32_t>(value);

@@ -43,7 +43,7 @@ void CTextureDetailTile::LoadTexture() {
     STileLine line;
     readTileLine(source, f.referencePath, "the cell texture references", line);
     long values[kMaxCells];
-    parseTileIntegers(line.text, values, static_cast<size_t>(cellCountZ_), f.referencePath,
+    parseTileIntegers(line, values, static_cast<size_t>(cellCountZ_), f.referencePath,
                       "the cell texture references");
     for (int z = 0; z < cellCountZ_; ++z) {
       if (values[static_cast<size_t>(z)] < INT16_MIN || values[static_cast<size_t>(z)] > INT16_MAX)

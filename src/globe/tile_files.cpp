@@ -300,18 +300,34 @@ bool readNumber(const char*& p, const char* end, T& value) {
 
 }  // namespace
 
-void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what) {
+namespace {
+
+// The numbers of zero-terminated text ending at `end`. A zero byte before
+// `end` ends the text as well: no number reads past one, nor does the space
+// before a number.
+template <typename T>
+void parseNumbers(const char* line, const char* end, T* out, size_t count, const std::string& path, const char* what) {
   const char* p = line;
-  const char* end = line + std::strlen(line);
   for (size_t i = 0; i < count; ++i)
     if (!readNumber(p, end, out[i])) readFailure(path, what);
 }
 
+}  // namespace
+
+void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what) {
+  parseNumbers(line, line + std::strlen(line), out, count, path, what);
+}
+
 void parseTileReals(const char* line, double* out, size_t count, const std::string& path, const char* what) {
-  const char* p = line;
-  const char* end = line + std::strlen(line);
-  for (size_t i = 0; i < count; ++i)
-    if (!readNumber(p, end, out[i])) readFailure(path, what);
+  parseNumbers(line, line + std::strlen(line), out, count, path, what);
+}
+
+void parseTileIntegers(const STileLine& line, long* out, size_t count, const std::string& path, const char* what) {
+  parseNumbers(line.text, line.text + line.length, out, count, path, what);
+}
+
+void parseTileReals(const STileLine& line, double* out, size_t count, const std::string& path, const char* what) {
+  parseNumbers(line.text, line.text + line.length, out, count, path, what);
 }
 
 bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ) {
@@ -330,7 +346,7 @@ bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ) {
     return true;
   };
   int k = 0, x = 0, z = 0;
-  if (std::strncmp(p, "type:", 5) == 0) {
+  if (p[0] == 't' && p[1] == 'y' && p[2] == 'p' && p[3] == 'e' && p[4] == ':') {
     p += 5;
     if (number(k) && *p++ == ':' && number(x) && *p++ == ',' && number(z)) {
       kind = k;

@@ -132,6 +132,9 @@ std::string readTileLine(STileSource source, const std::string& path, const char
 // is an error.
 void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what);
 void parseTileReals(const char* line, double* out, size_t count, const std::string& path, const char* what);
+// The same for a line as readTileLine gives it, without measuring it again.
+void parseTileIntegers(const STileLine& line, long* out, size_t count, const std::string& path, const char* what);
+void parseTileReals(const STileLine& line, double* out, size_t count, const std::string& path, const char* what);
 // A tile type line "type:%d: %d,%d" as sscanf reads it; false when it does
 // not hold all three numbers.
 bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ);

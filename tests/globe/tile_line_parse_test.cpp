@@ -51,51 +51,80 @@ std::string thrownBy(F fn) {
   return "";
 }
 
+// The text as readTileLine gives it from held bytes, zero bytes and all.
+STileLine readLine(const std::string& text) {
+  STileBytes held;
+  held.data = text;
+  held.held = true;
+  STileLine line;
+  readTileLine(held, "DATA\\g00.al2", "a line", line);
+  return line;
+}
+
 TEST(TileLineParse, RealsMatchStrtodBitForBit) {
-  const char* lines[] = {
+  const std::string lines[] = {
       "1.5 -2.25 0.1 1e3 7",           "  \t12.000000 13.5\v 14 \f15 16 ",  "0.30000000000000004 1e-320 5e-324 1 2",
       "+3.5 -.5 .25 4. 0",             "0x1p4 0X10 -0x.8p1 1 2",           "inf -INF nan 1 2",
       "infinity NaN(12) 3 4 5",        "1e400 -1e400 1e-400 2 3",          "123456789012345678901234567890 1 2 3 4",
       "1e 2E+ 3e-x 4 5 6 7",           "-0 -0.0 0e0 1 2",                  "1.5x 2 3 4 5",
       "2.5,3.5 4 5 6",                 "1 2",                               "- 1 2 3 4",
       ". 1 2 3 4",                     "",                                  "9007199254740993 1 2 3 4",
+      // A zero byte ends the line for the C readers, also in a read line
+      // whose length goes on past it.
+      std::string("1 2 3\0 4 5", 11), std::string("1 2 3 4 5\0x", 11), std::string("1 2 3 4\0", 8),
+      std::string("1 2 3 4 \0 5", 11), std::string("1.5 2 3 4 0x\0" "1", 14),
   };
-  for (const char* line : lines) {
+  for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    double expected[5] = {}, got[5] = {};
-    const bool c = cReals(line, expected, 5);
-    bool ours = true;
+    double expected[5] = {}, got[5] = {}, gotLine[5] = {};
+    const bool c = cReals(line.c_str(), expected, 5);
+    bool ours = true, oursLine = true;
     try {
-      parseTileReals(line, got, 5, "DATA\\g00.al2", "the detail altitudes");
+      parseTileReals(line.c_str(), got, 5, "DATA\\g00.al2", "the detail altitudes");
     } catch (const VRK_WinException&) {
       ours = false;
     }
+    try {
+      parseTileReals(readLine(line), gotLine, 5, "DATA\\g00.al2", "the detail altitudes");
+    } catch (const VRK_WinException&) {
+      oursLine = false;
+    }
     ASSERT_EQ(ours, c);
+    ASSERT_EQ(oursLine, c);
     if (c) {
       EXPECT_EQ(std::memcmp(expected, got, sizeof got), 0);
+      EXPECT_EQ(std::memcmp(expected, gotLine, sizeof gotLine), 0);
     }
   }
 }
 
 TEST(TileLineParse, IntegersMatchStrtol) {
-  const char* lines[] = {
+  const std::string lines[] = {
       "1 -2 3",          "  +4\t-5 6",           "007 08 -0",          "9223372036854775807 -9223372036854775808 1",
       "9223372036854775808 1 2", "-9223372036854775809 1 2", "0x10 1 2", "1.5 2 3",
       "3,4 5",           "- 1 2 3",              "+ 1 2",              "",
+      std::string("1 2\0 3", 7), std::string("1 2 3\0 4", 9), std::string("1 2 \0" "3", 7),
   };
-  for (const char* line : lines) {
+  for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    long expected[3] = {}, got[3] = {};
-    const bool c = cIntegers(line, expected, 3);
-    bool ours = true;
+    long expected[3] = {}, got[3] = {}, gotLine[3] = {};
+    const bool c = cIntegers(line.c_str(), expected, 3);
+    bool ours = true, oursLine = true;
     try {
-      parseTileIntegers(line, got, 3, "DATA\\g00.ref", "the cell texture references");
+      parseTileIntegers(line.c_str(), got, 3, "DATA\\g00.ref", "the cell texture references");
     } catch (const VRK_WinException&) {
       ours = false;
     }
+    try {
+      parseTileIntegers(readLine(line), gotLine, 3, "DATA\\g00.ref", "the cell texture references");
+    } catch (const VRK_WinException&) {
+      oursLine = false;
+    }
     ASSERT_EQ(ours, c);
+    ASSERT_EQ(oursLine, c);
     if (c) {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], expected[i]);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(gotLine[i], expected[i]);
     }
   }
 }
