@@ -94,10 +94,8 @@ void holdTileDescriptor(int fd, const std::string& path, STileBytes& bytes) {
   bytes.held = true;
 }
 
-CHalfTileFiles::CHalfTileFiles(std::string folder, std::string stem) : folder_(std::move(folder)), stem_(std::move(stem)) {
-  platform::SResolvedPath found = platform::resolvePathWithStatus(folder_);
-  if (found.exists && S_ISDIR(found.status.st_mode)) host_ = std::move(found.path);
-}
+CHalfTileFiles::CHalfTileFiles(std::string folder, std::string stem)
+    : folder_(std::move(folder)), stem_(std::move(stem)), host_(platform::resolvePath(folder_)) {}
 
 std::string CHalfTileFiles::DataName(const char* extension) const {
   std::string name;
@@ -116,13 +114,12 @@ bool CHalfTileFiles::Hold(const char* extension, STileBytes& bytes) const {
   }
   // The spelling given wins wherever it exists, so a file opened under it in
   // the folder found is the one the full look-up would find.
-  int fd = -1;
-  if (!host_.empty()) {
-    std::string exact;
-    exact.reserve(host_.size() + stem_.size() + std::strlen(extension) + 1);
-    exact.append(host_).append(1, '/').append(stem_).append(extension);
-    fd = ::open(exact.c_str(), O_RDONLY | O_CLOEXEC);
-  }
+  // A folder that is not there fails the first open, and the full look-up
+  // finds nothing either.
+  std::string exact;
+  exact.reserve(host_.size() + stem_.size() + std::strlen(extension) + 1);
+  exact.append(host_).append(1, '/').append(stem_).append(extension);
+  int fd = ::open(exact.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fd = ::open(platform::resolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct SCloser {

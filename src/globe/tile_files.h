@@ -99,7 +99,7 @@ class CHalfTileFiles {
  private:
   std::string folder_;
   std::string stem_;
-  std::string host_;  // the folder on the disk; empty when there is none
+  std::string host_;  // the folder's host path as the path layer finds it
 };
 
 // Lets go of held bytes when a scope ends, however it ends, keeping their room.
