@@ -48,26 +48,6 @@ bool findTexture(const std::string& name, int& index) {
   return false;
 }
 
-void holdTileFile(FILE* file, const std::string& path, STileBytes& bytes) {
-  bytes.position = 0;
-  bytes.held = false;
-  if (!file) readFailure(path, "the file");
-  // Reads straight into the room the bytes kept from the last file (stdio
-  // hands a large read to the system without copying), doubling it while
-  // the file fills it.
-  std::string& data = bytes.data;
-  data.resize(std::max<size_t>(data.capacity(), 16384));
-  size_t total = 0;
-  for (;;) {
-    total += std::fread(data.data() + total, 1, data.size() - total, file);
-    if (total < data.size()) break;
-    data.resize(2 * data.size());
-  }
-  data.resize(total);
-  if (std::ferror(file)) readFailure(path, "the file");
-  bytes.held = true;
-}
-
 void holdTileDescriptor(int fd, const std::string& path, STileBytes& bytes) {
   bytes.position = 0;
   bytes.held = false;

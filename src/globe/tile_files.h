@@ -72,12 +72,9 @@ void saveTextureList(const std::string& path);
 // True with its index when the name is listed.
 bool findTexture(const std::string& name, int& index);
 
-// Takes the rest of an open file into `bytes` (their room reused) and marks
-// them held, to be read from the start; a failing read is an error naming
-// the file.
-void holdTileFile(FILE* file, const std::string& path, STileBytes& bytes);
-// Takes a whole file, open for reading as the descriptor `fd` (not closed
-// here), into `bytes` as holdTileFile does.
+// Takes the rest of a file, open for reading as the descriptor `fd` (not
+// closed here), into `bytes` (their room reused) and marks them held, to be
+// read from the start; a failing read is an error naming the file.
 void holdTileDescriptor(int fd, const std::string& path, STileBytes& bytes);
 
 // The files of one half tile: a folder ("DATA\d150085") and the name they

@@ -14,6 +14,8 @@
 #include "foundation/errors/vrk_exception.h"
 #include "globe/tile_files.h"
 
+#include <unistd.h>
+
 namespace {
 
 // strtod's reading of `count` numbers, or false where it finds none.
@@ -195,7 +197,7 @@ TEST(TileLineParse, HeldBytesReadAsTheOpenFileReads) {
     std::fwrite(text.data(), 1, text.size(), copy);
     std::rewind(copy);
     STileBytes held;
-    holdTileFile(copy, "DATA\\g00.typ", held);
+    holdTileDescriptor(fileno(copy), "DATA\\g00.typ", held);
     std::fclose(copy);
     ASSERT_TRUE(held.held);
     EXPECT_EQ(held.data, text);
@@ -242,10 +244,9 @@ TEST(TileLineParse, HoldingTakesTheRestOfTheFile) {
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
     FILE* file = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), file);
-    std::rewind(file);
-    char skipped[3];
-    ASSERT_EQ(std::fread(skipped, 1, 3, file), 3u);
-    holdTileFile(file, "DATA\\g00.al2", held);
+    std::fflush(file);
+    ASSERT_EQ(::lseek(fileno(file), 3, SEEK_SET), 3);
+    holdTileDescriptor(fileno(file), "DATA\\g00.al2", held);
     std::fclose(file);
     EXPECT_TRUE(held.held);
     EXPECT_EQ(held.position, 0u);
