@@ -97,7 +97,7 @@ void CAltitudeDetailTile::LoadAltitudes() {
       } else {
         STileLine line;
         readTileLine(source, f.altitudePath, "the detail altitudes", line);
-        parseTileReals(line.text, values, count, f.altitudePath, "the detail altitudes");
+        parseTileReals(line, values, count, f.altitudePath, "the detail altitudes");
       }
       for (size_t z = 0; z < count; ++z) {
         const auto value = static_cast<float>(values[z]);

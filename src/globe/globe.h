@@ -22,6 +22,7 @@
 #include "globe/compressed_image_database.h"
 
 class CGroundTile;
+class CHalfTileFiles;
 struct SGroundRay;
 class CTileTypeRawImage;
 class CGlobeImageWindow;
@@ -251,7 +252,7 @@ class CGlobe {
   // Places (ax0 + x, az0 + z) of a half tile: deletes its tiles.
   void ClearHalfTilePlaces(int ax0, int az0);
   void PutTile(int ax, int az, CGroundTile* tile);
-  void LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::string& base);
+  void LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const CHalfTileFiles& files);
   void ApplyNightTexture(CGroundTile& tile, bool builtWithoutFiles, const CTileTypeRawImage* image) const;
 
   SPosition viewer_;

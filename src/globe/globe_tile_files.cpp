@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/archives/keg_manager.h"
@@ -30,13 +31,13 @@ constexpr size_t kLongestTextureName = 23;
 // the queries take.
 constexpr float kLargestElevation = 1.0e6f;
 
-const char* const kGenericTextures[] = {"FARM.RAW", "FOREST.RAW", "MOUNTAIN.RAW",
-                                        "DESSERT.RAW", "ICE.RAW", "WATER.RAW"};
+constexpr std::string_view kGenericTextures[] = {"FARM.RAW", "FOREST.RAW", "MOUNTAIN.RAW",
+                                                 "DESSERT.RAW", "ICE.RAW", "WATER.RAW"};
 
 // Whatever the letter case; most names differ from all six in length.
 bool isGenericTextureName(const std::string& name) {
-  for (const char* generic : kGenericTextures) {
-    if (std::strlen(generic) != name.size()) continue;
+  for (const std::string_view generic : kGenericTextures) {
+    if (generic.size() != name.size()) continue;
     size_t i = 0;
     while (i < name.size() && std::toupper(static_cast<unsigned char>(name[i])) == generic[i]) ++i;
     if (i == name.size()) return true;
@@ -89,17 +90,17 @@ CGroundTile* newTileOfKind(int kind) {
 
 }  // namespace
 
-void loadTextureList(FILE* file, const std::string& path) {
-  if (!file) VRK_RAISE("Null file pointer passed to loadTextureList", gMsgUnexpectedError);
+void loadTextureList(STileSource source, const std::string& path) {
+  if (!source) VRK_RAISE("Null file pointer passed to loadTextureList", gMsgUnexpectedError);
   gTileFiles.textures.clear();
-  const std::string countLine = readTileLine(file, path, "the texture count");
+  const std::string countLine = readTileLine(source, path, "the texture count");
   long count = 0;
   parseTileIntegers(countLine.c_str(), &count, 1, path, "the texture count");
   if (count < 0 || count > STileFiles::kMaxTextures)
     VRK_RAISE_F(gMsgUnexpectedError, "Bad texture count %ld in %s", count, path.c_str());
   std::vector<std::string> names;
   for (long i = 0; i < count; ++i) {
-    std::string name = readTileLine(file, path, "a texture name");
+    std::string name = readTileLine(source, path, "a texture name");
     while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
     size_t first = 0;
     while (first < name.size() && std::isspace(static_cast<unsigned char>(name[first]))) ++first;
@@ -210,24 +211,18 @@ void CGlobe::LoadTypeFile(const std::string& path, int ax0, int az0, int firstX,
     }
 }
 
-void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::string& base) {
+void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const CHalfTileFiles& files) {
   const int firstX = (kHalf * hx) & 16383, firstZ = kHalf * hz;
-  const bool binary = fileFormat_ == 2;
   gTileFiles.format = fileFormat_;
   CTileTypeRawImage image;
   if (tileTypeDatabase_) image.LoadHalfTile(*tileTypeDatabase_, hx, hz);
   CGlobeImageWindow& heights = gAltitudeImageCache.GetWindow(hx, hz);
 
-  LoadTypeFile(base + ".typ", ax0, az0, firstX, firstZ);
+  LoadTypeFile(files.DataName(".typ"), ax0, az0, firstX, firstZ);
 
   // .alt: 33 meridian lines of 33 corners, south to north.
-  const std::string altPath = base + ".alt";
-  {
-    FILE* alt = openDataFile(altPath, "rb");
-    if (!alt) fileFailure("half ground tile alt name path not found", altPath);
-    SFileCloser closer{alt};
-    holdTileFile(alt, altPath, gTileFiles.fileBytes);
-  }
+  const std::string altPath = files.DataName(".alt");
+  if (!files.Hold(".alt", gTileFiles.fileBytes)) fileFailure("half ground tile alt name path not found", altPath);
   {
     STileBytes& bytes = gTileFiles.fileBytes;
     STileBytesRelease release{bytes};
@@ -274,30 +269,19 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
   }
 
   // The tiles read their records from the held bytes of .al2 and .ref.
-  const char* readMode = binary ? "rb" : "rt";
   STileBytesRelease altitudeRelease{gTileFiles.altitudeBytes};
   STileBytesRelease referenceRelease{gTileFiles.referenceBytes};
-  gTileFiles.altitudePath = base + ".al2";
+  gTileFiles.altitudePath = files.DataName(".al2");
+  if (!files.Hold(".al2", gTileFiles.altitudeBytes)) fileFailure("altitude2 path not found", gTileFiles.altitudePath);
+  const std::string texPath = files.DataName(".tex");
   {
-    FILE* file = openDataFile(gTileFiles.altitudePath, readMode);
-    if (!file) fileFailure("altitude2 path not found", gTileFiles.altitudePath);
-    SFileCloser closer{file};
-    holdTileFile(file, gTileFiles.altitudePath, gTileFiles.altitudeBytes);
+    STileBytesRelease release{gTileFiles.fileBytes};
+    if (!files.Hold(".tex", gTileFiles.fileBytes)) fileFailure("textureNameFile path not found", texPath);
+    loadTextureList(gTileFiles.fileBytes, texPath);
   }
-  const std::string texPath = base + ".tex";
-  {
-    FILE* tex = openDataFile(texPath, readMode);
-    if (!tex) fileFailure("textureNameFile path not found", texPath);
-    SFileCloser closer{tex};
-    loadTextureList(tex, texPath);
-  }
-  gTileFiles.referencePath = base + ".ref";
-  {
-    FILE* file = openDataFile(gTileFiles.referencePath, readMode);
-    if (!file) fileFailure("textureReferenceFile path not found", gTileFiles.referencePath);
-    SFileCloser closer{file};
-    holdTileFile(file, gTileFiles.referencePath, gTileFiles.referenceBytes);
-  }
+  gTileFiles.referencePath = files.DataName(".ref");
+  if (!files.Hold(".ref", gTileFiles.referenceBytes))
+    fileFailure("textureReferenceFile path not found", gTileFiles.referencePath);
 
   for (int x = 0; x < kHalf; ++x)
     for (int z = 0; z < kHalf; ++z) {
@@ -331,21 +315,15 @@ void CGlobe::LoadHalfTileFiles(int ax0, int az0, int hx, int hz, const std::stri
 
 int CGlobe::LoadHalfTile(int i, int j, int hx, int hz) {
   const int ax0 = 32 * i, az0 = 32 * j;
-  char base[48];
-  std::snprintf(base, sizeof base, "DATA\\d%03d%03d\\g%d%d", (hx / 2) & 255, (hz / 2) & 255, hx & 1, hz & 1);
+  char folder[32], stem[8];
+  std::snprintf(folder, sizeof folder, "DATA\\d%03d%03d", (hx / 2) & 255, (hz / 2) & 255);
+  std::snprintf(stem, sizeof stem, "g%d%d", hx & 1, hz & 1);
   damaged_[i][j] = false;
-  const std::string typePath = std::string(base) + ".typ";
-  FILE* typeFile = openDataFile(typePath, fileFormat_ == 2 ? "rb" : "rt");
-  if (!typeFile) {
-    BuildWorldTiles(ax0, az0, (kHalf * hx) & 16383, kHalf * hz);
-    return 0;
-  }
+  const CHalfTileFiles files(folder, stem);
+  bool typed = false;
   try {
-    {
-      SFileCloser closer{typeFile};
-      holdTileFile(typeFile, typePath, gTileFiles.fileBytes);
-    }
-    LoadHalfTileFiles(ax0, az0, hx, hz, base);
+    typed = files.Hold(".typ", gTileFiles.fileBytes);
+    if (typed) LoadHalfTileFiles(ax0, az0, hx, hz, files);
   } catch (const VRK_WinException& error) {
     // Half-built tiles would draw and answer queries with made-up data: the
     // half tile is built from the databases instead, and never saved.
@@ -359,9 +337,11 @@ int CGlobe::LoadHalfTile(int i, int j, int hx, int hz) {
     damaged_[i][j] = true;
     return 0;
   }
+  if (!typed) {
+    BuildWorldTiles(ax0, az0, (kHalf * hx) & 16383, kHalf * hz);
+    return 0;
+  }
   if (TestFlags(kLoadScenery)) {
-    char folder[32];
-    std::snprintf(folder, sizeof folder, "DATA\\d%03d%03d", (hx / 2) & 255, (hz / 2) & 255);
     if (gGlobeHooks.sceneryLoadHalfTile) gGlobeHooks.sceneryLoadHalfTile(hx, hz, folder);
     if (gGlobeHooks.refreshSceneryDialog) gGlobeHooks.refreshSceneryDialog();
     // Roads and rivers lie on half tiles with files as on generic ones;

@@ -198,16 +198,32 @@ void CGlobe::PageHalfTiles() {
 
   for (auto& row : desired_)
     for (auto& entry : row) entry = SHalfTileEntry();
-  for (int x = viewerX_ - loadedRadius_; x <= viewerX_ + loadedRadius_; ++x)
-    for (int z = viewerZ_ - loadedRadius_; z <= viewerZ_ + loadedRadius_; ++z) {
+  // Every quadrant under the loaded square is wanted. A place's column of
+  // quadrants follows from x alone and its row from z alone, so the columns
+  // and rows are found once each, checked in the order the places come:
+  // the first column, its rows, then the other columns.
+  if (loadedRadius_ >= 0) {
+    auto column = [this](int x) {
       const int ax = (x - lowerLeftX_) & 16383;
+      if (ax < 0 || ax / 32 > 1) internalCheck("ax >= 0 && ax <= groundTilesInMemoryX");
+      return ax / 32;
+    };
+    auto row = [this](int z) {
       const int az = z - lowerLeftZ_;
-      const int qi = ax / 32, qj = az / 32;
-      if (ax < 0 || qi > 1) internalCheck("ax >= 0 && ax <= groundTilesInMemoryX");
-      if (az < 0 || qj > 1) internalCheck("az >= 0 && az <= groundTilesInMemoryZ");
-      desired_[qi][qj].x = (lowerLeftX_ / 32 + qi) & 511;
-      desired_[qi][qj].z = lowerLeftZ_ / 32 + qj;
-    }
+      if (az < 0 || az / 32 > 1) internalCheck("az >= 0 && az <= groundTilesInMemoryZ");
+      return az / 32;
+    };
+    bool columns[2] = {}, rows[2] = {};
+    columns[column(viewerX_ - loadedRadius_)] = true;
+    for (int z = viewerZ_ - loadedRadius_; z <= viewerZ_ + loadedRadius_; ++z) rows[row(z)] = true;
+    for (int x = viewerX_ - loadedRadius_ + 1; x <= viewerX_ + loadedRadius_; ++x) columns[column(x)] = true;
+    for (int qi = 0; qi < 2; ++qi)
+      for (int qj = 0; qj < 2; ++qj)
+        if (columns[qi] && rows[qj]) {
+          desired_[qi][qj].x = (lowerLeftX_ / 32 + qi) & 511;
+          desired_[qi][qj].z = lowerLeftZ_ / 32 + qj;
+        }
+  }
   auto isDesired = [this](const SHalfTileEntry& e) {
     for (auto& row : desired_)
       for (auto& d : row)

@@ -177,10 +177,8 @@ void CGroundTile::Init(const SGroundTileInfo& info) {
   corners_[kNorthWest] = info.corners[2];
   corners_[kNorthEast] = info.corners[3];
   std::memcpy(normals_, info.normals, sizeof normals_);
-  if (!pathGiven_ && !textureName_.empty()) {
-    AssignGlobeTileFolder(texturePath_, textureName_.size());
-    texturePath_ += textureName_;
-  }
+  // The folder follows the tile.
+  if (!pathGiven_) texturePath_.clear();
   const SPosition& sw = corners_[kSouthWest];
   const SPosition& se = corners_[kSouthEast];
   centre_.latitude = (sw.latitude + corners_[kNorthWest].latitude) / 2.0;
@@ -242,8 +240,7 @@ void CGroundTile::SetTexture(const char* name) {
     pathGiven_ = true;
   } else {
     textureName_.assign(text);
-    AssignGlobeTileFolder(texturePath_, textureName_.size());
-    texturePath_ += textureName_;
+    texturePath_.clear();
     pathGiven_ = false;
   }
   setRecordName(dayRecord_, textureName_);
@@ -267,7 +264,15 @@ void CGroundTile::GetTextureData(STextureRecord& record, std::string& name) cons
 }
 
 std::string CGroundTile::GetTextureName() const { return textureName_; }
-std::string CGroundTile::GetTexturePath() const { return texturePath_; }
+std::string CGroundTile::GetTexturePath() const { return TexturePath(); }
+
+const std::string& CGroundTile::TexturePath() const {
+  if (!pathGiven_ && texturePath_.empty() && !textureName_.empty()) {
+    AssignGlobeTileFolder(texturePath_, textureName_.size());
+    texturePath_ += textureName_;
+  }
+  return texturePath_;
+}
 void CGroundTile::PrepareFrame() {}
 void CGroundTile::Unused() {}
 
@@ -310,7 +315,7 @@ int32_t readTextureIndex() {
   STileLine line;
   readTileLine(f.ReferenceSource(), f.referencePath, "the texture reference", line);
   long value = 0;
-  parseTileIntegers(line.text, &value, 1, f.referencePath, "the texture reference");
+  parseTileIntegers(line, &value, 1, f.referencePath, "the texture reference");
   if (value < INT32_MIN || value > INT32_MAX)
     VRK_RAISE_F(gMsgUnexpectedError, "Error while reading the texture reference from %s", f.referencePath.c_str());
   return static_cast<int32_t>(value);
@@ -417,7 +422,7 @@ void CGroundTile::DrawObjects() {
 }
 
 void CGroundTile::PreloadTexture() {
-  if (!untextured_) preloadTexture(texturePath_.c_str());
+  if (!untextured_) preloadTexture(TexturePath().c_str());
 }
 
 void CGroundTile::ComputeNormals() {
@@ -512,7 +517,7 @@ void CGroundTile::DrawOutline(const int slots[4], int colour) {
 
 bool CGroundTile::SelectDayTexture() {
   if (untextured_) return false;
-  return selectGroundTexture(dayRecord_.data(), texturePath_.c_str());
+  return selectGroundTexture(dayRecord_.data(), TexturePath().c_str());
 }
 
 bool CGroundTile::SelectNightTexture() {

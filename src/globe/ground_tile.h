@@ -137,6 +137,8 @@ class CGroundTile {
   // globe tile, with room for `more` characters after it: a tile's paths are
   // made with one allocation each.
   void AssignGlobeTileFolder(std::string& out, size_t more) const;
+  // The texture's path, made first when it is not known yet.
+  const std::string& TexturePath() const;
   // Appends "D%03d%03d\" of two numbers in 0..999 (the folder names of
   // globe and ground tiles), without a formatted print for every tile.
   static void AppendFolderName(std::string& out, int a, int b);
@@ -166,7 +168,10 @@ class CGroundTile {
   int32_t cellCountX_ = 1;
   int32_t cellCountZ_ = 1;
   int32_t untextured_ = 1;
-  std::string texturePath_;
+  // The texture's path: given with the name, else made from the name and
+  // the tile's folder when first asked for (empty until then), since most
+  // of the thousand tiles a half tile brings in are never drawn.
+  mutable std::string texturePath_;
   bool pathGiven_ = false;  // the path came with the name
   int32_t normals_[2][3] = {{0, 0, 0}, {0, 0, 0}};
   SPosition centre_;

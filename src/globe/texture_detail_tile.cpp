@@ -12,8 +12,15 @@
 
 void CTextureDetailTile::Init(const SGroundTileInfo& info) {
   CAltitudeDetailTile::Init(info);
-  AssignGlobeTileFolder(cellFolder_, 8);
-  AppendFolderName(cellFolder_, key_.x & 63, key_.z & 63);
+  cellFolder_.clear();
+}
+
+const std::string& CTextureDetailTile::GetCellFolder() const {
+  if (cellFolder_.empty()) {
+    AssignGlobeTileFolder(cellFolder_, 8);
+    AppendFolderName(cellFolder_, key_.x & 63, key_.z & 63);
+  }
+  return cellFolder_;
 }
 
 void CTextureDetailTile::ResolveTextureIndex() {
@@ -36,7 +43,7 @@ void CTextureDetailTile::LoadTexture() {
     STileLine line;
     readTileLine(source, f.referencePath, "the cell texture references", line);
     long values[kMaxCells];
-    parseTileIntegers(line.text, values, static_cast<size_t>(cellCountZ_), f.referencePath,
+    parseTileIntegers(line, values, static_cast<size_t>(cellCountZ_), f.referencePath,
                       "the cell texture references");
     for (int z = 0; z < cellCountZ_; ++z) {
       if (values[static_cast<size_t>(z)] < INT16_MIN || values[static_cast<size_t>(z)] > INT16_MAX)
@@ -74,7 +81,7 @@ void CTextureDetailTile::PreloadTexture() {
   CGroundTile::PreloadTexture();
   for (int x = 0; x < cellCountX_; ++x)
     for (int z = 0; z < cellCountZ_; ++z)
-      if (!cellNames_[x][z].empty()) preloadTexture((cellFolder_ + cellNames_[x][z]).c_str());
+      if (!cellNames_[x][z].empty()) preloadTexture((GetCellFolder() + cellNames_[x][z]).c_str());
 }
 
 void CTextureDetailTile::SetCellTextureName(int x, int z, const std::string& name) {
@@ -87,7 +94,7 @@ std::string CTextureDetailTile::GetCellTextureName(int x, int z) const {
 
 std::string CTextureDetailTile::GetCellTexturePath(int x, int z) const {
   if (!InGrid(x, z) || cellNames_[x][z].empty()) return std::string();
-  return cellFolder_ + cellNames_[x][z];
+  return GetCellFolder() + cellNames_[x][z];
 }
 
 void CTextureDetailTile::DrawCell(const SPosition& viewer, int x, int z) {
@@ -108,7 +115,7 @@ void CTextureDetailTile::DrawCell(const SPosition& viewer, int x, int z) {
     if (state.textureFitFlag) {
       STextureRecord record{};
       std::memcpy(record.data() + 8, cellNames_[x][z].data(), std::min<size_t>(cellNames_[x][z].size(), 16));
-      const std::string path = cellFolder_ + cellNames_[x][z];
+      const std::string path = GetCellFolder() + cellNames_[x][z];
       if (selectGroundTexture(record.data(), path.c_str())) {
         ++state.texturesUsed;
         textured = true;

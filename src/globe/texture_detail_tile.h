@@ -28,12 +28,13 @@ class CTextureDetailTile : public CAltitudeDetailTile {
   // Folder and name; "" outside the grid or for a cell without a name.
   std::string GetCellTexturePath(int x, int z) const;
   int16_t GetCellTextureIndex(int x, int z) const { return cellIndices_[x][z]; }
-  const std::string& GetCellFolder() const { return cellFolder_; }
+  const std::string& GetCellFolder() const;
 
  private:
   bool InGrid(int x, int z) const { return x >= 0 && x < cellCountX_ && z >= 0 && z < cellCountZ_; }
 
   std::string cellNames_[kMaxCells][kMaxCells];
   int16_t cellIndices_[kMaxCells][kMaxCells] = {};
-  std::string cellFolder_;
+  // Made when first asked for, as the tile's texture path is.
+  mutable std::string cellFolder_;
 };

@@ -9,7 +9,14 @@
 #include <cstring>
 #include <type_traits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
+#include "platform/path.h"
 
 STileFiles gTileFiles;
 
@@ -41,24 +48,66 @@ bool findTexture(const std::string& name, int& index) {
   return false;
 }
 
-void holdTileFile(FILE* file, const std::string& path, STileBytes& bytes) {
+void holdTileDescriptor(int fd, const std::string& path, STileBytes& bytes) {
   bytes.position = 0;
   bytes.held = false;
-  if (!file) readFailure(path, "the file");
-  // Reads straight into the room the bytes kept from the last file (stdio
-  // hands a large read to the system without copying), doubling it while
-  // the file fills it.
+  struct stat status;
+  if (::fstat(fd, &status) != 0) readFailure(path, "the file");
+  // Room for one byte more than a plain file holds: a read that stops short
+  // of the room at the file's size has met its end, and needs no empty read
+  // after it to tell.
+  const bool plain = S_ISREG(status.st_mode) && status.st_size >= 0;
+  const size_t size = plain ? static_cast<size_t>(status.st_size) : 0;
   std::string& data = bytes.data;
-  data.resize(std::max<size_t>(data.capacity(), 16384));
+  data.resize(plain ? size + 1 : std::max<size_t>(data.capacity(), 16384));
   size_t total = 0;
   for (;;) {
-    total += std::fread(data.data() + total, 1, data.size() - total, file);
-    if (total < data.size()) break;
-    data.resize(2 * data.size());
+    if (total == data.size()) data.resize(2 * data.size());
+    const ssize_t got = ::read(fd, data.data() + total, data.size() - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readFailure(path, "the file");
+    if (got == 0) break;
+    total += static_cast<size_t>(got);
+    if (plain && total >= size && total < data.size()) break;
   }
   data.resize(total);
-  if (std::ferror(file)) readFailure(path, "the file");
   bytes.held = true;
+}
+
+CHalfTileFiles::CHalfTileFiles(std::string folder, std::string stem)
+    : folder_(std::move(folder)), stem_(std::move(stem)), host_(platform::resolvePath(folder_)) {}
+
+std::string CHalfTileFiles::DataName(const char* extension) const {
+  std::string name;
+  name.reserve(folder_.size() + stem_.size() + std::strlen(extension) + 1);
+  return name.append(folder_).append(1, '\\').append(stem_).append(extension);
+}
+
+bool CHalfTileFiles::Hold(const char* extension, STileBytes& bytes) const {
+  const std::string name = DataName(extension);
+  if (gKegManager && gKegManager->contains(name.c_str())) {
+    bytes.position = 0;
+    bytes.held = false;
+    if (!kegReadWholeFile("", name.c_str(), bytes.data)) return false;
+    bytes.held = true;
+    return true;
+  }
+  // The spelling given wins wherever it exists, so a file opened under it in
+  // the folder found is the one the full look-up would find.
+  // A folder that is not there fails the first open, and the full look-up
+  // finds nothing either.
+  std::string exact;
+  exact.reserve(host_.size() + stem_.size() + std::strlen(extension) + 1);
+  exact.append(host_).append(1, '/').append(stem_).append(extension);
+  int fd = ::open(exact.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fd = ::open(platform::resolvePath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct SCloser {
+    int fd;
+    ~SCloser() { ::close(fd); }
+  } closer{fd};
+  holdTileDescriptor(fd, name, bytes);
+  return true;
 }
 
 void readTileBytes(STileSource source, const std::string& path, void* out, size_t n, const char* what) {
@@ -228,18 +277,34 @@ bool readNumber(const char*& p, const char* end, T& value) {
 
 }  // namespace
 
-void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what) {
+namespace {
+
+// The numbers of zero-terminated text ending at `end`. A zero byte before
+// `end` ends the text as well: no number reads past one, nor does the space
+// before a number.
+template <typename T>
+void parseNumbers(const char* line, const char* end, T* out, size_t count, const std::string& path, const char* what) {
   const char* p = line;
-  const char* end = line + std::strlen(line);
   for (size_t i = 0; i < count; ++i)
     if (!readNumber(p, end, out[i])) readFailure(path, what);
 }
 
+}  // namespace
+
+void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what) {
+  parseNumbers(line, line + std::strlen(line), out, count, path, what);
+}
+
 void parseTileReals(const char* line, double* out, size_t count, const std::string& path, const char* what) {
-  const char* p = line;
-  const char* end = line + std::strlen(line);
-  for (size_t i = 0; i < count; ++i)
-    if (!readNumber(p, end, out[i])) readFailure(path, what);
+  parseNumbers(line, line + std::strlen(line), out, count, path, what);
+}
+
+void parseTileIntegers(const STileLine& line, long* out, size_t count, const std::string& path, const char* what) {
+  parseNumbers(line.text, line.text + line.length, out, count, path, what);
+}
+
+void parseTileReals(const STileLine& line, double* out, size_t count, const std::string& path, const char* what) {
+  parseNumbers(line.text, line.text + line.length, out, count, path, what);
 }
 
 bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ) {
@@ -258,7 +323,7 @@ bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ) {
     return true;
   };
   int k = 0, x = 0, z = 0;
-  if (std::strncmp(p, "type:", 5) == 0) {
+  if (p[0] == 't' && p[1] == 'y' && p[2] == 'p' && p[3] == 'e' && p[4] == ':') {
     p += 5;
     if (number(k) && *p++ == ':' && number(x) && *p++ == ',' && number(z)) {
       kind = k;

@@ -63,19 +63,42 @@ extern STileFiles gTileFiles;
 // name; when the list would reach 4096 names it throws
 // "max textures exceeded during save".
 int addTexture(const std::string& name);
-// Reads the list from an open .tex file: a count line, then one name a line.
-// A count outside 0..4096, or a name that is empty, longer than 23
+// Reads the list from a .tex file, open or held: a count line, then one name
+// a line. A count outside 0..4096, or a name that is empty, longer than 23
 // characters or not confined to its folder refuses the whole list.
-void loadTextureList(FILE* file, const std::string& path);
+void loadTextureList(STileSource source, const std::string& path);
 // Writes the list as a .tex file.
 void saveTextureList(const std::string& path);
 // True with its index when the name is listed.
 bool findTexture(const std::string& name, int& index);
 
-// Takes the rest of an open file into `bytes` (their room reused) and marks
-// them held, to be read from the start; a failing read is an error naming
-// the file.
-void holdTileFile(FILE* file, const std::string& path, STileBytes& bytes);
+// Takes the rest of a file, open for reading as the descriptor `fd` (not
+// closed here), into `bytes` (their room reused) and marks them held, to be
+// read from the start; a failing read is an error naming the file.
+void holdTileDescriptor(int fd, const std::string& path, STileBytes& bytes);
+
+// The files of one half tile: a folder ("DATA\d150085") and the name they
+// share ("g00"), each file with its own extension. The folder is found once,
+// whatever its letter case, for all of them; each file is then opened under
+// the name given in the folder found, and only a name not there in that
+// spelling is looked up in full, so the file read is the one the whole data
+// name leads to.
+class CHalfTileFiles {
+ public:
+  CHalfTileFiles(std::string folder, std::string stem);
+  // "DATA\d150085\g00.typ" for ".typ".
+  std::string DataName(const char* extension) const;
+  // Takes the file whole into `bytes` (their room reused) from the first
+  // mounted archive that holds it, else from the disk; false when it cannot
+  // be opened, an error naming it when it cannot be read.
+  bool Hold(const char* extension, STileBytes& bytes) const;
+
+ private:
+  std::string folder_;
+  std::string stem_;
+  std::string host_;  // the folder's host path as the path layer finds it
+};
+
 // Lets go of held bytes when a scope ends, however it ends, keeping their room.
 struct STileBytesRelease {
   STileBytes& bytes;
@@ -106,6 +129,9 @@ std::string readTileLine(STileSource source, const std::string& path, const char
 // is an error.
 void parseTileIntegers(const char* line, long* out, size_t count, const std::string& path, const char* what);
 void parseTileReals(const char* line, double* out, size_t count, const std::string& path, const char* what);
+// The same for a line as readTileLine gives it, without measuring it again.
+void parseTileIntegers(const STileLine& line, long* out, size_t count, const std::string& path, const char* what);
+void parseTileReals(const STileLine& line, double* out, size_t count, const std::string& path, const char* what);
 // A tile type line "type:%d: %d,%d" as sscanf reads it; false when it does
 // not hold all three numbers.
 bool parseTileTypeLine(const char* line, int& kind, int& cellsX, int& cellsZ);

@@ -202,6 +202,22 @@ TEST_F(DetailTileTest, SegmentWalk) {
   EXPECT_EQ(tile.IntersectSegment(pointIn(tile, -300, 0.5, 500), pointIn(tile, 300, 0.5, 500), ray), 0);
 }
 
+// The cells' folder is the one of the place the tile was last set up at.
+TEST_F(DetailTileTest, CellFolderFollowsTheTile) {
+  for (const bool askedFirst : {false, true}) {
+    SCOPED_TRACE(askedFirst);
+    CTextureDetailTile tile;
+    tile.Init(tileInfo(130, 7));
+    if (askedFirst) {
+      EXPECT_EQ(tile.GetCellFolder(), "DATA\\D002000\\D002007\\");
+    }
+    tile.Init(tileInfo(6464, 4100));
+    EXPECT_EQ(tile.GetCellFolder(), "DATA\\D101064\\D000004\\");
+    tile.SetCellTextureName(0, 0, "c.raw");
+    EXPECT_EQ(tile.GetCellTexturePath(0, 0), "DATA\\D101064\\D000004\\c.raw");
+  }
+}
+
 TEST_F(DetailTileTest, TextureDetailFolderAndNames) {
   CTextureDetailTile tile;
   tile.Init(tileInfo(130, 7));

@@ -93,6 +93,27 @@ TEST_F(GroundTileTest, FlatTileHasUprightNormalsAndIsOneQuad) {
   EXPECT_EQ(gGlobeDrawState.tilesCulled, 0);
 }
 
+// A texture's folder is the one of the place the tile was last set up at,
+// whether its path was asked for before the tile moved or not.
+TEST_F(GroundTileTest, TexturePathFollowsTheTile) {
+  for (const bool askedFirst : {false, true}) {
+    SCOPED_TRACE(askedFirst);
+    CGroundTile tile;
+    tile.Init(tileInfo(6464, 4100));
+    tile.SetTexture("abc.raw");
+    if (askedFirst) {
+      EXPECT_EQ(tile.GetTexturePath(), "DATA\\D101064\\abc.raw");
+    }
+    tile.Init(tileInfo(130, 7));
+    EXPECT_EQ(tile.GetTexturePath(), "DATA\\D002000\\abc.raw");
+    tile.SetTexture("b.raw");
+    EXPECT_EQ(tile.GetTexturePath(), "DATA\\D002000\\b.raw");
+    tile.SetTexture("art\\farm.raw");
+    tile.SetTexture("c.raw");
+    EXPECT_EQ(tile.GetTexturePath(), "DATA\\D002000\\c.raw");
+  }
+}
+
 TEST_F(GroundTileTest, TileSeenFromBelowIsCulled) {
   CGroundTile tile;
   tile.Init(tileInfo(10, 4, 500, 600, 700, 500));

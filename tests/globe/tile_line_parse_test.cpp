@@ -14,6 +14,8 @@
 #include "foundation/errors/vrk_exception.h"
 #include "globe/tile_files.h"
 
+#include <unistd.h>
+
 namespace {
 
 // strtod's reading of `count` numbers, or false where it finds none.
@@ -51,51 +53,80 @@ std::string thrownBy(F fn) {
   return "";
 }
 
+// The text as readTileLine gives it from held bytes, zero bytes and all.
+STileLine readLine(const std::string& text) {
+  STileBytes held;
+  held.data = text;
+  held.held = true;
+  STileLine line;
+  readTileLine(held, "DATA\\g00.al2", "a line", line);
+  return line;
+}
+
 TEST(TileLineParse, RealsMatchStrtodBitForBit) {
-  const char* lines[] = {
+  const std::string lines[] = {
       "1.5 -2.25 0.1 1e3 7",           "  \t12.000000 13.5\v 14 \f15 16 ",  "0.30000000000000004 1e-320 5e-324 1 2",
       "+3.5 -.5 .25 4. 0",             "0x1p4 0X10 -0x.8p1 1 2",           "inf -INF nan 1 2",
       "infinity NaN(12) 3 4 5",        "1e400 -1e400 1e-400 2 3",          "123456789012345678901234567890 1 2 3 4",
       "1e 2E+ 3e-x 4 5 6 7",           "-0 -0.0 0e0 1 2",                  "1.5x 2 3 4 5",
       "2.5,3.5 4 5 6",                 "1 2",                               "- 1 2 3 4",
       ". 1 2 3 4",                     "",                                  "9007199254740993 1 2 3 4",
+      // A zero byte ends the line for the C readers, also in a read line
+      // whose length goes on past it.
+      std::string("1 2 3\0 4 5", 11), std::string("1 2 3 4 5\0x", 11), std::string("1 2 3 4\0", 8),
+      std::string("1 2 3 4 \0 5", 11), std::string("1.5 2 3 4 0x\0" "1", 14),
   };
-  for (const char* line : lines) {
+  for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    double expected[5] = {}, got[5] = {};
-    const bool c = cReals(line, expected, 5);
-    bool ours = true;
+    double expected[5] = {}, got[5] = {}, gotLine[5] = {};
+    const bool c = cReals(line.c_str(), expected, 5);
+    bool ours = true, oursLine = true;
     try {
-      parseTileReals(line, got, 5, "DATA\\g00.al2", "the detail altitudes");
+      parseTileReals(line.c_str(), got, 5, "DATA\\g00.al2", "the detail altitudes");
     } catch (const VRK_WinException&) {
       ours = false;
     }
+    try {
+      parseTileReals(readLine(line), gotLine, 5, "DATA\\g00.al2", "the detail altitudes");
+    } catch (const VRK_WinException&) {
+      oursLine = false;
+    }
     ASSERT_EQ(ours, c);
+    ASSERT_EQ(oursLine, c);
     if (c) {
       EXPECT_EQ(std::memcmp(expected, got, sizeof got), 0);
+      EXPECT_EQ(std::memcmp(expected, gotLine, sizeof gotLine), 0);
     }
   }
 }
 
 TEST(TileLineParse, IntegersMatchStrtol) {
-  const char* lines[] = {
+  const std::string lines[] = {
       "1 -2 3",          "  +4\t-5 6",           "007 08 -0",          "9223372036854775807 -9223372036854775808 1",
       "9223372036854775808 1 2", "-9223372036854775809 1 2", "0x10 1 2", "1.5 2 3",
       "3,4 5",           "- 1 2 3",              "+ 1 2",              "",
+      std::string("1 2\0 3", 7), std::string("1 2 3\0 4", 9), std::string("1 2 \0" "3", 7),
   };
-  for (const char* line : lines) {
+  for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    long expected[3] = {}, got[3] = {};
-    const bool c = cIntegers(line, expected, 3);
-    bool ours = true;
+    long expected[3] = {}, got[3] = {}, gotLine[3] = {};
+    const bool c = cIntegers(line.c_str(), expected, 3);
+    bool ours = true, oursLine = true;
     try {
-      parseTileIntegers(line, got, 3, "DATA\\g00.ref", "the cell texture references");
+      parseTileIntegers(line.c_str(), got, 3, "DATA\\g00.ref", "the cell texture references");
     } catch (const VRK_WinException&) {
       ours = false;
     }
+    try {
+      parseTileIntegers(readLine(line), gotLine, 3, "DATA\\g00.ref", "the cell texture references");
+    } catch (const VRK_WinException&) {
+      oursLine = false;
+    }
     ASSERT_EQ(ours, c);
+    ASSERT_EQ(oursLine, c);
     if (c) {
       for (int i = 0; i < 3; ++i) EXPECT_EQ(got[i], expected[i]);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(gotLine[i], expected[i]);
     }
   }
 }
@@ -166,7 +197,7 @@ TEST(TileLineParse, HeldBytesReadAsTheOpenFileReads) {
     std::fwrite(text.data(), 1, text.size(), copy);
     std::rewind(copy);
     STileBytes held;
-    holdTileFile(copy, "DATA\\g00.typ", held);
+    holdTileDescriptor(fileno(copy), "DATA\\g00.typ", held);
     std::fclose(copy);
     ASSERT_TRUE(held.held);
     EXPECT_EQ(held.data, text);
@@ -213,10 +244,9 @@ TEST(TileLineParse, HoldingTakesTheRestOfTheFile) {
     for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
     FILE* file = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), file);
-    std::rewind(file);
-    char skipped[3];
-    ASSERT_EQ(std::fread(skipped, 1, 3, file), 3u);
-    holdTileFile(file, "DATA\\g00.al2", held);
+    std::fflush(file);
+    ASSERT_EQ(::lseek(fileno(file), 3, SEEK_SET), 3);
+    holdTileDescriptor(fileno(file), "DATA\\g00.al2", held);
     std::fclose(file);
     EXPECT_TRUE(held.held);
     EXPECT_EQ(held.position, 0u);
@@ -233,6 +263,10 @@ TEST(TileLineParse, PlainDecimalsMatchStrtodBitForBit) {
       "0.9007199254740993",   "1234567890123456789",  "12345678901234567890", "0.0000000000000000001",
       "0.1",                  "0.3",                  "2.675",              "1e5",
       "5.", "-0.000000", "1.7976931348623157", "4503599627370497.5", "-12.5x", "3.25,1",
+      // Digit runs ending on the bytes either side of '0'..'9' and on high
+      // bytes, long runs and runs of leading zeros.
+      "12345678/", "1234567:9", "0.1234567/8", "87654321.:", "9.87654321\xfa" "1", "123\xff" "45", "1\xfa",
+      "12345678\xfb", "12345678901234567", "0.00000000", "00000000000000000001.5",
   };
   uint64_t state = 0x2545F4914F6CDD1DULL;
   auto next = [&state] {

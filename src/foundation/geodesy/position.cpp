@@ -111,10 +111,10 @@ SVector SPosition::VectorFrom(const SPosition& other) const {
     double latitude = 0.0;
     double cosine = 1.0;
   };
-  thread_local SCosine recent[64];
+  thread_local SCosine recent[256];
   uint64_t bits;
   std::memcpy(&bits, &latitude, sizeof bits);
-  SCosine& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 35)) & 63];
+  SCosine& slot = recent[(bits ^ (bits >> 17) ^ (bits >> 35)) & 255];
   if (slot.latitude != latitude) {
     slot.latitude = latitude;
     slot.cosine = std::cos(std::fabs(latitude) * kRadiansPerArcSec);
