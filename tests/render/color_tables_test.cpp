@@ -8,6 +8,7 @@
 
 #include "render/video/frame_buffer.h"
 #include "render_test_support.h"
+#include "support/restored_value.h"
 
 using namespace render_test;
 
@@ -20,6 +21,10 @@ class ColorTablesTest : public ScratchFolderTest {
     makeTestPalette(gPalette);
     std::memset(gBrightness, 0, sizeof gBrightness);
   }
+  // Set directly, behind the video layer's record of the last depth it set
+  // the masks for: the next frame of that depth would keep this format.
+  test_support::RestoredValue<SPixelFormat> pixelFormat_{gPixelFormat};
+  test_support::RestoredValue<decltype(gFrameBuffer.bitsPerPixel)> depth_{gFrameBuffer.bitsPerPixel};
 };
 
 // The nearest-colour rule written out independently: weighted squared

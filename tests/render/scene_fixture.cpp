@@ -95,17 +95,22 @@ void makeScenePalette() {
     gPalette[255] = {255, 255, 255};
 }
 
-// Building the colour map is 32768 nearest-colour searches: once a run.
+// Building the colour map is 32768 nearest-colour searches: once a run. The
+// brightness of the entries it leaves behind is kept with it, as the light and
+// fog tables search with it, and other tests build maps of other palettes.
 void buildSceneTables() {
     static bool built = false;
     static uint8_t colourMap[kColorMapSize];
+    static float brightness[256];
     makeScenePalette();
     if (!built) {
         buildColorMap();
         std::memcpy(colourMap, gColorMap, sizeof colourMap);
+        std::memcpy(brightness, gBrightness, sizeof brightness);
         built = true;
     } else {
         std::memcpy(gColorMap, colourMap, sizeof colourMap);
+        std::memcpy(gBrightness, brightness, sizeof brightness);
     }
     buildLightTable(0);
     buildFogTable(226);

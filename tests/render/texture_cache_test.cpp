@@ -12,6 +12,7 @@
 #include "render/images/texture_frame_counter.h"
 #include "render/video/frame_buffer.h"
 #include "render_test_support.h"
+#include "support/restored_value.h"
 
 using namespace render_test;
 
@@ -37,6 +38,10 @@ class TextureCacheTest : public ScratchFolderTest {
     writeFile(root_ / "ART" / name, texels);
   }
   static std::string art(const std::string& name) { return "ART\\" + name; }
+  // Set directly, behind the video layer's record of the last depth it set
+  // the masks for: the next frame of that depth would keep this format.
+  test_support::RestoredValue<SPixelFormat> pixelFormat_{gPixelFormat};
+  test_support::RestoredValue<decltype(gFrameBuffer.bitsPerPixel)> depth_{gFrameBuffer.bitsPerPixel};
 };
 
 TEST_F(TextureCacheTest, SideFollowsFileSizeAndSetsShiftsAndMasks) {

@@ -12,6 +12,7 @@
 #include "render/video/frame_buffer.h"
 #include "render/input/input_method.h"
 #include "render_test_support.h"
+#include "support/restored_value.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ class WinFontTest : public ::testing::Test {
     return seen;
   }
   std::vector<uint16_t> frame_;
+  // Set directly, behind the video layer's record of the last depth it set
+  // the masks for: the next frame of that depth would keep this format.
+  test_support::RestoredValue<SPixelFormat> pixelFormat_{gPixelFormat};
 };
 
 TEST_F(WinFontTest, MissingFaceDrawsNothingAndLetsTheBitmapFontDraw) {

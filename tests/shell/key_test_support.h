@@ -23,6 +23,7 @@ protected:
         std::memset(gKeyState, 0, sizeof gKeyState);
         std::memset(gBindingCells, 0, sizeof gBindingCells);
         gKeyManager.BuildDefaults();
+        gKeyManager.SetComments("");
         platform::headlessMessageBoxes().clear();
         platform::headlessMessageBoxes().setEcho(false);
     }
@@ -30,6 +31,7 @@ protected:
     void TearDown() override
     {
         std::memset(gKeyState, 0, sizeof gKeyState);
+        gKeyManager.SetComments("");
         platform::headlessMessageBoxes().clear();
         platform::headlessMessageBoxes().setEcho(true);
     }

@@ -12,10 +12,12 @@
 #include "render/video/windows_frame_buffer.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "shell/controls/analog_axis.h"
 #include "shell/startup/sample_data.h"
 #include "shell/startup/settings.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/app/vrk_app.h"
+#include "support/restored_value.h"
 #include "support/temp_folder.h"
 
 #include "../render/render_test_support.h"
@@ -389,6 +391,10 @@ TEST(MainWindowOnX, AFullScreenModeShowsTheEnginesFrame)
     test_support::CurrentFolder inData(temp.path() / "data");
     platform::InstanceLock::setFolder(temp.str());
     platform::headlessMessageBoxes().setEcho(false);
+    // The application's frame ends the loop by setting the quit flag, and its
+    // start-up reads the null zone back in 1/65536 steps.
+    test_support::RestoredValue keepQuit(gQuit);
+    test_support::RestoredValue keepNullZone(gNullZone);
 
     FillingApp app(server.display());
     ASSERT_TRUE(app.InitInstance());

@@ -7,6 +7,7 @@
 #include "render/images/texture_cache.h"
 #include "shell/controls/analog_axis.h"
 
+#include "support/restored_value.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,10 @@ private:
     int32_t mUnitsFeet = 0;
     char mRendererPath[sizeof gRendererSettings.rendererDLLPath] = {};
     platform::SJoystickGUID mGuids[kAnalogAxisCount];
+    // Going back through the file does not bring these back: the null zone
+    // is kept in 1/65536 steps, and an empty camera text keeps the camera.
+    test_support::RestoredValue<float> mNullZone{gNullZone};
+    test_support::RestoredValue<STag> mCameraWinMode{cameraWinMode};
 };
 
 TEST_F(SettingsTest, FirstWriteCreatesTheFileInWriteOrder)

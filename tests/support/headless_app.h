@@ -12,9 +12,11 @@
 #include "foundation/archives/keg_manager.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "shell/controls/analog_axis.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/controls/key_state.h"
 #include "shell/startup/sample_data.h"
+#include "support/restored_value.h"
 #include "support/temp_folder.h"
 
 namespace test_support {
@@ -41,6 +43,9 @@ protected:
         platform::InstanceLock::setFolder("");
     }
 
+    // The start-up reads the settings, and the null zone comes back from the
+    // file in 1/65536 steps, no longer the program's own default.
+    RestoredValue<float> mNullZone{gNullZone};
     TempFolder mTemp;
     const std::filesystem::path mRoot = mTemp.path();
     CurrentFolder mCurrent{mRoot};
