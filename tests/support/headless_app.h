@@ -16,6 +16,7 @@
 #include "shell/startup/engine_globals.h"
 #include "shell/controls/key_state.h"
 #include "shell/startup/sample_data.h"
+#include "shell/startup/settings.h"
 #include "support/restored_value.h"
 #include "support/temp_folder.h"
 
@@ -46,6 +47,10 @@ protected:
     // The start-up reads the settings, and the null zone comes back from the
     // file in 1/65536 steps, no longer the program's own default.
     RestoredValue<float> mNullZone{gNullZone};
+    // A test's own settings file may size the editor's screen; a file that
+    // names no size leaves the last one read.
+    RestoredValue<int32_t> mEditorWidth{editorScreenXSize};
+    RestoredValue<int32_t> mEditorHeight{editorScreenYSize};
     TempFolder mTemp;
     const std::filesystem::path mRoot = mTemp.path();
     CurrentFolder mCurrent{mRoot};
