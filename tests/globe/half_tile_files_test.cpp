@@ -8,21 +8,13 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "globe/tile_files.h"
+#include "support/thrown_message.h"
 #include "platform/path.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// The message of the engine's exception thrown by fn, or "" when none is.
-template <typename F>
-std::string thrownBy(F fn) {
-  try {
-    fn();
-  } catch (const VRK_WinException& e) {
-    return e.getMessage();
-  }
-  return "";
-}
+using test_support::thrownBy;
 
 // Each layout's files hold their own host names, so the bytes read tell
 // which file was taken; the peer is the path layer's full look-up.

@@ -13,6 +13,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "globe/tile_files.h"
+#include "support/thrown_message.h"
 
 #include <unistd.h>
 
@@ -42,16 +43,7 @@ bool cIntegers(const char* line, long* out, size_t count) {
   return true;
 }
 
-// The message of the engine error fn throws, or "" when it throws none.
-template <typename F>
-std::string thrownBy(F fn) {
-  try {
-    fn();
-  } catch (const VRK_WinException& e) {
-    return e.getMessage();
-  }
-  return "";
-}
+using test_support::thrownBy;
 
 // The text as readTileLine gives it from held bytes, zero bytes and all.
 STileLine readLine(const std::string& text) {
