@@ -33,6 +33,7 @@
 #include "sky/weather/weather.h"
 #include "sky/weather/weather_hooks.h"
 #include "platform/video_window.h"
+#include "render/pipeline/pipeline.h"
 #include "support/editor_app_fixture.h"
 #include "terrain_editor_fixture.h"
 
@@ -560,6 +561,9 @@ TEST_F(EditorModesTest, TheGlobeEditorCommandFliesOverTheSampleAndExitReturns)
     };
     int looks = 0;
     golden::SImage there;
+    // The globe editor's status shows the renderer's polygon count, which its
+    // loop adds to and never clears: start it from 0, as a fresh program does.
+    gPolygonCounter = 0;
     test_support::SteppingClock clock;
     platform::ScopedClock steady(clock);
     CConsoleTypist typist({
