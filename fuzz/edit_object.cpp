@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CEditObject edit;
         CMemoryStream stream(input.bytes.get(), input.size, 'levl', true, input.mode);
-        readEditObject(edit, stream, fault);
+        readStreamObject(edit, stream, fault);
     }
     {
         CEditObject edit;
         CMemoryStream stream(input.bytes.get(), input.size, 'sveh', true, kTextStream);
-        readEditObject(edit, stream, fault);
+        readStreamObject(edit, stream, fault);
     }
     return 0;
 }

@@ -26,8 +26,8 @@ struct SScratch {
     std::string folder;
     SScratch()
     {
-        char pattern[] = "/tmp/zav-fuzz-history-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-history-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
         folder = pattern;
         std::filesystem::create_directories(folder + "/AIRCRAFT");
     }

@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gArgumentPointers.push_back(nullptr);
     *argv = gArgumentPointers.data();
 
-    char pattern[] = "/tmp/fuzz_keyframe_XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz_keyframe_XXXXXX").string();
+    const char* folder = mkdtemp(pattern.data());
     if (!folder || chdir(folder) != 0) std::abort();
     std::filesystem::create_directory("models");
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -11,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/zav-fuzz-log-" + std::to_string(::getpid()) + ".log";
+    static const std::string path = (std::filesystem::temp_directory_path() / ("zav-fuzz-log-" + std::to_string(::getpid()) + ".log")).string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) std::abort();
     uint8_t header[kLogBookHeaderSize] = {0, 1};

@@ -20,8 +20,8 @@ struct SScratch {
     std::string folder;
     SScratch()
     {
-        char pattern[] = "/tmp/zav-fuzz-map-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-map-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
         folder = pattern;
         std::filesystem::create_directories(folder + "/MAPS");
     }

@@ -15,7 +15,7 @@ struct SScratch {
     std::string folder;
     explicit SScratch(const char* purpose)
     {
-        std::string pattern = std::string("/tmp/zav-fuzz-") + purpose + "-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string("zav-fuzz-") + purpose + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) std::abort();
         folder = pattern;
     }

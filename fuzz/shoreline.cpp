@@ -27,8 +27,8 @@ struct SScratch {
     std::string name;
     SScratch()
     {
-        char pattern[] = "/tmp/zav-fuzz-shoreline-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-shoreline-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
         folder = pattern;
         std::filesystem::create_directories(folder + "/coast");
         // The map reads its default coastline when it is made: none at all.

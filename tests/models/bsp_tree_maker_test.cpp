@@ -173,7 +173,9 @@ TEST(BspTreeMaker, CutPiecesOfEightCornersBecomeFansLastTriangleFirst)
         CBSPTreeMaker maker;
         buildWallAndRound(maker, c.corners, 0, 0.8f);
         const CBSPTreeMakerNode* root = maker.GetRoot();
-        if (!root->front || !root->back) continue;
+        ASSERT_NE(root, nullptr) << c.corners;
+        ASSERT_NE(root->front, nullptr) << c.corners;
+        ASSERT_NE(root->back, nullptr) << c.corners;
         EXPECT_EQ(cornerLists(root->front->polygons), c.front) << c.corners;
         EXPECT_EQ(cornerLists(root->back->polygons), c.back) << c.corners;
         EXPECT_EQ(maker.GetVertexCount(), 4 + c.corners + 2) << c.corners;
@@ -199,15 +201,19 @@ TEST(BspTreeMaker, PolygonsOfFifteenOrMoreCornersAreCutAsTheirFans)
         CBSPTreeMaker maker;
         buildWallAndRound(maker, c.corners, 8, 0.96f);
         const CBSPTreeMakerNode* root = maker.GetRoot();
-        if (!root->front || !root->back) continue;
-        EXPECT_EQ(root->front->polygons.count(), c.front) << c.corners;
+        ASSERT_NE(root, nullptr) << c.corners;
+        ASSERT_NE(root->front, nullptr) << c.corners;
+        ASSERT_NE(root->back, nullptr) << c.corners;
+        // The fan's triangles below are read by position: the count first.
+        ASSERT_EQ(root->front->polygons.count(), c.front) << c.corners;
         EXPECT_EQ(root->back->polygons.count(), c.back) << c.corners;
         EXPECT_EQ(maker.GetVertexCount(), 4 + c.corners + c.madeVertices) << c.corners;
-        if (!c.fanOrder) continue;
-        for (int k = 0; k < 6; ++k)
-            EXPECT_EQ(cornersOf(*root->front->polygons.at(static_cast<uint16_t>(k + 1))),
-                      (std::vector<int>{4, 5 + k, 6 + k}))
-                << c.corners << " triangle " << k;
+        if (c.fanOrder) {
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(cornersOf(*root->front->polygons.at(static_cast<uint16_t>(k + 1))),
+                          (std::vector<int>{4, 5 + k, 6 + k}))
+                    << c.corners << " triangle " << k;
+        }
     }
 }
 

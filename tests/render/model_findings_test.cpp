@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 using scene::CStream;
 using Points = std::vector<std::array<int32_t, 3>>;
 
+// Sets of model files, and (in a folder named after its fuzz target) the
+// inputs the targets found, replayed as they ran.
 const fs::path kCrashes = fs::path(ZAV_TEST_DATA_DIR) / "crashes";
-// Inputs the fuzz targets found, one folder a target, replayed as they ran.
-const fs::path kFindings = fs::path(ZAV_TEST_DATA_DIR) / "fuzz";
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,8 +35,8 @@ std::vector<uint8_t> readBytes(const fs::path& path) {
 
 std::vector<fs::path> findings(const char* target) {
     std::vector<fs::path> files;
-    if (fs::is_directory(kFindings / target))
-        for (const auto& entry : fs::directory_iterator(kFindings / target)) files.push_back(entry.path());
+    if (fs::is_directory(kCrashes / target))
+        for (const auto& entry : fs::directory_iterator(kCrashes / target)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -75,7 +75,7 @@ protected:
 TEST_F(ModelFindings, ModelsThatOverranTheDrawerAreRefusedOrDrawTwice) {
     // Its line record's count is negative: drawing stepped over two words
     // where the checker stepped over one, into records it never checked.
-    const std::vector<uint8_t> segv = readBytes(kCrashes / "mrgl-draw-segv.bin");
+    const std::vector<uint8_t> segv = readBytes(kCrashes / "mrgl_model" / "draw-segv.bin");
     ASSERT_EQ(segv.size(), 100u);
     EXPECT_FALSE(model_fuzz::drawModelInput(segv.data(), segv.size()));
     for (const fs::path& file : findings("mrgl_model")) {

@@ -161,7 +161,7 @@ TEST_F(MouseCursorTest, BadFilesNeverCrash)
                 for (int32_t y : {-20, 0, 6, 11, 30}) cursor.Draw(x, y);
             cursor.SetMode(CMouseCursor::kModeSystem);
         } catch (const VRK_BasicException&) {
-            continue;
+            // Refused: what was drawn before must still lie inside.
         }
         EXPECT_TRUE(frame.guardIntact()) << text;
     }

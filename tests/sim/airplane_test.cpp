@@ -239,6 +239,10 @@ TEST_F(AirplaneTest, LimitsRaiseTheirEventsOnce)
     const Case cases[] = {
         {"<048a>\n100\n", 100 * 1.689 * 0.99, 1.0, {}},
         {"<048a>\n100\n", 100 * 1.689 * 1.2, 1.0, {"Vne Exceeded"}},
+        // Excessive overspeed begins above one and a half times Vne.
+        {"<048a>\n100\n", 100 * 1.689 * 1.4, 1.0, {"Vne Exceeded"}},
+        {"<048a>\n100\n", 100 * 1.689 * 1.48, 1.0, {"Vne Exceeded"}},
+        {"<048a>\n100\n", 100 * 1.689 * 1.52, 1.0, {"Vne Exceeded", "Excessive Overspeed"}},
         {"<048a>\n100\n", 100 * 1.689 * 1.6, 1.0, {"Vne Exceeded", "Excessive Overspeed"}},
         // A Vne of 0 is no limit; nor are G limits of 0.
         {"", 400.0, 9.0, {}},

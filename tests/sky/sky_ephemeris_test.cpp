@@ -91,9 +91,11 @@ TEST_F(SkyEphemerisTest, AgreesWithPeerEphemeris)
     double rise = -1.0;
     double set = -1.0;
     ASSERT_TRUE(SunRiseSet(utc(c.year, c.month, c.day, 0, 0), &where, &rise, &set));
-    const double minute = 1.0 / 1440.0;
-    EXPECT_NEAR(rise, c.rise, minute);
-    EXPECT_NEAR(set, c.set, minute);
+    // Both work to the same horizon (the disc's centre at -0.8333 degrees):
+    // what is left is the small difference of their sun positions.
+    const double tenSeconds = 10.0 / 86400.0;
+    EXPECT_NEAR(rise, c.rise, tenSeconds);
+    EXPECT_NEAR(set, c.set, tenSeconds);
   }
 }
 

@@ -111,7 +111,7 @@ TEST(WeatherStationDatabase, AKeyFileThatFailsToReadLeavesNothingBehind)
 {
     // Found by fuzzing: two length bytes, then the key file and the entry
     // file. The keys read before the failure must not leak.
-    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/crashes/station-database-leak.bin", std::ios::binary);
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/crashes/station_database/leak.bin", std::ios::binary);
     const std::string input((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GT(input.size(), 2u);
     const size_t keyLength = static_cast<uint8_t>(input[0]) | static_cast<size_t>(static_cast<uint8_t>(input[1])) << 8;

@@ -179,7 +179,7 @@ bool RiseSetTimes(double jd0, double phi, double westLon, double* rise, double* 
     const double hourAngle = (theta - lon - alpha) * kDegToRad;
     const double h =
         SafeAsin(std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(hourAngle)) * kRadToDeg;
-    if (i > 0) m[i] += (h + 0.8333) / (360.0 * std::cos(delta) * std::cos(phi) * std::sin(hourAngle));
+    if (i > 0) m[i] += (h - h0) / (360.0 * std::cos(delta) * std::cos(phi) * std::sin(hourAngle));
   }
   *rise = m[1];
   *set = m[2];
