@@ -35,6 +35,32 @@ if(ZAV_FUZZ)
   target_link_options(zav_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# Debug information: "lines" (-g1) keeps what the sanitizers' stack traces and
+# a debugger's backtrace need (functions, files, lines) but no variables or
+# types, which make up most of the objects and of the time to write and link
+# them. The sanitizer build that scripts/test makes uses it by default.
+if(ZAV_SANITIZE)
+  set(zav_debug_info_default lines)
+else()
+  set(zav_debug_info_default full)
+endif()
+set(ZAV_DEBUG_INFO ${zav_debug_info_default} CACHE STRING
+    "Debug information of Debug builds: full (-g) or lines (-g1)")
+set_property(CACHE ZAV_DEBUG_INFO PROPERTY STRINGS full lines)
+if(ZAV_DEBUG_INFO STREQUAL "lines")
+  target_compile_options(zav_options INTERFACE $<$<CONFIG:Debug>:-g1>)
+elseif(NOT ZAV_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "ZAV_DEBUG_INFO is full or lines, not ${ZAV_DEBUG_INFO}")
+endif()
+
+# In a unity build every source is included into the batch's file, so GCC
+# takes a type of a source's anonymous namespace used by a class of the same
+# source (a test's fixture) for one a header leaks; that warning is meant for
+# headers only.
+if(ZAV_UNITY)
+  target_compile_options(zav_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
 # Every subsystem library that exists, in the order its folder was added;
 # programs, benchmarks and fuzz targets link them all through zav_all.
 set_property(GLOBAL PROPERTY ZAV_LIBRARIES "")

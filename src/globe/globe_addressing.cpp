@@ -13,8 +13,8 @@ double gLatitudeBandHeights[129];
 namespace {
 
 // The engine's own value of pi; the band edges depend on its last digits.
-constexpr double kPi = 3.1415926535898;
-constexpr double kArcSecondsPerRadian = 3600.0 * 180.0 / kPi;
+constexpr double kGlobeAddressingPi = 3.1415926535898;
+constexpr double kGlobeAddressingArcSecondsPerRadian = 3600.0 * 180.0 / kGlobeAddressingPi;
 constexpr double kFullCircle = 1296000.0;  // arc-seconds
 
 // The table must exist before anything asks for an address, also in programs
@@ -59,9 +59,9 @@ void CGlobe::BuildLatitudeBands() {
   gLatitudeBandHeights[0] = tileWidth;
   double s = tileWidth;  // feet north of the equator
   for (int i = 1; i <= kLatitudeBands; ++i) {
-    const double x = s / quarter * kPi / 2.0;
+    const double x = s / quarter * kGlobeAddressingPi / 2.0;
     gLatitudeBandHeights[i] = tileWidth * std::cos(x);
-    gLatitudeBandEdges[i] = x * kArcSecondsPerRadian;
+    gLatitudeBandEdges[i] = x * kGlobeAddressingArcSecondsPerRadian;
     s += gLatitudeBandHeights[i];
   }
 }

@@ -40,10 +40,10 @@ constexpr int kDistantSlot = 40;
 // Query of the renderer library: the number of textures it can hold.
 constexpr int32_t kTextureCountQuery = 0x80;
 
-int signedWrap(int d) { return ((d - 8192) & 16383) - 8192; }
+int globeDrawSignedWrap(int d) { return ((d - 8192) & 16383) - 8192; }
 
 // The view's clip codes of a view-space vertex, with 16 for one behind the eye.
-int outcodeOf(const EngineVertex& v) {
+int globeDrawOutcodeOf(const EngineVertex& v) {
   return static_cast<int>(sideClipCodes(v) | (v.z <= 0 ? kClipBehind : 0u));
 }
 
@@ -65,7 +65,7 @@ bool boxOutside(const CAltitudeDetailTile& tile) {
       corner.altitude = altitude;
       EngineVertex v{};
       transformGroundPosition(v, corner);
-      shared &= outcodeOf(v);
+      shared &= globeDrawOutcodeOf(v);
     }
   return shared != 0;
 }
@@ -147,7 +147,7 @@ void CGlobe::BuildVisibilityGrid() {
   const int viewerAz = viewerZ_ - lowerLeftZ_;
   int minAx = viewerAx, maxAx = viewerAx, minAz = viewerAz, maxAz = viewerAz;
   auto include = [&](const SPosition& p) {
-    const int ax = signedWrap(GroundTileIndexX(p) - lowerLeftX_);
+    const int ax = globeDrawSignedWrap(GroundTileIndexX(p) - lowerLeftX_);
     const int az = GroundTileIndexZ(p) - lowerLeftZ_;
     minAx = std::min(minAx, ax), maxAx = std::max(maxAx, ax);
     minAz = std::min(minAz, az), maxAz = std::max(maxAz, az);
@@ -185,7 +185,7 @@ void CGlobe::BuildVisibilityGrid() {
       EngineVertex& v = cache.vertices[ax][az];
       transformGroundPosition(v, corner);
       cache.transformed[ax][az] = 1;
-      cache.outcodes[ax][az] = static_cast<uint8_t>(outcodeOf(v));
+      cache.outcodes[ax][az] = static_cast<uint8_t>(globeDrawOutcodeOf(v));
       if (overcast && corner.altitude > overcastHeight) cornerAboveOvercast = true;
     }
   aboveOvercast_ = overcast && !cornerAboveOvercast;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kHeaderBytes = 32;
+constexpr int kPackedImageDatabaseHeaderBytes = 32;
 // Larger blocks than this are no image of this program's: a block is read
 // whole into every cache entry.
 constexpr int64_t kMaxBlockBytes = 16 * 1024 * 1024;
@@ -44,7 +44,7 @@ void freeTransparentBlock() {
 }
 
 // x taken into 0..size - 1 around the image, however far outside it lies.
-int wrapColumn(int x, int size) {
+int packedImageDatabaseWrapColumn(int x, int size) {
   const int r = x % size;
   return r < 0 ? r + size : r;
 }
@@ -104,8 +104,8 @@ void CPackedImageDatabase::Open(const char* fileName) {
   fileLength = kegGetFileSize(nullptr, filename);
   if (fileBase < 0 || fileLength < 0) Refuse("length unknown");
 
-  uint8_t header[kHeaderBytes];
-  if (fileLength < kHeaderBytes || std::fread(header, 1, kHeaderBytes, file) != kHeaderBytes)
+  uint8_t header[kPackedImageDatabaseHeaderBytes];
+  if (fileLength < kPackedImageDatabaseHeaderBytes || std::fread(header, 1, kPackedImageDatabaseHeaderBytes, file) != kPackedImageDatabaseHeaderBytes)
     Refuse("header past the end of the file");
   int32_t* fields[8] = {&blockShiftX, &blockShiftY, &subdivisionResolutionX, &subdivisionResolutionY,
                         &width,       &height,      &bytesPerPixel,          &reserved};
@@ -127,7 +127,7 @@ void CPackedImageDatabase::Open(const char* fileName) {
   if (subdivisionResolutionX % 8 != 0) Refuse("blocks across not a multiple of 8");
   const int64_t bitBytes = int64_t{subdivisionResolutionX} * subdivisionResolutionY / 8;
   const int64_t tableBytes = 4 * int64_t{subdivisionResolutionY} + bitBytes;
-  if (kHeaderBytes + tableBytes > fileLength) Refuse("tables past the end of the file");
+  if (kPackedImageDatabaseHeaderBytes + tableBytes > fileLength) Refuse("tables past the end of the file");
 
   std::vector<uint8_t> offsets;
   try {
@@ -141,7 +141,7 @@ void CPackedImageDatabase::Open(const char* fileName) {
   failed = failed || std::fread(subdivisionIndex.data(), 1, subdivisionIndex.size(), file) != subdivisionIndex.size();
   for (size_t i = 0; i < rowOffsets.size(); ++i) rowOffsets[i] = static_cast<int32_t>(loadLE32(&offsets[4 * i]));
 
-  dataStart = kHeaderBytes + tableBytes;
+  dataStart = kPackedImageDatabaseHeaderBytes + tableBytes;
   blockWidth = 1 << blockShiftX;
   blockHeight = 1 << blockShiftY;
 
@@ -252,8 +252,8 @@ void CPackedImageDatabase::CopyPiece(int sx0, int sx1, int y0, int y1, int image
 
 void CPackedImageDatabase::GetRegion(int x0, int y0, int x1, int y1, CImageBuffer& image) {
   VRK_ASSERT(width > 0);
-  x0 = wrapColumn(x0, width);
-  x1 = wrapColumn(x1, width);
+  x0 = packedImageDatabaseWrapColumn(x0, width);
+  x1 = packedImageDatabaseWrapColumn(x1, width);
   y0 = std::clamp(y0, 0, height - 1);
   y1 = std::clamp(y1, 0, height - 1);
   const int rows = y1 - y0 + 1;

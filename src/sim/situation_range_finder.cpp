@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr int32_t kCursorHideTime = 0x50000;
-constexpr int kWhite = 255;
+constexpr int32_t kSituationRangeFinderCursorHideTime = 0x50000;
+constexpr int kSituationRangeFinderWhite = 255;
 constexpr int kBoxColour = 0;
 // The box keeps this far from the pointer, and the pointer's own picture
 // reaches this far right and down.
@@ -62,7 +62,7 @@ bool CSituation::DescribePoint(int32_t x, int32_t y, char* a, char* b, char* c)
     ScreenRay(x, y, start, end);
     SGroundRay hit;
     if (Pick(start, end, kPickTerrain | kPickObjects | kPickSolidObjects, hit, RayIgnoredObject(), false)) {
-        mCursorHideCountdown = kCursorHideTime;
+        mCursorHideCountdown = kSituationRangeFinderCursorHideTime;
         auto* object = static_cast<CWorldObject*>(hit.hitObject);
         CModelObject* model = asModelObject(object);
         double frequency = 0.0;
@@ -155,7 +155,7 @@ void CSituation::DrawInfoBox(int32_t x, int32_t y, const char* a, const char* b,
     int32_t lineY = boxY;
     for (const char* line : lines) {
         if (!line || !*line) continue;
-        gSmallFont->drawLeft(boxX + 3, lineY + 1, kWhite, kNoShadow, line);
+        gSmallFont->drawLeft(boxX + 3, lineY + 1, kSituationRangeFinderWhite, kNoShadow, line);
         lineY += lineHeight;
     }
 }

@@ -21,7 +21,7 @@ namespace {
 
 // The light's angles as the original single-precision constants give them:
 // pi and pi/6 rounded to float.
-constexpr double kPi = 3.1415927410125732;
+constexpr double kSituationTimePi = 3.1415927410125732;
 constexpr double kPiOver6 = 0.5235987901687622;
 
 const CSituation* gClockSituation = nullptr;
@@ -145,9 +145,9 @@ void CSituation::UpdateLighting()
         light[2] = 0;
     } else {
         // Light falling at 30 degrees towards +z: (0, -32768, 56755).
-        light[0] = static_cast<int32_t>(-65536.0 * std::sin(kPi) * std::cos(kPiOver6));
+        light[0] = static_cast<int32_t>(-65536.0 * std::sin(kSituationTimePi) * std::cos(kPiOver6));
         light[1] = static_cast<int32_t>(-65536.0 * std::sin(kPiOver6));
-        light[2] = static_cast<int32_t>(-65536.0 * std::cos(kPiOver6) * std::cos(kPi));
+        light[2] = static_cast<int32_t>(-65536.0 * std::cos(kPiOver6) * std::cos(kSituationTimePi));
     }
     SetLightVector(scaleFixed(light[0], scale), scaleFixed(light[1], scale), scaleFixed(light[2], scale));
     if (mBrightness != previousBrightness) UpdateFogColour();

@@ -21,7 +21,7 @@ constexpr int32_t kCascadeStep = 16;
 constexpr int32_t kCascadeWidth = 200;
 constexpr int32_t kCascadeHeight = 150;
 // Frames of whole-screen clearing after the main window stops covering it.
-constexpr int32_t kRefreshFrames = 8;
+constexpr int32_t kSituationWindowsRefreshFrames = 8;
 
 uint32_t windowTag(const CFloatingWindow* window)
 {
@@ -186,7 +186,7 @@ void CSituation::RefreshMainWindow(bool applyViewport)
 {
     CMainWindow* main = GetMainWindow();
     if (!main) return;
-    if (main->IsPartial()) gScreenRefreshCount = kRefreshFrames;
+    if (main->IsPartial()) gScreenRefreshCount = kSituationWindowsRefreshFrames;
     if (applyViewport) main->ApplyViewport(false);
 }
 

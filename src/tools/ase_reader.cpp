@@ -11,9 +11,9 @@
 namespace tools {
 namespace {
 
-constexpr float kMaxTexture = 0.999999f;
+constexpr float kAseReaderMaxTexture = 0.999999f;
 
-void logf(std::FILE* log, const char* format, auto... values)
+void aseReaderLogf(std::FILE* log, const char* format, auto... values)
 {
     if (log) std::fprintf(log, format, values...);
 }
@@ -130,7 +130,7 @@ private:
         find("*NODE_NAME");
         std::string name = quoted("*NODE_NAME");
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        logf(mLog, "*NODE_NAME %s\n", name.c_str());
+        aseReaderLogf(mLog, "*NODE_NAME %s\n", name.c_str());
 
         find("*MESH_NUMVERTEX");
         const int vertexCount = integer("*MESH_NUMVERTEX");
@@ -183,7 +183,7 @@ private:
                 word("*MESH_TVERT");
                 const float u = real("*MESH_TVERT");
                 const float v = real("*MESH_TVERT");
-                textureVertices.push_back({0, 0, 0, std::clamp(u, 0.0f, kMaxTexture), std::clamp(1.0f - v, 0.0f, kMaxTexture)});
+                textureVertices.push_back({0, 0, 0, std::clamp(u, 0.0f, kAseReaderMaxTexture), std::clamp(1.0f - v, 0.0f, kAseReaderMaxTexture)});
             }
             find("*MESH_NUMTVFACES");
             const int textureFaceCount = integer("*MESH_NUMTVFACES");

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kPadChunk = 64 * 1024;
 
-void printUsage()
+void mapTilerPrintUsage()
 {
     std::printf("\nUSAGE: maptiler source.raw sourceX destPrefix tileSize [padValue]\n");
     std::printf("      (maptiler foomap.raw 2500 map1 256 0)\n\n");
@@ -41,7 +41,7 @@ bool writePad(std::FILE* tile, const std::vector<char>& pad, unsigned long long 
 int maptilerMain(int argc, char** argv)
 {
     if (argc != 5 && argc != 6) {
-        printUsage();
+        mapTilerPrintUsage();
         return 0;
     }
     const std::string typed = argv[1];

@@ -12,9 +12,9 @@
 namespace tools {
 namespace {
 
-constexpr size_t kCopyChunk = 64 * 1024;
+constexpr size_t kRawWeldCopyChunk = 64 * 1024;
 
-void printUsage()
+void rawWeldPrintUsage()
 {
     std::printf("\nRAWWELD - Join multiple .RAW files into a single .RAW image\n");
     std::printf("Usage:    RAWWELD sourcePrefix output.raw\n\n");
@@ -23,7 +23,7 @@ void printUsage()
     std::printf("          RAWWELD V1.0 - Build date: %s\n\n", toolBuildDate());
 }
 
-int abortWith(const char* message)
+int rawWeldAbortWith(const char* message)
 {
     std::printf("%s\n\n", message);
     std::printf("RAWWELD - program aborted.\n\n");
@@ -46,7 +46,7 @@ bool appendFile(std::FILE* source, std::FILE* output, std::vector<char>& buffer)
 int rawweldMain(int argc, char** argv)
 {
     if (argc != 3) {
-        printUsage();
+        rawWeldPrintUsage();
         return 0;
     }
     const std::string outputName = withDefaultExtension(argv[2], ".RAW");
@@ -65,12 +65,12 @@ int rawweldMain(int argc, char** argv)
     std::sort(names.begin(), names.end());
 
     std::FILE* output = openFile(outputName, "wb");
-    if (!output) return abortWith("Unable to open output file for writing.");
+    if (!output) return rawWeldAbortWith("Unable to open output file for writing.");
     // The output may match its own pattern; it must not be copied into itself.
     struct stat outputInfo{};
     const bool outputKnown = ::fstat(fileno(output), &outputInfo) == 0;
 
-    std::vector<char> buffer(kCopyChunk);
+    std::vector<char> buffer(kRawWeldCopyChunk);
     bool written = true;
     size_t joined = 0;
     for (const std::string& name : names) {
@@ -87,7 +87,7 @@ int rawweldMain(int argc, char** argv)
         if (!written) break;
     }
     if (std::fclose(output) != 0) written = false;
-    if (!written) return abortWith("Unable to write output file.");
+    if (!written) return rawWeldAbortWith("Unable to write output file.");
     std::printf("RAWWELD - %zu file%s joined into %s.\n\n", joined, joined == 1 ? "" : "s",
                 outputName.c_str());
     return 0;

@@ -36,7 +36,7 @@ constexpr int kSkipped = 0;
 constexpr int kWritten = 1;
 constexpr int kHardFailure = -1;
 
-void printUsage()
+void rawsmoothPrintUsage()
 {
     std::printf("\nRAWSMOOTH   8-bit RAW   Build date: %s %s\n\n", toolBuildDate(), toolBuildTime());
     std::printf("Usage: rawsmooth file(s) frameWidth\n");
@@ -142,7 +142,7 @@ int processFile(const std::string& directory, const std::string& fileName, const
 int run(int argc, char** argv)
 {
     if (argc < 10) {
-        printUsage();
+        rawsmoothPrintUsage();
         return 1;
     }
     SSmoothSettings settings;

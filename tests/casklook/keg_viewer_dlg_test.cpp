@@ -16,7 +16,7 @@ using platform::MessageBoxAnswer;
 
 namespace {
 
-const std::vector<casktest::Keg2Member> kMembers = {
+const std::vector<casktest::Keg2Member> kKegViewerDlgMembers = {
         {"ART\\X.PCX", "pcx bytes", 1234567890}, {"ART\\SKY.PCX", "sky", 1000000000},
         {"MODELS\\Y.PCX", "model", 4},           {"NOTE.TXT", std::string(1500, 'n'), 6},
 };
@@ -27,7 +27,7 @@ protected:
     {
         CasklookTest::SetUp();
         ASSERT_TRUE(platform::openVideoSystem());
-        kegtest::writeFile("archives/sample.keg", casktest::makeKeg2("SAMPLE", kMembers));
+        kegtest::writeFile("archives/sample.keg", casktest::makeKeg2("SAMPLE", kKegViewerDlgMembers));
         mWindow = std::make_unique<CKegViewerDlg>();
         mWindow->setDesktopFolders({path("home/data"), path("home/config")});
         mWindow->setProgramPath("/opt/zav/casklook");

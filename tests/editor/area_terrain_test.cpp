@@ -32,16 +32,16 @@ constexpr int kGridSide = 12;
 constexpr int kFlatMetres = 100;
 constexpr int kPeakMetres = 2000;
 
-struct SColour {
+struct SAreaTerrainColour {
     int red, green, blue;
-    bool operator==(const SColour&) const = default;
+    bool operator==(const SAreaTerrainColour&) const = default;
 };
-std::ostream& operator<<(std::ostream& out, const SColour& c)
+std::ostream& operator<<(std::ostream& out, const SAreaTerrainColour& c)
 {
     return out << "(" << c.red << "," << c.green << "," << c.blue << ")";
 }
-constexpr SColour kMain{200, 30, 40};
-constexpr SColour kBlend{10, 200, 30};
+constexpr SAreaTerrainColour kMain{200, 30, 40};
+constexpr SAreaTerrainColour kBlend{10, 200, 30};
 
 class AreaTerrainTest : public test_support::EditAppTest {
 protected:
@@ -94,7 +94,7 @@ protected:
     }
     // A description whose image (one flat colour) and grid both cover the
     // 3 × 3 ground tiles around (mI, mJ), grown by a hair.
-    void WriteInputs(const char* name, const char* image, SColour colour, const char* grid, bool withImage = true)
+    void WriteInputs(const char* name, const char* image, SAreaTerrainColour colour, const char* grid, bool withImage = true)
     {
         auto latitude = [](double arcSeconds) {
             char text[40];
@@ -311,7 +311,7 @@ TEST_F(AreaTerrainTest, DetailTilesFadeTheirEdgesAndTakeTheSignedGrid)
             ASSERT_EQ(act.size(), 768u);
             auto colour = [&](int r, int c) {
                 const int index = static_cast<uint8_t>(raw[static_cast<size_t>(r) * 64 + c]);
-                return SColour{static_cast<uint8_t>(act[3 * index]), static_cast<uint8_t>(act[3 * index + 1]),
+                return SAreaTerrainColour{static_cast<uint8_t>(act[3 * index]), static_cast<uint8_t>(act[3 * index + 1]),
                                static_cast<uint8_t>(act[3 * index + 2])};
             };
             const bool west = cx == 0, east = cx == 3, south = cz == 0, north = cz == 3;
@@ -324,7 +324,7 @@ TEST_F(AreaTerrainTest, DetailTilesFadeTheirEdgesAndTakeTheSignedGrid)
             // (a corner sub-tile is faded from both of its sides), the far
             // side nearly the main one.
             const int edgeRow = south ? 63 : north ? 0 : 32, edgeColumn = west ? 0 : east ? 63 : 32;
-            const SColour edge = colour(edgeRow, edgeColumn), far = colour(63 - edgeRow, 63 - edgeColumn);
+            const SAreaTerrainColour edge = colour(edgeRow, edgeColumn), far = colour(63 - edgeRow, 63 - edgeColumn);
             EXPECT_NEAR(edge.red, kBlend.red, 6);
             EXPECT_NEAR(edge.green, kBlend.green, 6);
             EXPECT_GT(far.red, 150);
@@ -394,12 +394,12 @@ TEST_F(AreaTerrainTest, GlobeTileTextureInFourQuartersFramedInBlue)
     auto at = [&](int row, int column) {
         const std::string& p = pictures[(row / 512) * 2 + column / 512];
         const size_t i = 3 * (static_cast<size_t>(row % 512) * 512 + column % 512);
-        return SColour{static_cast<uint8_t>(p[i]), static_cast<uint8_t>(p[i + 1]), static_cast<uint8_t>(p[i + 2])};
+        return SAreaTerrainColour{static_cast<uint8_t>(p[i]), static_cast<uint8_t>(p[i + 1]), static_cast<uint8_t>(p[i + 2])};
     };
     for (int k = 0; k < 1024; k += 7)
         for (int border : {0, 1, 1022, 1023}) {
-            EXPECT_EQ(at(border, k), (SColour{0, 0, 128})) << border << " " << k;
-            EXPECT_EQ(at(k, border), (SColour{0, 0, 128})) << k << " " << border;
+            EXPECT_EQ(at(border, k), (SAreaTerrainColour{0, 0, 128})) << border << " " << k;
+            EXPECT_EQ(at(k, border), (SAreaTerrainColour{0, 0, 128})) << k << " " << border;
         }
     // The middle of a ground tile's block: the image over the 3 × 3 tiles,
     // green over the tiles outside it.
@@ -409,8 +409,8 @@ TEST_F(AreaTerrainTest, GlobeTileTextureInFourQuartersFramedInBlue)
     };
     EXPECT_EQ(block(mI, mJ), kMain);
     EXPECT_EQ(block(mI - 1, mJ + 1), kMain);
-    EXPECT_EQ(block(mI + 2, mJ), (SColour{0, 128, 0}));
-    EXPECT_EQ(block(mI, mJ - 2), (SColour{0, 128, 0}));
+    EXPECT_EQ(block(mI + 2, mJ), (SAreaTerrainColour{0, 128, 0}));
+    EXPECT_EQ(block(mI, mJ - 2), (SAreaTerrainColour{0, 128, 0}));
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(EdgeCleanupTest, FilesThatAreNoTexturesKeepTheirBytes)
 }
 
 // The globe's side of the continuity fix, written down.
-struct SRecordingSteps : SContinuitySteps {
+struct SEdgeCleanupRecordingSteps : SContinuitySteps {
     void MoveViewer(const SPosition& position) override
     {
         char line[96];
@@ -226,7 +226,7 @@ TEST(GlobeContinuity, FivePassesFitTheRimQuarterByQuarter)
     SPosition c0, c1;
     CGlobe::GetGlobeTileCorner(c0, x, z);
     CGlobe::GetGlobeTileCorner(c1, x + 1, z + 1);
-    SRecordingSteps expected;
+    SEdgeCleanupRecordingSteps expected;
     SPosition centre;
     centre.latitude = (c0.latitude + c1.latitude) / 2.0;
     centre.longitude = c0.longitude.value() + (c1.longitude.value() - c0.longitude.value()) / 2.0;
@@ -248,7 +248,7 @@ TEST(GlobeContinuity, FivePassesFitTheRimQuarterByQuarter)
         expected.FitAllAndSave();
     }
 
-    SRecordingSteps recorded;
+    SEdgeCleanupRecordingSteps recorded;
     fixGlobeContinuity(x, z, recorded);
     EXPECT_EQ(recorded.log, expected.log);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void expectNear(const SVector& v, double x, double y, double z, double tolerance = 1e-12) {
+void vectorExpectNear(const SVector& v, double x, double y, double z, double tolerance = 1e-12) {
   EXPECT_NEAR(v.x, x, tolerance);
   EXPECT_NEAR(v.y, y, tolerance);
   EXPECT_NEAR(v.z, z, tolerance);
@@ -17,53 +17,53 @@ void expectNear(const SVector& v, double x, double y, double z, double tolerance
 
 TEST(SVector, Arithmetic) {
   const SVector a(1, 2, 3), b(4, -5, 6);
-  expectNear(a + b, 5, -3, 9);
-  expectNear(a - b, -3, 7, -3);
-  expectNear(-a, -1, -2, -3);
-  expectNear(a * 2.0, 2, 4, 6);
-  expectNear(b / 2.0, 2, -2.5, 3);
-  expectNear(a.MultiplyComponents(b), 4, -10, 18);
+  vectorExpectNear(a + b, 5, -3, 9);
+  vectorExpectNear(a - b, -3, 7, -3);
+  vectorExpectNear(-a, -1, -2, -3);
+  vectorExpectNear(a * 2.0, 2, 4, 6);
+  vectorExpectNear(b / 2.0, 2, -2.5, 3);
+  vectorExpectNear(a.MultiplyComponents(b), 4, -10, 18);
   EXPECT_EQ(a.Dot(b), 12.0);
-  expectNear(a.Cross(b), 2 * 6 - 3 * -5, 3 * 4 - 1 * 6, 1 * -5 - 2 * 4);
+  vectorExpectNear(a.Cross(b), 2 * 6 - 3 * -5, 3 * 4 - 1 * 6, 1 * -5 - 2 * 4);
   EXPECT_EQ(a.LengthSquared(), 14.0);
   SVector c = a;
   c += b;
-  expectNear(c, 5, -3, 9);
+  vectorExpectNear(c, 5, -3, 9);
   SVector fixed;
   fixed.SetFromFixed(256, -128, 1);
-  expectNear(fixed, 1.0, -0.5, 1.0 / 256);
+  vectorExpectNear(fixed, 1.0, -0.5, 1.0 / 256);
   fixed.SetFromInts(3, -4, 5);
-  expectNear(fixed, 3, -4, 5);
+  vectorExpectNear(fixed, 3, -4, 5);
 }
 
 TEST(SVector, LengthsAndLimits) {
   SVector zero;
   zero.SetLength(5.0);
-  expectNear(zero, 0, 0, 0);
+  vectorExpectNear(zero, 0, 0, 0);
   EXPECT_EQ(zero.Length(), 0.0);
   SVector v(3, 0, 4);
   v.SetLength(5.0);
-  expectNear(v, 3, 0, 4);
-  expectNear(v.GetNormalized(), 0.6, 0, 0.8);
-  expectNear(SVector().GetNormalized(), 0, 0, 0);
+  vectorExpectNear(v, 3, 0, 4);
+  vectorExpectNear(v.GetNormalized(), 0.6, 0, 0.8);
+  vectorExpectNear(SVector().GetNormalized(), 0, 0, 0);
 
   SVector big(10, -20, 5);
   EXPECT_EQ(SVector::ClampMaxComponent(big, 20.0), 0);
-  expectNear(big, 10, -20, 5);
+  vectorExpectNear(big, 10, -20, 5);
   EXPECT_EQ(SVector::ClampMaxComponent(big, 10.0), 1);
-  expectNear(big, 5, -10, 2.5);
+  vectorExpectNear(big, 5, -10, 2.5);
   EXPECT_EQ(big.MaxAbsComponent(), 10.0);
 
   SVector small(0.001, -0.0005, 2);
   small.SnapToZero(0.001);
-  expectNear(small, 0, 0, 2);
+  vectorExpectNear(small, 0, 0, 2);
 
   SVector nan(0, std::numeric_limits<double>::quiet_NaN(), 0);
   EXPECT_TRUE(nan.IsNaN());
   EXPECT_FALSE(small.IsNaN());
   SVector z(1, 2, 3);
-  expectNear(z.Zero(), 0, 0, 0);
-  expectNear(z, 0, 0, 0);
+  vectorExpectNear(z.Zero(), 0, 0, 0);
+  vectorExpectNear(z, 0, 0, 0);
 }
 
 TEST(SVector, AssignIfDifferentKeepsEqualTargets) {
@@ -72,7 +72,7 @@ TEST(SVector, AssignIfDifferentKeepsEqualTargets) {
   target.AssignIfDifferent(negativeZero);  // compares equal: untouched
   EXPECT_FALSE(std::signbit(target.x));
   target.AssignIfDifferent(SVector(5, 6, 7));
-  expectNear(target, 5, 6, 7);
+  vectorExpectNear(target, 5, 6, 7);
 }
 
 TEST(SVector, FromPolarAndBack) {
@@ -87,7 +87,7 @@ TEST(SVector, FromPolarAndBack) {
   for (const Case& c : cases) {
     SVector v;
     v.SetFromPolar(SPolarVector(c.range, c.pitch, c.heading));
-    expectNear(v, c.x, c.y, c.z, 1e-9);
+    vectorExpectNear(v, c.x, c.y, c.z, 1e-9);
   }
   SPolarVector p(SVector(0, -100, 0));
   EXPECT_EQ(p.range, 100.0);
@@ -128,11 +128,11 @@ TEST(SFloatVector, SinglePrecision) {
 TEST(SMatrix, AnglesFollowTheAxisConventions) {
   SMatrix m;
   m.SetFromAngles(SVector(0, M_PI / 2, 0));  // heading 90: north becomes east
-  expectNear(SVector(0, 0, 1).Rotate(m), 1, 0, 0);
+  vectorExpectNear(SVector(0, 0, 1).Rotate(m), 1, 0, 0);
   m.SetFromAngles(SVector(0.3, 0, 0));  // pitch: the nose goes down
-  expectNear(SVector(0, 0, 1).Rotate(m), 0, -std::sin(0.3), std::cos(0.3));
+  vectorExpectNear(SVector(0, 0, 1).Rotate(m), 0, -std::sin(0.3), std::cos(0.3));
   m.SetFromAngles(SVector(0, 0, 0.3));  // bank: the left side goes down
-  expectNear(SVector(0, 1, 0).Rotate(m), -std::sin(0.3), std::cos(0.3), 0);
+  vectorExpectNear(SVector(0, 1, 0).Rotate(m), -std::sin(0.3), std::cos(0.3), 0);
 }
 
 TEST(SMatrix, AnglesRoundTripAndInverseRotation) {
@@ -142,12 +142,12 @@ TEST(SMatrix, AnglesRoundTripAndInverseRotation) {
     m.SetFromAngles(angles);
     SVector back;
     back.SetAnglesFromMatrix(m);
-    expectNear(back, angles.x, angles.y, angles.z, 1e-12);
+    vectorExpectNear(back, angles.x, angles.y, angles.z, 1e-12);
     const SVector v(3, -7, 11);
-    expectNear(v.Rotate(m).RotateInverse(m), 3, -7, 11, 1e-12);
+    vectorExpectNear(v.Rotate(m).RotateInverse(m), 3, -7, 11, 1e-12);
     const SVector r = v.Rotate(m);
     const SVector viaTranspose = m.TransposeTimes(r);
-    expectNear(viaTranspose, 3, -7, 11, 1e-12);
+    vectorExpectNear(viaTranspose, 3, -7, 11, 1e-12);
     // A rotation keeps lengths.
     EXPECT_NEAR(r.Length(), v.Length(), 1e-12);
   }

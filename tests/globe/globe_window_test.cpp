@@ -54,7 +54,7 @@ SPosition groundTileMiddle(int x, int z) {
   return SPosition((a.latitude + b.latitude) / 2, (a.longitude.value() + b.longitude.value()) / 2, 1000.0);
 }
 
-constexpr int kEquatorRow = 128 * 64;  // the first ground row north of the equator
+constexpr int kGlobeWindowEquatorRow = 128 * 64;  // the first ground row north of the equator
 
 class GlobeWindow : public ::testing::Test {
  protected:
@@ -200,7 +200,7 @@ TEST_F(GlobeWindow, RadiusAndFog) {
 TEST_F(GlobeWindow, PagingEastwards) {
   CGlobe& g = make();
   g.ClearFlags(CGlobe::kLoadScenery);
-  const int k = 100, m = kEquatorRow / 32;
+  const int k = 100, m = kGlobeWindowEquatorRow / 32;
   viewAt(32 * k + 20, 32 * m + 20);
   EXPECT_EQ(g.GetLoadedRadius(), 8);
   EXPECT_TRUE(g.IsHalfTileInMemory(k, m));
@@ -242,7 +242,7 @@ TEST_F(GlobeWindow, PagingEastwards) {
 }
 
 TEST_F(GlobeWindow, AQuadrantMovedInAnyDirectionIsMarkedMoved) {
-  const int k = 100, m = kEquatorRow / 32;
+  const int k = 100, m = kGlobeWindowEquatorRow / 32;
   struct Case {
     const char* name;
     int fromX, fromZ, toX, toZ;  // ground tiles within half tile (k, m) and its neighbours
@@ -277,7 +277,7 @@ TEST_F(GlobeWindow, PagingTellsTheSceneryManagerWhatIsAboutToLoadAndWhereTheView
   gGlobeHooks.sceneryViewerMoved = [](const SPosition& at) { viewer = at; };
   CGlobe& g = make();
   g.ClearFlags(CGlobe::kLoadScenery);
-  const int k = 100, m = kEquatorRow / 32;
+  const int k = 100, m = kGlobeWindowEquatorRow / 32;
   viewAt(32 * k + 20, 32 * m + 20);
   EXPECT_EQ(events().front(), "to load 1");
   EXPECT_EQ(viewer, groundTileMiddle(32 * k + 20, 32 * m + 20));
@@ -293,12 +293,12 @@ TEST_F(GlobeWindow, PagingTellsTheSceneryManagerWhatIsAboutToLoadAndWhereTheView
 
 TEST_F(GlobeWindow, WindowAcrossLongitudeZero) {
   CGlobe& g = make();
-  viewAt(2, kEquatorRow + 20);
-  EXPECT_TRUE(g.IsHalfTileInMemory(511, kEquatorRow / 32));
-  EXPECT_TRUE(g.IsHalfTileInMemory(0, kEquatorRow / 32));
-  ASSERT_NE(g.GetGroundTileByIndex(16383, kEquatorRow + 20), nullptr);
-  EXPECT_EQ(g.GetGroundTileByIndex(16383, kEquatorRow + 20)->GetKey().x, 16383);
-  EXPECT_EQ(g.GetGroundTileByIndex(0, kEquatorRow + 20)->GetKey().x, 0);
+  viewAt(2, kGlobeWindowEquatorRow + 20);
+  EXPECT_TRUE(g.IsHalfTileInMemory(511, kGlobeWindowEquatorRow / 32));
+  EXPECT_TRUE(g.IsHalfTileInMemory(0, kGlobeWindowEquatorRow / 32));
+  ASSERT_NE(g.GetGroundTileByIndex(16383, kGlobeWindowEquatorRow + 20), nullptr);
+  EXPECT_EQ(g.GetGroundTileByIndex(16383, kGlobeWindowEquatorRow + 20)->GetKey().x, 16383);
+  EXPECT_EQ(g.GetGroundTileByIndex(0, kGlobeWindowEquatorRow + 20)->GetKey().x, 0);
 }
 
 TEST_F(GlobeWindow, GenericHalfTileLoadsItsSceneryAndOverlays) {

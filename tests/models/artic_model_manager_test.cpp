@@ -21,7 +21,7 @@ using namespace artic_test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kArticModelManagerPi = 3.14159265358979323846;
 
 class ArticManagerTest : public models_test::ModelSceneTest {
 protected:
@@ -48,8 +48,8 @@ TEST_F(ArticManagerTest, RadiansAndFeetTruncateTowardZeroAndSaturate)
         int32_t angle;
     };
     const Case cases[] = {
-        {kPi / 2, 16383},  // 16383.4, not 16384 as 10430.38 would give
-        {-kPi / 2, -16383},
+        {kArticModelManagerPi / 2, 16383},  // 16383.4, not 16384 as 10430.38 would give
+        {-kArticModelManagerPi / 2, -16383},
         {std::nan(""), 0},
         {1e12, INT32_MAX},
         {-1e12, INT32_MIN},
@@ -75,9 +75,9 @@ TEST_F(ArticManagerTest, AngleVectorsMapYToHeadingAndZToBank)
         int32_t pitch, bank, heading;
     };
     const Case cases[] = {
-        {SVector(0, kPi / 2, 0), 0, 0, 16383},
-        {SVector(0, 0, kPi / 2), 0, 16383, 0},
-        {SVector(kPi / 4, 0, 0), 8191, 0, 0},
+        {SVector(0, kArticModelManagerPi / 2, 0), 0, 0, 16383},
+        {SVector(0, 0, kArticModelManagerPi / 2), 0, 16383, 0},
+        {SVector(kArticModelManagerPi / 4, 0, 0), 8191, 0, 0},
     };
     for (const Case& c : cases) {
         manager.SetPartRotation("wheel", c.radians);
@@ -87,10 +87,10 @@ TEST_F(ArticManagerTest, AngleVectorsMapYToHeadingAndZToBank)
         EXPECT_EQ(bank, c.bank);
         EXPECT_EQ(heading, c.heading);
     }
-    manager.SetPartRotation("wheel", SVector(0, kPi / 2, 0));
+    manager.SetPartRotation("wheel", SVector(0, kArticModelManagerPi / 2, 0));
     SVector back;
     manager.GetPartRotation("wheel", back);
-    EXPECT_DOUBLE_EQ(back.y, 16383 * kPi / 32768);
+    EXPECT_DOUBLE_EQ(back.y, 16383 * kArticModelManagerPi / 32768);
     EXPECT_EQ(back.x, 0.0);
     // The simulation's interface reads the same.
     EXPECT_DOUBLE_EQ(manager.GetPartRotation(VRKStr("wheel")).y, back.y);

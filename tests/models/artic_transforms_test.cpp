@@ -30,7 +30,7 @@ const std::vector<SNodeSpec> kTree = {
     {0, {0, 768, 128}, {1000, 0, -3000}, {0, 0, 0}, {}},
 };
 
-std::unique_ptr<CArticModel> makeTree()
+std::unique_ptr<CArticModel> makeTransformTree()
 {
     std::vector<CArticModel*> nodes;
     for (const SNodeSpec& spec : kTree) {
@@ -112,7 +112,7 @@ void expectSameTransform(const STransform& a, const STransform& b)
 
 TEST(ArticTransforms, RelativeTransformsComeBackFromTheAbsoluteOnes)
 {
-    std::unique_ptr<CArticModel> tree = makeTree();
+    std::unique_ptr<CArticModel> tree = makeTransformTree();
     std::vector<STransform> relative;
     for (CArticModel* node : preOrder(*tree)) relative.push_back(node->GetRelativeRestTransform());
     tree->ComputeAbsoluteTransforms();
@@ -130,7 +130,7 @@ TEST(ArticTransforms, RelativeTransformsComeBackFromTheAbsoluteOnes)
 
 TEST(ArticTransforms, PivotsMoveEachPartOriginWhileThePartsStay)
 {
-    std::unique_ptr<CArticModel> tree = makeTree();
+    std::unique_ptr<CArticModel> tree = makeTransformTree();
     const std::vector<SVector> before = rootFramePoints(*tree);
     tree->ApplyPivots();
     expectNear(rootFramePoints(*tree), before, 0.01);
@@ -154,7 +154,7 @@ TEST(ArticTransforms, TurningTheGeometryLeavesTheTreeWhereItWas)
         int32_t pitch, bank, heading;
     };
     for (const Case& c : {Case{0, 0, 16384}, Case{8192, 0, 0}, Case{1234, -4321, 20000}}) {
-        std::unique_ptr<CArticModel> tree = makeTree();
+        std::unique_ptr<CArticModel> tree = makeTransformTree();
         const std::vector<SVector> before = rootFramePoints(*tree);
         const std::vector<SVector> geometry = partVertices(*tree);
         tree->RotateGeometry(c.pitch, c.bank, c.heading);
@@ -177,7 +177,7 @@ TEST(ArticTransforms, TurningOnePartTouchesOnlyItsGeometry)
         size_t turnedNode;  // pre-order position of the node that turns
     };
     for (const Case& c : {Case{2, 2}, Case{1, 1}, Case{99, 0}}) {
-        std::unique_ptr<CArticModel> tree = makeTree();
+        std::unique_ptr<CArticModel> tree = makeTransformTree();
         const std::vector<SVector> before = rootFramePoints(*tree);
         std::vector<std::vector<SVector>> geometry;
         for (CArticModel* node : preOrder(*tree)) {
@@ -200,7 +200,7 @@ TEST(ArticTransforms, TurningOnePartTouchesOnlyItsGeometry)
 
 TEST(ArticTransforms, ReorientTurnsTheFramesAndNotTheGeometry)
 {
-    std::unique_ptr<CArticModel> tree = makeTree();
+    std::unique_ptr<CArticModel> tree = makeTransformTree();
     const std::vector<SVector> before = rootFramePoints(*tree);
     const std::vector<SVector> geometry = partVertices(*tree);
     tree->Reorient(0, 0, 16384);
@@ -230,7 +230,7 @@ TEST(ArticTransforms, ReorientTurnsTheFramesAndNotTheGeometry)
 
 TEST(ArticTransforms, ResettingTheRestPositionKeepsTheAngles)
 {
-    std::unique_ptr<CArticModel> tree = makeTree();
+    std::unique_ptr<CArticModel> tree = makeTransformTree();
     CArticModel* child = tree->GetChild(0);
     child->ResetRestPosition();
     int32_t position[3], angles[3];

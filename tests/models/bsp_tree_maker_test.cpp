@@ -15,7 +15,7 @@ using namespace bsp_test;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kBspTreeMakerPi = 3.14159265f;
 
 // A 2 x 2 ft square in the plane x = 0 facing +x, reaching z = -1..1.
 int addWallX(CArticPart& part, float x = 0.0f, float reach = 1.0f)
@@ -30,7 +30,7 @@ int addRound(CArticPart& part, int n, int at180, float centreX)
 {
     std::vector<SPoint> points;
     for (int k = 0; k < n; ++k) {
-        const float angle = kPi + static_cast<float>(k - at180) * 2.0f * kPi / static_cast<float>(n);
+        const float angle = kBspTreeMakerPi + static_cast<float>(k - at180) * 2.0f * kBspTreeMakerPi / static_cast<float>(n);
         points.push_back({centreX + std::cos(angle), std::sin(angle), 0.5f});
     }
     return addPolygon(part, points);

@@ -85,7 +85,7 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readFile(const fs::path& path)
+std::string fileSystemManagerReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -201,9 +201,9 @@ TEST_F(FileSystemManagerTest, BuildsCataloguesAndExtractsAnArchive)
     sum.add(reinterpret_cast<const unsigned char*>("palette bytes"), 13);
     EXPECT_EQ(vga->checksum, sum.value());
 
-    EXPECT_EQ(readFile("ART/VGA.ACT"), "palette bytes");
-    EXPECT_EQ(readFile("MODELS/SPHERE.BIN"), model);
-    EXPECT_EQ(readFile("DATA/README.TXT"), "read me");
+    EXPECT_EQ(fileSystemManagerReadFile("ART/VGA.ACT"), "palette bytes");
+    EXPECT_EQ(fileSystemManagerReadFile("MODELS/SPHERE.BIN"), model);
+    EXPECT_EQ(fileSystemManagerReadFile("DATA/README.TXT"), "read me");
 
     // The catalogue listed every member with its size and offset.
     const SDrawn* name = drawn("MODELS\\SPHERE.BIN");
@@ -273,7 +273,7 @@ TEST_F(FileSystemManagerTest, StartupArchiveHoldsTheSituationFilesAndTheStartupS
     EXPECT_STREQ(archive.getVolumeName(), "STARTUP");
 
     // level.lst: the situation's files, then the set in its order.
-    const std::string list = readFile("level.lst");
+    const std::string list = fileSystemManagerReadFile("level.lst");
     EXPECT_EQ(list.substr(0, 39), "WORLD\\START.SIT\nmodels\\sphere.bin\nmodel");
     size_t total = 1;
     for (const SStartupFileGroup& group : gStartupFileSet) total += group.count;

@@ -23,7 +23,7 @@ using namespace polygon_test;
 
 namespace {
 
-SVector P(double x, double z) { return SVector(x, 0.0, z); }
+SVector PointXZ(double x, double z) { return SVector(x, 0.0, z); }
 
 TEST(PlanarPredicates, SegmentsCross)
 {
@@ -31,11 +31,11 @@ TEST(PlanarPredicates, SegmentsCross)
         SVector a, b, c, d;
         bool cross;
     } cases[] = {
-        {P(0, 0), P(2, 2), P(0, 2), P(2, 0), true},      // an X
-        {P(0, 0), P(2, 0), P(2, 0), P(3, 1), false},     // meet at an endpoint
-        {P(0, 0), P(2, 0), P(1, 0), P(3, 0), false},     // collinear overlap
-        {P(0, 0), P(2, 0), P(1, 0.0004), P(1, 2), false},  // an end within the tolerance of ab
-        {P(0, 0), P(2, 0), P(3, -1), P(3, 1), false},    // apart
+        {PointXZ(0, 0), PointXZ(2, 2), PointXZ(0, 2), PointXZ(2, 0), true},      // an X
+        {PointXZ(0, 0), PointXZ(2, 0), PointXZ(2, 0), PointXZ(3, 1), false},     // meet at an endpoint
+        {PointXZ(0, 0), PointXZ(2, 0), PointXZ(1, 0), PointXZ(3, 0), false},     // collinear overlap
+        {PointXZ(0, 0), PointXZ(2, 0), PointXZ(1, 0.0004), PointXZ(1, 2), false},  // an end within the tolerance of ab
+        {PointXZ(0, 0), PointXZ(2, 0), PointXZ(3, -1), PointXZ(3, 1), false},    // apart
     };
     for (const Case& c : cases) EXPECT_EQ(segmentsCross(c.a, c.b, c.c, c.d), c.cross);
 }
@@ -52,53 +52,53 @@ TEST(PlanarPredicates, SegmentIntersectionAcceptsOnePercentBeyondTheEnd)
         const double towardAb = c.crossingX > 5 ? -c.lean : c.lean;
         double t = 0;
         SVector point;
-        const bool met = segmentIntersection(P(0, 0), P(10, 0), P(c.crossingX - towardAb, -1),
-                                             P(c.crossingX + towardAb, 1), t, point);
+        const bool met = segmentIntersection(PointXZ(0, 0), PointXZ(10, 0), PointXZ(c.crossingX - towardAb, -1),
+                                             PointXZ(c.crossingX + towardAb, 1), t, point);
         EXPECT_EQ(met, c.accepted) << c.crossingX;
         EXPECT_NEAR(t, c.crossingX / 10.0, 1e-9) << c.crossingX;
         EXPECT_NEAR(point.x, c.crossingX, 1e-9) << c.crossingX;
     }
     double t = 0;
     SVector point;
-    EXPECT_FALSE(segmentIntersection(P(0, 0), P(10, 0), P(10.5, -1), P(10.5, 1), t, point));  // ranges apart
+    EXPECT_FALSE(segmentIntersection(PointXZ(0, 0), PointXZ(10, 0), PointXZ(10.5, -1), PointXZ(10.5, 1), t, point));  // ranges apart
     EXPECT_EQ(t, -1.0);
 }
 
 TEST(PlanarPredicates, ParamAlongAndTurnAngle)
 {
-    EXPECT_DOUBLE_EQ(paramAlong(P(0, 0), P(4, 4), P(2, 2)), 0.5);
-    EXPECT_DOUBLE_EQ(paramAlong(P(1, 1), P(1, 1), P(7, 7)), 0.0);
-    EXPECT_NEAR(turnAngle(P(0, 0), P(1, 0), P(1, 1)), kPolygonPi / 2, 1e-9);
-    EXPECT_NEAR(turnAngle(P(0, 0), P(1, 0), P(1, -1)), -kPolygonPi / 2, 1e-9);
-    EXPECT_EQ(turnAngle(P(1, 0), P(1, 0), P(2, 2)), kPolygonPi);
-    EXPECT_EQ(turnAngle(P(0, 0), P(1, 0), P(1, 0)), 0.0);
+    EXPECT_DOUBLE_EQ(paramAlong(PointXZ(0, 0), PointXZ(4, 4), PointXZ(2, 2)), 0.5);
+    EXPECT_DOUBLE_EQ(paramAlong(PointXZ(1, 1), PointXZ(1, 1), PointXZ(7, 7)), 0.0);
+    EXPECT_NEAR(turnAngle(PointXZ(0, 0), PointXZ(1, 0), PointXZ(1, 1)), kPolygonPi / 2, 1e-9);
+    EXPECT_NEAR(turnAngle(PointXZ(0, 0), PointXZ(1, 0), PointXZ(1, -1)), -kPolygonPi / 2, 1e-9);
+    EXPECT_EQ(turnAngle(PointXZ(1, 0), PointXZ(1, 0), PointXZ(2, 2)), kPolygonPi);
+    EXPECT_EQ(turnAngle(PointXZ(0, 0), PointXZ(1, 0), PointXZ(1, 0)), 0.0);
 }
 
 TEST(PlanarPredicates, LineIntersectionAndDistance)
 {
     SVector point;
-    ASSERT_TRUE(lineIntersection(P(0, 0), P(4, 4), P(0, 4), P(4, 0), point));
+    ASSERT_TRUE(lineIntersection(PointXZ(0, 0), PointXZ(4, 4), PointXZ(0, 4), PointXZ(4, 0), point));
     EXPECT_NEAR(point.x, 2, 1e-12);
     EXPECT_NEAR(point.z, 2, 1e-12);
-    EXPECT_FALSE(lineIntersection(P(0, 0), P(4, 0), P(0, 1), P(4, 1.0001), point));  // parallel
-    EXPECT_FALSE(lineIntersection(P(0, 0), P(0, 4), P(1, 0), P(1, 4), point));       // both vertical
+    EXPECT_FALSE(lineIntersection(PointXZ(0, 0), PointXZ(4, 0), PointXZ(0, 1), PointXZ(4, 1.0001), point));  // parallel
+    EXPECT_FALSE(lineIntersection(PointXZ(0, 0), PointXZ(0, 4), PointXZ(1, 0), PointXZ(1, 4), point));       // both vertical
     double d = 0;
-    EXPECT_TRUE(distanceToSegment(P(0, 0), P(10, 0), P(5, 3), d));
+    EXPECT_TRUE(distanceToSegment(PointXZ(0, 0), PointXZ(10, 0), PointXZ(5, 3), d));
     EXPECT_NEAR(d, 3, 1e-12);
-    EXPECT_FALSE(distanceToSegment(P(0, 0), P(10, 0), P(12, 3), d));
-    EXPECT_FALSE(distanceToSegment(P(1, 1), P(1, 1), P(12, 3), d));
+    EXPECT_FALSE(distanceToSegment(PointXZ(0, 0), PointXZ(10, 0), PointXZ(12, 3), d));
+    EXPECT_FALSE(distanceToSegment(PointXZ(1, 1), PointXZ(1, 1), PointXZ(12, 3), d));
 }
 
 TEST(PlanarPredicates, OutCodesAndRectangle)
 {
-    const SVector min = P(0, 0), max = P(10, 10);
-    EXPECT_EQ(outCode(P(5, 11), min, max), 1);
-    EXPECT_EQ(outCode(P(-1, -1), min, max), 2 | 8);
-    EXPECT_EQ(outCode(P(11, 5), min, max), 4);
-    EXPECT_TRUE(segmentMeetsRectangle(P(-5, 5), P(15, 5), min, max));
-    EXPECT_TRUE(segmentMeetsRectangle(P(-1, 5), P(5, -1), min, max));
-    EXPECT_FALSE(segmentMeetsRectangle(P(-5, 11), P(15, 11), min, max));
-    EXPECT_FALSE(segmentMeetsRectangle(P(-3, 1), P(1, -3), min, max));
+    const SVector min = PointXZ(0, 0), max = PointXZ(10, 10);
+    EXPECT_EQ(outCode(PointXZ(5, 11), min, max), 1);
+    EXPECT_EQ(outCode(PointXZ(-1, -1), min, max), 2 | 8);
+    EXPECT_EQ(outCode(PointXZ(11, 5), min, max), 4);
+    EXPECT_TRUE(segmentMeetsRectangle(PointXZ(-5, 5), PointXZ(15, 5), min, max));
+    EXPECT_TRUE(segmentMeetsRectangle(PointXZ(-1, 5), PointXZ(5, -1), min, max));
+    EXPECT_FALSE(segmentMeetsRectangle(PointXZ(-5, 11), PointXZ(15, 11), min, max));
+    EXPECT_FALSE(segmentMeetsRectangle(PointXZ(-3, 1), PointXZ(1, -3), min, max));
 }
 
 TEST(ComplexPolygon, OrientationAndReversal)
@@ -137,10 +137,10 @@ TEST(ComplexPolygon, ContainsRectangleRefusesOneAcrossANotch)
     CComplexPolygonSet set;
     // A U shape: the notch runs from x 4 to 6, z 5 upward.
     CComplexPolygon* u = addOutline(set, {{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 5}, {4, 5}, {4, 10}, {0, 10}});
-    EXPECT_TRUE(u->ContainsPoint(P(1, 6)));
-    EXPECT_FALSE(u->ContainsPoint(P(5, 6)));
-    EXPECT_TRUE(u->ContainsRectangle(P(1, 1), P(3, 3)));
-    EXPECT_FALSE(u->ContainsRectangle(P(1, 6), P(9, 8)));
+    EXPECT_TRUE(u->ContainsPoint(PointXZ(1, 6)));
+    EXPECT_FALSE(u->ContainsPoint(PointXZ(5, 6)));
+    EXPECT_TRUE(u->ContainsRectangle(PointXZ(1, 1), PointXZ(3, 3)));
+    EXPECT_FALSE(u->ContainsRectangle(PointXZ(1, 6), PointXZ(9, 8)));
     int32_t reflex = -1;
     EXPECT_FALSE(u->IsConvex(reflex));
     EXPECT_EQ(reflex, 4);
@@ -172,8 +172,8 @@ TEST(ComplexPolygon, CopyResolvesAgainstTheOtherOwner)
 }
 
 // Records the screen lines the 3-D line drawer produces.
-std::vector<std::array<int32_t, 4>> gLines;
-void recordLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { gLines.push_back({x0, y0, x1, y1}); }
+std::vector<std::array<int32_t, 4>> gPolygonLines;
+void recordLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1) { gPolygonLines.push_back({x0, y0, x1, y1}); }
 
 std::array<int32_t, 2> projected(const SComplexVertex& v)
 {
@@ -208,16 +208,16 @@ TEST(ComplexPolygon, DrawOutlineDrawsEveryEdgeOfALongOutline)
     }
     auto previousLine = gScreenPrimitives.line;
     gScreenPrimitives.line = recordLine;
-    gLines.clear();
+    gPolygonLines.clear();
     ring->DrawOutline();
     gScreenPrimitives.line = previousLine;
 
-    ASSERT_EQ(gLines.size(), static_cast<size_t>(kCount));
+    ASSERT_EQ(gPolygonLines.size(), static_cast<size_t>(kCount));
     for (int edge : {0, 9996, 9997, 9998, 19993, 19994, 19995, kCount - 1}) {
         const auto a = projected(*ring->GetVertex(edge));
         const auto b = projected(*ring->GetVertex((edge + 1) % kCount));
         const std::array<int32_t, 4> expected{a[0], a[1], b[0], b[1]};
-        EXPECT_NE(std::find(gLines.begin(), gLines.end(), expected), gLines.end()) << edge;
+        EXPECT_NE(std::find(gPolygonLines.begin(), gPolygonLines.end(), expected), gPolygonLines.end()) << edge;
     }
 }
 

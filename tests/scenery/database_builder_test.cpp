@@ -149,7 +149,7 @@ TEST_F(DatabaseBuilderTest, NavaidAndILSSetsFilterByType)
     EXPECT_EQ(entries("NAVNDBNM.DBI"), (Entries{{"BOEING", at(1, s)}, {"BOTH", at(2, s)}}));
     EXPECT_EQ(entries("NAVAID.DBI").size(), 4u);
 
-    STable ils = ilsTable();
+    STable ils = database_test::ilsTable();
     for (int32_t type : {64, 0x50}) {
         auto& rec = ils.add();
         ils.setText(rec, "iapt", type == 64 ? "A001" : "A002");

@@ -25,7 +25,7 @@ using sim_test::readObject;
 using sim_test::writeObject;
 using world_test::FakeModelManager;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kModelObjectPi = 3.14159265358979323846;
 
 // The frame time for one test, restored afterwards.
 class FrameTime {
@@ -273,12 +273,12 @@ TEST(ModelObject, SlewingAccumulatesSpeedAndDirection)
     EXPECT_DOUBLE_EQ(object.GetSlewSpeed().y, 0.0);
     EXPECT_DOUBLE_EQ(object.GetSlewDirection().y, 0.0);
     object.RotateRight();  // 15 degrees a second for half a second
-    EXPECT_NEAR(object.GetAngles().y, 7.5 * kPi / 180.0, 1e-12);
+    EXPECT_NEAR(object.GetAngles().y, 7.5 * kModelObjectPi / 180.0, 1e-12);
     object.RotateLeft();
     object.RotateLeft();
-    EXPECT_NEAR(object.GetAngles().y, 2.0 * kPi - 7.5 * kPi / 180.0, 1e-12);
+    EXPECT_NEAR(object.GetAngles().y, 2.0 * kModelObjectPi - 7.5 * kModelObjectPi / 180.0, 1e-12);
     object.PitchUp();
-    EXPECT_NEAR(object.GetAngles().x, 2.5 * 7.5 * kPi / 180.0, 1e-12);
+    EXPECT_NEAR(object.GetAngles().x, 2.5 * 7.5 * kModelObjectPi / 180.0, 1e-12);
     object.Reorient();
     EXPECT_EQ(object.GetAngles().x + object.GetAngles().y + object.GetAngles().z, 0.0);
     object.StopSlew();
@@ -331,7 +331,7 @@ TEST(ModelObject, LatitudeLimitRelocatesAndTellsOnlyTheUser)
         object.ApplySlew();
         EXPECT_DOUBLE_EQ(object.GetPosition().latitude, 300000.0);
         EXPECT_NEAR(object.GetPosition().longitude.value(), 648010.0, 1e-6);
-        EXPECT_NEAR(object.GetAngles().y, 0.5 + kPi, 1e-12);
+        EXPECT_NEAR(object.GetAngles().y, 0.5 + kModelObjectPi, 1e-12);
         EXPECT_EQ(object.GetSlewSpeed().z, 0.0);
         // Only the user's object posts: shown for 5 s, about no object, with no key.
         ASSERT_EQ(events.history().size(), user ? 1u : 0u);

@@ -255,7 +255,7 @@ protected:
         addRecord(runways, runwayRecord("APT", 9000, 150, 2, {"36", kLatitude, kLongitude, 600},
                                         {"18", northOf(9000), kLongitude, 650})
                                .record);
-        writeTables(runways, ilsTable());
+        writeTables(runways, nav_test::ilsTable());
     }
 };
 

@@ -24,7 +24,7 @@ struct ClipCase {
     SVector min, max;
 };
 
-constexpr double kPi = 3.14159265358979;
+constexpr double kPolygonClipPeerPi = 3.14159265358979;
 
 // Star-shaped round (500, 500): spiky radii at random sorted angles, so the
 // rectangle's sides cross it many times.
@@ -32,7 +32,7 @@ ClipCase star(int n, std::mt19937& random)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<double> angles;
-    for (int i = 0; i < n; ++i) angles.push_back((i + 0.1 + 0.8 * unit(random)) * 2 * kPi / n);
+    for (int i = 0; i < n; ++i) angles.push_back((i + 0.1 + 0.8 * unit(random)) * 2 * kPolygonClipPeerPi / n);
     ClipCase c{"star " + std::to_string(n), {}, {}, {}};
     for (int i = 0; i < n; ++i) {
         const double radius = (i % 2 == 0 ? 300.0 : 60.0) + 150.0 * unit(random);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+constexpr double kTaxiwaySurfacesPi = 3.14159265358979;
 constexpr int32_t kEverything = 255;
 
 class TaxiwaySurfaces : public ::testing::Test {
@@ -61,7 +61,7 @@ protected:
 // Q south of P, R 400 ft from P after a right turn of `degrees`.
 void bendGraph(CTaxiwayGraph& graph, double degrees)
 {
-    const double a = degrees * kPi / 180.0;
+    const double a = degrees * kTaxiwaySurfacesPi / 180.0;
     CTaxiwayNode* q = graph.FindOrAddNode(SVector(0, 0, -400));
     CTaxiwayNode* p = graph.FindOrAddNode(SVector(0, 0, 0));
     CTaxiwayNode* r = graph.FindOrAddNode(SVector(400 * std::sin(a), 0, 400 * std::cos(a)));

@@ -31,8 +31,8 @@ using airplane_test::TestAirplane;
 using sim_test::readObject;
 using sim_test::writeObject;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kAirplanePi = 3.14159265358979323846;
+constexpr double kDegree = kAirplanePi / 180.0;
 constexpr double kG = 32.174;
 
 // An airfoil named A: lift `slope` per radian, constant drag, maximum lift

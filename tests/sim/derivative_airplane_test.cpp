@@ -23,8 +23,8 @@ using sim_test::readObject;
 using sim_test::writeObject;
 using D = TAirplane::EDerivative;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
+constexpr double kDerivativeAirplanePi = 3.14159265358979323846;
+constexpr double kDegree = kDerivativeAirplanePi / 180.0;
 constexpr double kG = 32.174;
 
 // A coefficient item of the file: a constant slope.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
+constexpr double kSkyBodiesPi = 3.1415926535;
 
 TEST(SkyBodies, MoonPictureByPhaseAndLimb)
 {
@@ -171,7 +171,7 @@ TEST_F(SkyScreen, StarsAreRejectedBeforeTheyAreDrawn)
   // Star 0 right ahead 30 degrees up (declination 30 on the meridian of a
   // sidereal angle of 0 seen from the equator has the hour angle 0 and
   // stands 60 degrees up; the view frame is the plain one here).
-  const double delta = 30.0 * kPi / 180.0;
+  const double delta = 30.0 * kSkyBodiesPi / 180.0;
   for (int i = 0; i < 2; ++i) {
     SStar& star = sky->mStars[i];
     star.declination = static_cast<float>(delta);
@@ -190,7 +190,7 @@ TEST_F(SkyScreen, StarsAreRejectedBeforeTheyAreDrawn)
   EXPECT_EQ(sky->mStars[0].screenX, 80);
 
   // Below the horizon (a latitude that puts it there): seen, not drawn.
-  sky->mLatitude = -70.0 * kPi / 180.0;
+  sky->mLatitude = -70.0 * kSkyBodiesPi / 180.0;
   const int low = gPolygonCounter;
   sky->DrawStars();
   EXPECT_EQ(sky->mStars[0].visible, 1);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
+constexpr double kSkyDomePi = 3.1415926535;
 
 TEST(SkyDome, SunAtTheZenithLightsTheWholeTable)
 {
@@ -51,10 +51,10 @@ TEST(SkyDome, BrightnessFallsToZeroAt110DegreesFromTheSun)
   sky.mEarthRadius = 0.0;  // sample straight along the line of sight
   sky.mSunLightVector = SVector(0.0, -1.0, 0.0);
   // Line of sight elevation e is 90 - e degrees from the sun.
-  EXPECT_NEAR(sky.ComputeBrightness(static_cast<float>(kPi / 2), 0.0f), 1.0f, 1e-6);
-  EXPECT_NEAR(sky.ComputeBrightness(0.0f, 0.0f), std::cos(kPi / 2 * 90.0 / 110.0), 1e-6);
-  EXPECT_NEAR(sky.ComputeBrightness(static_cast<float>(-20.0 * kPi / 180.0), 0.0f), 0.0f, 1e-6);
-  EXPECT_EQ(sky.ComputeBrightness(static_cast<float>(-21.0 * kPi / 180.0), 0.0f), 0.0f);
+  EXPECT_NEAR(sky.ComputeBrightness(static_cast<float>(kSkyDomePi / 2), 0.0f), 1.0f, 1e-6);
+  EXPECT_NEAR(sky.ComputeBrightness(0.0f, 0.0f), std::cos(kSkyDomePi / 2 * 90.0 / 110.0), 1e-6);
+  EXPECT_NEAR(sky.ComputeBrightness(static_cast<float>(-20.0 * kSkyDomePi / 180.0), 0.0f), 0.0f, 1e-6);
+  EXPECT_EQ(sky.ComputeBrightness(static_cast<float>(-21.0 * kSkyDomePi / 180.0), 0.0f), 0.0f);
 }
 
 TEST(SkyDome, SkyModes)
@@ -78,20 +78,20 @@ TEST(SkyDome, SphereToVector)
 {
   const SVector north = SphereToVector(2.0, 0.0f, 0.0f);
   EXPECT_NEAR(north.z, 2.0, 1e-12);
-  const SVector east = SphereToVector(1.0, 0.0f, static_cast<float>(kPi / 2));
+  const SVector east = SphereToVector(1.0, 0.0f, static_cast<float>(kSkyDomePi / 2));
   EXPECT_NEAR(east.x, 1.0, 1e-7);
-  EXPECT_NEAR(SphereToVector(3.0, static_cast<float>(kPi / 2), 0.0f).y, 3.0, 1e-12);
+  EXPECT_NEAR(SphereToVector(3.0, static_cast<float>(kSkyDomePi / 2), 0.0f).y, 3.0, 1e-12);
 }
 
 TEST(SkyDome, LookupBrightnessRowsAndColumns)
 {
   CSky sky;
   // A table that tells its entries apart: the sun at azimuth 90, altitude 30.
-  const SVector toSun = SphereToVector(1.0, static_cast<float>(kPi / 6), static_cast<float>(kPi / 2));
+  const SVector toSun = SphereToVector(1.0, static_cast<float>(kSkyDomePi / 6), static_cast<float>(kSkyDomePi / 2));
   sky.mSunLightVector = SVector(-toSun.x, -toSun.y, -toSun.z);
   sky.BuildBrightnessTable();
-  const float step = static_cast<float>(kPi / 16);
-  const float column = static_cast<float>(kPi / 8);
+  const float step = static_cast<float>(kSkyDomePi / 16);
+  const float column = static_cast<float>(kSkyDomePi / 8);
   struct Case {
     float azimuth, elevation;
     int column, row;

@@ -14,7 +14,7 @@ CEditorScreen* gEditorScreen = nullptr;
 
 namespace {
 
-constexpr int kToolWindowGap = 2;
+constexpr int kEditorScreenToolWindowGap = 2;
 constexpr uint32_t kModalWaitMs = 20;
 
 int pointX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
@@ -63,7 +63,7 @@ platform::SRect CEditorScreen::origin(const toolkit::CStandardForm* form, int vi
 {
     const bool below = std::find(mBelowView.begin(), mBelowView.end(), form) != mBelowView.end();
     if (below) return {0, viewTop() + viewHeight, 0, 0};
-    return {viewWidth + kToolWindowGap, viewTop(), 0, 0};
+    return {viewWidth + kEditorScreenToolWindowGap, viewTop(), 0, 0};
 }
 
 void CEditorScreen::clientSize(int32_t& width, int32_t& height) const

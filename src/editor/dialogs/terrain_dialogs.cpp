@@ -4,7 +4,7 @@ namespace {
 
 constexpr uint32_t kLastGlobeTile = 255;
 constexpr int32_t kLastGroundTile = 63;
-constexpr int kLabelLeft = 7;
+constexpr int kTerrainDialogsLabelLeft = 7;
 constexpr int kFieldLeft = 110;
 constexpr int kRowHeight = 14;
 
@@ -17,7 +17,7 @@ void addGlobeTileRows(toolkit::CStandardForm& form, int row)
     for (int i = 0; i < 2; ++i) {
         const int top = rowTop(row + i);
         const int field = 1027 + 2 * i;
-        form.addLabel(labels[i], kLabelLeft, top, kFieldLeft, top + 10);
+        form.addLabel(labels[i], kTerrainDialogsLabelLeft, top, kFieldLeft, top + 10);
         form.addEdit(field, kFieldLeft, top, kFieldLeft + 40, top + 12);
         form.addSpin(field + 1, field, kFieldLeft + 41, top, kFieldLeft + 51, top + 12);
     }
@@ -37,20 +37,20 @@ int32_t CNewSceneryDialog::sTextureSize = 1;
 
 CNewSceneryDialog::CNewSceneryDialog() : CEditorDialog("Create New Scenery Area", 260, 236)
 {
-    addRadio(IDC_SINGLE_TILE, "The single globe tile specified below", 1, kLabelLeft, rowTop(0), 250, rowTop(0) + 10);
-    addRadio(IDC_ALL_TILES, "All tiles covered by input data", 1, kLabelLeft, rowTop(1), 250, rowTop(1) + 10);
+    addRadio(IDC_SINGLE_TILE, "The single globe tile specified below", 1, kTerrainDialogsLabelLeft, rowTop(0), 250, rowTop(0) + 10);
+    addRadio(IDC_ALL_TILES, "All tiles covered by input data", 1, kTerrainDialogsLabelLeft, rowTop(1), 250, rowTop(1) + 10);
     addGlobeTileRows(*this, 2);
-    addLabel("Input File:", kLabelLeft, rowTop(4), kFieldLeft, rowTop(4) + 10);
+    addLabel("Input File:", kTerrainDialogsLabelLeft, rowTop(4), kFieldLeft, rowTop(4) + 10);
     addEdit(IDC_INPUT_FILE, kFieldLeft, rowTop(4), 250, rowTop(4) + 12);
-    addCheck(IDC_ELEVATION_POINTS, "Elevation Points", kLabelLeft, rowTop(5), 250, rowTop(5) + 10);
-    addCheck(IDC_TEXTURES, "Textures", kLabelLeft, rowTop(6), 100, rowTop(6) + 10);
+    addCheck(IDC_ELEVATION_POINTS, "Elevation Points", kTerrainDialogsLabelLeft, rowTop(5), 250, rowTop(5) + 10);
+    addCheck(IDC_TEXTURES, "Textures", kTerrainDialogsLabelLeft, rowTop(6), 100, rowTop(6) + 10);
     addCombo(IDC_TEXTURE_SIZE, textureSizeNames(), kFieldLeft, rowTop(6), kFieldLeft + 50, rowTop(6) + 12);
-    addCheck(IDC_ZERO_UNASSIGNED, "Zero Unassigned Elevations", kLabelLeft, rowTop(7), 250, rowTop(7) + 10);
-    addLabel("Subdivide Tolerance:", kLabelLeft, rowTop(8), kFieldLeft, rowTop(8) + 10);
+    addCheck(IDC_ZERO_UNASSIGNED, "Zero Unassigned Elevations", kTerrainDialogsLabelLeft, rowTop(7), 250, rowTop(7) + 10);
+    addLabel("Subdivide Tolerance:", kTerrainDialogsLabelLeft, rowTop(8), kFieldLeft, rowTop(8) + 10);
     addEdit(IDC_TOLERANCE, kFieldLeft, rowTop(8), kFieldLeft + 40, rowTop(8) + 12);
-    addCheck(IDC_BILINEAR, "Bilinear Filter Textures", kLabelLeft, rowTop(9), 250, rowTop(9) + 10);
-    addCheck(IDC_KEEP_TEXTURES, "Keep Existing Textures", kLabelLeft, rowTop(10), 250, rowTop(10) + 10);
-    addCheck(IDC_NIGHT, "Create Textures as Night Textures", kLabelLeft, rowTop(11), 250, rowTop(11) + 10);
+    addCheck(IDC_BILINEAR, "Bilinear Filter Textures", kTerrainDialogsLabelLeft, rowTop(9), 250, rowTop(9) + 10);
+    addCheck(IDC_KEEP_TEXTURES, "Keep Existing Textures", kTerrainDialogsLabelLeft, rowTop(10), 250, rowTop(10) + 10);
+    addCheck(IDC_NIGHT, "Create Textures as Night Textures", kTerrainDialogsLabelLeft, rowTop(11), 250, rowTop(11) + 10);
     addButton(toolkit::IDOK, "OK", true, 140, rowTop(13), 190, rowTop(13) + 14);
     addButton(toolkit::IDCANCEL, "Cancel", false, 200, rowTop(13), 250, rowTop(13) + 14);
     bindIndex(IDC_TEXTURE_SIZE, textureSize, "Texture Size");
@@ -110,30 +110,30 @@ uint32_t CCreateDetailTileDlg::sZTiles = 4;
 CCreateDetailTileDlg::CCreateDetailTileDlg() : CEditorDialog("Create Detail Tile", 260, 200)
 {
     const int spinIds[4] = {1029, 1039, 1041, 1043};
-    addLabel("Data to Create:", kLabelLeft, rowTop(0), kFieldLeft, rowTop(0) + 10);
+    addLabel("Data to Create:", kTerrainDialogsLabelLeft, rowTop(0), kFieldLeft, rowTop(0) + 10);
     addCombo(IDC_DATA_KIND, {"Altitude Detail Tile", "Texture Detail Tile"}, kFieldLeft, rowTop(0), 250, rowTop(0) + 12);
-    addLabel("Scenery Info File:", kLabelLeft, rowTop(1), kFieldLeft, rowTop(1) + 10);
+    addLabel("Scenery Info File:", kTerrainDialogsLabelLeft, rowTop(1), kFieldLeft, rowTop(1) + 10);
     addEdit(IDC_INFO_FILE, kFieldLeft, rowTop(1), 250, rowTop(1) + 12);
-    addLabel("Texture Size:", kLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
+    addLabel("Texture Size:", kTerrainDialogsLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
     addCombo(IDC_TEXTURE_SIZE, textureSizeNames(), kFieldLeft, rowTop(2), kFieldLeft + 50, rowTop(2) + 12);
-    addLabel("Number of X Tiles:", kLabelLeft, rowTop(3), kFieldLeft, rowTop(3) + 10);
+    addLabel("Number of X Tiles:", kTerrainDialogsLabelLeft, rowTop(3), kFieldLeft, rowTop(3) + 10);
     addEdit(IDC_X_TILES, kFieldLeft, rowTop(3), kFieldLeft + 30, rowTop(3) + 12);
     addSpin(1028, IDC_X_TILES, kFieldLeft + 31, rowTop(3), kFieldLeft + 41, rowTop(3) + 12);
-    addLabel("Number of Z Tiles:", kLabelLeft, rowTop(4), kFieldLeft, rowTop(4) + 10);
+    addLabel("Number of Z Tiles:", kTerrainDialogsLabelLeft, rowTop(4), kFieldLeft, rowTop(4) + 10);
     addEdit(IDC_Z_TILES, kFieldLeft, rowTop(4), kFieldLeft + 30, rowTop(4) + 12);
     addSpin(1030, IDC_Z_TILES, kFieldLeft + 31, rowTop(4), kFieldLeft + 41, rowTop(4) + 12);
-    addLabel("Blend Info File:", kLabelLeft, rowTop(5), kFieldLeft, rowTop(5) + 10);
+    addLabel("Blend Info File:", kTerrainDialogsLabelLeft, rowTop(5), kFieldLeft, rowTop(5) + 10);
     addEdit(IDC_BLEND_FILE, kFieldLeft, rowTop(5), 250, rowTop(5) + 12);
     const int boundIds[4] = {IDC_FROM_X, IDC_FROM_Z, IDC_TO_X, IDC_TO_Z};
     const char* boundNames[4] = {"From Tile X:", "From Tile Z:", "To Tile X:", "To Tile Z:"};
     for (int i = 0; i < 4; ++i) {
         const int top = rowTop(6 + i / 2);
-        const int left = i % 2 ? 130 : kLabelLeft;
+        const int left = i % 2 ? 130 : kTerrainDialogsLabelLeft;
         addLabel(boundNames[i], left, top, left + 50, top + 10);
         addEdit(boundIds[i], left + 52, top, left + 82, top + 12);
         addSpin(spinIds[i], boundIds[i], left + 83, top, left + 93, top + 12);
     }
-    addCheck(IDC_ELEVATION_POINTS, "Elevation Points", kLabelLeft, rowTop(8), 120, rowTop(8) + 10);
+    addCheck(IDC_ELEVATION_POINTS, "Elevation Points", kTerrainDialogsLabelLeft, rowTop(8), 120, rowTop(8) + 10);
     addCheck(IDC_BILINEAR, "Bilinear Filter Textures", 130, rowTop(8), 250, rowTop(8) + 10);
     addButton(toolkit::IDOK, "OK", true, 140, rowTop(10), 190, rowTop(10) + 14);
     addButton(toolkit::IDCANCEL, "Cancel", false, 200, rowTop(10), 250, rowTop(10) + 14);
@@ -189,13 +189,13 @@ CCreateGlobeTileTextureDlg::CCreateGlobeTileTextureDlg() : CEditorDialog("Create
     const int fields[2] = {IDC_GLOBE_X, IDC_GLOBE_Z};
     const int spins[2] = {IDC_SPIN_X, IDC_SPIN_Z};
     for (int i = 0; i < 2; ++i) {
-        addLabel(labels[i], kLabelLeft, rowTop(i), kFieldLeft, rowTop(i) + 10);
+        addLabel(labels[i], kTerrainDialogsLabelLeft, rowTop(i), kFieldLeft, rowTop(i) + 10);
         addEdit(fields[i], kFieldLeft, rowTop(i), kFieldLeft + 40, rowTop(i) + 12);
         addSpin(spins[i], fields[i], kFieldLeft + 41, rowTop(i), kFieldLeft + 51, rowTop(i) + 12);
     }
-    addLabel("Texture Size:", kLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
+    addLabel("Texture Size:", kTerrainDialogsLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
     addCombo(IDC_TEXTURE_SIZE, {"256", "512", "1024"}, kFieldLeft, rowTop(2), kFieldLeft + 50, rowTop(2) + 12);
-    addLabel("Input File:", kLabelLeft, rowTop(3), kFieldLeft, rowTop(3) + 10);
+    addLabel("Input File:", kTerrainDialogsLabelLeft, rowTop(3), kFieldLeft, rowTop(3) + 10);
     addEdit(IDC_INPUT_FILE, kFieldLeft, rowTop(3), 210, rowTop(3) + 12);
     addButton(toolkit::IDOK, "OK", true, 100, rowTop(5), 150, rowTop(5) + 14);
     addButton(toolkit::IDCANCEL, "Cancel", false, 160, rowTop(5), 210, rowTop(5) + 14);
@@ -219,11 +219,11 @@ int32_t CCreateNormalTileDlg::sTextureSize = 1;
 
 CCreateNormalTileDlg::CCreateNormalTileDlg() : CEditorDialog("Create Normal Tile", 260, 90)
 {
-    addLabel("Scenery Info File:", kLabelLeft, rowTop(0), kFieldLeft, rowTop(0) + 10);
+    addLabel("Scenery Info File:", kTerrainDialogsLabelLeft, rowTop(0), kFieldLeft, rowTop(0) + 10);
     addEdit(IDC_INFO_FILE, kFieldLeft, rowTop(0), 250, rowTop(0) + 12);
-    addLabel("Texture Size:", kLabelLeft, rowTop(1), kFieldLeft, rowTop(1) + 10);
+    addLabel("Texture Size:", kTerrainDialogsLabelLeft, rowTop(1), kFieldLeft, rowTop(1) + 10);
     addCombo(IDC_TEXTURE_SIZE, textureSizeNames(), kFieldLeft, rowTop(1), kFieldLeft + 50, rowTop(1) + 12);
-    addCheck(IDC_ELEVATION_POINTS, "Elevation Points", kLabelLeft, rowTop(2), 120, rowTop(2) + 10);
+    addCheck(IDC_ELEVATION_POINTS, "Elevation Points", kTerrainDialogsLabelLeft, rowTop(2), 120, rowTop(2) + 10);
     addCheck(IDC_BILINEAR, "Bilinear Filter Textures", 130, rowTop(2), 250, rowTop(2) + 10);
     addButton(toolkit::IDOK, "OK", true, 140, rowTop(4), 190, rowTop(4) + 14);
     addButton(toolkit::IDCANCEL, "Cancel", false, 200, rowTop(4), 250, rowTop(4) + 14);
@@ -250,7 +250,7 @@ CTileRangeDialog::CTileRangeDialog(const char* caption, int height) : CEditorDia
     const char* boundNames[4] = {"From Tile X:", "From Tile Z:", "To Tile X:", "To Tile Z:"};
     for (int i = 0; i < 4; ++i) {
         const int top = rowTop(i / 2);
-        const int left = i % 2 ? 100 : kLabelLeft;
+        const int left = i % 2 ? 100 : kTerrainDialogsLabelLeft;
         addLabel(boundNames[i], left, top, left + 50, top + 10);
         addEdit(boundIds[i], left + 52, top, left + 78, top + 12);
         addSpin(spinIds[i], boundIds[i], left + 79, top, left + 89, top + 12);
@@ -266,14 +266,14 @@ CTileRangeDialog::CTileRangeDialog(const char* caption, int height) : CEditorDia
 
 CStampMultipleDlg::CStampMultipleDlg() : CTileRangeDialog("Stamp Multiple Tiles", 80)
 {
-    addLabel("Texture Path", kLabelLeft, rowTop(2), 60, rowTop(2) + 10);
+    addLabel("Texture Path", kTerrainDialogsLabelLeft, rowTop(2), 60, rowTop(2) + 10);
     addEdit(IDC_TEXTURE_PATH, 62, rowTop(2), 190, rowTop(2) + 12);
     bindText(IDC_TEXTURE_PATH, texturePath, "Texture Path");
 }
 
 CSelectStampDlg::CSelectStampDlg() : CEditorDialog("Select Stamping Texture", 200, 50)
 {
-    addLabel("Texture Path", kLabelLeft, rowTop(0), 60, rowTop(0) + 10);
+    addLabel("Texture Path", kTerrainDialogsLabelLeft, rowTop(0), 60, rowTop(0) + 10);
     addEdit(IDC_TEXTURE_PATH, 62, rowTop(0), 190, rowTop(0) + 12);
     addButton(toolkit::IDOK, "OK", true, 80, 30, 130, 44);
     addButton(toolkit::IDCANCEL, "Cancel", false, 140, 30, 190, 44);
@@ -286,7 +286,7 @@ CCreateWorldTilesDlg::CCreateWorldTilesDlg() : CTileRangeDialog("Create World Ti
 
 CForceElevationDlg::CForceElevationDlg() : CEditorDialog("Force Elevation", 160, 50)
 {
-    addLabel("Elevation", kLabelLeft, rowTop(0), 50, rowTop(0) + 10);
+    addLabel("Elevation", kTerrainDialogsLabelLeft, rowTop(0), 50, rowTop(0) + 10);
     addEdit(IDC_ELEVATION, 52, rowTop(0), 150, rowTop(0) + 12);
     addButton(toolkit::IDOK, "OK", true, 40, 30, 90, 44);
     addButton(toolkit::IDCANCEL, "Cancel", false, 100, 30, 150, 44);
@@ -295,9 +295,9 @@ CForceElevationDlg::CForceElevationDlg() : CEditorDialog("Force Elevation", 160,
 
 CSnapObjectsDialog::CSnapObjectsDialog() : CEditorDialog("Snap Objects To Ground", 160, 64)
 {
-    addLabel("Globe X:", kLabelLeft, rowTop(0), 50, rowTop(0) + 10);
+    addLabel("Globe X:", kTerrainDialogsLabelLeft, rowTop(0), 50, rowTop(0) + 10);
     addEdit(IDC_GLOBE_X, 52, rowTop(0), 90, rowTop(0) + 12);
-    addLabel("Globe Z:", kLabelLeft, rowTop(1), 50, rowTop(1) + 10);
+    addLabel("Globe Z:", kTerrainDialogsLabelLeft, rowTop(1), 50, rowTop(1) + 10);
     addEdit(IDC_GLOBE_Z, 52, rowTop(1), 90, rowTop(1) + 12);
     addButton(toolkit::IDOK, "OK", true, 40, 44, 90, 58);
     addButton(toolkit::IDCANCEL, "Cancel", false, 100, 44, 150, 58);
@@ -310,17 +310,17 @@ CSnapObjectsDialog::CSnapObjectsDialog() : CEditorDialog("Snap Objects To Ground
 
 CCreateSceneryImageDlg::CCreateSceneryImageDlg() : CEditorDialog("Create Scenery Image", 260, 140)
 {
-    addCheck(IDC_GRID, "Draw Grid Lines", kLabelLeft, rowTop(0), 120, rowTop(0) + 10);
+    addCheck(IDC_GRID, "Draw Grid Lines", kTerrainDialogsLabelLeft, rowTop(0), 120, rowTop(0) + 10);
     addCheck(IDC_TEXT, "Draw Text", 130, rowTop(0), 250, rowTop(0) + 10);
-    addCheck(IDC_IMAGE, "Image", kLabelLeft, rowTop(1), 120, rowTop(1) + 10);
+    addCheck(IDC_IMAGE, "Image", kTerrainDialogsLabelLeft, rowTop(1), 120, rowTop(1) + 10);
     addCheck(IDC_TEXT_FILE, "Text File", 130, rowTop(1), 250, rowTop(1) + 10);
-    addLabel("Pix Per GroundTile", kLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
+    addLabel("Pix Per GroundTile", kTerrainDialogsLabelLeft, rowTop(2), kFieldLeft, rowTop(2) + 10);
     addCombo(IDC_PIXELS,
              {"8       (256K)", "16     (512K)", "32     (1 Meg)", "64     (4 Meg)", "128   (16Meg)", "256   (64 Meg)",
               "512   (128 Meg)", "1024 (1024 Meg)"},
              kFieldLeft, rowTop(2), 250, rowTop(2) + 12);
     addGlobeTileRows(*this, 3);
-    addLabel("Output Path:", kLabelLeft, rowTop(5), kFieldLeft, rowTop(5) + 10);
+    addLabel("Output Path:", kTerrainDialogsLabelLeft, rowTop(5), kFieldLeft, rowTop(5) + 10);
     addEdit(IDC_OUTPUT, kFieldLeft, rowTop(5), 250, rowTop(5) + 12, 255);
     addButton(toolkit::IDOK, "OK", true, 140, rowTop(7), 190, rowTop(7) + 14);
     addButton(toolkit::IDCANCEL, "Cancel", false, 200, rowTop(7), 250, rowTop(7) + 14);

@@ -32,7 +32,7 @@ constexpr double kArrowFeetPerKnot = 259000.0 / 10.0;
 constexpr double kLeastCentreArrow = 5000.0;
 constexpr double kRangeRadius = 1584000.0;  // feet, the reach of an observation
 constexpr double kDegreesToRadians = 3.14159265358979 / 180.0;
-constexpr int kStatusLine = 11;  // pixels between the status lines, as the base map's
+constexpr int kWeatherMapStatusLine = 11;  // pixels between the status lines, as the base map's
 constexpr int kStatusLeft = 7;
 
 void utcNow(CVRKTime& now) { now.SetToNow(); }
@@ -334,7 +334,7 @@ void CWeatherMap::DrawStatus()
     const int32_t bottom = gFrameBuffer.yMax;
     for (const SWeatherStatusLine& line : StatusLines()) {
         if (line.text.empty()) continue;
-        const int32_t y = bottom - line.linesUp * kStatusLine;
+        const int32_t y = bottom - line.linesUp * kWeatherMapStatusLine;
         if (line.colour < 0)
             drawText(line.text.c_str(), kStatusLeft, y);
         else

@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int kCreateGlobeTileTexture = 40063;
-constexpr int kTiles = CGlobe::kGroundTilesPerGlobeTile;
+constexpr int kGlobeTileTextureTiles = CGlobe::kGroundTilesPerGlobeTile;
 constexpr int kFrame = 2;
 constexpr int kQuarterSide = 512;
 constexpr int kProgressEvery = 10;
@@ -130,14 +130,14 @@ void CEditApp::CreateGlobeTileTexture(int gx, int gz, int width, int height, con
     }
 
     // The picture is square: the width gives its side and its blocks.
-    const int side = std::clamp(width, kTiles, 1024);
-    const int blockWidth = side / kTiles;
-    const int blockHeight = std::clamp(height, kTiles, 1024) / kTiles;
+    const int side = std::clamp(width, kGlobeTileTextureTiles, 1024);
+    const int blockWidth = side / kGlobeTileTextureTiles;
+    const int blockHeight = std::clamp(height, kGlobeTileTextureTiles, 1024) / kGlobeTileTextureTiles;
     const double imageWidth = image->width(), imageHeight = image->height();
     std::vector<STargaPixel> picture(static_cast<size_t>(side) * side);
-    int remaining = kTiles * kTiles;
-    for (int j = 0; j < kTiles; ++j)
-        for (int i = 0; i < kTiles; ++i) {
+    int remaining = kGlobeTileTextureTiles * kGlobeTileTextureTiles;
+    for (int j = 0; j < kGlobeTileTextureTiles; ++j)
+        for (int i = 0; i < kGlobeTileTextureTiles; ++i) {
             --remaining;
             const CGroundTile* tile = gGlobe->GetGroundTileInGlobeTile(gx, gz, i, j);
             SGroundTileInfo info;

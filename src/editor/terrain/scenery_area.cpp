@@ -42,10 +42,10 @@ CTileTimeList gTileTimes;
 namespace {
 
 constexpr int kCreateSceneryArea = 40020;
-constexpr int kTiles = CGlobe::kGroundTilesPerGlobeTile;
-constexpr int kTilesPerGlobeTile = kTiles * kTiles;
+constexpr int kSceneryAreaTiles = CGlobe::kGroundTilesPerGlobeTile;
+constexpr int kTilesPerGlobeTile = kSceneryAreaTiles * kSceneryAreaTiles;
 constexpr int kGlobeColumns = CGlobe::kGlobeTiles;
-constexpr int kTextureSides[3] = {64, 128, 256};
+constexpr int kSceneryAreaTextureSides[3] = {64, 128, 256};
 constexpr double kTicksPerSecond = 1179648.0;
 constexpr int kDefaultTolerance = 500;
 // Where the second and third progress lines stand below the middle.
@@ -280,7 +280,7 @@ void CEditApp::OnCreateSceneryArea()
     dialog.textureSize = 1;
     dialog.subdivideTolerance = kDefaultTolerance;
     if (dialog.DoModal() != toolkit::IDOK) return;
-    const int side = kTextureSides[std::clamp(dialog.textureSize, 0, 2)];
+    const int side = kSceneryAreaTextureSides[std::clamp(dialog.textureSize, 0, 2)];
     SSceneryDescription description;
     if (!readTypedDescription(dialog.inputFile, dialog.elevationPoints != 0, description)) return;
 
@@ -339,8 +339,8 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
         CTileTextureSlicer slicer;
         int remaining = kTilesPerGlobeTile;
         bool previousKept = false;
-        for (int j = 0; j < kTiles; ++j)
-            for (int i = 0; i < kTiles; ++i) {
+        for (int j = 0; j < kSceneryAreaTiles; ++j)
+            for (int i = 0; i < kSceneryAreaTiles; ++i) {
                 --remaining;
                 timer.Start();
                 CGroundTile* tile = gGlobe->GetGroundTileInGlobeTile(gx, gz, i, j);
@@ -351,7 +351,7 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                     continue;
                 if (grid.IsOpen()) zeroCorners(info);
                 if (gTileTimes.Count() >= CTileTimeList::kShownFrom && !previousKept)
-                    showTileEstimate(gx, gz, kTiles * j + i + 1, remaining);
+                    showTileEstimate(gx, gz, kSceneryAreaTiles * j + i + 1, remaining);
 
                 const uint32_t key = tileTextureKey(gx, gz, i, j);
                 const std::string raw = tileTextureFile(gx, gz, key, night != 0, "RAW");
@@ -389,13 +389,13 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
         showErrorBox("Unable to open DEM file " + demPath + ".");
     } else if (elevations) {
         timer.Start();
-        for (int j = 0; j < kTiles; ++j) {
+        for (int j = 0; j < kSceneryAreaTiles; ++j) {
             const std::string first = processingLine(gx, gz);
-            const std::string count = countLine(kTiles * j + 1, kTilesPerGlobeTile);
+            const std::string count = countLine(kSceneryAreaTiles * j + 1, kTilesPerGlobeTile);
             const int middle = progressMiddle();
             showProgressTexts({{first.c_str(), middle - progressFontHeight(gTallThinFont), nullptr},
                                {count.c_str(), middle + kEstimateDrop, gMono12Font}});
-            for (int i = 0; i < kTiles; ++i) {
+            for (int i = 0; i < kSceneryAreaTiles; ++i) {
                 CGroundTile* tile = gGlobe->GetGroundTileInGlobeTile(gx, gz, i, j);
                 if (!tile) continue;
                 SGroundTileInfo info;
@@ -454,8 +454,8 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
             }
         }
         grid.Close();
-        for (int j = 0; j < kTiles; ++j)
-            for (int i = 0; i < kTiles; ++i)
+        for (int j = 0; j < kSceneryAreaTiles; ++j)
+            for (int i = 0; i < kSceneryAreaTiles; ++i)
                 if (CGroundTile* tile = gGlobe->GetGroundTileInGlobeTile(gx, gz, i, j))
                     gGlobe->FitTileEdgesToNeighbours(*tile);
         gGlobe->FitAllTileEdges();

@@ -15,7 +15,7 @@ namespace {
 constexpr double kArcSecondsPerDegree = 3600.0;
 constexpr double kFullCircle = 1296000.0;
 constexpr double kHalfCircle = 648000.0;
-constexpr double kMetresToFeet = 3.2808333;
+constexpr double kSceneryDescriptionMetresToFeet = 3.2808333;
 
 // One line without its line end; false at the end of the file. A longer line
 // is cut at the limit and the rest of it skipped, so that it still counts as
@@ -154,7 +154,7 @@ float demHeightToFeet(uint16_t word)
 {
     // The file is big-endian: the word's low byte is the high byte of the height.
     const auto metres = static_cast<int16_t>(static_cast<uint16_t>((word << 8) | (word >> 8)));
-    const int feet = static_cast<int>(static_cast<float>(metres * kMetresToFeet));
+    const int feet = static_cast<int>(static_cast<float>(metres * kSceneryDescriptionMetresToFeet));
     return static_cast<float>(feet / 4 * 4);
 }
 

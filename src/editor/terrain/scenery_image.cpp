@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kCreateSceneryImageCommand = 40040;
-constexpr int kTiles = CGlobe::kGroundTilesPerGlobeTile;
+constexpr int kSceneryImageTiles = CGlobe::kGroundTilesPerGlobeTile;
 constexpr int kPixelSizes[] = {8, 16, 32, 64, 128, 256};
 constexpr int kDefaultSizeEntry = 3;
 constexpr int kChosenSizeOtherwise = 32;
@@ -48,7 +48,7 @@ constexpr int kOtherColour = 2;
 constexpr int kNumberColour = 250;
 // Room beyond the square for the glyphs of a tile number.
 constexpr int kNumberMargin = 32;
-constexpr int kMapSide = kTiles + 2;
+constexpr int kMapSide = kSceneryImageTiles + 2;
 constexpr int kMapLeft = 564;
 constexpr int kMapTop = 10;
 constexpr const char* kNoFolder = "ERROR: Make sure you have kegs un-keged, can't find the following directory: %s";
@@ -66,7 +66,7 @@ bool strictlyInside(const SPosition& at, const SGroundTileInfo& tile)
 SGroundTileInfo flatTile(int globeX, int globeZ, int x, int z)
 {
     SGroundTileInfo info;
-    const int gx = kTiles * globeX + x, gz = kTiles * globeZ + z;
+    const int gx = kSceneryImageTiles * globeX + x, gz = kSceneryImageTiles * globeZ + z;
     CGlobe::GetGroundTileCornerFlat(info.corners[0], gx, gz);
     CGlobe::GetGroundTileCornerFlat(info.corners[1], gx + 1, gz);
     CGlobe::GetGroundTileCornerFlat(info.corners[2], gx, gz + 1);
@@ -227,13 +227,13 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
     std::vector<uint8_t> flags, progress, strip;
     std::vector<SHome> homes;
     try {
-        flags.assign(kTiles * kTiles, 0);
+        flags.assign(kSceneryImageTiles * kSceneryImageTiles, 0);
     } catch (const std::bad_alloc&) {
         ErrorBox("Unable to allocate tilesContainingAirports, exiting function...");
         return;
     }
     try {
-        homes.assign(kTiles * kTiles, SHome());
+        homes.assign(kSceneryImageTiles * kSceneryImageTiles, SHome());
     } catch (const std::bad_alloc&) {
         ErrorBox("Unable to allocate myGroundTileInfo, exiting function...");
         return;
@@ -246,7 +246,7 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
     }
     if (image) {
         try {
-            strip.assign(static_cast<size_t>(kTiles) * s * s, 0);
+            strip.assign(static_cast<size_t>(kSceneryImageTiles) * s * s, 0);
         } catch (const std::bad_alloc&) {
             ErrorBox("textureBuffer == NULL, returning...");
             return;
@@ -281,9 +281,9 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
 
     // Step 3, pass 1: which ground tiles the airports' rectangles cover.
     char line[128];
-    for (int j = 0; j < kTiles; ++j)
-        for (int x = 0; x < kTiles; ++x) {
-            const int z = kTiles - 1 - j;
+    for (int j = 0; j < kSceneryImageTiles; ++j)
+        for (int x = 0; x < kSceneryImageTiles; ++x) {
+            const int z = kSceneryImageTiles - 1 - j;
             progress[static_cast<size_t>((j + 1) * kMapSide + x + 1)] = 0;
             const std::vector<const CAirport*> here = airportsIn(x, z);
             if (!here.empty()) {
@@ -291,25 +291,25 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
                 for (const CAirport* airport : here) {
                     const SPosition& sw = airport->GetSouthWestCorner();
                     const SPosition& ne = airport->GetNorthEastCorner();
-                    const int fromX = CGlobe::GroundTileIndexX(sw) - kTiles * globeX;
-                    const int fromZ = CGlobe::GroundTileIndexZ(sw) - kTiles * globeZ;
-                    const int toX = CGlobe::GroundTileIndexX(ne) - kTiles * globeX;
-                    const int toZ = CGlobe::GroundTileIndexZ(ne) - kTiles * globeZ;
-                    for (int tz = std::max(fromZ, 0); tz <= std::min(toZ, kTiles - 1); ++tz)
-                        for (int tx = std::max(fromX, 0); tx <= std::min(toX, kTiles - 1); ++tx) {
-                            flags[static_cast<size_t>(tz * kTiles + tx)] = 1;
-                            homes[static_cast<size_t>(tz * kTiles + tx)] = {x, z, tx - x, tz - z};
+                    const int fromX = CGlobe::GroundTileIndexX(sw) - kSceneryImageTiles * globeX;
+                    const int fromZ = CGlobe::GroundTileIndexZ(sw) - kSceneryImageTiles * globeZ;
+                    const int toX = CGlobe::GroundTileIndexX(ne) - kSceneryImageTiles * globeX;
+                    const int toZ = CGlobe::GroundTileIndexZ(ne) - kSceneryImageTiles * globeZ;
+                    for (int tz = std::max(fromZ, 0); tz <= std::min(toZ, kSceneryImageTiles - 1); ++tz)
+                        for (int tx = std::max(fromX, 0); tx <= std::min(toX, kSceneryImageTiles - 1); ++tx) {
+                            flags[static_cast<size_t>(tz * kSceneryImageTiles + tx)] = 1;
+                            homes[static_cast<size_t>(tz * kSceneryImageTiles + tx)] = {x, z, tx - x, tz - z};
                         }
                 }
             }
             // A frame a row: one a tile would make the scan wait on the screen.
-            if (x == kTiles - 1) {
+            if (x == kSceneryImageTiles - 1) {
                 clearFrameBuffer();
                 drawProgressMap(progress);
                 std::snprintf(line, sizeof line, "Half Globe Tile (%3d, %3d)", globeX, globeZ);
                 drawBottomLine(gMono12Font, 90, line);
                 drawBottomLine(gMono12Font, 70, "Building Airport List Pass 1 0f 2");
-                std::snprintf(line, sizeof line, "Scanning (%2d, %2d) of (%2d, %2d)", x, j, kTiles - 1, kTiles - 1);
+                std::snprintf(line, sizeof line, "Scanning (%2d, %2d) of (%2d, %2d)", x, j, kSceneryImageTiles - 1, kSceneryImageTiles - 1);
                 drawBottomLine(gMono12Font, 50, line);
                 std::snprintf(line, sizeof line, "Airports Located: %d", static_cast<int>(airports.size()));
                 drawBottomLine(gMono12Font, 30, line);
@@ -341,7 +341,7 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
     // part of it that falls inside.
     const int surfaceSide = s + kNumberMargin;
     std::vector<uint8_t> square(static_cast<size_t>(surfaceSide) * surfaceSide, 0);
-    const int side = kTiles * s;
+    const int side = kSceneryImageTiles * s;
     SPosition northWest, southWest, northEast, southEast;
     CGlobe::GetGlobeTileCorner(southWest, globeX, globeZ);
     globeRangeCorners(globeX, globeZ, globeX, globeZ, southWest, northEast);
@@ -366,8 +366,8 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
     }
 
     // Step 5, pass 2: the squares, north row first.
-    for (int z = kTiles - 1; z >= 0; --z) {
-        for (int x = 0; x < kTiles; ++x) {
+    for (int z = kSceneryImageTiles - 1; z >= 0; --z) {
+        for (int x = 0; x < kSceneryImageTiles; ++x) {
             std::fill(square.begin(), square.end(), 0);
             const SViewportState screen = saveViewport();
             mapFrameBuffer(square.data(), surfaceSide, surfaceSide, 8, 0);
@@ -382,13 +382,13 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
                     surface.drawLine(0, 0, 0, s - 1);
                 }
                 if (tileNumbers) {
-                    std::snprintf(line, sizeof line, "%d", kTiles * (kTiles - 1 - z) + x + 1);
+                    std::snprintf(line, sizeof line, "%d", kSceneryImageTiles * (kSceneryImageTiles - 1 - z) + x + 1);
                     CDrawSurface::setColor(kNumberColour);
                     numbers.drawTextCentered(line, s / 2, s / 2);
                     CDrawSurface::setColor(kWhite);
                 }
-                if (flags[static_cast<size_t>(z * kTiles + x)]) {
-                    const SHome& home = homes[static_cast<size_t>(z * kTiles + x)];
+                if (flags[static_cast<size_t>(z * kSceneryImageTiles + x)]) {
+                    const SHome& home = homes[static_cast<size_t>(z * kSceneryImageTiles + x)];
                     const SGroundTileInfo homeTile = flatTile(globeX, globeZ, home.x, home.z);
                     for (const CAirport* airport : airportsIn(home.x, home.z))
                         drawRunways(surface, *airport, homeTile, home.offsetX, home.offsetZ, s, feetPerPixelLongitude);
@@ -403,16 +403,16 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
 
             if (textFile) {
                 const SGroundTileInfo tile = flatTile(globeX, globeZ, x, z);
-                std::fprintf(text.Get(), "Tile %04d, %s\n", kTiles * (kTiles - 1 - z) + x + 1,
+                std::fprintf(text.Get(), "Tile %04d, %s\n", kSceneryImageTiles * (kSceneryImageTiles - 1 - z) + x + 1,
                              formatted(tile.corners[0]).c_str());
             }
-            if (x == kTiles - 1) {
+            if (x == kSceneryImageTiles - 1) {
                 clearFrameBuffer();
                 std::snprintf(line, sizeof line, "Half Globe Tile (%3d, %3d)", globeX, globeZ);
                 drawBottomLine(gMono12Font, 70, line);
                 drawBottomLine(gMono12Font, 50, "Drawing Ground Squares With Airports Pass 2 of 2");
-                std::snprintf(line, sizeof line, "Generating (%2d, %2d) of (%2d, %2d)", x, kTiles - 1 - z, kTiles - 1,
-                              kTiles - 1);
+                std::snprintf(line, sizeof line, "Generating (%2d, %2d) of (%2d, %2d)", x, kSceneryImageTiles - 1 - z, kSceneryImageTiles - 1,
+                              kSceneryImageTiles - 1);
                 drawBottomLine(gTallThinFont, 30, line);
                 showFrame();
             }

@@ -32,10 +32,10 @@ int32_t gSkyHeightOffset = 0;
 
 namespace {
 
-constexpr int kCharWidth = kConsoleCharWidth;
-constexpr int kCharHeight = kConsoleGlyphRows;
-constexpr double kQuarterTurn = 16384.0;
-constexpr double kUnitsToRadians = 3.1415926535 / 32768.0;
+constexpr int kGlobeEditorCharWidth = kConsoleCharWidth;
+constexpr int kGlobeEditorCharHeight = kConsoleGlyphRows;
+constexpr double kGlobeEditorQuarterTurn = 16384.0;
+constexpr double kGlobeEditorUnitsToRadians = 3.1415926535 / 32768.0;
 constexpr int32_t kSkyStep = 2560;  // 10 ft
 // dBASE layout of the catalog.
 constexpr int kDbfHeaderLength = 193;
@@ -61,7 +61,7 @@ FilePtr openFile(const std::string& name, const char* mode)
 
 void drawRight(const char* text, int32_t rowsFromBottom)
 {
-    drawText(text, gFrameBuffer.xMax - 40 * kCharWidth, gFrameBuffer.yMax - rowsFromBottom * kCharHeight);
+    drawText(text, gFrameBuffer.xMax - 40 * kGlobeEditorCharWidth, gFrameBuffer.yMax - rowsFromBottom * kGlobeEditorCharHeight);
 }
 
 double degreesEast(double arcSeconds)
@@ -197,14 +197,14 @@ void CGlobeEditor::ProcessInput()
     if (!shift) {
         const double step = ctrl ? 60.0 : 12.0;
         auto move = [&](double turns, double speed) {
-            const double angle = turns * kUnitsToRadians;
+            const double angle = turns * kGlobeEditorUnitsToRadians;
             viewer.latitude += std::cos(angle) * speed * t;
             viewer.longitude = viewer.longitude.value() + std::sin(angle) * speed * t;
         };
         if (gKeyState[kUp]) move(heading, step);
         if (gKeyState[kDown]) move(heading, -step);
-        if (gKeyState[kLeft]) move(heading - kQuarterTurn, 60.0);
-        if (gKeyState[kRight]) move(heading + kQuarterTurn, 60.0);
+        if (gKeyState[kLeft]) move(heading - kGlobeEditorQuarterTurn, 60.0);
+        if (gKeyState[kRight]) move(heading + kGlobeEditorQuarterTurn, 60.0);
         const double climb = ctrl ? 10.0 : 1000.0;
         if (gKeyState[kQ]) viewer.altitude += climb;
         if (gKeyState[kA]) viewer.altitude -= climb;

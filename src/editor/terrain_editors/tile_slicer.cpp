@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kCoastFolder = "coast";
+constexpr const char* kTileSlicerCoastFolder = "coast";
 constexpr int32_t kBlock = 16;
 constexpr int32_t kGroundPerGlobe = 64;
 constexpr uint32_t kOtherLevelColour = 249;
@@ -51,7 +51,7 @@ int32_t classifyTile(const CGroundTypePolygonSet& set, const SVector& min, const
     area.defaultType = kGroundWater;
     // The area only borrows the clipped polygons.
     area.polygons = std::move(work);
-    const bool written = writeObjectFile(kCoastFolder, fileName.c_str(), area, STag('none'), false, kBinaryStream);
+    const bool written = writeObjectFile(kTileSlicerCoastFolder, fileName.c_str(), area, STag('none'), false, kBinaryStream);
     work = std::move(area.polygons);
     if (!written) VRK_RAISE_F(gMsgFileWriteError, "Could not save file .\\coast\\%s", fileName.c_str());
     return kTileCodeOwnFile;
@@ -97,7 +97,7 @@ bool sliceGlobeTileDetail(const CGroundTypePolygonSet& source, int32_t globeX, i
 void writeDetailFile(int32_t globeX, int32_t globeZ, const std::vector<uint8_t>& codes)
 {
     const std::string name = GroundDetailFileName(globeX, globeZ);
-    if (!writeWholeFile(kCoastFolder, name.c_str(), std::string(codes.begin(), codes.end()))) {
+    if (!writeWholeFile(kTileSlicerCoastFolder, name.c_str(), std::string(codes.begin(), codes.end()))) {
         VRKStr message("Can't open file <<1>>");
         message.substitute(name.c_str());
         VRK_RAISE(message.getText(), gMsgFileWriteError);

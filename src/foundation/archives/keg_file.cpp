@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kSourceFile = "engine/keg";
+const char* const kKegFileSourceFile = "engine/keg";
 
 int32_t readLE32(const unsigned char* bytes)
 {
@@ -20,7 +20,7 @@ int32_t readLE32(const unsigned char* bytes)
 [[noreturn]] void raiseCorrupt(const std::string& path, const std::string& what, int line)
 {
     const std::string message = "Corrupt KEG file : " + path + " (" + what + ")";
-    raiseException(message.c_str(), gMsgFileReadError, kSourceFile, line);
+    raiseException(message.c_str(), gMsgFileReadError, kKegFileSourceFile, line);
 }
 
 // Byte order of the stored names: bytes compared as unsigned values, a shorter
@@ -65,7 +65,7 @@ CKegFile::CKegFile(const char* path, bool required)
     if (file == nullptr) {
         if (required)
             raiseException((std::string("Unable to mount KEG file : ") + (path ? path : "")).c_str(),
-                           gMsgUnexpectedError, kSourceFile, __LINE__);
+                           gMsgUnexpectedError, kKegFileSourceFile, __LINE__);
         return;
     }
 
@@ -207,7 +207,7 @@ FILE* CKegFile::openMember(const SKegMember& member) const
     // over the neighbouring members.
     FILE* file = kegOpenDisk(mPath.c_str(), "rb");
     if (file == nullptr)
-        raiseException(("Unable to open KEG file : " + mPath).c_str(), gMsgInternalError, kSourceFile,
+        raiseException(("Unable to open KEG file : " + mPath).c_str(), gMsgInternalError, kKegFileSourceFile,
                        __LINE__);
     std::setvbuf(file, nullptr, _IOFBF, kKegStreamBufferSize);
     std::fseek(file, member.offset, SEEK_SET);

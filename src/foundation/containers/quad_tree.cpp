@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "Core/quadindx";
+constexpr const char* kQuadTreeSourceFile = "Core/quadindx";
 constexpr const char* kFolder = "database";
 // Records a leaf may list: 1 to 4999.
 constexpr int32_t kRecordLimit = 5000;
 
 [[noreturn]] void raiseNoMemory(const char* what)
 {
-    raiseException(what, gMsgOutOfMemory, kSourceFile, __LINE__);
+    raiseException(what, gMsgOutOfMemory, kQuadTreeSourceFile, __LINE__);
 }
 
 // A failed check on what a file holds is a broken index, reported with the
@@ -25,7 +25,7 @@ constexpr int32_t kRecordLimit = 5000;
 {
     VRKStr message("Quad tree index - consistency check failed: ");
     message.append(expression);
-    raiseException(message.getText(), gMsgInternalError, kSourceFile, __LINE__);
+    raiseException(message.getText(), gMsgInternalError, kQuadTreeSourceFile, __LINE__);
 }
 
 CStreamableObject* plainPolygonSet()
@@ -202,7 +202,7 @@ void CQuadTreeIndex::Load(const char* fileName)
     if (!stream.IsOpen()) {
         VRKStr message("Could not load file database\\<<1>>");
         message.substitute(fileName);
-        raiseException(message.getText(), gMsgInternalError, kSourceFile, __LINE__);
+        raiseException(message.getText(), gMsgInternalError, kQuadTreeSourceFile, __LINE__);
     }
     ReadObject(stream, true);
 }

@@ -44,11 +44,11 @@ constexpr int kPickVertex = 9990;
 
 // Scan codes of the editor's keys.
 constexpr int kKeyD = 0x20;
-constexpr int kKeyF = 0x21;
-constexpr int kKeyG = 0x22;
-constexpr int kKeyH = 0x23;
+constexpr int kVehicleLightEditorKeyF = 0x21;
+constexpr int kVehicleLightEditorKeyG = 0x22;
+constexpr int kVehicleLightEditorKeyH = 0x23;
 constexpr int kKeyT = 0x14;
-constexpr int kKeyB = 0x30;
+constexpr int kVehicleLightEditorKeyB = 0x30;
 
 [[noreturn]] void failNamed(const char* message, const char* name, const char* userMessage)
 {
@@ -187,11 +187,11 @@ void CVehicleLightEditor::ProcessInput()
 {
     if (current) {
         if (takeCadKey(kKeyD)) RemoveCurrent();
-        else if (takeCadKey(kKeyH)) Nudge(0, kKeyStep);
-        else if (takeCadKey(kKeyF)) Nudge(0, -kKeyStep);
-        else if (takeCadKey(kKeyG)) Nudge(1, gKeyState[cad_keys::kLeftShift] ? kKeyStep : -kKeyStep);
+        else if (takeCadKey(kVehicleLightEditorKeyH)) Nudge(0, kKeyStep);
+        else if (takeCadKey(kVehicleLightEditorKeyF)) Nudge(0, -kKeyStep);
+        else if (takeCadKey(kVehicleLightEditorKeyG)) Nudge(1, gKeyState[cad_keys::kLeftShift] ? kKeyStep : -kKeyStep);
         else if (takeCadKey(cad_keys::kT)) Nudge(2, kKeyStep);
-        else if (takeCadKey(kKeyB)) Nudge(2, -kKeyStep);
+        else if (takeCadKey(kVehicleLightEditorKeyB)) Nudge(2, -kKeyStep);
     }
     CArticModelEditor::ProcessInput();
 }

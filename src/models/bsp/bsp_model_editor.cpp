@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;
+constexpr double kBspModelEditorPi = 3.1415926535;
 // Palette indices of the probe: before the hit, and from the hit on.
 constexpr int32_t kProbeColour = 255;
 constexpr int32_t kHitColour = 1;
@@ -157,8 +157,8 @@ void CBSPModelEditor::Draw()
     }
     mModel->Draw();
     if (IsRightButtonPressed() && gCadMouse.held) {
-        const double heading = static_cast<double>(gCadMouse.x) / gFrameBuffer.xSize * 2.0 * kPi;
-        const double pitch = static_cast<double>(gCadMouse.y) / gFrameBuffer.ySize * kPi - kPi / 2.0;
+        const double heading = static_cast<double>(gCadMouse.x) / gFrameBuffer.xSize * 2.0 * kBspModelEditorPi;
+        const double pitch = static_cast<double>(gCadMouse.y) / gFrameBuffer.ySize * kBspModelEditorPi - kBspModelEditorPi / 2.0;
         mProbeStart.SetFromPolar(SPolarVector(mModel->GetRadius() / 256.0, pitch, heading));
         mProbeEnd = SVector(0.0, 0.0, 0.0);
     }

@@ -26,8 +26,8 @@ bool isNodePolygon(int32_t kind)
     }
 }
 
-constexpr int32_t kHeadWords = 6;
-constexpr int32_t kTextureWords = 6;
+constexpr int32_t kBspNodeHeadWords = 6;
+constexpr int32_t kBspNodeTextureWords = 6;
 constexpr int32_t kMinCorners = 3;
 constexpr int32_t kMaxCorners = 16;
 
@@ -43,19 +43,19 @@ void readRecordList(CStream& stream, std::vector<int32_t>& records)
         records.push_back(kind);
         if (kind == MRGL_RETURN) return;
         if (kind == MRGL_TEXTURE) {
-            records.resize(start + kTextureWords);
-            readBSPWords(stream, &records[start + 1], kTextureWords - 1, "texture record cut off by the end of the file");
+            records.resize(start + kBspNodeTextureWords);
+            readBSPWords(stream, &records[start + 1], kBspNodeTextureWords - 1, "texture record cut off by the end of the file");
             const char* name = reinterpret_cast<const char*>(&records[start + 2]);
             if (std::memchr(name, 0, 16) == nullptr) throw SBSPFault{"texture name without its zero in 16 bytes"};
             continue;
         }
         if (!isNodePolygon(kind)) VRK_RAISE("Polygon expected in MRGL stream", gMsgInternalError);
-        records.resize(start + kHeadWords);
-        readBSPWords(stream, &records[start + 1], kHeadWords - 1, "polygon record cut off by the end of the file");
+        records.resize(start + kBspNodeHeadWords);
+        readBSPWords(stream, &records[start + 1], kBspNodeHeadWords - 1, "polygon record cut off by the end of the file");
         const int32_t corners = records[start + 1];
         if (corners < kMinCorners || corners > kMaxCorners) throw SBSPFault{"polygon corner count outside 3..16"};
-        records.resize(start + kHeadWords + 3 * static_cast<size_t>(corners));
-        readBSPWords(stream, &records[start + kHeadWords], 3 * corners, "polygon record cut off by the end of the file");
+        records.resize(start + kBspNodeHeadWords + 3 * static_cast<size_t>(corners));
+        readBSPWords(stream, &records[start + kBspNodeHeadWords], 3 * corners, "polygon record cut off by the end of the file");
     }
 }
 

@@ -70,7 +70,7 @@ int32_t right() { return gFrameBuffer.xMax; }
 
 // The same name with its extension (the text after the last dot, or none)
 // replaced.
-std::string withExtension(const char* name, const char* extension)
+std::string cadWithExtension(const char* name, const char* extension)
 {
     std::string text(name);
     const size_t dot = text.rfind('.');
@@ -93,8 +93,8 @@ void loadPalette(const VRKStr& file)
     // The name comes from a typed line or a macro file: it must stay in the
     // palette folder.
     if (!platform::isConfinedName(file.getText())) VRK_RAISE("Unable to open VGA palette", gMsgUnexpectedError);
-    const std::string palette = withExtension(file.getText(), "act");
-    const std::string light = withExtension(file.getText(), "lte");
+    const std::string palette = cadWithExtension(file.getText(), "act");
+    const std::string light = cadWithExtension(file.getText(), "lte");
     loadVGAPalette(palette.c_str());
     readLightTable(light.c_str());
     loadColorMap(palette.c_str());

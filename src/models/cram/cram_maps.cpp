@@ -13,7 +13,7 @@ SCramDates gCramDates;
 
 namespace {
 
-constexpr const char* kSource = "shape/DESIGN";
+constexpr const char* kCramMapsSource = "shape/DESIGN";
 
 // Wraps a source coordinate into 0 .. size - 1, negative ones too.
 int wrap(int c, int size)
@@ -108,11 +108,11 @@ void sampleTextureIntoMap(CramEntry& e, uint8_t* rgb, uint8_t* opacity, int /*bi
                           int squareHeight)
 {
     std::vector<uint8_t> bytes;
-    if (!readCramTargaFile(e.tgaName, bytes)) raiseException("Unable to load input", gMsgUnexpectedError, kSource, __LINE__);
+    if (!readCramTargaFile(e.tgaName, bytes)) raiseException("Unable to load input", gMsgUnexpectedError, kCramMapsSource, __LINE__);
     SCramTarga texture;
     const ECramTargaError error = parseCramTarga(bytes.data(), bytes.size(), true, texture);
     if (error != ECramTargaError::kNone)
-        raiseException(cramTargaMessage(ECramTargaError::kShort, e.tgaName).c_str(), gMsgUnexpectedError, kSource,
+        raiseException(cramTargaMessage(ECramTargaError::kShort, e.tgaName).c_str(), gMsgUnexpectedError, kCramMapsSource,
                        __LINE__);
     bytes.clear();
 

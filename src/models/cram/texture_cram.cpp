@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kSource = "shape/DESIGN";
+constexpr const char* kTextureCramSource = "shape/DESIGN";
 constexpr const char* kArt = kArtFolder;
 constexpr const char* kPackerName = "Quiltor II";
 constexpr const char* kHitKey = "Hit a key...";
@@ -31,9 +31,9 @@ constexpr const char* kBadName = "Bad file name.  Hit a key...";
 // The model name the maps are named after by default.
 std::string gCramModelName;
 
-[[noreturn]] void raise(const std::string& message, int line)
+[[noreturn]] void textureCramRaise(const std::string& message, int line)
 {
-    raiseException(message.c_str(), gMsgUnexpectedError, kSource, line);
+    raiseException(message.c_str(), gMsgUnexpectedError, kTextureCramSource, line);
 }
 
 // Shows the lines from `line` on, waits for a key: every abandonment ends so.
@@ -236,7 +236,7 @@ void writeMap(int map, int maps, int side, const SCramSettings& s)
         rgb.assign(3 * pixels, 0);
         opacity.assign(pixels, 255);
     } catch (const std::bad_alloc&) {
-        raise("Unable to get bitmap!", __LINE__);
+        textureCramRaise("Unable to get bitmap!", __LINE__);
     }
     shapeClear();
     shapeText(0, shapeFormat("Map %d of %d  ", map + 1, maps));
@@ -248,27 +248,27 @@ void writeMap(int map, int maps, int side, const SCramSettings& s)
             sampleTextureIntoMap(e, rgb.data(), opacity.data(), gCramList.bits[static_cast<size_t>(i)], side, side);
     }
     std::vector<uint8_t> indices, palette;
-    if (!quantizeImage(rgb.data(), indices, palette, W, W, 24, 2, true)) raise("Bitmap color quantization failed!", __LINE__);
+    if (!quantizeImage(rgb.data(), indices, palette, W, W, 24, 2, true)) textureCramRaise("Bitmap color quantization failed!", __LINE__);
     if (s.paintBorders && s.padding >= 1) paintAroundBorders(indices.data(), opacity.data(), W, map, s.padding / 2);
     signCrammedMap(indices.data(), palette.data(), W);
 
     auto bytes = [](const std::vector<uint8_t>& v) {
         return std::string_view(reinterpret_cast<const char*>(v.data()), v.size());
     };
-    if (!writeFolderFile(kArt, name, bytes(indices))) raise("Unable to open output for 8-bit .RAW file!", __LINE__);
+    if (!writeFolderFile(kArt, name, bytes(indices))) textureCramRaise("Unable to open output for 8-bit .RAW file!", __LINE__);
     shapeText(7, shapeFormat("Saved %s                    ", name.c_str()));
     const std::string act = withExtension(name.c_str(), ".ACT");
-    if (!writeFolderFile(kArt, act, bytes(palette))) raise("Unable to open output for .ACT file!", __LINE__);
+    if (!writeFolderFile(kArt, act, bytes(palette))) textureCramRaise("Unable to open output for .ACT file!", __LINE__);
     shapeText(8, shapeFormat("Saved %s", act.c_str()));
     const std::string opa = withExtension(name.c_str(), ".OPA");
     if (hasTranslucentPixel(opacity.data(), static_cast<int>(pixels))) {
-        if (!writeFolderFile(kArt, opa, bytes(opacity))) raise("unable to create .OPA file.", __LINE__);
+        if (!writeFolderFile(kArt, opa, bytes(opacity))) textureCramRaise("unable to create .OPA file.", __LINE__);
         shapeText(9, shapeFormat("Saved %s", opa.c_str()));
     } else {
         std::remove(platform::resolvePath(kegMakePath(kArt, opa.c_str())).c_str());
         shapeText(9, "All pixels completely opaque, no .OPA file generated.");
     }
-    if (!writeFolderFile(kArt, "tmp24.raw", bytes(rgb))) raise("Unable to open output for 24-bit .RAW file!", __LINE__);
+    if (!writeFolderFile(kArt, "tmp24.raw", bytes(rgb))) textureCramRaise("Unable to open output for 24-bit .RAW file!", __LINE__);
     shapeShow();
 }
 
@@ -293,16 +293,16 @@ std::vector<std::string> cramMapFileNames(const std::string& base, int maps)
 
 int buildCrammedMaps(const CramOptions* options)
 {
-    if (gCramList.count == 0) raise("buildCrammedMaps - The cram list is empty", __LINE__);
+    if (gCramList.count == 0) textureCramRaise("buildCrammedMaps - The cram list is empty", __LINE__);
     for (int i = 0; i < gCramList.count; ++i) {
         CramEntry& e = gCramList.entries[static_cast<size_t>(i)];
         std::vector<uint8_t> bytes;
-        if (!readCramTargaFile(e.tgaName, bytes)) raise(shapeFormat("Can't open %s", e.tgaName.c_str()), __LINE__);
+        if (!readCramTargaFile(e.tgaName, bytes)) textureCramRaise(shapeFormat("Can't open %s", e.tgaName.c_str()), __LINE__);
         SCramTarga header;
         const ECramTargaError error = parseCramTarga(bytes.data(), bytes.size(), false, header);
-        if (error == ECramTargaError::kShort) raise(cramTargaMessage(error, e.tgaName), __LINE__);
+        if (error == ECramTargaError::kShort) textureCramRaise(cramTargaMessage(error, e.tgaName), __LINE__);
         if (error == ECramTargaError::kNotTrueColor) {
-            if (options) raise(cramTargaMessage(error, e.tgaName), __LINE__);
+            if (options) textureCramRaise(cramTargaMessage(error, e.tgaName), __LINE__);
             shapeClear();
             return abandon(0, {cramTargaMessage(error, e.tgaName)});
         }
@@ -325,8 +325,8 @@ int buildCrammedMaps(const CramOptions* options)
         s.paintBorders = options->paintBorders;
         s.timeLimit = options->timeLimit;
         // Refused before anything is packed or written.
-        if (!validMapWidth(s.width)) raise("Texture map width must be 256, 128, 64, or 32.", __LINE__);
-        if (!usableBaseName(cutAtDot(options->modelName))) raise(kBadName, __LINE__);
+        if (!validMapWidth(s.width)) textureCramRaise("Texture map width must be 256, 128, 64, or 32.", __LINE__);
+        if (!usableBaseName(cutAtDot(options->modelName))) textureCramRaise(kBadName, __LINE__);
     } else if (!askSettings(s)) {
         return 0;
     }

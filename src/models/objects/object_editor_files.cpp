@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr char kSource[] = "core/cad";
+constexpr char kObjectEditorFilesSource[] = "core/cad";
 // The catalogue's limits: a header line is read into 79 bytes (so a longer
 // line counts as several), an entry's token is at most 39 characters and its
 // file name at most 19.
@@ -70,13 +70,13 @@ int readCount(std::FILE* file)
 
 }  // namespace
 
-void objectEditorError(const char* text) { raiseException(text, gMsgInternalError, kSource, __LINE__); }
+void objectEditorError(const char* text) { raiseException(text, gMsgInternalError, kObjectEditorFilesSource, __LINE__); }
 
 void objectEditorError(const char* text, const VRKStr& word)
 {
     VRKStr message(text);
     message.substitute(word);
-    raiseException(message.getText(), gMsgInternalError, kSource, __LINE__);
+    raiseException(message.getText(), gMsgInternalError, kObjectEditorFilesSource, __LINE__);
 }
 
 // ---------------------------------------------------------------- catalogue

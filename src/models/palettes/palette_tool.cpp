@@ -20,7 +20,7 @@ SPaletteToolHooks gPaletteToolHooks;
 
 namespace {
 
-constexpr const char* kSource = "shape/DESIGN";
+constexpr const char* kPaletteToolSource = "shape/DESIGN";
 constexpr size_t kPaletteBytes = 768;
 // ground.act holds the scenery colours up to colour 165.
 constexpr size_t kGroundBytes = 498;
@@ -87,15 +87,15 @@ void buildRequiredPalette()
     for (const SRange& range : kReserved) copyRange(out, engine, range);
     for (const char* name : kRequiredTextures) manager.addTexture(name);
     if (!manager.createOutputPalette("temppal.act", 48))
-        raiseException("buildRequiredPalette - Unable to collect the texture colours", gMsgUnexpectedError, kSource,
+        raiseException("buildRequiredPalette - Unable to collect the texture colours", gMsgUnexpectedError, kPaletteToolSource,
                        __LINE__);
     std::string made;
     const bool read = readAtLeast(kArtFolder, "temppal.act", kPaletteBytes, made);
     std::remove(platform::resolvePath(kegMakePath(kArtFolder, "temppal.act")).c_str());
-    if (!read) raiseException("buildRequiredPalette - Unable to read temppal.act", gMsgUnexpectedError, kSource, __LINE__);
+    if (!read) raiseException("buildRequiredPalette - Unable to read temppal.act", gMsgUnexpectedError, kPaletteToolSource, __LINE__);
     std::memcpy(out + kRequired.first, made.data(), kRequired.count);
     if (!writePalette(kArtFolder, "standard.act", out))
-        raiseException("buildRequiredPalette - Unable to write standard.act", gMsgUnexpectedError, kSource, __LINE__);
+        raiseException("buildRequiredPalette - Unable to write standard.act", gMsgUnexpectedError, kPaletteToolSource, __LINE__);
 }
 
 void updateSceneryPalette()
@@ -117,7 +117,7 @@ void updateSceneryPalette()
     copyRange(to, from, kRequired);
     if (!platform::replaceFileContents(platform::resolvePath(path), scenery))
         raiseException(shapeFormat("updateSceneryPalette - Unable to write %s", path.c_str()).c_str(),
-                       gMsgUnexpectedError, kSource, __LINE__);
+                       gMsgUnexpectedError, kPaletteToolSource, __LINE__);
 }
 
 void buildSkyPalettes()
@@ -145,7 +145,7 @@ void buildSkyPalettes()
         copyRange(engine, reinterpret_cast<const uint8_t*>(skies[static_cast<size_t>(n)].data()), kSky);
         if (!writePalette(kArtFolder, act, engine))
             raiseException(shapeFormat("buildSkyPalettes - Unable to write %s", act.c_str()).c_str(),
-                           gMsgUnexpectedError, kSource, __LINE__);
+                           gMsgUnexpectedError, kPaletteToolSource, __LINE__);
         buildBlendTables();
         removeTable(skyName("SKY%02d.MAP", n));
         removeTable(skyName("SKY%02d.FOG", n));

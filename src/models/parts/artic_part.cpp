@@ -20,7 +20,7 @@ StringList gK3MTextureNames;
 namespace {
 // Vertex copies made by the angle operations stop here.
 constexpr int kMaxTmpVertices = 2000;
-constexpr double kPi = 3.1415926535;
+constexpr double kArticPartPi = 3.1415926535;
 
 int firstCornerUsing(const CPartPolygon& polygon, int vertex)
 {
@@ -36,7 +36,7 @@ double degreesBetweenNormals(const CPartPolygon& a, const CPartPolygon& b)
     // Rounding can carry the product of two unit normals past 1.
     if (cosine > 1.0) cosine = 1.0;
     if (cosine < -1.0) cosine = -1.0;
-    return std::fabs(std::acos(cosine)) * 180.0 / kPi;
+    return std::fabs(std::acos(cosine)) * 180.0 / kArticPartPi;
 }
 
 void BoxUnion(int32_t minimum[3], int32_t maximum[3], const int32_t otherMinimum[3],
@@ -243,5 +243,5 @@ float CArticPart::CornerAngle(int corner, int previous, int next) const
     double cosine = (ax * bx + ay * by + az * bz) / (la * lb);
     if (cosine > 1.0) cosine = 1.0;
     if (cosine < -1.0) cosine = -1.0;
-    return static_cast<float>(std::acos(cosine) * 180.0 / kPi);
+    return static_cast<float>(std::acos(cosine) * 180.0 / kArticPartPi);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPointEditingPi = 3.14159265358979323846;
 // Quarter turns of the engine's 1/65536-turn angles: round, then keep the
 // two top bits.
 constexpr int kHalfQuarter = 0x2000;
@@ -222,7 +222,7 @@ void sweepPoints()
     const int first = m.npoints;
     const double step = 360.0 / sections;
     for (int k = 1; k <= sections + 1; ++k) {
-        const double theta = k * step * kPi / 180.0;
+        const double theta = k * step * kPointEditingPi / 180.0;
         const double s = std::sin(theta), c = std::cos(theta);
         for (int j = 1; j <= profile; ++j) {
             const ShapePoint q = m.points[static_cast<size_t>(list[static_cast<size_t>(j)])];
@@ -342,7 +342,7 @@ void realignModel(int pitch, int bank, int heading)
 {
     shapeClear();
     shapeText(0, "Realign object");
-    const auto radians = [](int angle) { return ((angle + kHalfQuarter) & kQuarterBits) * 2.0 * kPi / 65536.0; };
+    const auto radians = [](int angle) { return ((angle + kHalfQuarter) & kQuarterBits) * 2.0 * kPointEditingPi / 65536.0; };
     const double p = radians(pitch), b = radians(bank), h = radians(heading);
     const double s1 = std::sin(p), c1 = std::cos(p), s2 = std::sin(b), c2 = std::cos(b);
     const double s3 = std::sin(h), c3 = std::cos(h);

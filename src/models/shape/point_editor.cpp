@@ -40,7 +40,7 @@ constexpr int kCrossColour = 16;
 constexpr int kNumberColour = 7;
 constexpr int32_t kQuarterTurn = 16384;
 
-ShapeModel& model() { return gShapeModel; }
+ShapeModel& pointEditorModel() { return gShapeModel; }
 
 void setAxisView()
 {
@@ -64,7 +64,7 @@ void setAxisView()
 // Projects a point and draws its dot and label; the label only when it fits.
 void drawNumberAt(int point, int label)
 {
-    const ShapePoint& p = model().points[static_cast<size_t>(point)];
+    const ShapePoint& p = pointEditorModel().points[static_cast<size_t>(point)];
     EngineVertex v{};
     transformVertex(v, {static_cast<int32_t>(p.x * 256.0f), static_cast<int32_t>(p.y * 256.0f),
                         static_cast<int32_t>(p.z * 256.0f)});
@@ -86,7 +86,7 @@ void drawNumberAt(int point, int label)
 void drawPointNumbers()
 {
     if (!gPointEditor.showPointNumbers) return;
-    ShapeModel& m = model();
+    ShapeModel& m = pointEditorModel();
     std::vector<char> shown(static_cast<size_t>(m.npoints), 1);
     if (gShapeViewer.showPartOnly && m.currentPart != -1) {
         std::fill(shown.begin(), shown.end(), 0);
@@ -109,7 +109,7 @@ void drawPointNumbers()
 void drawPolygonPointNumbers(int polygon)
 {
     if (!gPointEditor.showCornerNumbers) return;
-    ShapeModel& m = model();
+    ShapeModel& m = pointEditorModel();
     if (polygon < 0 || polygon >= m.npoly) return;
     const ShapePolygon& p = m.polys[static_cast<size_t>(polygon)];
     for (int k = 0; k < p.ncorners; ++k)
@@ -119,7 +119,7 @@ void drawPolygonPointNumbers(int polygon)
 void runPointEditor()
 {
     SPointEditorState& state = gPointEditor;
-    ShapeModel& m = model();
+    ShapeModel& m = pointEditorModel();
     state.zoom = kStartZoom;
     state.moveMode = false;
     shapeClear();

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kShapeOperationsPi = 3.14159265358979323846;
 // Starting values of the bounds scans.
 constexpr float kBoundStart = 999999.9f;
 constexpr float kTextureBoundStart = 99999.9f;
@@ -114,7 +114,7 @@ void generatePatch(EGenerator kind, int n, int m, float r)
     const double hs = span / n;
     const double ps = (kind == EGenerator::Octant ? 90.0 : 180.0) / m;
     auto makePoint = [&](double h, double p) {
-        const double hr = h * kPi / 180.0, pr = p * kPi / 180.0;
+        const double hr = h * kShapeOperationsPi / 180.0, pr = p * kShapeOperationsPi / 180.0;
         ShapePoint pt;
         pt.x = static_cast<float>(std::cos(hr) * std::cos(pr) * r);
         pt.y = static_cast<float>(std::sin(pr) * r);

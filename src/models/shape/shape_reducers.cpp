@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kShapeReducersPi = 3.14159265358979323846;
 // A corner loop that turns by less than this is not convex and flat.
 constexpr double kConvexQuadSum = 359.5;
 // A corner this straight is dropped or moved off the second place, where it
@@ -22,14 +22,14 @@ constexpr double kCollinearCorner = 179.98;
 constexpr double kFlippedDegrees = 30.0;
 constexpr float kDefaultPolygonTolerance = 8.5f;
 
-ShapeModel& model() { return gShapeModel; }
+ShapeModel& shapeReducersModel() { return gShapeModel; }
 ShapePolygon& poly(int i) { return gShapeModel.polys[static_cast<size_t>(i)]; }
-const ShapePoint& pointAt(int i) { return gShapeModel.points[static_cast<size_t>(i)]; }
+const ShapePoint& shapeReducersPointAt(int i) { return gShapeModel.points[static_cast<size_t>(i)]; }
 
 bool withinAngle(const float a[3], const float b[3], double degrees)
 {
     const double dot = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
-    return dot >= std::cos(degrees * kPi / 180.0);
+    return dot >= std::cos(degrees * kShapeReducersPi / 180.0);
 }
 
 bool isZero(const float n[3]) { return n[0] == 0.0f && n[1] == 0.0f && n[2] == 0.0f; }
@@ -63,7 +63,7 @@ std::vector<SCorner> cornersOf(const ShapePolygon& p)
 // nearly straight second corner is moved to the end instead.
 void repairStart(ShapePolygon& p)
 {
-    computePolygonPlane(model(), p);
+    computePolygonPlane(shapeReducersModel(), p);
     std::vector<SCorner> c = cornersOf(p);
     if (isZero(p.normal)) {
         c.erase(c.begin() + 1);
@@ -98,11 +98,11 @@ void showScanning(int mode, const char* text)
 // The index of the highest polygon that uses each point; -1 for none.
 std::vector<int> lastUsers()
 {
-    std::vector<int> last(static_cast<size_t>(model().npoints), -1);
-    for (int i = 0; i < model().npoly; ++i)
+    std::vector<int> last(static_cast<size_t>(shapeReducersModel().npoints), -1);
+    for (int i = 0; i < shapeReducersModel().npoly; ++i)
         for (int k = 0; k < poly(i).ncorners; ++k) {
             const int p = poly(i).corners[k];
-            if (p >= 0 && p < model().npoints) last[static_cast<size_t>(p)] = i;
+            if (p >= 0 && p < shapeReducersModel().npoints) last[static_cast<size_t>(p)] = i;
         }
     return last;
 }
@@ -111,21 +111,21 @@ std::vector<int> lastUsers()
 // take the earliest in x order as their target.
 void vertexPass(float tolerance, bool checkNormals, float angleTolerance)
 {
-    const int n = model().npoints;
+    const int n = shapeReducersModel().npoints;
     std::vector<int> target(static_cast<size_t>(n));
     std::iota(target.begin(), target.end(), 0);
     std::vector<int> order = target;
     std::sort(order.begin(), order.end(), [](int a, int b) {
-        return pointAt(a).x != pointAt(b).x ? pointAt(a).x < pointAt(b).x : a < b;
+        return shapeReducersPointAt(a).x != shapeReducersPointAt(b).x ? shapeReducersPointAt(a).x < shapeReducersPointAt(b).x : a < b;
     });
     const std::vector<int> last = checkNormals ? lastUsers() : std::vector<int>{};
     for (size_t i = 0; i < order.size(); ++i) {
         const int p = order[i];
         if (target[static_cast<size_t>(p)] != p) continue;
-        const ShapePoint& a = pointAt(p);
+        const ShapePoint& a = shapeReducersPointAt(p);
         for (size_t j = i + 1; j < order.size(); ++j) {
             const int q = order[j];
-            const ShapePoint& b = pointAt(q);
+            const ShapePoint& b = shapeReducersPointAt(q);
             if (b.x > a.x + tolerance) break;
             if (target[static_cast<size_t>(q)] != q) continue;
             if (!(std::fabs(b.x - a.x) < tolerance && std::fabs(b.y - a.y) < tolerance &&
@@ -139,7 +139,7 @@ void vertexPass(float tolerance, bool checkNormals, float angleTolerance)
             target[static_cast<size_t>(q)] = p;
         }
     }
-    for (int i = 0; i < model().npoly; ++i)
+    for (int i = 0; i < shapeReducersModel().npoly; ++i)
         for (int k = 0; k < poly(i).ncorners; ++k) {
             int& c = poly(i).corners[k];
             if (c >= 0 && c < n) c = target[static_cast<size_t>(c)];
@@ -158,30 +158,30 @@ bool qualifies(int a, int b, float tolerance, bool respectParts)
 void polygonReducer(bool full, float tolerance, bool respectParts, int mode)
 {
     showScanning(mode, "Scanning polygons...");
-    const int before = model().npoly;
-    for (int i = 0; i < model().npoly; ++i) computePolygonPlane(model(), poly(i));
+    const int before = shapeReducersModel().npoly;
+    for (int i = 0; i < shapeReducersModel().npoly; ++i) computePolygonPlane(shapeReducersModel(), poly(i));
     removeDuplicatePolygons(respectParts);
     removeRepeatedCorners();
     if (full) {
         int count = -1;
-        while (count != model().npoly) {
-            count = model().npoly;
-            for (int i = 0; i < model().npoly; ++i)
-                for (int j = i + 1; j < model().npoly && poly(i).ncorners == 3;) {
+        while (count != shapeReducersModel().npoly) {
+            count = shapeReducersModel().npoly;
+            for (int i = 0; i < shapeReducersModel().npoly; ++i)
+                for (int j = i + 1; j < shapeReducersModel().npoly && poly(i).ncorners == 3;) {
                     if (qualifies(i, j, tolerance, respectParts) && mergeTriangles(i, j)) continue;
                     ++j;
                 }
         }
     } else {
-        for (int i = 0; i + 1 < model().npoly; ++i)
+        for (int i = 0; i + 1 < shapeReducersModel().npoly; ++i)
             if (qualifies(i, i + 1, tolerance, respectParts)) mergeTriangles(i, i + 1);
     }
     removeDuplicatePolygons(respectParts);
     removeRepeatedCorners();
     removeUnusedVertices();
-    ++model().reducerPasses[kPolygonPasses];
+    ++shapeReducersModel().reducerPasses[kPolygonPasses];
     showResult(mode, shapeFormat("Original polygons: %d    New total: %d\n\nTotal passes: %d", before,
-                                 model().npoly, model().reducerPasses[kPolygonPasses]));
+                                 shapeReducersModel().npoly, shapeReducersModel().reducerPasses[kPolygonPasses]));
 }
 
 void polygonReducerPrompted(bool full, int mode)
@@ -206,9 +206,9 @@ void polygonReducerPrompted(bool full, int mode)
 double cornerAngle(const ShapePolygon& polygon, int k)
 {
     const int n = polygon.ncorners;
-    const ShapePoint& a = pointAt(polygon.corners[(k + n - 1) % n]);
-    const ShapePoint& b = pointAt(polygon.corners[k]);
-    const ShapePoint& c = pointAt(polygon.corners[(k + 1) % n]);
+    const ShapePoint& a = shapeReducersPointAt(polygon.corners[(k + n - 1) % n]);
+    const ShapePoint& b = shapeReducersPointAt(polygon.corners[k]);
+    const ShapePoint& c = shapeReducersPointAt(polygon.corners[(k + 1) % n]);
     double u[3] = {a.x - b.x, a.y - b.y, a.z - b.z};
     double w[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
     const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
@@ -217,7 +217,7 @@ double cornerAngle(const ShapePolygon& polygon, int k)
     if (lu > 0.0 && lw > 0.0) cosine = (u[0] * w[0] + u[1] * w[1] + u[2] * w[2]) / (lu * lw);
     if (cosine <= -1.0) return 180.0;
     if (cosine >= 1.0) return 0.0;
-    return std::acos(cosine) * 180.0 / kPi;
+    return std::acos(cosine) * 180.0 / kShapeReducersPi;
 }
 
 double angleSum(const ShapePolygon& polygon)
@@ -229,7 +229,7 @@ double angleSum(const ShapePolygon& polygon)
 
 void deleteShapePolygon(int index)
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeReducersModel();
     if (index < 0 || index >= m.npoly) return;
     std::move(m.polys.begin() + index + 1, m.polys.begin() + m.npoly, m.polys.begin() + index);
     --m.npoly;
@@ -254,7 +254,7 @@ bool sameNormal(const ShapePolygon& a, const ShapePolygon& b, float scale, int t
 
 void removeUnusedVertices()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeReducersModel();
     std::vector<int> renumber(static_cast<size_t>(m.npoints), -1);
     for (int i = 0; i < m.npoly; ++i)
         for (int k = 0; k < poly(i).ncorners; ++k) {
@@ -278,7 +278,7 @@ void removeUnusedVertices()
 
 void removeDegenerateTriangles()
 {
-    for (int i = 0; i < model().npoly;) {
+    for (int i = 0; i < shapeReducersModel().npoly;) {
         const ShapePolygon& p = poly(i);
         if (p.ncorners == 3 &&
             (p.corners[0] == p.corners[1] || p.corners[1] == p.corners[2] || p.corners[0] == p.corners[2])) {
@@ -291,8 +291,8 @@ void removeDegenerateTriangles()
 
 void removeDuplicatePolygons(bool respectParts)
 {
-    for (int i = 0; i < model().npoly; ++i)
-        for (int j = i + 1; j < model().npoly;) {
+    for (int i = 0; i < shapeReducersModel().npoly; ++i)
+        for (int j = i + 1; j < shapeReducersModel().npoly;) {
             const ShapePolygon& a = poly(i);
             const ShapePolygon& b = poly(j);
             const bool same = a.ncorners == b.ncorners && std::equal(a.corners, a.corners + a.ncorners, b.corners) &&
@@ -310,7 +310,7 @@ void removeRepeatedCorners()
     bool changed = true;
     while (changed) {
         changed = false;
-        for (int i = 0; i < model().npoly && !changed; ++i) {
+        for (int i = 0; i < shapeReducersModel().npoly && !changed; ++i) {
             ShapePolygon& p = poly(i);
             for (int k = 0; k < p.ncorners && !changed; ++k)
                 for (int l = k + 1; l < p.ncorners; ++l) {
@@ -353,13 +353,13 @@ bool mergeTriangles(int a, int b)
 
     const float before[3] = {p.normal[0], p.normal[1], p.normal[2]};
     repairStart(merged);
-    computePolygonPlane(model(), merged);
+    computePolygonPlane(shapeReducersModel(), merged);
     if (!withinAngle(merged.normal, before, kFlippedDegrees)) {
         std::vector<SCorner> c = cornersOf(merged);
         std::reverse(c.begin(), c.end());
         setCorners(merged, c);
         repairStart(merged);
-        computePolygonPlane(model(), merged);
+        computePolygonPlane(shapeReducersModel(), merged);
     }
     p = merged;
     deleteShapePolygon(b);
@@ -420,7 +420,7 @@ bool mergePolygonPair(int a, int b)
     const bool triangles = p.ncorners == 3 && q.ncorners == 3;
     const bool accepted = triangles ? merged.ncorners == 3 : merged.ncorners == 3 || merged.ncorners == 4;
     if (!accepted) return false;
-    computePolygonPlane(model(), merged);
+    computePolygonPlane(shapeReducersModel(), merged);
     poly(a) = merged;
     deleteShapePolygon(b);
     return true;
@@ -428,7 +428,7 @@ bool mergePolygonPair(int a, int b)
 
 void vertexReducer(float tolerance, float angleTolerance, int mode)
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeReducersModel();
     if (m.npoints <= 0) return;
     bool checkNormals = angleTolerance >= 0.0f;
     if (mode > 0) {

@@ -60,8 +60,8 @@ constexpr double kDistanceScale = 16776960.0;
 // Timer ticks of 1/1179648 s to 1/65536 s.
 constexpr int32_t kTicksPerFrameUnit = 18;
 
-ShapeModel& model() { return gShapeModel; }
-ShapePolygon& polyAt(int i) { return gShapeModel.polys[static_cast<size_t>(i)]; }
+ShapeModel& shapeViewerModel() { return gShapeModel; }
+ShapePolygon& shapeViewerPolyAt(int i) { return gShapeModel.polys[static_cast<size_t>(i)]; }
 
 int32_t lineY(int line) { return line * shapeLineHeight(); }
 int32_t fromBottom(int lines) { return gFrameBuffer.ySize - lines * shapeLineHeight(); }
@@ -71,7 +71,7 @@ void runList(int32_t* list) { drawMrgl(list); }
 
 bool partShown(const ShapePolygon& p)
 {
-    return !gShapeViewer.showPartOnly || model().currentPart == -1 || p.part == model().currentPart;
+    return !gShapeViewer.showPartOnly || shapeViewerModel().currentPart == -1 || p.part == shapeViewerModel().currentPart;
 }
 
 // The record of one polygon's facet: kind, corners, plane, then the corners
@@ -112,18 +112,18 @@ bool cornersValid(const ShapePolygon& p)
 {
     if (p.ncorners < 3 || p.ncorners > kShapeMaxCorners) return false;
     for (int k = 0; k < p.ncorners; ++k)
-        if (p.corners[k] < 0 || p.corners[k] >= model().npoints) return false;
+        if (p.corners[k] < 0 || p.corners[k] >= shapeViewerModel().npoints) return false;
     return true;
 }
 
 void drawPolygon(int index)
 {
-    ShapePolygon& p = polyAt(index);
+    ShapePolygon& p = shapeViewerPolyAt(index);
     const SShapeViewerState& view = gShapeViewer;
-    if (view.blink && (index == model().selectedPoly || index == view.pickedPolygon)) return;
+    if (view.blink && (index == shapeViewerModel().selectedPoly || index == view.pickedPolygon)) return;
     if (!partShown(p) || !cornersValid(p)) return;
-    computePolygonPlane(model(), p);
-    const bool gouraud = model().gouraud != 0;
+    computePolygonPlane(shapeViewerModel(), p);
+    const bool gouraud = shapeViewerModel().gouraud != 0;
     if (p.kind == kShapeTextured && view.renderMode <= 1 && !p.texture.empty()) {
         selectTexture(p.texture);
         const int32_t kind = view.zBuffer ? (gouraud ? 41 : MRGL_ZFACET_TMAP) : MRGL_FACET_TMAP;
@@ -147,8 +147,8 @@ void drawOutlines()
     const SShapeViewerState& view = gShapeViewer;
     if (view.renderMode != 1 && view.renderMode != 3 && view.renderMode != 4) return;
     const int colour = gShapeViewerBackgrounds[view.outlineColour];
-    for (int i = 0; i < model().npoly; ++i) {
-        const ShapePolygon& p = polyAt(i);
+    for (int i = 0; i < shapeViewerModel().npoly; ++i) {
+        const ShapePolygon& p = shapeViewerPolyAt(i);
         if (!cornersValid(p)) continue;
         const SFacetPlane plane{static_cast<int32_t>(p.normal[0] * kNormalScale),
                                 static_cast<int32_t>(p.normal[1] * kNormalScale),
@@ -227,18 +227,18 @@ void handleMovementKeys()
 
 void selectNext(int step)
 {
-    int& selected = model().selectedPoly;
+    int& selected = shapeViewerModel().selectedPoly;
     if (step > 0) {
-        selected = selected + 1 >= model().npoly ? -1 : selected + 1;
+        selected = selected + 1 >= shapeViewerModel().npoly ? -1 : selected + 1;
     } else {
-        selected = selected - 1 < 0 ? model().npoly - 1 : selected - 1;
+        selected = selected - 1 < 0 ? shapeViewerModel().npoly - 1 : selected - 1;
     }
 }
 
 void handleSettingKeys()
 {
     SShapeViewerState& view = gShapeViewer;
-    ShapeModel& m = model();
+    ShapeModel& m = shapeViewerModel();
     const bool ctrl = shapeCtrlDown(), shift = shapeShiftDown();
     if (ctrl && shapeTakeKey(kR)) view.renderMode = (view.renderMode + 1) % kRenderModes;
     if (!ctrl && shapeTakeKey(kR)) resetView();
@@ -257,13 +257,13 @@ void handleSettingKeys()
 
 std::string partNameOf(int part)
 {
-    return part >= 0 && part < model().nparts ? model().partNames[static_cast<size_t>(part)] : std::string();
+    return part >= 0 && part < shapeViewerModel().nparts ? shapeViewerModel().partNames[static_cast<size_t>(part)] : std::string();
 }
 
 void drawStatus()
 {
     const SShapeViewerState& view = gShapeViewer;
-    const ShapeModel& m = model();
+    const ShapeModel& m = shapeViewerModel();
     const int32_t w = gFrameBuffer.xSize, h = gFrameBuffer.ySize;
     const int swatch = m.currentColour >= 0 && m.currentColour < kColourSlots ? kShapeSwatchColours[m.currentColour] : -1;
     if (swatch >= 0) fillRect(w - 10, h - 10, w - 1, h - 1, swatch);
@@ -324,7 +324,7 @@ void drawStatus()
 
 void handleEarlyCommands()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeViewerModel();
     const bool plain = !shapeShiftDown() && !shapeCtrlDown();
     const bool selected = m.selectedPoly >= 0 && m.selectedPoly < m.npoly;
     if (plain && shapeKeyDown(kU) && !wheelReducerOn()) {
@@ -349,13 +349,13 @@ void handleEarlyCommands()
 // The selection and the picked polygon always name a polygon or -1.
 void keepSelectionValid()
 {
-    if (model().selectedPoly >= model().npoly) model().selectedPoly = -1;
-    if (gShapeViewer.pickedPolygon >= model().npoly) gShapeViewer.pickedPolygon = -1;
+    if (shapeViewerModel().selectedPoly >= shapeViewerModel().npoly) shapeViewerModel().selectedPoly = -1;
+    if (gShapeViewer.pickedPolygon >= shapeViewerModel().npoly) gShapeViewer.pickedPolygon = -1;
 }
 
 void handleCommandKeys()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeViewerModel();
     SShapeViewerState& view = gShapeViewer;
     const bool ctrl = shapeCtrlDown(), shift = shapeShiftDown();
     const bool part = m.currentPart != -1;
@@ -431,9 +431,9 @@ void handleCommandKeys()
 
 bool tooManyPoints()
 {
-    if (model().npoints <= kMaxViewerPoints) return false;
+    if (shapeViewerModel().npoints <= kMaxViewerPoints) return false;
     shapeClear();
-    shapeText(0, shapeFormat("ERROR: Too many vertices! (npoints:%d > %d)", model().npoints, kMaxViewerPoints));
+    shapeText(0, shapeFormat("ERROR: Too many vertices! (npoints:%d > %d)", shapeViewerModel().npoints, kMaxViewerPoints));
     shapeText(1, shapeFormat("vertexList[] in 2d.c only supports %d vertices", kMaxViewerPoints));
     shapeMessage(2, "You won't be able to view the model, but you can reduce it, etc.");
     return true;
@@ -544,7 +544,7 @@ void showPaletteDisplay()
 
 void drawShapeModel()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeViewerModel();
     const int count = std::min(m.npoints, kEngineVertexCount);
     for (int i = 0; i < count; ++i) {
         const ShapePoint& p = m.points[static_cast<size_t>(i)];
@@ -570,7 +570,7 @@ void drawShapeModel()
     std::vector<int32_t> depth(static_cast<size_t>(m.npoly), 0);
     std::iota(order.begin(), order.end(), 0);
     for (int i = 0; i < m.npoly; ++i) {
-        const ShapePolygon& p = polyAt(i);
+        const ShapePolygon& p = shapeViewerPolyAt(i);
         if (!cornersValid(p)) continue;
         int32_t nearest = INT32_MAX;
         for (int k = 0; k < p.ncorners; ++k) nearest = std::min(nearest, gEngineVertices[p.corners[k]].z);
@@ -585,7 +585,7 @@ void runFacetPartEditor()
 {
     if (tooManyPoints()) return;
     SShapeViewerState& view = gShapeViewer;
-    ShapeModel& m = model();
+    ShapeModel& m = shapeViewerModel();
     resetView();
     const int32_t savedZoom = gZoom;
     const int savedText = getTextColor();

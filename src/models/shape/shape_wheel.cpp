@@ -25,13 +25,13 @@ namespace {
 constexpr float kWheelNormalScale = 256.0f;
 constexpr int kWheelNormalTolerance = 8;
 constexpr double kConvexSlack = 0.1;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kShapeWheelPi = 3.14159265358979323846;
 constexpr double kMergerDegrees = 0.2;
 constexpr float kWeldUnits = 0.01f;
 constexpr int kTools = 6;
 
-ShapeModel& model() { return gShapeModel; }
-ShapePolygon& polyAt(int i) { return gShapeModel.polys[static_cast<size_t>(i)]; }
+ShapeModel& shapeWheelModel() { return gShapeModel; }
+ShapePolygon& shapeWheelPolyAt(int i) { return gShapeModel.polys[static_cast<size_t>(i)]; }
 
 void failWith(const char* message)
 {
@@ -65,14 +65,14 @@ bool linked(int pattern, const ShapePolygon& a, const ShapePolygon& b)
 int nextOf(int pattern, int a, const std::vector<int>& candidates)
 {
     for (int b : candidates)
-        if (b != a && linked(pattern, polyAt(a), polyAt(b))) return b;
+        if (b != a && linked(pattern, shapeWheelPolyAt(a), shapeWheelPolyAt(b))) return b;
     return -1;
 }
 
 int previousOf(int pattern, int a, const std::vector<int>& candidates)
 {
     for (int b : candidates)
-        if (b != a && linked(pattern, polyAt(b), polyAt(a))) return b;
+        if (b != a && linked(pattern, shapeWheelPolyAt(b), shapeWheelPolyAt(a))) return b;
     return -1;
 }
 
@@ -83,16 +83,16 @@ struct SModeNote {
     int npoints = 0, npoly = 0;
     void note()
     {
-        name = model().modelName;
-        npoints = model().npoints;
-        npoly = model().npoly;
+        name = shapeWheelModel().modelName;
+        npoints = shapeWheelModel().npoints;
+        npoly = shapeWheelModel().npoly;
     }
     // Switches off when another model came or a table grew past the note.
     bool stillValid()
     {
         if (!on) return false;
-        if (model().modelName != name || model().npoints > npoints || model().npoly > npoly) on = false;
-        return on && !model().modelName.empty();
+        if (shapeWheelModel().modelName != name || shapeWheelModel().npoints > npoints || shapeWheelModel().npoly > npoly) on = false;
+        return on && !shapeWheelModel().modelName.empty();
     }
 };
 
@@ -112,7 +112,7 @@ bool leftPressedNow()
     return pressed;
 }
 
-int32_t fromBottom(int lines) { return gFrameBuffer.ySize - lines * shapeLineHeight(); }
+int32_t shapeWheelFromBottom(int lines) { return gFrameBuffer.ySize - lines * shapeLineHeight(); }
 
 bool within(const ShapePoint& a, const ShapePoint& b, float tolerance)
 {
@@ -123,16 +123,16 @@ double normalAngle(const ShapePolygon& a, const ShapePolygon& b)
 {
     double dot = double(a.normal[0]) * b.normal[0] + double(a.normal[1]) * b.normal[1] + double(a.normal[2]) * b.normal[2];
     dot = std::clamp(dot, -1.0, 1.0);
-    return std::acos(dot) * 180.0 / kPi;
+    return std::acos(dot) * 180.0 / kShapeWheelPi;
 }
 
 void attachPolygon(int index)
 {
-    ShapePolygon& p = polyAt(index);
+    ShapePolygon& p = shapeWheelPolyAt(index);
     for (int k = 0; k < p.ncorners; ++k) {
-        const ShapePoint& own = model().points[static_cast<size_t>(p.corners[k])];
-        for (int q = model().npoints - 1; q >= 0; --q)
-            if (within(model().points[static_cast<size_t>(q)], own, kWeldUnits)) {
+        const ShapePoint& own = shapeWheelModel().points[static_cast<size_t>(p.corners[k])];
+        for (int q = shapeWheelModel().npoints - 1; q >= 0; --q)
+            if (within(shapeWheelModel().points[static_cast<size_t>(q)], own, kWeldUnits)) {
                 p.corners[k] = q;
                 break;
             }
@@ -142,15 +142,15 @@ void attachPolygon(int index)
 
 void detachPolygon(int index)
 {
-    ShapeModel& m = model();
-    ShapePolygon& p = polyAt(index);
+    ShapeModel& m = shapeWheelModel();
+    ShapePolygon& p = shapeWheelPolyAt(index);
     std::vector<int> shared;
     for (int k = 0; k < p.ncorners; ++k) {
         bool elsewhere = false;
         for (int i = 0; i < m.npoly && !elsewhere; ++i)
             if (i != index)
-                elsewhere = std::find(polyAt(i).corners, polyAt(i).corners + polyAt(i).ncorners, p.corners[k]) !=
-                            polyAt(i).corners + polyAt(i).ncorners;
+                elsewhere = std::find(shapeWheelPolyAt(i).corners, shapeWheelPolyAt(i).corners + shapeWheelPolyAt(i).ncorners, p.corners[k]) !=
+                            shapeWheelPolyAt(i).corners + shapeWheelPolyAt(i).ncorners;
         if (elsewhere) shared.push_back(k);
     }
     if (m.npoints + static_cast<int>(shared.size()) > MAX_POINTS)
@@ -160,7 +160,7 @@ void detachPolygon(int index)
 
 void weldPolygonVertex(int index)
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeWheelModel();
     shapeClear();
     const std::vector<int> ab = readIntList(shapeInput("Enter weld points a,b (weld a -> b) : ", 20, 0), 2);
     if (ab.size() < 2) return;
@@ -169,7 +169,7 @@ void weldPolygonVertex(int index)
         shapeMessage(2, "Invalid point.");
         return;
     }
-    ShapePolygon& p = polyAt(index);
+    ShapePolygon& p = shapeWheelPolyAt(index);
     int* at = std::find(p.corners, p.corners + p.ncorners, a);
     if (at == p.corners + p.ncorners) {
         shapeMessage(2, "Point not on polygon.");
@@ -182,7 +182,7 @@ void weldPolygonVertex(int index)
 
 void weldVertex()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeWheelModel();
     shapeClear();
     const std::string answer = shapeInput("Enter weld point : ", 20, 0);
     if (answer.empty()) return;
@@ -193,7 +193,7 @@ void weldVertex()
     }
     const ShapePoint target = m.points[static_cast<size_t>(w)];
     for (int i = 0; i < m.npoly; ++i) {
-        ShapePolygon& p = polyAt(i);
+        ShapePolygon& p = shapeWheelPolyAt(i);
         for (int k = 0; k < p.ncorners; ++k)
             if (within(m.points[static_cast<size_t>(p.corners[k])], target, kWeldUnits)) p.corners[k] = w;
     }
@@ -202,15 +202,15 @@ void weldVertex()
 
 void mergeOnClick(int picked)
 {
-    if (gFirstMerged < 0 || gFirstMerged >= model().npoly) {
+    if (gFirstMerged < 0 || gFirstMerged >= shapeWheelModel().npoly) {
         gFirstMerged = picked;
         return;
     }
     const int first = gFirstMerged;
     gFirstMerged = -1;
     if (first == picked) return;
-    const ShapePolygon& a = polyAt(first);
-    const ShapePolygon& b = polyAt(picked);
+    const ShapePolygon& a = shapeWheelPolyAt(first);
+    const ShapePolygon& b = shapeWheelPolyAt(picked);
     if (normalAngle(a, b) > kMergerDegrees || !sharesTwoPoints(a, b) || a.sourceTexture != b.sourceTexture) return;
     if (mergePolygonPair(first, picked)) removeUnusedVertices();
 }
@@ -219,25 +219,25 @@ void mergeOnClick(int picked)
 
 int wheelPolygonReducer(int s)
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeWheelModel();
     if (s < 0 || s >= m.npoly) return -1;
-    const ShapePolygon& selected = polyAt(s);
+    const ShapePolygon& selected = shapeWheelPolyAt(s);
     if (selected.ncorners != 3 && selected.ncorners != 4) {
         failWith("The wheel polygon reducer only handles polys with 3 or 4 sides.");
         return s;
     }
-    for (int i = 0; i < m.npoly; ++i) computePolygonPlane(m, polyAt(i));
+    for (int i = 0; i < m.npoly; ++i) computePolygonPlane(m, shapeWheelPolyAt(i));
     std::vector<int> candidates{s};
     for (int i = 0; i < m.npoly; ++i)
-        if (i != s && polyAt(i).ncorners == selected.ncorners &&
-            sameNormal(polyAt(i), selected, kWheelNormalScale, kWheelNormalTolerance))
+        if (i != s && shapeWheelPolyAt(i).ncorners == selected.ncorners &&
+            sameNormal(shapeWheelPolyAt(i), selected, kWheelNormalScale, kWheelNormalTolerance))
             candidates.push_back(i);
 
     int pattern = -1;
     for (size_t i = 0; i < candidates.size() && pattern < 0; ++i)
         for (int p = 0; p < 5 && pattern < 0; ++p)
             for (int b : candidates)
-                if (b != candidates[i] && linked(p, polyAt(candidates[i]), polyAt(b))) {
+                if (b != candidates[i] && linked(p, shapeWheelPolyAt(candidates[i]), shapeWheelPolyAt(b))) {
                     pattern = p;
                     break;
                 }
@@ -287,15 +287,15 @@ int wheelPolygonReducer(int s)
         ++merged.ncorners;
     };
     for (int member : chain)
-        for (int k : picks.picks) take(polyAt(member), k);
+        for (int k : picks.picks) take(shapeWheelPolyAt(member), k);
     if (!fan)
-        for (int k : picks.closing) take(polyAt(chain.back()), k);
+        for (int k : picks.closing) take(shapeWheelPolyAt(chain.back()), k);
     if (angleSum(merged) < (merged.ncorners * 180.0 - 360.0) - kConvexSlack) {
         failWith("All polys on selected plane must form a convex polygon.");
         return s;
     }
     computePolygonPlane(m, merged);
-    polyAt(s) = merged;
+    shapeWheelPolyAt(s) = merged;
     std::vector<int> doomed(chain.begin(), chain.end());
     doomed.erase(std::remove(doomed.begin(), doomed.end(), s), doomed.end());
     std::sort(doomed.rbegin(), doomed.rend());
@@ -310,7 +310,7 @@ int wheelPolygonReducer(int s)
 
 int pickPolygonUnderMouse()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = shapeWheelModel();
     std::vector<std::pair<double, double>> screen(static_cast<size_t>(m.npoints));
     std::vector<char> behind(static_cast<size_t>(m.npoints), 0);
     for (int i = 0; i < m.npoints && i < kEngineVertexCount; ++i) {
@@ -324,7 +324,7 @@ int pickPolygonUnderMouse()
     int best = -1;
     double bestDistance = 0.0;
     for (int i = 0; i < m.npoly; ++i) {
-        const ShapePolygon& p = polyAt(i);
+        const ShapePolygon& p = shapeWheelPolyAt(i);
         if (p.ncorners < 1) continue;
         double x = 0.0, y = 0.0;
         bool off = false;
@@ -398,8 +398,8 @@ int wheelReducerMode(int selected)
     const bool pressed = leftPressedNow();
     gLastButtons = gMouseState.buttons;
     if (!gWheel.stillValid()) return selected;
-    ShapeModel& m = model();
-    shapeStatusText(0, fromBottom(7), "Wheel polygon reducer on");
+    ShapeModel& m = shapeWheelModel();
+    shapeStatusText(0, shapeWheelFromBottom(7), "Wheel polygon reducer on");
     if (shapeTakeKey(shape_keys::kU) && !gUndoPolys.empty()) {
         std::copy(gUndoPoints.begin(), gUndoPoints.end(), m.points.begin());
         std::copy(gUndoPolys.begin(), gUndoPolys.end(), m.polys.begin());
@@ -432,12 +432,12 @@ int mousePolygonTools(int selected)
     const double tolerance = gTool == 1 ? kMergerDegrees : kWeldUnits;
     std::string line = "Mouse polygon selection on";
     if (gTool > 0) line += shapeFormat(kToolTexts[gTool], tolerance);
-    shapeStatusText(0, fromBottom(6), line);
-    shapeStatusText(0, fromBottom(5), shapeFormat("mX: %d  mY: %d", gMouseState.x, gMouseState.y));
+    shapeStatusText(0, shapeWheelFromBottom(6), line);
+    shapeStatusText(0, shapeWheelFromBottom(5), shapeFormat("mX: %d  mY: %d", gMouseState.x, gMouseState.y));
     const int picked = pickPolygonUnderMouse();
-    if (gTool == 1 && gFirstMerged >= 0 && gFirstMerged < model().npoly && picked >= 0)
-        shapeStatusText(0, fromBottom(8), shapeFormat("Angle between polygon normals : %8.6lf",
-                                                      normalAngle(polyAt(gFirstMerged), polyAt(picked))));
+    if (gTool == 1 && gFirstMerged >= 0 && gFirstMerged < shapeWheelModel().npoly && picked >= 0)
+        shapeStatusText(0, shapeWheelFromBottom(8), shapeFormat("Angle between polygon normals : %8.6lf",
+                                                      normalAngle(shapeWheelPolyAt(gFirstMerged), shapeWheelPolyAt(picked))));
     if (!pressed || picked < 0) return picked;
     switch (gTool) {
     case 1: mergeOnClick(picked); break;
@@ -447,5 +447,5 @@ int mousePolygonTools(int selected)
     case 5: weldVertex(); break;
     default: break;
     }
-    return picked < model().npoly ? picked : -1;
+    return picked < shapeWheelModel().npoly ? picked : -1;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kSource[] = "engine/2d";
+const char kDraw2dSource[] = "engine/2d";
 constexpr int kMaxClipRounds = 100;
 
 uint8_t colourIndex() { return static_cast<uint8_t>(gColor); }
@@ -96,7 +96,7 @@ bool clipSegment(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1, int32_t xMi
       *y1 = static_cast<int32_t>(y);
     }
   }
-  raiseEngineError("2d line clipping exceeded max iterations", kSource, __LINE__);
+  raiseEngineError("2d line clipping exceeded max iterations", kDraw2dSource, __LINE__);
 }
 
 void clipAndDrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t xMin, int32_t yMin, int32_t xMax,

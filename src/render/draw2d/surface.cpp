@@ -7,7 +7,7 @@
 #include "platform/assertion.h"
 
 namespace {
-const char kSource[] = "cockpit/surface";
+const char kSurfaceSource[] = "cockpit/surface";
 }
 
 CSurface::~CSurface() { release(); }
@@ -20,7 +20,7 @@ void CSurface::create(int32_t pixX, int32_t pixY, int32_t stride, int32_t frameC
   release();
   const size_t bytes = static_cast<size_t>(pixX) * static_cast<size_t>(pixY) * static_cast<size_t>(frameCount);
   pixels = new (std::nothrow) uint8_t[bytes];
-  if (!pixels) raiseException("ERROR: Unable to allocate surface memory", gMsgOutOfMemory, kSource, __LINE__);
+  if (!pixels) raiseException("ERROR: Unable to allocate surface memory", gMsgOutOfMemory, kSurfaceSource, __LINE__);
   this->pixX = pixX;
   this->pixY = pixY;
   this->stride = pixX;
@@ -35,7 +35,7 @@ void CSurface::create(int32_t pixX, int32_t pixY, int32_t stride, int32_t frameC
 void CSurface::setFrame(float frame) {
   VRK_ASSERT(frame < frameCount);
   if (!(frame >= 0 && frame < frameCount))
-    raiseException("ERROR: Trying to set invalid index on CSurface.", gMsgUnexpectedError, kSource,
+    raiseException("ERROR: Trying to set invalid index on CSurface.", gMsgUnexpectedError, kSurfaceSource,
                    __LINE__);
   this->frame = frame;
   currentFrame = pixels + static_cast<size_t>(static_cast<int32_t>(frame)) * static_cast<size_t>(pixY) *

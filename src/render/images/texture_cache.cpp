@@ -19,7 +19,7 @@ int32_t gNumTextureSlots = 768;
 
 namespace {
 
-const char kSource[] = "engine/texture";
+const char kTextureCacheSource[] = "engine/texture";
 constexpr int kMaxTextureSlots = 2000;
 // A fresh slot's pixel buffer holds a 128 × 128 texture.
 constexpr size_t kInitialPixelBytes = 16384;
@@ -47,7 +47,7 @@ int shiftForSide(int side) {
 }
 
 // The path with everything from its first '.' replaced by the extension.
-std::string withExtension(const char* path, const char* extension) {
+std::string textureCacheWithExtension(const char* path, const char* extension) {
   const char* dot = std::strchr(path, '.');
   return std::string(path, dot ? dot : path + std::strlen(path)) + extension;
 }
@@ -132,7 +132,7 @@ int CTextureCache::load(const char* name, const char* path) {
       const std::string artPath = std::string("ART\\") + name;
       return load(name, artPath.c_str());
     }
-    raiseEngineErrorF(kSource, __LINE__, "CTextureCache::load - Bad texture length : %s", name);
+    raiseEngineErrorF(kTextureCacheSource, __LINE__, "CTextureCache::load - Bad texture length : %s", name);
   }
   return loadInto(slot, name, path, bytes);
 }
@@ -149,9 +149,9 @@ int CTextureCache::loadInto(int index, const char* name, const char* path, int32
   ++gTexturesLoadedThisFrame;
   const int side = sideForSize(bytes);
   if (!std::strchr(path, '.'))
-    raiseEngineError("CTextureCache::load - Can't find extension", kSource, __LINE__);
+    raiseEngineError("CTextureCache::load - Can't find extension", kTextureCacheSource, __LINE__);
 
-  const std::string palettePath = withExtension(path, ".act");
+  const std::string palettePath = textureCacheWithExtension(path, ".act");
   uint8_t paletteBytes[768];
   FILE* paletteFile = openDataFile(nullptr, palettePath.c_str(), "rb");
   const bool ownPalette =
@@ -177,17 +177,17 @@ int CTextureCache::loadInto(int index, const char* name, const char* path, int32
   FILE* file = openDataFile(nullptr, path, "rb");
   if (!file) {
     slot.side = 0;
-    raiseEngineErrorF(kSource, __LINE__, "CTextureMap::load - Unable to open texture %s", name);
+    raiseEngineErrorF(kTextureCacheSource, __LINE__, "CTextureMap::load - Unable to open texture %s", name);
   }
   const size_t texels = static_cast<size_t>(side) * static_cast<size_t>(side);
   const size_t got = readDataBytes(file, slot.pixels.get(), texels);
   closeDataFile(file);
   if (got != texels) {
     slot.side = 0;
-    raiseEngineErrorF(kSource, __LINE__, "CTextureCache::load - Bad texture length : %s", name);
+    raiseEngineErrorF(kTextureCacheSource, __LINE__, "CTextureCache::load - Bad texture length : %s", name);
   }
 
-  const std::string opacityPath = withExtension(path, ".opa");
+  const std::string opacityPath = textureCacheWithExtension(path, ".opa");
   FILE* opacityFile = nullptr;
   if (!archivesPreferred() || archiveHasMember(opacityPath.c_str()))
     opacityFile = openDataFile(nullptr, opacityPath.c_str(), "rb");

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSource = "engine/targa";
+constexpr const char* kTgaImageSource = "engine/targa";
 constexpr int kTrueColorImage = 2;
 constexpr int kDescriptorRight = 0x10;
 constexpr int kDescriptorTop = 0x20;
@@ -245,7 +245,7 @@ namespace {
 void writeOrRaise(FILE* file, const void* bytes, size_t count, const char* path, int line) {
   if (std::fwrite(bytes, 1, count, file) != count) {
     closeDataFile(file);
-    raiseEngineErrorF(kSource, line, "CTargaImage::saveQuantizedRaw - Unable to write %s", path);
+    raiseEngineErrorF(kTgaImageSource, line, "CTargaImage::saveQuantizedRaw - Unable to write %s", path);
   }
 }
 
@@ -253,7 +253,7 @@ void writeOrRaise(FILE* file, const void* bytes, size_t count, const char* path,
 void finishOrRaise(FILE* file, const char* path, int line) {
   const bool flushed = std::fflush(file) == 0;
   closeDataFile(file);
-  if (!flushed) raiseEngineErrorF(kSource, line, "CTargaImage::saveQuantizedRaw - Unable to write %s", path);
+  if (!flushed) raiseEngineErrorF(kTgaImageSource, line, "CTargaImage::saveQuantizedRaw - Unable to write %s", path);
 }
 
 }  // namespace
@@ -261,7 +261,7 @@ void finishOrRaise(FILE* file, const char* path, int line) {
 void CTargaImage::readAgain(std::vector<STargaPixel>& pixels) const {
   FILE* file = openDataFile(nullptr, fileName_.c_str(), "rb");
   if (!file)
-    raiseEngineErrorF(kSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open %s", fileName_.c_str());
+    raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open %s", fileName_.c_str());
   bool read = false;
   try {
     read = readWhole(file, ftello(file) + dataOffset_, pixels);
@@ -269,7 +269,7 @@ void CTargaImage::readAgain(std::vector<STargaPixel>& pixels) const {
   }
   closeDataFile(file);
   if (!read)
-    raiseEngineErrorF(kSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to read %s", fileName_.c_str());
+    raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to read %s", fileName_.c_str());
 }
 
 void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
@@ -278,7 +278,7 @@ void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
   const int64_t count = static_cast<int64_t>(width_) * height_;
   // Boxes count their pixels in 32-bit integers.
   if (count > INT32_MAX)
-    raiseEngineErrorF(kSource, __LINE__, "CTargaImage::saveQuantizedRaw - Image too large: %s", fileName_.c_str());
+    raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Image too large: %s", fileName_.c_str());
 
   // The quantizer needs every pixel at once, whichever way the image was
   // opened (a whole image has them already); the dither reads the file again
@@ -309,7 +309,7 @@ void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
 
   readAgain(pixels);
   FILE* raw = openDataFile(nullptr, path, "wb");
-  if (!raw) raiseEngineErrorF(kSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", path);
+  if (!raw) raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", path);
   // Rows go out in the file's own order: bottom row first for a bottom-up
   // file. Even output rows are dithered right to left, odd ones left to right.
   CErrorDiffusionDither dither(width_, entries, formed);
@@ -331,7 +331,7 @@ void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
   const std::string actPath = withExtension(path, ".ACT");
   FILE* act = openDataFile(nullptr, actPath.c_str(), "wb");
   if (!act)
-    raiseEngineErrorF(kSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", actPath.c_str());
+    raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", actPath.c_str());
   writeOrRaise(act, palette, sizeof palette, actPath.c_str(), __LINE__);
   finishOrRaise(act, actPath.c_str(), __LINE__);
 }

@@ -22,7 +22,7 @@ int64_t gRenderAnimationClock = 0;
 
 namespace {
 
-[[noreturn]] void fail(const char* text) { VRK_RAISE(text, gMsgUnexpectedError); }
+[[noreturn]] void mrglFail(const char* text) { VRK_RAISE(text, gMsgUnexpectedError); }
 
 // Kinds 40 and 53 end the stream after their facet: their handlers return
 // this zero word.
@@ -238,7 +238,7 @@ int32_t* drawRecord(int32_t* r);
 int32_t* drawAnimatedTexture(int32_t* r) {
     const int32_t frames = r[2];
     const int32_t duration = r[4];
-    if (frames < 1 || duration <= 0) fail("Bad MRGL struct");
+    if (frames < 1 || duration <= 0) mrglFail("Bad MRGL struct");
     const uint32_t elapsed = static_cast<uint32_t>(r[5]) + static_cast<uint32_t>(gRenderFrameTime);
     r[5] = static_cast<int32_t>(elapsed);
     const int32_t frame = static_cast<int32_t>((elapsed / static_cast<uint32_t>(duration)) % static_cast<uint32_t>(frames));
@@ -255,7 +255,7 @@ int32_t* drawLines(int32_t* r) {
     gColor = 0x01010101u * index;
     for (int32_t i = 0; i + 1 < n; ++i) {
         const int32_t a = r[2 + i], b = r[3 + i];
-        if (a < 0 || a >= kEngineVertexCount || b < 0 || b >= kEngineVertexCount) fail("Bad MRGL struct");
+        if (a < 0 || a >= kEngineVertexCount || b < 0 || b >= kEngineVertexCount) mrglFail("Bad MRGL struct");
         draw3DLine(gEngineVertices[a], gEngineVertices[b]);
     }
     return r + 2 + std::max(n, 0);
@@ -263,8 +263,8 @@ int32_t* drawLines(int32_t* r) {
 
 int32_t* drawVertexList(int32_t* r) {
     const int32_t first = r[1], n = r[2];
-    if (n > kEngineVertexCount) fail("vlist - too many verticies");
-    if (first < 0 || n < 0 || int64_t{first} + n > kEngineVertexCount) fail("vlist - too many verticies");
+    if (n > kEngineVertexCount) mrglFail("vlist - too many verticies");
+    if (first < 0 || n < 0 || int64_t{first} + n > kEngineVertexCount) mrglFail("vlist - too many verticies");
     const int32_t* points = r + 3;
     int32_t inView = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -301,7 +301,7 @@ int32_t* drawRecord(int32_t* r) {
         }
         case MRGL_VLIST: return drawVertexList(r);
         case MRGL_NLIST: {
-            if (!listRangeOk(r[1], r[2])) fail("vlist - too many verticies");
+            if (!listRangeOk(r[1], r[2])) mrglFail("vlist - too many verticies");
             for (int32_t i = 0; i < r[2]; ++i) {
                 const int32_t* n = r + 3 + 3 * i;
                 gEngineVertices[r[1] + i].shade = shadeNormalSpecular({n[0], n[1], n[2]});
@@ -309,7 +309,7 @@ int32_t* drawRecord(int32_t* r) {
             return r + 3 + 3 * r[2];
         }
         case MRGL_UVLIST: {
-            if (!listRangeOk(r[1], r[2])) fail("vlist - too many verticies");
+            if (!listRangeOk(r[1], r[2])) mrglFail("vlist - too many verticies");
             for (int32_t i = 0; i < r[2]; ++i) {
                 gEngineVertices[r[1] + i].u = r[3 + 2 * i];
                 gEngineVertices[r[1] + i].v = r[4 + 2 * i];
@@ -317,7 +317,7 @@ int32_t* drawRecord(int32_t* r) {
             return r + 3 + 2 * r[2];
         }
         case MRGL_ULIST: {
-            if (!listRangeOk(r[1], r[2])) fail("vlist - too many verticies");
+            if (!listRangeOk(r[1], r[2])) mrglFail("vlist - too many verticies");
             for (int32_t i = 0; i < r[2]; ++i)
                 gEngineVertices[r[1] + i].u = static_cast<int32_t>(static_cast<uint32_t>(r[3 + i]) << 16);
             return r + 3 + r[2];
@@ -366,8 +366,8 @@ int32_t* drawRecord(int32_t* r) {
         // depth-buffered model, ahead of its depth-tested facets, and required
         // there by key frames: a marker that drawing steps over.
         case MRGL_ZBUFFERPOLY: return r + 3;
-        case MRGL_MODELSTRUCT: fail("modelStruct not supported");
-        case 19: fail("Bad MRGL struct");
+        case MRGL_MODELSTRUCT: mrglFail("modelStruct not supported");
+        case 19: mrglFail("Bad MRGL struct");
         case 16:
         case 28: VRK_RAISE_F(gMsgUnexpectedError, "Old func : %d", kind);
         default: return drawFacet(r);
@@ -386,7 +386,7 @@ void drawPlainFacet(int32_t kind, int count, const int32_t* corners) {
 }
 
 void drawMrgl(int32_t* stream) {
-    if (!stream) fail("Bad pointer!");
+    if (!stream) mrglFail("Bad pointer!");
     int32_t* r = stream;
     for (;;) {
         const int32_t kind = r[0];
@@ -394,7 +394,7 @@ void drawMrgl(int32_t* stream) {
             gClippingNeeded = 1;
             return;
         }
-        if (kind < 0 || kind > 66) fail("Bad code!");
+        if (kind < 0 || kind > 66) mrglFail("Bad code!");
         r = drawRecord(r);
     }
 }

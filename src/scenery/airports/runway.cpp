@@ -224,8 +224,8 @@ void CRunway::SetFromRecord(const SRunwayRecord& record)
 {
     using namespace runway_record;
     const uint8_t* r = record.bytes;
-    runwayKey = recordText(r, kKey, kKeyWidth);
-    airportKey = recordText(r, kAirportKey, kKeyWidth);
+    runwayKey = recordText(r, runway_record::kKey, runway_record::kKeyWidth);
+    airportKey = recordText(r, kAirportKey, runway_record::kKeyWidth);
     length = static_cast<float>(recordInt32(r, kLength));
     width = static_cast<float>(recordInt32(r, kWidth));
     surfaceType = recordInt32(r, kSurfaceType);

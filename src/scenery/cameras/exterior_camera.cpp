@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * kCameraPi;
+constexpr double kExteriorCameraTwoPi = 2.0 * kCameraPi;
 
 double frameSeconds() { return gFrameTime / 65536.0; }
 
@@ -20,8 +20,8 @@ bool situationRunning() { return !gCameraHooks.isSituationRunning || gCameraHook
 
 double wrapTwoPi(double radians)
 {
-    double value = std::fmod(radians, kTwoPi);
-    if (value < 0.0) value += kTwoPi;
+    double value = std::fmod(radians, kExteriorCameraTwoPi);
+    if (value < 0.0) value += kExteriorCameraTwoPi;
     return value;
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kEscape = 27;
 // Templates are a few kilobytes; anything far larger is not one.
-constexpr long kMaxTemplateBytes = 1 << 20;
+constexpr long kDatabaseEditorMaxTemplateBytes = 1 << 20;
 
 // The answer to a path prompt: `extension` appended when it has no dot,
 // "DATABASE\" put in front when it has no backslash.
@@ -136,7 +136,7 @@ void CDatabaseEditor::ReadTemplate(const char* path, int32_t recordSize)
 {
     const std::string name = databasePathWithExtension(path ? path : "", ".DBT");
     std::vector<uint8_t> text;
-    if (!readDatabaseDiskFile(name, text, kMaxTemplateBytes)) {
+    if (!readDatabaseDiskFile(name, text, kDatabaseEditorMaxTemplateBytes)) {
         VRKStr message("No template file (<<1>>) found.");
         message.substitute(name.c_str());
         raiseException(message.getText(), gMsgFileReadError, "core/database", 2899);

@@ -19,9 +19,9 @@ CILSSource* gILSSource = nullptr;
 
 // ILS record layout.
 constexpr int32_t kKey = 4, kKeyWidth = 10;
-constexpr int32_t kAirportKey = 14, kAirportKeyWidth = 10;
+constexpr int32_t kIlsAirportKey = 14, kIlsAirportKeyWidth = 10;
 constexpr int32_t kRunwayIdentifier = 24, kRunwayIdentifierWidth = 50;
-constexpr int32_t kType = 74, kLatitude = 78, kLongitude = 86, kElevation = 94, kFrequency = 98, kRange = 122;
+constexpr int32_t kIlsType = 74, kIlsLatitude = 78, kIlsLongitude = 86, kElevation = 94, kFrequency = 98, kRange = 122;
 
 // Range by type: the long-range parts and the markers; -1 keeps the record's.
 float rangeOfType(int32_t type, float recordRange)
@@ -130,9 +130,9 @@ void CILS::SetFromRecord(const SILSRecord& record, CDatabase* runwayTable)
     const uint8_t* r = record.bytes;
     mObjectType = STag('nils');
     mKey = recordText(r, kKey, kKeyWidth);
-    mType = recordInt32(r, kType);
-    mPosition = SPosition(recordDouble(r, kLatitude), recordDouble(r, kLongitude), recordInt32(r, kElevation), 1);
-    mAirportKey = recordText(r, kAirportKey, kAirportKeyWidth);
+    mType = recordInt32(r, kIlsType);
+    mPosition = SPosition(recordDouble(r, kIlsLatitude), recordDouble(r, kIlsLongitude), recordInt32(r, kElevation), 1);
+    mAirportKey = recordText(r, kIlsAirportKey, kIlsAirportKeyWidth);
     mRunwayIdentifier = recordText(r, kRunwayIdentifier, kRunwayIdentifierWidth);
     mFlags &= ~1;
     mGlideSlopeAngle = 3.0;

@@ -64,7 +64,7 @@ const SModelObjectBinding gModelObjectBindings[kModelObjectBindingCount] = {
 namespace {
 
 constexpr double kDegreesToRadians = 0.017453292519943295;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kModelObjectPi = 3.14159265358979323846;
 // Radians to the renderer's 16-bit angles: the truncated value of 32768 / pi.
 constexpr double kRadiansToEngineAngle = 10430.0;
 // Highest altitude slewing reaches, feet.
@@ -952,9 +952,9 @@ void CModelObject::SlewAlong(double angle)
 }
 
 void CModelObject::SlewForward() { SlewAlong(viewHeading()); }
-void CModelObject::SlewBackward() { SlewAlong(viewHeading() + kPi); }
-void CModelObject::SlewRight() { SlewAlong(viewHeading() + kPi / 2.0); }
-void CModelObject::SlewLeft() { SlewAlong(viewHeading() + 3.0 * kPi / 2.0); }
+void CModelObject::SlewBackward() { SlewAlong(viewHeading() + kModelObjectPi); }
+void CModelObject::SlewRight() { SlewAlong(viewHeading() + kModelObjectPi / 2.0); }
+void CModelObject::SlewLeft() { SlewAlong(viewHeading() + 3.0 * kModelObjectPi / 2.0); }
 
 void CModelObject::SlewUp()
 {
@@ -1028,7 +1028,7 @@ int CModelObject::CheckLatitudeLimit()
     if (!gWorldGlobeHooks.isPastLatitudeLimit || !gWorldGlobeHooks.isPastLatitudeLimit(mPosition)) return 0;
     if (gWorldGlobeHooks.clampLatitude) gWorldGlobeHooks.clampLatitude(mPosition);
     mPosition.longitude = mPosition.longitude.value() + kHalfCircleArcSeconds;
-    mAngles.y = WrapRadians2Pi(mAngles.y + kPi);
+    mAngles.y = WrapRadians2Pi(mAngles.y + kModelObjectPi);
     RebuildOrientation();
     PlacementChanged();
     // A flight event of kind 3 shown for 5 s, with no object and no key.

@@ -19,7 +19,7 @@
 
 namespace {
 
-double distance3D(const SVector& a, const SVector& b) { return (a - b).Length(); }
+double complexPolygonSetDistance3D(const SVector& a, const SVector& b) { return (a - b).Length(); }
 
 // A total order of doubles for sorting (NaN after every number), so that a
 // stray NaN cannot break the sort; equality is still tested with ==.
@@ -102,7 +102,7 @@ SComplexVertex* CComplexPolygonSet::FindVertex(const SVector& point, int32_t& in
     while (lo < hi) {
         const int64_t mid = (lo + hi + 1) / 2;
         SComplexVertex* probe = at(mid);
-        if (distance3D(*probe, point) <= tolerance) {
+        if (complexPolygonSetDistance3D(*probe, point) <= tolerance) {
             index = static_cast<int32_t>(lo - 1);
             return probe;
         }
@@ -114,11 +114,11 @@ SComplexVertex* CComplexPolygonSet::FindVertex(const SVector& point, int32_t& in
             // A run of equal x: the vertex may lie anywhere in it.
             int64_t runStart = mid;
             for (int64_t k = mid; k >= 1 && at(k)->x == point.x; --k) {
-                if (distance3D(*at(k), point) <= tolerance) return at(k);
+                if (complexPolygonSetDistance3D(*at(k), point) <= tolerance) return at(k);
                 runStart = k;
             }
             for (int64_t k = mid + 1; k <= hi && at(k)->x == point.x; ++k)
-                if (distance3D(*at(k), point) <= tolerance) return at(k);
+                if (complexPolygonSetDistance3D(*at(k), point) <= tolerance) return at(k);
             // Not found: it belongs before the run.
             index = static_cast<int32_t>(runStart - 2);
             return nullptr;
@@ -218,7 +218,7 @@ bool CComplexPolygonSet::ContainsPoint(const SVector& point) const
 SComplexVertex* CComplexPolygonSet::FindVertexNear(const SVector& point, float distance) const
 {
     for (const auto& v : vertexList)
-        if (distance3D(*v, point) <= distance) return v;
+        if (complexPolygonSetDistance3D(*v, point) <= distance) return v;
     return nullptr;
 }
 
@@ -388,7 +388,7 @@ void CComplexPolygonSet::ReduceVertices(float distance)
     for (size_t b = 0; b + 1 < n; ++b) {
         const SComplexVertex& base = *vertexList[b];
         for (size_t e = b + 1; e < n && vertexList[e]->x - base.x <= distance; ++e)
-            if (distance3D(*vertexList[e], base) <= distance) vertexList[e]->link = static_cast<int32_t>(b);
+            if (complexPolygonSetDistance3D(*vertexList[e], base) <= distance) vertexList[e]->link = static_cast<int32_t>(b);
     }
     for (const auto& polygon : polygonList) {
         for (SComplexVertex*& slot : polygon->vertexList) {

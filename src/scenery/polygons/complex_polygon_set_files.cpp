@@ -14,7 +14,7 @@
 
 namespace {
 
-bool streamSkipsPolygons(const CStream& stream)
+bool complexPolygonSetFilesStreamSkipsPolygons(const CStream& stream)
 {
     return stream.GetStreamTag() == 'levl' || stream.GetStreamTag() == 'sveh';
 }
@@ -59,7 +59,7 @@ void CComplexPolygonSet::WriteTags(CStream& stream)
 {
     Cleanup();
     CStreamableObject::WriteTags(stream);
-    if (streamSkipsPolygons(stream)) return;
+    if (complexPolygonSetFilesStreamSkipsPolygons(stream)) return;
     stream.WriteTag('vert', "---- vertex pool ----");
     stream.WriteInt(GetVertexCount());
     for (const auto& v : vertexList) stream.WriteVector(*v);

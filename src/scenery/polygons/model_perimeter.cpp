@@ -33,7 +33,7 @@ struct SPerimeterEdge {
     int32_t to;
 };
 
-constexpr float kPi = 3.1415926535f;
+constexpr float kModelPerimeterPi = 3.1415926535f;
 
 SFloatVector floatPoint(const SShapeVertex& v) { return SFloatVector(v.x, v.y, v.z); }
 
@@ -43,7 +43,7 @@ float turnAt(const SShapeVertex& p, const SShapeVertex& c, const SShapeVertex& t
 {
     const float px = c.x - p.x, pz = c.z - p.z;
     const float qx = to.x - c.x, qz = to.z - c.z;
-    if (px == 0.0f && pz == 0.0f) return kPi;
+    if (px == 0.0f && pz == 0.0f) return kModelPerimeterPi;
     if (qx == 0.0f && qz == 0.0f) return 0.0f;
     const float lengths = std::sqrt(px * px + pz * pz) * std::sqrt(qx * qx + qz * qz);
     return std::atan2((pz * qx - px * qz) / lengths, (px * qx + pz * qz) / lengths);

@@ -278,7 +278,7 @@ void CComplexPolygonSet::AddSplitAtBridges(const CComplexPolygon& polygon)
 
 namespace {
 
-bool sameVector(const SVector& a, const SVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool polygonClipSameVector(const SVector& a, const SVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 // Two edges on one axis line whose spans overlap with positive length and
 // that run opposite ways: a bridge.
@@ -339,7 +339,7 @@ void CComplexPolygonSet::SplitAtBridges(const CComplexPolygon& source, CComplexP
                 }
                 i = d;
             } else {
-                if (!sameVector(P, Q)) target.AddVertex(P);
+                if (!polygonClipSameVector(P, Q)) target.AddVertex(P);
                 cur = i;
                 ++i;
             }

@@ -24,7 +24,7 @@ void saveForInspection(CComplexPolygon& polygon, const char* name)
 
 // Pieces of this many vertices or more are added without the quadratic
 // self-intersection test.
-constexpr int32_t kCheckLimit = 500;
+constexpr int32_t kPolygonSplitCheckLimit = 500;
 // The largest convex piece SplitIntoSmallConvex leaves whole.
 constexpr int32_t kSmallConvex = 8;
 // The output set is cleaned after this many source polygons, so that its
@@ -102,7 +102,7 @@ void CComplexPolygon::SplitIntoSmallConvex(CComplexPolygonSet& out, int32_t dept
         int32_t reflex = 0;
         if (polygon.IsConvex(reflex)) {
             if (n <= kSmallConvex) {
-                out.AddPolygonOfOwnClass(polygon, kCheckLimit);
+                out.AddPolygonOfOwnClass(polygon, kPolygonSplitCheckLimit);
                 return false;
             }
             level.first = out.NewPolygon(&out, polygon);
@@ -175,7 +175,7 @@ void CComplexPolygon::SplitIntoTriangles(CComplexPolygonSet& out) const
     while (true) {
         const int32_t n = current->GetVertexCount();
         if (n == 3) {
-            out.AddPolygonOfOwnClass(*current, kCheckLimit);
+            out.AddPolygonOfOwnClass(*current, kPolygonSplitCheckLimit);
             return;
         }
         ZAV_POLYGON_CHECK(n > 3, "0");
@@ -185,7 +185,7 @@ void CComplexPolygon::SplitIntoTriangles(CComplexPolygonSet& out) const
         if (ear < 0) return;
         std::unique_ptr<CComplexPolygon> triangle = out.NewPolygon(&out, *current);
         for (int32_t k = 0; k < 3; ++k) triangle->AddVertex(*current->GetVertex((ear + k) % n));
-        out.AddPolygon(*triangle, kCheckLimit);
+        out.AddPolygon(*triangle, kPolygonSplitCheckLimit);
         if (!work) {
             // The same pool vertices, so no point is looked up again.
             work = std::make_unique<CComplexPolygon>(polygonSet);

@@ -12,9 +12,9 @@
 
 namespace {
 
-CDrawSurface screenSurface() { return CDrawSurface(0, 0, screenWidth(), screenHeight()); }
+CDrawSurface popupMenuBarScreenSurface() { return CDrawSurface(0, 0, screenWidth(), screenHeight()); }
 
-void setRgb(uint32_t rgb)
+void popupMenuBarSetRgb(uint32_t rgb)
 {
     CDrawSurface::setColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                            static_cast<int>(rgb & 0xFF));
@@ -23,13 +23,13 @@ void setRgb(uint32_t rgb)
 int32_t menuFontHeight()
 {
     selectMenuFont();
-    return screenSurface().getTextHeight();
+    return popupMenuBarScreenSurface().getTextHeight();
 }
 
 int32_t titleWidth(const CPopupMenu* menu)
 {
     selectMenuFont();
-    return screenSurface().getTextWidth(menu->GetTitle().getText());
+    return popupMenuBarScreenSurface().getTextWidth(menu->GetTitle().getText());
 }
 
 // A four-character tag carried in a message parameter.
@@ -274,18 +274,18 @@ void CPopupMenuBar::ClampGeometry()
 
 void CPopupMenuBar::DrawPanel(int32_t h) const
 {
-    const CDrawSurface screen = screenSurface();
+    const CDrawSurface screen = popupMenuBarScreenSurface();
     const int32_t x = mX;
     const int32_t y = mY;
     const int32_t w = width();
-    setRgb(0x000000);
+    popupMenuBarSetRgb(0x000000);
     screen.drawRect(x + 1, y + 1, x + w, y + h);
-    setRgb(0xC0C0C0);
+    popupMenuBarSetRgb(0xC0C0C0);
     screen.fillRect(x, y, x + w - 1, y + h - 1);
-    setRgb(0xFFFFFF);
+    popupMenuBarSetRgb(0xFFFFFF);
     screen.drawLine(x + 1, y + 1, x + 1, y + h - 2);
     screen.drawLine(x + 1, y + 1, x + w - 2, y + 1);
-    setRgb(0x808080);
+    popupMenuBarSetRgb(0x808080);
     screen.drawLine(x + w - 1, y + 1, x + w - 1, y + h - 1);
     screen.drawLine(x + 1, y + h - 1, x + w - 1, y + h - 1);
 }
@@ -307,7 +307,7 @@ void CPopupMenuBar::DrawWindow()
     int32_t px = -1;
     int32_t py = -1;
     if (gMouseInputDevice) gMouseInputDevice->GetPosition(&px, &py);
-    const CDrawSurface screen = screenSurface();
+    const CDrawSurface screen = popupMenuBarScreenSurface();
     selectMenuFont();
     const int32_t textHeight = screen.getTextHeight();
     int32_t titleX = mX + 6;
@@ -322,14 +322,14 @@ void CPopupMenuBar::DrawWindow()
             const int32_t right = titleX + w + 4;
             const int32_t top = textY - 4;
             const int32_t bottom = textY + textHeight + 4;
-            setRgb(0xFFFFFF);
+            popupMenuBarSetRgb(0xFFFFFF);
             screen.drawLine(left, top, right, top);
             screen.drawLine(left, top, left, bottom);
-            setRgb(0x808080);
+            popupMenuBarSetRgb(0x808080);
             screen.drawLine(left, bottom, right, bottom);
             screen.drawLine(right, top, right, bottom);
         }
-        setRgb(0x000000);
+        popupMenuBarSetRgb(0x000000);
         screen.drawTextLeft(title, titleX, textY);
         titleX += w + 12;
     }

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535898;
-constexpr double kDegreesToRadians = kPi / 180.0;
-constexpr double kHalfPi = kPi / 2.0;
+constexpr double kAeroCenterPi = 3.1415926535898;
+constexpr double kDegreesToRadians = kAeroCenterPi / 180.0;
+constexpr double kHalfPi = kAeroCenterPi / 2.0;
 // Below this squared speed (10 ft/s) a section has no angle and no force.
 constexpr double kMinimumSpeedSquared = 100.0;
 
@@ -271,8 +271,8 @@ double CAeroCenter::FoldedCurve(CAeroCf* curve, double aoa, const char* missing)
         return 0.0;
     }
     double folded = aoa;
-    if (aoa > kHalfPi) folded = kPi - aoa;
-    else if (aoa < -kHalfPi) folded = -aoa - kPi;
+    if (aoa > kHalfPi) folded = kAeroCenterPi - aoa;
+    else if (aoa < -kHalfPi) folded = -aoa - kAeroCenterPi;
     return curve->Evaluate(&folded, 1.0);
 }
 

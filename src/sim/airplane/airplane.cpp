@@ -37,9 +37,9 @@ SAirplaneSoundHooks gAirplaneSoundHooks;
 
 namespace {
 
-constexpr double kPi = 3.1415926535898;
-constexpr double kDegreesToRadians = kPi / 180.0;
-constexpr double kSeaLevelDensity = 0.002377;
+constexpr double kAirplanePi = 3.1415926535898;
+constexpr double kAirplaneDegreesToRadians = kAirplanePi / 180.0;
+constexpr double kAirplaneSeaLevelDensity = 0.002377;
 constexpr double kFeetPerMinute = 60.0;
 
 // Every airplane's controller carries a tag of its own.
@@ -76,7 +76,7 @@ CAir airAt(const CSimulatedObject& object)
 }
 
 CAirplane::CAirplane()
-    : mClimbAOA(5.0 * kDegreesToRadians), mLandingAOA(5.0 * kDegreesToRadians)
+    : mClimbAOA(5.0 * kAirplaneDegreesToRadians), mLandingAOA(5.0 * kAirplaneDegreesToRadians)
 {
     mType = 'plan';
     SetVehicleFlags(2);
@@ -131,8 +131,8 @@ int CAirplane::ReadTag(STag tag, CStream& stream)
         {'_Vne', &CAirplane::mNeverExceedSpeed, kKnotsToFeetPerSecond},
         {'stal', &CAirplane::mStallSpeed, kKnotsToFeetPerSecond},
         {'045a', &CAirplane::mBestClimbRate, 1.0 / kFeetPerMinute},
-        {'aoaC', &CAirplane::mClimbAOA, kDegreesToRadians},
-        {'aoaL', &CAirplane::mLandingAOA, kDegreesToRadians},
+        {'aoaC', &CAirplane::mClimbAOA, kAirplaneDegreesToRadians},
+        {'aoaL', &CAirplane::mLandingAOA, kAirplaneDegreesToRadians},
     };
     for (const SDoubleItem& item : kItems) {
         if (tag.getCode() != item.tag) continue;
@@ -190,8 +190,8 @@ void CAirplane::WriteTags(CStream& stream)
     writeItem(stream, '044a', "- Approach Speed -", mApproachSpeed * toKnots);
     writeItem(stream, '045a', "- Best Climb (fpm) -", mBestClimbRate * kFeetPerMinute);
     writeItem(stream, '048a', "-- Velocity to Never Exceed (kts) --", mNeverExceedSpeed * toKnots);
-    writeItem(stream, 'aoaC', "-- Climb AOA (deg) --", mClimbAOA / kDegreesToRadians);
-    writeItem(stream, 'aoaL', "-- Landing AOA (deg) --", mLandingAOA / kDegreesToRadians);
+    writeItem(stream, 'aoaC', "-- Climb AOA (deg) --", mClimbAOA / kAirplaneDegreesToRadians);
+    writeItem(stream, 'aoaL', "-- Landing AOA (deg) --", mLandingAOA / kAirplaneDegreesToRadians);
     if (mReactionArm != 0.0)
         writeItem(stream, 'reac', "-- moment arm of reaction points (sets ground reaction response) --", mReactionArm);
     if (mWings) {
@@ -323,7 +323,7 @@ void CAirplane::Initialize()
     mAileron = mRudder = mElevator = mFlap = mSpoiler = 0.0;
     if (GetAIPilot()) LockThrottles();
     else UnlockThrottles();
-    mNeverExceedPressure = mNeverExceedSpeed * mNeverExceedSpeed * kSeaLevelDensity * 0.5;
+    mNeverExceedPressure = mNeverExceedSpeed * mNeverExceedSpeed * kAirplaneSeaLevelDensity * 0.5;
     if (IsFullSimulation()) {
         mDynamicPressure = 0.5 * airAt(*this).GetDensity() * GetSpeed() * GetSpeed();
         mDynamicPressureRatio = mNeverExceedPressure / std::max(mDynamicPressure, kMinimumDynamicPressure);
@@ -528,7 +528,7 @@ void CAirplane::PostStep()
 {
     CAirVehicle::PostStep();
     if (CEngineManager* engines = engineManagerOf(*this)) engines->AnimateEngines();
-    mTrailingDeploy = std::clamp(std::fabs(mFlap) / (30.0 * kDegreesToRadians), 0.0, 1.0);
+    mTrailingDeploy = std::clamp(std::fabs(mFlap) / (30.0 * kAirplaneDegreesToRadians), 0.0, 1.0);
     if (mParts) mParts->UpdateAll();
 }
 

@@ -23,7 +23,7 @@ constexpr double kLiftToDragLimit = 100.0;
 
 double degrees(double radians) { return radians * kDegreesPerRadian; }
 
-template <class T> double angleOf(T* control) { return control ? control->GetAngle() : 0.0; }
+template <class T> double airplaneDebugAngleOf(T* control) { return control ? control->GetAngle() : 0.0; }
 double commandOf(CSurfaceControl* control)
 {
     return control ? control->GetAutomaticCommand() * control->GetMaximumDeflection() : 0.0;
@@ -94,9 +94,9 @@ void CAirplane::DrawInfoText()
     PrintTextLine(&x, &y, "da: %6.2f", degrees(mAileron));
     PrintTextLine(&x, &y, "dr: %6.2f", degrees(mRudder));
     PrintTextLine(&x, &y, "df: %6.2f", degrees(mFlap));
-    PrintTextLine(&x, &y, "te: %6.2f", angleOf(mElevatorTrimControl));
-    PrintTextLine(&x, &y, "ta: %6.2f", angleOf(mAileronTrimControl));
-    PrintTextLine(&x, &y, "tr: %6.2f", angleOf(mRudderTrimControl));
+    PrintTextLine(&x, &y, "te: %6.2f", airplaneDebugAngleOf(mElevatorTrimControl));
+    PrintTextLine(&x, &y, "ta: %6.2f", airplaneDebugAngleOf(mAileronTrimControl));
+    PrintTextLine(&x, &y, "tr: %6.2f", airplaneDebugAngleOf(mRudderTrimControl));
     PrintTextLine(&x, &y, "ape: %6.2f", commandOf(mElevatorControl));
     PrintTextLine(&x, &y, "apa: %6.2f", commandOf(mAileronControl));
     PrintTextLine(&x, &y, "apr: %6.2f", commandOf(mRudderControl));

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535898;
-constexpr double kDegreesToRadians = kPi / 180.0;
+constexpr double kDerivativeAirplanePi = 3.1415926535898;
+constexpr double kDerivativeAirplaneDegreesToRadians = kDerivativeAirplanePi / 180.0;
 // Pressed into the ground, the nose cannot be pitched further than this.
-constexpr double kGroundAlphaLimit = 19.0 * kDegreesToRadians;
+constexpr double kGroundAlphaLimit = 19.0 * kDerivativeAirplaneDegreesToRadians;
 // Below this airspeed (ft/s) there is no flow to measure angles by.
 constexpr double kMinimumFlowSpeed = 1.0;
 // Speeds, and squared speeds, that keep the angle and rate divisions sane
@@ -83,7 +83,7 @@ int TAirplane::ReadTag(STag tag, CStream& stream)
     if (tag.getCode() == 'saoa') {
         double degrees = 0.0;
         stream.ReadDouble(degrees);
-        mStallAngle = degrees * kDegreesToRadians;
+        mStallAngle = degrees * kDerivativeAirplaneDegreesToRadians;
         return kTagHandled;
     }
     return CAirplane::ReadTag(tag, stream);
@@ -98,7 +98,7 @@ void TAirplane::WriteTags(CStream& stream)
         mDerivatives[i].WriteObject(stream);
     }
     stream.WriteTag('saoa', "-- Stall Angle of Attack (deg) --");
-    stream.WriteDouble(mStallAngle / kDegreesToRadians);
+    stream.WriteDouble(mStallAngle / kDerivativeAirplaneDegreesToRadians);
 }
 
 CWorldObject* TAirplane::Clone() const
@@ -261,7 +261,7 @@ double TAirplane::GetBestGlideAngle()
     double bestAngle = 0.0;
     for (int i = 0; i < kGlideSteps; ++i) {
         const double degrees = i * kGlideStep;
-        const double alpha = degrees * kDegreesToRadians;
+        const double alpha = degrees * kDerivativeAirplaneDegreesToRadians;
         const double lift = mDerivatives[kClAlpha].Evaluate(&alpha, 1.0);
         const double ratio = lift / mDerivatives[kCdAlpha].Evaluate(&alpha, 1.0);
         if (ratio > best) {

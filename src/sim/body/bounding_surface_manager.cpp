@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535898;
+constexpr double kBoundingSurfaceManagerPi = 3.1415926535898;
 constexpr double kDefaultProbeDistance = 5.0;
 constexpr double kFrictionBand = 0.5;   // ft above the lowest point that still rubs
 constexpr double kStaticSpeed = 0.01;   // ft/s
@@ -244,7 +244,7 @@ void CBoundingSurfaceManager::PlaceOnGround()
 
 void CBoundingSurfaceManager::UpdateSpringConstants()
 {
-    const double omega = 2.0 * kPi;
+    const double omega = 2.0 * kBoundingSurfaceManagerPi;
     const double mass = mOwner->GetTotalMass();
     mStiffness = omega * omega * mass;
     mDamping = 2.0 * omega * mass;

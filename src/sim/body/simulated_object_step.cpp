@@ -479,8 +479,8 @@ void CSimulatedObject::SimulateSimple()
 
 void CSimulatedObject::PostSimulateSimple()
 {
-    constexpr double kPi = 3.14159265358979323846;
-    mAngles.y = std::remainder(mAngles.y, 2.0 * kPi);
+    constexpr double kSimulatedObjectStepPi = 3.14159265358979323846;
+    mAngles.y = std::remainder(mAngles.y, 2.0 * kSimulatedObjectStepPi);
     mQuaternion.SetFromAngles(mAngles);
     mOrientation.SetFromQuaternion(mQuaternion);
     const double h = GetHeightAboveGround();

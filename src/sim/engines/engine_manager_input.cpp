@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSource = "core/SIMENGN";
+constexpr const char* kEngineManagerInputSource = "core/SIMENGN";
 
 using Operation = void (*)(CEngineManager&);
 
@@ -332,7 +332,7 @@ void CEngineManager::UpdateControls()
         for (auto& set : controlSets) {
             if (set->side == CEngineControlSet::kSideCenter) continue;
             if (!engineCheck(set->axisNdx > CEngineControlSet::kInvalidAxisIndex,
-                    "ecs->axisNdx > CEngineControlSet::kInvalidAxisIndex", kSource) ||
+                    "ecs->axisNdx > CEngineControlSet::kInvalidAxisIndex", kEngineManagerInputSource) ||
                 set->axisNdx >= kControlAxisCount)
                 continue;
             const float reading = values[set->axisNdx];
@@ -365,8 +365,8 @@ void CEngineManager::ApplyControlSet(CEngineControlSet& set)
     for (int i = 0; i < set.engineCount; ++i) {
         const int number = set.engines[i];
         // Numbers from a file are checked before they index the list.
-        if (!engineCheck(number > 0, "eNdx > 0", kSource)) continue;
-        if (!engineCheck(number <= GetEngineCount(), "eNdx <= engineList->GetCount()", kSource)) continue;
+        if (!engineCheck(number > 0, "eNdx > 0", kEngineManagerInputSource)) continue;
+        if (!engineCheck(number <= GetEngineCount(), "eNdx <= engineList->GetCount()", kEngineManagerInputSource)) continue;
         if (CEngineControl* control = channelControl(*GetEngine(number), channel)) control->Set(set.value);
     }
 }
@@ -406,7 +406,7 @@ void CEngineManager::AssignAxes(int deviceCount, int channel)
         AssignAxisPerEngine(channel);
         return;
     }
-    if (!engineCheck(deviceCount <= 4, "deviceCount <= 4", kSource)) return;
+    if (!engineCheck(deviceCount <= 4, "deviceCount <= 4", kEngineManagerInputSource)) return;
     AssignLeftSet(channel);
     AssignRightSet(channel);
     if (n % 2 == 0) AssignCentreSet(channel);

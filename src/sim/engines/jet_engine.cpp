@@ -20,7 +20,7 @@ using namespace engine_models;
 
 namespace {
 
-constexpr const char* kSource = "core/SIMENGN";
+constexpr const char* kJetEngineSource = "core/SIMENGN";
 
 // A design double of the jet's file, with its comment.
 struct SDesignItem {
@@ -98,8 +98,8 @@ int CJetEngine::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     case '_n2_': stream.ReadDouble(n2); return kTagHandled;
     case 'cTt4': stream.ReadDouble(tt4); return kTagHandled;
-    case 'oilp': readTable(oilPressureTable, stream, "oilPressureTable", kSource); return kTagHandled;
-    case 'oilt': readTable(oilTemperatureTable, stream, "oilTemperatureTable", kSource); return kTagHandled;
+    case 'oilp': readTable(oilPressureTable, stream, "oilPressureTable", kJetEngineSource); return kTagHandled;
+    case 'oilt': readTable(oilTemperatureTable, stream, "oilTemperatureTable", kJetEngineSource); return kTagHandled;
     default: return CEngine::ReadTag(tag, stream);
     }
 }
@@ -163,9 +163,9 @@ void CJetEngine::CopyFrom(const CEngine& source)
 CEngine* CJetEngine::Clone() const
 {
     // The plain jet is no engine of its own.
-    engineCheck(false, "0", kSource);
+    engineCheck(false, "0", kJetEngineSource);
     auto* copy = new (std::nothrow) CJetEngine(typeTag);
-    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kSource, __LINE__);
+    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kJetEngineSource, __LINE__);
     copy->CopyFrom(*this);
     return copy;
 }
@@ -225,8 +225,8 @@ bool CJetEngine::InitializeGasGenerator()
     LowPressureTurbineReference(tauTR);
     piTL = piTLR;
     tauTL = tauTLR;
-    bool ok = engineCheck(piTLR < 1.0, "PtL < 1.0", kSource);
-    ok = engineCheck(tauTL < 1.0, "TtL < 1.0", kSource) && ok;
+    bool ok = engineCheck(piTLR < 1.0, "PtL < 1.0", kJetEngineSource);
+    ok = engineCheck(tauTL < 1.0, "TtL < 1.0", kJetEngineSource) && ok;
     for (double v : {tauLambdaR, tauRR, piRR, tauCR, etaC, tauTLR, piTLR, etaTL, piCritT})
         ok = ok && std::isfinite(v);
     if (!ok) Refuse();

@@ -19,7 +19,7 @@ using namespace engine_models;
 
 namespace {
 
-constexpr const char* kSource = "core/SIMENGN";
+constexpr const char* kPlaneEngineSource = "core/SIMENGN";
 // 30 knots in feet per second: full cooling flow.
 constexpr double kCoolingSpeed = 50.67;
 
@@ -44,24 +44,24 @@ void CPlaneEngine::DeleteOwned()
 
 int CPlaneEngine::ReadTag(STag tag, CStream& stream)
 {
-    if (mount.ReadTag(tag.getCode(), stream, kSource)) return kTagHandled;
+    if (mount.ReadTag(tag.getCode(), stream, kPlaneEngineSource)) return kTagHandled;
     switch (tag.getCode()) {
     case 'bost':
         stream.ReadDouble(boostAltitude);
         stream.ReadDouble(boostPressure);
         return kTagHandled;
-    case 'cbtb': readTable(combustionTable, stream, "combustionTable", kSource); return kTagHandled;
-    case 'fttb': readTable(frictionPowerTable, stream, "frictionPowerTable", kSource); return kTagHandled;
+    case 'cbtb': readTable(combustionTable, stream, "combustionTable", kPlaneEngineSource); return kTagHandled;
+    case 'fttb': readTable(frictionPowerTable, stream, "frictionPowerTable", kPlaneEngineSource); return kTagHandled;
     case 'chts': stream.ReadDouble(chtScalar); return kTagHandled;
-    case 'chtm': readTable(chtMixTable, stream, "chtMixTable", kSource); return kTagHandled;
+    case 'chtm': readTable(chtMixTable, stream, "chtMixTable", kPlaneEngineSource); return kTagHandled;
     case 'egts': stream.ReadDouble(egtScalar); return kTagHandled;
-    case 'egtm': readTable(egtMixTable, stream, "egtMixTable", kSource); return kTagHandled;
-    case 'chtr': readTable(chtRPMTable, stream, "chtRPMTable", kSource); return kTagHandled;
-    case 'egtr': readTable(egtRPMTable, stream, "egtRPMTable", kSource); return kTagHandled;
-    case 'chta': readTable(chtAOATable, stream, "chtAOATable", kSource); return kTagHandled;
-    case 'egta': readTable(egtAOATable, stream, "egtAOATable", kSource); return kTagHandled;
-    case 'hpaf': readTable(bhpAirflowTable, stream, "bhpAirflowTable", kSource); return kTagHandled;
-    case 'oilp': readTable(oilPressureTable, stream, "oilPressureTable", kSource); return kTagHandled;
+    case 'egtm': readTable(egtMixTable, stream, "egtMixTable", kPlaneEngineSource); return kTagHandled;
+    case 'chtr': readTable(chtRPMTable, stream, "chtRPMTable", kPlaneEngineSource); return kTagHandled;
+    case 'egtr': readTable(egtRPMTable, stream, "egtRPMTable", kPlaneEngineSource); return kTagHandled;
+    case 'chta': readTable(chtAOATable, stream, "chtAOATable", kPlaneEngineSource); return kTagHandled;
+    case 'egta': readTable(egtAOATable, stream, "egtAOATable", kPlaneEngineSource); return kTagHandled;
+    case 'hpaf': readTable(bhpAirflowTable, stream, "bhpAirflowTable", kPlaneEngineSource); return kTagHandled;
+    case 'oilp': readTable(oilPressureTable, stream, "oilPressureTable", kPlaneEngineSource); return kTagHandled;
     case 'ffsc':
         stream.ReadDouble(fuelFlowScalar);
         fuelFlowScalar /= kSecondsPerHour;
@@ -183,7 +183,7 @@ void CPlaneEngine::Initialize()
     CEngine::Initialize();
     refused = false;
     if (boostAltitude != 0.0) {
-        if (!engineCheck(boostPressure > 0.0, "boostPressure > 0", kSource)) refused = true;
+        if (!engineCheck(boostPressure > 0.0, "boostPressure > 0", kPlaneEngineSource)) refused = true;
         engineAir.SetAltitude(boostAltitude);
         const double temperature = engineAir.GetTemperature();
         const float seaLevelTemperature =
@@ -391,7 +391,7 @@ void CPlaneEngine::UpdatePropeller()
 {
     if (!mount.Get()) return;
     const double density = GetDensity();
-    if (!engineCheck(density < 1.0, "GetDensity() < 1.0", kSource)) return;
+    if (!engineCheck(density < 1.0, "GetDensity() < 1.0", kPlaneEngineSource)) return;
     SVector wind;
     GetLocalAirVelocity(wind);
     mount.Update(timeStep, rpm, density, wind);
@@ -447,7 +447,7 @@ double CPlaneEngine::GetLoadTorque(double r)
 
 double CPlaneEngine::GetPowerFromAirflow(double a)
 {
-    if (!engineCheck(bhpAirflowTable != nullptr, "bhpAirflowTable", kSource)) return 0.0;
+    if (!engineCheck(bhpAirflowTable != nullptr, "bhpAirflowTable", kPlaneEngineSource)) return 0.0;
     return lookup(bhpAirflowTable, a);
 }
 

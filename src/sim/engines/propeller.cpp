@@ -23,7 +23,7 @@
 namespace {
 
 constexpr const char* kSource = "core/prop";
-constexpr double kPi = 3.1415926535898;
+constexpr double kPropellerPi = 3.1415926535898;
 constexpr double kTenDegrees = 10.0 * kDegreesToRadians;
 // Flight events of the propeller: shown and recorded.
 constexpr int32_t kEventFlags = 0x20002;
@@ -264,9 +264,9 @@ void CPropeller::ComputeBladeElement(double shaftRpm, double V, double rho, doub
     if (!liftTable || !dragTable || !rotationalInterferenceTable || !interferenceRatioTable) return;
     if (std::fabs(V) <= 0.01) V = V < 0.0 ? -0.01 : 0.01;
     const double area = bladeCount * chord * radius;
-    const double omega = kPi * shaftRpm / 30.0;
-    double phi = kPi / 2.0;
-    if (shaftRpm != 0.0) phi = std::clamp(std::atan(V / (omega * radius)), -kPi / 2.0, kPi / 2.0);
+    const double omega = kPropellerPi * shaftRpm / 30.0;
+    double phi = kPropellerPi / 2.0;
+    if (shaftRpm != 0.0) phi = std::clamp(std::atan(V / (omega * radius)), -kPropellerPi / 2.0, kPropellerPi / 2.0);
     double ratio = 1.0;
     if (phi < bladeAngle) {
         double beta = bladeAngle;
@@ -357,7 +357,7 @@ void CPropeller::Update()
         bladeAngle += rate * timeStep;
     };
     if (feather) {
-        approach(kPi / 2.0);
+        approach(kPropellerPi / 2.0);
         leverControl = 0;
     } else if (bladeAngle > maxBladeAngle) {
         approach(minBladeAngle);
@@ -391,7 +391,7 @@ void CPropeller::Animate()
 
 void CPropeller::PrintDebug(int* x, int* y)
 {
-    const double bhp = torque * rpm * 2.0 * kPi / 60.0 / 550.0;
+    const double bhp = torque * rpm * 2.0 * kPropellerPi / 60.0 / 550.0;
     PrintTextLine(x, y, "Propeller");
     PrintTextLine(x, y, "RPM: %6.0f", rpm);
     PrintTextLine(x, y, "Thrust: %6.0f", thrust);

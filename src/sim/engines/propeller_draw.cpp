@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307;
+constexpr double kPropellerDrawTwoPi = 6.283185307;
 constexpr double kEighthPi = 0.3926991;
 // Texture coordinates of every disc corner: (2.0, 2.0) in 16.16.
 constexpr int32_t kDiscTexture = 0x20000;
@@ -73,7 +73,7 @@ std::vector<SDiscQuad> CPropeller::BuildDisc() const
     // Radii in 1/256 ft: the tip, 0.9 R, 0.45 R and the fixed hub at 0.3 ft.
     const double radii[4] = {256.0 * R, 230.4 * R, 115.2 * R, 76.8};
     for (int blade = 0; blade < bladeCount; ++blade) {
-        const double a0 = kTwoPi * blade / bladeCount;
+        const double a0 = kPropellerDrawTwoPi * blade / bladeCount;
         for (int j = 0; j < segments; ++j) {
             const double angles[2] = {a0 + j * kEighthPi, a0 + (j + 1) * kEighthPi};
             SDiscVertex ring[4][2];

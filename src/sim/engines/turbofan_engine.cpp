@@ -17,7 +17,7 @@ using namespace engine_models;
 
 namespace {
 
-constexpr const char* kSource = "core/SIMENGN";
+constexpr const char* kTurbofanEngineSource = "core/SIMENGN";
 // The most steps one cycle takes toward the low-pressure turbine's balance.
 constexpr int32_t kStepLimit = 25;
 
@@ -148,12 +148,12 @@ void CTurbofanEngine::Initialize()
         RamRatios(startM0, tauR, piR);
         const double piF = std::pow(1.0 + etaF * (tauF - 1.0), 1.0 / ecPrime);
         const double fanNozzle = piFn * piDD * piF * piR;
-        ok = engineCheck(fanNozzle > 1.0, "Vehicle()->IsLoFidelitySim() || Pf09 > 1.0", kSource) && ok;
+        ok = engineCheck(fanNozzle > 1.0, "Vehicle()->IsLoFidelitySim() || Pf09 > 1.0", kTurbofanEngineSource) && ok;
         const double tauLambda = Tt4D * cpt / (startT0 * cpc);
         const double tauCH = 1.0 + (tauCHR - 1.0) * ((tauLambda / tauR) / (tauLambdaR / tauRR)) * tauFR / tauF;
         const double piCH = std::pow(1.0 + etaC * (tauCH - 1.0), 1.0 / ecPrime);
         const double coreNozzle = piN * piB * piTL * piTH * piDD * piCH * piF * piR;
-        ok = engineCheck(coreNozzle > 1.0, "Vehicle()->IsLoFidelitySim() || P09 > 1.0", kSource) && ok;
+        ok = engineCheck(coreNozzle > 1.0, "Vehicle()->IsLoFidelitySim() || P09 > 1.0", kTurbofanEngineSource) && ok;
     }
     if (tt4 == 0.0) tt4 = air::kSeaLevelTemperature;
     if (!ok) Refuse();
@@ -216,10 +216,10 @@ void CTurbofanEngine::ComputeCycle(double M0, double T0, double P0, double Tt4)
             MassFlowParameter(M19, gammaC, Rc) / fanFlowR;
         tauF = 1.0 + (tauFR - 1.0) * ((1.0 - tauTL) / (1.0 - tauTLR)) * ((tauLambda / tauR) / (tauLambdaR / tauRR)) *
             (1.0 + alphaR) / (1.0 + alpha);
-        if (!engineCheck(tauF > 0.0, "Tf > 0", kSource)) tauF = 0.0;
+        if (!engineCheck(tauF > 0.0, "Tf > 0", kTurbofanEngineSource)) tauF = 0.0;
         tauTL = 1.0 - etaTL * (1.0 - std::pow(piTL, etPrime));
         double p = piTLR;
-        if (engineCheck(M9 > 0.0, "M9 > 0.0", kSource))
+        if (engineCheck(M9 > 0.0, "M9 > 0.0", kTurbofanEngineSource))
             p = std::clamp(piTLR * SafeSqrt(tauTL / tauTLR) * coreFlowR / MassFlowParameter(M9, gammaT, Rt), 0.0, 1.0);
         d = p - piTL;
         if (++iterations > kStepLimit) d = 0.0;

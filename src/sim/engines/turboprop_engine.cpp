@@ -20,7 +20,7 @@ using namespace engine_models;
 
 namespace {
 
-constexpr const char* kSource = "core/SIMENGN";
+constexpr const char* kTurbopropEngineSource = "core/SIMENGN";
 // Horsepower per unit of the cycle's work coefficients, per lb/s and °R.
 constexpr double kWorkHorsepower = kFootPoundsPerBtu / 550.0;
 // The drag that stops a free-wheeling shaft, horsepower.
@@ -49,7 +49,7 @@ int CTurbopropEngine::EndRead()
 
 int CTurbopropEngine::ReadTag(STag tag, CStream& stream)
 {
-    if (mount.ReadTag(tag.getCode(), stream, kSource)) return kTagHandled;
+    if (mount.ReadTag(tag.getCode(), stream, kTurbopropEngineSource)) return kTagHandled;
     switch (tag.getCode()) {
     case 'dRPM': stream.ReadDouble(designRPM); return kTagHandled;
     case 'beta': stream.ReadDouble(betaRange); return kTagHandled;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kAnimatedObjectPi = 3.14159265358979323846;
 // Arc-seconds in a full circle of longitude.
 constexpr double kFullCircle = 1296000.0;
 
@@ -99,7 +99,7 @@ int CAnimationSegment::EndRead()
     // The short way round, also across the date line.
     longitudeRate = std::remainder(to.longitude.value() - from.longitude.value(), kFullCircle) / seconds;
     altitudeRate = (to.altitude - from.altitude) / seconds;
-    headingOffsetRadians = headingOffset * kPi / 180.0;
+    headingOffsetRadians = headingOffset * kAnimatedObjectPi / 180.0;
     return CStreamableObject::EndRead();
 }
 
@@ -216,8 +216,8 @@ void CAnimatedObject::Move(CAnimationSegment& segment, double dt)
     if (segment.snap) SnapToGround();
     // Straight up or down there is no course: the heading stays.
     if (before.latitude != mPosition.latitude || before.longitude.value() != mPosition.longitude.value()) {
-        double heading = std::fmod(before.BearingTo(mPosition) + segment.headingOffsetRadians, 2.0 * kPi);
-        if (heading < 0.0) heading += 2.0 * kPi;
+        double heading = std::fmod(before.BearingTo(mPosition) + segment.headingOffsetRadians, 2.0 * kAnimatedObjectPi);
+        if (heading < 0.0) heading += 2.0 * kAnimatedObjectPi;
         mAngles.y = heading;
     }
     RebuildOrientation();

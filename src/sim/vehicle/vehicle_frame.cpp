@@ -30,7 +30,7 @@
 
 namespace {
 
-template <class Call> void with(CEquipment* item, Call call)
+template <class Call> void vehicleFrameWith(CEquipment* item, Call call)
 {
     if (item && call) call(*item);
 }
@@ -60,7 +60,7 @@ void CVehicle::Simulate()
         mVariationCountdown = kVariationPeriod;
         UpdateMagneticVariation();
     }
-    with(mCockpit, gVehicleEquipmentHooks.cockpit.frameUpdate);
+    vehicleFrameWith(mCockpit, gVehicleEquipmentHooks.cockpit.frameUpdate);
 }
 
 void CVehicle::PostSimulate()
@@ -209,16 +209,16 @@ void CVehicle::UpdateController()
 void CVehicle::PreStep()
 {
     CSimulatedObject::PreStep();
-    with(mSystems, gVehicleEquipmentHooks.systems.subStep);
+    vehicleFrameWith(mSystems, gVehicleEquipmentHooks.systems.subStep);
 }
 
 void CVehicle::PostStep()
 {
     const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
     CSimulatedObject::PostStep();
-    with(mSystems, hooks.systems.postStep);
-    with(mGearManager, hooks.gear.postStep);
-    with(mLights, hooks.lights.postStep);
+    vehicleFrameWith(mSystems, hooks.systems.postStep);
+    vehicleFrameWith(mGearManager, hooks.gear.postStep);
+    vehicleFrameWith(mLights, hooks.lights.postStep);
     if (mSuspension) mSuspension->UpdateModelParts();
     RadioExchange();
 }
@@ -358,7 +358,7 @@ int CVehicle::CheckIcingConditions(int32_t& code)
     return icing;
 }
 
-void CVehicle::InvalidateControls() { with(mEngine, gVehicleEquipmentHooks.engine.refreshControls); }
+void CVehicle::InvalidateControls() { vehicleFrameWith(mEngine, gVehicleEquipmentHooks.engine.refreshControls); }
 
 void CVehicle::CheckLimits()
 {
@@ -384,14 +384,14 @@ void CVehicle::UpdateUser()
     const SCockpitEntry& cockpit = gVehicleEquipmentHooks.cockpit;
     if (mCockpitSwitch) {
         mCockpitSwitch = 0;
-        with(mCockpit, cockpit.switchPanelMode);
+        vehicleFrameWith(mCockpit, cockpit.switchPanelMode);
     }
     if (mCockpitToggle) {
         mCockpitToggle = 0;
         gCockpitDisplay = !gCockpitDisplay;
-        with(mCockpit, cockpit.refresh);
+        vehicleFrameWith(mCockpit, cockpit.refresh);
     }
-    if (mCockpit && cameraIsActive(mCameraManager) && gCameraObject == this) with(mCockpit, cockpit.cameraUpdate);
+    if (mCockpit && cameraIsActive(mCameraManager) && gCameraObject == this) vehicleFrameWith(mCockpit, cockpit.cameraUpdate);
 }
 
 int CVehicle::CockpitViewKey(CKey*, int32_t)

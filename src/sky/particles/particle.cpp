@@ -23,7 +23,7 @@ constexpr int32_t kFlatDepthFacet = MRGL_ZFACET;
 constexpr int32_t kTexturedFacet = MRGL_FACET_TMAP;
 // A luminous particle smaller than this on screen is drawn as a point.
 constexpr int32_t kLeastSquarePixels = 2;
-constexpr int32_t kOne = 65536;
+constexpr int32_t kParticleOne = 65536;
 
 int32_t channel(int value) { return std::clamp(value, 0, 255); }
 
@@ -111,7 +111,7 @@ void CParticle::Age()
 
 // The velocity is held in 1/256 ft a second but moved as feet: a particle
 // covers 256 ft a second for each unit of speed its descriptor gives.
-void CParticle::Move() { mPosition = mPosition.OffsetBy(mVelocity * (gFrameTime / static_cast<double>(kOne))); }
+void CParticle::Move() { mPosition = mPosition.OffsetBy(mVelocity * (gFrameTime / static_cast<double>(kParticleOne))); }
 
 void CParticle::DrawAt()
 {
@@ -141,16 +141,16 @@ void CParticle::DrawSquare(bool textured)
     gCurrentColour = -mColourIndex;
     if (textured) {
         static constexpr int32_t kTexels[4][2] = {{4, 4}, {251, 4}, {251, 251}, {4, 251}};
-        int32_t record[6 + 3 * 4 + 1] = {kTexturedFacet, 4, 0, 0, -(kOne - 1), 0};
+        int32_t record[6 + 3 * 4 + 1] = {kTexturedFacet, 4, 0, 0, -(kParticleOne - 1), 0};
         for (int i = 0; i < 4; ++i) {
             record[6 + 3 * i] = i;
-            record[7 + 3 * i] = kTexels[i][0] * kOne;
-            record[8 + 3 * i] = kTexels[i][1] * kOne;
+            record[7 + 3 * i] = kTexels[i][0] * kParticleOne;
+            record[8 + 3 * i] = kTexels[i][1] * kParticleOne;
         }
         record[6 + 3 * 4] = MRGL_RETURN;
         drawMrgl(record);
     } else {
-        int32_t record[6 + 4 + 1] = {kFlatDepthFacet, 4, 0, 0, -(kOne - 1), 0, 0, 1, 2, 3, MRGL_RETURN};
+        int32_t record[6 + 4 + 1] = {kFlatDepthFacet, 4, 0, 0, -(kParticleOne - 1), 0, 0, 1, 2, 3, MRGL_RETURN};
         drawMrgl(record);
     }
     popMatrix();

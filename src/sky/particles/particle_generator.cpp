@@ -14,11 +14,11 @@
 namespace {
 
 constexpr uint32_t kGestaltGenerator = 0x001 | 0x002;
-constexpr double kOne = 65536.0;
+constexpr double kParticleGeneratorOne = 65536.0;
 constexpr double kFullTurn = 6.283;
 constexpr const char* kSource = "core/PARTICLE";
 
-int32_t advanced(int32_t value, int32_t dt)
+int32_t particleGeneratorAdvanced(int32_t value, int32_t dt)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + dt, INT32_MIN, INT32_MAX));
 }
@@ -152,9 +152,9 @@ void CParticleGenerator::SetUp(const SParticleGeneratorSetup& setup, const SPart
     mLastParticle = nullptr;
     mStopTime = 0;
     mPosition = setup.position;
-    mLifespan = roundToInt32(setup.lifespan * kOne);
-    mStopTime = roundToInt32(setup.stopTime * kOne);
-    mCreationRate = roundToInt32(setup.rate * kOne);
+    mLifespan = roundToInt32(setup.lifespan * kParticleGeneratorOne);
+    mStopTime = roundToInt32(setup.stopTime * kParticleGeneratorOne);
+    mCreationRate = roundToInt32(setup.rate * kParticleGeneratorOne);
     mMaximum = setup.maximum;
     mDescriptor = descriptor;
     mDescriptor.emissionPoint = mPosition;
@@ -185,7 +185,7 @@ void CParticleGenerator::Simulate()
     }
 
     if (mStopTime == 0 || mAge < mStopTime) {
-        mCreationTimer = advanced(mCreationTimer, dt);
+        mCreationTimer = particleGeneratorAdvanced(mCreationTimer, dt);
         const int64_t due = (int64_t{mCreationTimer} * mCreationRate) >> 32;
         if (due > 0) {
             for (int64_t made = 0; made < due && (mMaximum == 0 || mParticleCount < mMaximum); ++made) {
@@ -209,7 +209,7 @@ void CParticleGenerator::Simulate()
         }
     }
 
-    mAge = advanced(mAge, dt);
+    mAge = particleGeneratorAdvanced(mAge, dt);
     if (mAge > mLifespan && mParticleCount == 0) RequestRemoval();
 }
 
@@ -263,7 +263,7 @@ void CParticleGenerator::InitParticle(CParticle& particle)
         velocity = velocity * speed;
     }
     particle.SetVelocity(roundToInt32(velocity.x), roundToInt32(velocity.y), roundToInt32(velocity.z));
-    particle.SetLifespan(roundToInt32(RandomSpread(d.lifespan, d.lifespanSpread) * kOne));
+    particle.SetLifespan(roundToInt32(RandomSpread(d.lifespan, d.lifespanSpread) * kParticleGeneratorOne));
     particle.SetColour(d.red, d.green, d.blue);
     if (d.luminous) particle.SetLuminous(d.luminous);
     if (d.facet)

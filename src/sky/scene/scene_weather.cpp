@@ -33,14 +33,14 @@ CSceneWeather* gSceneWeather = nullptr;
 namespace {
 
 constexpr double kFeetPerMile = 5280.0;
-constexpr double kKnotsToFeetPerSecond = 1.689;
+constexpr double kSceneWeatherKnotsToFeetPerSecond = 1.689;
 // The camera's closeness to an undercast counts within this height.
 constexpr double kClosenessHeight = 500.0;
 // Shade of full intensity on the main and the coloured-light path.
 constexpr int32_t kFullShade = 4351;
 constexpr int32_t kFullChannel = 65535;
 
-void check(bool condition, const char* expression, int line)
+void sceneWeatherCheck(bool condition, const char* expression, int line)
 {
   if (!condition) raiseException(expression, gMsgInternalError, "core/Scene", line);
 }
@@ -140,7 +140,7 @@ void CSceneWeather::PrepareStatus(CWeatherStatus& s) const
 void CSceneWeather::ApplyLayers(const CWeatherStatus& s)
 {
   const int count = s.GetCloudLayerCount();
-  check(count >= 0 && count <= MAX_CLOUD_LAYERS,
+  sceneWeatherCheck(count >= 0 && count <= MAX_CLOUD_LAYERS,
         "newWeather.GetCloudLayerCount() >= 0 && newWeather.GetCloudLayerCount() < MAX_CLOUD_LAYERS", __LINE__);
   bool matched[MAX_CLOUD_LAYERS] = {};
   for (int slot = 0; slot < MAX_CLOUD_LAYERS;) {
@@ -178,7 +178,7 @@ void CSceneWeather::ApplyLayers(const CWeatherStatus& s)
     int freeIndex = -1;
     for (int slot = 0; slot < MAX_CLOUD_LAYERS && freeIndex < 0; ++slot)
       if (!layers[slot]) freeIndex = slot;
-    check(freeIndex != -1, "freeIndex != -1", __LINE__);
+    sceneWeatherCheck(freeIndex != -1, "freeIndex != -1", __LINE__);
     if (wanted.coverage <= 3) {
       auto* field = new CScatteredCloudManager;
       layers[freeIndex] = field;
@@ -264,7 +264,7 @@ bool CSceneWeather::PrecipitationReaches(bool snow, const SVector& wind) const
   const int type = lowest.GetType();
   if (type < 2 || type > 5) return false;
   // Up against the fall of the precipitation.
-  SVector up(-wind.x * kKnotsToFeetPerSecond, snow ? 10.0 : 200.0, -wind.z * kKnotsToFeetPerSecond);
+  SVector up(-wind.x * kSceneWeatherKnotsToFeetPerSecond, snow ? 10.0 : 200.0, -wind.z * kSceneWeatherKnotsToFeetPerSecond);
   const double norm = std::sqrt(up.x * up.x + up.y * up.y + up.z * up.z);
   up = SVector(up.x / norm, up.y / norm, up.z / norm);
   const SPosition camera = sceneCameraPosition();

@@ -26,7 +26,7 @@ constexpr double kRayAhead = 30.0;
 // (about 564 ft up).
 constexpr double kFadePerFoot = 109.0;
 constexpr int32_t kLeastTranslucency = 4096;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kShadowTwoPi = 6.283185307179586;
 
 }  // namespace
 
@@ -148,8 +148,8 @@ void CShadow::DrawShadow()
     SVector normal;
     gGlobe->GetGroundNormal(normal, mPosition);
     const SPolarVector slope(SVector(normal.x, -normal.z, normal.y));
-    pushMatrix(static_cast<int32_t>(std::rint(slope.pitch / kTwoPi * 65536.0)),
-        static_cast<int32_t>(std::rint(slope.heading / -kTwoPi * 65536.0)), 0, 0, 0, 0);
+    pushMatrix(static_cast<int32_t>(std::rint(slope.pitch / kShadowTwoPi * 65536.0)),
+        static_cast<int32_t>(std::rint(slope.heading / -kShadowTwoPi * 65536.0)), 0, 0, 0, 0);
     pushMatrix(0, 0, mHeading, 0, 0, 0);
     DrawAt();
     popMatrix();

@@ -20,8 +20,8 @@ using namespace ephemeris;
 
 namespace {
 
-constexpr int32_t kOne = 65536;  // 16.16
-constexpr double k22Degrees = 0.383972435427777814;
+constexpr int32_t kSkyBodiesOne = 65536;  // 16.16
+constexpr double kSkyBodies22Degrees = 0.383972435427777814;
 constexpr double k10Degrees = 0.1745329251944444;
 constexpr int32_t kHalfSide = 16384;  // 64 ft across
 constexpr int32_t kSunDepth = 196608;  // 768 ft
@@ -43,7 +43,7 @@ void setSquare(int32_t depth)
 // degrees, applied twice.
 int32_t lowTranslucency(int32_t full, double altitude)
 {
-  const double a = altitude / k22Degrees;
+  const double a = altitude / kSkyBodies22Degrees;
   return static_cast<int32_t>(std::rint(std::rint(full * a) * a));
 }
 
@@ -143,11 +143,11 @@ void CSky::DrawSun()
   setSquare(kSunPictureDepth);
   const int32_t texels[4][2] = {{4, 124}, {124, 124}, {124, 4}, {4, 4}};
   for (int i = 0; i < 4; ++i) {
-    gEngineVertices[i].u = texels[i][0] * kOne;
-    gEngineVertices[i].v = texels[i][1] * kOne;
+    gEngineVertices[i].u = texels[i][0] * kSkyBodiesOne;
+    gEngineVertices[i].v = texels[i][1] * kSkyBodiesOne;
   }
   int32_t translucency = 65535;
-  if (mDistantCloudsFlag && mSunAltitude < k22Degrees) translucency = lowTranslucency(65535, mSunAltitude);
+  if (mDistantCloudsFlag && mSunAltitude < kSkyBodies22Degrees) translucency = lowTranslucency(65535, mSunAltitude);
   setTranslucency(translucency);
   setBlendMode(1);
   DrawBodyQuad(mSunTexture, false);
@@ -165,7 +165,7 @@ void CSky::DrawMoon()
 
   const int picture = MoonPicture(mIlluminatedFraction, mBrightLimbAngle);
   const float b = LookupBrightness(static_cast<float>(mMoonAzimuth), static_cast<float>(mMoonAltitude));
-  if (b < 0.05f && (!mDistantCloudsFlag || mMoonAltitude > k22Degrees)) {
+  if (b < 0.05f && (!mDistantCloudsFlag || mMoonAltitude > kSkyBodies22Degrees)) {
     // The dark disc hides the stars behind the unlit part.
     setBlendMode(0);
     setTranslucency(65535);
@@ -173,7 +173,7 @@ void CSky::DrawMoon()
   }
   setBlendMode(1);
   int32_t translucency = 65535;
-  if (mDistantCloudsFlag && mMoonAltitude < k22Degrees) translucency = lowTranslucency(65535, mMoonAltitude);
+  if (mDistantCloudsFlag && mMoonAltitude < kSkyBodies22Degrees) translucency = lowTranslucency(65535, mMoonAltitude);
   setTranslucency(translucency);
   char name[16];
   std::snprintf(name, sizeof name, "moon%04d.raw", picture);
@@ -190,8 +190,8 @@ void CSky::DrawStars()
   setBlendMode(1);
   const int32_t texels[4][2] = {{8, 248}, {248, 248}, {248, 8}, {8, 8}};
   for (int i = 0; i < 4; ++i) {
-    gEngineVertices[i].u = texels[i][0] * kOne;
-    gEngineVertices[i].v = texels[i][1] * kOne;
+    gEngineVertices[i].u = texels[i][0] * kSkyBodiesOne;
+    gEngineVertices[i].v = texels[i][1] * kSkyBodiesOne;
     gEngineVertices[i].shade = 65535;
     gEngineVertices[i].fog = 0;
   }
@@ -235,10 +235,10 @@ void CSky::DrawStars()
     const int size = StarSize(look.factor, b);
     if (size == 0) continue;
     int32_t intensity = look.intensity;
-    if (h < k22Degrees) intensity = lowTranslucency(intensity, h);
+    if (h < kSkyBodies22Degrees) intensity = lowTranslucency(intensity, h);
 
     // A square of `size` pixels around the star, at the star's depth.
-    const int64_t e = std::llround(static_cast<double>(size) * at.z / (static_cast<double>(s1) / kOne));
+    const int64_t e = std::llround(static_cast<double>(size) * at.z / (static_cast<double>(s1) / kSkyBodiesOne));
     const int64_t ex = e * s1 / s2;
     const int64_t xs[4] = {at.x - ex, at.x + ex, at.x + ex, at.x - ex};
     const int64_t ys[4] = {at.y - e, at.y - e, at.y + e, at.y + e};

@@ -25,8 +25,8 @@ namespace {
 
 constexpr int kRings = 8;     // elevation rings 0..7, pi/16 apart
 constexpr int kColumns = 17;  // azimuth columns 0..16, column 16 closing the ring at azimuth 0
-constexpr int32_t kOne = 65536;  // 16.16
-constexpr double kMinus10Degrees = -0.1745329251944444;
+constexpr int32_t kSkyDrawOne = 65536;  // 16.16
+constexpr double kSkyDrawMinus10Degrees = -0.1745329251944444;
 
 // A label at a point of the sky when the point projects onto the screen.
 void drawLabel(const SVector& at, const char* text)
@@ -77,7 +77,7 @@ void CSky::Draw()
   DrawSun();
   popMatrix();
 
-  if (mMoonAltitude > kMinus10Degrees) {
+  if (mMoonAltitude > kSkyDrawMinus10Degrees) {
     pushMatrix(0, 0, skyAngle(mMoonAzimuth), 0, 0, 0);
     DrawMoon();
     popMatrix();
@@ -111,14 +111,14 @@ SDomeCorner DomeCorner(bool distantClouds, int band, int column, int ring, bool 
     const int quarter = column % 4 + (nextColumn ? 1 : 0);
     const double u = quarter == 4 ? 255.0 : 64.0 * quarter;
     const double v = ring == 0 ? 254.0 : ring == 1 ? 128.0 : 2.0;
-    corner.u = static_cast<int32_t>(u * kOne);
-    corner.v = static_cast<int32_t>(v * kOne);
+    corner.u = static_cast<int32_t>(u * kSkyDrawOne);
+    corner.v = static_cast<int32_t>(v * kSkyDrawOne);
     corner.haze = ring == 0 ? 65535 : 0;
     return corner;
   }
   // One texel of the sky colour.
-  corner.u = 2 * kOne;
-  corner.v = 2 * kOne;
+  corner.u = 2 * kSkyDrawOne;
+  corner.v = 2 * kSkyDrawOne;
   if (distantClouds) corner.haze = 0;
   else corner.haze = ring == 0 ? 65535 : ring == 1 ? 32767 : ring == 2 ? 8192 : 0;
   return corner;

@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* kWeatherFolder = "metar";
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
-constexpr double kInchesOfMercuryPerPound = 0.01414; // inHg per lb/ft²
-constexpr double kRankineOffset = 459.67;
+constexpr double kWeatherInchesOfMercuryPerPound = 0.01414; // inHg per lb/ft²
+constexpr double kWeatherRankineOffset = 459.67;
 
 [[noreturn]] void raiseForFile(const char* name, const char* userMessage)
 {
@@ -382,7 +382,7 @@ void CWeather::UpdateAtmosphere(const SPosition&, CObjectWeatherData* data)
     const double pressure = pressureWeights > 0.0
         ? pressures / pressureWeights
         : SeaLevelPressureFromAltimeter(static_cast<float>(defaultAltimeter), static_cast<float>(defaultTemperature), 0.0f);
-    data->atmosphere.SetSeaLevelConditions(temperature + kRankineOffset, pressure / kInchesOfMercuryPerPound);
+    data->atmosphere.SetSeaLevelConditions(temperature + kWeatherRankineOffset, pressure / kWeatherInchesOfMercuryPerPound);
 }
 
 int CWeather::ReadTag(STag tag, CStream& stream)
