@@ -1,5 +1,6 @@
 #include "sim/sample_world.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/errors/vrk_exception.h"
@@ -15,6 +17,7 @@
 #include "platform/path.h"
 #include "foundation/streams/file_stream.h"
 #include "foundation/streams/tagged_stream.h"
+#include "scenery/ground/shoreline.h"
 #include "scenery/objects/antenna.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/polygons/whole_file.h"
@@ -427,6 +430,58 @@ void writeEditorStart(double groundFeet)
     stream.Close();
 }
 
+// The world's shoreline in the world map of the ground-type editor and the
+// weather map: a coarse outline of the coast around the point, a lake and an
+// offshore island near it, and an island across the date line, which a map
+// must draw as one small shape. Points are degrees east (negative west) and
+// north, each ring counter-clockwise.
+void writeSampleCoastline()
+{
+    struct SSampleShore {
+        int32_t level;
+        std::vector<std::pair<double, double>> points;
+    };
+    const SSampleShore shores[] = {
+            {1, {{-124.4, 40.3}, {-123.8, 39.0}, {-122.5, 37.8}, {-122.5, 37.5}, {-121.9, 36.6},
+                 {-120.6, 34.6}, {-117.1, 32.5}, {-114.7, 32.7}, {-114.0, 42.0}, {-124.2, 42.0}}},
+            {2, {{-120.15, 38.95}, {-119.93, 38.95}, {-119.93, 39.25}, {-120.15, 39.25}}},
+            {1, {{-123.05, 37.68}, {-122.95, 37.68}, {-122.95, 37.75}, {-123.05, 37.75}}},
+            {1, {{179.6, -16.9}, {-179.7, -16.9}, {-179.7, -16.2}, {179.6, -16.2}}},
+    };
+    fs::create_directories(platform::resolvePath("coast"));
+    const std::string path = platform::resolvePath("coast\\gshhs_c.b");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) VRK_RAISE("Cannot write coast\\gshhs_c.b", gMsgFileWriteError);
+    try {
+        int32_t id = 0;
+        for (const SSampleShore& shore : shores) {
+            // Longitudes east of 0..360 degrees, as the file keeps them.
+            auto east = [](double longitude) { return longitude < 0.0 ? longitude + 360.0 : longitude; };
+            auto micro = [](double degrees) { return static_cast<int32_t>(std::lround(degrees * 1e6)); };
+            SShorelineHeader header;
+            header.id = id++;
+            header.n = static_cast<int32_t>(shore.points.size());
+            header.level = shore.level;
+            header.west = header.south = INT32_MAX;
+            header.east = header.north = INT32_MIN;
+            for (const auto& [longitude, latitude] : shore.points) {
+                // The island across the date line runs on east of 180.
+                const int32_t x = micro(east(longitude));
+                header.west = std::min(header.west, x);
+                header.east = std::max(header.east, x);
+                header.south = std::min(header.south, micro(latitude));
+                header.north = std::max(header.north, micro(latitude));
+            }
+            WriteShorelineHeader(file, header);
+            for (const auto& [longitude, latitude] : shore.points) WriteShorelinePoint(file, longitude, latitude, true);
+        }
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+    if (std::fclose(file) != 0) VRK_RAISE("Cannot write coast\\gshhs_c.b", gMsgFileWriteError);
+}
+
 // The box and a radio mast as scenery of their half tile, which the editor
 // loads with the ground around them.
 void writeBoxScenery(double groundFeet)
@@ -554,6 +609,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error, const std::
         writeEditorStart(ground);
         writeBoxScenery(ground);
         writeSampleOverlays(ground);
+        writeSampleCoastline();
         written = true;
     } catch (const VRK_WinException& exception) {
         if (error) *error = exception.getMessage();

@@ -5,6 +5,7 @@
 // editing. The editors are fakes that record what they saw while running.
 #include "editor/app/editor_commands.h"
 #include "editor/app/editor_modes.h"
+#include "editor/dialogs/goto_dialogs.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/sender.h"
 #include "foundation/time/frame_time.h"
@@ -33,8 +34,17 @@
 #include "sky/weather/weather.h"
 #include "sky/weather/weather_hooks.h"
 #include "platform/video_window.h"
+#include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
+#include "render/pipeline/view_transform.h"
+#include "shell/app/form_register.h"
+#include "shell/app/form_view.h"
+#include "shell/app/pump_functions.h"
+#include "shell/toolkit/standard_form.h"
+#include "sim/sample_airport.h"
 #include "support/editor_app_fixture.h"
+#include "support/restored_value.h"
+#include "support/stepping_clock.h"
 #include "terrain_editor_fixture.h"
 
 #include <SDL.h>
@@ -44,11 +54,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -304,7 +318,18 @@ protected:
             EXPECT_TRUE(showsText(frame, prompt + "_    ", kPromptX, promptY()));
     }
 
+    // The sample weather, which comes with the situation as in the program
+    // (its hooks go back when the test ends).
+    void BringTheWeather()
+    {
+        std::string error;
+        ASSERT_TRUE(writeSampleWeather((mRoot / "data").string(), &error)) << error;
+        installWeatherHooks();
+    }
+
     std::vector<SRun> mRuns;
+    test_support::RestoredValue<SSimulationHooks> mSimulationHooks{gSimulationHooks};
+    test_support::RestoredValue<SVehicleHooks> mVehicleHooks{gVehicleHooks};
 };
 
 TEST_F(EditorModesTest, TheEditorsMenuListsItsEditorsInOrderWithItsSeparators)
@@ -604,19 +629,7 @@ TEST_F(EditorModesTest, TheGlobeEditorCommandFliesOverTheSampleAndExitReturns)
 // the observations counted; "exit" brings back the world as it was.
 TEST_F(EditorModesTest, TheWeatherMapCommandShowsTheSampleStationsAndExitReturns)
 {
-    std::string error;
-    ASSERT_TRUE(writeSampleWeather((mRoot / "data").string(), &error)) << error;
-    // The weather comes with the situation, as in the program.
-    struct SKeptHooks {
-        SSimulationHooks simulation = gSimulationHooks;
-        SVehicleHooks vehicle = gVehicleHooks;
-        ~SKeptHooks()
-        {
-            gSimulationHooks = simulation;
-            gVehicleHooks = vehicle;
-        }
-    } kept;
-    installWeatherHooks();
+    BringTheWeather();
     CGlobe::BuildLatitudeBands();
     fs::create_directories(mRoot / "data" / "coast");
     std::ofstream(mRoot / "data" / "coast" / "gshhs_c.b", std::ios::binary) << terrain_test::handMadeShoreline();
@@ -746,6 +759,329 @@ TEST_F(EditorModesTest, TheLightEditorPlacesALightWhereTheUserClicksOnTheSampleM
         EXPECT_TRUE(showsText(typist.prompts[k], prompts[k] + "_    ", kPromptX, promptY())) << k;
     mApp->OnIdle(0);
     EXPECT_EQ(mApp->GetActiveMode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the frame shown now is the ground-type editor's menu.
+bool groundTypeMenuShown()
+{
+    return showsText(shownFrame(), "2. Older coastline slicer", 0, 2 * kConsoleGlyphRows);
+}
+
+// The keys a user types at the ground-type editor's menu, one each time the
+// menu shows; the menu empties the key queue before it shows itself.
+class CMenuKeys {
+public:
+    explicit CMenuKeys(std::vector<int> keys) : mKeys(keys.begin(), keys.end())
+    {
+        mSaved = gConsoleHooks;
+        sKeys = this;
+        gConsoleHooks.showFrameAndPumpMessages = [] { sKeys->Shown(); };
+    }
+    ~CMenuKeys()
+    {
+        gConsoleHooks = mSaved;
+        sKeys = nullptr;
+    }
+    CMenuKeys(const CMenuKeys&) = delete;
+    CMenuKeys& operator=(const CMenuKeys&) = delete;
+
+    bool Finished() const { return mKeys.empty(); }
+
+private:
+    void Shown()
+    {
+        if (mSaved.showFrameAndPumpMessages) mSaved.showFrameAndPumpMessages();
+        if (mKeys.empty() || !groundTypeMenuShown()) return;
+        putKey(mKeys.front());
+        mKeys.pop_front();
+    }
+
+    static inline CMenuKeys* sKeys = nullptr;
+    std::deque<int> mKeys;
+    SConsoleHooks mSaved;
+};
+
+// The program's frame loop around the running editor, with its form register:
+// a turn pumps the messages, shows a form that was asked for, and runs the
+// frame and the idle pass; an error that escapes goes to the application's
+// error hooks and the loop goes on.
+class ErrorRecoveryTest : public EditorModesTest {
+protected:
+    void TearDown() override
+    {
+        if (mForms) {
+            gFormRegister = nullptr;
+            mForms->RemoveAllForms();
+            mForms.reset();
+        }
+        EditorModesTest::TearDown();
+    }
+
+    void StartWithTheLoopsForms()
+    {
+        Start();
+        mForms = mApp->CreateFormRegister();
+        mForms->RegisterForms();
+        gFormRegister = mForms.get();
+    }
+
+    void Turn(const std::function<void()>& command = nullptr)
+    {
+        try {
+            pumpFrameMessages();
+            if (command) command();
+            mApp->ShowPendingForm();
+            mApp->RunFrame();
+            mApp->OnIdle(0);
+        } catch (VRK_WinException& exception) {
+            mApp->HandleException(exception);
+        } catch (const std::string& text) {
+            mApp->HandleErrorText(text.c_str());
+        } catch (const char* text) {
+            mApp->HandleErrorText(text);
+        } catch (...) {
+            mApp->HandleUnknownException();
+        }
+    }
+
+    // The scenery objects of the sample around the start, by name.
+    static std::vector<std::string> ObjectNames()
+    {
+        std::vector<std::string> names;
+        CWorldObjectIter walk(gSituation->GetWorldObjects());
+        while (CWorldObject* object = walk.next())
+            if (const CModelObject* model = asModelObject(object)) names.push_back(model->GetName().getText());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<CVRKFormRegister> mForms;
+};
+
+// A tool window whose refresh fails once when armed: an error of an idle pass.
+struct SFailingWindow : CEditorToolWindow {
+    void Refresh() override
+    {
+        if (!armed) return;
+        armed = false;
+        VRK_RAISE("The window could not be refreshed", gMsgInternalError);
+    }
+    bool armed = false;
+};
+
+// An error that escapes a command, a dialog's button, an idle pass or an
+// editor is shown once; the program stays on its 3-D view with the world as
+// it was, not on the title form under it (which the frame loop would show
+// next), and a Goto afterwards still moves the view.
+TEST_F(ErrorRecoveryTest, AfterAnErrorTheViewComesBackAndGotoStillMoves)
+{
+    // The user's sample lacks the world shoreline.
+    fs::remove(mRoot / "data" / "coast" / "gshhs_c.b");
+    StartWithTheLoopsForms();
+    installEditorModes();
+    SFailingWindow failingWindow;
+    gEditorInfoDialog = &failingWindow;
+    test_support::SteppingClock clock;
+    platform::ScopedClock steady(clock);
+    Turn();
+    Turn();
+    ASSERT_EQ(mApp->GetCurrentFormId(), 0);
+    const SPosition start = gCameraObject->GetPosition();
+    const std::vector<std::string> objects = ObjectNames();
+    ASSERT_FALSE(objects.empty());
+
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        std::string shown;  // the error box's text
+    };
+    const Case cases[] = {
+            {"an editor", [&] {
+                 gEditorModeLaunchers[11] = [](CEditApp&) { throw std::runtime_error("the editor failed"); };
+                 mApp->OnCommand(40059);
+             },
+             gMsgUnexpectedError},
+            {"the ground type editor's world map without a shoreline", [&] { mApp->OnCommand(40050); },
+             "A file could not be opened for reading."},
+            {"a dialog's button",
+             [&] {
+                 Answer({[](toolkit::CStandardForm&) { VRK_RAISE("The dialog failed", gMsgFileWriteError); }});
+                 mApp->OnCommand(40030);
+             },
+             gMsgFileWriteError},
+            {"an idle pass",
+             [&] {
+                 failingWindow.armed = true;
+                 gCameraObject->SetPosition(gCameraObject->GetPosition().OffsetBy(SVector(1.0, 0.0, 0.0)));
+             },
+             gMsgInternalError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        moveCameraObjectTo(start);
+        Turn();
+        Turn();
+        platform::headlessMessageBoxes().clear();
+        CMenuKeys menu({'2', 27});
+        Turn(c.command);
+        // The error was shown once, with the user's message.
+        ASSERT_EQ(platform::headlessMessageBoxes().shown().size(), 1u);
+        EXPECT_EQ(platform::headlessMessageBoxes().shown()[0].text.rfind(c.shown, 0), 0u)
+                << platform::headlessMessageBoxes().shown()[0].text;
+        EXPECT_EQ(mApp->GetCurrentFormId(), 0);
+        EXPECT_EQ(mApp->pendingForm(), -1);
+        // The pass after it edits the scenery again, with the world as before.
+        Turn();
+        Turn();
+        EXPECT_EQ(mApp->GetCurrentFormId(), 0);
+        EXPECT_EQ(gActiveFormView, nullptr);
+        EXPECT_EQ(mApp->GetActiveMode(), 0);
+        EXPECT_EQ(matrixStackDepth(), 0);
+        EXPECT_EQ(ObjectNames(), objects);
+        EXPECT_EQ(gCameraObject, mApp->GetEditObject());
+        EXPECT_NEAR(gCameraObject->GetPosition().latitude, start.latitude, 0.01);
+        EXPECT_EQ(platform::headlessMessageBoxes().shown().size(), 1u);
+    }
+
+    // Goto finds the sample's airport and the view follows.
+    Answer({[](toolkit::CStandardForm& form) {
+        form.type(CGotoAirportIDDlg::IDC_IDENTIFIER, "smp");
+        form.click(toolkit::IDOK);
+    }});
+    Turn([&] { mApp->OnCommand(40031); });
+    Turn();
+    const SPosition airport = sampleAirportPoint();
+    EXPECT_NEAR(gCameraObject->GetPosition().latitude, airport.latitude, 1e-6);
+    EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), airport.longitude.value(), 1e-6);
+    gEditorInfoDialog = mGround;
+}
+
+// The sample's shoreline on the ground-type editor's world map: Editors,
+// Ground Type Editor, "2"; "exit" and Esc at the menu return to the view.
+TEST_F(EditorModesTest, TheGroundTypeEditorShowsTheSampleCoastlineOnTheWorldMap)
+{
+    Start();
+    mApp->OnIdle(0);
+    installEditorModes();
+    gSituation->SetFileName(VRKStr(kUserSituation));
+    const SPosition before = gCameraObject->GetPosition();
+    const int32_t groups = gControlEventManager->GetGroupMask();
+    golden::SImage map;
+    test_support::SteppingClock clock;
+    platform::ScopedClock steady(clock);
+    CMenuKeys menu({'2', 27});
+    CConsoleTypist typist({
+            {"", [&] {
+                 EXPECT_EQ(mApp->GetActiveMode(), 6);
+                 map = shownPicture(mRoot);
+             }},
+            {"exit", nullptr},
+    });
+    RunScript(40050, typist, "map> ");
+    EXPECT_TRUE(menu.Finished());
+    ASSERT_FALSE(map.rgb.empty());
+    EXPECT_EQ(golden::compareWithGolden("ground_type_world_map", withoutFrameRate(map), 0, 0, "editor"), "");
+    ExpectSceneryEditingWithTheWorldBack(before, groups);
+}
+
+// A request to end the program (SIGTERM here, or closing the window) while an
+// editor runs ends the editor as Esc does, and the program as usual: the
+// engine shuts down and the run ends with 0. Each editor in a process of its
+// own, which the alarm ends should the request be ignored.
+TEST_F(EditorModesTest, ARequestToEndTheProgramEndsEveryEditor)
+{
+    struct Case {
+        int command;
+        int mode;
+    };
+    const Case cases[] = {{40044, 1}, {40045, 2}, {40047, 3}, {40048, 4},  {40049, 5},  {40050, 6},
+                          {40046, 7}, {40051, 8}, {40052, 9}, {40060, 10}, {40059, 11}, {40062, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EXIT(
+                {
+                    ::alarm(120);
+                    ::dup2(2, 1);
+                    BringTheWeather();
+                    installEditorModes();
+                    auto app = std::make_unique<CEditApp>();
+                    if (!app->InitInstance()) _exit(20);
+                    static int sMode = 0;
+                    static CEditApp* sApp = nullptr;
+                    static void (*sShow)() = nullptr;
+                    sMode = c.mode;
+                    sApp = app.get();
+                    sShow = gConsoleHooks.showFrameAndPumpMessages;
+                    // The first frame the editor shows brings the signal.
+                    gConsoleHooks.showFrameAndPumpMessages = [] {
+                        if (sApp->GetActiveMode() == sMode && sMode != 0) {
+                            sMode = 0;
+                            ::raise(SIGTERM);
+                        }
+                        if (sShow) sShow();
+                    };
+                    app->OnCommand(static_cast<uint32_t>(c.command));
+                    const int result = app->Run();
+                    std::fflush(stdout);
+                    for (const auto& box : platform::headlessMessageBoxes().shown())
+                        std::fprintf(stderr, "box %s\n", box.text.c_str());
+                    std::fprintf(stderr, "run %d requested %d kept %d signalled %d\n", result,
+                                 app->GetRequestedMode(), KeptFileExists() ? 1 : 0, sMode == 0 ? 1 : 0);
+                    _exit(result);
+                },
+                ::testing::ExitedWithCode(0), "Engine shut down.\n(.|\n)*run 0 requested 0 kept 0 signalled 1");
+    }
+}
+
+// A user in an editor zooms, resets the editor's view with R, zooms again
+// and leaves with Esc: the scenery view has the zoom it had before.
+TEST_F(EditorModesTest, AnEditorsZoomAndViewResetStayInTheEditor)
+{
+    BringTheWeather();
+    Start();
+    mApp->OnIdle(0);
+    installEditorModes();
+    gSituation->SetFileName(VRKStr(kUserSituation));
+    const test_support::RestoredValue<int32_t> zoom(gZoom);
+    test_support::SteppingClock clock;
+    platform::ScopedClock steady(clock);
+    struct Case {
+        int command;
+        int mode;
+    };
+    const Case cases[] = {{40047, 3}, {40048, 4}, {40049, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        mApp->OnIdle(0);
+        const int32_t before = gZoom;
+        std::vector<int32_t> seen;
+        auto press = [&](int key) {
+            return [&seen, key] {
+                seen.push_back(gZoom);
+                gKeyState[key] = 1;
+            };
+        };
+        CConsoleTypist typist({{"", press(cad_keys::kEquals)},
+                               {"", press(cad_keys::kR)},
+                               {"", press(cad_keys::kEquals)},
+                               {"", press(cad_keys::kEsc)}});
+        mApp->OnCommand(static_cast<uint32_t>(c.command));
+        mApp->OnIdle(0);
+        EXPECT_TRUE(typist.Finished());
+        // The editor's own zoom, halved, reset and halved again.
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen[1], seen[0] / 2);
+        EXPECT_EQ(seen[3], seen[2] / 2);
+        EXPECT_NE(seen[2] / 2, before);
+        EXPECT_EQ(gZoom, before);
+        mApp->OnIdle(0);
+        EXPECT_EQ(mApp->GetActiveMode(), 0);
+        EXPECT_EQ(gZoom, before);
+    }
 }
 
 }  // namespace

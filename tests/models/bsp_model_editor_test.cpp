@@ -26,6 +26,7 @@
 #include "render/video/frame_buffer.h"
 #include "shell/controls/key_state.h"
 #include "shell/devices/mouse_device.h"
+#include "support/restored_value.h"
 
 using namespace cad_test;
 using namespace bsp_test;
@@ -314,6 +315,37 @@ TEST_F(BspModelEditorTest, StatusLinesNameTheTreeAndCountItsVerticesAndFaces)
     shot.height = 2 * kConsoleGlyphRows;
     shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
     EXPECT_EQ(golden::compareWithGolden("bsp_editor_status", shot, 0, 0, "models"), "");
+}
+
+// A tree whose texture cannot be read fails in the drawing, outside the
+// command guard: the error ends the editor and reaches its caller, with the
+// zoom and the matrix stack as the caller had them.
+TEST_F(BspModelEditorTest, ATreeWhoseTextureCannotLoadEndsTheEditorWithTheViewPutBack)
+{
+    const test_support::RestoredValue<int32_t> zoom(gZoom);
+    struct Case {
+        const char* texture;
+        bool fails;
+    } cases[] = {{"a.raw", false}, {"missing.raw", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        CArticPart cube;
+        addBox(cube, {-1, -1, -1}, {1, 1, 1}, c.texture);
+        ASSERT_EQ(cube.WriteBin("cube.bin", 0), 1);
+        COneFrameBspEditor editor;
+        editor.ExecuteCommand(VRKStr("load cube.bin"));
+        ASSERT_NE(editor.GetTreeMaker(), nullptr);
+        // Filled polygons, which read their textures.
+        gWireframe = 0;
+        gZoom = 40000;
+        const int depth = matrixStackDepth();
+        if (c.fails)
+            EXPECT_ANY_THROW(editor.Run());
+        else
+            EXPECT_NO_THROW(editor.Run());
+        EXPECT_EQ(matrixStackDepth(), depth);
+        EXPECT_EQ(gZoom, 40000);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,15 @@
 #include "models/cad/model_editor.h"
 #include "render/images/color_tables.h"
 #include "render/mrgl/mrgl.h"
+#include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
 #include "render/pipeline/view_transform.h"
+#include "render/video/engine_timer.h"
 #include "shell/controls/control_event_manager.h"
 #include "shell/controls/key_state.h"
 #include "shell/devices/mouse_device.h"
 #include "sim/situation.h"
+#include "support/restored_value.h"
 
 using namespace cad_test;
 
@@ -522,6 +526,74 @@ TEST_F(CadTest, GuardedCommandShowsWhatWasThrownAndGoesOn)
         // The key typed while the message showed is gone.
         EXPECT_FALSE(keyAvailable()) << c.shown;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An editor that plays one step a frame: keys pressed in its drawing, which
+// the keyboard handling of the same frame reads, or an error, or the
+// program's quit request.
+class CScriptedEditor : public CModelEditor {
+public:
+    void Draw() override
+    {
+        // The frame's own object transform is pushed while it draws.
+        depthInDraw = matrixStackDepth();
+        const size_t step = frames++;
+        if (step < steps.size()) steps[step]();
+    }
+    std::vector<std::function<void()>> steps;
+    size_t frames = 0;
+    int depthInDraw = -1;
+};
+
+// However the loop ends, whoever started the editor gets the zoom back that
+// it had (not the one a view reset in the editor saw), and the matrix stack
+// as deep as it was; a quit request ends the loop as Esc does.
+TEST_F(CadTest, EveryWayOutOfTheLoopPutsBackTheZoomAndTheMatrixStack)
+{
+    using namespace cad_keys;
+    auto press = [](int key) { return [key] { gKeyState[key] = 1; }; };
+    int quit = 0;
+    const test_support::RestoredValue<int*> quitFlag(gTimerAppHooks.quitFlag);
+    gTimerAppHooks.quitFlag = &quit;
+    struct Case {
+        const char* name;
+        std::vector<std::function<void()>> steps;
+        bool throws;
+        size_t frames;
+    };
+    const Case cases[] = {
+        {"Esc", {press(kEsc)}, false, 1},
+        {"zoom in, R, zoom in, Esc", {press(kEquals), press(kR), press(kEquals), press(kEsc)}, false, 4},
+        {"R, then Esc", {press(kR), press(kEsc)}, false, 2},
+        {"zoom out, then an error", {press(kMinus), [] { VRK_RAISE("drawing failed", gMsgInternalError); }}, true, 2},
+        {"R, then an error", {press(kR), [] { throw std::runtime_error("drawing failed"); }}, true, 2},
+        {"zoom in, then the quit request", {press(kEquals), [&] { quit = 1; }}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(gKeyState, 0, sizeof gKeyState);
+        quit = 0;
+        gZoom = 65536;
+        // A caller that draws inside a transform of its own.
+        pushMatrix(0, 0, 0, 0, 0, 0);
+        const int depth = matrixStackDepth();
+        CScriptedEditor editor;
+        editor.steps = c.steps;
+        if (c.throws)
+            EXPECT_ANY_THROW(editor.Run());
+        else
+            EXPECT_NO_THROW(editor.Run());
+        EXPECT_EQ(editor.frames, c.frames);
+        EXPECT_EQ(editor.depthInDraw, depth + 1);
+        EXPECT_EQ(matrixStackDepth(), depth);
+        EXPECT_EQ(gZoom, 65536);
+        popMatrix();
+    }
+    std::memset(gKeyState, 0, sizeof gKeyState);
 }
 
 }  // namespace

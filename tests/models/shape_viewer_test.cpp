@@ -11,9 +11,13 @@
 #include "models/shape/shape_view_state.h"
 #include "models/shape/shape_viewer.h"
 #include "models/shape/shape_wheel.h"
+#include "render/draw2d/console_font.h"
 #include "render/input/console_input.h"
+#include "render/pipeline/matrix_stack.h"
+#include "render/pipeline/view_transform.h"
 #include "shell/controls/mouse_state.h"
 #include "shape_mesh_support.h"
+#include "support/restored_value.h"
 
 using namespace shape_test;
 
@@ -214,6 +218,38 @@ TEST_F(ShapeViewer, SettingsKeys)
     runFacetPartEditor();
     EXPECT_EQ(gShapeViewer.renderMode, 2);
     EXPECT_EQ(gShapeViewer.eye[0], 0);
+}
+
+// A texture the viewer cannot read ends it with the error; what the viewer
+// set up (its zoom, its text colour, the transform it pushes each frame) is
+// undone on that way out as on Esc.
+TEST_F(ShapeViewer, AnErrorOfTheDrawingLeavesTheViewerAsEscDoes)
+{
+    const test_support::RestoredValue<int32_t> zoom(gZoom);
+    const int textColour = getTextColor();
+    struct Case {
+        const char* texture;
+        bool fails;
+    } cases[] = {{"BOX.RAW", false}, {"MISSING.RAW", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texture);
+        makeCube(gShapeModel, 2, c.texture);
+        gZoom = 40000;
+        setTextColor(17);
+        // A caller drawing inside a transform of its own.
+        pushMatrix(0, 0, 0, 0, 0, 0);
+        const int depth = matrixStackDepth();
+        play({SPress{keys::kEsc}});
+        if (c.fails)
+            EXPECT_ANY_THROW(runFacetPartEditor());
+        else
+            EXPECT_NO_THROW(runFacetPartEditor());
+        EXPECT_EQ(matrixStackDepth(), depth);
+        EXPECT_EQ(gZoom, 40000);
+        EXPECT_EQ(getTextColor(), 17);
+        popMatrix();
+    }
+    setTextColor(textColour);
 }
 
 TEST_F(ShapeViewer, TooManyPointsIsRefused)

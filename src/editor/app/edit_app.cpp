@@ -4,6 +4,7 @@
 #include "editor/app/editor_screen.h"
 #include "editor/app/scene_stand_in.h"
 #include "render/draw2d/draw2d.h"
+#include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/span_fill.h"
 #include "render/pipeline/view_transform.h"
 #include "render/video/frame_bridge.h"
@@ -349,6 +350,15 @@ void CEditApp::OnExit()
     checkSituation("gSituation != NULL", __LINE__);
     gSituation->Reset(true);
     mEditObject = nullptr;
+}
+
+void CEditApp::HandleException(VRK_WinException& exception)
+{
+    exception.report();
+    // A drawing cut short by the error leaves its matrices pushed; every
+    // frame starts from the bare view.
+    while (matrixStackDepth() > 0) popMatrix();
+    while (windowStackDepth() > 0) pop3DWindow();
 }
 
 int CEditApp::ExitInstance()

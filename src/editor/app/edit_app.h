@@ -89,6 +89,11 @@ public:
     void InitDisplay() override;
     void OnExit() override;
     std::unique_ptr<CVRKFormRegister> CreateFormRegister() override;
+    // An error that escaped a command, a dialog, an idle pass or an editor
+    // is shown once, and editing goes on in the 3-D view: the editor has no
+    // earlier form to go back to (the title form under the view is only the
+    // window's background).
+    void HandleException(VRK_WinException& exception) override;
 
     bool OnCommand(uint32_t id) override;
     std::optional<SCommandState> GetCommandState(uint32_t id) override;

@@ -198,7 +198,17 @@ void CEditorScreen::present(const platform::FrameMemory& frame)
 
 int CEditorScreen::runModal(toolkit::CStandardForm& form, const std::function<void()>& idle)
 {
-    toolkit::CStandardForm* const outer = mModal;
+    // The dialog leaves the screen however its run ends: an error of one of
+    // its commands goes on to the frame loop, which must not paint it.
+    struct SModalBack {
+        CEditorScreen& screen;
+        toolkit::CStandardForm* outer;
+        ~SModalBack()
+        {
+            screen.mModal = outer;
+            screen.mApp.ActivateMainWindow();
+        }
+    } back{*this, mModal};
     mModal = &form;
     int32_t width = frameWidth();
     int32_t height = frameHeight();
@@ -242,7 +252,5 @@ int CEditorScreen::runModal(toolkit::CStandardForm& form, const std::function<vo
             }
         }
     }
-    mModal = outer;
-    mApp.ActivateMainWindow();
     return form.result();
 }

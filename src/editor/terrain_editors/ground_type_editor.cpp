@@ -46,11 +46,6 @@ private:
     CMap& map_;
 };
 
-void putBig(std::string& out, uint32_t value, int bytes)
-{
-    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
-
 }  // namespace
 
 CGroundTypeEditor::CGroundTypeEditor() = default;
@@ -231,23 +226,18 @@ void CGroundTypeEditor::ShowGlobeTiles()
 
 void CGroundTypeEditor::WriteTestFile()
 {
-    std::FILE* file = std::fopen(platform::resolvePath("coast\\poly.b").c_str(), "wb");
+    struct SFileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, SFileCloser> file(std::fopen(platform::resolvePath("coast\\poly.b").c_str(), "wb"));
     if (!file) VRK_RAISE("Can't open file coast\\poly.b", gMsgFileWriteError);
     SShorelineHeader header;
     header.n = 6;
     header.greenwich = 1;
-    std::string bytes;
-    for (const int32_t value : {header.id, header.n, header.level, header.west, header.east, header.south,
-                                header.north, header.area})
-        putBig(bytes, static_cast<uint32_t>(value), 4);
-    putBig(bytes, static_cast<uint16_t>(header.greenwich), 2);
-    putBig(bytes, static_cast<uint16_t>(header.source), 2);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    WriteShorelineHeader(file.get(), header);
     const double points[6][2] = {{10, 0}, {5, -10}, {-10, -10}, {-5, 0}, {-10, 5}, {5, 10}};
-    for (const auto& point : points) WriteShorelinePoint(file, point[0], point[1], true);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) VRK_RAISE("Can't write file coast\\poly.b", gMsgFileWriteError);
+    for (const auto& point : points) WriteShorelinePoint(file.get(), point[0], point[1], true);
+    if (std::fclose(file.release()) != 0) VRK_RAISE("Can't write file coast\\poly.b", gMsgFileWriteError);
 }
 
 void runGroundTypeEditorMenu()

@@ -65,33 +65,27 @@ void runTerrainLoop(CCad& editor, bool interact, void (*setUp)())
 {
     startTerrainConsole();
     if (setUp) setUp();
+    const CCad::CViewBack back(editor);
     editor.ResetView();
     setTerrainLight();
     int32_t frameStart = getTimerTicks();
     clearZBufferRows();
     editor.exitFlag = 0;
-    try {
-        do {
-            clearWindow(0);
-            clearKeyQueue();
-            clearZBuffer();
-            buildViewMatrix(editor.pitch, editor.bank, editor.heading);
-            editor.Draw();
-            if (interact) editor.Interact();
-            if (gCadMouse.held) editor.DrawMouseCross();
-            editor.DrawStatus();
-            editor.ProcessInput();
-            showConsoleFrame();
-            editor.frameTime = takeTerrainFrameTime(frameStart);
-            if (gCadMouse.held) editor.PollMouse();
-        } while (!editor.exitFlag);
-    } catch (...) {
-        flushKeys();
-        gZoom = editor.savedZoom;
-        throw;
-    }
-    flushKeys();
-    gZoom = editor.savedZoom;
+    // A request to end the program ends the editor as Esc does.
+    do {
+        clearWindow(0);
+        clearKeyQueue();
+        clearZBuffer();
+        buildViewMatrix(editor.pitch, editor.bank, editor.heading);
+        editor.Draw();
+        if (interact) editor.Interact();
+        if (gCadMouse.held) editor.DrawMouseCross();
+        editor.DrawStatus();
+        editor.ProcessInput();
+        showConsoleFrame();
+        editor.frameTime = takeTerrainFrameTime(frameStart);
+        if (gCadMouse.held) editor.PollMouse();
+    } while (!editor.exitFlag && !quitRequested());
 }
 
 int32_t takeTerrainFrameTime(int32_t& frameStart)

@@ -32,7 +32,8 @@ void setTerrainLight();
 // The loop of a terrain editor: the console set-up (with `setUp` run after
 // the palette, before the view is reset), then frames of the editor's
 // drawing, its mouse handling (with `interact`), its status and keys until
-// its exit flag is set; the keys and the zoom are put back however it ends.
+// its exit flag or the quit flag is set; the keys, the zoom and the matrix
+// stack are put back however it ends.
 void runTerrainLoop(CCad& editor, bool interact, void (*setUp)() = nullptr);
 // The time since `frameStart` (timer ticks) in 1/65536 s, at most 16384, at
 // least 1; it becomes the engine's frame time and `frameStart` moves on.

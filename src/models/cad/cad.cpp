@@ -143,6 +143,9 @@ void CCad::Run()
     loadColorMap("palbase.act");
     buildBlendTables();
     updateScreenPalette();
+    // The zoom of whoever started the editor comes back however it ends;
+    // a view reset inside the editor changes only the editor's own.
+    const CViewBack back(*this);
     ResetView();
     if (gSituation) gSituation->Reset(true);
     setLinearDepth(0);
@@ -152,19 +155,20 @@ void CCad::Run()
     int32_t frameStart = getTimerTicks();
     clearZBufferRows();
 
-    try {
-        exitFlag = 0;
-        do RunFrame(frameStart);
-        while (!exitFlag);
-    } catch (...) {
-        // The error ends the editor, but the view it leaves behind must not
-        // keep the editor's zoom, nor its keys.
-        flushKeys();
-        gZoom = savedZoom;
-        throw;
-    }
+    // A request to end the program ends the editor as Esc does.
+    exitFlag = 0;
+    do RunFrame(frameStart);
+    while (!exitFlag && !quitRequested());
+}
+
+CCad::CViewBack::CViewBack(CCad& cad) : mCad(cad), mMatrixDepth(matrixStackDepth()) { cad.savedZoom = gZoom; }
+
+CCad::CViewBack::~CViewBack()
+{
+    // A frame cut short by an error leaves its object transform pushed.
+    while (matrixStackDepth() > mMatrixDepth) popMatrix();
     flushKeys();
-    gZoom = savedZoom;
+    gZoom = mCad.savedZoom;
 }
 
 void CCad::RunFrame(int32_t& frameStart)
@@ -392,7 +396,6 @@ void CCad::ResetView()
     pitch = bank = heading = 0;
     cameraX = cameraY = 0;
     cameraZ = -262144;
-    savedZoom = gZoom;
     gZoom = 32768;
 }
 

@@ -71,7 +71,7 @@ public:
     int32_t pitch = 0, bank = 0, heading = 0;
     int32_t cameraX = 0, cameraY = 0, cameraZ = 0;  // camera z is the viewing distance
     int32_t autoRotate = 0;
-    int32_t savedZoom = 0;   // the engine zoom put back when the loop ends
+    int32_t savedZoom = 0;   // the engine zoom on entry, put back when the loop ends
     int32_t frameTime = 0;   // the previous frame, 1/65536 s
     int32_t exitFlag = 0;
     int32_t fitRequested = 0, fitSize = 0;
@@ -83,8 +83,10 @@ public:
     CCad(const CCad&) = delete;
     CCad& operator=(const CCad&) = delete;
 
-    // The modal loop; returns when the exit flag is set. An error of Draw,
-    // Interact or DrawStatus ends it and reaches the caller.
+    // The modal loop; returns when the exit flag or the application's quit
+    // flag is set. An error of Draw, Interact or DrawStatus ends it and
+    // reaches the caller; the zoom, the keys and the matrix stack are put
+    // back on every way out.
     virtual void Run();
     // Runs the command file .\macros\<name>; in step mode each line is shown
     // and waits for a key (any key but blank ends stepping).
@@ -106,6 +108,21 @@ public:
     virtual void Draw() { }  // every derived editor draws its own thing
     virtual void DrawStatus();
     virtual void PreDraw() { }
+
+    // Made as a console loop starts: takes the engine zoom as the saved
+    // zoom, and puts back on the loop's way out, however it leaves, the
+    // matrix stack's depth, the keys and that zoom.
+    class CViewBack {
+    public:
+        explicit CViewBack(CCad& cad);
+        ~CViewBack();
+        CViewBack(const CViewBack&) = delete;
+        CViewBack& operator=(const CViewBack&) = delete;
+
+    private:
+        CCad& mCad;
+        int mMatrixDepth;
+    };
 
 protected:
     // One frame of the loop (the fourteen steps); Run repeats it.

@@ -67,7 +67,7 @@ void shapeMessage(int line, const std::string& text)
     clearKeyQueue();
 }
 
-bool shapeQuitting() { return gTimerAppHooks.quitFlag && *gTimerAppHooks.quitFlag != 0; }
+bool shapeQuitting() { return quitRequested(); }
 
 std::string shapeFormat(const char* format, ...)
 {

@@ -587,8 +587,24 @@ void runFacetPartEditor()
     SShapeViewerState& view = gShapeViewer;
     ShapeModel& m = shapeViewerModel();
     resetView();
-    const int32_t savedZoom = gZoom;
-    const int savedText = getTextColor();
+    // What the viewer changes of the screen comes back on every way out,
+    // an error of its drawing or a file key among them: the zoom, the text
+    // colour, the console screen, the keys and the matrix stack, whose
+    // per-frame push is popped only after the drawing.
+    struct SViewerBack {
+        int32_t zoom = gZoom;
+        int textColour = getTextColor();
+        int matrixDepth = matrixStackDepth();
+        bool console = false;
+        ~SViewerBack()
+        {
+            while (matrixStackDepth() > matrixDepth) popMatrix();
+            if (console) endConsoleScreen();
+            shapeEmptyKeys();
+            gZoom = zoom;
+            setTextColor(textColour);
+        }
+    } back;
     setTextColor(gShapeViewerTextColours[view.background]);
     m.currentPart = -1;
     m.selectedPoly = -1;
@@ -596,6 +612,7 @@ void runFacetPartEditor()
     computeVertexNormals(m);
     shapeEmptyKeys();
     beginConsoleScreen();
+    back.console = true;
     shapeClear();
     shapeShow();
     int32_t last = getTimerTicks();
@@ -626,8 +643,4 @@ void runFacetPartEditor()
                          kTicksPerFrameUnit;
         last = now;
     }
-    endConsoleScreen();
-    shapeEmptyKeys();
-    gZoom = savedZoom;
-    setTextColor(savedText);
 }

@@ -12,8 +12,6 @@ namespace {
 bool gUseMultimediaTimer = true;
 bool gTimerPeriodSet = false;
 
-bool quitting() { return gTimerAppHooks.quitFlag && *gTimerAppHooks.quitFlag != 0; }
-
 int32_t monotonicTicks() {
   const int64_t ns = platform::monotonicNanoseconds();
   const int64_t seconds = ns / 1'000'000'000;
@@ -30,6 +28,8 @@ int gKeyWrite = 0;
 
 bool keyQueueEmpty() { return gKeyRead == gKeyWrite; }
 }  // namespace
+
+bool quitRequested() { return gTimerAppHooks.quitFlag && *gTimerAppHooks.quitFlag != 0; }
 
 int32_t ticksFromTimerMilliseconds(uint32_t milliseconds) {
   const double ticks = static_cast<double>(static_cast<float>(milliseconds)) * kTicksPerSecond / 1000.0;
@@ -74,7 +74,7 @@ void putKey(int32_t character) {
 
 int getKey() {
   // Without a message pump nothing can bring a key, so an empty queue ends the wait.
-  while (keyQueueEmpty() && !quitting() && gTimerAppHooks.pumpFrameMessages)
+  while (keyQueueEmpty() && !quitRequested() && gTimerAppHooks.pumpFrameMessages)
     gTimerAppHooks.pumpFrameMessages();
   if (keyQueueEmpty()) return 0;
   const int32_t key = gKeyQueue[gKeyRead];

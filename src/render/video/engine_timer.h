@@ -18,6 +18,10 @@ struct STimerAppHooks {
 };
 extern STimerAppHooks gTimerAppHooks;
 
+// Whether the application's quit flag is set: a modal loop below the
+// application ends at it, as on its own way out.
+bool quitRequested();
+
 // Selects the tick source and asks for a 1 ms timer resolution; when that
 // cannot be had, asks the user whether to go on (Cancel sets the quit flag).
 void initTimer();

@@ -91,7 +91,7 @@ int databaseWaitKey() { return static_cast<unsigned char>(getKey()); }
 
 void databaseEmptyKeys() { clearKeyQueue(); }
 
-bool databaseQuitting() { return gTimerAppHooks.quitFlag && *gTimerAppHooks.quitFlag != 0; }
+bool databaseQuitting() { return quitRequested(); }
 
 std::string databaseFormat(const char* format, ...)
 {

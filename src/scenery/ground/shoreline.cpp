@@ -177,6 +177,14 @@ int32_t toMicroDegrees(double degrees) { return TruncateToInt32(degrees * 100000
 
 }  // namespace
 
+void WriteShorelineHeader(FILE* file, const SShorelineHeader& header)
+{
+    unsigned char bytes[kShorelineHeaderBytes];
+    encodeHeader(header, bytes);
+    if (std::fwrite(bytes, 1, sizeof bytes, file) != sizeof bytes)
+        VRK_RAISE("Error writing file header", gMsgInternalError);
+}
+
 void WriteShorelinePoint(FILE* file, double x, double z, bool wrap)
 {
     if (x < 0 && wrap) x += 360.0;

@@ -43,6 +43,8 @@ void WalkShorelineFile(const char* name, const ShorelinePolygonVisitor& visit);
 // Points written by the vertex writers since the counter was last cleared.
 extern int32_t gShorelineWrittenVertices;
 
+// One polygon's header, as the readers take it.
+void WriteShorelineHeader(FILE* file, const SShorelineHeader& header);
 // One point from arc-seconds (x longitude, z latitude); with `wrap` a
 // negative longitude goes out 360 degrees further east.
 void WriteShorelineVertex(FILE* file, const SVector& vertex, bool wrap);
