@@ -1,8 +1,10 @@
 #include "sim/globe_service.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/time/frame_time.h"
 #include "globe/globe.h"
 #include "scenery/overlays/road_overlay.h"
 #include "globe/globe_draw_state.h"
@@ -13,6 +15,7 @@
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sim/status_overlay.h"
 
 namespace {
 
@@ -53,6 +56,14 @@ bool cameraPosition(SPosition& out)
     return true;
 }
 
+// A half tile that failed to load: the message goes to the log and, for a
+// few seconds, onto the view.
+void reportGlobeError(const char* message)
+{
+    std::fprintf(stderr, "%s\n", message);
+    showTimedMessage(message, 5 * 65536);
+}
+
 } // namespace
 
 void installGlobeService()
@@ -90,6 +101,17 @@ void installGlobeService()
     };
 
     gGlobeHooks.cameraPosition = &cameraPosition;
+    gGlobeHooks.lightValue = [] { return gSituation ? static_cast<double>(gSituation->GetAmbientLevel()) : 1.0; };
+    gGlobeHooks.frameTime = [] {
+        if (!gSituation) return gFrameTime;
+        return static_cast<int32_t>(std::clamp(gSituation->GetFrameSeconds() * 65536.0, 1.0, 16384.0));
+    };
+    // The display list's object items carry their world object.
+    gGlobeHooks.isUserVehicle = [](void* context) {
+        const CWorldObject* user = gSituation ? gSituation->FindControlled() : nullptr;
+        return user && context && (context == static_cast<const void*>(user) || context == dynamic_cast<const void*>(user));
+    };
+    gGlobeHooks.reportError = &reportGlobeError;
     gGlobeHooks.resetNearbyLists = [] {
         if (gSituation) gSituation->ResetNearObjects();
     };

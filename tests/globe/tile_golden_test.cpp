@@ -14,6 +14,8 @@
 #include "render/scene_fixture.h"
 #include "render/pipeline/view_transform.h"
 #include "shell/startup/settings.h"
+#include "sky/sky/sky.h"
+#include "sky/sky/sky_hooks.h"
 #include "tile_test_support.h"
 
 namespace {
@@ -230,6 +232,33 @@ TEST_F(TileGoldenTest, NightPass) {
   }
   useNightLights = savedSetting;
   gDrawPolygonByKind = drawPolygonByKind;
+}
+
+// The light state the program installs follows the sun: a tile with a night
+// texture looks as in daylight at noon, and takes its night texture at
+// dusk and at midnight.
+TEST_F(TileGoldenTest, TheNightTextureComesWithTheSunsSetting) {
+  gGlobeHooks.lightState = &skyLightState;
+  const double savedAltitude = gSky.mSunAltitude;
+  struct Case {
+    double sunAltitude;  // radians
+    int32_t state;
+    const char* golden;
+  };
+  for (const Case& c : {Case{1.0, 1, "plain_tile_16"}, Case{-0.05, 2, "night_tile_16"}, Case{-0.9, 3, "night_tile_16"}}) {
+    SCOPED_TRACE(c.sunAltitude);
+    gSky.mSunAltitude = c.sunAltitude;
+    EXPECT_EQ(globeLightState(), c.state);
+    frame(16);
+    CGroundTile tile;
+    tile.Init(tile_test::tileInfo(kTileX, kTileZ, 0, 0, 0, 0));
+    tile.ComputeNormals();
+    tile.SetTexture("art\\ground.raw");
+    tile.SetNightTexture("art\\cell.raw");
+    tile.Draw(lookFromAbove(tile, 9000));
+    expectGolden(c.golden);
+  }
+  gSky.mSunAltitude = savedAltitude;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -535,6 +536,48 @@ TEST_F(BspTreeFilesTest, ATreeDrawnWithoutDepthTestShowsWhatTheDepthBufferShows)
     EXPECT_GT(compared, 8 * 4);
     painted->Release();
     depth->Release();
+}
+
+// Polygons without a texture name make a tree that loads and draws: its file
+// holds no texture record for them, which the reader could not resolve.
+TEST_F(BspTreeFilesTest, AnUntexturedPartMakesATreeThatDraws)
+{
+    const uint8_t red[3] = {200, 0, 0};
+    writeCheckerTexture("a.raw", 8, red, red);
+    CArticPart part;
+    twoBoxes(part);
+    // The second box has no texture.
+    for (int f = 6; f < part.polygonCount; ++f) setPartName(part.Polygon(f).texture, "");
+    CBSPTreeMaker maker;
+    maker.Build(part, 0);
+    maker.SaveBsp("plain.bsp");
+    const std::string file = modelFile("plain.bsp");
+    // A texture record (kind 13) carries a name in each list it opens.
+    size_t records = 0;
+    const std::string opening("<mrgl>\0", 7);
+    for (size_t at = file.find(opening); at != std::string::npos; at = file.find(opening, at + 1)) {
+        int32_t kind = 0;
+        ASSERT_LE(at + 7 + 4, file.size());
+        std::memcpy(&kind, file.data() + at + 7, 4);
+        if (kind == 13) {
+            EXPECT_NE(file[at + 7 + 8], '\0') << "at " << at;
+        }
+        ++records;
+    }
+    EXPECT_GT(records, 1u);
+
+    CModel* model = CreateModelFromFile("plain.bsp");
+    ASSERT_NE(model, nullptr);
+    frame(32, 160, 120);
+    buildViewMatrix(0, 0, 4096);
+    gModelEye = {-1200, 512, -2800};
+    model->Draw();
+    const golden::SImage image = capture();
+    model->Release();
+    size_t drawn = 0;
+    for (size_t i = 0; i < image.rgb.size(); i += 3) drawn += image.rgb[i] || image.rgb[i + 1] || image.rgb[i + 2];
+    EXPECT_GT(drawn, 100u);
+    EXPECT_EQ(golden::compareWithGolden("bsp_untextured_part", image, 0, 0, "models"), "");
 }
 
 }  // namespace

@@ -427,4 +427,71 @@ TEST_F(Cram, MenuEntryCramsALoadedModel)
     setShapeMenuCommand('Q', nullptr);
 }
 
+// Entry Q on a model named after its own texture: the default map name
+// would overwrite that texture, so another name is asked for; an art file of
+// that name is replaced only when the user answers yes.
+TEST_F(Cram, MapsNeverReplaceTheModelsTextureAndAskBeforeReplacingArt)
+{
+    writeEditorPalette();
+    setShapeMenuCommand('Q', [] { cramModelTextures(nullptr, true); });
+    writeArt("ARTBOX.TGA", makeTarga(64, 64, cram_test::quadrants(64)));
+    std::vector<uint8_t> texture(64 * 64);
+    for (size_t i = 0; i < texture.size(); ++i) texture[i] = static_cast<uint8_t>(i * 13 % 251);
+    const std::vector<uint8_t> other(100, 7);
+    const std::string enter = "\r";
+    const std::string esc(1, 27);
+    struct Case {
+        const char* answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"n", false}, Case{"N", false}, Case{"y", true}}) {
+        SCOPED_TRACE(c.answer);
+        writeArt("artbox.raw", texture);
+        writeArt("BOXMAP.RAW", other);
+        std::filesystem::remove(root_ / "art" / "BOXMAP.ACT");
+        gShapeModel = std::move(*std::make_unique<ShapeModel>());
+        addQuad("artbox.raw", 0, 256, 0, 256);
+        saveMdlFile("ARTBOX.MDL");
+        gShapeModel = std::move(*std::make_unique<ShapeModel>());
+        gLines.clear();
+        std::string keys = "Q" + std::string("artbox") + enter +              // model to load
+                           enter + enter + enter + enter + enter + enter + enter +  // maps .. acceptable size
+                           enter + enter + "x" +                             // texture information, acceptance
+                           enter + enter +                                   // the default name, paint borders
+                           "x" +                                             // it names the model's texture
+                           "boxmap" + enter + enter + c.answer;              // another name, replace?
+        if (c.replaced)
+            keys += "x" + esc + esc;  // written; no model saved
+        else
+            keys += esc + "x" + esc;  // asked again: Esc abandons
+        type(keys);
+        runShapeEditor();
+        EXPECT_TRUE(drew(2, "ARTBOX.RAW is a texture of the model."));
+        EXPECT_TRUE(drew(2, "Replace art\\BOXMAP.RAW? (y/n)"));
+        EXPECT_EQ(art("artbox.raw"), texture);
+        EXPECT_FALSE(exists("art/ARTBOX.ACT"));
+        if (c.replaced) {
+            EXPECT_EQ(art("BOXMAP.RAW").size(), 65536u);
+            EXPECT_EQ(art("BOXMAP.ACT").size(), 768u);
+        } else {
+            EXPECT_EQ(art("BOXMAP.RAW"), other);
+            EXPECT_FALSE(exists("art/BOXMAP.ACT"));
+        }
+    }
+    setShapeMenuCommand('Q', nullptr);
+
+    // Without prompts a map over the model's texture is refused before
+    // anything is written.
+    gShapeModel = std::move(*std::make_unique<ShapeModel>());
+    addQuad("artbox.raw", 0, 256, 0, 256);
+    const CramOptions o = options("Artbox", 64, 0);
+    try {
+        cramModelTextures(&o, false);
+        ADD_FAILURE() << "the model's texture was replaced";
+    } catch (const VRK_BasicException& e) {
+        EXPECT_STREQ(e.getMessage(), "ARTBOX.RAW is a texture of the model.");
+    }
+    EXPECT_EQ(art("artbox.raw"), texture);
+}
+
 }  // namespace

@@ -684,6 +684,28 @@ TEST_F(PartEditorTest, ReducersGoThroughTheShapeModelAndBack)
     EXPECT_EQ(fold->vertexCount, 6);
 }
 
+// "reduce polygon" merges the halves of a square only when they are drawn
+// with the same texture.
+TEST_F(PartEditorTest, PolygonReductionKeepsDifferentTexturesApart)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        int polygons;
+    } cases[] = {{"wall.raw", "roof.raw", 2}, {"wall.raw", "wall.raw", 1}, {"", "", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " + " << c.second);
+        auto part = std::make_unique<CArticPart>();
+        buildPart(*part, {{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {4, 0, 0}}, {{0, 1, 2}, {0, 2, 3}});
+        setPartName(part->Polygon(0).texture, c.first);
+        setPartName(part->Polygon(1).texture, c.second);
+        CArticPartEditor editor(part.get());
+        run(editor, "reduce polygon 8.5");
+        ASSERT_EQ(part->polygonCount, c.polygons);
+        EXPECT_STREQ(part->Polygon(0).texture, c.first);
+    }
+}
+
 TEST_F(PartEditorTest, ReduceCommandsClearTheSelection)
 {
     struct Case {

@@ -150,6 +150,50 @@ TEST_F(ShapeReducer, TrianglePairs)
     EXPECT_EQ(std::vector<int>(quad.corners, quad.corners + 4), (std::vector<int>{0, 1, 2, 3}));
 }
 
+// Coplanar triangles merge only when they are drawn alike: the texture
+// names decide, not the source names that only crammed models carry.
+TEST_F(ShapeReducer, TrianglesMergeOnlyWhenDrawnWithTheSameTexture)
+{
+    struct Case {
+        int kindA;
+        const char* textureA;
+        const char* sourceA;
+        int kindB;
+        const char* textureB;
+        const char* sourceB;
+        int polysAfter;
+    };
+    const Case cases[] = {
+        {kShapeTextured, "wall.raw", "", kShapeTextured, "roof.raw", "", 2},
+        {kShapeTextured, "wall.raw", "", kShapeTextured, "wall.raw", "", 1},
+        {kShapeTextured, "wall.raw", "", kShapeTextured, "WALL.RAW", "", 1},
+        // Crammed: one map, two sources; drawn with the same map.
+        {kShapeTextured, "MAP.RAW", "wall.raw", kShapeTextured, "MAP.RAW", "roof.raw", 1},
+        {kShapeTextured, "MAP.RAW", "wall.raw", kShapeTextured, "MAP2.RAW", "wall.raw", 2},
+        {kShapeTextured, "wall.raw", "", kShapeFlat, "wall.raw", "", 2},
+        {kShapeFlat, "wall.raw", "", kShapeFlat, "roof.raw", "", 1},
+    };
+    const std::vector<ShapePoint> square = {point(0, 0, 0), point(0, 0, 4), point(4, 0, 4), point(4, 0, 0)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.textureA << "/" << c.sourceA << " + " << c.textureB << "/" << c.sourceB);
+        for (int single = 0; single < 2; ++single) {
+            build(square, {{0, 1, 2}, {0, 2, 3}});
+            ShapePolygon& a = gShapeModel.polys[0];
+            ShapePolygon& b = gShapeModel.polys[1];
+            a.kind = c.kindA;
+            a.texture = c.textureA;
+            a.sourceTexture = c.sourceA;
+            b.kind = c.kindB;
+            b.texture = c.textureB;
+            b.sourceTexture = c.sourceB;
+            if (single) polygonReducerSingle(-1);
+            else mergeCoplanarTriangles(8.5f, false, -1);
+            ASSERT_EQ(gShapeModel.npoly, c.polysAfter) << (single ? "single" : "full");
+            EXPECT_EQ(gShapeModel.polys[0].texture, c.textureA);
+        }
+    }
+}
+
 TEST_F(ShapeReducer, PolygonReducersKeepTheArea)
 {
     for (int single = 0; single < 2; ++single) {

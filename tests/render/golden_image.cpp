@@ -1,5 +1,7 @@
 #include "golden_image.h"
 
+#include "render/images/png_file.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -10,37 +12,8 @@ namespace golden {
 
 namespace {
 
-uint32_t crcTable(int n) {
-    uint32_t c = static_cast<uint32_t>(n);
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    return c;
-}
-
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    static std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (int i = 0; i < 256; ++i) t[static_cast<size_t>(i)] = crcTable(i);
-        return t;
-    }();
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void putBE(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
-
 uint32_t getBE(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-    putBE(out, static_cast<uint32_t>(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    out.insert(out.end(), body.begin(), body.end());
-    putBE(out, crc32(body.data(), body.size()));
 }
 
 const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -48,41 +21,9 @@ const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 }  // namespace
 
 bool writePng(const std::string& path, const SImage& image) {
-    std::vector<uint8_t> raw;  // filter byte 0, then the row
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0);
-        const auto* row = image.rgb.data() + static_cast<size_t>(y) * image.width * 3;
-        raw.insert(raw.end(), row, row + image.width * 3);
-    }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + n >= raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
-        if (last) break;
-    }
-    putBE(z, (b << 16) | a);
-
-    std::vector<uint8_t> file(kSignature, kSignature + 8);
-    std::vector<uint8_t> header;
-    putBE(header, static_cast<uint32_t>(image.width));
-    putBE(header, static_cast<uint32_t>(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    chunk(file, "IHDR", header);
-    chunk(file, "IDAT", z);
-    chunk(file, "IEND", {});
+    const std::string file = encodePng(image.width, image.height, image.rgb.data());
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(out);
 }
 

@@ -92,6 +92,36 @@ TEST_F(ScreenShotTest, TrueColourFramesReadBackByImageMagickAndNetpbm) {
   EXPECT_EQ(std::vector<uint8_t>(white.begin() + 18, white.begin() + 21), (std::vector<uint8_t>{248, 252, 248}));
 }
 
+// A shot named ".png" (in any letter case) is a PNG of the frame at every
+// depth; any other name keeps the TGA.
+TEST_F(ScreenShotTest, ShotsNamedPngAreThePngOfTheFrame) {
+  struct Case {
+    const char* name;
+    bool png;
+  };
+  const Case cases[] = {{"shot.png", true}, {"SHOT.PNG", true}, {"Shot.pNg", true}, {"shot.tga", false},
+                        {"shot.png.tga", false}, {"png", false}};
+  for (int bits : {8, 16, 32}) {
+    const SImage expected = makeFrame(13, 6, bits);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << bits << " " << c.name);
+      saveScreenFile(c.name);
+      const std::vector<uint8_t> file = readFile(root_ / c.name);
+      ASSERT_GE(file.size(), 18u);
+      const bool png = file[0] == 0x89 && file[1] == 'P' && file[2] == 'N' && file[3] == 'G';
+      EXPECT_EQ(png, c.png);
+      if (c.png) {
+        EXPECT_EQ(peerRead(std::string("pngtopnm ") + c.name).rgb, expected.rgb);
+        EXPECT_EQ(peerRead(std::string("convert ") + c.name + " ppm:-").rgb, expected.rgb);
+      } else if (bits != 8) {
+        EXPECT_EQ(file.size(), 18u + 13 * 6 * 3);
+      }
+      std::filesystem::remove(root_ / c.name);
+    }
+  }
+  EXPECT_EQ(thrownMessage([] { saveScreenFile("missing\\shot.png"); }), "saveScreenPng - bad filename");
+}
+
 TEST_F(ScreenShotTest, EightBitFrameIsAPcxWithTheEnginePalette) {
   const SImage expected = makeFrame(10, 5, 8);
   saveScreenPCX("shot.pcx");

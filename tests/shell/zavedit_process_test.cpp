@@ -5,6 +5,7 @@
 #include "sim/sample_world.h"
 
 #include "render/golden_image.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,45 @@ TEST_F(ZaveditProcessTest, AFixedNumberOfFramesOfTheSampleWorldEndsWithTheLastFr
             asphalt += std::abs(r - g) < 16 && std::abs(g - b) < 16 && g > 30 && g < 140;
         }
     EXPECT_GT(asphalt, 120u * 3);
+}
+
+// The shot's format follows its name: ".png" in any letter case gives a PNG
+// that ImageMagick reads as one, of the view's size; any other name a TGA.
+TEST_F(ZaveditProcessTest, TheShotIsAPngWhenItsNameEndsInPng)
+{
+    struct Case {
+        const char* name;
+        const char* format;
+    };
+    const Case cases[] = {{"x.png", "PNG"}, {"Shot.PnG", "PNG"}, {"x.png.tga", "TGA"}, {"png", "TGA"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"),
+                               {"/frames:30", std::string("/shot:") + c.name});
+        ASSERT_GT(process.pid(), 0);
+        int status = 0;
+        ASSERT_TRUE(process.wait(status)) << output();
+        ASSERT_TRUE(WIFEXITED(status)) << output();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << output();
+        test_support::ProgramRun identify;
+        identify.program = "/usr/bin/identify";
+        identify.args = {"-format", "%m %w %h", std::string(c.format) + ":" + c.name};
+        identify.folder = mTemp.file("data");
+        // Read as the format the name promises, and as whatever the bytes say.
+        const test_support::ProgramResult named = test_support::runProgram(identify);
+        EXPECT_EQ(named.out, std::string(c.format) + " 640 480") << named.err;
+        identify.args = {"-format", "%m", c.name};
+        if (std::string(c.format) == "PNG") {
+            const test_support::ProgramResult sniffed = test_support::runProgram(identify);
+            EXPECT_EQ(sniffed.out, "PNG") << sniffed.err;
+            // The same frame the TGA shot holds.
+            golden::SImage image;
+            ASSERT_TRUE(golden::readPng(mTemp.file("data/") + c.name, image));
+            EXPECT_EQ(golden::compareWithGolden("sample_world_frame", image, 8, 640 * 480 / 200, "shell"), "");
+        } else {
+            EXPECT_EQ(mTemp.read(std::string("data/") + c.name).size(), 18u + 640u * 480u * 3u);
+        }
+    }
 }
 
 }  // namespace

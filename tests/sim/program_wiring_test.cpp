@@ -36,6 +36,7 @@
 #include "sim/situation_services.h"
 #include "sim/situation_time.h"
 #include "sim/status_overlay.h"
+#include "sky/effects/lens_flare.h"
 #include "sky/sky/sky.h"
 #include "sky/sky/sky_hooks.h"
 #include "support/headless_app.h"
@@ -84,6 +85,7 @@ protected:
         gSituationHooks = mHooks;
         gSituationLightHooks = mLightHooks;
         gGlobeHooks = SGlobeHooks();
+        gLensFlareHooks = SLensFlareHooks();
         gSetViewPositionHook = mSetViewPosition;
         gSetVertexHook = mSetVertex;
         HeadlessAppTest::TearDown();
@@ -188,8 +190,10 @@ TEST_F(ProgramWiringTest, TheSkyFollowsTheSituation)
     gSituation->SetTimeOfDay(At(19));
     EXPECT_DOUBLE_EQ(gSky.mJulianDay, At(19).GetJulianDay());
     EXPECT_GT(gSky.mSunAltitude, 1.2);  // local noon at midsummer
+    EXPECT_EQ(globeLightState(), 1);     // the ground in daylight
     gSituation->SetTimeOfDay(At(7));
     EXPECT_LT(gSky.mSunAltitude, -0.4);  // midnight
+    EXPECT_EQ(globeLightState(), 3);     // the ground takes its night textures
     // Its files are the scene's.
     StringList files;
     gSituation->CollectFiles(files);

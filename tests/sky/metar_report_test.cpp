@@ -126,6 +126,37 @@ TEST(MetarReport, TemperatureAndAltimeterTable)
     }
 }
 
+// Many feeds end a report with "=" after the altimeter, or leave the line
+// end on it: neither hides the group.
+TEST(MetarReport, AltimeterGroupTakesAnEndMark)
+{
+    const double q1013 = convertUnits(1013, kUnitMillibars2, kUnitInHg);
+    struct Case {
+        const char* group;
+        double altimeter;
+    } cases[] = {
+        {"A2992", 29.92},
+        {"A2992=", 29.92},
+        {"A2992\r\n", 29.92},
+        {"A2992\n", 29.92},
+        {"Q1013=", q1013},
+        {"Q1013\r\n", q1013},
+        {"Q1013", q1013},
+        {"A299", kUnsetAltimeter},
+        {"A299=", kUnsetAltimeter},
+        {"A2992===", kUnsetAltimeter},
+        {"Q=1013", kUnsetAltimeter},
+        {"A29X2", kUnsetAltimeter},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("METAR KSEA 121253Z 36010KT 10SM 12/05 ") + c.group;
+        const CWeatherStatus status = statusOf(text.c_str());
+        EXPECT_NEAR(status.altimeter, c.altimeter, 1e-9) << c.group;
+        // The groups before it are kept either way.
+        EXPECT_EQ(status.temperature, 53) << c.group;
+    }
+}
+
 TEST(MetarReport, VisibilityTable)
 {
     struct Case {

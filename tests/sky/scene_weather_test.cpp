@@ -7,6 +7,7 @@
 #include <memory>
 #include <cmath>
 #include <set>
+#include <cstring>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/geodesy/lat_lon_origin.h"
@@ -25,6 +26,15 @@
 #include "sky/scene/scattered_clouds.h"
 #include "sky/scene/scene_weather.h"
 #include "sky/weather/weather.h"
+#include "globe/globe.h"
+#include "globe/globe_draw_state.h"
+#include "render/pipeline/view_transform.h"
+#include "sim/situation_time.h"
+#include "sky/effects/lens_flare.h"
+#include "models/shared/model_hooks.h"
+#include "sim/vehicle/vehicle_lights.h"
+#include "sky/scene/scene_hooks.h"
+#include "sky/sky/sky_hooks.h"
 
 namespace {
 
@@ -239,6 +249,110 @@ TEST_F(SceneWeatherTest, RainUnderADeckByIntensity) {
   };
   apply(s);
   EXPECT_EQ(scene->raining, 0);
+}
+
+// The sun flare, through the hooks the sky installs, sees the scene's
+// layers: an overcast between the eye and the sun puts it out, one below the
+// eye does not, a broken deck dims it.
+TEST_F(SceneWeatherTest, TheSunFlareIsDimmedByTheLayersOnItsLine) {
+  const SLensFlareHooks savedFlare = gLensFlareHooks;
+  const SGlobeHooks savedGlobe = gGlobeHooks;
+  const SSituationLightHooks savedLight = gSituationLightHooks;
+  const auto savedModelHooks = gModelHooks;
+  const auto savedVehicleLights = gVehicleLightSceneHooks;
+  CSceneWeather* savedScene = gSceneWeather;
+  installSkyHooks();
+  ASSERT_NE(gLensFlareHooks.hazeFactor, nullptr);
+  ASSERT_NE(gLensFlareHooks.leftOutOfLineTest, nullptr);
+  gSceneWeather = scene.get();
+  static CWorldObject* leftOut = nullptr;
+  gSimulationHooks.pick = [](const SPosition&, const SPosition&, int32_t, SPickHit&, CWorldObject* skipped, int) {
+    leftOut = skipped;
+    return 0;
+  };
+  int32_t savedMatrix[9];
+  std::memcpy(savedMatrix, gViewMatrix, sizeof savedMatrix);
+  const int32_t identity[9] = {65536, 0, 0, 0, 65536, 0, 0, 0, 65536};
+  std::memcpy(gViewMatrix, identity, sizeof gViewMatrix);
+  CLensFlare flare;
+  flare.mType = 0;
+  // The sun high in front: 100,000 ft up and ahead.
+  const int32_t source[3] = {0, 25600000, 25600000};
+  flare.SetSource(source);
+  flare.mRayCount = 1;
+  std::memset(flare.mRays, 0, sizeof flare.mRays);
+  struct Case {
+    int coverage;
+    float base;
+    bool clear, dark;
+  };
+  const Case cases[] = {{0, 0.0f, true, false}, {5, 3000.0f, false, true}, {5, -1200.0f, true, false},
+                        {4, 3000.0f, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.coverage << " on base " << c.base);
+    scene = std::make_unique<CSceneWeather>();
+    gSceneWeather = scene.get();
+    apply(c.coverage ? layersOf({{c.coverage, c.base}}) : CWeatherStatus());
+    const float visibility = flare.Visibility();
+    if (c.clear) {
+      EXPECT_FLOAT_EQ(visibility, 0.5f);
+    } else if (c.dark) {
+      EXPECT_EQ(visibility, 0.0f);
+    } else {
+      EXPECT_LT(visibility, 0.5f);
+    }
+  }
+  // From outside any vehicle nothing is left out of the line test.
+  EXPECT_EQ(leftOut, nullptr);
+  std::memcpy(gViewMatrix, savedMatrix, sizeof savedMatrix);
+  gSceneWeather = savedScene;
+  gLensFlareHooks = savedFlare;
+  gGlobeHooks = savedGlobe;
+  gSituationLightHooks = savedLight;
+  gModelHooks = savedModelHooks;
+  gVehicleLightSceneHooks = savedVehicleLights;
+}
+
+// Fog at the station lies on the ground around the camera, and the terrain
+// reads it through the hook the scene installs.
+TEST_F(SceneWeatherTest, ReportedFogLiesOnTheGround) {
+  const SGlobeHooks savedGlobe = gGlobeHooks;
+  const SSituationLightHooks savedLight = gSituationLightHooks;
+  const SGlobeFrameHooks savedFrame = gGlobeFrameHooks;
+  const SSituationServiceHooks savedServices = gSituationServiceHooks;
+  const SSituationHooks savedSituationHooks = gSituationHooks;
+  CSceneWeather* savedScene = gSceneWeather;
+  installSceneWeather();
+  ASSERT_NE(gGlobeHooks.groundFog, nullptr);
+  gSceneWeather = scene.get();
+  struct Case {
+    uint32_t word;
+    bool fog;
+    double height;  // the ground (0 without a globe) minus this share of the band
+  } cases[] = {{kWeatherFog, true, -75.0}, {kWeatherFog | kWeatherShallow, true, -225.0},
+               {kWeatherFog | kWeatherVicinity, false, 0.0}, {kWeatherRain | kWeatherLight, false, 0.0},
+               {0, false, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.word);
+    CWeatherStatus s;
+    s.presentWeather[0] = c.word;
+    s.presentWeatherCount = c.word ? 1 : 0;
+    apply(s);
+    double height = 12345.0;
+    EXPECT_EQ(gGlobeHooks.groundFog(height), c.fog);
+    if (c.fog) {
+      EXPECT_DOUBLE_EQ(height, c.height);
+    }
+  }
+  gSceneWeather = nullptr;
+  double height = 0.0;
+  EXPECT_FALSE(gGlobeHooks.groundFog(height));
+  gSceneWeather = savedScene;
+  gGlobeHooks = savedGlobe;
+  gSituationLightHooks = savedLight;
+  gGlobeFrameHooks = savedFrame;
+  gSituationServiceHooks = savedServices;
+  gSituationHooks = savedSituationHooks;
 }
 
 // ---------------------------------------------------------------- scattered fields

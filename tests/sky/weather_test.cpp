@@ -244,6 +244,37 @@ TEST_F(WeatherTest, DefaultWindWithGustsAndVariableDirection)
     EXPECT_GT(weather.ComputeWind(high, nullptr).Length(), 0.0);
 }
 
+// With observations the gust adds at most its excess over the mean wind:
+// the wind stays between the speed and the reported gust, reaching both.
+TEST_F(WeatherTest, ObservedGustsStayWithinTheReportedGust)
+{
+    platform::crtSrand(11);
+    struct Case {
+        int speed, gust;
+        double low, high;
+    };
+    const Case cases[] = {{10, 20, 10.0, 20.0}, {10, 10, 10.0, 10.0}, {10, 5, 10.0, 10.0}, {0, 15, 0.0, 0.0},
+                          {25, 40, 25.0, 40.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << "G" << c.gust);
+        weather.observations.deleteElements();
+        station("KAAA", 10 * kMile, c.speed)->status.windGust = c.gust;
+        CObjectWeatherData data(kHere);
+        ASSERT_EQ(data.observations.count(), 1);
+        double lowest = 1e9, highest = -1e9;
+        for (int i = 0; i < 10000; ++i) {
+            const double length = weather.ComputeWind(kHere, &data).Length();
+            lowest = std::min(lowest, length);
+            highest = std::max(highest, length);
+        }
+        EXPECT_GE(lowest, c.low - 1e-9);
+        EXPECT_LE(highest, c.high + 1e-9);
+        // A full gust comes one draw in eight.
+        EXPECT_NEAR(highest, c.high, 1e-9);
+        EXPECT_NEAR(lowest, c.low, 0.01);
+    }
+}
+
 TEST_F(WeatherTest, WindBlendsOverThePeriodOrFiveSeconds)
 {
     CWeatherStatus status = weather.GetWeatherStatus();

@@ -317,7 +317,7 @@ bool CEditApp::OnIdle(long count)
 void CEditApp::EndHeadlessRun()
 {
     mFrameLimit = 0;
-    if (!mShotFile.empty()) saveScreenRaw(mShotFile.c_str());
+    if (!mShotFile.empty()) saveScreenFile(mShotFile.c_str());
     gQuit = 1;
 }
 

@@ -70,7 +70,8 @@ class CEditApp : public CVRKApp {
 public:
     // Takes the words of the command line, keeping two options of its own
     // for headless runs: "/frames:<n>" ends the program after n idle passes
-    // and "/shot:<file>" then saves the last frame as a TGA file.
+    // and "/shot:<file>" then saves the last frame: a PNG file when the name
+    // ends in ".png", else a TGA file.
     explicit CEditApp(std::vector<std::string> words = {});
     ~CEditApp() override;
 

@@ -25,12 +25,8 @@
 #include <string>
 #include <vector>
 
-int zaveditMain(int argc, char** argv)
+void installZaveditHooks()
 {
-    // With a display, message boxes are real windows; headless they are
-    // recorded and echoed to the terminal.
-    if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
-
     // The engine start-up steps of the subsystems linked in.
     installEngineSubsystems();
     // The situation's services of the subsystems linked in.
@@ -52,6 +48,14 @@ int zaveditMain(int argc, char** argv)
     // What runs in each mode of the Editors menu.
     installEditorModes();
     installTextureTools();
+}
+
+int zaveditMain(int argc, char** argv)
+{
+    // With a display, message boxes are real windows; headless they are
+    // recorded and echoed to the terminal.
+    if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
+    installZaveditHooks();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

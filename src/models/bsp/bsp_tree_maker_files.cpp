@@ -125,12 +125,15 @@ void CBSPTreeMakerNode::WriteOwnTags(CStream& stream)
         stream.WriteFloat(d);
         stream.WriteTag('mrgl', "--");
         // A texture record only where the name changes; the plane of such a
-        // polygon only when normals are written.
+        // polygon only when normals are written. An empty name gets no
+        // record: the model reader cannot select a texture without a name.
         const char* previous = nullptr;
         for (uint16_t i = 1; i <= polygons.count(); ++i) {
             const CPartPolygon& p = *polygons.at(i);
-            if (!previous || std::strncmp(previous, p.texture, kPartNameSize) != 0) p.WriteMrgl(stream, 1, gWriteNormals);
-            else p.WriteMrgl(stream, 0, 1);
+            if (!previous || std::strncmp(previous, p.texture, kPartNameSize) != 0)
+                p.WriteMrgl(stream, p.texture[0] != '\0', gWriteNormals);
+            else
+                p.WriteMrgl(stream, 0, 1);
             previous = p.texture;
         }
         std::string end;

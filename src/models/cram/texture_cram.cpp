@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
@@ -209,6 +210,50 @@ bool askOutputName(int maps, std::string& name, int& paintBorders)
     return true;
 }
 
+// The first map file name that would overwrite a texture of the model being
+// crammed (the map, or its palette or opacity file beside it); empty when
+// none does. Names are compared without their extensions, ignoring case.
+std::string mapOverModelTexture(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        for (int i = 0; i < gCramList.count; ++i) {
+            const CramEntry& e = gCramList.entries[static_cast<size_t>(i)];
+            for (const std::string* texture : {&e.textureName, &e.tgaName})
+                if (strcasecmp(cutAtDot(name).c_str(), cutAtDot(*texture).c_str()) == 0) return name;
+        }
+    return {};
+}
+
+// The files in the art folder that writing the maps would replace.
+std::vector<std::string> artFilesReplaced(const std::vector<std::string>& names)
+{
+    std::vector<std::string> existing;
+    for (const std::string& name : names)
+        for (const std::string& file : {name, withExtension(name.c_str(), ".ACT"), withExtension(name.c_str(), ".OPA")})
+            if (platform::resolvePathWithStatus(kegMakePath(kArt, file.c_str())).exists) existing.push_back(file);
+    return existing;
+}
+
+// Whether the maps may be written under these names: never over a texture
+// of the model, and over other art files only when the user says so.
+bool mayWriteMaps(const std::vector<std::string>& names)
+{
+    const std::string own = mapOverModelTexture(names);
+    if (!own.empty()) {
+        pause(2, {shapeFormat("%s is a texture of the model.", own.c_str()), kHitKey});
+        return false;
+    }
+    int line = 2;
+    for (const std::string& file : artFilesReplaced(names)) {
+        shapeText(line++, shapeFormat("Replace art\\%s? (y/n)", file.c_str()));
+        shapeShow();
+        const int key = shapeWaitKey();
+        shapeEmptyKeys();
+        if (key != 'y' && key != 'Y') return false;
+    }
+    return true;
+}
+
 // Moves entries down over maps that received no texture.
 int dropEmptyMaps(int maps)
 {
@@ -353,15 +398,21 @@ int buildCrammedMaps(const CramOptions* options)
     // A map never magnifies its textures.
     side = std::max(side, s.width);
 
+    std::vector<std::string> names;
     if (options) {
         outputName = options->modelName;
+        names = cramMapFileNames(upperName(cutAtDot(outputName)), maps);
+        const std::string own = mapOverModelTexture(names);
+        if (!own.empty()) raise(shapeFormat("%s is a texture of the model.", own.c_str()), __LINE__);
     } else {
         if (!reviewPacking(static_cast<long>((finished - started) / kTicksPerSecond), maps, side)) return 0;
-        if (!askOutputName(maps, outputName, s.paintBorders)) return 0;
+        do {
+            if (!askOutputName(maps, outputName, s.paintBorders)) return 0;
+            names = cramMapFileNames(upperName(cutAtDot(outputName)), maps);
+        } while (!mayWriteMaps(names));
     }
     gCramList.baseName = upperName(cutAtDot(outputName));
     for (std::string& name : gCramList.mapNames) name.clear();
-    const std::vector<std::string> names = cramMapFileNames(gCramList.baseName, maps);
     std::copy(names.begin(), names.end(), gCramList.mapNames.begin());
     for (int map = 0; map < maps; ++map) writeMap(map, maps, side, s);
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <vector>
+#include <strings.h>
 
 #include "models/shape/shape_screen.h"
 
@@ -152,7 +153,7 @@ bool qualifies(int a, int b, float tolerance, bool respectParts)
     const ShapePolygon& p = poly(a);
     const ShapePolygon& q = poly(b);
     return p.ncorners == 3 && q.ncorners == 3 && withinAngle(p.normal, q.normal, tolerance) &&
-           sharesTwoPoints(p, q) && p.sourceTexture == q.sourceTexture && (!respectParts || p.part == q.part);
+           sharesTwoPoints(p, q) && drawnWithSameTexture(p, q) && (!respectParts || p.part == q.part);
 }
 
 void polygonReducer(bool full, float tolerance, bool respectParts, int mode)
@@ -241,6 +242,15 @@ bool sharesTwoPoints(const ShapePolygon& a, const ShapePolygon& b)
     for (int i = 0; i < a.ncorners; ++i)
         for (int j = 0; j < b.ncorners; ++j) count += a.corners[i] == b.corners[j];
     return count == 2;
+}
+
+bool drawnWithSameTexture(const ShapePolygon& a, const ShapePolygon& b)
+{
+    // The source names are empty for all but crammed models; the texture
+    // names are what the polygons are drawn with.
+    const char* first = a.kind == kShapeTextured ? a.texture.c_str() : "";
+    const char* second = b.kind == kShapeTextured ? b.texture.c_str() : "";
+    return strcasecmp(first, second) == 0;
 }
 
 bool sameNormal(const ShapePolygon& a, const ShapePolygon& b, float scale, int tolerance)

@@ -36,6 +36,9 @@ bool mergeTriangles(int a, int b);
 // merged.
 bool mergePolygonPair(int a, int b);
 bool sharesTwoPoints(const ShapePolygon& a, const ShapePolygon& b);
+// Whether the two are drawn with the same texture (names compared as the art
+// folder finds them, ignoring case), or both without one.
+bool drawnWithSameTexture(const ShapePolygon& a, const ShapePolygon& b);
 bool sameNormal(const ShapePolygon& a, const ShapePolygon& b, float scale, int tolerance);
 // Deletes one polygon; the later ones move down a slot.
 void deleteShapePolygon(int index);

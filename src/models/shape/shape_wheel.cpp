@@ -211,7 +211,7 @@ void mergeOnClick(int picked)
     if (first == picked) return;
     const ShapePolygon& a = shapeWheelPolyAt(first);
     const ShapePolygon& b = shapeWheelPolyAt(picked);
-    if (normalAngle(a, b) > kMergerDegrees || !sharesTwoPoints(a, b) || a.sourceTexture != b.sourceTexture) return;
+    if (normalAngle(a, b) > kMergerDegrees || !sharesTwoPoints(a, b) || !drawnWithSameTexture(a, b)) return;
     if (mergePolygonPair(first, picked)) removeUnusedVertices();
 }
 

@@ -1,6 +1,8 @@
 #include "render/images/screen_shot.h"
 
 #include <cstring>
+#include <strings.h>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "render/images/color_tables.h"
 #include "render/video/engine_raise.h"
 #include "render/video/frame_buffer.h"
+#include "render/images/png_file.h"
 #include "render/images/raw_art.h"
 #include "render/video/renderer_library.h"
 #include "render/video/windows_frame_buffer.h"
@@ -45,6 +48,28 @@ uint8_t channelByte(uint32_t pixel, const SChannelInfo& channel) {
 
 uint8_t scaledChannelByte(uint32_t pixel, const SChannelInfo& channel) {
   return static_cast<uint8_t>(((pixel >> channel.shift) * static_cast<uint32_t>(channel.scale)) & 0xFF);
+}
+
+// Row y of the frame as red, green, blue bytes: a true-colour pixel's
+// channels moved up to the top of their bytes, an 8-bit pixel's colour from
+// the palette.
+void frameRowRgb(int y, uint8_t* out) {
+  const uint8_t* row = gFrameBuffer.rows[y];
+  const int bits = gFrameBuffer.bitsPerPixel;
+  const SPixelFormat& format = gPixelFormat;
+  for (int x = 0; x < gFrameBuffer.xSize; ++x) {
+    if (bits == 16 || bits == 32) {
+      const uint32_t pixel = pixelAt(row, x, bits / 8);
+      out[3 * x] = channelByte(pixel, format.red);
+      out[3 * x + 1] = channelByte(pixel, format.green);
+      out[3 * x + 2] = channelByte(pixel, format.blue);
+    } else {
+      const PaletteEntry& colour = gPalette[row[x]];
+      out[3 * x] = colour.red;
+      out[3 * x + 1] = colour.green;
+      out[3 * x + 2] = colour.blue;
+    }
+  }
 }
 
 // path with everything from its first '.' replaced by ".RAW"; empty when it has no '.'.
@@ -111,16 +136,10 @@ void saveScreenRaw(const char* path) {
   std::fwrite(header, 1, sizeof header, file);
 
   if (bits == 16 || bits == 32) {
-    const SPixelFormat& format = gPixelFormat;
     std::vector<uint8_t> out(3 * static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-      const uint8_t* row = gFrameBuffer.rows[y];
-      for (int x = 0; x < width; ++x) {
-        const uint32_t pixel = pixelAt(row, x, bits / 8);
-        out[3 * x] = channelByte(pixel, format.blue);
-        out[3 * x + 1] = channelByte(pixel, format.green);
-        out[3 * x + 2] = channelByte(pixel, format.red);
-      }
+      frameRowRgb(y, out.data());
+      for (int x = 0; x < width; ++x) std::swap(out[3 * x], out[3 * x + 2]);  // TGA keeps blue first
       std::fwrite(out.data(), 1, out.size(), file);
     }
   }
@@ -128,6 +147,30 @@ void saveScreenRaw(const char* path) {
   if (libraryLocked) rendererUnlockFrame(1);
   unlockFrameBuffer();
   closeChecked(file, "saveScreenRaw - bad filename", kTgaSource, __LINE__);
+}
+
+void saveScreenPng(const char* path) {
+  FILE* file = path ? kegOpenDisk(path, "wb") : nullptr;
+  if (!file) raiseEngineError("saveScreenPng - bad filename", kTgaSource, __LINE__);
+  lockFrameBuffer();
+  const bool libraryLocked = rendererLockFrame() != 0;
+  const int width = gFrameBuffer.xSize;
+  const int height = frameRows();
+  std::vector<uint8_t> rgb(3 * static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) frameRowRgb(y, rgb.data() + 3 * static_cast<size_t>(width) * y);
+  if (libraryLocked) rendererUnlockFrame(1);
+  unlockFrameBuffer();
+  const std::string png = encodePng(width, height, rgb.data());
+  std::fwrite(png.data(), 1, png.size(), file);
+  closeChecked(file, "saveScreenPng - bad filename", kTgaSource, __LINE__);
+}
+
+void saveScreenFile(const char* path) {
+  const size_t length = path ? std::strlen(path) : 0;
+  if (length >= 4 && strcasecmp(path + length - 4, ".png") == 0)
+    saveScreenPng(path);
+  else
+    saveScreenRaw(path);
 }
 
 void writePCXRow(const uint8_t* row, FILE* file) {

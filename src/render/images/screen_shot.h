@@ -1,8 +1,8 @@
 #pragma once
 // Saving the current frame: a numbered screen shot in the working folder, as
 // an uncompressed 24-bit TGA at 16 and 32 bits a pixel or as a 256-colour
-// PCX with the engine palette at 8 bits, and the headerless 24-bit RAW of a
-// 16- or 32-bit frame. Screen-shot files are written on disk, never looked
+// PCX with the engine palette at 8 bits, a PNG, and the headerless 24-bit
+// RAW of a 16- or 32-bit frame. Screen-shot files are written on disk, never looked
 // up in the archives.
 //
 // TGA: the 18-byte header (no id, no colour map, type 2, width, height,
@@ -26,6 +26,10 @@ void saveScreenShot();
 // The frame as a TGA (only the header at 8 bits a pixel); the frame buffer
 // and the renderer library's frame are locked while it is read.
 void saveScreenRaw(const char* path);
+// The frame as a PNG (an 8-bit frame in its palette's colours).
+void saveScreenPng(const char* path);
+// The frame as a PNG when the name ends in ".png" (in any case), else as a TGA.
+void saveScreenFile(const char* path);
 // At 16 and 32 bits a pixel the RAW of saveScreenRaw16 / 32; otherwise the PCX.
 void saveScreenPCX(const char* path);
 // The frame as a RAW named path with everything from its first '.' replaced

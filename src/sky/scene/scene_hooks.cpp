@@ -61,6 +61,11 @@ void installSceneWeather()
     if (begin) gScenePolygonCounter.Begin();
     else gScenePolygonCounter.EndObjects();
   };
+  gGlobeHooks.groundFog = [](double& heightFeet) {
+    if (!gSceneWeather || !gSceneWeather->groundFog) return false;
+    heightFeet = gSceneWeather->groundFogHeight;
+    return true;
+  };
   gGlobeHooks.countDetailPolygons = [](bool begin) {
     if (begin) gScenePolygonCounter.Begin();
     else gScenePolygonCounter.EndDetailTiles();

@@ -8,6 +8,7 @@
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/math/units.h"
 #include "globe/globe.h"
+#include "globe/ground_polygon.h"
 #include "render/files/art_files.h"
 #include "render/images/texture_record.h"
 #include "render/mrgl/mrgl.h"
@@ -315,6 +316,25 @@ void CSceneWeather::Apply(CWeatherStatus s, double seconds)
   if (snowing && status.GetSnowGroup(word)) {
     gSnow.SetFlakeCount((word & kWeatherHeavy) ? 400 : (word & kWeatherModerate) ? 300 : 250);
     gSnow.Update(wind);
+  }
+
+  ApplyGroundFog();
+}
+
+void CSceneWeather::ApplyGroundFog()
+{
+  // Fog at the station (not only in its vicinity) lies on the ground around
+  // the camera: the ground under the camera a quarter up the fog band (three
+  // quarters fogged), or three quarters up it in shallow fog (MI).
+  groundFog = 0;
+  for (int i = 0; i < status.presentWeatherCount && i < kMaxPresentWeatherWords; ++i) {
+    const uint32_t word = status.presentWeather[i];
+    if (!(word & kWeatherFog) || (word & kWeatherVicinity)) continue;
+    groundFog = 1;
+    const float band = kGroundFogBand / 256.0f;
+    const float depth = (word & kWeatherShallow) ? band * 0.75f : band * 0.25f;
+    groundFogHeight = skyGroundHeight() - depth;
+    return;
   }
 }
 

@@ -70,6 +70,11 @@ class CSceneWeather {
   float visibility = 0.0f;
   int32_t raining = 0;
   int32_t snowing = 0;
+  // Ground fog: on while the weather at the camera reports fog; its height
+  // (feet) is where the ground lies wholly in fog, clearing over the globe's
+  // fog band above it.
+  int32_t groundFog = 0;
+  float groundFogHeight = 0.0f;
 
  private:
   void PrepareStatus(CWeatherStatus& s) const;
@@ -81,6 +86,7 @@ class CSceneWeather {
   void DrawSky();
   void DrawGlobe();
   void DeleteFinishedFields();
+  void ApplyGroundFog();
 
   bool registered = false;
   bool whiteFloorDrawn = false;

@@ -1,5 +1,6 @@
 #include "sky/weather/metar_report.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -442,14 +443,17 @@ bool CMetarDecoder::altimeter(Token token)
 {
     if (token.size() < 5 || (token[0] != 'A' && token[0] != 'Q')) return false;
     const Token rest = token.substr(1);
-    const bool allDigits = isDigits(rest);
-    if (!allDigits && !(rest.size() >= 6 && isDigits(rest.substr(0, rest.size() - 2)))) return false;
+    // At least four digits, then at most two more characters: the end mark
+    // many feeds put after the last group ("A2992=", "Q1013="), a line end,
+    // or a fraction (".5").
+    const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    if (digits < 4 || rest.size() - digits > 2) return false;
     if (token[0] == 'A') {
         mReport.altimeterA = true;
         mReport.altimeterInches = toInt(rest.substr(0, 4)) * 0.01;
     } else {
         mReport.altimeterQ = true;
-        mReport.altimeterHectopascals = toInt(rest.find('.') != Token::npos ? rest.substr(0, 4) : rest);
+        mReport.altimeterHectopascals = toInt(rest.find('.') != Token::npos ? rest.substr(0, 4) : rest.substr(0, digits));
     }
     return true;
 }

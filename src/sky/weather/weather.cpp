@@ -320,7 +320,10 @@ SVector CWeather::ComputeWind(const SPosition& position, CObjectWeatherData* dat
             const double heading = isSet(status.windHeading) ? status.windHeading : 0.0;
             sum += windVector(status.windSpeed, heading) * observation->weight;
             weights += observation->weight;
-            if (isSet(status.windGust)) gusts += status.windGust * observation->weight;
+            // Only the gust's excess over the mean wind is added, so that
+            // 10 kt gusting 20 never blows harder than 20 kt.
+            if (isSet(status.windGust))
+                gusts += std::max(0.0, static_cast<double>(status.windGust) - status.windSpeed) * observation->weight;
         }
         if (weights == 0.0) return SVector();
         const SVector mean = sum * (1.0 / weights);
