@@ -4,3 +4,8 @@
 // the editor application in the current folder (the data folder); runs the
 // frame loop and gives the program's exit code.
 int zaveditMain(int argc, char** argv);
+
+// Every service, hook and type creator of the subsystems linked in that the
+// program installs before it starts: the one list zaveditMain and its tests
+// share.
+void installZaveditServices();
