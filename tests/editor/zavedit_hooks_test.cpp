@@ -16,7 +16,7 @@ namespace {
 // naming each on standard error.
 [[noreturn]] void installAndCount()
 {
-    installZaveditHooks();
+    installZaveditServices();
     struct Hook {
         const char* name;
         bool set;

@@ -103,12 +103,12 @@ protected:
     CEventManager events;
     CEventManager* previousEvents = nullptr;
     TestAirplane airplane;
-    FakeSurface<CElevatorControl> elevator;
-    FakeSurface<CAileronControl> aileron;
+    FakeSurface<CElevatorControlRole> elevator;
+    FakeSurface<CAileronControlRole> aileron;
     FakeRudder rudder;
     FakeElevatorTrim elevatorTrim;
-    FakeTrim<CAileronTrimControl> aileronTrim;
-    FakeTrim<CRudderTrimControl> rudderTrim;
+    FakeTrim<CAileronTrimControlRole> aileronTrim;
+    FakeTrim<CRudderTrimControlRole> rudderTrim;
     FakeBrake brake;
     FakeAirBrake airBrake;
 };
@@ -150,12 +150,12 @@ TEST_F(AirplaneControlsTest, AxesDriveTheControlsUnlessNoDeviceGivesThem)
     };
     for (const Case& c : cases) {
         TestAirplane plane;
-        FakeSurface<CElevatorControl> e;
-        FakeSurface<CAileronControl> a;
+        FakeSurface<CElevatorControlRole> e;
+        FakeSurface<CAileronControlRole> a;
         FakeRudder r;
         FakeElevatorTrim t;
         FakeBrake b;
-        for (CDependent* system : std::initializer_list<CDependent*>{&e, &a, &r, &t, &b}) plane.Associate(system);
+        for (CSystemRole* system : std::initializer_list<CSystemRole*>{&e, &a, &r, &t, &b}) plane.Associate(system);
         for (float& axis : plane.axes) axis = kAxisNotSet;
         for (int axis = 0; axis < 6; ++axis) plane.axes[axis] = c.value;
         coupleRudderAileron = c.couple;
@@ -178,8 +178,8 @@ TEST_F(AirplaneControlsTest, DeflectionsFollowTheSystemsAndTheRudderBias)
 {
     TestAirplane plane;
     sim_test::readObject(plane, "<bgno>\n<bias>\n2\n<endo>\n", kVehicleStream);
-    FakeSurface<CAileronControl> a;
-    FakeTrim<CAileronTrimControl> at;
+    FakeSurface<CAileronControlRole> a;
+    FakeTrim<CAileronTrimControlRole> at;
     FakeRudder r;
     FakeFlap flap;
     FakeAirBrake spoiler;
@@ -188,7 +188,7 @@ TEST_F(AirplaneControlsTest, DeflectionsFollowTheSystemsAndTheRudderBias)
     r.angle = 3.0;
     flap.angle = 20.0;
     spoiler.angle = 45.0;
-    for (CDependent* system : std::initializer_list<CDependent*>{&a, &at, &r, &flap, &spoiler}) plane.Associate(system);
+    for (CSystemRole* system : std::initializer_list<CSystemRole*>{&a, &at, &r, &flap, &spoiler}) plane.Associate(system);
     plane.SetRudderBiasSign(-1);
     EXPECT_EQ(plane.GetRudderBiasSign(), -1);
     plane.PreStep();

@@ -168,8 +168,8 @@ protected:
     void NewAirplane()
     {
         airplane.reset();
-        elevator = std::make_unique<FakeSurface<CElevatorControl>>();
-        aileron = std::make_unique<FakeSurface<CAileronControl>>();
+        elevator = std::make_unique<FakeSurface<CElevatorControlRole>>();
+        aileron = std::make_unique<FakeSurface<CAileronControlRole>>();
         rudder = std::make_unique<FakeRudder>();
         events.posted.clear();
         CAirplane::sCopilotMode = 0;
@@ -217,8 +217,8 @@ protected:
     CNavDataManager navigation;
     SPosition here;
     test_support::TempFolder temp;
-    std::unique_ptr<FakeSurface<CElevatorControl>> elevator;
-    std::unique_ptr<FakeSurface<CAileronControl>> aileron;
+    std::unique_ptr<FakeSurface<CElevatorControlRole>> elevator;
+    std::unique_ptr<FakeSurface<CAileronControlRole>> aileron;
     std::unique_ptr<FakeRudder> rudder;
     std::unique_ptr<CopilotAirplane> airplane;
 };

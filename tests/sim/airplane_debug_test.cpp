@@ -51,13 +51,13 @@ public:
     void SetDisplayMode(int32_t mode) { mInfoDisplayMode = mode; }
 };
 
-class CommandedElevator : public FakeSurface<CElevatorControl> {
+class CommandedElevator : public FakeSurface<CElevatorControlRole> {
 public:
     double GetAutomaticCommand() override { return 0.5; }
     double GetMaximumDeflection() override { return 20.0; }
 };
 
-class HighLift : public CHighLiftControl {
+class HighLift : public CHighLiftControlRole {
 public:
     void NextPosition() override { }
     int32_t GetPosition() override { return 2; }

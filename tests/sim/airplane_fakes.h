@@ -31,7 +31,7 @@ public:
     double angle = 0.0, axis = 0.0, exponential = 0.0, centering = -1.0;
     int axisCalls = 0, ups = 0, downs = 0, centres = 0, automatic = -1;
 };
-class FakeRudder : public FakeSurface<CRudderControl> {
+class FakeRudder : public FakeSurface<CRudderControlRole> {
 public:
     double GetSteering() override { return steering; }
     double steering = 0.0;
@@ -51,7 +51,7 @@ public:
     double angle = 0.0, stepSize = 0.0;
     int ups = 0, downs = 0, centres = 0, automatic = -1;
 };
-class FakeElevatorTrim : public FakeTrim<CElevatorTrimControl> {
+class FakeElevatorTrim : public FakeTrim<CElevatorTrimControlRole> {
 public:
     void SetFromAxis(double value) override
     {
@@ -62,7 +62,7 @@ public:
     int axisCalls = 0;
 };
 
-class FakeFlap : public CFlapControl {
+class FakeFlap : public CFlapControlRole {
 public:
     void NotchDown() override { calls += "down "; }
     void NotchUp() override { calls += "up "; }
@@ -74,7 +74,7 @@ public:
     std::string calls;
 };
 
-class FakeAirBrake : public CAirBrakeControl {
+class FakeAirBrake : public CAirBrakeControlRole {
 public:
     void Set(double) override { }
     double GetAngle() override { return angle; }
@@ -85,7 +85,7 @@ public:
     int full = 0, stepsOut = 0, updates = 0;
 };
 
-class FakeBrake : public CBrakeControl {
+class FakeBrake : public CBrakeControlRole {
 public:
     void WheelBrake(int32_t side) override { sides.push_back(side); }
     void ToggleParkingBrake() override { ++parking; }
@@ -97,7 +97,7 @@ public:
     int32_t mode = 0;
 };
 
-class FakePanel : public CAutopilotPanel {
+class FakePanel : public CAutopilotPanelRole {
 public:
     explicit FakePanel(const CVehicle* owner) : owner(owner) { }
     void AltitudeHoldOn() override { ++altitudeHolds; }

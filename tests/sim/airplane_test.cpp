@@ -338,7 +338,7 @@ TEST_F(AirplaneTest, WingDataThatMakesNoNumberMakesNoForce)
 TEST_F(AirplaneTest, RecordedStateCarriesTheDeflections)
 {
     auto airplane = MakeAirplane(airplaneFile("", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100)), 1000.0);
-    airplane_test::FakeSurface<CAileronControl> aileron;
+    airplane_test::FakeSurface<CAileronControlRole> aileron;
     aileron.angle = 10.0;
     airplane_test::FakeFlap flap;
     flap.angle = 20.0;

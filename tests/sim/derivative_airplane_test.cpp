@@ -132,8 +132,8 @@ protected:
     }
 
     wheels_test::WheelWorld world;
-    airplane_test::FakeSurface<CAileronControl> aileron;
-    airplane_test::FakeSurface<CElevatorControl> elevator;
+    airplane_test::FakeSurface<CAileronControlRole> aileron;
+    airplane_test::FakeSurface<CElevatorControlRole> elevator;
     airplane_test::FakeRudder rudder;
     airplane_test::FakeFlap flap;
 };

@@ -35,7 +35,7 @@ public:
     double value = -1.0;
 };
 
-class CRecordingThrottle : public CRecordingLever<CThrottleControl> {
+class CRecordingThrottle : public CRecordingLever<CThrottleControlRole> {
 public:
     void Lock() override { log.push_back("lock"); }
     void Unlock() override { log.push_back("unlock"); }
@@ -45,22 +45,22 @@ public:
         value = v;
     }
 };
-using CRecordingMixture = CRecordingLever<CMixtureControl>;
-using CRecordingPropeller = CRecordingLever<CPropellerControl>;
+using CRecordingMixture = CRecordingLever<CMixtureControlRole>;
+using CRecordingPropeller = CRecordingLever<CPropellerControlRole>;
 
-class CRecordingAntiIce : public CEngineAntiIce {
+class CRecordingAntiIce : public CEngineAntiIceRole {
 public:
     void Toggle() override { ++toggles; }
     int toggles = 0;
 };
 
-class CRecordingPrimer : public CPrimeControl {
+class CRecordingPrimer : public CPrimeControlRole {
 public:
     void AddStrokes(int n) override { strokes += n; }
     int strokes = 0;
 };
 
-class CRecordingFuel : public CFuelSource {
+class CRecordingFuel : public CFuelSourceRole {
 public:
     int IsFuelAvailable() override { return available; }
     void SetDemand(double pps) override { demand = pps; }
@@ -68,9 +68,9 @@ public:
     double demand = -1.0;
 };
 
-class CRecordingIdle : public CIdleControl { };
+class CRecordingIdle : public CIdleControlRole { };
 
-class CRecordingReverser : public CThrustReverseControl {
+class CRecordingReverser : public CThrustReverseControlRole {
 public:
     int Toggle() override
     {

@@ -67,7 +67,7 @@ public:
 };
 
 // The APU's supply: always fuel, and a record of what is burnt.
-class CRecordingAPUFuel : public CAPUFuelSource {
+class CRecordingAPUFuel : public CAPUFuelSourceRole {
 public:
     int IsFuelAvailable() override { return available; }
     void Consume(double pps) override

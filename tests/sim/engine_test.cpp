@@ -188,8 +188,8 @@ TEST_F(EngineTest, AttachControlTakesEachKindInItsField)
     CRecordingIdle idle;
     CRecordingReverser reverser;
     CCarEngine engine;
-    CDependent* offered[] = {&throttle, &mixture, &propeller, &antiIce, &primer, &fuel, &idle, &reverser};
-    for (CDependent* d : offered) engine.AttachControl(d);
+    CSystemRole* offered[] = {&throttle, &mixture, &propeller, &antiIce, &primer, &fuel, &idle, &reverser};
+    for (CSystemRole* d : offered) engine.AttachControl(d);
     EXPECT_EQ(engine.GetThrottleControl(), &throttle);
     EXPECT_EQ(engine.GetMixtureControl(), &mixture);
     EXPECT_EQ(engine.GetPropellerControl(), &propeller);
@@ -250,7 +250,7 @@ TEST_F(EngineTest, PrintsItsStateByName)
 }
 
 // Answers the 'getd' broadcast for engine 2's throttle data.
-class CAnsweringSubsystem : public CDependent {
+class CAnsweringSubsystem : public CEventHandler {
 public:
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override
     {

@@ -21,17 +21,20 @@
 #include "sky/scene/scene_hooks.h"
 #include "sky/sky/sky_hooks.h"
 #include "sky/weather/weather_hooks.h"
+#include "systems/network/systems_install.h"
 
 #include <string>
 #include <vector>
 
-void installZaveditHooks()
+void installZaveditServices()
 {
     // The engine start-up steps of the subsystems linked in.
     installEngineSubsystems();
     // The situation's services of the subsystems linked in.
     installNearListService();
     installGlobeService();
+    // The aircraft systems: the subsystem types of vehicle files.
+    installSystems();
     installDLLManagerService();
     installMapViewerService();
     // Model classes, model managers for the model objects.
@@ -55,7 +58,8 @@ int zaveditMain(int argc, char** argv)
     // With a display, message boxes are real windows; headless they are
     // recorded and echoed to the terminal.
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
-    installZaveditHooks();
+
+    installZaveditServices();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;

@@ -4,6 +4,8 @@
 // the editor application in the current folder (the data folder); runs the
 // frame loop and gives the program's exit code.
 int zaveditMain(int argc, char** argv);
-// Installs the hooks of every subsystem zavedit links in, as its start
-// does before the application starts.
-void installZaveditHooks();
+
+// Every service, hook and type creator of the subsystems linked in that the
+// program installs before it starts: the one list zaveditMain and its tests
+// share.
+void installZaveditServices();

@@ -2,8 +2,10 @@
 // What the airplane uses of the aircraft systems: the control, trim, flap,
 // brake, gear, warning and autopilot systems that bind themselves to an
 // airplane by role, and the systems' start, stop, configuration and data
-// messages. The aircraft systems implement them; until they do, the systems
-// side of these calls goes through gAircraftSystemsHooks, which stay unset.
+// messages. The aircraft systems (src/systems) implement the roles: each real
+// class derives from its role here as well as from its subsystem base, and
+// the airplane finds the roles of an offered subsystem by run-time type. The
+// systems side of the whole-vehicle calls goes through gAircraftSystemsHooks.
 #include <cstdint>
 
 #include "foundation/streams/tag.h"
@@ -12,7 +14,7 @@
 class CVehicle;
 
 // The stick and the pedals: angles in degrees.
-class CSurfaceControl : public CDependent {
+class CSurfaceControlRole : public virtual CSystemRole {
 public:
     virtual double GetAngle() = 0;
     virtual void SetAngle(double degrees) = 0;
@@ -32,15 +34,15 @@ public:
     virtual double GetAutomaticCommand() { return 0.0; }
     virtual double GetMaximumDeflection() { return 0.0; }
 };
-class CElevatorControl : public CSurfaceControl { };
-class CAileronControl : public CSurfaceControl { };
-class CRudderControl : public CSurfaceControl {
+class CElevatorControlRole : public CSurfaceControlRole { };
+class CAileronControlRole : public CSurfaceControlRole { };
+class CRudderControlRole : public CSurfaceControlRole {
 public:
     // The nose-wheel steering input.
     virtual double GetSteering() = 0;
 };
 
-class CTrimControl : public CDependent {
+class CTrimControlRole : public virtual CSystemRole {
 public:
     virtual double GetAngle() = 0;
     virtual void SetAngle(double degrees) = 0;
@@ -52,14 +54,14 @@ public:
     virtual void Center() = 0;
     virtual void SetAutomatic(int on) = 0;
 };
-class CElevatorTrimControl : public CTrimControl {
+class CElevatorTrimControlRole : public CTrimControlRole {
 public:
     virtual void SetFromAxis(double value) = 0;
 };
-class CAileronTrimControl : public CTrimControl { };
-class CRudderTrimControl : public CTrimControl { };
+class CAileronTrimControlRole : public CTrimControlRole { };
+class CRudderTrimControlRole : public CTrimControlRole { };
 
-class CFlapControl : public CDependent {
+class CFlapControlRole : public virtual CSystemRole {
 public:
     virtual void NotchDown() = 0;
     virtual void NotchUp() = 0;
@@ -70,7 +72,7 @@ public:
     virtual double GetFraction() = 0;
 };
 
-class CAirBrakeControl : public CDependent {
+class CAirBrakeControlRole : public virtual CSystemRole {
 public:
     virtual void Set(double value) = 0; // 0..1
     virtual double GetAngle() = 0;
@@ -79,14 +81,14 @@ public:
     virtual void FlagUpdate() = 0;
 };
 
-class CHighLiftControl : public CDependent {
+class CHighLiftControlRole : public virtual CSystemRole {
 public:
     // The next position, reversing at either end.
     virtual void NextPosition() = 0;
     virtual int32_t GetPosition() = 0;
 };
 
-class CGearControl : public CDependent {
+class CGearControlRole : public virtual CSystemRole {
 public:
     virtual void Lower() = 0;
     virtual void Raise() = 0;
@@ -94,7 +96,7 @@ public:
     virtual void Toggle() = 0;
 };
 
-class CBrakeControl : public CDependent {
+class CBrakeControlRole : public virtual CSystemRole {
 public:
     // Side 1 left, -1 right, 0 both.
     virtual void WheelBrake(int32_t side) = 0;
@@ -103,7 +105,7 @@ public:
     virtual void SetFromAxis(double value, int32_t side) = 0;
 };
 
-class CAutopilotPanel : public CDependent {
+class CAutopilotPanelRole : public virtual CSystemRole {
 public:
     virtual void AltitudeHoldOn() = 0;
     virtual void HeadingHoldOn() = 0;
@@ -112,13 +114,13 @@ public:
     virtual bool BelongsTo(const CVehicle* vehicle) = 0;
 };
 
-class CStallWarning : public CDependent {
+class CStallWarningRole : public virtual CSystemRole {
 public:
     virtual int IsOperating() = 0;
     virtual double GetLevel(const CVehicle* airplane) = 0;
 };
 
-class CGearWarning : public CDependent {
+class CGearWarningRole : public virtual CSystemRole {
 public:
     virtual int GetState() = 0;
 };

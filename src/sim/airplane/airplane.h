@@ -17,22 +17,22 @@
 class CAeroPartManager;
 class CAir;
 class CAirplaneControl;
-class CDependent;
+class CSystemRole;
 class CAeroCenterManager;
-class CAutopilotPanel;
-class CAileronControl;
-class CAileronTrimControl;
-class CAirBrakeControl;
-class CBrakeControl;
-class CElevatorControl;
-class CElevatorTrimControl;
-class CFlapControl;
-class CGearControl;
-class CGearWarning;
-class CHighLiftControl;
-class CRudderControl;
-class CRudderTrimControl;
-class CStallWarning;
+class CAutopilotPanelRole;
+class CAileronControlRole;
+class CAileronTrimControlRole;
+class CAirBrakeControlRole;
+class CBrakeControlRole;
+class CElevatorControlRole;
+class CElevatorTrimControlRole;
+class CFlapControlRole;
+class CGearControlRole;
+class CGearWarningRole;
+class CHighLiftControlRole;
+class CRudderControlRole;
+class CRudderTrimControlRole;
+class CStallWarningRole;
 
 inline constexpr double kKnotsToFeetPerSecond = 1.689;
 // Vne + 50 knots: the overspeed clamp.
@@ -82,7 +82,7 @@ public:
     int32_t GetClassification() const { return mClassification; }
     int32_t GetUsage() const { return mUsage; }
     // Binds a system to the role(s) of its class.
-    virtual void Associate(CDependent* system);
+    virtual void Associate(CSystemRole* system);
     // Writes the airplane's vehicle file into the "world" folder.
     virtual void SaveDefinition(const char* fileName);
     double GetDynamicPressureRatio() const { return mDynamicPressureRatio; }
@@ -280,22 +280,22 @@ protected:
     // An event of the airplane (number 5), its text through the message table.
     void PostAirplaneEvent(const char* text, int32_t kind, uint32_t key);
 
-    CElevatorControl* mElevatorControl = nullptr;
-    CAileronControl* mAileronControl = nullptr;
-    CRudderControl* mRudderControl = nullptr;
-    CElevatorTrimControl* mElevatorTrimControl = nullptr;
-    CAileronTrimControl* mAileronTrimControl = nullptr;
-    CRudderTrimControl* mRudderTrimControl = nullptr;
-    CAirBrakeControl* mAirBrakeControl = nullptr;
-    CFlapControl* mFlapControl = nullptr;
-    CHighLiftControl* mHighLiftControl = nullptr;
-    CGearControl* mGearControl = nullptr;
-    CBrakeControl* mBrakeControl = nullptr;
-    CAutopilotPanel* mAutopilotPanel = nullptr;
-    CStallWarning* mStallWarning = nullptr;
-    CGearWarning* mGearWarning = nullptr;
-    CDependent* mLandingLight = nullptr;
-    CDependent* mNavigationLight = nullptr;
+    CElevatorControlRole* mElevatorControl = nullptr;
+    CAileronControlRole* mAileronControl = nullptr;
+    CRudderControlRole* mRudderControl = nullptr;
+    CElevatorTrimControlRole* mElevatorTrimControl = nullptr;
+    CAileronTrimControlRole* mAileronTrimControl = nullptr;
+    CRudderTrimControlRole* mRudderTrimControl = nullptr;
+    CAirBrakeControlRole* mAirBrakeControl = nullptr;
+    CFlapControlRole* mFlapControl = nullptr;
+    CHighLiftControlRole* mHighLiftControl = nullptr;
+    CGearControlRole* mGearControl = nullptr;
+    CBrakeControlRole* mBrakeControl = nullptr;
+    CAutopilotPanelRole* mAutopilotPanel = nullptr;
+    CStallWarningRole* mStallWarning = nullptr;
+    CGearWarningRole* mGearWarning = nullptr;
+    CSystemRole* mLandingLight = nullptr;
+    CSystemRole* mNavigationLight = nullptr;
 
 private:
     void UpdateWingIce(double dt);

@@ -121,23 +121,23 @@ const CAirplane::SKeyCommand CAirplane::kKeyCommands[kAirplaneKeyCount] = {
 
 // ---------------------------------------------------------------- binding
 
-void CAirplane::Associate(CDependent* system)
+void CAirplane::Associate(CSystemRole* system)
 {
     if (!system) return;
-    if (auto* s = dynamic_cast<CElevatorControl*>(system)) mElevatorControl = s;
-    if (auto* s = dynamic_cast<CAileronControl*>(system)) mAileronControl = s;
-    if (auto* s = dynamic_cast<CRudderControl*>(system)) mRudderControl = s;
-    if (auto* s = dynamic_cast<CElevatorTrimControl*>(system)) mElevatorTrimControl = s;
-    if (auto* s = dynamic_cast<CAileronTrimControl*>(system)) mAileronTrimControl = s;
-    if (auto* s = dynamic_cast<CRudderTrimControl*>(system)) mRudderTrimControl = s;
-    if (auto* s = dynamic_cast<CAirBrakeControl*>(system)) mAirBrakeControl = s;
-    if (auto* s = dynamic_cast<CFlapControl*>(system)) mFlapControl = s;
-    if (auto* s = dynamic_cast<CHighLiftControl*>(system)) mHighLiftControl = s;
-    if (auto* s = dynamic_cast<CGearControl*>(system)) mGearControl = s;
-    if (auto* s = dynamic_cast<CBrakeControl*>(system)) mBrakeControl = s;
-    if (auto* s = dynamic_cast<CStallWarning*>(system)) mStallWarning = s;
-    if (auto* s = dynamic_cast<CGearWarning*>(system)) mGearWarning = s;
-    if (auto* panel = dynamic_cast<CAutopilotPanel*>(system)) {
+    if (auto* s = dynamic_cast<CElevatorControlRole*>(system)) mElevatorControl = s;
+    if (auto* s = dynamic_cast<CAileronControlRole*>(system)) mAileronControl = s;
+    if (auto* s = dynamic_cast<CRudderControlRole*>(system)) mRudderControl = s;
+    if (auto* s = dynamic_cast<CElevatorTrimControlRole*>(system)) mElevatorTrimControl = s;
+    if (auto* s = dynamic_cast<CAileronTrimControlRole*>(system)) mAileronTrimControl = s;
+    if (auto* s = dynamic_cast<CRudderTrimControlRole*>(system)) mRudderTrimControl = s;
+    if (auto* s = dynamic_cast<CAirBrakeControlRole*>(system)) mAirBrakeControl = s;
+    if (auto* s = dynamic_cast<CFlapControlRole*>(system)) mFlapControl = s;
+    if (auto* s = dynamic_cast<CHighLiftControlRole*>(system)) mHighLiftControl = s;
+    if (auto* s = dynamic_cast<CGearControlRole*>(system)) mGearControl = s;
+    if (auto* s = dynamic_cast<CBrakeControlRole*>(system)) mBrakeControl = s;
+    if (auto* s = dynamic_cast<CStallWarningRole*>(system)) mStallWarning = s;
+    if (auto* s = dynamic_cast<CGearWarningRole*>(system)) mGearWarning = s;
+    if (auto* panel = dynamic_cast<CAutopilotPanelRole*>(system)) {
         if (!mAutopilotPanel) {
             mAutopilotPanel = panel;
         } else if (!mAutopilotPanel->BelongsTo(this)) {
@@ -193,7 +193,7 @@ int CAirplane::IsStallWarningActive(double* level)
 
 int CAirplane::GetStallWarningLevel(double* level)
 {
-    const CStallWarning* stallWarn = mStallWarning;
+    const CStallWarningRole* stallWarn = mStallWarning;
     if (!VRK_CHECK(stallWarn)) {
         if (level) *level = 0.0;
         return 0;
@@ -267,24 +267,24 @@ void CAirplane::PreStep()
 void CAirplane::UnlockThrottles()
 {
     GetAirplaneControl()->ReleaseAutomaticControls();
-    CSurfaceControl* surfaces[] = {mRudderControl, mAileronControl, mElevatorControl};
-    CTrimControl* trims[] = {mRudderTrimControl, mAileronTrimControl, mElevatorTrimControl};
-    for (CSurfaceControl* control : surfaces)
+    CSurfaceControlRole* surfaces[] = {mRudderControl, mAileronControl, mElevatorControl};
+    CTrimControlRole* trims[] = {mRudderTrimControl, mAileronTrimControl, mElevatorTrimControl};
+    for (CSurfaceControlRole* control : surfaces)
         if (control) control->SetAutomatic(0);
-    for (CTrimControl* trim : trims)
+    for (CTrimControlRole* trim : trims)
         if (trim) trim->SetAutomatic(0);
-    for (CSurfaceControl* control : surfaces)
+    for (CSurfaceControlRole* control : surfaces)
         if (control) control->SetCenteringRate(0.0);
     if (CEngineManager* engines = engineManagerOf(*this)) engines->UnlockThrottles();
 }
 
 void CAirplane::LockThrottles()
 {
-    CSurfaceControl* surfaces[] = {mRudderControl, mAileronControl, mElevatorControl};
-    CTrimControl* trims[] = {mRudderTrimControl, mAileronTrimControl, mElevatorTrimControl};
-    for (CSurfaceControl* control : surfaces)
+    CSurfaceControlRole* surfaces[] = {mRudderControl, mAileronControl, mElevatorControl};
+    CTrimControlRole* trims[] = {mRudderTrimControl, mAileronTrimControl, mElevatorTrimControl};
+    for (CSurfaceControlRole* control : surfaces)
         if (control) control->SetAutomatic(1);
-    for (CTrimControl* trim : trims)
+    for (CTrimControlRole* trim : trims)
         if (trim) trim->SetAutomatic(1);
     if (CEngineManager* engines = engineManagerOf(*this)) engines->LockThrottles();
 }
@@ -505,7 +505,7 @@ void CAirplane::ToggleSystemItem(uint32_t item)
 
 void CAirplane::WheelBrake(int32_t side)
 {
-    const CBrakeControl* cBrake = mBrakeControl;
+    const CBrakeControlRole* cBrake = mBrakeControl;
     if (!VRK_CHECK(cBrake)) return;
     mBrakeControl->WheelBrake(side);
     if (side == 0) gBrakesNotice = 2;
@@ -518,7 +518,7 @@ void CAirplane::KeyBrakeRight() { WheelBrake(1); }
 
 void CAirplane::KeyParkingBrake()
 {
-    const CBrakeControl* cBrake = mBrakeControl;
+    const CBrakeControlRole* cBrake = mBrakeControl;
     if (VRK_CHECK(cBrake)) mBrakeControl->ToggleParkingBrake();
 }
 

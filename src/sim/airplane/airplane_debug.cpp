@@ -24,7 +24,7 @@ constexpr double kLiftToDragLimit = 100.0;
 double degrees(double radians) { return radians * kDegreesPerRadian; }
 
 template <class T> double airplaneDebugAngleOf(T* control) { return control ? control->GetAngle() : 0.0; }
-double commandOf(CSurfaceControl* control)
+double commandOf(CSurfaceControlRole* control)
 {
     return control ? control->GetAutomaticCommand() * control->GetMaximumDeflection() : 0.0;
 }

@@ -279,16 +279,16 @@ void CEngine::Initialize()
     if (thrustReverseControl) movableParts->BindDeploy(VRKStr("REVERSER"), thrustReverseControl->GetValue());
 }
 
-void CEngine::AttachControl(CDependent* dependent)
+void CEngine::AttachControl(CSystemRole* dependent)
 {
-    if (auto* c = dynamic_cast<CThrottleControl*>(dependent)) throttleControl = c;
-    if (auto* c = dynamic_cast<CMixtureControl*>(dependent)) mixtureControl = c;
-    if (auto* c = dynamic_cast<CPropellerControl*>(dependent)) propellerControl = c;
-    if (auto* c = dynamic_cast<CEngineAntiIce*>(dependent)) engineAntiIce = c;
-    if (auto* c = dynamic_cast<CPrimeControl*>(dependent)) primeControl = c;
-    if (auto* c = dynamic_cast<CFuelSource*>(dependent)) fuelSource = c;
-    if (auto* c = dynamic_cast<CIdleControl*>(dependent)) idleControl = c;
-    if (auto* c = dynamic_cast<CThrustReverseControl*>(dependent)) thrustReverseControl = c;
+    if (auto* c = dynamic_cast<CThrottleControlRole*>(dependent)) throttleControl = c;
+    if (auto* c = dynamic_cast<CMixtureControlRole*>(dependent)) mixtureControl = c;
+    if (auto* c = dynamic_cast<CPropellerControlRole*>(dependent)) propellerControl = c;
+    if (auto* c = dynamic_cast<CEngineAntiIceRole*>(dependent)) engineAntiIce = c;
+    if (auto* c = dynamic_cast<CPrimeControlRole*>(dependent)) primeControl = c;
+    if (auto* c = dynamic_cast<CFuelSourceRole*>(dependent)) fuelSource = c;
+    if (auto* c = dynamic_cast<CIdleControlRole*>(dependent)) idleControl = c;
+    if (auto* c = dynamic_cast<CThrustReverseControlRole*>(dependent)) thrustReverseControl = c;
 }
 
 // ---------------------------------------------------------------- frame

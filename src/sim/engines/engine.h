@@ -18,15 +18,15 @@
 
 class CAeroPartManager;
 class CAir;
-class CDependent;
-class CEngineAntiIce;
-class CFuelSource;
-class CIdleControl;
-class CMixtureControl;
-class CPrimeControl;
-class CPropellerControl;
-class CThrottleControl;
-class CThrustReverseControl;
+class CSystemRole;
+class CEngineAntiIceRole;
+class CFuelSourceRole;
+class CIdleControlRole;
+class CMixtureControlRole;
+class CPrimeControlRole;
+class CPropellerControlRole;
+class CThrottleControlRole;
+class CThrustReverseControlRole;
 class CVehicle;
 class StringList;
 
@@ -62,7 +62,7 @@ public:
     // Binds the movable parts to the vehicle's model (after reading).
     virtual void Initialize();
     // Stored in every control field whose kind the subsystem is.
-    virtual void AttachControl(CDependent* dependent);
+    virtual void AttachControl(CSystemRole* dependent);
     virtual void Simulate();
     virtual void Animate();
     virtual void AttachToModel();
@@ -151,14 +151,14 @@ public:
     double GetCowlFlap() const { return cowlFlap; }
     int GetIcing() const { return icing; }
     CAeroPartManager* GetMovableParts() const { return movableParts; }
-    CThrottleControl* GetThrottleControl() const { return throttleControl; }
-    CMixtureControl* GetMixtureControl() const { return mixtureControl; }
-    CPropellerControl* GetPropellerControl() const { return propellerControl; }
-    CEngineAntiIce* GetEngineAntiIce() const { return engineAntiIce; }
-    CPrimeControl* GetPrimeControl() const { return primeControl; }
-    CFuelSource* GetFuelSource() const { return fuelSource; }
-    CIdleControl* GetIdleControl() const { return idleControl; }
-    CThrustReverseControl* GetThrustReverseControl() const { return thrustReverseControl; }
+    CThrottleControlRole* GetThrottleControl() const { return throttleControl; }
+    CMixtureControlRole* GetMixtureControl() const { return mixtureControl; }
+    CPropellerControlRole* GetPropellerControl() const { return propellerControl; }
+    CEngineAntiIceRole* GetEngineAntiIce() const { return engineAntiIce; }
+    CPrimeControlRole* GetPrimeControl() const { return primeControl; }
+    CFuelSourceRole* GetFuelSource() const { return fuelSource; }
+    CIdleControlRole* GetIdleControl() const { return idleControl; }
+    CThrustReverseControlRole* GetThrustReverseControl() const { return thrustReverseControl; }
 
     // Design values a subclass or a test sets directly.
     void SetPosition(const SVector& p) { position = p; }
@@ -215,14 +215,14 @@ protected:
     double laggedLoadFactor = 0.0;
     int32_t highPower = 0;
     int32_t skipFuelCheck = 0;
-    CThrottleControl* throttleControl = nullptr;
-    CMixtureControl* mixtureControl = nullptr;
-    CPropellerControl* propellerControl = nullptr;
-    CEngineAntiIce* engineAntiIce = nullptr;
-    CPrimeControl* primeControl = nullptr;
-    CFuelSource* fuelSource = nullptr;
-    CIdleControl* idleControl = nullptr;
-    CThrustReverseControl* thrustReverseControl = nullptr;
+    CThrottleControlRole* throttleControl = nullptr;
+    CMixtureControlRole* mixtureControl = nullptr;
+    CPropellerControlRole* propellerControl = nullptr;
+    CEngineAntiIceRole* engineAntiIce = nullptr;
+    CPrimeControlRole* primeControl = nullptr;
+    CFuelSourceRole* fuelSource = nullptr;
+    CIdleControlRole* idleControl = nullptr;
+    CThrustReverseControlRole* thrustReverseControl = nullptr;
     int32_t engineNumber = 0;
     CAeroPartManager* movableParts = nullptr; // owned
 

@@ -1,19 +1,21 @@
 #pragma once
-// What the engines use of the aircraft systems: the base of every subsystem
-// (CDependent) and the eight kinds of control an engine can be driven by.
-// The aircraft systems implement them; an engine holds them unowned and tests
-// an offered subsystem against each kind by run-time type.
-#include "foundation/objects/event_message.h"
+// What the engines use of the aircraft systems: the eight kinds of control an
+// engine can be driven by, as interfaces. The aircraft systems (src/systems)
+// implement them: a real throttle subsystem derives from its subsystem base
+// and from CThrottleControlRole. Every role shares CSystemRole as a virtual
+// base, so that any subsystem converts to one CSystemRole and an engine tests
+// an offered subsystem against each role by run-time type. The engines hold
+// the roles unowned.
 
-// A subsystem of the aircraft systems. It answers a 'getd' broadcast for its
-// data tag, unit and hardware by making itself the message's receiver.
-class CDependent : public CEventHandler {
+// The common base of the roles, and what the engines and the airplane are
+// offered: a subsystem seen from below the systems.
+class CSystemRole {
 public:
-    ~CDependent() override = default;
+    virtual ~CSystemRole() = default;
 };
 
 // A lever that the keys step and the joystick sets (0 … 1).
-class CEngineControl : public CDependent {
+class CEngineControlRole : public virtual CSystemRole {
 public:
     virtual void StepUp() = 0;
     virtual void StepDown() = 0;
@@ -23,28 +25,28 @@ public:
 };
 
 // A locked throttle ignores ordinary settings (the autothrottle holds it).
-class CThrottleControl : public CEngineControl {
+class CThrottleControlRole : public CEngineControlRole {
 public:
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
     virtual void SetUnconditional(double value) = 0;
 };
 
-class CMixtureControl : public CEngineControl { };
-class CPropellerControl : public CEngineControl { };
+class CMixtureControlRole : public CEngineControlRole { };
+class CPropellerControlRole : public CEngineControlRole { };
 
-class CEngineAntiIce : public CDependent {
+class CEngineAntiIceRole : public virtual CSystemRole {
 public:
     virtual void Toggle() = 0;
 };
 
-class CPrimeControl : public CDependent {
+class CPrimeControlRole : public virtual CSystemRole {
 public:
     // The stroke count grows by n, kept within 0 … 5.
     virtual void AddStrokes(int n) = 0;
 };
 
-class CFuelSource : public CDependent {
+class CFuelSourceRole : public virtual CSystemRole {
 public:
     // 1 while fuel reaches the engine (always without a feeding tank).
     virtual int IsFuelAvailable() = 0;
@@ -53,16 +55,16 @@ public:
 };
 
 // The auxiliary power unit's own supply.
-class CAPUFuelSource : public CDependent {
+class CAPUFuelSourceRole : public virtual CSystemRole {
 public:
     virtual int IsFuelAvailable() = 0;
     // Pounds per second burnt.
     virtual void Consume(double poundsPerSecond) = 0;
 };
 
-class CIdleControl : public CDependent { };
+class CIdleControlRole : public virtual CSystemRole { };
 
-class CThrustReverseControl : public CDependent {
+class CThrustReverseControlRole : public virtual CSystemRole {
 public:
     // 0 when it refuses (throttles above idle, or in the air).
     virtual int Toggle() = 0;

@@ -618,7 +618,7 @@ int CEngineManager::GetBetaMode(int n)
     return engine ? engine->GetBetaMode() : 0;
 }
 
-void CEngineManager::AttachControl(int n, CDependent* dependent)
+void CEngineManager::AttachControl(int n, CSystemRole* dependent)
 {
     if (CEngine* engine = GetEngine(n)) engine->AttachControl(dependent);
 }

@@ -16,7 +16,7 @@
 
 class CAir;
 class CControlManager;
-class CDependent;
+class CSystemRole;
 class CEngine;
 class CEngineControlSet;
 class CVehicle;
@@ -105,7 +105,7 @@ public:
     virtual int GetBetaMode(int n);
     virtual void SetAllRunningAt(double x);
     virtual float GetAverageRPMFraction();
-    virtual void AttachControl(int n, CDependent* dependent);
+    virtual void AttachControl(int n, CSystemRole* dependent);
     virtual void InitializeEngines();
     virtual void Simulate(double dt);
     virtual void AnimateEngines();

@@ -55,7 +55,7 @@ constexpr int kCommandCount = static_cast<int>(sizeof kCommands / sizeof kComman
 enum ERepeatGroup { kThrottleGroup, kMixtureGroup, kPropellerGroup };
 
 // The control of a channel on an engine, null when none is attached.
-CEngineControl* channelControl(CEngine& engine, int channel)
+CEngineControlRole* channelControl(CEngine& engine, int channel)
 {
     switch (channel) {
     case CEngineManager::kThrottleChannel: return engine.GetThrottleControl();
@@ -251,7 +251,7 @@ void CEngineManager::ToggleReversers()
 {
     ConsumeKey('arev');
     for (auto& engine : engines) {
-        CThrustReverseControl* control = engine->GetThrustReverseControl();
+        CThrustReverseControlRole* control = engine->GetThrustReverseControl();
         if (!control || control->Toggle()) continue;
         const bool onGround = vehicle && vehicle->IsOnGround();
         PostMessage(lookupMessage(onGround ? "Throttles must be at Idle to deploy Thrust Reversers"
@@ -299,7 +299,7 @@ void CEngineManager::ShowFocus()
 void CEngineManager::SetAllThrottles(double x, int force)
 {
     for (auto& engine : engines) {
-        CThrottleControl* control = engine->GetThrottleControl();
+        CThrottleControlRole* control = engine->GetThrottleControl();
         if (!control) continue;
         if (force) control->SetUnconditional(x);
         else control->Set(x);
@@ -353,7 +353,7 @@ void CEngineManager::UpdateControls()
         const float reading = values[channel];
         if (reading == kAxisNotSet) continue;
         for (CEngine* engine : Targets(false)) {
-            if (CEngineControl* control = channelControl(*engine, channel)) control->Set(reading);
+            if (CEngineControlRole* control = channelControl(*engine, channel)) control->Set(reading);
         }
     }
 }
@@ -367,7 +367,7 @@ void CEngineManager::ApplyControlSet(CEngineControlSet& set)
         // Numbers from a file are checked before they index the list.
         if (!engineCheck(number > 0, "eNdx > 0", kEngineManagerInputSource)) continue;
         if (!engineCheck(number <= GetEngineCount(), "eNdx <= engineList->GetCount()", kEngineManagerInputSource)) continue;
-        if (CEngineControl* control = channelControl(*GetEngine(number), channel)) control->Set(set.value);
+        if (CEngineControlRole* control = channelControl(*GetEngine(number), channel)) control->Set(set.value);
     }
 }
 

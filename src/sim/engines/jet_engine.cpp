@@ -433,10 +433,10 @@ void CTurbineAPU::CopyFrom(const CEngine& source)
 
 CEngine* CTurbineAPU::Clone() const { return cloneEngine(*this); }
 
-void CTurbineAPU::AttachControl(CDependent* dependent)
+void CTurbineAPU::AttachControl(CSystemRole* dependent)
 {
     CJetEngine::AttachControl(dependent);
-    if (auto* source = dynamic_cast<CAPUFuelSource*>(dependent)) apuFuelSource = source;
+    if (auto* source = dynamic_cast<CAPUFuelSourceRole*>(dependent)) apuFuelSource = source;
 }
 
 int CTurbineAPU::IsFuelAvailable() { return apuFuelSource ? apuFuelSource->IsFuelAvailable() : 1; }

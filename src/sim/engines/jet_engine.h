@@ -16,7 +16,7 @@
 
 #include "sim/engines/engine.h"
 
-class CAPUFuelSource;
+class CAPUFuelSourceRole;
 class CTable;
 
 class CJetEngine : public CEngine {
@@ -178,7 +178,7 @@ public:
     void CopyFrom(const CEngine& other) override;
     CEngine* Clone() const override;
     void Initialize() override;
-    void AttachControl(CDependent* dependent) override;
+    void AttachControl(CSystemRole* dependent) override;
     void Simulate() override;
     void DrawDebugText(int* x, int* y) override;
     int IsAPU() override { return 1; }
@@ -187,10 +187,10 @@ public:
 
     virtual void ComputeCycle(double M0, double T0, double P0, double Tt4);
 
-    CAPUFuelSource* GetAPUFuelSource() const { return apuFuelSource; }
+    CAPUFuelSourceRole* GetAPUFuelSource() const { return apuFuelSource; }
 
 private:
-    CAPUFuelSource* apuFuelSource = nullptr; // not owned
+    CAPUFuelSourceRole* apuFuelSource = nullptr; // not owned
 };
 
 class CEzJetEngine : public CJetEngine {

@@ -1,0 +1,231 @@
+// Dependents and placeholders in vehicle and situation streams: round trips
+// in both forms, the golden text, and what a situation may not bring.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/sim_stream.h"
+#include "sim/vehicle_fakes.h"
+#include "systems/network/dependent.h"
+#include "systems/network/placeholder_subsystem.h"
+
+namespace {
+
+using sim_test::readObject;
+using sim_test::writeObject;
+using vehicle_test::RecordingChecks;
+
+std::string readFixture(const char* name)
+{
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/systems/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A dependent with every item of a vehicle file: two plain wires, an
+// inverted and a passive one, both announcers, the designations, both
+// proxies; the gate comes from the case.
+std::string everyItem(const char* gate)
+{
+    return std::string("<bgno>\n<uNum>\n2\n<unId>\nPUMP\n<timK>\n0.5\n<updt>\n0.25\n<fWAV>\npump.wav\n") +
+        "<volt>\n28\n<load>\n4.5\n<FreQ>\n400\n<hwId>\nSWITCH\n" +
+        "<wire>\n<bgno>\n<wrId>\nBUS1\n<wrHw>\nBUS\n<endo>\n" + "<swch>\n~MAST\n<lite>\n:BCN1\n<fuse>\nFUS1\n" +
+        "<annS>\n<annA>\n<" + gate + ">\n<LAND>\n<NAVI>\n" +
+        "<pxy1>\n<bgno>\n<grou>\nLEAD\n<type>\nint \n<endo>\n<pxy0>\n<bgno>\n<grou>\nTAIL\n<endo>\n<endo>\n";
+}
+
+TEST(DependentStream, EveryItemRoundTripsThroughBothStreamsAndForms)
+{
+    struct Case {
+        const char* gate;
+        int32_t value;
+    } gates[] = {{"_OR_", CDependent::kOr}, {"_AND", CDependent::kAnd}, {"_NOR", CDependent::kNor},
+        {"NAND", CDependent::kNand}};
+    for (const Case& g : gates) {
+        CDependent source;
+        readObject(source, everyItem(g.gate), 'sveh');
+        ASSERT_EQ(source.GetGate(), g.value) << g.gate;
+        ASSERT_EQ(source.GetWires()->count(), 4) << g.gate;
+        source.SetState(1);
+        for (int32_t mode : sim_test::kModes) {
+            const std::string vehicle = writeObject(source, 'sveh', mode);
+            const std::string situation = writeObject(source, 'levl', mode);
+            CDependent back;
+            readObject(back, vehicle, 'sveh', mode);
+            readObject(back, situation, 'levl', mode);
+            EXPECT_EQ(writeObject(back, 'sveh', mode), vehicle) << g.gate << " " << mode;
+            EXPECT_EQ(writeObject(back, 'levl', mode), situation) << g.gate << " " << mode;
+            EXPECT_EQ(back.GetGate(), g.value);
+            EXPECT_EQ(back.GetState(), 1);
+            EXPECT_EQ(back.GetUnitNumber(), 2);
+            EXPECT_DOUBLE_EQ(back.GetOwnLoad(), 4.5);
+            EXPECT_DOUBLE_EQ(back.GetOwnFrequency(), 400.0);
+            EXPECT_EQ(back.GetHardwareType(), HW::SWITCH);
+            EXPECT_TRUE(back.HasFlag('LAND') && back.HasFlag('NAVI'));
+            EXPECT_NE(back.GetStateAnnouncer(), nullptr);
+            EXPECT_NE(back.GetActiveAnnouncer(), nullptr);
+            ASSERT_NE(back.GetLeadingProxy(), nullptr);
+            EXPECT_EQ(back.GetLeadingProxy()->GetGroup(), static_cast<int32_t>('LEAD'));
+            ASSERT_NE(back.GetTrailingProxy(), nullptr);
+            EXPECT_EQ(back.GetTrailingProxy()->GetGroup(), static_cast<int32_t>('TAIL'));
+            // Each wire keeps its independent, its type and its flags.
+            struct Wire {
+                uint32_t tag;
+                HardwareType hardware;
+                int32_t inverted;
+                int32_t passive;
+            } wires[] = {{'BUS1', HW::BUS, 0, 0}, {'MAST', HW::SWITCH, 1, 0}, {'BCN1', HW::LIGHT, 0, 1},
+                {'FUS1', HW::FUSE, 0, 0}};
+            ASSERT_EQ(back.GetWires()->count(), 4);
+            for (uint16_t i = 0; i < 4; ++i) {
+                const CWireInfo* wire = back.GetWires()->at(static_cast<uint16_t>(i + 1));
+                EXPECT_EQ(wire->independentTag, STag(wires[i].tag)) << i << " " << mode;
+                EXPECT_EQ(wire->independentHardware, wires[i].hardware) << i << " " << mode;
+                EXPECT_EQ(wire->inverted, wires[i].inverted) << i << " " << mode;
+                EXPECT_EQ(wire->passive, wires[i].passive) << i << " " << mode;
+            }
+        }
+    }
+}
+
+TEST(DependentStream, GoldenTextPinsTheComments)
+{
+    CDependent dependent;
+    readObject(dependent, everyItem("_AND"), 'sveh');
+    EXPECT_EQ(writeObject(dependent, 'sveh'), readFixture("dependent.sveh.txt"));
+}
+
+TEST(DependentStream, CloneCopiesEverythingThatIsWritten)
+{
+    CDependent source;
+    readObject(source, everyItem("NAND"), 'sveh');
+    std::unique_ptr<CSubsystem> copy(source.Clone());
+    auto* dependent = dynamic_cast<CDependent*>(copy.get());
+    ASSERT_NE(dependent, nullptr);
+    EXPECT_EQ(writeObject(*dependent, 'sveh'), writeObject(source, 'sveh'));
+    // Traffic keeps its light roles; the sound is the file, not the voice.
+    EXPECT_TRUE(dependent->HasFlag('LAND'));
+    EXPECT_TRUE(dependent->HasFlag('NAVI'));
+    ASSERT_NE(dependent->GetSound(), nullptr);
+    EXPECT_EQ(dependent->GetSound()->handle, 0);
+    EXPECT_NE(dependent->GetStateAnnouncer(), source.GetStateAnnouncer());
+}
+
+TEST(DependentStream, SituationBringsNoConfiguration)
+{
+    RecordingChecks checks;
+    CDependent dependent;
+    readObject(dependent, "<bgno>\n<unId>\nPUMP\n<st8t>\n1\n<endo>\n", 'sveh');
+    readObject(dependent,
+        "<bgno>\n<annS>\n<annA>\n<wire>\n<bgno>\n<wrId>\nBUS1\n<endo>\n<st8t>\n1\n<Indn>\n2.5\n<endo>\n", 'levl');
+    EXPECT_EQ(checks.failed(), (std::vector<std::string>{"0", "0", "0"}));
+    EXPECT_EQ(dependent.GetWires(), nullptr);
+    EXPECT_EQ(dependent.GetStateAnnouncer(), nullptr);
+    EXPECT_EQ(dependent.GetActiveAnnouncer(), nullptr);
+    // The items after them are still read.
+    EXPECT_EQ(dependent.GetState(), 1);
+    EXPECT_DOUBLE_EQ(dependent.GetIndication(), 2.5);
+}
+
+TEST(DependentStream, ShortWireLinesAddNoWire)
+{
+    RecordingChecks checks;
+    struct Case {
+        const char* line;
+        bool wire;
+    } cases[] = {{"BUS1", true}, {"~BUS1", true}, {":BUS", false}, {"~", false}, {"", false}, {"BUS12", true}};
+    for (const Case& c : cases) {
+        checks.failed().clear();
+        CDependent dependent;
+        readObject(dependent, std::string("<bgno>\n<unId>\nPUMP\n<eBus>\n") + c.line + "\n<endo>\n", 'sveh');
+        EXPECT_EQ(dependent.GetWires() != nullptr, c.wire) << c.line;
+        EXPECT_EQ(checks.failed().size(), c.wire ? 0u : 1u) << c.line;
+    }
+}
+
+TEST(DependentStream, OutOfTableHardwareHasNoStreamForm)
+{
+    CDependent dependent;
+    readObject(dependent, "<bgno>\n<unId>\nELEV\n<endo>\n", 'sveh');
+    dependent.SetHardwareType(101);
+    dependent.AddWire('AXIS', 102);
+    const std::string written = writeObject(dependent, 'sveh');
+    EXPECT_EQ(written.find("<hwId>"), std::string::npos);
+    EXPECT_EQ(written.find("<wrHw>"), std::string::npos);
+    EXPECT_NE(written.find("<wrId>"), std::string::npos);
+}
+
+// A radio whose class is not built yet: what the dependent does not read
+// goes back as it came, after the dependent's own items.
+TEST(PlaceholderStream, UnknownItemsComeBackByteIdentical)
+{
+    struct Case {
+        STag kind;
+        const char* text;
+    } cases[] = {
+        {'sveh', "<bgno> ========== BEGIN OBJECT ==========\n"
+                 "\t<unId> -- unique Id --\n"
+                 "\tNAV1\n"
+                 "\t<hwId> -- Hardware Type --\n"
+                 "\tRADIO\n"
+                 "\t<sfrq> -- standby frequency --\n"
+                 "\t110.500000\n"
+                 "\t<dial>\n"
+                 "\t<bgno> ========== BEGIN OBJECT ==========\n"
+                 "\t\t<knob>\n"
+                 "\t\t3\n"
+                 "\t<endo> ========== END OBJECT ==========\n"
+                 "<endo> ========== END OBJECT ==========\n"},
+        {'levl', "<bgno> ========== BEGIN OBJECT ==========\n"
+                 "\t<st8t> -- hardware state --\n"
+                 "\t1\n"
+                 "\t<afrq>\n"
+                 "\t108.100000\n"
+                 "\t<mem_>\n"
+                 "\t<bgno> ========== BEGIN OBJECT ==========\n"
+                 "\t\t<slot>\n"
+                 "\t\t2\n"
+                 "\t<endo> ========== END OBJECT ==========\n"
+                 "<endo> ========== END OBJECT ==========\n"},
+    };
+    CPlaceholderSubsystem radio('navi');
+    for (const Case& c : cases) readObject(radio, c.text, c.kind);
+    for (const Case& c : cases) {
+        EXPECT_EQ(writeObject(radio, c.kind), c.text) << c.kind.getText();
+        EXPECT_EQ(radio.GetKeptItems(c.kind).size(), 2u) << c.kind.getText();
+    }
+    // A copy keeps them too.
+    std::unique_ptr<CSubsystem> copy(radio.Clone());
+    EXPECT_EQ(copy->GetId(), STag('navi'));
+    for (const Case& c : cases) EXPECT_EQ(writeObject(*copy, c.kind), c.text) << c.kind.getText();
+    // The binary form gets the known items only.
+    const std::string binary = writeObject(radio, 'sveh', kBinaryStream);
+    EXPECT_EQ(binary.find("sfrq"), std::string::npos);
+    EXPECT_NE(binary.find("NAV1"), std::string::npos);
+    // Reading an object again replaces what was kept from its kind.
+    readObject(radio, "<bgno>\n<unId>\nNAV1\n<endo>\n", 'sveh');
+    EXPECT_TRUE(radio.GetKeptItems('sveh').empty());
+    EXPECT_EQ(radio.GetKeptItems('levl').size(), 2u);
+}
+
+TEST(PlaceholderStream, BinaryItemsComeBackInBinary)
+{
+    CDependent writer;
+    readObject(writer, "<bgno>\n<unId>\nNAV1\n<load>\n2\n<endo>\n", 'sveh');
+    const std::string known = writeObject(writer, 'sveh', kBinaryStream);
+    // The same object with one item only a radio would know: a string.
+    std::string withUnknown = known;
+    const size_t end = withUnknown.rfind("<endo>");
+    ASSERT_NE(end, std::string::npos);
+    withUnknown.insert(end, std::string("<idnt>") + '\0' + "ABC" + '\0');
+    CPlaceholderSubsystem radio('navi');
+    readObject(radio, withUnknown, 'sveh', kBinaryStream);
+    EXPECT_EQ(writeObject(radio, 'sveh', kBinaryStream), withUnknown);
+}
+
+} // namespace

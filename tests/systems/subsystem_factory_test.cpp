@@ -1,0 +1,156 @@
+// Making subsystems from their type tags, and the start-up that gives every
+// type its creator.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/app/zavedit_main.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/type_registry.h"
+#include "sim/sim_stream.h"
+#include "sim/vehicle_fakes.h"
+#include "systems/network/dependent.h"
+#include "systems/network/placeholder_subsystem.h"
+#include "systems/network/systems_install.h"
+
+namespace {
+
+using vehicle_test::RecordingChecks;
+
+// The creators of the 'subs' rows as they were, put back afterwards.
+class SubsystemCreatorsRestored {
+public:
+    SubsystemCreatorsRestored()
+    {
+        for (const STypeRegistryRow& row : gTypeRegistryRows) {
+            if (row.baseType == 'subs') mSaved.emplace_back(STag(row.subType), getTypeCreator('subs', row.subType));
+        }
+    }
+    ~SubsystemCreatorsRestored()
+    {
+        for (const auto& [type, creator] : mSaved) setTypeCreator('subs', type, creator);
+    }
+    SubsystemCreatorsRestored(const SubsystemCreatorsRestored&) = delete;
+    SubsystemCreatorsRestored& operator=(const SubsystemCreatorsRestored&) = delete;
+
+private:
+    std::vector<std::pair<STag, CreationCallback>> mSaved;
+};
+
+TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
+{
+    SubsystemCreatorsRestored restore;
+    installSystems();
+    int rows = 0;
+    for (const STypeRegistryRow& row : gTypeRegistryRows) {
+        if (row.baseType != 'subs') continue;
+        ++rows;
+        std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
+        ASSERT_NE(made, nullptr) << row.className;
+        EXPECT_EQ(made->GetId(), STag(row.subType)) << row.className;
+        // Every type is a dependent until its class lands.
+        EXPECT_NE(dynamic_cast<CDependent*>(made.get()), nullptr) << row.className;
+        const bool placeholder = dynamic_cast<CPlaceholderSubsystem*>(made.get()) != nullptr;
+        EXPECT_EQ(placeholder, row.subType != 'dpnd') << row.className;
+    }
+    EXPECT_EQ(rows, 125);
+    // Running it again keeps every type's own creator.
+    installSystems();
+    std::unique_ptr<CSubsystem> again(CreateSubsystem('ufms'));
+    EXPECT_EQ(again->GetId(), STag('ufms'));
+}
+
+// Every type, built or placeholder, takes a dependent's vehicle items and
+// its situation state, in both forms.
+TEST(SubsystemFactory, EveryTypeReadsADependentsItems)
+{
+    SubsystemCreatorsRestored restore;
+    installSystems();
+    RecordingChecks checks;
+    const std::string vehicle = "<bgno>\n<unId>\nUNIT\n<load>\n2.5\n<eBus>\nBUS1\n<hwId>\nSWITCH\n<endo>\n";
+    const std::string situation = "<bgno>\n<st8t>\n1\n<endo>\n";
+    for (const STypeRegistryRow& row : gTypeRegistryRows) {
+        if (row.baseType != 'subs') continue;
+        for (int32_t mode : sim_test::kModes) {
+            std::unique_ptr<CSubsystem> first(CreateSubsystem(row.subType));
+            sim_test::readObject(*first, vehicle, 'sveh');
+            const std::string written = sim_test::writeObject(*first, 'sveh', mode);
+            std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
+            sim_test::readObject(*made, written, 'sveh', mode);
+            sim_test::readObject(*made, situation, 'levl');
+            auto* dependent = dynamic_cast<CDependent*>(made.get());
+            ASSERT_NE(dependent, nullptr) << row.className;
+            EXPECT_EQ(dependent->GetUnitId(), STag('UNIT')) << row.className << " " << mode;
+            EXPECT_DOUBLE_EQ(dependent->GetOwnLoad(), 2.5) << row.className << " " << mode;
+            EXPECT_EQ(dependent->GetState(), 1) << row.className << " " << mode;
+            EXPECT_EQ(dependent->GetWires()->count(), 1) << row.className << " " << mode;
+        }
+    }
+    EXPECT_TRUE(checks.failed().empty());
+}
+
+CStreamableObject* createWrongSignature() { return new CDependent; }
+CStreamableObject* createNoSubsystem() { return new CWireInfo; }
+
+TEST(SubsystemFactory, UnregisteredAndWrongTypesAreReported)
+{
+    SubsystemCreatorsRestored restore;
+    installSystems();
+    struct Case {
+        uint32_t type;
+        CreationCallback creator;
+        const char* message;
+    } cases[] = {
+        // A gauge tag is no subsystem tag.
+        {'kn53', nullptr, "Subsystem is not registered"},
+        {'zzzz', nullptr, "Subsystem is not registered"},
+        {'alti', &createWrongSignature, "CreateSubsystem: wrong system type returned"},
+        {'sped', &createNoSubsystem, "CreateSubsystem: wrong system type returned"},
+    };
+    for (const Case& c : cases) {
+        if (c.creator) setTypeCreator('subs', c.type, c.creator);
+        try {
+            std::unique_ptr<CSubsystem> made(CreateSubsystem(c.type));
+            ADD_FAILURE() << STag(c.type).getText() << " made";
+        } catch (const VRK_WinException& e) {
+            EXPECT_STREQ(e.getMessage(), c.message) << STag(c.type).getText();
+            EXPECT_STREQ(e.getUserMessageText(),
+                "An unexpected error has occurred.  The requested action cannot be completed.");
+        }
+    }
+}
+
+TEST(SubsystemFactory, BaseCloneReportsAndCopies)
+{
+    SubsystemCreatorsRestored restore;
+    installSystems();
+    RecordingChecks checks;
+    CSubsystem base('volt');
+    base.SetHardwareType(HW::GAUGE);
+    base.SetUpdatePeriod(0.5);
+    std::unique_ptr<CSubsystem> copy(base.Clone());
+    EXPECT_EQ(checks.failed(), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(copy->GetId(), STag('volt'));
+    EXPECT_EQ(copy->GetHardwareType(), HW::GAUGE);
+    EXPECT_DOUBLE_EQ(copy->GetUpdatePeriod(), 0.5);
+}
+
+// The program's own start-up, run in a child so that none of its hooks
+// stays set for the other tests.
+TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            const bool dependent = getTypeCreator('subs', 'dpnd') != nullptr;
+            const bool radio = getTypeCreator('subs', 'navi') != nullptr;
+            std::_Exit(dependent && radio ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
