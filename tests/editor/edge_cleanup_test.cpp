@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,58 @@ TEST_F(EdgeCleanupTest, BordersRepeatTheNeighboursColourForColour)
                 ASSERT_EQ(self.at(k, 62 + n), east.at(k, 2 + n)) << c.i << " right " << k << "," << n;
             }
     }
+}
+
+// Three by three textures sharing one palette of 256 colours of every kind
+// (entries 0 to 255, channels anywhere in 0..255, as the quantizer fills
+// them): each border a neighbour gives shows its colours exactly. The
+// textures keep their permissions.
+TEST_F(EdgeCleanupTest, ASharedFullPaletteKeepsEveryBorderColour)
+{
+    namespace fs = std::filesystem;
+    const std::string palette = tool_test::patternBytes(768, 4242);
+    constexpr int kI = 20, kJ = 30;
+    for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di) {
+            tool_test::writeBytes(Host(kGlobeX, kGlobeZ, kI + di, kJ + dj, "RAW"),
+                                  tool_test::patternBytes(64 * 64, static_cast<unsigned>(100 + 3 * dj + di)));
+            tool_test::writeBytes(Host(kGlobeX, kGlobeZ, kI + di, kJ + dj, "ACT"), palette);
+        }
+    const fs::path centre = Host(kGlobeX, kGlobeZ, kI, kJ, "RAW");
+    fs::permissions(centre, fs::perms::owner_read | fs::perms::owner_write);
+    cleanupGlobeTileTextures(kGlobeX, kGlobeZ, false);
+
+    EXPECT_EQ(fs::status(centre).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::map<std::pair<int, int>, SDecoded> tiles;
+    for (int j = kJ - 1; j <= kJ + 1; ++j)
+        for (int i = kI - 1; i <= kI + 1; ++i) tiles[{i, j}] = Decode(kGlobeX, kGlobeZ, i, j, 64);
+    auto decoded = [&](int i, int j) -> const SDecoded& { return tiles.at({i, j}); };
+    int compared = 0;
+    for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di) {
+            const int i = kI + di, j = kJ + dj;
+            const SDecoded& self = decoded(i, j);
+            for (int k = 2; k <= 61; ++k)
+                for (int n = 0; n < 2; ++n) {
+                    if (dj < 1) {
+                        EXPECT_EQ(self.at(n, k), decoded(i, j + 1).at(60 + n, k)) << i << "," << j << " top " << n << "," << k;
+                        ++compared;
+                    }
+                    if (dj > -1) {
+                        EXPECT_EQ(self.at(62 + n, k), decoded(i, j - 1).at(2 + n, k)) << i << "," << j << " bottom";
+                        ++compared;
+                    }
+                    if (di > -1) {
+                        EXPECT_EQ(self.at(k, n), decoded(i - 1, j).at(k, 60 + n)) << i << "," << j << " left";
+                        ++compared;
+                    }
+                    if (di < 1) {
+                        EXPECT_EQ(self.at(k, 62 + n), decoded(i + 1, j).at(k, 2 + n)) << i << "," << j << " right";
+                        ++compared;
+                    }
+                }
+        }
+    EXPECT_EQ(compared, 24 * 120);
 }
 
 // Next to a globe tile whose folder does not exist the outer border stays,

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -524,6 +525,45 @@ TEST_F(SceneryImageTest, DrawsTheRunwaysInTheirSquares)
     }
     EXPECT_GT(white, 0);
     EXPECT_EQ(near, white);
+}
+
+// The two outputs take their extensions on the file name alone: a name
+// without a dot gets both appended, a dot in a folder's name is no
+// extension, and nothing but the two files is written.
+TEST_F(SceneryImageTest, OutputsTakeTheirExtensionsOnTheFileName)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories("maps.v2");
+    auto files = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(fs::current_path()))
+            if (entry.is_regular_file()) found.push_back(fs::relative(entry.path()).generic_string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    struct Case {
+        const char* output;
+        std::vector<std::string> written;  // sorted
+    };
+    const Case cases[] = {
+        {"plan", {"plan.RAW", "plan.TXT"}},
+        {"plan.x", {"plan.RAW", "plan.TXT"}},
+        {"maps.v2/plan", {"maps.v2/plan.RAW", "maps.v2/plan.TXT"}},
+        {"maps.v2/plan.raw", {"maps.v2/plan.RAW", "maps.v2/plan.TXT"}},
+        {"maps.v2\\plan", {"maps.v2/plan.RAW", "maps.v2/plan.TXT"}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> before = files();
+        Create(false, false, c.output);
+        std::vector<std::string> added;
+        for (const std::string& file : files())
+            if (!std::binary_search(before.begin(), before.end(), file)) added.push_back(file);
+        EXPECT_EQ(added, c.written) << c.output;
+        if (added.size() != 2) continue;
+        EXPECT_EQ(fs::file_size(c.written[0]), 262144u) << c.output;
+        EXPECT_EQ(tool_test::readBytes(c.written[1]).rfind(" Upper Left Image Lat: ", 0), 0u) << c.output;
+        for (const std::string& file : added) fs::remove(file);
+    }
 }
 
 TEST_F(SceneryImageTest, CancelWritesNothing)

@@ -23,6 +23,7 @@
 #include "render/video/engine_timer.h"
 #include "scenery/taxiways/taxiway_model_set.h"
 #include "shell/controls/key_state.h"
+#include "tools/peer_tools.h"
 
 using namespace cad_test;
 
@@ -309,6 +310,71 @@ TEST_F(TaxiwayEditorTest, SaveAndLoadTheTaxiwayFiles)
     bare.Save("bare.bgr");
     EXPECT_EQ(run(editor, "load bare"), "This taxiway has no lat/lon origin");
     EXPECT_EQ(run(editor, "load missing"), "Could not open file .\\data\\missing.bgr");
+}
+
+// A load that cannot finish (a mistyped name, a damaged graph or polygon
+// file, no origin) leaves the taxiway in hand as it was, and the next save
+// writes its files again byte for byte.
+TEST_F(TaxiwayEditorTest, AFailedLoadKeepsTheTaxiwayInHand)
+{
+    writeTJunction("klax", true);
+    writeTJunction("klxc", false);
+    tool_test::writeBytes(root_ / "data" / "klxb.bgr", std::string("\x07\x01not a graph\xff", 14));
+    tool_test::writeBytes(root_ / "data" / "klxc.txp", std::string("\x03\x00\x00\x00\xffpolygons?", 14));
+    CTaxiwayGraph bare;
+    buildTJunction(bare);
+    bare.origin = SPosition();
+    bare.Save("bare.bgr");
+
+    CTaxiwayEditor editor;
+    ASSERT_EQ(run(editor, "load klax"), "");
+    const std::string graphFile = tool_test::readBytes(root_ / "data" / "klax.bgr");
+    const std::string polygonFile = tool_test::readBytes(root_ / "data" / "klax.txp");
+    CTaxiwayLight light;
+    light.point1 = SVector(10, 0, 20);
+    editor.lights.Add(light);
+    struct SState {
+        std::string name;
+        SPosition origin, graphOrigin, polygonOrigin;
+        std::vector<double> nodes;
+        int32_t edges = 0, polygons = 0, vertices = 0, lights = 0;
+        bool operator==(const SState&) const = default;
+    };
+    auto state = [&editor] {
+        SState s{editor.taxiwayName, editor.origin, editor.graph.origin, editor.polygons.origin};
+        for (const CTaxiwayNode* node : editor.graph.GetNodes()) s.nodes.insert(s.nodes.end(), {node->loc.x, node->loc.z});
+        s.edges = editor.graph.GetEdgeCount();
+        s.polygons = editor.polygons.GetPolygonCount();
+        s.vertices = editor.polygons.GetVertexCount();
+        s.lights = editor.lights.GetCount();
+        return s;
+    };
+    const SState before = state();
+    ASSERT_EQ(before.nodes.size(), 8u);
+    ASSERT_EQ(before.polygons, 1);
+
+    struct Case {
+        const char* line;
+        const char* error;  // "" for any message
+    } cases[] = {
+        {"load klxa", "Could not open file .\\data\\klxa.bgr"},
+        {"load klxb", ""},
+        {"load klxc", ""},
+        {"load bare", "This taxiway has no lat/lon origin"},
+        {"load klxa.gph", "Could not open file .\\data\\klxa.gph"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = run(editor, c.line);
+        if (*c.error) {
+            EXPECT_EQ(error, c.error) << c.line;
+        } else {
+            EXPECT_NE(error, "") << c.line;
+        }
+        EXPECT_TRUE(state() == before) << c.line;
+    }
+    EXPECT_EQ(run(editor, "save"), "");
+    EXPECT_EQ(tool_test::readBytes(root_ / "data" / "klax.bgr"), graphFile);
+    EXPECT_EQ(tool_test::readBytes(root_ / "data" / "klax.txp"), polygonFile);
 }
 
 TEST_F(TaxiwayEditorTest, ExportBuildsTheAskedParts)

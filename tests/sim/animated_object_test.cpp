@@ -302,6 +302,77 @@ TEST_F(AnimatedObjectTest, AStreamBrokenInsideASegmentLeavesNothingBehind)
         EXPECT_EQ(segment->owner, &object);
 }
 
+// Everything the reader takes is written back: a scenery stream, in text and
+// in binary form, gives the same action, segments and current segment, and
+// a second pass writes the same bytes.
+TEST_F(AnimatedObjectTest, WrittenItemsReadBackAsTheSameObject)
+{
+    const std::string source = "<bgno>\n<actn>\n1\n"
+        "<anim>\n<bgno>\n<id__>\nLEG1\n<strt>\n47-0-0N\n122-0-0W\n100\n<end_>\n47-0-10N\n122-0-0W\n300\n"
+        "<secs>\n12.5\n<hrot>\n90\n<snap>\n<csfx>\nhorn.wav\n<cvol>\n0.5\n<ssfx>\nbell.wav\n<endo>\n"
+        "<anim>\n<bgno>\n<id__>\nLEG2\n<strt>\n47-0-10N\n122-0-0W\n300\n<end_>\n47-0-10N\n121-59-50W\n250\n"
+        "<secs>\n4\n<esfx>\nstop.wav\n<evol>\n0.25\n<svol>\n0.75\n<endo>\n"
+        "<crnt>\nLEG2\n<endo>\n";
+    CAnimatedObject original;
+    sim_test::readObject(original, source, kSituationStream);
+    ASSERT_NE(original.GetFirstSegment(), nullptr);
+    ASSERT_EQ(original.GetFirstSegment()->next, original.GetLastSegment());
+
+    auto segments = [](const CAnimatedObject& object) {
+        std::vector<const CAnimationSegment*> list;
+        for (const CAnimationSegment* s = object.GetFirstSegment(); s; s = s->next) {
+            list.push_back(s);
+            if (s == object.GetLastSegment()) break;
+        }
+        return list;
+    };
+    for (const int32_t mode : sim_test::kModes) {
+        SCOPED_TRACE(mode == kTextStream ? "text" : "binary");
+        const std::string written = sim_test::writeObject(original, kSituationStream, mode);
+        CAnimatedObject copy;
+        sim_test::readObject(copy, written, kSituationStream, mode);
+        EXPECT_EQ(copy.GetAction(), CAnimatedObject::kTurnBack);
+        EXPECT_EQ(copy.GetCurrentId(), STag::fromChars("LEG2"));
+        EXPECT_EQ(copy.GetCurrentSegment(), copy.GetLastSegment());
+        const auto expected = segments(original);
+        const auto actual = segments(copy);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (size_t i = 0; i < actual.size(); ++i) {
+            const CAnimationSegment& a = *actual[i];
+            const CAnimationSegment& e = *expected[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(a.id, e.id);
+            for (const auto& [got, want] : {std::pair{&a.start, &e.start}, std::pair{&a.end, &e.end}}) {
+                // Positions go through the file's degree, minute and second texts.
+                EXPECT_NEAR(got->latitude, want->latitude, 0.05);
+                EXPECT_NEAR(got->longitude.value(), want->longitude.value(), 0.05);
+                EXPECT_EQ(got->altitude, want->altitude);
+            }
+            EXPECT_EQ(a.seconds, e.seconds);
+            EXPECT_EQ(a.headingOffset, e.headingOffset);
+            EXPECT_EQ(a.snap, e.snap);
+            EXPECT_STREQ(a.continuousSound.getText(), e.continuousSound.getText());
+            EXPECT_STREQ(a.startSound.getText(), e.startSound.getText());
+            EXPECT_STREQ(a.endSound.getText(), e.endSound.getText());
+            EXPECT_EQ(a.continuousVolume, e.continuousVolume);
+            EXPECT_EQ(a.startVolume, e.startVolume);
+            EXPECT_EQ(a.endVolume, e.endVolume);
+            EXPECT_NEAR(a.latitudeRate, e.latitudeRate, 0.05);
+            EXPECT_NEAR(a.longitudeRate, e.longitudeRate, 0.05);
+        }
+        EXPECT_EQ(sim_test::writeObject(copy, kSituationStream, mode), written);
+    }
+    // A ring (action 0) is written once round, not for ever.
+    CAnimatedObject ring;
+    sim_test::readObject(ring, "<bgno>\n<actn>\n0\n<anim>\n<bgno>\n<id__>\nONLY\n<endo>\n<endo>\n", kSituationStream);
+    ASSERT_EQ(ring.GetLastSegment()->next, ring.GetFirstSegment());
+    CAnimatedObject ringCopy;
+    sim_test::readObject(ringCopy, sim_test::writeObject(ring, kSituationStream), kSituationStream);
+    ASSERT_NE(ringCopy.GetFirstSegment(), nullptr);
+    EXPECT_EQ(ringCopy.GetFirstSegment(), ringCopy.GetLastSegment());
+    EXPECT_EQ(ringCopy.GetFirstSegment()->id, STag::fromChars("ONLY"));
+}
+
 TEST_F(AnimatedObjectTest, FactoryMakesAnimatedObjects)
 {
     const CreationCallback create = getTypeCreator('wobj', 'anim');

@@ -79,8 +79,9 @@ public:
     void Draw() override;
     void DrawStatus() override;
 
-    // "load": the graph and its polygons; raises when neither gives a
-    // latitude and longitude origin.
+    // "load": the graph and its polygons; raises when a file does not open
+    // or is damaged, or when neither gives a latitude and longitude origin,
+    // and then leaves the taxiway in the editor as it was.
     void LoadTaxiway(const std::string& name);
     // The runways of the airport named by the taxiway name; false when the
     // airport is not found.

@@ -80,30 +80,37 @@ void showLine(const char* text)
 
 void CTaxiwayEditor::LoadTaxiway(const std::string& requested)
 {
-    origin = SPosition();
     std::string name = requested.empty() ? taxiwayName : requested;
     if (!hasExtension(name)) name += ".bgr";
     const std::string base = withoutExtension(name);
-    // The data of another airport must not stay mixed into this one.
-    ClearSelection();
-    polygons.DeleteAll();
-    polygons.origin = SPosition();
-    lights.Clear();
-    graph.Load(name.c_str());
+    // The taxiway is read aside whole before it replaces the one in the
+    // editor: a mistyped name or a damaged file must not cost the work in
+    // hand (which the next "save" would then write over its files).
+    CTaxiwayGraph loadedGraph;
+    loadedGraph.Load(name.c_str());
+    CTaxiwayPolygonSet loadedPolygons;
+    SPosition loadedOrigin;
     const std::string polygonFile = base + ".txp";
     if (!hasContent(polygonFile)) {
-        origin = graph.origin;
+        loadedOrigin = loadedGraph.origin;
     } else {
-        polygons.LoadData(polygonFile.c_str());
-        origin = polygons.origin;
-        graph.origin = origin;
-        graph.MergeNodes(0.5);
+        loadedPolygons.LoadData(polygonFile.c_str());
+        loadedOrigin = loadedPolygons.origin;
+        loadedGraph.origin = loadedOrigin;
+        loadedGraph.MergeNodes(0.5);
     }
-    taxiwayName = base;
-    graph.ImportRunways(base.c_str());
-    if (!origin.IsSet()) origin = graph.origin;
-    if (!origin.IsSet()) VRK_RAISE("This taxiway has no lat/lon origin", gMsgInternalError);
+    loadedGraph.ImportRunways(base.c_str());
+    if (!loadedOrigin.IsSet()) loadedOrigin = loadedGraph.origin;
+    if (!loadedOrigin.IsSet()) VRK_RAISE("This taxiway has no lat/lon origin", gMsgInternalError);
+
+    // The data of another airport must not stay mixed into this one.
     ClearSelection();
+    graph.SwapContents(loadedGraph);
+    polygons.SwapContents(loadedPolygons);
+    polygons.origin = loadedPolygons.origin;
+    lights.Clear();
+    origin = loadedOrigin;
+    taxiwayName = base;
 }
 
 bool CTaxiwayEditor::ImportRunways()

@@ -1,19 +1,18 @@
 #include "editor/terrain/edge_cleanup.h"
 
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
 constexpr int kBorder = 2;
 constexpr int kPaletteBytes = 768;
-constexpr int kFirstMapEntry = 10;
-constexpr int kLastMapEntry = 229;
 
 bool readWhole(const std::string& file, std::vector<uint8_t>& out)
 {
@@ -92,44 +91,37 @@ bool readRawTexture(const std::string& rawFile, SRawTexture& out)
 
 bool writeRawPixels(const std::string& rawFile, const SRawTexture& texture)
 {
-    const std::string target = platform::resolvePath(rawFile);
-    const std::string pending = target + "~";
-    {
-        std::ofstream out(pending, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(texture.pixels.data()), static_cast<std::streamsize>(texture.pixels.size()));
-        out.close();
-        if (!out) {
-            std::remove(pending.c_str());
-            return false;
-        }
-    }
-    if (std::rename(pending.c_str(), target.c_str()) != 0) {
-        std::remove(pending.c_str());
-        return false;
-    }
-    return true;
+    return platform::replaceFileContents(
+            platform::resolvePath(rawFile),
+            std::string_view(reinterpret_cast<const char*>(texture.pixels.data()), texture.pixels.size()));
 }
+
+namespace {
+
+uint32_t colourKey(const PaletteEntry& colour)
+{
+    return (static_cast<uint32_t>(colour.red) << 16) | (static_cast<uint32_t>(colour.green) << 8) | colour.blue;
+}
+
+}  // namespace
 
 void CTextureColorMap::SetPalette(const std::array<PaletteEntry, 256>& palette)
 {
     mPalette = palette;
     for (size_t i = 0; i < mPalette.size(); ++i)
         mBrightness[i] = brightnessOf(mPalette[i].red, mPalette[i].green, mPalette[i].blue);
-    mEntries.fill(-1);
-    // Black stays "nothing", as in the engine's own map.
-    mEntries[0] = 0;
+    mEntries.clear();
+    // Backwards, so that of two entries of one colour the first stays.
+    for (size_t i = mPalette.size(); i-- > 0;) mEntries[colourKey(mPalette[i])] = static_cast<uint8_t>(i);
 }
 
 uint8_t CTextureColorMap::Nearest(const PaletteEntry& colour)
 {
-    const int index = colorMapIndex(colour.red, colour.green, colour.blue);
-    int16_t& entry = mEntries[static_cast<size_t>(index)];
-    if (entry < 0)
-        entry = static_cast<int16_t>(findNearestColorIn(mPalette.data(), mBrightness.data(), colour.red & ~7,
-                                                        colour.green & ~7, colour.blue & ~7, kFirstMapEntry,
-                                                        kLastMapEntry));
-    return static_cast<uint8_t>(entry);
+    const auto [entry, added] = mEntries.try_emplace(colourKey(colour), 0);
+    if (added)
+        entry->second = static_cast<uint8_t>(findNearestColorIn(mPalette.data(), mBrightness.data(), colour.red,
+                                                                colour.green, colour.blue, 0, 255));
+    return entry->second;
 }
 
 uint8_t remapColor(int index, const std::array<PaletteEntry, 256>& sourcePalette, CTextureColorMap& map)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // 4096 bytes are 64 pixels a side, 16384 are 128, 65536 are 256; any other
@@ -33,12 +34,14 @@ std::string texturePaletteFile(const std::string& rawFile);
 // (at least 768 bytes); false when either does not open or does not fit.
 bool readRawTexture(const std::string& rawFile, SRawTexture& out);
 // Writes the pixels over the RAW file through a temporary file and a rename,
-// so that a failed write leaves the old texture; false on failure.
+// so that a failed write leaves the old texture, and the file keeps its
+// permissions; false on failure.
 bool writeRawPixels(const std::string& rawFile, const SRawTexture& texture);
 
-// The nearest entry among 10..229 of one palette for each 5:5:5 colour
-// (the low corner of its 8 × 8 × 8 cube), entry 0 for black; worked out for
-// a colour the first time it is asked for.
+// The entry of one palette for a colour: the first entry of exactly that
+// colour when there is one (so that neighbours sharing a palette keep every
+// colour), else the nearest of all 256 entries. Worked out for a colour the
+// first time it is asked for.
 class CTextureColorMap {
 public:
     void SetPalette(const std::array<PaletteEntry, 256>& palette);
@@ -47,7 +50,8 @@ public:
 private:
     std::array<PaletteEntry, 256> mPalette{};
     std::array<float, 256> mBrightness{};
-    std::array<int16_t, kColorMapSize> mEntries{};
+    // By 24-bit colour, red the most significant byte.
+    std::unordered_map<uint32_t, uint8_t> mEntries;
 };
 
 // Source index of the source palette as an index of the map's palette.

@@ -90,7 +90,8 @@ void CEditApp::OnCreateGlobeTileTexture()
 {
     if (!gTallThinFont) raiseException("gTallThinFont != NULL", gMsgInternalError, "editor/editapp", __LINE__);
     if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", __LINE__);
-    const SPosition kept = holdCameraForTerrainWork();
+    CTerrainWorkHold hold;
+    const SPosition& kept = hold.KeptPosition();
 
     CCreateGlobeTileTextureDlg dialog;
     dialog.globeX = static_cast<uint32_t>(CGlobe::GlobeTileX(kept));
@@ -110,7 +111,7 @@ void CEditApp::OnCreateGlobeTileTexture()
     CreateGlobeTileTexture(x, z, side, side, description.imageSouthWest, description.imageNorthEast,
                            description.imageSouthWest, description.imageNorthEast, description.imagePath);
 
-    releaseCameraAfterTerrainWork(kept);
+    hold.Release();
 }
 
 void CEditApp::CreateGlobeTileTexture(int gx, int gz, int width, int height, const SPosition&, const SPosition&,

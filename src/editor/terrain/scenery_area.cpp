@@ -239,20 +239,27 @@ void runSceneryArea(const SGlobeTileRange& range, SSceneryAreaSteps& steps)
 
 // ---------------------------------------------------------------- the command
 
-SPosition holdCameraForTerrainWork()
+CTerrainWorkHold::CTerrainWorkHold()
 {
     dropObjectToMove();
-    SPosition kept;
-    if (gCameraObject) kept = gCameraObject->GetPosition();
+    if (gCameraObject) mKept = gCameraObject->GetPosition();
+    mWasLoading = gGlobe->TestFlags(CGlobe::kLoadScenery);
     gGlobe->ClearFlags(CGlobe::kLoadScenery);
-    return kept;
 }
 
-void releaseCameraAfterTerrainWork(const SPosition& kept)
+CTerrainWorkHold::~CTerrainWorkHold()
 {
+    // Left cleared, half tiles paged in from now on would come without
+    // their scenery objects.
+    if (!mReleased && mWasLoading && gGlobe) gGlobe->SetFlags(CGlobe::kLoadScenery);
+}
+
+void CTerrainWorkHold::Release()
+{
+    mReleased = true;
     gGlobe->SetFlags(CGlobe::kLoadScenery);
     if (!gCameraObject) return;
-    gCameraObject->SetPosition(kept);
+    gCameraObject->SetPosition(mKept);
     if (CModelObject* view = asModelObject(gCameraObject)) view->UpdateCamera();
 }
 
@@ -272,7 +279,8 @@ bool readTypedDescription(const std::string& typed, bool elevations, SSceneryDes
 void CEditApp::OnCreateSceneryArea()
 {
     requireFontAndGlobe(__LINE__);
-    const SPosition kept = holdCameraForTerrainWork();
+    CTerrainWorkHold hold;
+    const SPosition& kept = hold.KeptPosition();
 
     CNewSceneryDialog dialog;
     dialog.globeX = static_cast<uint32_t>(CGlobe::GlobeTileX(kept));
@@ -300,7 +308,7 @@ void CEditApp::OnCreateSceneryArea()
 
     CAreaSteps steps(*this, side, southWest, northEast, description, dialog);
     runSceneryArea(range, steps);
-    releaseCameraAfterTerrainWork(kept);
+    hold.Release();
     RefreshInfoWindows();
 }
 
@@ -327,6 +335,14 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
         return;
     }
 
+    // The tiles the elevation phase lifts: inside the area and inside the
+    // grid. A single globe tile may reach past the grid, and the ground there
+    // keeps the elevations it has.
+    const auto lifted = [&](const SGroundTileInfo& info) {
+        return grid.IsOpen() && isTileInsideRectangle(info.corners[0], info.corners[3], areaSouthWest, areaNorthEast) &&
+               isTileInsideRectangle(info.corners[0], info.corners[3], demSouthWest, demNorthEast);
+    };
+
     CTimer timer;
     if (textures) {
         platform::createDirectories(globeTileFolder(gx, gz));
@@ -349,7 +365,7 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                 tile->GetTileInfo(info);
                 if (!isTileInsideRectangle(info.corners[0], info.corners[3], imageSouthWest, imageNorthEast))
                     continue;
-                if (grid.IsOpen()) zeroCorners(info);
+                if (lifted(info)) zeroCorners(info);
                 if (gTileTimes.Count() >= CTileTimeList::kShownFrom && !previousKept)
                     showTileEstimate(gx, gz, kSceneryAreaTiles * j + i + 1, remaining);
 
@@ -402,7 +418,7 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                 tile->GetTileInfo(info);
                 if (zeroUnassigned) zeroCorners(info);
                 const bool wasDetail = tile->GetTileKind() == 1 || tile->GetTileKind() == 2;
-                if (!isTileInsideRectangle(info.corners[0], info.corners[3], areaSouthWest, areaNorthEast)) {
+                if (!lifted(info)) {
                     tile->Init(info);
                     gGlobe->ReplaceGroundTile(tile);
                     gTileTimes.Add(timer.GetElapsed());

@@ -65,13 +65,27 @@ struct SSceneryAreaSteps {
 // continuity of each in the same order and flattens the airports once.
 void runSceneryArea(const SGlobeTileRange& range, SSceneryAreaSteps& steps);
 
-// The start of a command that builds terrain far from the camera object:
-// the object being moved is dropped, the globe stops loading scenery
-// objects, and the camera object's position is handed back for the end.
-SPosition holdCameraForTerrainWork();
-// The globe loads scenery objects again and the camera object stands where
-// it stood, its cameras updated.
-void releaseCameraAfterTerrainWork(const SPosition& kept);
+// Held while a command builds terrain far from the camera object: on
+// construction the object being moved is dropped and the globe stops loading
+// scenery objects; Release, when the work is done, loads them again and puts
+// the camera object back where it stood, its cameras updated. A command that
+// ends any other way (Cancel, a description it cannot use, an error) leaves
+// the globe's scenery loading as it found it.
+class CTerrainWorkHold {
+public:
+    CTerrainWorkHold();
+    ~CTerrainWorkHold();
+    CTerrainWorkHold(const CTerrainWorkHold&) = delete;
+    CTerrainWorkHold& operator=(const CTerrainWorkHold&) = delete;
+
+    const SPosition& KeptPosition() const { return mKept; }
+    void Release();
+
+private:
+    SPosition mKept;
+    bool mWasLoading = false;
+    bool mReleased = false;
+};
 // The description a typed name stands for, read; false (the command ends)
 // for an empty name, an unreadable file (both silently) or a description
 // unusable for the work (after an error box naming the fault).

@@ -146,8 +146,10 @@ void positionToImagePixel(const SPosition& p, const SPosition& c1, const SPositi
 {
     const double d = longitudeDifference(p.longitude.value() - c1.longitude.value());
     const double s = longitudeDifference(c2.longitude.value() - c1.longitude.value());
-    x = truncated(std::fabs(d) / std::fabs(s) * width);
-    y = truncated(height - std::fabs(p.latitude - c1.latitude) / std::fabs(c2.latitude - c1.latitude) * height - 1);
+    // Signed: a position beyond the west or south edge maps beyond it too,
+    // never mirrored back into the image.
+    x = truncated(d / s * width);
+    y = truncated(height - (p.latitude - c1.latitude) / (c2.latitude - c1.latitude) * height - 1);
 }
 
 float demHeightToFeet(uint16_t word)

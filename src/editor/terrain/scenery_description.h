@@ -61,7 +61,9 @@ double longitudeDifference(double arcSeconds);
 // The pixel of an image or grid of width × height whose rectangle has the
 // corners c1 (south-west) and c2 (north-east): x counted from the west edge,
 // y from the north edge, both truncated toward zero. The south-west corner
-// maps to (0, height - 1), the north-east corner to (width, -1). The
+// maps to (0, height - 1), the north-east corner to (width, -1); positions
+// outside the rectangle map outside the image on their own side (truncation
+// toward zero keeps those within a pixel of the west edge in column 0). The
 // rectangle must have a width and a height; a non-finite result gives 0.
 void positionToImagePixel(const SPosition& p, const SPosition& c1, const SPosition& c2, int width, int height,
                           int& x, int& y);

@@ -27,6 +27,7 @@
 #include "scenery/objects/world_object.h"
 #include "shell/app/pump_functions.h"
 #include "shell/startup/global_fonts.h"
+#include "tools/tool_names.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,14 +81,6 @@ std::string formatted(const SPosition& at)
     at.FormatLatitude(latitude, false);
     at.FormatLongitude(longitude, false);
     return std::string("Lat: ") + latitude.getText() + ", Lon: " + longitude.getText();
-}
-
-// The RAW and TXT names of an output path: its extension replaced (a path
-// without a dot is taken as it is for both).
-std::string withExtension(const std::string& path, const char* extension)
-{
-    const size_t dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(0, dot) + extension;
 }
 
 // A file written under a temporary name and renamed into place when complete.
@@ -326,8 +319,10 @@ void CEditApp::CreateSceneryImage(int globeX, int globeZ, int s, int image, int 
         rawName = folder + "\\scenery.raw";
         textName = folder + "\\scenery.txt";
     } else {
-        rawName = withExtension(outputPath, ".RAW");
-        textName = withExtension(outputPath, ".TXT");
+        // The extension of the file name (a dot in a folder's name is no
+        // extension), or one appended: the two outputs never share a name.
+        rawName = tools::replaceExtension(outputPath, ".RAW");
+        textName = tools::replaceExtension(outputPath, ".TXT");
     }
     CPendingFile raw, text;
     if (image && !raw.Open(rawName, "wb")) {

@@ -1,4 +1,5 @@
 #include "scenery/objects/world_object.h"
+#include "scenery/objects/position_item.h"
 
 #include "foundation/objects/own_binding.h"
 
@@ -61,6 +62,17 @@ SPosition readPositionItem(CStream& stream)
         altitude, 1);
 }
 
+void writePositionItem(CStream& stream, const SPosition& position)
+{
+    VRKStr latitude;
+    VRKStr longitude;
+    position.FormatLatitude(latitude, false);
+    position.FormatLongitude(longitude, false);
+    stream.WriteString(latitude);
+    stream.WriteString(longitude);
+    stream.WriteDouble(position.altitude);
+}
+
 int CWorldObject::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
@@ -96,14 +108,8 @@ void CWorldObject::WriteTags(CStream& stream)
 {
     CStreamableObject::WriteTags(stream);
     if (stream.GetStreamTag().getCode() != kSituationStream) return;
-    VRKStr latitude;
-    VRKStr longitude;
-    mPosition.FormatLatitude(latitude, false);
-    mPosition.FormatLongitude(longitude, false);
     stream.WriteTag('geop', "---- geo position lat lon elev ----");
-    stream.WriteString(latitude);
-    stream.WriteString(longitude);
-    stream.WriteDouble(mPosition.altitude);
+    writePositionItem(stream, mPosition);
     stream.WriteTag('type', "---- object type ----");
     stream.WriteTagValue(mType);
     stream.WriteTag('flag', "---- gestalt flags ----");

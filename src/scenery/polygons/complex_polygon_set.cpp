@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <utility>
 
 #include "foundation/geodesy/position.h"
 #include "foundation/errors/vrk_exception.h"
@@ -43,6 +44,15 @@ void CComplexPolygonSet::DeleteAll()
     // Polygons first: they point into the pool.
     polygonList.clear();
     vertexList.clear();
+}
+
+void CComplexPolygonSet::SwapContents(CComplexPolygonSet& other) noexcept
+{
+    vertexList.swap(other.vertexList);
+    polygonList.swap(other.polygonList);
+    std::swap(tolerance, other.tolerance);
+    for (const auto& polygon : polygonList) polygon->polygonSet = this;
+    for (const auto& polygon : other.polygonList) polygon->polygonSet = &other;
 }
 
 bool CComplexPolygonSet::Sorted() const

@@ -142,6 +142,9 @@ public:
 
     // Destroys every polygon and every pool vertex.
     void DeleteAll();
+    // The two sets trade their polygons, pools and tolerances (a set read
+    // aside becomes the set in use only once it was read whole).
+    void SwapContents(CComplexPolygonSet& other) noexcept;
     // The pool's x values never decrease.
     bool Sorted() const;
     // A new vertex at the point put in sorted place, even when a vertex lies

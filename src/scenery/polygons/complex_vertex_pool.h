@@ -52,6 +52,8 @@ public:
         mItems.erase(kept, mItems.end());
     }
     void swap(size_t a, size_t b) { std::swap(mItems[a], mItems[b]); }
+    // The two pools trade their vertices.
+    void swap(CComplexVertexPool& other) noexcept { mItems.swap(other.mItems); }
     void clear()
     {
         for (SComplexVertex* v : mItems) delete v;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
@@ -196,6 +197,15 @@ void CTaxiwayGraph::Clear()
     edgeList.clear();
     nodeList.clear();
     runwayCount = 0;
+}
+
+void CTaxiwayGraph::SwapContents(CTaxiwayGraph& other) noexcept
+{
+    nodeList.swap(other.nodeList);
+    edgeList.swap(other.edgeList);
+    std::swap(runwayCount, other.runwayCount);
+    std::swap(runways, other.runways);
+    std::swap(origin, other.origin);
 }
 
 void CTaxiwayGraph::CopyFrom(const CTaxiwayGraph& g)

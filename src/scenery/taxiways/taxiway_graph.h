@@ -170,6 +170,8 @@ public:
     // Construction and clean-up.
     void Clear();
     void CopyFrom(const CTaxiwayGraph& other);
+    // The two graphs trade nodes, edges, runways and origins; names stay.
+    void SwapContents(CTaxiwayGraph& other) noexcept;
 
     // Building.
     // The node within 1 ft that the binary search meets, or the node at

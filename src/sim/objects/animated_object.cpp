@@ -6,6 +6,7 @@
 
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/tagged_stream.h"
+#include "scenery/objects/position_item.h"
 #include "sim/objects/object_sound.h"
 
 namespace {
@@ -27,6 +28,21 @@ double readVolume(CStream& stream)
     double volume = 1.0;
     stream.ReadDouble(volume);
     return std::isfinite(volume) ? volume : 1.0;
+}
+
+// A sound item and its volume; nothing for a segment without the sound at
+// its usual volume.
+void writeSound(CStream& stream, STag nameTag, const char* nameComment, STag volumeTag, const char* volumeComment,
+                const VRKStr& name, double volume)
+{
+    if (name.getLength() != 0) {
+        stream.WriteTag(nameTag, nameComment);
+        stream.WriteString(name);
+    }
+    if (name.getLength() != 0 || volume != 1.0) {
+        stream.WriteTag(volumeTag, volumeComment);
+        stream.WriteDouble(volume);
+    }
 }
 
 CStreamableObject* createAnimatedObject() { return new (std::nothrow) CAnimatedObject; }
@@ -89,6 +105,30 @@ int CAnimationSegment::ReadTag(STag tag, CStream& stream)
     default:
         return CStreamableObject::ReadTag(tag, stream);
     }
+}
+
+void CAnimationSegment::WriteTags(CStream& stream)
+{
+    CStreamableObject::WriteTags(stream);
+    if (id.getCode() != 0) {
+        stream.WriteTag('id__', "---- segment id ----");
+        stream.WriteTagValue(id);
+    }
+    stream.WriteTag('strt', "---- start lat lon elev ----");
+    writePositionItem(stream, start);
+    stream.WriteTag('end_', "---- end lat lon elev ----");
+    writePositionItem(stream, end);
+    stream.WriteTag('secs', "---- seconds ----");
+    stream.WriteDouble(seconds);
+    if (headingOffset != 0.0) {
+        stream.WriteTag('hrot', "---- heading offset (degrees) ----");
+        stream.WriteDouble(headingOffset);
+    }
+    if (snap) stream.WriteTag('snap', "---- snap to ground ----");
+    writeSound(stream, 'csfx', "---- continuous sound ----", 'cvol', "---- continuous volume ----",
+               continuousSound, continuousVolume);
+    writeSound(stream, 'ssfx', "---- start sound ----", 'svol', "---- start volume ----", startSound, startVolume);
+    writeSound(stream, 'esfx', "---- end sound ----", 'evol', "---- end volume ----", endSound, endVolume);
 }
 
 int CAnimationSegment::EndRead()
@@ -168,6 +208,24 @@ int CAnimatedObject::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     default:
         return CSimulatedObject::ReadTag(tag, stream);
+    }
+}
+
+void CAnimatedObject::WriteTags(CStream& stream)
+{
+    CSimulatedObject::WriteTags(stream);
+    if (stream.GetStreamTag().getCode() != kSituationStream) return;
+    stream.WriteTag('actn', "---- action at the end of the chain ----");
+    stream.WriteInt(mAction);
+    // A ring is walked once: its last segment leads back to the first.
+    for (CAnimationSegment* segment = mFirst; segment; segment = segment->next) {
+        stream.WriteTag('anim', "---- animation segment ----");
+        segment->WriteObject(stream);
+        if (segment == mLast) break;
+    }
+    if (mCurrentId.getCode() != 0) {
+        stream.WriteTag('crnt', "---- current segment ----");
+        stream.WriteTagValue(mCurrentId);
     }
 }
 

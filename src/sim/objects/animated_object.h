@@ -30,6 +30,9 @@ public:
     // offset in radians.
     int EndRead() override;
     int ReadTag(STag tag, CStream& stream) override;
+    // Every item ReadTag takes, so that a scenery file rewritten by the
+    // editor keeps the segment.
+    void WriteTags(CStream& stream) override;
 
     // Travelled from end to start when set; the rates follow.
     void SetReversed(bool on);
@@ -67,6 +70,9 @@ public:
 
     int EndRead() override;
     int ReadTag(STag tag, CStream& stream) override;
+    // Into a situation or scenery stream: the action, the segments in chain
+    // order and the segment to start with.
+    void WriteTags(CStream& stream) override;
     void Initialize() override;
     // The step of an animated object is its move along the chain.
     void Simulate() override;
