@@ -62,9 +62,12 @@ struct SGlobeHooks {
   bool (*cameraPosition)(SPosition& out) = nullptr;
   void (*resetNearbyLists)() = nullptr;
   void (*showMessage)(const char* text) = nullptr;
-  // The editor: whether its tile commands changed tiles since start-up
-  // [false], and the refresh of its scenery dialog [nothing].
+  // The editor: whether its tile commands changed tiles since the half
+  // tiles were last written [false], the news that all half tiles in memory
+  // have just been written [nothing], and the refresh of its scenery dialog
+  // [nothing].
   bool (*editorTilesChanged)() = nullptr;
+  void (*editorTilesWritten)() = nullptr;
   void (*refreshSceneryDialog)() = nullptr;
   // A half tile whose files failed to load [the message on stderr].
   void (*reportError)(const char* message) = nullptr;

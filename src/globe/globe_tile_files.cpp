@@ -360,6 +360,9 @@ void CGlobe::SaveHalfTiles(int32_t format) {
       if (entry.IsEmpty() || damaged_[i][j]) continue;
       SaveHalfTile(entry.x, entry.z);
     }
+  // What the editor changed is on disk now: the paging need not write it
+  // again until it changes once more.
+  if (gGlobeHooks.editorTilesWritten) gGlobeHooks.editorTilesWritten();
 }
 
 namespace {

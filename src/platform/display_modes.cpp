@@ -170,6 +170,14 @@ SDisplayMode currentDisplayMode()
     return gCurrent;
 }
 
+int32_t displayRefreshRate()
+{
+    if (isHeadlessVideo()) return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool changeDisplaySettings(int32_t width, int32_t height, int32_t bitsPerPixel, bool withDepth)
 {
     SDisplayMode mode;

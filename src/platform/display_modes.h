@@ -44,6 +44,10 @@ bool enumDisplaySettings(int index, SDisplayMode& mode);
 // display's bits a pixel.
 SDisplayMode currentDisplayMode();
 
+// How many times a second the display shows a new picture; 0 when it does
+// not say (headless, or a driver that does not know).
+int32_t displayRefreshRate();
+
 // Sets the display to a listed mode of that size and depth (any depth when
 // withDepth is false, the first listed of the size); false when the list has
 // none.

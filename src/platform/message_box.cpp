@@ -78,6 +78,7 @@ CMessageBoxBackend& messageBoxBackend()
 
 MessageBoxAnswer showMessageBox(SMessageBoxRequest& request)
 {
+    if (request.caption.empty()) request.caption = kDefaultMessageBoxCaption;
     return messageBoxBackend().show(request);
 }
 

@@ -87,7 +87,11 @@ private:
     bool mEcho = true;
 };
 
-// Shows a box through the current backend.
+// The caption of a box asked for without one, as the window system gives it.
+inline constexpr const char* kDefaultMessageBoxCaption = "Error";
+
+// Shows a box through the current backend; a box without a caption is
+// captioned kDefaultMessageBoxCaption.
 MessageBoxAnswer showMessageBox(SMessageBoxRequest& request);
 MessageBoxAnswer showMessageBox(const std::string& caption, const std::string& text,
                                 MessageBoxButtons buttons = MessageBoxButtons::Ok,

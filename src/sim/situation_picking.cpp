@@ -60,9 +60,16 @@ bool CSituation::CockpitTakesPoint(int32_t x, int32_t y)
 
 void CSituation::ScreenRay(int32_t x, int32_t y, SPosition& start, SPosition& end) const
 {
-    // The globe follows the eye of the camera being drawn.
-    start = gEyePosition;
-    if (gGlobe) gGlobe->GetViewerPosition(start);
+    // The line of sight starts at the eye the view was drawn from: the camera
+    // object's camera. The globe's viewer is that eye while the situation
+    // draws, but the editor puts it back on its edit object on the ground
+    // between frames, where a ray from it would meet the ground at once.
+    if (const CCamera* camera = viewCamera()) {
+        start = camera->GetPosition();
+    } else {
+        start = gEyePosition;
+        if (gGlobe) gGlobe->GetViewerPosition(start);
+    }
     SVector direction;
     end = start;
     if (screenRayDirection(x, y, screenWidth(), screenHeight(), kRayLength, direction)) end = start.OffsetBy(direction);

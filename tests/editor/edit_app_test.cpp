@@ -20,6 +20,7 @@
 #include "render/video/frame_bridge.h"
 #include "shell/app/document.h"
 #include "shell/app/main_frame.h"
+#include "scenery/objects/scenery_manager.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/startup/engine_startup.h"
 #include "shell/startup/settings.h"
@@ -32,16 +33,20 @@
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
 #include "support/editor_app_fixture.h"
+#include "support/restored_value.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -353,6 +358,68 @@ TEST_F(EditAppTest, TheTileWindowsCornerSpinsMoveTheCornerAndItsNeighboursFollow
     EXPECT_TRUE(window->TakeDelta());
 }
 
+// The half tile's files of a place (its terrain files "g<x><z>.*" in its
+// globe tile's folder) and its scenery file, those that exist.
+std::vector<std::filesystem::path> halfTileFiles(const SPosition& place)
+{
+    const int hx = CGlobe::GetHalfTileX(place);
+    const int hz = CGlobe::GetHalfTileZ(place);
+    char folder[32];
+    std::snprintf(folder, sizeof folder, "DATA\\D%03d%03d", (hx / 2) & 255, (hz / 2) & 255);
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "g%d%d.", hx & 1, hz & 1);
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::resolvePath(folder), error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() > 4 && strncasecmp(name.c_str(), prefix, 4) == 0)
+            files.push_back(entry.path());
+    }
+    const std::filesystem::path scenery = platform::resolvePath(CSceneryManager::AreaFileName(hx, hz).getText());
+    if (std::filesystem::exists(scenery)) files.push_back(scenery);
+    return files;
+}
+
+TEST_F(EditAppTest, AfterATileEditIsSavedIdlePagingWritesNothingUntilTheNextEdit)
+{
+    test_support::RestoredValue<int> changed(gGlobeChanged);
+    Start();
+    mApp->OnIdle(0);
+    CTileInfoDialog* window = tileInformationWindow();
+    ASSERT_NE(window, nullptr);
+    const SPosition place = gCameraObject->GetPosition();
+    window->spin(kTileCornerControls[2].spin, 1);
+    EXPECT_EQ(gGlobeChanged, 1);
+    mApp->OnCommand(40039);
+    EXPECT_EQ(gGlobeChanged, 0);
+    const std::vector<std::filesystem::path> files = halfTileFiles(place);
+    ASSERT_GE(files.size(), 5u);
+    // Marked old, so that any write shows.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& file : files) std::filesystem::last_write_time(file, old);
+    const auto written = [&] {
+        std::vector<std::string> names;
+        for (const auto& file : files)
+            if (std::filesystem::last_write_time(file) != old) names.push_back(file.filename().string());
+        return names;
+    };
+    // Idle passes, each paging the globe as a change of visibility does.
+    for (int pass = 0; pass < 30; ++pass) {
+        gGlobe->SetVisibility(20000.0 + 100.0 * pass);
+        mApp->OnIdle(0);
+    }
+    EXPECT_EQ(written(), std::vector<std::string>{});
+    // The next edit is written when the globe next pages, once.
+    window->spin(kTileCornerControls[2].spin, 1);
+    gGlobe->SetVisibility(30000.0);
+    EXPECT_FALSE(written().empty());
+    EXPECT_EQ(gGlobeChanged, 0);
+    for (const auto& file : files) std::filesystem::last_write_time(file, old);
+    gGlobe->SetVisibility(31000.0);
+    mApp->OnIdle(0);
+    EXPECT_EQ(written(), std::vector<std::string>{});
+}
+
 TEST_F(EditAppTest, WithoutATileUnderTheCameraTheTileWindowIsEmptyAndItsSpinsDoNothing)
 {
     Start();
@@ -495,6 +562,39 @@ TEST_F(EditAppTest, TheFileDialogsRunOverTheWindowWithTheCallersFilters)
     // The program's file dialog is the editor's.
     postKeys("notes.txt\r");
     EXPECT_EQ(gFileDialogHook(false, "models"), folder + "/notes.txt");
+
+    // A model to place is opened from the models folder: model files are
+    // offered first, all files next; anywhere else, and to save, all files.
+    struct Offer {
+        bool save;
+        const char* folder;
+        std::vector<std::string> filters;
+        bool notesListed;  // the text file is listed at first
+    };
+    const std::vector<std::string> modelFirst = {"Model files (*.bin)", "All files (*.*)"};
+    const Offer offers[] = {{false, "models\\", modelFirst, false},
+                            {false, "Models/", modelFirst, false},
+                            {true, "models\\", {"All files (*.*)"}, true}};
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.folder);
+        std::vector<std::string> filters;
+        std::vector<std::string> listed;
+        toolkit::gModalFormIdle = [&](toolkit::CStandardForm& form) {
+            const std::string first = form.text(toolkit::COpenFileDlg::IDC_FILTER);
+            for (const auto& row : form.rows(toolkit::COpenFileDlg::IDC_FILES)) listed.push_back(row[0]);
+            // The filter button steps through the pairs back to the first.
+            do {
+                filters.push_back(form.text(toolkit::COpenFileDlg::IDC_FILTER));
+                form.click(toolkit::COpenFileDlg::IDC_FILTER);
+            } while (form.text(toolkit::COpenFileDlg::IDC_FILTER) != first && filters.size() < 5);
+            form.end(toolkit::IDCANCEL);
+        };
+        EXPECT_EQ(gFileDialogHook(offer.save, offer.folder), std::nullopt);
+        EXPECT_EQ(filters, offer.filters);
+        const auto has = [&](const char* name) { return std::find(listed.begin(), listed.end(), name) != listed.end(); };
+        EXPECT_TRUE(has("box.bin"));
+        EXPECT_EQ(has("notes.txt"), offer.notesListed);
+    }
 }
 
 TEST_F(EditAppTest, TheViewTakesTheEditorsScreenSizeAsFarAsTheDisplayShowsIt)

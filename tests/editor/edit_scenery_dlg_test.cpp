@@ -7,12 +7,15 @@
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/scenery_manager.h"
 #include "scenery/objects/world_globals.h"
+#include "sim/objects/airport_beacon.h"
 #include "shell/toolkit/standard_form.h"
+#include "golden_image.h"
 #include "support/editor_app_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -236,6 +239,166 @@ TEST_F(EditSceneryDlgTest, WithoutASelectionTheRowCommandsFindNothingAndTheNames
     CEditSceneryDlg another;
     another.click(CEditSceneryDlg::IDC_NAMES);
     EXPECT_FALSE(CEditSceneryDlg::sShowNames);
+}
+
+}  // namespace
+
+namespace {
+
+// The first airport beacon of the situation with that name.
+CAirportBeacon* BeaconNamed(const char* name)
+{
+    CWorldObjectIter walk(gSituation->GetWorldObjects());
+    while (CWorldObject* object = walk.next()) {
+        auto* beacon = dynamic_cast<CAirportBeacon*>(object);
+        if (beacon && std::string(beacon->GetName().getText()) == name) return beacon;
+    }
+    return nullptr;
+}
+
+TEST_F(EditSceneryDlgTest, EditBeaconShowsTheBeaconsRateAndColourAndOkKeepsTheChangeThroughSaveAndRestart)
+{
+    Start();
+    mApp->OnIdle(0);
+    // Place Custom Model: an airport beacon.
+    Answer({[](toolkit::CStandardForm& form) {
+        form.choose(CAddSceneryDlg::IDC_OBJECT_TYPE, 0);
+        form.click(toolkit::IDOK);
+    }});
+    mApp->OnCommand(40072);
+    auto* beacon = dynamic_cast<CAirportBeacon*>(gMoveObject);
+    ASSERT_NE(beacon, nullptr);
+    mApp->OnIdle(0);
+    beacon->SetTurnRate(6554);
+    beacon->SetLensSequence(6);
+
+    // The dialog opens with the beacon's rate and the colour it takes from
+    // the nearest airport; Cancel changes nothing.
+    std::string shownRate;
+    int shownColour = -2;
+    int32_t colourTaken = -1;
+    const auto look = [&](toolkit::CStandardForm& form) {
+        EXPECT_EQ(form.caption(), "Edit Beacon");
+        shownRate = form.text(CEditBeaconDlg::IDC_ROTATE_RATE);
+        shownColour = form.selection(CEditBeaconDlg::IDC_COLOUR);
+        colourTaken = beacon->GetLensSequence();
+    };
+    Answer({[&](toolkit::CStandardForm& form) {
+        look(form);
+        form.type(CEditBeaconDlg::IDC_ROTATE_RATE, "1");
+        form.click(toolkit::IDCANCEL);
+    }});
+    Window().click(CEditSceneryDlg::IDC_EDIT);
+    EXPECT_EQ(shownRate, "6554");
+    EXPECT_EQ(shownColour, colourTaken);
+    EXPECT_EQ(beacon->GetTurnRate(), 6554);
+
+    // OK writes the rate and the colour chosen back.
+    Answer({[&](toolkit::CStandardForm& form) {
+        look(form);
+        form.type(CEditBeaconDlg::IDC_ROTATE_RATE, "8000");
+        form.choose(CEditBeaconDlg::IDC_COLOUR, 3);
+        form.click(toolkit::IDOK);
+    }});
+    Window().click(CEditSceneryDlg::IDC_EDIT);
+    EXPECT_EQ(shownRate, "6554");
+    EXPECT_EQ(beacon->GetTurnRate(), 8000);
+    EXPECT_EQ(beacon->GetLensSequence(), 3);
+
+    // Dropped and saved, the beacon comes back so after a restart.
+    mApp->OnCommand(40074);
+    const SPosition at = beacon->GetPosition();
+    mApp->OnCommand(40039);
+    mApp->ExitInstance();
+    mApp.reset();
+    Start();
+    gCameraObject->SetPosition(at);
+    mApp->OnIdle(0);
+    mApp->OnIdle(0);
+    CAirportBeacon* again = BeaconNamed("Beacon");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetTurnRate(), 8000);
+    EXPECT_EQ(again->GetLensSequence(), 3);
+    EXPECT_LT(again->GetPosition().DistanceTo(at), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's picture above its list, as the editor paints it (the rows
+// below depend on how far the sample's scenery has loaded).
+golden::SImage ButtonsOf(const toolkit::CStandardForm& window)
+{
+    const platform::SRect list = window.controlRect(CEditSceneryDlg::IDC_LIST);
+    const platform::SRect bounds = window.bounds();
+    platform::FrameMemory frame;
+    EXPECT_TRUE(frame.create(bounds.right, bounds.bottom, 32));
+    frame.setMasks(0xFF0000, 0x00FF00, 0x0000FF);
+    toolkit::CPainter painter(frame);
+    window.paint(painter);
+    golden::SImage image;
+    image.width = bounds.width();
+    image.height = list.top - bounds.top;
+    for (int y = bounds.top; y < list.top; ++y)
+        for (int x = bounds.left; x < bounds.right; ++x) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, frame.pixels() + y * frame.pitch() + x * 4, 4);
+            image.rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+            image.rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+            image.rgb.push_back(static_cast<uint8_t>(pixel));
+        }
+    return image;
+}
+
+// How many pixels of a colour a control's place holds in the picture.
+int CountInControl(const toolkit::CStandardForm& window, const golden::SImage& image, int id, uint32_t colour)
+{
+    const platform::SRect r = window.controlRect(id);
+    const platform::SRect bounds = window.bounds();
+    int count = 0;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int x = r.left + 1; x < r.right - 1; ++x) {
+            const size_t at = 3 * static_cast<size_t>((y - bounds.top) * image.width + (x - bounds.left));
+            const uint32_t pixel = (uint32_t{image.rgb[at]} << 16) | (uint32_t{image.rgb[at + 1]} << 8) | image.rgb[at + 2];
+            if (pixel == colour) ++count;
+        }
+    return count;
+}
+
+TEST_F(EditSceneryDlgTest, WithNothingSelectedTheButtonsThatWouldDoNothingAreGreyed)
+{
+    Start();
+    mApp->OnIdle(0);
+    dropObjectToMove();
+    Window().FillList();
+    Window().Refresh();
+    const golden::SImage image = ButtonsOf(Window());
+    struct Case {
+        int id;
+        bool enabled;
+    };
+    const Case cases[] = {{CEditSceneryDlg::IDC_ADD, true},        {CEditSceneryDlg::IDC_EDIT, true},
+                          {CEditSceneryDlg::IDC_NAMES, true},      {CEditSceneryDlg::IDC_DROP, false},
+                          {CEditSceneryDlg::IDC_JUMP, false},      {CEditSceneryDlg::IDC_GROUND, false},
+                          {CEditSceneryDlg::IDC_RE_ORIENT, false}, {CEditSceneryDlg::IDC_RENAME, false},
+                          {CEditSceneryDlg::IDC_COPY, false},      {CEditSceneryDlg::IDC_DELETE, false},
+                          {CEditSceneryDlg::IDC_DETAIL, false},    {CEditSceneryDlg::IDC_SEE_NAME, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Window().enabled(c.id), c.enabled);
+        // An enabled button's text is black; a disabled one's grey, with no
+        // black in it.
+        const int black = CountInControl(Window(), image, c.id, toolkit::kTextColour);
+        const int grey = CountInControl(Window(), image, c.id, toolkit::kGreyColour);
+        if (c.enabled) {
+            EXPECT_GT(black, 0);
+        } else {
+            EXPECT_EQ(black, 0);
+            EXPECT_GT(grey, 0);
+        }
+    }
+    EXPECT_EQ(golden::compareWithGolden("scenery_object_options_none_selected", image, 0, 0, "editor"), "");
 }
 
 }  // namespace

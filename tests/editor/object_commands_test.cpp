@@ -2,12 +2,17 @@
 // world: placing, carrying, copying, renaming and deleting scenery objects,
 // the name prompt, the go-to commands and the stored start position. The
 // user's answers come from scripted dialogs and the message-box recorder.
+#include "editor/app/editor_screen.h"
+#include "editor/dialogs/edit_scenery_dlg.h"
 #include "editor/dialogs/goto_dialogs.h"
 #include "editor/dialogs/object_dialogs.h"
 #include "editor/dialogs/terrain_dialogs.h"
 #include "foundation/archives/keg_file.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/text/vrk_str.h"
+#include "platform/keyboard_scancodes.h"
+#include "platform/video_window.h"
+#include "render/video/frame_bridge.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/model_services.h"
 #include "scenery/objects/scenery_manager.h"
@@ -17,6 +22,7 @@
 #include "sim/sample_airport.h"
 #include "support/editor_app_fixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -252,6 +258,102 @@ TEST_F(ObjectCommandsTest, AClickedObjectIsCarriedWhereItStandsAndAGroundClickNe
     EXPECT_TRUE(object->TestGestalt(kGestaltVisible));
 }
 
+// A press and release of the left button at a point of the editor's window,
+// as the window system sends them.
+void postClickAt(int x, int y, uintptr_t keys)
+{
+    const intptr_t at = platform::packPoint(x, y);
+    platform::postMessage(platform::WM_LBUTTONDOWN, keys | platform::MK_LBUTTON, at);
+    platform::postMessage(platform::WM_LBUTTONUP, keys, at);
+}
+
+// The left Shift key going down or up, as the window system sends it.
+void postShift(bool down)
+{
+    SDL_SetModState(down ? KMOD_LSHIFT : KMOD_NONE);
+    const platform::SScanCode scan{static_cast<uint8_t>(kScanLeftShift), false};
+    platform::postMessage(down ? platform::WM_KEYDOWN : platform::WM_KEYUP, 0x10,
+                          platform::keyMessageParam(scan, false, false, !down));
+}
+
+TEST_F(ObjectCommandsTest, AShiftClickOnTheGroundMovesThePlacedObjectThereWhicheverWindowHadTheKeyboard)
+{
+    Start();
+    mApp->OnIdle(0);
+    CEditorScreen& screen = mApp->GetScreen();
+    auto* list = dynamic_cast<CEditSceneryDlg*>(gEditSceneryDlg);
+    ASSERT_NE(list, nullptr);
+    // A point of the view well away from the camera object, and the ground
+    // under it.
+    const int x = frameWidth() / 2 + frameWidth() / 5;
+    const int y = frameHeight() / 2 + frameHeight() / 4;
+    struct Case {
+        const char* name;
+        bool shift;
+        bool pickedInList;  // the object was double-clicked in the list, which kept the keyboard
+        bool moves;
+    };
+    const Case cases[] = {{"ShiftFromView", true, false, true},
+                          {"ShiftFromList", true, true, true},
+                          {"PlainFromView", false, false, false},
+                          {"PlainFromList", false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mApp->OnIdle(0);
+        CWorldObject* object = Place(c.name);
+        ASSERT_NE(object, nullptr);
+        mApp->OnIdle(0);
+        if (c.pickedInList) {
+            mApp->OnCommand(40074);
+            list->FillList();
+            const auto& rows = list->rows(CEditSceneryDlg::IDC_LIST);
+            int row = -1;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (rows[i][0] == c.name) row = static_cast<int>(i);
+            ASSERT_GE(row, 0);
+            // The list lies below the view; a row is 13 pixels below a
+            // header of 15.
+            const platform::SRect r = list->controlRect(CEditSceneryDlg::IDC_LIST);
+            const int top = screen.viewTop() + frameHeight();
+            platform::postMessage(platform::WM_LBUTTONDBLCLK, platform::MK_LBUTTON,
+                                  platform::packPoint(r.left + 10, top + r.top + 15 + 13 * row + 3));
+            mApp->PumpMessage();
+            ASSERT_EQ(gMoveObject, object);
+            EXPECT_FALSE(mApp->IsMainWindowActive());
+            mApp->OnIdle(0);
+        }
+        SPosition ground;
+        ASSERT_TRUE(gSituation->ScreenToGround(x, y, ground));
+        const SPosition before = object->GetPosition();
+        ASSERT_GT(ground.DistanceTo(before), 300.0);
+        if (c.shift) postShift(true);
+        postClickAt(x, screen.viewTop() + y, c.shift ? static_cast<uintptr_t>(platform::MK_SHIFT) : uintptr_t{0});
+        for (int pass = 0; pass < 3; ++pass) {
+            mApp->PumpMessage();
+            mApp->OnIdle(0);
+        }
+        if (c.shift) {
+            postShift(false);
+            mApp->PumpMessage();
+        }
+        mApp->OnIdle(0);
+        mApp->OnIdle(0);
+        if (c.moves) {
+            EXPECT_EQ(gMoveObject, object);
+            // The object stays there as the camera object stands still.
+            EXPECT_LT(object->GetPosition().DistanceTo(ground), 20.0);
+        } else {
+            EXPECT_EQ(gMoveObject, nullptr);
+            EXPECT_LT(object->GetPosition().DistanceTo(before), 20.0);
+        }
+        // Dropped and saved where it stands.
+        mApp->OnCommand(40074);
+        mApp->OnCommand(40039);
+        const std::string file = SceneryFileAt(object->GetPosition());
+        EXPECT_NE(file.find(c.name), std::string::npos);
+    }
+}
+
 TEST_F(ObjectCommandsTest, CustomModelsAreNamedByTheirKindAndAModelFileOnlyMakesABeacon)
 {
     Start();
@@ -390,19 +492,26 @@ TEST_F(ObjectCommandsTest, AirportsAreFoundByThreeAndFourLetterIdentifiersAndByN
         const char* name;
         bool found;
     };
-    const Case cases[] = {{"smp", "", true}, {"KSMP", "", true}, {"", "sample field", true},
-                          {"SM", "Sample Field", false}, {"", "", false}, {"XYZ", "", false}};
+    const Case cases[] = {{"smp", "", true},          {"KSMP", "", true},   {"kSmP", "", true},
+                          {"", "sample field", true}, {"SM", "Sample Field", false},
+                          {"", "", false},            {"XYZ", "", false}};
     const SPosition airport = sampleAirportPoint();
     for (const Case& c : cases) {
         platform::headlessMessageBoxes().clear();
         gCameraObject->SetPosition(SPosition(0.0, 0.0, 0.0, 1));
+        // Lookup finds what Goto goes to, in whatever case it was typed.
+        std::string lookedUp;
         Answer({[&](toolkit::CStandardForm& form) {
             form.type(CGotoAirportIDDlg::IDC_IDENTIFIER, c.identifier);
+            form.type(CGotoAirportIDDlg::IDC_NAME, c.name);
+            form.click(CGotoAirportIDDlg::IDC_LOOKUP);
+            lookedUp = form.text(CGotoAirportIDDlg::IDC_NAME);
             form.type(CGotoAirportIDDlg::IDC_NAME, c.name);
             form.click(IDOK);
         }});
         mApp->OnCommand(40031);
         const SPosition at = gCameraObject->GetPosition();
+        EXPECT_EQ(lookedUp, c.found ? "SAMPLE FIELD" : "No Airport Found") << c.identifier << c.name;
         if (c.found) {
             EXPECT_NEAR(at.latitude, airport.latitude, 1e-6) << c.identifier << c.name;
             EXPECT_NEAR(at.longitude.value(), airport.longitude.value(), 1e-6);

@@ -46,8 +46,9 @@ extern CEditorToolWindow* gEditorInfoDialog;   // dialog 3000 "Ground Informatio
 extern CEditorToolWindow* gTileInfoDialog;     // dialog 3001 "Tile Information"
 extern CEditorSceneryWindow* gEditSceneryDlg;  // dialog 123 "Scenery Object Options"
 
-// Set by the corner spins and the tile commands, never cleared: the globe
-// then saves its tiles when it next pages them out.
+// Set by the corner spins and the tile commands, cleared whenever the globe
+// has written its half tiles: while it is set, the globe saves its tiles
+// when it next pages.
 extern int gGlobeChanged;
 // The ground crosshair under the camera object; starts on.
 extern int gGroundCrosshair;

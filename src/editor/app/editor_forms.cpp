@@ -103,6 +103,7 @@ void installEditorHooks()
     installEditObject();
     installTerrainCommands();
     gGlobeHooks.editorTilesChanged = [] { return gGlobeChanged != 0; };
+    gGlobeHooks.editorTilesWritten = [] { gGlobeChanged = 0; };
     gGlobeHooks.refreshSceneryDialog = &refreshSceneryDialog;
     gGlobeHooks.editObjectExists = [] { return theAppPtr && theAppPtr->GetEditObject() != nullptr; };
     gGlobeHooks.cursorPosition = [](SPosition& out) {

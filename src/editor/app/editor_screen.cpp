@@ -2,10 +2,12 @@
 
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_commands.h"
+#include "platform/keyboard_scancodes.h"
 #include "platform/quit_signal.h"
 #include "shell/app/document.h"
 #include "render/video/frame_bridge.h"
 #include "shell/app/main_frame.h"
+#include "shell/controls/key_state.h"
 #include "shell/startup/engine_globals.h"
 
 #include <algorithm>
@@ -19,6 +21,9 @@ constexpr uint32_t kModalWaitMs = 20;
 
 int pointX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
 int pointY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+
+// The virtual keys of Shift, Ctrl and Alt.
+bool isModifierKey(uintptr_t key) { return key == 0x10 || key == 0x11 || key == 0x12; }
 
 bool isMouseMessage(uint32_t message)
 {
@@ -150,6 +155,12 @@ bool CEditorScreen::routeMessage(platform::SWindowMessage& message)
     }
     if (!mApp.IsMainWindowActive() && mFocusWindow &&
         (message.message == platform::WM_KEYDOWN || message.message == platform::WM_CHAR)) {
+        // Shift, Ctrl and Alt are held for the whole program: Shift pressed
+        // while a tool window has the keyboard still makes the next click in
+        // the view a Shift+click. (Their release comes back through the
+        // modifier repair of the message pump.)
+        if (message.message == platform::WM_KEYDOWN && isModifierKey(message.wParam))
+            gKeyState[platform::keyStateIndex(message.lParam)] = 1;
         mFocusWindow->message(message.message, message.wParam, 0, 0);
         // A tool window ends only by leaving it: it stays on the screen.
         mFocusWindow->reopen();

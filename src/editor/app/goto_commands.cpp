@@ -5,7 +5,6 @@
 
 #include "editor/dialogs/goto_dialogs.h"
 #include "editor/objects/object_to_move.h"
-#include "foundation/archives/keg_file.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/streams/counting_stream.h"
@@ -53,7 +52,7 @@ void CEditApp::OnGotoAirport()
     if (dialog.DoModal() != toolkit::IDOK) return;
     dropObjectToMove();
     SAirportRecord record;
-    if (!CGotoAirportIDDlg::FindAirport(kegUpper(dialog.identifier.c_str()), kegUpper(dialog.name.c_str()), record)) {
+    if (!CGotoAirportIDDlg::FindAirport(dialog.identifier, dialog.name, record)) {
         ErrorBoxFromResource(kNoAirportFound);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "editor/app/editor_commands.h"
 #include "editor/browser/model_browser_window.h"
+#include "editor/dialogs/edit_scenery_dlg.h"
 #include "editor/dialogs/object_dialogs.h"
 #include "editor/dialogs/terrain_dialogs.h"
 #include "editor/objects/edit_object.h"
@@ -22,6 +23,7 @@
 #include "shell/controls/key_manager.h"
 #include "shell/devices/mouse_device.h"
 #include "sim/situation.h"
+#include "sim/objects/airport_beacon.h"
 #include "sim/situation_hooks.h"
 
 #include <algorithm>
@@ -349,6 +351,29 @@ void CEditApp::DragObjectUnderMouse()
     if (gSituation && gSituation->ScreenToGround(x, y, ground)) placeObjectToMoveAt(ground);
 }
 
+namespace {
+
+// What the beacon dialog reaches of an airport beacon; nothing of any other object.
+SBeaconAccess beaconAccessOf(CWorldObject& object)
+{
+    SBeaconAccess access;
+    auto* beacon = dynamic_cast<CAirportBeacon*>(&object);
+    if (!beacon) return access;
+    access.takeColourFromNearestAirport = [beacon] { beacon->SetLensFromAirport(); };
+    access.rotateRate = [beacon] { return beacon->GetTurnRate(); };
+    access.colour = [beacon] { return beacon->GetLensSequence(); };
+    access.apply = [beacon](int32_t colour, int32_t rotateRate) {
+        // The dialog may outlive the beacon's turn as the object to move.
+        if (gMoveObject != beacon) return false;
+        if (colour >= 0) beacon->SetLensSequence(colour);
+        beacon->SetTurnRate(rotateRate);
+        return true;
+    };
+    return access;
+}
+
+}  // namespace
+
 void installObjectCommands()
 {
     installEditorCommands({
@@ -362,4 +387,5 @@ void installObjectCommands()
     gSituationHooks.selectClickedObject = &selectObjectToMove;
     gSituationHooks.moveSelectedObjectTo = &moveSelectedObjectTo;
     gSituationHooks.forgetSelectedObject = &forgetObjectToMove;
+    gBeaconAccess = &beaconAccessOf;
 }

@@ -2,7 +2,20 @@
 
 #include "editor/app/edit_app.h"
 #include "editor/dialogs/editor_dialog.h"
+#include "foundation/archives/keg_file.h"
 #include "platform/path.h"
+
+namespace {
+
+// The models folder ("models\\" in any case), where static models are placed from.
+bool isModelFolder(const std::string& folder)
+{
+    std::string name = folder;
+    while (!name.empty() && (name.back() == '\\' || name.back() == '/')) name.pop_back();
+    return kegUpper(name.c_str()) == "MODELS";
+}
+
+}  // namespace
 
 std::optional<std::string> editorFileDialog(toolkit::COpenFileDlg::EMode mode, std::vector<toolkit::SFileFilter> filters,
                                             const std::string& folder, const std::string& name)
@@ -15,6 +28,9 @@ std::optional<std::string> editorFileDialog(toolkit::COpenFileDlg::EMode mode, s
 
 std::optional<std::string> editorProgramFileDialog(bool save, const std::string& folder)
 {
+    std::vector<toolkit::SFileFilter> filters;
+    if (!save && isModelFolder(folder)) filters.push_back({"Model files (*.bin)", "*.bin"});
+    filters.push_back({"All files (*.*)", "*.*"});
     return editorFileDialog(save ? toolkit::COpenFileDlg::EMode::kSave : toolkit::COpenFileDlg::EMode::kOpen,
-                            {{"All files (*.*)", "*.*"}}, folder);
+                            std::move(filters), folder);
 }

@@ -13,6 +13,8 @@
 std::optional<std::string> editorFileDialog(toolkit::COpenFileDlg::EMode mode, std::vector<toolkit::SFileFilter> filters,
                                             const std::string& folder, const std::string& name = {});
 
-// The program's file dialog (the engine's situation and log book files) as
-// the editor asks it: every file is listed.
+// The program's file dialog as the editor asks it: a file to open in the
+// models folder (a static model to place) is offered among the model files
+// first, then among all files; any other (the engine's situation and log
+// book files, DEM files) among all files.
 std::optional<std::string> editorProgramFileDialog(bool save, const std::string& folder);

@@ -1,6 +1,7 @@
 #include "editor/dialogs/goto_dialogs.h"
 
 #include "editor/app/edit_app.h"
+#include "foundation/archives/keg_file.h"
 #include "scenery/airports/airport.h"
 #include "scenery/database/database.h"
 #include "scenery/database/record_arrays.h"
@@ -195,8 +196,12 @@ const char* CGotoAirportIDDlg::LookupIndex(const std::string& identifier)
     return nullptr;
 }
 
-bool CGotoAirportIDDlg::FindAirport(const std::string& identifier, const std::string& name, SAirportRecord& record)
+bool CGotoAirportIDDlg::FindAirport(const std::string& typedIdentifier, const std::string& typedName,
+                                     SAirportRecord& record)
 {
+    // The tables keep identifiers and names in capitals.
+    const std::string identifier = kegUpper(typedIdentifier.c_str());
+    const std::string name = kegUpper(typedName.c_str());
     const char* index = LookupIndex(identifier);
     const std::string& key = identifier.empty() ? name : identifier;
     if (!index || key.empty()) return false;

@@ -58,7 +58,8 @@ public:
     // The index a lookup with these fields uses, null for none.
     static const char* LookupIndex(const std::string& identifier);
     // The first airport of the table "airport" that the identifier (or, for
-    // an empty identifier, the name) finds; false when none.
+    // an empty identifier, the name) finds in any case of letters; false
+    // when none.
     static bool FindAirport(const std::string& identifier, const std::string& name, SAirportRecord& record);
 
 protected:

@@ -9,6 +9,7 @@
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
 #include "platform/crt_random.h"
+#include "platform/display_modes.h"
 #include "platform/clock.h"
 #include "platform/keyboard_scancodes.h"
 #include "platform/library.h"
@@ -29,6 +30,7 @@
 #include "shell/startup/engine_startup.h"
 #include "shell/app/form_register.h"
 #include "shell/app/form_view.h"
+#include "shell/app/frame_pacer.h"
 #include "shell/controls/key_queue.h"
 #include "shell/controls/key_state.h"
 #include "shell/app/main_frame.h"
@@ -39,8 +41,10 @@
 #include "shell/app/vrk_view.h"
 #include "shell/app/window_stack.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -341,8 +345,17 @@ int CVRKApp::Run()
     gFormRegister = forms.get();
     bool finished = guarded([&] {
         ShowMainWindow();
+        platform::SystemClock clock;
+        // At most one frame per refresh of the display.
+        CFramePacer pacer(platform::displayRefreshRate());
         while (!gQuit) {
             guarded([&] {
+                // Until the next frame is due the loop sleeps instead of
+                // drawing pictures nobody sees; what comes meanwhile waits in
+                // the queue for the frame's pump.
+                if (const uint32_t wait = pacer.WaitMilliseconds(clock.nanoseconds()))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                pacer.FrameStarted(clock.nanoseconds());
                 const uint64_t messages = platform::messagesTaken();
                 const uint64_t timers = CWindowTimers::FiredCount();
                 pumpFrameMessages();

@@ -447,8 +447,14 @@ void CStandardForm::paint(CPainter& painter) const
         const platform::SRect r{c.rect.left + x, c.rect.top + y, c.rect.right + x, c.rect.bottom + y};
         const bool focused = c.id != 0 && c.id == mFocus;
         const uint32_t ink = c.enabled ? kTextColour : kGreyColour;
+        // A disabled control's text is grey, etched into the face as the
+        // window system draws it, so that it does not read as clickable.
+        const auto write = [&](const std::string& text, int left, int top, const platform::SRect& clip) {
+            if (!c.enabled) painter.text(text, left + 1, top + 1, kWindowColour, clip);
+            painter.text(text, left, top, ink, clip);
+        };
         switch (c.kind) {
-        case Kind::Label: painter.text(c.text, r.left, r.top + 2, ink, mBounds); break;
+        case Kind::Label: write(c.text, r.left, r.top + 2, mBounds); break;
         case Kind::Group: {
             painter.frame({r.left, r.top + 5, r.right, r.bottom}, kGreyColour);
             const int right = r.left + 6 + consoleTextWidth(c.text) + 4;
@@ -459,16 +465,16 @@ void CStandardForm::paint(CPainter& painter) const
         case Kind::Edit:
             painter.fill(r, c.enabled ? kWindowColour : kFaceColour);
             painter.frame(r, focused ? kTextColour : kGreyColour);
-            painter.text(c.text + (focused ? "|" : ""), r.left + 3, r.top + 3, kTextColour,
+            painter.text(c.text + (focused && c.enabled ? "|" : ""), r.left + 3, r.top + 3, ink,
                          {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1});
             break;
         case Kind::Check:
         case Kind::Radio: {
             const platform::SRect box{r.left, r.top + 1, r.left + 11, r.top + 12};
-            painter.fill(box, kWindowColour);
+            painter.fill(box, c.enabled ? kWindowColour : kFaceColour);
             painter.frame(box, focused ? kTextColour : kGreyColour);
             if (c.checked) painter.fill({box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, ink);
-            painter.text(c.text, r.left + 16, r.top + 1, ink, r);
+            write(c.text, r.left + 16, r.top + 1, r);
             break;
         }
         case Kind::Combo: {
@@ -490,9 +496,9 @@ void CStandardForm::paint(CPainter& painter) const
             break;
         }
         case Kind::Button: {
-            painter.frame(r, c.isDefault || focused ? kTextColour : kGreyColour);
+            painter.frame(r, c.enabled && (c.isDefault || focused) ? kTextColour : kGreyColour);
             const int width = consoleTextWidth(c.text);
-            painter.text(c.text, r.left + (r.width() - width) / 2, r.top + (r.height() - 11) / 2, kTextColour, r);
+            write(c.text, r.left + (r.width() - width) / 2, r.top + (r.height() - 11) / 2, r);
             break;
         }
         case Kind::List: {
