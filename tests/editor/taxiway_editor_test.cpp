@@ -341,7 +341,11 @@ TEST_F(TaxiwayEditorTest, AFailedLoadKeepsTheTaxiwayInHand)
         bool operator==(const SState&) const = default;
     };
     auto state = [&editor] {
-        SState s{editor.taxiwayName, editor.origin, editor.graph.origin, editor.polygons.origin};
+        SState s;
+        s.name = editor.taxiwayName;
+        s.origin = editor.origin;
+        s.graphOrigin = editor.graph.origin;
+        s.polygonOrigin = editor.polygons.origin;
         for (const CTaxiwayNode* node : editor.graph.GetNodes()) s.nodes.insert(s.nodes.end(), {node->loc.x, node->loc.z});
         s.edges = editor.graph.GetEdgeCount();
         s.polygons = editor.polygons.GetPolygonCount();
