@@ -53,7 +53,7 @@ bool hasExtension(const char* name, const char* extension) {
   return dot && strcasecmp(dot, extension) == 0;
 }
 
-std::string rawArtWithExtension(const char* path, const char* extension) {
+std::string withExtension(const char* path, const char* extension) {
   const char* dot = std::strchr(path, '.');
   return std::string(path, dot ? dot : path + std::strlen(path)) + extension;
 }
