@@ -39,6 +39,8 @@ protected:
         TerrainEditorTest::SetUp();
         std::string error;
         ASSERT_TRUE(writeSampleWorld(root_.string(), &error)) << error;
+        // The hand-made shoreline, not the sample world's own.
+        writeText(root_ / "coast" / "gshhs_c.b", handMadeShoreline());
         fs::create_directories(root_ / "data");
         globe = std::make_unique<CGlobe>();
         gGlobe = globe.get();
