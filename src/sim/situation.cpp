@@ -253,14 +253,18 @@ void CSituation::OpenBlackbox()
 void CSituation::Shutdown()
 {
     Reset(true);
+    mShutDown = true;
     if (logBlackBoxToDisk && gBlackboxFile) {
         std::fclose(gBlackboxFile);
         gBlackboxFile = nullptr;
     }
 }
 
-void CSituation::Reset(bool deleteObjects)
+void CSituation::Reset(bool deleteObjects) { ResetSituation(deleteObjects, true); }
+
+void CSituation::ResetSituation(bool deleteObjects, bool tellAddOns)
 {
+    mShutDown = false;
     if (gInstance) gInstance->RunInitFunctions();
     // Every floating window closes; a drag in progress ends with them.
     while (!mWindows.empty()) CloseWindow(mWindows.back(), false);
@@ -321,12 +325,13 @@ void CSituation::Reset(bool deleteObjects)
     mDeferredCall = nullptr;
     ResetElapsedTimes();
     ResetService(S::kNavigationData);
-    ResetService(S::kDLLManager);
+    if (tellAddOns) ResetService(S::kDLLManager);
 }
 
 CSituation::~CSituation()
 {
-    Reset(true);
+    // After Shutdown the add-ons have heard the end already.
+    ResetSituation(true, !mShutDown);
     DestroyService(S::kDLLManager);
     if (gInstance == mFactory) gInstance = nullptr;
     delete mFactory;

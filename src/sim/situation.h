@@ -496,6 +496,11 @@ private:
     void UpdateService(ESituationService which);
     // Step's share of the simulated time: the counters, then the time itself.
     void CountSimulatedTime();
+    // The seconds of the frame being run: its frame time, measured at the end
+    // of the frame before.
+    static float CurrentFrameSeconds();
+    // Reset, telling the add-ons of it only when tellAddOns is set.
+    void ResetSituation(bool deleteObjects, bool tellAddOns);
     void ClearScreenOnce();
     void SetBindingGroupsForMode();
     void ReadWorldObject(CStream& stream);
@@ -573,6 +578,8 @@ private:
     SDuration mNightTime;
     SDuration mTotalTime;
     float mSecondAccumulator = 0.0f;
+    // Set by Shutdown: the add-ons have heard the situation's last reset.
+    bool mShutDown = false;
     int32_t mDayPhase = 1;
     int32_t mLightingValid = 0;
     SVector mLightDirection;

@@ -132,7 +132,10 @@ void CSituation::Simulate()
     if (gBrakesNotice > 0) --gBrakesNotice;
     resetEventFrameCounters();
     callHook(gSituationHooks.processMouse, *this);
-    if (void* addOns = GetService(S::kDLLManager)) callHook(gSituationHooks.addOnFrame, addOns, mFrameSeconds);
+    // The frame's own seconds in every mode: the editor does not count
+    // simulated time, and the count comes later in the frame.
+    if (void* addOns = GetService(S::kDLLManager))
+        callHook(gSituationHooks.addOnFrame, addOns, CurrentFrameSeconds());
 }
 
 void CSituation::ClearScreenOnce()
@@ -187,9 +190,11 @@ void CSituation::DrawPass()
     unlockFrameBuffer();
 }
 
+float CSituation::CurrentFrameSeconds() { return static_cast<float>(gFrameTime / 65536.0); }
+
 void CSituation::CountSimulatedTime()
 {
-    mFrameSeconds = static_cast<float>(gFrameTime / 65536.0);
+    mFrameSeconds = CurrentFrameSeconds();
     mSecondAccumulator += mFrameSeconds;
     if (mSecondAccumulator < 1.0f) return;
     const int32_t whole = static_cast<int32_t>(mSecondAccumulator);

@@ -267,10 +267,15 @@ TEST_F(AirplaneControlsTest, WheelBrakesWorkTheAirBrakeAboveThirtyKnots)
         EXPECT_EQ(air.updates, c.airBrake);
         EXPECT_EQ(gBrakesNotice, c.side == 0 ? 2 : 0);
     }
-    // Without a brake the keys report it and do nothing.
+    // Without a brake the keys report it, once however long they are held,
+    // and do nothing.
     TestAirplane bare;
-    bare.SuspensionKey();
-    bare.KeyParkingBrake();
+    for (int frame = 0; frame < 30; ++frame) {
+        bare.SuspensionKey();
+        bare.KeyBrakeLeft();
+        bare.KeyBrakeRight();
+        bare.KeyParkingBrake();
+    }
     EXPECT_EQ(gChecks, (std::vector<std::string>{"cBrake", "cBrake"}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -269,16 +270,52 @@ TEST_F(AirplaneTest, LimitsRaiseTheirEventsOnce)
 TEST_F(AirplaneTest, OverspeedIsClampedFiftyKnotsAboveVne)
 {
     limitAirspeed = 1;
-    auto airplane = MakeAirplane(airplaneFile("", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100)), 1000.0, 0.0);
-    airplane->SetBodyAirVelocity(SVector(0.0, -10.0, 300.0));
+    auto airplane =
+        MakeAirplane(airplaneFile("<048a>\n150\n", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100)), 1000.0, 0.0);
+    airplane->SetBodyAirVelocity(SVector(0.0, -10.0, 600.0));
     airplane->ComputeAppliedForces();
-    EXPECT_NEAR(airplane->TrueToIndicated(airplane->GetBodyAirVelocity().Length()), 84.45, 1e-6);
-    EXPECT_GT(airplane->GetBodyAirVelocity().z, 80.0);
+    EXPECT_NEAR(airplane->TrueToIndicated(airplane->GetBodyAirVelocity().Length()), 200.0 * 1.689, 1e-6);
+    EXPECT_GT(airplane->GetBodyAirVelocity().z, 330.0);
     EXPECT_EQ(PostedTexts(), std::vector<std::string>{"Exceeded Maximum allowable airspeed"});
     limitAirspeed = 0;
-    airplane->SetBodyAirVelocity(SVector(0.0, 0.0, 300.0));
+    airplane->SetBodyAirVelocity(SVector(0.0, 0.0, 600.0));
     airplane->ComputeAppliedForces();
-    EXPECT_NEAR(airplane->GetBodyAirVelocity().z, 300.0, 1e-9);
+    EXPECT_NEAR(airplane->GetBodyAirVelocity().z, 600.0, 1e-9);
+}
+
+TEST_F(AirplaneTest, ADiveIsHeldOnlyByANeverExceedSpeedOfTheFile)
+{
+    gEditorMode = 0;
+    limitAirspeed = 1;
+    world.Situation().SetFrameSeconds(1.0f / 30.0f);
+    struct Case {
+        const char* items;
+        double heldAt; // knots indicated; 0: not held
+    };
+    const Case cases[] = {{"", 0.0}, {"<048a>\n150\n", 200.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        const size_t posted = PostedTexts().size();
+        auto airplane = MakeAirplane(airplaneFile(c.items, airfoil(5.0, 0.05, 1.4) + wingSection("w", 10)), 1000.0,
+            30000.0, 140.0 * 1.689);
+        // Nose 80 degrees down.
+        airplane->SetAngles(SVector(80.0 * kDegree, 0.0, 0.0));
+        airplane->PlacementChanged();
+        double fastest = 0.0;
+        for (int frame = 0; frame < 20 * 30; ++frame) {
+            body_test::WorldFixture::RunFrame(*airplane);
+            fastest = std::max(fastest, airplane->TrueToIndicated(airplane->GetSpeed()) / 1.689);
+        }
+        if (c.heldAt > 0.0) {
+            EXPECT_NEAR(fastest, c.heldAt, 2.0);
+        } else {
+            EXPECT_GT(fastest, 250.0);
+            const std::vector<std::string> texts = PostedTexts();
+            EXPECT_EQ(std::count(texts.begin() + static_cast<long>(posted), texts.end(),
+                          "Exceeded Maximum allowable airspeed"),
+                0);
+        }
+    }
 }
 
 TEST_F(AirplaneTest, BelowTenFeetPerSecondTheWingsMakeNoForce)

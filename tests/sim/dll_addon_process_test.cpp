@@ -78,6 +78,10 @@ TEST_F(DLLAddOnProcessTest, TheSystemModulesAddOnRunsForTheWholeSession)
     for (size_t at = log.find(" frame "); at != std::string::npos; at = log.find(" frame ", at + 1)) ++frames;
     EXPECT_EQ(frames, 30u) << log;
     EXPECT_TRUE(log.ends_with("resident.so reset\nresident.so kill\n")) << log;
+    // The program's end resets the situation once.
+    size_t resets = 0;
+    for (size_t at = log.find(" reset\n"); at != std::string::npos; at = log.find(" reset\n", at + 1)) ++resets;
+    EXPECT_EQ(resets, 1u) << log;
 }
 
 TEST_F(DLLAddOnProcessTest, TheUsersModulesFolderNeedsTheSetting)

@@ -18,6 +18,7 @@
 #include "foundation/time/frame_time.h"
 #include "foundation/time/timer.h"
 #include "scenery/objects/dll_object.h"
+#include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "shell/addons/dll_manager.h"
 #include "shell/addons/dll_window.h"
@@ -28,6 +29,7 @@
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "support/restored_value.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -127,19 +129,30 @@ TEST_F(DLLManagerTest, AResidentAddOnStaysAndHearsEveryFrame)
     EXPECT_EQ(listed(), (std::vector<std::string>{"SYSTEM\\MODULES\\RESIDENT.SO loaded"}));
     EXPECT_EQ(logged(), (std::vector<std::string>{"resident.so init"}));
 
-    // The situation hands on the seconds of its frame time (kept in
-    // 1/65536 s and measured at the end of each frame, the timer counting 18
-    // a unit): one notice a frame.
+    // The situation hands on the seconds of the frame it runs (its frame
+    // time, kept in 1/65536 s and measured at the end of the frame before,
+    // the timer counting 18 a unit): one notice a frame, in the editor too.
     mSituation->Start(nullptr);
     logged();
-    for (int32_t ticks : {0x2000, 0x1000, 0x6000}) {
-        char expected[64];
-        std::snprintf(expected, sizeof expected, "resident.so frame %g", mSituation->GetFrameSeconds());
-        gTicks += 18 * ticks;
-        mSituation->RunFrame();
-        EXPECT_EQ(logged(), (std::vector<std::string>{expected}));
+    test_support::RestoredValue<int32_t> editor(gEditorMode);
+    for (int32_t mode : {0, 1, 0}) {
+        SCOPED_TRACE(mode);
+        gEditorMode = mode;
+        for (int32_t ticks : {0x2000, 0x1000, 0x6000}) {
+            const float seconds = static_cast<float>(gFrameTime / 65536.0);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "resident.so frame %g", seconds);
+            gTicks += 18 * ticks;
+            mSituation->RunFrame();
+            EXPECT_EQ(logged(), (std::vector<std::string>{expected}));
+            // A simulated frame counts the same seconds.
+            if (mode == 0) {
+                EXPECT_EQ(mSituation->GetFrameSeconds(), seconds);
+            }
+        }
     }
     EXPECT_FLOAT_EQ(mSituation->GetFrameSeconds(), 0.0625f);
+    gEditorMode = 0;
 
     struct Case {
         int32_t type;
@@ -189,6 +202,17 @@ TEST_F(DLLManagerTest, AResidentAddOnStaysAndHearsEveryFrame)
                                                   "resident.so destroy wobj", "resident.so kill"}));
     EXPECT_EQ(gDLLManager, nullptr);
     EXPECT_EQ(SDLLObjectList.count(), 0);
+}
+
+TEST_F(DLLManagerTest, TheSituationsEndResetsTheAddOnsOnce)
+{
+    place(ZAV_RESIDENT_ADDON, "system/modules/resident.so");
+    start();
+    logged();
+    // As the program ends: shut down, then destroyed.
+    mSituation->Shutdown();
+    mSituation.reset();
+    EXPECT_EQ(logged(), (std::vector<std::string>{"resident.so reset", "resident.so kill"}));
 }
 
 TEST_F(DLLManagerTest, ATransientAddOnIsGoneAfterItsInitAndLeavesNothing)

@@ -342,6 +342,58 @@ const SItems kAPU = {
     {"PtHD", 0.7}, {"TtHD", 0.92}, {"minL", 30}, {"maxL", 100}, {"govL", 5}, {"govK", 40},
 };
 
+TEST_F(JetEngineTest, ANonPhysicalDesignValueLeavesTheEngineOffNamingTheField)
+{
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Case {
+        const char* field;
+        double value;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"Tt4D", -5.0, "Tt4D > 0"}, {"Tt4D", 0.0, "Tt4D > 0"}, {"Tt4D", nan, "Tt4D > 0"},
+        {"Tt4D", inf, "Tt4D > 0"}, {"amfD", -5.0, "amfD > 0"}, {"amfD", nan, "amfD > 0"},
+        {"amfD", 0.0, "amfD > 0"}, {"amfD", -inf, "amfD > 0"}, {"_P0D", -3.0, "_P0D > 0"},
+        {"HprD", inf, "HprD > 0"}, {"_M0D", -0.5, "_M0D >= 0"},
+        {"bprD", -1.0, "bprD >= 0"}, {"_PfD", 0.0, "_PfD > 0"}, {"mEff", nan, "mEff > 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.value);
+        gChecks.clear();
+        fuel.demand = 0.0;
+        auto engine = Turbofan({{c.field, c.value}});
+        EXPECT_TRUE(engine->IsRefused());
+        EXPECT_EQ(gChecks, std::vector<std::string>{c.check});
+        engine->SetConditionLever(1);
+        engine->PresetRunning();
+        engine->SetThrottle(1.0);
+        Run(*engine, 5);
+        EXPECT_EQ(engine->GetState(), kEngineOff);
+        EXPECT_EQ(engine->GetThrust(), 0.0);
+        EXPECT_EQ(engine->GetFuelFlow(), 0.0);
+        EXPECT_EQ(engine->GetForce().z, 0.0);
+        EXPECT_EQ(fuel.demand, 0.0);
+    }
+    // The gas generators of the APU and the turboprop check the same data.
+    for (const Case& c : {Case{"Tt4D", -5.0, "Tt4D > 0"}, Case{"amfD", nan, "amfD > 0"}}) {
+        SCOPED_TRACE(c.field);
+        gChecks.clear();
+        auto apu = Make<CTurbineAPU>('Tapu', itemsText(kAPU, {{c.field, c.value}}));
+        EXPECT_TRUE(apu->IsRefused());
+        EXPECT_EQ(gChecks, std::vector<std::string>{c.check});
+        apu->PresetRunning();
+        Run(*apu, 5);
+        EXPECT_EQ(apu->GetState(), kEngineOff);
+        EXPECT_EQ(apu->GetFuelFlow(), 0.0);
+    }
+    // A design Mach number of 0 (a static design point) is sound.
+    gChecks.clear();
+    auto apu = Make<CTurbineAPU>('Tapu', itemsText(kAPU));
+    EXPECT_FALSE(apu->IsRefused());
+    EXPECT_TRUE(gChecks.empty());
+}
+
 TEST_F(JetEngineTest, APUStartsRunsAndBurnsItsOwnFuel)
 {
     auto engine = Make<CTurbineAPU>('Tapu', itemsText(kAPU));

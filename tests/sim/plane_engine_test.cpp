@@ -10,6 +10,7 @@
 #include "foundation/math/units.h"
 #include "sim/engines/propeller.h"
 #include "engine_model_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -283,6 +284,63 @@ TEST_F(PlaneEngineTest, PropellerPushesAndTurnsTheVehicle)
     EXPECT_NEAR(engine->GetMoment().x, expected.x, 1e-9);
     EXPECT_NEAR(engine->GetMoment().z, expected.z, 1e-9);
     EXPECT_STREQ(propeller.GetName().getText(), "prop");
+}
+
+TEST_F(PlaneEngineTest, OneFrameOfANonFiniteAirspeedLeavesAFiniteEngine)
+{
+    auto engine = Make("<prop>\n" + propellerBody() + "<fttb>\n" + table({{0.0, 0.0}, {3000.0, 300.0}}));
+    engine->PresetRunning();
+    engine->SetThrottle(1.0);
+    vehicle.SetBodyAirVelocity(SVector(0.0, 0.0, 120.0));
+    Run(*engine, 30);
+    ASSERT_EQ(engine->GetState(), kEngineRunning);
+    gChecks.clear();
+    vehicle.SetBodyAirVelocity(SVector(0.0, 0.0, std::nan("")));
+    Run(*engine, 1);
+    vehicle.SetBodyAirVelocity(SVector(0.0, 0.0, 120.0));
+    Run(*engine, 1);
+    for (double value : {engine->GetRPM(), engine->GetEGT(), engine->GetCHT(), engine->GetOilTemperature(),
+             engine->GetOilPressure(), engine->GetManifoldPressure(), engine->GetFuelFlow(), engine->GetThrust(),
+             engine->GetForce().z, engine->GetMoment().z})
+        EXPECT_TRUE(std::isfinite(value)) << value;
+    EXPECT_EQ(gChecks, std::vector<std::string>{"rpm is finite"});
+    // And it runs on.
+    Run(*engine, 300);
+    EXPECT_TRUE(std::isfinite(engine->GetRPM()));
+    EXPECT_GT(engine->GetRPM(), 100.0);
+}
+
+TEST_F(PlaneEngineTest, AnEngineFileMayNameItsPropellersFile)
+{
+    test_support::TempFolder temp;
+    temp.write("world/o320.eng", pistonItems("<prop>\n<bgno>\n<prpf>\nfixed.prp\n<endo>\n").insert(0, "<bgno>\n") +
+            "<endo>\n");
+    // The propeller file names itself, and an engine file is no propeller's.
+    temp.write("world/fixed.prp", "<bgno>\n<diam>\n6.5\n<blad>\n3\n<prpf>\nfixed.prp\n<endo>\n");
+    temp.write("world/loop.eng", "<bgno>\n<prop>\n<bgno>\n<prpf>\nloop.prp\n<endo>\n<endo>\n");
+    temp.write("world/loop.prp", "<bgno>\n<diam>\n5\n<ngnf>\nloop.eng\n<endo>\n");
+    test_support::CurrentFolder here(temp.path());
+    struct Case {
+        const char* engineFile;
+        const char* diameter;
+        const char* blades;
+    };
+    const Case cases[] = {
+        {"o320.eng", "---- prop diameter ----\n\t6.5\n", "---- blade count ----\n\t3\n"},
+        {"loop.eng", "---- prop diameter ----\n\t5.\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engineFile);
+        auto engine = readEngine<CPlaneEngine>('engP', std::string("<ngnf>\n") + c.engineFile + "\n");
+        ASSERT_NE(engine, nullptr);
+        CPropeller* propeller = engine->GetPropeller();
+        ASSERT_NE(propeller, nullptr);
+        const std::string written = writeObject(*propeller, 'sveh');
+        EXPECT_NE(written.find(c.diameter), std::string::npos) << written;
+        if (c.blades) {
+            EXPECT_NE(written.find(c.blades), std::string::npos) << written;
+        }
+    }
 }
 
 TEST_F(PlaneEngineTest, RoundTripsByStreamKind)

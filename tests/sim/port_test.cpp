@@ -3,6 +3,7 @@
 // the group queries and their checks; round trips of the manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,39 @@ TEST(PortTest, BlockedPortKeepsItsLastPressureAndIceProofAlwaysWorks)
     port->iceProof = 1;
     EXPECT_TRUE(port->IsWorking());
     EXPECT_EQ(port->SetIcing(1), 0);
+}
+
+TEST(PortTest, ANonFinitePressureIsNotStoredAndThePortStopsWorkingUntilAFiniteOne)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* port;
+        double staticPressure;
+        double density;
+        SVector velocity;
+    };
+    const Case cases[] = {
+        {"<bgno>\n<type>\nSTATIC\n<endo>\n", nan, kRho, kHundredKnots},
+        {"<bgno>\n<type>\nSTATIC\n<endo>\n", HUGE_VAL, kRho, kHundredKnots},
+        {"<bgno>\n<type>\nPITOT\n<endo>\n", nan, kRho, kHundredKnots},
+        {"<bgno>\n<type>\nPITOT\n<endo>\n", nan, kRho, kHundredKnots * -1.0},
+        {"<bgno>\n<type>\nPITOT\n<endo>\n", kStatic, nan, kHundredKnots},
+        {"<bgno>\n<type>\nPITOT\n<endo>\n", kStatic, kRho, SVector(0.0, 0.0, nan)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.port << c.staticPressure << " " << c.density << " " << c.velocity.z);
+        auto port = makePort(c.port);
+        port->UpdatePressure(kStatic, kRho, kHundredKnots, SVector());
+        const float good = port->pressure;
+        ASSERT_TRUE(port->IsWorking());
+        port->UpdatePressure(c.staticPressure, c.density, c.velocity, SVector());
+        EXPECT_EQ(port->pressure, good);
+        EXPECT_FALSE(port->IsWorking());
+        EXPECT_TRUE(port->IsBlocked());
+        port->UpdatePressure(kStatic, kRho, kHundredKnots, SVector());
+        EXPECT_TRUE(port->IsWorking());
+        EXPECT_EQ(port->pressure, good);
+    }
 }
 
 TEST(PortTest, IceGrowsInTenSecondsAndTheHeaterMeltsItInOne)

@@ -3,8 +3,12 @@
 // the contact states the wheels decide.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "platform/assertion.h"
 #include "rigid_body_fixture.h"
 #include "sim/body/suspension_contact.h"
 
@@ -45,6 +49,103 @@ TEST_F(RigidBodyTest, FreeFallIsExplicitEulerPositionFirst)
     EXPECT_EQ(body->GetBoundingSurfaces(), nullptr);
 }
 
+TEST_F(RigidBodyTest, SteadyRollKeepsAUnitAttitudeAndTrueGravity)
+{
+    const double frame = 1.0 / 30.0;
+    Situation().SetFrameSeconds(static_cast<float>(frame));
+    for (double rate : {0.3, 1.0, 3.0}) {
+        SCOPED_TRACE(rate);
+        auto body = MakeBody(0.0, 10.0, SVector(0.0, 90000.0, 0.0));
+        body->SetInertia(SVector(5.0, 5.0, 5.0), SVector());
+        body->SetBodyAngularVelocity(SVector(0.0, 0.0, rate));
+        const double dt = Situation().GetFrameSeconds();
+        double fallSpeed = body->GetInertialVelocity().y;
+        for (int step = 1; step <= 1800; ++step) {
+            RunFrame(*body);
+            ASSERT_EQ(body->GetSubstepCount(), 1);
+            const SQuaternion& q = body->GetQuaternion();
+            ASSERT_NEAR(std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z), 1.0, 1e-9) << step;
+            const double speed = body->GetInertialVelocity().y;
+            ASSERT_NEAR((fallSpeed - speed) / dt, kG, 0.01) << step;
+            fallSpeed = speed;
+        }
+        // It still turns: a minute at the rate.
+        EXPECT_NEAR(body->GetBodyAngularVelocity().z, rate, 1e-12);
+    }
+}
+
+// Failed checks counted instead of thrown, for the life of the object.
+class CountedChecks {
+public:
+    CountedChecks() : mPrevious(platform::setAssertionHandler(&count)) { failed().clear(); }
+    ~CountedChecks() { platform::setAssertionHandler(mPrevious); }
+    CountedChecks(const CountedChecks&) = delete;
+    CountedChecks& operator=(const CountedChecks&) = delete;
+    static std::vector<std::string>& failed()
+    {
+        static std::vector<std::string> list;
+        return list;
+    }
+
+private:
+    static void count(const char* expression, const char*, int) { failed().push_back(expression); }
+    platform::AssertionHandler mPrevious;
+};
+
+bool IsFinite(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+TEST_F(RigidBodyTest, NonFiniteStateGoesBackToTheLastFiniteOneWithOneReport)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        SVector velocity;  // body axes, set before the frame
+        SVector force;     // added for the one frame
+        SVector moment;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"velocity", SVector(0.0, nan, 0.0), SVector(), SVector(), "!timeDrtv.iPos.IsNaN()"},
+        // Every sub-step of the frame: still one report.
+        {"infinite force", SVector(), SVector(0.0, 0.0, HUGE_VAL), SVector(), "IsStateFinite()"},
+        {"infinite moment", SVector(), SVector(), SVector(HUGE_VAL, 0.0, 0.0), "IsStateFinite()"},
+        // A NaN derivative is snapped to 0 and never reaches the state.
+        {"NaN force", SVector(), SVector(nan, 0.0, 0.0), SVector(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto box = MakeBody(4.0, 100.0, SVector(0.0, 500.0, 0.0));
+        box->SetBodyAngularVelocity(SVector(0.0, 0.0, 0.5));
+        for (int frame = 0; frame < 5; ++frame) RunFrame(*box);
+        const SPosition before = box->GetPosition();
+        CountedChecks checks;
+        box->SetBodyVelocity(c.velocity);
+        if (!IsFinite(c.velocity)) box->PlacementChanged();
+        box->SetAdditionalForces(c.force, c.moment);
+        RunFrame(*box);
+        box->SetAdditionalForces(SVector(), SVector());
+        if (c.report) {
+            EXPECT_EQ(checks.failed(), std::vector<std::string>{c.report});
+            // Back where it was, at rest, at most one frame of falling ago.
+            EXPECT_LT(box->GetPosition().VectorFrom(before).Length(), 0.5);
+        } else {
+            EXPECT_TRUE(checks.failed().empty());
+        }
+        for (int frame = 0; frame < 30; ++frame) {
+            RunFrame(*box);
+            ASSERT_TRUE(std::isfinite(box->GetCGPosition().altitude)) << frame;
+            ASSERT_TRUE(std::isfinite(box->GetPosition().latitude)) << frame;
+            ASSERT_TRUE(IsFinite(box->GetInertialVelocity())) << frame;
+            ASSERT_TRUE(IsFinite(box->GetBodyAngularVelocity())) << frame;
+            const SQuaternion& q = box->GetQuaternion();
+            ASSERT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1.0, 1e-9) << frame;
+        }
+        EXPECT_EQ(checks.failed().size(), c.report ? 1u : 0u);
+        // Falling again from where it was put back.
+        EXPECT_LT(box->GetInertialVelocity().y, -30.0);
+    }
+}
+
 TEST_F(RigidBodyTest, HullIsEightCornersAndSixOutwardFacesReusedOnRebuild)
 {
     auto box = MakeBody(4.0, 100.0, SVector(0.0, 3.0, 0.0));
@@ -81,7 +182,7 @@ TEST_F(RigidBodyTest, HullIsEightCornersAndSixOutwardFacesReusedOnRebuild)
     EXPECT_EQ(after, before);
 }
 
-TEST_F(RigidBodyTest, DroppedBoxComesToRestOneSubstepDeep)
+TEST_F(RigidBodyTest, DroppedBoxComesToRestOnTheGround)
 {
     auto box = MakeBody(4.0, 100.0, SVector(0.0, 3.0, 0.0));
     const SPosition start = box->GetPosition();
@@ -90,15 +191,62 @@ TEST_F(RigidBodyTest, DroppedBoxComesToRestOneSubstepDeep)
         if (frame < 10) continue;
         SCOPED_TRACE(frame);
         EXPECT_EQ(box->GetBoundingSurfaces()->GetContactState(), kContactPart);
-        EXPECT_NEAR(BottomClearance(*box), -0.077, 0.002);
-        // Held by the push-out and the probes' damping, not at rest: the
-        // inertial velocity reads one sub-step of the equilibrium.
-        EXPECT_NEAR(box->GetInertialVelocity().y, -kG / (4 * body_test::kPi * body_test::kPi / 30.0 + 4 * body_test::kPi),
-            0.01);
+        // On the ground and still: the ground carries the weight and stops
+        // the fall, instead of the hull sinking a sub-step at every step.
+        EXPECT_NEAR(BottomClearance(*box), 0.0, 0.002);
+        EXPECT_NEAR(box->GetInertialVelocity().y, 0.0, 0.01);
     }
     SVector drift = box->GetPosition().VectorFrom(start);
     drift.y = 0.0;
     EXPECT_LT(drift.Length(), 0.01);
+}
+
+// Height of the lowest of a 4 ft box's corners above the level plane.
+double LowestCorner(const CSimulatedObject& box)
+{
+    double lowest = 1e9;
+    for (int i = 0; i < 8; ++i) {
+        const SVector corner(i & 1 ? 2.0 : -2.0, i & 2 ? 2.0 : -2.0, i & 4 ? 2.0 : -2.0);
+        lowest = std::min(lowest, box.ToWorldFrame(corner).y);
+    }
+    return box.GetPosition().altitude + lowest;
+}
+
+TEST_F(RigidBodyTest, BoxesSetDownOrDroppedComeToRestAndStay)
+{
+    constexpr double kDegree = body_test::kPi / 180.0;
+    struct Case {
+        const char* what;
+        double height; // of the centre
+        SVector angles;
+    };
+    const Case cases[] = {
+        {"set down with a 5 degree bank", 2.0 * (std::cos(5.0 * kDegree) + std::sin(5.0 * kDegree)),
+            SVector(0.0, 0.0, 5.0 * kDegree)},
+        {"dropped with a 20 degree bank", 5.0, SVector(0.0, 0.0, 20.0 * kDegree)},
+        {"dropped flat", 5.0, SVector()},
+        {"dropped with a 10 degree pitch", 5.0, SVector(10.0 * kDegree, 0.0, 0.0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto box = MakeBody(4.0, 200.0, SVector(0.0, c.height, 0.0));
+        box->SetAngles(c.angles);
+        box->PlacementChanged();
+        ASSERT_GE(LowestCorner(*box), -1e-6);
+        for (int frame = 1; frame <= 200; ++frame) RunFrame(*box);
+        const SPosition rest = box->GetPosition();
+        // 300 s more.
+        for (int frame = 1; frame <= 3000; ++frame) {
+            RunFrame(*box);
+            const SVector& spin = box->GetBodyAngularVelocity();
+            ASSERT_LT(std::fabs(spin.x), 0.01) << frame;
+            ASSERT_LT(std::fabs(spin.z), 0.01) << frame;
+            ASSERT_LT(std::fabs(box->GetInertialVelocity().y), 0.05) << frame;
+            ASSERT_LT(std::fabs(LowestCorner(*box)), 0.1) << frame;
+        }
+        EXPECT_NEAR(box->GetPosition().altitude, rest.altitude, 0.1);
+        EXPECT_EQ(box->GetBoundingSurfaces()->GetContactState(), kContactPart);
+    }
 }
 
 TEST_F(RigidBodyTest, SlidingBoxStopsUnderKineticFriction)

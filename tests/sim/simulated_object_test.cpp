@@ -238,7 +238,40 @@ TEST_F(SimulatedObjectTest, ItemsSetTheirFields)
     EXPECT_NEAR(object->GetEmptyWeight(), 64.348, 1e-12);
     object->Initialize();
     const std::string written = sim_test::writeObject(*object, kStaticDataStream);
-    EXPECT_NE(written.find("<mxdt> ---- Min Frame Rate (fps) ----\n\t25\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("<mxdt> ---- Min Frame Rate (fps) ----\n\t25.\n"), std::string::npos) << written;
+}
+
+TEST_F(SimulatedObjectTest, MinimumFrameRateSurvivesRepeatedSavesInBothForms)
+{
+    struct Case {
+        double rate;
+        const char* text;
+    };
+    for (const Case& c : {Case{93.0, "93."}, Case{99.0, "99."}, Case{25.0, "25."}, Case{29.97, "29.969999999999999"}}) {
+        const double rate = c.rate;
+        SCOPED_TRACE(rate);
+        char items[96];
+        std::snprintf(items, sizeof items, "<emas>\n3\n<mxdt>\n%.17g\n<mxCG>\n0,0,2\n", rate);
+        auto object = Read(Items(items), kStaticDataStream);
+        object->Initialize();
+        const double step = object->GetMaxStep();
+        ASSERT_EQ(step, 1.0 / rate);
+        const std::string line = std::string("<mxdt> ---- Min Frame Rate (fps) ----\n\t") + c.text + "\n";
+        for (int save = 1; save <= 10; ++save) {
+            const std::string text = sim_test::writeObject(*object, kStaticDataStream);
+            ASSERT_NE(text.find(line), std::string::npos) << save << "\n" << text;
+            object = Read(text, kStaticDataStream);
+            object->Initialize();
+            ASSERT_EQ(object->GetMaxStep(), step) << save;
+        }
+        const std::string bytes = sim_test::writeObject(*object, kStaticDataStream, kBinaryStream);
+        CSimulatedObject binary;
+        sim_test::readObject(binary, bytes, kStaticDataStream, kBinaryStream);
+        EXPECT_EQ(binary.GetMaxStep(), step);
+        EXPECT_EQ(binary.GetEmptyMass(), 3.0);
+        // The item after it is read from where it starts.
+        EXPECT_EQ(sim_test::writeObject(binary, kStaticDataStream), sim_test::writeObject(*object, kStaticDataStream));
+    }
 }
 
 TEST_F(SimulatedObjectTest, EachStreamKindCarriesItsOwnItems)

@@ -124,11 +124,13 @@ TEST_F(SituationTest, ServicesAreMadeResetAndEndedInTheirOrder)
 
     gLog.clear();
     DestroySituation();
-    // Shutdown resets, then the destruction resets again (no objects left).
+    // Shutdown resets, then the destruction resets again (no objects left);
+    // the add-ons hear of the first only.
     std::vector<std::string> end = reset;
     end.erase(end.begin() + 1, end.begin() + 5);
     const std::vector<std::string> once = end;
-    end.insert(end.end(), once.begin(), once.end());
+    ASSERT_EQ(once.back(), "reset dll");
+    end.insert(end.end(), once.begin(), once.end() - 1);
     for (const char* step : {"destroy dll", "destroy scenery", "destroy globe", "destroy spectrum", "destroy atc",
              "destroy sceneWeather", "destroy weather", "destroy groundTypes", "destroy mainWindow",
              "destroy mapViewer", "destroy phrases", "destroy nearObjects", "destroy navigation", "destroy needles",

@@ -577,6 +577,30 @@ TEST(SuspensionManagerTest, AtRestTheParkingHoldIsKeptApartAndTheCountWraps)
     EXPECT_NEAR(vehicle->GetBodyVelocity().z, 0.0, 0.01);
 }
 
+TEST(SuspensionManagerTest, TheParkingBrakeHoldsATricycleOnASlope)
+{
+    for (double degrees : {2.0, 5.0}) {
+        SCOPED_TRACE(degrees);
+        wheels_test::WheelWorld world;
+        body_test::SWorld::slope = degrees * body_test::kPi / 180.0;
+        auto vehicle =
+            makeVehicle(vehicleFile(100.0, "TRICYCLE", kTricycle), kTricycle, 100.0, wheels_test::kTouchHeight);
+        // Nose down the slope, standing on it.
+        vehicle->SetAngles(SVector(body_test::SWorld::slope, 0.0, 0.0));
+        vehicle->PlacementChanged();
+        vehicle->Wheels().ToggleParkingBrake();
+        for (int i = 0; i < 50; ++i) body_test::WorldFixture::RunFrame(*vehicle);
+        const SPosition start = vehicle->GetPosition();
+        for (int i = 0; i < 600; ++i) body_test::WorldFixture::RunFrame(*vehicle);
+        EXPECT_LT(vehicle->GetPosition().VectorFrom(start).Length(), 0.1);
+        EXPECT_LT(vehicle->GetInertialVelocity().Length(), 0.01);
+        // Let go, it rolls away down the slope.
+        vehicle->Wheels().ToggleParkingBrake();
+        for (int i = 0; i < 100; ++i) body_test::WorldFixture::RunFrame(*vehicle);
+        EXPECT_GT(vehicle->GetPosition().VectorFrom(start).Length(), 1.0);
+    }
+}
+
 } // namespace
 
 namespace {

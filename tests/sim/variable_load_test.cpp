@@ -191,6 +191,40 @@ TEST(VariableLoadTest, SituationStreamsKeepEveryStationsLoadByItsPlace)
     EXPECT_EQ(sim_test::writeObject(station, 'levl').find("<load>"), std::string::npos);
 }
 
+TEST(VariableLoadTest, ASituationsLoadsAreHeldInsideTheStationsLimits)
+{
+    // Pilot 0 to 300 lb, a bay of 20 to 80 lb, a seat without an upper limit.
+    const char vehicle[] = "<bgno>\n"
+                           "<unit>\n<bgno>\n<name>\nPilot\n<hiLm>\n300\n<endo>\n"
+                           "<unit>\n<bgno>\n<name>\nBay\n<loLm>\n20\n<hiLm>\n80\n<endo>\n"
+                           "<unit>\n<bgno>\n<name>\nSeat\n<endo>\n"
+                           "<endo>\n";
+    struct Case {
+        int32_t sitLoad[3];
+        int32_t load[3];
+    };
+    const Case cases[] = {
+        {{-90000, -90000, -90000}, {0, 20, 0}},
+        {{90000, 90000, 90000}, {300, 80, 90000}},
+        {{150, 50, 170}, {150, 50, 170}},
+        {{0, 0, 0}, {0, 20, 0}},
+    };
+    for (const Case& c : cases) {
+        std::string situation = "<bgno>\n";
+        for (int32_t load : c.sitLoad)
+            situation += "<unit>\n<bgno>\n<load>\n" + std::to_string(load) + "\n<endo>\n";
+        situation += "<endo>\n";
+        CVariableLoadManager manager;
+        sim_test::readObject(manager, vehicle, 'sveh');
+        sim_test::readObject(manager, situation, 'levl');
+        SCOPED_TRACE(situation);
+        ASSERT_EQ(manager.GetLoadCount(), 3);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(manager.GetLoad(k + 1)->load, c.load[k]) << k;
+        EXPECT_GE(manager.GetMass(), 0.0);
+        EXPECT_DOUBLE_EQ(manager.GetMass(), (c.load[0] + c.load[1] + c.load[2]) / 32.174);
+    }
+}
+
 class LoadedVehicle : public CVehicle {
 public:
     const SVector& RelativeCG() const { return mRelativeCG; }

@@ -392,7 +392,9 @@ void CAirplane::ComputeAppliedForces()
         mAxisWindowRequest = 0;
         if (gSituationHooks.addAxisWindow) gSituationHooks.addAxisWindow(this);
     }
-    if (limitAirspeed) {
+    // Without a never-exceed speed in the file there is nothing to hold it
+    // to, as for the overspeed events.
+    if (limitAirspeed && mNeverExceedSpeed > 0.0) {
         SVector velocity = GetBodyAirVelocity();
         const double limit = mNeverExceedSpeed + kOverspeedMargin;
         if (TrueToIndicated(velocity.Length()) > limit) {

@@ -273,6 +273,10 @@ protected:
     // The repeat limiter of a held step key: true when it may act now.
     bool RepeatAllows(int accumulator);
     void WheelBrake(int32_t side);
+    static constexpr int32_t kWheelBrakeKey = 1;
+    static constexpr int32_t kParkingBrakeKey = 2;
+    // True with a brake system bound; without one, reports it once for the key.
+    bool HasBrakeControl(int32_t key);
     void PostLimitEvent(const char* text, uint32_t key);
     // For flight models of their own that work out the air data.
     void SetMachNumber(double mach) { mMach = mach; }
@@ -291,6 +295,8 @@ protected:
     CHighLiftControlRole* mHighLiftControl = nullptr;
     CGearControlRole* mGearControl = nullptr;
     CBrakeControlRole* mBrakeControl = nullptr;
+    // Bits of the brake keys whose missing brake system has been reported.
+    int32_t mMissingBrakeReported = 0;
     CAutopilotPanelRole* mAutopilotPanel = nullptr;
     CStallWarningRole* mStallWarning = nullptr;
     CGearWarningRole* mGearWarning = nullptr;

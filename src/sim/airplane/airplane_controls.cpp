@@ -503,10 +503,20 @@ void CAirplane::ToggleSystemItem(uint32_t item)
         gAircraftSystemsHooks.setData(*this, item, value ? 0 : 1);
 }
 
+bool CAirplane::HasBrakeControl(int32_t key)
+{
+    if (mBrakeControl) return true;
+    // A held key asks every frame: the missing brake system is reported once
+    // for each kind of key.
+    if (mMissingBrakeReported & key) return false;
+    mMissingBrakeReported |= key;
+    const CBrakeControlRole* cBrake = mBrakeControl;
+    return VRK_CHECK(cBrake);
+}
+
 void CAirplane::WheelBrake(int32_t side)
 {
-    const CBrakeControlRole* cBrake = mBrakeControl;
-    if (!VRK_CHECK(cBrake)) return;
+    if (!HasBrakeControl(kWheelBrakeKey)) return;
     mBrakeControl->WheelBrake(side);
     if (side == 0) gBrakesNotice = 2;
     if (coupleAirBrake && GetSpeed() > kAirBrakeCouplingSpeed) KeyAirBrake();
@@ -518,8 +528,7 @@ void CAirplane::KeyBrakeRight() { WheelBrake(1); }
 
 void CAirplane::KeyParkingBrake()
 {
-    const CBrakeControlRole* cBrake = mBrakeControl;
-    if (VRK_CHECK(cBrake)) mBrakeControl->ToggleParkingBrake();
+    if (HasBrakeControl(kParkingBrakeKey)) mBrakeControl->ToggleParkingBrake();
 }
 
 void CAirplane::KeyHighLift() { if (mHighLiftControl) mHighLiftControl->NextPosition(); }

@@ -18,6 +18,7 @@ constexpr double kStaticSpeed = 0.01;   // ft/s
 constexpr double kVelocitySnap = 0.0001; // ft/s
 constexpr double kWaterReach = 1.0;     // ft
 constexpr double kWaterAngularDamping = 1000.0;
+constexpr double kRestingOverlap = 1e-6; // ft
 
 // The eight corners of a box (1/256 ft), in the order c1 .. c8.
 void boxCorners(const int32_t m[3], const int32_t M[3], int32_t out[8][3])
@@ -351,13 +352,47 @@ void CBoundingSurfaceManager::SurfaceBranch(CSuspensionContact* suspension, doub
     }
     mContactState = kContactPart;
     if (suspension && suspension->OwnsCorner(mLowest)) return;
-    PushAlongGroundNormal(-mClearance);
-    // Only the air-relative velocities: the next sub-step rebuilds them from
-    // the inertial velocity, which the probes' damping holds.
+    // Out of the ground, a hair inside it, so that rounding cannot open a gap
+    // that lets a resting hull fall a step at a time; the probes then see
+    // the hull where it now is, and only its tilt springs back.
+    PushAlongGroundNormal(-mClearance - kRestingOverlap);
+    mClearance = 0.0;
     mOwner->mInertialAirVelocity.y = 0.0;
     mOwner->mBodyAirVelocity = mOwner->mBodyAirVelocity - mGroundNormal * mGroundNormal.Dot(mOwner->mBodyAirVelocity);
+    // The air-relative velocities are rebuilt from the inertial velocity at
+    // the next sub-step: a body pushed out of the ground must also stop
+    // moving into it, or it falls back in at every step and never rests.
+    const double into = mOwner->mBodyVelocity.Dot(mGroundNormal);
+    if (into < 0.0) {
+        mOwner->mBodyVelocity = mOwner->mBodyVelocity - mGroundNormal * into;
+        mOwner->mInertialVelocity = mOwner->ToWorldFrame(mOwner->mBodyVelocity);
+    }
     ComputeContactPlane();
     ApplyFriction();
+    LimitContactMoment();
+}
+
+void CBoundingSurfaceManager::LimitContactMoment()
+{
+    // The probes' damping and the friction each stop a rotation within about
+    // one step; added, an explicit step overshoots, the hull rocks from side
+    // to side, each frame further, until it is thrown away. As the wheels do,
+    // the contact turns the hull at most to rest within the step.
+    const double dt = mOwner->GetTimeStep();
+    if (!(dt > 0.0)) return;
+    const SVector& w = mOwner->GetBodyAngularVelocity();
+    const SVector& I = mOwner->momentOfInertia;
+    SVector& sum = mOwner->mMomentSum;
+    const double spin[3] = {-I.x * w.x / dt - mAppliedMoment.x, -I.y * w.y / dt - mAppliedMoment.y,
+        -I.z * w.z / dt - mAppliedMoment.z};
+    double* total[3] = {&sum.x, &sum.y, &sum.z};
+    const double applied[3] = {mAppliedMoment.x, mAppliedMoment.y, mAppliedMoment.z};
+    for (int i = 0; i < 3; ++i) {
+        double contact = *total[i] - applied[i];
+        if (spin[i] > 0.0 && contact > spin[i]) contact = spin[i];
+        if (spin[i] < 0.0 && contact < spin[i]) contact = spin[i];
+        *total[i] = applied[i] + contact;
+    }
 }
 
 void CBoundingSurfaceManager::GearBranch(CSuspensionContact* suspension, double distance, double altitude)
@@ -409,10 +444,14 @@ void CBoundingSurfaceManager::ComputeContactPlane()
         empty[longest] = true;
         emptyCount = 1;
     }
+    // The ground carries the pressing part of the applied force; without it
+    // gravity draws a body at rest into the ground at every step.
+    const double pressing = mAppliedForce.Dot(mGroundNormal);
     if (emptyCount >= 2) {
-        mOwner->mForceSum = mOwner->mForceSum - mGroundNormal * mAppliedForce.Dot(mGroundNormal);
+        mOwner->mForceSum = mOwner->mForceSum - mGroundNormal * pressing;
         return;
     }
+    if (pressing < 0.0) mOwner->mForceSum = mOwner->mForceSum - mGroundNormal * pressing;
     auto q = [this](int i) { return mQuadrants[i - 1]->feet; };
     SVector normal;
     if (empty[0]) {

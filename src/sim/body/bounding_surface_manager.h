@@ -77,6 +77,8 @@ private:
     void ComputeContactPlane();
     void ApplyProbeSpring(SContactProbe& probe);
     void ApplyFriction();
+    // The contact's moments never more than stop a rotation within the step.
+    void LimitContactMoment();
     int ApplyPointFriction(const CBoundingSurface& surface, const CScrapePoint& point);
     // The clearance of the lowest ground-facing corner, for the placement.
     double MeasureClearance();

@@ -369,7 +369,10 @@ void CSimulatedObject::WriteTags(CStream& stream)
         stream.WriteVector(mRelativeCG);
         if (mMaxStep > 0.0) {
             stream.WriteTag('mxdt', "---- Min Frame Rate (fps) ----");
-            stream.WriteInt(static_cast<int32_t>(1.0 / mMaxStep));
+            // The reader takes a double. The reciprocal of a reciprocal
+            // misses many whole rates by a last bit (93 comes back as
+            // 92.999...), so the rate is written to millionths.
+            stream.WriteDouble(std::round(1.0 / mMaxStep * 1e6) / 1e6);
         }
         if (mCGLimit.x != 0.0 || mCGLimit.y != 0.0 || mCGLimit.z != 0.0) {
             stream.WriteTag('mxCG', "-- CG Limit when loaded --");

@@ -178,6 +178,7 @@ public:
     // ---- the ground
     double GetModelHeightAboveGround() const { return mPosition.altitude - groundHeight; }
     double GetTimeStep() const { return mTimeStep; }
+    double GetMaxStep() const { return mMaxStep; }
     int32_t GetSubstepCount() const { return mSubstepCount; }
     double GetGroundHeight() const { return groundHeight; }
     const SVector& GetGroundNormal() const { return mGroundNormal; }
@@ -272,6 +273,12 @@ protected:
     // Field 5's corners after the object's own placement.
     void PlacedCombinedBox(int32_t minimum[3], int32_t maximum[3]) const;
     [[noreturn]] static void RaiseUnexpected(const char* internal);
+    // A non-finite state (a NaN velocity, force or moment carried into the
+    // integration) would stay non-finite for good: the object goes back to
+    // the last finite position and attitude and stands still.
+    bool IsStateFinite() const;
+    void RememberFiniteState();
+    void RecoverFiniteState();
 
     int32_t mAIPilot = 0;
     int32_t mSimulationLevel = 1;
@@ -332,6 +339,13 @@ protected:
     double mCompressionSpeed = 0.0;
     int32_t mSubstepCount = 0;
     SPosition mCGPosition;
+    // The state at the start of the last integration step that began finite.
+    bool mHasFiniteState = false;
+    // The non-finite state of the current fault has been reported.
+    bool mNonFiniteReported = false;
+    SPosition mFinitePosition;
+    SPosition mFiniteCGPosition;
+    SQuaternion mFiniteQuaternion;
 };
 
 // The frame time of the running situation, seconds (0 without one).

@@ -43,6 +43,17 @@ double divideOrZero(double a, double b) { return b > 0.0 ? a / b : 0.0; }
 
 bool collisionRaysWanted() { return (objectCollisions & 6) != 0; }
 
+// Scales to unit length; a zero or non-finite quaternion is left as it is.
+void normalizeQuaternion(SQuaternion& q)
+{
+    const double length = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    if (!(length > 0.0) || !std::isfinite(length)) return;
+    q.w /= length;
+    q.x /= length;
+    q.y /= length;
+    q.z /= length;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- phases
@@ -307,13 +318,19 @@ void CSimulatedObject::GetInverseInertia(SVector& row0, SVector& row1, SVector& 
 
 void CSimulatedObject::Integrate(double dt)
 {
+    RememberFiniteState();
     mCGPosition = mCGPosition.OffsetBy(timeDrtv.iPos * dt);
-    VRK_CHECK(!timeDrtv.iPos.IsNaN());
+    const bool rateFinite = !timeDrtv.iPos.IsNaN();
+    if (!mNonFiniteReported) VRK_CHECK(!timeDrtv.iPos.IsNaN());
     mPosition = mCGPosition.OffsetBy(-CGOffset());
     mQuaternion.w += timeDrtv.orientation.w * dt;
     mQuaternion.x += timeDrtv.orientation.x * dt;
     mQuaternion.y += timeDrtv.orientation.y * dt;
     mQuaternion.z += timeDrtv.orientation.z * dt;
+    // The rate's pull toward unit length is far too weak at a gain of one
+    // step to hold it: each Euler step of a turn lengthens the quaternion,
+    // and the rotation matrix built from it would stretch the body.
+    normalizeQuaternion(mQuaternion);
     mBodyAngularVelocity += timeDrtv.bodyAngular * dt;
     mBodyAngularVelocity.SnapToZero(kSnap);
     switch (mVelocityAxes) {
@@ -328,6 +345,65 @@ void CSimulatedObject::Integrate(double dt)
     default:
         RaiseUnexpected("");
     }
+    if (IsStateFinite()) {
+        mNonFiniteReported = false;
+        return;
+    }
+    // One report for one fault, however many steps it lasts: the position
+    // rate's check may have made it already.
+    if (rateFinite && !mNonFiniteReported) VRK_CHECK(IsStateFinite());
+    mNonFiniteReported = true;
+    RecoverFiniteState();
+}
+
+bool CSimulatedObject::IsStateFinite() const
+{
+    auto finite = [](const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    auto placed = [](const SPosition& p) {
+        return std::isfinite(p.latitude) && std::isfinite(p.longitude.value()) && std::isfinite(p.altitude);
+    };
+    const SQuaternion& q = mQuaternion;
+    return placed(mCGPosition) && placed(mPosition) && std::isfinite(q.w) && std::isfinite(q.x) &&
+        std::isfinite(q.y) && std::isfinite(q.z) && finite(mInertialVelocity) && finite(mBodyVelocity) &&
+        finite(mBodyAngularVelocity);
+}
+
+void CSimulatedObject::RememberFiniteState()
+{
+    if (!IsStateFinite()) return;
+    mHasFiniteState = true;
+    mFinitePosition = mPosition;
+    mFiniteCGPosition = mCGPosition;
+    mFiniteQuaternion = mQuaternion;
+}
+
+void CSimulatedObject::RecoverFiniteState()
+{
+    if (mHasFiniteState) {
+        mPosition = mFinitePosition;
+        mCGPosition = mFiniteCGPosition;
+        const double gain = mQuaternion.gain;
+        mQuaternion = mFiniteQuaternion;
+        mQuaternion.gain = gain;
+    } else {
+        // Never finite yet: where it is, level.
+        mPosition = SPosition(std::isfinite(mPosition.latitude) ? mPosition.latitude : 0.0,
+            mPosition.longitude.value(), std::isfinite(mPosition.altitude) ? mPosition.altitude : 0.0, mPosition.flag);
+        PlaceCGAtModel();
+        mQuaternion = SQuaternion(1.0, 0.0, 0.0, 0.0);
+    }
+    mInertialVelocity = SVector();
+    mBodyVelocity = SVector();
+    mBodyAngularVelocity = SVector();
+    mInertialAirVelocity = SVector();
+    mBodyAirVelocity = SVector();
+    mInertialAcceleration = SVector();
+    mBodyAcceleration = SVector();
+    mAirspeed = 0.0;
+    timeDrtv.iPos = SVector();
+    timeDrtv.inertial = SVector();
+    timeDrtv.body = SVector();
+    timeDrtv.bodyAngular = SVector();
 }
 
 void CSimulatedObject::ClampAngularVelocity()

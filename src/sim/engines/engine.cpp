@@ -5,6 +5,7 @@
 #include <string>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/errors/vrk_exception.h"
@@ -28,7 +29,15 @@ constexpr const char* kSource = "core/SIMENGN";
 
 } // namespace
 
-int gEngineIncludeDepth = 0;
+namespace {
+
+// The kinds of included file being read, outermost first.
+std::vector<uint32_t> gOpenIncludes;
+
+// An engine file and the propeller file it names: no deeper.
+constexpr size_t kMaxIncludeDepth = 2;
+
+} // namespace
 
 const char* engineStateName(int32_t state)
 {
@@ -66,22 +75,24 @@ CEngine::~CEngine() { delete movableParts; }
 
 // ---------------------------------------------------------------- streams
 
-void readIncludedEngineFile(CStreamableObject& object, const VRKStr& name)
+void readIncludedEngineFile(CStreamableObject& object, const VRKStr& name, uint32_t kind)
 {
-    if (gEngineIncludeDepth > 0 || !isSafeDataFileName(name.getText())) return;
+    if (gOpenIncludes.size() >= kMaxIncludeDepth) return;
+    if (std::find(gOpenIncludes.begin(), gOpenIncludes.end(), kind) != gOpenIncludes.end()) return;
+    if (!isSafeDataFileName(name.getText())) return;
     CKegFileStream file("world", name.getText(), "rb", 'sveh', false, kTextStream);
     if (!file.IsOpen()) return;
-    ++gEngineIncludeDepth;
+    gOpenIncludes.push_back(kind);
     try {
         object.ReadObject(file, true);
     } catch (...) {
-        --gEngineIncludeDepth;
+        gOpenIncludes.pop_back();
         throw;
     }
-    --gEngineIncludeDepth;
+    gOpenIncludes.pop_back();
 }
 
-void CEngine::ReadEngineFile(const VRKStr& name) { readIncludedEngineFile(*this, name); }
+void CEngine::ReadEngineFile(const VRKStr& name) { readIncludedEngineFile(*this, name, 'ngnf'); }
 
 int CEngine::ReadTag(STag tag, CStream& stream)
 {

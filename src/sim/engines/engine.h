@@ -246,10 +246,9 @@ const char* engineStateName(int32_t state);
 // Gives 'engC' its creator in the object factory's table.
 void registerEngineTypes();
 
-// Names read from data ('ngnf', 'prpf', 'csfn') open one level deep: a file
-// read through such a name ignores the names it holds itself.
-extern int gEngineIncludeDepth;
-// Reads the items of a file named in an engine or propeller unit into the
-// object. Included files go one level deep and stay inside the data folder;
-// a name that could leave it, or a missing file, reads nothing.
-void readIncludedEngineFile(CStreamableObject& object, const VRKStr& name);
+// Reads the items of a file named in an engine ('ngnf') or propeller
+// ('prpf') unit into the object; `kind` is the naming tag. An engine file may
+// name its propeller's file, but a file never names another of its own kind
+// (so no chain can come back to itself), and included files stay inside the
+// data folder: a name that could leave it, or a missing file, reads nothing.
+void readIncludedEngineFile(CStreamableObject& object, const VRKStr& name, uint32_t kind);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "foundation/containers/lookup_table.h"
 #include "foundation/errors/vrk_exception.h"
@@ -214,8 +215,48 @@ void CJetEngine::LowPressureTurbineReference(double tauTR)
     piCritT = std::pow((gammaT + 1.0) / 2.0, 1.0 / etPrime);
 }
 
+bool CJetEngine::DesignIsSound(std::initializer_list<SDesignValue> extra) const
+{
+    const SDesignValue shared[] = {
+        {'_PcD', piCD, false}, {'_PdD', piDD, false}, {'_PbD', piB, false}, {'_PnD', piN, false},
+        {'PtHD', piTH, false}, {'TtHD', tauTH, false}, {'_T0D', T0D, false}, {'_M0D', M0D, true},
+        {'_P0D', P0D, false}, {'Tt4D', Tt4D, false}, {'HprD', hprD, false}, {'amfD', massFlowD, false},
+        {'cSHR', gammaC, false}, {'tSHR', gammaT, false}, {'cshp', cpc, false}, {'tshp', cpt, false},
+        {'cEff', ec, false}, {'tEff', et, false}, {'mEff', etaM, false}, {'bEff', etaB, false},
+    };
+    auto sound = [](const SDesignValue& d) {
+        return std::isfinite(d.value) && (d.value > 0.0 || (d.mayBeZero && d.value == 0.0));
+    };
+    auto report = [](const SDesignValue& d) {
+        std::string condition;
+        for (int shift = 24; shift >= 0; shift -= 8) condition += static_cast<char>((d.tag >> shift) & 0xFF);
+        condition += d.mayBeZero ? " >= 0" : " > 0";
+        engineCheck(false, condition.c_str(), kSource);
+        return false;
+    };
+    for (const SDesignValue& d : shared)
+        if (!sound(d)) return report(d);
+    for (const SDesignValue& d : extra)
+        if (!sound(d)) return report(d);
+    return true;
+}
+
+void CJetEngine::KeepCycleFlowsPositive()
+{
+    // A cycle that gives less than nothing (a design the checks let pass
+    // with an odd flight condition) gives nothing: an engine never runs
+    // backwards through its thrust or fuel.
+    thrust = std::max(thrust, 0.0);
+    airflow = std::max(airflow, 0.0);
+    fuelFlow = std::max(fuelFlow, 0.0);
+}
+
 bool CJetEngine::InitializeGasGenerator()
 {
+    if (!DesignIsSound()) {
+        Refuse();
+        return false;
+    }
     tauLambdaR = Tt4D * cpt / (T0D * cpc);
     RamRatios(M0D, tauRR, piRR);
     tauCR = std::pow(piCD, ecPrime / ec);
@@ -462,6 +503,7 @@ void CTurbineAPU::ComputeCycle(double M0, double T0, double P0, double Tt4)
     airflow = g.massFlow;
     thrust = 0.0;
     if (!CycleIsFinite()) ResetCycle();
+    KeepCycleFlowsPositive();
 }
 
 void CTurbineAPU::Simulate()

@@ -13,6 +13,7 @@
 // for its pressures, BTU/lb for the fuel's heating value; N1 and N2 are
 // fractions (1.0 = 100 %), the idle and maximum N1 settings percent.
 #include <cstdint>
+#include <initializer_list>
 
 #include "sim/engines/engine.h"
 
@@ -99,6 +100,17 @@ protected:
     virtual void ResetCycle();
     bool CycleIsFinite() const;
     void Refuse();
+    // A design value of the cycle for the check below.
+    struct SDesignValue {
+        uint32_t tag;
+        double value;
+        bool mayBeZero; // a design Mach number or bypass ratio of 0 is sound
+    };
+    // Every value finite and above 0 (or 0 where allowed): true. Otherwise
+    // the first that is not is reported by its tag and false is returned.
+    bool DesignIsSound(std::initializer_list<SDesignValue> extra = {}) const;
+    // Thrust, airflow and fuel flow of a cycle are never below 0.
+    void KeepCycleFlowsPositive();
 
     double itt = 0.0;
     double piCD = 0.0, piDD = 0.0, piB = 0.0, piN = 0.0, piTH = 0.0, tauTH = 0.0;

@@ -23,6 +23,10 @@ constexpr const char* kPlaneEngineSource = "core/SIMENGN";
 // 30 knots in feet per second: full cooling flow.
 constexpr double kCoolingSpeed = 50.67;
 
+// A non-finite airspeed cools like still air rather than making the
+// temperatures non-finite for good.
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
 } // namespace
 
 int32_t CPlaneEngine::roughCounter = 0;
@@ -327,15 +331,22 @@ void CPlaneEngine::UpdatePower()
 
 void CPlaneEngine::UpdateRPM()
 {
+    const double before = rpm;
     netTorque = engineTorque - GetFrictionTorque(rpm) - mount.GetTorque();
     if (!starter) rpm += netTorque * 10.0 * timeStep;
     rpm = std::max(rpm, 0.0);
+    // One frame of a non-finite airspeed or torque must not stop the engine
+    // for good: it keeps the speed it had.
+    if (!engineCheck(std::isfinite(rpm), "rpm is finite", kSource)) {
+        rpm = before;
+        netTorque = 0.0;
+    }
 }
 
 void CPlaneEngine::UpdateTemperatures()
 {
     const double ambient = ambientF(*this);
-    const double c = std::clamp((vehicle ? vehicle->GetSpeed() : 0.0) / kCoolingSpeed, 0.0, 1.0);
+    const double c = std::clamp(finiteOrZero(vehicle ? vehicle->GetSpeed() : 0.0) / kCoolingSpeed, 0.0, 1.0);
     const double cooling = c * cowlFlap * cowlCoolingTemperature;
     if (ignition) {
         const double aoa = GetBladeAngleOfAttack();
@@ -362,7 +373,7 @@ void CPlaneEngine::UpdateOil()
 {
     const double ambient = ambientF(*this);
     const double n = std::max(0.0, (rpm - idleRPM) / (1500.0 - idleRPM));
-    const double forward = vehicle ? vehicle->GetBodyAirVelocity().z : 0.0;
+    const double forward = finiteOrZero(vehicle ? vehicle->GetBodyAirVelocity().z : 0.0);
     const double e = std::max(forward, n * kCoolingSpeed);
     const double f = std::clamp(e / kCoolingSpeed, 0.0, 1.0);
     const double target = std::min(cht, (1.0 - f) * 400.0 + 200.0);

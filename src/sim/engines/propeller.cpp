@@ -60,7 +60,7 @@ void CPropeller::ReadTable(CTable*& table, CStream& stream)
     table->ReadObject(stream, true);
 }
 
-void CPropeller::ReadPropellerFile(const VRKStr& fileName) { readIncludedEngineFile(*this, fileName); }
+void CPropeller::ReadPropellerFile(const VRKStr& fileName) { readIncludedEngineFile(*this, fileName, 'prpf'); }
 
 int CPropeller::ReadTag(STag tag, CStream& stream)
 {

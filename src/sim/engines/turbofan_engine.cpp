@@ -120,6 +120,10 @@ void CTurbofanEngine::PresetRunning()
 void CTurbofanEngine::Initialize()
 {
     CJetEngine::Initialize();
+    if (!DesignIsSound({{'bprD', alphaR, true}, {'_PfD', piFR, false}, {'fEff', ef, false}})) {
+        Refuse();
+        return;
+    }
     piCHR = piCD / piFR;
     tauLambdaR = Tt4D * cpt / (T0D * cpc);
     RamRatios(M0D, tauRR, piRR);
@@ -244,6 +248,7 @@ void CTurbofanEngine::ComputeCycle(double M0, double T0, double P0, double Tt4)
     fuelAirRatio = f;
     Pc = piCH * piF;
     if (!CycleIsFinite() || !std::isfinite(tauF)) ResetCycle();
+    KeepCycleFlowsPositive();
 }
 
 void CTurbofanEngine::ResetCycle()

@@ -295,7 +295,15 @@ void CVariableLoadManager::ReadSituationUnit(CStream& stream)
     CVariableLoad saved;
     saved.ReadObject(stream, false);
     ++situationCursor;
-    if (CVariableLoad* station = GetLoad(situationCursor)) station->load = saved.load;
+    CVariableLoad* station = GetLoad(situationCursor);
+    if (!station) return;
+    // The station's limits came with the vehicle file and were repaired when
+    // it was read; a situation's load is held inside them, and never below
+    // the lower limit (0 at least), which would give the vehicle a negative
+    // mass.
+    station->load = std::max(saved.load, station->lowerLimit);
+    if (station->upperLimit > 0) station->load = std::min(station->load, station->upperLimit);
+    station->UpdateEmptyFlags();
 }
 
 void CVariableLoadManager::WriteTags(CStream& stream)

@@ -149,17 +149,21 @@ CPort* CPort::Clone() const
 void CPort::UpdatePressure(double staticPressure, double density, const SVector& velocity,
         const SVector& angularVelocity)
 {
-    if (!IsWorking() || type == kPortUnknown) return;
+    if (!CanSense() || type == kPortUnknown) return;
     const SVector local = velocity + angularVelocity.Cross(position);
     const float e = static_cast<float>(local.Dot(direction));
     const double dynamic = e > 0.0f ? 0.5 * density * (1.0 - ice) * e * e : 0.0;
+    double sensed = 0.0;
     if (type == kPortPitot) {
-        pressure = static_cast<float>(e > 0.0f ? staticPressure + dynamic : 0.0);
-        return;
+        sensed = e > 0.0f ? staticPressure + dynamic : 0.0;
+    } else {
+        sensed = staticPressure + dynamic;
+        if (alternateSource) sensed += 0.05 * kInchOfMercury;
     }
-    double sensed = staticPressure + dynamic;
-    if (alternateSource) sensed += 0.05 * kInchOfMercury;
-    pressure = static_cast<float>(sensed);
+    // A non-finite air state is not a reading: the instruments would keep it.
+    unreadable = !std::isfinite(staticPressure) || !std::isfinite(density) || !std::isfinite(e) ||
+        !std::isfinite(static_cast<float>(sensed));
+    if (!unreadable) pressure = static_cast<float>(sensed);
 }
 
 void CPort::UpdateIce(double dt)

@@ -38,7 +38,7 @@ public:
     virtual int IsEnabled() const { return enabled; }
     virtual void UpdatePressure(double staticPressure, double density, const SVector& velocity,
             const SVector& angularVelocity);
-    virtual bool IsWorking() const { return enabled && (iceProof || ice < kPortBlockedIce); }
+    virtual bool IsWorking() const { return CanSense() && !unreadable; }
     virtual bool IsBlocked() const { return !IsWorking(); }
     virtual int SetIcing(int state);
 
@@ -56,6 +56,13 @@ public:
     int32_t iceProof = 0;
     SLabelValue iceWarning;
     int32_t lastAnnounced = 0;
+    // The last pressure sensed was not finite: it was not stored, and the
+    // port counts as not working until a finite one comes.
+    bool unreadable = false;
+
+protected:
+    // Enabled and not blocked by ice: the port takes in the pressure.
+    bool CanSense() const { return enabled && (iceProof || ice < kPortBlockedIce); }
 };
 
 class CPortList : public DSTypedList<CPort> {

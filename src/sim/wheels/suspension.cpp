@@ -394,8 +394,10 @@ int CSuspension::ComputeForces()
                 const double k = (grip - rolling) * brakeFactor * brakeInput;
                 const double b = -k * ny;
                 brakeForce = turnBySlip(t * b, cb, sb, 1.0) * (std::min(std::fabs(tangential.z), 0.99) + 0.01);
-                // The hold is kept apart: the manager shows it but never adds it.
-                if (stopped && brakeInput == 1.0) staticHoldForce.z = -b;
+                // The hold is kept apart from the unit's force: the manager
+                // adds what of it the vehicle needs to stay at rest. A parked
+                // wheel is locked, so it holds while barely creeping too.
+                if ((stopped || brakeHold == -1) && brakeInput == 1.0) staticHoldForce.z = -b;
             } else {
                 brakeForce = SVector();
             }

@@ -446,6 +446,7 @@ int CSuspensionManager::UpdateForces(CBoundingSurfaceManager&)
         limitToward(forceSum.x, stop.x);
         limitToward(forceSum.z, stop.z);
         limitToward(momentSum.y, spin.y);
+        HoldWithParkedBrakes(stop.z - forceSum.z);
     }
 
     if (momentArm > 0.0) {
@@ -461,6 +462,29 @@ int CSuspensionManager::UpdateForces(CBoundingSurfaceManager&)
     v.mForceSum = appliedForce + forceSum;
     v.mMomentSum = appliedMoment + momentSum;
     return 1;
+}
+
+void CSuspensionManager::HoldWithParkedBrakes(double wanted)
+{
+    // A rolling brake grips in proportion to the wheel's speed, which is all
+    // but none at rest: on a slope the vehicle would creep away. A wheel held
+    // by its brake at rest (its static hold force) holds up to that force
+    // whatever the rest needs to stop the vehicle within the step, shared
+    // among the held wheels in proportion to what each can hold.
+    double capacity = 0.0;
+    CSuspensionIter walk(units);
+    while (CSuspension* unit = walk.next()) capacity += std::fabs(unit->staticHoldForce.z);
+    if (!(capacity > 0.0) || wanted == 0.0) return;
+    const double held = std::clamp(wanted, -capacity, capacity);
+    const SVector& cg = owner->GetDesignCG();
+    CSuspensionIter each(units);
+    while (CSuspension* unit = each.next()) {
+        const double share = std::fabs(unit->staticHoldForce.z) / capacity;
+        if (share == 0.0) continue;
+        const SVector f(0.0, 0.0, held * share);
+        forceSum += f;
+        momentSum += (unit->contactPoint - cg).Cross(f);
+    }
 }
 
 void CSuspensionManager::PlaceOnGround()

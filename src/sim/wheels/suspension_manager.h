@@ -89,4 +89,7 @@ private:
     void CheckSurfaces() const;
     double UnitZ(const CSuspension& unit) const;
     CSuspension* Extreme(bool byZ, bool largest) const;
+    // At rest: adds the wanted body z force, up to what the wheels' static
+    // hold forces allow, with its moment.
+    void HoldWithParkedBrakes(double wanted);
 };
