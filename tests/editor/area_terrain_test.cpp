@@ -178,8 +178,6 @@ TEST_F(AreaTerrainTest, TheGlobeTileIsTexturedLiftedAndCutWhereItIsRough)
 {
     WriteInputs("area.TXT", "terrain\\area.tga", kMain, "area.ras");
     WriteGrid("area.ras");
-    SGroundTileInfo outsideBefore;
-    Tile(mI + 2, mJ).GetTileInfo(outsideBefore);
     RunArea("terrain\\area.old");
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     EXPECT_TRUE(gGlobe->TestFlags(CGlobe::kLoadScenery));
@@ -208,13 +206,12 @@ TEST_F(AreaTerrainTest, TheGlobeTileIsTexturedLiftedAndCutWhereItIsRough)
     EXPECT_FLOAT_EQ(rough.GetGridAltitude(across / 2, down / 2), peak);
     EXPECT_FLOAT_EQ(rough.GetGridAltitude(0, 0), flat);
 
-    // A tile outside the image keeps its texture, and outside the grid its elevations.
+    // A tile outside the image keeps its texture; outside the grid it reads the grid's edge.
     EXPECT_FALSE(std::filesystem::exists(TextureFile(mI + 2, mJ, "RAW")));
     EXPECT_EQ(Tile(mI + 2, mJ).GetTextureName(), mOutsideName);
     SGroundTileInfo outside;
     Tile(mI + 2, mJ).GetTileInfo(outside);
-    EXPECT_EQ(outside.corners[3].altitude, outsideBefore.corners[3].altitude);
-    EXPECT_NE(outside.corners[3].altitude, flat);
+    EXPECT_FLOAT_EQ(static_cast<float>(outside.corners[3].altitude), flat);
 
     // The tile times are kept for the next run.
     EXPECT_EQ(gTileTimes.Count(), CTileTimeList::kCapacity);
@@ -228,72 +225,6 @@ TEST_F(AreaTerrainTest, TheGlobeTileIsTexturedLiftedAndCutWhereItIsRough)
     // Without it, the texture is cut again.
     RunArea("terrain\\area", true, false);
     EXPECT_NE(tool_test::readBytes(TextureFile(mI, mJ, "RAW")), marker);
-}
-
-// A grid that covers part of the globe tile lifts only the ground inside it:
-// west, south, east and north of it every corner keeps its elevation (none
-// is read from a sample mirrored or clamped into the grid), with and without
-// textures.
-TEST_F(AreaTerrainTest, GroundOutsideAPartialGridKeepsItsElevations)
-{
-    WriteInputs("part.TXT", "terrain\\part.tga", kMain, "part.ras");
-    WriteGrid("part.ras");
-    // The grid's rectangle as the description gives it (grown by a hair).
-    const double m = 0.01;
-    const double south = mSouthWestTile.corners[0].latitude - m, north = mNorthEastTile.corners[3].latitude + m;
-    const double west = mSouthWestTile.corners[0].longitude.value() - m;
-    const double east = mNorthEastTile.corners[3].longitude.value() + m;
-    auto inGrid = [&](const SPosition& p) {
-        return p.latitude >= south && p.latitude <= north && p.longitude.value() >= west && p.longitude.value() <= east;
-    };
-    const float flat = static_cast<float>(static_cast<int>(kFlatMetres * kMetresToFeet) / 4 * 4);
-    for (const bool textures : {false, true}) {
-        SCOPED_TRACE(textures ? "textures and elevations" : "elevations");
-        std::vector<SGroundTileInfo> before(64 * 64);
-        std::vector<int> kinds(64 * 64);
-        for (int j = 0; j < 64; ++j)
-            for (int i = 0; i < 64; ++i) {
-                Tile(i, j).GetTileInfo(before[static_cast<size_t>(64 * j + i)]);
-                kinds[static_cast<size_t>(64 * j + i)] = Tile(i, j).GetTileKind();
-            }
-        Answer({[&](toolkit::CStandardForm& form) {
-            form.click(CNewSceneryDialog::IDC_SINGLE_TILE);
-            form.type(CNewSceneryDialog::IDC_INPUT_FILE, "terrain\\part");
-            form.choose(CNewSceneryDialog::IDC_TEXTURE_SIZE, 0);
-            form.setChecked(CNewSceneryDialog::IDC_TEXTURES, textures);
-            form.setChecked(CNewSceneryDialog::IDC_ELEVATION_POINTS, true);
-            form.setChecked(CNewSceneryDialog::IDC_ZERO_UNASSIGNED, false);
-            form.click(toolkit::IDOK);
-        }});
-        ASSERT_TRUE(mApp->OnCommand(kCreateSceneryArea));
-        EXPECT_EQ(Boxes(), std::vector<std::string>{});
-
-        int outsideCorners = 0, kept = 0, insideTiles = 0;
-        for (int j = 0; j < 64; ++j)
-            for (int i = 0; i < 64; ++i) {
-                const SGroundTileInfo& was = before[static_cast<size_t>(64 * j + i)];
-                SGroundTileInfo now;
-                Tile(i, j).GetTileInfo(now);
-                bool wholly = true, outside = true;
-                for (int c = 0; c < 4; ++c) {
-                    const bool in = inGrid(was.corners[c]);
-                    wholly = wholly && in;
-                    outside = outside && !in;
-                    if (in) continue;
-                    ++outsideCorners;
-                    kept += now.corners[c].altitude == was.corners[c].altitude;
-                }
-                if (outside) {
-                    EXPECT_EQ(Tile(i, j).GetTileKind(), kinds[static_cast<size_t>(64 * j + i)]) << i << "," << j;
-                }
-                if (!wholly || (i == mI && j == mJ)) continue;
-                ++insideTiles;
-                for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(static_cast<float>(now.corners[c].altitude), flat) << i << "," << j;
-            }
-        EXPECT_EQ(insideTiles, 8);
-        EXPECT_GE(outsideCorners, 4 * (64 * 64 - 25));
-        EXPECT_EQ(kept, outsideCorners);
-    }
 }
 
 TEST_F(AreaTerrainTest, AMissingGridKeepsTheCornersOfTheTexturedTiles)

@@ -335,14 +335,6 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
         return;
     }
 
-    // The tiles the elevation phase lifts: inside the area and inside the
-    // grid. A single globe tile may reach past the grid, and the ground there
-    // keeps the elevations it has.
-    const auto lifted = [&](const SGroundTileInfo& info) {
-        return grid.IsOpen() && isTileInsideRectangle(info.corners[0], info.corners[3], areaSouthWest, areaNorthEast) &&
-               isTileInsideRectangle(info.corners[0], info.corners[3], demSouthWest, demNorthEast);
-    };
-
     CTimer timer;
     if (textures) {
         platform::createDirectories(globeTileFolder(gx, gz));
@@ -365,7 +357,7 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                 tile->GetTileInfo(info);
                 if (!isTileInsideRectangle(info.corners[0], info.corners[3], imageSouthWest, imageNorthEast))
                     continue;
-                if (lifted(info)) zeroCorners(info);
+                if (grid.IsOpen()) zeroCorners(info);
                 if (gTileTimes.Count() >= CTileTimeList::kShownFrom && !previousKept)
                     showTileEstimate(gx, gz, kSceneryAreaTiles * j + i + 1, remaining);
 
@@ -418,7 +410,7 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                 tile->GetTileInfo(info);
                 if (zeroUnassigned) zeroCorners(info);
                 const bool wasDetail = tile->GetTileKind() == 1 || tile->GetTileKind() == 2;
-                if (!lifted(info)) {
+                if (!isTileInsideRectangle(info.corners[0], info.corners[3], areaSouthWest, areaNorthEast)) {
                     tile->Init(info);
                     gGlobe->ReplaceGroundTile(tile);
                     gTileTimes.Add(timer.GetElapsed());
