@@ -47,18 +47,18 @@ public:
 };
 
 // Failed checks are counted, and the program goes on.
-std::vector<std::string> gChecks;
-void recordCheck(const char* expression, const char*, int)
+std::vector<std::string> gAeroPartChecks;
+void recordAeroPartCheck(const char* expression, const char*, int)
 {
-    gChecks.push_back(expression);
+    gAeroPartChecks.push_back(expression);
 }
 
 class AeroPartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gChecks.clear();
-        previous = platform::setAssertionHandler(&recordCheck);
+        gAeroPartChecks.clear();
+        previous = platform::setAssertionHandler(&recordAeroPartCheck);
     }
     void TearDown() override { platform::setAssertionHandler(previous); }
 
@@ -70,7 +70,7 @@ void readPart(CAeroPart& part, const std::string& items)
     readObject(part, "<bgno>\n" + items + "<endo>\n", 'sveh');
 }
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kAeroPartDegree = std::numbers::pi / 180.0;
 
 void expectVector(const SVector& v, double x, double y, double z, const std::string& what = "")
 {
@@ -110,14 +110,14 @@ TEST_F(AeroPartTest, ReadsItsItems)
         {"<axis>\nSIDEWAYS\n<nvrt>\n", CAeroPart::kLateral, -1, 1},
     };
     for (const Case& c : cases) {
-        gChecks.clear();
+        gAeroPartChecks.clear();
         CAeroPart part;
         readPart(part, c.items);
         EXPECT_EQ(part.axis, c.axis) << c.items;
         EXPECT_EQ(part.controlSign, c.sign) << c.items;
-        ASSERT_EQ(gChecks.size(), static_cast<size_t>(c.checks)) << c.items;
+        ASSERT_EQ(gAeroPartChecks.size(), static_cast<size_t>(c.checks)) << c.items;
         if (c.checks) {
-            EXPECT_EQ(gChecks[0], "InvalidAxis");
+            EXPECT_EQ(gAeroPartChecks[0], "InvalidAxis");
         }
     }
 
@@ -125,8 +125,8 @@ TEST_F(AeroPartTest, ReadsItsItems)
     readPart(flap, "<name>\nflap_l\n<dply>\nFLAP\n<rAng>\n30,0,0\n<rPos>\n0,-0.5,1\n");
     EXPECT_STREQ(flap.partName.getText(), "flap_l");
     EXPECT_STREQ(flap.deployName.getText(), "FLAP");
-    expectVector(flap.deployRotation, 30 * kDegree, 0, 0);
-    expectVector(flap.restAngles, 30 * kDegree, 0, 0);
+    expectVector(flap.deployRotation, 30 * kAeroPartDegree, 0, 0);
+    expectVector(flap.restAngles, 30 * kAeroPartDegree, 0, 0);
     expectVector(flap.deployTravel, 0, -0.5, 1);
     expectVector(flap.restPosition, 0, -0.5, 1);
     EXPECT_EQ(flap.movesPosition, 1);
@@ -155,7 +155,7 @@ TEST_F(AeroPartTest, ControlSurfaceTurnsAboutItsAxisOnly)
 TEST_F(AeroPartTest, FlapDeploysFromItsRestAngle)
 {
     CFakeModel model;
-    model.rotations["flap"] = SVector(2 * kDegree, 0, 0);
+    model.rotations["flap"] = SVector(2 * kAeroPartDegree, 0, 0);
     model.positions["flap"] = SVector(1, 2, 3);
     CAeroPart part;
     readPart(part, "<name>\nflap\n<dply>\nFLAP\n<rAng>\n30,0,0\n<rPos>\n0,0,-2\n");
@@ -167,7 +167,7 @@ TEST_F(AeroPartTest, FlapDeploysFromItsRestAngle)
     ASSERT_EQ(model.changes.size(), 2u);
     EXPECT_FALSE(model.changes[0].rotation);
     expectVector(model.changes[0].value, 1, 2, 2);
-    expectVector(model.changes[1].value, 17 * kDegree, 0, 0);
+    expectVector(model.changes[1].value, 17 * kAeroPartDegree, 0, 0);
 }
 
 TEST_F(AeroPartTest, UnboundOrModellessPartsMoveNothing)
@@ -178,14 +178,14 @@ TEST_F(AeroPartTest, UnboundOrModellessPartsMoveNothing)
     part.model = &model;
     part.Update();
     EXPECT_TRUE(model.changes.empty());
-    EXPECT_TRUE(gChecks.empty());
+    EXPECT_TRUE(gAeroPartChecks.empty());
 
     CAeroPart loose;
     const double control = 1.0;
     loose.controlValue = &control;
     loose.Update();
     loose.AttachToModel();
-    EXPECT_EQ(gChecks, (std::vector<std::string>{"model", "model"}));
+    EXPECT_EQ(gAeroPartChecks, (std::vector<std::string>{"model", "model"}));
 }
 
 TEST_F(AeroPartTest, WrittenPartsReadBackEqual)
@@ -244,7 +244,7 @@ TEST_F(AeroPartTest, ManagerWithoutPartsDoesNothing)
     EXPECT_EQ(writeObject(manager, 'sveh').find("<part>"), std::string::npos);
     EXPECT_EQ(manager.AddPart(nullptr), nullptr);
     EXPECT_EQ(manager.GetPartCount(), 0);
-    EXPECT_TRUE(gChecks.empty());
+    EXPECT_TRUE(gAeroPartChecks.empty());
 }
 
 TEST_F(AeroPartTest, ManagerBindsByNameAndMovesEveryPart)
@@ -268,9 +268,9 @@ TEST_F(AeroPartTest, ManagerBindsByNameAndMovesEveryPart)
     manager.UpdateAll();
     // Rest angles come from the model (zero here), the deploy turns 20° each
     // way and the right one adds its control.
-    expectVector(model.rotations["bucket_l"], 0, 20 * kDegree, 0);
+    expectVector(model.rotations["bucket_l"], 0, 20 * kAeroPartDegree, 0);
     EXPECT_FLOAT_EQ(static_cast<float>(model.rotations["bucket_r"].y),
-                    static_cast<float>(-20 * kDegree) + 0.1f);
+                    static_cast<float>(-20 * kAeroPartDegree) + 0.1f);
 }
 
 TEST_F(AeroPartTest, ManagerCloneGivesSeparateUnboundParts)

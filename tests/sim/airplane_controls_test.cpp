@@ -26,8 +26,8 @@ namespace {
 
 using namespace airplane_test;
 
-std::vector<std::string> gChecks;
-void recordCheck(const char* expression, const char*, int) { gChecks.push_back(expression); }
+std::vector<std::string> gControlsChecks;
+void recordControlsCheck(const char* expression, const char*, int) { gControlsChecks.push_back(expression); }
 
 // What the systems were asked and told.
 struct SSystemsLog {
@@ -40,8 +40,8 @@ class AirplaneControlsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gChecks.clear();
-        previous = platform::setAssertionHandler(&recordCheck);
+        gControlsChecks.clear();
+        previous = platform::setAssertionHandler(&recordControlsCheck);
         savedHooks = gAircraftSystemsHooks;
         savedLights = gVehicleLightHooks;
         saved = {coupleRudderAileron, coupleAirBrake, autoMixture, minFrameRate, gFrameTime};
@@ -276,7 +276,7 @@ TEST_F(AirplaneControlsTest, WheelBrakesWorkTheAirBrakeAboveThirtyKnots)
         bare.KeyBrakeRight();
         bare.KeyParkingBrake();
     }
-    EXPECT_EQ(gChecks, (std::vector<std::string>{"cBrake", "cBrake"}));
+    EXPECT_EQ(gControlsChecks, (std::vector<std::string>{"cBrake", "cBrake"}));
 }
 
 TEST_F(AirplaneControlsTest, OnlyOneAirplanesAutopilotPanelBinds)
@@ -297,7 +297,7 @@ TEST_F(AirplaneControlsTest, OnlyOneAirplanesAutopilotPanelBinds)
     } catch (const VRK_WinException& error) {
         EXPECT_STREQ(error.getMessage(), "CSystem::Associate is called multiple times");
     }
-    EXPECT_EQ(gChecks, std::vector<std::string>{"BadAssumption"});
+    EXPECT_EQ(gControlsChecks, std::vector<std::string>{"BadAssumption"});
 }
 
 TEST_F(AirplaneControlsTest, UnboundRolesAnswerNothing)
@@ -307,7 +307,7 @@ TEST_F(AirplaneControlsTest, UnboundRolesAnswerNothing)
     EXPECT_EQ(bare.IsStallWarningActive(&level), 0);
     EXPECT_EQ(bare.GetStallWarningLevel(&level), 0);
     EXPECT_EQ(level, 0.0);
-    EXPECT_EQ(gChecks, std::vector<std::string>{"stallWarn"});
+    EXPECT_EQ(gControlsChecks, std::vector<std::string>{"stallWarn"});
     EXPECT_EQ(bare.GetElevatorTrimStep(), 0.0);
     EXPECT_EQ(bare.IsGearWarningActive(), 0);
     bare.KeyFlapsExtend();

@@ -24,8 +24,8 @@ using sim_test::writeObject;
 using D = TAirplane::EDerivative;
 
 constexpr double kDerivativeAirplanePi = 3.14159265358979323846;
-constexpr double kDegree = kDerivativeAirplanePi / 180.0;
-constexpr double kG = 32.174;
+constexpr double kDerivativeDegree = kDerivativeAirplanePi / 180.0;
+constexpr double kDerivativeG = 32.174;
 
 // A coefficient item of the file: a constant slope.
 std::string slope(uint32_t tag, double value)
@@ -110,7 +110,7 @@ protected:
         readObject(*airplane, file, kVehicleStream);
         airplane->SetModel(new wheels_test::WheelModel);
         airplane->SetGestalt(kGestaltUserVehicle);
-        airplane->SetEmptyMass(weight / kG);
+        airplane->SetEmptyMass(weight / kDerivativeG);
         airplane->SetInertia(SVector(1000.0, 1000.0, 1000.0), SVector());
         airplane->SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, height, 0.0)));
         airplane->Initialize();
@@ -155,11 +155,11 @@ TEST_F(DerivativeAirplaneTest, TheAirDataFollowsTheBodyAirVelocityAndAcceleratio
         // Only the speed in the plane of the rate counts: no rate without it.
         {"sideways", SVector(3.0, 0.6, 0.6), SVector(1.0, 2.0, 3.0), false, -0.7853981634, 0.3,
             0.0, (1.0 * 0.6 - 3.0 * 3.0) / 100.0},
-        {"steep in the air", SVector(0.0, -50.0, 50.0), SVector(), false, 45.0 * kDegree, 0.0, 0.0, 0.0},
-        {"steep on the ground", SVector(0.0, -50.0, 50.0), SVector(), true, 19.0 * kDegree, 0.0, 0.0, 0.0},
-        {"nose down on the ground", SVector(0.0, 50.0, 50.0), SVector(), true, -19.0 * kDegree, 0.0, 0.0, 0.0},
+        {"steep in the air", SVector(0.0, -50.0, 50.0), SVector(), false, 45.0 * kDerivativeDegree, 0.0, 0.0, 0.0},
+        {"steep on the ground", SVector(0.0, -50.0, 50.0), SVector(), true, 19.0 * kDerivativeDegree, 0.0, 0.0, 0.0},
+        {"nose down on the ground", SVector(0.0, 50.0, 50.0), SVector(), true, -19.0 * kDerivativeDegree, 0.0, 0.0, 0.0},
         {"shallow on the ground", SVector(0.0, -10.0, 100.0), SVector(), true, 0.0996686525, 0.0, 0.0, 0.0},
-        {"backwards on the ground", SVector(0.0, -1.0, -20.0), SVector(), true, 19.0 * kDegree, 0.0, 0.0, 0.0},
+        {"backwards on the ground", SVector(0.0, -1.0, -20.0), SVector(), true, 19.0 * kDerivativeDegree, 0.0, 0.0, 0.0},
         // Below 1 ft/s there is no flow to measure.
         {"creeping", SVector(0.3, -0.5, 0.7), SVector(5.0, 5.0, 5.0), false, 0.0, 0.0, 0.0, 0.0},
     };
@@ -248,13 +248,13 @@ TEST_F(DerivativeAirplaneTest, EachDerivativeActsThroughItsOwnVariableScaleAndSi
             SCOPED_TRACE(TAirplane::kDerivativeItems[row.which].comment);
             auto airplane = MakeAirplane(airplaneFile(slope(tagOf(row.which), 1.0)));
             Fly(*airplane, state);
-            ASSERT_NEAR(airplane->GetAileronDeflection(), 3.0 * kDegree, 1e-12);
-            ASSERT_NEAR(airplane->GetElevatorDeflection(), -4.0 * kDegree, 1e-12);
-            ASSERT_NEAR(airplane->GetRudderDeflection(), 5.0 * kDegree, 1e-12);
-            ASSERT_NEAR(airplane->GetFlapDeflection(), 10.0 * kDegree, 1e-12);
+            ASSERT_NEAR(airplane->GetAileronDeflection(), 3.0 * kDerivativeDegree, 1e-12);
+            ASSERT_NEAR(airplane->GetElevatorDeflection(), -4.0 * kDerivativeDegree, 1e-12);
+            ASSERT_NEAR(airplane->GetRudderDeflection(), 5.0 * kDerivativeDegree, 1e-12);
+            ASSERT_NEAR(airplane->GetFlapDeflection(), 10.0 * kDerivativeDegree, 1e-12);
             const double variables[] = {airplane->GetMachNumber(), airplane->GetAlpha(), airplane->GetAlphaRate(),
                 airplane->GetBeta(), airplane->GetBetaRate(), state.rates.x, state.rates.y, state.rates.z,
-                3.0 * kDegree, -4.0 * kDegree, 5.0 * kDegree, 10.0 * kDegree, 0.0};
+                3.0 * kDerivativeDegree, -4.0 * kDerivativeDegree, 5.0 * kDerivativeDegree, 10.0 * kDerivativeDegree, 0.0};
             const double v = state.velocity.Length();
             const bool force = row.where == kSide || row.where == kLift || row.where == kDrag;
             const double rateSpeed = force ? v : std::max(v, 10.0);
@@ -398,7 +398,7 @@ TEST_F(DerivativeAirplaneTest, TheStallSpeedComesFromTheLiftAtTheStallAngle)
         airplane->Associate(&flap);
         airplane->PreStep();
         ASSERT_NEAR(airAt(*airplane).GetDensity(), 0.002377, 1e-6);
-        EXPECT_NEAR(airplane->GetStallAngle(), 15.0 * kDegree, 1e-12);
+        EXPECT_NEAR(airplane->GetStallAngle(), 15.0 * kDerivativeDegree, 1e-12);
         EXPECT_NEAR(airplane->GetStallSpeedFromDerivatives(), c.speed, 0.001);
     }
     // Without a wing there is nothing to fly on.
@@ -448,7 +448,7 @@ TEST_F(DerivativeAirplaneTest, TheVehicleFileComesBackWithEveryDerivativeInOrder
         TestDerivativeAirplane copy;
         readObject(copy, writeObject(*airplane, kVehicleStream, mode), kVehicleStream, mode);
         EXPECT_EQ(writeObject(copy, kVehicleStream), written) << mode;
-        EXPECT_NEAR(copy.GetStallAngle(), 16.5 * kDegree, 1e-12);
+        EXPECT_NEAR(copy.GetStallAngle(), 16.5 * kDerivativeDegree, 1e-12);
         for (int i = 0; i < TAirplane::kDerivativeCount; ++i)
             for (double x : probes)
                 EXPECT_EQ(copy.GetDerivative(D(i)).Evaluate(&x, 1.0), airplane->GetDerivative(D(i)).Evaluate(&x, 1.0))

@@ -14,7 +14,7 @@ namespace {
 using test_support::TempFolder;
 using namespace tool_test;
 
-const std::string kDataDir = std::string(ZAV_TEST_DATA_DIR) + "/tools/";
+const std::string kMeshtextDataDir = std::string(ZAV_TEST_DATA_DIR) + "/tools/";
 
 test_support::ProgramResult meshtext(std::vector<std::string> args, const TempFolder& folder)
 {
@@ -32,7 +32,7 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::vector<std::string> lines(const std::string& text)
+std::vector<std::string> meshtextLines(const std::string& text)
 {
     std::vector<std::string> result;
     size_t start = 0;
@@ -60,7 +60,7 @@ TEST(Meshtext, PrintsItsUsageWithFewerThanThreeArguments)
 TEST(Meshtext, ConvertsAnAscSceneToTheGoldenModel)
 {
     TempFolder folder;
-    writeBytes(folder.path() / "scene.asc", readBytes(kDataDir + "scene.asc"));
+    writeBytes(folder.path() / "scene.asc", readBytes(kMeshtextDataDir + "scene.asc"));
     writeBytes(folder.path() / "temp.mr", "the user's own file");
     const auto result = meshtext({"scene", "HOUSE", "2", "LIST"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.out;
@@ -73,11 +73,11 @@ TEST(Meshtext, ConvertsAnAscSceneToTheGoldenModel)
         << result.out;
 
     const std::string model = readBytes(folder.path() / "HOUSE.MDL");
-    EXPECT_EQ(model, readBytes(kDataDir + "scene_asc.mdl"));
-    EXPECT_EQ(readBytes(folder.path() / "input.lst"), readBytes(kDataDir + "scene_asc.lst"));
+    EXPECT_EQ(model, readBytes(kMeshtextDataDir + "scene_asc.mdl"));
+    EXPECT_EQ(readBytes(folder.path() / "input.lst"), readBytes(kMeshtextDataDir + "scene_asc.lst"));
     EXPECT_EQ(readBytes(folder.path() / "temp.mr"), "the user's own file");
 
-    const std::vector<std::string> rows = lines(model);
+    const std::vector<std::string> rows = meshtextLines(model);
     ASSERT_GE(rows.size(), 10u);
     EXPECT_EQ(rows[0], "12");
     EXPECT_EQ(rows[13], "6");
@@ -95,7 +95,7 @@ TEST(Meshtext, ConvertsAnAscSceneToTheGoldenModel)
 TEST(Meshtext, ConvertsAnAseSceneToTheGoldenModel)
 {
     TempFolder folder;
-    writeBytes(folder.path() / "scene.ase", readBytes(kDataDir + "scene.ase"));
+    writeBytes(folder.path() / "scene.ase", readBytes(kMeshtextDataDir + "scene.ase"));
     const auto result = meshtext({"scene.", "house.mdl", "0.5", "list"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.out;
     EXPECT_EQ(result.out.substr(0, 25), "\nFile is of type: \".ase\"\n");
@@ -109,10 +109,10 @@ TEST(Meshtext, ConvertsAnAseSceneToTheGoldenModel)
                                      "\nProcess has been completed.  Have a pleasant day.\n"))
         << result.out;
     const std::string model = readBytes(folder.path() / "house.mdl");
-    EXPECT_EQ(model, readBytes(kDataDir + "scene_ase.mdl"));
-    EXPECT_EQ(readBytes(folder.path() / "input.lst"), readBytes(kDataDir + "scene_ase.lst"));
+    EXPECT_EQ(model, readBytes(kMeshtextDataDir + "scene_ase.mdl"));
+    EXPECT_EQ(readBytes(folder.path() / "input.lst"), readBytes(kMeshtextDataDir + "scene_ase.lst"));
 
-    const std::vector<std::string> rows = lines(model);
+    const std::vector<std::string> rows = meshtextLines(model);
     ASSERT_GE(rows.size(), 38u);
     EXPECT_EQ(rows[13], "6");
     // Material ids 0, 1 and 2 name their sub-materials; 5 names sub-material 0.
@@ -145,7 +145,7 @@ TEST(Meshtext, FindsItsInputAndNamesItsOutput)
     };
     for (const Case& c : cases) {
         TempFolder folder;
-        writeBytes(folder.path() / "scene.ase", readBytes(kDataDir + "scene.ase"));
+        writeBytes(folder.path() / "scene.ase", readBytes(kMeshtextDataDir + "scene.ase"));
         std::filesystem::create_directory(folder.path() / "sub.d");
         const auto result = meshtext({c.input, c.output, "1"}, folder);
         EXPECT_EQ(result.exitCode, 0) << c.input << result.out;
@@ -158,7 +158,7 @@ TEST(Meshtext, StopsBeforeWritingAnythingWithoutAPositiveScale)
 {
     for (const char* scale : {"0", "-2", "big"}) {
         TempFolder folder;
-        writeBytes(folder.path() / "scene.asc", readBytes(kDataDir + "scene.asc"));
+        writeBytes(folder.path() / "scene.asc", readBytes(kMeshtextDataDir + "scene.asc"));
         const auto result = meshtext({"scene", "OUT", scale, "list"}, folder);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, errorTail("Use a positive scale, please", 0, 0, 0));
@@ -168,8 +168,8 @@ TEST(Meshtext, StopsBeforeWritingAnythingWithoutAPositiveScale)
 
 TEST(Meshtext, StopsOnInputItCannotRead)
 {
-    const std::string asc = readBytes(kDataDir + "scene.asc");
-    const std::string ase = readBytes(kDataDir + "scene.ase");
+    const std::string asc = readBytes(kMeshtextDataDir + "scene.asc");
+    const std::string ase = readBytes(kMeshtextDataDir + "scene.ase");
     auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         const size_t at = text.find(from);
         EXPECT_NE(at, std::string::npos) << from;
@@ -230,12 +230,12 @@ TEST(Meshtext, StopsOnInputItCannotRead)
 TEST(Meshtext, TakesWireframeObjectsWithoutAMaterial)
 {
     TempFolder folder;
-    std::string ase = readBytes(kDataDir + "scene.ase");
+    std::string ase = readBytes(kMeshtextDataDir + "scene.ase");
     ase.replace(ase.find("*MATERIAL_REF 0"), 15, "*WIREFRAME_COLOR 0.1 0.2 0.3");
     writeBytes(folder.path() / "wire.ase", ase);
     const auto result = meshtext({"wire", "OUT", "1"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.out;
-    const std::vector<std::string> rows = lines(readBytes(folder.path() / "OUT.MDL"));
+    const std::vector<std::string> rows = meshtextLines(readBytes(folder.path() / "OUT.MDL"));
     ASSERT_GE(rows.size(), 35u);
     EXPECT_EQ(rows[30], "1,3,x");
     EXPECT_EQ(rows[34], "1,3,x");

@@ -11,7 +11,7 @@ using namespace tool_test;
 
 namespace {
 
-std::string usage()
+std::string rawunpackUsage()
 {
     return std::string("Usage:  RAWUNPACK pbmfile [rawfile] [/F] [/Q] [/Y]\n"
                        "\n"
@@ -28,7 +28,7 @@ ProgramResult rawunpack(const std::vector<std::string>& args, const TempFolder& 
 {
     return runTool(PROGRAM_RAWUNPACK, args, folder);
 }
-ProgramResult rawpack(const std::vector<std::string>& args, const TempFolder& folder)
+ProgramResult runRawpack(const std::vector<std::string>& args, const TempFolder& folder)
 {
     return runTool(PROGRAM_RAWPACK, args, folder);
 }
@@ -43,11 +43,11 @@ TEST(RawUnpack, CommandLines)
     };
     const Case cases[] = {
         {{}, "\n", "No input file(s) specified.  (RAWUNPACK /? for help)\n", 1},
-        {{"/?"}, "\n", usage(), 1},
-        {{"/x"}, "\nBad parameter: \"/x\"\n\n", usage(), 1},
+        {{"/?"}, "\n", rawunpackUsage(), 1},
+        {{"/x"}, "\nBad parameter: \"/x\"\n\n", rawunpackUsage(), 1},
         // The usage shows /F, but the tool has no such option.
-        {{"a.pbm", "/f"}, "\nBad parameter: \"/f\"\n\n", usage(), 1},
-        {{"a.pbm", "b.raw", "c"}, "\nToo many parameters: \"c\"\n\n", usage(), 1},
+        {{"a.pbm", "/f"}, "\nBad parameter: \"/f\"\n\n", rawunpackUsage(), 1},
+        {{"a.pbm", "b.raw", "c"}, "\nToo many parameters: \"c\"\n\n", rawunpackUsage(), 1},
         {{"a"}, "\nNo files found matching \"a.PBM\"\n", "", 0},
         {{"64,64 "}, "\nNo files found matching \"64,64 .PBM\"\n", "", 0},
     };
@@ -77,7 +77,7 @@ TEST(RawUnpack, RoundTripsGiveTheRawBack)
         SCOPED_TRACE(testing::PrintToString(c.packArgs));
         TempFolder folder;
         folder.write("A.RAW", c.image);
-        ASSERT_EQ(rawpack(c.packArgs, folder).exitCode, 0);
+        ASSERT_EQ(runRawpack(c.packArgs, folder).exitCode, 0);
         const ProgramResult r = rawunpack({c.packed, "B", "/Q"}, folder);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, "");
@@ -89,7 +89,7 @@ TEST(RawUnpack, StatusAndProgressOfAGroup)
 {
     TempFolder folder;
     folder.write("X.RAW", sampleImage(4, 12));
-    ASSERT_EQ(rawpack({"X", "4,4", "/F", "/Q"}, folder).exitCode, 0);
+    ASSERT_EQ(runRawpack({"X", "4,4", "/F", "/Q"}, folder).exitCode, 0);
     std::filesystem::rename(folder.file("X.PBG"), folder.file("x.pbg"));
     std::filesystem::remove(folder.file("X.RAW"));
     const ProgramResult r = rawunpack({"x.pbg"}, folder);
@@ -106,7 +106,7 @@ TEST(RawUnpack, QuietShowsNoStatus)
 {
     TempFolder folder;
     folder.write("A.RAW", sampleImage(3, 2));
-    ASSERT_EQ(rawpack({"A", "3", "/Q"}, folder).exitCode, 0);
+    ASSERT_EQ(runRawpack({"A", "3", "/Q"}, folder).exitCode, 0);
     std::filesystem::remove(folder.file("A.RAW"));
     const ProgramResult r = rawunpack({"A", "/Q"}, folder);
     EXPECT_EQ(hideTimes(r.out), "\nA.PBM        :       6 bytes OK => A.RAW  (hh:mm:ss elapsed)\n");
