@@ -50,7 +50,7 @@ std::vector<std::string>& reports() {
   return list;
 }
 
-std::string thrown(const std::function<void()>& fn) {
+std::string thrownWithUserText(const std::function<void()>& fn) {
   try {
     fn();
   } catch (const VRK_WinException& e) {
@@ -207,9 +207,9 @@ TEST_F(GlobeDraw, MissingTilesArePassedOver) {
   item.tile = keyOf(x, kViewerZ + 2);
   item.callback = recordItem;
   list.order[list.count++] = &item;
-  EXPECT_EQ(thrown([&] { globe->Draw(); }), "");
+  EXPECT_EQ(thrownWithUserText([&] { globe->Draw(); }), "");
   EXPECT_EQ(drawn().size(), 1u);
-  EXPECT_EQ(thrown([&] { globe->DrawDistantTerrain(); }), "");
+  EXPECT_EQ(thrownWithUserText([&] { globe->DrawDistantTerrain(); }), "");
 }
 
 TEST_F(GlobeDraw, NothingIsDrawnWhileTheSwitchIsOff) {
@@ -285,9 +285,9 @@ TEST_F(GlobeDraw, ReversedBoxesThrow) {
   viewFrom(kViewerX, kViewerZ, 30000.0, kLookDown);
   const SPosition p = at(0.5, 0.5, 0);
   const std::string user = " / An unexpected error has occurred.  The requested action cannot be completed.";
-  EXPECT_EQ(thrown([&] { globe->AddObjectItemAlt(recordItem, nullptr, p, 2560, {2560, 0, 0}, {-2560, 0, 0}); }),
+  EXPECT_EQ(thrownWithUserText([&] { globe->AddObjectItemAlt(recordItem, nullptr, p, 2560, {2560, 0, 0}, {-2560, 0, 0}); }),
             "min and max are reversed in X dir.  This bad." + user);
-  EXPECT_EQ(thrown([&] { globe->AddObjectItemAlt(recordItem, nullptr, p, 2560, {0, 0, 2560}, {0, 0, -2560}); }),
+  EXPECT_EQ(thrownWithUserText([&] { globe->AddObjectItemAlt(recordItem, nullptr, p, 2560, {0, 0, 2560}, {0, 0, -2560}); }),
             "min and max are reversed in Z dir.  This bad." + user);
   EXPECT_EQ(gGlobeDrawState.displayList.count, 0);
   EXPECT_EQ(globe->AddObjectItemAlt(recordItem, nullptr, p, 2560, {-2560, 0, -2560}, {2560, 0, 2560}), 1);
@@ -319,7 +319,7 @@ TEST_F(GlobeDraw, OverlayItemsAttachToTheNearerTileOfTheirCell) {
     EXPECT_EQ(lastItem().kind, 4);
   }
   CGlobe::sGroundTilesPerAltitude = 3;
-  EXPECT_EQ(thrown([&] { globe->AddOverlayItem(recordItem, nullptr, kViewerX / 3, kViewerZ / 3, 3); }),
+  EXPECT_EQ(thrownWithUserText([&] { globe->AddOverlayItem(recordItem, nullptr, kViewerX / 3, kViewerZ / 3, 3); }),
             "Globe can't handle a groundTilesPerAltitude of 3 / An unexpected error has occurred.  The requested "
             "action cannot be completed.");
 }
@@ -335,7 +335,7 @@ TEST_F(GlobeDraw, TheListTakes1023Entries) {
   EXPECT_EQ(globe->AddOverlayItem(recordItem, nullptr, kViewerX, kViewerZ, 3), 0);
   EXPECT_EQ(gGlobeDrawState.displayList.count, 1023);
   EXPECT_EQ(reports(), std::vector<std::string>{"max display list items exceeded"});
-  EXPECT_EQ(thrown([&] { globe->Draw(); }), "");
+  EXPECT_EQ(thrownWithUserText([&] { globe->Draw(); }), "");
   EXPECT_EQ(drawn().size(), 1023u);
   clearGlobeDisplayList();
   EXPECT_EQ(globe->AddObjectItem(recordItem, nullptr, p, 2560), 1);
