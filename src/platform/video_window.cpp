@@ -428,13 +428,42 @@ void CVideoWindow::setTitle(const std::string& title)
     if (mWindow) SDL_SetWindowTitle(mWindow, title.c_str());
 }
 
+// An "accelerated" renderer may be OpenGL drawn by a software rasteriser
+// (an X server without a graphics card, a virtual one): it then spends
+// several cores on each frame to do what the plain software renderer does
+// with one copy, so it does not count as acceleration.
+static bool drawsWithSoftwareRasteriser(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, software)) return true;
+    }
+    return false;
+}
+
 bool CVideoWindow::ensureRenderer(bool accelerated)
 {
     if (mRenderer && mRendererAccelerated == accelerated) return true;
     releaseRenderer();
     Uint32 flags = accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    // The software renderer draws into the window's surface, which SDL would
+    // otherwise keep as an OpenGL texture: the same software rasteriser again
+    // where there is no graphics card. An explicit setting still wins.
+    if (!accelerated) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     mRenderer = SDL_CreateRenderer(mWindow, -1, flags);
     if (!mRenderer) return false;
+    if (accelerated && drawsWithSoftwareRasteriser(mRenderer)) {
+        releaseRenderer();
+        return false;
+    }
     mRendererAccelerated = accelerated;
     return true;
 }
