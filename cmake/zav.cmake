@@ -56,9 +56,11 @@ endif()
 # In a unity build every source is included into the batch's file, so GCC
 # takes a type of a source's anonymous namespace used by a class of the same
 # source (a test's fixture) for one a header leaks; that warning is meant for
-# headers only.
+# headers only. Clang has no such warning and reports the option as unknown
+# (an error under ZAV_WERROR), so only GCC is given it.
 if(ZAV_UNITY)
-  target_compile_options(zav_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  target_compile_options(zav_options INTERFACE
+    $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
 # Writes the batch collected in `text` as the next file of zav_unity(),

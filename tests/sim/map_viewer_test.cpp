@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -209,6 +210,24 @@ TEST_F(MapViewerTest, PixelDistanceAcrossTheChartMatchesTheGreatCircle)
     EXPECT_TRUE(chart.Contains(SPosition(1800.0, 3600.0, 0.0)));
     EXPECT_FALSE(chart.Contains(SPosition(1801.0, 100.0, 0.0)));
     EXPECT_FALSE(chart.Contains(SPosition(0.0, 1296000.0 - 1.0, 0.0)));
+}
+
+TEST_F(MapViewerTest, PixelsFarOffTheChartConvertWithoutOverflow)
+{
+    // Found by fuzzing: a position far off a chart comes back as the
+    // extreme pixel, and its way back to a position must not overflow.
+    writeChart("one.map", SChart{});
+    CMapFile chart;
+    chart.Load("MAPS\\ONE.MAP");
+    const int32_t far[] = {INT32_MIN, INT32_MAX};
+    for (int32_t x : far) {
+        for (int32_t y : far) {
+            SPosition position;
+            chart.PixelToPosition(x, y, position);
+            EXPECT_TRUE(std::isfinite(position.latitude) && std::isfinite(position.longitude.value())) << x << " " << y;
+            EXPECT_FALSE(chart.Contains(position)) << x << " " << y;
+        }
+    }
 }
 
 TEST_F(MapViewerTest, BadChartsAreRefusedByNameAndTheOthersLoad)

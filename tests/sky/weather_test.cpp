@@ -408,6 +408,21 @@ TEST_F(WeatherTest, SituationStreamsKeepTheDefaultAlone)
     EXPECT_EQ(writeObject(weather, 'sveh').find("dfwt"), std::string::npos);
 }
 
+TEST_F(WeatherTest, AnObservationCutOffRaisesAndIsNotKept)
+{
+    // Found by fuzzing: the stream breaks off inside an observation, which
+    // must be freed (the leak checker of the sanitizer build sees one that
+    // is not), not kept half read; the whole ones before it stay.
+    const std::string whole = "<obsr>\n<bgno>\n<wght>\n1.0\n<endo>\n";
+    const char* cuts[] = {"<obsr>\n<bgno>\n<wght>\n1.0\n<stat>\n<bgno>\n<endo>gn\n<o", "<obsr>\n<bgno>\n<w"};
+    for (const char* cut : cuts) {
+        CWeather back;
+        const std::string bytes = "<bgno>\n" + whole + cut;
+        EXPECT_NE(raisedBy([&] { readObject(back, bytes, 'wthr'); }), "nothing raised") << cut;
+        EXPECT_EQ(back.observations.count(), 1) << cut;
+    }
+}
+
 TEST_F(WeatherTest, WeatherFilesKeepTheObservations)
 {
     test_support::TempFolder folder;

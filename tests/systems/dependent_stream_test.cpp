@@ -10,6 +10,7 @@
 
 #include "sim/sim_stream.h"
 #include "sim/vehicle_fakes.h"
+#include "support/thrown_message.h"
 #include "systems/network/dependent.h"
 #include "systems/network/placeholder_subsystem.h"
 
@@ -145,6 +146,21 @@ TEST(DependentStream, ShortWireLinesAddNoWire)
         readObject(dependent, std::string("<bgno>\n<unId>\nPUMP\n<eBus>\n") + c.line + "\n<endo>\n", 'sveh');
         EXPECT_EQ(dependent.GetWires() != nullptr, c.wire) << c.line;
         EXPECT_EQ(checks.failed().size(), c.wire ? 0u : 1u) << c.line;
+    }
+}
+
+TEST(DependentStream, AWireCutOffRaisesAndLeavesNoWireBehind)
+{
+    // Found by fuzzing: the wire's object breaks off in the middle, and the
+    // wire begun for it must be freed (the leak checker of the sanitizer
+    // build sees one that is not), not added half read.
+    const char* cuts[] = {"<bgno>\n<\n4.5\n<hwId>\nSWITCP\n<wire>\n<bgno>\n<wrId>\nBUS1\n<endo>gn\n<o", "<bgno>\n<w"};
+    for (const char* cut : cuts) {
+        CDependent dependent;
+        const std::string stream = std::string("<bgno>\n<unId>\nPUMP\n<hwId>\nSWITCH\n<wire>\n") + cut;
+        EXPECT_NE(test_support::thrownBy([&] { readObject(dependent, stream, 'sveh'); }), "") << cut;
+        EXPECT_EQ(dependent.GetWires(), nullptr) << cut;
+        EXPECT_EQ(dependent.GetHardwareType(), HW::SWITCH) << cut;
     }
 }
 

@@ -34,7 +34,7 @@ SKegModelHooks gKegModelHooks;
 
 namespace {
 
-const char* const kSourceFile = "engine/keg";
+const char* const kKegSourceFile = "engine/keg";
 
 // Extracted members are copied in blocks of kCopyBlock; the archive
 // checksum's progress follows blocks of kChecksumBlock of the data area.
@@ -1010,7 +1010,7 @@ void extractTexture(CKegManager& manager, const char* textureName)
     if (list != nullptr) std::fprintf(list, "ART\\%s\n", texture.c_str());
     size_t dot = texture.find('.');
     if (dot == std::string::npos)
-        raiseException("fileManger::extractTexture - Extention not found", gMsgUnexpectedError, kSourceFile,
+        raiseException("fileManger::extractTexture - Extention not found", gMsgUnexpectedError, kKegSourceFile,
                        __LINE__);
     const std::string palette = texture.substr(0, dot) + ".ACT";
     if (FILE* file = manager.openDirect("art", palette.c_str(), "rb")) {

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "core/table";
+constexpr const char* kTableSourceFile = "core/table";
 
 [[noreturn]] void raiseNoMemory()
 {
-    raiseException("No memory for new data", gMsgOutOfMemory, kSourceFile, __LINE__);
+    raiseException("No memory for new data", gMsgOutOfMemory, kTableSourceFile, __LINE__);
 }
 
 } // namespace
@@ -146,7 +146,7 @@ void CTable::ReadBlock(CStream& stream, bool polynomials)
         // A block cut off by the end of the stream is a broken file.
         if (!stream.ReadNextLine())
             raiseException("CTable::ReadTag - Table block ends without <endf>", gMsgUnexpectedError,
-                kSourceFile, __LINE__);
+                kTableSourceFile, __LINE__);
         const char* line = stream.GetLineBuffer();
         if (std::strstr(line, "<endf>") != nullptr) return;
         const char* at = line;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxDegree = 12;
 constexpr int kSize = kMaxDegree + 1;
-constexpr const char* kFolder = "DATA";
+constexpr const char* kModelFolder = "DATA";
 constexpr const char* kFileName = "MAGVAR.DAT";
 // Marks the model's cached inputs as never used.
 constexpr float kNoInput = -1000.0f;
@@ -64,19 +64,19 @@ SimulationTimeHook gSimulationTime = computerTime;
 
 [[noreturn]] void raiseBadFile(int lineNumber, const char* problem)
 {
-    VRK_RAISE_F(gMsgInternalError, "Magnetic model - %s\\%s line %d: %s", kFolder, kFileName, lineNumber,
+    VRK_RAISE_F(gMsgInternalError, "Magnetic model - %s\\%s line %d: %s", kModelFolder, kFileName, lineNumber,
         problem);
 }
 
 // The whole of DATA\MAGVAR.DAT as the archive layer has it.
 std::string readCoefficientFile()
 {
-    FILE* file = kegOpen(kFolder, kFileName, "rb");
+    FILE* file = kegOpen(kModelFolder, kFileName, "rb");
     if (file == nullptr)
-        VRK_RAISE_F(gMsgFileReadError, "Magnetic model - Cannot open %s\\%s", kFolder, kFileName);
+        VRK_RAISE_F(gMsgFileReadError, "Magnetic model - Cannot open %s\\%s", kModelFolder, kFileName);
     // Read no further than the member's end: an archive handle goes on into
     // the next member.
-    int32_t size = kegGetFileSize(kFolder, kFileName);
+    int32_t size = kegGetFileSize(kModelFolder, kFileName);
     std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
     size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     bytes.resize(got);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t kPowersOfTen[6] = {1, 10, 100, 1000, 10000, 100000};
+constexpr uint32_t kFixPowersOfTen[6] = {1, 10, 100, 1000, 10000, 100000};
 
 }  // namespace
 
@@ -14,7 +14,7 @@ void SFrequency::Set(double value, int16_t places)
 {
     fix = places;
     if (!VRK_CHECK((fix >= 0) & (fix <= 5))) fix = fix > 5 ? 5 : 0;
-    const double raw = value * kPowersOfTen[fix] + 0.5;
+    const double raw = value * kFixPowersOfTen[fix] + 0.5;
     // NaN fails both tests; 4294967295.5 and beyond do not fit the 32 bits.
     if (!(raw >= 0.0) || !(raw < 4294967296.0)) {
         scaled = 0;
@@ -26,7 +26,7 @@ void SFrequency::Set(double value, int16_t places)
 double SFrequency::Get() const
 {
     double divisor = 1.0;
-    if (VRK_CHECK((fix >= 0) & (fix <= 5))) divisor = kPowersOfTen[fix];
+    if (VRK_CHECK((fix >= 0) & (fix <= 5))) divisor = kFixPowersOfTen[fix];
     return static_cast<double>(scaled) / divisor;
 }
 

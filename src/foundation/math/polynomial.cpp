@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "core/polynom";
+constexpr const char* kPolynomialSourceFile = "core/polynom";
 
 } // namespace
 
@@ -95,7 +95,7 @@ void CPolynomial::ParseCoefficients()
     while (ReadNumber(at, value)) {
         if (count == kMaxCoefficients) {
             order = kMaxCoefficients - 1;
-            raiseException("Exceeded Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
+            raiseException("Exceeded Max Order", gMsgUnexpectedError, kPolynomialSourceFile, __LINE__);
         }
         coefficients[count++] = value;
     }
@@ -116,7 +116,7 @@ bool CPolynomial::ReadNumber(const char*& at, double& value)
 void CPolynomial::SetCoefficients(const double* values, int count)
 {
     if (count > kMaxCoefficients)
-        raiseException("Specification exceeds Max Order", gMsgUnexpectedError, kSourceFile, __LINE__);
+        raiseException("Specification exceeds Max Order", gMsgUnexpectedError, kPolynomialSourceFile, __LINE__);
     for (int i = 0; i < count; ++i) coefficients[i] = values[i];
     order = count - 1;
 }

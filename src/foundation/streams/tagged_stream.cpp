@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "core/STREAMIO";
+constexpr const char* kStreamSourceFile = "core/STREAMIO";
 
 // ReadNextTag sends the idle notification on every 101st call, counted over
 // all streams, so that the windows stay alive during long loads.
@@ -523,7 +523,7 @@ int CStream::ReadNextTag(CStreamableObject& object)
         gEngineSender.send('idle', 'engn', 0);
     }
     if (!ReadNextLine()) {
-        raiseExceptionF(gMsgInternalError, kSourceFile, __LINE__,
+        raiseExceptionF(gMsgInternalError, kStreamSourceFile, __LINE__,
             "Stream corrupt. Cannot process next tag line [%s].", GetTypeName());
     }
     if (IsTagLine(mLine)) {

@@ -314,7 +314,9 @@ void CMapFile::PixelToPosition(int32_t x, int32_t y, SPosition& position) const
                first, second);
     const auto from = [&](size_t i) {
         const MapLatLonPoint& point = grid[i];
-        return point.position.OffsetBy(SVector((x - point.x) * sx, 0.0, (point.y - y) * sy));
+        // Differences of far pixels (a position far off the chart comes
+        // back as one) do not fit an int.
+        return point.position.OffsetBy(SVector((double(x) - point.x) * sx, 0.0, (double(point.y) - y) * sy));
     };
     const SPosition a = from(first);
     const SPosition b = from(second);

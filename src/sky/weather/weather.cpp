@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -398,10 +399,12 @@ int CWeather::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     }
     case 'obsr': {
-        CWeatherObservation* observation = new (std::nothrow) CWeatherObservation;
+        // Owned here until the list takes it: a stream that breaks off
+        // inside the observation throws out of its reading.
+        std::unique_ptr<CWeatherObservation> observation(new (std::nothrow) CWeatherObservation);
         if (!observation) VRK_RAISE("No memory for new weather observation", gMsgOutOfMemory);
         observation->ReadObject(stream, true);
-        observations.add(observation);
+        observations.add(observation.release());
         return kTagHandled;
     }
     default: return CStreamableObject::ReadTag(tag, stream);

@@ -1,5 +1,6 @@
 // Reading and writing dependents and their wires.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "foundation/errors/vrk_exception.h"
@@ -166,9 +167,11 @@ int CDependent::ReadTag(STag tag, CStream& stream)
             platform::checkFailed("0", ZAV_SOURCE_FILE, __LINE__);
             return kTagNotHandled;
         }
-        auto* wire = new CWireInfo;
+        // A stream that breaks off inside the wire throws out of its
+        // reading; the wire is owned here until the list takes it.
+        auto wire = std::make_unique<CWireInfo>();
         wire->ReadObject(stream, true);
-        AddWire(wire);
+        AddWire(wire.release());
         return kTagHandled;
     }
     case 'pxy1':
