@@ -117,6 +117,39 @@ TEST(SceneryArea, RectangleOfTheChosenDataKinds)
     EXPECT_DOUBLE_EQ(sw.latitude, at(41.0, 0).latitude);
 }
 
+// The ground an area build lifts: the area and the grid's rectangle where
+// they overlap, across longitude 0 too; none where they do not meet.
+TEST(SceneryArea, OverlapOfTheAreaAndTheGrid)
+{
+    struct Case {
+        const char* name;
+        SPosition aSouthWest, aNorthEast, bSouthWest, bNorthEast;
+        bool overlap;
+        SPosition southWest, northEast;
+    };
+    const Case cases[] = {
+            {"a grid inside the area", at(40, 10), at(41, 11), at(40.2, 10.3), at(40.4, 10.6), true, at(40.2, 10.3),
+             at(40.4, 10.6)},
+            {"a grid over the area's north-east corner", at(40, 10), at(41, 11), at(40.5, 10.5), at(42, 12), true,
+             at(40.5, 10.5), at(41, 11)},
+            {"across longitude 0", at(40, 359.5), at(42, 1), at(41, 0.2), at(43, 2), true, at(41, 0.2), at(42, 1)},
+            {"sharing an edge", at(40, 10), at(41, 11), at(41, 10), at(42, 11), true, at(41, 10), at(41, 11)},
+            {"south of the area", at(40, 10), at(41, 11), at(38, 10), at(39, 11), false, {}, {}},
+            {"east of the area", at(40, 10), at(41, 11), at(40, 12), at(41, 13), false, {}, {}},
+            {"west of the area across longitude 0", at(40, 0.5), at(41, 1), at(40, 359), at(41, 359.5), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SPosition sw, ne;
+        EXPECT_EQ(rectangleOverlap(c.aSouthWest, c.aNorthEast, c.bSouthWest, c.bNorthEast, sw, ne), c.overlap)
+                << c.name;
+        if (!c.overlap) continue;
+        EXPECT_DOUBLE_EQ(sw.latitude, c.southWest.latitude) << c.name;
+        EXPECT_DOUBLE_EQ(sw.longitude.value(), c.southWest.longitude.value()) << c.name;
+        EXPECT_DOUBLE_EQ(ne.latitude, c.northEast.latitude) << c.name;
+        EXPECT_DOUBLE_EQ(ne.longitude.value(), c.northEast.longitude.value()) << c.name;
+    }
+}
+
 struct SRecordingSteps : SSceneryAreaSteps {
     void BuildGlobeTile(int x, int z) override { log.push_back("build " + std::to_string(x) + "," + std::to_string(z)); }
     void FixContinuity(int x, int z) override { log.push_back("fix " + std::to_string(x) + "," + std::to_string(z)); }
