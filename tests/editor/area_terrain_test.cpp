@@ -263,11 +263,12 @@ TEST_F(AreaTerrainTest, APartialGridLeavesTheGroundBeyondItAsItWas)
         double inset;  // of a ground tile, drawn in on every side
         bool textures;
         int whollyLifted, touched;  // tiles inside the grid, tiles with a covered corner
+        bool detailOnRim;           // the tile east of the middle one cut into 2 × 2 cells first
     };
     // The narrower grid first, so that the second finds its rim unlifted.
     const Case cases[] = {
-            {"edges through the outer tiles, elevations alone", 0.5, false, 1, 9},
-            {"edges on tile edges, textures and elevations", 0.0, true, 9, 25},
+            {"edges through the outer tiles, elevations alone", 0.5, false, 1, 9, true},
+            {"edges on tile edges, textures and elevations", 0.0, true, 9, 25, false},
     };
     const float flat = static_cast<float>(static_cast<int>(kFlatMetres * kMetresToFeet) / 4 * 4);
     constexpr int kTiles = 64;
@@ -298,6 +299,19 @@ TEST_F(AreaTerrainTest, APartialGridLeavesTheGroundBeyondItAsItWas)
                     true, c.inset);
         WriteGrid((name + ".ras").c_str());
         const SGridRectangle grid = GridRectangle(c.inset);
+        if (c.detailOnRim) {
+            // Its western half lies inside the grid, its eastern grid points
+            // outside; its edges fitted to its neighbours as the build fits them.
+            SGroundTileInfo info;
+            Tile(mI + 1, mJ).GetTileInfo(info);
+            auto* detail = new CAltitudeDetailTile;
+            detail->SetCellCount(2, 2);
+            detail->Init(info);
+            for (int z = 0; z <= 2; ++z)
+                for (int x = 0; x <= 2; ++x) detail->SetGridAltitude(x, z, static_cast<float>(info.corners[0].altitude));
+            gGlobe->ReplaceGroundTile(detail);
+            gGlobe->FitTileEdgesToNeighbours(*detail);
+        }
         std::vector<STileState> before;
         for (int j = 0; j < kTiles; ++j)
             for (int i = 0; i < kTiles; ++i) before.push_back(state(i, j));
@@ -340,12 +354,26 @@ TEST_F(AreaTerrainTest, APartialGridLeavesTheGroundBeyondItAsItWas)
                 ++touched;
                 if (covered < 4) continue;
                 ++wholly;
-                // Inside, the ground takes the grid as before: the peak's tile is cut.
-                EXPECT_EQ(now.kind, i == mI && j == mJ ? 1 : 0) << at;
+                // Inside, the ground takes the grid as before: the peak's tile
+                // is cut, a smooth one keeps its kind unless a new texture made
+                // it a plain tile again.
+                EXPECT_EQ(now.kind, i == mI && j == mJ ? 1 : c.textures ? 0 : was.kind) << at;
                 if (c.textures) {
                     EXPECT_EQ(now.texture, TextureFile(i, j, "RAW").filename().string()) << at;
                 }
             }
+        if (c.detailOnRim) {
+            // The grid points it covers take it, the others stay.
+            const STileState& was = before[static_cast<size_t>(kTiles * mJ + mI + 1)];
+            auto* detail = dynamic_cast<CAltitudeDetailTile*>(&Tile(mI + 1, mJ));
+            ASSERT_NE(detail, nullptr);
+            ASSERT_EQ(was.grid.size(), 9u);
+            for (int z = 0; z <= 2; ++z) {
+                EXPECT_EQ(detail->GetGridAltitude(0, z), flat) << z;
+                EXPECT_EQ(detail->GetGridAltitude(2, z), was.grid[static_cast<size_t>(3 * z + 2)]) << z;
+            }
+            EXPECT_EQ(detail->GetGridAltitude(1, 1), flat);
+        }
         EXPECT_EQ(wholly, c.whollyLifted);
         EXPECT_EQ(touched, c.touched);
         EXPECT_EQ(untouched, kTiles * kTiles - c.touched);
