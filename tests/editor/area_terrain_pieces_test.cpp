@@ -1,6 +1,7 @@
 // The pieces of the area terrain commands that stand alone: the tile time
-// list and its estimate, the roughness test, the area's rectangle and the
-// order its globe tiles are worked in, the blend ramps, the covered
+// list and its estimate, the roughness test, the area's rectangle, its
+// overlap with the grid and the pixels beyond a grid's edges, the order its
+// globe tiles are worked in, the blend ramps, the covered
 // sub-tiles, the frame of the globe tile texture and its files.
 #include "editor/terrain/detail_tiles.h"
 #include "editor/terrain/globe_tile_texture.h"
@@ -147,6 +148,34 @@ TEST(SceneryArea, OverlapOfTheAreaAndTheGrid)
         EXPECT_DOUBLE_EQ(sw.longitude.value(), c.southWest.longitude.value()) << c.name;
         EXPECT_DOUBLE_EQ(ne.latitude, c.northEast.latitude) << c.name;
         EXPECT_DOUBLE_EQ(ne.longitude.value(), c.northEast.longitude.value()) << c.name;
+    }
+}
+
+// A position beyond an edge of a grid maps beyond that edge, never mirrored
+// back inside: west of it to negative columns, south of it to rows past the
+// last (a grid of 400 × 300 pixels over 400 × 300 arc-seconds).
+TEST(SceneryArea, PositionsBeyondAnEdgeMapBeyondIt)
+{
+    const SPosition sw = at(0, 10), ne = at(300.0 / 3600.0, 10 + 400.0 / 3600.0);
+    struct Case {
+        const char* name;
+        double northOfSouth, eastOfWest;  // arc-seconds from the south-west corner
+        int x, y;
+    };
+    const Case cases[] = {
+            {"inside", 100.5, 50.5, 50, 198},
+            {"west", 100.5, -50.5, -50, 198},
+            {"south", -50.5, 50.5, 50, 349},
+            {"south-west", -50.5, -50.5, -50, 349},
+            {"east", 100.5, 450.5, 450, 198},
+            {"north", 350.5, 50.5, 50, -51},
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        const SPosition p(sw.latitude + c.northOfSouth, sw.longitude.value() + c.eastOfWest, 0.0);
+        positionToImagePixel(p, sw, ne, 400, 300, x, y);
+        EXPECT_EQ(x, c.x) << c.name;
+        EXPECT_EQ(y, c.y) << c.name;
     }
 }
 

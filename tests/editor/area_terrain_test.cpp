@@ -1,6 +1,7 @@
 // The area terrain commands in the editor started headless on the sample
 // world: a whole globe tile textured and lifted from one description with a
-// rough tile cut into cells, detail tiles with their sub-tile textures faded
+// rough tile cut into cells, a grid over part of it that leaves the ground
+// beyond it as it was, detail tiles with their sub-tile textures faded
 // into a blend image, and one texture for the globe tile decoded by
 // ImageMagick.
 #include "editor/dialogs/terrain_dialogs.h"
