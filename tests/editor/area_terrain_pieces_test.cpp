@@ -1,6 +1,7 @@
 // The pieces of the area terrain commands that stand alone: the tile time
-// list and its estimate, the roughness test, the area's rectangle and the
-// order its globe tiles are worked in, the blend ramps, the covered
+// list and its estimate, the roughness test, the area's rectangle, its
+// overlap with the grid and the pixels beyond a grid's edges, the order its
+// globe tiles are worked in, the blend ramps, the covered
 // sub-tiles, the frame of the globe tile texture and its files.
 #include "editor/terrain/detail_tiles.h"
 #include "editor/terrain/globe_tile_texture.h"
@@ -115,6 +116,67 @@ TEST(SceneryArea, RectangleOfTheChosenDataKinds)
     ASSERT_TRUE(sceneryAreaRectangle(d, true, true, sw, ne));
     EXPECT_DOUBLE_EQ(sw.longitude.value(), at(0, 0.2).longitude.value());
     EXPECT_DOUBLE_EQ(sw.latitude, at(41.0, 0).latitude);
+}
+
+// The ground an area build lifts: the area and the grid's rectangle where
+// they overlap, across longitude 0 too; none where they do not meet.
+TEST(SceneryArea, OverlapOfTheAreaAndTheGrid)
+{
+    struct Case {
+        const char* name;
+        SPosition aSouthWest, aNorthEast, bSouthWest, bNorthEast;
+        bool overlap;
+        SPosition southWest, northEast;
+    };
+    const Case cases[] = {
+            {"a grid inside the area", at(40, 10), at(41, 11), at(40.2, 10.3), at(40.4, 10.6), true, at(40.2, 10.3),
+             at(40.4, 10.6)},
+            {"a grid over the area's north-east corner", at(40, 10), at(41, 11), at(40.5, 10.5), at(42, 12), true,
+             at(40.5, 10.5), at(41, 11)},
+            {"across longitude 0", at(40, 359.5), at(42, 1), at(41, 0.2), at(43, 2), true, at(41, 0.2), at(42, 1)},
+            {"sharing an edge", at(40, 10), at(41, 11), at(41, 10), at(42, 11), true, at(41, 10), at(41, 11)},
+            {"south of the area", at(40, 10), at(41, 11), at(38, 10), at(39, 11), false, {}, {}},
+            {"east of the area", at(40, 10), at(41, 11), at(40, 12), at(41, 13), false, {}, {}},
+            {"west of the area across longitude 0", at(40, 0.5), at(41, 1), at(40, 359), at(41, 359.5), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SPosition sw, ne;
+        EXPECT_EQ(rectangleOverlap(c.aSouthWest, c.aNorthEast, c.bSouthWest, c.bNorthEast, sw, ne), c.overlap)
+                << c.name;
+        if (!c.overlap) continue;
+        EXPECT_DOUBLE_EQ(sw.latitude, c.southWest.latitude) << c.name;
+        EXPECT_DOUBLE_EQ(sw.longitude.value(), c.southWest.longitude.value()) << c.name;
+        EXPECT_DOUBLE_EQ(ne.latitude, c.northEast.latitude) << c.name;
+        EXPECT_DOUBLE_EQ(ne.longitude.value(), c.northEast.longitude.value()) << c.name;
+    }
+}
+
+// A position beyond an edge of a grid maps beyond that edge, never mirrored
+// back inside: west of it to negative columns, south of it to rows past the
+// last (a grid of 400 × 300 pixels over 400 × 300 arc-seconds).
+TEST(SceneryArea, PositionsBeyondAnEdgeMapBeyondIt)
+{
+    const SPosition sw = at(0, 10), ne = at(300.0 / 3600.0, 10 + 400.0 / 3600.0);
+    struct Case {
+        const char* name;
+        double northOfSouth, eastOfWest;  // arc-seconds from the south-west corner
+        int x, y;
+    };
+    const Case cases[] = {
+            {"inside", 100.5, 50.5, 50, 198},
+            {"west", 100.5, -50.5, -50, 198},
+            {"south", -50.5, 50.5, 50, 349},
+            {"south-west", -50.5, -50.5, -50, 349},
+            {"east", 100.5, 450.5, 450, 198},
+            {"north", 350.5, 50.5, 50, -51},
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        const SPosition p(sw.latitude + c.northOfSouth, sw.longitude.value() + c.eastOfWest, 0.0);
+        positionToImagePixel(p, sw, ne, 400, 300, x, y);
+        EXPECT_EQ(x, c.x) << c.name;
+        EXPECT_EQ(y, c.y) << c.name;
+    }
 }
 
 struct SRecordingSteps : SSceneryAreaSteps {

@@ -1,6 +1,7 @@
 // The area terrain commands in the editor started headless on the sample
 // world: a whole globe tile textured and lifted from one description with a
-// rough tile cut into cells, detail tiles with their sub-tile textures faded
+// rough tile cut into cells, a grid over part of it that leaves the ground
+// beyond it as it was, detail tiles with their sub-tile textures faded
 // into a blend image, and one texture for the globe tile decoded by
 // ImageMagick.
 #include "editor/dialogs/terrain_dialogs.h"
@@ -93,8 +94,10 @@ protected:
         return *tile;
     }
     // A description whose image (one flat colour) and grid both cover the
-    // 3 × 3 ground tiles around (mI, mJ), grown by a hair.
-    void WriteInputs(const char* name, const char* image, SAreaTerrainColour colour, const char* grid, bool withImage = true)
+    // 3 × 3 ground tiles around (mI, mJ), grown by a hair; `inset` (a
+    // fraction of a ground tile) draws both edges in on every side.
+    void WriteInputs(const char* name, const char* image, SAreaTerrainColour colour, const char* grid,
+                     bool withImage = true, double inset = 0.0)
     {
         auto latitude = [](double arcSeconds) {
             char text[40];
@@ -106,11 +109,9 @@ protected:
             std::snprintf(text, sizeof text, "%.7fW", (1296000.0 - arcSeconds) / 3600.0);
             return std::string(text);
         };
-        const double m = 0.01;
-        const SPosition& sw = mSouthWestTile.corners[0];
-        const SPosition& ne = mNorthEastTile.corners[3];
-        const std::string corners = latitude(sw.latitude - m) + "\n" + longitude(sw.longitude.value() - m) + "\n\n" +
-                                    latitude(ne.latitude + m) + "\n" + longitude(ne.longitude.value() + m) + "\n";
+        const SGridRectangle r = GridRectangle(inset);
+        const std::string corners = latitude(r.south) + "\n" + longitude(r.west) + "\n\n" + latitude(r.north) +
+                                    "\n" + longitude(r.east) + "\n";
         mTemp.write(std::string("data/terrain/") + name, "Area\n" + std::string(image) + "\nImage\n" + corners +
                                                                  "\nterrain\\" + grid + "\nGrid\n12,12\n\n" + corners);
         if (!withImage) return;
@@ -123,6 +124,24 @@ protected:
         ASSERT_EQ(made.exitCode, 0) << made.err;
         mTemp.write(std::string("data/") + std::string(image).replace(std::string(image).find('\\'), 1, "/"),
                     made.out);
+    }
+    // The rectangle WriteInputs gives the image and the grid, in arc-seconds.
+    struct SGridRectangle {
+        double south, west, north, east;
+        bool Holds(const SPosition& p) const
+        {
+            return p.latitude >= south && p.latitude <= north && p.longitude.value() >= west &&
+                   p.longitude.value() <= east;
+        }
+    };
+    SGridRectangle GridRectangle(double inset) const
+    {
+        const SPosition& sw = mSouthWestTile.corners[0];
+        const SPosition& ne = mNorthEastTile.corners[3];
+        const double hair = 0.01;
+        const double down = inset * (mSouthWestTile.corners[2].latitude - sw.latitude) - hair;
+        const double across = inset * (mSouthWestTile.corners[1].longitude.value() - sw.longitude.value()) - hair;
+        return {sw.latitude + down, sw.longitude.value() + across, ne.latitude - down, ne.longitude.value() - across};
     }
     // Flat 100 m but for a 2,000 m block in the middle of the centre tile;
     // `sign` turns the heights below sea level.
@@ -178,6 +197,8 @@ TEST_F(AreaTerrainTest, TheGlobeTileIsTexturedLiftedAndCutWhereItIsRough)
 {
     WriteInputs("area.TXT", "terrain\\area.tga", kMain, "area.ras");
     WriteGrid("area.ras");
+    SGroundTileInfo outsideBefore;
+    Tile(mI + 2, mJ).GetTileInfo(outsideBefore);
     RunArea("terrain\\area.old");
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
     EXPECT_TRUE(gGlobe->TestFlags(CGlobe::kLoadScenery));
@@ -206,12 +227,16 @@ TEST_F(AreaTerrainTest, TheGlobeTileIsTexturedLiftedAndCutWhereItIsRough)
     EXPECT_FLOAT_EQ(rough.GetGridAltitude(across / 2, down / 2), peak);
     EXPECT_FLOAT_EQ(rough.GetGridAltitude(0, 0), flat);
 
-    // A tile outside the image keeps its texture; outside the grid it reads the grid's edge.
+    // A tile outside the image keeps its texture; outside the grid its
+    // elevations, but for the corners it shares with the lifted ground.
     EXPECT_FALSE(std::filesystem::exists(TextureFile(mI + 2, mJ, "RAW")));
     EXPECT_EQ(Tile(mI + 2, mJ).GetTextureName(), mOutsideName);
     SGroundTileInfo outside;
     Tile(mI + 2, mJ).GetTileInfo(outside);
-    EXPECT_FLOAT_EQ(static_cast<float>(outside.corners[3].altitude), flat);
+    EXPECT_EQ(outside.corners[3].altitude, outsideBefore.corners[3].altitude);
+    EXPECT_NE(static_cast<float>(outside.corners[3].altitude), flat);
+    EXPECT_FLOAT_EQ(static_cast<float>(outside.corners[0].altitude), flat);
+    EXPECT_FLOAT_EQ(static_cast<float>(outside.corners[2].altitude), flat);
 
     // The tile times are kept for the next run.
     EXPECT_EQ(gTileTimes.Count(), CTileTimeList::kCapacity);
@@ -225,6 +250,135 @@ TEST_F(AreaTerrainTest, TheGlobeTileIsTexturedLiftedAndCutWhereItIsRough)
     // Without it, the texture is cut again.
     RunArea("terrain\\area", true, false);
     EXPECT_NE(tool_test::readBytes(TextureFile(mI, mJ, "RAW")), marker);
+}
+
+// One globe tile built from a grid that covers only a few of its ground
+// tiles: every point the grid covers takes it, in each tile that holds the
+// point, so the lifted ground meets its neighbours without a crack; every
+// other corner, grid point, tile kind and texture stays as it was (none is
+// read from a sample mirrored or clamped into the grid).
+TEST_F(AreaTerrainTest, APartialGridLeavesTheGroundBeyondItAsItWas)
+{
+    struct Case {
+        const char* name;
+        double inset;  // of a ground tile, drawn in on every side
+        bool textures;
+        int whollyLifted, touched;  // tiles inside the grid, tiles with a covered corner
+        bool detailOnRim;           // the tile east of the middle one cut into 2 × 2 cells first
+    };
+    // The narrower grid first, so that the second finds its rim unlifted.
+    const Case cases[] = {
+            {"edges through the outer tiles, elevations alone", 0.5, false, 1, 9, true},
+            {"edges on tile edges, textures and elevations", 0.0, true, 9, 25, false},
+    };
+    const float flat = static_cast<float>(static_cast<int>(kFlatMetres * kMetresToFeet) / 4 * 4);
+    constexpr int kTiles = 64;
+    struct STileState {
+        SGroundTileInfo info;
+        int kind = 0;
+        std::string texture;
+        std::vector<float> grid;  // a detail tile's grid points
+    };
+    auto state = [&](int i, int j) {
+        STileState s;
+        CGroundTile& tile = Tile(i, j);
+        tile.GetTileInfo(s.info);
+        s.kind = tile.GetTileKind();
+        s.texture = tile.GetTextureName();
+        if (auto* detail = dynamic_cast<CAltitudeDetailTile*>(&tile)) {
+            int across = 0, down = 0;
+            detail->GetCellCount(across, down);
+            for (int z = 0; z <= down; ++z)
+                for (int x = 0; x <= across; ++x) s.grid.push_back(detail->GetGridAltitude(x, z));
+        }
+        return s;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.textures ? "whole" : "part";
+        WriteInputs((name + ".TXT").c_str(), ("terrain\\" + name + ".tga").c_str(), kMain, (name + ".ras").c_str(),
+                    true, c.inset);
+        WriteGrid((name + ".ras").c_str());
+        const SGridRectangle grid = GridRectangle(c.inset);
+        if (c.detailOnRim) {
+            // Its western half lies inside the grid, its eastern grid points
+            // outside; its edges fitted to its neighbours as the build fits them.
+            SGroundTileInfo info;
+            Tile(mI + 1, mJ).GetTileInfo(info);
+            auto* detail = new CAltitudeDetailTile;
+            detail->SetCellCount(2, 2);
+            detail->Init(info);
+            for (int z = 0; z <= 2; ++z)
+                for (int x = 0; x <= 2; ++x) detail->SetGridAltitude(x, z, static_cast<float>(info.corners[0].altitude));
+            gGlobe->ReplaceGroundTile(detail);
+            gGlobe->FitTileEdgesToNeighbours(*detail);
+        }
+        std::vector<STileState> before;
+        for (int j = 0; j < kTiles; ++j)
+            for (int i = 0; i < kTiles; ++i) before.push_back(state(i, j));
+        platform::headlessMessageBoxes().clear();
+        Answer({[&](toolkit::CStandardForm& form) {
+            form.click(CNewSceneryDialog::IDC_SINGLE_TILE);
+            form.type(CNewSceneryDialog::IDC_INPUT_FILE, "terrain\\" + name);
+            form.choose(CNewSceneryDialog::IDC_TEXTURE_SIZE, 0);
+            form.setChecked(CNewSceneryDialog::IDC_TEXTURES, c.textures);
+            form.setChecked(CNewSceneryDialog::IDC_ELEVATION_POINTS, true);
+            form.setChecked(CNewSceneryDialog::IDC_ZERO_UNASSIGNED, false);
+            form.click(toolkit::IDOK);
+        }});
+        ASSERT_TRUE(mApp->OnCommand(kCreateSceneryArea));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+        int wholly = 0, touched = 0, untouched = 0;
+        for (int j = 0; j < kTiles; ++j)
+            for (int i = 0; i < kTiles; ++i) {
+                const STileState& was = before[static_cast<size_t>(kTiles * j + i)];
+                const STileState now = state(i, j);
+                const std::string at = std::to_string(i) + "," + std::to_string(j);
+                int covered = 0;
+                for (int corner = 0; corner < 4; ++corner) {
+                    if (!grid.Holds(was.info.corners[corner])) {
+                        EXPECT_EQ(now.info.corners[corner].altitude, was.info.corners[corner].altitude)
+                                << at << " corner " << corner;
+                        continue;
+                    }
+                    ++covered;
+                    EXPECT_EQ(static_cast<float>(now.info.corners[corner].altitude), flat) << at << " corner " << corner;
+                }
+                if (covered == 0) {
+                    ++untouched;
+                    EXPECT_EQ(now.kind, was.kind) << at;
+                    EXPECT_EQ(now.texture, was.texture) << at;
+                    EXPECT_EQ(now.grid, was.grid) << at;
+                    continue;
+                }
+                ++touched;
+                if (covered < 4) continue;
+                ++wholly;
+                // Inside, the ground takes the grid as before: the peak's tile
+                // is cut, a smooth one keeps its kind unless a new texture made
+                // it a plain tile again.
+                EXPECT_EQ(now.kind, i == mI && j == mJ ? 1 : c.textures ? 0 : was.kind) << at;
+                if (c.textures) {
+                    EXPECT_EQ(now.texture, TextureFile(i, j, "RAW").filename().string()) << at;
+                }
+            }
+        if (c.detailOnRim) {
+            // The grid points it covers take it, the others stay.
+            const STileState& was = before[static_cast<size_t>(kTiles * mJ + mI + 1)];
+            auto* detail = dynamic_cast<CAltitudeDetailTile*>(&Tile(mI + 1, mJ));
+            ASSERT_NE(detail, nullptr);
+            ASSERT_EQ(was.grid.size(), 9u);
+            for (int z = 0; z <= 2; ++z) {
+                EXPECT_EQ(detail->GetGridAltitude(0, z), flat) << z;
+                EXPECT_EQ(detail->GetGridAltitude(2, z), was.grid[static_cast<size_t>(3 * z + 2)]) << z;
+            }
+            EXPECT_EQ(detail->GetGridAltitude(1, 1), flat);
+        }
+        EXPECT_EQ(wholly, c.whollyLifted);
+        EXPECT_EQ(touched, c.touched);
+        EXPECT_EQ(untouched, kTiles * kTiles - c.touched);
+    }
 }
 
 TEST_F(AreaTerrainTest, AMissingGridKeepsTheCornersOfTheTexturedTiles)

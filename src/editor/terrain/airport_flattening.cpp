@@ -91,6 +91,14 @@ void CEditApp::FlattenAirportsAt(const SPosition& position)
 
 void CEditApp::FlattenAirports(int firstX, int firstZ, int lastX, int lastZ)
 {
+    SPosition rangeSouthWest, rangeNorthEast;
+    globeRangeCorners(firstX, firstZ, lastX, lastZ, rangeSouthWest, rangeNorthEast);
+    flattenAirportsReaching(firstX, firstZ, lastX, lastZ, rangeSouthWest, rangeNorthEast);
+}
+
+void flattenAirportsReaching(int firstX, int firstZ, int lastX, int lastZ, const SPosition& rangeSouthWest,
+                             const SPosition& rangeNorthEast)
+{
     requireFont(__LINE__);
     if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", __LINE__);
     SPosition home;
@@ -99,8 +107,6 @@ void CEditApp::FlattenAirports(int firstX, int firstZ, int lastX, int lastZ)
     else
         gGlobe->GetViewerPosition(home);
     gGlobe->ClearFlags(CGlobe::kLoadScenery);
-    SPosition rangeSouthWest, rangeNorthEast;
-    globeRangeCorners(firstX, firstZ, lastX, lastZ, rangeSouthWest, rangeNorthEast);
 
     showProgressLine("Locating Airports...");
     std::vector<std::unique_ptr<CAirport>> airports;

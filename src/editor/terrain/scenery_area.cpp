@@ -125,6 +125,94 @@ void zeroCorners(SGroundTileInfo& info)
     for (SPosition& corner : info.corners) corner.altitude = 0.0;
 }
 
+// The points an area build lifts: inside the area and inside the grid's
+// rectangle, edges included. Every other point keeps the elevation it has,
+// since the grid says nothing about it; reading it anyway would lift it to
+// whatever sample lies nearest the grid's edge.
+//
+// The rule is applied to points, not tiles, so that the ground stays closed:
+// a point on the rim of the covered ground is shared by tiles inside and
+// outside, and each of them takes the grid there. The edge fitting after the
+// elevation pass copies each shared point from one of its tiles into the
+// others; as every tile holding a point agrees on it, the fitting neither
+// drags outside elevations onto the covered rim nor grid values beyond it.
+class CGridCover {
+public:
+    CGridCover(const SPosition& areaSouthWest, const SPosition& areaNorthEast, const SPosition& demSouthWest,
+               const SPosition& demNorthEast)
+        : mAreaSouthWest(areaSouthWest), mAreaNorthEast(areaNorthEast), mDemSouthWest(demSouthWest),
+          mDemNorthEast(demNorthEast)
+    {
+    }
+    bool Covers(const SPosition& p) const { return CoversRectangle(p, p); }
+    // The tile's four corners, and so all of it.
+    bool CoversTile(const SGroundTileInfo& info) const { return CoversRectangle(info.corners[0], info.corners[3]); }
+
+private:
+    bool CoversRectangle(const SPosition& s, const SPosition& n) const
+    {
+        return isTileInsideRectangle(s, n, mAreaSouthWest, mAreaNorthEast) &&
+               isTileInsideRectangle(s, n, mDemSouthWest, mDemNorthEast);
+    }
+    SPosition mAreaSouthWest, mAreaNorthEast, mDemSouthWest, mDemNorthEast;
+};
+
+// The grid points of a detail tile read from the grid, each point that
+// `lifted` accepts; true when any was.
+template <class Lifted>
+bool readDetailGrid(CAltitudeDetailTile& detail, CRasGrid& grid, Lifted lifted)
+{
+    // A cell's corners in the order of its record, with the grid point each
+    // stands on relative to the cell's own (cx, cz).
+    constexpr int kCornerOffsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    bool any = false;
+    int across = 0, down = 0;
+    detail.GetCellCount(across, down);
+    for (int cz = 0; cz < down; ++cz)
+        for (int cx = 0; cx < across; ++cx) {
+            SGroundTileInfo cell;
+            detail.GetCellInfo(cx, cz, cell);
+            for (int c = 0; c < 4; ++c) {
+                if (!lifted(cell.corners[c])) continue;
+                detail.SetGridAltitude(cx + kCornerOffsets[c][0], cz + kCornerOffsets[c][1],
+                                       checkedFeet(grid, cell.corners[c]));
+                any = true;
+            }
+        }
+    return any;
+}
+
+// A tile the grid covers only in part (or not at all): the covered grid
+// points of a detail tile and the covered corners of the record take the
+// grid; the rest stay. True when any point was read.
+bool liftCoveredPoints(CGroundTile& tile, SGroundTileInfo& info, CRasGrid& grid, const CGridCover& cover)
+{
+    const auto covered = [&](const SPosition& p) { return cover.Covers(p); };
+    bool any = false;
+    if (auto* detail = dynamic_cast<CAltitudeDetailTile*>(&tile)) any = readDetailGrid(*detail, grid, covered);
+    for (int corner : {0, 2, 1, 3}) {
+        if (!covered(info.corners[corner])) continue;
+        info.corners[corner].altitude = checkedFeet(grid, info.corners[corner]);
+        any = true;
+    }
+    return any;
+}
+
+// The tile takes the record; a detail tile's outer grid points follow its
+// corners, and the shading follows the new shape.
+void initWithCorners(CGroundTile& tile, const SGroundTileInfo& info)
+{
+    tile.Init(info);
+    if (auto* detail = dynamic_cast<CAltitudeDetailTile*>(&tile)) {
+        int across = 0, down = 0;
+        detail->GetCellCount(across, down);
+        // The record's corners: south-west, south-east, north-west, north-east.
+        const int x[4] = {0, across, 0, across}, z[4] = {0, 0, down, down};
+        for (int c = 0; c < 4; ++c) detail->SetGridAltitude(x[c], z[c], static_cast<float>(info.corners[c].altitude));
+    }
+    tile.ComputeNormals();
+}
+
 class CAreaSteps : public SSceneryAreaSteps {
 public:
     CAreaSteps(CEditApp& app, int side, const SPosition& southWest, const SPosition& northEast,
@@ -145,9 +233,16 @@ public:
                                     o.bilinear, o.keepTextures, o.nightTextures);
     }
     void FixContinuity(int x, int z) override { mApp.FixGlobeContinuity(x, z); }
+    // Only airports on ground the grid lifted are levelled: the rest of the
+    // range keeps the ground it has, runways included.
     void FlattenAirports(const SGlobeTileRange& r) override
     {
-        mApp.FlattenAirports(r.firstX, r.firstZ, r.lastX, r.lastZ);
+        if (!mOptions.elevationPoints) return;
+        SPosition southWest, northEast;
+        if (!rectangleOverlap(mSouthWest, mNorthEast, mDescription.demSouthWest, mDescription.demNorthEast, southWest,
+                              northEast))
+            return;
+        flattenAirportsReaching(r.firstX, r.firstZ, r.lastX, r.lastZ, southWest, northEast);
     }
 
 private:
@@ -187,19 +282,25 @@ int roughTileCellCount(const SElevationSamples& samples, int tolerance)
     return allPairsAgree(samples, kHalfTilePairs, tolerance) ? 2 : 4;
 }
 
+bool rectangleOverlap(const SPosition& aSouthWest, const SPosition& aNorthEast, const SPosition& bSouthWest,
+                      const SPosition& bNorthEast, SPosition& southWest, SPosition& northEast)
+{
+    southWest.latitude = std::max(aSouthWest.latitude, bSouthWest.latitude);
+    northEast.latitude = std::min(aNorthEast.latitude, bNorthEast.latitude);
+    const bool aFurtherEast = longitudeDifference(aSouthWest.longitude.value() - bSouthWest.longitude.value()) > 0.0;
+    southWest.longitude = aFurtherEast ? aSouthWest.longitude : bSouthWest.longitude;
+    const bool aFurtherWest = longitudeDifference(aNorthEast.longitude.value() - bNorthEast.longitude.value()) < 0.0;
+    northEast.longitude = aFurtherWest ? aNorthEast.longitude : bNorthEast.longitude;
+    return southWest.latitude <= northEast.latitude &&
+           longitudeDifference(northEast.longitude.value() - southWest.longitude.value()) >= 0.0;
+}
+
 bool sceneryAreaRectangle(const SSceneryDescription& description, bool textures, bool elevations,
                           SPosition& southWest, SPosition& northEast)
 {
     const SSceneryDescription& d = description;
     if (textures && elevations) {
-        southWest.latitude = std::max(d.imageSouthWest.latitude, d.demSouthWest.latitude);
-        northEast.latitude = std::min(d.imageNorthEast.latitude, d.demNorthEast.latitude);
-        const bool imageFurtherEast =
-                longitudeDifference(d.imageSouthWest.longitude.value() - d.demSouthWest.longitude.value()) > 0.0;
-        southWest.longitude = imageFurtherEast ? d.imageSouthWest.longitude : d.demSouthWest.longitude;
-        const bool imageFurtherWest =
-                longitudeDifference(d.imageNorthEast.longitude.value() - d.demNorthEast.longitude.value()) < 0.0;
-        northEast.longitude = imageFurtherWest ? d.imageNorthEast.longitude : d.demNorthEast.longitude;
+        rectangleOverlap(d.imageSouthWest, d.imageNorthEast, d.demSouthWest, d.demNorthEast, southWest, northEast);
         return true;
     }
     if (textures) {
@@ -335,6 +436,7 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
         return;
     }
 
+    const CGridCover cover(areaSouthWest, areaNorthEast, demSouthWest, demNorthEast);
     CTimer timer;
     if (textures) {
         platform::createDirectories(globeTileFolder(gx, gz));
@@ -357,7 +459,8 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                 tile->GetTileInfo(info);
                 if (!isTileInsideRectangle(info.corners[0], info.corners[3], imageSouthWest, imageNorthEast))
                     continue;
-                if (grid.IsOpen()) zeroCorners(info);
+                // Only a tile the elevation phase lifts whole loses its corners here.
+                if (grid.IsOpen() && cover.CoversTile(info)) zeroCorners(info);
                 if (gTileTimes.Count() >= CTileTimeList::kShownFrom && !previousKept)
                     showTileEstimate(gx, gz, kSceneryAreaTiles * j + i + 1, remaining);
 
@@ -410,9 +513,14 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                 tile->GetTileInfo(info);
                 if (zeroUnassigned) zeroCorners(info);
                 const bool wasDetail = tile->GetTileKind() == 1 || tile->GetTileKind() == 2;
-                if (!isTileInsideRectangle(info.corners[0], info.corners[3], areaSouthWest, areaNorthEast)) {
-                    tile->Init(info);
-                    gGlobe->ReplaceGroundTile(tile);
+                if (!cover.CoversTile(info)) {
+                    // Untouched unless the grid reaches a point of it or its
+                    // unassigned corners are to be zeroed.
+                    if (liftCoveredPoints(*tile, info, grid, cover) || zeroUnassigned) {
+                        initWithCorners(*tile, info);
+                        gGlobe->ReplaceGroundTile(tile);
+                        gGlobeChanged = 1;
+                    }
                     gTileTimes.Add(timer.GetElapsed());
                     timer.Start();
                     continue;
@@ -438,19 +546,8 @@ void CEditApp::CreateSceneryGlobeTile(int gx, int gz, int textureWidth, int text
                     detail->Init(info);
                     work = detail;
                 }
-                if (auto* detail = dynamic_cast<CAltitudeDetailTile*>(work); detail && (cells > 1 || wasDetail)) {
-                    int across = 0, down = 0;
-                    detail->GetCellCount(across, down);
-                    for (int cz = 0; cz < down; ++cz)
-                        for (int cx = 0; cx < across; ++cx) {
-                            SGroundTileInfo cell;
-                            detail->GetCellInfo(cx, cz, cell);
-                            detail->SetGridAltitude(cx, cz, checkedFeet(grid, cell.corners[0]));
-                            detail->SetGridAltitude(cx + 1, cz, checkedFeet(grid, cell.corners[1]));
-                            detail->SetGridAltitude(cx, cz + 1, checkedFeet(grid, cell.corners[2]));
-                            detail->SetGridAltitude(cx + 1, cz + 1, checkedFeet(grid, cell.corners[3]));
-                        }
-                }
+                if (auto* detail = dynamic_cast<CAltitudeDetailTile*>(work); detail && (cells > 1 || wasDetail))
+                    readDetailGrid(*detail, grid, [](const SPosition&) { return true; });
                 SGroundTileInfo own;
                 work->GetTileInfo(own);
                 for (int corner : {0, 2, 1, 3}) own.corners[corner].altitude = checkedFeet(grid, own.corners[corner]);

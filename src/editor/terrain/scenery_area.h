@@ -45,6 +45,11 @@ struct SGlobeTileRange {
     int firstX = 0, firstZ = 0, lastX = 0, lastZ = 0;
 };
 
+// The overlap of rectangles a and b: south latitude the larger, north the
+// smaller, west longitude the one lying further east, east longitude the one
+// lying further west; false when they do not overlap.
+bool rectangleOverlap(const SPosition& aSouthWest, const SPosition& aNorthEast, const SPosition& bSouthWest,
+                      const SPosition& bNorthEast, SPosition& southWest, SPosition& northEast);
 // The rectangle an area command works over for the scope of all tiles:
 // with both data kinds the overlap of the image and the grid, else the one
 // chosen; false with neither.

@@ -18,6 +18,12 @@ void globeRangeCorners(int firstX, int firstZ, int lastX, int lastZ, SPosition& 
 // looks up, row by row: one globe tile beyond the range on every side,
 // columns wrapping round the globe, rows kept to 0..255.
 std::vector<std::string> airportSearchKeys(int firstX, int firstZ, int lastX, int lastZ);
+// Levels the airports of globe tiles first..last (and of the globe tiles
+// around them) whose rectangles reach into the rectangle south-west,
+// north-east: the range's own for the Globe menu's command, the ground an
+// area build lifted for that build.
+void flattenAirportsReaching(int firstX, int firstZ, int lastX, int lastZ, const SPosition& southWest,
+                             const SPosition& northEast);
 // Registers the texture clean-up and the continuity fix.
 void installGlobeRepairCommands();
 class CTextureColorMap;
