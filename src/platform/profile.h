@@ -45,4 +45,24 @@ int getProfileInt(std::string_view section, std::string_view key, int defaultVal
 bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName);
 
+// Many writes of one file made as one rewrite. While a batch is open, the
+// writes of its file change the lines the batch read when it opened, reads of
+// the file see them, and commit() writes the file once; a batch that ends
+// without commit() leaves the file as it was. A write of a file the batch
+// could not read fails as it would without a batch. Only one batch is open
+// at a time: a second, opened while one is, does nothing and commits nothing.
+class ProfileWriteBatch {
+public:
+    explicit ProfileWriteBatch(std::string_view fileName);
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+    // Writes the file; false when it could not be read or written.
+    bool commit();
+
+private:
+    bool mOwn = false;
+};
+
 }  // namespace platform

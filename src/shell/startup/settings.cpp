@@ -648,6 +648,8 @@ void loadSettings()
 void saveSettings()
 {
     gSave = {true, false};
+    // One rewrite of the file for the whole save, not one a key.
+    platform::ProfileWriteBatch batch(kSettingsFileName);
     writeGraphics();
     writeKeys("ATC", kAtcKeys);
     writeKeys("Editors", kEditorKeys);
@@ -658,6 +660,7 @@ void saveSettings()
     writeWindows();
     writeKeys("Cockpit", kCockpitKeys);
     writeKeys("VectorWindow", kVectorWindowKeys);
+    if (!batch.commit()) gSave.failed = true;
     const bool failed = gSave.failed;
     gSave = {};
     // A save that cannot be made (a read-only folder or file) leaves the old
