@@ -168,10 +168,11 @@ int parseProfileInt(std::string_view text)
     return static_cast<int>(value);
 }
 
-// The batch open now, if any (see ProfileWriteBatch).
+// The batch open now, if any (see ProfileBatch).
 struct SBatch {
     std::string path;
     std::optional<std::vector<Line>> lines;
+    bool written = false;
 };
 SBatch* gBatch = nullptr;
 
@@ -255,6 +256,7 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
     if (gBatch && gBatch->path == path) {
         if (!gBatch->lines) return false;
         setKey(*gBatch->lines, section, key, value);
+        gBatch->written = true;
         return true;
     }
     std::optional<std::vector<Line>> read = readLines(path);
@@ -263,7 +265,7 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
     return replaceFileContents(path, fileText(*read));
 }
 
-ProfileWriteBatch::ProfileWriteBatch(std::string_view fileName)
+ProfileBatch::ProfileBatch(std::string_view fileName)
 {
     if (gBatch) return;
     auto batch = std::make_unique<SBatch>();
@@ -273,20 +275,20 @@ ProfileWriteBatch::ProfileWriteBatch(std::string_view fileName)
     mOwn = true;
 }
 
-ProfileWriteBatch::~ProfileWriteBatch()
+ProfileBatch::~ProfileBatch()
 {
     if (!mOwn) return;
     delete gBatch;
     gBatch = nullptr;
 }
 
-bool ProfileWriteBatch::commit()
+bool ProfileBatch::commit()
 {
     if (!mOwn) return true;
     SBatch* batch = gBatch;
     gBatch = nullptr;
     mOwn = false;
-    const bool written = batch->lines && replaceFileContents(batch->path, fileText(*batch->lines));
+    const bool written = batch->lines && (!batch->written || replaceFileContents(batch->path, fileText(*batch->lines)));
     delete batch;
     return written;
 }

@@ -194,13 +194,14 @@ TEST(Profile, ABatchWritesTheFileOnceAsTheSingleWritesWouldLeaveIt)
         if (c.before) folder.write("System/zav.ini", *c.before);
         else std::filesystem::create_directory(folder.path() / "System");
         const std::string file = folder.str() + "\\SYSTEM\\zav.ini";
-        platform::ProfileWriteBatch batch(file);
+        platform::ProfileBatch batch(file);
         for (const Write& w : c.writes) {
             ASSERT_TRUE(platform::writeProfileString(w.section, w.key, w.value, file)) << c.name;
             // Reads see the write at once; the file waits for the commit.
             const std::string value(w.value);
-            if (value.find('\n') == std::string::npos)
+            if (value.find('\n') == std::string::npos) {
                 EXPECT_EQ(platform::getProfileString(w.section, w.key, "none", file), value) << c.name;
+            }
             EXPECT_EQ(std::filesystem::exists(folder.path() / "System/zav.ini")
                           ? std::optional<std::string>(folder.read("System/zav.ini"))
                           : std::nullopt,
@@ -222,12 +223,12 @@ TEST(Profile, ABatchLeavesOtherFilesAndWritesNothingWithoutItsCommit)
     const std::string a = folder.str() + "/a.ini";
     const std::string b = folder.str() + "/b.ini";
     {
-        platform::ProfileWriteBatch batch(a);
+        platform::ProfileBatch batch(a);
         ASSERT_TRUE(platform::writeProfileString("A", "x", "2", a));
         ASSERT_TRUE(platform::writeProfileString("B", "y", "3", b));
         EXPECT_EQ(folder.read("b.ini"), "[B]\r\ny=3\r\n");
         // A second batch while one is open changes nothing.
-        platform::ProfileWriteBatch inner(b);
+        platform::ProfileBatch inner(b);
         ASSERT_TRUE(platform::writeProfileString("B", "y", "4", b));
         EXPECT_EQ(folder.read("b.ini"), "[B]\r\ny=4\r\n");
         EXPECT_TRUE(inner.commit());
@@ -240,16 +241,32 @@ TEST(Profile, ABatchLeavesOtherFilesAndWritesNothingWithoutItsCommit)
     std::filesystem::create_directory(folder.path() / "odd.ini");
     const std::string odd = folder.str() + "/odd.ini";
     {
-        platform::ProfileWriteBatch batch(odd);
+        platform::ProfileBatch batch(odd);
         EXPECT_FALSE(platform::writeProfileString("A", "x", "1", odd));
         EXPECT_FALSE(batch.commit());
         EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "odd.ini"));
     }
     // No folder: the commit fails and creates nothing.
-    platform::ProfileWriteBatch missing(folder.str() + "/missing/zav.ini");
+    platform::ProfileBatch missing(folder.str() + "/missing/zav.ini");
     EXPECT_TRUE(platform::writeProfileString("A", "x", "1", folder.str() + "/missing/zav.ini"));
     EXPECT_FALSE(missing.commit());
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+TEST(Profile, ABatchReadsTheFileOnceAndRewritesItOnlyAfterAWrite)
+{
+    TempFolder folder;
+    folder.write("zav.ini", "[SIM]\r\nfiniteFuel=7\r\n");
+    const std::string file = folder.str() + "/zav.ini";
+    {
+        platform::ProfileBatch batch(file);
+        folder.write("zav.ini", "[SIM]\r\nfiniteFuel=8\r\n");
+        EXPECT_EQ(platform::getProfileInt("SIM", "finiteFuel", 1, file), 7);
+        // Nothing written: the commit leaves the file as another left it.
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(folder.read("zav.ini"), "[SIM]\r\nfiniteFuel=8\r\n");
+    EXPECT_EQ(platform::getProfileInt("SIM", "finiteFuel", 1, file), 8);
 }
 
 TEST(Profile, ReopensTheFileOnEveryCall)
