@@ -5,6 +5,10 @@
 #include FT_FREETYPE_H
 
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace platform {
 
@@ -32,7 +36,7 @@ bool fontconfigReady() {
   return ready;
 }
 
-std::string findFaceFile(const std::string& family, int* index) {
+std::string listFaceFile(const std::string& family, int* index) {
   if (!fontconfigReady()) return {};
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -61,6 +65,23 @@ std::string findFaceFile(const std::string& family, int* index) {
   return file;
 }
 
+// The same, asked of fontconfig once a family: a listing costs far more than
+// the drawing of a short text, and the installed fonts do not change while
+// the program runs.
+std::string findFaceFile(const std::string& family, int* index) {
+  static std::mutex mutex;
+  static std::map<std::string, std::pair<std::string, int>> found;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto at = found.find(family);
+  if (at == found.end()) {
+    int listed = 0;
+    std::string file = listFaceFile(family, &listed);
+    at = found.emplace(family, std::make_pair(std::move(file), listed)).first;
+  }
+  *index = at->second.second;
+  return at->second.first;
+}
+
 }  // namespace
 
 uint32_t westernCodePoint(uint8_t byte) {
@@ -87,6 +108,15 @@ bool SystemFont::open(const std::string& family, int pixelHeight) {
     return false;
   }
   face_ = face;
+  return true;
+}
+
+bool SystemFont::setPixelHeight(int pixelHeight) {
+  if (!face_) return false;
+  if (pixelHeight <= 0 || FT_Set_Pixel_Sizes(static_cast<FT_Face>(face_), 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+    close();
+    return false;
+  }
   return true;
 }
 

@@ -22,6 +22,9 @@ class SystemFont {
   // installed face has the family or it cannot be read.
   bool open(const std::string& family, int pixelHeight);
   bool isOpen() const { return face_ != nullptr; }
+  // The open face at another size: cheaper than opening it again for each
+  // size tried. False, and no font, when the face cannot take the size.
+  bool setPixelHeight(int pixelHeight);
   void close();
 
   // Advance width and line height of the text in pixels; false without a font.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,15 +36,54 @@ struct Line {
     std::string value;       // key value
 };
 
-// The file's lines, an empty list for a missing file, nothing when the file
-// exists but cannot be read (a write must not replace what it could not see).
-// Lines may end in LF or CR LF.
-std::optional<std::vector<Line>> readLines(const std::string& path)
+// What a line of the file means: a section header, a key, or neither.
+void classify(Line& line)
+{
+    std::string_view text = trim(line.text);
+    if (text.empty() || text.front() == ';') return;
+    if (text.front() == '[') {
+        size_t close = text.find(']');
+        line.kind = Line::Kind::kSection;
+        line.name = trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        return;
+    }
+    size_t equals = text.find('=');
+    if (equals == std::string_view::npos) return;
+    line.kind = Line::Kind::kKey;
+    line.name = trim(text.substr(0, equals));
+    line.value = trim(text.substr(equals + 1));
+}
+
+Line classified(std::string text)
+{
+    Line line(std::move(text));
+    classify(line);
+    return line;
+}
+
+// The lines of a file's bytes. Lines may end in LF or CR LF.
+std::vector<Line> parseLines(const std::string& contents)
 {
     std::vector<Line> lines;
+    size_t start = 0;
+    while (start < contents.size()) {
+        size_t end = contents.find('\n', start);
+        if (end == std::string::npos) end = contents.size();
+        size_t textEnd = end;
+        if (textEnd > start && contents[textEnd - 1] == '\r') --textEnd;
+        lines.push_back(classified(contents.substr(start, textEnd - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The file's lines, an empty list for a missing file, nothing when the file
+// exists but cannot be read (a write must not replace what it could not see).
+std::optional<std::vector<Line>> readLines(const std::string& path)
+{
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        if (errno == ENOENT || errno == ENOTDIR) return lines;
+        if (errno == ENOENT || errno == ENOTDIR) return std::vector<Line>();
         return std::nullopt;
     }
     std::string contents;
@@ -52,31 +93,7 @@ std::optional<std::vector<Line>> readLines(const std::string& path)
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) return std::nullopt;
-    size_t start = 0;
-    while (start < contents.size()) {
-        size_t end = contents.find('\n', start);
-        if (end == std::string::npos) end = contents.size();
-        size_t textEnd = end;
-        if (textEnd > start && contents[textEnd - 1] == '\r') --textEnd;
-        lines.push_back(Line{contents.substr(start, textEnd - start)});
-        start = end + 1;
-    }
-    for (Line& line : lines) {
-        std::string_view text = trim(line.text);
-        if (text.empty() || text.front() == ';') continue;
-        if (text.front() == '[') {
-            size_t close = text.find(']');
-            line.kind = Line::Kind::kSection;
-            line.name = trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-            continue;
-        }
-        size_t equals = text.find('=');
-        if (equals == std::string_view::npos) continue;
-        line.kind = Line::Kind::kKey;
-        line.name = trim(text.substr(0, equals));
-        line.value = trim(text.substr(equals + 1));
-    }
-    return lines;
+    return parseLines(contents);
 }
 
 // Index of the first header of `section`, if any.
@@ -151,12 +168,63 @@ int parseProfileInt(std::string_view text)
     return static_cast<int>(value);
 }
 
+// The batch open now, if any (see ProfileBatch).
+struct SBatch {
+    std::string path;
+    std::optional<std::vector<Line>> lines;
+    bool written = false;
+};
+SBatch* gBatch = nullptr;
+
+// The lines of the file: the batch's when it is the batch's file.
+std::optional<std::vector<Line>> currentLines(const std::string& path)
+{
+    if (gBatch && gBatch->path == path) return gBatch->lines;
+    return readLines(path);
+}
+
+std::string fileText(const std::vector<Line>& lines);
+
+// The key set in the lines as writeProfileString sets it; the lines read as
+// the file written from them would read.
+void setKey(std::vector<Line>& lines, std::string_view section, std::string_view key, std::string_view value)
+{
+    std::string entry = std::string(key) + "=" + std::string(value);
+    if (std::optional<size_t> found = findKey(lines, section, key)) {
+        // Keep the key's spelling as the file has it.
+        lines[*found] = classified(lines[*found].name + "=" + std::string(value));
+    } else if (std::optional<size_t> header = findSection(lines, section)) {
+        // After the section's last line that is not blank, so that the blank
+        // line before the next section stays where it is.
+        size_t at = sectionEnd(lines, *header);
+        while (at > *header + 1 && trim(lines[at - 1].text).empty()) --at;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), classified(entry));
+    } else {
+        if (!lines.empty() && !trim(lines.back().text).empty()) lines.push_back(Line{""});
+        lines.push_back(classified("[" + std::string(section) + "]"));
+        lines.push_back(classified(entry));
+    }
+    // A line break inside a name or value makes more lines of the file.
+    const auto breaks = [](std::string_view text) { return text.find('\n') != std::string_view::npos; };
+    if (breaks(section) || breaks(key) || breaks(value)) lines = parseLines(fileText(lines));
+}
+
+std::string fileText(const std::vector<Line>& lines)
+{
+    std::string contents;
+    for (const Line& line : lines) {
+        contents += line.text;
+        contents += "\r\n";
+    }
+    return contents;
+}
+
 }  // namespace
 
 std::string getProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
                              std::string_view fileName)
 {
-    std::optional<std::vector<Line>> lines = readLines(resolvePath(fileName));
+    std::optional<std::vector<Line>> lines = currentLines(resolvePath(fileName));
     if (!lines) return std::string(defaultValue);
     std::optional<size_t> found = findKey(*lines, section, key);
     if (!found) return std::string(defaultValue);
@@ -185,32 +253,44 @@ bool writeProfileString(std::string_view section, std::string_view key, std::str
                         std::string_view fileName)
 {
     std::string path = resolvePath(fileName);
+    if (gBatch && gBatch->path == path) {
+        if (!gBatch->lines) return false;
+        setKey(*gBatch->lines, section, key, value);
+        gBatch->written = true;
+        return true;
+    }
     std::optional<std::vector<Line>> read = readLines(path);
     if (!read) return false;
-    std::vector<Line>& lines = *read;
-    std::string entry = std::string(key) + "=" + std::string(value);
+    setKey(*read, section, key, value);
+    return replaceFileContents(path, fileText(*read));
+}
 
-    if (std::optional<size_t> found = findKey(lines, section, key)) {
-        // Keep the key's spelling as the file has it.
-        lines[*found].text = lines[*found].name + "=" + std::string(value);
-    } else if (std::optional<size_t> header = findSection(lines, section)) {
-        // After the section's last line that is not blank, so that the blank
-        // line before the next section stays where it is.
-        size_t at = sectionEnd(lines, *header);
-        while (at > *header + 1 && trim(lines[at - 1].text).empty()) --at;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{entry});
-    } else {
-        if (!lines.empty() && !trim(lines.back().text).empty()) lines.push_back(Line{""});
-        lines.push_back(Line{"[" + std::string(section) + "]"});
-        lines.push_back(Line{entry});
-    }
+ProfileBatch::ProfileBatch(std::string_view fileName)
+{
+    if (gBatch) return;
+    auto batch = std::make_unique<SBatch>();
+    batch->path = resolvePath(fileName);
+    batch->lines = readLines(batch->path);
+    gBatch = batch.release();
+    mOwn = true;
+}
 
-    std::string contents;
-    for (const Line& line : lines) {
-        contents += line.text;
-        contents += "\r\n";
-    }
-    return replaceFileContents(path, contents);
+ProfileBatch::~ProfileBatch()
+{
+    if (!mOwn) return;
+    delete gBatch;
+    gBatch = nullptr;
+}
+
+bool ProfileBatch::commit()
+{
+    if (!mOwn) return true;
+    SBatch* batch = gBatch;
+    gBatch = nullptr;
+    mOwn = false;
+    const bool written = batch->lines && (!batch->written || replaceFileContents(batch->path, fileText(*batch->lines)));
+    delete batch;
+    return written;
 }
 
 }  // namespace platform

@@ -45,4 +45,26 @@ int getProfileInt(std::string_view section, std::string_view key, int defaultVal
 bool writeProfileString(std::string_view section, std::string_view key, std::string_view value,
                         std::string_view fileName);
 
+// Many reads and writes of one file made as one read and one rewrite. While
+// a batch is open, reads of its file see the lines the batch read when it
+// opened, writes change those lines, and commit() writes the file once when
+// a write changed it; a batch that ends without commit() leaves the file as
+// it was. A write of a file the batch could not read fails as it would
+// without a batch. Only one batch is open at a time: a second, opened while
+// one is, does nothing and commits nothing.
+class ProfileBatch {
+public:
+    explicit ProfileBatch(std::string_view fileName);
+    ~ProfileBatch();
+    ProfileBatch(const ProfileBatch&) = delete;
+    ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+    // Writes the file if a write changed it; false when it could not be
+    // read or written.
+    bool commit();
+
+private:
+    bool mOwn = false;
+};
+
 }  // namespace platform

@@ -992,7 +992,11 @@ TEST_F(EditorModesTest, TheGroundTypeEditorShowsTheSampleCoastlineOnTheWorldMap)
 // editor runs ends the editor as Esc does, and the program as usual: the
 // engine shuts down and the run ends with 0. Each editor in a process of its
 // own, which the alarm ends should the request be ignored.
-TEST_F(EditorModesTest, ARequestToEndTheProgramEndsEveryEditor)
+// Twelve processes take far longer than the other cases: a suite of its own
+// runs beside them.
+class EditorModesEndTest : public EditorModesTest {};
+
+TEST_F(EditorModesEndTest, ARequestToEndTheProgramEndsEveryEditor)
 {
     struct Case {
         int command;

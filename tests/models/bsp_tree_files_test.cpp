@@ -398,10 +398,14 @@ TEST_F(BspTreeFilesTest, BadTextTreesAreRefused)
     EXPECT_EQ(tree->GetRoot()->polygons.first()->index[0], 2);
 }
 
+// The deepest tree takes far longer than the other cases: a suite of its own
+// runs beside them.
+class BspTreeDepthTest : public BspTreeFilesTest {};
+
 // A convex part of 4,999 faces (a double pyramid over a 2,499-gon, one face
 // halved) is a chain of that depth: every face has all the others behind it,
 // by more than 0.01 ft on a rim this wide.
-TEST_F(BspTreeFilesTest, TheDeepestTreeBuildsSavesReadsBackAndDraws)
+TEST_F(BspTreeDepthTest, TheDeepestTreeBuildsSavesReadsBackAndDraws)
 {
     CArticPart part;
     constexpr int kRim = 2499;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "models/parts/part_polygon.h"
 #include "part_test_support.h"
@@ -38,6 +39,44 @@ TEST(PartPolygonPlane, ClassifiesWithinTolerance)
     const CPartVertexTable table = tableOf({});
     EXPECT_EQ(1, CPartPolygon().IsInFront(table, plane));
     EXPECT_EQ(1, CPartPolygon().IsBehind(table, plane));
+}
+
+// The splitter choice's one-pass side: spanning first (even when every
+// corner is also within the tolerance in front), then in front, else behind;
+// the same from the points' distances as from the table.
+TEST(PartPolygonPlane, TheSideTakesSpansBeforeInFront)
+{
+    const CPartPolygon plane = planeOf(1, 0, 0, 0);
+    struct Case {
+        const char* what;
+        std::initializer_list<SPoint> points;
+        CPartPolygon::ESide side;
+    } cases[] = {
+        {"in front", {{1, 0, 0}, {1, 1, 0}, {2, 0, 1}}, CPartPolygon::ESide::kInFront},
+        {"behind", {{-1, 0, 0}, {-1, 1, 0}, {-2, 0, 1}}, CPartPolygon::ESide::kBehind},
+        {"on the plane", {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, CPartPolygon::ESide::kInFront},
+        {"across", {{-1, 0, 0}, {1, 1, 0}, {1, 0, 1}}, CPartPolygon::ESide::kSpans},
+        {"across within the tolerance", {{-0.005f, 0, 0}, {0.005f, 1, 0}, {0.005f, 0, 1}},
+         CPartPolygon::ESide::kSpans},
+        // Only the edge from the last corner back to the first leaves a corner
+        // off the plane and ends on it.
+        {"last edge across", {{0, 0, 0}, {1, 1, 0}, {1, 0, 1}}, CPartPolygon::ESide::kSpans},
+        {"just behind the tolerance", {{-0.02f, 0, 0}, {0, 1, 0}, {0, 0, 1}}, CPartPolygon::ESide::kBehind},
+    };
+    for (const Case& c : cases) {
+        const CPartVertexTable table = tableOf(c.points);
+        const CPartPolygon triangle = polygonOf({0, 1, 2});
+        std::vector<float> distances(table.size(), 99.0f);
+        for (int i = 0; i < 3; ++i) distances[static_cast<size_t>(i)] = plane.PlaneDot(table[static_cast<size_t>(i)]);
+        EXPECT_EQ(triangle.SideOf(table, plane), c.side) << c.what;
+        EXPECT_EQ(triangle.SideOf(distances, plane), c.side) << c.what;
+        EXPECT_EQ(triangle.Spans(table, plane), c.side == CPartPolygon::ESide::kSpans ? 1 : 0) << c.what;
+        if (c.side != CPartPolygon::ESide::kSpans) {
+            EXPECT_EQ(triangle.IsInFront(table, plane), c.side == CPartPolygon::ESide::kInFront ? 1 : 0) << c.what;
+        }
+    }
+    const CPartVertexTable table = tableOf({});
+    EXPECT_EQ(CPartPolygon().SideOf(table, plane), CPartPolygon::ESide::kInFront);
 }
 
 TEST(PartPolygonPlane, ComputesUnitNormalAndDistance)

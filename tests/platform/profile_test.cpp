@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -115,20 +117,22 @@ TEST(Profile, ReadsIntegers)
     }
 }
 
-TEST(Profile, WritesInPlaceAndAppendsInWriteOrder)
+struct Write {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+struct WriteCase {
+    const char* name;
+    std::optional<std::string> before;  // none: no file yet
+    std::vector<Write> writes;
+    std::string after;
+};
+
+// Writes and the file they leave, made one at a time or in one batch.
+std::vector<WriteCase> writeCases()
 {
-    struct Write {
-        const char* section;
-        const char* key;
-        const char* value;
-    };
-    struct Case {
-        const char* name;
-        std::optional<std::string> before;  // none: no file yet
-        std::vector<Write> writes;
-        std::string after;
-    };
-    const std::vector<Case> cases = {
+    return {
         {"new file lists keys in write order",
          std::nullopt,
          {{"Graphics", "airShadowFlag", "0"}, {"Graphics", "showDistantClouds", "1"}, {"SIM", "NullZone", "4915"},
@@ -162,8 +166,16 @@ TEST(Profile, WritesInPlaceAndAppendsInWriteOrder)
          "[A]\r\n\r\n[B]\r\n",
          {{"A", "k", "v"}},
          "[A]\r\nk=v\r\n\r\n[B]\r\n"},
+        {"a line break in a value makes two lines; the second is a key of its own",
+         "[A]\r\nx=1\r\n",
+         {{"A", "x", "2\ny=3"}, {"A", "y", "4"}, {"A", "x", "5"}},
+         "[A]\r\nx=5\r\ny=4\r\n"},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(Profile, WritesInPlaceAndAppendsInWriteOrder)
+{
+    for (const WriteCase& c : writeCases()) {
         TempFolder folder;
         if (c.before) folder.write("System/zav.ini", *c.before);
         else std::filesystem::create_directory(folder.path() / "System");
@@ -173,6 +185,88 @@ TEST(Profile, WritesInPlaceAndAppendsInWriteOrder)
         }
         EXPECT_EQ(folder.read("System/zav.ini"), c.after) << c.name;
     }
+}
+
+TEST(Profile, ABatchWritesTheFileOnceAsTheSingleWritesWouldLeaveIt)
+{
+    for (const WriteCase& c : writeCases()) {
+        TempFolder folder;
+        if (c.before) folder.write("System/zav.ini", *c.before);
+        else std::filesystem::create_directory(folder.path() / "System");
+        const std::string file = folder.str() + "\\SYSTEM\\zav.ini";
+        platform::ProfileBatch batch(file);
+        for (const Write& w : c.writes) {
+            ASSERT_TRUE(platform::writeProfileString(w.section, w.key, w.value, file)) << c.name;
+            // Reads see the write at once; the file waits for the commit.
+            const std::string value(w.value);
+            if (value.find('\n') == std::string::npos) {
+                EXPECT_EQ(platform::getProfileString(w.section, w.key, "none", file), value) << c.name;
+            }
+            EXPECT_EQ(std::filesystem::exists(folder.path() / "System/zav.ini")
+                          ? std::optional<std::string>(folder.read("System/zav.ini"))
+                          : std::nullopt,
+                      c.before)
+                << c.name;
+        }
+        ASSERT_TRUE(batch.commit()) << c.name;
+        EXPECT_EQ(folder.read("System/zav.ini"), c.after) << c.name;
+        // After the commit a write goes to the file again.
+        ASSERT_TRUE(platform::writeProfileString("Z", "z", "1", file));
+        EXPECT_EQ(folder.read("System/zav.ini"), c.after + "\r\n[Z]\r\nz=1\r\n") << c.name;
+    }
+}
+
+TEST(Profile, ABatchLeavesOtherFilesAndWritesNothingWithoutItsCommit)
+{
+    TempFolder folder;
+    folder.write("a.ini", "[A]\r\nx=1\r\n");
+    const std::string a = folder.str() + "/a.ini";
+    const std::string b = folder.str() + "/b.ini";
+    {
+        platform::ProfileBatch batch(a);
+        ASSERT_TRUE(platform::writeProfileString("A", "x", "2", a));
+        ASSERT_TRUE(platform::writeProfileString("B", "y", "3", b));
+        EXPECT_EQ(folder.read("b.ini"), "[B]\r\ny=3\r\n");
+        // A second batch while one is open changes nothing.
+        platform::ProfileBatch inner(b);
+        ASSERT_TRUE(platform::writeProfileString("B", "y", "4", b));
+        EXPECT_EQ(folder.read("b.ini"), "[B]\r\ny=4\r\n");
+        EXPECT_TRUE(inner.commit());
+        EXPECT_EQ(platform::getProfileInt("A", "x", 0, a), 2);
+    }
+    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nx=1\r\n");
+    EXPECT_EQ(platform::getProfileInt("A", "x", 0, a), 1);
+
+    // A file the batch could not read takes no write, and the commit says so.
+    std::filesystem::create_directory(folder.path() / "odd.ini");
+    const std::string odd = folder.str() + "/odd.ini";
+    {
+        platform::ProfileBatch batch(odd);
+        EXPECT_FALSE(platform::writeProfileString("A", "x", "1", odd));
+        EXPECT_FALSE(batch.commit());
+        EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "odd.ini"));
+    }
+    // No folder: the commit fails and creates nothing.
+    platform::ProfileBatch missing(folder.str() + "/missing/zav.ini");
+    EXPECT_TRUE(platform::writeProfileString("A", "x", "1", folder.str() + "/missing/zav.ini"));
+    EXPECT_FALSE(missing.commit());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+TEST(Profile, ABatchReadsTheFileOnceAndRewritesItOnlyAfterAWrite)
+{
+    TempFolder folder;
+    folder.write("zav.ini", "[SIM]\r\nfiniteFuel=7\r\n");
+    const std::string file = folder.str() + "/zav.ini";
+    {
+        platform::ProfileBatch batch(file);
+        folder.write("zav.ini", "[SIM]\r\nfiniteFuel=8\r\n");
+        EXPECT_EQ(platform::getProfileInt("SIM", "finiteFuel", 1, file), 7);
+        // Nothing written: the commit leaves the file as another left it.
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(folder.read("zav.ini"), "[SIM]\r\nfiniteFuel=8\r\n");
+    EXPECT_EQ(platform::getProfileInt("SIM", "finiteFuel", 1, file), 8);
 }
 
 TEST(Profile, ReopensTheFileOnEveryCall)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "foundation/containers/ds_pointer_array.h"
 #include "foundation/errors/vrk_exception.h"
@@ -223,18 +224,38 @@ CPartPolygon* CBSPTreeMakerNode::ChooseSplitter(const CPartPolygonList& list, co
     // The inner loop classifies every polygon of the list once a candidate.
     std::vector<CPartPolygon*> polygons(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) polygons[static_cast<size_t>(i)] = list.at(static_cast<uint16_t>(i + 1));
+    // In a long list the polygons share their points: each point is measured
+    // once a candidate, not once each corner that names it.
+    std::vector<int32_t> points;
+    std::vector<float> distances;
+    if (!small) {
+        std::vector<char> seen(vertices.size(), 0);
+        for (const CPartPolygon* p : polygons) {
+            for (int c = 0; c < p->n; ++c) {
+                p->Corner(vertices, c);  // the index is checked against the table
+                const auto at = static_cast<size_t>(p->index[c]);
+                if (seen[at]) continue;
+                seen[at] = 1;
+                points.push_back(p->index[c]);
+            }
+        }
+        distances.assign(vertices.size(), 0.0f);
+    }
     int best = kStartScore;
     CPartPolygon* chosen = nullptr;
     for (int k = 0; k < candidates; ++k) {
         const int position = static_cast<int>(static_cast<float>(k) * step) + 1;
         CPartPolygon* candidate = polygons[static_cast<size_t>(position - 1)];
         if (!hasUnitNormal(*candidate)) continue;
+        for (int32_t point : points) distances[static_cast<size_t>(point)] = candidate->PlaneDot(vertices[static_cast<size_t>(point)]);
         int inFront = 0, behind = 0, split = 0;
         for (const CPartPolygon* p : polygons) {
             if (p == candidate) continue;
-            if (p->Spans(vertices, *candidate)) ++split;
-            else if (p->IsInFront(vertices, *candidate)) ++inFront;
-            else ++behind;
+            switch (small ? p->SideOf(vertices, *candidate) : p->SideOf(distances, *candidate)) {
+            case CPartPolygon::ESide::kSpans: ++split; break;
+            case CPartPolygon::ESide::kInFront: ++inFront; break;
+            case CPartPolygon::ESide::kBehind: ++behind; break;
+            }
         }
         const int score = std::abs(inFront - behind) + split * splitCost;
         if (score < best) {

@@ -90,12 +90,41 @@ int CPartPolygon::IsBehind(const CPartVertexTable& vertices, const CPartPolygon&
 
 int CPartPolygon::Spans(const CPartVertexTable& vertices, const CPartPolygon& plane) const
 {
+    return SideOf(vertices, plane) == ESide::kSpans ? 1 : 0;
+}
+
+namespace {
+
+// The side of a polygon whose corners lie t[0 .. n - 1] along the plane's
+// normal (see SideOf).
+CPartPolygon::ESide sideOfCorners(const float* t, int n, float d)
+{
     for (int i = 0; i < n; ++i) {
-        const float t0 = plane.PlaneDot(Corner(vertices, i));
-        const float t1 = plane.PlaneDot(Corner(vertices, (i + 1) % n));
-        if (t0 != plane.d && (plane.d >= t0) != (plane.d >= t1)) return 1;
+        const float t1 = t[i + 1 < n ? i + 1 : 0];
+        if (t[i] != d && (d >= t[i]) != (d >= t1)) return CPartPolygon::ESide::kSpans;
     }
-    return 0;
+    for (int i = 0; i < n; ++i)
+        if (!(d - kOnPlane <= t[i])) return CPartPolygon::ESide::kBehind;
+    return CPartPolygon::ESide::kInFront;
+}
+
+}  // namespace
+
+CPartPolygon::ESide CPartPolygon::SideOf(const CPartVertexTable& vertices, const CPartPolygon& plane) const
+{
+    ZAV_PART_CHECK(n >= 0 && n <= kPartMaxCorners, "n <= MAX_CORNERS");
+    float t[kPartMaxCorners];
+    for (int i = 0; i < n; ++i) t[i] = plane.PlaneDot(Corner(vertices, i));
+    return sideOfCorners(t, n, plane.d);
+}
+
+CPartPolygon::ESide CPartPolygon::SideOf(const std::vector<float>& distances, const CPartPolygon& plane) const
+{
+    ZAV_PART_CHECK(n >= 0 && n <= kPartMaxCorners, "n <= MAX_CORNERS");
+    float t[kPartMaxCorners];
+    const float* at = distances.data();
+    for (int i = 0; i < n; ++i) t[i] = at[index[i]];
+    return sideOfCorners(t, n, plane.d);
 }
 
 void CPartPolygon::Split(CPartVertexTable& vertices, int& vertexCount, const CPartPolygon& plane,

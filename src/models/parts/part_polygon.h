@@ -84,6 +84,16 @@ public:
     int IsBehind(const CPartVertexTable& vertices, const CPartPolygon& plane) const;
     // 1 when some edge leaving a corner off the plane crosses it.
     int Spans(const CPartVertexTable& vertices, const CPartPolygon& plane) const;
+    // Spans, else IsInFront, else behind, with each corner measured against
+    // the plane once: the splitter choice asks this of every polygon of a
+    // list for every candidate, and a long list made it the slow part of a
+    // build.
+    enum class ESide { kSpans, kInFront, kBehind };
+    ESide SideOf(const CPartVertexTable& vertices, const CPartPolygon& plane) const;
+    // The same from each point's normal . p, indexed as the vertex table (the
+    // corners checked against the table beforehand), for polygons that share
+    // their points.
+    ESide SideOf(const std::vector<float>& distances, const CPartPolygon& plane) const;
     // Cuts this polygon by the plane polygon's plane into the front and back
     // pieces; crossing points are appended to the vertex table at
     // vertexCount. Raises "Max temp vertices exceeded" when the table fills.

@@ -150,9 +150,11 @@ struct STextInk {
 // installed.
 STextInk textInk(const std::string& text, int boxWidth, int boxHeight, int largest)
 {
+    if (largest < kSmallestWords) return {};
     platform::SystemFont face;
+    if (!face.open("DejaVu Sans", largest) && !face.open("Liberation Sans", largest)) return {};
     for (int size = largest; size >= kSmallestWords; --size) {
-        if (!face.open("DejaVu Sans", size) && !face.open("Liberation Sans", size)) return {};
+        if (!face.setPixelHeight(size)) return {};
         int width = 0;
         int height = 0;
         if (!face.measure(text, &width, &height) || width > boxWidth || height > boxHeight) continue;
@@ -291,7 +293,8 @@ std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry)
     Layout chosen;
     bool haveFace = false;
     for (int size = 24; size >= 5 && !chosen.fits; --size) {
-        haveFace = face.open("DejaVu Sans", size) || face.open("Liberation Sans", size);
+        haveFace = face.isOpen() ? face.setPixelHeight(size)
+                                 : face.open("DejaVu Sans", size) || face.open("Liberation Sans", size);
         if (!haveFace) break;
         chosen = layout(size, true);
     }
@@ -621,9 +624,10 @@ bool writeSampleData(const std::string& folder, std::string* error)
             loadColorMap("palbase.map");
         }
         fs::create_directories("UI");
-        ok = ok && writeBytes("UI/splash.bmp", sampleSplash(palette));
+        const std::vector<uint8_t> splash = sampleSplash(palette);
+        ok = ok && writeBytes("UI/splash.bmp", splash);
         // The editor's main-menu form shows the same picture.
-        ok = ok && writeBytes("UI/mainmenu.bmp", sampleSplash(palette));
+        ok = ok && writeBytes("UI/mainmenu.bmp", splash);
         // The splash form's buttons, at the sizes of their places on it.
         std::vector<std::string> buttonFiles;
         for (const SDialogControl& control : dialogTemplate(250)) {

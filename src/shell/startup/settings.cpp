@@ -632,6 +632,8 @@ void writeSettingString(const char* section, const char* key, const char* text)
 
 void loadSettings()
 {
+    // The file read once for all its keys, not once a key.
+    platform::ProfileBatch batch(kSettingsFileName);
     readGraphics();
     readKeys("ATC", kAtcKeys);
     readKeys("Editors", kEditorKeys);
@@ -643,11 +645,14 @@ void loadSettings()
     readWindows();
     readKeys("Cockpit", kCockpitKeys);
     readKeys("VectorWindow", kVectorWindowKeys);
+    batch.commit();
 }
 
 void saveSettings()
 {
     gSave = {true, false};
+    // One rewrite of the file for the whole save, not one a key.
+    platform::ProfileBatch batch(kSettingsFileName);
     writeGraphics();
     writeKeys("ATC", kAtcKeys);
     writeKeys("Editors", kEditorKeys);
@@ -658,6 +663,7 @@ void saveSettings()
     writeWindows();
     writeKeys("Cockpit", kCockpitKeys);
     writeKeys("VectorWindow", kVectorWindowKeys);
+    if (!batch.commit()) gSave.failed = true;
     const bool failed = gSave.failed;
     gSave = {};
     // A save that cannot be made (a read-only folder or file) leaves the old
