@@ -41,6 +41,16 @@ private:
     std::vector<std::pair<STag, CreationCallback>> mSaved;
 };
 
+// The types whose classes are built.
+bool isBuiltType(uint32_t type)
+{
+    static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds'};
+    for (uint32_t built : kBuilt) {
+        if (built == type) return true;
+    }
+    return false;
+}
+
 TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
 {
     SubsystemCreatorsRestored restore;
@@ -52,10 +62,10 @@ TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
         std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
         ASSERT_NE(made, nullptr) << row.className;
         EXPECT_EQ(made->GetId(), STag(row.subType)) << row.className;
-        // Every type is a dependent until its class lands.
+        // Every type is a dependent; a placeholder until its class lands.
         EXPECT_NE(dynamic_cast<CDependent*>(made.get()), nullptr) << row.className;
         const bool placeholder = dynamic_cast<CPlaceholderSubsystem*>(made.get()) != nullptr;
-        EXPECT_EQ(placeholder, row.subType != 'dpnd') << row.className;
+        EXPECT_EQ(placeholder, !isBuiltType(row.subType)) << row.className;
     }
     EXPECT_EQ(rows, 125);
     // Running it again keeps every type's own creator.
