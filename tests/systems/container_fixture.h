@@ -214,6 +214,8 @@ public:
         vehicle->ReadTag('elec', stream);
         return systems();
     }
+    // An empty block, for a test to read objects into.
+    TimedSystems& create(STag kind = 'sveh') { return read("", kind); }
     TimedSystems& systems() { return *dynamic_cast<TimedSystems*>(vehicle->GetSystems()); }
     ScriptedEngines& engines(std::vector<int32_t> states)
     {
