@@ -11,6 +11,7 @@
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
+#include "shell/startup/settings.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "sim/engines/engine.h"
 #include "sim/engines/engine_manager.h"
@@ -178,6 +179,12 @@ inline CStreamableObject* createRecordingHist() { return new RecordingSubsystem(
 inline CStreamableObject* createRecordingHifr() { return new RecordingSubsystem(STag('hifr')); }
 inline CStreamableObject* createRecordingBattery() { return new RecordingBattery; }
 
+// An 'elec' subsystem entry of a type with the items of its object.
+inline std::string entry(const char* type, const std::string& items = "")
+{
+    return std::string("<subs>\n") + type + "\n<bgno>\n" + items + "<endo>\n";
+}
+
 // A vehicle whose systems entry is the program's, with a timed container.
 class VehicleWithSystems {
 public:
@@ -214,6 +221,12 @@ public:
         vehicle->ReadTag('elec', stream);
         return systems();
     }
+    // A battery and the checklists, read with the checklist family present.
+    TimedSystems& readWithChecklists(const std::string& items = "")
+    {
+        gCheckSetHooks.create = &RecordingChecklists::create;
+        return read(entry("batt") + items + "<chck>\n<bgno>\n<endo>\n");
+    }
     // An empty block, for a test to read objects into.
     TimedSystems& create(STag kind = 'sveh') { return read("", kind); }
     TimedSystems& systems() { return *dynamic_cast<TimedSystems*>(vehicle->GetSystems()); }
@@ -245,10 +258,21 @@ public:
     std::unique_ptr<CVehicle> vehicle = std::make_unique<CVehicle>();
 };
 
-// An 'elec' subsystem entry of a type with the items of its object.
-inline std::string entry(const char* type, const std::string& items = "")
-{
-    return std::string("<subs>\n") + type + "\n<bgno>\n" + items + "<endo>\n";
-}
+
+// A started container with recording checklists and scripted engines, the
+// quick-start setting off.
+struct SequenceFixture {
+    explicit SequenceFixture(std::vector<int32_t> states)
+    {
+        QuickStarts = 0;
+        systems = &vehicle.readWithChecklists();
+        engines = &vehicle.engines(std::move(states));
+        systems->Initialize();
+    }
+    test_support::RestoredValue<int32_t> quick{QuickStarts};
+    VehicleWithSystems vehicle;
+    TimedSystems* systems = nullptr;
+    ScriptedEngines* engines = nullptr;
+};
 
 } // namespace container_test

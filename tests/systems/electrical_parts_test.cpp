@@ -381,4 +381,16 @@ TEST(ElectricalIndicatorSet, ShowsTheSelectedMember)
     EXPECT_DOUBLE_EQ(ask('indn'), 0.0);
 }
 
+TEST(ElectricalIndicatorSet, AMemberNobodyAnswersIsReportedOnce)
+{
+    VehicleWithSystems fixture;
+    auto& systems = fixture.read(entry("batt") + entry("inds", "<smsg>\n" + message("NONE", "BUS") + "<dflt>\n1\n"));
+    RecordingChecks checks;
+    systems.Initialize();
+    auto& set = fixture.at<CIndicatorSet>(2);
+    for (int i = 0; i < 3; ++i) set.Update(kFrame);
+    EXPECT_EQ(checks.failed(), (std::vector<std::string>{"em->WasHandled()", "msg->WasProcessed()"}));
+    EXPECT_DOUBLE_EQ(set.GetIndication(), 0.0);
+}
+
 } // namespace

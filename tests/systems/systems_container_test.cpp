@@ -64,6 +64,17 @@ TEST(SystemsContainer, TheLastBatteryIsTheSourceOfTheElectricalPass)
     }
 }
 
+TEST(SystemsContainer, AnUpdateWithoutASourceIsReportedOnce)
+{
+    VehicleWithSystems fixture;
+    auto& systems = fixture.read(entry("hist"));
+    RecordingChecks checks;
+    systems.RequestElectricalUpdate();
+    fixture.frames(3);
+    EXPECT_EQ(checks.failed(), std::vector<std::string>{"topNdx > 0"});
+    EXPECT_EQ(fixture.at(1).loadPasses, 0);
+}
+
 TEST(SystemsContainer, InitializingTwiceRegistersTheVehicleOnce)
 {
     VehicleWithSystems fixture;
@@ -114,8 +125,7 @@ TEST(SystemsContainer, WaitQueuesAChecklistForLater)
     };
     for (const Case& c : cases) {
         VehicleWithSystems fixture;
-        gCheckSetHooks.create = &RecordingChecklists::create;
-        auto& systems = fixture.read(entry("batt") + "<chck>\n<bgno>\n<endo>\n");
+        auto& systems = fixture.readWithChecklists();
         systems.Initialize();
         EventMessage message(nullptr);
         VRKStr text(c.text ? c.text : "");
@@ -303,13 +313,10 @@ TEST(SystemsContainer, EngineGaugeTagsMakeEngineGauges)
 
 TEST(SystemsSequences, RunInTheirOrderWithTheQuickStartMode)
 {
-    test_support::RestoredValue<int32_t> quick(QuickStarts);
-    QuickStarts = 0;
-    VehicleWithSystems fixture;
-    gCheckSetHooks.create = &RecordingChecklists::create;
-    auto& systems = fixture.read(entry("batt") + "<chck>\n<bgno>\n<endo>\n");
-    container_test::ScriptedEngines& engines = fixture.engines({kEngineOff, kEngineOff});
-    systems.Initialize();
+    container_test::SequenceFixture sequence({kEngineOff, kEngineOff});
+    VehicleWithSystems& fixture = sequence.vehicle;
+    CSystems& systems = *sequence.systems;
+    container_test::ScriptedEngines& engines = *sequence.engines;
 
     // The start: the checklist runs and the container watches engine 1.
     RecordingChecklists::running = true;
@@ -347,11 +354,10 @@ TEST(SystemsSequences, RunInTheirOrderWithTheQuickStartMode)
 
 TEST(SystemsSequences, AStarterLetGoStopsTheEngines)
 {
-    VehicleWithSystems fixture;
-    gCheckSetHooks.create = &RecordingChecklists::create;
-    auto& systems = fixture.read(entry("batt") + "<chck>\n<bgno>\n<endo>\n");
-    container_test::ScriptedEngines& engines = fixture.engines({kEngineOff});
-    systems.Initialize();
+    container_test::SequenceFixture sequence({kEngineOff});
+    VehicleWithSystems& fixture = sequence.vehicle;
+    CSystems& systems = *sequence.systems;
+    container_test::ScriptedEngines& engines = *sequence.engines;
     systems.EngineStart();
     EventMessage watch(nullptr, 0, 0, 0);
     systems.ReceiveMessage('setd', 'mEng', &watch);
@@ -367,13 +373,10 @@ TEST(SystemsSequences, AStarterLetGoStopsTheEngines)
 
 TEST(SystemsSequences, SubstituteStartRunsItsChecklistAndStartsEveryEngine)
 {
-    test_support::RestoredValue<int32_t> quick(QuickStarts);
-    QuickStarts = 0;
-    VehicleWithSystems fixture;
-    gCheckSetHooks.create = &RecordingChecklists::create;
-    auto& systems = fixture.read(entry("batt") + "<chck>\n<bgno>\n<endo>\n");
-    container_test::ScriptedEngines& engines = fixture.engines({kEngineOff, kEngineOff});
-    systems.Initialize();
+    container_test::SequenceFixture sequence({kEngineOff, kEngineOff});
+    VehicleWithSystems& fixture = sequence.vehicle;
+    CSystems& systems = *sequence.systems;
+    container_test::ScriptedEngines& engines = *sequence.engines;
     // The vehicle's power-up asks for it.
     EXPECT_EQ(fixture.vehicle->SetEnginesRunning(1), 1);
     fixture.frames(1);
