@@ -125,6 +125,56 @@ TEST(EventHandler, FrameCountersCountBroadcastsSendsAndDeliveriesUntilReset)
     EXPECT_EQ(counters.deliveries, 0u);
 }
 
+// Whether the last broadcast or send was taken: only an answer of 1 counts,
+// and each new delivery replaces what the one before left.
+TEST(EventMessage, WasProcessedFollowsTheLastAnswer)
+{
+    // A sender whose own broadcast answers without storing the answer.
+    class Answering : public CEventHandler {
+    public:
+        int Broadcast(int32_t, int32_t, EventMessage*) override { return answer; }
+        int answer = 1;
+    };
+    CEventHandler sender;
+    CRecorder taker(1), passer(0), other(2);
+    EventMessage message(&sender);
+    struct Step {
+        const char* name;
+        CEventHandler* receiver; // null: a broadcast
+        bool sent;
+        bool processed;
+    };
+    sender.AddReceiver(&passer);
+    const Step steps[] = {
+        {"broadcast nobody takes", nullptr, false, false},
+        {"send taken", &taker, true, true},
+        {"send answered 2", &other, true, false},
+        {"send taken again", &taker, true, true},
+        {"send without receiver", nullptr, true, false},
+    };
+    for (const Step& step : steps) {
+        if (step.sent) {
+            message.SetReceiver(step.receiver);
+            message.Send('getd');
+        } else {
+            message.Broadcast('getd', 'grup', 0);
+        }
+        EXPECT_EQ(message.WasProcessed(), step.processed) << step.name;
+        EXPECT_EQ(message.WasHandled(), step.processed) << step.name;
+    }
+    Answering answering;
+    EventMessage own(&answering);
+    own.Broadcast('getd', 'grup', 0);
+    EXPECT_TRUE(own.WasProcessed());
+    answering.answer = 0;
+    own.Broadcast('getd', 'grup', 0);
+    EXPECT_FALSE(own.WasProcessed());
+    EventMessage orphan(nullptr);
+    orphan.SetResult(1);
+    EXPECT_EQ(orphan.Broadcast('getd', 'grup', 0), 0);
+    EXPECT_FALSE(orphan.WasProcessed());
+}
+
 TEST(EventHandler, SendGoesToTheReceiverAlone)
 {
     CEventHandler sender;

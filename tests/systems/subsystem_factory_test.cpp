@@ -16,34 +16,26 @@
 #include "systems/network/dependent.h"
 #include "systems/network/placeholder_subsystem.h"
 #include "systems/network/systems_install.h"
+#include "systems/container_fixture.h"
 
 namespace {
 
 using vehicle_test::RecordingChecks;
 
-// The creators of the 'subs' rows as they were, put back afterwards.
-class SubsystemCreatorsRestored {
-public:
-    SubsystemCreatorsRestored()
-    {
-        for (const STypeRegistryRow& row : gTypeRegistryRows) {
-            if (row.baseType == 'subs') mSaved.emplace_back(STag(row.subType), getTypeCreator('subs', row.subType));
-        }
-    }
-    ~SubsystemCreatorsRestored()
-    {
-        for (const auto& [type, creator] : mSaved) setTypeCreator('subs', type, creator);
-    }
-    SubsystemCreatorsRestored(const SubsystemCreatorsRestored&) = delete;
-    SubsystemCreatorsRestored& operator=(const SubsystemCreatorsRestored&) = delete;
 
-private:
-    std::vector<std::pair<STag, CreationCallback>> mSaved;
-};
+// The types whose classes are built.
+bool isBuiltType(uint32_t type)
+{
+    static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds'};
+    for (uint32_t built : kBuilt) {
+        if (built == type) return true;
+    }
+    return false;
+}
 
 TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     int rows = 0;
     for (const STypeRegistryRow& row : gTypeRegistryRows) {
@@ -52,10 +44,10 @@ TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
         std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
         ASSERT_NE(made, nullptr) << row.className;
         EXPECT_EQ(made->GetId(), STag(row.subType)) << row.className;
-        // Every type is a dependent until its class lands.
+        // Every type is a dependent; a placeholder until its class lands.
         EXPECT_NE(dynamic_cast<CDependent*>(made.get()), nullptr) << row.className;
         const bool placeholder = dynamic_cast<CPlaceholderSubsystem*>(made.get()) != nullptr;
-        EXPECT_EQ(placeholder, row.subType != 'dpnd') << row.className;
+        EXPECT_EQ(placeholder, !isBuiltType(row.subType)) << row.className;
     }
     EXPECT_EQ(rows, 125);
     // Running it again keeps every type's own creator.
@@ -68,7 +60,7 @@ TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
 // its situation state, in both forms.
 TEST(SubsystemFactory, EveryTypeReadsADependentsItems)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     RecordingChecks checks;
     const std::string vehicle = "<bgno>\n<unId>\nUNIT\n<load>\n2.5\n<eBus>\nBUS1\n<hwId>\nSWITCH\n<endo>\n";
@@ -98,7 +90,7 @@ CStreamableObject* createNoSubsystem() { return new CWireInfo; }
 
 TEST(SubsystemFactory, UnregisteredAndWrongTypesAreReported)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     struct Case {
         uint32_t type;
@@ -126,7 +118,7 @@ TEST(SubsystemFactory, UnregisteredAndWrongTypesAreReported)
 
 TEST(SubsystemFactory, BaseCloneReportsAndCopies)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     RecordingChecks checks;
     CSubsystem base('volt');
@@ -148,7 +140,16 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
             installZaveditServices();
             const bool dependent = getTypeCreator('subs', 'dpnd') != nullptr;
             const bool radio = getTypeCreator('subs', 'navi') != nullptr;
-            std::_Exit(dependent && radio ? 0 : 1);
+            const bool relay = getTypeCreator('subs', 'cntr') != nullptr;
+            const SSystemsEntry& entry = gVehicleEquipmentHooks.systems;
+            const bool container = entry.create && entry.clone && entry.initialize && entry.step && entry.postStep &&
+                entry.subStep && entry.typeOf && entry.addFiles && entry.powerUp && entry.restart &&
+                entry.checklists && entry.findSubsystem && entry.findSubsystemOfType && entry.sound &&
+                entry.dropCockpitParts && entry.holdsNothing;
+            const SAircraftSystemsHooks& aircraft = gAircraftSystemsHooks;
+            const bool whole = aircraft.start && aircraft.stop && aircraft.configure && aircraft.getData &&
+                aircraft.setData && aircraft.flightDirector;
+            std::_Exit(dependent && radio && relay && container && whole ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

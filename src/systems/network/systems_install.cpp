@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "foundation/objects/type_registry.h"
+#include "systems/container/systems_entry.h"
+#include "systems/electrical/electrical_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
 namespace {
@@ -44,6 +46,12 @@ CStreamableObject* createDependent() { return new (std::nothrow) CDependent; }
 void installSystems()
 {
     setTypeCreator('subs', 'dpnd', &createDependent);
+
+    // ---- the container and the electrical panel parts
+    installSystemsContainer();
+    installElectricalSubsystems();
+    // ---- end of the container and the electrical panel parts
+
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
     installPlaceholderSubsystems(std::make_index_sequence<kPlaceholderSlots>());

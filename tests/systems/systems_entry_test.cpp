@@ -1,0 +1,142 @@
+// The vehicle's calls of its system container through the 'elec' entry, and
+// the airplane's whole-systems calls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/text/string_list.h"
+#include "shell/startup/settings.h"
+#include "sim/airplane/aircraft_systems.h"
+#include "sim/vehicle_fakes.h"
+#include "systems/container_fixture.h"
+
+namespace {
+
+using container_test::checklistCalls;
+using container_test::entry;
+using container_test::RecordingSubsystem;
+using container_test::VehicleWithSystems;
+
+// An autopilot panel of the axes system: it answers 'getd' and 'setd' of
+// its items, and 'apOn' with its flight director.
+class AutopilotPanel : public RecordingSubsystem, public CAutopilotPanelRole {
+public:
+    AutopilotPanel() : RecordingSubsystem(STag('appl')) { }
+    int ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message) override
+    {
+        if (!message || message->GetSystem() != static_cast<int32_t>(kAutopilotSystem) ||
+            message->GetUser(EventMessage::HARDWARE) != kAutopilotHardware)
+            return RecordingSubsystem::ReceiveMessage(messageId, group, message);
+        const int32_t item = message->GetUser(EventMessage::DATATAG);
+        if (item != 'apOn' && item != 'fdOn') return 0;
+        int32_t& value = item == 'apOn' ? autopilot : director;
+        if (messageId == 'getd') message->SetInt(value, this);
+        else message->GetInt(value);
+        return 1;
+    }
+    void AltitudeHoldOn() override { }
+    void HeadingHoldOn() override { }
+    double GetFlightDirectorPitch() override { return 2.5; }
+    double GetFlightDirectorRoll() override { return -10.0; }
+    bool BelongsTo(const CVehicle*) override { return true; }
+
+    int32_t autopilot = 0;
+    int32_t director = 1;
+};
+
+CStreamableObject* createAutopilotPanel() { return new AutopilotPanel; }
+
+TEST(SystemsAircraftHooks, DataMessagesReachTheAxesSystems)
+{
+    VehicleWithSystems fixture;
+    setTypeCreator('subs', 'appl', &createAutopilotPanel);
+    auto& systems = fixture.read(entry("batt") + entry("appl"));
+    systems.Initialize();
+    CVehicle& vehicle = *fixture.vehicle;
+    const SAircraftSystemsHooks& hooks = gAircraftSystemsHooks;
+    int32_t value = -1;
+    EXPECT_TRUE(hooks.getData(vehicle, STag('fdOn'), value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(hooks.getData(vehicle, STag('trim'), value));
+    hooks.setData(vehicle, STag('apOn'), 1);
+    EXPECT_EQ(fixture.at<AutopilotPanel>(2).autopilot, 1);
+    double pitch = 0.0;
+    double roll = 0.0;
+    EXPECT_TRUE(hooks.flightDirector(vehicle, pitch, roll));
+    EXPECT_DOUBLE_EQ(pitch, 2.5);
+    EXPECT_DOUBLE_EQ(roll, -10.0);
+
+    // Without a panel nobody answers.
+    VehicleWithSystems bare;
+    bare.read(entry("batt")).Initialize();
+    EXPECT_FALSE(hooks.flightDirector(*bare.vehicle, pitch, roll));
+    EXPECT_FALSE(hooks.getData(*bare.vehicle, STag('apOn'), value));
+    // A vehicle without systems has none to ask.
+    CVehicle none;
+    EXPECT_FALSE(hooks.getData(none, STag('apOn'), value));
+    hooks.configure(none, 1);
+    hooks.start(none);
+}
+
+TEST(SystemsAircraftHooks, StartStopAndConfigureRunTheirChecklists)
+{
+    container_test::SequenceFixture sequence({kEngineRunning});
+    CSystems& systems = *sequence.systems;
+    gAircraftSystemsHooks.configure(*sequence.vehicle.vehicle, 5);
+    gAircraftSystemsHooks.stop(*sequence.vehicle.vehicle);
+    EXPECT_EQ(systems.GetStartState(), CSystems::kStopping);
+    const std::vector<std::string> tail(checklistCalls().end() - 4, checklistCalls().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"run ConfigureSlowFlight", "mode 0", "clear", "run EngineStop"}));
+}
+
+TEST(SystemsEntry, TheVehicleReachesItsContainer)
+{
+    VehicleWithSystems fixture;
+    auto& systems = fixture.read(entry("batt") + entry("hist", "<hwId>\nSWITCH\n") + entry("comm"), 'sveh', "SYS1");
+    const SSystemsEntry& entry = gVehicleEquipmentHooks.systems;
+    CEquipment& item = systems;
+    EXPECT_EQ(entry.typeOf(item), STag('SYS1'));
+    EXPECT_FALSE(entry.holdsNothing(item));
+    entry.initialize(item);
+    // The subsystem found by address and by type.
+    EXPECT_EQ(entry.findSubsystem(item, 'hist', HW::SWITCH, 0), static_cast<CEventHandler*>(systems.GetSubsystem(2)));
+    EXPECT_EQ(entry.findSubsystem(item, 'hist', HW::BUS, 0), nullptr);
+    EXPECT_EQ(entry.findSubsystemOfType(item, 'comm'), systems.GetSubsystem(3));
+    EXPECT_EQ(entry.findSubsystemOfType(item, 'xpdr'), nullptr);
+    EXPECT_EQ(entry.checklists(item), nullptr);
+    // The frame: the update, the pre-step and the controls.
+    fixture.at(2).SetFlags(1, 1);
+    entry.initialize(item);
+    entry.postStep(item);
+    entry.subStep(item);
+    entry.step(item, 0.01);
+    EXPECT_EQ(fixture.at(2).updates, std::vector<double>{0.125});
+    EXPECT_EQ(fixture.at(2).simulations, std::vector<double>{0.125});
+    entry.sound(item, 0);
+    entry.sound(item, 1);
+    entry.sound(item, 2);
+    entry.restart(item);
+    EXPECT_EQ(entry.powerUp(item), 1);
+    EXPECT_EQ(systems.GetSubstituteStart(), 1);
+    StringList files;
+    entry.addFiles(item, files, 1);
+
+    // A copy for another vehicle is bound to it and receives its messages.
+    CVehicle other;
+    std::unique_ptr<CEquipment> copy(entry.clone(item, other));
+    auto* copied = dynamic_cast<CSystems*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->GetVehicle(), &other);
+    EXPECT_EQ(copied->GetId(), STag('SYS1'));
+    ASSERT_EQ(copied->GetSubsystems()->count(), 3);
+    EXPECT_NE(copied->GetSubsystem(2), systems.GetSubsystem(2));
+    EXPECT_EQ(copied->GetSubsystem(2)->GetTag(), STag('hist'));
+    ASSERT_NE(other.GetReceivers(), nullptr);
+    EXPECT_NE(other.GetReceivers()->find(static_cast<CEventHandler*>(copied)), 0);
+    copied->Initialize();
+    EXPECT_EQ(copied->GetTopIndex(), 1);
+}
+
+} // namespace
