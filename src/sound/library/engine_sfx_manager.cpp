@@ -105,6 +105,8 @@ void CEngineSfxManager::setListenerPositionDouble(double x, double y, double z)
     MURO::CSfxManager* s = current();
     if (!s) return;
     s->lock();
+    // The library's listener stays at its origin; the voices move around it.
+    s->setListenerPosition(0.0f, 0.0f, 0.0f);
     for (auto it = mOpened.begin(); it != mOpened.end();) {
         const int32_t handle = it->first;
         const SOpenedSound sound = it->second;

@@ -188,6 +188,9 @@ struct SPoolCosts {
 SPoolCosts poolCosts()
 {
     SPoolCosts costs;
+    // An owner the ring does not hold is never taken.
+    for (int32_t i = 0; i < gPool.entryCount; ++i)
+        if (gPool.entries[i].owner) costs.cost[i] = kLockedCost;
     if (gRingHead) {
         int32_t weight = 10;
         SSample* walk = gRingHead;
@@ -392,6 +395,14 @@ int32_t allocatePoolBlock(int32_t bytes)
     }
 }
 
+void assignPoolBlock(int32_t index, SSample& sample)
+{
+    if (index < 0 || index >= gPool.entryCount) return;
+    gPool.entries[index].owner = &sample;
+    sample.block = index;
+    sample.data = gPool.base + gPool.entries[index].offset;
+}
+
 void releasePoolBlock(SSample& sample)
 {
     if (sample.block >= 0 && sample.block < gPool.entryCount && gPool.entries[sample.block].owner == &sample)
@@ -444,9 +455,7 @@ SSample* loadSample(const char* name, int32_t keep)
     const int32_t bytes = header.bits == 16 ? header.frames * 2 : header.frames;
     const int32_t block = allocatePoolBlock(bytes);
     if (block < 0) return reject(*sample, file);
-    sample->block = block;
-    gPool.entries[block].owner = sample;
-    sample->data = gPool.base + gPool.entries[block].offset;
+    assignPoolBlock(block, *sample);
     sample->bits = header.bits;
     sample->frames = header.frames;
     sample->bytes = bytes;

@@ -75,6 +75,8 @@ int32_t stopVoicesOfSample(const char* name);
 // The pool's block allocator: an entry of at least bytes (rounded up to 16),
 // -1 when there is no room. Samples it evicts go back to the free records.
 int32_t allocatePoolBlock(int32_t bytes);
+// Makes the entry the sample's: its block index and data pointer.
+void assignPoolBlock(int32_t index, SSample& sample);
 // Gives a sample's entry back to the free space.
 void releasePoolBlock(SSample& sample);
 

@@ -20,6 +20,9 @@ int32_t gFreeSlotCount = 0;
 // Sound's speed in feet a second: the Doppler factor's scale.
 constexpr float kSpeedOfSound = 1116.4f;
 constexpr float kBaseGain = 0.67f;
+// Fades and ramps that end within this many seconds of a block's end end in
+// that block: block lengths do not add up exactly in floats.
+constexpr float kTimeSlack = 1.0e-5f;
 
 void sampleVoiceRelease(SVoice& voice)
 {
@@ -267,7 +270,7 @@ void updateVoiceParameters(SVoice& voice, const float m[3][3], float duckLevel, 
     }
     const float played = blockSeconds - voice.startDelay;
     if (voice.fadeLeft >= 0.0f) {
-        if (voice.fadeLeft <= played) {
+        if (voice.fadeLeft <= played + kTimeSlack) {
             voice.volume = voice.volumeTarget;
             voice.fadeLeft = -1.0f;
             voice.fadeFinished = 1;
@@ -279,7 +282,7 @@ void updateVoiceParameters(SVoice& voice, const float m[3][3], float duckLevel, 
     voice.blockPitchStart = voice.pitch;
     voice.blockRampTime = voice.pitchRampLeft;
     if (voice.pitchRampLeft >= 0.0f) {
-        if (played >= voice.pitchRampLeft) {
+        if (played + kTimeSlack >= voice.pitchRampLeft) {
             voice.pitch = voice.pitchTarget;
             voice.pitchRampLeft = -1.0f;
         } else {

@@ -97,7 +97,8 @@ int readWaveHeader(FILE* file, int32_t memberStart, SWaveHeader& header, const c
     const uint16_t tag = le16(format);
     const uint16_t channels = le16(format + 2);
     const uint32_t rate = le32(format + 4);
-    const uint32_t bytesPerSecond = le32(format + 8);
+    // Ten bytes hold only the low half of the byte rate.
+    const uint32_t bytesPerSecond = le16(format + 8);
     if (tag != 1) {
         reportOnce(name, formatText("Invalid \"fmt\" chunk tag: %04X  (Must be 0001h = Pulse Code Modulation)", tag));
         return fail(kWaveFormatError);
@@ -108,9 +109,9 @@ int readWaveHeader(FILE* file, int32_t memberStart, SWaveHeader& header, const c
     }
     // A rate of 0 would make every duration infinite.
     if (rate == 0) return fail(kWaveFormatError);
-    // The sample size is not read: the byte rate tells 8-bit from 16-bit data,
-    // compared in its low 16 bits as files have always been checked.
-    const uint32_t low = bytesPerSecond & 0xFFFFu;
+    // The sample size is not read: the byte rate's low 16 bits tell 8-bit
+    // from 16-bit data.
+    const uint32_t low = bytesPerSecond;
     int32_t bits = 0;
     if (low == ((rate * channels) & 0xFFFFu))
         bits = 8;
