@@ -8,44 +8,13 @@
 #include "sound/library/sample_cache.h"
 #include "sound/library/sound_library.h"
 #include "support/fuzz_set_up.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/temp_folder.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-// The folder outlives every static object, so that the clean-up at exit can
-// still name it.
-const std::string& scratchFolder()
-{
-    static const std::string* folder = [] {
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/sound-fuzz-XXXXXX" : "/tmp/sound-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        auto* made = new std::string(pattern);
-        if (::mkdir((*made + "/sound").c_str(), 0700) != 0) std::abort();
-        std::atexit([] {
-            for (const char* name : {"/sound/f.wav", "/sound/f.klp", "/sound/f.vol"})
-                std::remove((*folder + name).c_str());
-            ::rmdir((*folder + "/sound").c_str());
-            ::rmdir(folder->c_str());
-        });
-        return made;
-    }();
-    return *folder;
-}
-
-void writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, size, 1, file) != 1) std::abort();
-    std::fclose(file);
-}
 
 void check(const MURO::SSample* sample)
 {
@@ -68,6 +37,8 @@ void check(const MURO::SSample* sample)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     test_support::fuzzSetUp([] { MURO::createPool(4096); });
+    // One scratch data folder for the process, removed at its end.
+    static const test_support::TempFolder folder;
     if (size < 4) return 0;
     size_t wave = static_cast<size_t>(data[0] | data[1] << 8);
     size_t loop = data[2];
@@ -77,19 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wave = wave < size ? wave : size;
     loop = loop < size - wave ? loop : size - wave;
     volume = volume < size - wave - loop ? volume : size - wave - loop;
-    const std::string& folder = scratchFolder();
-    writeFile(folder + "/sound/f.wav", data, wave);
-    writeFile(folder + "/sound/f.klp", data + wave, loop);
-    writeFile(folder + "/sound/f.vol", data + wave + loop, volume);
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    folder.write("sound/f.wav", std::string(bytes, wave));
+    folder.write("sound/f.klp", std::string(bytes + wave, loop));
+    folder.write("sound/f.vol", std::string(bytes + wave + loop, volume));
 
     // The cache reads the data folder, the current one, for this input only.
-    char previous[4096];
-    if (!::getcwd(previous, sizeof previous) || ::chdir(folder.c_str()) != 0) std::abort();
+    const test_support::CurrentFolder inside(folder.path());
     for (int32_t keep : {0, 1}) {
         const MURO::SSample* sample = MURO::loadSample("f.wav", keep);
         check(sample);
         if (sample && !MURO::unloadSample("f.wav", true)) std::abort();
     }
-    if (::chdir(previous) != 0) std::abort();
     return 0;
 }

@@ -33,7 +33,7 @@ template <class Change> void withTaggedVoices(int32_t SVoice::*tag, int32_t valu
     }
 }
 
-bool setVector(int32_t handle, SSoundVector SVoice::*vector, float x, float y, float z)
+bool setVoiceVector(int32_t handle, SSoundVector SVoice::*vector, float x, float y, float z)
 {
     return withVoice(handle, [&](SVoice& voice) {
         SSoundVector& target = voice.*vector;
@@ -76,21 +76,21 @@ void CMixerSfxManager::setPositionDouble(int32_t, double, double, double) {}
 
 bool CMixerSfxManager::setPosition(int32_t handle, float x, float y, float z)
 {
-    return setVector(handle, &SVoice::position, x, y, z);
+    return setVoiceVector(handle, &SVoice::position, x, y, z);
 }
 
 void CMixerSfxManager::setDirectionDouble(int32_t, double, double, double) {}
 
 bool CMixerSfxManager::setDirection(int32_t handle, float x, float y, float z)
 {
-    return setVector(handle, &SVoice::direction, x, y, z);
+    return setVoiceVector(handle, &SVoice::direction, x, y, z);
 }
 
 void CMixerSfxManager::setVelocityDouble(int32_t, double, double, double) {}
 
 bool CMixerSfxManager::setVelocity(int32_t handle, float x, float y, float z)
 {
-    return setVector(handle, &SVoice::velocity, x, y, z);
+    return setVoiceVector(handle, &SVoice::velocity, x, y, z);
 }
 
 bool CMixerSfxManager::setVolume(int32_t handle, float volume)

@@ -27,15 +27,23 @@ void createLibraryLock()
     if (!gLibraryLock) gLibraryLock = std::make_unique<std::recursive_timed_mutex>();
 }
 
+// How often this thread holds the lock through takeLibraryLock: a release
+// without a matching take (a take that timed out) releases nothing.
+thread_local int gTakenByHand = 0;
+
 bool takeLibraryLock()
 {
     if (!gLibraryLock) return true;
-    return gLibraryLock->try_lock_for(kLockWait);
+    if (!gLibraryLock->try_lock_for(kLockWait)) return false;
+    ++gTakenByHand;
+    return true;
 }
 
 void releaseLibraryLock()
 {
-    if (gLibraryLock) gLibraryLock->unlock();
+    if (!gLibraryLock || gTakenByHand == 0) return;
+    --gTakenByHand;
+    gLibraryLock->unlock();
 }
 
 CLibraryLockGuard::CLibraryLockGuard() : mMutex(gLibraryLock.get())
