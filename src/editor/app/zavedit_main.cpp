@@ -21,6 +21,7 @@
 #include "sky/scene/scene_hooks.h"
 #include "sky/sky/sky_hooks.h"
 #include "sky/weather/weather_hooks.h"
+#include "sound/library/sound_install.h"
 #include "systems/network/systems_install.h"
 
 #include <string>
@@ -35,6 +36,9 @@ void installZaveditServices()
     installGlobeService();
     // The aircraft systems: the subsystem types of vehicle files.
     installSystems();
+    // The sound system behind every sound hook; zavedit never starts its
+    // output, so it stays silent.
+    installSound();
     installDLLManagerService();
     installMapViewerService();
     // Model classes, model managers for the model objects.

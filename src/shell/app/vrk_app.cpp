@@ -24,6 +24,7 @@
 #include "render/video/video_manager.h"
 #include "render/video/windows_frame_buffer.h"
 #include "shell/app/about_box.h"
+#include "shell/app/app_sound.h"
 #include "shell/startup/command_line.h"
 #include "shell/app/document.h"
 #include "shell/startup/engine_globals.h"
@@ -660,8 +661,27 @@ void CVRKApp::SetActive(bool active)
     flushKeys();
 }
 
-void CVRKApp::PauseSound() {}
-void CVRKApp::ResumeSound() {}
+SAppSoundHooks gAppSoundHooks;
+
+void CVRKApp::PauseSound()
+{
+    if (gAppSoundHooks.pause) gAppSoundHooks.pause();
+}
+
+void CVRKApp::ResumeSound()
+{
+    if (gAppSoundHooks.resume) gAppSoundHooks.resume();
+}
+
+void CVRKApp::ToggleSound()
+{
+    if (gAppSoundHooks.setMute && gAppSoundHooks.isMuted) gAppSoundHooks.setMute(!gAppSoundHooks.isMuted());
+}
+
+bool CVRKApp::IsSoundAvailable()
+{
+    return gAppSoundHooks.isDeviceAvailable && gAppSoundHooks.isDeviceAvailable();
+}
 
 void CVRKApp::HandleException(VRK_WinException& exception)
 {
@@ -697,6 +717,7 @@ bool CVRKApp::OnCommand(uint32_t id)
     case kCommandAbout: OnAppAbout(); break;
     case kCommandExit: OnAppExit(); break;
     case kCommandViewForm: OnViewForm(); break;
+    case kCommandToggleSound: ToggleSound(); break;
     case kCommandHighScores:
         platform::showMessageBox("High Scores", "Application specific.  Override for correct functionality.",
                                  platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::None);
@@ -715,6 +736,8 @@ std::optional<SCommandState> CVRKApp::GetCommandState(uint32_t id)
     case kCommandExit:
     case kCommandHighScores:
     case kCommandViewForm: return SCommandState{true, false};
+    case kCommandToggleSound:
+        return SCommandState{IsSoundAvailable(), gAppSoundHooks.isMuted && !gAppSoundHooks.isMuted()};
     case kCommandNothing1:
     case kCommandNothing2: return SCommandState{false, false};
     default: return std::nullopt;

@@ -38,6 +38,8 @@ inline constexpr uint32_t kCommandAbout = 57664;
 inline constexpr uint32_t kCommandExit = 57665;
 inline constexpr uint32_t kCommandHighScores = 32774;
 inline constexpr uint32_t kCommandViewForm = 32771;
+// Switches the sound on and off (ticked while it is on).
+inline constexpr uint32_t kCommandToggleSound = 32780;
 inline constexpr uint32_t kCommandNothing1 = 32820;
 inline constexpr uint32_t kCommandNothing2 = 32821;
 
@@ -111,6 +113,9 @@ public:
     virtual void PauseSound();
     virtual void ResumeSound();
     virtual void ResumeObjectSounds() {}
+    // The sound switch flips; sound is available when an output device exists.
+    virtual void ToggleSound();
+    virtual bool IsSoundAvailable();
     virtual void OnMciNotify() {}
     virtual float GetFrameTime();
     virtual void WarnLowMemory(uint64_t available);

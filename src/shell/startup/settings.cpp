@@ -640,6 +640,7 @@ void loadSettings()
     readControl();
     readSerialPortNames();
     readKeys("Sound", kSoundKeys);
+    if (gSettingsHooks.readSoundSettings) gSettingsHooks.readSoundSettings(kSettingsFileName, "Sound");
     readSim();
     if (gSettingsHooks.readSituationSettings) gSettingsHooks.readSituationSettings();
     readWindows();
@@ -658,6 +659,7 @@ void saveSettings()
     writeKeys("Editors", kEditorKeys);
     writeControl();
     writeKeys("Sound", kSoundKeys);
+    if (gSettingsHooks.writeSoundSettings) gSettingsHooks.writeSoundSettings(kSettingsFileName, "Sound");
     writeSim();
     if (gSettingsHooks.writeSituationSettings) gSettingsHooks.writeSituationSettings();
     writeWindows();

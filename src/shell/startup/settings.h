@@ -34,6 +34,10 @@ void saveSettings();
 struct SSettingsHooks {
     void (*readSituationSettings)() = nullptr;
     void (*writeSituationSettings)() = nullptr;
+    // The sound system reads and writes its section ("Sound") of the file it
+    // is given; unset while the program has no sound system.
+    void (*readSoundSettings)(const char* fileName, const char* section) = nullptr;
+    void (*writeSoundSettings)(const char* fileName, const char* section) = nullptr;
 };
 extern SSettingsHooks gSettingsHooks;
 

@@ -1,0 +1,249 @@
+// The mixer system's operations other than the voice rows: start and
+// shut-down, plays, volumes, categories, the listener and the rows whose
+// devices, music and settings come later (they answer as with no device open).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "shell/app/vrk_app.h"
+#include "sound/library/sample_cache.h"
+#include "sound/library/sfx_systems.h"
+#include "sound/library/sound_library.h"
+#include "sound/library/voices.h"
+
+namespace MURO {
+
+namespace {
+
+constexpr char kNoDevice[] = "(none)";
+constexpr float kInitialMasterVolume = 0.67f;
+constexpr float kMinimumMaxDistance = 0.01f;
+
+float appFrameTime() { return gApp ? gApp->GetFrameTime() : 0.0f; }
+
+// Mute on stops every voice and the output; off restarts the output of an
+// open device when something may sound.
+int32_t applyMuteSwitch()
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok()) return 0;
+    if (gVolume.muted) {
+        stopAllVoices(true);
+        gOutput.outputRunning = false;
+    } else if (gVolume.categoryMask != 0 || gVolume.modMusicEnabled) {
+        if (gOutput.deviceOpen) gOutput.outputRunning = true;
+    } else {
+        gOutput.outputRunning = false;
+    }
+    updateGainVectors();
+    return 1;
+}
+
+char* copyName(char* out, const char* name)
+{
+    if (out) std::snprintf(out, 256, "%s", name);
+    return out;
+}
+
+void setVector(SSoundVector& vector, float x, float y, float z)
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok()) return;
+    vector.local[0] = x;
+    vector.local[1] = y;
+    vector.local[2] = z;
+    vector.update();
+}
+
+} // namespace
+
+int32_t CMixerSfxManager::init(int32_t poolBytes)
+{
+    gFrameTimeSource = &appFrameTime;
+    if (!gOutput.deviceOpen) {
+        gVolume.masterLeft = gVolume.masterRight = kInitialMasterVolume;
+        createLibraryLock();
+        createPool(poolBytes);
+        updateGainVectors();
+    }
+    return applyMuteSwitch();
+}
+
+void CMixerSfxManager::shutdown()
+{
+    CLibraryLockGuard guard;
+    stopAllVoices(true);
+    gOutput.outputRunning = false;
+    gOutput.deviceOpen = false;
+    freePool();
+}
+
+void CMixerSfxManager::playMusic(const char*, int32_t, int32_t) {}
+void CMixerSfxManager::stopMusic() {}
+void CMixerSfxManager::fadeMusic(float, float) {}
+void CMixerSfxManager::stopAllEffects() { stopAllVoices(false); }
+int32_t CMixerSfxManager::playAtDouble(const char*, double, double, double) { return 0; }
+
+int32_t CMixerSfxManager::playAt(const char* name, float x, float y, float z)
+{
+    return playVoice(name, x, y, z, nullptr, 0, false);
+}
+
+int32_t CMixerSfxManager::play(const char* name) { return playVoice(name, 0.0f, 0.0f, 0.0f, nullptr, kFlagPlain, false); }
+bool CMixerSfxManager::preload(const char* name) { return loadSample(name, 0) != nullptr; }
+bool CMixerSfxManager::unload(const char* name, int32_t stop) { return unloadSample(name, stop != 0); }
+void CMixerSfxManager::stopEverything() { stopAllVoices(true); }
+
+void CMixerSfxManager::setEffectsVolume(float volume)
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok()) return;
+    gVolume.effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    updateGainVectors();
+}
+
+void CMixerSfxManager::stopAll()
+{
+    stopMusic();
+    stopAllEffects();
+}
+
+void CMixerSfxManager::pause() {}
+void CMixerSfxManager::resume() {}
+
+void CMixerSfxManager::setMute(int32_t on)
+{
+    gVolume.muted = on != 0;
+    applyMuteSwitch();
+}
+
+bool CMixerSfxManager::isMuted() { return gVolume.muted; }
+bool CMixerSfxManager::isDeviceAvailable() { return false; }
+void CMixerSfxManager::lock() { takeLibraryLock(); }
+void CMixerSfxManager::unlock() { releaseLibraryLock(); }
+void CMixerSfxManager::setListenerPositionDouble(double, double, double) {}
+void CMixerSfxManager::setListenerPosition(float x, float y, float z) { setVector(gListener.position, x, y, z); }
+void CMixerSfxManager::setListenerOrientationDouble(double, double, double) {}
+
+void CMixerSfxManager::setListenerOrientation(float a1, float a2, float a3)
+{
+    setVector(gListener.orientation, a1, a2, a3);
+}
+
+void CMixerSfxManager::setListenerVelocityDouble(double, double, double) {}
+void CMixerSfxManager::setListenerVelocity(float x, float y, float z) { setVector(gListener.velocity, x, y, z); }
+void CMixerSfxManager::setMaxDistanceDouble(double) {}
+
+void CMixerSfxManager::setMaxDistance(float distance)
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok()) return;
+    // Not 0: the distance factor divides by its root.
+    const float kept = distance < kMinimumMaxDistance ? kMinimumMaxDistance : distance;
+    gVolume.maxDistance = kept;
+    gVolume.maxDistanceRoot = std::sqrt(kept);
+    gVolume.maxDistanceSquare = kept * kept;
+}
+
+int32_t CMixerSfxManager::loadSettings(const char* fileName, const char* section)
+{
+    mSettingsPath = fileName ? fileName : "";
+    mSettingsSection = section ? std::string(section).substr(0, 31) : "";
+    return 0;
+}
+
+void CMixerSfxManager::saveSettings(const char* fileName, const char* section)
+{
+    mSettingsPath = fileName ? fileName : "";
+    mSettingsSection = section ? std::string(section).substr(0, 31) : "";
+}
+
+void CMixerSfxManager::configure() {}
+
+void CMixerSfxManager::setMusicVolume(float volume)
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok()) return;
+    gVolume.musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    updateGainVectors();
+}
+
+float CMixerSfxManager::getMusicVolume() { return gVolume.musicVolume; }
+float CMixerSfxManager::getEffectsVolume() { return gVolume.effectsVolume; }
+
+void CMixerSfxManager::setModMusicEnabled(int32_t on)
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok()) return;
+    gVolume.modMusicEnabled = on != 0;
+    if (!on) stopMusicVoices();
+}
+
+bool CMixerSfxManager::isModMusicEnabled() { return gVolume.modMusicEnabled; }
+void CMixerSfxManager::enableAllCategories(int32_t on) { gVolume.categoryMask = on ? 0xFFFFu : 0u; }
+bool CMixerSfxManager::anyCategoryEnabled() { return gVolume.categoryMask != 0; }
+
+void CMixerSfxManager::enableCategory(int32_t index, int32_t on)
+{
+    const uint32_t bit = 1u << (index & 31);
+    gVolume.categoryMask = on ? (gVolume.categoryMask | bit) : (gVolume.categoryMask & ~bit);
+}
+
+bool CMixerSfxManager::isCategoryEnabled(int32_t index) { return (gVolume.categoryMask & (1u << (index & 31))) != 0; }
+void CMixerSfxManager::setRedBookEnabled(int32_t) {}
+bool CMixerSfxManager::isRedBookEnabled() { return false; }
+bool CMixerSfxManager::setSpeakerConfig(int32_t) { return false; }
+int32_t CMixerSfxManager::getSpeakerConfig() { return gOutput.speakerMode - 1; }
+bool CMixerSfxManager::setOutputRate(int32_t) { return false; }
+int32_t CMixerSfxManager::getOutputRate() { return 0; }
+bool CMixerSfxManager::setOutputBits(int32_t) { return false; }
+bool CMixerSfxManager::getOutputBits() { return false; }
+int32_t CMixerSfxManager::getDeviceCount() { return 0; }
+char* CMixerSfxManager::getDeviceName(char* out, int32_t) { return copyName(out, ""); }
+bool CMixerSfxManager::selectDeviceByName(const char*) { return false; }
+bool CMixerSfxManager::selectDevice(int32_t) { return false; }
+int32_t CMixerSfxManager::getCurrentDeviceIndex() { return -1; }
+char* CMixerSfxManager::getCurrentDeviceName(char* out) { return copyName(out, kNoDevice); }
+
+bool CMixerSfxManager::startRedBook(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+
+int32_t CMixerSfxManager::getRedBookPosition(int32_t* track, int32_t* minute, int32_t* second, int32_t* frame)
+{
+    for (int32_t* out : {track, minute, second, frame})
+        if (out) *out = 0;
+    return 0;
+}
+
+bool CMixerSfxManager::stopRedBook() { return false; }
+int32_t CMixerSfxManager::getRedBookTrack() { return 0; }
+int32_t CMixerSfxManager::getRedBookTrackCount() { return 0; }
+int32_t CMixerSfxManager::getRedBookTrackType(int32_t) { return 0; }
+
+void CMixerSfxManager::getPoolStats(int32_t* blocks, int32_t* bytes, int32_t* freeBlocks, int32_t* freeBytes,
+    int32_t* lockedBlocks, int32_t* lockedBytes, int32_t* cachedBlocks, int32_t* cachedBytes)
+{
+    const SPoolStats stats = MURO::getPoolStats();
+    const std::pair<int32_t*, int32_t> outs[] = {{blocks, stats.blocks}, {bytes, stats.bytes},
+        {freeBlocks, stats.freeBlocks}, {freeBytes, stats.freeBytes}, {lockedBlocks, stats.lockedBlocks},
+        {lockedBytes, stats.lockedBytes}, {cachedBlocks, stats.cachedBlocks}, {cachedBytes, stats.cachedBytes}};
+    for (const auto& [out, value] : outs)
+        if (out) *out = value;
+}
+
+bool CMixerSfxManager::defineSample(const char* name, int32_t bits, void* data, int32_t frames, int32_t rate)
+{
+    return MURO::defineSample(name, bits, data, frames, rate);
+}
+
+// Capture comes with the microphone; until then it never opens.
+bool CMixerSfxManager::isCaptureOpen() { return false; }
+bool CMixerSfxManager::openCapture() { return false; }
+bool CMixerSfxManager::closeCapture() { return false; }
+bool CMixerSfxManager::setCaptureFormat(int32_t, int32_t, int32_t, int32_t) { return false; }
+bool CMixerSfxManager::readCapture(void**, int32_t*, void**, int32_t*) { return false; }
+bool CMixerSfxManager::releaseCapture() { return false; }
+
+} // namespace MURO
