@@ -13,6 +13,7 @@
 #include "shell/ui/ui_controller.h"
 #include "shell/ui/ui_modal_run.h"
 #include "sim/dll_manager_service.h"
+#include "systems/addons/dll_sim_services.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
 #include "sim/map/map_viewer_service.h"
@@ -20,6 +21,7 @@
 #include "sim/scenery_manager_service.h"
 #include "sky/scene/scene_hooks.h"
 #include "sky/sky/sky_hooks.h"
+#include "systems/addons/dll_weather_services.h"
 #include "sky/weather/weather_hooks.h"
 #include "systems/network/systems_install.h"
 
@@ -36,6 +38,8 @@ void installZaveditServices()
     // The aircraft systems: the subsystem types of vehicle files.
     installSystems();
     installDLLManagerService();
+    // The add-on services of the situation and its objects.
+    installDLLSimServices();
     installMapViewerService();
     // Model classes, model managers for the model objects.
     installModels();
@@ -46,6 +50,7 @@ void installZaveditServices()
     installModalDialogs();
     installSkyHooks();
     installWeatherHooks();
+    installDLLWeatherServices();
     installEditorHooks();
     installTaxiwayEditor();
     // What runs in each mode of the Editors menu.
