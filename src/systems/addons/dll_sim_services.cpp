@@ -378,10 +378,12 @@ int32_t dllIsObjectInBox(SDLLObjectHandle* handle, SDLLPosition* corner1, SDLLPo
     const double lat = position.latitude;
     const bool latitudeInside = (lat > corner1->latitude && lat < corner2->latitude) ||
         (lat > corner2->latitude && lat < corner1->latitude);
-    const double lon = position.longitude;
-    const double from1 = wrappedLongitude(lon - corner1->longitude);
-    const double from2 = wrappedLongitude(lon - corner2->longitude);
-    const bool longitudeInside = (from1 > 0.0 && from2 < 0.0) || (from1 < 0.0 && from2 > 0.0);
+    // The box spans the shorter way from the first corner's longitude to the
+    // second's, across the date line when that is shorter.
+    const double width = wrappedLongitude(corner2->longitude - corner1->longitude);
+    const double offset = wrappedLongitude(static_cast<double>(position.longitude) - corner1->longitude);
+    const bool longitudeInside =
+        (width > 0.0 && offset > 0.0 && offset < width) || (width < 0.0 && offset < 0.0 && offset > width);
     return latitudeInside && longitudeInside ? 1 : 0;
 }
 
