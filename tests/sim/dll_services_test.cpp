@@ -19,6 +19,7 @@
 #include "render/video/frame_bridge.h"
 #include "sky/weather/object_weather_data.h"
 #include "render/video/frame_buffer.h"
+#include "render/video/windows_frame_buffer.h"
 #include "scenery/airports/airport.h"
 #include "scenery/objects/model_object.h"
 #include "shell/addons/dll_manager.h"
@@ -190,13 +191,20 @@ protected:
         std::ofstream(mTemp.path() / "art" / "default.act", std::ios::binary) << ramp;
         mDefaultPalette.assign(gDefaultPalette, gDefaultPalette + 256);
         loadDefaultPalette();
+        // Glyph and background keep indexes of their own through the
+        // screen's inverse colour map.
+        std::memcpy(mColorMap.data(), &gColorMap, sizeof gColorMap);
+        for (int v = 0; v < 256; ++v) gColorMap[colorMapIndex(v, v, v)] = static_cast<uint8_t>(v);
         loadGlobalFonts();
     }
     void TearDown() override
     {
         freeGlobalFonts();
         std::copy(mDefaultPalette.begin(), mDefaultPalette.end(), gDefaultPalette);
+        std::memcpy(&gColorMap, mColorMap.data(), sizeof gColorMap);
     }
+
+    std::vector<uint8_t> mColorMap = std::vector<uint8_t>(sizeof gColorMap);
 
     std::vector<PaletteEntry> mDefaultPalette;
 
@@ -225,12 +233,32 @@ TEST_F(DLLFonts, NamesMatchExactlyIncludingTheirCase)
     EXPECT_EQ(gDLLServices.dllFindFont(nullptr), 0);
 }
 
-TEST_F(DLLFonts, TextMeasuresByTheAdvancesOfItsCharacters)
+TEST_F(DLLFonts, TextDrawsInThePureColourOfItsArgumentAndMeasuresByAdvances)
 {
     SDLLFont font{};
     copyDLLText(font.name, "FTMONO12.RAW");
     ASSERT_EQ(gDLLServices.dllFindFont(&font), 1);
+    // A 32-bit screen's channels.
+    test_support::RestoredValue<SPixelFormat> format(gPixelFormat);
+    setChannelMasks(0xFF0000, 0xFF00, 0xFF);
+    SDLLPixelBuffer* buffer = gDLLServices.dllCreatePixelBuffer(40, 12);
+    struct Case {
+        int32_t colour;
+        uint32_t pixel;
+    };
+    for (const Case& c : {Case{0x00FF0000, 0x00FF0000u}, Case{0x000000FF, 0x000000FFu}}) {
+        std::fill(buffer->pixels, buffer->pixels + 40 * 12, 0u);
+        gDLLServices.dllDrawTextLeft(buffer, &font, 1, 1, c.colour, "AB");
+        const int drawn = static_cast<int>(std::count(buffer->pixels, buffer->pixels + 40 * 12, c.pixel));
+        EXPECT_GT(drawn, 0) << std::hex << c.colour;
+        EXPECT_EQ(drawn + std::count(buffer->pixels, buffer->pixels + 40 * 12, 0u), 40 * 12) << std::hex << c.colour;
+    }
+    // A record without a font draws nothing.
     SDLLFont none{};
+    std::fill(buffer->pixels, buffer->pixels + 40 * 12, 0u);
+    gDLLServices.dllDrawTextLeft(buffer, &none, 1, 1, 0x00FF0000, "AB");
+    EXPECT_EQ(std::count(buffer->pixels, buffer->pixels + 40 * 12, 0u), 40 * 12);
+    gDLLServices.dllFreePixelBuffer(buffer);
     const int32_t a = gDLLServices.dllGetCharAdvance(&font, 'A');
     EXPECT_EQ(a, gMono12Font->glyphWidth('A') + gMono12Font->spacing);
     EXPECT_EQ(gDLLServices.dllGetTextWidth(&font, "AAA"), 3 * a);
