@@ -29,11 +29,13 @@
 #include "sim/situation.h"
 #include "systems/addons/dll_weather_services.h"
 #include "sky/weather/weather.h"
+#include "scenery/database_fixture.h"
 #include "support/font_images.h"
 #include "support/mapped_frame.h"
 #include "support/restored_value.h"
 #include "support/temp_folder.h"
 #include "systems/addons/dll_dependent.h"
+#include "systems/addons/dll_nav_services.h"
 
 namespace {
 
@@ -567,6 +569,89 @@ TEST(DLLDependents, EntriesActOnADependentAndAnswerZeroForAWindow)
     EXPECT_EQ(gDLLServices.dllDependentGetState(nullptr), 0);
     delete dependent;
     EXPECT_EQ(static_cast<void*>(record.wrapper), nullptr);
+}
+
+// ---- the navigation database
+
+class DLLNavigationDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Three VORs share "VOR1", an NDB has "VOR1" too, and one other.
+        database_test::STable navaids = database_test::navaidTable();
+        const struct {
+            const char* id;
+            const char* name;
+            int32_t type;
+        } rows[] = {{"VOR1", "FIRST", 1}, {"VOR1", "SECOND", 1}, {"VOR1", "THIRD", 3}, {"VOR1", "BEACON", 8},
+                    {"ALPHA", "ALPHA", 1}};
+        for (const auto& row : rows) {
+            auto& record = navaids.add();
+            navaids.setText(record, "naid", row.id);
+            navaids.setText(record, "nnam", row.name);
+            navaids.setInt(record, "ntyp", row.type);
+        }
+        navaids.write(mTemp);
+        mTemp.write("database/NAVVORID.DBI",
+            database_test::indexBytes("naid", 'C', 6,
+                {{"ALPHA", 56 + 4 * 129}, {"VOR1", 56}, {"VOR1", 56 + 129}, {"VOR1", 56 + 2 * 129},
+                    {"VOR1", 56 + 3 * 129}}));
+    }
+
+    test_support::TempFolder mTemp;
+    test_support::CurrentFolder mFolder{mTemp.path()};
+    ServiceTable mTable{&installDLLNavServices};
+};
+
+TEST_F(DLLNavigationDatabase, MatchesOfTheMaskBecomeALinkedListUnderAnEmptyHead)
+{
+    struct Case {
+        const char* identifier;
+        int32_t mask;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"VOR1", 1, {"FIRST", "SECOND", "THIRD"}},
+        {"VOR1", 2, {}},  // no index is searched without bit 1 or 8
+        {"VOR1", 3, {"FIRST", "SECOND", "THIRD"}},
+        {"ALPHA", 1, {"ALPHA"}},
+        {"NONE", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SDLLNavaid* head = nullptr;
+        EXPECT_EQ(gDLLServices.dllFindNavaidsById(c.identifier, c.mask, &head), static_cast<int32_t>(c.names.size()))
+            << c.identifier << " " << c.mask;
+        std::vector<std::string> names;
+        const SDLLNavaid* previous = nullptr;
+        for (const SDLLNavaid* record = head; record; record = record->next) {
+            const SDLLNavaid* linkedBack = record->previous;
+            EXPECT_EQ(linkedBack, previous);
+            names.emplace_back(record->name);
+            previous = record;
+        }
+        EXPECT_EQ(names, c.names) << c.identifier << " " << c.mask;
+        gDLLServices.dllFreeNavaidList(head);
+    }
+}
+
+TEST_F(DLLNavigationDatabase, RawQueriesNameOnlyFilesOfTheDatabaseFolder)
+{
+    SDLLRawRecord* head = nullptr;
+    ASSERT_EQ(gDLLServices.dllQueryDatabase("navaid", "navvorid", "VOR1", &head), 4);
+    int count = 0;
+    for (const SDLLRawRecord* node = head; node; node = node->next, ++count) {
+        const auto* bytes = static_cast<const uint8_t*>(node->bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 4), 4), "VOR1");
+    }
+    EXPECT_EQ(count, 4);
+    gDLLServices.dllFreeRawList(head);
+    for (const char* table : {"../navaid", "/navaid", "C:navaid"}) {
+        SDLLRawRecord* none = nullptr;
+        EXPECT_EQ(gDLLServices.dllQueryDatabase(table, "navvorid", "VOR1", &none), 0) << table;
+        EXPECT_EQ(gDLLServices.dllQueryDatabase("navaid", table, "VOR1", &none), 0) << table;
+        EXPECT_EQ(none, nullptr);
+    }
+    EXPECT_EQ(gDLLServices.dllQueryDatabase("nosuch", "navvorid", "VOR1", &head), 0);
 }
 
 // ---- the program's start-up

@@ -13,6 +13,7 @@
 #include "shell/ui/ui_controller.h"
 #include "shell/ui/ui_modal_run.h"
 #include "sim/dll_manager_service.h"
+#include "systems/addons/dll_nav_services.h"
 #include "systems/addons/dll_sim_services.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
@@ -40,6 +41,7 @@ void installZaveditServices()
     installDLLManagerService();
     // The add-on services of the situation and its objects.
     installDLLSimServices();
+    installDLLNavServices();
     installMapViewerService();
     // Model classes, model managers for the model objects.
     installModels();
