@@ -577,8 +577,15 @@ class DLLNavigationDatabase : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Three VORs share "VOR1", an NDB has "VOR1" too, and one other.
-        database_test::STable navaids = database_test::navaidTable();
+        // The engine's navaid records. Three VORs share "VOR1", an NDB has
+        // "VOR1" too, and one other; each has its declination, so that no
+        // magnetic model is asked.
+        database_test::STable navaids{"NAVAID", "navd",
+            {{"nkey", 4, 10, 'C', "Key"}, {"naid", 14, 5, 'C', "Identifier"}, {"nnam", 19, 40, 'C', "Name"},
+                {"nfrq", 59, 8, 'D', "Frequency"}, {"nvar", 67, 8, 'D', "Variation"},
+                {"ndec", 75, 8, 'D', "Declination"}, {"nfil", 83, 6, 'C', "Filler"}, {"ntyp", 89, 4, 'I', "Type"},
+                {"nrst", 93, 36, 'C', "Rest"}},
+            129, {}};
         const struct {
             const char* id;
             const char* name;
@@ -590,10 +597,11 @@ protected:
             navaids.setText(record, "naid", row.id);
             navaids.setText(record, "nnam", row.name);
             navaids.setInt(record, "ntyp", row.type);
+            navaids.setDouble(record, "ndec", 1.0);
         }
         navaids.write(mTemp);
         mTemp.write("database/NAVVORID.DBI",
-            database_test::indexBytes("naid", 'C', 6,
+            database_test::indexBytes("naid", 'C', 5,
                 {{"ALPHA", 56 + 4 * 129}, {"VOR1", 56}, {"VOR1", 56 + 129}, {"VOR1", 56 + 2 * 129},
                     {"VOR1", 56 + 3 * 129}}));
     }
@@ -641,7 +649,7 @@ TEST_F(DLLNavigationDatabase, RawQueriesNameOnlyFilesOfTheDatabaseFolder)
     int count = 0;
     for (const SDLLRawRecord* node = head; node; node = node->next, ++count) {
         const auto* bytes = static_cast<const uint8_t*>(node->bytes);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 4), 4), "VOR1");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 14), 4), "VOR1");
     }
     EXPECT_EQ(count, 4);
     gDLLServices.dllFreeRawList(head);

@@ -23,11 +23,11 @@ SPosition enginePosition(const SDLLPosition& position)
     return SPosition(position.latitude, position.longitude, position.altitude);
 }
 
-void copyPosition(double (&out)[3], const SPosition& position)
+// The three doubles of a record's position, which need not be aligned.
+void copyPosition(void* out, const SPosition& position)
 {
-    out[0] = position.latitude;
-    out[1] = position.longitude;
-    out[2] = position.altitude;
+    const double values[3] = {position.latitude, static_cast<double>(position.longitude), position.altitude};
+    std::memcpy(out, values, sizeof values);
 }
 
 // Frequencies are compared and handed out to three decimals.
@@ -42,7 +42,7 @@ void fillNavaid(SDLLNavaid& out, const CNavaid& navaid)
     out.type = navaid.GetType();
     out.classification = navaid.GetClassification();
     out.code = navaid.GetRecordValue();
-    copyPosition(out.position, navaid.GetPosition());
+    copyPosition(&out.position, navaid.GetPosition());
     out.frequency = roundedFrequency(navaid.GetFrequency());
     out.range = navaid.GetRange();
     out.values[0] = navaid.GetMagneticVariation();
@@ -55,7 +55,7 @@ void fillILS(SDLLILS& out, const CILS& ils)
     copyDLLText(out.runway, ils.GetRunwayIdentifier().getText());
     out.type = ils.GetType();
     out.classification = ils.GetClassification();
-    copyPosition(out.position, ils.GetPosition());
+    copyPosition(&out.position, ils.GetPosition());
     out.range = ils.GetRange();
     out.value = static_cast<float>(ils.GetCourse());
     out.glideSlope = static_cast<float>(ils.GetGlideSlopeAngle());
@@ -69,7 +69,7 @@ void fillComm(SDLLComm& out, const CComm& comm)
     copyDLLText(out.name, comm.GetName().getText());
     out.services = comm.GetType();
     for (int i = 0; i < 5; ++i) out.frequencies[i] = roundedFrequency(comm.GetFrequency(i));
-    copyPosition(out.position, comm.GetPosition());
+    copyPosition(&out.position, comm.GetPosition());
 }
 
 void fillAirport(SDLLAirport& out, const CAirport& airport)
