@@ -514,6 +514,43 @@ TEST_F(DLLSituation, DateTimeAndDayPeriodGoThroughTheTimeOfDay)
     EXPECT_EQ((std::vector<int32_t>{clock[0], clock[1], clock[2]}), (std::vector<int32_t>{0, 0, 0}));
 }
 
+TEST_F(DLLSituation, MessagesCopyBackTheValueByTheWidthOfTheirType)
+{
+    struct Case {
+        int32_t type;
+        size_t width;
+    };
+    const Case cases[] = {
+        {'char', 1}, {'int ', 4}, {'real', 8}, {'iptr', sizeof(void*)}, {'rptr', sizeof(void*)},
+        {'cptr', sizeof(void*)}, {'void', sizeof(void*)},
+    };
+    for (const Case& c : cases) {
+        SDLLMessage flat{};
+        flat.id = 'tell';
+        flat.group = 'grp ';
+        flat.dataType = c.type;
+        // Pointer values point at memory of the test (a receiver may read it).
+        static char target[8] = {};
+        if (c.width == sizeof(void*) && c.type != 'real')
+            flat.value.p = target;
+        else
+            std::memset(&flat.value, 0x5A, sizeof flat.value);
+        unsigned char sent[sizeof flat.value];
+        std::memcpy(sent, &flat.value, sizeof sent);
+        for (int field = 0; field < 8; ++field) flat.user[field] = field + 1;
+        gDLLServices.dllSendMessage(&flat);
+        EXPECT_EQ(int32_t{flat.dataType}, c.type);
+        EXPECT_EQ(int32_t{flat.id}, 'tell');
+        EXPECT_EQ(static_cast<void*>(flat.sender), static_cast<void*>(static_cast<CEventHandler*>(&mSituation)));
+        EXPECT_EQ(int32_t{flat.user[7]}, 8);
+        unsigned char bytes[sizeof flat.value];
+        std::memcpy(bytes, &flat.value, sizeof bytes);
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            EXPECT_EQ(bytes[i], i < c.width ? sent[i] : 0) << std::hex << c.type << " byte " << i;
+    }
+    gDLLServices.dllSendMessage(nullptr);
+}
+
 // ---- the weather
 
 TEST(DLLWeather, TheRecordComesBackByteForByteSentinelsIncluded)
@@ -681,7 +718,7 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns
     // parts, the gear, object weather, the cameras).
     const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101};
     for (int entry : waiting) EXPECT_NE(std::find(standIns.begin(), standIns.end(), entry), standIns.end()) << entry;
-    for (int entry : {0, 1, 4, 5, 9, 23, 62, 103, 112, 166, 172, 179, 207, 219, 220, 224, 226, 230})
+    for (int entry : {0, 1, 4, 5, 9, 23, 62, 71, 77, 80, 87, 93, 103, 112, 166, 172, 179, 207, 219, 220, 224, 226, 230})
         EXPECT_EQ(std::find(standIns.begin(), standIns.end(), entry), standIns.end()) << entry;
 }
 

@@ -200,6 +200,8 @@ int32_t dllGetTextWidth(SDLLFont* record, const char* text)
 {
     CBitFont* font = fontOf(record);
     if (!font || !text) return 0;
+    // A system font in the bitmap font's place measures the text itself.
+    if (font->hasDelegate()) return font->getTextWidth(text);
     int32_t width = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) width += charAdvance(*font, *p);
     return width;
@@ -214,7 +216,12 @@ int32_t dllGetTextBlockWidth(SDLLFont* record, const char* text)
 int32_t dllGetCharAdvance(SDLLFont* record, int32_t character)
 {
     CBitFont* font = fontOf(record);
-    return font ? charAdvance(*font, character) : 0;
+    if (!font || character < FIRST_CHAR || character > 255) return 0;
+    if (font->hasDelegate()) {
+        const char text[2] = {static_cast<char>(character), '\0'};
+        return font->getTextWidth(text);
+    }
+    return charAdvance(*font, character);
 }
 
 int32_t dllGetCharWidth(SDLLFont* record, int32_t character)

@@ -10,16 +10,6 @@
 
 namespace {
 
-// The add-on's view of the stream the dependent reads or writes.
-SDLLFile dependentFileFor(CStream& stream, bool reading)
-{
-    SDLLFile file{};
-    file.mode[0] = reading ? 'r' : 'w';
-    file.mode[1] = stream.IsText() ? 't' : 'b';
-    file.stream = &stream;
-    return file;
-}
-
 void dllDependentSetHardwareType(SDLLObject* instance, int32_t type)
 {
     if (CDLLDependent* dependent = dllDependentOf(instance)) dependent->SetHardwareType(type);
@@ -122,7 +112,7 @@ int CDLLDependent::EndRead()
 int CDLLDependent::ReadTag(STag tag, CStream& stream)
 {
     if (auto readTag = Callbacks().readTag) {
-        SDLLFile file = dependentFileFor(stream, true);
+        SDLLFile file = dllFileForStream(stream, true);
         if (readTag(mInstance, &file, static_cast<int32_t>(tag.getCode()))) return kTagHandled;
     }
     return CDependent::ReadTag(tag, stream);
@@ -132,7 +122,7 @@ void CDLLDependent::WriteTags(CStream& stream)
 {
     CDependent::WriteTags(stream);
     if (auto writeTags = Callbacks().writeTags) {
-        SDLLFile file = dependentFileFor(stream, false);
+        SDLLFile file = dllFileForStream(stream, false);
         writeTags(mInstance, &file);
     }
 }

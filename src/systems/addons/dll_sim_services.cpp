@@ -10,6 +10,7 @@
 #include "foundation/time/vrk_time.h"
 #include "scenery/airports/airport.h"
 #include "scenery/objects/model_object.h"
+#include "shell/addons/dll_message.h"
 #include "shell/addons/dll_records.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/startup/settings.h"
@@ -199,21 +200,7 @@ void dllSendMessage(SDLLMessage* flat)
     flat->sender = message.GetSender();
     flat->receiver = message.GetReceiver();
     for (int field = 0; field < EventMessage::kUserFields; ++field) flat->user[field] = message.GetUser(field);
-    std::memset(&flat->value, 0, sizeof flat->value);
-    char c = 0;
-    int32_t i = 0;
-    double r = 0.0;
-    char* text = nullptr;
-    int32_t* ints = nullptr;
-    double* reals = nullptr;
-    void* data = nullptr;
-    if (message.GetChar(c)) flat->value.c = c;
-    else if (message.GetInt(i)) flat->value.i = i;
-    else if (message.GetReal(r)) flat->value.r = r;
-    else if (message.GetCharPtr(text)) flat->value.p = text;
-    else if (message.GetIntPtr(ints)) flat->value.p = ints;
-    else if (message.GetRealPtr(reals)) flat->value.p = reals;
-    else if (message.GetVoid(data)) flat->value.p = data;
+    copyMessageValue(message, *flat);
 }
 
 bool isNavaidModel(const CWorldObject* object)
