@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
@@ -39,12 +40,13 @@ protected:
         ::unsetenv("ZAV_ADDON_LOG");
     }
 
-    test_support::ProgramResult run()
+    test_support::ProgramResult run(std::vector<std::string> more = {})
     {
         std::filesystem::remove(mTemp.file("addon.log"));
         test_support::ProgramRun program;
         program.program = ZAV_ZAVEDIT_PATH;
         program.args = {"/frames:30"};
+        for (std::string& argument : more) program.args.push_back(std::move(argument));
         program.folder = mTemp.file("data");
         program.timeoutSeconds = 300;
         return test_support::runProgram(program);
@@ -102,6 +104,22 @@ TEST_F(DLLAddOnProcessTest, TheUsersModulesFolderNeedsTheSetting)
     EXPECT_EQ(result.err,
               "Add-on loaded: MODULES\\RESIDENT.SO\n"
               "Add-on unloaded: MODULES\\RESIDENT.SO\n");
+}
+
+TEST_F(DLLAddOnProcessTest, TheAddOnsServicesReachTheProgramAndItsWindowShowsItsText)
+{
+    place("data/system/modules/resident.so");
+    ::setenv("ZAV_ADDON_SERVICES", "1", 1);
+    const test_support::ProgramResult result = run({"/shot:addon.tga"});
+    ::unsetenv("ZAV_ADDON_SERVICES");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = mTemp.read("addon.log");
+    for (const char* line : {"resident.so font 1 width ", "resident.so file 1 1 -1234.5 4321.25 150\n",
+             "resident.so user ", "resident.so weather ", "resident.so time 1\n", "resident.so create wind test\n",
+             "resident.so window 1\n", "resident.so draw 16 16 160 40 160\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // The window's text was put on the screen the shot keeps.
+    EXPECT_TRUE(std::filesystem::exists(mTemp.file("data/addon.tga"))) << result.err;
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "shell/addons/dll_manager.h"
+#include "shell/addons/dll_records.h"
 #include "shell/addons/dll_window.h"
 #include "shell/startup/settings.h"
 #include "shell/windows/mouse_cursor.h"
@@ -403,6 +404,9 @@ TEST(DLLServices, NewInstancesAreClearedAndRegistrationsAppendInOrder)
 
 TEST(DLLServices, StandInsAnswerZeroOfTheirTypeAndClearTheCallersSpace)
 {
+    // Only the stand-ins: no library above the shell has provided entries.
+    test_support::RestoredValue<SDLLServices> provided(providedDLLServices());
+    providedDLLServices() = SDLLServices{};
     CDLLManager manager;
     testing::internal::CaptureStderr();
     EXPECT_EQ(gDLLServices.dllGetGaugeBrightness(nullptr), 0.0f);
@@ -410,7 +414,7 @@ TEST(DLLServices, StandInsAnswerZeroOfTheirTypeAndClearTheCallersSpace)
     EXPECT_EQ(gDLLServices.dllDependentGetLoad(nullptr), 0.0);
     EXPECT_EQ(gDLLServices.dllNewInstance != nullptr, true);
     SDLLVector vector{1, 2, 3};
-    EXPECT_EQ(gDLLServices.dllReadVector(&vector, nullptr), &vector);
+    EXPECT_EQ(gDLLServices.dllGetGroundNormal(&vector, nullptr), &vector);
     EXPECT_EQ(vector.x + vector.y + vector.z, 0.0);
     int32_t time[4] = {1, 2, 3, 4};
     EXPECT_EQ(gDLLServices.dllGetTime(time), time);
@@ -418,16 +422,16 @@ TEST(DLLServices, StandInsAnswerZeroOfTheirTypeAndClearTheCallersSpace)
     int32_t date[4] = {1, 2, 3, 4};
     gDLLServices.dllGetDate(date);
     EXPECT_EQ(date[3], 4);  // three words, no more
-    EXPECT_EQ(gDLLServices.dllAlloc(16), nullptr);
+    EXPECT_EQ(gDLLServices.dllGetGroundElevation(nullptr), 0.0f);
     gDLLServices.dllReserved60();
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(told,
               "Add-on service 57 is not available\n"
               "Add-on service 217 is not available\n"
-              "Add-on service 35 is not available\n"
+              "Add-on service 170 is not available\n"
               "Add-on service 222 is not available\n"
               "Add-on service 220 is not available\n"
-              "Add-on service 226 is not available\n");
+              "Add-on service 169 is not available\n");
     // Every entry is filled.
     const auto* entries = reinterpret_cast<void* const*>(&gDLLServices);
     for (int i = 0; i < ZAV_DLL_SERVICE_COUNT; ++i) EXPECT_NE(entries[i], nullptr) << i;

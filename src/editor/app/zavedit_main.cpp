@@ -13,6 +13,8 @@
 #include "shell/ui/ui_controller.h"
 #include "shell/ui/ui_modal_run.h"
 #include "sim/dll_manager_service.h"
+#include "systems/addons/dll_nav_services.h"
+#include "systems/addons/dll_sim_services.h"
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
 #include "sim/map/map_viewer_service.h"
@@ -20,6 +22,7 @@
 #include "sim/scenery_manager_service.h"
 #include "sky/scene/scene_hooks.h"
 #include "sky/sky/sky_hooks.h"
+#include "systems/addons/dll_weather_services.h"
 #include "sky/weather/weather_hooks.h"
 #include "sound/library/sound_install.h"
 #include "systems/network/systems_install.h"
@@ -40,6 +43,9 @@ void installZaveditServices()
     // output, so it stays silent.
     installSound();
     installDLLManagerService();
+    // The add-on services of the situation and its objects.
+    installDLLSimServices();
+    installDLLNavServices();
     installMapViewerService();
     // Model classes, model managers for the model objects.
     installModels();
@@ -50,6 +56,7 @@ void installZaveditServices()
     installModalDialogs();
     installSkyHooks();
     installWeatherHooks();
+    installDLLWeatherServices();
     installEditorHooks();
     installTaxiwayEditor();
     // What runs in each mode of the Editors menu.

@@ -204,6 +204,13 @@ void EventMessage::SetVoid(void* value)
     mDataType = kTypeVoid;
 }
 
+void EventMessage::SetCharPtr(char* value)
+{
+    ReleaseData();
+    mData.p = value;
+    mDataType = kTypeCharPtr;
+}
+
 void EventMessage::SetInt(int32_t value, CEventHandler* receiver)
 {
     SetInt(value);

@@ -52,6 +52,8 @@ public:
     void SetRealPtr(double* value);
     void SetString(VRKStr* value);
     void SetVoid(void* value);
+    // A text the message points to ('cptr'; not owned).
+    void SetCharPtr(char* value);
     void SetInt(int32_t value, CEventHandler* receiver);
     void SetReal(double value, CEventHandler* receiver);
     void SetString(VRKStr* value, CEventHandler* receiver);

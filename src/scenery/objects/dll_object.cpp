@@ -8,20 +8,6 @@
 #include "shell/addons/dll_manager.h"
 #include "shell/addons/dll_message.h"
 
-namespace {
-
-// The add-on's view of the stream being read or written.
-SDLLFile dllFileFor(CStream& stream, bool reading)
-{
-    SDLLFile file{};
-    file.mode[0] = reading ? 'r' : 'w';
-    file.mode[1] = stream.IsText() ? 't' : 'b';
-    file.stream = &stream;
-    return file;
-}
-
-} // namespace
-
 CDLLObject::CDLLObject(SDLLObject* instance, CDLLFile* file)
     : mInstance(instance)
     , mFile(file)
@@ -51,7 +37,7 @@ int CDLLObject::EndRead()
 int CDLLObject::ReadTag(STag tag, CStream& stream)
 {
     if (auto readTag = Callbacks().readTag) {
-        SDLLFile file = dllFileFor(stream, true);
+        SDLLFile file = dllFileForStream(stream, true);
         if (readTag(mInstance, &file, static_cast<int32_t>(tag.getCode()))) return kTagHandled;
     }
     return CModelObject::ReadTag(tag, stream);
@@ -61,7 +47,7 @@ void CDLLObject::WriteTags(CStream& stream)
 {
     CModelObject::WriteTags(stream);
     if (auto writeTags = Callbacks().writeTags) {
-        SDLLFile file = dllFileFor(stream, false);
+        SDLLFile file = dllFileForStream(stream, false);
         writeTags(mInstance, &file);
     }
 }

@@ -92,24 +92,244 @@ typedef struct SDLLPosition {
     double altitude;
 } SDLLPosition;
 
-#pragma pack(pop)
+/* An engine font by one of its file names (dllFindFont fills the font). */
+typedef struct SDLLFont {
+    char name[64];
+    void* font;
+} SDLLFont;
 
-/* Records only the services read and write; they are completed together
- * with the services that fill them. */
-typedef struct SDLLFont SDLLFont;
-typedef struct SDLLBitmap SDLLBitmap;
-typedef struct SDLLObjectHandle SDLLObjectHandle;
-typedef struct SDLLObjectListEntry SDLLObjectListEntry;
-typedef struct SDLLDateTime SDLLDateTime;
-typedef struct SDLLDuration SDLLDuration;
-typedef struct SDLLNavaid SDLLNavaid;
-typedef struct SDLLILS SDLLILS;
-typedef struct SDLLComm SDLLComm;
-typedef struct SDLLWaypoint SDLLWaypoint;
-typedef struct SDLLAirport SDLLAirport;
-typedef struct SDLLFlightPlanWaypoint SDLLFlightPlanWaypoint;
-typedef struct SDLLRawRecord SDLLRawRecord;
-typedef struct SDLLWeather SDLLWeather;
+/* A packed bitmap or bitmap set by file name; the kind is 'pbg ', 'pbm '
+ * or four blanks. */
+typedef struct SDLLBitmap {
+    char name[64];
+    void* bitmap;
+    int32_t kind;
+} SDLLBitmap;
+
+/* A world object of the situation: its unique id, 'wobj' and a subtype. */
+typedef struct SDLLObjectHandle {
+    int32_t id;
+    int32_t type;
+    int32_t subtype;
+} SDLLObjectHandle;
+
+typedef struct SDLLObjectListEntry {
+    int32_t id;
+    int32_t type;
+    int32_t subtype;
+    struct SDLLObjectListEntry* previous;
+    struct SDLLObjectListEntry* next;
+} SDLLObjectListEntry;
+
+/* Day of month, year, month, hour, minute, second (day and month from 1). */
+typedef struct SDLLDateTime {
+    int32_t day;
+    int32_t year;
+    int32_t month;
+    int32_t hour;
+    int32_t minute;
+    int32_t second;
+} SDLLDateTime;
+
+typedef struct SDLLDuration {
+    int32_t years;
+    int32_t months;
+    int32_t days;
+    int32_t hours;
+    int32_t minutes;
+    int32_t seconds;
+    int32_t milliseconds;
+} SDLLDuration;
+
+/* Latitude, longitude (arc-seconds) and altitude (feet) inside the
+ * navigation records. */
+typedef struct SDLLNavaid {
+    char name[40];
+    char identifier[8];
+    int32_t type;
+    int32_t classification;
+    int32_t code;
+    double position[3];
+    float frequency;
+    float range;
+    float values[2];
+    struct SDLLNavaid* previous;
+    struct SDLLNavaid* next;
+} SDLLNavaid;
+
+typedef struct SDLLILS {
+    char airport[10];
+    char runway[5];
+    int32_t type;
+    int32_t classification;
+    double position[3];
+    float range;
+    float value;
+    float glideSlope;
+    float glideSlope2;
+    uint8_t flag;
+    struct SDLLILS* previous;
+    struct SDLLILS* next;
+} SDLLILS;
+
+typedef struct SDLLComm {
+    char airport[10];
+    char name[20];
+    int32_t services;
+    float frequencies[5];
+    double position[3];
+    struct SDLLComm* previous;
+    struct SDLLComm* next;
+} SDLLComm;
+
+typedef struct SDLLWaypoint {
+    char name[26];
+    uint8_t flag;
+    int32_t values[2];
+    float reals[2];
+    struct SDLLWaypoint* previous;
+    struct SDLLWaypoint* next;
+} SDLLWaypoint;
+
+typedef struct SDLLRunway SDLLRunway;
+
+typedef struct SDLLAirport {
+    char key[10];
+    char faa[5];
+    char icao[5];
+    int32_t type;
+    char name[40];
+    char country[3];
+    char state[3];
+    char county[40];
+    char city[40];
+    float elevation;
+    int32_t ownership;
+    int32_t usage;
+    float magneticVariation;
+    float patternAltitude;
+    /* flight service station, NOTAM 'D', control tower, segmented circle,
+     * landing fee, joint use, military landing rights, customs */
+    uint8_t flags[8];
+    /* fuel, frame repair, engine repair, bottled oxygen, bulk oxygen,
+     * beacon lens, based aircraft, commercial, general aviation and military
+     * operations, attendance schedule */
+    int32_t services[11];
+    int32_t lightingSchedule;
+    SDLLRunway* runways;
+    SDLLComm* comms;
+    struct SDLLAirport* previous;
+    struct SDLLAirport* next;
+} SDLLAirport;
+
+typedef struct SDLLRunwayEnd {
+    char identifier[4];
+    float trueHeading;
+    float magneticHeading;
+    int32_t paintScheme;
+    double position[3];
+    int32_t crossingHeight;
+    int32_t displacedThreshold;
+    int32_t visualRange;
+    uint8_t visibilityValue;
+    /* the first: a glide-slope indicator light */
+    uint8_t lights[7];
+    int32_t approachLightCount;
+    int32_t approachLights[8];
+    uint8_t glideSlopeLight;
+    int32_t values[3];
+    SDLLILS* glideSlope;
+    SDLLILS* localizer;
+} SDLLRunwayEnd;
+
+struct SDLLRunway {
+    char airport[10];
+    float length;
+    float width;
+    int32_t surface;
+    int32_t condition;
+    uint8_t pavement;
+    int32_t pavementNumber;
+    int32_t subgrade;
+    int32_t tirePressure;
+    uint8_t flag;
+    uint8_t hasPavementNumber;
+    uint8_t code;
+    float elevation;
+    SDLLRunwayEnd ends[2];
+    struct SDLLRunway* previous;
+    struct SDLLRunway* next;
+};
+
+/* Month (from 0), day (from 0), year, hour, minute, second. */
+typedef struct SDLLPlanTime {
+    int32_t fields[6];
+} SDLLPlanTime;
+
+typedef struct SDLLFlightPlanAirport {
+    uint8_t flag;
+    SDLLDuration duration;
+    SDLLAirport airport;
+    char runwayEnd[4];
+} SDLLFlightPlanAirport;
+
+/* kind: 1 airport, 2 navaid, 3 database waypoint, 4 user waypoint. */
+typedef struct SDLLFlightPlanWaypoint {
+    int32_t kind;
+    double position[3];
+    SDLLPlanTime arrival;
+    int32_t unused1;
+    SDLLPlanTime departure;
+    int32_t unused2;
+    SDLLDuration arrivalExtension;
+    /* two leg values, speed, altitude, second speed and altitude, magnetic
+     * variation */
+    float values[7];
+    union {
+        SDLLFlightPlanAirport airport;
+        SDLLNavaid navaid;
+        SDLLWaypoint waypoint;
+        char name[sizeof(SDLLFlightPlanAirport)];
+    } part;
+    struct SDLLFlightPlanWaypoint* previous;
+    struct SDLLFlightPlanWaypoint* next;
+} SDLLFlightPlanWaypoint;
+
+/* One record of a raw database query: a buffer of the table's record size. */
+typedef struct SDLLRawRecord {
+    void* bytes;
+    struct SDLLRawRecord* previous;
+    struct SDLLRawRecord* next;
+} SDLLRawRecord;
+
+/* One runway visual range group of the weather. */
+typedef struct SDLLVisualRange {
+    int32_t inUse;
+    int32_t minimum;
+    int32_t runway;
+    int32_t maximum;
+} SDLLVisualRange;
+
+/* The current weather. A quantity that was not reported keeps the
+ * weather's own mark: 2147483647 for whole numbers, 2147483648 or more for
+ * visibility and altimeter. */
+typedef struct SDLLWeather {
+    double visibility;
+    int32_t temperature;
+    int32_t dewPoint;
+    double altimeter;
+    int32_t windSpeed;
+    int32_t windGust;
+    int32_t windHeading;
+    uint8_t windHeadingFlag;
+    /* of the first present-weather group: 1 vicinity, 2 light, 4 moderate,
+     * 8 heavy, 0 none; 0x2000 rain, 0x4000 snow, 0 other */
+    int32_t precipitationIntensity;
+    int32_t precipitationType;
+    SDLLVisualRange visualRanges[3];
+} SDLLWeather;
+
+#pragma pack(pop)
 
 /* The add-on's callbacks; a null slot is "not implemented". The engine
  * clears the block before DLLInit. */
@@ -407,6 +627,41 @@ static_assert(sizeof(SDLLMessage) == 72 && offsetof(SDLLMessage, sender) == 16 &
               offsetof(SDLLMessage, receiver) == 24 && offsetof(SDLLMessage, value) == 32 &&
               offsetof(SDLLMessage, user) == 40);
 static_assert(sizeof(SDLLVector) == 24 && sizeof(SDLLPosition) == 24);
+static_assert(sizeof(SDLLFont) == 72 && offsetof(SDLLFont, font) == 64);
+static_assert(sizeof(SDLLBitmap) == 76 && offsetof(SDLLBitmap, bitmap) == 64 && offsetof(SDLLBitmap, kind) == 72);
+static_assert(sizeof(SDLLObjectHandle) == 12);
+static_assert(sizeof(SDLLObjectListEntry) == 28 && offsetof(SDLLObjectListEntry, previous) == 12 &&
+              offsetof(SDLLObjectListEntry, next) == 20);
+static_assert(sizeof(SDLLDateTime) == 24 && sizeof(SDLLDuration) == 28);
+static_assert(sizeof(SDLLNavaid) == 116 && offsetof(SDLLNavaid, position) == 60 &&
+              offsetof(SDLLNavaid, frequency) == 84 && offsetof(SDLLNavaid, values) == 92 &&
+              offsetof(SDLLNavaid, previous) == 100 && offsetof(SDLLNavaid, next) == 108);
+static_assert(sizeof(SDLLILS) == 80 && offsetof(SDLLILS, position) == 23 && offsetof(SDLLILS, flag) == 63 &&
+              offsetof(SDLLILS, previous) == 64 && offsetof(SDLLILS, next) == 72);
+static_assert(sizeof(SDLLComm) == 94 && offsetof(SDLLComm, frequencies) == 34 && offsetof(SDLLComm, position) == 54 &&
+              offsetof(SDLLComm, previous) == 78 && offsetof(SDLLComm, next) == 86);
+static_assert(sizeof(SDLLWaypoint) == 59 && offsetof(SDLLWaypoint, reals) == 35 &&
+              offsetof(SDLLWaypoint, previous) == 43 && offsetof(SDLLWaypoint, next) == 51);
+static_assert(sizeof(SDLLAirport) == 258 && offsetof(SDLLAirport, elevation) == 150 &&
+              offsetof(SDLLAirport, flags) == 170 && offsetof(SDLLAirport, lightingSchedule) == 222 &&
+              offsetof(SDLLAirport, runways) == 226 && offsetof(SDLLAirport, comms) == 234 &&
+              offsetof(SDLLAirport, previous) == 242 && offsetof(SDLLAirport, next) == 250);
+static_assert(sizeof(SDLLRunwayEnd) == 125 && offsetof(SDLLRunwayEnd, glideSlopeLight) == 96 &&
+              offsetof(SDLLRunwayEnd, glideSlope) == 109 && offsetof(SDLLRunwayEnd, localizer) == 117);
+static_assert(sizeof(SDLLRunway) == 312 && offsetof(SDLLRunway, elevation) == 42 && offsetof(SDLLRunway, ends) == 46 &&
+              offsetof(SDLLRunway, ends) + sizeof(SDLLRunwayEnd) == 171 && offsetof(SDLLRunway, previous) == 296 &&
+              offsetof(SDLLRunway, next) == 304);
+static_assert(sizeof(SDLLFlightPlanWaypoint) == 447 && offsetof(SDLLFlightPlanWaypoint, arrival) == 28 &&
+              offsetof(SDLLFlightPlanWaypoint, departure) == 56 &&
+              offsetof(SDLLFlightPlanWaypoint, arrivalExtension) == 84 &&
+              offsetof(SDLLFlightPlanWaypoint, values) == 112 && offsetof(SDLLFlightPlanWaypoint, part) == 140 &&
+              offsetof(SDLLFlightPlanWaypoint, part.airport.airport) == 169 &&
+              offsetof(SDLLFlightPlanWaypoint, part.airport.runwayEnd) == 427 &&
+              offsetof(SDLLFlightPlanWaypoint, previous) == 431 && offsetof(SDLLFlightPlanWaypoint, next) == 439);
+static_assert(sizeof(SDLLRawRecord) == 24 && offsetof(SDLLRawRecord, previous) == 8 &&
+              offsetof(SDLLRawRecord, next) == 16);
+static_assert(sizeof(SDLLWeather) == 93 && offsetof(SDLLWeather, windHeadingFlag) == 36 &&
+              offsetof(SDLLWeather, precipitationIntensity) == 37 && offsetof(SDLLWeather, visualRanges) == 45);
 static_assert(sizeof(SDLLServices) == ZAV_DLL_SERVICE_COUNT * sizeof(void*));
 #endif
 

@@ -77,5 +77,8 @@ extern DSTypedList<SDLLObject> SDLLObjectList;
 
 // Fills every entry of the service table (the manager's constructor).
 void fillDLLServices(SDLLServices& services);
+// Whether the entry is still the stand-in that reports "Add-on service <n>
+// is not available".
+bool isDLLServiceStandIn(const SDLLServices& services, int entry);
 // The cursor names by dllSetCursor's index.
 extern const char* const kDLLCursorFiles[CDLLManager::kCursorCount];

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/objects/event_message.h"
+#include "foundation/streams/tagged_stream.h"
 
 void flattenMessage(const EventMessage& message, SDLLMessage& flat)
 {
@@ -11,6 +12,22 @@ void flattenMessage(const EventMessage& message, SDLLMessage& flat)
     flat.group = message.GetGroup();
     flat.dataType = message.GetDataType();
     flat.result = message.GetResult();
+    copyMessageValue(message, flat);
+    for (int field = 0; field < EventMessage::kUserFields; ++field) flat.user[field] = message.GetUser(field);
+}
+
+SDLLFile dllFileForStream(CStream& stream, bool reading)
+{
+    SDLLFile file{};
+    file.mode[0] = reading ? 'r' : 'w';
+    file.mode[1] = stream.IsText() ? 't' : 'b';
+    file.stream = &stream;
+    return file;
+}
+
+void copyMessageValue(const EventMessage& message, SDLLMessage& flat)
+{
+    std::memset(&flat.value, 0, sizeof flat.value);
     char c = 0;
     int32_t i = 0;
     double r = 0.0;
@@ -33,5 +50,4 @@ void flattenMessage(const EventMessage& message, SDLLMessage& flat)
     } else if (message.GetVoid(data)) {
         flat.value.p = data;
     }
-    for (int field = 0; field < EventMessage::kUserFields; ++field) flat.user[field] = message.GetUser(field);
 }

@@ -10,6 +10,8 @@
 #include <type_traits>
 
 #include "shell/addons/dll_manager.h"
+#include "shell/addons/dll_records.h"
+#include "shell/addons/dll_shell_services.h"
 #include "shell/windows/window_manager_hooks.h"
 
 namespace {
@@ -73,6 +75,26 @@ extern "C" void dllReserved(void) {}
 
 } // namespace
 
+bool isDLLServiceStandIn(const SDLLServices& services, int entry)
+{
+    switch (entry) {
+#define ZAV_DLL_STAND_IN(number, name, result, parameters) \
+    case number: {                                                     \
+        decltype(SDLLServices::name) standIn = &unavailable<number>;   \
+        return services.name == standIn;                               \
+    }
+        ZAV_DLL_SERVICES(ZAV_DLL_STAND_IN)
+#undef ZAV_DLL_STAND_IN
+    default: return false;
+    }
+}
+
+SDLLServices& providedDLLServices()
+{
+    static SDLLServices provided{};
+    return provided;
+}
+
 void fillDLLServices(SDLLServices& services)
 {
     std::memset(&services, 0, sizeof services);
@@ -85,4 +107,11 @@ void fillDLLServices(SDLLServices& services)
     services.dllReserved59 = &dllReserved;
     services.dllReserved60 = &dllReserved;
     services.dllReserved61 = &dllReserved;
+    fillShellDLLServices(services);
+    // The entries of the libraries above the shell, as their installers set them.
+    const SDLLServices& provided = providedDLLServices();
+#define ZAV_DLL_PROVIDED(number, name, result, parameters) \
+    if (provided.name) services.name = provided.name;
+    ZAV_DLL_SERVICES(ZAV_DLL_PROVIDED)
+#undef ZAV_DLL_PROVIDED
 }

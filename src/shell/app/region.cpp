@@ -9,7 +9,7 @@
 
 namespace {
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t regionLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 {
@@ -24,7 +24,7 @@ bool withinRegionLimits(const SRgnRect& r)
     return r.left >= 0 && r.top >= 0 && r.right <= kRegionLimit && r.bottom <= kRegionLimit;
 }
 
-bool fail(std::string* error, const char* text)
+bool regionFail(std::string* error, const char* text)
 {
     if (error) *error = text;
     return false;
@@ -119,19 +119,19 @@ std::vector<uint8_t> CRgn::GetRegionData() const
 bool CRgn::CreateFromData(const uint8_t* data, size_t size, std::string* error)
 {
     mRects.clear();
-    if (!data || size < kHeaderSize) return fail(error, "The region data are too short.");
-    if (le32(data) != kHeaderSize) return fail(error, "The region data's header is not 32 bytes long.");
-    if (le32(data + 4) != kTypeRectangles) return fail(error, "The region data do not hold rectangles.");
-    const uint32_t count = le32(data + 8);
-    if (count == 0) return fail(error, "The region data hold no rectangle.");
-    if (count > (size - kHeaderSize) / kRectSize) return fail(error, "The region's rectangles run past the end of the data.");
+    if (!data || size < kHeaderSize) return regionFail(error, "The region data are too short.");
+    if (regionLe32(data) != kHeaderSize) return regionFail(error, "The region data's header is not 32 bytes long.");
+    if (regionLe32(data + 4) != kTypeRectangles) return regionFail(error, "The region data do not hold rectangles.");
+    const uint32_t count = regionLe32(data + 8);
+    if (count == 0) return regionFail(error, "The region data hold no rectangle.");
+    if (count > (size - kHeaderSize) / kRectSize) return regionFail(error, "The region's rectangles run past the end of the data.");
     std::vector<SRgnRect> rects(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = data + kHeaderSize + size_t(kRectSize) * i;
-        rects[i] = {static_cast<int32_t>(le32(p)), static_cast<int32_t>(le32(p + 4)), static_cast<int32_t>(le32(p + 8)),
-                    static_cast<int32_t>(le32(p + 12))};
-        if (rects[i].IsEmpty()) return fail(error, "The region data hold an empty rectangle.");
-        if (!withinRegionLimits(rects[i])) return fail(error, "The region data hold a rectangle outside 0..16384.");
+        rects[i] = {static_cast<int32_t>(regionLe32(p)), static_cast<int32_t>(regionLe32(p + 4)), static_cast<int32_t>(regionLe32(p + 8)),
+                    static_cast<int32_t>(regionLe32(p + 12))};
+        if (rects[i].IsEmpty()) return regionFail(error, "The region data hold an empty rectangle.");
+        if (!withinRegionLimits(rects[i])) return regionFail(error, "The region data hold a rectangle outside 0..16384.");
     }
     mRects.swap(rects);
     return true;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/objects/type_registry.h"
+#include "systems/addons/dll_dependent.h"
 #include "systems/container/systems_entry.h"
 #include "systems/electrical/electrical_install.h"
 #include "systems/network/placeholder_subsystem.h"
@@ -55,4 +56,6 @@ void installSystems()
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
     installPlaceholderSubsystems(std::make_index_sequence<kPlaceholderSlots>());
+    // The dependents add-ons make, and the add-on services on them.
+    installDLLDependents();
 }

@@ -49,7 +49,63 @@ std::string tagText(int32_t tag)
 
 void onSituationLoaded() { say("loaded"); }
 void onSituationReset() { say("reset"); }
-void onFrame(float seconds) { say("frame %g", seconds); }
+
+// With ZAV_ADDON_SERVICES set, the first frame tries a dozen services and
+// opens a window that shows a text in the 12-point monospaced font.
+SDLLFont gFont{};
+bool gTried = false;
+
+void tryServices()
+{
+    std::strcpy(gFont.name, "FTMONO12.RAW");
+    say("font %d width %d", gServices->dllFindFont(&gFont), gServices->dllGetTextWidth(&gFont, "FTMONO12.RAW"));
+
+    SDLLFile out{};
+    std::strcpy(out.name, "addon.pos");
+    std::memcpy(out.mode, "wt", 2);
+    SDLLPosition position{-1234.5, 4321.25, 150.0};
+    const int32_t opened = gServices->dllOpenFile(&out);
+    gServices->dllWritePosition(&position, &out);
+    gServices->dllCloseFile(&out);
+    SDLLFile in{};
+    std::strcpy(in.name, "addon.pos");
+    std::memcpy(in.mode, "rt", 2);
+    SDLLPosition back{};
+    const int32_t reopened = gServices->dllOpenFile(&in);
+    gServices->dllReadPosition(&back, &in);
+    gServices->dllCloseFile(&in);
+    say("file %d %d %g %g %g", opened, reopened, back.latitude, back.longitude, back.altitude);
+
+    SDLLObjectHandle user{};
+    const int32_t hasUser = gServices->dllGetUserObject(&user);
+    SDLLPosition at{};
+    gServices->dllGetObjectPosition(&user, &at);
+    say("user %d %s", hasUser, tagText(user.subtype).c_str());
+
+    SDLLAirport airport{};
+    float distance = 0.0f;
+    say("airport %d", gServices->dllFindNearestAirport(&at, &airport, &distance));
+
+    SDLLWeather weather{};
+    gServices->dllGetWeather(&weather);
+    say("weather %d", static_cast<int>(weather.temperature));
+
+    int32_t time[4] = {};
+    gServices->dllGetTime(time);
+    say("time %d", time[0] >= 0 && time[0] < 24 ? 1 : 0);
+
+    SDLLObject* window = gServices->dllCreateWindow(ZAV_DLL_TAG('t', 'e', 's', 't'), 40, 40, 160, 40, 0);
+    say("window %d", window ? 1 : 0);
+}
+
+void onFrame(float seconds)
+{
+    say("frame %g", seconds);
+    if (!gTried && std::getenv("ZAV_ADDON_SERVICES")) {
+        gTried = true;
+        tryServices();
+    }
+}
 
 void createInstance(int32_t type, int32_t subtype, SDLLObject** out)
 {
@@ -68,6 +124,11 @@ void destroyInstance(SDLLObject* instance) { say("destroy %s", tagText(instance-
 void draw(SDLLObject*, SDLLPixelBuffer* buffer)
 {
     say("draw %d %d %d %d %d", buffer->x, buffer->y, buffer->width, buffer->height, buffer->pitch);
+    if (!gTried || !gFont.font) return;
+    // A dark blue field with the font's name in yellow, put on the screen.
+    for (int32_t i = 0; i < buffer->pitch * buffer->height; ++i) buffer->pixels[i] = 0x00202060u;
+    gServices->dllDrawTextLeft(buffer, &gFont, 8, 14, 0x00FFFF00, "FTMONO12.RAW");
+    gServices->dllBlitPixelBuffer(buffer);
 }
 
 int32_t mouseDown(SDLLObject*, SDLLPixelBuffer*, int32_t x, int32_t y, int32_t buttons)
