@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/objects/type_registry.h"
+#include "systems/fuel/fuel_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
 namespace {
@@ -44,6 +45,11 @@ CStreamableObject* createDependent() { return new (std::nothrow) CDependent; }
 void installSystems()
 {
     setTypeCreator('subs', 'dpnd', &createDependent);
+
+    // ---- fuel: the vehicles' 'fman' item and the fuel subsystems
+    installFuelSystems();
+    // ---- end of fuel
+
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
     installPlaceholderSubsystems(std::make_index_sequence<kPlaceholderSlots>());
