@@ -12,6 +12,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
 #include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle_equipment.h"
 #include "sim/vehicle_fakes.h"
 #include "systems/network/dependent.h"
 #include "systems/network/placeholder_subsystem.h"
@@ -20,6 +21,15 @@
 namespace {
 
 using vehicle_test::RecordingChecks;
+
+// The fuel system's subsystem types, built with their own classes.
+bool isBuiltFuelType(uint32_t type)
+{
+    for (const uint32_t fuel : {'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb'}) {
+        if (fuel == type) return true;
+    }
+    return false;
+}
 
 // The creators of the 'subs' rows as they were, put back afterwards.
 class SubsystemCreatorsRestored {
@@ -55,7 +65,7 @@ TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
         // Every type is a dependent until its class lands.
         EXPECT_NE(dynamic_cast<CDependent*>(made.get()), nullptr) << row.className;
         const bool placeholder = dynamic_cast<CPlaceholderSubsystem*>(made.get()) != nullptr;
-        EXPECT_EQ(placeholder, row.subType != 'dpnd') << row.className;
+        EXPECT_EQ(placeholder, row.subType != 'dpnd' && !isBuiltFuelType(row.subType)) << row.className;
     }
     EXPECT_EQ(rows, 125);
     // Running it again keeps every type's own creator.
@@ -148,7 +158,12 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
             installZaveditServices();
             const bool dependent = getTypeCreator('subs', 'dpnd') != nullptr;
             const bool radio = getTypeCreator('subs', 'navi') != nullptr;
-            std::_Exit(dependent && radio ? 0 : 1);
+            // The vehicles' fuel item and a fuel subsystem of its own class.
+            const bool fuel = gVehicleEquipmentHooks.fuel.create && gVehicleEquipmentHooks.fuel.massProperties &&
+                gVehicleEquipmentHooks.fuel.step && gVehicleEquipmentHooks.fuel.initialize;
+            std::unique_ptr<CSubsystem> gauge(CreateSubsystem('fgag'));
+            const bool fuelGauge = dynamic_cast<CPlaceholderSubsystem*>(gauge.get()) == nullptr;
+            std::_Exit(dependent && radio && fuel && fuelGauge ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <set>
+#include <vector>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/gravity.h"
@@ -250,6 +251,29 @@ void CEngineFuel::AverageOver(int32_t count)
     averageQuantity = meanOf(averageQuantity, count);
 }
 
+CFuel* CEngineFuel::SwitchedOnFrom(CFuel* tank)
+{
+    std::vector<CFuel*> inactive;
+    CFuelIter before(tanks);
+    while (!before.isDone()) {
+        CFuel* other = before.next();
+        if (other && !other->IsActive()) inactive.push_back(other);
+    }
+    if (!SwitchToNextTank(tank)) return nullptr;
+    for (CFuel* other : inactive) {
+        if (other->IsActive()) return other;
+    }
+    return nullptr;
+}
+
+bool CEngineFuel::ComesAfter(const CFuel* tank, int32_t position) const
+{
+    for (int32_t i = position + 1; i <= GetTankCount(); ++i) {
+        if (GetTank(i) == tank) return true;
+    }
+    return false;
+}
+
 int32_t CEngineFuel::HasFuelSupply()
 {
     if (tanksDirty) UpdateActiveTanks();
@@ -276,13 +300,15 @@ int CEngineFuel::Consume(double dt)
     // crossfeed, and none of its tanks can drain.
     const double rate = feeding > 0 ? fuelFlow / feeding : 0.0;
     int32_t counted = 0;
-    CFuelIter walk(tanks);
-    while (!walk.isDone()) {
-        CFuel* tank = walk.next();
+    const int32_t count = GetTankCount();
+    for (int32_t i = 1; i <= count; ++i) {
+        CFuel* tank = GetTank(i);
         if (!tank) continue;
         switch (tank->Consume(rate, dt)) {
         case -1:
-            if (SwitchToNextTank(tank)) ++feedingCount;
+            // The tank that takes over feeds from the next step on; one
+            // further down the list counts itself when its turn comes.
+            if (CFuel* next = SwitchedOnFrom(tank); next && !ComesAfter(next, i)) ++feedingCount;
             UpdatePressure();
             UpdateAverages();
             break;

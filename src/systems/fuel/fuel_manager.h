@@ -216,7 +216,10 @@ private:
     // What `Consume` and `UpdateAverages` share: the sums over the counted
     // tanks, divided by their number when there are two or more.
     void AverageOver(int32_t count);
-    void SearchNextTank(CFuel* from, int32_t priority, int* result);
+    // SwitchToNextTank, answering the tank it switched on (or null).
+    CFuel* SwitchedOnFrom(CFuel* tank);
+    // Whether the tank lies after list position `position`.
+    bool ComesAfter(const CFuel* tank, int32_t position) const;
     // The tank that this group's situation object refers to by index.
     void ReadSituationTank(CStream& stream);
 
