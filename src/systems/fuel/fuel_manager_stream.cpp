@@ -25,13 +25,17 @@ bool isVehicle(const CStream& stream) { return stream.GetStreamTag().getCode() =
 
 // A double of the stream times scale; a value that is not a number or past
 // every tank's size is reported and read as 0.
+double checkedFuelValue(double value)
+{
+    if (!VRK_CHECK(std::isfinite(value) && std::fabs(value) <= kLargestValue)) return 0.0;
+    return value;
+}
+
 double readFuelValue(CStream& stream, double scale = 1.0)
 {
     double value = 0.0;
     stream.ReadDouble(value);
-    value *= scale;
-    if (!VRK_CHECK(std::isfinite(value) && std::fabs(value) <= kLargestValue)) return 0.0;
-    return value;
+    return checkedFuelValue(value * scale);
 }
 
 } // namespace
@@ -97,11 +101,12 @@ int CFuel::ReadTag(STag tag, CStream& stream)
     case 'xvlv':
         transferValve = 1;
         return kTagHandled;
-    case 'bPos':
-        position.x = readFuelValue(stream);
-        position.y = readFuelValue(stream);
-        position.z = readFuelValue(stream);
+    case 'bPos': {
+        SVector read;
+        stream.ReadVector(read);
+        position = SVector(checkedFuelValue(read.x), checkedFuelValue(read.y), checkedFuelValue(read.z));
         return kTagHandled;
+    }
     case 'fcap':
         capacity = readFuelValue(stream, kFuelPoundsPerGallon);
         return kTagHandled;
