@@ -5,7 +5,12 @@
 #include <initializer_list>
 #include <memory>
 
+#include <string>
+#include <utility>
+
+#include "sim/sim_stream.h"
 #include "systems/fuel/fuel_manager.h"
+#include "systems_fakes.h"
 
 namespace fuel_test {
 
@@ -62,5 +67,61 @@ inline std::unique_ptr<CFuelManager> makeManager(std::initializer_list<CEngineFu
     manager->Initialize();
     return manager;
 }
+
+// Answers 'FUEL' with the fuel manager, as an untyped pointer, as the
+// vehicle's system container does.
+class FuelDesk : public CSubsystem {
+public:
+    explicit FuelDesk(CFuelManager* fuel) : CSubsystem('desk'), mFuel(fuel) { }
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override
+    {
+        if (id != 'refr' || group != 'FUEL' || !mFuel) return 0;
+        message->SetVoid(static_cast<CStreamableObject*>(mFuel), this);
+        return 1;
+    }
+
+private:
+    CFuelManager* mFuel;
+};
+
+// A vehicle on the stand-in container with a fuel manager (or none), the
+// desk that hands it out and a subsystem that sends the tests' messages.
+struct FuelBench {
+    explicit FuelBench(std::unique_ptr<CFuelManager> made) : manager(std::move(made))
+    {
+        harness.add(std::make_unique<FuelDesk>(manager.get()));
+        asker = &harness.add(std::make_unique<CSubsystem>('askr'));
+    }
+    // A subsystem read from the items of a stream of the kind.
+    template <class T> T& add(const std::string& items, STag kind = 'sveh')
+    {
+        auto made = std::make_unique<T>();
+        sim_test::readObject(*made, "<bgno>\n" + items + "<endo>\n", kind);
+        return harness.add(std::move(made));
+    }
+    CEngineFuel& group(int n) { return *manager->GetEngineFuel(n); }
+    // A message of the asker with the address fields.
+    EventMessage message(HardwareType hardware, uint32_t datum = 0, int32_t unit = 0, int32_t engine = 0,
+        int32_t tank = 0)
+    {
+        EventMessage made(asker);
+        made.SetUser(EventMessage::HARDWARE, hardware);
+        made.SetUser(EventMessage::DATATAG, static_cast<int32_t>(datum));
+        made.SetUser(EventMessage::UNIT, unit);
+        made.SetUser(EventMessage::ENGINE, engine);
+        made.SetUser(EventMessage::TANK, tank);
+        return made;
+    }
+    // The vehicle flies level and north at the speed (feet per second).
+    void fly(double feetPerSecond)
+    {
+        harness.vehicle.SetBodyVelocity(SVector(0.0, 0.0, feetPerSecond));
+        harness.vehicle.PlacementChanged();
+    }
+
+    std::unique_ptr<CFuelManager> manager;
+    systems_test::SystemsHarness harness;
+    CSubsystem* asker = nullptr;
+};
 
 } // namespace fuel_test

@@ -178,7 +178,6 @@ int CFuelManagement::ReceiveMessage(int32_t messageId, int32_t group, EventMessa
         message->SetInt(0, this);
         return 1;
     }
-    message->SetReceiver(this);
     return 1;
 }
 
@@ -427,7 +426,6 @@ int CCrossfeedControl::ReceiveMessage(int32_t messageId, int32_t group, EventMes
     int32_t code = 0;
     message->GetInt(code);
     Select(STag(static_cast<uint32_t>(code)));
-    message->SetReceiver(this);
     return 1;
 }
 
