@@ -17,43 +17,28 @@
 #include "systems/network/dependent.h"
 #include "systems/network/placeholder_subsystem.h"
 #include "systems/network/systems_install.h"
+#include "systems/container_fixture.h"
 
 namespace {
 
 using vehicle_test::RecordingChecks;
 
-// The fuel system's subsystem types, built with their own classes.
-bool isBuiltFuelType(uint32_t type)
+
+// The types whose classes are built.
+bool isBuiltType(uint32_t type)
 {
-    for (const uint32_t fuel : {'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb'}) {
-        if (fuel == type) return true;
+    static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds',
+        // The fuel system.
+        'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb'};
+    for (uint32_t built : kBuilt) {
+        if (built == type) return true;
     }
     return false;
 }
 
-// The creators of the 'subs' rows as they were, put back afterwards.
-class SubsystemCreatorsRestored {
-public:
-    SubsystemCreatorsRestored()
-    {
-        for (const STypeRegistryRow& row : gTypeRegistryRows) {
-            if (row.baseType == 'subs') mSaved.emplace_back(STag(row.subType), getTypeCreator('subs', row.subType));
-        }
-    }
-    ~SubsystemCreatorsRestored()
-    {
-        for (const auto& [type, creator] : mSaved) setTypeCreator('subs', type, creator);
-    }
-    SubsystemCreatorsRestored(const SubsystemCreatorsRestored&) = delete;
-    SubsystemCreatorsRestored& operator=(const SubsystemCreatorsRestored&) = delete;
-
-private:
-    std::vector<std::pair<STag, CreationCallback>> mSaved;
-};
-
 TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     int rows = 0;
     for (const STypeRegistryRow& row : gTypeRegistryRows) {
@@ -62,10 +47,10 @@ TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
         std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
         ASSERT_NE(made, nullptr) << row.className;
         EXPECT_EQ(made->GetId(), STag(row.subType)) << row.className;
-        // Every type is a dependent until its class lands.
+        // Every type is a dependent; a placeholder until its class lands.
         EXPECT_NE(dynamic_cast<CDependent*>(made.get()), nullptr) << row.className;
         const bool placeholder = dynamic_cast<CPlaceholderSubsystem*>(made.get()) != nullptr;
-        EXPECT_EQ(placeholder, row.subType != 'dpnd' && !isBuiltFuelType(row.subType)) << row.className;
+        EXPECT_EQ(placeholder, !isBuiltType(row.subType)) << row.className;
     }
     EXPECT_EQ(rows, 125);
     // Running it again keeps every type's own creator.
@@ -78,7 +63,7 @@ TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
 // its situation state, in both forms.
 TEST(SubsystemFactory, EveryTypeReadsADependentsItems)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     RecordingChecks checks;
     const std::string vehicle = "<bgno>\n<unId>\nUNIT\n<load>\n2.5\n<eBus>\nBUS1\n<hwId>\nSWITCH\n<endo>\n";
@@ -108,7 +93,7 @@ CStreamableObject* createNoSubsystem() { return new CWireInfo; }
 
 TEST(SubsystemFactory, UnregisteredAndWrongTypesAreReported)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     struct Case {
         uint32_t type;
@@ -136,7 +121,7 @@ TEST(SubsystemFactory, UnregisteredAndWrongTypesAreReported)
 
 TEST(SubsystemFactory, BaseCloneReportsAndCopies)
 {
-    SubsystemCreatorsRestored restore;
+    container_test::CreatorsRestored restore;
     installSystems();
     RecordingChecks checks;
     CSubsystem base('volt');
@@ -158,12 +143,22 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
             installZaveditServices();
             const bool dependent = getTypeCreator('subs', 'dpnd') != nullptr;
             const bool radio = getTypeCreator('subs', 'navi') != nullptr;
+            const bool relay = getTypeCreator('subs', 'cntr') != nullptr;
+            const SSystemsEntry& entry = gVehicleEquipmentHooks.systems;
+            const bool container = entry.create && entry.clone && entry.initialize && entry.step && entry.postStep &&
+                entry.subStep && entry.typeOf && entry.addFiles && entry.powerUp && entry.restart &&
+                entry.checklists && entry.findSubsystem && entry.findSubsystemOfType && entry.sound &&
+                entry.dropCockpitParts && entry.holdsNothing;
+            const SAircraftSystemsHooks& aircraft = gAircraftSystemsHooks;
+            const bool whole = aircraft.start && aircraft.stop && aircraft.configure && aircraft.getData &&
+                aircraft.setData && aircraft.flightDirector;
             // The vehicles' fuel item and a fuel subsystem of its own class.
-            const bool fuel = gVehicleEquipmentHooks.fuel.create && gVehicleEquipmentHooks.fuel.massProperties &&
-                gVehicleEquipmentHooks.fuel.step && gVehicleEquipmentHooks.fuel.initialize;
+            const SMassEntry& fuelEntry = gVehicleEquipmentHooks.fuel;
+            const bool fuel = fuelEntry.create && fuelEntry.clone && fuelEntry.holdsNothing && fuelEntry.initialize &&
+                fuelEntry.step && fuelEntry.massProperties;
             std::unique_ptr<CSubsystem> gauge(CreateSubsystem('fgag'));
             const bool fuelGauge = dynamic_cast<CPlaceholderSubsystem*>(gauge.get()) == nullptr;
-            std::_Exit(dependent && radio && fuel && fuelGauge ? 0 : 1);
+            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

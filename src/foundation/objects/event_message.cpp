@@ -305,8 +305,11 @@ int EventMessage::Broadcast(int32_t id, int32_t group, int32_t system)
     mSystem = system;
     mReceiver = nullptr;
     mReceiptCount = 0;
+    // A sender that answers without storing the answer still leaves it here.
+    mResult = 0;
     if (!mSender) return 0;
-    return mSender->Broadcast(id, group, this);
+    mResult = mSender->Broadcast(id, group, this);
+    return mResult;
 }
 
 int EventMessage::Broadcast(int32_t id)
@@ -321,7 +324,10 @@ int EventMessage::Broadcast()
 
 int EventMessage::Send(int32_t id, int32_t group, int32_t system)
 {
-    if (!mReceiver) return 0;
+    if (!mReceiver) {
+        mResult = 0;
+        return 0;
+    }
     mReceiptCount = 0;
     mId = id;
     mGroup = group;

@@ -102,6 +102,9 @@ public:
     void SetReceiver(CEventHandler* receiver) { mReceiver = receiver; }
     int32_t GetResult() const { return mResult; }
     void SetResult(int32_t result) { mResult = result; }
+    // The last broadcast or send was answered with 1: some handler took it.
+    bool WasProcessed() const { return mResult == 1; }
+    bool WasHandled() const { return mResult == 1; }
     int32_t GetHardware() const { return mUser[HARDWARE]; }
     int32_t GetEngine() const { return mUser[ENGINE]; }
     int32_t GetId() const { return mId; }

@@ -22,6 +22,7 @@ CFuelSubsystem& CFuelSubsystem::operator=(const CFuelSubsystem& other)
     if (this == &other) return *this;
     CDependent::operator=(other);
     fuelManager = other.fuelManager;
+    engineManager = other.engineManager;
     engineFuel = other.engineFuel;
     tank = other.tank;
     tankNumber = other.tankNumber;
@@ -88,30 +89,41 @@ void CFuelSubsystem::DropOwnAnnouncer(CAnnouncer*& announcer)
     announcer = nullptr;
 }
 
-CStreamableObject* CFuelSubsystem::RequestComponent(STag address)
+void* CFuelSubsystem::RequestComponent(STag address)
 {
-    // The container answers with the component as an untyped pointer.
     EventMessage message(this);
     message.SetVoid(nullptr);
     message.Broadcast('refr', static_cast<int32_t>(address.getCode()), 0);
     void* answer = nullptr;
     if (message.GetDataType() != EventMessage::kTypeVoid || !message.GetVoid(answer)) return nullptr;
-    return static_cast<CStreamableObject*>(answer);
+    return answer;
+}
+
+CFuelManager* CFuelSubsystem::RequestFuelManager()
+{
+    // The vehicle's fuel item, handed out as the vehicle holds it.
+    return dynamic_cast<CFuelManager*>(static_cast<CStreamableObject*>(RequestComponent('FUEL')));
+}
+
+CEngineManager* CFuelSubsystem::RequestEngineManager()
+{
+    return static_cast<CEngineManager*>(RequestComponent('ENGM'));
 }
 
 void CFuelSubsystem::Connect()
 {
     CDependent::Connect();
-    fuelManager = dynamic_cast<CFuelManager*>(RequestComponent('FUEL'));
+    fuelManager = RequestFuelManager();
     engineFuel = nullptr;
     tank = nullptr;
+    engineManager = nullptr;
     if (engineNumber < 1) return;
     if (BindsToGroup() && fuelManager) {
         engineFuel = fuelManager->GetEngineFuel(engineNumber);
         if (engineFuel && tankNumber > 0) tank = engineFuel->GetTank(tankNumber);
     }
-    if (auto* engines = dynamic_cast<CEngineManager*>(RequestComponent('ENGM')))
-        engines->AttachControl(engineNumber, this);
+    engineManager = RequestEngineManager();
+    if (engineManager) engineManager->AttachControl(engineNumber, this);
 }
 
 bool CFuelSubsystem::AddressMatches(const EventMessage& message, bool checkUnit) const
@@ -233,9 +245,7 @@ CEngineFuelPump::CEngineFuelPump()
 
 CEngineFuelPump& CEngineFuelPump::operator=(const CEngineFuelPump& other)
 {
-    if (this == &other) return *this;
     CFuelPumpControl::operator=(other);
-    engineManager = other.engineManager;
     return *this;
 }
 
@@ -249,7 +259,8 @@ CSubsystem* CEngineFuelPump::Clone()
 void CEngineFuelPump::Connect()
 {
     CFuelPumpControl::Connect();
-    engineManager = dynamic_cast<CEngineManager*>(RequestComponent('ENGM'));
+    // Without an engine number the base asked for no engine manager.
+    if (!engineManager) engineManager = RequestEngineManager();
 }
 
 void CEngineFuelPump::Update(double dt)

@@ -35,6 +35,7 @@ public:
     CSubsystem* Clone() override;
 
     CFuelManager* GetFuelManager() const { return fuelManager; }
+    CEngineManager* GetEngineManager() const { return engineManager; }
     CEngineFuel* GetEngineFuel() const { return engineFuel; }
     CFuel* GetTank() const { return tank; }
     int32_t GetEngineNumber() const { return engineNumber; }
@@ -47,9 +48,12 @@ protected:
     // A 'getd' or 'setd' to this subsystem's unit id (and hardware type,
     // when tested).
     bool IsOwnRequest(int32_t id, int32_t group, const EventMessage& message, bool testHardware = true) const;
-    // A vehicle component the container hands out by its address ('FUEL',
-    // 'ENGM'), or null.
-    CStreamableObject* RequestComponent(STag address);
+    // A vehicle component the container hands out by its address, as an
+    // untyped pointer, or null.
+    void* RequestComponent(STag address);
+    // 'FUEL': the vehicle's fuel item. 'ENGM': the engine manager.
+    CFuelManager* RequestFuelManager();
+    CEngineManager* RequestEngineManager();
     // An announcer of this subsystem's own, made once, Set to the id and
     // the own message and listed with the announcers.
     void AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId);
@@ -58,8 +62,9 @@ protected:
     // The APU's source binds to no group of its own.
     virtual bool BindsToGroup() const { return true; }
 
-    CFuelManager* fuelManager = nullptr; // not owned
-    CEngineFuel* engineFuel = nullptr;   // not owned
+    CFuelManager* fuelManager = nullptr;     // not owned
+    CEngineManager* engineManager = nullptr; // not owned
+    CEngineFuel* engineFuel = nullptr;       // not owned
     CFuel* tank = nullptr;               // not owned
     int32_t tankNumber = 0;
     int32_t engineNumber = 0;
@@ -182,9 +187,6 @@ public:
     void Connect() override;
     void Update(double dt) override;
     CSubsystem* Clone() override;
-
-private:
-    CEngineManager* engineManager = nullptr; // not owned
 };
 
 // A tank's valve.

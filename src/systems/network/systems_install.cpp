@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "foundation/objects/type_registry.h"
+#include "systems/container/systems_entry.h"
+#include "systems/electrical/electrical_install.h"
 #include "systems/fuel/fuel_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
@@ -45,6 +47,11 @@ CStreamableObject* createDependent() { return new (std::nothrow) CDependent; }
 void installSystems()
 {
     setTypeCreator('subs', 'dpnd', &createDependent);
+
+    // ---- the container and the electrical panel parts
+    installSystemsContainer();
+    installElectricalSubsystems();
+    // ---- end of the container and the electrical panel parts
 
     // ---- fuel: the vehicles' 'fman' item and the fuel subsystems
     installFuelSystems();
