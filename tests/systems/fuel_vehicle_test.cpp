@@ -114,6 +114,13 @@ TEST(FuelVehicle, FuelAndEveryFuelPartComeBackEqualInBothKindsAndForms)
     }
 }
 
+TEST(FuelVehicle, TheFuelPartsArePinnedWithTheirComments)
+{
+    VehicleWithSystems vehicle;
+    auto& systems = vehicle.read(everyFuelPart());
+    EXPECT_EQ(sim_test::writeObject(systems, 'sveh'), fuelText("fuel_parts.sveh.txt"));
+}
+
 TEST(FuelVehicle, AVehicleFuelItemWithoutGroupsLeavesNoManager)
 {
     VehicleWithSystems vehicle;
@@ -152,12 +159,18 @@ TEST(FuelVehicle, ThePistonEngineBurnsFromItsGroupAndStarvesWithItsCutoffClosed)
 
     CFuelManager* fuel = readFuelItem(*bench.vehicle, kOneGroup);
     ASSERT_NE(fuel, nullptr);
-    auto& systems = bench.read(entry("fsrc", "<unId>\nFSR1\n<eNum>\n1\n"));
+    auto& systems = bench.read(entry("fsrc", "<unId>\nFSR1\n<eNum>\n1\n") + entry("edfp", "<unId>\nEDP1\n<eNum>\n1\n"));
     fuel->Initialize();
     systems.Initialize();
     manager->InitializeEngines();
     auto& source = bench.at<CFuelSource>(1);
     ASSERT_EQ(engine->GetFuelSource(), &source);
+
+    // Standing, the engine-driven pump stops.
+    auto& enginePump = bench.at<CEngineFuelPump>(2);
+    enginePump.Update(0.1);
+    EXPECT_EQ(enginePump.GetState(), 0);
+    EXPECT_EQ(fuel->GetEngineFuel(1)->IsPumpOn(CEngineFuel::kEngineDrivenPump), 0);
 
     engine->SetThrottle(1.0);
     engine->SetIgniter(1, 1);
@@ -167,6 +180,10 @@ TEST(FuelVehicle, ThePistonEngineBurnsFromItsGroupAndStarvesWithItsCutoffClosed)
     engine->Simulate();
     CEngineFuel* group = fuel->GetEngineFuel(1);
     EXPECT_NEAR(group->GetFuelFlow(), 0.0227273, 1e-7);
+    // The engine-driven pump runs while the engine turns.
+    enginePump.Update(0.1);
+    EXPECT_EQ(enginePump.GetState(), 1);
+    EXPECT_EQ(group->IsPumpOn(CEngineFuel::kEngineDrivenPump), 1);
     const double before = group->GetQuantity();
     fuel->Update(1.0);
     EXPECT_NEAR(before - group->GetQuantity(), 0.0227273, 1e-7);
@@ -182,6 +199,8 @@ TEST(FuelVehicle, ThePistonEngineBurnsFromItsGroupAndStarvesWithItsCutoffClosed)
     for (int frame = 0; frame < 30 * 120 && engine->GetState() != kEngineOff; ++frame) engine->Simulate();
     EXPECT_EQ(engine->GetState(), kEngineOff);
     EXPECT_EQ(group->GetFuelFlow(), 0.0);
+    enginePump.Update(0.1);
+    EXPECT_EQ(enginePump.GetState(), engine->GetRPM() > 0.0 ? 1 : 0);
 }
 
 } // namespace

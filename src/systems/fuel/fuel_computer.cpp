@@ -9,6 +9,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/fuel/fuel_lists.h"
 #include "systems/fuel/fuel_manager.h"
 
 namespace {
@@ -225,17 +226,7 @@ USelection* USelection::Clone() const
     return copy;
 }
 
-void USelection::AddAction(USelectAct* action)
-{
-    if (!action) return;
-    if (!actions) actions = new (std::nothrow) USelectActList;
-    if (!actions) {
-        platform::checkFailed("actList", ZAV_SOURCE_FILE, __LINE__);
-        delete action;
-        return;
-    }
-    actions->add(action);
-}
+void USelection::AddAction(USelectAct* action) { fuel_lists::appendOwned(actions, action, "actList"); }
 
 int USelection::ReadTag(STag tag, CStream& stream)
 {
@@ -366,17 +357,7 @@ void CCrossfeedControl::Initialize()
     AnnounceOwn(crossfeedAnnouncer, 'xfed');
 }
 
-void CCrossfeedControl::AddPosition(USelection* position)
-{
-    if (!position) return;
-    if (!positions) positions = new (std::nothrow) USelectionList;
-    if (!positions) {
-        platform::checkFailed("posList", ZAV_SOURCE_FILE, __LINE__);
-        delete position;
-        return;
-    }
-    positions->add(position);
-}
+void CCrossfeedControl::AddPosition(USelection* position) { fuel_lists::appendOwned(positions, position, "posList"); }
 
 USelection* CCrossfeedControl::FindPosition(STag tag) const
 {

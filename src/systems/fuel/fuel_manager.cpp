@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <set>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/gravity.h"
 #include "platform/assertion.h"
+#include "systems/fuel/fuel_lists.h"
 #include "shell/startup/settings.h"
 
 namespace {
@@ -128,23 +130,9 @@ CEngineFuel* CEngineFuel::Clone() const
     return copy;
 }
 
-void CEngineFuel::AddTank(CFuel* tank)
-{
-    if (!tank) return;
-    if (!tanks) tanks = new (std::nothrow) CFuelList;
-    if (!tanks) {
-        platform::checkFailed("fuelList", ZAV_SOURCE_FILE, __LINE__);
-        delete tank;
-        return;
-    }
-    tanks->add(tank);
-}
+void CEngineFuel::AddTank(CFuel* tank) { fuel_lists::appendOwned(tanks, tank, "fuelList"); }
 
-CFuel* CEngineFuel::GetTank(int n) const
-{
-    if (!tanks || n < 1 || n > tanks->count()) return nullptr;
-    return tanks->at(static_cast<uint16_t>(n));
-}
+CFuel* CEngineFuel::GetTank(int n) const { return fuel_lists::elementAt(tanks, n); }
 
 void CEngineFuel::Initialize()
 {
@@ -453,23 +441,9 @@ CFuelManager* CFuelManager::Clone() const
     return copy;
 }
 
-void CFuelManager::AddEngineFuel(CEngineFuel* group)
-{
-    if (!group) return;
-    if (!groups) groups = new (std::nothrow) CEngineFuelList;
-    if (!groups) {
-        platform::checkFailed("efList", ZAV_SOURCE_FILE, __LINE__);
-        delete group;
-        return;
-    }
-    groups->add(group);
-}
+void CFuelManager::AddEngineFuel(CEngineFuel* group) { fuel_lists::appendOwned(groups, group, "efList"); }
 
-CEngineFuel* CFuelManager::GetEngineFuel(int n) const
-{
-    if (!groups || n < 1 || n > groups->count()) return nullptr;
-    return groups->at(static_cast<uint16_t>(n));
-}
+CEngineFuel* CFuelManager::GetEngineFuel(int n) const { return fuel_lists::elementAt(groups, n); }
 
 void CFuelManager::Initialize()
 {
@@ -600,16 +574,9 @@ int CFuelManager::Fill(double pounds)
     // Only the orders that tanks have, lowest first: orders below 1 are
     // never filled.
     std::set<int32_t> orders;
-    CEngineFuelIter groupWalk(groups);
-    while (!groupWalk.isDone()) {
-        const CEngineFuel* group = groupWalk.next();
-        if (!group) continue;
-        CFuelIter tankWalk = group->GetTankIterator();
-        while (!tankWalk.isDone()) {
-            const CFuel* tank = tankWalk.next();
-            if (tank && tank->GetFillOrder() >= 1) orders.insert(tank->GetFillOrder());
-        }
-    }
+    ForEachTank([&orders](CFuel& tank) {
+        if (tank.GetFillOrder() >= 1) orders.insert(tank.GetFillOrder());
+    });
     for (const int32_t order : orders) {
         if (!(left > 0.0)) break;
         const double cap = GetOrderCapacity(order);
@@ -621,47 +588,38 @@ int CFuelManager::Fill(double pounds)
     return fitted;
 }
 
-double CFuelManager::GetOrderCapacity(int32_t order) const
+void CFuelManager::ForEachTank(const std::function<void(CFuel&)>& visit) const
 {
-    double sum = 0.0;
     CEngineFuelIter groupWalk(groups);
     while (!groupWalk.isDone()) {
         const CEngineFuel* group = groupWalk.next();
         if (!group) continue;
         CFuelIter tankWalk = group->GetTankIterator();
         while (!tankWalk.isDone()) {
-            const CFuel* tank = tankWalk.next();
-            if (tank && tank->GetFillOrder() == order) sum += tank->GetCapacity();
+            if (CFuel* tank = tankWalk.next()) visit(*tank);
         }
     }
+}
+
+double CFuelManager::GetOrderCapacity(int32_t order) const
+{
+    double sum = 0.0;
+    ForEachTank([order, &sum](CFuel& tank) {
+        if (tank.GetFillOrder() == order) sum += tank.GetCapacity();
+    });
     return sum;
 }
 
 void CFuelManager::SetOrderFraction(int32_t order, double fraction)
 {
-    CEngineFuelIter groupWalk(groups);
-    while (!groupWalk.isDone()) {
-        const CEngineFuel* group = groupWalk.next();
-        if (!group) continue;
-        CFuelIter tankWalk = group->GetTankIterator();
-        while (!tankWalk.isDone()) {
-            CFuel* tank = tankWalk.next();
-            if (tank && tank->GetFillOrder() == order) tank->SetFraction(fraction);
-        }
-    }
+    ForEachTank([order, fraction](CFuel& tank) {
+        if (tank.GetFillOrder() == order) tank.SetFraction(fraction);
+    });
 }
 
 void CFuelManager::EmptyAll()
 {
-    CEngineFuelIter groupWalk(groups);
-    while (!groupWalk.isDone()) {
-        const CEngineFuel* group = groupWalk.next();
-        if (!group) continue;
-        CFuelIter tankWalk = group->GetTankIterator();
-        while (!tankWalk.isDone()) {
-            if (CFuel* tank = tankWalk.next()) tank->SetQuantity(0.0);
-        }
-    }
+    ForEachTank([](CFuel& tank) { tank.SetQuantity(0.0); });
 }
 
 double CFuelManager::GetTotalCapacityPounds() const

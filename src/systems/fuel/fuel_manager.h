@@ -15,6 +15,7 @@
 // the engines set each group's flow through their fuel source, and the
 // vehicle steps the manager and adds its mass every frame.
 #include <cstdint>
+#include <functional>
 
 #include "foundation/containers/ds_list.h"
 #include "foundation/math/vector.h"
@@ -298,6 +299,8 @@ public:
 
 private:
     void ReadSituationGroup(CStream& stream);
+    // Every tank of every group, in list order.
+    void ForEachTank(const std::function<void(CFuel&)>& visit) const;
 
     CEngineFuelList* groups = nullptr;
     CVehicle* owner = nullptr; // not owned
