@@ -3,6 +3,7 @@
 #include "systems/fuel/fuel_computer.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "foundation/errors/vrk_exception.h"
@@ -238,9 +239,9 @@ int USelection::ReadTag(STag tag, CStream& stream)
         stream.ReadInt(status);
         return kTagHandled;
     case 'sact': {
-        auto* action = new USelectAct;
-        AddAction(action);
+        auto action = std::make_unique<USelectAct>();
         action->ReadObject(stream, true);
+        AddAction(action.release());
         return kTagHandled;
     }
     default:
@@ -332,9 +333,9 @@ CSubsystem* CCrossfeedControl::Clone()
 int CCrossfeedControl::ReadTag(STag tagRead, CStream& stream)
 {
     if (tagRead.getCode() != 'posn') return CFuelSubsystem::ReadTag(tagRead, stream);
-    auto* position = new USelection;
-    AddPosition(position);
+    auto position = std::make_unique<USelection>();
     position->ReadObject(stream, true);
+    AddPosition(position.release());
     return kTagHandled;
 }
 

@@ -6,6 +6,7 @@
 // not as the vehicle file built it.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
@@ -233,9 +234,9 @@ int CEngineFuel::ReadTag(STag tag, CStream& stream)
         if (isSituation(stream)) {
             ReadSituationTank(stream);
         } else if (isVehicle(stream)) {
-            auto* tank = new CFuel;
-            AddTank(tank);
+            auto tank = std::make_unique<CFuel>();
             tank->ReadObject(stream, true);
+            AddTank(tank.release());
         } else {
             stream.SkipObject();
         }
@@ -314,9 +315,9 @@ int CFuelManager::ReadTag(STag tag, CStream& stream)
     if (isSituation(stream)) {
         ReadSituationGroup(stream);
     } else if (isVehicle(stream)) {
-        auto* group = new CEngineFuel(owner);
-        AddEngineFuel(group);
+        auto group = std::make_unique<CEngineFuel>(owner);
         group->ReadObject(stream, true);
+        AddEngineFuel(group.release());
     } else {
         stream.SkipObject();
     }
