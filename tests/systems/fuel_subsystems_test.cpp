@@ -168,6 +168,12 @@ TEST(FuelSubsystems, FlowGaugeInEachUnit)
         gauge.Update(0.1);
         EXPECT_NEAR(gauge.GetIndication(), c.shown, 1e-9) << c.items;
         EXPECT_EQ(gauge.GetLowFlowAnnouncer()->GetValue() == 1, c.low == 1) << c.items;
+        // Asked, it answers what it shows.
+        EventMessage get = bench.message(HW::GAUGE, 0, 0, 1);
+        get.Broadcast('getd', 'fflw', 0);
+        double answer = -1.0;
+        EXPECT_TRUE(get.GetReal(answer)) << c.items;
+        EXPECT_NEAR(answer, c.shown, 1e-9) << c.items;
     }
 }
 
@@ -190,6 +196,11 @@ TEST(FuelSubsystems, PressureGaugeOfTankOrGroup)
         bench.harness.start();
         gauge.Update(0.1);
         EXPECT_DOUBLE_EQ(gauge.GetIndication(), c.shown) << c.items;
+        EventMessage get = bench.message(HW::GAUGE, 0, 0, 1);
+        get.Broadcast('getd', 'fprs', 0);
+        double answer = -1.0;
+        EXPECT_TRUE(get.GetReal(answer)) << c.items;
+        EXPECT_DOUBLE_EQ(answer, c.shown) << c.items;
         if (c.low >= 0) {
             EXPECT_EQ(gauge.GetLowPressureAnnouncer()->GetValue(), c.low) << c.items;
         }

@@ -191,11 +191,7 @@ void CFuelflowGage::Update(double dt)
 
 int CFuelflowGage::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !AddressMatches(*message)) return 0;
-    if (!IsOwnRequest(messageId, group, *message) || messageId != 'getd')
-        return CFuelSubsystem::ReceiveMessage(messageId, group, message);
-    message->SetReal(indication, this);
-    return 1;
+    return ReceiveGaugeMessage(messageId, group, message);
 }
 
 // ---------------------------------------------------------------- CFuelPressureGage
@@ -264,9 +260,5 @@ void CFuelPressureGage::Update(double dt)
 
 int CFuelPressureGage::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !AddressMatches(*message)) return 0;
-    if (!IsOwnRequest(messageId, group, *message) || messageId != 'getd')
-        return CFuelSubsystem::ReceiveMessage(messageId, group, message);
-    message->SetReal(indication, this);
-    return 1;
+    return ReceiveGaugeMessage(messageId, group, message);
 }

@@ -143,6 +143,15 @@ bool CFuelSubsystem::IsOwnRequest(int32_t messageId, int32_t group, const EventM
     return !testHardware || message.GetUser(EventMessage::HARDWARE) == hardwareType;
 }
 
+int CFuelSubsystem::ReceiveGaugeMessage(int32_t messageId, int32_t group, EventMessage* message)
+{
+    if (!message || !AddressMatches(*message)) return 0;
+    if (!IsOwnRequest(messageId, group, *message) || messageId != 'getd')
+        return CFuelSubsystem::ReceiveMessage(messageId, group, message);
+    message->SetReal(indication, this);
+    return 1;
+}
+
 // ---------------------------------------------------------------- CFuelPumpControl
 
 CFuelPumpControl::CFuelPumpControl()

@@ -48,6 +48,9 @@ protected:
     // A 'getd' or 'setd' to this subsystem's unit id (and hardware type,
     // when tested).
     bool IsOwnRequest(int32_t id, int32_t group, const EventMessage& message, bool testHardware = true) const;
+    // A gauge's messages: 'getd' answers the indication, the rest is the
+    // dependent's.
+    int ReceiveGaugeMessage(int32_t id, int32_t group, EventMessage* message);
     // A vehicle component the container hands out by its address, as an
     // untyped pointer, or null.
     void* RequestComponent(STag address);
