@@ -12,6 +12,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
 #include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle_equipment.h"
 #include "sim/vehicle_fakes.h"
 #include "systems/network/dependent.h"
 #include "systems/network/placeholder_subsystem.h"
@@ -26,7 +27,9 @@ using vehicle_test::RecordingChecks;
 // The types whose classes are built.
 bool isBuiltType(uint32_t type)
 {
-    static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds'};
+    static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds',
+        // The fuel system.
+        'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }
@@ -149,7 +152,13 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
             const SAircraftSystemsHooks& aircraft = gAircraftSystemsHooks;
             const bool whole = aircraft.start && aircraft.stop && aircraft.configure && aircraft.getData &&
                 aircraft.setData && aircraft.flightDirector;
-            std::_Exit(dependent && radio && relay && container && whole ? 0 : 1);
+            // The vehicles' fuel item and a fuel subsystem of its own class.
+            const SMassEntry& fuelEntry = gVehicleEquipmentHooks.fuel;
+            const bool fuel = fuelEntry.create && fuelEntry.clone && fuelEntry.holdsNothing && fuelEntry.initialize &&
+                fuelEntry.step && fuelEntry.massProperties;
+            std::unique_ptr<CSubsystem> gauge(CreateSubsystem('fgag'));
+            const bool fuelGauge = dynamic_cast<CPlaceholderSubsystem*>(gauge.get()) == nullptr;
+            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -61,6 +61,16 @@ struct SVector {
 
 inline const SVector kZeroVector{};
 
+// The moments of inertia of a point mass about the three axes through the
+// origin: (m(y² + z²), m(x² + z²), m(x² + y²)), in mass units × feet².
+inline SVector PointMassInertia(const SVector& position, double mass)
+{
+  const double xx = position.x * position.x;
+  const double yy = position.y * position.y;
+  const double zz = position.z * position.z;
+  return {mass * (yy + zz), mass * (xx + zz), mass * (xx + yy)};
+}
+
 struct SFloatVector {
   float x = 0.0f;
   float y = 0.0f;

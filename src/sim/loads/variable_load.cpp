@@ -379,7 +379,7 @@ void CVariableLoadManager::ComputeMass()
         const SVector& p = station->position;
         mass += m;
         firstMoment += p * m;
-        inertia += SVector(m * (p.y * p.y + p.z * p.z), m * (p.x * p.x + p.z * p.z), m * (p.x * p.x + p.y * p.y));
+        inertia += PointMassInertia(p, m);
     }
 }
 

@@ -201,23 +201,25 @@ CDependent& CDependent::operator=(const CDependent& other)
         while (!walk.isDone()) AddTell(walk.next());
     }
 
-    // The other's own announcers, which the subsystem part added to this
-    // list, give way to this one's clones: this list must not outlive them.
-    auto replaceAnnouncer = [this](CAnnouncer*& own, CAnnouncer* theirs) {
-        if (own && announcers) announcers->remove(own);
-        deleteAndClear(own);
-        if (!theirs) return;
-        const bool listed = announcers && announcers->find(theirs) != 0;
-        if (listed) announcers->remove(theirs);
-        own = theirs->Clone();
-        if (VRK_CHECK(own) && listed) AddAnnouncer(own);
-    };
-    replaceAnnouncer(announceState, other.announceState);
-    replaceAnnouncer(announceActive, other.announceActive);
+    ReplaceAnnouncer(announceState, other.announceState);
+    ReplaceAnnouncer(announceActive, other.announceActive);
 
     CopyMessage(&proxyLeading, other.proxyLeading);
     CopyMessage(&proxyTrailing, other.proxyTrailing);
     return *this;
+}
+
+void CDependent::ReplaceAnnouncer(CAnnouncer*& own, CAnnouncer* theirs)
+{
+    // The other's own announcers, which the subsystem part added to this
+    // list, give way to this one's clones: this list must not outlive them.
+    if (own && announcers) announcers->remove(own);
+    deleteAndClear(own);
+    if (!theirs) return;
+    const bool listed = announcers && announcers->find(theirs) != 0;
+    if (listed) announcers->remove(theirs);
+    own = theirs->Clone();
+    if (VRK_CHECK(own) && listed) AddAnnouncer(own);
 }
 
 CSubsystem* CDependent::Clone()

@@ -133,6 +133,9 @@ public:
 protected:
     // The defaults of every dependent, whatever its signature.
     explicit CDependent(STag signature);
+    // For copies: an own announcer becomes a clone of the other's, and takes
+    // its place in this one's announcer list when the other's was listed.
+    void ReplaceAnnouncer(CAnnouncer*& own, CAnnouncer* theirs);
 
     int32_t hardwareState = 1;
     int32_t circuitState = 0;

@@ -9,6 +9,7 @@
 #include "systems/addons/dll_dependent.h"
 #include "systems/container/systems_entry.h"
 #include "systems/electrical/electrical_install.h"
+#include "systems/fuel/fuel_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
 namespace {
@@ -52,6 +53,10 @@ void installSystems()
     installSystemsContainer();
     installElectricalSubsystems();
     // ---- end of the container and the electrical panel parts
+
+    // ---- fuel: the vehicles' 'fman' item and the fuel subsystems
+    installFuelSystems();
+    // ---- end of fuel
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
