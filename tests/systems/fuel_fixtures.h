@@ -27,19 +27,19 @@ struct STank {
     int32_t group = 0;
 };
 
-inline CFuel* makeTank(const STank& spec)
+inline CFuel* makeTank(const STank& wanted)
 {
     auto* tank = new CFuel;
-    tank->SetCapacity(spec.capacity);
-    tank->SetQuantity(spec.quantity);
-    tank->SetPriority(spec.priority);
-    tank->SetValve(spec.valve);
-    tank->SetFillOrder(spec.fillOrder);
-    tank->SetPosition(spec.position);
-    tank->SetLeakRate(spec.leak);
-    tank->SetGroup(spec.group);
-    if (spec.pumpPressure > 0) {
-        tank->GetPump(0).SetPressure(spec.pumpPressure);
+    tank->SetCapacity(wanted.capacity);
+    tank->SetQuantity(wanted.quantity);
+    tank->SetPriority(wanted.priority);
+    tank->SetValve(wanted.valve);
+    tank->SetFillOrder(wanted.fillOrder);
+    tank->SetPosition(wanted.position);
+    tank->SetLeakRate(wanted.leak);
+    tank->SetGroup(wanted.group);
+    if (wanted.pumpPressure > 0) {
+        tank->GetPump(0).SetPressure(wanted.pumpPressure);
         tank->SetPump(0, 1);
     }
     return tank;
@@ -50,7 +50,7 @@ inline CFuel* makeTank(const STank& spec)
 inline CEngineFuel* makeGroup(std::initializer_list<STank> tanks, int32_t pumpPressure = 5, int32_t cutoff = 1)
 {
     auto* group = new CEngineFuel;
-    for (const STank& spec : tanks) group->AddTank(makeTank(spec));
+    for (const STank& wanted : tanks) group->AddTank(makeTank(wanted));
     group->SetCutoff(cutoff);
     if (pumpPressure > 0) {
         group->GetPump(1).SetPressure(pumpPressure);

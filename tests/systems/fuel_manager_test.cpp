@@ -41,7 +41,7 @@ TEST(FuelManager, AveragesOfTheActiveTanks)
     };
     for (const Case& c : cases) {
         auto* group = new CEngineFuel;
-        for (const STank& spec : c.tanks) group->AddTank(fuel_test::makeTank(spec));
+        for (const STank& wanted : c.tanks) group->AddTank(fuel_test::makeTank(wanted));
         auto manager = makeManager({group});
         EXPECT_NEAR(group->GetAverageFraction(), c.fraction, 1e-12) << c.tanks.size();
         EXPECT_NEAR(group->GetAverageQuantity(), c.quantity, 1e-12) << c.tanks.size();
@@ -89,7 +89,7 @@ TEST(FuelManager, ADryTankHandsOnAlongItsPriorityChain)
     };
     for (const Case& c : cases) {
         auto* group = new CEngineFuel;
-        for (const STank& spec : c.tanks) group->AddTank(fuel_test::makeTank(spec));
+        for (const STank& wanted : c.tanks) group->AddTank(fuel_test::makeTank(wanted));
         group->SetCutoff(1);
         group->GetPump(1).SetPressure(5);
         group->SetPump(1, 1);
@@ -181,9 +181,9 @@ TEST(FuelManager, SupplyNeedsCutoffFeedingTankAndPressure)
         {1, 1, 50, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        STank spec{100, c.quantity, 0, c.valve};
-        spec.pumpPressure = c.tankPump;
-        CEngineFuel* group = makeGroup({spec}, c.groupPump, c.cutoff);
+        STank wanted{100, c.quantity, 0, c.valve};
+        wanted.pumpPressure = c.tankPump;
+        CEngineFuel* group = makeGroup({wanted}, c.groupPump, c.cutoff);
         auto manager = makeManager({group});
         EXPECT_EQ(group->HasFuelSupply(), c.supply)
             << c.cutoff << c.valve << " " << c.quantity << " " << c.groupPump << " " << c.tankPump;
@@ -192,9 +192,9 @@ TEST(FuelManager, SupplyNeedsCutoffFeedingTankAndPressure)
 
 TEST(FuelManager, PressureFollowsValvesAndPumps)
 {
-    STank spec{100, 50};
-    spec.pumpPressure = 7;
-    CEngineFuel* group = makeGroup({spec}, 5);
+    STank wanted{100, 50};
+    wanted.pumpPressure = 7;
+    CEngineFuel* group = makeGroup({wanted}, 5);
     auto manager = makeManager({group});
     EXPECT_EQ(group->GetPressure(), 7.0);
     EXPECT_EQ(group->GetTank(1)->GetPressure(), 7.0);
