@@ -88,7 +88,8 @@ protected:
 
 TEST_F(ModalRunTest, TheProgramInstallsTheModalRunAndTheLogBooksFileDialog)
 {
-    EXPECT_EQ(gUILibraryHooks.runModal, &runModalDialog);
+    // The window stack's modal run has the same name; the UI library's is meant.
+    EXPECT_EQ(gUILibraryHooks.runModal, static_cast<int (*)(CUIModalDialog&)>(&runModalDialog));
     ASSERT_NE(gLogBookFileDialog, nullptr);
     ASSERT_GT(frameWidth(), 0);
 }
