@@ -82,8 +82,15 @@ int CSubsystemSet::ReadTag(STag tag, CStream& stream)
         stream.ReadInt(defaultIndex);
         return kTagHandled;
     case 'smsg': {
+        // The message joins the list only once read whole: one cut off
+        // mid-read is freed here, as nothing else holds it yet.
         EventMessage* message = nullptr;
-        ReadMessage(stream, &message);
+        try {
+            ReadMessage(stream, &message);
+        } catch (...) {
+            delete message;
+            throw;
+        }
         AddMessage(message);
         return kTagHandled;
     }
