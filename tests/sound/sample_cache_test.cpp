@@ -365,3 +365,26 @@ TEST_F(SampleCache, DefinedSamplesCheckTheirArgumentsAndReplaceACachedName)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SampleCache, AnEmptySampleTakesABlockAndThePoolKeepsItsSize)
+{
+    // A WAV whose data chunk is empty asks the pool for 0 bytes; taking a run
+    // of no entries used to cut the entry it started at to nothing, so the
+    // pool's entries no longer added up to its size.
+    ASSERT_TRUE(MURO::createPool(4096));
+    writeSound("big.wav", makeWave(1000));
+    writeSound("empty.wav", makeWave(0));
+    ASSERT_NE(MURO::loadSample("big.wav", 0), nullptr);
+    ASSERT_TRUE(MURO::unloadSample("big.wav", true));
+    const MURO::SSample* empty = MURO::loadSample("empty.wav", 0);
+    if (empty) {
+        EXPECT_GE(MURO::poolEntry(empty->block).size, 16);
+    }
+    EXPECT_EQ(MURO::getPoolStats().bytes, MURO::poolSize());
+    ASSERT_NE(MURO::loadSample("big.wav", 0), nullptr);
+    EXPECT_EQ(MURO::getPoolStats().bytes, MURO::poolSize());
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -346,7 +347,9 @@ SSample* reject(SSample& sample, FILE* file)
 int32_t allocatePoolBlock(int32_t bytes)
 {
     if (!gPool.base || bytes < 0) return -1;
-    const int64_t n64 = (static_cast<int64_t>(bytes) + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    // Even an empty sample takes one block: a run of no entries would take
+    // the size of the entry it starts at away from the pool.
+    const int64_t n64 = std::max<int64_t>(kBlockAlign, (static_cast<int64_t>(bytes) + kBlockAlign - 1) / kBlockAlign * kBlockAlign);
     if (n64 > INT32_MAX) return -1;
     const int32_t n = static_cast<int32_t>(n64);
     bool compacted = false;
