@@ -27,6 +27,14 @@ if(ZAV_SANITIZE)
   target_compile_options(zav_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(zav_options INTERFACE -fsanitize=address,undefined)
+  # A position-independent sanitizer program carries millions of relative
+  # relocations (every instrumented global and table) that the loader applies
+  # at each start, which costs a test process more than most of its cases.
+  # The test build's programs are linked at a fixed address instead; shared
+  # libraries (add-ons, plug-ins) stay position independent, and a build
+  # without the sanitizers keeps its position-independent programs.
+  target_link_options(zav_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 if(ZAV_FUZZ)
   # Every sanitizer report is a finding: it stops the run as a crash does.

@@ -2,10 +2,15 @@
 #
 # Starting a sanitizer-built test program costs far more than most of its
 # cases, so each suite runs in one process: `<area>:<Suite>` runs
-# `test_<area> --gtest_filter=<Suite>.*`. `ctest -R <Suite>` still picks one
-# suite, `ctest -L <area>` one program, and `ctest -j` spreads the suites over
-# the cores. The suites are read from the built program (--gtest_list_tests)
-# after each link, so a new case or suite needs no CMake run.
+# `test_<area> --gtest_filter=<Suite>.*`. Suites of a few cases take hardly
+# longer than the start itself, so up to eight of them, next to each other in
+# the listing, share one process: `<area>:<A>+<B>+...` runs
+# `--gtest_filter=<A>.*:<B>.*:...` (ZAV_TEST_SMALL_SUITE, ZAV_TEST_BUNDLE and
+# ZAV_TEST_ALONE set the rule). `ctest -R <Suite>` still picks the entry
+# that holds a suite, `ctest -L <area>` one program, and `ctest -j` spreads
+# the entries over the cores. The suites are read from the built program
+# (--gtest_list_tests) after each link, so a new case or suite needs no CMake
+# run.
 #
 # Used two ways: included by tests/CMakeLists.txt for zav_add_test_suites(),
 # and run as a script (cmake -P) after the link to write the CTest entries.
@@ -39,14 +44,43 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # run alone at the end of a parallel run that has no timings yet.
   set(script "")
   set(count 0)
-  foreach(suite IN LISTS suites)
-    set(name "${TEST_AREA}:${suite}")
+  # add_entry(<suites>): one CTest entry that runs the suites named.
+  macro(add_entry entry_suites)
+    set(name "")
+    set(filter "")
+    set(cost 0)
+    foreach(member IN ITEMS ${entry_suites})
+      if(name)
+        string(APPEND name "+")
+        string(APPEND filter ":")
+      endif()
+      string(APPEND name "${member}")
+      string(APPEND filter "${member}.*")
+      math(EXPR cost "${cost} + ${cases_${member}}")
+    endforeach()
+    set(name "${TEST_AREA}:${name}")
     string(APPEND script
-      "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-      " TIMEOUT ${TEST_TIMEOUT} LABELS ${TEST_AREA} COST ${cases_${suite}})\n")
+      " TIMEOUT ${TEST_TIMEOUT} LABELS ${TEST_AREA} COST ${cost})\n")
     math(EXPR count "${count} + 1")
+  endmacro()
+  set(small_suites "")
+  foreach(suite IN LISTS suites)
+    if(cases_${suite} GREATER ${TEST_SMALL_SUITE} OR suite MATCHES "${TEST_ALONE}")
+      add_entry("${suite}")
+    else()
+      list(APPEND small_suites "${suite}")
+      list(LENGTH small_suites small_count)
+      if(small_count EQUAL ${TEST_BUNDLE})
+        add_entry("${small_suites}")
+        set(small_suites "")
+      endif()
+    endif()
   endforeach()
+  if(small_suites)
+    add_entry("${small_suites}")
+  endif()
   if(count EQUAL 0)
     # A program that lists nothing still runs, so that a broken listing fails.
     string(APPEND script "add_test([==[${TEST_AREA}]==] [==[${TEST_EXECUTABLE}]==])\n")
@@ -56,6 +90,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 set(ZAV_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+# A suite of at most this many cases shares its process with its neighbours;
+# 0 gives every suite a process of its own.
+set(ZAV_TEST_SMALL_SUITE 3 CACHE STRING "Suites of at most this many cases share a test process")
+set(ZAV_TEST_BUNDLE 8 CACHE STRING "At most this many small suites share a test process")
+# Suites of few cases that still run long (they start programs, or build deep
+# trees) keep a process of their own, so that a parallel run can start them
+# early rather than find them at its end inside a bundle.
+set(ZAV_TEST_ALONE "Process|Program|OnX|DepthTest|ModesEndTest|PagingTest|SampleBoxTest|EngineStartTest|ErrorRecoveryTest"
+    CACHE STRING "Suites whose names match run in a process of their own")
 
 # zav_add_test_suites(<target> <area> TIMEOUT <seconds>)
 function(zav_add_test_suites target area)
@@ -69,6 +112,9 @@ function(zav_add_test_suites target area)
       -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
       -D TEST_AREA=${area}
       -D TEST_TIMEOUT=${ARG_TIMEOUT}
+      -D TEST_SMALL_SUITE=${ZAV_TEST_SMALL_SUITE}
+      -D TEST_BUNDLE=${ZAV_TEST_BUNDLE}
+      "-DTEST_ALONE=${ZAV_TEST_ALONE}"
       -D CTEST_FILE=${ctest_file}
       -P ${ZAV_TEST_SUITES_SCRIPT}
     VERBATIM)
