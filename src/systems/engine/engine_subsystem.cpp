@@ -2,9 +2,11 @@
 
 #include <type_traits>
 
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "sim/engines/engine_manager.h"
+#include "sim/vehicle/vehicle.h"
 
 CEngineSubsystem::CEngineSubsystem(STag type)
     : CDependent(type)
@@ -20,6 +22,7 @@ CEngineSubsystem& CEngineSubsystem::operator=(const CEngineSubsystem& other)
     engineNumber = other.engineNumber;
     engineManager = other.engineManager;
     rpmOption = other.rpmOption;
+    rpmOptionDefault = other.rpmOptionDefault;
     return *this;
 }
 
@@ -53,7 +56,9 @@ void CEngineSubsystem::WriteTags(CStream& stream)
         stream.WriteTag('eNum', "-- engine number --");
         stream.WriteInt(engineNumber);
     }
-    if (rpmOption >= 1) {
+    // Written when it differs from the class's start, so that an idle
+    // control set back to rpm reads back as rpm.
+    if (rpmOption != rpmOptionDefault) {
         stream.WriteTag('rpmO', "-- Rpm Option (0=rpm, 1=N1, 2=N2) --");
         stream.WriteInt(rpmOption);
     }

@@ -98,8 +98,19 @@ protected:
     int32_t engineNumber = 1;
     CEngineManager* engineManager = nullptr; // not owned
     int32_t rpmOption = kRpm;
+    // The option a class starts with, which its files need not name.
+    int32_t rpmOptionDefault = kRpm;
 
 private:
     template <class T>
     int SendEngineChange(STag targetId, T* stored, T value, HardwareType hardware, int32_t unit, int32_t engine);
 };
+
+// A new subsystem of the class, a copy of the original (its operator= copies
+// every field, announcers included).
+template <class T> CSubsystem* cloneSubsystem(const T& original)
+{
+    auto* copy = new T;
+    *copy = original;
+    return copy;
+}

@@ -577,30 +577,30 @@ void CDependent::UpdateVoltage(const double* volts)
     step.reportCut(*this);
 }
 
-void CDependent::PropagateA(int32_t* budget, int32_t value)
+void CDependent::PropagateA(int32_t* count, double* need)
 {
-    if (!tellList || !budget) return;
+    if (!tellList || !count || !need) return;
     CNetworkWalkStep step(kPropagateAWalk);
     if (step.refused()) return;
-    for (uint16_t i = 1; i <= tellList->count() && *budget > 0 && !step.exhausted(); ++i) {
+    for (uint16_t i = 1; i <= tellList->count() && *count > 0 && !step.exhausted(); ++i) {
         CDependent* dependent = tellList->at(i);
         if (!dependent || dependent->passA == passA) continue;
         dependent->passA = passA;
-        dependent->PropagateA(budget, value);
+        dependent->PropagateA(count, need);
     }
     step.reportCut(*this);
 }
 
-void CDependent::PropagateB(int32_t a, int32_t b)
+void CDependent::PropagateB(int32_t* count, double* capacity)
 {
-    if (!tellList) return;
+    if (!tellList || !count || !capacity) return;
     CNetworkWalkStep step(kPropagateBWalk);
     if (step.refused()) return;
     for (uint16_t i = 1; i <= tellList->count() && !step.exhausted(); ++i) {
         CDependent* dependent = tellList->at(i);
         if (!dependent || dependent->passB == passB) continue;
         dependent->passB = passB;
-        dependent->PropagateB(a, b);
+        dependent->PropagateB(count, capacity);
     }
     step.reportCut(*this);
 }

@@ -101,8 +101,12 @@ public:
     virtual void ReadWire(CStream& stream, HardwareType hardware);
     virtual void AddAsk(CDependent* dependent);
     virtual double ComputeMaxVoltage();
-    virtual void PropagateA(int32_t* budget, int32_t value);
-    virtual void PropagateB(int32_t a, int32_t b);
+    // The sources' share of a battery's load, walked down the tell lists:
+    // A hands out *need among the *count running sources while any is left
+    // to count, B counts the running sources and adds up their *capacity
+    // (amps). Sources override them; the walk stops below a source.
+    virtual void PropagateA(int32_t* count, double* need);
+    virtual void PropagateB(int32_t* count, double* capacity);
     virtual void UpdateVoltage(const double* volts);
     virtual void SnapshotSupplies();
     virtual int32_t HasNewSupply();
