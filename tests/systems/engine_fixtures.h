@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "container_fixture.h"
+#include "sim/airplane/air_vehicle.h"
 #include "sim/engines/engine.h"
 #include "sim/engines/engine_manager.h"
 #include "sim/sim_stream.h"
@@ -167,6 +169,44 @@ struct EngineBench {
     std::unique_ptr<CEngineManager> manager;
     std::vector<ScriptedEngine*> engines; // owned by the manager
     CSubsystem* asker = nullptr;
+};
+
+// The real container on a vehicle whose engine manager holds `count`
+// scripted engines.
+struct EngineVehicle {
+    explicit EngineVehicle(int count = 1)
+    {
+        gVehicleEquipmentHooks.engine.create = [](CVehicle& owner, STag) -> CEquipment* {
+            return new CEngineManager(&owner);
+        };
+        std::string text = "<bgno>\n<endo>\n";
+        CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), 'sveh', false, kTextStream);
+        fixture.vehicle->ReadTag('engm', stream);
+        manager = engineManagerOf(*fixture.vehicle);
+        for (int i = 0; i < count; ++i) {
+            auto* engine = new ScriptedEngine;
+            manager->AddEngine(engine);
+            engines.push_back(engine);
+        }
+    }
+    // Reads the block and starts it: initialize, connect, first states.
+    container_test::TimedSystems& start(const std::string& items)
+    {
+        auto& systems = fixture.read(items);
+        systems.Initialize();
+        return systems;
+    }
+    template <class T> T& at(int32_t position) { return fixture.at<T>(position); }
+    ScriptedEngine& engine(int n = 1) { return *engines.at(static_cast<size_t>(n - 1)); }
+    void frames(int count, double dt)
+    {
+        fixture.systems().frameTime = dt;
+        fixture.frames(count);
+    }
+
+    container_test::VehicleWithSystems fixture;
+    CEngineManager* manager = nullptr;
+    std::vector<ScriptedEngine*> engines; // owned by the manager
 };
 
 } // namespace engine_test
