@@ -145,7 +145,6 @@ TEST(EngineControls, TheAutoMixtureHoldsTheRatio)
         engine.fuel = c.fuel;
         mixture.Update(0.1);
         EXPECT_NEAR(engine.mixtureSet, c.expected, 1e-9);
-        EXPECT_NEAR(engine.mixtureSet, c.expected, 1e-9);
     }
 }
 
