@@ -23,15 +23,11 @@
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
 #include "support/headless_app.h"
+#include "systems/program_world.h"
 
 namespace {
 
 class EngineProgramTest : public test_support::HeadlessAppTest { };
-
-class QuitAtOnce : public CVRKApp {
-public:
-    void OnFrame() override { gQuit = 1; }
-};
 
 // Two engines of the plain engine model, a tachometer on each, a Hobbs
 // meter, and the tail number that names the history file.
@@ -70,19 +66,13 @@ const char kSituationFile[] = "<bgno>\n"
 TEST_F(EngineProgramTest, TheFlightBarShowsBothEngineSpeedsAndTheHobbsHoursAreSaved)
 {
     std::string error;
-    ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
-    const std::string world = platform::resolvePath("world", (mRoot / "data").string());
-    std::ofstream(world + "/plane.air", std::ios::binary) << kAirplaneFile;
-    std::ofstream(world + "/planes.sit", std::ios::binary) << kSituationFile;
-    std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
-    std::ofstream(platform::resolvePath("data", (mRoot / "data").string()) + "/MAGVAR.DAT", std::ios::binary)
-        << model.rdbuf();
+    ASSERT_TRUE(systems_test::writeAirplaneWorld(mRoot / "data", kAirplaneFile, kSituationFile, &error)) << error;
     // The program's own start-up, in a child, so that none of its hooks
     // stays set for the other tests.
     EXPECT_EXIT(
         {
             installZaveditServices();
-            QuitAtOnce app;
+            systems_test::QuitAtOnce app;
             if (!app.InitInstance()) std::_Exit(4);
             try {
                 gSituation->LoadSituationFile("planes", 1);

@@ -41,12 +41,7 @@ CBattery& CBattery::operator=(const CBattery& other)
     return *this;
 }
 
-CSubsystem* CBattery::Clone()
-{
-    auto* copy = new CBattery;
-    *copy = *this;
-    return copy;
-}
+CSubsystem* CBattery::Clone() { return cloneSubsystem(*this); }
 
 void CBattery::SetChargeRate(double rate) { chargeRate = rate; }
 

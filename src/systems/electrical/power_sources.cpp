@@ -133,12 +133,7 @@ CAlternator::CAlternator()
     hardwareType = HW::ALTERNATOR;
 }
 
-CSubsystem* CAlternator::Clone()
-{
-    auto* copy = new CAlternator;
-    *copy = *this;
-    return copy;
-}
+CSubsystem* CAlternator::Clone() { return cloneSubsystem(*this); }
 
 CGenerator::CGenerator()
     : CEngineDrivenSource('genr', 40.0, 100.0, 'LowV', 'MaxV')
@@ -146,12 +141,7 @@ CGenerator::CGenerator()
     hardwareType = HW::GENERATOR;
 }
 
-CSubsystem* CGenerator::Clone()
-{
-    auto* copy = new CGenerator;
-    *copy = *this;
-    return copy;
-}
+CSubsystem* CGenerator::Clone() { return cloneSubsystem(*this); }
 
 // ---------------------------------------------------------------- inverter
 
@@ -161,12 +151,7 @@ CInverter::CInverter()
     hardwareType = HW::INVERTER;
 }
 
-CSubsystem* CInverter::Clone()
-{
-    auto* copy = new CInverter;
-    *copy = *this;
-    return copy;
-}
+CSubsystem* CInverter::Clone() { return cloneSubsystem(*this); }
 
 double CInverter::ComputeMaxVoltage()
 {

@@ -106,6 +106,22 @@ bool CEngineControl::IsEngineRequest(
     return AddressMatches(*message, false);
 }
 
+int CEngineControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
+{
+    const uint32_t leverGroup = GetLeverGroup();
+    if (leverGroup == 0 || !IsEngineRequest(messageId, group, leverGroup, message))
+        return CEngineSubsystem::ReceiveMessage(messageId, group, message);
+    if (messageId == 'getd') {
+        message->SetReal(GetLeverValue(), this);
+        return 1;
+    }
+    double value = 0.0;
+    if (!MessageValue(*message, value)) return CEngineSubsystem::ReceiveMessage(messageId, group, message);
+    TakeLeverValue(value);
+    message->SetReceiver(this);
+    return 1;
+}
+
 // ---------------------------------------------------------------- throttle
 
 CThrottleControl::CThrottleControl()
@@ -129,21 +145,6 @@ void CThrottleControl::Apply(double x)
     if (GetThrottle() != x) SetThrottle(x);
 }
 
-int CThrottleControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
-{
-    if (!IsEngineRequest(messageId, group, 'thro', message))
-        return CEngineControl::ReceiveMessage(messageId, group, message);
-    if (messageId == 'getd') {
-        message->SetReal(GetThrottle(), this);
-        return 1;
-    }
-    double value = 0.0;
-    if (!MessageValue(*message, value)) return CEngineControl::ReceiveMessage(messageId, group, message);
-    // A 'setd' comes from the panel or the autopilot: it moves a held lever too.
-    Apply(value);
-    message->SetReceiver(this);
-    return 1;
-}
 
 // ---------------------------------------------------------------- mixture
 
@@ -262,20 +263,6 @@ void CMixtureControl::Update(double dt)
     if (GetGroupFuelFlow() > 0.0) AddPrime(mixture * primingRate * dt);
 }
 
-int CMixtureControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
-{
-    if (!IsEngineRequest(messageId, group, 'mixt', message))
-        return CEngineControl::ReceiveMessage(messageId, group, message);
-    if (messageId == 'getd') {
-        message->SetReal(GetMixture(), this);
-        return 1;
-    }
-    double value = 0.0;
-    if (!MessageValue(*message, value)) return CEngineControl::ReceiveMessage(messageId, group, message);
-    Apply(value);
-    message->SetReceiver(this);
-    return 1;
-}
 
 // ---------------------------------------------------------------- idle
 
@@ -337,13 +324,13 @@ void CIdleControl::Update(double)
 int CIdleControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
     if (!message || !AddressMatches(*message, false) || !IsRequestTo(messageId, group, unitId, *message, true))
-        return CEngineControl::ReceiveMessage(messageId, group, message);
+        return CEngineSubsystem::ReceiveMessage(messageId, group, message);
     if (messageId == 'getd') {
         message->SetReal(GetIdleLever(), this);
         return 1;
     }
     double value = 0.0;
-    if (!MessageValue(*message, value)) return CEngineControl::ReceiveMessage(messageId, group, message);
+    if (!MessageValue(*message, value)) return CEngineSubsystem::ReceiveMessage(messageId, group, message);
     // The change is published from the lever's place before the engine moves.
     double lever = GetIdleLever();
     SendChange(&lever, value);
@@ -442,20 +429,6 @@ void CPropellerControl::Update(double dt)
     SetPropPitch(pitch);
 }
 
-int CPropellerControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
-{
-    if (!IsEngineRequest(messageId, group, 'blad', message))
-        return CEngineControl::ReceiveMessage(messageId, group, message);
-    if (messageId == 'getd') {
-        message->SetReal(lever, this);
-        return 1;
-    }
-    double value = 0.0;
-    if (!MessageValue(*message, value)) return CEngineControl::ReceiveMessage(messageId, group, message);
-    SetLever(value);
-    message->SetReceiver(this);
-    return 1;
-}
 
 // ---------------------------------------------------------------- primer
 
@@ -515,13 +488,13 @@ void CPrimeControl::Update(double dt)
 int CPrimeControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
     if (!IsEngineRequest(messageId, group, 'prim', message))
-        return CEngineControl::ReceiveMessage(messageId, group, message);
+        return CEngineSubsystem::ReceiveMessage(messageId, group, message);
     if (messageId == 'getd') {
         message->SetReal(indication, this);
         return 1;
     }
     int32_t count = 0;
-    if (!message->GetInt(count)) return CEngineControl::ReceiveMessage(messageId, group, message);
+    if (!message->GetInt(count)) return CEngineSubsystem::ReceiveMessage(messageId, group, message);
     AddStrokes(count);
     message->SetReceiver(this);
     return 1;

@@ -30,12 +30,23 @@ public:
     virtual void Hold() { hold = 1; }
     virtual void Release() { hold = 0; }
 
+    // A lever's 'getd' and 'setd' under its fixed group, whatever its unit
+    // id; the rest as the dependent's.
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
+
     double GetStep() const { return step; }
     int32_t IsAuto() const { return autoControl; }
     int32_t IsHeld() const { return hold; }
 
 protected:
     explicit CEngineControl(STag type);
+
+    // The fixed group the lever answers under ('thro', 'mixt', 'blad'); 0
+    // for none.
+    virtual uint32_t GetLeverGroup() const { return 0; }
+    // What a 'getd' of the group answers, and what a 'setd' does.
+    virtual double GetLeverValue() { return 0.0; }
+    virtual void TakeLeverValue(double) { }
 
     // The number a 'setd' carries, real or whole; false for neither.
     static bool MessageValue(const EventMessage& message, double& value);
@@ -51,7 +62,6 @@ class CThrottleControl : public CEngineControl, public CThrottleControlRole {
 public:
     CThrottleControl();
     CSubsystem* Clone() override;
-    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
     void Increase() override;
     void Decrease() override;
@@ -72,6 +82,13 @@ public:
     void Lock() override { Hold(); }
     void Unlock() override { Release(); }
     void SetUnconditional(double value) override { ApplyUnheld(value); }
+
+protected:
+    uint32_t GetLeverGroup() const override { return 'thro'; }
+    double GetLeverValue() override { return GetThrottle(); }
+    // A 'setd' comes from the panel or the autopilot: it moves a held lever
+    // too.
+    void TakeLeverValue(double x) override { Apply(x); }
 };
 
 class CMixtureControl : public CEngineControl, public CMixtureControlRole {
@@ -85,7 +102,6 @@ public:
     void Connect() override;
     void Update(double dt) override;
     CSubsystem* Clone() override;
-    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
     void Increase() override;
     void Decrease() override;
@@ -108,6 +124,11 @@ public:
     int32_t IsFuelInjected() const { return fuelInjected; }
     double GetPrimingRate() const { return primingRate; }
     double GetPrimingFuelFlow() const { return primingFuelFlow; }
+
+protected:
+    uint32_t GetLeverGroup() const override { return 'mixt'; }
+    double GetLeverValue() override { return GetMixture(); }
+    void TakeLeverValue(double x) override { Apply(x); }
 
 private:
     // The automatic mixture's target air-to-fuel ratio, from the settings.
@@ -150,7 +171,6 @@ public:
     void WriteTags(CStream& stream) override;
     void Update(double dt) override;
     CSubsystem* Clone() override;
-    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
     void Increase() override { SetValue(lever + step); }
     void Decrease() override { SetValue(lever - step); }
@@ -171,6 +191,11 @@ public:
     double GetMaxRpm() const { return maxRpm; }
     double GetGain() const { return gain; }
     int32_t IsAutoFeather() const { return autoFeather; }
+
+protected:
+    uint32_t GetLeverGroup() const override { return 'blad'; }
+    double GetLeverValue() override { return lever; }
+    void TakeLeverValue(double x) override { SetLever(x); }
 
 private:
     double minRpm = 0.0;

@@ -105,12 +105,3 @@ private:
     template <class T>
     int SendEngineChange(STag targetId, T* stored, T value, HardwareType hardware, int32_t unit, int32_t engine);
 };
-
-// A new subsystem of the class, a copy of the original (its operator= copies
-// every field, announcers included).
-template <class T> CSubsystem* cloneSubsystem(const T& original)
-{
-    auto* copy = new T;
-    *copy = original;
-    return copy;
-}
