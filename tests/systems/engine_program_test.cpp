@@ -48,25 +48,13 @@ const char kAirplaneFile[] = "<bgno>\n"
                              "<endo>\n"
                              "<endo>\n";
 
-// The airplane as the user's vehicle.
-const char kSituationFile[] = "<bgno>\n"
-                              "<vers>\n100\n"
-                              "<time>\n7/1/2021 12:00:00\n"
-                              "<wobj>\nplan\n"
-                              "<bgno>\n"
-                              "<geop>\n37 46'40.0031\"N\n111 06'40.0122\"E\n1200.\n"
-                              "<type>\nplan\n"
-                              "<flag>\n-536865741\n"
-                              "<name>\nplane\n"
-                              "<stat>\nplane.air\n"
-                              "<user>\n"
-                              "<endo>\n"
-                              "<endo>\n";
 
 TEST_F(EngineProgramTest, TheFlightBarShowsBothEngineSpeedsAndTheHobbsHoursAreSaved)
 {
     std::string error;
-    ASSERT_TRUE(systems_test::writeAirplaneWorld(mRoot / "data", kAirplaneFile, kSituationFile, &error)) << error;
+    ASSERT_TRUE(systems_test::writeAirplaneWorld(
+        mRoot / "data", kAirplaneFile, systems_test::airplaneSituation(true), &error))
+        << error;
     // The program's own start-up, in a child, so that none of its hooks
     // stays set for the other tests.
     EXPECT_EXIT(

@@ -19,8 +19,18 @@ public:
     void OnFrame() override { gQuit = 1; }
 };
 
+// One airplane of the full simulation whose vehicle file is plane.air; the
+// user's vehicle when asked.
+inline std::string airplaneSituation(bool user)
+{
+    return std::string("<bgno>\n<vers>\n100\n<time>\n7/1/2021 12:00:00\n<wobj>\nplan\n<bgno>\n"
+                       "<geop>\n37 46'40.0031\"N\n111 06'40.0122\"E\n1200.\n<type>\nplan\n<flag>\n-536865741\n"
+                       "<name>\nplane\n<stat>\nplane.air\n") +
+        (user ? "<user>\n" : "") + "<endo>\n<endo>\n";
+}
+
 // False, with the error, when the sample world could not be written.
-inline bool writeAirplaneWorld(const std::filesystem::path& data, const char* airplane, const char* situation,
+inline bool writeAirplaneWorld(const std::filesystem::path& data, const char* airplane, const std::string& situation,
     std::string* error)
 {
     if (!writeSampleWorld(data.string(), error)) return false;
