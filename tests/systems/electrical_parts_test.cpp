@@ -116,6 +116,13 @@ TEST(ElectricalContactor, APollNobodyAnswersIsReported)
 
 // ---------------------------------------------------------------- meters
 
+namespace {
+
+// A dependent at a battery's address whose load the test sets.
+const std::string kMonitoredBattery = entry("dpnd", "<unId>\nBAT1\n<hwId>\nBATTERY\n");
+
+} // namespace
+
 TEST(ElectricalMeters, IndicateTheMonitoredValue)
 {
     struct Case {
@@ -134,14 +141,16 @@ TEST(ElectricalMeters, IndicateTheMonitoredValue)
     };
     for (const Case& c : cases) {
         VehicleWithSystems fixture;
-        auto& systems = fixture.read(entry("batt", "<unId>\nBAT1\n") +
+        // A stand-in of the battery's address: a real battery works out its
+        // own load in every pass.
+        auto& systems = fixture.read(entry("batt") + kMonitoredBattery +
             entry(c.type, "<mMon>\n" + message("BAT1", "BATTERY") + c.items));
         RecordingChecks checks;
         systems.Initialize();
-        auto& battery = fixture.at<CDependent>(1);
+        auto& battery = fixture.at<CDependent>(2);
         battery.SetLoad(c.load);
         battery.SetMaxVoltage(&c.volts);
-        auto& meter = fixture.at<CCircuitMonitor>(2);
+        auto& meter = fixture.at<CCircuitMonitor>(3);
         EXPECT_EQ(meter.GetMonitored(), &battery) << c.name;
         meter.Update(kFrame);
         EXPECT_DOUBLE_EQ(meter.GetIndication(), c.indication) << c.name;
@@ -152,13 +161,13 @@ TEST(ElectricalMeters, IndicateTheMonitoredValue)
 TEST(ElectricalMeters, AmmeterWithoutModeIsReportedOnce)
 {
     VehicleWithSystems fixture;
-    auto& systems = fixture.read(entry("batt", "<unId>\nBAT1\n") + entry("amps", "<mMon>\n" + message("BAT1", "BATTERY")));
+    auto& systems = fixture.read(entry("batt") + kMonitoredBattery + entry("amps", "<mMon>\n" + message("BAT1", "BATTERY")));
     systems.Initialize();
-    fixture.at<CDependent>(1).SetLoad(3.0);
+    fixture.at<CDependent>(2).SetLoad(3.0);
     RecordingChecks checks;
-    for (int i = 0; i < 3; ++i) fixture.at<CAmmeter>(2).Update(kFrame);
+    for (int i = 0; i < 3; ++i) fixture.at<CAmmeter>(3).Update(kFrame);
     EXPECT_EQ(checks.failed(), std::vector<std::string>{"0"});
-    EXPECT_DOUBLE_EQ(fixture.at<CAmmeter>(2).GetIndication(), 3.0);
+    EXPECT_DOUBLE_EQ(fixture.at<CAmmeter>(3).GetIndication(), 3.0);
 }
 
 TEST(ElectricalMeters, FrequencyOfAnInverterThatIsOff)

@@ -29,7 +29,10 @@ bool isBuiltType(uint32_t type)
 {
     static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds',
         // The fuel system.
-        'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb'};
+        'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb',
+        // The engine systems and the electrical sources.
+        'tach', '_N1_', '_N2_', 'torq', 'oilP', 'egag', 'hobs', 'takt', 'batt', 'natr', 'genr', 'nvrt', 'thro', 'mixt',
+        'idle', 'blad', 'prim', 'rign', 'strt', 'ignc', 'StIg', 'neto'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }

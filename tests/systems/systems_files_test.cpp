@@ -165,7 +165,9 @@ TEST(SystemsFiles, TellWritesTheAnnouncementCatalogue)
     }
     AnnouncementCatalogue catalogue;
     sim_test::readObject(catalogue, "<bgno>\n" + lines + "<endo>\n", 'sveh');
-    EXPECT_EQ(catalogue.ids, (std::vector<std::string>{"st8t", "actv", "LowV"})) << lines;
+    // The battery lists its low-charge announcement when it initializes,
+    // before its circuit's two.
+    EXPECT_EQ(catalogue.ids, (std::vector<std::string>{"lowB", "st8t", "actv", "LowV"})) << lines;
 }
 
 TEST(SystemsFiles, AnnouncementCatalogueThatCannotBeWrittenIsReported)

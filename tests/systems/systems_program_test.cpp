@@ -17,15 +17,11 @@
 #include "sim/sample_world.h"
 #include "sim/situation.h"
 #include "support/headless_app.h"
+#include "systems/program_world.h"
 
 namespace {
 
 class SystemsProgramTest : public test_support::HeadlessAppTest { };
-
-class QuitAtOnce : public CVRKApp {
-public:
-    void OnFrame() override { gQuit = 1; }
-};
 
 const char kAirplaneFile[] = "<bgno>\n"
                              "<elec>\n"
@@ -40,38 +36,19 @@ const char kAirplaneFile[] = "<bgno>\n"
                              "<endo>\n"
                              "<endo>\n";
 
-// One airplane of the full simulation whose vehicle file is plane.air.
-const char kSituationFile[] = "<bgno>\n"
-                              "<vers>\n100\n"
-                              "<time>\n7/1/2021 12:00:00\n"
-                              "<wobj>\nplan\n"
-                              "<bgno>\n"
-                              "<geop>\n37 46'40.0031\"N\n111 06'40.0122\"E\n1200.\n"
-                              "<type>\nplan\n"
-                              "<flag>\n-536865741\n"
-                              "<name>\nplane\n"
-                              "<stat>\nplane.air\n"
-                              "<endo>\n"
-                              "<endo>\n";
 
 TEST_F(SystemsProgramTest, AnAirplaneWithADebugLogAndACatalogueLoads)
 {
     std::string error;
-    ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
-    // Into the sample's own world folder, whatever its spelling.
-    const std::string world = platform::resolvePath("world", (mRoot / "data").string());
-    std::ofstream(world + "/plane.air", std::ios::binary) << kAirplaneFile;
-    std::ofstream(world + "/planes.sit", std::ios::binary) << kSituationFile;
-    // The magnetic model the airplane takes its variation from.
-    std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
-    std::ofstream(platform::resolvePath("data", (mRoot / "data").string()) + "/MAGVAR.DAT", std::ios::binary)
-        << model.rdbuf();
+    ASSERT_TRUE(systems_test::writeAirplaneWorld(
+        mRoot / "data", kAirplaneFile, systems_test::airplaneSituation(false), &error))
+        << error;
     // The program's own start-up, in a child, so that none of its hooks
     // stays set for the other tests.
     EXPECT_EXIT(
         {
             installZaveditServices();
-            QuitAtOnce app;
+            systems_test::QuitAtOnce app;
             if (!app.InitInstance()) std::_Exit(4);
             std::filesystem::remove("subsystem.log");
             std::filesystem::remove("announce.svh");

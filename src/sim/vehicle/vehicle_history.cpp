@@ -44,7 +44,10 @@ bool CVehicle::EngineTimeMessage(uint32_t action, uint32_t instrument, double& h
     message.SetReal(hours);
     message.SetUser(EventMessage::HARDWARE, kEngineTimeHardware);
     message.SetReceiver(this);
-    const int answered = message.Send(static_cast<int32_t>(action), static_cast<int32_t>(instrument), 0);
+    int answered = message.Send(static_cast<int32_t>(action), static_cast<int32_t>(instrument), 0);
+    // The instruments are aircraft systems: what the vehicle itself does not
+    // answer goes to its receivers, its system container among them.
+    if (answered == 0) answered = message.Broadcast(static_cast<int32_t>(action), static_cast<int32_t>(instrument), 0);
     return answered != 0 && message.GetReal(hours);
 }
 

@@ -12,6 +12,20 @@ namespace {
 // A vehicle has no work of its own while the world stands still.
 void vehicleIdle(CWorldObject*) { }
 
+// The flight bar's questions go to the vehicle's own instruments: unit 1, a
+// gauge. The answer, when one comes as a real, is the value.
+bool askInstrument(CVehicle& vehicle, uint32_t group, double& value)
+{
+    constexpr int32_t kGauge = 6;
+    EventMessage message(&vehicle);
+    message.SetReal(0.0);
+    message.SetUser(EventMessage::UNIT, 1);
+    message.SetUser(EventMessage::HARDWARE, kGauge);
+    message.Broadcast('getd', static_cast<int32_t>(group), 0);
+    if (!message.GetReceiver() || message.GetDataType() != EventMessage::kTypeReal) return false;
+    return message.GetReal(value);
+}
+
 } // namespace
 
 bool vehicleFlightBarValues(CWorldObject* object, SFlightBarValues& values)
@@ -20,12 +34,15 @@ bool vehicleFlightBarValues(CWorldObject* object, SFlightBarValues& values)
     if (!vehicle) return false;
     values.altitude = vehicle->GetAltitude();
     values.magneticHeading = vehicle->GetMagneticHeading();
-    values.verticalSpeed = vehicle->GetInertialVelocity().y * 60.0;
-    // The speed and the engine speeds are what the instruments answer; no
-    // instrument answers yet.
-    values.speed = 0.0;
-    values.hasEngine1 = values.hasEngine2 = false;
-    values.engine1 = values.engine2 = 0.0;
+    // What the instruments answer; without one the speed and the engine
+    // speeds are 0 and the vertical speed is the inertial one (feet a minute).
+    if (!askInstrument(*vehicle, 'sped', values.speed)) values.speed = 0.0;
+    if (!askInstrument(*vehicle, 'vsi_', values.verticalSpeed))
+        values.verticalSpeed = vehicle->GetInertialVelocity().y * 60.0;
+    values.hasEngine1 = askInstrument(*vehicle, 'rpm1', values.engine1);
+    if (!values.hasEngine1) values.engine1 = 0.0;
+    values.hasEngine2 = askInstrument(*vehicle, 'rpm2', values.engine2);
+    if (!values.hasEngine2) values.engine2 = 0.0;
     return true;
 }
 

@@ -222,6 +222,30 @@ void CDependent::ReplaceAnnouncer(CAnnouncer*& own, CAnnouncer* theirs)
     if (VRK_CHECK(own) && listed) AddAnnouncer(own);
 }
 
+void CDependent::AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId)
+{
+    if (!announcer) announcer = new CAnnouncer;
+    announcer->Set(STag(announcerId), msgInfo);
+    if (!announcers || announcers->find(announcer) == 0) AddAnnouncer(announcer);
+}
+
+void CDependent::DropOwnAnnouncer(CAnnouncer*& announcer)
+{
+    if (announcer && announcers) announcers->remove(announcer);
+    delete announcer;
+    announcer = nullptr;
+}
+
+void* CDependent::RequestComponent(STag address)
+{
+    EventMessage message(this);
+    message.SetVoid(nullptr);
+    message.Broadcast('refr', static_cast<int32_t>(address.getCode()), 0);
+    void* answer = nullptr;
+    if (message.GetDataType() != EventMessage::kTypeVoid || !message.GetVoid(answer)) return nullptr;
+    return answer;
+}
+
 CSubsystem* CDependent::Clone()
 {
     auto* copy = new CDependent(id);
@@ -553,30 +577,30 @@ void CDependent::UpdateVoltage(const double* volts)
     step.reportCut(*this);
 }
 
-void CDependent::PropagateA(int32_t* budget, int32_t value)
+void CDependent::PropagateA(int32_t* count, double* need)
 {
-    if (!tellList || !budget) return;
+    if (!tellList || !count || !need) return;
     CNetworkWalkStep step(kPropagateAWalk);
     if (step.refused()) return;
-    for (uint16_t i = 1; i <= tellList->count() && *budget > 0 && !step.exhausted(); ++i) {
+    for (uint16_t i = 1; i <= tellList->count() && *count > 0 && !step.exhausted(); ++i) {
         CDependent* dependent = tellList->at(i);
         if (!dependent || dependent->passA == passA) continue;
         dependent->passA = passA;
-        dependent->PropagateA(budget, value);
+        dependent->PropagateA(count, need);
     }
     step.reportCut(*this);
 }
 
-void CDependent::PropagateB(int32_t a, int32_t b)
+void CDependent::PropagateB(int32_t* count, double* capacity)
 {
-    if (!tellList) return;
+    if (!tellList || !count || !capacity) return;
     CNetworkWalkStep step(kPropagateBWalk);
     if (step.refused()) return;
     for (uint16_t i = 1; i <= tellList->count() && !step.exhausted(); ++i) {
         CDependent* dependent = tellList->at(i);
         if (!dependent || dependent->passB == passB) continue;
         dependent->passB = passB;
-        dependent->PropagateB(a, b);
+        dependent->PropagateB(count, capacity);
     }
     step.reportCut(*this);
 }

@@ -101,8 +101,12 @@ public:
     virtual void ReadWire(CStream& stream, HardwareType hardware);
     virtual void AddAsk(CDependent* dependent);
     virtual double ComputeMaxVoltage();
-    virtual void PropagateA(int32_t* budget, int32_t value);
-    virtual void PropagateB(int32_t a, int32_t b);
+    // The sources' share of a battery's load, walked down the tell lists:
+    // A hands out *need among the *count running sources while any is left
+    // to count, B counts the running sources and adds up their *capacity
+    // (amps). Sources override them; the walk stops below a source.
+    virtual void PropagateA(int32_t* count, double* need);
+    virtual void PropagateB(int32_t* count, double* capacity);
     virtual void UpdateVoltage(const double* volts);
     virtual void SnapshotSupplies();
     virtual int32_t HasNewSupply();
@@ -136,6 +140,14 @@ protected:
     // For copies: an own announcer becomes a clone of the other's, and takes
     // its place in this one's announcer list when the other's was listed.
     void ReplaceAnnouncer(CAnnouncer*& own, CAnnouncer* theirs);
+    // An announcer of this subsystem's own, made once, Set to the id and
+    // the own message and listed with the announcers.
+    void AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId);
+    // Unlisted and deleted.
+    void DropOwnAnnouncer(CAnnouncer*& announcer);
+    // A vehicle component the container hands out by its address ('ENGM',
+    // 'FUEL' ...), as an untyped pointer, or null.
+    void* RequestComponent(STag address);
 
     int32_t hardwareState = 1;
     int32_t circuitState = 0;

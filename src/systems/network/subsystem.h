@@ -187,3 +187,12 @@ using EventMessageIter = DSTypedIterator<EventMessage>;
 // "CreateSubsystem: wrong system type returned" when the object made is not
 // a subsystem of that type.
 CSubsystem* CreateSubsystem(STag type);
+
+// A new subsystem of the class, a copy of the original (its operator= copies
+// every field, announcers included).
+template <class T> CSubsystem* cloneSubsystem(const T& original)
+{
+    auto* copy = new T;
+    *copy = original;
+    return copy;
+}

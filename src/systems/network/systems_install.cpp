@@ -9,6 +9,7 @@
 #include "systems/addons/dll_dependent.h"
 #include "systems/container/systems_entry.h"
 #include "systems/electrical/electrical_install.h"
+#include "systems/engine/engine_install.h"
 #include "systems/fuel/fuel_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
@@ -57,6 +58,10 @@ void installSystems()
     // ---- fuel: the vehicles' 'fman' item and the fuel subsystems
     installFuelSystems();
     // ---- end of fuel
+
+    // ---- engines: instruments, levers, ignition and the electrical sources
+    installEngineSystems();
+    // ---- end of engines
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.

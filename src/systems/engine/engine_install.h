@@ -1,0 +1,3 @@
+#pragma once
+// The creators of the engine subsystem types and the electrical sources.
+void installEngineSystems();

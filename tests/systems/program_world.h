@@ -1,0 +1,46 @@
+#pragma once
+// The sample data folder of a program test with one airplane in it: the
+// sample world, the airplane's vehicle file plane.air, the situation file
+// planes.sit that places it, and the magnetic model it takes its variation
+// from; and an application that quits at its first frame.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/path.h"
+#include "shell/app/vrk_app.h"
+#include "shell/startup/engine_globals.h"
+#include "sim/sample_world.h"
+
+namespace systems_test {
+
+class QuitAtOnce : public CVRKApp {
+public:
+    void OnFrame() override { gQuit = 1; }
+};
+
+// One airplane of the full simulation whose vehicle file is plane.air; the
+// user's vehicle when asked.
+inline std::string airplaneSituation(bool user)
+{
+    return std::string("<bgno>\n<vers>\n100\n<time>\n7/1/2021 12:00:00\n<wobj>\nplan\n<bgno>\n"
+                       "<geop>\n37 46'40.0031\"N\n111 06'40.0122\"E\n1200.\n<type>\nplan\n<flag>\n-536865741\n"
+                       "<name>\nplane\n<stat>\nplane.air\n") +
+        (user ? "<user>\n" : "") + "<endo>\n<endo>\n";
+}
+
+// False, with the error, when the sample world could not be written.
+inline bool writeAirplaneWorld(const std::filesystem::path& data, const char* airplane, const std::string& situation,
+    std::string* error)
+{
+    if (!writeSampleWorld(data.string(), error)) return false;
+    // Into the sample's own world folder, whatever its spelling.
+    const std::string world = platform::resolvePath("world", data.string());
+    std::ofstream(world + "/plane.air", std::ios::binary) << airplane;
+    std::ofstream(world + "/planes.sit", std::ios::binary) << situation;
+    std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
+    std::ofstream(platform::resolvePath("data", data.string()) + "/MAGVAR.DAT", std::ios::binary) << model.rdbuf();
+    return true;
+}
+
+} // namespace systems_test
