@@ -89,6 +89,10 @@ CAutoDirectionFinder& CAutoDirectionFinder::operator=(const CAutoDirectionFinder
     elapsedTimer = other.elapsedTimer;
     flags = (flags & ~kCopiedFlags) | (other.flags & kCopiedFlags);
     countUp = other.countUp;
+    // The knob goes with the flags it set: a copy in ANT with the ADF flag
+    // clear must not show the knob at ADF.
+    mode = other.mode;
+    volume = other.volume;
     return *this;
 }
 

@@ -28,7 +28,8 @@ public:
     CAutoDirectionFinder();
     explicit CAutoDirectionFinder(CVehicle* vehicle);
     // The receiver, both timers, the panel's buttons and the tenths (flag
-    // bits 0, 2, 3, 4, 5, 7 and 9) and the count direction.
+    // bits 0, 2, 3, 4, 5, 7 and 9), the count direction, the knob and the
+    // volume.
     CAutoDirectionFinder& operator=(const CAutoDirectionFinder& other);
 
     int ReadTag(STag tag, CStream& stream) override;

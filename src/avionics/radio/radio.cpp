@@ -205,16 +205,25 @@ double CRadio::SeekUp()
     const double lap = span / seekIncrement + 2.0;
     if (!IsUsable(lap) || lap > kMaxSeekSteps) return 0.0;
     const double start = tunedFrequency;
-    double candidate = start + seekIncrement;
+    // Candidates are counted from the start and, after the wrap, from the low
+    // end: a sum of 199 increments of 0.05 would drift off the channels.
+    double origin = start;
+    double count = 1.0;
+    double candidate = origin + count * seekIncrement;
     double previous = candidate;
     for (double steps = 0.0; steps <= lap; steps += 1.0) {
-        if (candidate > highLimit) candidate = lowLimit;
+        if (candidate > highLimit) {
+            candidate = lowLimit;
+            origin = lowLimit;
+            count = 0.0;
+        }
         if (candidate == start) return 0.0;
         // The search wrapped past the start.
         if (previous < start && candidate > start) return 0.0;
         if (SetFrequency(candidate) != 0.0) return candidate;
         previous = candidate;
-        candidate += seekIncrement;
+        count += 1.0;
+        candidate = origin + count * seekIncrement;
     }
     return 0.0;
 }

@@ -1,7 +1,9 @@
 #include "avionics/radio/radio_manager.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "sim/vehicle/vehicle.h"
 #include "systems/container/systems.h"
@@ -151,15 +153,32 @@ int CRadioManager::ReadTag(STag tag, CStream& stream)
         // The radio's own items are read with the aircraft's systems; here
         // only its address counts. A vehicle file may name its radios
         // before its systems: the address waits for them.
-        stream.SkipObject();
+        PassOver(stream, address.type);
         CRadio* radio = FindInSystems(owner, address.type, address.unit);
         if (radio && !radios.find(radio)) AddRadio(radio);
         else if (!radio) mPending.push_back(address);
         return kTagHandled;
     }
     if (CRadio* radio = FindByAddress(address.type, address.unit)) radio->ReadObject(stream, true);
-    else stream.SkipObject();
+    else PassOver(stream, address.type);
     return kTagHandled;
+}
+
+void CRadioManager::PassOver(CStream& stream, STag type)
+{
+    // A text object is skipped line by line, nested objects and all. A
+    // binary one cannot be: a number's bytes run into the tag line after
+    // them. There a radio of the type reads it and is dropped; only a type
+    // without a class is skipped by its lines.
+    std::unique_ptr<CSubsystem> scratch;
+    if (!stream.IsText()) {
+        try {
+            scratch.reset(CreateSubsystem(type));
+        } catch (const VRK_BasicException&) {
+        }
+    }
+    if (scratch) scratch->ReadObject(stream, true);
+    else stream.SkipObject();
 }
 
 void CRadioManager::WriteEntries(CStream& stream, uint32_t tag, const char* comment)

@@ -76,6 +76,8 @@ private:
         int32_t unit = 0;
     };
     void WriteEntries(CStream& stream, uint32_t tag, const char* comment);
+    // Reads over the object of an entry that no listed radio takes.
+    static void PassOver(CStream& stream, STag type);
 
     CRadioList radios {true};
     CVehicle* owner = nullptr;
