@@ -12,6 +12,7 @@
 #include "avionics/radio/radio_manager.h"
 #include "avionics_fixture.h"
 #include "foundation/objects/event_message.h"
+#include "sim/nearby_station.h"
 
 namespace {
 
@@ -141,7 +142,9 @@ TEST(RadioManagerVehicle, AManagerReadBeforeTheSystemsBindsWhenTheVehicleStarts)
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetCount(), 0);
     EXPECT_EQ(manager->GetPendingCount(), 2);
-    gVehicleEquipmentHooks.radio.initialize(*manager);
+    // The variation the vehicle takes at its start comes from a station.
+    vehicle_test::NearbyStation station(fixture.vehicle->GetPosition(), 3.0f);
+    fixture.vehicle->Initialize();
     ASSERT_EQ(manager->GetCount(), 2);
     EXPECT_EQ(manager->GetRadio(1), fixture.subsystem(2));
     EXPECT_EQ(manager->GetRadio(2), fixture.subsystem(3));
