@@ -54,20 +54,6 @@ struct Panel {
     PanelADF adf {&vehicle};
 };
 
-TEST(DirectionFinderBand, TheBandWrapsBothWaysInWholeKilohertz)
-{
-    struct Case {
-        double set;
-        double tuned;
-    };
-    const Case cases[] = {{1800.0, 200.0}, {199.0, 1799.0}, {350.12345, 350.123}, {1799.0, 1799.0}};
-    for (const Case& c : cases) {
-        CAutoDirectionFinder adf;
-        adf.SetFrequency(c.set);
-        EXPECT_NEAR(adf.GetFrequency(0), c.tuned, 1e-9) << c.set;
-    }
-}
-
 TEST(DirectionFinderTimers, TimersShowMinutesAndSecondsThenHoursAndMinutes)
 {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "avionics/radio/auto_direction_finder.h"
@@ -115,14 +116,17 @@ TEST(RadioFractions, NoThreeDecimalFrequencyLosesAKilohertz)
 TEST(NavRadioTuning, TheBandWrapsBothWaysAndKeepsWholeKilohertz)
 {
     struct Case {
+        bool directionFinder;
         double set;
         double tuned;
     };
-    const Case cases[] = {{118.0, 108.0}, {107.99, 117.95}, {110.12345, 110.123}, {113.9, 113.9}, {108.1, 108.1}};
+    const Case cases[] = {{false, 118.0, 108.0}, {false, 107.99, 117.95}, {false, 110.12345, 110.123},
+        {false, 113.9, 113.9}, {false, 108.1, 108.1}, {true, 1800.0, 200.0}, {true, 199.0, 1799.0},
+        {true, 350.12345, 350.123}, {true, 1799.0, 1799.0}};
     for (const Case& c : cases) {
-        CNavRadio radio;
-        radio.SetFrequency(c.set);
-        EXPECT_NEAR(radio.GetFrequency(0), c.tuned, 1e-9) << c.set;
+        std::unique_ptr<CNavRadio> radio(c.directionFinder ? new CAutoDirectionFinder : new CNavRadio);
+        radio->SetFrequency(c.set);
+        EXPECT_NEAR(radio->GetFrequency(0), c.tuned, 1e-9) << c.set;
     }
 }
 

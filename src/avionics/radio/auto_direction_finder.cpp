@@ -199,13 +199,7 @@ void CAutoDirectionFinder::Update(double dt)
 
 double CAutoDirectionFinder::Tune(double frequency, CBasicNavaid** found)
 {
-    if (found) *found = nullptr;
-    if (!IsUsable(frequency)) return 0.0;
-    tunedFrequency = frequency;
-    if (lowLimit <= highLimit) tunedFrequency = std::clamp(frequency, lowLimit, highLimit);
-    if (!owner) return 0.0;
-    ReleaseStation();
-    if (!gNavDataManager) return 0.0;
+    if (!BeginTune(frequency, found) || !gNavDataManager) return 0.0;
     double distance = 0.0;
     // Non-directional beacons only (type 8), at any distance.
     station.reset(gNavDataManager->FindNearestNavaidOnFrequency(owner->GetPosition(), frequency, distance, 8));

@@ -108,14 +108,21 @@ double CNavRadio::SetFrequency(double frequency)
     return Tune(tuned, nullptr);
 }
 
-double CNavRadio::Tune(double frequency, CBasicNavaid** found)
+bool CNavRadio::BeginTune(double frequency, CBasicNavaid** found)
 {
     if (found) *found = nullptr;
-    if (!IsUsable(frequency)) return 0.0;
+    if (!IsUsable(frequency)) return false;
     tunedFrequency = frequency;
     if (lowLimit <= highLimit) tunedFrequency = std::clamp(frequency, lowLimit, highLimit);
-    if (!owner) return 0.0;
+    // Without an aircraft there is no place to look from.
+    if (!owner) return false;
     ReleaseStation();
+    return true;
+}
+
+double CNavRadio::Tune(double frequency, CBasicNavaid** found)
+{
+    if (!BeginTune(frequency, found)) return 0.0;
     std::unique_ptr<CBasicNavaid> candidate(FindStation(frequency, 150.0f));
     if (!candidate || !candidate->Receive(frequency, owner->GetPosition())) return 0.0;
     HoldStation(candidate.release(), true);
@@ -320,8 +327,8 @@ void CRNavRadio::Update(double dt)
     const double change = feet - previousDistance;
     groundSpeed = std::fabs(change) / kFeetPerSecondPerKnot;
     previousDistance = feet;
-    if (change == 0.0) timeToStation = 99;
-    else timeToStation = static_cast<int32_t>(std::min(std::trunc(std::fabs(feet / change) / 60.0), 99.0));
+    const double minutes = change == 0.0 ? 99.0 : std::trunc(std::fabs(feet / change) / 60.0);
+    timeToStation = minutes < 99.0 ? static_cast<int32_t>(minutes) : 99;
     accumulator -= 1.0;
 }
 
@@ -331,8 +338,8 @@ void CRNavRadio::GetDistanceText(VRKStr& out) const
         out = "---";
         return;
     }
-    if (distance >= 100.0) {
-        if (distance > 999.0) out = "---";
+    if (!(distance < 100.0)) {
+        if (!(distance <= 999.0)) out = "---";
         else formatNumber(out, "%03d", static_cast<int32_t>(distance));
         return;
     }
@@ -348,7 +355,7 @@ void CRNavRadio::GetDistanceText(VRKStr& out) const
 
 void CRNavRadio::GetSpeedText(VRKStr& out) const
 {
-    if (!HasDMEStation() || groundSpeed > 999.0) out = "---";
+    if (!HasDMEStation() || !(groundSpeed <= 999.0)) out = "---";
     else formatNumber(out, "%03d", static_cast<int32_t>(groundSpeed));
 }
 

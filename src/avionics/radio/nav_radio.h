@@ -71,6 +71,10 @@ public:
     const SPosition& GetCheckPosition() const { return checkPosition; }
 
 protected:
+    // The start of every tuning: the frequency clamped into the band and the
+    // station released. False (nothing found yet) when there is nothing to
+    // look up: no number, or no aircraft to look from.
+    bool BeginTune(double frequency, CBasicNavaid** found);
     // The frequency of a selector: 0 active, 1 standby.
     double SelectedFrequency(int32_t which) const;
     // The step of the kHz knob by the channel spacing.

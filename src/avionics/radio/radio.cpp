@@ -326,10 +326,11 @@ void CRadio::SetATCListening(bool) { }
 
 double CRadio::RollDigit(double value, int32_t place, double low, double high, int32_t direction) const
 {
-    if (place <= 0 || !IsUsable(value) || !IsUsable(low) || !IsUsable(high)) return value;
+    // A frequency has no digits below 0.
+    if (place <= 0 || !IsUsable(value) || value < 0.0 || !IsUsable(low) || !IsUsable(high)) return value;
     const double span = static_cast<double>(place) * 10.0;
-    // The part below the next higher place; a negative value has none.
-    const double below = value >= 0.0 ? std::fmod(value, span) : value;
+    // The part below the next higher place.
+    const double below = std::fmod(value, span);
     const int32_t digit = static_cast<int32_t>(std::trunc(below) / place);
     const double base = value - static_cast<double>(digit) * place;
     int32_t lowest = -1;
