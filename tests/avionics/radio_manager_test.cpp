@@ -275,6 +275,12 @@ TEST(RadioManagerStream, EntriesReadBackBoundAndInStep)
         source.subsystem(2)->SetFrequency(110.3);
         const std::string vehicleText = writeObject(*source.manager(), 'sveh', mode);
         const std::string situationText = writeObject(*source.manager(), 'levl', mode);
+        if (mode == kTextStream) {
+            // Each entry: the comment line, the address, then the radio.
+            EXPECT_NE(vehicleText.find("\t<rdio> ---- radio entry ----\n\tnavi\n\t2\n\t<bgno>"), std::string::npos);
+            EXPECT_NE(situationText.find("\t<tune> ---- radio tune entry ----\n\tnavi\n\t1\n\t<bgno>"),
+                std::string::npos);
+        }
 
         AvionicsVehicle target;
         target.read(twoNavsAndADF());
