@@ -8,7 +8,11 @@
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/nav_radio.h"
 #include "editor/app/zavedit_main.h"
+#include "foundation/objects/event_message.h"
+#include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "systems/container/systems.h"
 #include "systems/network/placeholder_subsystem.h"
 #include "systems/network/subsystem.h"
 
@@ -32,7 +36,21 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             const SRadioEntry& entry = gVehicleEquipmentHooks.radio;
             const bool manager = entry.create && entry.clone && entry.initialize && entry.count && entry.radioAt &&
                 entry.get && entry.find && entry.set && entry.takeMessage && entry.registerRadio;
-            std::_Exit(radios && standIn && manager ? 0 : 1);
+            // A vehicle file naming its radio: the vehicle answers with it,
+            // and its systems answer 'RADO' with the manager.
+            CVehicle vehicle;
+            sim_test::readObject(vehicle,
+                "<bgno>\n<elec>\nelec\n<bgno>\n<subs>\nnavi\n<bgno>\n<endo>\n<endo>\n"
+                "<rdmn>\n<bgno>\n<rdio>\nnavi\n1\n<bgno>\n<endo>\n<endo>\n<endo>\n",
+                'sveh');
+            auto* systems = dynamic_cast<CSystems*>(vehicle.GetSystems());
+            void* found = vehicle.GetNavRadio(1);
+            const bool answered = systems && found && found == static_cast<void*>(systems->GetSubsystem(1));
+            EventMessage message(nullptr);
+            void* address = nullptr;
+            const bool rado = systems && systems->ReceiveMessage('refr', 'RADO', &message) == 1 &&
+                message.GetVoid(address) && address && address == static_cast<void*>(vehicle.GetRadioManager());
+            std::_Exit(radios && standIn && manager && answered && rado ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
