@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "avionics/radio/avionics_install.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::vector<STag>& types = test_support::fuzzSetUp([] {
         installSystems();
+        // The radios have classes of their own, over the systems' stand-ins.
+        installAvionics();
         std::vector<STag> subsystemTypes;
         for (const STypeRegistryRow& row : gTypeRegistryRows) {
             if (row.baseType == 'subs') subsystemTypes.push_back(STag(row.subType));

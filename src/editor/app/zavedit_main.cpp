@@ -1,5 +1,6 @@
 #include "editor/app/zavedit_main.h"
 
+#include "avionics/radio/avionics_install.h"
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_forms.h"
 #include "editor/app/editor_modes.h"
@@ -42,6 +43,8 @@ void installZaveditServices()
     // The sound system behind every sound hook; zavedit never starts its
     // output, so it stays silent.
     installSound();
+    // The radios and the vehicles' radio manager, over the systems' stand-ins.
+    installAvionics();
     installDLLManagerService();
     // The add-on services of the situation and its objects.
     installDLLSimServices();

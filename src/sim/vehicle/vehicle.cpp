@@ -408,6 +408,8 @@ void CVehicle::Initialize()
     CSimulatedObject::Initialize();
     PlacementChanged();
     with(mSystems, hooks.systems.initialize);
+    // After the systems: a radio manager read before them binds its radios now.
+    with(mRadio, hooks.radio.initialize);
     with(mFuel, hooks.fuel.initialize);
     with(mEngine, hooks.engine.initialize);
     with(mCockpit, hooks.cockpit.initialize);

@@ -557,7 +557,8 @@ int CSystems::AnswerComponent(int32_t group, EventMessage* message)
         missing = "vehicle->pitotStaticSystem";
         break;
     case 'RADO':
-        // No radio of the vehicle answers until the avionics are built.
+        // The radio manager as the vehicle holds it.
+        component = vehicle ? vehicle->GetRadioManager() : nullptr;
         missing = "vehicle->radio";
         break;
     case 'SFX_':

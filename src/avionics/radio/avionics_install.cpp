@@ -1,0 +1,88 @@
+#include "avionics/radio/avionics_install.h"
+
+#include <new>
+
+#include "avionics/radio/auto_direction_finder.h"
+#include "avionics/radio/nav_radio.h"
+#include "avionics/radio/radio_manager.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/objects/type_registry.h"
+#include "sim/vehicle/vehicle.h"
+#include "sim/vehicle/vehicle_equipment.h"
+
+namespace {
+
+CRadioManager& managerOf(CEquipment& item) { return static_cast<CRadioManager&>(item); }
+
+// The radios go out of the entry as CRadio pointers; the systems hand theirs
+// in as subsystems.
+void* handOut(CRadio* radio) { return radio; }
+CRadio* radioOf(void* radio) { return static_cast<CRadio*>(radio); }
+
+CEquipment* createManager(CVehicle& vehicle, STag) { return new (std::nothrow) CRadioManager(&vehicle); }
+
+// The vehicle has cloned its systems already: the copy lists the new
+// vehicle's own radios.
+CEquipment* cloneManager(const CEquipment& item, CVehicle& vehicle)
+{
+    CRadioManager* copy = static_cast<const CRadioManager&>(item).Clone();
+    copy->Rebind(&vehicle);
+    return copy;
+}
+
+void initializeManager(CEquipment& item) { managerOf(item).BindPending(); }
+int32_t radioCount(CEquipment& item) { return managerOf(item).GetCount(); }
+void* radioAt(CEquipment& item, int32_t index) { return handOut(managerOf(item).GetRadio(index)); }
+
+void* radioOfKind(CEquipment& item, int32_t kind, int32_t unit)
+{
+    return handOut(managerOf(item).FindRadio(static_cast<uint32_t>(kind), unit));
+}
+
+// The type tag travels in the hardware field.
+void* radioAtAddress(CEquipment& item, uint32_t unit, uint32_t hardware, int)
+{
+    return handOut(managerOf(item).FindByAddress(STag(hardware), static_cast<int32_t>(unit)));
+}
+
+void setATCListening(void* radio, int32_t on, int32_t)
+{
+    if (radio) radioOf(radio)->SetATCListening(on != 0);
+}
+
+// A 'setd' to a radio through the vehicle: its frequency.
+void takeMessage(void* radio, EventMessage& message)
+{
+    double frequency = 0.0;
+    if (radio && message.GetReal(frequency)) radioOf(radio)->SetFrequency(frequency);
+}
+
+void registerRadio(CEquipment& item, void* subsystem)
+{
+    if (auto* radio = dynamic_cast<CRadio*>(static_cast<CSubsystem*>(subsystem))) managerOf(item).AddRadio(radio);
+}
+
+CStreamableObject* createNavRadio() { return new (std::nothrow) CNavRadio; }
+CStreamableObject* createRNavRadio() { return new (std::nothrow) CRNavRadio; }
+CStreamableObject* createDirectionFinder() { return new (std::nothrow) CAutoDirectionFinder; }
+
+} // namespace
+
+void installAvionics()
+{
+    setTypeCreator('subs', 'navi', &createNavRadio);
+    setTypeCreator('subs', 'rnav', &createRNavRadio);
+    setTypeCreator('subs', 'adfr', &createDirectionFinder);
+
+    SRadioEntry& entry = gVehicleEquipmentHooks.radio;
+    entry.create = &createManager;
+    entry.clone = &cloneManager;
+    entry.initialize = &initializeManager;
+    entry.count = &radioCount;
+    entry.radioAt = &radioAt;
+    entry.get = &radioOfKind;
+    entry.find = &radioAtAddress;
+    entry.set = &setATCListening;
+    entry.takeMessage = &takeMessage;
+    entry.registerRadio = &registerRadio;
+}

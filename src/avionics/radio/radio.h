@@ -1,0 +1,198 @@
+#pragma once
+// CRadio: the base of every radio of an aircraft (navigation and
+// communication receivers, transponder, direction finder, audio panel, the
+// model radios and the GPS). A radio is a dependent subsystem: the vehicle's
+// systems create it from its type tag, read its band and seek increment from
+// the vehicle file and its tuned frequency from a situation. The base holds
+// the tuned frequency with its band, the station the radio receives with the
+// records of its runway, and the frequency arithmetic of the knobs; it tunes
+// nothing itself (SetFrequency returns 0), every concrete radio does.
+//
+// Kind bits say what a radio is: 1 communication, 2 navigation, 4 area
+// navigation, 8 transponder, 32 GPS, 64 direction finder, 128 audio panel,
+// 256 HF communication. Frequencies are MHz for VHF radios and kHz for the
+// direction finder and the HF radio.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "avionics/radio/radio_transmission.h"
+#include "systems/network/dependent.h"
+
+class CBasicNavaid;
+class CComm;
+class CILS;
+class CATCSubscription;
+class CRadioWindow;
+class VRKStr;
+
+// The station itself when it is an ILS ('nils'), else null.
+CILS* AsILS(CBasicNavaid* station);
+const CILS* AsILS(const CBasicNavaid* station);
+
+// A frequency in whole kHz, truncated. A product a hair below a whole kHz
+// (130.2 x 1000 = 130199.99999999999) counts as that kHz: a knob that adds
+// 25 kHz to 130.200 must give 130.225, not 130.224.
+double wholeKilohertz(double frequency);
+
+class CRadio : public CDependent {
+public:
+    // Kind bits.
+    static constexpr uint32_t kComm = 1;
+    static constexpr uint32_t kNav = 2;
+    static constexpr uint32_t kAreaNav = 4;
+    static constexpr uint32_t kTransponder = 8;
+    static constexpr uint32_t kGPS = 32;
+    static constexpr uint32_t kDirectionFinder = 64;
+    static constexpr uint32_t kAudioPanel = 128;
+    static constexpr uint32_t kHFComm = 256;
+    // State bit 0: every display shows its test pattern.
+    static constexpr uint32_t kTestBit = 1;
+
+    CRadio(CVehicle* vehicle, STag type);
+    ~CRadio() override;
+    CRadio(const CRadio&) = delete;
+    // The dependent, the frequency and band, the seek increment, the owner
+    // and clones of the station records; not the ATC state, the voice, the
+    // kind or the state bits.
+    CRadio& operator=(const CRadio& other);
+
+    int ReadTag(STag tag, CStream& stream) override;
+    void WriteTags(CStream& stream) override;
+    // Re-tunes a frequency read from a stream, so the station is found.
+    void Initialize() override;
+    CSubsystem* Clone() override;
+    // Taken when the group is the unit id and the unit 0 or this one; the
+    // hardware field is not tested. 'tune', 'lfrq', 'hfrq', 'sinc', 'test'.
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
+
+    virtual CBasicNavaid* GetStation() const { return station.get(); }
+    virtual CILS* GetStationILS() const { return stationILS; }
+    virtual CILS* GetILSRecord() const { return ilsRecord.get(); }
+    virtual CComm* GetComm() const { return atcComm.get(); }
+    // Kinds 2048, 1024, 512 and 256 (outer, middle, inner marker, fourth).
+    virtual void GetBeaconRecords(CILS** first, CILS** second, CILS** third, CILS** fourth) const;
+    virtual bool IsPowered() const { return circuitState != 0; }
+    // Returns the frequency tuned, 0 when nothing was tuned; the base tunes
+    // nothing.
+    virtual double SetFrequency(double frequency);
+    // The next frequency upward on which SetFrequency finds something, 0
+    // after a whole lap without (the radio then stays on the last tried).
+    virtual double SeekUp();
+    virtual void PushToTalk(int32_t pressed);
+    virtual STag GetTypeTag() const { return STag(); }
+    virtual uint32_t GetFlags() const { return kindBits; }
+    virtual bool HasFlags(uint32_t mask) const { return (kindBits & mask) != 0; }
+    virtual double GetFrequency(int32_t which) const;
+    virtual void GetFrequencyText(VRKStr& out, int32_t which) const;
+    virtual bool IsTunedTo(double value) const { return tunedFrequency == value && station != nullptr; }
+    virtual bool HasStation() const { return station != nullptr; }
+    // A step of 0 is the seek increment; past the band's end the low end
+    // (resp. the high end), the overshoot dropped. Returns the frequency.
+    virtual double StepUp(double step);
+    virtual double StepDown(double step);
+    virtual void DigitUp10000();
+    virtual void DigitDown10000();
+    virtual void DigitUp1000();
+    virtual void DigitDown1000();
+    virtual void DigitUp100();
+    virtual void DigitDown100();
+    virtual void DigitUp10();
+    virtual void DigitDown10();
+    virtual void DigitUp1();
+    virtual void DigitDown1();
+    virtual void FractionUp();
+    virtual void FractionDown();
+    virtual double GetLowLimit() const { return lowLimit; }
+    virtual double GetHighLimit() const { return highLimit; }
+    virtual bool InRange(double value) const { return lowLimit <= value && value <= highLimit; }
+    virtual bool IsTunable() const { return true; }
+    virtual bool IsReceiver() const { return true; }
+    virtual void SetNavFrequency(double frequency, int32_t which);
+    virtual double GetNavFrequency(int32_t which) const;
+    virtual void GetNavFrequencyText(VRKStr& out, int32_t which) const;
+    virtual void NavMHzUp(int32_t which);
+    virtual void NavMHzDown(int32_t which);
+    virtual void NavKHzUp(int32_t which);
+    virtual void NavKHzDown(int32_t which);
+    virtual void SwapNav();
+    // Tunes a communication radio (kind 1, selector 0); the ATC tuning that
+    // follows comes with the communication radios.
+    virtual void SetCommFrequency(double frequency, int32_t which);
+    virtual double GetCommFrequency(int32_t which) const;
+    virtual void GetCommFrequencyText(VRKStr& out, int32_t which) const;
+    virtual CATCSubscription* GetSubscription() const { return subscription; }
+    virtual int32_t GetRadioId() const { return radioId; }
+    virtual void ReleaseSubscription(CATCSubscription* held);
+    virtual void SetTest(bool on);
+    virtual bool IsTest() const { return (stateBits & kTestBit) != 0; }
+    virtual void SetATCListening(bool on);
+    virtual bool IsVoicePlaying() const { return voiceHandle != 0; }
+    // One decimal digit of value at place (1, 10, ... 10000) one up (resp.
+    // down), wrapping among the digits that keep the value in [low, high];
+    // the other digits and the fraction stay. Unchanged when no digit fits.
+    virtual double IncrementDigit(double value, int32_t place, double low, double high) const;
+    virtual double DecrementDigit(double value, int32_t place, double low, double high) const;
+    // The kHz within the MHz stepped, wrapping inside the MHz: 118.975 up
+    // by 0.025 is 118.000.
+    virtual double FractionStepUp(double value, double step) const;
+    virtual double FractionStepDown(double value, double step) const;
+    virtual double FractionSeekUp() const { return FractionUpBySeek(seekIncrement); }
+    virtual double FractionUpBySeek(double value) const { return FractionStepUp(value, seekIncrement); }
+    virtual double FractionSeekDown() const { return FractionDownBySeek(seekIncrement); }
+    virtual double FractionDownBySeek(double value) const { return FractionStepDown(value, seekIncrement); }
+    virtual void ClearRange();
+    // The nearest loaded navaid or ILS on the frequency from the owner's
+    // position, at any distance (the range is not used); the ILS at equal
+    // distance. The caller owns it.
+    virtual CBasicNavaid* FindStation(double frequency, float range);
+    // The kind-128 record of the station's runway in table "ils" (the
+    // caller owns it, null when there is none); kind 16 marks the station
+    // as having DME, kinds 2048..256 become the beacon records.
+    virtual CILS* IdentifyStation(CILS& ils);
+    virtual void ReleaseStation();
+    virtual void ReleaseComm();
+    virtual bool CanHear(const double* frequency, double* volume);
+    virtual void PowerOff();
+
+    uint32_t GetStateBits() const { return stateBits; }
+    double GetSeekIncrement() const { return seekIncrement; }
+    const CRadioTransmissionQueue& GetQueue() const { return queue; }
+    const CRadioTransmissionQueue& GetSecondQueue() const { return secondQueue; }
+
+    // The next id the process-wide counter gives.
+    static int32_t PeekNextRadioId();
+
+protected:
+    // A finite value only: a NaN or an infinity from a file or a message
+    // changes nothing.
+    static bool IsUsable(double value);
+    // Holds a station (taking it over); an ILS becomes the station-as-ILS,
+    // is completed from the loaded data and identified.
+    void HoldStation(CBasicNavaid* found, bool identify);
+
+    CRadioTransmissionQueue queue;
+    CRadioTransmissionQueue secondQueue;
+    CRadioWindow* transmissionWindow = nullptr;  // not owned
+    uint32_t voiceHandle = 0;
+    std::vector<uint8_t> voiceBuffer;
+    char voiceName[32] = {};
+    int32_t radioId = 0;
+    CATCSubscription* subscription = nullptr;  // owned by its ATC site
+    uint32_t kindBits = 0;
+    double tunedFrequency = 0.0;
+    double lowLimit = 0.0;
+    double highLimit = 0.0;
+    double seekIncrement = 0.1;
+    uint32_t stateBits = 0;
+    std::unique_ptr<CBasicNavaid> station;
+    std::unique_ptr<CComm> atcComm;
+    CILS* stationILS = nullptr;  // the station itself, or null
+    std::unique_ptr<CILS> ilsRecord;
+    std::array<std::unique_ptr<CILS>, 4> beacons;
+
+private:
+    double RollDigit(double value, int32_t place, double low, double high, int32_t direction) const;
+    double FractionStep(double value, double step, int32_t direction) const;
+};

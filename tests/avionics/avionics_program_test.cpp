@@ -1,0 +1,58 @@
+// The avionics as the program starts them: zavedit's start-up gives the
+// radio types their classes and the vehicles their radio manager item.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "avionics/radio/auto_direction_finder.h"
+#include "avionics/radio/nav_radio.h"
+#include "editor/app/zavedit_main.h"
+#include "foundation/objects/event_message.h"
+#include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle.h"
+#include "sim/vehicle/vehicle_equipment.h"
+#include "systems/container/systems.h"
+#include "systems/network/placeholder_subsystem.h"
+#include "systems/network/subsystem.h"
+
+namespace {
+
+// Run in a child, so that none of the program's hooks stays set for the
+// other tests.
+TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            std::unique_ptr<CSubsystem> nav(CreateSubsystem('navi'));
+            std::unique_ptr<CSubsystem> rnav(CreateSubsystem('rnav'));
+            std::unique_ptr<CSubsystem> adf(CreateSubsystem('adfr'));
+            const bool radios = dynamic_cast<CNavRadio*>(nav.get()) && !dynamic_cast<CRNavRadio*>(nav.get()) &&
+                dynamic_cast<CRNavRadio*>(rnav.get()) && dynamic_cast<CAutoDirectionFinder*>(adf.get());
+            // The other radios keep their stand-ins until they are built.
+            std::unique_ptr<CSubsystem> comm(CreateSubsystem('comm'));
+            const bool standIn = dynamic_cast<CPlaceholderSubsystem*>(comm.get()) != nullptr;
+            const SRadioEntry& entry = gVehicleEquipmentHooks.radio;
+            const bool manager = entry.create && entry.clone && entry.initialize && entry.count && entry.radioAt &&
+                entry.get && entry.find && entry.set && entry.takeMessage && entry.registerRadio;
+            // A vehicle file naming its radio: the vehicle answers with it,
+            // and its systems answer 'RADO' with the manager.
+            CVehicle vehicle;
+            sim_test::readObject(vehicle,
+                "<bgno>\n<elec>\nelec\n<bgno>\n<subs>\nnavi\n<bgno>\n<endo>\n<endo>\n"
+                "<rdmn>\n<bgno>\n<rdio>\nnavi\n1\n<bgno>\n<endo>\n<endo>\n<endo>\n",
+                'sveh');
+            auto* systems = dynamic_cast<CSystems*>(vehicle.GetSystems());
+            void* found = vehicle.GetNavRadio(1);
+            const bool answered = systems && found && found == static_cast<void*>(systems->GetSubsystem(1));
+            EventMessage message(nullptr);
+            void* address = nullptr;
+            const bool rado = systems && systems->ReceiveMessage('refr', 'RADO', &message) == 1 &&
+                message.GetVoid(address) && address && address == static_cast<void*>(vehicle.GetRadioManager());
+            std::_Exit(radios && standIn && manager && answered && rado ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// The radios in vehicle files and situations: round trips of each class,
+// the comments of the text form, values that are no numbers, and a saved
+// situation read back into a fresh aircraft.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "avionics/radio/auto_direction_finder.h"
+#include "avionics/radio/nav_radio.h"
+#include "avionics_fixture.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+
+namespace {
+
+using namespace avionics_test;
+
+struct SRadioClass {
+    const char* name;
+    std::function<CRadio*()> make;
+    // Items of a vehicle file and of a situation that differ from the
+    // defaults.
+    const char* vehicleItems;
+    const char* situationItems;
+};
+
+const SRadioClass kClasses[] = {
+    {"navi", [] { return new CNavRadio; }, "<uNum>\n2\n<lowf>\n108.5\n<high>\n117.5\n<seek>\n0.025\n",
+        "<tune>\n113.9\n<stby>\n110.3\n"},
+    {"rnav", [] { return new CRNavRadio; }, "<uNum>\n1\n<high>\n117.9\n<seek>\n0.1\n",
+        "<tune>\n112.2\n<stby>\n109.55\n"},
+    {"adfr", [] { return new CAutoDirectionFinder; }, "<uNum>\n1\n<frct>\n",
+        "<tune>\n350\n<stby>\n1020.5\n<mode>\n1\n<ftim>\n65.5\n<etim>\n12\n<bfo_>\n<sby_>\n<etst>\n"},
+};
+
+std::string objectText(const std::string& items) { return "<bgno>\n" + items + "<endo>\n"; }
+
+std::string readFixture(const char* name)
+{
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/avionics/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(RadioStreams, EachClassComesBackEqualInEveryKindAndForm)
+{
+    for (const SRadioClass& c : kClasses) {
+        std::unique_ptr<CRadio> source(c.make());
+        readObject(*source, objectText(c.vehicleItems), 'sveh');
+        readObject(*source, objectText(c.situationItems), 'levl');
+        for (STag kind : {STag('sveh'), STag('levl')}) {
+            for (int32_t mode : kModes) {
+                SCOPED_TRACE(std::string(c.name) + " " + kind.getText() + " " + std::to_string(mode));
+                const std::string written = writeObject(*source, kind, mode);
+                std::unique_ptr<CRadio> copy(c.make());
+                readObject(*copy, written, kind, mode);
+                EXPECT_EQ(writeObject(*copy, kind, mode), written);
+            }
+        }
+        // And through a clone.
+        std::unique_ptr<CSubsystem> clone(source->Clone());
+        for (STag kind : {STag('sveh'), STag('levl')})
+            EXPECT_EQ(writeObject(*clone, kind), writeObject(*source, kind)) << c.name << " " << kind.getText();
+        EXPECT_NE(static_cast<CRadio*>(clone.get())->GetRadioId(), source->GetRadioId());
+    }
+}
+
+TEST(RadioStreams, TheTextFormPinsEveryComment)
+{
+    std::string text;
+    for (const SRadioClass& c : kClasses) {
+        std::unique_ptr<CRadio> radio(c.make());
+        readObject(*radio, objectText(c.vehicleItems), 'sveh');
+        readObject(*radio, objectText(c.situationItems), 'levl');
+        text += std::string("# ") + c.name + "\n" + writeObject(*radio, 'sveh') + writeObject(*radio, 'levl');
+    }
+    if (std::getenv("ZAV_UPDATE_GOLDEN"))
+        std::ofstream(std::string(ZAV_TEST_DATA_DIR) + "/avionics/radios.txt", std::ios::binary) << text;
+    EXPECT_EQ(text, readFixture("radios.txt"));
+}
+
+// A binary object whose items all carry the value.
+std::string binaryObject(std::initializer_list<uint32_t> tags, double value)
+{
+    CMemoryStream stream(1 << 12, 'sveh', false, kBinaryStream);
+    stream.WriteTag('bgno');
+    for (uint32_t tag : tags) {
+        stream.WriteTag(tag);
+        stream.WriteDouble(value);
+    }
+    stream.WriteTag('endo');
+    return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
+}
+
+TEST(RadioStreams, ValuesThatAreNoNumbersAreNotTaken)
+{
+    CNavRadio radio;
+    readObject(radio, objectText("<lowf>\n108.5\n<seek>\n0.025\n"), 'sveh');
+    readObject(radio, objectText("<tune>\n113.9\n<stby>\n110.3\n"), 'levl');
+    const double bad[] = {std::nan(""), INFINITY, -INFINITY};
+    for (double value : bad) {
+        SCOPED_TRACE(value);
+        readObject(radio, binaryObject({'lowf', 'high', 'seek'}, value), 'sveh', kBinaryStream);
+        readObject(radio, binaryObject({'tune', 'stby'}, value), 'levl', kBinaryStream);
+        EXPECT_EQ(radio.GetLowLimit(), 108.5);
+        EXPECT_EQ(radio.GetHighLimit(), 117.95);
+        EXPECT_EQ(radio.GetSeekIncrement(), 0.025);
+        EXPECT_NEAR(radio.GetFrequency(0), 113.9, 1e-9);
+        EXPECT_NEAR(radio.GetStandby(), 110.3, 1e-9);
+    }
+    // The same items with a number are taken.
+    readObject(radio, binaryObject({'tune', 'stby'}, 109.2), 'levl', kBinaryStream);
+    EXPECT_NEAR(radio.GetFrequency(0), 109.2, 1e-9);
+    EXPECT_NEAR(radio.GetStandby(), 109.2, 1e-9);
+}
+
+TEST(RadioStreams, ASituationDecidesEveryFlagOfTheDirectionFinder)
+{
+    // The set comes from the factory with power, ADF, FLT and the elapsed
+    // timer on; a situation that names only the FRQ flag leaves only that on.
+    CAutoDirectionFinder adf;
+    readObject(adf, objectText("<sby_>\n"), 'levl');
+    EXPECT_EQ(adf.GetADFFlags(), CAutoDirectionFinder::kFRQ);
+    // The tenths belong to the vehicle file and stay.
+    readObject(adf, objectText("<frct>\n"), 'sveh');
+    readObject(adf, objectText("<powr>\n<mode>\n7\n"), 'levl');
+    EXPECT_EQ(adf.GetADFFlags(), CAutoDirectionFinder::kPower | CAutoDirectionFinder::kTenths);
+    EXPECT_EQ(adf.GetMode(), CAutoDirectionFinder::kModeTone);
+    EXPECT_DOUBLE_EQ(adf.GetSeekIncrement(), 0.1);
+}
+
+TEST(RadioStreams, ASavedSituationComesBackIntoAFreshAircraft)
+{
+    const std::string vehicleFile = twoNavsAndADF() +
+        managerOf(radioEntry("rdio", "navi", 1) + radioEntry("rdio", "navi", 2) + radioEntry("rdio", "adfr", 1));
+    std::string situation;
+    uint32_t flags = 0;
+    {
+        AvionicsVehicle source;
+        source.read(vehicleFile);
+        source.systems()->Initialize();
+        auto* nav = source.subsystem<CNavRadio>(1);
+        auto* adf = source.subsystem<CAutoDirectionFinder>(3);
+        ASSERT_NE(nav, nullptr);
+        ASSERT_NE(adf, nullptr);
+        nav->SetFrequency(113.9);
+        nav->SetStandby(110.3);
+        adf->SetFrequency(350.0);
+        adf->PressFRQ();
+        adf->Update(65.0);
+        // Power off at the knob.
+        adf->ModeDown();
+        adf->ModeDown();
+        flags = adf->GetADFFlags();
+        ASSERT_EQ(flags & CAutoDirectionFinder::kPower, 0u);
+        ASSERT_NE(flags & CAutoDirectionFinder::kFRQ, 0u);
+        ASSERT_NE(flags & CAutoDirectionFinder::kETRunning, 0u);
+        situation = writeObject(*source.vehicle, 'levl');
+    }
+    AvionicsVehicle target;
+    target.read(vehicleFile);
+    readObject(*target.vehicle, situation, 'levl');
+    auto* nav = target.subsystem<CNavRadio>(1);
+    auto* adf = target.subsystem<CAutoDirectionFinder>(3);
+    EXPECT_NEAR(nav->GetFrequency(0), 113.9, 1e-9);
+    EXPECT_NEAR(nav->GetStandby(), 110.3, 1e-9);
+    EXPECT_EQ(adf->GetFrequency(0), 350.0);
+    EXPECT_EQ(adf->GetADFFlags() & ~CAutoDirectionFinder::kWasOn & ~CAutoDirectionFinder::kInFlight,
+        flags & ~CAutoDirectionFinder::kWasOn & ~CAutoDirectionFinder::kInFlight);
+    EXPECT_EQ(adf->GetMode(), CAutoDirectionFinder::kModeOff);
+    EXPECT_EQ(adf->GetElapsedTimer(), 65.0);
+    EXPECT_EQ(adf->GetFlightTimer(), 65.0);
+}
+
+} // namespace
