@@ -388,6 +388,10 @@ TEST_F(DLLManagerTest, ADependentInAVehiclesSystemsIsDeletedOnceWhoeverGoesFirst
         ASSERT_NE(dependent, nullptr);
         EXPECT_EQ(record->baseType, 'dpnd');
         EXPECT_EQ(record->engineType, 'dlls');
+        // The add-on reaches it through its record.
+        gDLLServices.dllDependentSetHardwareType(record, 5);
+        EXPECT_EQ(gDLLServices.dllDependentGetHardwareType(record), 5);
+        EXPECT_EQ(dependent->GetHardwareType(), 5);
         systems->Hold(dependent);
         logged();
         // The systems own the dependent; the add-on's end only lets it go of

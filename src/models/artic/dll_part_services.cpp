@@ -21,39 +21,25 @@ SDLLVector dllVector(const SVector& vector) { return SDLLVector{vector.x, vector
 SVector engineVector(const SDLLVector& vector) { return SVector(vector.x, vector.y, vector.z); }
 
 // Positions in feet, angles in radians; a missing part reads as zeros.
-int32_t dllGetPartPosition(SDLLObjectHandle* handle, const char* part, SDLLVector* out)
+template <void (CArticModelManager::*kGet)(const char*, SVector&)>
+int32_t getPartVector(SDLLObjectHandle* handle, const char* part, SDLLVector* out)
 {
     CArticModelManager* parts = partsOf(handle, part);
     if (!parts || !out) return 0;
-    SVector feet;
-    parts->GetPartPosition(part, feet);
-    *out = dllVector(feet);
+    SVector value;
+    (parts->*kGet)(part, value);
+    *out = dllVector(value);
     return 1;
 }
 
-int32_t dllSetPartPosition(SDLLObjectHandle* handle, const char* part, SDLLVector* feet)
+// Set in every level of detail that has the part; turning adds to the part's
+// rotation (radians to the tree's angle units).
+template <void (CArticModelManager::*kSet)(const char*, const SVector&)>
+int32_t setPartVector(SDLLObjectHandle* handle, const char* part, SDLLVector* in)
 {
     CArticModelManager* parts = partsOf(handle, part);
-    if (!parts || !feet) return 0;
-    parts->SetPartPosition(part, engineVector(*feet));
-    return 1;
-}
-
-int32_t dllGetPartRotation(SDLLObjectHandle* handle, const char* part, SDLLVector* out)
-{
-    CArticModelManager* parts = partsOf(handle, part);
-    if (!parts || !out) return 0;
-    SVector radians;
-    parts->GetPartRotation(part, radians);
-    *out = dllVector(radians);
-    return 1;
-}
-
-int32_t dllSetPartRotation(SDLLObjectHandle* handle, const char* part, SDLLVector* radians)
-{
-    CArticModelManager* parts = partsOf(handle, part);
-    if (!parts || !radians) return 0;
-    parts->SetPartRotation(part, engineVector(*radians));
+    if (!parts || !in) return 0;
+    (parts->*kSet)(part, engineVector(*in));
     return 1;
 }
 
@@ -78,27 +64,12 @@ int32_t dllSetPartPlacement(SDLLObjectHandle* handle, const char* part, SDLLVect
     return 1;
 }
 
-int32_t dllRotatePart(SDLLObjectHandle* handle, const char* part, SDLLVector* radians)
-{
-    CArticModelManager* parts = partsOf(handle, part);
-    if (!parts || !radians) return 0;
-    parts->RotatePart(part, engineVector(*radians));
-    return 1;
-}
-
-int32_t dllShowPart(SDLLObjectHandle* handle, const char* part)
+// Shows or hides the part in every level of detail.
+template <void (CArticModelManager::*kSwitch)(const char*)> int32_t switchPart(SDLLObjectHandle* handle, const char* part)
 {
     CArticModelManager* parts = partsOf(handle, part);
     if (!parts) return 0;
-    parts->ShowPart(part);
-    return 1;
-}
-
-int32_t dllHidePart(SDLLObjectHandle* handle, const char* part)
-{
-    CArticModelManager* parts = partsOf(handle, part);
-    if (!parts) return 0;
-    parts->HidePart(part);
+    (parts->*kSwitch)(part);
     return 1;
 }
 
@@ -107,13 +78,13 @@ int32_t dllHidePart(SDLLObjectHandle* handle, const char* part)
 void installDLLPartServices()
 {
     SDLLServices& p = providedDLLServices();
-    p.dllGetPartPosition = &dllGetPartPosition;
-    p.dllSetPartPosition = &dllSetPartPosition;
-    p.dllGetPartRotation = &dllGetPartRotation;
-    p.dllSetPartRotation = &dllSetPartRotation;
+    p.dllGetPartPosition = &getPartVector<&CArticModelManager::GetPartPosition>;
+    p.dllSetPartPosition = &setPartVector<&CArticModelManager::SetPartPosition>;
+    p.dllGetPartRotation = &getPartVector<&CArticModelManager::GetPartRotation>;
+    p.dllSetPartRotation = &setPartVector<&CArticModelManager::SetPartRotation>;
     p.dllGetPartPlacement = &dllGetPartPlacement;
     p.dllSetPartPlacement = &dllSetPartPlacement;
-    p.dllRotatePart = &dllRotatePart;
-    p.dllShowPart = &dllShowPart;
-    p.dllHidePart = &dllHidePart;
+    p.dllRotatePart = &setPartVector<&CArticModelManager::RotatePart>;
+    p.dllShowPart = &switchPart<&CArticModelManager::ShowPart>;
+    p.dllHidePart = &switchPart<&CArticModelManager::HidePart>;
 }
