@@ -1,5 +1,6 @@
 #include "sim/dll_manager_service.h"
 
+#include "scenery/cameras/dll_camera_services.h"
 #include "scenery/objects/dll_object.h"
 #include "shell/addons/dll_manager.h"
 #include "shell/addons/dll_window.h"
@@ -30,6 +31,7 @@ void installDLLManagerService()
 {
     installDLLWindowMaker();
     installDLLObjectMaker();
+    installDLLCameraServices();
 
     SSituationService& entry = gSituationServiceHooks[ESituationService::kDLLManager];
     entry.create = &createManager;

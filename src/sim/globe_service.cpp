@@ -5,6 +5,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/time/frame_time.h"
+#include "globe/dll_globe_services.h"
 #include "globe/globe.h"
 #include "scenery/overlays/road_overlay.h"
 #include "globe/globe_draw_state.h"
@@ -68,6 +69,7 @@ void reportGlobeError(const char* message)
 
 void installGlobeService()
 {
+    installDLLGlobeServices();
     SSituationService& entry = gSituationServiceHooks[ESituationService::kGlobe];
     entry.create = &createGlobe;
     entry.start = [](void* service) {

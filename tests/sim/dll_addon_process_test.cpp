@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_image.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
 #include "support/run_program.h"
@@ -118,8 +119,20 @@ TEST_F(DLLAddOnProcessTest, TheAddOnsServicesReachTheProgramAndItsWindowShowsIts
              "resident.so user ", "resident.so weather ", "resident.so time 1\n", "resident.so create wind test\n",
              "resident.so window 1\n", "resident.so draw 16 16 160 40 160\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
-    // The window's text was put on the screen the shot keeps.
-    EXPECT_TRUE(std::filesystem::exists(mTemp.file("data/addon.tga"))) << result.err;
+    // The window's text was put on the screen the shot keeps: the window's
+    // 160 x 40 pixels at (16, 16), a dark blue field with the font's name in
+    // yellow.
+    const golden::SImage shot = golden::tgaImage(mTemp.read("data/addon.tga"));
+    ASSERT_GE(shot.width, 176) << result.err;
+    ASSERT_GE(shot.height, 56);
+    golden::SImage window;
+    window.width = 160;
+    window.height = 40;
+    for (int row = 16; row < 56; ++row) {
+        const auto* line = shot.rgb.data() + (static_cast<size_t>(row) * shot.width + 16) * 3;
+        window.rgb.insert(window.rgb.end(), line, line + 160 * 3);
+    }
+    EXPECT_EQ(golden::compareWithGolden("addon_window", window, 0, 0, "sim"), "");
 }
 
 } // namespace

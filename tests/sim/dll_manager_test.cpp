@@ -4,6 +4,7 @@
 // situation ends. Each add-on appends its calls to a log file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,8 @@
 #include "sim/situation_services.h"
 #include "support/restored_value.h"
 #include "support/temp_folder.h"
+#include "systems/addons/dll_dependent.h"
+#include "systems/container/systems.h"
 
 namespace {
 
@@ -357,6 +360,56 @@ TEST_F(DLLManagerTest, AWindowInTheStackClosesWithTheSituationBeforeItsAddOnIsKi
     mSituation.reset();
     EXPECT_EQ(logged(),
               (std::vector<std::string>{"resident.so destroy wind", "resident.so reset", "resident.so kill"}));
+}
+
+// A vehicle's systems holding a subsystem as a vehicle file would give it one.
+class HoldingSystems : public CSystems {
+public:
+    HoldingSystems()
+        : CSystems(STag('syst'))
+    {
+    }
+    void Hold(CSubsystem* subsystem) { ssList->add(subsystem); }
+};
+
+TEST_F(DLLManagerTest, ADependentInAVehiclesSystemsIsDeletedOnceWhoeverGoesFirst)
+{
+    test_support::RestoredValue<SDLLServices> provided(providedDLLServices());
+    test_support::RestoredValue<SDLLWrapperMaker> maker(
+        const_cast<SDLLWrapperMaker&>(getDLLWrapperMaker(EDLLWrapperKind::kDependent)));
+    installDLLDependents();
+    place(ZAV_RESIDENT_ADDON, "system/modules/resident.so");
+    for (const bool addOnFirst : {true, false}) {
+        SCOPED_TRACE(addOnFirst ? "the add-on goes first" : "the vehicle goes first");
+        start();
+        auto systems = std::make_unique<HoldingSystems>();
+        SDLLObject* record = nullptr;
+        auto* dependent = dynamic_cast<CDLLDependent*>(gDLLManager->CreateObject('subs', kTest, &record));
+        ASSERT_NE(dependent, nullptr);
+        EXPECT_EQ(record->baseType, 'dpnd');
+        EXPECT_EQ(record->engineType, 'dlls');
+        // The add-on reaches it through its record.
+        gDLLServices.dllDependentSetHardwareType(record, 5);
+        EXPECT_EQ(gDLLServices.dllDependentGetHardwareType(record), 5);
+        EXPECT_EQ(dependent->GetHardwareType(), 5);
+        systems->Hold(dependent);
+        logged();
+        // The systems own the dependent; the add-on's end only lets it go of
+        // the add-on. Deleted twice, the sanitizer stops the test here.
+        if (addOnFirst) {
+            mSituation.reset();
+            systems.reset();
+        } else {
+            systems.reset();
+            mSituation.reset();
+        }
+        const std::vector<std::string> lines = logged();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "resident.so destroy dpnd"), 1);
+        // The add-on hears of its instance while it is still loaded.
+        const auto destroyed = std::find(lines.begin(), lines.end(), "resident.so destroy dpnd");
+        const auto killed = std::find(lines.begin(), lines.end(), "resident.so kill");
+        EXPECT_LT(destroyed, killed);
+    }
 }
 
 TEST(DLLServices, TheCursorServiceSelectsByIndex)

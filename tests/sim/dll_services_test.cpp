@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,17 @@
 #include "render/video/frame_buffer.h"
 #include "render/video/windows_frame_buffer.h"
 #include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "globe/dll_globe_services.h"
+#include "globe/globe.h"
+#include "scenery/cameras/camera_manager.h"
+#include "scenery/cameras/dll_camera_services.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
+#include "sim/body/simulated_object.h"
+#include "sim/vehicle/vehicle.h"
 #include "shell/addons/dll_manager.h"
 #include "shell/addons/dll_records.h"
 #include "shell/startup/global_fonts.h"
@@ -241,6 +253,7 @@ TEST_F(DLLFonts, TextDrawsInThePureColourOfItsArgumentAndMeasuresByAdvances)
     copyDLLText(font.name, "FTMONO12.RAW");
     ASSERT_EQ(gDLLServices.dllFindFont(&font), 1);
     // A 32-bit screen's channels.
+    test_support::MappedFrame screen(4, 1, 32);
     test_support::RestoredValue<SPixelFormat> format(gPixelFormat);
     setChannelMasks(0xFF0000, 0xFF00, 0xFF);
     SDLLPixelBuffer* buffer = gDLLServices.dllCreatePixelBuffer(40, 12);
@@ -269,6 +282,61 @@ TEST_F(DLLFonts, TextDrawsInThePureColourOfItsArgumentAndMeasuresByAdvances)
     EXPECT_EQ(gDLLServices.dllGetCharWidth(&font, 10), 0);
     EXPECT_EQ(gDLLServices.dllGetFontHeight(&none), 0);
     EXPECT_EQ(gDLLServices.dllGetFontHeight(&font), gMono12Font->tallestGlyph());
+}
+
+TEST_F(DLLFonts, TextReachesTheScreenInItsColourWhateverTheScreensDepth)
+{
+    SDLLFont font{};
+    copyDLLText(font.name, "FTMONO12.RAW");
+    ASSERT_EQ(gDLLServices.dllFindFont(&font), 1);
+    struct Case {
+        int32_t depth;
+        uint32_t red, green, blue;  // the screen's channel masks
+        uint32_t bufferPixel;       // pure red in the buffer
+        uint32_t screenPixel;       // and on the screen
+    };
+    const Case cases[] = {
+        // A 32-bit screen takes the buffer's words: they are its own channels.
+        {32, 0xFF0000, 0xFF00, 0xFF, 0x00FF0000u, 0x00FF0000u},
+        // A 16-bit screen converts the buffer's channels (red in the top byte).
+        {16, 0xF800, 0x07E0, 0x001F, 0xFF000000u, 0xF800u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        test_support::MappedFrame screen(40, 12, c.depth);
+        for (int32_t row = 0; row < 12; ++row) std::memset(gFrameBuffer.rows[row], 0, static_cast<size_t>(40 * c.depth / 8));
+        test_support::RestoredValue<SPixelFormat> format(gPixelFormat);
+        SPixelFormat screenFormat{c.red, c.green, c.blue, {}, {}, {}};
+        getChannelInfo(c.red, &screenFormat.red.shift, &screenFormat.red.scale, &screenFormat.red.dropped);
+        getChannelInfo(c.green, &screenFormat.green.shift, &screenFormat.green.scale, &screenFormat.green.dropped);
+        getChannelInfo(c.blue, &screenFormat.blue.shift, &screenFormat.blue.scale, &screenFormat.blue.dropped);
+        gPixelFormat = screenFormat;
+        const SClipWindow previous = currentClipWindow();
+        setClipWindow(SClipWindow{0, 0, 39, 11});
+        SDLLPixelBuffer* buffer = gDLLServices.dllCreatePixelBuffer(40, 12);
+        std::fill(buffer->pixels, buffer->pixels + 40 * 12, 0u);
+        gDLLServices.dllDrawTextLeft(buffer, &font, 1, 1, 0x00FF0000, "AB");
+        // The screen's own format is back once the text is drawn.
+        EXPECT_EQ(std::memcmp(&gPixelFormat, &screenFormat, sizeof screenFormat), 0);
+        const int drawn = static_cast<int>(std::count(buffer->pixels, buffer->pixels + 40 * 12, c.bufferPixel));
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(drawn + std::count(buffer->pixels, buffer->pixels + 40 * 12, 0u), 40 * 12);
+        buffer->x = 0;
+        buffer->y = 0;
+        gDLLServices.dllBlitPixelBuffer(buffer);
+        gDLLServices.dllFreePixelBuffer(buffer);
+        setClipWindow(previous);
+        int onScreen = 0;
+        for (int32_t row = 0; row < 12; ++row) {
+            for (int32_t column = 0; column < 40; ++column) {
+                uint32_t pixel = 0;
+                std::memcpy(&pixel, gFrameBuffer.rows[row] + column * c.depth / 8, static_cast<size_t>(c.depth / 8));
+                if (pixel == c.screenPixel) ++onScreen;
+                else EXPECT_EQ(pixel, 0u) << column << "," << row;
+            }
+        }
+        EXPECT_EQ(onScreen, drawn);
+    }
 }
 
 TEST(DLLBitmaps, OnlyPbgAndPbmNamesLoadAndAMissingFileGivesNone)
@@ -394,7 +462,11 @@ TEST(DLLSystemServices, SizesOfZeroOrLessAllocateNothingAndAxesTranslate)
 class DLLSituation : public ::testing::Test {
 protected:
     DLLSituation()
-        : mTable(&installDLLSimServices)
+        : mTable(+[] {
+            installDLLSimServices();
+            installDLLCameraServices();
+            installDLLGlobeServices();
+        })
     {
         gSituation = &mSituation;
     }
@@ -490,6 +562,124 @@ TEST_F(DLLSituation, HandlesNameTheirClassOrAnswerZero)
     EXPECT_EQ(gDLLServices.dllGetObjectPosition(nullptr, &position), 0);
     EXPECT_EQ(gDLLServices.dllRemoveObject(&plainHandle), 1);
     EXPECT_EQ(gDLLServices.dllObjectExists(&plainHandle), 0);
+}
+
+TEST_F(DLLSituation, AirDataWithoutWeatherAreTheStandardDays)
+{
+    auto* object = static_cast<CSimulatedObject*>(add(new CSimulatedObject, SPosition()));
+    SDLLObjectHandle h = handle(object);
+    // Half the standard speed of sound, 1116.39 ft/s.
+    float speed = 558.195f;
+    ASSERT_EQ(gDLLServices.dllSetSpeed(&h, &speed), 1);
+    // The speed is the object's own, and straight ahead.
+    float back = 0.0f;
+    ASSERT_EQ(gDLLServices.dllGetSpeed(&h, &back), 1);
+    EXPECT_FLOAT_EQ(back, speed);
+    SDLLVector ahead{};
+    ASSERT_EQ(gDLLServices.dllGetBodyVelocity(&h, &ahead), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(ahead.z), speed);
+    struct Case {
+        const char* name;
+        int32_t (*entry)(SDLLObjectHandle*, float*);
+        float expected;
+    };
+    const Case cases[] = {
+        {"outside air temperature", gDLLServices.dllGetOutsideAirTemperature, 59.0f},
+        {"air pressure", gDLLServices.dllGetAirPressure, 29.92f},
+        {"Mach number", gDLLServices.dllGetMachNumber, 0.5f},
+        {"total air temperature", gDLLServices.dllGetTotalAirTemperature, 59.0f * 1.05f},
+        {"pressure altitude", gDLLServices.dllGetPressureAltitude, 0.0f},
+        {"density altitude", gDLLServices.dllGetDensityAltitude, 0.0f},
+    };
+    CWorldObject* plain = add(new CWorldObject, SPosition());
+    SDLLObjectHandle plainHandle = handle(plain);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float value = -1.0f;
+        ASSERT_EQ(c.entry(&h, &value), 1);
+        EXPECT_NEAR(value, c.expected, 0.01f);
+        // Not a simulated object: nothing written.
+        float untouched = -1.0f;
+        EXPECT_EQ(c.entry(&plainHandle, &untouched), 0);
+        EXPECT_EQ(untouched, -1.0f);
+    }
+}
+
+TEST_F(DLLSituation, VehiclesOffTheGroundTouchNothingAndWithoutWheelsBrakeNothing)
+{
+    auto* vehicle = static_cast<CVehicle*>(add(new CVehicle, SPosition(0.0, 0.0, 5000.0)));
+    auto* body = static_cast<CSimulatedObject*>(add(new CSimulatedObject, SPosition()));
+    SDLLObjectHandle vehicleHandle = handle(vehicle);
+    SDLLObjectHandle bodyHandle = handle(body);
+    int32_t contact = 7;
+    int32_t brakes = 7;
+    ASSERT_EQ(gDLLServices.dllGetVehicleGroundContact(&vehicleHandle, &contact), 1);
+    EXPECT_EQ(contact, 0);
+    ASSERT_EQ(gDLLServices.dllAreVehicleBrakesApplied(&vehicleHandle, &brakes), 1);
+    EXPECT_EQ(brakes, 0);
+    // A simulated object is no vehicle; its contact surface it has.
+    contact = brakes = 7;
+    EXPECT_EQ(gDLLServices.dllGetVehicleGroundContact(&bodyHandle, &contact), 0);
+    EXPECT_EQ(gDLLServices.dllAreVehicleBrakesApplied(&bodyHandle, &brakes), 0);
+    EXPECT_EQ(contact, 7);
+    EXPECT_EQ(brakes, 7);
+    int32_t surface = 7;
+    ASSERT_EQ(gDLLServices.dllGetObjectContactSurface(&bodyHandle, &surface), 1);
+    EXPECT_EQ(surface, body->GetGroundType());
+}
+
+TEST_F(DLLSituation, SimplifiedModelObjectsGetTheirOutsideCamerasAndTheViewFollowsThem)
+{
+    test_support::RestoredValue<CWorldObject*> cameraObject(gCameraObject);
+    gCameraObject = nullptr;
+    EXPECT_EQ(gDLLServices.dllIsExteriorView(), 0);
+    EXPECT_EQ(gDLLServices.dllIsInteriorView(), 0);
+    EXPECT_EQ(gDLLServices.dllGetCameraTag(), 0);
+
+    auto* model = static_cast<CModelObject*>(add(new CModelObject, SPosition()));
+    CWorldObject* plain = add(new CWorldObject, SPosition());
+    SDLLObjectHandle modelHandle = handle(model);
+    SDLLObjectHandle plainHandle = handle(plain);
+    SDLLObjectHandle unknown{-3, 'wobj', 'wobj'};
+    EXPECT_EQ(gDLLServices.dllSimplifyObject(&plainHandle), 1);
+    EXPECT_EQ(plain->TestGestalt(kGestaltHasCameras), 0u);
+    EXPECT_EQ(gDLLServices.dllSimplifyObject(&unknown), 0);
+    ASSERT_EQ(gDLLServices.dllSimplifyObject(&modelHandle), 1);
+    ASSERT_NE(model->GetCameraManager(), nullptr);
+    EXPECT_EQ(model->GetCameraManager()->GetCount(), 2);
+    EXPECT_NE(model->TestGestalt(kGestaltHasCameras), 0u);
+
+    // Its cameras at work, as when it becomes the camera object.
+    gCameraObject = model;
+    model->ActivateCameras(1);
+    EXPECT_EQ(gDLLServices.dllIsExteriorView(), 1);
+    EXPECT_EQ(gDLLServices.dllIsInteriorView(), 0);
+    EXPECT_EQ(gDLLServices.dllGetCameraTag(), 'spot');
+    gDLLServices.dllSelectCamera('flyb', 0);
+    EXPECT_EQ(gDLLServices.dllGetCameraTag(), 'flyb');
+    // Tag 0 and a camera the object lacks change nothing; panels need a
+    // cockpit camera.
+    gDLLServices.dllSelectCamera(0, 0);
+    gDLLServices.dllSelectCamera('cock', 0);
+    gDLLServices.dllShowPanel('main');
+    gDLLServices.dllShowPanelNeighbour1();
+    gDLLServices.dllShowDefaultPanel();
+    EXPECT_EQ(gDLLServices.dllGetCameraTag(), 'flyb');
+    model->ActivateCameras(0);
+}
+
+TEST_F(DLLSituation, WithoutAGlobeTheGroundIsLevelAtZero)
+{
+    test_support::RestoredValue<CGlobe*> globe(gGlobe);
+    gGlobe = nullptr;
+    SDLLPosition position{100.0, 200.0, 0.0};
+    EXPECT_EQ(gDLLServices.dllGetGroundElevation(&position), 0.0f);
+    SDLLVector normal{5.0, 5.0, 5.0};
+    EXPECT_EQ(gDLLServices.dllGetGroundNormal(&normal, &position), &normal);
+    EXPECT_EQ(normal.x, 0.0);
+    EXPECT_EQ(normal.y, 1.0);
+    EXPECT_EQ(normal.z, 0.0);
+    EXPECT_EQ(gDLLServices.dllGetGroundNormal(nullptr, &position), nullptr);
 }
 
 TEST_F(DLLSituation, DateTimeAndDayPeriodGoThroughTheTimeOfDay)
@@ -699,7 +889,102 @@ TEST_F(DLLNavigationDatabase, RawQueriesNameOnlyFilesOfTheDatabaseFolder)
     EXPECT_EQ(gDLLServices.dllQueryDatabase("nosuch", "navvorid", "VOR1", &head), 0);
 }
 
+// ---- airport records
+
+TEST(DLLAirports, AnAirportRecordCarriesItsDirectoryAndItsRunwaysWithTheirILS)
+{
+    ServiceTable table(&installDLLNavServices);
+    CNavDataManager lists;
+    test_support::RestoredValue<CNavDataManager*> global(gNavDataManager);
+    gNavDataManager = &lists;
+    auto* airport = new CAirport;
+    airport->SetPosition(SPosition(100.0, 200.0, 0.0));
+    airport->mKey = "KTST";
+    airport->mCity = "A city whose name is longer than its forty-byte field";
+    airport->mAirportType = 1;
+    airport->mServiceFlags = 0x05;  // flight service station, tower
+    airport->mFuelTypes = 3;
+    airport->mMilitaryOperations = 12;
+    airport->mAttendanceFlags = kAttendedAllDay;
+    airport->mLightingFlags = kLightsAlwaysOn;
+    struct RunwayCase {
+        const char* base;
+        const char* reciprocal;
+        int32_t pcn;
+        bool ils;
+    };
+    const RunwayCase runways[] = {{"36", "18", 40, true}, {"09", "27", 0, false}};
+    for (const RunwayCase& c : runways) {
+        auto* runway = new CRunway(airport);
+        runway->airportKey = "KTST";
+        runway->length = 5000.0f;
+        runway->pcn = c.pcn;
+        runway->recordFlags = 3;
+        runway->GetBaseEnd().identifier = c.base;
+        runway->GetBaseEnd().lightingFlags = kEndHasIndicatorValue | kEndCenterlineLights;
+        runway->GetReciprocalEnd().identifier = c.reciprocal;
+        if (c.ils) runway->GetBaseEnd().glideSlope = std::make_unique<CILS>();
+        airport->AddRunway(runway);
+    }
+    lists.GetAirports().add(airport);
+
+    SDLLPosition at{100.0, 200.0, 0.0};
+    SDLLAirport record{};
+    float distance = -1.0f;
+    ASSERT_EQ(gDLLServices.dllFindNearestAirport(&at, &record, &distance), 1);
+    EXPECT_STREQ(record.key, "KTST");
+    EXPECT_EQ(std::string(record.city), std::string("A city whose name is longer than its fo"));
+    EXPECT_EQ(int32_t{record.type}, 1);
+    const uint8_t flags[8] = {1, 0, 1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(record.flags, flags, 8), 0);
+    int32_t services[11];
+    std::memcpy(services, &record.services, sizeof services);
+    EXPECT_EQ(services[0], 3);
+    EXPECT_EQ(services[9], 12);
+    EXPECT_EQ(services[10], kAttendedAllDay);
+    EXPECT_EQ(int32_t{record.lightingSchedule}, kLightsAlwaysOn);
+
+    // The runways in the airport's order, linked both ways, each with its
+    // ends; only the first has a glide slope.
+    std::vector<std::string> ends;
+    const SDLLRunway* previous = nullptr;
+    int index = 0;
+    for (const SDLLRunway* runway = record.runways; runway; runway = runway->next, ++index) {
+        SCOPED_TRACE(index);
+        const SDLLRunway* linkedBack = runway->previous;
+        EXPECT_EQ(linkedBack, previous);
+        ends.push_back(std::string(runway->ends[0].identifier) + "/" + runway->ends[1].identifier);
+        EXPECT_STREQ(runway->airport, "KTST");
+        EXPECT_EQ(runway->flag, 1);
+        EXPECT_EQ(runway->hasPavementNumber, index == 0 ? 1 : 0);
+        const uint8_t lights[7] = {1, 0, 1, 0, 0, 0, 0};
+        EXPECT_EQ(std::memcmp(runway->ends[0].lights, lights, 7), 0);
+        const SDLLILS* glideSlope = runway->ends[0].glideSlope;
+        const SDLLILS* localizer = runway->ends[0].localizer;
+        EXPECT_EQ(glideSlope != nullptr, index == 0);
+        EXPECT_EQ(localizer, nullptr);
+        previous = runway;
+    }
+    EXPECT_EQ(ends, (std::vector<std::string>{"36/18", "09/27"}));
+    const SDLLComm* comms = record.comms;
+    EXPECT_EQ(comms, nullptr);
+
+    // Filled again, the record takes new lists; the old ones are the
+    // engine's to free (the sanitizer sees any left behind).
+    ASSERT_EQ(gDLLServices.dllFindAirportByKey("KTST", &record), 1);
+    const SDLLRunway* again = record.runways;
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again->ends[0].identifier, "36");
+}
+
 // ---- the program's start-up
+
+// Calls an entry with a zero of each of its parameter types: no instance, no
+// handle, no record, sizes and tags 0.
+template <class Result, class... Parameters> void callWithZeros(Result (*entry)(Parameters...))
+{
+    (void)entry(Parameters{}...);
+}
 
 TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns)
 {
@@ -713,13 +998,29 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns
     std::vector<int> standIns;
     for (int entry = 0; entry < ZAV_DLL_SERVICE_COUNT; ++entry)
         if (isDLLServiceStandIn(gDLLServices, entry)) standIns.push_back(entry);
-    // Cockpit gauges, the flight plan, and the entries whose subsystems are
-    // not in the program yet (sound, navigation data, the ground, articulated
-    // parts, the gear, object weather, the cameras).
-    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101};
-    for (int entry : waiting) EXPECT_NE(std::find(standIns.begin(), standIns.end(), entry), standIns.end()) << entry;
-    for (int entry : {0, 1, 4, 5, 9, 23, 62, 71, 77, 80, 87, 93, 103, 112, 166, 172, 179, 207, 219, 220, 224, 226, 230})
-        EXPECT_EQ(std::find(standIns.begin(), standIns.end(), entry), standIns.end()) << entry;
+    // Cockpit gauges, the flight plan, and the gear manager's two queries
+    // (the vehicles hold no gear manager yet).
+    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101, 161, 162};
+    EXPECT_EQ(standIns, waiting);
+
+    // Called as an add-on calls them, with nothing to act on: only the
+    // stand-ins say they are missing, and no entry trips over the zeros.
+    test_support::RestoredValue<int32_t> red(fogConstantR);
+    test_support::RestoredValue<int32_t> green(fogConstantG);
+    test_support::RestoredValue<int32_t> blue(fogConstantB);
+    testing::internal::CaptureStderr();
+#define ZAV_CALL_ENTRY(number, name, result, parameters) \
+    if (number != 0) callWithZeros(gDLLServices.name);
+    ZAV_DLL_SERVICES(ZAV_CALL_ENTRY)
+#undef ZAV_CALL_ENTRY
+    const std::string told = testing::internal::GetCapturedStderr();
+    std::istringstream lines(told);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int entry = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "Add-on service %d is not available", &entry), 1) << line;
+        EXPECT_NE(std::find(waiting.begin(), waiting.end(), entry), waiting.end()) << line;
+    }
 }
 
 } // namespace

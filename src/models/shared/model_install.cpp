@@ -3,6 +3,7 @@
 #include "foundation/objects/type_registry.h"
 #include "models/artic/artic_model.h"
 #include "models/artic/artic_model_manager.h"
+#include "models/artic/dll_part_services.h"
 #include "models/bsp/bsp_model.h"
 #include "models/manager/model_manager.h"
 #include "models/shared/model.h"
@@ -30,4 +31,6 @@ void installModels()
     };
     gSituationHooks.clearPartCallbacks = &ClearAllPartCallbacks;
     installShapeTools();
+    // The add-ons reach the parts of articulated models.
+    installDLLPartServices();
 }

@@ -18,10 +18,11 @@ namespace {
 CILSSource* gILSSource = nullptr;
 
 // ILS record layout.
-constexpr int32_t kKey = 4, kKeyWidth = 10;
+constexpr int32_t kIlsKey = 4, kIlsKeyWidth = 10;
 constexpr int32_t kIlsAirportKey = 14, kIlsAirportKeyWidth = 10;
 constexpr int32_t kRunwayIdentifier = 24, kRunwayIdentifierWidth = 50;
-constexpr int32_t kIlsType = 74, kIlsLatitude = 78, kIlsLongitude = 86, kElevation = 94, kFrequency = 98, kRange = 122;
+constexpr int32_t kIlsType = 74, kIlsLatitude = 78, kIlsLongitude = 86, kIlsElevation = 94;
+constexpr int32_t kIlsFrequency = 98, kIlsRange = 122;
 
 // Range by type: the long-range parts and the markers; -1 keeps the record's.
 float rangeOfType(int32_t type, float recordRange)
@@ -129,16 +130,16 @@ void CILS::SetFromRecord(const SILSRecord& record, CDatabase* runwayTable)
 {
     const uint8_t* r = record.bytes;
     mObjectType = STag('nils');
-    mKey = recordText(r, kKey, kKeyWidth);
+    mKey = recordText(r, kIlsKey, kIlsKeyWidth);
     mType = recordInt32(r, kIlsType);
-    mPosition = SPosition(recordDouble(r, kIlsLatitude), recordDouble(r, kIlsLongitude), recordInt32(r, kElevation), 1);
+    mPosition = SPosition(recordDouble(r, kIlsLatitude), recordDouble(r, kIlsLongitude), recordInt32(r, kIlsElevation), 1);
     mAirportKey = recordText(r, kIlsAirportKey, kIlsAirportKeyWidth);
     mRunwayIdentifier = recordText(r, kRunwayIdentifier, kRunwayIdentifierWidth);
     mFlags &= ~1;
     mGlideSlopeAngle = 3.0;
     mCourse = 0.0;
-    mFrequency = roundFrequency3(recordDouble(r, kFrequency));
-    mRange = rangeOfType(mType, static_cast<float>(recordDouble(r, kRange)));
+    mFrequency = roundFrequency3(recordDouble(r, kIlsFrequency));
+    mRange = rangeOfType(mType, static_cast<float>(recordDouble(r, kIlsRange)));
 
     if (runwayTable) {
         PlaceOnRunway(*runwayTable);

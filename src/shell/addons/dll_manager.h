@@ -16,8 +16,10 @@ class CControlManager;
 class CMouseCursor;
 
 // The engine object that wraps an add-on instance of one base type. make
-// builds it around the record (null when it cannot); retire takes it out of
-// wherever it lives (the window stack, the situation) and deletes it.
+// builds it around the record (null when it cannot); retire, when its add-on
+// goes, takes it out of wherever it lives (the window stack, the situation)
+// and deletes it, or, for a wrapper its caller owns, only parts it from the
+// add-on.
 struct SDLLWrapperMaker {
     CEventHandler* (*make)(SDLLObject* instance, CDLLFile* file) = nullptr;
     void (*retire)(CEventHandler* wrapper) = nullptr;

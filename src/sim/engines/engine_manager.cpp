@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kSource = "core/SIMENGN";
+constexpr const char* kEngineManagerSource = "core/SIMENGN";
 
 } // namespace
 
@@ -48,7 +48,7 @@ CEngine* CEngineManager::GetEngine(int n) const
 CEngine* CEngineManager::Checked(int n, const char* condition) const
 {
     // A number from data or from another subsystem never indexes past the list.
-    if (!engineCheck(n >= 1 && n <= GetEngineCount(), condition, kSource)) return nullptr;
+    if (!engineCheck(n >= 1 && n <= GetEngineCount(), condition, kEngineManagerSource)) return nullptr;
     return GetEngine(n);
 }
 
@@ -180,7 +180,7 @@ void CEngineManager::CopyFrom(const CEngineManager& other)
 CEngineManager* CEngineManager::Clone() const
 {
     auto* copy = new (std::nothrow) CEngineManager(nullptr);
-    if (!copy) raiseException("No memory for new engine manager", gMsgOutOfMemory, kSource, __LINE__);
+    if (!copy) raiseException("No memory for new engine manager", gMsgOutOfMemory, kEngineManagerSource, __LINE__);
     copy->CopyFrom(*this);
     return copy;
 }
@@ -193,7 +193,7 @@ void CEngineManager::AddEngineCopy(const CEngine& engine)
     } catch (const VRK_BasicException&) {
         copy = nullptr;
     }
-    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kSource, __LINE__);
+    if (!copy) raiseException("No memory for new engine", gMsgOutOfMemory, kEngineManagerSource, __LINE__);
     copy->CopyFrom(engine);
     engines.emplace_back(copy);
 }

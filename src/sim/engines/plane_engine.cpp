@@ -337,7 +337,7 @@ void CPlaneEngine::UpdateRPM()
     rpm = std::max(rpm, 0.0);
     // One frame of a non-finite airspeed or torque must not stop the engine
     // for good: it keeps the speed it had.
-    if (!engineCheck(std::isfinite(rpm), "rpm is finite", kSource)) {
+    if (!engineCheck(std::isfinite(rpm), "rpm is finite", kPlaneEngineSource)) {
         rpm = before;
         netTorque = 0.0;
     }

@@ -8,6 +8,7 @@
 #include "sim/situation_time.h"
 #include "sim/vehicle/black_box_recorder.h"
 #include "sim/vehicle/vehicle.h"
+#include "sound/library/dll_sound_services.h"
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/library/sfx_manager.h"
 #include "sound/library/sound_library.h"
@@ -131,4 +132,5 @@ void installSound()
     installShellHooks();
     installSituationHooks();
     installWorldHooks();
+    installDLLSoundServices();
 }

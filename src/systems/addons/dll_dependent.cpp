@@ -91,10 +91,14 @@ CDLLDependent::CDLLDependent(SDLLObject* instance, CDLLFile* file)
 {
 }
 
-CDLLDependent::~CDLLDependent()
+CDLLDependent::~CDLLDependent() { Detach(); }
+
+void CDLLDependent::Detach()
 {
     if (auto destroy = Callbacks().destroyInstance) destroy(mInstance);
     if (mInstance && mInstance->wrapper == static_cast<CEventHandler*>(this)) mInstance->wrapper = nullptr;
+    mInstance = nullptr;
+    mFile = nullptr;
 }
 
 const SDLLModuleCallbacks& CDLLDependent::Callbacks() const
@@ -159,9 +163,12 @@ void installDLLDependents()
     maker.make = [](SDLLObject* instance, CDLLFile* file) -> CEventHandler* {
         return new (std::nothrow) CDLLDependent(instance, file);
     };
-    // A dependent lives in its vehicle's systems, which delete it with the
-    // vehicle; one made for an add-on alone has nobody else to delete it.
-    maker.retire = [](CEventHandler* wrapper) { delete dynamic_cast<CDLLDependent*>(wrapper); };
+    // The dependent belongs to whoever asked for it: the vehicle's systems
+    // it was made for delete it with the vehicle. When its add-on goes first
+    // it only lets go of the add-on, so that it is never deleted twice.
+    maker.retire = [](CEventHandler* wrapper) {
+        if (auto* dependent = dynamic_cast<CDLLDependent*>(wrapper)) dependent->Detach();
+    };
     setDLLWrapperMaker(EDLLWrapperKind::kDependent, maker);
 
     SDLLServices& provided = providedDLLServices();

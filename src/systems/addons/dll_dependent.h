@@ -26,6 +26,11 @@ public:
     void Update(double dt) override;
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
+    // Lets the add-on go while the dependent stays: the add-on hears
+    // destroyInstance now, the record forgets its wrapper, and from then on
+    // the dependent calls no add-on (its owner deletes it later).
+    void Detach();
+
     // The voltage an add-on sets (the value the voltage computation keeps).
     void SetOwnVoltage(double volts) { voltage = volts; }
     SDLLObject* GetInstance() const { return mInstance; }
@@ -41,5 +46,7 @@ private:
 CDLLDependent* dllDependentOf(const SDLLObject* instance);
 
 // Makes 'subs' instances into CDLLDependent objects for the add-on manager
-// and provides the add-on services on dependents.
+// and provides the add-on services on dependents. A dependent has one owner,
+// the caller that asked the manager for it (a vehicle's systems, which hold
+// and delete their subsystems); the manager never deletes one.
 void installDLLDependents();

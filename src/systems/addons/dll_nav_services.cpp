@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 
 #include "platform/path.h"
 #include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
 #include "scenery/database/database.h"
 #include "scenery/database/record_arrays.h"
 #include "scenery/database/record_list.h"
@@ -72,6 +74,108 @@ void fillComm(SDLLComm& out, const CComm& comm)
     copyPosition(&out.position, comm.GetPosition());
 }
 
+void fillRunwayEnd(SDLLRunwayEnd& out, const CRunwayEndData& end)
+{
+    copyDLLText(out.identifier, end.identifier.getText());
+    out.trueHeading = static_cast<float>(end.trueHeading);
+    out.magneticHeading = static_cast<float>(end.magneticHeading);
+    out.paintScheme = end.markings;
+    copyPosition(&out.position, end.position);
+    out.crossingHeight = end.thresholdCrossingHeight;
+    out.displacedThreshold = end.displacedThreshold;
+    out.visualRange = end.rvr;
+    out.visibilityValue = static_cast<uint8_t>(end.rvv);
+    // The end's light flags, bit by bit; bit 0 is its glide-slope indicator.
+    for (int i = 0; i < 7; ++i) out.lights[i] = static_cast<uint8_t>((end.lightingFlags >> i) & 1);
+    out.approachLightCount = end.numApproachLightSystems;
+    for (int i = 0; i < kMaxApproachLightSystems; ++i) out.approachLights[i] = end.approachLightSystems[i];
+    out.glideSlopeLight = static_cast<uint8_t>(end.indicatorValue);
+    const int32_t values[3] = {end.indicatorFlag, end.indicatorBoxCount, end.indicatorSide};
+    std::memcpy(&out.values, values, sizeof values);
+    // The ILS parts are records of their own, cleared before they are filled.
+    auto ilsRecord = [](const std::unique_ptr<CILS>& ils) -> SDLLILS* {
+        if (!ils) return nullptr;
+        auto* record = new (std::nothrow) SDLLILS{};
+        if (record) fillILS(*record, *ils);
+        return record;
+    };
+    out.glideSlope = ilsRecord(end.glideSlope);
+    out.localizer = ilsRecord(end.localizer);
+}
+
+void fillRunway(SDLLRunway& out, const CRunway& runway)
+{
+    copyDLLText(out.airport, runway.airportKey.getText());
+    out.length = runway.length;
+    out.width = runway.width;
+    out.surface = runway.surfaceType;
+    out.condition = runway.surfaceCondition;
+    out.pavement = static_cast<uint8_t>(runway.pavementType);
+    out.pavementNumber = runway.pcn;
+    out.subgrade = runway.subgradeStrength;
+    out.tirePressure = runway.tirePressure;
+    out.flag = static_cast<uint8_t>(runway.recordFlags & 1);
+    out.hasPavementNumber = runway.pcn != 0 ? 1 : 0;
+    out.code = static_cast<uint8_t>(runway.recordByte);
+    out.elevation = static_cast<float>(runway.elevation);
+    fillRunwayEnd(out.ends[0], runway.GetBaseEnd());
+    fillRunwayEnd(out.ends[1], runway.GetReciprocalEnd());
+}
+
+void freeRunwayList(SDLLRunway* first)
+{
+    for (SDLLRunway* runway = first; runway; runway = runway->next) {
+        for (SDLLRunwayEnd& end : runway->ends) {
+            delete end.glideSlope;
+            delete end.localizer;
+        }
+    }
+    freeDLLList(first);
+}
+
+// The runway and comm lists an airport record points to are the engine's:
+// no entry hands them to the add-on to free. They go when the same record is
+// filled again, when its list is freed (dllFreeAirportList), or at the end.
+class CAttachedLists {
+public:
+    ~CAttachedLists()
+    {
+        for (auto& [record, lists] : mLists) release(lists);
+    }
+    void Attach(const SDLLAirport* record, SDLLRunway* runways, SDLLComm* comms)
+    {
+        Release(record);
+        if (runways || comms) mLists[record] = SLists{runways, comms};
+    }
+    void Release(const SDLLAirport* record)
+    {
+        auto found = mLists.find(record);
+        if (found == mLists.end()) return;
+        release(found->second);
+        mLists.erase(found);
+    }
+
+private:
+    struct SLists {
+        SDLLRunway* runways;
+        SDLLComm* comms;
+    };
+    static void release(const SLists& lists)
+    {
+        freeRunwayList(lists.runways);
+        freeDLLList(lists.comms);
+    }
+    std::map<const SDLLAirport*, SLists> mLists;
+};
+
+CAttachedLists& attachedLists()
+{
+    static CAttachedLists lists;
+    return lists;
+}
+
+// The record's links are left as they are; its runway and comm lists are
+// built anew.
 void fillAirport(SDLLAirport& out, const CAirport& airport)
 {
     copyDLLText(out.key, airport.GetKey().getText());
@@ -79,8 +183,40 @@ void fillAirport(SDLLAirport& out, const CAirport& airport)
     airport.GetIdentifier(identifier);
     copyDLLText(out.faa, identifier.getText());
     copyDLLText(out.icao, airport.GetICAOIdentifier().getText());
+    out.type = airport.mAirportType;
     copyDLLText(out.name, airport.GetName().getText());
+    copyDLLText(out.country, airport.mCountry.getText());
+    copyDLLText(out.state, airport.mState.getText());
+    copyDLLText(out.county, airport.mCounty.getText());
+    copyDLLText(out.city, airport.mCity.getText());
     out.elevation = static_cast<float>(airport.GetElevation());
+    out.ownership = airport.mOwnership;
+    out.usage = airport.mUsage;
+    out.magneticVariation = static_cast<float>(airport.mMagneticVariation);
+    out.patternAltitude = static_cast<float>(airport.mPatternAltitude);
+    // Flight service station, NOTAM 'D', tower, segmented circle, landing
+    // fee, joint use, military landing rights, customs: one byte each.
+    for (int i = 0; i < 8; ++i) out.flags[i] = static_cast<uint8_t>((airport.mServiceFlags >> i) & 1);
+    const int32_t services[11] = {airport.mFuelTypes, airport.mFrameRepair, airport.mEngineRepair,
+        airport.mBottledOxygen, airport.mBulkOxygen, airport.mBeaconLens, airport.mBasedAircraft,
+        airport.mCommercialOperations, airport.mGeneralAviationOperations, airport.mMilitaryOperations,
+        airport.mAttendanceFlags};
+    std::memcpy(&out.services, services, sizeof services);
+    out.lightingSchedule = airport.mLightingFlags;
+
+    SDLLRunway* runways = nullptr;
+    CDLLListBuilder<SDLLRunway> runwayBuilder(&runways);
+    CRunwayIter runwayWalk(airport.GetRunways());
+    while (const CRunway* runway = runwayWalk.next())
+        if (SDLLRunway* record = runwayBuilder.Append()) fillRunway(*record, *runway);
+    SDLLComm* comms = nullptr;
+    CDLLListBuilder<SDLLComm> commBuilder(&comms);
+    CCommIter commWalk(airport.GetComms());
+    while (const CComm* comm = commWalk.next())
+        if (SDLLComm* record = commBuilder.Append()) fillComm(*record, *comm);
+    out.runways = runways;
+    out.comms = comms;
+    attachedLists().Attach(&out, runways, comms);
 }
 
 // The waypoint table's record: its name at 14, a flag byte at 46, two
@@ -289,7 +425,11 @@ void dllFreeNavaidList(SDLLNavaid* first) { freeDLLList(first); }
 void dllFreeWaypointList(SDLLWaypoint* first) { freeDLLList(first); }
 void dllFreeILSList(SDLLILS* first) { freeDLLList(first); }
 void dllFreeCommList(SDLLComm* first) { freeDLLList(first); }
-void dllFreeAirportList(SDLLAirport* first) { freeDLLList(first); }
+void dllFreeAirportList(SDLLAirport* first)
+{
+    for (const SDLLAirport* record = first; record; record = record->next) attachedLists().Release(record);
+    freeDLLList(first);
+}
 
 void dllFreeRawList(SDLLRawRecord* first)
 {

@@ -10,46 +10,20 @@
 #include "foundation/time/vrk_time.h"
 #include "scenery/airports/airport.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
 #include "shell/addons/dll_message.h"
 #include "shell/addons/dll_records.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/startup/settings.h"
 #include "sim/airplane/airplane.h"
+#include "sim/body/bounding_surface_manager.h"
 #include "sim/body/simulated_object.h"
+#include "sim/dll_object_handles.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/wheels/suspension_manager.h"
 
 namespace {
-
-// ---- object handles
-
-CWorldObject* findIn(const CWorldObjectList& list, const SDLLObjectHandle* handle)
-{
-    if (!handle) return nullptr;
-    for (uint16_t position = 1; position <= list.count(); ++position) {
-        CWorldObject* object = list.at(position);
-        if (object && object->GetSerialNumber() == handle->id) return object;
-    }
-    return nullptr;
-}
-
-CWorldObject* worldObject(const SDLLObjectHandle* handle)
-{
-    return gSituation ? findIn(gSituation->GetWorldObjects(), handle) : nullptr;
-}
-
-CModelObject* modelObject(const SDLLObjectHandle* handle) { return dynamic_cast<CModelObject*>(worldObject(handle)); }
-
-CSimulatedObject* simulatedObject(const SDLLObjectHandle* handle)
-{
-    return dynamic_cast<CSimulatedObject*>(worldObject(handle));
-}
-
-// Vehicles are looked up among the objects the situation steps.
-CVehicle* vehicle(const SDLLObjectHandle* handle)
-{
-    return gSituation ? dynamic_cast<CVehicle*>(findIn(gSituation->GetSimulatedObjects(), handle)) : nullptr;
-}
 
 SDLLVector dllVector(const SVector& vector) { return SDLLVector{vector.x, vector.y, vector.z}; }
 SVector engineVector(const SDLLVector& vector) { return SVector(vector.x, vector.y, vector.z); }
@@ -57,7 +31,7 @@ SVector engineVector(const SDLLVector& vector) { return SVector(vector.x, vector
 // An entry that reads one value of a simulated object into the caller's space.
 template <class Out, class Read> int32_t readSimulated(SDLLObjectHandle* handle, Out* out, Read read)
 {
-    CSimulatedObject* object = simulatedObject(handle);
+    CSimulatedObject* object = dllSimulatedObject(handle);
     if (!object || !out) return 0;
     *out = read(*object);
     return 1;
@@ -99,6 +73,14 @@ ZAV_SIMULATED_FLOAT(dllGetWindDirection, WrapDegrees360(o.GetWindDirection()))
 ZAV_SIMULATED_FLOAT(dllGetHeadwind, -o.GetBodyWind().z)
 ZAV_SIMULATED_FLOAT(dllGetBodyWindZ, o.GetBodyWind().z)
 ZAV_SIMULATED_FLOAT(dllGetLargestExtent, o.GetBoundingBoxMaxExtent())
+// The air data come from the object's weather data; without any the object
+// answers the standard day (59 F, 29.92 inHg, 1116.39 ft/s).
+ZAV_SIMULATED_FLOAT(dllGetPressureAltitude, o.GetPressureAltitude())
+ZAV_SIMULATED_FLOAT(dllGetDensityAltitude, o.GetDensityAltitude())
+ZAV_SIMULATED_FLOAT(dllGetOutsideAirTemperature, o.GetAirTemperature())
+ZAV_SIMULATED_FLOAT(dllGetAirPressure, o.GetAirPressure())
+ZAV_SIMULATED_FLOAT(dllGetTotalAirTemperature, o.GetTotalAirTemperature())
+ZAV_SIMULATED_FLOAT(dllGetMachNumber, o.GetMachNumber())
 
 #undef ZAV_SIMULATED_VECTOR
 #undef ZAV_SIMULATED_FLOAT
@@ -108,25 +90,60 @@ int32_t dllGetObjectGroundFlag(SDLLObjectHandle* handle, int32_t* out)
     return readSimulated(handle, out, [](const CSimulatedObject& o) { return o.GetGroundContact(); });
 }
 
+// -1 on open terrain, else the surface word the scenery under it gave.
+int32_t dllGetObjectContactSurface(SDLLObjectHandle* handle, int32_t* out)
+{
+    return readSimulated(handle, out, [](const CSimulatedObject& o) { return o.GetGroundType(); });
+}
+
+// 0 while the vehicle is off the ground; on wheels 0 (none touch), 2 (all)
+// or 3 (some); otherwise what its bounding surfaces report.
+int32_t dllGetVehicleGroundContact(SDLLObjectHandle* handle, int32_t* out)
+{
+    CVehicle* found = dllVehicle(handle);
+    if (!found || !out) return 0;
+    int32_t state = 0;
+    if (found->GetGroundContact()) {
+        if (found->IsFullSimulation() && found->GetSuspensionManager())
+            state = found->GetSuspensionManager()->GetContactSummary();
+        else if (const CBoundingSurfaceManager* surfaces = found->GetBoundingSurfaces())
+            state = surfaces->GetContactState();
+    }
+    *out = state;
+    return 1;
+}
+
+int32_t dllAreVehicleBrakesApplied(SDLLObjectHandle* handle, int32_t* out)
+{
+    CVehicle* found = dllVehicle(handle);
+    if (!found || !out) return 0;
+    const CSuspensionManager* wheels = found->GetSuspensionManager();
+    *out = wheels && wheels->AnyBrakeApplied() ? 1 : 0;
+    return 1;
+}
+
 // An entry that changes one value of a simulated object.
 template <class In, class Write> int32_t writeSimulated(SDLLObjectHandle* handle, const In* in, Write write)
 {
-    CSimulatedObject* object = simulatedObject(handle);
+    CSimulatedObject* object = dllSimulatedObject(handle);
     if (!object || !in) return 0;
     write(*object, *in);
     return 1;
 }
 
+// The velocities an add-on sets are over the ground; the object keeps its
+// air velocity and derives its ground velocities and its speed from that, so
+// the wind goes in first.
 int32_t dllSetBodyVelocity(SDLLObjectHandle* handle, SDLLVector* velocity)
 {
     return writeSimulated(handle, velocity,
-        [](CSimulatedObject& o, const SDLLVector& v) { o.SetBodyVelocity(engineVector(v)); });
+        [](CSimulatedObject& o, const SDLLVector& v) { o.SetBodyAirVelocity(engineVector(v) + o.GetBodyWind()); });
 }
 
 int32_t dllSetInertialVelocity(SDLLObjectHandle* handle, SDLLVector* velocity)
 {
     return writeSimulated(handle, velocity,
-        [](CSimulatedObject& o, const SDLLVector& v) { o.SetInertialAirVelocity(engineVector(v)); });
+        [](CSimulatedObject& o, const SDLLVector& v) { o.SetInertialAirVelocity(engineVector(v) + o.GetWind()); });
 }
 
 int32_t dllSetAngularVelocity(SDLLObjectHandle* handle, SDLLVector* velocity)
@@ -138,7 +155,7 @@ int32_t dllSetAngularVelocity(SDLLObjectHandle* handle, SDLLVector* velocity)
 int32_t dllSetSpeed(SDLLObjectHandle* handle, float* speed)
 {
     return writeSimulated(handle, speed,
-        [](CSimulatedObject& o, float s) { o.SetBodyVelocity(SVector(0.0, 0.0, s)); });
+        [](CSimulatedObject& o, float s) { o.SetBodyAirVelocity(SVector(0.0, 0.0, s) + o.GetBodyWind()); });
 }
 
 // ---- objects of the situation
@@ -164,7 +181,7 @@ int32_t dllLoadObject(const char* name, SDLLObjectHandle* out)
 
 int32_t dllRemoveObject(SDLLObjectHandle* handle)
 {
-    CWorldObject* object = worldObject(handle);
+    CWorldObject* object = dllWorldObject(handle);
     if (!object) return 0;
     gSituation->RemoveWorldObject(object, true);
     return 1;
@@ -259,7 +276,7 @@ int32_t dllGetUserObject(SDLLObjectHandle* out)
 
 int32_t dllGetObjectKind(SDLLObjectHandle* handle, int32_t* out)
 {
-    CWorldObject* object = worldObject(handle);
+    CWorldObject* object = dllWorldObject(handle);
     if (!object || !out) return 0;
     if (dynamic_cast<CAirplane*>(object)) *out = 'plan';
     else if (dynamic_cast<CVehicle*>(object)) *out = 'vehi';
@@ -269,11 +286,11 @@ int32_t dllGetObjectKind(SDLLObjectHandle* handle, int32_t* out)
     return 1;
 }
 
-int32_t dllObjectExists(SDLLObjectHandle* handle) { return worldObject(handle) ? 1 : 0; }
+int32_t dllObjectExists(SDLLObjectHandle* handle) { return dllWorldObject(handle) ? 1 : 0; }
 
 int32_t dllGetObjectPosition(SDLLObjectHandle* handle, SDLLPosition* out)
 {
-    CWorldObject* object = worldObject(handle);
+    CWorldObject* object = dllWorldObject(handle);
     if (!object || !out) return 0;
     const SPosition& position = object->GetPosition();
     *out = SDLLPosition{position.latitude, static_cast<double>(position.longitude), position.altitude};
@@ -282,7 +299,7 @@ int32_t dllGetObjectPosition(SDLLObjectHandle* handle, SDLLPosition* out)
 
 int32_t dllSetObjectPosition(SDLLObjectHandle* handle, SDLLPosition* position)
 {
-    CWorldObject* object = worldObject(handle);
+    CWorldObject* object = dllWorldObject(handle);
     if (!object || !position) return 0;
     object->SetPosition(SPosition(position->latitude, position->longitude, position->altitude, 1));
     return 1;
@@ -290,7 +307,7 @@ int32_t dllSetObjectPosition(SDLLObjectHandle* handle, SDLLPosition* position)
 
 int32_t dllGetObjectOrientation(SDLLObjectHandle* handle, SDLLVector* out)
 {
-    CModelObject* object = modelObject(handle);
+    CModelObject* object = dllModelObject(handle);
     if (!object || !out) return 0;
     *out = dllVector(object->GetAngles());
     return 1;
@@ -298,7 +315,7 @@ int32_t dllGetObjectOrientation(SDLLObjectHandle* handle, SDLLVector* out)
 
 int32_t dllSetObjectOrientation(SDLLObjectHandle* handle, SDLLVector* angles)
 {
-    CModelObject* object = modelObject(handle);
+    CModelObject* object = dllModelObject(handle);
     if (!object || !angles) return 0;
     object->SetAngles(engineVector(*angles));
     return 1;
@@ -313,7 +330,7 @@ void copyIntoBuffer(char* buffer, int32_t size, const char* text)
 
 int32_t dllGetObjectName(SDLLObjectHandle* handle, char* buffer, int32_t size)
 {
-    CModelObject* object = modelObject(handle);
+    CModelObject* object = dllModelObject(handle);
     if (!object) return 0;
     copyIntoBuffer(buffer, size, object->GetName().getText());
     return 1;
@@ -321,7 +338,7 @@ int32_t dllGetObjectName(SDLLObjectHandle* handle, char* buffer, int32_t size)
 
 int32_t dllSetObjectName(SDLLObjectHandle* handle, const char* name)
 {
-    CModelObject* object = modelObject(handle);
+    CModelObject* object = dllModelObject(handle);
     if (!object) return 0;
     object->SetName(name ? name : "");
     return 1;
@@ -329,7 +346,7 @@ int32_t dllSetObjectName(SDLLObjectHandle* handle, const char* name)
 
 int32_t dllGetVehicleTailNumber(SDLLObjectHandle* handle, char* buffer, int32_t size)
 {
-    CVehicle* found = vehicle(handle);
+    CVehicle* found = dllVehicle(handle);
     if (!found) return 0;
     copyIntoBuffer(buffer, size, found->GetTailNumber().getText());
     return 1;
@@ -337,7 +354,7 @@ int32_t dllGetVehicleTailNumber(SDLLObjectHandle* handle, char* buffer, int32_t 
 
 int32_t dllSetVehicleTailNumber(SDLLObjectHandle* handle, const char* text)
 {
-    CVehicle* found = vehicle(handle);
+    CVehicle* found = dllVehicle(handle);
     if (!found) return 0;
     found->SetTailNumber(text ? text : "");
     return 1;
@@ -346,7 +363,7 @@ int32_t dllSetVehicleTailNumber(SDLLObjectHandle* handle, const char* text)
 int32_t dllTuneVehicleRadio(SDLLObjectHandle* handle, int32_t, int32_t, float)
 {
     // No vehicle carries a radio manager yet: every vehicle refuses.
-    return vehicle(handle) ? -1 : 0;
+    return dllVehicle(handle) ? -1 : 0;
 }
 
 // A longitude difference wrapped into plus or minus 648000 arc-seconds.
@@ -359,7 +376,7 @@ double wrappedLongitude(double difference)
 
 int32_t dllIsObjectInBox(SDLLObjectHandle* handle, SDLLPosition* corner1, SDLLPosition* corner2)
 {
-    CWorldObject* object = worldObject(handle);
+    CWorldObject* object = dllWorldObject(handle);
     if (!object || !corner1 || !corner2) return 0;
     const SPosition& position = object->GetPosition();
     const double lat = position.latitude;
@@ -374,9 +391,19 @@ int32_t dllIsObjectInBox(SDLLObjectHandle* handle, SDLLPosition* corner1, SDLLPo
     return latitudeInside && longitudeInside ? 1 : 0;
 }
 
+// The object's simplification is its default camera set: a vehicle also
+// gives up its cockpit, fuel and radio equipment and its flight recorder.
+int32_t dllSimplifyObject(SDLLObjectHandle* handle)
+{
+    CWorldObject* object = dllWorldObject(handle);
+    if (!object) return 0;
+    object->CreateDefaultCameras();
+    return 1;
+}
+
 int32_t dllIsObjectAtAirport(SDLLObjectHandle* handle, const char* key)
 {
-    CWorldObject* object = worldObject(handle);
+    CWorldObject* object = dllWorldObject(handle);
     if (!object || !key) return 0;
     const CWorldObjectList& airports = gSituation->GetAirportList();
     for (uint16_t position = 1; position <= airports.count(); ++position) {
@@ -397,6 +424,19 @@ int32_t dllSetFogColor(int32_t red, int32_t green, int32_t blue)
     if (!gSituation) return 0;
     gSituation->UpdateFogColour();
     return 1;
+}
+
+// The current camera of the camera object; 0 without a camera object or camera.
+int32_t dllIsInteriorView(void)
+{
+    auto* object = dynamic_cast<CModelObject*>(gCameraObject);
+    return object && object->IsInteriorView() ? 1 : 0;
+}
+
+int32_t dllIsExteriorView(void)
+{
+    auto* object = dynamic_cast<CModelObject*>(gCameraObject);
+    return object && object->IsExteriorView() ? 1 : 0;
 }
 
 int32_t dllIsSimulationRunning(void) { return gSimulateFlag == 1 && gSimulationRunning == 1 ? 1 : 0; }
@@ -511,6 +551,18 @@ void installDLLSimServices()
     p.dllGetBodyWindZ = &dllGetBodyWindZ;
     p.dllGetLargestExtent = &dllGetLargestExtent;
     p.dllGetObjectGroundFlag = &dllGetObjectGroundFlag;
+    p.dllGetPressureAltitude = &dllGetPressureAltitude;
+    p.dllGetDensityAltitude = &dllGetDensityAltitude;
+    p.dllGetOutsideAirTemperature = &dllGetOutsideAirTemperature;
+    p.dllGetAirPressure = &dllGetAirPressure;
+    p.dllGetTotalAirTemperature = &dllGetTotalAirTemperature;
+    p.dllGetMachNumber = &dllGetMachNumber;
+    p.dllGetVehicleGroundContact = &dllGetVehicleGroundContact;
+    p.dllAreVehicleBrakesApplied = &dllAreVehicleBrakesApplied;
+    p.dllGetObjectContactSurface = &dllGetObjectContactSurface;
+    p.dllSimplifyObject = &dllSimplifyObject;
+    p.dllIsInteriorView = &dllIsInteriorView;
+    p.dllIsExteriorView = &dllIsExteriorView;
     p.dllTuneVehicleRadio = &dllTuneVehicleRadio;
     p.dllIsObjectInBox = &dllIsObjectInBox;
     p.dllIsObjectAtAirport = &dllIsObjectAtAirport;

@@ -126,7 +126,8 @@ void draw(SDLLObject*, SDLLPixelBuffer* buffer)
     say("draw %d %d %d %d %d", buffer->x, buffer->y, buffer->width, buffer->height, buffer->pitch);
     if (!gTried || !gFont.font) return;
     // A dark blue field with the font's name in yellow, put on the screen.
-    for (int32_t i = 0; i < buffer->pitch * buffer->height; ++i) buffer->pixels[i] = 0x00202060u;
+    // The buffer's pixels keep red in the top byte, then green and blue.
+    for (int32_t i = 0; i < buffer->pitch * buffer->height; ++i) buffer->pixels[i] = 0x20206000u;
     gServices->dllDrawTextLeft(buffer, &gFont, 8, 14, 0x00FFFF00, "FTMONO12.RAW");
     gServices->dllBlitPixelBuffer(buffer);
 }
@@ -165,7 +166,7 @@ extern "C" void DLLInit(SDLLServices* services, SDLLModuleCallbacks* callbacks, 
     callbacks->mouseDown = &mouseDown;
     callbacks->mouseDrag = &mouseDrag;
     callbacks->mouseUp = &mouseUp;
-    for (const char* type : {"wind", "wobj", "gage", "xxxx"})
+    for (const char* type : {"wind", "wobj", "gage", "subs", "xxxx"})
         services->dllRegisterType(types, ZAV_DLL_TAG(type[0], type[1], type[2], type[3]), ZAV_DLL_TAG('t', 'e', 's', 't'));
 }
 
