@@ -8,6 +8,7 @@
 #include "foundation/objects/type_registry.h"
 #include "systems/addons/dll_dependent.h"
 #include "systems/container/systems_entry.h"
+#include "systems/controls/controls_install.h"
 #include "systems/electrical/electrical_install.h"
 #include "systems/fuel/fuel_install.h"
 #include "systems/network/placeholder_subsystem.h"
@@ -57,6 +58,10 @@ void installSystems()
     // ---- fuel: the vehicles' 'fman' item and the fuel subsystems
     installFuelSystems();
     // ---- end of fuel
+
+    // ---- flight controls: surfaces, trims, flaps, air brakes, stall warning, monitors
+    installFlightControls();
+    // ---- end of flight controls
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
