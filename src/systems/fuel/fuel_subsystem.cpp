@@ -75,30 +75,6 @@ void CFuelSubsystem::Initialize()
     }
 }
 
-void CFuelSubsystem::AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId)
-{
-    if (!announcer) announcer = new CAnnouncer;
-    announcer->Set(STag(announcerId), msgInfo);
-    if (!announcers || announcers->find(announcer) == 0) AddAnnouncer(announcer);
-}
-
-void CFuelSubsystem::DropOwnAnnouncer(CAnnouncer*& announcer)
-{
-    if (announcer && announcers) announcers->remove(announcer);
-    delete announcer;
-    announcer = nullptr;
-}
-
-void* CFuelSubsystem::RequestComponent(STag address)
-{
-    EventMessage message(this);
-    message.SetVoid(nullptr);
-    message.Broadcast('refr', static_cast<int32_t>(address.getCode()), 0);
-    void* answer = nullptr;
-    if (message.GetDataType() != EventMessage::kTypeVoid || !message.GetVoid(answer)) return nullptr;
-    return answer;
-}
-
 CFuelManager* CFuelSubsystem::RequestFuelManager()
 {
     // The vehicle's fuel item, handed out as the vehicle holds it.

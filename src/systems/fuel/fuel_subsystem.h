@@ -51,17 +51,9 @@ protected:
     // A gauge's messages: 'getd' answers the indication, the rest is the
     // dependent's.
     int ReceiveGaugeMessage(int32_t id, int32_t group, EventMessage* message);
-    // A vehicle component the container hands out by its address, as an
-    // untyped pointer, or null.
-    void* RequestComponent(STag address);
     // 'FUEL': the vehicle's fuel item. 'ENGM': the engine manager.
     CFuelManager* RequestFuelManager();
     CEngineManager* RequestEngineManager();
-    // An announcer of this subsystem's own, made once, Set to the id and
-    // the own message and listed with the announcers.
-    void AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId);
-    // Unlisted and deleted.
-    void DropOwnAnnouncer(CAnnouncer*& announcer);
     // The APU's source binds to no group of its own.
     virtual bool BindsToGroup() const { return true; }
 

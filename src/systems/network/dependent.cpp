@@ -222,6 +222,30 @@ void CDependent::ReplaceAnnouncer(CAnnouncer*& own, CAnnouncer* theirs)
     if (VRK_CHECK(own) && listed) AddAnnouncer(own);
 }
 
+void CDependent::AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId)
+{
+    if (!announcer) announcer = new CAnnouncer;
+    announcer->Set(STag(announcerId), msgInfo);
+    if (!announcers || announcers->find(announcer) == 0) AddAnnouncer(announcer);
+}
+
+void CDependent::DropOwnAnnouncer(CAnnouncer*& announcer)
+{
+    if (announcer && announcers) announcers->remove(announcer);
+    delete announcer;
+    announcer = nullptr;
+}
+
+void* CDependent::RequestComponent(STag address)
+{
+    EventMessage message(this);
+    message.SetVoid(nullptr);
+    message.Broadcast('refr', static_cast<int32_t>(address.getCode()), 0);
+    void* answer = nullptr;
+    if (message.GetDataType() != EventMessage::kTypeVoid || !message.GetVoid(answer)) return nullptr;
+    return answer;
+}
+
 CSubsystem* CDependent::Clone()
 {
     auto* copy = new CDependent(id);

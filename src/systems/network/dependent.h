@@ -136,6 +136,14 @@ protected:
     // For copies: an own announcer becomes a clone of the other's, and takes
     // its place in this one's announcer list when the other's was listed.
     void ReplaceAnnouncer(CAnnouncer*& own, CAnnouncer* theirs);
+    // An announcer of this subsystem's own, made once, Set to the id and
+    // the own message and listed with the announcers.
+    void AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId);
+    // Unlisted and deleted.
+    void DropOwnAnnouncer(CAnnouncer*& announcer);
+    // A vehicle component the container hands out by its address ('ENGM',
+    // 'FUEL' ...), as an untyped pointer, or null.
+    void* RequestComponent(STag address);
 
     int32_t hardwareState = 1;
     int32_t circuitState = 0;
