@@ -7,6 +7,7 @@
 #include "systems/controls/air_brake.h"
 #include "systems/controls/flap_control.h"
 #include "systems/controls/flight_monitors.h"
+#include "systems/controls/thrust_reverse.h"
 #include "systems/controls/trim_control.h"
 
 namespace {
@@ -30,6 +31,7 @@ void installFlightControls()
     installControl<CAileronTrimControl>();
     installControl<CRudderTrimControl>();
     installControl<CAirBrakeControl>();
+    installControl<CThrustReverseControl>();
     installControl<CStallIdent>();
     installControl<COnGroundMonitor>();
     installControl<CAltitudeMonitor>();

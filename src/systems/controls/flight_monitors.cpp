@@ -136,10 +136,8 @@ CStallIdent::CStallIdent()
 
 CStallIdent::~CStallIdent()
 {
-    for (CAnnouncer* own : {shaker, pusher}) {
-        if (own && announcers) announcers->remove(own);
-        delete own;
-    }
+    DropOwnAnnouncer(shaker);
+    DropOwnAnnouncer(pusher);
 }
 
 CStallIdent& CStallIdent::operator=(const CStallIdent& other)
@@ -155,13 +153,8 @@ CStallIdent& CStallIdent::operator=(const CStallIdent& other)
 void CStallIdent::Connect()
 {
     CStallWarning::Connect();
-    auto announce = [this](CAnnouncer*& own, uint32_t announcerId) {
-        if (!own) own = new CAnnouncer;
-        own->Set(STag(announcerId), msgInfo);
-        if (!announcers || announcers->find(own) == 0) AddAnnouncer(own);
-    };
-    announce(shaker, 'shak');
-    announce(pusher, 'push');
+    AnnounceOwn(shaker, 'shak');
+    AnnounceOwn(pusher, 'push');
 }
 
 void CStallIdent::AnnounceBoth(int32_t value)
