@@ -123,9 +123,11 @@ CSubsystem* CThrustReverseControl::Clone()
 
 int CThrustReverseControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    // One reverser an engine: the engine field, when given, picks it.
-    if (!message || !isAddressedTo(*this, group, *message) || !AddressMatches(*message, false))
+    if (!message || !isAddressedTo(*this, group, *message))
         return CEngineSubsystem::ReceiveMessage(messageId, group, message);
+    // One reverser an engine: the engine field, when given, picks it, and
+    // another engine's is left to its own reverser.
+    if (!AddressMatches(*message, false)) return 0;
     const int32_t datum = message->GetUser(EventMessage::DATATAG);
     if (messageId == 'getd') {
         if (datum == 'Rvrs') message->SetInt(IsDeployed(), this);
