@@ -220,7 +220,7 @@ TEST(ThrustReverser, DeploysAtIdleAndTellsTheEngine)
         CThrustReverseControlRole& role = reverser;
         EXPECT_EQ(role.Toggle(), c.answer);
         EXPECT_EQ(reverser.IsArmed(), 1);
-        EXPECT_EQ(reverser.GetState(), c.state);
+        EXPECT_EQ(reverser.GetReverserState(), c.state);
         EXPECT_EQ(bench.engine().reverserSet, c.reverser);
         EXPECT_EQ(*role.GetValue(), c.state == CThrustReverseControl::kDeployed ? 1.0 : 0.0);
     }
@@ -246,7 +246,7 @@ TEST(ThrustReverser, ATwoSecondReverserIsHalfOutAfterOneSecond)
     for (const auto& s : steps) {
         reverser.Update(s.dt);
         EXPECT_NEAR(reverser.GetIndication(), s.fraction, 1e-6);
-        EXPECT_EQ(reverser.GetState(), s.state);
+        EXPECT_EQ(reverser.GetReverserState(), s.state);
         EXPECT_EQ(bench.engine().reverserSet, s.engine);
     }
     // In transit the toggle answers 0; deployed, it stows.

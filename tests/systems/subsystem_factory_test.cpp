@@ -2,6 +2,7 @@
 // type its creator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,7 +30,10 @@ bool isBuiltType(uint32_t type)
 {
     static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds',
         // The fuel system.
-        'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb'};
+        'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb',
+        // The flight controls.
+        'elvr', 'ailr', 'rudr', 'etrm', 'atrm', 'rtrm', 'flap', 'flpg', 'hild', 'abrk', 'trev', 'stal', 'stlI', 'ognd',
+        'altm', 'spdm'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }
@@ -85,7 +89,13 @@ TEST(SubsystemFactory, EveryTypeReadsADependentsItems)
             EXPECT_EQ(dependent->GetWires()->count(), 1) << row.className << " " << mode;
         }
     }
-    EXPECT_TRUE(checks.failed().empty());
+    // Only the controls that need a table say that it is missing: each of
+    // the two objects of each form, once.
+    std::vector<std::string> expected;
+    for (const char* table : {"flapDetents", "positions"}) expected.insert(expected.end(), 4, table);
+    std::vector<std::string> failed = checks.failed();
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, expected);
 }
 
 CStreamableObject* createWrongSignature() { return new CDependent; }

@@ -8,7 +8,7 @@
 #include "platform/assertion.h"
 #include "shell/startup/settings.h"
 #include "sim/vehicle/vehicle.h"
-#include "systems/controls/control_events.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 
@@ -44,6 +44,7 @@ void CAeroControl::CopyFrom(const CAeroControl& other)
 
 int CAeroControl::ReadTag(STag tag, CStream& stream)
 {
+    if (readTravelItem(tag, stream, scale, step)) return kTagHandled;
     switch (tag.getCode()) {
     case 'posn':
         // A situation restores the pilot's input along with the command.
@@ -52,8 +53,6 @@ int CAeroControl::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     case 'fly_': flyable = 1; return kTagHandled;
     case 'lock': lockout = 1; return kTagHandled;
-    case 'scal': stream.ReadDouble(scale); return kTagHandled;
-    case 'step': stream.ReadDouble(step); return kTagHandled;
     case 'bend': stream.ReadDouble(bend); return kTagHandled;
     default: return CDependent::ReadTag(tag, stream);
     }
@@ -73,14 +72,7 @@ void CAeroControl::WriteTags(CStream& stream)
         return;
     }
     if (kind != kVehicleStream) return;
-    if (scale != 1.0) {
-        stream.WriteTag('scal', "-- Max Deflection --");
-        stream.WriteDouble(scale);
-    }
-    if (step != 0.05) {
-        stream.WriteTag('step', "-- Increment per key stroke --");
-        stream.WriteDouble(step);
-    }
+    writeTravelItems(stream, scale, step);
     if (bend != 0.0) {
         stream.WriteTag('bend', "-- Non-linear Factor --");
         stream.WriteDouble(bend);
@@ -102,33 +94,19 @@ void CAeroControl::SetInput(double value)
 
 void CAeroControl::SetScaledInput(double value)
 {
-    // A control without travel has no deflection to reach.
-    SetInput(scale != 0.0 ? value / scale : 0.0);
+    SetInput(shareOfTravel(value, scale));
 }
 
-void CAeroControl::FullPositive()
+void CAeroControl::PilotSets(double value)
 {
     if (lockout) ReportLockout();
-    else SetInput(1.0);
+    else SetInput(value);
 }
 
-void CAeroControl::FullNegative()
-{
-    if (lockout) ReportLockout();
-    else SetInput(-1.0);
-}
-
-void CAeroControl::Increment()
-{
-    if (lockout) ReportLockout();
-    else SetInput(pilotInput + step);
-}
-
-void CAeroControl::Decrement()
-{
-    if (lockout) ReportLockout();
-    else SetInput(pilotInput - step);
-}
+void CAeroControl::FullPositive() { PilotSets(1.0); }
+void CAeroControl::FullNegative() { PilotSets(-1.0); }
+void CAeroControl::Increment() { PilotSets(pilotInput + step); }
+void CAeroControl::Decrement() { PilotSets(pilotInput - step); }
 
 void CAeroControl::SetBend(double value) { bend = std::clamp(value, 0.0, 1.0); }
 
@@ -167,12 +145,7 @@ void CAeroControl::LockOn()
 
 void CAeroControl::ReportLockout() { postControlEvent(*this, kComputerPilotMessage, 2, 'aiOn'); }
 
-void CAeroControl::Simulate(double dt)
-{
-    double target = command;
-    if (failure > 0) target *= (100 - failure) * 0.01;
-    FirstOrderLag(target, lagRate, &indication, dt);
-}
+void CAeroControl::Simulate(double dt) { FirstOrderLag(reachableShare(command, failure), lagRate, &indication, dt); }
 
 void CAeroControl::Connect()
 {
@@ -183,14 +156,10 @@ void CAeroControl::Connect()
 
 int CAeroControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message) return 0;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    const bool addressed = (unit == 0 || unit == unitNumber) && group == static_cast<int32_t>(unitId.getCode());
-    if (!addressed) return CDependent::ReceiveMessage(messageId, group, message);
-    if (messageId == 'setd' && message->GetUser(EventMessage::DATATAG) == 'fail') {
-        failure = TruncateToInt32(messageNumber(*message));
-        return 1;
-    }
+    if (!message || !isAddressedToUnit(*this, group, *message))
+        return CDependent::ReceiveMessage(messageId, group, message);
+    if (isFailureSetting(messageId, *message, failure)) return 1;
+    // The rest only under the tag it was created with.
     if (group != static_cast<int32_t>(tag.getCode())) return CDependent::ReceiveMessage(messageId, group, message);
     const int32_t selector = message->GetUser(EventMessage::HARDWARE);
     if (messageId == 'getd') {
@@ -201,16 +170,16 @@ int CAeroControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage*
         message->SetReal(value, this);
         return 1;
     }
-    if (messageId == 'setd') {
-        int32_t code = 0;
-        const bool whole = message->GetInt(code);
-        if (whole && code == 'decr') Decrement();
-        else if (whole && code == 'incr') Increment();
-        else if (selector == kSelectIndication) SetInput(messageNumber(*message));
+    if (messageId != 'setd') return CDependent::ReceiveMessage(messageId, group, message);
+    switch (setRequestOf(*message)) {
+    case ESetRequest::kDecrement: Decrement(); break;
+    case ESetRequest::kIncrement: Increment(); break;
+    case ESetRequest::kValue:
+        if (selector == kSelectIndication) SetInput(messageNumber(*message));
         else SetScaledInput(messageNumber(*message));
-        return 1;
+        break;
     }
-    return CDependent::ReceiveMessage(messageId, group, message);
+    return 1;
 }
 
 // ---------------------------------------------------------------- the three surfaces

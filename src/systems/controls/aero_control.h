@@ -61,6 +61,8 @@ public:
 protected:
     explicit CAeroControl(STag signature);
     void CopyFrom(const CAeroControl& other);
+    // A pilot command: refused, with the event, while the computer flies.
+    void PilotSets(double value);
 
     double command = 0.0;
     double scale = 1.0;

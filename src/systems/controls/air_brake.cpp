@@ -7,7 +7,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "sim/vehicle/vehicle.h"
-#include "systems/controls/control_events.h"
+#include "systems/controls/control_support.h"
 #include "systems/controls/flap_control.h"
 
 CAirBrakeControl::CAirBrakeControl()
@@ -20,13 +20,12 @@ CAirBrakeControl::~CAirBrakeControl() { delete flapMessage; }
 
 int CAirBrakeControl::ReadTag(STag tag, CStream& stream)
 {
+    if (readTravelItem(tag, stream, scale, step)) return kTagHandled;
     switch (tag.getCode()) {
     case 'posn':
         stream.ReadDouble(command);
         SetPosition(command);
         return kTagHandled;
-    case 'scal': stream.ReadDouble(scale); return kTagHandled;
-    case 'step': stream.ReadDouble(step); return kTagHandled;
     case 'mFlp': ReadMessage(stream, &flapMessage); return kTagHandled;
     default: return CDependent::ReadTag(tag, stream);
     }
@@ -41,14 +40,7 @@ void CAirBrakeControl::WriteTags(CStream& stream)
         stream.WriteDouble(command);
     }
     if (kind != kVehicleStream) return;
-    if (scale != 1.0) {
-        stream.WriteTag('scal', "-- Max Deflection --");
-        stream.WriteDouble(scale);
-    }
-    if (step != 0.05) {
-        stream.WriteTag('step', "-- Increment per key stroke --");
-        stream.WriteDouble(step);
-    }
+    writeTravelItems(stream, scale, step);
     if (flapMessage) {
         stream.WriteTag('mFlp', "-- Flap System --");
         WriteMessage(stream, &flapMessage);
@@ -63,8 +55,7 @@ void CAirBrakeControl::SetPosition(double value)
 
 void CAirBrakeControl::SetScaledPosition(double value)
 {
-    // An air brake without travel has no deflection to reach.
-    SetPosition(scale != 0.0 ? value / scale : 0.0);
+    SetPosition(shareOfTravel(value, scale));
 }
 
 void CAirBrakeControl::SetStep(double value) { step = std::clamp(value, 0.001, 0.25); }

@@ -9,7 +9,7 @@
 #include "foundation/text/message_lookup.h"
 #include "platform/assertion.h"
 #include "sim/vehicle/vehicle.h"
-#include "systems/controls/control_events.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 

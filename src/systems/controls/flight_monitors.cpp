@@ -9,7 +9,7 @@
 #include "sim/airplane/aero_center.h"
 #include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
-#include "systems/controls/control_events.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "sim/vehicle/vehicle.h"
-#include "systems/controls/control_events.h"
+#include "systems/controls/control_support.h"
 
 CThrustReverseControl::CThrustReverseControl()
     : CEngineSubsystem(STag(kSignature))

@@ -28,7 +28,9 @@ public:
 
     virtual int32_t IsArmed() const { return armed; }
     virtual void SetArmed(int32_t flag) { armed = flag; }
-    virtual int32_t GetState() const { return state; }
+    // Not GetState: that is the dependent's hardware state, which wires and
+    // messages read.
+    virtual int32_t GetReverserState() const { return state; }
     virtual int32_t IsStowed() const { return state == kStowed ? 1 : 0; }
     virtual int32_t IsDeployed() const { return state == kDeployed ? 1 : 0; }
     virtual int32_t IsDeploying() const { return state == kDeploying ? 1 : 0; }

@@ -8,7 +8,7 @@
 #include "platform/assertion.h"
 #include "shell/startup/settings.h"
 #include "sim/vehicle/vehicle.h"
-#include "systems/controls/control_events.h"
+#include "systems/controls/control_support.h"
 
 CAeroTrimControl::CAeroTrimControl(STag signature)
     : CDependent(signature)
@@ -30,15 +30,11 @@ void CAeroTrimControl::CopyFrom(const CAeroTrimControl& other)
 
 int CAeroTrimControl::ReadTag(STag tag, CStream& stream)
 {
-    switch (tag.getCode()) {
-    case 'posn':
-        stream.ReadDouble(position);
-        SetPosition(position);
-        return kTagHandled;
-    case 'scal': stream.ReadDouble(scale); return kTagHandled;
-    case 'step': stream.ReadDouble(step); return kTagHandled;
-    default: return CDependent::ReadTag(tag, stream);
-    }
+    if (readTravelItem(tag, stream, scale, step)) return kTagHandled;
+    if (tag != 'posn') return CDependent::ReadTag(tag, stream);
+    stream.ReadDouble(position);
+    SetPosition(position);
+    return kTagHandled;
 }
 
 void CAeroTrimControl::WriteTags(CStream& stream)
@@ -49,15 +45,7 @@ void CAeroTrimControl::WriteTags(CStream& stream)
         stream.WriteTag('posn', "-- Desired Deflection (nd) --");
         stream.WriteDouble(position);
     }
-    if (kind != kVehicleStream) return;
-    if (scale != 1.0) {
-        stream.WriteTag('scal', "-- Max Deflection --");
-        stream.WriteDouble(scale);
-    }
-    if (step != 0.05) {
-        stream.WriteTag('step', "-- Increment per key stroke --");
-        stream.WriteDouble(step);
-    }
+    if (kind == kVehicleStream) writeTravelItems(stream, scale, step);
 }
 
 int CAeroTrimControl::EndRead()
@@ -72,33 +60,19 @@ void CAeroTrimControl::SetPosition(double value) { position = std::clamp(value, 
 
 void CAeroTrimControl::SetScaledPosition(double value)
 {
-    // A trim without travel has no deflection to reach.
-    SetPosition(scale != 0.0 ? value / scale : 0.0);
+    SetPosition(shareOfTravel(value, scale));
 }
 
-void CAeroTrimControl::FullPositive()
+void CAeroTrimControl::KeySets(double value)
 {
     if (automatic) ReportAutomatic();
-    else SetPosition(1.0);
+    else SetPosition(value);
 }
 
-void CAeroTrimControl::FullNegative()
-{
-    if (automatic) ReportAutomatic();
-    else SetPosition(-1.0);
-}
-
-void CAeroTrimControl::Increment()
-{
-    if (automatic) ReportAutomatic();
-    else SetPosition(position + step);
-}
-
-void CAeroTrimControl::Decrement()
-{
-    if (automatic) ReportAutomatic();
-    else SetPosition(position - step);
-}
+void CAeroTrimControl::FullPositive() { KeySets(1.0); }
+void CAeroTrimControl::FullNegative() { KeySets(-1.0); }
+void CAeroTrimControl::Increment() { KeySets(position + step); }
+void CAeroTrimControl::Decrement() { KeySets(position - step); }
 
 void CAeroTrimControl::SetStep(double value) { step = std::clamp(value, 0.001, 0.25); }
 
@@ -129,12 +103,7 @@ void CAeroTrimControl::AutoOn()
 
 void CAeroTrimControl::ReportAutomatic() { postControlEvent(*this, kComputerPilotMessage, 2, 'aiOn'); }
 
-void CAeroTrimControl::Update(double dt)
-{
-    double target = position;
-    if (failure > 0) target *= (100 - failure) * 0.01;
-    FirstOrderLag(target, lagRate, &indication, dt);
-}
+void CAeroTrimControl::Update(double dt) { FirstOrderLag(reachableShare(position, failure), lagRate, &indication, dt); }
 
 void CAeroTrimControl::Connect()
 {
@@ -145,30 +114,23 @@ void CAeroTrimControl::Connect()
 
 int CAeroTrimControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message) return 0;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    const bool addressed = (unit == 0 || unit == unitNumber) && group == static_cast<int32_t>(unitId.getCode());
-    if (!addressed) return CDependent::ReceiveMessage(messageId, group, message);
-    if (messageId == 'setd' && message->GetUser(EventMessage::DATATAG) == 'fail') {
-        failure = TruncateToInt32(messageNumber(*message));
-        return 1;
-    }
+    if (!message || !isAddressedToUnit(*this, group, *message))
+        return CDependent::ReceiveMessage(messageId, group, message);
+    if (isFailureSetting(messageId, *message, failure)) return 1;
+    // The rest only under the tag it was created with.
     if (group != static_cast<int32_t>(tag.getCode())) return CDependent::ReceiveMessage(messageId, group, message);
     const bool indicationSelected = message->GetUser(EventMessage::HARDWARE) == kSelectIndication;
     if (messageId == 'getd') {
         message->SetReal(indicationSelected ? indication : GetDeflection(), this);
         return 1;
     }
-    if (messageId == 'setd') {
-        int32_t code = 0;
-        const bool whole = message->GetInt(code);
-        if (whole && code == 'decr') Decrement();
-        else if (whole && code == 'incr') Increment();
-        else if (indicationSelected) SetPosition(messageNumber(*message));
-        else SetScaledPosition(messageNumber(*message));
-        return 1;
-    }
-    return CDependent::ReceiveMessage(messageId, group, message);
+    if (messageId != 'setd') return CDependent::ReceiveMessage(messageId, group, message);
+    const ESetRequest request = setRequestOf(*message);
+    if (request == ESetRequest::kDecrement) Decrement();
+    else if (request == ESetRequest::kIncrement) Increment();
+    else if (indicationSelected) SetPosition(messageNumber(*message));
+    else SetScaledPosition(messageNumber(*message));
+    return 1;
 }
 
 CSubsystem* CElevatorTrimControl::Clone()

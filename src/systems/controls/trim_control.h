@@ -48,6 +48,8 @@ public:
 protected:
     explicit CAeroTrimControl(STag signature);
     void CopyFrom(const CAeroTrimControl& other);
+    // A trim key: refused, with the event, while the computer flies.
+    void KeySets(double value);
 
     double position = 0.0;
     double scale = 1.0;
