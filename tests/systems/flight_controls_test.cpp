@@ -3,6 +3,7 @@
 // rudder's coupling to the ailerons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,8 @@ TEST(AeroControls, InputsBecomeTheCommand)
         {"half curve", "<bend>\n0.5\n", [](CAeroControl& c) { c.SetInput(0.5); }, 0.375, 0.5},
         {"straight", "", [](CAeroControl& c) { c.SetInput(0.5); }, 0.5, 0.5},
         {"limited", "", [](CAeroControl& c) { c.SetInput(3.0); }, 1.0, 1.0},
+        {"no number", "", [](CAeroControl& c) { c.SetInput(std::nan("")); }, 0.0, 0.0},
+        {"a travel of no number", "", [](CAeroControl& c) { c.SetScaledInput(std::nan("")); }, 0.0, 0.0},
         {"scaled", "<scal>\n20\n", [](CAeroControl& c) { c.SetScaledInput(-5.0); }, -0.25, -0.25},
         {"no travel", "<scal>\n0\n", [](CAeroControl& c) { c.SetScaledInput(5.0); }, 0.0, 0.0},
         {"autopilot adds", "",
@@ -278,7 +281,7 @@ TEST(TrimControls, StepsAreKeptInTheirRange)
     struct Case {
         double set;
         double step;
-    } cases[] = {{0.0, 0.001}, {1.0, 0.25}, {0.1, 0.1}, {-1.0, 0.001}, {0.0005, 0.001}};
+    } cases[] = {{0.0, 0.001}, {1.0, 0.25}, {0.1, 0.1}, {-1.0, 0.001}, {0.0005, 0.001}, {std::nan(""), 0.001}};
     for (const Case& c : cases) {
         auto trim = readControl<CRudderTrimControl>("");
         CTrimControlRole& role = *trim;

@@ -12,7 +12,7 @@
 
 namespace {
 
-double limitUnit(double value) { return std::clamp(value, -1.0, 1.0); }
+double limitUnit(double value) { return limitInput(value, -1.0, 1.0); }
 
 } // namespace
 
@@ -108,7 +108,7 @@ void CAeroControl::FullNegative() { PilotSets(-1.0); }
 void CAeroControl::Increment() { PilotSets(pilotInput + step); }
 void CAeroControl::Decrement() { PilotSets(pilotInput - step); }
 
-void CAeroControl::SetBend(double value) { bend = std::clamp(value, 0.0, 1.0); }
+void CAeroControl::SetBend(double value) { bend = limitInput(value, 0.0, 1.0); }
 
 void CAeroControl::SetOverride(double value)
 {

@@ -49,7 +49,7 @@ void CAirBrakeControl::WriteTags(CStream& stream)
 
 void CAirBrakeControl::SetPosition(double value)
 {
-    command = std::clamp(value, 0.0, 1.0);
+    command = limitInput(value, 0.0, 1.0);
     Hold();
 }
 
@@ -58,7 +58,7 @@ void CAirBrakeControl::SetScaledPosition(double value)
     SetPosition(shareOfTravel(value, scale));
 }
 
-void CAirBrakeControl::SetStep(double value) { step = std::clamp(value, 0.001, 0.25); }
+void CAirBrakeControl::SetStep(double value) { step = limitInput(value, 0.001, 0.25); }
 
 void CAirBrakeControl::Update(double dt)
 {

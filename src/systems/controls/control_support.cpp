@@ -1,5 +1,7 @@
 #include "systems/controls/control_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "foundation/math/math_util.h"
@@ -42,6 +44,11 @@ void writeTravelItems(CStream& stream, double scale, double step)
         stream.WriteTag('step', "-- Increment per key stroke --");
         stream.WriteDouble(step);
     }
+}
+
+double limitInput(double value, double low, double high)
+{
+    return std::clamp(std::isnan(value) ? 0.0 : value, low, high);
 }
 
 double shareOfTravel(double deflection, double scale) { return scale != 0.0 ? deflection / scale : 0.0; }

@@ -27,6 +27,11 @@ double messageNumber(const EventMessage& message);
 bool readTravelItem(STag tag, CStream& stream, double& scale, double& step);
 void writeTravelItems(CStream& stream, double scale, double step);
 
+// A value limited to the range; one that is no number (from a damaged file
+// or message) counts as 0, limited to the range, so that no surface runs to
+// a position that is none.
+double limitInput(double value, double low, double high);
+
 // A deflection as a share of the travel at full deflection; a control
 // without travel has none to reach.
 double shareOfTravel(double deflection, double scale);

@@ -134,7 +134,8 @@ void CFlapControl::OpenGate()
 void CFlapControl::CloseGate()
 {
     gateClosed = 1;
-    SetDetent(dumpIndex - 1);
+    // A dump index from a situation is not limited until the next Connect.
+    SetDetent(dumpIndex > 0 ? dumpIndex - 1 : 0);
 }
 
 void CFlapControl::Update(double dt)

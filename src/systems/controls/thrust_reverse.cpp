@@ -49,7 +49,7 @@ void CThrustReverseControl::WriteTags(CStream& stream)
         stream.WriteDouble(position);
     }
     if (kind != kVehicleStream) return;
-    if (period > 0.0f) {
+    if (HasPeriod()) {
         stream.WriteTag('dTim', "-- Deployment Period (sec) --");
         stream.WriteFloat(period);
     }
@@ -62,7 +62,7 @@ void CThrustReverseControl::Initialize()
     AnnounceOwn(announcer, 'revr');
 }
 
-void CThrustReverseControl::SetPosition(double value) { position = std::clamp(value, 0.0, 1.0); }
+void CThrustReverseControl::SetPosition(double value) { position = limitInput(value, 0.0, 1.0); }
 
 int CThrustReverseControl::Toggle()
 {
@@ -76,7 +76,7 @@ int CThrustReverseControl::Deploy()
 {
     if (!armed || !IsStowed() || GetThrottle() >= kIdleThrottle) return 0;
     if (groundOnly && !(owner && owner->IsOnGround())) return 0;
-    if (period <= 0.0f) return Complete(kDeployed);
+    if (!HasPeriod()) return Complete(kDeployed);
     timer = period;
     state = kDeploying;
     SetReverser(-1.0);
@@ -86,7 +86,7 @@ int CThrustReverseControl::Deploy()
 int CThrustReverseControl::StowReverser()
 {
     if (!armed || !IsDeployed() || GetThrottle() >= kIdleThrottle) return 0;
-    if (period <= 0.0f) return Complete(kStowed);
+    if (!HasPeriod()) return Complete(kStowed);
     timer = period;
     state = kStowing;
     SetReverser(-1.0);
@@ -105,7 +105,7 @@ int CThrustReverseControl::Complete(EState final)
 
 void CThrustReverseControl::Update(double dt)
 {
-    if (period <= 0.0f) return;
+    if (!HasPeriod()) return;
     if (state == kStowing || state == kDeploying) {
         timer -= static_cast<float>(dt);
         if (timer < 0.0f) Complete(state == kStowing ? kStowed : kDeployed);

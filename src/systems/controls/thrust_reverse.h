@@ -56,6 +56,8 @@ private:
     // Without a deployment period a motion ends at once: deployed or stowed
     // in the same call, the engine told so.
     int Complete(EState final);
+    // A period that is no number is none.
+    bool HasPeriod() const { return period > 0.0f; }
 
     double position = 0.0; // the lever, 0 to 1: kept and reported
     float fraction = 0.0f; // 0 stowed to 1 deployed

@@ -56,7 +56,7 @@ int CAeroTrimControl::EndRead()
     return CDependent::EndRead();
 }
 
-void CAeroTrimControl::SetPosition(double value) { position = std::clamp(value, -1.0, 1.0); }
+void CAeroTrimControl::SetPosition(double value) { position = limitInput(value, -1.0, 1.0); }
 
 void CAeroTrimControl::SetScaledPosition(double value)
 {
@@ -74,11 +74,11 @@ void CAeroTrimControl::FullNegative() { KeySets(-1.0); }
 void CAeroTrimControl::Increment() { KeySets(position + step); }
 void CAeroTrimControl::Decrement() { KeySets(position - step); }
 
-void CAeroTrimControl::SetStep(double value) { step = std::clamp(value, 0.001, 0.25); }
+void CAeroTrimControl::SetStep(double value) { step = limitInput(value, 0.001, 0.25); }
 
 void CAeroTrimControl::SetAutopilotPosition(double value)
 {
-    autopilotPosition = std::clamp(value, -1.0, 1.0);
+    autopilotPosition = limitInput(value, -1.0, 1.0);
     SetPosition(autopilotPosition);
 }
 
@@ -89,7 +89,7 @@ void CAeroTrimControl::SetPilotPosition(double value)
         ReportAutomatic();
         return;
     }
-    pilotPosition = std::clamp(value, -1.0, 1.0);
+    pilotPosition = limitInput(value, -1.0, 1.0);
     SetPosition(pilotPosition);
 }
 
