@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "foundation/math/math_util.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
 #include "platform/assertion.h"

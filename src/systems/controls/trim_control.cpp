@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/math/math_util.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "shell/startup/settings.h"
