@@ -205,6 +205,9 @@ public:
         gVehicleEquipmentHooks.engine.create = [](CVehicle& vehicle, STag) -> CEquipment* {
             return new ScriptedEngines(&vehicle);
         };
+        // The scripted engines come from an empty engine block, which the
+        // program's entry (when an earlier test installed it) would drop.
+        gVehicleEquipmentHooks.engine.holdsNothing = nullptr;
         checklistCalls().clear();
         RecordingChecklists::running = false;
         // The user's airplane: the whole systems simulation.

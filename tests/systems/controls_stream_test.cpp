@@ -61,7 +61,10 @@ protected:
         made->SetTag(STag::fromChars(type));
         return made;
     }
+    // What installing the systems sets, put back afterwards.
     container_test::CreatorsRestored creators;
+    test_support::RestoredValue<SVehicleEquipmentHooks> hooks{gVehicleEquipmentHooks};
+    test_support::RestoredValue<SAircraftSystemsHooks> aircraftHooks{gAircraftSystemsHooks};
     // A flap or high-lift control read from a situation alone has no table,
     // which is reported; the tables come from the vehicle file.
     vehicle_test::RecordingChecks checks;
