@@ -1,9 +1,10 @@
 // A vehicle's system container from arbitrary bytes: the first byte says
 // whether the checklist family is present, the rest is read as the 'elec'
 // block from a vehicle stream and then from a situation stream, in text and
-// in binary form, on a vehicle whose systems entry is the program's. The
-// container then starts and runs 20 frames, as a vehicle runs it, and is
-// written again. Every reader either takes the input or refuses it with an
+// in binary form, on a vehicle whose systems entry is the program's: an
+// airplane with one wing section, "wing", so that the flight controls bind
+// to it and the stall warnings find their wing. The container then starts
+// and runs 20 frames, as a vehicle runs it, and is written again. Every reader either takes the input or refuses it with an
 // engine exception; none may overrun, crash, loop or recurse without end.
 // The debug log and the announcement catalogue go to a scratch folder.
 #include <cstddef>
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CScratchFolder scratch("systems");
     for (int32_t mode : sim_test::kModes) {
         container_test::VehicleWithSystems fixture;
+        fixture.useAirplane();
         if (checklists) gCheckSetHooks.create = &container_test::RecordingChecklists::create;
         CSystems& systems = fixture.create();
         readSystems(systems, bytes, 'sveh', mode);

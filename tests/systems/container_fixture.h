@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls_fixtures.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
@@ -204,6 +205,9 @@ public:
         gVehicleEquipmentHooks.engine.create = [](CVehicle& vehicle, STag) -> CEquipment* {
             return new ScriptedEngines(&vehicle);
         };
+        // The scripted engines come from an empty engine block, which the
+        // program's entry (when an earlier test installed it) would drop.
+        gVehicleEquipmentHooks.engine.holdsNothing = nullptr;
         checklistCalls().clear();
         RecordingChecklists::running = false;
         // The user's airplane: the whole systems simulation.
@@ -226,6 +230,18 @@ public:
     {
         gCheckSetHooks.create = &RecordingChecklists::create;
         return read(entry("batt") + items + "<chck>\n<bgno>\n<endo>\n");
+    }
+    // The vehicle becomes an airplane with one wing section, "wing" (stall
+    // angle 16), so that the systems that bind to an airplane connect.
+    // Before the systems are read.
+    template <class Airplane = CAirplane> Airplane& useAirplane()
+    {
+        auto airplane = std::make_unique<Airplane>();
+        controls_test::giveWing(*airplane);
+        airplane->SetFullSimulation();
+        Airplane& made = *airplane;
+        vehicle = std::move(airplane);
+        return made;
     }
     // An empty block, for a test to read objects into.
     TimedSystems& create(STag kind = 'sveh') { return read("", kind); }

@@ -2,6 +2,7 @@
 // type its creator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -32,7 +33,10 @@ bool isBuiltType(uint32_t type)
         'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb',
         // The engine systems and the electrical sources.
         'tach', '_N1_', '_N2_', 'torq', 'oilP', 'egag', 'hobs', 'takt', 'batt', 'natr', 'genr', 'nvrt', 'thro', 'mixt',
-        'idle', 'blad', 'prim', 'rign', 'strt', 'ignc', 'StIg', 'neto'};
+        'idle', 'blad', 'prim', 'rign', 'strt', 'ignc', 'StIg', 'neto',
+        // The flight controls.
+        'elvr', 'ailr', 'rudr', 'etrm', 'atrm', 'rtrm', 'flap', 'flpg', 'hild', 'abrk', 'trev', 'stal', 'stlI', 'ognd',
+        'altm', 'spdm'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }
@@ -88,7 +92,13 @@ TEST(SubsystemFactory, EveryTypeReadsADependentsItems)
             EXPECT_EQ(dependent->GetWires()->count(), 1) << row.className << " " << mode;
         }
     }
-    EXPECT_TRUE(checks.failed().empty());
+    // Only the controls that need a table say that it is missing: each of
+    // the two objects of each form, once.
+    std::vector<std::string> expected;
+    for (const char* table : {"flapDetents", "positions"}) expected.insert(expected.end(), 4, table);
+    std::vector<std::string> failed = checks.failed();
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, expected);
 }
 
 CStreamableObject* createWrongSignature() { return new CDependent; }

@@ -63,11 +63,11 @@ public:
     FILE* log = nullptr;
 };
 
-// A vehicle that owns a FakeSystems; subsystems added are owned here and
-// bound to the vehicle.
-class SystemsHarness {
+// A vehicle (of the class given) that owns a FakeSystems; subsystems added
+// are owned here and bound to the vehicle.
+template <class Vehicle = CVehicle> class SystemsHarnessOf {
 public:
-    SystemsHarness()
+    SystemsHarnessOf()
     {
         gVehicleEquipmentHooks.systems = SSystemsEntry();
         gVehicleEquipmentHooks.systems.create = [](CVehicle&, STag) -> CEquipment* { return new FakeSystems; };
@@ -77,12 +77,12 @@ public:
         systems = dynamic_cast<FakeSystems*>(vehicle.GetSystems());
         vehicle.AddReceiver(systems);
     }
-    ~SystemsHarness()
+    ~SystemsHarnessOf()
     {
         owned.clear();
     }
-    SystemsHarness(const SystemsHarness&) = delete;
-    SystemsHarness& operator=(const SystemsHarness&) = delete;
+    SystemsHarnessOf(const SystemsHarnessOf&) = delete;
+    SystemsHarnessOf& operator=(const SystemsHarnessOf&) = delete;
 
     template <class T> T& add(std::unique_ptr<T> subsystem)
     {
@@ -115,11 +115,12 @@ private:
     test_support::RestoredValue<SSystemsEntry> mRestoreEntry{gVehicleEquipmentHooks.systems};
 
 public:
-    CVehicle vehicle;
+    Vehicle vehicle;
     FakeSystems* systems = nullptr;
 
 private:
     std::vector<std::unique_ptr<CSubsystem>> owned;
 };
+using SystemsHarness = SystemsHarnessOf<>;
 
 } // namespace systems_test

@@ -112,6 +112,12 @@ public:
     double GetEnginePowerFraction() const { return mEnginePowerFraction; }
     void SetSuspensionMode(int mode);
     void SetWingDeicing(int on) { mWingDeicing = on; }
+    // Raised by the stall identification system: the shaker warns, the
+    // pusher lowers the nose.
+    void SetStickShaker(int on) { mStickShaker = on; }
+    int GetStickShaker() const { return mStickShaker; }
+    void SetStickPusher(int on) { mStickPusher = on; }
+    int GetStickPusher() const { return mStickPusher; }
     void SetRudderBiasSign(int n) { mAppliedRudderBias = n * mRudderBias; }
     int GetRudderBiasSign() const { return (mAppliedRudderBias > 0.0) - (mAppliedRudderBias < 0.0); }
     double GetPositiveGLimit() const { return mPositiveGLimit; }
@@ -307,6 +313,8 @@ private:
     void UpdateWingIce(double dt);
     void DeleteManagers();
 
+    int mStickShaker = 0;
+    int mStickPusher = 0;
     double mWingArea = 0.0;
     double mWingSpan = 0.0;
     double mMeanChord = 0.0;

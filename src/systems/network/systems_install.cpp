@@ -8,6 +8,7 @@
 #include "foundation/objects/type_registry.h"
 #include "systems/addons/dll_dependent.h"
 #include "systems/container/systems_entry.h"
+#include "systems/controls/controls_install.h"
 #include "systems/electrical/electrical_install.h"
 #include "systems/engine/engine_install.h"
 #include "systems/fuel/fuel_install.h"
@@ -62,6 +63,10 @@ void installSystems()
     // ---- engines: instruments, levers, ignition and the electrical sources
     installEngineSystems();
     // ---- end of engines
+
+    // ---- flight controls: surfaces, trims, flaps, air brakes, stall warning, monitors
+    installFlightControls();
+    // ---- end of flight controls
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
