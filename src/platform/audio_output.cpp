@@ -139,7 +139,14 @@ public:
     {
         // A removed device stops; it does not come back by itself.
         if (mDeviceId == 0 || SDL_GetAudioDeviceStatus(mDeviceId) == SDL_AUDIO_STOPPED) return -1;
-        return mCursor.load();
+        const int32_t cursor = mCursor.load();
+        // A starved device waits at the block boundary where the finished
+        // bytes end, and a cursor there reads as if nothing had been played.
+        // Reported a byte before it, the mixer refills every block but the
+        // one the cursor stands in, from the boundary on, in playing order.
+        if (mReady.load() <= 0 && !mRing.empty())
+            return static_cast<int32_t>((cursor + static_cast<int64_t>(mRing.size()) - 1) % static_cast<int64_t>(mRing.size()));
+        return cursor;
     }
 
     bool play() override

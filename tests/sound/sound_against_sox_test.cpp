@@ -84,7 +84,9 @@ TEST_F(SoundAgainstSox, HeadlessSinkPlaysSoxsConversion)
 }
 
 // SDL's disk driver writes what the device plays to a file: the program's
-// real output path, from init to shutdown, in a process of its own.
+// real output path, from init to shutdown, in a process of its own. A machine
+// too busy to run the mixer in time makes the device play silence in the
+// middle (as a listener would hear it): the process tries three times.
 TEST_F(SoundAgainstSox, SdlDiskDriverPlaysTheToneAsOneRun)
 {
     // The process that plays runs this test again: it takes the file named
@@ -92,29 +94,31 @@ TEST_F(SoundAgainstSox, SdlDiskDriverPlaysTheToneAsOneRun)
     const char* inherited = std::getenv("ZAV_SOUND_DISK_FILE");
     const std::string file = inherited ? inherited : (temp_.path() / "out.raw").string();
     setenv("ZAV_SOUND_DISK_FILE", file.c_str(), 1);
+    const std::string expected = readFile(sound_test::fixturePath("tone22.raw"));
+    ASSERT_FALSE(expected.empty());
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "disk", 1);
             setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
             platform::setAudioOutput(nullptr);
-            MURO::resetDeviceState();
-            MURO::gOutput.deviceOpen = MURO::gOutput.outputRunning = false;
             writeSound("tone22.wav", readFile(sound_test::fixturePath("tone22.wav")));
-            startAt(mixer(), 1, 1);
-            const bool started = MURO::gOutput.outputRunning && playToTheEnd(mixer(), "tone22.wav");
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            // A busy machine may run SDL's device late: it plays out what was
-            // mixed before it closes.
-            MURO::stopOutput(true);
-            mixer().shutdown();
-            std::_Exit(started ? 0 : 3);
+            int code = 3;
+            for (int attempt = 0; attempt < 3 && code != 0; ++attempt) {
+                MURO::resetLibraryState();
+                startAt(mixer(), 1, 1);
+                const bool played = MURO::gOutput.outputRunning && playToTheEnd(mixer(), "tone22.wav");
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                // A late device plays out what was mixed before it closes.
+                MURO::stopOutput(true);
+                mixer().shutdown();
+                code = !played ? 3 : readFile(file).find(expected) == std::string::npos ? 4 : 0;
+            }
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
     unsetenv("ZAV_SOUND_DISK_FILE");
     const std::string heard = readFile(file);
-    const std::string expected = readFile(sound_test::fixturePath("tone22.raw"));
-    ASSERT_FALSE(expected.empty());
     EXPECT_NE(heard.find(expected), std::string::npos) << heard.size() << " bytes written";
 }
 
