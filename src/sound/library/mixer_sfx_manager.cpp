@@ -1,6 +1,7 @@
 // The mixer system's operations other than the voice rows: start and
-// shut-down, plays, volumes, categories, the listener and the rows whose
-// devices, music and settings come later (they answer as with no device open).
+// shut-down, plays, volumes, categories, the listener, the output device and
+// its format, and the rows whose music and settings come later (they answer
+// as with no music and no settings file).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -240,6 +240,8 @@ bool mixNextBlock()
     return true;
 }
 
+// The channels are never delayed against each other: the wide-stereo delay
+// the settings allow is always 0 in this system.
 void mixBlock(uint8_t* destination)
 {
     const int32_t frames = gOutput.blockFrames;
