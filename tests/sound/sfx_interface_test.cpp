@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "sound/library/output_devices.h"
 #include "sound_fixture.h"
 
 namespace {
@@ -145,6 +146,7 @@ TEST_F(MixerSfxManager, InitCreatesThePoolAndMuteStopsEverything)
     MURO::CSfxManager& s = mixer();
     MURO::gOutput.deviceOpen = false;
     MURO::gOutput.outputRunning = false;
+    output_.openFails = true;
     EXPECT_EQ(s.init(1 << 16), 1);
     EXPECT_EQ(MURO::poolSize(), 1 << 16);
     EXPECT_NE(MURO::gFrameTimeSource, nullptr);
@@ -153,7 +155,8 @@ TEST_F(MixerSfxManager, InitCreatesThePoolAndMuteStopsEverything)
     EXPECT_FALSE(MURO::gOutput.outputRunning);
     EXPECT_EQ(s.play("tone.wav"), 0);
     // Once a device is open, mute off starts its output.
-    MURO::gOutput.deviceOpen = true;
+    output_.openFails = false;
+    ASSERT_TRUE(MURO::openDefaultDevice());
     s.setMute(0);
     EXPECT_TRUE(MURO::gOutput.outputRunning);
     const int32_t h = s.play("tone.wav");
@@ -170,9 +173,10 @@ TEST_F(MixerSfxManager, InitCreatesThePoolAndMuteStopsEverything)
     EXPECT_EQ(s.play("tone.wav"), 0);
 }
 
-TEST_F(MixerSfxManager, RowsOfLaterDevicesAnswerAsWithNoDeviceOpen)
+TEST_F(MixerSfxManager, DeviceRowsAnswerAsWithNoDeviceOpenWithoutASoundSystem)
 {
     MURO::CMixerSfxManager& s = mixer();
+    output_.driver.clear();
     char name[256] = "x";
     EXPECT_STREQ(s.getCurrentDeviceName(name), "(none)");
     EXPECT_EQ(s.getCurrentDeviceIndex(), -1);

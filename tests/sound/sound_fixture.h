@@ -1,6 +1,7 @@
 #pragma once
 // The sound tests' common ground: the library as at program start with a
-// pool, output flags that say a device runs (no real output exists), and a
+// pool, output flags that say a device runs (the scripted device is
+// installed, but none is opened), and a
 // scratch data folder with its "sound" folder as the current folder. Every
 // global the library keeps is put back afterwards.
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_output.h"
+#include "scripted_audio_output.h"
 #include "sound/library/sample_cache.h"
 #include "sound/library/sfx_systems.h"
 #include "sound/library/sound_library.h"
@@ -57,18 +60,24 @@ class SoundTest : public ::testing::Test {
 protected:
     SoundTest() : folder_(temp_.path())
     {
+        platform::setAudioOutput(&output_);
         MURO::resetLibraryState();
         MURO::createLibraryLock();
         MURO::gOutput.deviceOpen = true;
         MURO::gOutput.outputRunning = true;
     }
-    ~SoundTest() override { MURO::resetLibraryState(); }
+    ~SoundTest() override
+    {
+        MURO::resetLibraryState();
+        platform::setAudioOutput(nullptr);
+    }
 
     // A file in the scratch folder "sound".
     void writeSound(const std::string& name, const std::string& bytes) const { temp_.write("sound/" + name, bytes); }
 
     MURO::CMixerSfxManager& mixer() { return MURO::mixerSfxManager(); }
 
+    CScriptedAudioOutput output_;
     test_support::RestoredValue<MURO::CSfxManager*> current_{MURO::gCurrentSfxManager};
     test_support::TempFolder temp_;
     test_support::CurrentFolder folder_;

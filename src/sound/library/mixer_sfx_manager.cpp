@@ -1,11 +1,14 @@
 // The mixer system's operations other than the voice rows: start and
-// shut-down, plays, volumes, categories, the listener and the rows whose
-// devices, music and settings come later (they answer as with no device open).
+// shut-down, plays, volumes, categories, the listener, the output device and
+// its format, and the rows whose music and settings come later (they answer
+// as with no music and no settings file).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "shell/app/vrk_app.h"
+#include "sound/library/mixer_thread.h"
+#include "sound/library/output_devices.h"
 #include "sound/library/sample_cache.h"
 #include "sound/library/sfx_systems.h"
 #include "sound/library/sound_library.h"
@@ -21,28 +24,23 @@ constexpr float kMinimumMaxDistance = 0.01f;
 
 float appFrameTime() { return gApp ? gApp->GetFrameTime() : 0.0f; }
 
-// Mute on stops every voice and the output; off restarts the output of an
-// open device when something may sound.
-int32_t applyMuteSwitch()
-{
-    CLibraryLockGuard guard;
-    if (!guard.ok()) return 0;
-    if (gVolume.muted) {
-        stopAllVoices(true);
-        gOutput.outputRunning = false;
-    } else if (gVolume.categoryMask != 0 || gVolume.modMusicEnabled) {
-        if (gOutput.deviceOpen) gOutput.outputRunning = true;
-    } else {
-        gOutput.outputRunning = false;
-    }
-    updateGainVectors();
-    return 1;
-}
-
 char* copyName(char* out, const char* name)
 {
     if (out) std::snprintf(out, 256, "%s", name);
     return out;
+}
+
+// A new format for the open device (without one it is only kept for the
+// next device).
+bool reopenFormat(int32_t bits, int32_t rate, int32_t speakerMode)
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok()) return false;
+    if (gOutput.deviceOpen) return setOutputFormat(bits, rate, speakerMode);
+    gOutput.bits = bits;
+    gOutput.rate = rate;
+    gOutput.speakerMode = speakerMode;
+    return true;
 }
 
 void setVector(SSoundVector& vector, float x, float y, float z)
@@ -61,20 +59,22 @@ int32_t CMixerSfxManager::init(int32_t poolBytes)
 {
     gFrameTimeSource = &appFrameTime;
     if (!gOutput.deviceOpen) {
+        gDevice.currentName = kNoDevice;
         gVolume.masterLeft = gVolume.masterRight = kInitialMasterVolume;
         createLibraryLock();
         createPool(poolBytes);
         updateGainVectors();
+        // Until the sound settings are read, the default device opens with
+        // the library's current format; starting the output below sets it.
+        openDefaultDevice();
     }
-    return applyMuteSwitch();
+    return applyMuteSwitch() ? 1 : 0;
 }
 
 void CMixerSfxManager::shutdown()
 {
     CLibraryLockGuard guard;
-    stopAllVoices(true);
-    gOutput.outputRunning = false;
-    gOutput.deviceOpen = false;
+    closeSoundDevice();
     freePool();
 }
 
@@ -118,7 +118,16 @@ void CMixerSfxManager::setMute(int32_t on)
 }
 
 bool CMixerSfxManager::isMuted() { return gVolume.muted; }
-bool CMixerSfxManager::isDeviceAvailable() { return false; }
+
+bool CMixerSfxManager::isDeviceAvailable()
+{
+    if (!gDevice.availabilityKnown) {
+        enumerateDevices();
+        gDevice.available = !gDevice.list.empty();
+        gDevice.availabilityKnown = true;
+    }
+    return gDevice.available;
+}
 void CMixerSfxManager::lock() { takeLibraryLock(); }
 void CMixerSfxManager::unlock() { releaseLibraryLock(); }
 void CMixerSfxManager::setListenerPositionDouble(double, double, double) {}
@@ -192,18 +201,39 @@ void CMixerSfxManager::enableCategory(int32_t index, int32_t on)
 bool CMixerSfxManager::isCategoryEnabled(int32_t index) { return (gVolume.categoryMask & (1u << (index & 31))) != 0; }
 void CMixerSfxManager::setRedBookEnabled(int32_t) {}
 bool CMixerSfxManager::isRedBookEnabled() { return false; }
-bool CMixerSfxManager::setSpeakerConfig(int32_t) { return false; }
+bool CMixerSfxManager::setSpeakerConfig(int32_t code) { return reopenFormat(gOutput.bits, gOutput.rate, code == 1 ? 2 : code == 2 ? 3 : 1); }
 int32_t CMixerSfxManager::getSpeakerConfig() { return gOutput.speakerMode - 1; }
-bool CMixerSfxManager::setOutputRate(int32_t) { return false; }
-int32_t CMixerSfxManager::getOutputRate() { return 0; }
-bool CMixerSfxManager::setOutputBits(int32_t) { return false; }
-bool CMixerSfxManager::getOutputBits() { return false; }
-int32_t CMixerSfxManager::getDeviceCount() { return 0; }
-char* CMixerSfxManager::getDeviceName(char* out, int32_t) { return copyName(out, ""); }
-bool CMixerSfxManager::selectDeviceByName(const char*) { return false; }
-bool CMixerSfxManager::selectDevice(int32_t) { return false; }
-int32_t CMixerSfxManager::getCurrentDeviceIndex() { return -1; }
-char* CMixerSfxManager::getCurrentDeviceName(char* out) { return copyName(out, kNoDevice); }
+
+bool CMixerSfxManager::setOutputRate(int32_t code)
+{
+    return reopenFormat(gOutput.bits, code == 1 ? 22050 : code == 2 ? 44100 : 11025, gOutput.speakerMode);
+}
+
+int32_t CMixerSfxManager::getOutputRate() { return gOutput.rate == 22050 ? 1 : gOutput.rate == 44100 ? 2 : 0; }
+bool CMixerSfxManager::setOutputBits(int32_t code) { return reopenFormat(code == 1 ? 16 : 8, gOutput.rate, gOutput.speakerMode); }
+bool CMixerSfxManager::getOutputBits() { return gOutput.bits == 16; }
+
+int32_t CMixerSfxManager::getDeviceCount()
+{
+    enumerateDevices();
+    return static_cast<int32_t>(gDevice.list.size());
+}
+
+char* CMixerSfxManager::getDeviceName(char* out, int32_t index)
+{
+    enumerateDevices();
+    const bool listed = index >= 0 && index < static_cast<int32_t>(gDevice.list.size());
+    return copyName(out, listed ? gDevice.list[static_cast<size_t>(index)].name : "");
+}
+
+bool CMixerSfxManager::selectDeviceByName(const char* name) { return MURO::selectDeviceByName(name); }
+bool CMixerSfxManager::selectDevice(int32_t index) { return MURO::selectDevice(index); }
+int32_t CMixerSfxManager::getCurrentDeviceIndex() { return currentDeviceIndex(); }
+
+char* CMixerSfxManager::getCurrentDeviceName(char* out)
+{
+    return copyName(out, gOutput.deviceOpen ? gDevice.currentName.c_str() : kNoDevice);
+}
 
 bool CMixerSfxManager::startRedBook(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 {

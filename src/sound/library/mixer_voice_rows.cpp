@@ -65,10 +65,18 @@ bool CMixerSfxManager::setPlayFrame(int32_t handle, uint32_t frame)
 {
     return withVoice(handle, [frame](SVoice& voice) {
         const SSample* sample = voice.sampleState.sample;
-        // Never past the data the mixer reads.
-        const uint32_t last = sample && sample->frames > 0 ? static_cast<uint32_t>(sample->frames - 1) : 0;
-        voice.sampleState.position = static_cast<int32_t>(std::min(frame, last));
+        const uint32_t frames = sample && sample->frames > 0 ? static_cast<uint32_t>(sample->frames) : 0;
         voice.sampleState.fraction = 0;
+        // At or past the end there is nothing left to play: the voice ends at
+        // its next block, and no routine reads past the data.
+        if (frame >= frames) {
+            voice.sampleState.position = frames > 0 ? static_cast<int32_t>(frames - 1) : 0;
+            voice.sampleState.loopState = 0;
+            return;
+        }
+        voice.sampleState.position = static_cast<int32_t>(frame);
+        // Moved back from past the end before the voice was ended: it plays on.
+        if (voice.sampleState.loopState == 0) voice.sampleState.loopState = sample->loopMode == 0 ? 1 : sample->loopMode + 1;
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "sound/library/output_devices.h"
 #include "sound/library/sample_cache.h"
 #include "sound/library/voices.h"
 
@@ -83,6 +84,8 @@ void setNextSerial(int32_t serial) { gNextSerial = serial < 1 || serial > kLastS
 
 void resetLibraryState()
 {
+    closeSoundDevice();
+    resetDeviceState();
     freePool();
     resetVoices();
     gOutput = SOutputState();

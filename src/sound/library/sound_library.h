@@ -32,16 +32,30 @@ private:
 bool takeLibraryLock();
 void releaseLibraryLock();
 
-// Output state. Until the devices exist, tests set these themselves.
+// Output state: the library's current format and, once the device has it,
+// the block geometry the mixer fills the device's buffer in.
 struct SOutputState {
     bool deviceOpen = false;
     bool outputRunning = false;
+    int32_t bits = 8;
+    int32_t rate = 11025;
     // 1 mono, 2 stereo, 3 surround.
     int32_t speakerMode = 2;
+    // The block geometry below is the device's.
+    bool formatSet = false;
+    int32_t blockCount = 0;
+    int32_t blockFrames = 0;
+    int32_t blockBytes = 0;
+    int32_t blocksPerSecond = 0;
     // Seconds one mixing block lasts.
     float blockSeconds = 0.05f;
+    // The device block the mixer fills next.
+    int32_t nextBlock = 0;
     // The device applies the master volume itself.
     bool deviceSetsMasterVolume = false;
+
+    int32_t channels() const { return speakerMode == 1 ? 1 : 2; }
+    int32_t bytesPerFrame() const { return bits / 8 * channels(); }
 };
 extern SOutputState gOutput;
 

@@ -5,6 +5,7 @@
 
 #include "sound/library/sample_cache.h"
 #include "sound/library/sound_library.h"
+#include "sound/library/voice_render.h"
 
 namespace MURO {
 
@@ -38,14 +39,12 @@ float sampleVoiceVolumeScale(const SVoice& voice)
 
 float baseVolumeScale(const SVoice&) { return 1.0f; }
 
-// Rendering and its saved state come with the mixer; until then a sample
-// voice only releases its sample and scales its volume.
-const SVoiceOps kSampleVoiceOps = {nullptr, nullptr, nullptr, &sampleVoiceRelease, &sampleVoiceVolumeScale};
+const SVoiceOps kSampleVoiceOps = {&mixSampleVoice, nullptr, nullptr, &sampleVoiceRelease, &sampleVoiceVolumeScale};
 const SVoiceOps kBaseVoiceOps = {nullptr, nullptr, nullptr, nullptr, &baseVolumeScale};
 
 int32_t slotIndex(const SVoice& voice) { return static_cast<int32_t>(&voice - gVoices); }
 
-int32_t handleOf(const SVoice& voice) { return ((voice.serial << 8) & 0x7FFFFFFF) | slotIndex(voice); }
+int32_t handleOf(const SVoice& voice) { return voiceHandle(voice); }
 
 void unlinkActive(SVoice& voice)
 {
@@ -96,6 +95,8 @@ void resetVoices()
 }
 
 SVoice& voiceSlot(int32_t index) { return gVoices[index]; }
+
+int32_t voiceHandle(const SVoice& voice) { return ((voice.serial << 8) & 0x7FFFFFFF) | slotIndex(voice); }
 
 SVoice* voiceOfHandle(int32_t handle)
 {

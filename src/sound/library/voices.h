@@ -120,6 +120,8 @@ void stopMusicVoices();
 // The voice of a valid handle (no lock taken), else null.
 SVoice* voiceOfHandle(int32_t handle);
 SVoice& voiceSlot(int32_t index);
+// The handle of a voice in its slot.
+int32_t voiceHandle(const SVoice& voice);
 // The slots as at program start.
 void resetVoices();
 
