@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
+#include "avionics/radio/comm_radio.h"
+#include "avionics/radio/kx155_radio.h"
 #include "avionics/radio/nav_radio.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/objects/event_message.h"
@@ -30,9 +33,16 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             std::unique_ptr<CSubsystem> adf(CreateSubsystem('adfr'));
             const bool radios = dynamic_cast<CNavRadio*>(nav.get()) && !dynamic_cast<CRNavRadio*>(nav.get()) &&
                 dynamic_cast<CRNavRadio*>(rnav.get()) && dynamic_cast<CAutoDirectionFinder*>(adf.get());
-            // The other radios keep their stand-ins until they are built.
             std::unique_ptr<CSubsystem> comm(CreateSubsystem('comm'));
-            const bool standIn = dynamic_cast<CPlaceholderSubsystem*>(comm.get()) != nullptr;
+            std::unique_ptr<CSubsystem> hf(CreateSubsystem('hifr'));
+            std::unique_ptr<CSubsystem> panel(CreateSubsystem('adio'));
+            std::unique_ptr<CSubsystem> kx155(CreateSubsystem('kx15'));
+            const bool communication = dynamic_cast<CCommRadio*>(comm.get()) &&
+                !dynamic_cast<CHFCommRadio*>(comm.get()) && dynamic_cast<CHFCommRadio*>(hf.get()) &&
+                dynamic_cast<CAudioPanelRadio*>(panel.get()) && dynamic_cast<CBKNavCommKX155Radio*>(kx155.get());
+            // The other radios keep their stand-ins until they are built.
+            std::unique_ptr<CSubsystem> gps(CreateSubsystem('gpsr'));
+            const bool standIn = dynamic_cast<CPlaceholderSubsystem*>(gps.get()) != nullptr;
             const SRadioEntry& entry = gVehicleEquipmentHooks.radio;
             const bool manager = entry.create && entry.clone && entry.initialize && entry.count && entry.radioAt &&
                 entry.get && entry.find && entry.set && entry.takeMessage && entry.registerRadio;
@@ -50,7 +60,7 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             void* address = nullptr;
             const bool rado = systems && systems->ReceiveMessage('refr', 'RADO', &message) == 1 &&
                 message.GetVoid(address) && address && address == static_cast<void*>(vehicle.GetRadioManager());
-            std::_Exit(radios && standIn && manager && answered && rado ? 0 : 1);
+            std::_Exit(radios && communication && standIn && manager && answered && rado ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
+#include "avionics/radio/comm_radio.h"
+#include "avionics/radio/kx155_radio.h"
 #include "avionics/radio/nav_radio.h"
 #include "avionics/radio/radio_manager.h"
 #include "foundation/objects/event_message.h"
@@ -66,6 +69,12 @@ CStreamableObject* createNavRadio() { return new (std::nothrow) CNavRadio; }
 CStreamableObject* createRNavRadio() { return new (std::nothrow) CRNavRadio; }
 CStreamableObject* createDirectionFinder() { return new (std::nothrow) CAutoDirectionFinder; }
 
+// The communication side: transceivers, the audio panel and the KX 155.
+CStreamableObject* createCommRadio() { return new (std::nothrow) CCommRadio; }
+CStreamableObject* createHFCommRadio() { return new (std::nothrow) CHFCommRadio; }
+CStreamableObject* createAudioPanel() { return new (std::nothrow) CAudioPanelRadio; }
+CStreamableObject* createKX155() { return new (std::nothrow) CBKNavCommKX155Radio; }
+
 } // namespace
 
 void installAvionics()
@@ -73,6 +82,11 @@ void installAvionics()
     setTypeCreator('subs', 'navi', &createNavRadio);
     setTypeCreator('subs', 'rnav', &createRNavRadio);
     setTypeCreator('subs', 'adfr', &createDirectionFinder);
+
+    setTypeCreator('subs', 'comm', &createCommRadio);
+    setTypeCreator('subs', 'hifr', &createHFCommRadio);
+    setTypeCreator('subs', 'adio', &createAudioPanel);
+    setTypeCreator('subs', 'kx15', &createKX155);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "avionics/radio/audio_panel.h"
 #include "foundation/math/units.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
@@ -22,14 +23,6 @@ constexpr double kNavBandHigh = 117.95;
 
 // The RNAV distance read-out ends here.
 constexpr double kMaxRNavDistance = 389.0;
-
-// Whether a station found again is another one than the one held: another
-// kind of object, key, type or frequency.
-bool differentStation(const CBasicNavaid& found, const CBasicNavaid& held)
-{
-    return found.GetObjectType() != held.GetObjectType() || !(found.GetKey() == held.GetKey()) ||
-        found.GetType() != held.GetType() || found.GetFrequency() != held.GetFrequency();
-}
 
 void formatNumber(VRKStr& out, const char* format, int32_t value)
 {
@@ -224,7 +217,8 @@ bool CNavRadio::CanHear(const double* frequency, double* volume)
     if (!frequency || *frequency != tunedFrequency) return false;
     // The volume is the audio panel's selector for this receiver; an
     // aircraft without an audio panel hears it at 0.
-    if (volume) *volume = 0.0;
+    const auto* panel = dynamic_cast<const CAudioPanelRadio*>(FindAudioPanel());
+    if (volume) *volume = panel && panel->IsNavSelected(unitNumber) ? 1.0 : 0.0;
     return IsPowered();
 }
 
@@ -234,7 +228,7 @@ bool CNavRadio::RecheckStation()
     const SPosition position = owner->GetPosition();
     if (station && station->Receive(tunedFrequency, position)) {
         std::unique_ptr<CBasicNavaid> again(FindStation(tunedFrequency, 150.0f));
-        if (again && differentStation(*again, *station)) {
+        if (again && isOtherStation(*again, *station)) {
             ReleaseStation();
             SetNavFrequency(tunedFrequency, 0);
         }

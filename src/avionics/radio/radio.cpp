@@ -30,14 +30,14 @@ int32_t gNextRadioId = 0;
 // minutes. The widest real lap, an HF band in 1-kHz steps, is 28000.
 constexpr double kMaxSeekSteps = 100000.0;
 
-void formatInto(VRKStr& out, const char* format, double value)
+} // namespace
+
+void formatRadioText(VRKStr& out, const char* format, double value)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     out = text;
 }
-
-} // namespace
 
 CILS* AsILS(CBasicNavaid* station)
 {
@@ -48,6 +48,12 @@ CILS* AsILS(CBasicNavaid* station)
 const CILS* AsILS(const CBasicNavaid* station)
 {
     return AsILS(const_cast<CBasicNavaid*>(station));
+}
+
+bool isOtherStation(const CBasicNavaid& found, const CBasicNavaid& held)
+{
+    return found.GetObjectType() != held.GetObjectType() || !(found.GetKey() == held.GetKey()) ||
+        found.GetType() != held.GetType() || found.GetFrequency() != held.GetFrequency();
 }
 
 double wholeKilohertz(double frequency)
@@ -68,7 +74,8 @@ CRadio::CRadio(CVehicle* vehicle, STag type)
 
 CRadio::~CRadio()
 {
-    PowerOff();
+    CRadio::PowerOff();
+    ReleaseVoice();
 }
 
 int32_t CRadio::PeekNextRadioId() { return gNextRadioId; }
@@ -232,7 +239,7 @@ void CRadio::PushToTalk(int32_t) { }
 
 double CRadio::GetFrequency(int32_t) const { return tunedFrequency; }
 
-void CRadio::GetFrequencyText(VRKStr& out, int32_t) const { formatInto(out, "%.2f", tunedFrequency); }
+void CRadio::GetFrequencyText(VRKStr& out, int32_t) const { formatRadioText(out, "%.2f", tunedFrequency); }
 
 double CRadio::StepUp(double step)
 {
@@ -283,7 +290,7 @@ double CRadio::GetNavFrequency(int32_t which) const
 
 void CRadio::GetNavFrequencyText(VRKStr& out, int32_t which) const
 {
-    if (HasFlags(kNav) && which == 0) formatInto(out, "%.2f", tunedFrequency);
+    if (HasFlags(kNav) && which == 0) formatRadioText(out, "%.2f", tunedFrequency);
     else out = "0.0";
 }
 
@@ -293,10 +300,15 @@ void CRadio::NavKHzUp(int32_t) { }
 void CRadio::NavKHzDown(int32_t) { }
 void CRadio::SwapNav() { }
 
-void CRadio::SetCommFrequency(double frequency, int32_t which)
+void CRadio::SetCommFrequencyWithComm(double frequency, CComm* comm, int32_t which)
 {
-    if (HasFlags(kComm) && which == 0) SetFrequency(frequency);
+    if (!HasFlags(kComm) || which != 0) return;
+    const double before = tunedFrequency;
+    SetFrequency(frequency);
+    if (tunedFrequency != before || !subscription) TuneATC(tunedFrequency, comm);
 }
+
+void CRadio::SetCommFrequency(double frequency, int32_t which) { SetCommFrequencyWithComm(frequency, nullptr, which); }
 
 double CRadio::GetCommFrequency(int32_t which) const
 {
@@ -305,9 +317,16 @@ double CRadio::GetCommFrequency(int32_t which) const
 
 void CRadio::GetCommFrequencyText(VRKStr& out, int32_t which) const
 {
-    if (HasFlags(kComm) && which == 0) formatInto(out, "%03.2f", tunedFrequency);
+    if (HasFlags(kComm) && which == 0) formatRadioText(out, "%03.2f", tunedFrequency);
     else out = "000.0";
 }
+
+void CRadio::CommMHzUp(int32_t) { }
+void CRadio::CommMHzDown(int32_t) { }
+void CRadio::CommKHzUp(int32_t) { }
+void CRadio::CommKHzDown(int32_t) { }
+void CRadio::SwapComm() { }
+void CRadio::ToggleSpacing() { }
 
 void CRadio::ReleaseSubscription(CATCSubscription* held)
 {
@@ -450,10 +469,9 @@ bool CRadio::CanHear(const double*, double*) { return false; }
 
 void CRadio::PowerOff()
 {
+    Unsubscribe();
     ReleaseStation();
     ReleaseComm();
-    // The site owns the subscription; until the ATC tuning is built no radio
-    // holds one, and a held one is only forgotten.
-    subscription = nullptr;
+    HandBackSubscription();
     tunedFrequency = 0.0;
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "avionics/radio/radio_transmission.h"
@@ -24,17 +25,24 @@ class CBasicNavaid;
 class CComm;
 class CILS;
 class CATCSubscription;
-class CRadioWindow;
+class CFloatingWindow;
 class VRKStr;
 
 // The station itself when it is an ILS ('nils'), else null.
 CILS* AsILS(CBasicNavaid* station);
 const CILS* AsILS(const CBasicNavaid* station);
 
+// Whether a station found again is another one than the one held: another
+// kind of object, key, type or frequency.
+bool isOtherStation(const CBasicNavaid& found, const CBasicNavaid& held);
+
 // A frequency in whole kHz, truncated. A product a hair below a whole kHz
 // (130.2 x 1000 = 130199.99999999999) counts as that kHz: a knob that adds
 // 25 kHz to 130.200 must give 130.225, not 130.224.
 double wholeKilohertz(double frequency);
+
+// A read-out of one number with a printf format ("%.2f", "%07.1f").
+void formatRadioText(VRKStr& out, const char* format, double value);
 
 class CRadio : public CDependent {
 public:
@@ -47,6 +55,9 @@ public:
     static constexpr uint32_t kDirectionFinder = 64;
     static constexpr uint32_t kAudioPanel = 128;
     static constexpr uint32_t kHFComm = 256;
+    // The MHz knobs wrap round the VHF bands: 136 to 118, 117 to 108.
+    static constexpr double kCommMHzWrap = 18.0;
+    static constexpr double kNavMHzWrap = 9.0;
     // State bit 0: every display shows its test pattern.
     static constexpr uint32_t kTestBit = 1;
 
@@ -117,18 +128,32 @@ public:
     virtual void NavKHzUp(int32_t which);
     virtual void NavKHzDown(int32_t which);
     virtual void SwapNav();
-    // Tunes a communication radio (kind 1, selector 0); the ATC tuning that
-    // follows comes with the communication radios.
+    // A communication radio (kind 1, selector 0) tunes the frequency, then
+    // the ATC side when the frequency changed or no subscription is held
+    // (with the given comm, or the one found on the frequency).
+    virtual void SetCommFrequencyWithComm(double frequency, CComm* comm, int32_t which);
     virtual void SetCommFrequency(double frequency, int32_t which);
+    // The transmission's wave files joined into one voice, played from the
+    // point the transmission has reached (nothing when it is past its end).
+    virtual void PlayTransmission(CRadioTransmission* transmission);
+    // The unspoken rest of the transmission's text into the ATC text window.
+    virtual void ShowTransmissionText(CRadioTransmission* transmission);
+    virtual void StopVoice();
     virtual double GetCommFrequency(int32_t which) const;
     virtual void GetCommFrequencyText(VRKStr& out, int32_t which) const;
+    virtual void CommMHzUp(int32_t which);
+    virtual void CommMHzDown(int32_t which);
+    virtual void CommKHzUp(int32_t which);
+    virtual void CommKHzDown(int32_t which);
+    virtual void SwapComm();
+    virtual void ToggleSpacing();
     virtual CATCSubscription* GetSubscription() const { return subscription; }
     virtual int32_t GetRadioId() const { return radioId; }
     virtual void ReleaseSubscription(CATCSubscription* held);
     virtual void SetTest(bool on);
     virtual bool IsTest() const { return (stateBits & kTestBit) != 0; }
     virtual void SetATCListening(bool on);
-    virtual bool IsVoicePlaying() const { return voiceHandle != 0; }
+    virtual bool IsVoicePlaying() const;
     // One decimal digit of value at place (1, 10, ... 10000) one up (resp.
     // down), wrapping among the digits that keep the value in [low, high];
     // the other digits and the fraction stay. Unchanged when no digit fits.
@@ -151,15 +176,36 @@ public:
     // caller owns it, null when there is none); kind 16 marks the station
     // as having DME, kinds 2048..256 become the beacon records.
     virtual CILS* IdentifyStation(CILS& ils);
+    // The nearest loaded comm on the frequency when it is less than 100 nm
+    // away (the caller owns it), else null.
+    virtual CComm* FindComm(double frequency);
     virtual void ReleaseStation();
     virtual void ReleaseComm();
     virtual bool CanHear(const double* frequency, double* volume);
+    // Chooses the ATC comm for the frequency (the given one, the centre
+    // region's, or the nearest on the frequency) and, when the radio hears
+    // it, subscribes at its site and listens on the frequency.
+    virtual void TuneATC(double frequency, CComm* comm);
+    // Stops listening (the subscription stays held) and drops everything
+    // heard.
+    virtual void Unsubscribe();
     virtual void PowerOff();
+    // The subsystem's sound stop: the voice.
+    void StopSound();
 
     uint32_t GetStateBits() const { return stateBits; }
     double GetSeekIncrement() const { return seekIncrement; }
     const CRadioTransmissionQueue& GetQueue() const { return queue; }
+    CRadioTransmissionQueue& GetQueue() { return queue; }
+    uint32_t GetVoiceHandle() const { return voiceHandle; }
+    const char* GetVoiceName() const { return voiceName; }
+    CFloatingWindow* GetTransmissionWindow() const { return transmissionWindow; }
     const CRadioTransmissionQueue& GetSecondQueue() const { return secondQueue; }
+
+    // What is left to say of a transmission that has run for its elapsed
+    // time: the text from the point its share of the duration reaches,
+    // empty at or past its end.
+    static std::string UnspokenText(const CRadioTransmission& transmission);
 
     // The next id the process-wide counter gives.
     static int32_t PeekNextRadioId();
@@ -171,10 +217,21 @@ protected:
     // Holds a station (taking it over); an ILS becomes the station-as-ILS,
     // is completed from the loaded data and identified.
     void HoldStation(CBasicNavaid* found, bool identify);
+    // A held subscription goes back to its site.
+    void HandBackSubscription();
+    // Whether the owner is the situation's user vehicle.
+    bool IsUserVehicleRadio() const;
+    // The owner's audio panel (kind 128, unit 1), null without one.
+    CRadio* FindAudioPanel() const { return FindOwnRadio(kAudioPanel, 1); }
+    // The owner's radio of a kind and unit number, null without one.
+    CRadio* FindOwnRadio(uint32_t kind, int32_t unit) const;
+    // The playing voice stops and its registration goes before the buffer
+    // it plays from changes.
+    void ReleaseVoice();
 
     CRadioTransmissionQueue queue;
     CRadioTransmissionQueue secondQueue;
-    CRadioWindow* transmissionWindow = nullptr;  // not owned
+    CFloatingWindow* transmissionWindow = nullptr;  // the situation owns it
     uint32_t voiceHandle = 0;
     std::vector<uint8_t> voiceBuffer;
     char voiceName[32] = {};

@@ -18,6 +18,8 @@ inline constexpr int32_t kCommFrequencyCount = 5;
 
 // Service bits.
 inline constexpr int32_t kCommTower = 0x001;
+// A centre's frequency for the region an aircraft flies in.
+inline constexpr int32_t kCommCenter = 0x040;
 inline constexpr int32_t kCommCTAF = 0x100;
 inline constexpr int32_t kCommMulticom = 0x200;
 
@@ -46,6 +48,15 @@ public:
     void SetType(int32_t type) { mType = type; }
     double GetFrequency(int i) const { return i >= 0 && i < kCommFrequencyCount ? mFrequencies[i] : 0.0; }
     const SPosition& GetPosition() const { return mPosition; }
+    // A facility made rather than read (the centre comm of the region an
+    // aircraft flies in).
+    void SetName(const VRKStr& name) { mName = name; }
+    void SetPosition(const SPosition& position) { mPosition = position; }
+    // Slots outside 0..4 are ignored.
+    void SetFrequency(int i, double frequency)
+    {
+        if (i >= 0 && i < kCommFrequencyCount) mFrequencies[i] = frequency;
+    }
 
 private:
     VRKStr mAirportKey;
