@@ -46,23 +46,8 @@ std::string objectText(const std::string& items) { return "<bgno>\n" + items + "
 
 TEST(CommRadioStreams, EachClassComesBackEqualInEveryKindAndForm)
 {
-    for (const SCommClass& c : kCommClasses) {
-        std::unique_ptr<CRadio> source(c.make());
-        readObject(*source, objectText(c.vehicleItems), 'sveh');
-        readObject(*source, objectText(c.situationItems), 'levl');
-        for (STag kind : {STag('sveh'), STag('levl')}) {
-            for (int32_t mode : kModes) {
-                SCOPED_TRACE(std::string(c.name) + " " + kind.getText() + " " + std::to_string(mode));
-                const std::string written = writeObject(*source, kind, mode);
-                std::unique_ptr<CRadio> copy(c.make());
-                readObject(*copy, written, kind, mode);
-                EXPECT_EQ(writeObject(*copy, kind, mode), written);
-            }
-        }
-        std::unique_ptr<CSubsystem> clone(source->Clone());
-        for (STag kind : {STag('sveh'), STag('levl')})
-            EXPECT_EQ(writeObject(*clone, kind), writeObject(*source, kind)) << c.name << " " << kind.getText();
-    }
+    for (const SCommClass& c : kCommClasses)
+        expectRoundTrips(c.name, c.make, objectText(c.vehicleItems), objectText(c.situationItems));
 }
 
 TEST(CommRadioStreams, TheTextFormPinsEveryComment)

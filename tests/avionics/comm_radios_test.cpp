@@ -416,3 +416,36 @@ TEST(KX155Frequencies, TimerStepsStopAtTheirEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KX155Timer, CountsDownToZeroThenUp)
+{
+    CBKNavCommKX155Radio radio;
+    radio.SetCircuitState(1);
+    radio.TimerSecondsUp();
+    CVRKTime time;
+    radio.Update(0.5);
+    radio.GetNavTimer(time);
+    EXPECT_EQ(time.sec, 0);
+    EXPECT_EQ(time.msec, 500);
+    // Past zero the count-down ends at 0 and the timer counts up again.
+    radio.Update(0.6);
+    radio.GetNavTimer(time);
+    EXPECT_EQ(time.hour, 0);
+    EXPECT_EQ(time.sec, 0);
+    EXPECT_EQ(time.msec, 0);
+    EXPECT_EQ(radio.GetKXBits() & CBKNavCommKX155Radio::kTimerCountsDown, 0u);
+    radio.Update(2.25);
+    radio.GetNavTimer(time);
+    EXPECT_EQ(time.sec, 2);
+    EXPECT_EQ(time.msec, 250);
+    // Switched off, the timer stops and starts again from 0 when it is on.
+    radio.SetCircuitState(0);
+    radio.Update(0.5);
+    radio.GetNavTimer(time);
+    EXPECT_EQ(time.sec, 0);
+    EXPECT_EQ(radio.GetKXBits() & CBKNavCommKX155Radio::kWasOn, 0u);
+}
+
+} // namespace

@@ -233,6 +233,10 @@ TEST_F(RadioATC, SwitchedOffAndOnItListensAgainOnTheSameFrequency)
     r.Update(0.1);
     EXPECT_EQ(fake.listeners, 1);
     EXPECT_EQ(fake.subscriptions.size(), 1u);
+    // A radio that goes hands its subscription back.
+    radio.reset();
+    EXPECT_TRUE(fake.subscriptions.empty());
+    EXPECT_EQ(fake.listeners, 0);
 }
 
 TEST_F(RadioATC, WithoutTheATCManagerTheCommIsChosenAndNothingSubscribes)

@@ -9,6 +9,7 @@
 #include "foundation/objects/event_message.h"
 #include "foundation/text/vrk_str.h"
 #include "globe/globe.h"
+#include "scenery/objects/world_object.h"
 #include "scenery/airports/airport.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/navigation/ils.h"
@@ -330,6 +331,11 @@ void CAudioPanelRadio::LightAirport(int32_t level)
 
 void CAudioPanelRadio::Update(double dt)
 {
+    // The push-to-talk key belongs to the user's aircraft; a key table built
+    // after the panel gets its binding here.
+    BindTalkKey();
+    const bool user = owner && owner->TestGestalt(kGestaltUserVehicle);
+    if (user != keyControl.IsActive()) keyControl.SetActive(user);
     DetectBeacons();
     if (transmitting && !IsTalkKeyDown()) {
         transmitting = 0;

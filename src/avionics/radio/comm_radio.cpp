@@ -95,18 +95,12 @@ void CCommRadio::GetCommFrequencyText(VRKStr& out, int32_t which) const
 
 void CCommRadio::CommMHzUp(int32_t which)
 {
-    const double value = SelectedFrequency(which);
-    double next = value + 1.0;
-    if (next > kCommBandHigh) next = value - kCommMHzWrap;
-    SetCommFrequency(next, which);
+    SetCommFrequency(stepWholeMHz(SelectedFrequency(which), 1, kCommBandLow, kCommBandHigh, kCommMHzWrap), which);
 }
 
 void CCommRadio::CommMHzDown(int32_t which)
 {
-    const double value = SelectedFrequency(which);
-    double next = value - 1.0;
-    if (next < kCommBandLow) next = value + kCommMHzWrap;
-    SetCommFrequency(next, which);
+    SetCommFrequency(stepWholeMHz(SelectedFrequency(which), -1, kCommBandLow, kCommBandHigh, kCommMHzWrap), which);
 }
 
 void CCommRadio::CommKHzUp(int32_t which)

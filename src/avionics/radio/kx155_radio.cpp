@@ -274,17 +274,13 @@ void CBKNavCommKX155Radio::GetNavFrequencyText(VRKStr& out, int32_t which) const
 
 void CBKNavCommKX155Radio::CommMHzUp(int32_t which)
 {
-    const double value = CommSelected(which);
-    double next = value + 1.0;
-    if (next > commHigh) next = value - kCommMHzWrap;
+    const double next = stepWholeMHz(CommSelected(which), 1, commLow, commHigh, kCommMHzWrap);
     SetMemoryFrequency(next, which == 1 ? 1 : 0, -1);
 }
 
 void CBKNavCommKX155Radio::CommMHzDown(int32_t which)
 {
-    const double value = CommSelected(which);
-    double next = value - 1.0;
-    if (next < commLow) next = value + kCommMHzWrap;
+    const double next = stepWholeMHz(CommSelected(which), -1, commLow, commHigh, kCommMHzWrap);
     SetMemoryFrequency(next, which == 1 ? 1 : 0, -1);
 }
 
@@ -300,17 +296,13 @@ void CBKNavCommKX155Radio::CommKHzDown(int32_t which)
 
 void CBKNavCommKX155Radio::NavMHzUp(int32_t which)
 {
-    const double value = NavSelected(which);
-    double next = value + 1.0;
-    if (next > navHigh) next = value - kNavMHzWrap;
+    const double next = stepWholeMHz(NavSelected(which), 1, navLow, navHigh, kNavMHzWrap);
     SetNavFrequency(next, which == 1 ? 1 : 0);
 }
 
 void CBKNavCommKX155Radio::NavMHzDown(int32_t which)
 {
-    const double value = NavSelected(which);
-    double next = value - 1.0;
-    if (next < navLow) next = value + kNavMHzWrap;
+    const double next = stepWholeMHz(NavSelected(which), -1, navLow, navHigh, kNavMHzWrap);
     SetNavFrequency(next, which == 1 ? 1 : 0);
 }
 

@@ -147,18 +147,12 @@ void CNavRadio::GetNavFrequencyText(VRKStr& out, int32_t which) const
 
 void CNavRadio::NavMHzUp(int32_t which)
 {
-    const double value = SelectedFrequency(which);
-    double next = value + 1.0;
-    if (next > kNavBandHigh) next = value - 9.0;
-    SetNavFrequency(next, which);
+    SetNavFrequency(stepWholeMHz(SelectedFrequency(which), 1, kNavBandLow, kNavBandHigh, kNavMHzWrap), which);
 }
 
 void CNavRadio::NavMHzDown(int32_t which)
 {
-    const double value = SelectedFrequency(which);
-    double next = value - 1.0;
-    if (next < kNavBandLow) next = value + 9.0;
-    SetNavFrequency(next, which);
+    SetNavFrequency(stepWholeMHz(SelectedFrequency(which), -1, kNavBandLow, kNavBandHigh, kNavMHzWrap), which);
 }
 
 void CNavRadio::NavKHzUp(int32_t which)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "avionics/radio/radio_hooks.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
@@ -31,6 +32,14 @@ int32_t gNextRadioId = 0;
 constexpr double kMaxSeekSteps = 100000.0;
 
 } // namespace
+
+double stepWholeMHz(double value, int32_t direction, double low, double high, double span)
+{
+    const double next = value + direction;
+    if (direction > 0 && next > high) return value - span;
+    if (direction < 0 && next < low) return value + span;
+    return next;
+}
 
 void formatRadioText(VRKStr& out, const char* format, double value)
 {
@@ -74,7 +83,16 @@ CRadio::CRadio(CVehicle* vehicle, STag type)
 
 CRadio::~CRadio()
 {
-    CRadio::PowerOff();
+    // As the power-off, without the windows: the aircraft may be going with
+    // the situation that shows them.
+    StopSound();
+    if (subscription && gRadioATCHooks.removeListener && gRadioATCHooks.listenerKey) {
+        gRadioATCHooks.removeListener(gRadioATCHooks.listenerKey(subscription));
+        if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, nullptr);
+    }
+    ReleaseStation();
+    ReleaseComm();
+    HandBackSubscription();
     ReleaseVoice();
 }
 

@@ -41,6 +41,11 @@ bool isOtherStation(const CBasicNavaid& found, const CBasicNavaid& held);
 // 25 kHz to 130.200 must give 130.225, not 130.224.
 double wholeKilohertz(double frequency);
 
+// The MHz knob: one MHz up (direction 1) or down (-1); past the band's end
+// the MHz wraps by the span with its fraction kept (136.5 up in 118.000 to
+// 136.975 is 118.5).
+double stepWholeMHz(double value, int32_t direction, double low, double high, double span);
+
 // A read-out of one number with a printf format ("%.2f", "%07.1f").
 void formatRadioText(VRKStr& out, const char* format, double value);
 
@@ -228,6 +233,9 @@ protected:
     // The playing voice stops and its registration goes before the buffer
     // it plays from changes.
     void ReleaseVoice();
+    // Unsubscribe without the ATC window: the voice stops, the listener
+    // goes and the queues empty.
+    void StopListening();
 
     CRadioTransmissionQueue queue;
     CRadioTransmissionQueue secondQueue;

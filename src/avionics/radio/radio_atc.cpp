@@ -130,7 +130,7 @@ void CRadio::TuneATC(double frequency, CComm* comm)
     if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, key);
 }
 
-void CRadio::Unsubscribe()
+void CRadio::StopListening()
 {
     StopVoice();
     if (subscription && gRadioATCHooks.removeListener) {
@@ -140,6 +140,11 @@ void CRadio::Unsubscribe()
     }
     queue.Clear();
     secondQueue.Clear();
+}
+
+void CRadio::Unsubscribe()
+{
+    StopListening();
     // The user's first communication radio owns the ATC window.
     if (HasFlags(kComm) && unitNumber == 1 && IsUserVehicleRadio()) {
         if (CFloatingWindow* window = gSituation->FindWindowByTag(STag('atcw'))) {
