@@ -449,3 +449,95 @@ TEST(KX155Timer, CountsDownToZeroThenUp)
 }
 
 } // namespace
+
+namespace {
+
+// Records the 'chan' broadcasts it hears: group, data tag and value.
+class CChangeRecorder : public CEventHandler {
+public:
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override
+    {
+        if (id != 'chan' || !message) return 0;
+        int32_t whole = 0;
+        double real = 0.0;
+        std::string value = message->GetInt(whole) ? std::to_string(whole) : "";
+        if (message->GetReal(real)) value = std::to_string(real).substr(0, 4);
+        heard.push_back(std::string(STag(static_cast<uint32_t>(group)).getText()) + " " +
+            STag(static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG))).getText() + " " + value +
+            " unit " + std::to_string(message->GetUser(EventMessage::UNIT)));
+        return 0;
+    }
+    std::vector<std::string> heard;
+};
+
+TEST(AudioPanelMessages, EverySetIsAnnouncedAndMarkerTonesFollowTheLamps)
+{
+    CAudioPanelRadio panel;
+    CChangeRecorder recorder;
+    panel.AddReceiver(&recorder);
+    set(panel, 'com2', 1);
+    set(panel, 'auto', 0);
+    set(panel, 'sens', 1);
+    EventMessage volume(nullptr);
+    volume.SetUser(EventMessage::DATATAG, 'mvol');
+    volume.SetReal(0.25);
+    EXPECT_EQ(panel.ReceiveMessage('setd', 'adio', &volume), 1);
+    EXPECT_EQ(panel.GetVolume(1), 0.25f);
+    // 'auto' is COM 1.
+    EXPECT_EQ(panel.GetSwitchWord() & (1u << CAudioPanelRadio::kCom1), 0u);
+    const std::vector<std::string> expected {
+        "adio com2 1 unit 1", "adio auto 0 unit 1", "adio sens 1 unit 1", "adio mvol 0.25 unit 1"};
+    EXPECT_EQ(recorder.heard, expected);
+
+    // A lit outer lamp sends its tone when the marker audio changes.
+    recorder.heard.clear();
+    set(panel, 'outr', 1);
+    recorder.heard.clear();
+    panel.SetMkr1(0);
+    panel.SetMkr2(0);
+    EventMessage trigger(nullptr);
+    trigger.SetUser(EventMessage::DATATAG, 'mrkr');
+    EXPECT_EQ(panel.ReceiveMessage('trig', 'adio', &trigger), 1);
+    panel.SetMkr2(1);
+    const std::vector<std::string> tones {"mrkr outr 0 unit 0", "mrkr outr 0 unit 0", "mrkr outr 0 unit 0",
+        "mrkr outr 1 unit 0"};
+    EXPECT_EQ(recorder.heard, tones);
+    panel.RemoveReceiver(&recorder);
+}
+
+} // namespace
+
+namespace {
+
+TEST(KX155Messages, ReadsAnswerUnderTheirUnitIdAndTheNavigationGroup)
+{
+    CBKNavCommKX155Radio radio;
+    radio.SetNavFrequency(113.9, 1);
+    struct Case {
+        int32_t group;
+        int32_t hardware;
+        bool answered;
+    };
+    for (const Case& c : {Case {'kx15', HW::RADIO, true}, Case {'navi', HW::RADIO, true},
+             Case {'kx15', HW::UNKNOWN, false}, Case {'comm', HW::RADIO, false}}) {
+        EventMessage message(nullptr);
+        message.SetUser(EventMessage::DATATAG, 'navS');
+        message.SetUser(EventMessage::HARDWARE, c.hardware);
+        radio.ReceiveMessage('getd', c.group, &message);
+        double value = 0.0;
+        EXPECT_EQ(message.GetReal(value) && value == 113.9, c.answered) << STag(static_cast<uint32_t>(c.group)).getText();
+    }
+    // 'setd' is taken only for the OBS: the action names what changes.
+    EventMessage set(nullptr);
+    set.SetUser(EventMessage::DATATAG, 'obs_');
+    set.SetUser(EventMessage::HARDWARE, HW::RADIO);
+    set.SetAction('comS');
+    set.SetReal(127.5);
+    EXPECT_EQ(radio.ReceiveMessage('setd', 'kx15', &set), 1);
+    EXPECT_EQ(radio.GetCommFrequency(1), 127.5);
+    set.SetAction('naw+');
+    EXPECT_EQ(radio.ReceiveMessage('setd', 'kx15', &set), 1);
+    EXPECT_EQ(radio.GetNavFrequency(0), 109.0);
+}
+
+} // namespace
