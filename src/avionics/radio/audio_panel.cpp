@@ -209,6 +209,14 @@ void CAudioPanelRadio::SetVolume(int32_t index, float value)
     if (index >= 0 && index < static_cast<int32_t>(volumes.size())) volumes[static_cast<size_t>(index)] = value;
 }
 
+int32_t CAudioPanelRadio::MicrophoneSelector() const
+{
+    if (switchWord & bit(kCabin)) return 4;
+    if (switchWord & bit(kMic3)) return 3;
+    if (switchWord & bit(kMic2)) return 2;
+    return (switchWord & bit(kMic1)) ? 1 : 0;
+}
+
 int32_t CAudioPanelRadio::Lamp(int32_t n) const
 {
     return (switchWord & bit(n)) ? (IsPowered() ? 1 : 0) : 0;
@@ -438,10 +446,7 @@ int CAudioPanelRadio::ReceiveMessage(int32_t messageId, int32_t group, EventMess
         case 'dme ': answer = (switchWord & (bit(kDme1) | bit(kDme2))) ? 1 : 0; break;
         case 'mcpt': answer = (secondWord & 1u) ? 1 : 0; break;
         case 'mmtn': answer = (secondWord & 2u) ? 1 : 0; break;
-        case 'mssw':
-            answer = (switchWord & bit(kCabin)) ? 4 : (switchWord & bit(kMic3)) ? 3 : (switchWord & bit(kMic2)) ? 2 :
-                                                                                                               (switchWord & bit(kMic1)) ? 1 : 0;
-            break;
+        case 'mssw': answer = MicrophoneSelector(); break;
         case 'sens': answer = sensitivity; break;
         case 'spkr': answer = speakerSelect; break;
         default: return CRadio::ReceiveMessage(messageId, 'adio', message);
@@ -461,14 +466,26 @@ int CAudioPanelRadio::ReceiveMessage(int32_t messageId, int32_t group, EventMess
     int32_t value = 0;
     const bool given = message->GetInt(value);
     switch (datum) {
-    case 'mcpt': if (given) SetMcpt(value); NotifyInt(STag(datum), (secondWord & 1u) ? 1 : 0); return 1;
-    case 'mmtn': if (given) SetMmtn(value); NotifyInt(STag(datum), (secondWord & 2u) ? 1 : 0); return 1;
-    case 'sens': if (given) sensitivity = value; NotifyInt(STag(datum), sensitivity); return 1;
-    case 'spkr': if (given) speakerSelect = value; NotifyInt(STag(datum), speakerSelect); return 1;
+    case 'mcpt':
+        if (given) SetMcpt(value);
+        NotifyInt(STag(datum), (secondWord & 1u) ? 1 : 0);
+        return 1;
+    case 'mmtn':
+        if (given) SetMmtn(value);
+        NotifyInt(STag(datum), (secondWord & 2u) ? 1 : 0);
+        return 1;
+    case 'sens':
+        if (given) sensitivity = value;
+        NotifyInt(STag(datum), sensitivity);
+        return 1;
+    case 'spkr':
+        if (given) speakerSelect = value;
+        NotifyInt(STag(datum), speakerSelect);
+        return 1;
     case 'mssw':
         // One of microphones 1 to 3 or the cabin, the others off.
         if (given && value >= 1 && value <= 4) switchWord = (switchWord & ~kMicrophoneBits) | bit(kMic1 + value - 1);
-        NotifyInt(STag(datum), value);
+        NotifyInt(STag(datum), MicrophoneSelector());
         return 1;
     default: break;
     }

@@ -155,6 +155,8 @@ private:
     void SetListening(int32_t bit, int32_t value, uint32_t kind, int32_t unit);
     // 'chan' to group 'mrkr' for each lit lamp.
     void SendBeaconTones();
+    // The microphone selector's position: 4 cabin, 3 to 1 the microphones.
+    int32_t MicrophoneSelector() const;
     // The lamp of a switch: 0 when off, else whether powered.
     int32_t Lamp(int32_t bit) const;
     // The setter of a switch tag; false for a tag that is no switch.

@@ -167,8 +167,7 @@ void CBKNavCommKX155Radio::WriteTags(CStream& stream)
 
 void CBKNavCommKX155Radio::Initialize()
 {
-    // The base's re-tuning of the radio frequency has nothing to do here.
-    CDependent::Initialize();
+    CRadio::Initialize();
     const double comm = commActive;
     const double nav = navActive;
     // Cleared first so that both count as changed.
