@@ -2,9 +2,11 @@
 // Tracker modules made byte by byte for the MOD player's tests, benchmark
 // and fuzz seeds: a signature, an order list, cells set one by one and up to
 // 31 samples (data, finetune, volume and loop in the header's words).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sound_test {

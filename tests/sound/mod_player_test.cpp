@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mix_format.h"
 #include "mod_builder.h"
 #include "sound/library/mixer_thread.h"
 #include "sound/music/mod_module.h"
@@ -86,11 +87,7 @@ protected:
     // The output format the peers render in, one tick (441 frames) a block.
     void renderAt22050()
     {
-        MURO::gOutput.bits = 16;
-        MURO::gOutput.rate = 22050;
-        MURO::gOutput.speakerMode = 2;
-        MURO::gOutput.blockFrames = 441;
-        MURO::gOutput.blockSeconds = 441.0f / 22050.0f;
+        sound_test::setMixFormat(16, 22050, 2, 441);
     }
 
     // Every stereo frame (left, right) of a voice until it ends; false when

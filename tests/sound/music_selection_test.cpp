@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "mix_format.h"
 #include "mod_builder.h"
 #include "platform/cd_audio_device.h"
 #include "scripted_cd_device.h"
@@ -37,11 +38,7 @@ protected:
     // Blocks of 0.05 s at 20000 Hz, 16-bit stereo.
     void blocksOf50ms()
     {
-        MURO::gOutput.bits = 16;
-        MURO::gOutput.rate = 20000;
-        MURO::gOutput.speakerMode = 2;
-        MURO::gOutput.blockFrames = 1000;
-        MURO::gOutput.blockSeconds = 0.05f;
+        sound_test::setMixFormat(16, 20000, 2, 1000);
     }
 
     void mixBlocks(int count)

@@ -114,12 +114,7 @@ int32_t playVoice(const char* name, float x, float y, float z, const float* refe
     bool keepLocked)
 {
     CLibraryLockGuard guard;
-    if (!guard.ok() || gVolume.muted || !gOutput.outputRunning) return 0;
-    if (flags & kFlagMusic) {
-        if (!gVolume.modMusicEnabled) return 0;
-    } else if (!(gVolume.categoryMask & (1u << (gVolume.currentCategory & 31)))) {
-        return 0;
-    }
+    if (!guard.ok() || !gOutput.outputRunning || !mayStartVoice(flags)) return 0;
     SVoice* taken = takeVoiceSlot(1, &kSampleVoiceOps);
     if (!taken) return 0;
     SVoice& voice = *taken;
@@ -137,6 +132,13 @@ int32_t playVoice(const char* name, float x, float y, float z, const float* refe
     if (keepLocked) takeLibraryLock();
     voice.active = 1;
     return handleOf(voice);
+}
+
+bool mayStartVoice(int32_t flags)
+{
+    if (gVolume.muted) return false;
+    if (flags & kFlagMusic) return gVolume.modMusicEnabled;
+    return (gVolume.categoryMask & (1u << (gVolume.currentCategory & 31))) != 0;
 }
 
 SVoice* takeVoiceSlot(int32_t kind, const SVoiceOps* ops)

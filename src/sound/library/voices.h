@@ -115,6 +115,9 @@ void stopVoice(SVoice& voice, bool naturalEnd);
 // its kind, operations and a new serial, linked but not active yet (null when
 // every slot is taken; releaseVoiceSlot gives it back when the start fails),
 // then the settings every new voice starts with.
+// Mute off and the gate open: the MOD-music switch for a music voice, the
+// current category's bit of the mask for any other.
+bool mayStartVoice(int32_t flags);
 SVoice* takeVoiceSlot(int32_t kind, const SVoiceOps* ops);
 void releaseVoiceSlot(SVoice& voice);
 void startVoiceDefaults(SVoice& voice, float x, float y, float z, const float* reference, int32_t flags);

@@ -158,9 +158,7 @@ bool parseModule(FILE* file, long start, SModule& module, std::string& error)
         for (int32_t row = 0; row < kModRows; ++row)
             for (int32_t channel = 0; channel < module.channels; ++channel) {
                 const uint8_t* c = pattern.data() + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(channel) * 4;
-                SModCell& cell = module.patterns[(static_cast<size_t>(p) * kModRows + static_cast<size_t>(row)) *
-                                                     static_cast<size_t>(module.channels) +
-                                                 static_cast<size_t>(channel)];
+                SModCell& cell = module.cell(p, row, channel);
                 cell.note = static_cast<uint8_t>(modNoteOfPeriod((c[0] & 0x0F) << 8 | c[1]));
                 cell.instrument = static_cast<uint8_t>((c[0] & 0xF0) | c[2] >> 4);
                 cell.effect = static_cast<uint8_t>(c[2] & 0x0F);

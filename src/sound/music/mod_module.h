@@ -66,6 +66,10 @@ struct SModule {
         return patterns[(static_cast<size_t>(pattern) * kModRows + static_cast<size_t>(row)) *
                             static_cast<size_t>(channels) + static_cast<size_t>(channel)];
     }
+    SModCell& cell(int32_t pattern, int32_t row, int32_t channel)
+    {
+        return const_cast<SModCell&>(static_cast<const SModule*>(this)->cell(pattern, row, channel));
+    }
 };
 
 // The channel count a signature names (without regard to case), 0 for none.

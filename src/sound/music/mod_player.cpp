@@ -379,12 +379,7 @@ int32_t playModule(const char* name, const float* position, const float* referen
     bool keepLocked)
 {
     CLibraryLockGuard guard;
-    if (!guard.ok() || gVolume.muted || !gOutput.deviceOpen) return 0;
-    if (flags & kFlagMusic) {
-        if (!gVolume.modMusicEnabled) return 0;
-    } else if (!(gVolume.categoryMask & (1u << (gVolume.currentCategory & 31)))) {
-        return 0;
-    }
+    if (!guard.ok() || !gOutput.deviceOpen || !mayStartVoice(flags)) return 0;
     SModule* module = loadModule(name);
     if (!module) return 0;
     SVoice* voice = takeVoiceSlot(2, &kModVoiceOps);
