@@ -553,6 +553,9 @@ TEST_F(ModPlayer, TinyModuleAgainstXmpAndOpenmpt)
         EXPECT_EQ(onsetsOf(ours), onsets);
         if (peer.fullLength) {
             EXPECT_EQ(ours.size(), theirs.size());
+            const test_support::ProgramResult frames =
+                test_support::runProgram({"/usr/bin/soxi", {"-s", peer.output}, folder, "", 60});
+            EXPECT_EQ(frames.out, std::to_string(ours.size() / 2) + "\n");
         }
         ASSERT_FALSE(onsets.empty());
         const double theirCycle = cycleOf(theirs, onsets[0]) / (3579546.0 / 3546895.0);

@@ -88,7 +88,7 @@ void startSample(SModChannel& channel, int32_t frame)
 
 void runChannel(SModSong& song, SModChannel& channel, const SModCell& cell)
 {
-    const SModule& module = *song.module;
+    SModule& module = *song.module;
     const int32_t tick = song.tick;
     const int32_t effect = cell.effect;
     const int32_t parameter = cell.parameter;
@@ -101,12 +101,12 @@ void runChannel(SModSong& song, SModChannel& channel, const SModCell& cell)
 
     if (tick == 0 && cell.instrument >= 1 && cell.instrument <= module.sampleCount) channel.instrument = cell.instrument;
     if (tick == startTick && cell.note != 0 && channel.instrument != 0) {
-        const SModInstrument& instrument = module.instruments[channel.instrument];
+        SModInstrument& instrument = module.instruments[channel.instrument];
         const int32_t period = notePeriod(cell.note, instrument.middleC);
         channel.portamentoTarget = period;
         if (!toTarget) {
             channel.retrigger = 0;
-            channel.sample = const_cast<SSample*>(&instrument.sample);
+            channel.sample = &instrument.sample;
             channel.baseVolume = instrument.volume;
             channel.period = period;
             channel.note = cell.note;
