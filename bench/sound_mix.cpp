@@ -13,6 +13,7 @@
 #include "sound/library/sfx_systems.h"
 #include "sound/library/sound_library.h"
 #include "sound/library/voices.h"
+#include "sound/mix_format.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ void BM_MixBlock(benchmark::State& state)
 {
     MURO::resetLibraryState();
     MURO::createPool(1 << 20);
-    MURO::gOutput.deviceOpen = MURO::gOutput.outputRunning = true;
-    MURO::gOutput.bits = 16;
-    MURO::gOutput.rate = 44100;
-    MURO::gOutput.speakerMode = 2;
-    MURO::gOutput.blockFrames = kFrames;
-    MURO::gOutput.blockSeconds = static_cast<float>(kFrames) / 44100.0f;
+    sound_test::setMixFormat(16, 44100, 2, kFrames);
     std::vector<int8_t> tone8(kSampleFrames);
     std::vector<int16_t> tone16(kSampleFrames);
     for (int32_t i = 0; i < kSampleFrames; ++i) {

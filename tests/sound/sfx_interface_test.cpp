@@ -184,7 +184,8 @@ TEST_F(MixerSfxManager, DeviceRowsAnswerAsWithNoDeviceOpenWithoutASoundSystem)
     EXPECT_FALSE(s.isDeviceAvailable());
     EXPECT_FALSE(s.selectDevice(0));
     EXPECT_FALSE(s.openCapture());
-    EXPECT_EQ(s.loadSettings(".\\system\\zav.ini", "Sound"), 0);
+    // No file: every key takes its default; the last one read is WavOutBlockSize.
+    EXPECT_EQ(s.loadSettings(".\\system\\zav.ini", "Sound"), 3072);
     EXPECT_EQ(s.settingsPath(), ".\\system\\zav.ini");
     EXPECT_EQ(s.settingsSection(), "Sound");
     s.saveSettings(nullptr, nullptr);

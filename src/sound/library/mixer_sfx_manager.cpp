@@ -1,7 +1,6 @@
 // The mixer system's operations other than the voice rows: start and
-// shut-down, plays, volumes, categories, the listener, the output device and
-// its format, and the rows whose music and settings come later (they answer
-// as with no music and no settings file).
+// shut-down, plays, music and the CD, volumes, categories, the listener, the
+// settings, the output device and its format.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +12,10 @@
 #include "sound/library/sfx_systems.h"
 #include "sound/library/sound_library.h"
 #include "sound/library/voices.h"
+#include "sound/music/mod_module.h"
+#include "sound/music/music_selection.h"
+#include "sound/music/red_book.h"
+#include "sound/settings/sound_settings.h"
 
 namespace MURO {
 
@@ -61,12 +64,16 @@ int32_t CMixerSfxManager::init(int32_t poolBytes)
     if (!gOutput.deviceOpen) {
         gDevice.currentName = kNoDevice;
         gVolume.masterLeft = gVolume.masterRight = kInitialMasterVolume;
+        MURO::openRedBook();
         createLibraryLock();
         createPool(poolBytes);
         updateGainVectors();
         // Until the sound settings are read, the default device opens with
         // the library's current format; starting the output below sets it.
-        openDefaultDevice();
+        if (gSettings.loaded)
+            openFromSettings(gSettings.config);
+        else
+            openDefaultDevice();
     }
     return applyMuteSwitch() ? 1 : 0;
 }
@@ -75,12 +82,14 @@ void CMixerSfxManager::shutdown()
 {
     CLibraryLockGuard guard;
     closeSoundDevice();
+    freeAllModules();
+    MURO::closeRedBook();
     freePool();
 }
 
-void CMixerSfxManager::playMusic(const char*, int32_t, int32_t) {}
-void CMixerSfxManager::stopMusic() {}
-void CMixerSfxManager::fadeMusic(float, float) {}
+void CMixerSfxManager::playMusic(const char* name, int32_t track, int32_t play) { MURO::playMusic(name, track, play); }
+void CMixerSfxManager::stopMusic() { MURO::stopMusic(); }
+void CMixerSfxManager::fadeMusic(float seconds, float target) { MURO::fadeMusic(seconds, target); }
 void CMixerSfxManager::stopAllEffects() { stopAllVoices(false); }
 int32_t CMixerSfxManager::playAtDouble(const char*, double, double, double) { return 0; }
 
@@ -158,16 +167,17 @@ int32_t CMixerSfxManager::loadSettings(const char* fileName, const char* section
 {
     mSettingsPath = fileName ? fileName : "";
     mSettingsSection = section ? std::string(section).substr(0, 31) : "";
-    return 0;
+    return loadSoundSettings(fileName, section);
 }
 
 void CMixerSfxManager::saveSettings(const char* fileName, const char* section)
 {
     mSettingsPath = fileName ? fileName : "";
     mSettingsSection = section ? std::string(section).substr(0, 31) : "";
+    saveSoundSettings(fileName, section);
 }
 
-void CMixerSfxManager::configure() {}
+void CMixerSfxManager::configure() { configureSound(); }
 
 void CMixerSfxManager::setMusicVolume(float volume)
 {
@@ -182,10 +192,13 @@ float CMixerSfxManager::getEffectsVolume() { return gVolume.effectsVolume; }
 
 void CMixerSfxManager::setModMusicEnabled(int32_t on)
 {
-    CLibraryLockGuard guard;
-    if (!guard.ok()) return;
-    gVolume.modMusicEnabled = on != 0;
-    if (!on) stopMusicVoices();
+    {
+        CLibraryLockGuard guard;
+        if (!guard.ok()) return;
+        gVolume.modMusicEnabled = on != 0;
+        if (!on) stopMusicVoices();
+    }
+    restartMusic(false);
 }
 
 bool CMixerSfxManager::isModMusicEnabled() { return gVolume.modMusicEnabled; }
@@ -199,8 +212,8 @@ void CMixerSfxManager::enableCategory(int32_t index, int32_t on)
 }
 
 bool CMixerSfxManager::isCategoryEnabled(int32_t index) { return (gVolume.categoryMask & (1u << (index & 31))) != 0; }
-void CMixerSfxManager::setRedBookEnabled(int32_t) {}
-bool CMixerSfxManager::isRedBookEnabled() { return false; }
+void CMixerSfxManager::setRedBookEnabled(int32_t on) { MURO::setRedBookEnabled(on != 0); }
+bool CMixerSfxManager::isRedBookEnabled() { return gRedBook.enabled; }
 bool CMixerSfxManager::setSpeakerConfig(int32_t code) { return reopenFormat(gOutput.bits, gOutput.rate, code == 1 ? 2 : code == 2 ? 3 : 1); }
 int32_t CMixerSfxManager::getSpeakerConfig() { return gOutput.speakerMode - 1; }
 
@@ -235,22 +248,21 @@ char* CMixerSfxManager::getCurrentDeviceName(char* out)
     return copyName(out, gOutput.deviceOpen ? gDevice.currentName.c_str() : kNoDevice);
 }
 
-bool CMixerSfxManager::startRedBook(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+bool CMixerSfxManager::startRedBook(int32_t fromTrack, int32_t fromMinute, int32_t fromSecond, int32_t fromFrame,
+    int32_t toTrack, int32_t toMinute, int32_t toSecond, int32_t toFrame)
 {
-    return false;
+    return MURO::startRedBook(fromTrack, fromMinute, fromSecond, fromFrame, toTrack, toMinute, toSecond, toFrame);
 }
 
 int32_t CMixerSfxManager::getRedBookPosition(int32_t* track, int32_t* minute, int32_t* second, int32_t* frame)
 {
-    for (int32_t* out : {track, minute, second, frame})
-        if (out) *out = 0;
-    return 0;
+    return MURO::getRedBookPosition(track, minute, second, frame);
 }
 
-bool CMixerSfxManager::stopRedBook() { return false; }
-int32_t CMixerSfxManager::getRedBookTrack() { return 0; }
-int32_t CMixerSfxManager::getRedBookTrackCount() { return 0; }
-int32_t CMixerSfxManager::getRedBookTrackType(int32_t) { return 0; }
+bool CMixerSfxManager::stopRedBook() { return MURO::stopRedBook(); }
+int32_t CMixerSfxManager::getRedBookTrack() { return MURO::getRedBookTrack(); }
+int32_t CMixerSfxManager::getRedBookTrackCount() { return MURO::getRedBookTrackCount(); }
+int32_t CMixerSfxManager::getRedBookTrackType(int32_t track) { return MURO::getRedBookTrackType(track); }
 
 void CMixerSfxManager::getPoolStats(int32_t* blocks, int32_t* bytes, int32_t* freeBlocks, int32_t* freeBytes,
     int32_t* lockedBlocks, int32_t* lockedBytes, int32_t* cachedBlocks, int32_t* cachedBytes)

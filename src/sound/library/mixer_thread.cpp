@@ -11,6 +11,7 @@
 #include "sound/library/sound_library.h"
 #include "sound/library/voice_render.h"
 #include "sound/library/voices.h"
+#include "sound/music/music_selection.h"
 
 namespace MURO {
 
@@ -146,11 +147,17 @@ bool applyMuteSwitch()
     bool result = true;
     if (gVolume.muted) {
         stopAllVoices(true);
+        // The music stays chosen: it starts again when mute goes off.
+        stopMusicHandles();
         stopOutput(false);
     } else if (gVolume.categoryMask != 0 || gVolume.modMusicEnabled) {
-        if (gOutput.deviceOpen && !startOutput()) result = false;
+        if (gOutput.deviceOpen && !startOutput())
+            result = false;
+        else
+            restartMusic(false);
     } else {
         stopOutput(false);
+        restartMusic(false);
     }
     updateGainVectors();
     return result;

@@ -7,6 +7,7 @@
 #include "sound/library/sfx_systems.h"
 #include "sound/library/sound_library.h"
 #include "sound/library/voices.h"
+#include "sound/music/red_book.h"
 
 namespace MURO {
 
@@ -48,12 +49,15 @@ bool setVoiceVector(int32_t handle, SSoundVector SVoice::*vector, float x, float
 
 bool CMixerSfxManager::isPlaying(int32_t handle)
 {
+    if (isRedBookHandle(handle)) return isRedBookHandleValid(handle);
     CLibraryLockGuard guard;
     return guard.ok() && gOutput.deviceOpen && voiceOfHandle(handle) != nullptr;
 }
 
+// A CD handle stops the CD.
 bool CMixerSfxManager::stop(int32_t handle)
 {
+    if (isRedBookHandle(handle)) return isRedBookHandleValid(handle) && stopRedBook();
     return withVoice(handle, [](SVoice& voice) { stopVoice(voice, false); });
 }
 

@@ -5,6 +5,10 @@
 #include "sound/library/output_devices.h"
 #include "sound/library/sample_cache.h"
 #include "sound/library/voices.h"
+#include "sound/music/mod_module.h"
+#include "sound/music/music_selection.h"
+#include "sound/music/red_book.h"
+#include "sound/settings/sound_settings.h"
 
 namespace MURO {
 
@@ -85,6 +89,10 @@ void setNextSerial(int32_t serial) { gNextSerial = serial < 1 || serial > kLastS
 void resetLibraryState()
 {
     closeSoundDevice();
+    freeAllModules();
+    resetMusicState();
+    resetRedBook();
+    resetSoundSettings();
     resetDeviceState();
     freePool();
     resetVoices();

@@ -114,25 +114,54 @@ int32_t playVoice(const char* name, float x, float y, float z, const float* refe
     bool keepLocked)
 {
     CLibraryLockGuard guard;
-    if (!guard.ok() || gVolume.muted || !gOutput.outputRunning) return 0;
-    if (flags & kFlagMusic) {
-        if (!gVolume.modMusicEnabled) return 0;
-    } else if (!(gVolume.categoryMask & (1u << (gVolume.currentCategory & 31)))) {
-        return 0;
-    }
-    if (gFreeSlotCount == 0) return 0;
-    SVoice& voice = gVoices[gFreeSlots[--gFreeSlotCount]];
-    voice.kind = 1;
-    voice.ops = &kSampleVoiceOps;
-    voice.nextActive = gActiveVoices;
-    gActiveVoices = &voice;
-    voice.serial = takeSerial();
+    if (!guard.ok() || !gOutput.outputRunning || !mayStartVoice(flags)) return 0;
+    SVoice* taken = takeVoiceSlot(1, &kSampleVoiceOps);
+    if (!taken) return 0;
+    SVoice& voice = *taken;
     SSample* sample = loadSample(name, 0);
     if (!sample) {
-        freeSlot(voice);
+        releaseVoiceSlot(voice);
         return 0;
     }
     ++sample->useCount;
+    startVoiceDefaults(voice, x, y, z, reference, flags);
+    static const int32_t kLoopStates[] = {1, 2, 3};
+    voice.sampleState = {sample, 0, 0, kLoopStates[std::clamp(sample->loopMode, 0, 2)], 0,
+        static_cast<float>(sample->rate)};
+    // The caller adjusts the voice before the mixer sees it, and unlocks.
+    if (keepLocked) takeLibraryLock();
+    voice.active = 1;
+    return handleOf(voice);
+}
+
+bool mayStartVoice(int32_t flags)
+{
+    if (gVolume.muted) return false;
+    if (flags & kFlagMusic) return gVolume.modMusicEnabled;
+    return (gVolume.categoryMask & (1u << (gVolume.currentCategory & 31))) != 0;
+}
+
+SVoice* takeVoiceSlot(int32_t kind, const SVoiceOps* ops)
+{
+    CLibraryLockGuard guard;
+    if (!guard.ok() || gFreeSlotCount == 0) return nullptr;
+    SVoice& voice = gVoices[gFreeSlots[--gFreeSlotCount]];
+    voice.kind = kind;
+    voice.ops = ops;
+    voice.nextActive = gActiveVoices;
+    gActiveVoices = &voice;
+    voice.serial = takeSerial();
+    return &voice;
+}
+
+void releaseVoiceSlot(SVoice& voice)
+{
+    CLibraryLockGuard guard;
+    freeSlot(voice);
+}
+
+void startVoiceDefaults(SVoice& voice, float x, float y, float z, const float* reference, int32_t flags)
+{
     voice.category = gVolume.currentCategory;
     voice.priority = 1000;
     voice.position.local[0] = x;
@@ -155,13 +184,6 @@ int32_t playVoice(const char* name, float x, float y, float z, const float* refe
     voice.gains = (flags & kFlagMusic) ? gVolume.musicGains : gVolume.effectsGains;
     voice.direction = SSoundVector();
     voice.velocity = SSoundVector();
-    static const int32_t kLoopStates[] = {1, 2, 3};
-    voice.sampleState = {sample, 0, 0, kLoopStates[std::clamp(sample->loopMode, 0, 2)], 0,
-        static_cast<float>(sample->rate)};
-    // The caller adjusts the voice before the mixer sees it, and unlocks.
-    if (keepLocked) takeLibraryLock();
-    voice.active = 1;
-    return handleOf(voice);
 }
 
 void stopVoice(SVoice& voice, bool naturalEnd)

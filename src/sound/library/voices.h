@@ -110,6 +110,17 @@ extern SListener gListener;
 int32_t playVoice(const char* name, float x, float y, float z, const float* reference, int32_t flags,
     bool keepLocked);
 void stopVoice(SVoice& voice, bool naturalEnd);
+
+// Voices of another kind (the MOD player) start like this: a free slot with
+// its kind, operations and a new serial, linked but not active yet (null when
+// every slot is taken; releaseVoiceSlot gives it back when the start fails),
+// then the settings every new voice starts with.
+// Mute off and the gate open: the MOD-music switch for a music voice, the
+// current category's bit of the mask for any other.
+bool mayStartVoice(int32_t flags);
+SVoice* takeVoiceSlot(int32_t kind, const SVoiceOps* ops);
+void releaseVoiceSlot(SVoice& voice);
+void startVoiceDefaults(SVoice& voice, float x, float y, float z, const float* reference, int32_t flags);
 int32_t findVoiceByTags(int32_t start, int32_t value1, int32_t mask1, int32_t value2, int32_t mask2);
 int32_t stopVoicesByTags(int32_t value1, int32_t mask1, int32_t value2, int32_t mask2);
 void setSoundCategory(int32_t index);

@@ -1,9 +1,9 @@
 #include "sound/library/wave_reader.h"
 
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
+
+#include "sound/library/error_report.h"
 
 namespace MURO {
 
@@ -17,17 +17,7 @@ uint32_t le32(const unsigned char* p)
 
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// A format error's text goes out once for each file: a sound that is asked
-// for every frame would otherwise flood the stream.
-void reportOnce(const char* name, const std::string& text)
-{
-    static std::mutex guard;
-    static std::set<std::string> reported;
-    const std::string key = name ? name : "";
-    std::lock_guard<std::mutex> lock(guard);
-    if (!reported.insert(key).second) return;
-    std::fprintf(stderr, "%s%s%s\n", key.c_str(), key.empty() ? "" : ": ", text.c_str());
-}
+void reportOnce(const char* name, const std::string& text) { reportSoundErrorOnce(name, text); }
 
 std::string formatText(const char* format, unsigned a, unsigned b = 0)
 {
