@@ -275,6 +275,41 @@ TEST_F(LiveMicReceiving, APacketTooFarAheadWaitsAndALateLastOneEndsTheStream)
     EXPECT_FALSE(mixer().isPlaying(c.sfxHandle));
 }
 
+// A receiver that joins a transmission late starts its voice on a later
+// chunk: silenced spans go where the decoded samples go, so the silence
+// between two packets leaves the samples before it alone.
+TEST_F(LiveMicReceiving, ALateJoinerSilencesWhereItDecodes)
+{
+    receive(codedBody(6, 24000, 4000, false), kTalker);
+    // Out of order: the earlier packet is played first.
+    receive(codedBody(6, 20000, 4000, false), kTalker);
+    SLiveMicChannel& c = top();
+    ASSERT_NE(c.sfxHandle, 0);
+    EXPECT_EQ(c.curMessagePosition, 20000);
+    EXPECT_EQ(c.curBufferPosition, 0);
+    receive(codedBody(6, 30000, 1000, false), kTalker);
+    EXPECT_EQ(c.firstChunk, nullptr);
+    std::vector<int8_t> expected = decodedAt(20000, 4000);
+    const std::vector<int8_t> second = decodedAt(24000, 4000);
+    expected.insert(expected.end(), second.begin(), second.end());
+    expected.insert(expected.end(), 2000, 0);
+    const std::vector<int8_t> third = decodedAt(30000, 1000);
+    expected.insert(expected.end(), third.begin(), third.end());
+    EXPECT_EQ(ringSpan(c, 20000, 11000), expected);
+    EXPECT_EQ(std::vector<int8_t>(c.ring, c.ring + 4000), decodedAt(20000, 4000));
+
+    // Its last packet silences the rest of the ring after it, again where it
+    // decodes.
+    playTo(c, 2000);
+    liveMic().Update(0.2f);
+    ASSERT_EQ(c.curMessagePosition, 22000);
+    receive(codedBody(6, 31000, 100, true), kTalker);
+    EXPECT_EQ(c.endPosition, -31100);
+    EXPECT_EQ(ringSpan(c, 22000, 9000), std::vector<int8_t>(expected.begin() + 2000, expected.end()));
+    EXPECT_EQ(ringSpan(c, 31000, 100), decodedAt(31000, 100));
+    EXPECT_EQ(ringSpan(c, 31100, 1925), std::vector<int8_t>(1925, 0));
+}
+
 TEST_F(LiveMicReceiving, TwoSendersWithOneStreamIdUseTwoChannels)
 {
     receive(codedBody(5, 0, 1000, false), kTalker);
