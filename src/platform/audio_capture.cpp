@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sdl_audio_device.h"
+
 namespace platform {
 
 namespace {
@@ -62,27 +64,12 @@ public:
         mWrite = 0;
     }
 
-    bool start() override
-    {
-        if (mDeviceId == 0) return false;
-        SDL_LockAudioDevice(mDeviceId);
-        mWrite = 0;
-        SDL_UnlockAudioDevice(mDeviceId);
-        SDL_PauseAudioDevice(mDeviceId, 0);
-        return true;
-    }
-
-    bool stop() override
-    {
-        if (mDeviceId == 0) return false;
-        SDL_PauseAudioDevice(mDeviceId, 1);
-        return true;
-    }
+    bool start() override { return runSdlDeviceFromStart(mDeviceId, mWrite); }
+    bool stop() override { return pauseSdlDevice(mDeviceId); }
 
     int32_t readPosition() override
     {
-        // A removed device stops; it does not come back by itself.
-        if (mDeviceId == 0 || SDL_GetAudioDeviceStatus(mDeviceId) == SDL_AUDIO_STOPPED) return -1;
+        if (sdlDeviceGone(mDeviceId)) return -1;
         return mWrite.load(std::memory_order_acquire);
     }
 

@@ -87,6 +87,8 @@ void installSituationHooks()
         runLiveMicFrame(gApp ? gApp->GetFrameTime() : 0.0f);
     };
     gSituationHooks.isLiveMicSending = &isLiveMicTransmitting;
+    // The listener for the talkers heard exists from start-up on.
+    liveMic();
 
     gSituationLightHooks.soundReady = [] { return MURO::gOutput.outputRunning; };
     // The kind becomes the voice's mode; the value is the delay of the sound

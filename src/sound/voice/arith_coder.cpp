@@ -4,12 +4,20 @@
 
 namespace {
 
-constexpr uint32_t kTop = 0xFFFF;
 constexpr uint32_t kFirstQuarter = 0x4000;
 constexpr uint32_t kHalf = 0x8000;
 constexpr uint32_t kThirdQuarter = 0xC000;
 // Sixteen code-value bits less the two the encoder's flush leaves out.
 constexpr int32_t kMostReadsPastEnd = 14;
+
+// Narrows [low, high] to the share of the symbol at index i.
+void narrow(uint32_t& low, uint32_t& high, const TArithModel& model, int32_t i)
+{
+    const uint32_t range = high - low + 1;
+    const auto total = static_cast<uint32_t>(model.total());
+    high = low + range * static_cast<uint32_t>(model.cumulative(i - 1)) / total - 1;
+    low = low + range * static_cast<uint32_t>(model.cumulative(i)) / total;
+}
 
 } // namespace
 
@@ -75,10 +83,7 @@ void TArithEncoder::outputBit(int32_t bit)
 void TArithEncoder::encode(TArithModel& model, int32_t symbol)
 {
     const int32_t i = model.indexOf(symbol);
-    const uint32_t range = mHigh - mLow + 1;
-    const auto total = static_cast<uint32_t>(model.total());
-    mHigh = mLow + range * static_cast<uint32_t>(model.cumulative(i - 1)) / total - 1;
-    mLow = mLow + range * static_cast<uint32_t>(model.cumulative(i)) / total;
+    narrow(mLow, mHigh, model, i);
     model.update(i);
     for (;;) {
         if (mHigh < kHalf) {
@@ -141,8 +146,7 @@ int32_t TArithDecoder::decode(TArithModel& model)
     const uint32_t c = ((mValue - mLow + 1) * total - 1) / range;
     int32_t i = 1;
     while (static_cast<uint32_t>(model.cumulative(i)) > c) ++i;
-    mHigh = mLow + range * static_cast<uint32_t>(model.cumulative(i - 1)) / total - 1;
-    mLow = mLow + range * static_cast<uint32_t>(model.cumulative(i)) / total;
+    narrow(mLow, mHigh, model, i);
     const int32_t symbol = model.symbolOf(i);
     model.update(i);
     for (;;) {

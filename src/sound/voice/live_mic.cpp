@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
@@ -27,7 +28,7 @@ int32_t ringIndex(int64_t index)
     return static_cast<int32_t>(wrapped < 0 ? wrapped + BUF_LENGTH : wrapped);
 }
 
-MURO::CMixerSfxManager& voices() { return MURO::mixerSfxManager(); }
+MURO::CMixerSfxManager& mixerSystem() { return MURO::mixerSfxManager(); }
 
 } // namespace
 
@@ -123,8 +124,13 @@ void CLiveMic::receive(SRadioPacket& packet)
         ++mIgnored;
         return;
     }
-    auto chunk = std::make_unique<SRadioChunk>();
-    if (!validate(packet, chunk->samples)) return;
+    std::unique_ptr<SRadioChunk> chunk;
+    try {
+        chunk = std::make_unique<SRadioChunk>();
+        if (!validate(packet, chunk->samples)) return;
+    } catch (const std::bad_alloc&) {
+        VRK_RAISE("Out of mem queueing radio msg chunk!", gMsgUnexpectedError);
+    }
     chunk->position = packet.position;
     chunk->uncompressedLength = packet.sampleCount;
     chunk->last = packet.last;
@@ -197,7 +203,7 @@ void CLiveMic::write(SLiveMicChannel& channel, const SRadioChunk& chunk, int32_t
 
 bool CLiveMic::startVoice(SLiveMicChannel& channel)
 {
-    MURO::CMixerSfxManager& mixer = voices();
+    MURO::CMixerSfxManager& mixer = mixerSystem();
     const char* name = channel.sampleName.c_str();
     if (!mixer.defineSample(name, 8, channel.ring, BUF_LENGTH, kLiveMicRate)) return false;
     MURO::SSample* sample = MURO::findCachedSample(name);
@@ -227,7 +233,7 @@ void CLiveMic::step(SLiveMicChannel& channel)
     // The mixer reads the ring under the library lock.
     MURO::CLibraryLockGuard guard;
     if (!guard.ok()) return;
-    MURO::CMixerSfxManager& mixer = voices();
+    MURO::CMixerSfxManager& mixer = mixerSystem();
     if (channel.sfxHandle == 0 || !mixer.isPlaying(channel.sfxHandle)) {
         channel.sfxHandle = 0;
         if (!channel.firstChunk) {
@@ -291,7 +297,7 @@ void CLiveMic::step(SLiveMicChannel& channel)
 
 void CLiveMic::close(SLiveMicChannel& channel)
 {
-    if (channel.sfxHandle) voices().stop(channel.sfxHandle);
+    if (channel.sfxHandle) mixerSystem().stop(channel.sfxHandle);
     channel.sfxHandle = 0;
     while (channel.firstChunk) channel.firstChunk = std::move(channel.firstChunk->next);
     channel.streamID = 0;
