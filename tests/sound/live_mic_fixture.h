@@ -6,6 +6,7 @@
 // order or, as from a machine of the other order, swapped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
