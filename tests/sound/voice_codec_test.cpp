@@ -75,6 +75,20 @@ TEST(VoiceCodec, SilenceSettlesToZeroWithTheSmallestStep)
     EXPECT_EQ(loud.prediction(), 4);
 }
 
+// Eight silent samples visit eight fresh contexts: each symbol takes its
+// quarter of the interval, two bits (symbol 0: 11, 2: 01, 3: 00), and the
+// flush adds 0 and its follower 1. First bits go into bit 0.
+TEST(VoiceCodec, EightSilentSamplesCodeToKnownBytes)
+{
+    std::vector<int8_t> silence(8, 0);
+    std::vector<uint8_t> coded(kVoiceCodedBufferBytes);
+    const int32_t bytes = CompressVoice(silence.data(), 8, coded.data());
+    ASSERT_EQ(bytes, 3);
+    EXPECT_EQ(coded[0], 0xE3);
+    EXPECT_EQ(coded[1], 0xE3);
+    EXPECT_EQ(coded[2], 0x02);
+}
+
 TEST(VoiceCodec, AFullContextHalvesItsFrequencies)
 {
     std::vector<uint8_t> out(kVoiceCodedBufferBytes);

@@ -19,6 +19,27 @@ void narrow(uint32_t& low, uint32_t& high, const TArithModel& model, int32_t i)
     low = low + range * static_cast<uint32_t>(model.cumulative(i)) / total;
 }
 
+// Where a narrowed interval lies, once it is moved to the bottom: in the
+// lower half, the upper half, the middle half, or still wider than a quarter
+// on both sides of the middle (nothing to do).
+enum EZoom { kLowerHalf, kUpperHalf, kMiddleHalf, kWide };
+
+EZoom zoomIn(uint32_t& low, uint32_t& high)
+{
+    if (high < kHalf) return kLowerHalf;
+    if (low >= kHalf) {
+        low -= kHalf;
+        high -= kHalf;
+        return kUpperHalf;
+    }
+    if (low >= kFirstQuarter && high < kThirdQuarter) {
+        low -= kFirstQuarter;
+        high -= kFirstQuarter;
+        return kMiddleHalf;
+    }
+    return kWide;
+}
+
 } // namespace
 
 TArithModel::TArithModel()
@@ -85,20 +106,11 @@ void TArithEncoder::encode(TArithModel& model, int32_t symbol)
     const int32_t i = model.indexOf(symbol);
     narrow(mLow, mHigh, model, i);
     model.update(i);
-    for (;;) {
-        if (mHigh < kHalf) {
-            outputBit(0);
-        } else if (mLow >= kHalf) {
-            outputBit(1);
-            mLow -= kHalf;
-            mHigh -= kHalf;
-        } else if (mLow >= kFirstQuarter && mHigh < kThirdQuarter) {
+    for (EZoom zoom = zoomIn(mLow, mHigh); zoom != kWide; zoom = zoomIn(mLow, mHigh)) {
+        if (zoom == kMiddleHalf)
             ++mBitsToFollow;
-            mLow -= kFirstQuarter;
-            mHigh -= kFirstQuarter;
-        } else {
-            break;
-        }
+        else
+            outputBit(zoom == kUpperHalf ? 1 : 0);
         mLow = 2 * mLow;
         mHigh = 2 * mHigh + 1;
     }
@@ -149,20 +161,8 @@ int32_t TArithDecoder::decode(TArithModel& model)
     narrow(mLow, mHigh, model, i);
     const int32_t symbol = model.symbolOf(i);
     model.update(i);
-    for (;;) {
-        if (mHigh >= kHalf) {
-            if (mLow >= kHalf) {
-                mValue -= kHalf;
-                mLow -= kHalf;
-                mHigh -= kHalf;
-            } else if (mLow >= kFirstQuarter && mHigh < kThirdQuarter) {
-                mValue -= kFirstQuarter;
-                mLow -= kFirstQuarter;
-                mHigh -= kFirstQuarter;
-            } else {
-                break;
-            }
-        }
+    for (EZoom zoom = zoomIn(mLow, mHigh); zoom != kWide; zoom = zoomIn(mLow, mHigh)) {
+        mValue -= zoom == kUpperHalf ? kHalf : zoom == kMiddleHalf ? kFirstQuarter : 0;
         mLow = 2 * mLow;
         mHigh = 2 * mHigh + 1;
         mValue = 2 * mValue + static_cast<uint32_t>(inputBit());
