@@ -8,6 +8,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/sdl_audio_device.h"
+
 namespace platform {
 
 namespace {
@@ -137,8 +139,7 @@ public:
 
     int32_t playCursor() override
     {
-        // A removed device stops; it does not come back by itself.
-        if (mDeviceId == 0 || SDL_GetAudioDeviceStatus(mDeviceId) == SDL_AUDIO_STOPPED) return -1;
+        if (sdlDeviceGone(mDeviceId)) return -1;
         const int32_t cursor = mCursor.load();
         // A starved device waits at the block boundary where the finished
         // bytes end, and a cursor there reads as if nothing had been played.
@@ -149,22 +150,8 @@ public:
         return cursor;
     }
 
-    bool play() override
-    {
-        if (mDeviceId == 0) return false;
-        SDL_LockAudioDevice(mDeviceId);
-        mCursor = 0;
-        SDL_UnlockAudioDevice(mDeviceId);
-        SDL_PauseAudioDevice(mDeviceId, 0);
-        return true;
-    }
-
-    bool stop() override
-    {
-        if (mDeviceId == 0) return false;
-        SDL_PauseAudioDevice(mDeviceId, 1);
-        return true;
-    }
+    bool play() override { return runSdlDeviceFromStart(mDeviceId, mCursor); }
+    bool stop() override { return pauseSdlDevice(mDeviceId); }
 
     void close() override
     {

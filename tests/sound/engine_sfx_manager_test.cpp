@@ -16,7 +16,9 @@
 #include "sim/vehicle/black_box_recorder.h"
 #include "sim/vehicle/vehicle.h"
 #include "sound/library/engine_sfx_manager.h"
+#include "sound/library/microphone_capture.h"
 #include "sound/library/sound_install.h"
+#include "sound/voice/live_mic_transmit.h"
 #include "sound_fixture.h"
 #include "systems/network/subsystem_sound.h"
 
@@ -325,6 +327,27 @@ TEST_F(SoundHooks, TheSettingsFileCarriesTheSoundSection)
             std::fprintf(stderr, "unset: %s\n", name);
             ++unset;
         }
+
+    // The overlay's status word asks the live microphone: off until a
+    // transmission starts, on while it runs.
+    if (!gSituationHooks.isLiveMicSending) {
+        std::fprintf(stderr, "unset: isLiveMicSending\n");
+        ++unset;
+    } else {
+        sound_test::CScriptedAudioCapture microphone;
+        platform::setAudioCapture(&microphone);
+        MURO::gCapture.fullDuplex = true;
+        const bool before = gSituationHooks.isLiveMicSending();
+        const bool started = startLiveMicTransmit();
+        const bool during = gSituationHooks.isLiveMicSending();
+        stopLiveMicTransmit();
+        const bool after = gSituationHooks.isLiveMicSending();
+        platform::setAudioCapture(nullptr);
+        if (before || !started || !during || after) {
+            std::fprintf(stderr, "isLiveMicSending: %d %d %d %d\n", before, started, during, after);
+            ++unset;
+        }
+    }
     std::fflush(stderr);
     std::_Exit(unset);
 }

@@ -177,6 +177,7 @@ TEST_F(MixerSfxManager, DeviceRowsAnswerAsWithNoDeviceOpenWithoutASoundSystem)
 {
     MURO::CMixerSfxManager& s = mixer();
     output_.driver.clear();
+    capture_.present = false;
     char name[256] = "x";
     EXPECT_STREQ(s.getCurrentDeviceName(name), "(none)");
     EXPECT_EQ(s.getCurrentDeviceIndex(), -1);

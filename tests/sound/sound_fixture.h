@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_capture.h"
 #include "platform/audio_output.h"
+#include "scripted_audio_capture.h"
 #include "scripted_audio_output.h"
 #include "sound/library/sample_cache.h"
 #include "sound/library/sfx_systems.h"
@@ -61,6 +63,7 @@ protected:
     SoundTest() : folder_(temp_.path())
     {
         platform::setAudioOutput(&output_);
+        platform::setAudioCapture(&capture_);
         MURO::resetLibraryState();
         MURO::createLibraryLock();
         MURO::gOutput.deviceOpen = true;
@@ -70,6 +73,7 @@ protected:
     {
         MURO::resetLibraryState();
         platform::setAudioOutput(nullptr);
+        platform::setAudioCapture(nullptr);
     }
 
     // A file in the scratch folder "sound".
@@ -78,6 +82,7 @@ protected:
     MURO::CMixerSfxManager& mixer() { return MURO::mixerSfxManager(); }
 
     CScriptedAudioOutput output_;
+    CScriptedAudioCapture capture_;
     test_support::RestoredValue<MURO::CSfxManager*> current_{MURO::gCurrentSfxManager};
     test_support::TempFolder temp_;
     test_support::CurrentFolder folder_;

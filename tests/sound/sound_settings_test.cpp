@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/profile.h"
+#include "sound/library/microphone_capture.h"
 #include "sound/library/mixer_thread.h"
 #include "sound/library/output_devices.h"
 #include "sound/settings/sound_config.h"
@@ -359,3 +360,16 @@ TEST_F(SoundSettings, ConfigureOpensTheRunningSettingsAgain)
 }
 
 } // namespace
+
+TEST_F(SoundSettings, TheDuplexSettingDecidesWhetherTheMicrophoneStopsOutput)
+{
+    test_support::RestoredValue<bool> duplex{MURO::gCapture.fullDuplex};
+    for (const bool full : {true, false}) {
+        closedDevice();
+        MURO::SSoundConfig config;
+        config.fullDuplex = full;
+        EXPECT_TRUE(MURO::openFromSettings(config));
+        EXPECT_EQ(MURO::gCapture.fullDuplex, full);
+        mixer().shutdown();
+    }
+}

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "shell/app/vrk_app.h"
+#include "sound/library/microphone_capture.h"
 #include "sound/library/mixer_thread.h"
 #include "sound/library/output_devices.h"
 #include "sound/library/sample_cache.h"
@@ -81,6 +82,7 @@ int32_t CMixerSfxManager::init(int32_t poolBytes)
 void CMixerSfxManager::shutdown()
 {
     CLibraryLockGuard guard;
+    releaseCaptureDevice();
     closeSoundDevice();
     freeAllModules();
     MURO::closeRedBook();
@@ -280,12 +282,22 @@ bool CMixerSfxManager::defineSample(const char* name, int32_t bits, void* data, 
     return MURO::defineSample(name, bits, data, frames, rate);
 }
 
-// Capture comes with the microphone; until then it never opens.
-bool CMixerSfxManager::isCaptureOpen() { return false; }
-bool CMixerSfxManager::openCapture() { return false; }
-bool CMixerSfxManager::closeCapture() { return false; }
-bool CMixerSfxManager::setCaptureFormat(int32_t, int32_t, int32_t, int32_t) { return false; }
-bool CMixerSfxManager::readCapture(void**, int32_t*, void**, int32_t*) { return false; }
-bool CMixerSfxManager::releaseCapture() { return false; }
+// The interface's capture rows always ask for signed output; its buffer
+// length counts frames.
+bool CMixerSfxManager::isCaptureOpen() { return MURO::isCaptureOpen(); }
+bool CMixerSfxManager::openCapture() { return MURO::openCapture(); }
+bool CMixerSfxManager::closeCapture() { return MURO::closeCapture(); }
+
+bool CMixerSfxManager::setCaptureFormat(int32_t bufferFrames, int32_t rate, int32_t bits, int32_t channels)
+{
+    return MURO::setCaptureFormat(bufferFrames, rate, bits, channels, true);
+}
+
+bool CMixerSfxManager::readCapture(void** data1, int32_t* length1, void** data2, int32_t* length2)
+{
+    return MURO::readCapture(data1, length1, data2, length2);
+}
+
+bool CMixerSfxManager::releaseCapture() { return MURO::releaseCapture(); }
 
 } // namespace MURO

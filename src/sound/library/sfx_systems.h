@@ -217,7 +217,7 @@ public:
     bool isCaptureOpen();
     bool openCapture();
     bool closeCapture();
-    bool setCaptureFormat(int32_t bufferBytes, int32_t rate, int32_t bits, int32_t channels);
+    bool setCaptureFormat(int32_t bufferFrames, int32_t rate, int32_t bits, int32_t channels);
     bool readCapture(void** data1, int32_t* length1, void** data2, int32_t* length2);
     bool releaseCapture();
 

@@ -1,6 +1,7 @@
 #include "sound/library/sound_install.h"
 
 #include "shell/app/app_sound.h"
+#include "shell/app/vrk_app.h"
 #include "shell/startup/engine_startup.h"
 #include "shell/startup/settings.h"
 #include "sim/objects/object_sound.h"
@@ -12,6 +13,8 @@
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/library/sfx_manager.h"
 #include "sound/library/sound_library.h"
+#include "sound/voice/live_mic.h"
+#include "sound/voice/live_mic_transmit.h"
 #include "systems/network/subsystem_sound.h"
 
 namespace {
@@ -77,7 +80,15 @@ void installSituationHooks()
     gSituationHooks.setListenerVelocity = [](double x, double y, double z) {
         gSfxManager->setListenerVelocityDouble(x, y, z);
     };
-    gSituationHooks.endListenerUpdate = [] { gSfxManager->unlock(); };
+    // The live microphone's frame runs at the end of the listener update:
+    // the microphone is read and sent, and the talkers heard are stepped.
+    gSituationHooks.endListenerUpdate = [] {
+        gSfxManager->unlock();
+        runLiveMicFrame(gApp ? gApp->GetFrameTime() : 0.0f);
+    };
+    gSituationHooks.isLiveMicSending = &isLiveMicTransmitting;
+    // The listener for the talkers heard exists from start-up on.
+    liveMic();
 
     gSituationLightHooks.soundReady = [] { return MURO::gOutput.outputRunning; };
     // The kind becomes the voice's mode; the value is the delay of the sound

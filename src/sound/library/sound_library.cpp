@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "sound/library/microphone_capture.h"
 #include "sound/library/output_devices.h"
 #include "sound/library/sample_cache.h"
 #include "sound/library/voices.h"
@@ -88,6 +89,7 @@ void setNextSerial(int32_t serial) { gNextSerial = serial < 1 || serial > kLastS
 
 void resetLibraryState()
 {
+    resetCaptureState();
     closeSoundDevice();
     freeAllModules();
     resetMusicState();

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/profile.h"
+#include "sound/library/microphone_capture.h"
 #include "sound/library/mixer_thread.h"
 #include "sound/library/output_devices.h"
 #include "sound/library/sound_library.h"
@@ -58,6 +59,8 @@ bool openDeviceFromRecord(const SSoundConfig& config)
         gSettings.fullDuplex = config.fullDuplex;
         closeSoundDevice();
     }
+    // The microphone keeps output running only on a full-duplex device.
+    gCapture.fullDuplex = gSettings.fullDuplex;
     if (::strcasecmp(config.deviceName, kNoDevice) == 0) {
         gDevice.currentName = kNoDevice;
         closeSoundDevice();

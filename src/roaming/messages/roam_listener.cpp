@@ -1,0 +1,3 @@
+#include "roaming/messages/roam_listener.h"
+
+void ROAM_Listener::ReceiveMessage(ROAM_Message&) {}
