@@ -50,6 +50,12 @@ const CILS* AsILS(const CBasicNavaid* station)
     return AsILS(const_cast<CBasicNavaid*>(station));
 }
 
+CNavaid* AsNavaid(CBasicNavaid* station)
+{
+    if (!station || station->GetObjectType() != 'naid') return nullptr;
+    return dynamic_cast<CNavaid*>(station);
+}
+
 double wholeKilohertz(double frequency)
 {
     return std::trunc(frequency * 1000.0 + 1e-6);

@@ -23,6 +23,7 @@
 class CBasicNavaid;
 class CComm;
 class CILS;
+class CNavaid;
 class CATCSubscription;
 class CRadioWindow;
 class VRKStr;
@@ -30,6 +31,8 @@ class VRKStr;
 // The station itself when it is an ILS ('nils'), else null.
 CILS* AsILS(CBasicNavaid* station);
 const CILS* AsILS(const CBasicNavaid* station);
+// The station itself when it is a navaid ('naid'), else null.
+CNavaid* AsNavaid(CBasicNavaid* station);
 
 // A frequency in whole kHz, truncated. A product a hair below a whole kHz
 // (130.2 x 1000 = 130199.99999999999) counts as that kHz: a knob that adds
@@ -138,9 +141,10 @@ public:
     // by 0.025 is 118.000.
     virtual double FractionStepUp(double value, double step) const;
     virtual double FractionStepDown(double value, double step) const;
-    virtual double FractionSeekUp() const { return FractionUpBySeek(seekIncrement); }
+    // The seek increment stepped; a transponder steps its code with it.
+    virtual double FractionSeekUp() { return FractionUpBySeek(seekIncrement); }
     virtual double FractionUpBySeek(double value) const { return FractionStepUp(value, seekIncrement); }
-    virtual double FractionSeekDown() const { return FractionDownBySeek(seekIncrement); }
+    virtual double FractionSeekDown() { return FractionDownBySeek(seekIncrement); }
     virtual double FractionDownBySeek(double value) const { return FractionStepDown(value, seekIncrement); }
     virtual void ClearRange();
     // The nearest loaded navaid or ILS on the frequency from the owner's
