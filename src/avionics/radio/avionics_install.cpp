@@ -3,8 +3,11 @@
 #include <new>
 
 #include "avionics/radio/auto_direction_finder.h"
+#include "avionics/radio/dme_panel.h"
+#include "avionics/radio/kap140_radio.h"
 #include "avionics/radio/nav_radio.h"
 #include "avionics/radio/radio_manager.h"
+#include "avionics/radio/transponder.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/objects/type_registry.h"
 #include "sim/vehicle/vehicle.h"
@@ -66,6 +69,13 @@ CStreamableObject* createNavRadio() { return new (std::nothrow) CNavRadio; }
 CStreamableObject* createRNavRadio() { return new (std::nothrow) CRNavRadio; }
 CStreamableObject* createDirectionFinder() { return new (std::nothrow) CAutoDirectionFinder; }
 
+// The transponders, the KAP 140 head and the DME heads.
+CStreamableObject* createTransponder() { return new (std::nothrow) CTransponder; }
+CStreamableObject* createKT76() { return new (std::nothrow) CBKXPDRKT76Radio; }
+CStreamableObject* createKAP140() { return new (std::nothrow) CBKKAP140Radio; }
+CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
+CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
+
 } // namespace
 
 void installAvionics()
@@ -73,6 +83,12 @@ void installAvionics()
     setTypeCreator('subs', 'navi', &createNavRadio);
     setTypeCreator('subs', 'rnav', &createRNavRadio);
     setTypeCreator('subs', 'adfr', &createDirectionFinder);
+
+    setTypeCreator('subs', 'xpdr', &createTransponder);
+    setTypeCreator('subs', 'kt76', &createKT76);
+    setTypeCreator('subs', 'ka14', &createKAP140);
+    setTypeCreator('subs', 'dmep', &createDMEPanel);
+    setTypeCreator('subs', 'dme2', &createDME2Panel);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;

@@ -8,6 +8,7 @@
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
+#include "sim/vehicle/vehicle.h"
 #include "systems/network/hardware_type.h"
 
 namespace {
