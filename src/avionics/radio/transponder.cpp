@@ -339,10 +339,10 @@ int CTransponder::ReadTag(STag tag, CStream& stream)
     switch (tag.getCode()) {
     case 'tune': {
         // A code that is no squawk stays out: the KT 76 would write its
-        // digits into a four-character entry.
+        // digits into a four-character entry. A squawk shows on its entry.
         double value = std::nan("");
         stream.ReadDouble(value);
-        TakeCode(value);
+        SetFrequency(value);
         return kTagHandled;
     }
     case 'airc': target = &aircraftAddress; break;
