@@ -1,6 +1,5 @@
 #include "avionics/radio/kap140_radio.h"
 
-#include <iterator>
 
 #include "foundation/text/vrk_str.h"
 

@@ -116,6 +116,13 @@ void CRadio::Initialize()
 
 bool CRadio::IsUsable(double value) { return std::isfinite(value); }
 
+bool CRadio::IsAddressed(int32_t group, const EventMessage* message) const
+{
+    if (!message || group != static_cast<int32_t>(unitId.getCode())) return false;
+    const int32_t unit = message->GetUser(EventMessage::UNIT);
+    return unit == 0 || unit == unitNumber;
+}
+
 // ---------------------------------------------------------------- streams
 
 int CRadio::ReadTag(STag tag, CStream& stream)

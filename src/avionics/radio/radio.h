@@ -172,6 +172,9 @@ protected:
     // A finite value only: a NaN or an infinity from a file or a message
     // changes nothing.
     static bool IsUsable(double value);
+    // A message to this radio: its group is the unit id and its UNIT 0 or
+    // the unit number; the hardware field is not tested.
+    bool IsAddressed(int32_t group, const EventMessage* message) const;
     // Holds a station (taking it over); an ILS becomes the station-as-ILS,
     // is completed from the loaded data and identified.
     void HoldStation(CBasicNavaid* found, bool identify);

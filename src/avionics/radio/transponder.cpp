@@ -384,9 +384,7 @@ void CTransponder::WriteTags(CStream& stream)
 
 int CTransponder::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || group != static_cast<int32_t>(unitId.getCode())) return 0;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    if (unit != 0 && unit != unitNumber) return 0;
+    if (!IsAddressed(group, message)) return 0;
     const int32_t datum = message->GetUser(EventMessage::DATATAG);
     if (messageId == 'getd') {
         switch (datum) {
@@ -542,9 +540,7 @@ void CBKXPDRKT76Radio::Update(double dt)
 
 int CBKXPDRKT76Radio::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || group != static_cast<int32_t>(unitId.getCode())) return 0;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    if (unit != 0 && unit != unitNumber) return 0;
+    if (!IsAddressed(group, message)) return 0;
     const int32_t datum = message->GetUser(EventMessage::DATATAG);
     if (messageId == 'setd' && datum >= '_ky0' && datum <= '_ky7') {
         Key(datum - '_ky0');
