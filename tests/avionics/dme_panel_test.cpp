@@ -39,7 +39,7 @@ CNavaid* navaidRecord(const char* identifier, double frequency, double latitude,
     return new CNavaid(r.record);
 }
 
-template <class Panel> std::string text(Panel& panel, void (Panel::*readOut)(VRKStr&))
+template <class Panel, class Owner> std::string text(Panel& panel, void (Owner::*readOut)(VRKStr&))
 {
     VRKStr out("unchanged");
     (panel.*readOut)(out);
@@ -339,8 +339,10 @@ TEST_F(DMEPanelTest, SwitchedOffTheSecondHeadIsDarkAndStill)
     run(*panel, 0.0, 1.5, 0.5);
     panel->TogglePower();
     ASSERT_FALSE(panel->IsActive());
-    for (auto readOut : {&CDME2Panel::GetDistanceText, &CDME2Panel::GetSelectText, &CDME2Panel::GetSpeedText,
-             &CDME2Panel::GetTimeText, &CDME2Panel::GetIdentText})
+    using CReadOut = void (CDME2Panel::*)(VRKStr&);
+    const CReadOut readOuts[] = {&CDME2Panel::GetDistanceText, &CDME2Panel::GetSelectText, &CDME2Panel::GetSpeedText,
+        &CDME2Panel::GetTimeText, &CDME2Panel::GetIdentText};
+    for (CReadOut readOut : readOuts)
         EXPECT_EQ(text(*panel, readOut), "");
     panel->StepMode(1);
     panel->StepSelect();

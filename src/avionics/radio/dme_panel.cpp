@@ -32,22 +32,6 @@ std::unique_ptr<CNavaid> copyStation(const std::unique_ptr<CNavaid>& station)
     return std::unique_ptr<CNavaid>(station ? dynamic_cast<CNavaid*>(station->Clone()) : nullptr);
 }
 
-// Unlike the radios, the heads take only a message to their own hardware
-// type.
-bool addressedTo(const CSubsystem& panel, int32_t group, const EventMessage* message)
-{
-    if (!message || group != static_cast<int32_t>(panel.GetUnitId().getCode())) return false;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    if (unit != 0 && unit != panel.GetUnitNumber()) return false;
-    return message->GetUser(EventMessage::HARDWARE) == panel.GetHardwareType();
-}
-
-// The aircraft's radio manager: its systems answer 'RADO' with it.
-CRadioManager* radioManagerOf(void* component)
-{
-    return dynamic_cast<CRadioManager*>(static_cast<CStreamableObject*>(component));
-}
-
 // A read-out of the measurement, empty while the head is not active.
 using CReadOutFormat = void (CDMEMeasurement::*)(VRKStr&) const;
 void readOut(bool active, const CDMEMeasurement& measurement, CReadOutFormat format, VRKStr& out)
@@ -150,17 +134,17 @@ void CDMEMeasurement::FormatTime(VRKStr& out) const
     else formatInt(out, "%02d", timeToStation / 60.0);
 }
 
-// ---------------------------------------------------------------- DME panel
+// ---------------------------------------------------------------- both heads
 
-CDMEPanel::CDMEPanel()
-    : CDependent(STag('dmep'))
+CDMEHead::CDMEHead(STag type)
+    : CDependent(type)
 {
     hardwareType = HW::OTHER;
 }
 
-CDMEPanel::~CDMEPanel() = default;
+CDMEHead::~CDMEHead() = default;
 
-CDMEPanel& CDMEPanel::operator=(const CDMEPanel& other)
+CDMEHead& CDMEHead::operator=(const CDMEHead& other)
 {
     if (this == &other) return *this;
     CDependent::operator=(other);
@@ -174,14 +158,7 @@ CDMEPanel& CDMEPanel::operator=(const CDMEPanel& other)
     return *this;
 }
 
-CSubsystem* CDMEPanel::Clone()
-{
-    auto* copy = new CDMEPanel;
-    *copy = *this;
-    return copy;
-}
-
-int CDMEPanel::ReadTag(STag tag, CStream& stream)
+int CDMEHead::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
     case 'hold': hasHold = 1; return kTagHandled;
@@ -190,19 +167,77 @@ int CDMEPanel::ReadTag(STag tag, CStream& stream)
     }
 }
 
-void CDMEPanel::WriteTags(CStream& stream)
+void CDMEHead::WriteTags(CStream& stream)
 {
     CDependent::WriteTags(stream);
     if (hasHold) stream.WriteTag('hold', "-- Has Hold Mode --");
-    stream.WriteTag('mode', "-- Default Mode --");
+    stream.WriteTag('mode', ModeComment());
     stream.WriteInt(mode);
 }
 
-void CDMEPanel::Connect()
+void CDMEHead::Connect()
 {
     CDependent::Connect();
-    radioManager = radioManagerOf(RequestComponent('RADO'));
-    SelectRadio();
+    // The aircraft's systems answer 'RADO' with its radio manager, which is
+    // no subsystem: the answer is taken as the stream object it is.
+    radioManager = dynamic_cast<CRadioManager*>(static_cast<CStreamableObject*>(RequestComponent('RADO')));
+    BindRadios();
+}
+
+void CDMEHead::Update(double dt)
+{
+    CDependent::Update(dt);
+    if (!IsActive() || !measurement.Advance(dt)) return;
+    measurement.Measure(MeasuredStation(), owner);
+}
+
+void CDMEHead::GetDistanceText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatDistance, out); }
+void CDMEHead::GetSpeedText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatSpeed, out); }
+void CDMEHead::GetTimeText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatTime, out); }
+
+bool CDMEHead::IsAddressed(int32_t group, const EventMessage* message) const
+{
+    if (!message || group != static_cast<int32_t>(unitId.getCode())) return false;
+    const int32_t unit = message->GetUser(EventMessage::UNIT);
+    if (unit != 0 && unit != unitNumber) return false;
+    return message->GetUser(EventMessage::HARDWARE) == hardwareType;
+}
+
+int CDMEHead::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
+{
+    if (!IsAddressed(group, message)) return 0;
+    if (message->GetUser(EventMessage::DATATAG) == 'mode') {
+        if (messageId == 'getd') {
+            message->SetInt(mode, this);
+            return 1;
+        }
+        if (messageId == 'setd') {
+            int32_t value = 0;
+            if (message->GetInt(value)) SetMode(value);
+            return 1;
+        }
+    }
+    return CDependent::ReceiveMessage(messageId, group, message);
+}
+
+// ---------------------------------------------------------------- DME panel
+
+CDMEPanel::CDMEPanel()
+    : CDMEHead(STag('dmep'))
+{
+}
+
+CDMEPanel& CDMEPanel::operator=(const CDMEPanel& other)
+{
+    CDMEHead::operator=(other);
+    return *this;
+}
+
+CSubsystem* CDMEPanel::Clone()
+{
+    auto* copy = new CDMEPanel;
+    *copy = *this;
+    return copy;
 }
 
 void CDMEPanel::SelectRadio()
@@ -237,64 +272,28 @@ void CDMEPanel::StepTowardNav2(int32_t holdAllowed)
     else SetMode(kModeNav2);
 }
 
-void CDMEPanel::Update(double dt)
+CBasicNavaid* CDMEPanel::MeasuredStation() const
 {
-    CDependent::Update(dt);
-    if (!IsActive() || !measurement.Advance(dt)) return;
-    CBasicNavaid* station = heldStation.get();
-    if (radio && mode != kModeHold) station = radio->GetStation();
-    measurement.Measure(station, owner);
-}
-
-void CDMEPanel::GetDistanceText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatDistance, out); }
-
-void CDMEPanel::GetSpeedText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatSpeed, out); }
-
-void CDMEPanel::GetTimeText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatTime, out); }
-
-int CDMEPanel::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
-{
-    if (!addressedTo(*this, group, message)) return 0;
-    if (message->GetUser(EventMessage::DATATAG) == 'mode') {
-        if (messageId == 'getd') {
-            message->SetInt(mode, this);
-            return 1;
-        }
-        if (messageId == 'setd') {
-            int32_t value = 0;
-            if (message->GetInt(value)) SetMode(value);
-            return 1;
-        }
-    }
-    return CDependent::ReceiveMessage(messageId, group, message);
+    if (radio && mode != kModeHold) return radio->GetStation();
+    return heldStation.get();
 }
 
 // ---------------------------------------------------------------- DME 2 panel
 
 CDME2Panel::CDME2Panel()
-    : CDependent(STag('dme2'))
+    : CDMEHead(STag('dme2'))
 {
-    hardwareType = HW::OTHER;
 }
-
-CDME2Panel::~CDME2Panel() = default;
 
 CDME2Panel& CDME2Panel::operator=(const CDME2Panel& other)
 {
     if (this == &other) return *this;
-    CDependent::operator=(other);
-    mode = other.mode;
+    CDMEHead::operator=(other);
     // A copied aircraft keeps the read-out its pilot chose.
     select = other.select;
-    hasHold = other.hasHold;
-    measurement.TakeReading(other.measurement);
     powerSwitch = other.powerSwitch;
-    // The radios are the other aircraft's; Connect finds this one's.
-    radioManager = nullptr;
-    radio = nullptr;
     nav1 = nullptr;
     nav2 = nullptr;
-    heldStation = copyStation(other.heldStation);
     return *this;
 }
 
@@ -307,29 +306,16 @@ CSubsystem* CDME2Panel::Clone()
 
 int CDME2Panel::ReadTag(STag tag, CStream& stream)
 {
-    switch (tag.getCode()) {
-    case 'hold': hasHold = 1; return kTagHandled;
-    case 'mode': stream.ReadInt(mode); return kTagHandled;
-    case 'sel_': stream.ReadInt(select); return kTagHandled;
-    default: return CDependent::ReadTag(tag, stream);
-    }
+    if (tag.getCode() != 'sel_') return CDMEHead::ReadTag(tag, stream);
+    stream.ReadInt(select);
+    return kTagHandled;
 }
 
 void CDME2Panel::WriteTags(CStream& stream)
 {
-    CDependent::WriteTags(stream);
-    if (hasHold) stream.WriteTag('hold', "-- Has Hold Mode --");
-    stream.WriteTag('mode', "-- Default CH Mode --");
-    stream.WriteInt(mode);
+    CDMEHead::WriteTags(stream);
     stream.WriteTag('sel_', "-- Default SEL Mode --");
     stream.WriteInt(select);
-}
-
-void CDME2Panel::Connect()
-{
-    CDependent::Connect();
-    radioManager = radioManagerOf(RequestComponent('RADO'));
-    SelectRadios();
 }
 
 void CDME2Panel::SelectRadios()
@@ -364,19 +350,7 @@ void CDME2Panel::StepSelect()
     select = select >= kSelectIdent || select < kSelectSpeed ? kSelectSpeed : select + 1;
 }
 
-void CDME2Panel::Update(double dt)
-{
-    CDependent::Update(dt);
-    if (!IsActive() || !measurement.Advance(dt)) return;
-    CBasicNavaid* station = radio ? radio->GetStation() : heldStation.get();
-    measurement.Measure(station, owner);
-}
-
-void CDME2Panel::GetDistanceText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatDistance, out); }
-
-void CDME2Panel::GetSpeedText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatSpeed, out); }
-
-void CDME2Panel::GetTimeText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatTime, out); }
+CBasicNavaid* CDME2Panel::MeasuredStation() const { return radio ? radio->GetStation() : heldStation.get(); }
 
 void CDME2Panel::GetIdentText(VRKStr& out)
 {
@@ -403,20 +377,16 @@ void CDME2Panel::GetSelectText(VRKStr& out)
 
 int CDME2Panel::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!addressedTo(*this, group, message)) return 0;
-    const int32_t datum = message->GetUser(EventMessage::DATATAG);
-    if (datum == 'mode' || datum == 'sel_') {
+    if (IsAddressed(group, message) && message->GetUser(EventMessage::DATATAG) == 'sel_') {
         if (messageId == 'getd') {
-            message->SetInt(datum == 'mode' ? mode : select, this);
+            message->SetInt(select, this);
             return 1;
         }
         if (messageId == 'setd') {
             int32_t value = 0;
-            if (!message->GetInt(value)) return 1;
-            if (datum == 'mode') SetMode(value);
-            else SetSelect(value);
+            if (message->GetInt(value)) SetSelect(value);
             return 1;
         }
     }
-    return CDependent::ReceiveMessage(messageId, group, message);
+    return CDMEHead::ReceiveMessage(messageId, group, message);
 }

@@ -48,37 +48,31 @@ public:
     float groundSpeed = -1.0f;   // closure speed, feet per second; -1 none
 };
 
-class CDMEPanel : public CDependent {
+// What both heads share: the knob's mode, the hold option, the measurement
+// with its read-outs, the radio manager and radio they borrow, and the
+// station they captured. The messages and stream items of the mode are
+// theirs alike; each head says which station it measures and which radios
+// its modes use.
+class CDMEHead : public CDependent {
 public:
-    enum EMode : int32_t { kModeNav1 = 1, kModeNav2 = 2, kModeHold = 3 };
+    ~CDMEHead() override;
 
-    CDMEPanel();
-    ~CDMEPanel() override;
-    // The dependent and the panel, a copy of the held station; not the
-    // timer, and not the radios, which the copy finds at its Connect.
-    CDMEPanel& operator=(const CDMEPanel& other);
-
+    // 'hold' (its presence) and 'mode'; reading sets no mode.
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
+    // Every 2 s while active, the station of the mode measured.
     void Update(double dt) override;
-    // Finds the radio manager ('RADO') and the radio of the mode.
+    // Finds the radio manager ('RADO') and the radios of the mode.
     void Connect() override;
-    CSubsystem* Clone() override;
     // 'getd' / 'setd' of 'mode', to this unit with hardware OTHER only.
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
-    // Empty while the panel is not active.
+    // Empty while the head is not active.
     virtual void GetDistanceText(VRKStr& out);
     virtual void GetSpeedText(VRKStr& out);
     virtual void GetTimeText(VRKStr& out);
-    // HOLD captures the station of the radio selected before it.
-    virtual void SetMode(int32_t value);
+    virtual void SetMode(int32_t value) = 0;
     virtual int32_t GetMode() const { return mode; }
-    // The knob one step left (resp. right); HOLD only when the panel has it
-    // and the gauge allows it.
-    virtual void StepTowardNav1(int32_t holdAllowed);
-    virtual void StepTowardNav2(int32_t holdAllowed);
-    virtual void SelectRadio();
     virtual bool IsActive() const { return IsOn() != 0; }
 
     bool HasHold() const { return hasHold != 0; }
@@ -87,8 +81,19 @@ public:
     const CNavaid* GetHeldStation() const { return heldStation.get(); }
     const CDMEMeasurement& GetMeasurement() const { return measurement; }
 
-private:
-    int32_t mode = kModeNav1;
+protected:
+    explicit CDMEHead(STag type);
+    // The dependent and the head, a copy of the held station; not the
+    // timer, and not the radios, which the copy finds at its Connect.
+    CDMEHead& operator=(const CDMEHead& other);
+    // Whether the message is to this head: its unit, its unit id and, unlike
+    // the radios, its hardware type.
+    bool IsAddressed(int32_t group, const EventMessage* message) const;
+    virtual const char* ModeComment() const = 0;
+    virtual CBasicNavaid* MeasuredStation() const = 0;
+    virtual void BindRadios() = 0;
+
+    int32_t mode = 1;
     int32_t hasHold = 0;
     CDMEMeasurement measurement;
     CRadioManager* radioManager = nullptr;  // not owned
@@ -96,34 +101,49 @@ private:
     std::unique_ptr<CNavaid> heldStation;
 };
 
-class CDME2Panel : public CDependent {
+class CDMEPanel : public CDMEHead {
+public:
+    enum EMode : int32_t { kModeNav1 = 1, kModeNav2 = 2, kModeHold = 3 };
+
+    CDMEPanel();
+    CDMEPanel& operator=(const CDMEPanel& other);
+
+    CSubsystem* Clone() override;
+    // HOLD captures the station of the radio selected before it.
+    void SetMode(int32_t value) override;
+    // The knob one step left (resp. right); HOLD only when the panel has it
+    // and the gauge allows it.
+    virtual void StepTowardNav1(int32_t holdAllowed);
+    virtual void StepTowardNav2(int32_t holdAllowed);
+    virtual void SelectRadio();
+
+protected:
+    const char* ModeComment() const override { return "-- Default Mode --"; }
+    // The selected radio's station, the held one in HOLD.
+    CBasicNavaid* MeasuredStation() const override;
+    void BindRadios() override { SelectRadio(); }
+};
+
+class CDME2Panel : public CDMEHead {
 public:
     enum EMode : int32_t { kModeNav1 = 1, kModeHold1 = 2, kModeNav2 = 3, kModeHold2 = 4 };
     enum ESelect : int32_t { kSelectSpeed = 1, kSelectTime = 2, kSelectIdent = 3 };
 
     CDME2Panel();
-    ~CDME2Panel() override;
-    // The dependent and the panel, SEL included, a copy of the held
-    // station; not the timer, and not the radios, which the copy finds at
-    // its Connect.
+    // The head, SEL and the power switch.
     CDME2Panel& operator=(const CDME2Panel& other);
 
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
-    void Update(double dt) override;
-    void Connect() override;
     CSubsystem* Clone() override;
-    // 'getd' / 'setd' of 'mode' and 'sel_', to this unit with hardware
-    // OTHER only.
+    // And 'getd' / 'setd' of 'sel_'.
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
-    virtual void GetDistanceText(VRKStr& out);
     // The read-out SEL picks.
     virtual void GetSelectText(VRKStr& out);
     // The hold modes capture the station of their radio; not gated by
     // power.
-    virtual void SetMode(int32_t value);
-    virtual int32_t GetMode() const { return mode; }
+    void SetMode(int32_t value) override;
     virtual void SetSelect(int32_t value) { select = value; }
     virtual int32_t GetSelect() const { return select; }
     // The CH knob one step: 1, 2, 3, 4 with hold, 1, 3 without.
@@ -132,31 +152,24 @@ public:
     // Works switched off too.
     virtual void TogglePower() { powerSwitch = 1 - powerSwitch; }
     virtual void SelectRadios();
-    virtual void GetSpeedText(VRKStr& out);
-    virtual void GetTimeText(VRKStr& out);
     // The held station's identifier while a measurement of it exists.
     virtual void GetIdentText(VRKStr& out);
     // Powered and switched on.
-    virtual bool IsActive() const { return IsOn() != 0 && powerSwitch != 0; }
+    bool IsActive() const override { return IsOn() != 0 && powerSwitch != 0; }
 
-    bool HasHold() const { return hasHold != 0; }
     int32_t GetPowerSwitch() const { return powerSwitch; }
-    CRadioManager* GetRadioManager() const { return radioManager; }
-    CRadio* GetRadio() const { return radio; }
     CRadio* GetNav1() const { return nav1; }
     CRadio* GetNav2() const { return nav2; }
-    const CNavaid* GetHeldStation() const { return heldStation.get(); }
-    const CDMEMeasurement& GetMeasurement() const { return measurement; }
+
+protected:
+    const char* ModeComment() const override { return "-- Default CH Mode --"; }
+    // The current radio's station, the held one in the hold modes.
+    CBasicNavaid* MeasuredStation() const override;
+    void BindRadios() override { SelectRadios(); }
 
 private:
-    int32_t mode = kModeNav1;
     int32_t select = kSelectSpeed;
-    int32_t hasHold = 0;
-    CDMEMeasurement measurement;
     int32_t powerSwitch = 1;
-    CRadioManager* radioManager = nullptr;  // not owned
-    CRadio* radio = nullptr;                // not owned: nav1 in mode 1, nav2 in mode 3
-    CRadio* nav1 = nullptr;                 // not owned
-    CRadio* nav2 = nullptr;                 // not owned
-    std::unique_ptr<CNavaid> heldStation;
+    CRadio* nav1 = nullptr;  // not owned
+    CRadio* nav2 = nullptr;  // not owned
 };
