@@ -10,7 +10,7 @@
 #include "avionics/radio/dme_panel.h"
 #include "avionics/radio/kap140_radio.h"
 #include "avionics/radio/transponder.h"
-#include "avionics_fixture.h"
+#include "avionics_stream_checks.h"
 
 namespace {
 

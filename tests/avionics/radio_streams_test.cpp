@@ -10,7 +10,7 @@
 
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/nav_radio.h"
-#include "avionics_fixture.h"
+#include "avionics_stream_checks.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "avionics/radio/transponder.h"
+#include "avionics_fixture.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/text/vrk_str.h"
 #include "sim/sim_stream.h"
@@ -328,6 +329,25 @@ TEST(Transponder, TheAltitudeComesFromTheAltimeterThatAnswered)
     loose.AddReceiver(&altimeter);
     EXPECT_EQ(loose.GetPressureAltitude(), 0);
     EXPECT_EQ(altimeter.asked, 6);
+}
+
+TEST(Transponder, SetsNamedLikeTheAltimeterDoNotAskEachOtherForEver)
+{
+    // Each hears the other's request as one to an altimeter, and would ask
+    // again to answer it.
+    avionics_test::AvionicsVehicle craft;
+    craft.read("<elec>\nelec\n<bgno>\n" + avionics_test::subsystem("xpdr", "<unId>\nalti\n") +
+        avionics_test::subsystem("xpdr", "<unId>\nalti\n") + "<endo>\n");
+    craft.systems()->Initialize();
+    for (int32_t position : {1, 2}) {
+        auto* xpdr = craft.subsystem<CTransponder>(position);
+        ASSERT_NE(xpdr, nullptr);
+        settle(*xpdr, CTransponder::kModeAltitude);
+    }
+    auto* xpdr = craft.subsystem<CTransponder>(1);
+    EXPECT_EQ(xpdr->GetPressureAltitude(), 0);
+    EXPECT_EQ(xpdr->GetPressureAltitude(), 0);
+    EXPECT_EQ(altitudeText(*xpdr), "000");
 }
 
 TEST(Transponder, MessagesSetTheCodesAndTheSwitch)

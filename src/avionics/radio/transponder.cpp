@@ -229,7 +229,10 @@ void CTransponder::SetVFR()
 
 int32_t CTransponder::GetPressureAltitude()
 {
-    if (!owner) return 0;
+    // A set whose own unit id is 'alti' hears its own request: it answers
+    // 0 rather than ask itself again.
+    if (!owner || askingAltitude) return 0;
+    askingAltitude = true;
     if (!altitudeRequest) {
         altitudeRequest = std::make_unique<EventMessage>(this);
         altitudeRequest->SetUser(EventMessage::UNIT, 1);
@@ -239,6 +242,7 @@ int32_t CTransponder::GetPressureAltitude()
     // Until an altimeter answered, every call asks all of them again.
     if (altitudeRequest->GetReceiver()) altitudeRequest->Send('getd', kAltimeter, 0);
     else altitudeRequest->Broadcast('getd', kAltimeter, 0);
+    askingAltitude = false;
     double feet = 0.0;
     if (!altitudeRequest->WasHandled() || !altitudeRequest->GetReal(feet)) return 0;
     return truncatedInt(feet);

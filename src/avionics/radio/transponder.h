@@ -135,6 +135,7 @@ protected:
     // altimeter lives in the same systems as this radio, so the answerer
     // stays valid as long as the request.
     std::unique_ptr<EventMessage> altitudeRequest;
+    bool askingAltitude = false;
 };
 
 class CBKXPDRKT76Radio : public CTransponder {
