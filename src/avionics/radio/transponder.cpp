@@ -229,8 +229,8 @@ void CTransponder::SetVFR()
 
 int32_t CTransponder::GetPressureAltitude()
 {
-    // A set whose own unit id is 'alti' hears its own request: it answers
-    // 0 rather than ask itself again.
+    // Sets whose unit id is 'alti' hear each other's request as one to an
+    // altimeter: asked while it asks, a set answers 0 rather than ask again.
     if (!owner || askingAltitude) return 0;
     askingAltitude = true;
     if (!altitudeRequest) {
