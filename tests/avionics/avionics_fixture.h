@@ -5,7 +5,6 @@
 // streams.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,30 +45,6 @@ inline std::string twoNavsAndADF()
 }
 
 inline std::string managerOf(const std::string& entries) { return "<rdmn>\n<bgno>\n" + entries + "<endo>\n"; }
-
-// A radio made by `make` reads the objects of a vehicle file and of a
-// situation, then comes back equal through both stream kinds in both forms,
-// and through a clone (which takes an id of its own).
-inline void expectRoundTrips(const char* name, const std::function<CRadio*()>& make, const std::string& vehicleObject,
-    const std::string& situationObject)
-{
-    std::unique_ptr<CRadio> source(make());
-    readObject(*source, vehicleObject, 'sveh');
-    readObject(*source, situationObject, 'levl');
-    for (STag kind : {STag('sveh'), STag('levl')}) {
-        for (int32_t mode : kModes) {
-            SCOPED_TRACE(std::string(name) + " " + kind.getText() + " " + std::to_string(mode));
-            const std::string written = writeObject(*source, kind, mode);
-            std::unique_ptr<CRadio> copy(make());
-            readObject(*copy, written, kind, mode);
-            EXPECT_EQ(writeObject(*copy, kind, mode), written);
-        }
-    }
-    std::unique_ptr<CSubsystem> clone(source->Clone());
-    for (STag kind : {STag('sveh'), STag('levl')})
-        EXPECT_EQ(writeObject(*clone, kind), writeObject(*source, kind)) << name << " " << kind.getText();
-    EXPECT_NE(static_cast<CRadio*>(clone.get())->GetRadioId(), source->GetRadioId());
-}
 
 class AvionicsVehicle {
 public:

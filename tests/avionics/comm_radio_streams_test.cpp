@@ -3,28 +3,17 @@
 // and a saved situation with a KX 155 read back into a fresh aircraft.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/comm_radio.h"
 #include "avionics/radio/kx155_radio.h"
-#include "avionics_fixture.h"
+#include "avionics_stream_checks.h"
 
 namespace {
 
 using namespace avionics_test;
-
-struct SCommClass {
-    const char* name;
-    std::function<CRadio*()> make;
-    const char* vehicleItems;
-    std::string situationItems;
-};
 
 std::string memories()
 {
@@ -33,7 +22,7 @@ std::string memories()
     return text;
 }
 
-const SCommClass kCommClasses[] = {
+const SStreamedClass kCommClasses[] = {
     {"comm", [] { return new CCommRadio; }, "<uNum>\n2\n<seek>\n0.025\n", "<tune>\n121.5\n"},
     {"hifr", [] { return new CHFCommRadio; }, "<uNum>\n1\n<high>\n25000.0\n", "<tune>\n8815.5\n"},
     {"adio", [] { return new CAudioPanelRadio; }, "<uNum>\n1\n", "<tune>\n0\n"},
@@ -42,30 +31,18 @@ const SCommClass kCommClasses[] = {
             "<nobs>\n275\n<nmod>\n4\n<cmod>\n1\n"},
 };
 
-std::string objectText(const std::string& items) { return "<bgno>\n" + items + "<endo>\n"; }
-
 TEST(CommRadioStreams, EachClassComesBackEqualInEveryKindAndForm)
 {
-    for (const SCommClass& c : kCommClasses)
-        expectRoundTrips(c.name, c.make, objectText(c.vehicleItems), objectText(c.situationItems));
+    for (const SStreamedClass& c : kCommClasses) {
+        expectRoundTrips(c);
+        // A clone is a radio of its own.
+        std::unique_ptr<CSubsystem> source(c.make());
+        std::unique_ptr<CSubsystem> clone(source->Clone());
+        EXPECT_NE(static_cast<CRadio*>(clone.get())->GetRadioId(), static_cast<CRadio*>(source.get())->GetRadioId());
+    }
 }
 
-TEST(CommRadioStreams, TheTextFormPinsEveryComment)
-{
-    std::string text;
-    for (const SCommClass& c : kCommClasses) {
-        std::unique_ptr<CRadio> radio(c.make());
-        readObject(*radio, objectText(c.vehicleItems), 'sveh');
-        readObject(*radio, objectText(c.situationItems), 'levl');
-        text += std::string("# ") + c.name + "\n" + writeObject(*radio, 'sveh') + writeObject(*radio, 'levl');
-    }
-    const std::string path = std::string(ZAV_TEST_DATA_DIR) + "/avionics/comm_radios.txt";
-    if (std::getenv("ZAV_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(text, golden.str());
-}
+TEST(CommRadioStreams, TheTextFormPinsEveryComment) { expectGoldenText(kCommClasses, "comm_radios.txt"); }
 
 TEST(CommRadioStreams, AnEmptyMemoryBankIsNotWritten)
 {

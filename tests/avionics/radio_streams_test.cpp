@@ -4,17 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/nav_radio.h"
-#include "avionics_fixture.h"
+#include "avionics_stream_checks.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 
@@ -22,16 +18,7 @@ namespace {
 
 using namespace avionics_test;
 
-struct SRadioClass {
-    const char* name;
-    std::function<CRadio*()> make;
-    // Items of a vehicle file and of a situation that differ from the
-    // defaults.
-    const char* vehicleItems;
-    const char* situationItems;
-};
-
-const SRadioClass kClasses[] = {
+const SStreamedClass kClasses[] = {
     {"navi", [] { return new CNavRadio; }, "<uNum>\n2\n<lowf>\n108.5\n<high>\n117.5\n<seek>\n0.025\n",
         "<tune>\n113.9\n<stby>\n110.3\n"},
     {"rnav", [] { return new CRNavRadio; }, "<uNum>\n1\n<high>\n117.9\n<seek>\n0.1\n",
@@ -40,35 +27,18 @@ const SRadioClass kClasses[] = {
         "<tune>\n350\n<stby>\n1020.5\n<mode>\n1\n<ftim>\n65.5\n<etim>\n12\n<bfo_>\n<sby_>\n<etst>\n"},
 };
 
-std::string objectText(const std::string& items) { return "<bgno>\n" + items + "<endo>\n"; }
-
-std::string readFixture(const char* name)
-{
-    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/avionics/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 TEST(RadioStreams, EachClassComesBackEqualInEveryKindAndForm)
 {
-    for (const SRadioClass& c : kClasses)
-        expectRoundTrips(c.name, c.make, objectText(c.vehicleItems), objectText(c.situationItems));
+    for (const SStreamedClass& c : kClasses) {
+        expectRoundTrips(c);
+        // A clone is a radio of its own.
+        std::unique_ptr<CSubsystem> source(c.make());
+        std::unique_ptr<CSubsystem> clone(source->Clone());
+        EXPECT_NE(static_cast<CRadio*>(clone.get())->GetRadioId(), static_cast<CRadio*>(source.get())->GetRadioId());
+    }
 }
 
-TEST(RadioStreams, TheTextFormPinsEveryComment)
-{
-    std::string text;
-    for (const SRadioClass& c : kClasses) {
-        std::unique_ptr<CRadio> radio(c.make());
-        readObject(*radio, objectText(c.vehicleItems), 'sveh');
-        readObject(*radio, objectText(c.situationItems), 'levl');
-        text += std::string("# ") + c.name + "\n" + writeObject(*radio, 'sveh') + writeObject(*radio, 'levl');
-    }
-    if (std::getenv("ZAV_UPDATE_GOLDEN"))
-        std::ofstream(std::string(ZAV_TEST_DATA_DIR) + "/avionics/radios.txt", std::ios::binary) << text;
-    EXPECT_EQ(text, readFixture("radios.txt"));
-}
+TEST(RadioStreams, TheTextFormPinsEveryComment) { expectGoldenText(kClasses, "radios.txt"); }
 
 // A binary object whose items all carry the value.
 std::string binaryObject(std::initializer_list<uint32_t> tags, double value)

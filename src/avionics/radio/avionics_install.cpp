@@ -5,9 +5,12 @@
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/comm_radio.h"
+#include "avionics/radio/dme_panel.h"
+#include "avionics/radio/kap140_radio.h"
 #include "avionics/radio/kx155_radio.h"
 #include "avionics/radio/nav_radio.h"
 #include "avionics/radio/radio_manager.h"
+#include "avionics/radio/transponder.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/objects/type_registry.h"
 #include "sim/vehicle/vehicle.h"
@@ -75,6 +78,13 @@ CStreamableObject* createHFCommRadio() { return new (std::nothrow) CHFCommRadio;
 CStreamableObject* createAudioPanel() { return new (std::nothrow) CAudioPanelRadio; }
 CStreamableObject* createKX155() { return new (std::nothrow) CBKNavCommKX155Radio; }
 
+// The transponders, the KAP 140 head and the DME heads.
+CStreamableObject* createTransponder() { return new (std::nothrow) CTransponder; }
+CStreamableObject* createKT76() { return new (std::nothrow) CBKXPDRKT76Radio; }
+CStreamableObject* createKAP140() { return new (std::nothrow) CBKKAP140Radio; }
+CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
+CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
+
 } // namespace
 
 void installAvionics()
@@ -87,6 +97,12 @@ void installAvionics()
     setTypeCreator('subs', 'hifr', &createHFCommRadio);
     setTypeCreator('subs', 'adio', &createAudioPanel);
     setTypeCreator('subs', 'kx15', &createKX155);
+
+    setTypeCreator('subs', 'xpdr', &createTransponder);
+    setTypeCreator('subs', 'kt76', &createKT76);
+    setTypeCreator('subs', 'ka14', &createKAP140);
+    setTypeCreator('subs', 'dmep', &createDMEPanel);
+    setTypeCreator('subs', 'dme2', &createDME2Panel);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;

@@ -65,6 +65,12 @@ bool isOtherStation(const CBasicNavaid& found, const CBasicNavaid& held)
         found.GetType() != held.GetType() || found.GetFrequency() != held.GetFrequency();
 }
 
+CNavaid* AsNavaid(CBasicNavaid* station)
+{
+    if (!station || station->GetObjectType() != 'naid') return nullptr;
+    return dynamic_cast<CNavaid*>(station);
+}
+
 double wholeKilohertz(double frequency)
 {
     return std::trunc(frequency * 1000.0 + 1e-6);
@@ -134,6 +140,13 @@ void CRadio::Initialize()
 }
 
 bool CRadio::IsUsable(double value) { return std::isfinite(value); }
+
+bool CRadio::IsAddressed(int32_t group, const EventMessage* message) const
+{
+    if (!message || group != static_cast<int32_t>(unitId.getCode())) return false;
+    const int32_t unit = message->GetUser(EventMessage::UNIT);
+    return unit == 0 || unit == unitNumber;
+}
 
 // ---------------------------------------------------------------- streams
 

@@ -24,6 +24,7 @@
 class CBasicNavaid;
 class CComm;
 class CILS;
+class CNavaid;
 class CATCSubscription;
 class CFloatingWindow;
 class VRKStr;
@@ -31,6 +32,8 @@ class VRKStr;
 // The station itself when it is an ILS ('nils'), else null.
 CILS* AsILS(CBasicNavaid* station);
 const CILS* AsILS(const CBasicNavaid* station);
+// The station itself when it is a navaid ('naid'), else null.
+CNavaid* AsNavaid(CBasicNavaid* station);
 
 // Whether a station found again is another one than the one held: another
 // kind of object, key, type or frequency.
@@ -168,9 +171,10 @@ public:
     // by 0.025 is 118.000.
     virtual double FractionStepUp(double value, double step) const;
     virtual double FractionStepDown(double value, double step) const;
-    virtual double FractionSeekUp() const { return FractionUpBySeek(seekIncrement); }
+    // The seek increment stepped; a transponder steps its code with it.
+    virtual double FractionSeekUp() { return FractionUpBySeek(seekIncrement); }
     virtual double FractionUpBySeek(double value) const { return FractionStepUp(value, seekIncrement); }
-    virtual double FractionSeekDown() const { return FractionDownBySeek(seekIncrement); }
+    virtual double FractionSeekDown() { return FractionDownBySeek(seekIncrement); }
     virtual double FractionDownBySeek(double value) const { return FractionStepDown(value, seekIncrement); }
     virtual void ClearRange();
     // The nearest loaded navaid or ILS on the frequency from the owner's
@@ -219,6 +223,9 @@ protected:
     // A finite value only: a NaN or an infinity from a file or a message
     // changes nothing.
     static bool IsUsable(double value);
+    // A message to this radio: its group is the unit id and its UNIT 0 or
+    // the unit number; the hardware field is not tested.
+    bool IsAddressed(int32_t group, const EventMessage* message) const;
     // Holds a station (taking it over); an ILS becomes the station-as-ILS,
     // is completed from the loaded data and identified.
     void HoldStation(CBasicNavaid* found, bool identify);
