@@ -998,9 +998,8 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns
     std::vector<int> standIns;
     for (int entry = 0; entry < ZAV_DLL_SERVICE_COUNT; ++entry)
         if (isDLLServiceStandIn(gDLLServices, entry)) standIns.push_back(entry);
-    // Cockpit gauges, the flight plan, and the gear manager's two queries
-    // (the vehicles hold no gear manager yet).
-    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101, 161, 162};
+    // Cockpit gauges and the flight plan.
+    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101};
     EXPECT_EQ(standIns, waiting);
 
     // Called as an add-on calls them, with nothing to act on: only the
