@@ -11,6 +11,7 @@
 #include "controls_fixtures.h"
 #include "foundation/streams/memory_stream.h"
 #include "scenery/world_object_fakes.h"
+#include "sim/airplane/airplane.h"
 #include "sim/artic_part_model.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
@@ -104,19 +105,27 @@ public:
 private:
     test_support::RestoredValue<SGearEntry> mGear{gVehicleEquipmentHooks.gear};
     test_support::RestoredValue<SSoundEffectsEntry> mSound{gVehicleEquipmentHooks.sound};
+    test_support::RestoredValue<SAirplaneSoundHooks> mAirplaneSound{gAirplaneSoundHooks};
 };
 
-inline GearEntries::GearEntries()
+// A sound set on every vehicle that reads one, recording what it plays.
+inline void installRecordingSounds()
 {
-    ::installGearAndLights();
     playedSounds().clear();
     SSoundEffectsEntry& sound = gVehicleEquipmentHooks.sound;
     sound = SSoundEffectsEntry();
     sound.create = [](CVehicle&, STag) -> CEquipment* { return new RecordingSounds; };
+    gAirplaneSoundHooks.create = [](CAirplane&, uint32_t) -> CEquipment* { return new RecordingSounds; };
     sound.event = [](CEquipment&, int32_t event) {
         playedSounds().push_back(STag(static_cast<uint32_t>(event)).getText());
         return 1;
     };
+}
+
+inline GearEntries::GearEntries()
+{
+    ::installGearAndLights();
+    installRecordingSounds();
 }
 
 struct SPartText {

@@ -5,11 +5,17 @@
 #include "foundation/objects/type_registry.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "systems/gear/gear_control.h"
 #include "systems/gear/gear_manager.h"
+#include "systems/lights/lights.h"
 
 namespace {
 
 CGearManager& gearManagerOf(CEquipment& item) { return static_cast<CGearManager&>(item); }
+
+template <class T> CStreamableObject* createGearSubsystem() { return new (std::nothrow) T; }
+
+template <class T> void installGearSubsystem() { setTypeCreator('subs', T::kSignature, &createGearSubsystem<T>); }
 
 void installGearManagerEntry()
 {
@@ -44,4 +50,10 @@ void installGearManagerEntry()
 void installGearAndLights()
 {
     installGearManagerEntry();
+    installGearSubsystem<CGearControl>();
+    installGearSubsystem<CGearWarning>();
+    installGearSubsystem<CBrakeControl>();
+    installGearSubsystem<CExteriorLight>();
+    installGearSubsystem<CGearLight>();
+    installGearSubsystem<CLightSettingState>();
 }

@@ -18,10 +18,8 @@
 
 namespace {
 
-constexpr double kKnotsToFeetPerSecond = 1.689;
-constexpr double kFeetPerSecondToKnots = 0.5920663114268798;
 // Below this the gear is not retracted: the vehicle is taken to be rolling.
-constexpr double kRetractSpeed = 30.0 * kKnotsToFeetPerSecond; // ft/s
+constexpr double kRetractSpeed = 30.0 * kGearKnotsToFeetPerSecond; // ft/s
 // Above this height a gear sequence that ends with gear still moving is
 // finished upward, below it downward.
 constexpr double kSequenceEndHeight = 200.0; // ft
@@ -299,7 +297,7 @@ void CGearManager::CheckSpeedLimits()
     if (!gearList || gearList->count() == 0) return;
     gear_walk::forEach(gearList, [](CGear& gear) { gear.BeforeSpeedCheck(); });
     if (!vehicle) return;
-    const double indicated = vehicle->TrueToIndicated(vehicle->GetSpeed()) * kFeetPerSecondToKnots;
+    const double indicated = vehicle->TrueToIndicated(vehicle->GetSpeed()) * kGearFeetPerSecondToKnots;
     // Truncated toward zero, as whole knots; a speed that is no number
     // exceeds nothing.
     const double knots = std::isfinite(indicated) ? std::trunc(indicated) : 0.0;

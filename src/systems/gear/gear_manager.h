@@ -19,6 +19,9 @@ class CVehicle;
 // Degrees to radians and back, as the parts and the part report use them.
 inline constexpr double kGearDegreesToRadians = 0.0174532925199433;
 inline constexpr double kGearRadiansToDegrees = 57.2957795130822;
+// Knots to ft/s, and back as the speed checks convert.
+inline constexpr double kGearKnotsToFeetPerSecond = 1.689;
+inline constexpr double kGearFeetPerSecondToKnots = 0.5920663114268798;
 // A file holding more gears, or more parts in a gear, is taken for damaged:
 // the rest are reported and passed over.
 inline constexpr int32_t kMaxGearItems = 256;
