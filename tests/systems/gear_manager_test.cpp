@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/streams/file_stream.h"
+#include "foundation/streams/memory_stream.h"
 #include "sim/airplane/airplane.h"
 #include "sim/sim_stream.h"
 #include "sim/vehicle_fakes.h"
@@ -392,8 +393,18 @@ TEST(GearManager, TheTravelHookGivesTheClocksShareAndTheAirplaneReadsIt)
     airplane.PlaceAt(1000.0, 1000.0);
     CGearManager* gear = airplane.ReadGear(noseGear());
     ASSERT_NE(gear, nullptr);
-    gear->SetAllUp();
-    gear->Settle();
+    // Settled, the clock rests where the gear rests.
+    struct Case {
+        bool up;
+        double travel;
+    };
+    for (const Case& c : {Case{false, 1.0}, Case{true, 0.0}}) {
+        if (c.up) gear->SetAllUp();
+        gear->Settle();
+        double settled = -1.0;
+        EXPECT_EQ(airplane.GetGearPosition(&settled), 1);
+        EXPECT_EQ(settled, c.travel) << c.up;
+    }
     gear->ExtendAll();
     run(*gear, 2.0);
     double travel = -1.0;
@@ -550,6 +561,48 @@ TEST(GearManagerFaults, ASituationGearOutsideTheListIsDroppedAndTheRestRead)
         if (*c.gears) {
             EXPECT_EQ(gear.GetGearState(1), CGear::kDown);
         }
+    }
+}
+
+TEST(GearManagerFaults, ATimeOrAngleThatIsNoNumberIsRefused)
+{
+    // Only the binary form carries values that are no numbers.
+    for (int32_t mode : {kBinaryStream}) {
+        // Written from a part whose end angle and end time are no numbers.
+        CMemoryStream out(1 << 12, kVehicleStream, true, mode);
+        out.WriteTag('bgno');
+        out.WriteTag('time');
+        out.WriteFloat(2.0f);
+        out.WriteTag('gear');
+        out.WriteTagValue(STag('gear'));
+        out.WriteTag('bgno');
+        out.WriteTag('part');
+        out.WriteTag('bgno');
+        out.WriteTag('name');
+        out.WriteString(VRKStr("leg"));
+        out.WriteTag('axis');
+        out.WriteString(VRKStr("LATERAL"));
+        out.WriteTag('tim1');
+        out.WriteFloat(std::nanf(""));
+        out.WriteTag('tim1');
+        out.WriteFloat(2.0f);
+        out.WriteTag('ang1');
+        out.WriteVector(SVector(std::nan(""), 0.0, 0.0));
+        out.WriteTag('endo');
+        out.WriteTag('endo');
+        out.WriteTag('endo');
+        const std::string bytes(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
+        GearBench bench;
+        RecordingChecks checks;
+        CGearManager* gear = bench.vehicle.ReadGear(bytes, kVehicleStream, mode);
+        ASSERT_NE(gear, nullptr);
+        EXPECT_EQ(checks.failed(), (std::vector<std::string>{"std::isfinite(value)", "std::isfinite(value)"}));
+        gear->SetAllUp();
+        gear->Settle();
+        gear->ExtendAll();
+        run(*gear, 1.0);
+        expectVector(bench.part("leg").rotation, SVector());
+        EXPECT_EQ(gear->GetGears()->first()->GetParts()->first()->GetEndTime(), 2.0f);
     }
 }
 

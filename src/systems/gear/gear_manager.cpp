@@ -63,26 +63,40 @@ void CMovePart::Update(float clock)
     if (direction == 0) return;
     if (direction > 0 && clock < beginTime) return;
     if (direction < 0 && clock > endTime) return;
-    if (!VRK_CHECK(model)) return;
-    float f = 0.0f;
+    // In doubles: the window of two large float times does not overflow.
+    double f = 0.0;
     if (endTime > beginTime) {
-        const float t = std::clamp(clock, beginTime, endTime);
-        f = (t - beginTime) / (endTime - beginTime);
+        const double t = std::clamp(static_cast<double>(clock), static_cast<double>(beginTime),
+            static_cast<double>(endTime));
+        f = static_cast<float>((t - beginTime) / (static_cast<double>(endTime) - beginTime));
     } else {
         // A window without length: the part moves in one step at its begin
         // time, to its end when extending and to its start when retracting.
-        f = direction > 0 ? 1.0f : 0.0f;
+        f = direction > 0 ? 1.0 : 0.0;
     }
-    if ((direction > 0 && f == 1.0f) || (direction < 0 && f == 0.0f)) direction = 0;
+    if ((direction > 0 && f == 1.0) || (direction < 0 && f == 0.0)) direction = 0;
+    // A vehicle without an articulated model has nothing to move: told once
+    // per part, and the sequence runs on.
+    if (!model) {
+        if (!modelReported) platform::checkFailed("model", ZAV_SOURCE_FILE, __LINE__);
+        modelReported = true;
+        return;
+    }
+    // Weighted, so that two far ends cannot overflow between them.
+    auto between = [f](double from, double to) { return from * (1.0 - f) + to * f; };
     if (hasAngles) {
         SVector angles = beginAngles;
-        double* turned = axis == kLateral ? &angles.x : axis == kVertical ? &angles.y : &angles.z;
-        const double* from = axis == kLateral ? &beginAngles.x : axis == kVertical ? &beginAngles.y : &beginAngles.z;
-        const double* to = axis == kLateral ? &endAngles.x : axis == kVertical ? &endAngles.y : &endAngles.z;
-        *turned = *from + (*to - *from) * f;
+        switch (axis) {
+        case kLateral: angles.x = between(beginAngles.x, endAngles.x); break;
+        case kVertical: angles.y = between(beginAngles.y, endAngles.y); break;
+        default: angles.z = between(beginAngles.z, endAngles.z); break;
+        }
         model->SetPartRotation(name, angles * kGearDegreesToRadians);
     }
-    if (hasPositions) model->SetPartPosition(name, beginPosition + (endPosition - beginPosition) * f);
+    if (hasPositions) {
+        model->SetPartPosition(name, SVector(between(beginPosition.x, endPosition.x),
+                                         between(beginPosition.y, endPosition.y), between(beginPosition.z, endPosition.z)));
+    }
 }
 
 void CMovePart::SetHidden(int up)
@@ -264,6 +278,9 @@ void CGearManager::Settle()
         gear.Start();
         gear.Update(gear.GetState() == CGear::kExtending ? seqTime : 0.0f);
     });
+    // The clock rests at the end the gear rests at, so that the travel
+    // reads where the gear is.
+    clock = direction == -1 ? 0.0f : seqTime;
     if (report) WritePartReport();
 }
 

@@ -68,6 +68,7 @@ private:
     int32_t hasPositions = 0;
     int32_t hide = 0;
     int32_t direction = 0;
+    bool modelReported = false;
 };
 
 class CMovePartList : public DSTypedList<CMovePart> {

@@ -1,6 +1,7 @@
 // Reading and writing the gear manager, its gears and their parts: the
 // vehicle file ('sveh') holds the whole gear, a situation ('levl') the
 // deploy time and each gear's state.
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +27,24 @@ constexpr SAxisName kAxisNames[] = {
     {CMovePart::kVertical, "VERTICAL"},
 };
 
+// A time, angle or offset that is no number (or infinite) would carry into
+// every placement of the part: it is reported and the field keeps its value.
+void readFinite(CStream& stream, float& field)
+{
+    float value = field;
+    stream.ReadFloat(value);
+    if (std::isfinite(value)) field = value;
+    else platform::checkFailed("std::isfinite(value)", ZAV_SOURCE_FILE, __LINE__);
+}
+
+void readFinite(CStream& stream, SVector& field)
+{
+    SVector value = field;
+    stream.ReadVector(value);
+    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.z)) field = value;
+    else platform::checkFailed("std::isfinite(value)", ZAV_SOURCE_FILE, __LINE__);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- CMovePart
@@ -42,12 +61,12 @@ int CMovePart::ReadTag(STag tag, CStream& stream)
             if (std::strcmp(text.getText(), known.name) == 0) axis = known.axis;
         return kTagHandled;
     }
-    case 'tim0': stream.ReadFloat(beginTime); return kTagHandled;
-    case 'tim1': stream.ReadFloat(endTime); return kTagHandled;
-    case 'ang0': stream.ReadVector(beginAngles); hasAngles = 1; return kTagHandled;
-    case 'ang1': stream.ReadVector(endAngles); hasAngles = 1; return kTagHandled;
-    case 'pos0': stream.ReadVector(beginPosition); hasPositions = 1; return kTagHandled;
-    case 'pos1': stream.ReadVector(endPosition); hasPositions = 1; return kTagHandled;
+    case 'tim0': readFinite(stream, beginTime); return kTagHandled;
+    case 'tim1': readFinite(stream, endTime); return kTagHandled;
+    case 'ang0': readFinite(stream, beginAngles); hasAngles = 1; return kTagHandled;
+    case 'ang1': readFinite(stream, endAngles); hasAngles = 1; return kTagHandled;
+    case 'pos0': readFinite(stream, beginPosition); hasPositions = 1; return kTagHandled;
+    case 'pos1': readFinite(stream, endPosition); hasPositions = 1; return kTagHandled;
     case 'hide': hide = 1; return kTagHandled;
     default: return CStreamableObject::ReadTag(tag, stream);
     }
@@ -108,8 +127,8 @@ int CGear::ReadTag(STag tag, CStream& stream)
         state = value;
         return kTagHandled;
     }
-    case 'tim0': stream.ReadFloat(beginTime); return kTagHandled;
-    case 'tim1': stream.ReadFloat(endTime); return kTagHandled;
+    case 'tim0': readFinite(stream, beginTime); return kTagHandled;
+    case 'tim1': readFinite(stream, endTime); return kTagHandled;
     default: return CStreamableObject::ReadTag(tag, stream);
     }
 }
@@ -139,7 +158,7 @@ void CGear::WriteTags(CStream& stream)
 int CGearManager::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
-    case 'time': stream.ReadFloat(seqTime); return kTagHandled;
+    case 'time': readFinite(stream, seqTime); return kTagHandled;
     case 'gSpd':
         for (int32_t& limit : limits) stream.ReadInt(limit);
         return kTagHandled;
