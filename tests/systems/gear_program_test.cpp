@@ -8,13 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "editor/app/zavedit_main.h"
-#include "foundation/errors/vrk_exception.h"
 #include "platform/path.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "sim/airplane/airplane.h"
-#include "sim/situation.h"
 #include "support/headless_app.h"
 #include "systems/program_world.h"
 
@@ -44,15 +41,8 @@ TEST_F(GearProgramTest, AnAirplaneThatAsksForItsPartReportLeavesIt)
     // stays set for the other tests.
     EXPECT_EXIT(
         {
-            installZaveditServices();
             systems_test::QuitAtOnce app;
-            if (!app.InitInstance()) std::_Exit(4);
-            try {
-                gSituation->LoadSituationFile("planes", 1);
-            } catch (const VRK_BasicException& e) {
-                std::fprintf(stderr, "load: %s\n", e.getMessage());
-                std::_Exit(2);
-            }
+            systems_test::startWithPlanes(app);
             auto* airplane = dynamic_cast<CAirplane*>(gUserObject);
             if (!airplane || !airplane->GetGearManager()) std::_Exit(3);
             if (!airplane->IsGearDown()) std::_Exit(5);
