@@ -468,6 +468,8 @@ TEST(GearManagerFaults, ADeployTimeOfNoLengthIsReportedOnceAndHoldsTheGear)
     CGearManager& gear = bench.read(
         managerText(0.0, gearText(0.0, 1.0, {{"leg", "LATERAL", 0.0, 1.0, "0,0,0|90,0,0", nullptr}})));
     EXPECT_EQ(checks.failed(), std::vector<std::string>{"seqTime > 0.0"});
+    sim_test::readObject(gear, "<bgno>\n<endo>\n", kSituationStream);
+    EXPECT_EQ(checks.failed().size(), 1u);
     gear.SetAllUp();
     gear.Settle();
     expectVector(bench.part("leg").rotation, SVector());

@@ -204,4 +204,6 @@ private:
     int32_t direction = 1;
     int32_t report = 0;
     int32_t limits[3] = {0, 0, 0}; // knots; 0 or less: none
+    // A deploy time of no length is told once, however often it is read.
+    bool deployTimeReported = false;
 };

@@ -199,7 +199,10 @@ void CGearManager::ReadSituationGear(CStream& stream)
 
 int CGearManager::EndRead()
 {
-    if (gearList && !(seqTime > 0.0f)) platform::checkFailed("seqTime > 0.0", ZAV_SOURCE_FILE, __LINE__);
+    if (gearList && !(seqTime > 0.0f) && !deployTimeReported) {
+        platform::checkFailed("seqTime > 0.0", ZAV_SOURCE_FILE, __LINE__);
+        deployTimeReported = true;
+    }
     SetVehicle(vehicle);
     return CStreamableObject::EndRead();
 }
