@@ -1,7 +1,8 @@
 #pragma once
-// What the movable aerodynamic parts use of a vehicle's articulated model: the
-// position (feet) and rotation (radians) of a named model part, read and set
-// in every level of detail. The articulated model manager implements it.
+// What the movable parts of a vehicle (aerodynamic surfaces, gear) use of its
+// articulated model: the position (feet) and rotation (radians) of a named
+// model part, read and set in every level of detail, and hiding a part and
+// showing it again. The articulated model manager implements it.
 #include "foundation/math/vector.h"
 
 class VRKStr;
@@ -13,6 +14,8 @@ public:
     virtual SVector GetPartRotation(const VRKStr& partName) = 0;
     virtual void SetPartPosition(const VRKStr& partName, const SVector& position) = 0;
     virtual void SetPartRotation(const VRKStr& partName, const SVector& angles) = 0;
+    virtual void HidePart(const VRKStr& partName) = 0;
+    virtual void ShowPart(const VRKStr& partName) = 0;
 };
 
 class CBoundingSurfaceManager;

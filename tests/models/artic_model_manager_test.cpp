@@ -120,6 +120,12 @@ TEST_F(ArticManagerTest, SettersReachEveryLevelAndReadsComeFromTheSimModel)
     EXPECT_EQ(low->FindPart("wheel")->IsHidden(), 1);
     manager.SetPartState(VRKStr("wheel"), true);
     EXPECT_EQ(low->FindPart("wheel")->IsHidden(), 0);
+    // The moving parts of the simulation hide and show by name too.
+    CArticPartModel& parts = manager;
+    parts.HidePart(VRKStr("door"));
+    EXPECT_EQ(low->FindPart("door")->IsHidden(), 1);
+    parts.ShowPart(VRKStr("door"));
+    EXPECT_EQ(low->FindPart("door")->IsHidden(), 0);
     EXPECT_TRUE(manager.HasPart(VRKStr("door")));
     EXPECT_FALSE(manager.HasPart(VRKStr("Door")));
     manager.RotatePartInt("wheel", 0, 0, 100);

@@ -40,6 +40,9 @@ public:
         rotations[name.getText()] = angles;
         changes.push_back({name.getText(), true, angles});
     }
+    // Surfaces never hide their parts.
+    void HidePart(const VRKStr&) override { }
+    void ShowPart(const VRKStr&) override { }
 
     std::map<std::string, SVector> positions;
     std::map<std::string, SVector> rotations;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/app/zavedit_main.h"
+#include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 #include "render/draw2d/bit_font.h"
 #include "render/images/color_tables.h"
@@ -48,6 +49,8 @@
 #include "support/temp_folder.h"
 #include "systems/addons/dll_dependent.h"
 #include "systems/addons/dll_nav_services.h"
+#include "systems/gear/gear_install.h"
+#include "systems/gear/gear_manager.h"
 
 namespace {
 
@@ -605,6 +608,52 @@ TEST_F(DLLSituation, AirDataWithoutWeatherAreTheStandardDays)
     }
 }
 
+TEST_F(DLLSituation, GearQueriesReadTheGearManagerAndAFixedGearIsBoth)
+{
+    test_support::RestoredValue<SGearEntry> entry(gVehicleEquipmentHooks.gear);
+    installGearAndLights();
+    struct Case {
+        const char* name;
+        const char* states; // the gears' 'stat' items, none: no gear manager
+        int32_t up;
+        int32_t down;
+    };
+    const Case cases[] = {
+        {"fixed gear", nullptr, 1, 1},
+        {"all up", "11", 1, 0},
+        {"all down", "22", 0, 1},
+        {"one moving", "24", 0, 0},
+        {"mixed", "12", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* vehicle = static_cast<CVehicle*>(add(new CVehicle, SPosition(0.0, 0.0, 5000.0)));
+        if (c.states) {
+            std::string text = "<bgno>\n<time>\n2\n";
+            for (const char* state = c.states; *state; ++state)
+                text += std::string("<gear>\ngear\n<bgno>\n<stat>\n") + *state + "\n<endo>\n";
+            text += "<endo>\n";
+            CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), kVehicleStream, false, kTextStream);
+            vehicle->ReadTag('germ', stream);
+            ASSERT_NE(dynamic_cast<CGearManager*>(vehicle->GetGearManager()), nullptr);
+        }
+        SDLLObjectHandle h = handle(vehicle);
+        int32_t up = 7;
+        int32_t down = 7;
+        ASSERT_EQ(gDLLServices.dllIsVehicleGearUp(&h, &up), 1);
+        ASSERT_EQ(gDLLServices.dllIsVehicleGearDown(&h, &down), 1);
+        EXPECT_EQ(up, c.up);
+        EXPECT_EQ(down, c.down);
+    }
+    // Not a vehicle: nothing written.
+    auto* body = static_cast<CSimulatedObject*>(add(new CSimulatedObject, SPosition()));
+    SDLLObjectHandle bodyHandle = handle(body);
+    int32_t untouched = 7;
+    EXPECT_EQ(gDLLServices.dllIsVehicleGearUp(&bodyHandle, &untouched), 0);
+    EXPECT_EQ(gDLLServices.dllIsVehicleGearDown(nullptr, &untouched), 0);
+    EXPECT_EQ(untouched, 7);
+}
+
 TEST_F(DLLSituation, VehiclesOffTheGroundTouchNothingAndWithoutWheelsBrakeNothing)
 {
     auto* vehicle = static_cast<CVehicle*>(add(new CVehicle, SPosition(0.0, 0.0, 5000.0)));
@@ -998,9 +1047,8 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns
     std::vector<int> standIns;
     for (int entry = 0; entry < ZAV_DLL_SERVICE_COUNT; ++entry)
         if (isDLLServiceStandIn(gDLLServices, entry)) standIns.push_back(entry);
-    // Cockpit gauges, the flight plan, and the gear manager's two queries
-    // (the vehicles hold no gear manager yet).
-    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101, 161, 162};
+    // Cockpit gauges and the flight plan.
+    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101};
     EXPECT_EQ(standIns, waiting);
 
     // Called as an add-on calls them, with nothing to act on: only the

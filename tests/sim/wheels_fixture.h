@@ -40,9 +40,12 @@ public:
         parts[name.getText()].rotation = angles;
         ++moves;
     }
+    void HidePart(const VRKStr& name) override { parts[name.getText()].hidden = true; }
+    void ShowPart(const VRKStr& name) override { parts[name.getText()].hidden = false; }
     struct SPart {
         SVector position;
         SVector rotation;
+        bool hidden = false;
     };
     std::map<std::string, SPart> parts;
     int moves = 0;

@@ -59,15 +59,8 @@ TEST_F(EngineProgramTest, TheFlightBarShowsBothEngineSpeedsAndTheHobbsHoursAreSa
     // stays set for the other tests.
     EXPECT_EXIT(
         {
-            installZaveditServices();
             systems_test::QuitAtOnce app;
-            if (!app.InitInstance()) std::_Exit(4);
-            try {
-                gSituation->LoadSituationFile("planes", 1);
-            } catch (const VRK_BasicException& e) {
-                std::fprintf(stderr, "load: %s\n", e.getMessage());
-                std::_Exit(2);
-            }
+            systems_test::startWithPlanes(app);
             auto* airplane = dynamic_cast<CVehicle*>(gUserObject);
             if (!airplane) {
                 std::fprintf(stderr, "no user vehicle\n");

@@ -3,14 +3,20 @@
 // sample world, the airplane's vehicle file plane.air, the situation file
 // planes.sit that places it, and the magnetic model it takes its variation
 // from; and an application that quits at its first frame.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "editor/app/zavedit_main.h"
+#include "foundation/errors/vrk_exception.h"
 
 #include "platform/path.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
 #include "sim/sample_world.h"
+#include "sim/situation.h"
 
 namespace systems_test {
 
@@ -18,6 +24,21 @@ class QuitAtOnce : public CVRKApp {
 public:
     void OnFrame() override { gQuit = 1; }
 };
+
+// In the child of a death test: the program's own start-up, then the
+// situation planes.sit. Ends the child with 4 when the start fails and with
+// 2 when the situation does not load.
+inline void startWithPlanes(QuitAtOnce& app)
+{
+    installZaveditServices();
+    if (!app.InitInstance()) std::_Exit(4);
+    try {
+        gSituation->LoadSituationFile("planes", 1);
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "load: %s\n", e.getMessage());
+        std::_Exit(2);
+    }
+}
 
 // One airplane of the full simulation whose vehicle file is plane.air; the
 // user's vehicle when asked.

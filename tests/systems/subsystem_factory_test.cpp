@@ -36,7 +36,9 @@ bool isBuiltType(uint32_t type)
         'idle', 'blad', 'prim', 'rign', 'strt', 'ignc', 'StIg', 'neto',
         // The flight controls.
         'elvr', 'ailr', 'rudr', 'etrm', 'atrm', 'rtrm', 'flap', 'flpg', 'hild', 'abrk', 'trev', 'stal', 'stlI', 'ognd',
-        'altm', 'spdm'};
+        'altm', 'spdm',
+        // The gear and the lights.
+        'gear', 'grwn', 'brak', 'bulb', 'grlt', 'lsst'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }
@@ -171,7 +173,16 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
                 fuelEntry.step && fuelEntry.massProperties;
             std::unique_ptr<CSubsystem> gauge(CreateSubsystem('fgag'));
             const bool fuelGauge = dynamic_cast<CPlaceholderSubsystem*>(gauge.get()) == nullptr;
-            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge ? 0 : 1);
+            // The vehicles' gear item, its travel included, and the gear handle.
+            const SGearEntry& gearEntry = gVehicleEquipmentHooks.gear;
+            const bool gear = gearEntry.create && gearEntry.clone && gearEntry.initialize && gearEntry.step &&
+                gearEntry.postStep && gearEntry.raise && gearEntry.toggle && gearEntry.isDown && gearEntry.isUp &&
+                gearEntry.position;
+            std::unique_ptr<CSubsystem> handle(CreateSubsystem('gear'));
+            const bool gearHandle = dynamic_cast<CPlaceholderSubsystem*>(handle.get()) == nullptr;
+            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge && gear && gearHandle
+                    ? 0
+                    : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -313,6 +313,10 @@ void CArticModelManager::SetPartRotation(const VRKStr& partName, const SVector& 
     SetPartRotation(partName.getText(), angles);
 }
 
+void CArticModelManager::HidePart(const VRKStr& partName) { HidePart(partName.getText()); }
+
+void CArticModelManager::ShowPart(const VRKStr& partName) { ShowPart(partName.getText()); }
+
 bool CArticModelManager::HasBoundingSurfaces() const
 {
     CArticModel* tree = SimTree();

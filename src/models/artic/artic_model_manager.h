@@ -67,6 +67,8 @@ public:
     SVector GetPartRotation(const VRKStr& partName) override;
     void SetPartPosition(const VRKStr& partName, const SVector& position) override;
     void SetPartRotation(const VRKStr& partName, const SVector& angles) override;
+    void HidePart(const VRKStr& partName) override;
+    void ShowPart(const VRKStr& partName) override;
     bool HasBoundingSurfaces() const override;
     void AddDamageRegionBoxes(CBoundingSurfaceManager& manager) override;
     void ListScrapePoints(CScrapePointList& points) const override;

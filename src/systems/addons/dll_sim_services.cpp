@@ -113,6 +113,24 @@ int32_t dllGetVehicleGroundContact(SDLLObjectHandle* handle, int32_t* out)
     return 1;
 }
 
+// 1 when every gear is up (or down); a vehicle without a gear manager
+// answers 1 to both.
+int32_t dllIsVehicleGearUp(SDLLObjectHandle* handle, int32_t* out)
+{
+    CVehicle* found = dllVehicle(handle);
+    if (!found || !out) return 0;
+    *out = found->IsGearUp() ? 1 : 0;
+    return 1;
+}
+
+int32_t dllIsVehicleGearDown(SDLLObjectHandle* handle, int32_t* out)
+{
+    CVehicle* found = dllVehicle(handle);
+    if (!found || !out) return 0;
+    *out = found->IsGearDown() ? 1 : 0;
+    return 1;
+}
+
 int32_t dllAreVehicleBrakesApplied(SDLLObjectHandle* handle, int32_t* out)
 {
     CVehicle* found = dllVehicle(handle);
@@ -558,6 +576,8 @@ void installDLLSimServices()
     p.dllGetTotalAirTemperature = &dllGetTotalAirTemperature;
     p.dllGetMachNumber = &dllGetMachNumber;
     p.dllGetVehicleGroundContact = &dllGetVehicleGroundContact;
+    p.dllIsVehicleGearUp = &dllIsVehicleGearUp;
+    p.dllIsVehicleGearDown = &dllIsVehicleGearDown;
     p.dllAreVehicleBrakesApplied = &dllAreVehicleBrakesApplied;
     p.dllGetObjectContactSurface = &dllGetObjectContactSurface;
     p.dllSimplifyObject = &dllSimplifyObject;

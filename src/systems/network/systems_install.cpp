@@ -12,6 +12,7 @@
 #include "systems/electrical/electrical_install.h"
 #include "systems/engine/engine_install.h"
 #include "systems/fuel/fuel_install.h"
+#include "systems/gear/gear_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
 namespace {
@@ -67,6 +68,11 @@ void installSystems()
     // ---- flight controls: surfaces, trims, flaps, air brakes, stall warning, monitors
     installFlightControls();
     // ---- end of flight controls
+
+    // ---- gear and lights: the vehicles' 'germ' item, gear control, gear
+    // warning, brakes, exterior, gear and setting lights
+    installGearAndLights();
+    // ---- end of gear and lights
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
