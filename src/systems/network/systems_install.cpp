@@ -12,6 +12,7 @@
 #include "systems/electrical/electrical_install.h"
 #include "systems/engine/engine_install.h"
 #include "systems/fuel/fuel_install.h"
+#include "systems/instruments/instruments_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
 namespace {
@@ -67,6 +68,10 @@ void installSystems()
     // ---- flight controls: surfaces, trims, flaps, air brakes, stall warning, monitors
     installFlightControls();
     // ---- end of flight controls
+
+    // ---- instruments: pitot-static, vacuum, gyros and compass, de-ice and anti-ice
+    installInstrumentSystems();
+    // ---- end of instruments
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
