@@ -171,9 +171,11 @@ void CDirectionalGyro::Update(double dt)
     if (!owner) return;
     const double heading = owner->GetMagneticHeading();
     if (!started) {
+        // Card and gyro start on the vehicle's heading, so that a knob
+        // turned before the gyro runs moves the card from where it shows.
         started = 1;
-        lastHeading = 0.0;
-        gyroHeading = 0.0;
+        lastHeading = heading;
+        gyroHeading = heading;
         indicatedHeading = heading;
     }
     // Undriven, the card stays where it is.
