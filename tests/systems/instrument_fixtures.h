@@ -89,6 +89,13 @@ private:
     platform::AssertionHandler previous;
 };
 
+// A scripted engine that keeps its propeller heat.
+class InstrumentEngine : public engine_test::ScriptedEngine {
+public:
+    void SetDeice(int on) override { propellerHeat = on; }
+    int propellerHeat = 0;
+};
+
 // One pitot port and one static port in group 1 (ports 1 and 2).
 inline const char kTwoPorts[] = "<bgno>\n"
                                 "<port>\n<bgno>\n<type>\nPITOT\n<grup>\n1\n<endo>\n"
@@ -139,7 +146,7 @@ struct InstrumentBench {
         vehicle->ReadTag('engm', stream);
         manager = engineManagerOf(*vehicle);
         for (int i = 0; i < count; ++i) {
-            auto* engine = new engine_test::ScriptedEngine;
+            auto* engine = new InstrumentEngine;
             manager->AddEngine(engine);
             scripted.push_back(engine);
         }
@@ -163,18 +170,19 @@ struct InstrumentBench {
         fixture.systems().frameTime = dt;
         for (int i = 0; i < count; ++i) fixture.systems().SimulateSystems();
     }
-    EventMessage message(HardwareType hardware, int32_t unit = 0, uint32_t datum = 0)
+    EventMessage message(HardwareType hardware, int32_t unit = 0, uint32_t datum = 0, int32_t engine = 0)
     {
         EventMessage made(vehicle);
+        made.SetUser(EventMessage::ENGINE, engine);
         made.SetUser(EventMessage::HARDWARE, hardware);
         made.SetUser(EventMessage::UNIT, unit);
         made.SetUser(EventMessage::DATATAG, static_cast<int32_t>(datum));
         return made;
     }
     // The value a 'getd' of the group answers, or NaN when none answers.
-    double ask(uint32_t group, HardwareType hardware = HW::GAUGE, int32_t unit = 0, uint32_t datum = 0)
+    double ask(uint32_t group, HardwareType hardware = HW::GAUGE, int32_t unit = 0, uint32_t datum = 0, int32_t engine = 0)
     {
-        EventMessage made = message(hardware, unit, datum);
+        EventMessage made = message(hardware, unit, datum, engine);
         made.SetReal(0.0);
         made.Broadcast('getd', static_cast<int32_t>(group), 0);
         if (!made.GetReceiver()) return std::nan("");
@@ -184,15 +192,15 @@ struct InstrumentBench {
         made.GetInt(whole);
         return whole;
     }
-    int setReal(uint32_t group, double value, HardwareType hardware = HW::GAUGE, uint32_t datum = 0)
+    int setReal(uint32_t group, double value, HardwareType hardware = HW::GAUGE, uint32_t datum = 0, int32_t engine = 0)
     {
-        EventMessage made = message(hardware, 0, datum);
+        EventMessage made = message(hardware, 0, datum, engine);
         made.SetReal(value);
         return made.Broadcast('setd', static_cast<int32_t>(group), 0);
     }
-    int setInt(uint32_t group, int32_t value, HardwareType hardware = HW::GAUGE, uint32_t datum = 0)
+    int setInt(uint32_t group, int32_t value, HardwareType hardware = HW::GAUGE, uint32_t datum = 0, int32_t engine = 0)
     {
-        EventMessage made = message(hardware, 0, datum);
+        EventMessage made = message(hardware, 0, datum, engine);
         made.SetInt(value);
         return made.Broadcast('setd', static_cast<int32_t>(group), 0);
     }
@@ -204,7 +212,7 @@ struct InstrumentBench {
     CVehicle* vehicle = nullptr;
     MotionScript* script = nullptr;
     CEngineManager* manager = nullptr;
-    std::vector<engine_test::ScriptedEngine*> scripted; // owned by the manager
+    std::vector<InstrumentEngine*> scripted; // owned by the manager
 };
 
 } // namespace instrument_test

@@ -82,14 +82,17 @@ void CSurfaceDeice::StartCycle()
 
 void CSurfaceDeice::Update(double dt)
 {
-    if (remaining > 0.0f) {
+    const bool running = remaining > 0.0f;
+    if (running) {
         remaining -= static_cast<float>(dt);
         const int32_t minutes = MinutesLeft();
         if (hardwareState != minutes) SetState(minutes);
         // The boots inflate once the pumps deliver their de-ice pressure.
         if (!drip && suctionGage && suctionGage->IsHigh()) SetAirframeDeice(1);
     }
-    if (remaining < 0.0f) {
+    // A cycle whose time runs out exactly on an update ends there too, or it
+    // would leave the pumps on de-ice and the airframe flag set for good.
+    if (remaining < 0.0f || (running && remaining <= 0.0f)) {
         remaining = 0.0f;
         if (!drip && suctionGage) suctionGage->SetDeice(0);
         SetState(0);
@@ -246,6 +249,16 @@ void CEngineAntiIce::Apply(double x)
     double published = GetCarbHeat();
     if (published != x) SetCarbHeat(x);
     SendChange(&published, GetCarbHeat());
+}
+
+int CEngineAntiIce::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
+{
+    // The heat of another engine: that engine's lever answers, not this
+    // one's switch state.
+    if (message && group == 'carb' && (messageId == 'getd' || messageId == 'setd') &&
+        !IsEngineRequest(messageId, group, 'carb', message))
+        return 0;
+    return CEngineControl::ReceiveMessage(messageId, group, message);
 }
 
 void CEngineAntiIce::Toggle() { Apply(GetCarbHeat() > 0.0 ? 0.0 : 1.0); }

@@ -79,6 +79,8 @@ class CEngineAntiIce : public CEngineControl, public CEngineAntiIceRole {
 public:
     CEngineAntiIce();
     CSubsystem* Clone() override;
+    // 'carb' for any hardware and unit, when ENGINE is 0 or its engine.
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
     void Increase() override { Apply(GetCarbHeat() + step); }
     void Decrease() override { Apply(GetCarbHeat() - step); }
