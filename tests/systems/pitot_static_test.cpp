@@ -125,16 +125,21 @@ TEST(PitotStaticInstruments, UnitConversionsAnswerZeroForAnUnknownUnit)
 // ---------------------------------------------------------------- the 1976 atmosphere
 
 // python3-fluids' 1976 atmosphere at geopotential feet: "psf <ft>" answers
-// the pressure in lb/ft², "inhg <ft>" in inches of mercury.
+// the pressure in lb/ft², "inhg <ft>" in inches of mercury, "air <ft>" the
+// density ratio and the speed of sound in ft/s.
 const char* kPeerScript = R"(
 import sys
 import fluids.atmosphere as A
 r0 = 6356766.0
+def at(feet):
+    h = feet * 0.3048
+    return A.ATMOSPHERE_1976(r0 * h / (r0 - h))
 for line in sys.stdin:
     kind, feet = line.split()
-    h = float(feet) * 0.3048
-    p = A.ATMOSPHERE_1976(r0 * h / (r0 - h)).P
-    print(p / 47.88025898033584 if kind == 'psf' else p / 3386.389)
+    a = at(float(feet))
+    if kind == 'psf': print(a.P / 47.88025898033584)
+    elif kind == 'inhg': print(a.P / 3386.389)
+    else: print(a.rho / at(0.0).rho, a.v_sonic / 0.3048)
 )";
 
 std::vector<double> askPeer(const std::vector<std::pair<const char*, double>>& questions)
@@ -154,8 +159,19 @@ std::vector<double> askPeer(const std::vector<std::pair<const char*, double>>& q
 TEST(PitotStaticPeer, TheAltimeterReadsThe1976Atmosphere)
 {
     const std::vector<double> answers =
-        askPeer({{"inhg", -456.47}, {"psf", 5000.0}, {"psf", 10000.0}, {"psf", 30000.0}});
-    ASSERT_EQ(answers.size(), 4u);
+        askPeer({{"inhg", -456.47}, {"psf", 5000.0}, {"psf", 10000.0}, {"psf", 30000.0}, {"air", 10000.0},
+            {"air", 30000.0}});
+    ASSERT_EQ(answers.size(), 8u);
+    // The density ratio at 10,000 ft, and the Mach limit of 0.8 at 30,000 ft
+    // as an equivalent speed, from the peer's air and from ours.
+    EXPECT_NEAR(answers[4], 0.73848, 0.00001);
+    CAir air;
+    air.SetAltitude(10000.0);
+    EXPECT_NEAR(air.GetDensityRatio(), answers[4], 0.00002);
+    const double peerLimit = 0.5920663114268798 * 0.8 * answers[7] * std::sqrt(answers[6]);
+    EXPECT_NEAR(peerLimit, 288.17, 0.01);
+    air.SetAltitude(30000.0);
+    EXPECT_NEAR(0.5920663114268798 * 0.8 * air.GetSpeedOfSound() * std::sqrt(air.GetDensityRatio()), peerLimit, 0.05);
     // The correction of 30.42 inches is the standard altitude of that pressure.
     EXPECT_NEAR(answers[0], 30.418, 0.001);
     EXPECT_NEAR(answers[0], 30.42, 0.003);
