@@ -14,7 +14,8 @@
 namespace {
 
 using container_test::entry;
-using instrument_test::CapturedChecks;
+using instrument_test::reported;
+using vehicle_test::RecordingChecks;
 using instrument_test::InstrumentBench;
 
 constexpr double kDt = 0.125;
@@ -144,14 +145,14 @@ TEST(SurfaceDeice, EverySetStartsACycleAndTheTimeItemSetsItsLength)
 
 TEST(SurfaceDeice, OnAVehicleThatIsNoAirplaneItReportsOnceAndTouchesNoAirframe)
 {
-    CapturedChecks checks;
+    RecordingChecks checks;
     InstrumentBench bench(false);
     bench.start(entry("sdic", "<drip>\n"));
-    EXPECT_EQ(CapturedChecks::count("airplane"), 1);
+    EXPECT_EQ(reported("airplane"), 1);
     EXPECT_EQ(bench.setInt('sdic', 1, HW::SWITCH), 1);
     bench.frames(300, kDt);
     EXPECT_EQ(bench.at<CSurfaceDeice>(1).GetState(), 0);
-    EXPECT_EQ(CapturedChecks::count("airplane"), 1);
+    EXPECT_EQ(reported("airplane"), 1);
 }
 
 // ---------------------------------------------------------------- propeller de-ice
@@ -206,11 +207,11 @@ TEST(PropellerDeice, AGapHeatsNothingAndNoListRunsNoCycle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.items);
-        CapturedChecks checks;
+        RecordingChecks checks;
         InstrumentBench bench;
         bench.engines(2);
         bench.start(entry("pdic", c.items));
-        EXPECT_EQ(CapturedChecks::count("size>0"), c.reports);
+        EXPECT_EQ(reported("size>0"), c.reports);
         bench.setInt('pdic', 1, HW::SWITCH);
         bench.frames(1, kDt);
         EXPECT_EQ(bench.at<CPropellerDeice>(1).GetOwnLoad(), c.load);

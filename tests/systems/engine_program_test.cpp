@@ -61,18 +61,7 @@ TEST_F(EngineProgramTest, TheFlightBarShowsBothEngineSpeedsAndTheHobbsHoursAreSa
         {
             installZaveditServices();
             systems_test::QuitAtOnce app;
-            if (!app.InitInstance()) std::_Exit(4);
-            try {
-                gSituation->LoadSituationFile("planes", 1);
-            } catch (const VRK_BasicException& e) {
-                std::fprintf(stderr, "load: %s\n", e.getMessage());
-                std::_Exit(2);
-            }
-            auto* airplane = dynamic_cast<CVehicle*>(gUserObject);
-            if (!airplane) {
-                std::fprintf(stderr, "no user vehicle\n");
-                std::_Exit(3);
-            }
+            CVehicle* airplane = systems_test::startWithUserVehicle(app);
             CEngineManager* engines = engineManagerOf(*airplane);
             if (!engines || engines->GetEngineCount() != 2) {
                 std::fprintf(stderr, "engines: %d\n", engines ? engines->GetEngineCount() : -1);

@@ -3,12 +3,11 @@
 // equal; the vehicle stream's text is pinned with its comments.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine_fixtures.h"
+#include "golden_text.h"
 #include "sim/vehicle_fakes.h"
 #include "systems/electrical/battery.h"
 #include "systems/electrical/power_sources.h"
@@ -17,6 +16,7 @@
 #include "systems/engine/engine_instruments.h"
 
 using container_test::entry;
+using container_test::goldenText;
 using container_test::VehicleWithSystems;
 using vehicle_test::RecordingChecks;
 
@@ -39,12 +39,6 @@ std::string everyEnginePart()
         entry("blad", "<minr>\n1800\n<maxr>\n2700\n<afet>\n<gvnr>\n1.0\n") + entry("prim") +
         entry("rign", "<batt>\nBAT1\n<igns>\n3\n<sAmp>\n40\n") + entry("strt", "<manl>\n<sAmp>\n80\n") +
         entry("ignc", "<uNum>\n2\n") + entry("StIg", "<sAmp>\n120\n") + entry("neto", "<uNum>\n2\n");
-}
-
-std::string goldenText(const char* name)
-{
-    std::ifstream golden(std::string(ZAV_TEST_DATA_DIR) + "/systems/" + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 namespace {
 
 using container_test::entry;
-using instrument_test::CapturedChecks;
+using instrument_test::reported;
+using vehicle_test::RecordingChecks;
 using instrument_test::InstrumentBench;
 using instrument_test::kDegree;
 

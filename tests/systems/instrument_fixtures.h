@@ -5,6 +5,7 @@
 // altitude - with real pitot-static ports the test feeds as the vehicle's
 // step does, real engines whose rpm the test sets, and the messages a gauge
 // sends to ask and set values.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,11 +14,11 @@
 #include "container_fixture.h"
 #include "engine_fixtures.h"
 #include "foundation/streams/memory_stream.h"
-#include "platform/assertion.h"
 #include "sim/air.h"
 #include "sim/airplane/airplane.h"
 #include "sim/ports/port.h"
 #include "sim/situation.h"
+#include "sim/vehicle_fakes.h"
 #include "support/restored_value.h"
 
 namespace instrument_test {
@@ -65,29 +66,13 @@ public:
     }
 };
 
-// The last check reported while it is installed, and how many came.
-class CapturedChecks {
-public:
-    CapturedChecks() : previous(platform::setAssertionHandler(&record)) { reports().clear(); }
-    ~CapturedChecks() { platform::setAssertionHandler(previous); }
-    CapturedChecks(const CapturedChecks&) = delete;
-    CapturedChecks& operator=(const CapturedChecks&) = delete;
-    static std::vector<std::string>& reports()
-    {
-        static std::vector<std::string> made;
-        return made;
-    }
-    static int count(const std::string& expression)
-    {
-        int n = 0;
-        for (const std::string& report : reports()) n += report == expression;
-        return n;
-    }
-
-private:
-    static void record(const char* expression, const char*, int) { reports().push_back(expression); }
-    platform::AssertionHandler previous;
-};
+// How often the check of the expression was reported while a
+// vehicle_test::RecordingChecks is installed.
+inline int reported(const std::string& expression)
+{
+    const auto& failed = vehicle_test::RecordingChecks::failed();
+    return static_cast<int>(std::count(failed.begin(), failed.end(), expression));
+}
 
 // A scripted engine that keeps its propeller heat.
 class InstrumentEngine : public engine_test::ScriptedEngine {

@@ -76,16 +76,9 @@ TEST_F(InstrumentProgramTest, TheFlightBarShowsTheIndicatedSpeedAndVerticalSpeed
         {
             installZaveditServices();
             systems_test::QuitAtOnce app;
-            if (!app.InitInstance()) std::_Exit(4);
-            try {
-                gSituation->LoadSituationFile("planes", 1);
-            } catch (const VRK_BasicException& e) {
-                std::fprintf(stderr, "load: %s\n", e.getMessage());
-                std::_Exit(2);
-            }
-            auto* airplane = dynamic_cast<CVehicle*>(gUserObject);
-            if (!airplane || !airplane->GetPorts() || !airplane->Air()) {
-                std::fprintf(stderr, "no user vehicle with ports and air\n");
+            CVehicle* airplane = systems_test::startWithUserVehicle(app);
+            if (!airplane->GetPorts() || !airplane->Air()) {
+                std::fprintf(stderr, "no ports or no air\n");
                 std::_Exit(3);
             }
             auto* systems = dynamic_cast<CSystems*>(airplane->GetSystems());

@@ -4,10 +4,9 @@
 // comments, and a copy of the block keeps its own pumps and announcers.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "golden_text.h"
 #include "instrument_fixtures.h"
 #include "sim/sim_stream.h"
 #include "systems/instruments/deice.h"
@@ -16,6 +15,7 @@
 #include "systems/instruments/vacuum.h"
 
 using container_test::entry;
+using container_test::goldenText;
 using container_test::VehicleWithSystems;
 
 namespace {
@@ -35,12 +35,6 @@ std::string everyInstrument()
         entry("turn", "<tilt>\n2\n") + entry("mcmp", "<roll>\n20\n<acel>\n8\n") +
         entry("sdic", "<cycT>\n45\n<drip>\n") + entry("pdic", "<aray>\n2\n1\n2\n<heat>\n20\n<cycT>\n40\n") +
         entry("carb", "<eNum>\n2\n<step>\n0.1\n");
-}
-
-std::string goldenText(const char* name)
-{
-    std::ifstream golden(std::string(ZAV_TEST_DATA_DIR) + "/systems/" + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
 }
 
 } // namespace

@@ -19,7 +19,8 @@
 namespace {
 
 using container_test::entry;
-using instrument_test::CapturedChecks;
+using instrument_test::reported;
+using vehicle_test::RecordingChecks;
 using instrument_test::InstrumentBench;
 using instrument_test::kKnot;
 
@@ -329,7 +330,7 @@ TEST(PitotStaticInstruments, GroundSpeedGoesNegativeBackwardAndTrueAirspeedStops
 
 TEST(PitotStaticInstruments, WithoutVehicleOrPortsTheyReadZeroAndReportMissingAirOnce)
 {
-    CapturedChecks checks;
+    RecordingChecks checks;
     CAirspeedIndicator airspeed;
     std::string text = "<bgno>\n<gNum>\n1\n<rMmo>\n0.8\n<rVmo>\n600\n<endo>\n";
     CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), 'sveh', false, kTextStream);
@@ -341,7 +342,7 @@ TEST(PitotStaticInstruments, WithoutVehicleOrPortsTheyReadZeroAndReportMissingAi
     EXPECT_EQ(airspeed.GetTrueAirspeed(), 0.0);
     EXPECT_EQ(airspeed.GetGroundSpeed(), 0.0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(airspeed.GetDensityAirspeed(), 0.0);
-    EXPECT_EQ(CapturedChecks::count("Air()"), 1);
+    EXPECT_EQ(reported("Air()"), 1);
     // Without air the Mach limit takes the sea-level speed of sound.
     EXPECT_NEAR(airspeed.GetMaxOperatingSpeed(), 0.8 * 1116.39 * 0.5920663114268798, 1e-9);
 }
@@ -350,7 +351,7 @@ TEST(PitotStaticInstruments, WithoutVehicleOrPortsTheyReadZeroAndReportMissingAi
 
 TEST(PitotStaticInstruments, TheEditorShowsTheTrueAltitudeAndAMissingGroupIsReportedOnce)
 {
-    CapturedChecks checks;
+    RecordingChecks checks;
     InstrumentBench bench;
     bench.ports();
     bench.start(entry("alti", "<gNum>\n1\n") + entry("alti", "<uNum>\n2\n"));
@@ -361,7 +362,7 @@ TEST(PitotStaticInstruments, TheEditorShowsTheTrueAltitudeAndAMissingGroupIsRepo
     gSimulateFlag = 1;
     auto& ungrouped = bench.at<CAltimeter>(2);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ungrouped.GetIndicatedAltitude(), 0.0);
-    EXPECT_EQ(CapturedChecks::count("portGroupNumber > 0"), 1);
+    EXPECT_EQ(reported("portGroupNumber > 0"), 1);
 }
 
 TEST(PitotStaticInstruments, TheDecisionHeightAnnouncerFollowsTheLaggedRadioAltitude)
@@ -416,7 +417,7 @@ TEST(PitotStaticInstruments, TheInstrumentsAnswerTheirGroupsAtTheirUnitOnly)
 
 TEST(PitotStaticSwitches, HeatersFollowTheSwitchAndTheAlternateSourceEnablesItsPorts)
 {
-    CapturedChecks checks;
+    RecordingChecks checks;
     InstrumentBench bench;
     bench.ports();
     bench.start(entry("phsw", "<aray>\n1\n1\n") + entry("sssw", "<aray>\n1\n2\n") +
@@ -449,7 +450,7 @@ TEST(PitotStaticSwitches, HeatersFollowTheSwitchAndTheAlternateSourceEnablesItsP
         bare.SetHeaters(1);
         EXPECT_EQ(bare.GetHeater(), 0);
     }
-    EXPECT_EQ(CapturedChecks::count("portNumbers"), 1);
+    EXPECT_EQ(reported("portNumbers"), 1);
 }
 
 TEST(PitotStaticSwitches, ABadPortCountIsReportedAndItsNumbersPassedOver)
@@ -457,12 +458,12 @@ TEST(PitotStaticSwitches, ABadPortCountIsReportedAndItsNumbersPassedOver)
     const char* counts[] = {"0", "-3", "1025"};
     for (const char* count : counts) {
         SCOPED_TRACE(count);
-        CapturedChecks checks;
+        RecordingChecks checks;
         CPitotHeatControl control;
         std::string text = std::string("<bgno>\n<aray>\n1\n4\n<aray>\n") + count + "\n1\n2\n<gNum>\n7\n<endo>\n";
         CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), 'sveh', false, kTextStream);
         control.ReadObject(stream, true);
-        EXPECT_EQ(CapturedChecks::count("size>0"), 1);
+        EXPECT_EQ(reported("size>0"), 1);
         EXPECT_TRUE(control.GetPortNumbers().empty()) << "the old list is gone";
         EXPECT_EQ(control.GetGroupNumber(), 7);
     }

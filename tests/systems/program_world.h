@@ -3,14 +3,20 @@
 // sample world, the airplane's vehicle file plane.air, the situation file
 // planes.sit that places it, and the magnetic model it takes its variation
 // from; and an application that quits at its first frame.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "foundation/errors/vrk_exception.h"
 #include "platform/path.h"
+#include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
 #include "sim/sample_world.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
 
 namespace systems_test {
 
@@ -27,6 +33,27 @@ inline std::string airplaneSituation(bool user)
                        "<geop>\n37 46'40.0031\"N\n111 06'40.0122\"E\n1200.\n<type>\nplan\n<flag>\n-536865741\n"
                        "<name>\nplane\n<stat>\nplane.air\n") +
         (user ? "<user>\n" : "") + "<endo>\n<endo>\n";
+}
+
+// In a test's child process, after the program's services are installed:
+// starts the application and loads planes.sit; the user's vehicle. The child
+// ends with 4 when the start-up fails, 2 when the load fails and 3 without
+// a user vehicle.
+inline CVehicle* startWithUserVehicle(CVRKApp& app)
+{
+    if (!app.InitInstance()) std::_Exit(4);
+    try {
+        gSituation->LoadSituationFile("planes", 1);
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "load: %s\n", e.getMessage());
+        std::_Exit(2);
+    }
+    auto* vehicle = dynamic_cast<CVehicle*>(gUserObject);
+    if (!vehicle) {
+        std::fprintf(stderr, "no user vehicle\n");
+        std::_Exit(3);
+    }
+    return vehicle;
 }
 
 // False, with the error, when the sample world could not be written.

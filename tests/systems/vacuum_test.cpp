@@ -15,7 +15,8 @@
 namespace {
 
 using container_test::entry;
-using instrument_test::CapturedChecks;
+using instrument_test::reported;
+using vehicle_test::RecordingChecks;
 using instrument_test::InstrumentBench;
 
 std::string pump(const std::string& items = "") { return "<pump>\n<bgno>\n" + items + "<endo>\n"; }
@@ -149,17 +150,17 @@ TEST(VacuumSystem, DrivenAndNormalByTheGaugeOrByTheCircuit)
 
 TEST(VacuumSystem, AMissingGaugeOrPumpListIsReportedOnce)
 {
-    CapturedChecks checks;
+    RecordingChecks checks;
     InstrumentBench bench;
     bench.start(entry("suct") + entry("atti"));
     bench.frames(5, 0.125);
-    EXPECT_EQ(CapturedChecks::count("pumpList"), 1);
-    EXPECT_EQ(CapturedChecks::count("suction"), 0);
+    EXPECT_EQ(reported("pumpList"), 1);
+    EXPECT_EQ(reported("suction"), 0);
     EXPECT_EQ(bench.at<CSuctionGage>(1).GetSuction(), 0.0);
 
     InstrumentBench alone;
     alone.start(entry("atti"));
-    EXPECT_EQ(CapturedChecks::count("suction"), 1);
+    EXPECT_EQ(reported("suction"), 1);
     EXPECT_EQ(alone.at<CAttitudeIndicator>(1).IsDriven(), 0);
     EXPECT_EQ(alone.at<CAttitudeIndicator>(1).IsSuctionNormal(), 0);
 }
