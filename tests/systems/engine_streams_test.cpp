@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine_fixtures.h"
-#include "golden_text.h"
+#include "systems_streams.h"
 #include "sim/vehicle_fakes.h"
 #include "systems/electrical/battery.h"
 #include "systems/electrical/power_sources.h"
@@ -47,17 +47,8 @@ TEST(EngineStreams, EveryPartComesBackEqualInBothKindsAndForms)
 {
     for (int32_t mode : sim_test::kModes) {
         SCOPED_TRACE(mode);
-        VehicleWithSystems first;
-        auto& original = first.read(everyEnginePart());
-        const std::string vehicle = sim_test::writeObject(original, 'sveh', mode);
-        const std::string situation = sim_test::writeObject(original, 'levl', mode);
-
         VehicleWithSystems second;
-        auto& copy = second.create();
-        sim_test::readObject(copy, vehicle, 'sveh', mode);
-        EXPECT_EQ(sim_test::writeObject(copy, 'sveh', mode), vehicle);
-        sim_test::readObject(copy, situation, 'levl', mode);
-        EXPECT_EQ(sim_test::writeObject(copy, 'levl', mode), situation);
+        auto& copy = container_test::expectRoundTrip(everyEnginePart(), mode, second);
         EXPECT_EQ(copy.GetSubsystems()->count(), 23);
 
         // The values themselves, not only their text.

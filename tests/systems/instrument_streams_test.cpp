@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "golden_text.h"
+#include "systems_streams.h"
 #include "instrument_fixtures.h"
 #include "sim/sim_stream.h"
 #include "systems/instruments/deice.h"
@@ -43,17 +43,8 @@ TEST(InstrumentStreams, EveryClassComesBackEqualInBothKindsAndForms)
 {
     for (int32_t mode : sim_test::kModes) {
         SCOPED_TRACE(mode);
-        VehicleWithSystems first;
-        auto& original = first.read(everyInstrument());
-        const std::string vehicle = sim_test::writeObject(original, 'sveh', mode);
-        const std::string situation = sim_test::writeObject(original, 'levl', mode);
-
         VehicleWithSystems second;
-        auto& copy = second.create();
-        sim_test::readObject(copy, vehicle, 'sveh', mode);
-        EXPECT_EQ(sim_test::writeObject(copy, 'sveh', mode), vehicle);
-        sim_test::readObject(copy, situation, 'levl', mode);
-        EXPECT_EQ(sim_test::writeObject(copy, 'levl', mode), situation);
+        auto& copy = container_test::expectRoundTrip(everyInstrument(), mode, second);
         ASSERT_EQ(copy.GetSubsystems()->count(), 13);
 
         // The values themselves, not only their text.
