@@ -60,12 +60,7 @@ TEST_F(EngineProgramTest, TheFlightBarShowsBothEngineSpeedsAndTheHobbsHoursAreSa
     EXPECT_EXIT(
         {
             systems_test::QuitAtOnce app;
-            systems_test::startWithPlanes(app);
-            auto* airplane = dynamic_cast<CVehicle*>(gUserObject);
-            if (!airplane) {
-                std::fprintf(stderr, "no user vehicle\n");
-                std::_Exit(3);
-            }
+            CVehicle* airplane = systems_test::startWithUserVehicle(app);
             CEngineManager* engines = engineManagerOf(*airplane);
             if (!engines || engines->GetEngineCount() != 2) {
                 std::fprintf(stderr, "engines: %d\n", engines ? engines->GetEngineCount() : -1);

@@ -3,12 +3,11 @@
 // equal; the vehicle stream's text is pinned with its comments.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine_fixtures.h"
+#include "systems_streams.h"
 #include "sim/vehicle_fakes.h"
 #include "systems/electrical/battery.h"
 #include "systems/electrical/power_sources.h"
@@ -17,6 +16,7 @@
 #include "systems/engine/engine_instruments.h"
 
 using container_test::entry;
+using container_test::goldenText;
 using container_test::VehicleWithSystems;
 using vehicle_test::RecordingChecks;
 
@@ -41,29 +41,14 @@ std::string everyEnginePart()
         entry("ignc", "<uNum>\n2\n") + entry("StIg", "<sAmp>\n120\n") + entry("neto", "<uNum>\n2\n");
 }
 
-std::string goldenText(const char* name)
-{
-    std::ifstream golden(std::string(ZAV_TEST_DATA_DIR) + "/systems/" + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 TEST(EngineStreams, EveryPartComesBackEqualInBothKindsAndForms)
 {
     for (int32_t mode : sim_test::kModes) {
         SCOPED_TRACE(mode);
-        VehicleWithSystems first;
-        auto& original = first.read(everyEnginePart());
-        const std::string vehicle = sim_test::writeObject(original, 'sveh', mode);
-        const std::string situation = sim_test::writeObject(original, 'levl', mode);
-
         VehicleWithSystems second;
-        auto& copy = second.create();
-        sim_test::readObject(copy, vehicle, 'sveh', mode);
-        EXPECT_EQ(sim_test::writeObject(copy, 'sveh', mode), vehicle);
-        sim_test::readObject(copy, situation, 'levl', mode);
-        EXPECT_EQ(sim_test::writeObject(copy, 'levl', mode), situation);
+        auto& copy = container_test::expectRoundTrip(everyEnginePart(), mode, second);
         EXPECT_EQ(copy.GetSubsystems()->count(), 23);
 
         // The values themselves, not only their text.

@@ -11,12 +11,13 @@
 
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
-
 #include "platform/path.h"
+#include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
 #include "sim/sample_world.h"
 #include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
 
 namespace systems_test {
 
@@ -48,6 +49,19 @@ inline std::string airplaneSituation(bool user)
                        "<geop>\n37 46'40.0031\"N\n111 06'40.0122\"E\n1200.\n<type>\nplan\n<flag>\n-536865741\n"
                        "<name>\nplane\n<stat>\nplane.air\n") +
         (user ? "<user>\n" : "") + "<endo>\n<endo>\n";
+}
+
+// startWithPlanes, then the user's vehicle; the child ends with 3 without
+// one.
+inline CVehicle* startWithUserVehicle(QuitAtOnce& app)
+{
+    startWithPlanes(app);
+    auto* vehicle = dynamic_cast<CVehicle*>(gUserObject);
+    if (!vehicle) {
+        std::fprintf(stderr, "no user vehicle\n");
+        std::_Exit(3);
+    }
+    return vehicle;
 }
 
 // False, with the error, when the sample world could not be written.

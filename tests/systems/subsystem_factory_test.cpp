@@ -38,7 +38,9 @@ bool isBuiltType(uint32_t type)
         'elvr', 'ailr', 'rudr', 'etrm', 'atrm', 'rtrm', 'flap', 'flpg', 'hild', 'abrk', 'trev', 'stal', 'stlI', 'ognd',
         'altm', 'spdm',
         // The gear and the lights.
-        'gear', 'grwn', 'brak', 'bulb', 'grlt', 'lsst'};
+        'gear', 'grwn', 'brak', 'bulb', 'grlt', 'lsst',
+        // The instruments, the vacuum system and de-ice.
+        'alti', 'vsi_', 'sped', 'phsw', 'sssw', 'suct', 'atti', 'gyro', 'turn', 'mcmp', 'sdic', 'pdic', 'carb'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }

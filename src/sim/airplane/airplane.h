@@ -112,6 +112,7 @@ public:
     double GetEnginePowerFraction() const { return mEnginePowerFraction; }
     void SetSuspensionMode(int mode);
     void SetWingDeicing(int on) { mWingDeicing = on; }
+    int32_t GetWingDeicing() const { return mWingDeicing; }
     // Raised by the stall identification system: the shaker warns, the
     // pusher lowers the nose.
     void SetStickShaker(int on) { mStickShaker = on; }

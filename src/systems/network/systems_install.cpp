@@ -13,6 +13,7 @@
 #include "systems/engine/engine_install.h"
 #include "systems/fuel/fuel_install.h"
 #include "systems/gear/gear_install.h"
+#include "systems/instruments/instruments_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
 namespace {
@@ -73,6 +74,10 @@ void installSystems()
     // warning, brakes, exterior, gear and setting lights
     installGearAndLights();
     // ---- end of gear and lights
+
+    // ---- instruments: pitot-static, vacuum, gyros and compass, de-ice and anti-ice
+    installInstrumentSystems();
+    // ---- end of instruments
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
