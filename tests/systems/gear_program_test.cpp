@@ -19,7 +19,7 @@ namespace {
 
 class GearProgramTest : public test_support::HeadlessAppTest { };
 
-const char kAirplaneFile[] = "<bgno>\n"
+const char kGearAirplane[] = "<bgno>\n"
                              "<germ>\n"
                              "<bgno>\n"
                              "<time>\n3\n"
@@ -35,7 +35,7 @@ TEST_F(GearProgramTest, AnAirplaneThatAsksForItsPartReportLeavesIt)
 {
     std::string error;
     ASSERT_TRUE(systems_test::writeAirplaneWorld(
-        mRoot / "data", kAirplaneFile, systems_test::airplaneSituation(true), &error))
+        mRoot / "data", kGearAirplane, systems_test::airplaneSituation(true), &error))
         << error;
     // The program's own start-up, in a child, so that none of its hooks
     // stays set for the other tests.

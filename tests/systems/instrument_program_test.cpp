@@ -32,7 +32,7 @@ namespace {
 
 class InstrumentProgramTest : public test_support::HeadlessAppTest { };
 
-const char kAirplaneFile[] = "<bgno>\n"
+const char kInstrumentAirplane[] = "<bgno>\n"
                              "<engm>\n<bgno>\n<engn>\nengC\n<bgno>\n<endo>\n<endo>\n"
                              "<psys>\n<bgno>\n"
                              "<port>\n<bgno>\n<type>\nPITOT\n<grup>\n1\n<endo>\n"
@@ -68,7 +68,7 @@ TEST_F(InstrumentProgramTest, TheFlightBarShowsTheIndicatedSpeedAndVerticalSpeed
 {
     std::string error;
     ASSERT_TRUE(systems_test::writeAirplaneWorld(
-        mRoot / "data", kAirplaneFile, systems_test::airplaneSituation(true), &error))
+        mRoot / "data", kInstrumentAirplane, systems_test::airplaneSituation(true), &error))
         << error;
     // The program's own start-up, in a child, so that none of its hooks
     // stays set for the other tests.

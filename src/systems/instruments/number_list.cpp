@@ -1,5 +1,7 @@
 #include "systems/instruments/number_list.h"
 
+#include <cstddef>
+
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
@@ -14,7 +16,7 @@ void readNumberList(CStream& stream, std::vector<int32_t>& list)
         stream.SkipValue();
         return;
     }
-    list.resize(static_cast<size_t>(count));
+    list.resize(static_cast<std::size_t>(count));
     for (int32_t& number : list) stream.ReadInt(number);
 }
 
