@@ -1,0 +1,17 @@
+#include "systems/cabin/cabin_install.h"
+
+#include <new>
+
+#include "foundation/objects/type_registry.h"
+#include "systems/cabin/pressurization.h"
+
+namespace {
+
+template <class T> CStreamableObject* createCabinSubsystem() { return new (std::nothrow) T; }
+
+} // namespace
+
+void installCabinSystems()
+{
+    setTypeCreator('subs', 'pzat', &createCabinSubsystem<CPressurization>);
+}
