@@ -3,6 +3,7 @@
 #include <new>
 
 #include "foundation/objects/type_registry.h"
+#include "systems/cabin/cabin_environment.h"
 #include "systems/cabin/pressurization.h"
 
 namespace {
@@ -14,4 +15,8 @@ template <class T> CStreamableObject* createCabinSubsystem() { return new (std::
 void installCabinSystems()
 {
     setTypeCreator('subs', 'pzat', &createCabinSubsystem<CPressurization>);
+    setTypeCreator('subs', 'temp', &createCabinSubsystem<CTempControl>);
+    setTypeCreator('subs', 'oxyg', &createCabinSubsystem<COxygen>);
+    setTypeCreator('subs', 'cowl', &createCabinSubsystem<CCowlFlap>);
+    setTypeCreator('subs', 'wipe', &createCabinSubsystem<CWiperControl>);
 }
