@@ -58,7 +58,11 @@ public:
         groundHeight = ground;
         PlaceAt(altitude, altitude - ground);
     }
-    void SetLongitude(double arcSeconds) { mCGPosition.longitude = arcSeconds; }
+    void SetLongitude(double arcSeconds)
+    {
+        mPosition.longitude = arcSeconds;
+        mCGPosition.longitude = arcSeconds;
+    }
     const SPosition& CGPosition() const { return mCGPosition; }
 };
 

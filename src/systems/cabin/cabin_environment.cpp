@@ -11,12 +11,12 @@
 namespace {
 
 // The temperature without weather data.
-constexpr double kStandardTemperature = 59.0;
+constexpr double kCabinStandardTemperature = 59.0;
 // The duct warms ten times and cools twice as fast as the cabin.
-constexpr double kDuctWarming = 10.0;
-constexpr double kDuctCooling = 2.0;
+constexpr double kCabinDuctWarming = 10.0;
+constexpr double kCabinDuctCooling = 2.0;
 
-bool unitMatches(const CSubsystem& subsystem, const EventMessage& message)
+bool cabinUnitMatches(const CSubsystem& subsystem, const EventMessage& message)
 {
     const int32_t unit = message.GetUser(EventMessage::UNIT);
     return unit == 0 || unit == subsystem.GetUnitNumber();
@@ -24,17 +24,17 @@ bool unitMatches(const CSubsystem& subsystem, const EventMessage& message)
 
 // Moves the value toward the target by at most up (rising) or down
 // (falling), stopping at the target.
-double approach(double value, double target, double up, double down)
+double approachTemperature(double value, double target, double up, double down)
 {
     if (value < target) return std::min(value + up, target);
     if (value > target) return std::max(value - down, target);
     return value;
 }
 
-double celsius(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
+double toCelsius(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
 
 // (value − low) ÷ (high − low); 0 for a span of nothing.
-double shareOf(double value, double low, double high) { return high != low ? (value - low) / (high - low) : 0.0; }
+double spanShare(double value, double low, double high) { return high != low ? (value - low) / (high - low) : 0.0; }
 
 } // namespace
 
@@ -62,7 +62,7 @@ CTempControl& CTempControl::operator=(const CTempControl& other)
 
 CSubsystem* CTempControl::Clone() { return cloneSubsystem(*this); }
 
-double CTempControl::OutsideTemperature() const { return owner ? owner->GetAirTemperature() : kStandardTemperature; }
+double CTempControl::OutsideTemperature() const { return owner ? owner->GetAirTemperature() : kCabinStandardTemperature; }
 
 void CTempControl::Initialize()
 {
@@ -84,8 +84,8 @@ void CTempControl::Update(double dt)
         cabinGoal = ductGoal = OutsideTemperature();
     }
     const double step = rate * dt;
-    cabinTemperature = approach(cabinTemperature, cabinGoal, step, step);
-    ductTemperature = approach(ductTemperature, ductGoal, kDuctWarming * step, kDuctCooling * step);
+    cabinTemperature = approachTemperature(cabinTemperature, cabinGoal, step, step);
+    ductTemperature = approachTemperature(ductTemperature, ductGoal, kCabinDuctWarming * step, kCabinDuctCooling * step);
 }
 
 int CTempControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
@@ -97,15 +97,15 @@ int CTempControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage*
         switch (datum) {
         case 'tmpF':
         case 'temp': value = cabinTemperature; break;
-        case 'tmpC': value = celsius(cabinTemperature); break;
+        case 'tmpC': value = toCelsius(cabinTemperature); break;
         case 'dctF':
         case 'duct': value = ductTemperature; break;
-        case 'dctC': value = celsius(ductTemperature); break;
+        case 'dctC': value = toCelsius(ductTemperature); break;
         case 'trgF':
         case 'targ': value = targetTemperature; break;
-        case 'trgC': value = celsius(targetTemperature); break;
+        case 'trgC': value = toCelsius(targetTemperature); break;
         case 'tpct':
-            message->SetReal(shareOf(targetTemperature, minimum, maximum), this);
+            message->SetReal(spanShare(targetTemperature, minimum, maximum), this);
             return 1;
         default: return CDependent::ReceiveMessage(messageId, group, message);
         }
@@ -201,7 +201,7 @@ void COxygen::Update(double dt)
 
 int COxygen::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !unitMatches(*this, *message)) return 0;
+    if (!message || !cabinUnitMatches(*this, *message)) return 0;
     if (!isAddressedTo(*this, group, *message)) return CDependent::ReceiveMessage(messageId, group, message);
     const uint32_t datum = static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG));
     if (messageId == 'getd') {
@@ -209,7 +209,7 @@ int COxygen::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* mess
         case 'flow': message->SetReal(flow, this); break;
         case 'gage': message->SetReal(indication, this); break;
         case 'pcnt': message->SetReal(capacity > 0.0f ? remaining / capacity : 0.0, this); break;
-        case 'pctr': message->SetReal(shareOf(flow, minimumFlow, maximumFlow), this); break;
+        case 'pctr': message->SetReal(spanShare(flow, minimumFlow, maximumFlow), this); break;
         case 'valv': message->SetInt(valveOpen, this); break;
         default: message->SetInt(hardwareState, this); break;
         }
@@ -327,7 +327,7 @@ void CCowlFlap::Update(double dt)
 
 int CCowlFlap::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !unitMatches(*this, *message)) return 0;
+    if (!message || !cabinUnitMatches(*this, *message)) return 0;
     if (!isAddressedTo(*this, group, *message) || (messageId != 'getd' && messageId != 'setd'))
         return CEngineSubsystem::ReceiveMessage(messageId, group, message);
     const uint32_t datum = static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG));

@@ -4,6 +4,7 @@
 
 #include "foundation/objects/type_registry.h"
 #include "systems/cabin/cabin_environment.h"
+#include "systems/cabin/clock_oat.h"
 #include "systems/cabin/pressurization.h"
 
 namespace {
@@ -19,4 +20,5 @@ void installCabinSystems()
     setTypeCreator('subs', 'oxyg', &createCabinSubsystem<COxygen>);
     setTypeCreator('subs', 'cowl', &createCabinSubsystem<CCowlFlap>);
     setTypeCreator('subs', 'wipe', &createCabinSubsystem<CWiperControl>);
+    setTypeCreator('subs', 'doat', &createCabinSubsystem<CDigitalClockOATSystem>);
 }

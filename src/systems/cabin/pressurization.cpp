@@ -12,11 +12,11 @@
 namespace {
 
 // The standard sea-level pressure, inHg, for a system without a vehicle.
-constexpr double kSeaLevelInHg = 29.92;
+constexpr double kCabinSeaLevelInHg = 29.92;
 // Below this step (psi/s) the cabin is where it should be.
-constexpr double kSettledStep = 0.0001;
+constexpr double kCabinSettledStep = 0.0001;
 // A differential this far below 0 is a cabin below the outside pressure.
-constexpr double kNegativeDifferential = -0.0001;
+constexpr double kCabinNegativeDifferential = -0.0001;
 
 } // namespace
 
@@ -51,7 +51,7 @@ CSubsystem* CPressurization::Clone() { return cloneSubsystem(*this); }
 
 double CPressurization::GetOutsidePressure()
 {
-    return (owner ? owner->GetAirPressure() : kSeaLevelInHg) * kPsiPerInHg;
+    return (owner ? owner->GetAirPressure() : kCabinSeaLevelInHg) * kPsiPerInHg;
 }
 
 double CPressurization::GetDifferentialPressure() { return cabinPressure - GetOutsidePressure(); }
@@ -90,7 +90,7 @@ void CPressurization::Update(double dt)
         const double differential = GetDifferentialPressure();
         if (differential > maxDifferential) {
             target = static_cast<float>(outside + maxDifferential);
-        } else if (differential < kNegativeDifferential) {
+        } else if (differential < kCabinNegativeDifferential) {
             target = static_cast<float>(outside);
         } else {
             const double selected = selectedAir.GetPressure() / 144.0;
@@ -106,7 +106,7 @@ void CPressurization::Update(double dt)
     cabinPressure = static_cast<float>(cabinPressure + step * dt);
 
     double climbTarget = 0.0;
-    if (std::fabs(step) >= kSettledStep) {
+    if (std::fabs(step) >= kCabinSettledStep) {
         climbTarget = step / -kPsiPerSecondPerFpm;
     } else {
         cabinPressure = target;
