@@ -6,6 +6,7 @@
 #include "systems/cabin/cabin_environment.h"
 #include "systems/cabin/clock_oat.h"
 #include "systems/cabin/pressurization.h"
+#include "systems/cabin/radio_panels.h"
 
 namespace {
 
@@ -21,4 +22,8 @@ void installCabinSystems()
     setTypeCreator('subs', 'cowl', &createCabinSubsystem<CCowlFlap>);
     setTypeCreator('subs', 'wipe', &createCabinSubsystem<CWiperControl>);
     setTypeCreator('subs', 'doat', &createCabinSubsystem<CDigitalClockOATSystem>);
+    setTypeCreator('subs', 'navg', &createCabinSubsystem<CNavigationGage>);
+    setTypeCreator('subs', 'audp', &createCabinSubsystem<CAudioPanel>);
+    setTypeCreator('subs', 'mark', &createCabinSubsystem<CMarkerPanel>);
+    setTypeCreator('subs', 'elts', &createCabinSubsystem<CEmergencyLocator>);
 }
