@@ -70,7 +70,7 @@ TEST(TempControl, TemperaturesAnswerInTheTypeTheyAreAskedIn)
         {'tpct', true, 0.75}, {'tpct', false, 0.75},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(temp.bench.askAs('temp', HW::OTHER, c.datum, c.asInt), c.expected, 1e-6)
+        EXPECT_NEAR(temp.bench.ask('temp', HW::OTHER, c.datum, c.asInt ? EventMessage::kTypeInt : EventMessage::kTypeReal), c.expected, 1e-6)
             << STag(c.datum).getText() << c.asInt;
     }
 }
@@ -215,7 +215,7 @@ TEST(CowlFlap, ASwitchAlternatelyOpensAndClosesAndItsReleaseHolds)
     EXPECT_NEAR(cowl.GetPosition(), 1.0, 1e-9);
     EXPECT_EQ(bench.setInt('cowl', HW::SWITCH, 1), 1);
     EXPECT_EQ(cowl.GetCommand(), CCowlFlap::kClosing);
-    EXPECT_EQ(bench.askAs('cowl', HW::SWITCH, 0, true), -1.0);
+    EXPECT_EQ(bench.ask('cowl', HW::SWITCH, 0, EventMessage::kTypeInt), -1.0);
     run(2.0);
     EXPECT_NEAR(cowl.GetPosition(), 0.6, 1e-9);
     EXPECT_EQ(bench.setInt('cowl', HW::SWITCH, 0), 1);

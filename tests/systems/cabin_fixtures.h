@@ -79,20 +79,6 @@ struct CabinBench : controls_test::ControlsBenchOf<CabinVehicle> {
     }
     CabinVehicle& vehicle() { return harness.vehicle; }
     void runEngine(bool on) { engine->SetRunningAt(on ? 1.0 : 0.0); }
-    // The answer of a 'getd' with data of the type of `asked` (an int or a
-    // real), as a real.
-    double askAs(uint32_t group, HardwareType hardware, uint32_t datum, bool asInt)
-    {
-        EventMessage made = message(hardware, datum);
-        if (asInt) made.SetInt(0);
-        else made.SetReal(0.0);
-        if (made.Broadcast('getd', static_cast<int32_t>(group), 0) != 1) return -12345.0;
-        double value = 0.0;
-        int32_t whole = 0;
-        if (made.GetReal(value)) return value;
-        if (made.GetInt(whole)) return whole;
-        return -12345.0;
-    }
     // The string answered to a 'getd', or "<none>".
     std::string askText(uint32_t group, HardwareType hardware, uint32_t datum)
     {

@@ -51,19 +51,7 @@ std::vector<std::string> cabinItemsOf(const std::string& text)
     return items;
 }
 
-class CabinStream : public ::testing::Test {
-protected:
-    CabinStream() { installSystems(); }
-    std::unique_ptr<CSubsystem> make(const char* type)
-    {
-        std::unique_ptr<CSubsystem> made(CreateSubsystem(STag::fromChars(type)));
-        made->SetTag(STag::fromChars(type));
-        return made;
-    }
-    container_test::CreatorsRestored creators;
-    test_support::RestoredValue<SVehicleEquipmentHooks> hooks{gVehicleEquipmentHooks};
-    test_support::RestoredValue<SAircraftSystemsHooks> aircraftHooks{gAircraftSystemsHooks};
-};
+using CabinStream = container_test::SubsystemTypesTest;
 
 TEST_F(CabinStream, EveryClassRoundTripsThroughBothStreamsAndForms)
 {

@@ -52,19 +52,8 @@ const SClassItems kEveryClass[] = {
 // The items that belong to a situation only.
 const char* const kSituationItems[] = {"<posn>", "<fly_>", "<lock>"};
 
-class ControlsStream : public ::testing::Test {
+class ControlsStream : public container_test::SubsystemTypesTest {
 protected:
-    ControlsStream() { installSystems(); }
-    std::unique_ptr<CSubsystem> make(const char* type)
-    {
-        std::unique_ptr<CSubsystem> made(CreateSubsystem(STag::fromChars(type)));
-        made->SetTag(STag::fromChars(type));
-        return made;
-    }
-    // What installing the systems sets, put back afterwards.
-    container_test::CreatorsRestored creators;
-    test_support::RestoredValue<SVehicleEquipmentHooks> hooks{gVehicleEquipmentHooks};
-    test_support::RestoredValue<SAircraftSystemsHooks> aircraftHooks{gAircraftSystemsHooks};
     // A flap or high-lift control read from a situation alone has no table,
     // which is reported; the tables come from the vehicle file.
     vehicle_test::RecordingChecks checks;

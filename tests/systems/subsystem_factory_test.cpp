@@ -36,7 +36,9 @@ bool isBuiltType(uint32_t type)
         'idle', 'blad', 'prim', 'rign', 'strt', 'ignc', 'StIg', 'neto',
         // The flight controls.
         'elvr', 'ailr', 'rudr', 'etrm', 'atrm', 'rtrm', 'flap', 'flpg', 'hild', 'abrk', 'trev', 'stal', 'stlI', 'ognd',
-        'altm', 'spdm'};
+        'altm', 'spdm',
+        // The cabin and panel systems.
+        'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }

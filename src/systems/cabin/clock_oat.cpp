@@ -231,6 +231,14 @@ const VRKStr& CDigitalClockOATSystem::BuildLowerText()
 
 // ---------------------------------------------------------------- buttons
 
+bool CDigitalClockOATSystem::AcknowledgeAlarm()
+{
+    if (!alarm) return false;
+    alarm = 0;
+    flightAlarm = 0.0;
+    return true;
+}
+
 bool CDigitalClockOATSystem::ClearTest()
 {
     if (!test) return false;
@@ -257,12 +265,7 @@ void CDigitalClockOATSystem::PressSelect(EventMessage& message)
     switch (lowerMode) {
     case kFlightTime:
         // The first press acknowledges a due alarm and clears it.
-        if (alarm) {
-            alarm = 0;
-            flightAlarm = 0.0;
-        } else {
-            lowerMode = kElapsedTime;
-        }
+        if (!AcknowledgeAlarm()) lowerMode = kElapsedTime;
         break;
     case kElapsedTime:
         if (countdownExpired) countdownExpired = 0;
@@ -362,12 +365,7 @@ void CDigitalClockOATSystem::PressControl(EventMessage& message)
         return;
     }
     switch (lowerMode) {
-    case kFlightTime:
-        if (alarm) {
-            alarm = 0;
-            flightAlarm = 0.0;
-        }
-        break;
+    case kFlightTime: AcknowledgeAlarm(); break;
     case kElapsedTime:
         if (elapsedDirection == kStopped) {
             elapsedTimer = 0.0;

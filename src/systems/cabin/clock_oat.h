@@ -76,6 +76,8 @@ private:
     void PressBoth();
     // Clears a running display test; true when the press did only that.
     bool ClearTest();
+    // A due alarm is cleared with its time; true when one was due.
+    bool AcknowledgeAlarm();
     // The situation's time (universal), and local time.
     CVRKTime CurrentTime() const;
     CVRKTime LocalTime() const;
