@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "container_fixture.h"
+#include "subsystem_types_fixture.h"
 #include "sim/sim_stream.h"
 #include "support/restored_value.h"
 #include "systems/cabin/cabin_environment.h"
@@ -65,13 +66,7 @@ TEST_F(CabinStream, EveryClassRoundTripsThroughBothStreamsAndForms)
             readObject(*source, "<bgno>\n" + items + "<endo>\n", kind);
             for (int32_t mode : sim_test::kModes) {
                 SCOPED_TRACE(std::string(c.type) + " " + kind.getText() + " " + std::to_string(mode));
-                const std::string written = writeObject(*source, kind, mode);
-                std::unique_ptr<CSubsystem> back = make(c.type);
-                readObject(*back, written, kind, mode);
-                EXPECT_EQ(writeObject(*back, kind, mode), written);
-                std::unique_ptr<CSubsystem> copy(back->Clone());
-                EXPECT_EQ(copy->GetId(), STag::fromChars(c.type));
-                EXPECT_EQ(writeObject(*copy, kind, mode), written);
+                const std::string written = expectRoundTrip(*source, c.type, kind, mode);
                 if (mode != kTextStream) continue;
                 // Every item given is written again, and none of the other
                 // stream's.

@@ -3,8 +3,6 @@
 // a frame time the test sets, a checklist manager that records what it is
 // asked, an engine manager whose engines the test scripts, and subsystems
 // that record their updates and messages.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,22 +48,6 @@ public:
 private:
     uint32_t mBaseType;
     std::vector<std::pair<STag, CreationCallback>> mSaved;
-};
-
-// Subsystems made by type tag as the container makes them, with the program's
-// types installed and what installing sets put back afterwards.
-class SubsystemTypesTest : public ::testing::Test {
-protected:
-    SubsystemTypesTest() { installSystems(); }
-    std::unique_ptr<CSubsystem> make(const char* type)
-    {
-        std::unique_ptr<CSubsystem> made(CreateSubsystem(STag::fromChars(type)));
-        made->SetTag(STag::fromChars(type));
-        return made;
-    }
-    CreatorsRestored creators;
-    test_support::RestoredValue<SVehicleEquipmentHooks> hooks{gVehicleEquipmentHooks};
-    test_support::RestoredValue<SAircraftSystemsHooks> aircraftHooks{gAircraftSystemsHooks};
 };
 
 // A container whose frames last as long as the test says.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "container_fixture.h"
+#include "subsystem_types_fixture.h"
 #include "controls_fixtures.h"
 #include "sim/sim_stream.h"
 #include "sim/vehicle_fakes.h"
@@ -69,13 +70,7 @@ TEST_F(ControlsStream, EveryClassRoundTripsThroughBothStreamsAndForms)
             readObject(*source, "<bgno>\n" + items + "<endo>\n", kind);
             for (int32_t mode : sim_test::kModes) {
                 SCOPED_TRACE(std::string(c.type) + " " + kind.getText() + " " + std::to_string(mode));
-                const std::string written = writeObject(*source, kind, mode);
-                std::unique_ptr<CSubsystem> back = make(c.type);
-                readObject(*back, written, kind, mode);
-                EXPECT_EQ(writeObject(*back, kind, mode), written);
-                std::unique_ptr<CSubsystem> copy(back->Clone());
-                EXPECT_EQ(copy->GetId(), STag::fromChars(c.type));
-                EXPECT_EQ(writeObject(*copy, kind, mode), written);
+                const std::string written = expectRoundTrip(*source, c.type, kind, mode);
                 if (mode != kTextStream) continue;
                 // Every item given is written again, in the stream it
                 // belongs to only.
