@@ -12,14 +12,10 @@ namespace {
 
 using cabin_test::CabinBench;
 
-struct TempBench {
-    explicit TempBench(const std::string& items = "")
-    {
-        control = &bench.add<CTempControl>(items);
-        bench.harness.start();
-    }
-    CabinBench bench;
-    CTempControl* control = nullptr;
+// The temperature control with its vehicle items.
+struct TempBench : cabin_test::Started<CTempControl> {
+    explicit TempBench(const std::string& items = "") : Started(items), control(system) { }
+    CTempControl* control;
 };
 
 TEST(TempControl, TheCabinWarmsTowardTheTargetAndTheDuctLeadsIt)
@@ -102,14 +98,10 @@ TEST(TempControl, TheRateIsReadPerMinute)
     EXPECT_DOUBLE_EQ(temp.control->GetRate(), 0.1);
 }
 
-struct OxygenBench {
-    explicit OxygenBench(const std::string& items = "<timK>\n0\n")
-    {
-        oxygen = &bench.add<COxygen>(items);
-        bench.harness.start();
-    }
-    CabinBench bench;
-    COxygen* oxygen = nullptr;
+// The oxygen system with its vehicle items; the needle follows at once.
+struct OxygenBench : cabin_test::Started<COxygen> {
+    explicit OxygenBench(const std::string& items = "<timK>\n0\n") : Started(items), oxygen(system) { }
+    COxygen* oxygen;
 };
 
 TEST(Oxygen, AFullBottleLastsTwoHundredSixtySevenMinutes)

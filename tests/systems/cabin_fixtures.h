@@ -94,4 +94,15 @@ struct CabinBench : controls_test::ControlsBenchOf<CabinVehicle> {
     ChangeListener listener;
 };
 
+// One subsystem of the class, read from vehicle items, on a started bench.
+template <class T> struct Started {
+    explicit Started(const std::string& items = "")
+    {
+        system = &bench.add<T>(items);
+        bench.harness.start();
+    }
+    CabinBench bench;
+    T* system = nullptr;
+};
+
 } // namespace cabin_test

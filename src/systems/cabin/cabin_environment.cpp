@@ -6,6 +6,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "sim/engines/engine_manager.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/cabin/panel_address.h"
 #include "systems/controls/control_support.h"
 
 namespace {
@@ -15,12 +16,6 @@ constexpr double kCabinStandardTemperature = 59.0;
 // The duct warms ten times and cools twice as fast as the cabin.
 constexpr double kCabinDuctWarming = 10.0;
 constexpr double kCabinDuctCooling = 2.0;
-
-bool cabinUnitMatches(const CSubsystem& subsystem, const EventMessage& message)
-{
-    const int32_t unit = message.GetUser(EventMessage::UNIT);
-    return unit == 0 || unit == subsystem.GetUnitNumber();
-}
 
 // Moves the value toward the target by at most up (rising) or down
 // (falling), stopping at the target.
@@ -201,7 +196,7 @@ void COxygen::Update(double dt)
 
 int COxygen::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !cabinUnitMatches(*this, *message)) return 0;
+    if (!message || !isUnitOf(*this, *message)) return 0;
     if (!isAddressedTo(*this, group, *message)) return CDependent::ReceiveMessage(messageId, group, message);
     const uint32_t datum = static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG));
     if (messageId == 'getd') {
@@ -327,7 +322,7 @@ void CCowlFlap::Update(double dt)
 
 int CCowlFlap::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !cabinUnitMatches(*this, *message)) return 0;
+    if (!message || !isUnitOf(*this, *message)) return 0;
     if (!isAddressedTo(*this, group, *message) || (messageId != 'getd' && messageId != 'setd'))
         return CEngineSubsystem::ReceiveMessage(messageId, group, message);
     const uint32_t datum = static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG));

@@ -8,6 +8,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/cabin/panel_address.h"
 
 namespace {
 
@@ -406,10 +407,8 @@ void CDigitalClockOATSystem::PressBoth()
 int CDigitalClockOATSystem::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
     if (!message) return 0;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    const bool own = (unit == 0 || unit == unitNumber) && group == static_cast<int32_t>(unitId.getCode()) &&
-                     message->GetUser(EventMessage::HARDWARE) == hardwareType;
-    if (!own) return CDependent::ReceiveMessage(messageId, group, message);
+    if (!isUnitOf(*this, *message) || !isOwnAddress(*this, group, *message))
+        return CDependent::ReceiveMessage(messageId, group, message);
     const uint32_t datum = static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG));
     if (messageId == 'getd') {
         switch (datum) {

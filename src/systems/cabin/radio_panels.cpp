@@ -7,23 +7,8 @@
 #include "scenery/navigation/ils.h"
 #include "scenery/navigation/nav_data_manager.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/cabin/panel_address.h"
 #include "systems/controls/control_support.h"
-
-namespace {
-
-bool panelUnitMatches(const CSubsystem& subsystem, const EventMessage& message)
-{
-    const int32_t unit = message.GetUser(EventMessage::UNIT);
-    return unit == 0 || unit == subsystem.GetUnitNumber();
-}
-
-bool isOwnAddress(const CSubsystem& subsystem, int32_t group, const EventMessage& message)
-{
-    return group == static_cast<int32_t>(subsystem.GetUnitId().getCode()) &&
-           message.GetUser(EventMessage::HARDWARE) == subsystem.GetHardwareType();
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- CNavigationGage
 
@@ -51,7 +36,7 @@ void CNavigationGage::SetObs(int32_t degrees)
 
 int CNavigationGage::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !panelUnitMatches(*this, *message)) return 0;
+    if (!message || !isUnitOf(*this, *message)) return 0;
     if (!isOwnAddress(*this, group, *message)) return CDependent::ReceiveMessage(messageId, group, message);
     const int32_t datum = message->GetUser(EventMessage::DATATAG);
     if (messageId == 'getd' && (datum == 0 || datum == static_cast<int32_t>('obs_'))) {
@@ -149,7 +134,7 @@ int32_t CAudioPanel::GetSelection(uint32_t selectionTag) const
 
 int CAudioPanel::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !panelUnitMatches(*this, *message)) return 0;
+    if (!message || !isUnitOf(*this, *message)) return 0;
     int32_t* selection = Find(static_cast<uint32_t>(group));
     if (!selection || (messageId != 'getd' && messageId != 'setd'))
         return CDependent::ReceiveMessage(messageId, group, message);
@@ -286,7 +271,7 @@ void CMarkerPanel::GetMarkers(int32_t* outerOut, int32_t* middleOut, int32_t* in
 
 int CMarkerPanel::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !panelUnitMatches(*this, *message)) return 0;
+    if (!message || !isUnitOf(*this, *message)) return 0;
     if (!isOwnAddress(*this, group, *message) || (messageId != 'getd' && messageId != 'setd'))
         return CDependent::ReceiveMessage(messageId, group, message);
     const uint32_t datum = static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG));
@@ -376,7 +361,7 @@ void CEmergencyLocator::Update(double dt)
 
 int CEmergencyLocator::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!message || !panelUnitMatches(*this, *message)) return 0;
+    if (!message || !isUnitOf(*this, *message)) return 0;
     if (group != static_cast<int32_t>(unitId.getCode())) return CDependent::ReceiveMessage(messageId, group, message);
     const int32_t hardware = message->GetUser(EventMessage::HARDWARE);
     if (messageId == 'getd' && (hardware == HW::SWITCH || hardware == HW::LIGHT)) {
