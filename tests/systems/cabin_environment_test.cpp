@@ -245,6 +245,8 @@ TEST(WiperControl, TheStateIsStoredAndAnsweredAtItsOwnAddressOnly)
     EXPECT_EQ(bench.setInt('wipe', HW::SWITCH, 2, 'stat'), 1);
     EXPECT_EQ(wipers.GetWiperState(), 2);
     EXPECT_EQ(bench.ask('wipe', HW::SWITCH, 'stat'), 2.0);
+    EXPECT_EQ(bench.setReal('wipe', HW::SWITCH, 1.0, 'stat'), 1);
+    EXPECT_EQ(wipers.GetWiperState(), 1);
     // Another hardware type is refused.
     EXPECT_EQ(bench.ask('wipe', HW::OTHER, 'stat'), -12345.0);
     // Another datum is the dependent's: its hardware state.

@@ -184,6 +184,11 @@ TEST(Pressurization, MessagesAnswerAndSetByDatum)
     EXPECT_NEAR(cabin.system->GetSelectedAir().GetAltitude(), 9000.0, 1e-9);
     EXPECT_EQ(bench.setInt('pzat', HW::OTHER, 700, 'ratS'), 1);
     EXPECT_EQ(cabin.system->GetRateSetting(), 700);
+    // A knob that sends reals sets the same.
+    EXPECT_EQ(bench.setReal('pzat', HW::OTHER, 9500.0, 'altS'), 1);
+    EXPECT_EQ(cabin.system->GetSelectedAltitude(), 9500);
+    EXPECT_EQ(bench.setReal('pzat', HW::OTHER, 1.0, 'swPC'), 1);
+    EXPECT_EQ(cabin.system->IsEnabled(), 1);
 }
 
 TEST(Pressurization, SwitchesPublishEveryPressAndTheCabinSwitchIsNormOrOff)

@@ -220,12 +220,7 @@ int COxygen::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* mess
             flow = static_cast<float>(std::max<double>(minimumFlow, std::min<double>(wanted, maximumFlow)));
             break;
         }
-        case 'valv': {
-            int32_t open = 0;
-            message->GetInt(open);
-            valveOpen = open;
-            break;
-        }
+        case 'valv': valveOpen = TruncateToInt32(messageNumber(*message)); break;
         default: break;
         }
         message->SetReceiver(this);
@@ -373,7 +368,7 @@ int CWiperControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage
         return 1;
     }
     if (messageId == 'setd') {
-        message->GetInt(wiperState);
+        wiperState = TruncateToInt32(messageNumber(*message));
         message->SetReceiver(this);
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "systems/cabin/panel_address.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 
@@ -349,8 +350,7 @@ void CDigitalClockOATSystem::PressControl(EventMessage& message)
         message.SetReceiver(this);
         return;
     }
-    int32_t pressed = 0;
-    message.GetInt(pressed);
+    const int32_t pressed = TruncateToInt32(messageNumber(message));
     controlHeld = pressed;
     message.SetInt(controlHeld, this);
     if (!pressed) {
@@ -433,7 +433,7 @@ int CDigitalClockOATSystem::ReceiveMessage(int32_t messageId, int32_t group, Eve
     if (messageId != 'setd') return CDependent::ReceiveMessage(messageId, group, message);
     switch (datum) {
     case 'test':
-        message->GetInt(test);
+        test = TruncateToInt32(messageNumber(*message));
         message->SetReceiver(this);
         break;
     case 'uppr': PressUpper(*message); break;

@@ -8,6 +8,7 @@
 #include "shell/events/event_manager.h"
 #include "sim/engines/engine_manager.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ int CPressurization::ReceiveMessage(int32_t messageId, int32_t group, EventMessa
         }
         return 1;
     }
-    int32_t value = 0;
-    message->GetInt(value);
+    // A switch or knob may send its setting as a real.
+    const int32_t value = TruncateToInt32(messageNumber(*message));
     switch (datum) {
     case 'altS':
         selectedAltitude = value;

@@ -142,8 +142,7 @@ int CAudioPanel::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* 
         message->SetInt(*selection, this);
         return 1;
     }
-    int32_t value = 0;
-    message->GetInt(value);
+    const int32_t value = TruncateToInt32(messageNumber(*message));
     SendChange(STag(static_cast<uint32_t>(group)), selection, value, HW::SWITCH, unitNumber);
     message->SetReceiver(this);
     return 1;
