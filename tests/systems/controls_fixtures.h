@@ -106,10 +106,13 @@ template <class Vehicle = GroundVehicle> struct ControlsBenchOf {
         return made;
     }
     // The answer to a 'getd' as a real (an integer answer converted), or
-    // -12345 when nothing answered.
-    double ask(uint32_t group, HardwareType hardware, uint32_t datum = 0)
+    // -12345 when nothing answered. The question may carry data of a type
+    // (EventMessage::kTypeInt or kTypeReal), which some answer in kind.
+    double ask(uint32_t group, HardwareType hardware, uint32_t datum = 0, int32_t askedType = 0)
     {
         EventMessage made = message(hardware, datum);
+        if (askedType == EventMessage::kTypeInt) made.SetInt(0);
+        else if (askedType == EventMessage::kTypeReal) made.SetReal(0.0);
         if (made.Broadcast('getd', static_cast<int32_t>(group), 0) != 1) return -12345.0;
         double value = 0.0;
         int32_t whole = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "container_fixture.h"
+#include "subsystem_types_fixture.h"
 #include "controls_fixtures.h"
 #include "sim/sim_stream.h"
 #include "sim/vehicle_fakes.h"
@@ -52,19 +53,8 @@ const SClassItems kEveryClass[] = {
 // The items that belong to a situation only.
 const char* const kSituationItems[] = {"<posn>", "<fly_>", "<lock>"};
 
-class ControlsStream : public ::testing::Test {
+class ControlsStream : public container_test::SubsystemTypesTest {
 protected:
-    ControlsStream() { installSystems(); }
-    std::unique_ptr<CSubsystem> make(const char* type)
-    {
-        std::unique_ptr<CSubsystem> made(CreateSubsystem(STag::fromChars(type)));
-        made->SetTag(STag::fromChars(type));
-        return made;
-    }
-    // What installing the systems sets, put back afterwards.
-    container_test::CreatorsRestored creators;
-    test_support::RestoredValue<SVehicleEquipmentHooks> hooks{gVehicleEquipmentHooks};
-    test_support::RestoredValue<SAircraftSystemsHooks> aircraftHooks{gAircraftSystemsHooks};
     // A flap or high-lift control read from a situation alone has no table,
     // which is reported; the tables come from the vehicle file.
     vehicle_test::RecordingChecks checks;
@@ -80,13 +70,7 @@ TEST_F(ControlsStream, EveryClassRoundTripsThroughBothStreamsAndForms)
             readObject(*source, "<bgno>\n" + items + "<endo>\n", kind);
             for (int32_t mode : sim_test::kModes) {
                 SCOPED_TRACE(std::string(c.type) + " " + kind.getText() + " " + std::to_string(mode));
-                const std::string written = writeObject(*source, kind, mode);
-                std::unique_ptr<CSubsystem> back = make(c.type);
-                readObject(*back, written, kind, mode);
-                EXPECT_EQ(writeObject(*back, kind, mode), written);
-                std::unique_ptr<CSubsystem> copy(back->Clone());
-                EXPECT_EQ(copy->GetId(), STag::fromChars(c.type));
-                EXPECT_EQ(writeObject(*copy, kind, mode), written);
+                const std::string written = expectRoundTrip(*source, c.type, kind, mode);
                 if (mode != kTextStream) continue;
                 // Every item given is written again, in the stream it
                 // belongs to only.

@@ -40,7 +40,9 @@ bool isBuiltType(uint32_t type)
         // The gear and the lights.
         'gear', 'grwn', 'brak', 'bulb', 'grlt', 'lsst',
         // The instruments, the vacuum system and de-ice.
-        'alti', 'vsi_', 'sped', 'phsw', 'sssw', 'suct', 'atti', 'gyro', 'turn', 'mcmp', 'sdic', 'pdic', 'carb'};
+        'alti', 'vsi_', 'sped', 'phsw', 'sssw', 'suct', 'atti', 'gyro', 'turn', 'mcmp', 'sdic', 'pdic', 'carb',
+        // The cabin and panel systems.
+        'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }

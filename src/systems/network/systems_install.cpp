@@ -7,6 +7,7 @@
 
 #include "foundation/objects/type_registry.h"
 #include "systems/addons/dll_dependent.h"
+#include "systems/cabin/cabin_install.h"
 #include "systems/container/systems_entry.h"
 #include "systems/controls/controls_install.h"
 #include "systems/electrical/electrical_install.h"
@@ -78,6 +79,10 @@ void installSystems()
     // ---- instruments: pitot-static, vacuum, gyros and compass, de-ice and anti-ice
     installInstrumentSystems();
     // ---- end of instruments
+
+    // ---- cabin and panels: pressurization, cabin air, cowl flaps, wipers, clock/OAT, radio panels
+    installCabinSystems();
+    // ---- end of cabin and panels
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.
