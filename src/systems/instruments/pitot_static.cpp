@@ -327,33 +327,33 @@ double CAirspeedIndicator::GetImpactPressure() { return GetPitotPressure() - Get
 
 double CAirspeedIndicator::GetIndicatedAirspeed()
 {
-    return SafeSqrt(2.0 * GetImpactPressure() / kCalibrationDensity) * kKnotsPerFootPerSecond;
+    return SafeSqrt(2.0 * GetImpactPressure() / kCalibrationDensity) * kGaugeKnotsPerFootPerSecond;
 }
 
 double CAirspeedIndicator::GetTrueAirspeed()
 {
     if (!owner) return 0.0;
-    return std::max(0.0, owner->GetBodyAirVelocity().z * kKnotsPerFootPerSecond);
+    return std::max(0.0, owner->GetBodyAirVelocity().z * kGaugeKnotsPerFootPerSecond);
 }
 
 double CAirspeedIndicator::GetGroundSpeed()
 {
     if (!owner) return 0.0;
-    return owner->GetBodyGroundVelocity().z * kKnotsPerFootPerSecond;
+    return owner->GetBodyGroundVelocity().z * kGaugeKnotsPerFootPerSecond;
 }
 
 double CAirspeedIndicator::GetDensityAirspeed()
 {
     CAir* air = owner ? owner->Air() : nullptr;
     if (!CheckOnce(air != nullptr, "Air()", ZAV_SOURCE_FILE, __LINE__) || !(air->GetDensity() > 0.0)) return 0.0;
-    return SafeSqrt(2.0 * GetImpactPressure() / air->GetDensity()) * kKnotsPerFootPerSecond;
+    return SafeSqrt(2.0 * GetImpactPressure() / air->GetDensity()) * kGaugeKnotsPerFootPerSecond;
 }
 
 double CAirspeedIndicator::GetMaxOperatingSpeed()
 {
     CAir* air = owner ? owner->Air() : nullptr;
     const double sound = air ? air->GetSpeedOfSound() * SafeSqrt(air->GetDensityRatio()) : kNoAirSpeedOfSound;
-    return std::min(kKnotsPerFootPerSecond * referenceMach * sound, referenceSpeed);
+    return std::min(kGaugeKnotsPerFootPerSecond * referenceMach * sound, referenceSpeed);
 }
 
 int CAirspeedIndicator::ReadTag(STag tagRead, CStream& stream)

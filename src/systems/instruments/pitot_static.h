@@ -18,8 +18,9 @@
 
 class CPortManager;
 
-// Knots per ft/s.
-inline constexpr double kKnotsPerFootPerSecond = 0.5920663114268798;
+// Knots per ft/s as the airspeed gauges are calibrated: a little below the
+// exact kKnotsPerFootPerSecond of foundation/math/units.h.
+inline constexpr double kGaugeKnotsPerFootPerSecond = 0.5920663114268798;
 // Sea-level standard density, slug/ft³, that the indicated airspeed is
 // calibrated to.
 inline constexpr double kCalibrationDensity = 0.002377;
