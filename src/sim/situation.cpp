@@ -633,6 +633,7 @@ void CSituation::CollectOwnFiles(StringList& files)
     };
     serviceFiles(S::kCursors);
     if (gSituationHooks.collectSkyFiles) gSituationHooks.collectSkyFiles(files);
+    if (gSituationHooks.addWindowArtFiles) gSituationHooks.addWindowArtFiles(files);
     serviceFiles(S::kGlobe);
     serviceFiles(S::kSceneWeather);
     for (const char* name : kArtFiles) addArtFiles(name, files);

@@ -144,6 +144,10 @@ public:
     virtual void ResumeObjects();
     virtual void UpdateObjects();
     virtual void DrawObjects();
+    // The scene of a view from the camera placed last: the visible objects,
+    // the weather and, while simulating, the end of the articulated models'
+    // part callbacks. The main view and the camera view windows draw it.
+    void DrawSceneObjects();
     virtual void ResetOtherAirplanes();
     virtual bool IsSimulating() const;
     virtual bool IsEditorMode() const;

@@ -78,6 +78,10 @@ struct SSituationHooks {
     void (*loadStarCatalogue)(const char* name) = nullptr;
     // The sky adds the files of its art to a file list.
     void (*collectSkyFiles)(StringList& files) = nullptr;
+    // The floating windows' frame pictures are loaded at the start, and
+    // their art joins the situation's file list.
+    void (*loadWindowArt)() = nullptr;
+    void (*addWindowArtFiles)(StringList& files) = nullptr;
 
     // ---- sound
     void (*stopAllSounds)() = nullptr;

@@ -1,0 +1,124 @@
+#include "sim/windows/camera_view_window.h"
+
+#include "render/draw2d/draw2d.h"
+#include "render/pipeline/matrix_stack.h"
+#include "scenery/cameras/camera_manager.h"
+#include "scenery/objects/model_object.h"
+#include "shell/controls/control_manager.h"
+#include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
+#include "shell/startup/settings.h"
+#include "shell/windows/popup_menu.h"
+#include "sim/situation.h"
+#include "sim/situation_hooks.h"
+
+CCameraViewWindow::CCameraViewWindow(CWorldObject* target)
+    : CFloatingWindow(cameraWinXPos, cameraWinYPos, cameraWinXSize, cameraWinYSize, STag(kWindowTag))
+    , mTarget(target)
+    , mCameras(std::make_unique<CCameraManager>())
+{
+    const struct {
+        uint32_t id;
+        int (CCameraViewWindow::*handler)(CKey*, int32_t);
+    } bindings[] = {{'camn', &CCameraViewWindow::NextCamera}, {'camp', &CCameraViewWindow::PreviousCamera}};
+    for (const auto& binding : bindings)
+        if (int32_t* cell = gKeyManager.FindCellById(STag(binding.id)))
+            mControls->AddSimpleBinding(cell, static_cast<CBindingHandler>(binding.handler), 1);
+    // The window's own cameras: sharing the target's would move its view too.
+    mCameras->AddExistingCamera(new CSpotCam);
+    mCameras->AddExistingCamera(new CFlyByCam);
+    if (useTowerCamera) mCameras->AddExistingCamera(new CTowerCam);
+    mCameras->ResetToFirst();
+    mCameras->SelectCamera(cameraWinMode, 0);
+    SetMinSize(kMinimumSize, kMinimumSize);
+    cameraWinOpen = 1;
+}
+
+CCameraViewWindow::~CCameraViewWindow()
+{
+    cameraWinXPos = GetX();
+    cameraWinYPos = GetY();
+    cameraWinXSize = width();
+    cameraWinYSize = height();
+    if (CCamera* current = mCameras->GetCurrentCamera()) cameraWinMode = current->GetTag();
+    mCameras->DeactivateAll();
+}
+
+void CCameraViewWindow::SetPosition(int32_t x, int32_t y)
+{
+    CFloatingWindow::SetPosition(x, y);
+    cameraWinXPos = GetX();
+    cameraWinYPos = GetY();
+}
+
+void CCameraViewWindow::SetSize(int32_t w, int32_t h)
+{
+    CFloatingWindow::SetSize(w, h);
+    cameraWinXSize = width();
+    cameraWinYSize = height();
+}
+
+int CCameraViewWindow::WantsAutoPlacement()
+{
+    SetPosition(cameraWinXPos, cameraWinYPos);
+    SetSize(cameraWinXSize, cameraWinYSize);
+    ClampGeometry();
+    return 0;
+}
+
+void CCameraViewWindow::OnClose() { cameraWinOpen = 0; }
+
+void CCameraViewWindow::SetActive(int32_t on)
+{
+    CFloatingWindow::SetActive(on);
+    CModelObject* target = asModelObject(mTarget);
+    if (on) {
+        if (target && target->GetCurrentCamera()) target->GetCurrentCamera()->DeactivateIfActive();
+        mCameras->Activate(true);
+    } else {
+        mCameras->Activate(false);
+        if (target) target->ActivateCameras(1);
+    }
+}
+
+void CCameraViewWindow::ConsumeKey(CKey* key)
+{
+    if (key && key->GetCell()) consumeMenuKey(*mControls, *key->GetCell());
+}
+
+int CCameraViewWindow::NextCamera(CKey* key, int32_t)
+{
+    ConsumeKey(key);
+    if (mCameras->NextCamera()) mCameras->Activate(true);
+    return 1;
+}
+
+int CCameraViewWindow::PreviousCamera(CKey* key, int32_t)
+{
+    ConsumeKey(key);
+    if (mCameras->PreviousCamera()) mCameras->Activate(true);
+    return 1;
+}
+
+void CCameraViewWindow::UpdateCamera()
+{
+    if (mTarget && mCameras->GetCurrentCamera()) mCameras->UpdateCamera(mTarget);
+}
+
+void CCameraViewWindow::Draw3DView()
+{
+    if (!mTarget || !gSituation) return;
+    BeginScreenDraw();
+    push3DWindow(GetX(), GetY(), width(), height());
+    // Not the main window: the sound listener stays with the main view.
+    CFloatingWindow* drawing = gSituation->GetDrawingWindow();
+    gSituation->SetDrawingWindow(this);
+    UpdateCamera();
+    callHook(gSituationHooks.clearDisplayList);
+    clearZBuffer();
+    // The objects were animated for the main view already this frame.
+    gSituation->DrawSceneObjects();
+    gSituation->SetDrawingWindow(drawing);
+    pop3DWindow();
+    EndScreenDraw();
+}
