@@ -333,6 +333,7 @@ CSituation::~CSituation()
     // After Shutdown the add-ons have heard the end already.
     ResetSituation(true, !mShutDown);
     DestroyService(S::kDLLManager);
+    if (mLoadedWindowArt) callHook(gSituationHooks.releaseWindowArt);
     if (gInstance == mFactory) gInstance = nullptr;
     delete mFactory;
     mFactory = nullptr;

@@ -599,6 +599,8 @@ private:
     std::vector<CFloatingWindow*> mWindows;
     CFloatingWindow* mDragWindow = nullptr;
     CFloatingWindow* mDrawingWindow = nullptr;
+    // The start loaded the windows' frame pictures: they go with the situation.
+    int32_t mLoadedWindowArt = 0;
     CFloatingWindow* mMenuBar = nullptr;
     int32_t mDragOffsetX = 0;
     int32_t mDragOffsetY = 0;

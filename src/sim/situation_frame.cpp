@@ -274,7 +274,7 @@ void CSituation::PollControls()
 void CSituation::Start(const char* fileName)
 {
     callHook(gSituationHooks.createMouseDevice);
-    callHook(gSituationHooks.loadWindowArt);
+    if (gSituationHooks.loadWindowArt && gSituationHooks.loadWindowArt()) mLoadedWindowArt = 1;
     if (mStarted) {
         callHook(gSituationHooks.showConsoleScreen);
     } else {

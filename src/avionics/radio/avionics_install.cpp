@@ -75,6 +75,7 @@ void tuneRadio(void* radio, double frequency, int32_t kind)
     switch (static_cast<uint32_t>(kind)) {
     case CRadio::kComm: radioOf(radio)->SetCommFrequency(frequency, 0); break;
     case CRadio::kNav: radioOf(radio)->SetNavFrequency(frequency, 0); break;
+    case 0:
     case CRadio::kDirectionFinder: radioOf(radio)->SetFrequency(frequency); break;
     default: break;
     }

@@ -148,7 +148,8 @@ struct SRadioEntry : SEquipmentEntry {
     void (*stationText)(void* radio, int& x, int& y) = nullptr;
     // Whether the radio's band holds a frequency, and the tuning of it as a
     // communication (kind 1), navigation (2) or direction-finding (64)
-    // frequency: the information windows' frequencies.
+    // frequency, or by the radio's own tuning (0, the add-ons' service): the
+    // information windows' frequencies.
     bool (*accepts)(void* radio, double frequency) = nullptr;
     void (*tune)(void* radio, double frequency, int32_t kind) = nullptr;
 };

@@ -43,7 +43,8 @@ CAxisIndicatorWindow::SIndicators CAxisIndicatorWindow::IndicatorPlaces(const SC
 }
 
 CAxisIndicatorWindow::CAxisIndicatorWindow(CWorldObject* aircraft)
-    : CFloatingWindow(STag(kWindowTag)), mAircraft(aircraft)
+    : CPlacedWindow(STag(kWindowTag), {&axisWinXPos, &axisWinYPos, &axisWinXSize, &axisWinYSize, &axisWinOpen})
+    , mAircraft(aircraft)
 {
     mBackground.loadPBM("axisback.pbm", true);
     mForeground.loadPBM("axisfore.pbm", true);
@@ -59,9 +60,8 @@ CAxisIndicatorWindow::CAxisIndicatorWindow(CWorldObject* aircraft)
     }
     mFrameFlags &= ~(kShowTitle | kShowGrip | kShowBorder);
     SetResizable(false);
-    SetPosition(axisWinXPos, axisWinYPos);
+    SetPosition(GetX(), GetY());
     SetSize(mBackground.width(), mBackground.height());
-    axisWinOpen = 1;
     // The subsystem that holds a value answers and becomes the message's
     // receiver; later requests go to it alone.
     for (int i = 0; i < kHoldCount; ++i) {
@@ -81,28 +81,9 @@ CAxisIndicatorWindow::~CAxisIndicatorWindow() = default;
 
 void CAxisIndicatorWindow::SetPosition(int32_t x, int32_t y)
 {
-    CFloatingWindow::SetPosition(x, y);
-    axisWinXPos = GetX();
-    axisWinYPos = GetY();
+    CPlacedWindow::SetPosition(x, y);
     for (SHold& hold : mHolds) hold.area.SetOffset(GetX(), GetY());
 }
-
-void CAxisIndicatorWindow::SetSize(int32_t w, int32_t h)
-{
-    CFloatingWindow::SetSize(w, h);
-    axisWinXSize = width();
-    axisWinYSize = height();
-}
-
-int CAxisIndicatorWindow::WantsAutoPlacement()
-{
-    SetPosition(axisWinXPos, axisWinYPos);
-    SetSize(axisWinXSize, axisWinYSize);
-    ClampGeometry();
-    return 0;
-}
-
-void CAxisIndicatorWindow::OnClose() { axisWinOpen = 0; }
 
 void CAxisIndicatorWindow::RefreshHold(SHold& hold)
 {
@@ -166,7 +147,7 @@ void CAxisIndicatorWindow::DrawWindow()
     }
     screen.drawBitmap(x, y, mForeground);
     EndScreenDraw();
-    CFloatingWindow::DrawWindow();
+    CPlacedWindow::DrawWindow();
 }
 
 int CAxisIndicatorWindow::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler)
@@ -181,5 +162,5 @@ int CAxisIndicatorWindow::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEv
         }
         return 0;
     }
-    return CFloatingWindow::OnMouseDown(x, y, buttons, handler);
+    return CPlacedWindow::OnMouseDown(x, y, buttons, handler);
 }

@@ -10,12 +10,12 @@
 
 #include "render/images/packed_bitmap.h"
 #include "render/images/packed_bitmap_set.h"
-#include "shell/windows/floating_window.h"
+#include "sim/windows/placed_window.h"
 #include "sim/windows/click_area.h"
 
 class CWorldObject;
 
-class CAxisIndicatorWindow : public CFloatingWindow {
+class CAxisIndicatorWindow : public CPlacedWindow {
 public:
     static constexpr uint32_t kWindowTag = 'axis';
     static constexpr int32_t kHoldHardware = 7;
@@ -46,10 +46,8 @@ public:
 
     void DrawWindow() override;
     int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler) override;
-    int WantsAutoPlacement() override;
-    void OnClose() override;
+    // The hold buttons follow the window.
     void SetPosition(int32_t x, int32_t y) override;
-    void SetSize(int32_t width, int32_t height) override;
 
     const SHold& Hold(int index) const { return mHolds[static_cast<size_t>(index)]; }
     // The control values the aircraft reports now.

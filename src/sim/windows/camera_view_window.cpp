@@ -13,7 +13,7 @@
 #include "sim/situation_hooks.h"
 
 CCameraViewWindow::CCameraViewWindow(CWorldObject* target)
-    : CFloatingWindow(cameraWinXPos, cameraWinYPos, cameraWinXSize, cameraWinYSize, STag(kWindowTag))
+    : CPlacedWindow(STag(kWindowTag), {&cameraWinXPos, &cameraWinYPos, &cameraWinXSize, &cameraWinYSize, &cameraWinOpen})
     , mTarget(target)
     , mCameras(std::make_unique<CCameraManager>())
 {
@@ -31,46 +31,21 @@ CCameraViewWindow::CCameraViewWindow(CWorldObject* target)
     mCameras->ResetToFirst();
     mCameras->SelectCamera(cameraWinMode, 0);
     SetMinSize(kMinimumSize, kMinimumSize);
-    cameraWinOpen = 1;
 }
 
 CCameraViewWindow::~CCameraViewWindow()
 {
-    cameraWinXPos = GetX();
-    cameraWinYPos = GetY();
-    cameraWinXSize = width();
-    cameraWinYSize = height();
     if (CCamera* current = mCameras->GetCurrentCamera()) cameraWinMode = current->GetTag();
     mCameras->DeactivateAll();
 }
 
-void CCameraViewWindow::SetPosition(int32_t x, int32_t y)
-{
-    CFloatingWindow::SetPosition(x, y);
-    cameraWinXPos = GetX();
-    cameraWinYPos = GetY();
-}
-
-void CCameraViewWindow::SetSize(int32_t w, int32_t h)
-{
-    CFloatingWindow::SetSize(w, h);
-    cameraWinXSize = width();
-    cameraWinYSize = height();
-}
-
-int CCameraViewWindow::WantsAutoPlacement()
-{
-    SetPosition(cameraWinXPos, cameraWinYPos);
-    SetSize(cameraWinXSize, cameraWinYSize);
-    ClampGeometry();
-    return 0;
-}
-
-void CCameraViewWindow::OnClose() { cameraWinOpen = 0; }
-
 void CCameraViewWindow::SetActive(int32_t on)
 {
-    CFloatingWindow::SetActive(on);
+    const bool wasActive = IsActive();
+    CPlacedWindow::SetActive(on);
+    // The manager deactivates every window outside a click: only a change
+    // swaps the cameras.
+    if (wasActive == (on != 0)) return;
     CModelObject* target = asModelObject(mTarget);
     if (on) {
         if (target && target->GetCurrentCamera()) target->GetCurrentCamera()->DeactivateIfActive();

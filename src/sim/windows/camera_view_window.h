@@ -9,28 +9,24 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/windows/floating_window.h"
+#include "sim/windows/placed_window.h"
 
 class CCameraManager;
 class CKey;
 class CWorldObject;
 
-class CCameraViewWindow : public CFloatingWindow {
+class CCameraViewWindow : public CPlacedWindow {
 public:
     static constexpr uint32_t kWindowTag = 'cvwn';
     static constexpr int32_t kMinimumSize = 50;
 
     explicit CCameraViewWindow(CWorldObject* target);
-    // Writes the placement and the current camera back to the settings.
+    // Writes the current camera back to the settings.
     ~CCameraViewWindow() override;
 
     int Has3DView() override { return 1; }
     void Draw3DView() override;
     void SetActive(int32_t on) override;
-    int WantsAutoPlacement() override;
-    void OnClose() override;
-    void SetPosition(int32_t x, int32_t y) override;
-    void SetSize(int32_t width, int32_t height) override;
 
     virtual void SetTarget(CWorldObject* target) { mTarget = target; }
     virtual int NextCamera(CKey* key, int32_t value);

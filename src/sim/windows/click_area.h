@@ -4,7 +4,8 @@
 // of the window's own copy, a checklist entry). The rectangle is relative to
 // an offset (the window's corner for areas that follow the window, else 0)
 // and its edges count as inside. The cockpit's panels will bring a richer
-// click area with its own art; these windows need only this much.
+// click area with its own art; these windows and the editor's model browser
+// need only this much.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 class CClickArea {
 public:
     CClickArea() = default;
+    explicit CClickArea(STag tag) : mTag(tag) {}
     CClickArea(STag tag, int32_t left, int32_t top, int32_t right, int32_t bottom, void* value = nullptr)
         : mTag(tag), mLeft(left), mTop(top), mRight(right), mBottom(bottom), mValue(value)
     {

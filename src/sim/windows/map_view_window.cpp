@@ -35,7 +35,7 @@ CWorldObject* viewedObject() { return gUserObject ? gUserObject : gCameraObject;
 void AddMapIconArtFiles(StringList& files) { addArtFiles("mapicon.pbg", files); }
 
 CMapViewWindow::CMapViewWindow()
-    : CFloatingWindow(mapWinXPos, mapWinYPos, mapWinXSize, mapWinYSize, STag(kWindowTag))
+    : CPlacedWindow(STag(kWindowTag), {&mapWinXPos, &mapWinYPos, &mapWinXSize, &mapWinYSize, &mapWinOpen})
     , mMenu(std::make_unique<CPopupMenu>(this, "Map Options", STag(kOptionsMenuTag)))
 {
     for (const char* item : {"Auto-Center", "-", "Opaque", "Dark Blend", "Light Blend"}) mMenu->AddItem(item, 0, 1, 0);
@@ -58,42 +58,13 @@ CMapViewWindow::CMapViewWindow()
         std::fprintf(stderr, "%s\n", error.getMessage());
     }
     SetMinSize(kMinimumSize, kMinimumSize);
-    mapWinOpen = 1;
 }
 
 CMapViewWindow::~CMapViewWindow()
 {
     if (OwnsViewer()) delete mViewer;
-    mapWinXPos = GetX();
-    mapWinYPos = GetY();
-    mapWinXSize = width();
-    mapWinYSize = height();
     mMenuBitmap.free();
 }
-
-void CMapViewWindow::SetPosition(int32_t x, int32_t y)
-{
-    CFloatingWindow::SetPosition(x, y);
-    mapWinXPos = GetX();
-    mapWinYPos = GetY();
-}
-
-void CMapViewWindow::SetSize(int32_t w, int32_t h)
-{
-    CFloatingWindow::SetSize(w, h);
-    mapWinXSize = width();
-    mapWinYSize = height();
-}
-
-int CMapViewWindow::WantsAutoPlacement()
-{
-    SetPosition(mapWinXPos, mapWinYPos);
-    SetSize(mapWinXSize, mapWinYSize);
-    ClampGeometry();
-    return 0;
-}
-
-void CMapViewWindow::OnClose() { mapWinOpen = 0; }
 
 void CMapViewWindow::DrawWindow()
 {
@@ -118,12 +89,12 @@ void CMapViewWindow::DrawWindow()
         screen.drawTextAligned(lookupMessage("AVAILABLE"), x, x + width(), middle + line + 2, middle + line + 2, 5);
     }
     EndScreenDraw();
-    CFloatingWindow::DrawWindow();
+    CPlacedWindow::DrawWindow();
 }
 
 void CMapViewWindow::SetActive(int32_t on)
 {
-    CFloatingWindow::SetActive(on);
+    CPlacedWindow::SetActive(on);
     if (mViewer) mViewer->EnableControls(on);
 }
 
@@ -139,7 +110,7 @@ void CMapViewWindow::OnMenuChoice(CPopupMenu* menu, int32_t itemIndex)
 
 int CMapViewWindow::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler)
 {
-    const int zone = CFloatingWindow::OnMouseDown(x, y, buttons, handler);
+    const int zone = CPlacedWindow::OnMouseDown(x, y, buttons, handler);
     if (zone != kZoneClient || !mViewer) return zone;
     if (shiftDown()) {
         mPressX = x;
@@ -161,13 +132,13 @@ int CMapViewWindow::OnMouseDrag(int32_t x, int32_t y, int32_t buttons)
         else
             mViewer->UpdateMeasure(x, y);
     }
-    return CFloatingWindow::OnMouseDrag(x, y, buttons);
+    return CPlacedWindow::OnMouseDrag(x, y, buttons);
 }
 
 int CMapViewWindow::OnMouseUp(int32_t x, int32_t y, int32_t buttons)
 {
     if (mViewer) mViewer->EndMeasure();
-    return CFloatingWindow::OnMouseUp(x, y, buttons);
+    return CPlacedWindow::OnMouseUp(x, y, buttons);
 }
 
 int CMapViewWindow::OnMouseMove(int32_t x, int32_t y)
@@ -176,7 +147,7 @@ int CMapViewWindow::OnMouseMove(int32_t x, int32_t y)
         situationSetCursor(mHandCursor, this);
         return 1;
     }
-    return CFloatingWindow::OnMouseMove(x, y);
+    return CPlacedWindow::OnMouseMove(x, y);
 }
 
 void CMapViewWindow::OnDoubleClick(int32_t zone, int32_t x, int32_t y)

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "render/images/packed_bitmap.h"
-#include "shell/windows/floating_window.h"
+#include "sim/windows/placed_window.h"
 
 class CMapViewer;
 class CMouseCursor;
@@ -19,7 +19,7 @@ class StringList;
 // situation's list of files.
 void AddMapIconArtFiles(StringList& files);
 
-class CMapViewWindow : public CFloatingWindow {
+class CMapViewWindow : public CPlacedWindow {
 public:
     static constexpr uint32_t kWindowTag = 'mvwn';
     static constexpr uint32_t kOptionsMenuTag = 'mapo';
@@ -37,10 +37,6 @@ public:
     int OnMouseUp(int32_t x, int32_t y, int32_t buttons) override;
     int OnMouseMove(int32_t x, int32_t y) override;
     void OnDoubleClick(int32_t zone, int32_t x, int32_t y) override;
-    int WantsAutoPlacement() override;
-    void OnClose() override;
-    void SetPosition(int32_t x, int32_t y) override;
-    void SetSize(int32_t width, int32_t height) override;
 
     CMapViewer* GetViewer() const { return mViewer; }
     bool OwnsViewer() const { return (mFlags & kOwnsViewer) != 0; }

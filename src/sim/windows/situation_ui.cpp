@@ -207,13 +207,16 @@ void installPilotWindows()
     // The frame pictures once the art folder is there; without them windows
     // have no title bar or close box.
     gSituationHooks.loadWindowArt = [] {
-        if (CFloatingWindow::TitleBitmap()) return;
+        if (CFloatingWindow::TitleBitmap()) return false;
         try {
             CFloatingWindow::LoadWindowBitmaps();
+            return true;
         } catch (const VRK_BasicException& error) {
             std::fprintf(stderr, "%s\n", error.getMessage());
+            return false;
         }
     };
+    gSituationHooks.releaseWindowArt = &CFloatingWindow::ReleaseWindowBitmaps;
     gSituationHooks.addWindowArtFiles = [](StringList& files) {
         CFloatingWindow::AddWindowArtFiles(files);
         AddMapIconArtFiles(files);
