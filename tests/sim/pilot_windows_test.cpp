@@ -170,6 +170,21 @@ TEST_F(PilotWindowsTest, CameraNextStepsTheViewOnlyWhileTheWindowIsActive)
     EXPECT_EQ(cameraWinOpen, 0);
 }
 
+TEST_F(PilotWindowsTest, TheCameraViewGivesTheMainViewsEyeBack)
+{
+    CModelObject target;
+    target.SetPosition(SPosition(144000.0, 1000000.0, 3000.0));
+    const SPosition mainEye(144100.0, 1000100.0, 500.0);
+    gEyePosition = mainEye;
+    CCameraViewWindow window(&target);
+    window.Draw3DView();
+    EXPECT_EQ(gEyePosition.latitude, mainEye.latitude);
+    EXPECT_EQ(gEyePosition.longitude.value(), mainEye.longitude.value());
+    EXPECT_EQ(gEyePosition.altitude, mainEye.altitude);
+    // The window was the drawing window only while it drew.
+    EXPECT_EQ(gSituation->GetDrawingWindow(), nullptr);
+}
+
 TEST_F(PilotWindowsTest, ViewsStopShrinkingAtTheirMinimum)
 {
     const struct Case {

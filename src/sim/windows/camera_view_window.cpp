@@ -1,7 +1,10 @@
 #include "sim/windows/camera_view_window.h"
 
+#include "foundation/geodesy/lat_lon_origin.h"
+#include "globe/globe.h"
 #include "render/draw2d/draw2d.h"
 #include "render/pipeline/matrix_stack.h"
+#include "scenery/cameras/camera.h"
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/objects/model_object.h"
 #include "shell/controls/control_manager.h"
@@ -88,11 +91,19 @@ void CCameraViewWindow::Draw3DView()
     // Not the main window: the sound listener stays with the main view.
     CFloatingWindow* drawing = gSituation->GetDrawingWindow();
     gSituation->SetDrawingWindow(this);
+    // The window's camera moves the eye; the main view's eye comes back
+    // afterwards, so that the globe pages and the overlays follow the user.
+    const SPosition eye = gEyePosition;
+    SPosition globeViewer;
+    if (gGlobe) gGlobe->GetViewerPosition(globeViewer);
     UpdateCamera();
     callHook(gSituationHooks.clearDisplayList);
     clearZBuffer();
     // The objects were animated for the main view already this frame.
     gSituation->DrawSceneObjects();
+    gEyePosition = eye;
+    if (gLatLon) gLatLon->SetEyePosition(eye);
+    if (gGlobe) gGlobe->SetViewerPosition(globeViewer);
     gSituation->SetDrawingWindow(drawing);
     pop3DWindow();
     EndScreenDraw();
