@@ -333,6 +333,7 @@ CSituation::~CSituation()
     // After Shutdown the add-ons have heard the end already.
     ResetSituation(true, !mShutDown);
     DestroyService(S::kDLLManager);
+    if (mLoadedWindowArt) callHook(gSituationHooks.releaseWindowArt);
     if (gInstance == mFactory) gInstance = nullptr;
     delete mFactory;
     mFactory = nullptr;
@@ -633,6 +634,7 @@ void CSituation::CollectOwnFiles(StringList& files)
     };
     serviceFiles(S::kCursors);
     if (gSituationHooks.collectSkyFiles) gSituationHooks.collectSkyFiles(files);
+    if (gSituationHooks.addWindowArtFiles) gSituationHooks.addWindowArtFiles(files);
     serviceFiles(S::kGlobe);
     serviceFiles(S::kSceneWeather);
     for (const char* name : kArtFiles) addArtFiles(name, files);

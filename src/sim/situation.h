@@ -144,6 +144,10 @@ public:
     virtual void ResumeObjects();
     virtual void UpdateObjects();
     virtual void DrawObjects();
+    // The scene of a view from the camera placed last: the visible objects,
+    // the weather and, while simulating, the end of the articulated models'
+    // part callbacks. The main view and the camera view windows draw it.
+    void DrawSceneObjects();
     virtual void ResetOtherAirplanes();
     virtual bool IsSimulating() const;
     virtual bool IsEditorMode() const;
@@ -595,6 +599,8 @@ private:
     std::vector<CFloatingWindow*> mWindows;
     CFloatingWindow* mDragWindow = nullptr;
     CFloatingWindow* mDrawingWindow = nullptr;
+    // The start loaded the windows' frame pictures: they go with the situation.
+    int32_t mLoadedWindowArt = 0;
     CFloatingWindow* mMenuBar = nullptr;
     int32_t mDragOffsetX = 0;
     int32_t mDragOffsetY = 0;

@@ -151,6 +151,13 @@ void CSituation::ClearScreenOnce()
     setProjection(projection);
 }
 
+void CSituation::DrawSceneObjects()
+{
+    DrawObjects();
+    if (void* sceneWeather = GetService(S::kSceneWeather)) callHook(gSituationHooks.drawSceneWeather, sceneWeather);
+    if (IsSimulating()) callHook(gSituationHooks.clearPartCallbacks);
+}
+
 void CSituation::DrawPass()
 {
     lockFrameBuffer();
@@ -160,10 +167,7 @@ void CSituation::DrawPass()
     if (ShouldDrawScene()) {
         if (rendererIsActive()) rendererBeginScene();
         UpdateObjects();
-        DrawObjects();
-        if (void* sceneWeather = GetService(S::kSceneWeather))
-            callHook(gSituationHooks.drawSceneWeather, sceneWeather);
-        if (IsSimulating()) callHook(gSituationHooks.clearPartCallbacks);
+        DrawSceneObjects();
         if (CModelObject* user = asModelObject(gUserObject)) user->DrawOverlay3D();
         if (rendererIsActive()) rendererEndScene();
     } else {
@@ -270,6 +274,7 @@ void CSituation::PollControls()
 void CSituation::Start(const char* fileName)
 {
     callHook(gSituationHooks.createMouseDevice);
+    if (gSituationHooks.loadWindowArt && gSituationHooks.loadWindowArt()) mLoadedWindowArt = 1;
     if (mStarted) {
         callHook(gSituationHooks.showConsoleScreen);
     } else {

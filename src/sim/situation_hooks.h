@@ -78,6 +78,12 @@ struct SSituationHooks {
     void (*loadStarCatalogue)(const char* name) = nullptr;
     // The sky adds the files of its art to a file list.
     void (*collectSkyFiles)(StringList& files) = nullptr;
+    // The floating windows' frame pictures are loaded at the start (true
+    // when this call loaded them) and released with the situation that
+    // loaded them; their art joins the situation's file list.
+    bool (*loadWindowArt)() = nullptr;
+    void (*releaseWindowArt)() = nullptr;
+    void (*addWindowArtFiles)(StringList& files) = nullptr;
 
     // ---- sound
     void (*stopAllSounds)() = nullptr;

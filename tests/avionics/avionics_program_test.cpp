@@ -10,6 +10,8 @@
 #include "avionics/radio/comm_radio.h"
 #include "avionics/radio/kx155_radio.h"
 #include "avionics/radio/nav_radio.h"
+#include "avionics/radio/radio.h"
+#include "foundation/text/string_list.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/objects/event_message.h"
 #include "sim/sim_stream.h"
@@ -61,6 +63,47 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             const bool rado = systems && systems->ReceiveMessage('refr', 'RADO', &message) == 1 &&
                 message.GetVoid(address) && address && address == static_cast<void*>(vehicle.GetRadioManager());
             std::_Exit(radios && communication && standIn && manager && answered && rado ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The information windows tune through the radio entry, and the checklist
+// window reads through the systems entry.
+TEST(AvionicsProgramWiring, StartUpLetsTheWindowsTuneRadiosAndReadChecklists)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            const SRadioEntry& radio = gVehicleEquipmentHooks.radio;
+            const SSystemsEntry& systems = gVehicleEquipmentHooks.systems;
+            CVehicle vehicle;
+            sim_test::readObject(vehicle,
+                "<bgno>\n<elec>\nelec\n<bgno>\n<subs>\nnavi\n<bgno>\n<endo>\n<subs>\nadfr\n<bgno>\n<endo>\n<endo>\n"
+                "<rdmn>\n<bgno>\n<rdio>\nnavi\n1\n<bgno>\n<endo>\n<rdio>\nadfr\n1\n<bgno>\n<endo>\n<endo>\n<endo>\n",
+                'sveh');
+            auto* nav = static_cast<CRadio*>(vehicle.GetRadio(2, 1));
+            auto* adf = static_cast<CRadio*>(vehicle.GetRadio(64, 1));
+            bool ok = radio.accepts && radio.tune && nav && adf;
+            if (ok) {
+                const double inBand = nav->GetLowLimit();
+                const double belowBand = nav->GetLowLimit() - 1.0;
+                ok = radio.accepts(nav, inBand) && !radio.accepts(nav, belowBand) && !radio.accepts(nullptr, inBand);
+                radio.tune(nav, inBand, 2);
+                ok = ok && nav->GetNavFrequency(0) == inBand;
+                const double beacon = adf->GetLowLimit();
+                radio.tune(adf, beacon, 64);
+                ok = ok && adf->GetFrequency(0) == beacon;
+                // A kind the windows never ask for tunes nothing.
+                radio.tune(nav, inBand + 1.0, 8);
+                ok = ok && nav->GetNavFrequency(0) == inBand;
+            }
+            // No checklist provider yet: the reads answer with none.
+            VRKStr name;
+            StringList items;
+            const bool checklists = systems.checklistCount && systems.checklistAt &&
+                systems.checklistCount(*vehicle.GetSystems()) == 0 &&
+                !systems.checklistAt(*vehicle.GetSystems(), 0, name, items);
+            std::_Exit(ok && checklists ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -93,6 +93,47 @@ TEST(SampleData, TheUIArchiveHoldsTheSplashAndItsButtonImages)
     }
 }
 
+// Every picture the floating windows load is in the sample, with its
+// palette, and its sets have the frames the windows draw.
+TEST(SampleData, WindowArtHasItsFramesAndPalettes)
+{
+    test_support::TempFolder temp;
+    std::string error;
+    ASSERT_TRUE(writeSampleData(temp.file("data"), &error)) << error;
+    test_support::CurrentFolder inside(temp.path() / "data");
+    struct Case {
+        const char* name;
+        int32_t frames;  // 0: a single picture
+    };
+    const Case cases[] = {
+        {"titlebar.pbm", 0}, {"sizebox.pbm", 0}, {"closebox.pbg", 2}, {"popmenu.pbm", 0}, {"infoapt.pbm", 0},
+        {"inforwy.pbm", 0}, {"infofreq.pbm", 0}, {"infonav.pbm", 0}, {"axisback.pbm", 0}, {"axisfore.pbm", 0},
+        {"axiswh1.pbm", 0}, {"axisor1.pbm", 0}, {"axiswh2.pbm", 0}, {"axisor2.pbm", 0}, {"axisac.pbg", 2},
+        {"axisalt.pbg", 2}, {"axiswing.pbg", 2}, {"axistrim.pbg", 2}, {"plusminu.pbg", 2}, {"clckbox.pbg", 2},
+        {"saup.pbg", 3}, {"sadown.pbg", 3}, {"sathumb.pbm", 0}, {"mphand.pbm", 0}, {"mpfinger.pbm", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = std::string(c.name).substr(0, std::string(c.name).rfind('.'));
+        EXPECT_TRUE(std::filesystem::exists("art/" + stem + ".act"));
+        if (c.frames == 0) {
+            CPackedBitmap picture;
+            picture.loadPBM(c.name, false);
+            EXPECT_GT(picture.width(), 0);
+            continue;
+        }
+        CPackedBitmapSet set;
+        set.load(c.name, false, 1);
+        EXPECT_EQ(set.numBitmaps(), c.frames);
+    }
+    // The background holds the hold buttons and the indicators' travel.
+    CPackedBitmap background;
+    background.loadPBM("axisback.pbm", false);
+    EXPECT_GE(background.width(), 112);
+    EXPECT_GE(background.height(), 96);
+    for (const char* cursor : {"Data/mphand.csr", "Data/mpfinger.csr"}) EXPECT_TRUE(std::filesystem::exists(cursor)) << cursor;
+}
+
 // The screen art a situation loads and the key file read back through the
 // engine's own loaders.
 TEST(SampleData, ScreenArtAndKeyFileReadBack)

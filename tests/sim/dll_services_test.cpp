@@ -35,6 +35,8 @@
 #include "scenery/objects/world_globals.h"
 #include "sim/body/simulated_object.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim_stream.h"
+#include "vehicle_fakes.h"
 #include "shell/addons/dll_manager.h"
 #include "shell/addons/dll_records.h"
 #include "shell/startup/global_fonts.h"
@@ -675,6 +677,63 @@ TEST_F(DLLSituation, VehiclesOffTheGroundTouchNothingAndWithoutWheelsBrakeNothin
     int32_t surface = 7;
     ASSERT_EQ(gDLLServices.dllGetObjectContactSurface(&bodyHandle, &surface), 1);
     EXPECT_EQ(surface, body->GetGroundType());
+}
+
+// Radios of a vehicle as the radio entry's fakes hand them out.
+struct SAddOnRadio {
+    int32_t kinds;
+    int32_t unit;
+    double low, high;
+    double tuned = 0.0;
+};
+
+TEST_F(DLLSituation, TuningTakesTheFirstRadioOfUnitZeroSharingAKindBit)
+{
+    vehicle_test::RecordingEquipment equipment;
+    static std::vector<SAddOnRadio> radios;
+    SRadioEntry& entry = gVehicleEquipmentHooks.radio;
+    entry.get = [](CEquipment&, int32_t mask, int32_t unit) -> void* {
+        for (SAddOnRadio& radio : radios)
+            if ((radio.kinds & mask) != 0 && radio.unit == unit) return &radio;
+        return nullptr;
+    };
+    entry.accepts = [](void* radio, double frequency) {
+        const auto* held = static_cast<SAddOnRadio*>(radio);
+        return held->low <= frequency && frequency <= held->high;
+    };
+    entry.tune = [](void* radio, double frequency, int32_t kind) {
+        // The add-ons tune by the radio's own tuning.
+        if (kind == 0) static_cast<SAddOnRadio*>(radio)->tuned = frequency;
+    };
+    auto* bare = static_cast<CVehicle*>(add(new CVehicle, SPosition()));
+    auto* equipped = static_cast<CVehicle*>(add(new CVehicle, SPosition()));
+    sim_test::readObject(*equipped, "<bgno>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+    SDLLObjectHandle bareHandle = handle(bare);
+    SDLLObjectHandle equippedHandle = handle(equipped);
+    const struct Case {
+        int32_t mask;
+        float frequency;
+        int32_t answer;
+        int tunedRadio;  // index into the radios, -1: none
+    } cases[] = {
+        {1, 118.5f, 1, 1},     // the unit-1 comm radio is passed over
+        {3, 118.5f, 1, 1},     // nav and comm: the first that shares a bit
+        {2, 110.5f, 1, 2},
+        {2, 125.0f, -1, -1},   // out of the navigation radio's band
+        {64, 350.0f, -1, -1},  // no direction finder
+        {8, 1200.0f, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        radios = {{1, 1, 118.0, 137.0}, {1, 0, 118.0, 137.0}, {2 | 4, 0, 108.0, 118.0}};
+        EXPECT_EQ(gDLLServices.dllTuneVehicleRadio(&equippedHandle, c.mask, 0, c.frequency), c.answer);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(radios[static_cast<size_t>(i)].tuned, i == c.tunedRadio ? static_cast<double>(c.frequency) : 0.0);
+    }
+    // No radio manager: refused; no vehicle: 0.
+    EXPECT_EQ(gDLLServices.dllTuneVehicleRadio(&bareHandle, 1, 0, 118.5f), -1);
+    SDLLObjectHandle unknown{-99, 'wobj', 'wobj'};
+    EXPECT_EQ(gDLLServices.dllTuneVehicleRadio(&unknown, 1, 0, 118.5f), 0);
 }
 
 TEST_F(DLLSituation, SimplifiedModelObjectsGetTheirOutsideCamerasAndTheViewFollowsThem)

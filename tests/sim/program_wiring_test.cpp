@@ -36,6 +36,9 @@
 #include "sim/situation_services.h"
 #include "sim/situation_time.h"
 #include "sim/status_overlay.h"
+#include "sim/windows/window_classes.h"
+#include "shell/windows/floating_window.h"
+#include "scenery/navigation/navaid.h"
 #include "sky/effects/lens_flare.h"
 #include "sky/sky/sky.h"
 #include "sky/sky/sky_hooks.h"
@@ -58,6 +61,7 @@ protected:
         mStartup = gEngineStartupHooks;
         mServices = gSituationServiceHooks;
         mHooks = gSituationHooks;
+        mClasses = gWindowClassHooks;
         mSetViewPosition = gSetViewPositionHook;
         mSetVertex = gSetVertexHook;
         installEngineSubsystems();
@@ -83,6 +87,7 @@ protected:
         gEngineStartupHooks = mStartup;
         gSituationServiceHooks = mServices;
         gSituationHooks = mHooks;
+        gWindowClassHooks = mClasses;
         gSituationLightHooks = mLightHooks;
         gGlobeHooks = SGlobeHooks();
         gLensFlareHooks = SLensFlareHooks();
@@ -114,10 +119,32 @@ protected:
     SEngineStartupHooks mStartup;
     SSituationServiceHooks mServices;
     SSituationHooks mHooks;
+    SWindowClassHooks mClasses;
     SSituationLightHooks mLightHooks;
     SetViewPositionHook mSetViewPosition = nullptr;
     SetVertexHook mSetVertex = nullptr;
 };
+
+TEST_F(ProgramWiringTest, ThePilotWindowsAreInstalledWithTheirFramePictures)
+{
+    for (uint32_t tag : {'cvwn', 'mvwn', 'aiwn', 'niwn', 'axis', 'chek'}) {
+        bool registered = false;
+        for (const SWindowClassHooks::SEntry& entry : gWindowClassHooks.classes)
+            registered = registered || (entry.tag == tag && entry.create);
+        EXPECT_TRUE(registered) << STag(tag).getCode();
+    }
+    EXPECT_NE(gWindowClassHooks.showsObject, nullptr);
+    EXPECT_NE(gWindowClassHooks.createNavaidWindow, nullptr);
+    EXPECT_NE(gWindowClassHooks.showsNavaid, nullptr);
+    // The situation's start loaded the frame: windows have a title bar.
+    EXPECT_NE(CFloatingWindow::TitleBitmap(), nullptr);
+    CNavaid vor;
+    vor.SetType(1);
+    vor.SetFrequency(113.9);
+    gSituation->ShowNavaidInfo(vor);
+    gSituation->ShowNavaidInfo(vor);
+    EXPECT_EQ(gSituation->CountWindowsByTag(STag('niwn')), 1);
+}
 
 TEST_F(ProgramWiringTest, TheSampleAirportComesFromTheNavigationListsWithItsFigures)
 {

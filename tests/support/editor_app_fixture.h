@@ -24,6 +24,7 @@
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sim/windows/window_classes.h"
 #include "shell/toolkit/standard_form.h"
 #include "support/headless_app.h"
 
@@ -60,6 +61,7 @@ protected:
         mStartup = gEngineStartupHooks;
         mServices = gSituationServiceHooks;
         mHooks = gSituationHooks;
+        mClasses = gWindowClassHooks;
         mFileDialog = gFileDialogHook;
         mHandlers = gEditorCommandHandlers;
         installEngineSubsystems();
@@ -86,6 +88,7 @@ protected:
         gEngineStartupHooks = mStartup;
         gSituationServiceHooks = mServices;
         gSituationHooks = mHooks;
+        gWindowClassHooks = mClasses;
         gGlobeHooks = SGlobeHooks();
         gGlobeFrameHooks = SGlobeFrameHooks();
         gEditObjectErrorReport = nullptr;
@@ -150,6 +153,7 @@ protected:
     SEngineStartupHooks mStartup;
     SSituationServiceHooks mServices;
     SSituationHooks mHooks;
+    SWindowClassHooks mClasses;
     FileDialogHook mFileDialog;
     std::map<int, std::function<void(CEditApp&)>> mHandlers;
     std::deque<std::function<void(toolkit::CStandardForm&)>> mAnswers;

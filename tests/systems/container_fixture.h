@@ -4,6 +4,7 @@
 // asked, an engine manager whose engines the test scripts, and subsystems
 // that record their updates and messages.
 #include <memory>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
+#include "foundation/text/string_list.h"
 #include "shell/startup/settings.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "sim/engines/engine.h"
@@ -97,10 +99,21 @@ public:
     void Run(const char* name) override { checklistCalls().push_back(std::string("run ") + name); }
     void Advance(double) override { }
     bool IsRunning() const override { return running; }
+    void GetChecklistNames(StringList& list) const override
+    {
+        for (const std::string& name : names) list.add(new VRKStr(name.c_str()));
+    }
+    void GetChecklistItems(const char* name, StringList& list) const override
+    {
+        const auto found = items.find(name);
+        if (found == items.end()) return;
+        for (const std::string& text : found->second) list.add(new VRKStr(text.c_str()));
+    }
 
     static CCheckSetManager* create() { return new RecordingChecklists; }
 
     std::vector<std::string> names;
+    std::map<std::string, std::vector<std::string>> items;
     CEventHandler* bound = nullptr;
     static inline bool running = false;
 };

@@ -11,6 +11,8 @@
 #include "shell/startup/settings.h"
 #include "sim/vehicle_fakes.h"
 #include "systems/container_fixture.h"
+#include "support/restored_value.h"
+#include "systems/container/check_set_manager.h"
 
 namespace {
 
@@ -307,6 +309,41 @@ TEST(SystemsContainer, EngineGaugeTagsMakeEngineGauges)
         EXPECT_EQ(systems.GetSubsystem(i)->GetTag(), STag::fromChars(tags[i - 1]));
     }
     EXPECT_EQ(systems.FindSubsystemOfType(STag('eCHT')), systems.GetSubsystem(3));
+}
+
+// ---------------------------------------------------------------- the checklist window's reads
+
+TEST(SystemsChecklists, TheWindowReadsEachChecklistWithItsItemsInOrder)
+{
+    test_support::RestoredValue<SCheckSetHooks> hooks(gCheckSetHooks);
+    VehicleWithSystems fixture;
+    gCheckSetHooks.create = &RecordingChecklists::create;
+    auto& systems = fixture.read(entry("batt") + "<chck>\n<bgno>\n<ckls>\nPREFLIGHT\n<ckls>\nTAXI\n<endo>\n");
+    auto* checklists = dynamic_cast<RecordingChecklists*>(systems.GetChecklists());
+    ASSERT_NE(checklists, nullptr);
+    checklists->items["TAXI"] = {"Brakes", "Flaps"};
+    const SSystemsEntry& reads = gVehicleEquipmentHooks.systems;
+    ASSERT_NE(reads.checklistCount, nullptr);
+    EXPECT_EQ(reads.checklistCount(systems), 2);
+    const struct Case {
+        int32_t index;
+        bool found;
+        const char* name;
+        std::vector<std::string> items;
+    } cases[] = {{0, true, "PREFLIGHT", {}}, {1, true, "TAXI", {"Brakes", "Flaps"}}, {2, false, "", {}},
+                 {-1, false, "", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        VRKStr name;
+        StringList items;
+        EXPECT_EQ(reads.checklistAt(systems, c.index, name, items), c.found);
+        if (!c.found) continue;
+        EXPECT_STREQ(name.getText(), c.name);
+        std::vector<std::string> texts;
+        StringIter walk(&items);
+        while (const VRKStr* text = walk.next()) texts.emplace_back(text->getText());
+        EXPECT_EQ(texts, c.items);
+    }
 }
 
 // ---------------------------------------------------------------- sequences

@@ -85,6 +85,22 @@ CStreamableObject* createKAP140() { return new (std::nothrow) CBKKAP140Radio; }
 CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
 CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
 
+// ---- the information windows' frequencies: the band test and the tuning
+bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
+
+void tuneRadio(void* radio, double frequency, int32_t kind)
+{
+    if (!radio) return;
+    switch (static_cast<uint32_t>(kind)) {
+    case CRadio::kComm: radioOf(radio)->SetCommFrequency(frequency, 0); break;
+    case CRadio::kNav: radioOf(radio)->SetNavFrequency(frequency, 0); break;
+    case 0:
+    case CRadio::kDirectionFinder: radioOf(radio)->SetFrequency(frequency); break;
+    default: break;
+    }
+}
+// ---- end of the information windows' frequencies
+
 } // namespace
 
 void installAvionics()
@@ -115,4 +131,9 @@ void installAvionics()
     entry.set = &setATCListening;
     entry.takeMessage = &takeMessage;
     entry.registerRadio = &registerRadio;
+
+    // ---- the information windows' frequencies
+    entry.accepts = &radioAccepts;
+    entry.tune = &tuneRadio;
+    // ---- end of the information windows' frequencies
 }

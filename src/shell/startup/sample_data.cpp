@@ -493,6 +493,26 @@ SArtImage crossCursor(bool ring)
     return image;
 }
 
+// A box of one colour with a one-pixel edge of another (0 leaves the inside
+// or the edge transparent).
+SArtImage edgedBox(int32_t width, int32_t height, uint8_t fill, uint8_t edge)
+{
+    SArtImage image(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.at(x, y) = x == 0 || y == 0 || x == width - 1 || y == height - 1 ? edge : fill;
+    return image;
+}
+
+// A box with a mark in the middle: a frame of a button or a tick box.
+SArtImage markedBox(int32_t width, int32_t height, uint8_t fill, uint8_t mark)
+{
+    SArtImage image = edgedBox(width, height, fill, kBoxEdge);
+    for (int32_t y = height / 3; y < height - height / 3; ++y)
+        for (int32_t x = width / 3; x < width - width / 3; ++x) image.at(x, y) = mark;
+    return image;
+}
+
 bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set)
 {
     std::FILE* file = std::fopen(name.c_str(), "wb");
@@ -511,9 +531,8 @@ bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& i
     return std::fclose(file) == 0;
 }
 
-// The art every situation loads at its start (message box pieces, window
-// corner arrows, the moving map's icons) and the cockpit camera's eye
-// arrows, each with the sample palette beside it.
+}  // namespace
+
 bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
 {
     bool ok = true;
@@ -538,6 +557,35 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
     for (int32_t frame = 0; frame < kGaugeFrames; ++frame) gauge.push_back(loadingGaugeFrame(frame));
     write("load480.pbm", {loadingPicture()}, false);
     write("lgage480.pbg", gauge, true);
+    // The floating windows' frame, the map window's menu picture, the
+    // information windows' section icons, the axis indicator and the
+    // checklist window's boxes, arrows and thumb.
+    constexpr uint8_t kBlue = 15;   // red 0, green 0, blue 5 of the colour cube
+    constexpr uint8_t kGreen = 40;  // red 0, green 5, blue 0
+    write("titlebar.pbm", {edgedBox(16, 14, kBoxFill, kBoxEdge)}, false);
+    write("sizebox.pbm", {edgedBox(12, 12, kBoxEdge, kBoxFill)}, false);
+    write("closebox.pbg", {markedBox(10, 10, kBoxFill, kWhite), markedBox(10, 10, kWhite, kBoxFill)}, true);
+    write("popmenu.pbm", {edgedBox(16, 16, kBoxFill, kBoxEdge)}, false);
+    write("infoapt.pbm", {markedBox(32, 32, kWhite, kBlue)}, false);
+    write("inforwy.pbm", {markedBox(32, 32, kWhite, kBoxFill)}, false);
+    write("infofreq.pbm", {markedBox(32, 32, kWhite, kYellow)}, false);
+    write("infonav.pbm", {markedBox(32, 32, kWhite, kGreen)}, false);
+    // The background holds the holds' buttons (x 28..108, y 29..64) and the
+    // indicators' travel (x 24..112 at y 5..91, y 2..90 at x 6..23).
+    write("axisback.pbm", {edgedBox(128, 100, kBoxFill, kBoxEdge)}, false);
+    write("axisfore.pbm", {edgedBox(128, 100, 0, kWhite)}, false);
+    write("axiswh1.pbm", {edgedBox(8, 4, kWhite, kWhite)}, false);
+    write("axisor1.pbm", {edgedBox(8, 4, kYellow, kYellow)}, false);
+    write("axiswh2.pbm", {edgedBox(4, 8, kWhite, kWhite)}, false);
+    write("axisor2.pbm", {edgedBox(4, 8, kYellow, kYellow)}, false);
+    for (const char* button : {"axisac.pbg", "axisalt.pbg", "axiswing.pbg", "axistrim.pbg"})
+        write(button, {markedBox(40, 18, kBoxFill, kBoxEdge), markedBox(40, 18, kBoxFill, kGreen)}, true);
+    write("plusminu.pbg", {markedBox(9, 9, kWhite, kBoxFill), markedBox(9, 9, kWhite, kBlue)}, true);
+    write("clckbox.pbg", {edgedBox(9, 9, kWhite, kBoxFill), markedBox(9, 9, kWhite, kGreen)}, true);
+    for (const char* arrow : {"saup.pbg", "sadown.pbg"})
+        write(arrow, {edgedBox(12, 12, kBoxEdge, kBoxEdge), markedBox(12, 12, kBoxEdge, kBoxFill),
+                      markedBox(12, 12, kBoxFill, kWhite)}, true);
+    write("sathumb.pbm", {edgedBox(12, 10, kBoxFill, kWhite)}, false);
     // The situation's three pointers: the picture, and the cursor file
     // naming it with its hot spot.
     struct SCursorFile {
@@ -551,6 +599,8 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
         {"mparrow.csr", "arrw", "mparrow.pbm", arrowCursor(), 0, 0},
         {"mpcross.csr", "cros", "mpcross.pbm", crossCursor(false), 7, 7},
         {"mprange.csr", "rang", "mprange.pbm", crossCursor(true), 7, 7},
+        {"mphand.csr", "hand", "mphand.pbm", edgedBox(14, 14, kWhite, kTextBackdrop + 1), 7, 7},
+        {"mpfinger.csr", "fngr", "mpfinger.pbm", arrowCursor(), 0, 0},
     };
     for (const SCursorFile& cursor : cursors) {
         write(cursor.picture, {cursor.image}, false);
@@ -561,6 +611,8 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
     }
     return ok;
 }
+
+namespace {
 
 // ---------------------------------------------------------------- key file
 

@@ -17,6 +17,12 @@ struct SGlobalFont;
 // is restored afterwards. False, with the reason in `error`, on any failure.
 bool writeSampleData(const std::string& folder, std::string* error);
 
+// The art every situation and its windows load (message box pieces, window
+// corner arrows and frames, the moving map's icons, the pilot windows'
+// pictures, the pointers) and the cockpit camera's eye arrows, each with the
+// palette beside it, into "art" and "Data" of the current folder.
+bool writeSampleScreenArt(const std::vector<uint8_t>& palette);
+
 // A font image of the engine's bitmap fonts for a global font entry (its
 // width × height bytes): rows of glyphs on background 255, each line of
 // glyphs headed by a row of markers (one run of the marker colour 1 over each

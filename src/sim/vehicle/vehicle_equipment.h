@@ -100,6 +100,10 @@ struct SSystemsEntry : SEquipmentEntry {
     // The first subsystem of a type ('comm' for the communication radio).
     void* (*findSubsystemOfType)(CEquipment& item, uint32_t type) = nullptr;
     void (*sound)(CEquipment& item, int what) = nullptr; // 0 update, 1 pause, 2 resume
+    // The checklists the checklist window lists: their number, and one
+    // (from 0) with its name and item texts; false past the end.
+    int32_t (*checklistCount)(CEquipment& item) = nullptr;
+    bool (*checklistAt)(CEquipment& item, int32_t index, VRKStr& name, StringList& items) = nullptr;
 };
 
 struct SGearEntry : SEquipmentEntry {
@@ -142,6 +146,12 @@ struct SRadioEntry : SEquipmentEntry {
     void (*registerRadio)(CEquipment& item, void* radio) = nullptr;
     // The station a radio listens to, as a line of the information text.
     void (*stationText)(void* radio, int& x, int& y) = nullptr;
+    // Whether the radio's band holds a frequency, and the tuning of it as a
+    // communication (kind 1), navigation (2) or direction-finding (64)
+    // frequency, or by the radio's own tuning (0, the add-ons' service): the
+    // information windows' frequencies.
+    bool (*accepts)(void* radio, double frequency) = nullptr;
+    void (*tune)(void* radio, double frequency, int32_t kind) = nullptr;
 };
 
 struct SSoundEffectsEntry : SEquipmentEntry {

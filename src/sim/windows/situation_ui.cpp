@@ -1,5 +1,10 @@
 #include "sim/windows/situation_ui.h"
 
+#include <cstdio>
+
+#include "foundation/errors/vrk_exception.h"
+#include "scenery/airports/airport.h"
+#include "scenery/navigation/navaid.h"
 #include "globe/ground_util.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/objects/world_globals.h"
@@ -14,7 +19,13 @@
 #include "sim/situation_services.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/windows/airport_info_window.h"
+#include "sim/windows/axis_indicator_window.h"
+#include "sim/windows/camera_view_window.h"
+#include "sim/windows/checklist_window.h"
 #include "sim/windows/main_window.h"
+#include "sim/windows/map_view_window.h"
+#include "sim/windows/navaid_info_window.h"
 #include "sim/windows/situation_cursors.h"
 #include "sim/windows/window_classes.h"
 
@@ -147,6 +158,71 @@ void installPickingHooks()
     };
 }
 
+// A window whose pictures cannot be loaded is not made: its error is told
+// once and the key press that asked for it goes on.
+template <class Make> CFloatingWindow* makeWindow(Make make)
+{
+    try {
+        return make();
+    } catch (const VRK_BasicException& error) {
+        std::fprintf(stderr, "%s\n", error.getMessage());
+        return nullptr;
+    }
+}
+
+// The camera and map views, the information windows, the axis indicator and
+// the checklists, and the situation's questions about them.
+void installPilotWindows()
+{
+    registerWindowClass(CCameraViewWindow::kWindowTag, [](CWorldObject* target) {
+        return makeWindow([&]() -> CFloatingWindow* { return new CCameraViewWindow(target); });
+    });
+    registerWindowClass(CMapViewWindow::kWindowTag, [](CWorldObject*) {
+        return makeWindow([]() -> CFloatingWindow* { return new CMapViewWindow; });
+    });
+    registerWindowClass(CAirportInfoWindow::kWindowTag, [](CWorldObject* subject) {
+        auto* airport = dynamic_cast<CAirport*>(subject);
+        return makeWindow([&]() -> CFloatingWindow* { return airport ? new CAirportInfoWindow(0, 0, *airport) : nullptr; });
+    });
+    // A world object names no navaid until navaid models exist.
+    registerWindowClass(CNavaidInfoWindow::kWindowTag, [](CWorldObject*) -> CFloatingWindow* { return nullptr; });
+    registerWindowClass(CAxisIndicatorWindow::kWindowTag, [](CWorldObject* aircraft) {
+        return makeWindow([&]() -> CFloatingWindow* { return new CAxisIndicatorWindow(aircraft); });
+    });
+    registerWindowClass(CChecklistWindow::kWindowTag, [](CWorldObject* vehicle) {
+        return makeWindow([&]() -> CFloatingWindow* { return new CChecklistWindow(0, 0, dynamic_cast<CVehicle*>(vehicle)); });
+    });
+    gWindowClassHooks.showsObject = [](CFloatingWindow* window, CWorldObject* object) {
+        auto* shown = dynamic_cast<CAirportInfoWindow*>(window);
+        auto* airport = dynamic_cast<CAirport*>(object);
+        return shown && airport && std::string(shown->GetAirport().GetKey().getText()) == airport->GetKey().getText();
+    };
+    gWindowClassHooks.createNavaidWindow = [](const CNavaid& navaid) {
+        return makeWindow([&]() -> CFloatingWindow* { return new CNavaidInfoWindow(0, 0, navaid); });
+    };
+    gWindowClassHooks.showsNavaid = [](CFloatingWindow* window, const CNavaid& navaid) {
+        auto* shown = dynamic_cast<CNavaidInfoWindow*>(window);
+        return shown && shown->Shows(navaid);
+    };
+    // The frame pictures once the art folder is there; without them windows
+    // have no title bar or close box.
+    gSituationHooks.loadWindowArt = [] {
+        if (CFloatingWindow::TitleBitmap()) return false;
+        try {
+            CFloatingWindow::LoadWindowBitmaps();
+            return true;
+        } catch (const VRK_BasicException& error) {
+            std::fprintf(stderr, "%s\n", error.getMessage());
+            return false;
+        }
+    };
+    gSituationHooks.releaseWindowArt = &CFloatingWindow::ReleaseWindowBitmaps;
+    gSituationHooks.addWindowArtFiles = [](StringList& files) {
+        CFloatingWindow::AddWindowArtFiles(files);
+        AddMapIconArtFiles(files);
+    };
+}
+
 } // namespace
 
 void installSituationUi()
@@ -155,6 +231,7 @@ void installSituationUi()
     installSituationHooks();
     installServices();
     installPickingHooks();
+    installPilotWindows();
     gSettingsHooks.readSituationSettings = [] {
         if (gSituation) gSituation->LoadSettings();
     };

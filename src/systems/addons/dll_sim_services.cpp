@@ -21,6 +21,7 @@
 #include "sim/dll_object_handles.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
+#include "sim/vehicle/vehicle_equipment.h"
 #include "sim/wheels/suspension_manager.h"
 
 namespace {
@@ -378,10 +379,21 @@ int32_t dllSetVehicleTailNumber(SDLLObjectHandle* handle, const char* text)
     return 1;
 }
 
-int32_t dllTuneVehicleRadio(SDLLObjectHandle* handle, int32_t, int32_t, float)
+// The first radio of the vehicle's manager that shares a kind bit with the
+// mask and has unit number 0; a radio whose band does not hold the frequency
+// refuses it.
+int32_t dllTuneVehicleRadio(SDLLObjectHandle* handle, int32_t kindMask, int32_t, float frequency)
 {
-    // No vehicle carries a radio manager yet: every vehicle refuses.
-    return dllVehicle(handle) ? -1 : 0;
+    CVehicle* found = dllVehicle(handle);
+    if (!found) return 0;
+    const SRadioEntry& entry = gVehicleEquipmentHooks.radio;
+    CEquipment* manager = found->GetRadioManager();
+    if (!manager || !entry.get || !entry.accepts || !entry.tune) return -1;
+    void* radio = entry.get(*manager, kindMask, 0);
+    const double tuned = frequency;
+    if (!radio || !entry.accepts(radio, tuned)) return -1;
+    entry.tune(radio, tuned, 0);
+    return 1;
 }
 
 // A longitude difference wrapped into plus or minus 648000 arc-seconds.

@@ -27,6 +27,10 @@ public:
     virtual void Run(const char* name) = 0;
     virtual void Advance(double dt) = 0;
     virtual bool IsRunning() const = 0;
+    // The checklists' names in their order, and the item texts of the one of
+    // a name (none for an unknown name): the checklist window lists them.
+    virtual void GetChecklistNames(StringList& names) const = 0;
+    virtual void GetChecklistItems(const char* name, StringList& items) const = 0;
 };
 
 struct SCheckSetHooks {

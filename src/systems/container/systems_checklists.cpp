@@ -9,6 +9,9 @@
 #include "sim/engines/engine_manager.h"
 #include "systems/container/check_set_manager.h"
 #include "systems/container/systems.h"
+#include "systems/container/systems_entry.h"
+#include "foundation/text/string_list.h"
+#include "sim/vehicle/vehicle_equipment.h"
 
 void CSystems::RunChecklist(const char* name)
 {
@@ -141,4 +144,40 @@ void CSystems::RunPendingChecklist()
     pendingDelay = 0.0f;
     if (checklists) RunChecklist(pendingName.getText());
     pendingName = VRKStr("");
+}
+
+// ---------------------------------------------------------------- the checklist window's reads
+
+namespace {
+
+CCheckSetManager* checklistsOf(CEquipment& item) { return static_cast<CSystems&>(item).GetChecklists(); }
+
+int32_t checklistCount(CEquipment& item)
+{
+    CCheckSetManager* checklists = checklistsOf(item);
+    if (!checklists) return 0;
+    StringList names;
+    checklists->GetChecklistNames(names);
+    return names.count();
+}
+
+bool checklistAt(CEquipment& item, int32_t index, VRKStr& name, StringList& items)
+{
+    CCheckSetManager* checklists = checklistsOf(item);
+    if (!checklists || index < 0) return false;
+    StringList names;
+    checklists->GetChecklistNames(names);
+    if (index >= names.count()) return false;
+    // The list counts from 1.
+    name = *names.at(static_cast<uint16_t>(index + 1));
+    checklists->GetChecklistItems(name.getText(), items);
+    return true;
+}
+
+} // namespace
+
+void installChecklistReads()
+{
+    gVehicleEquipmentHooks.systems.checklistCount = &checklistCount;
+    gVehicleEquipmentHooks.systems.checklistAt = &checklistAt;
 }

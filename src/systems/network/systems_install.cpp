@@ -59,6 +59,10 @@ void installSystems()
     installElectricalSubsystems();
     // ---- end of the container and the electrical panel parts
 
+    // ---- the checklist window's reads of the vehicle's checklists
+    installChecklistReads();
+    // ---- end of the checklist window's reads
+
     // ---- fuel: the vehicles' 'fman' item and the fuel subsystems
     installFuelSystems();
     // ---- end of fuel
