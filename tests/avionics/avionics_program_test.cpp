@@ -11,6 +11,7 @@
 #include "avionics/radio/kx155_radio.h"
 #include "avionics/radio/nav_radio.h"
 #include "avionics/radio/radio.h"
+#include "avionics/radio/radio_hooks.h"
 #include "foundation/text/string_list.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/objects/event_message.h"
@@ -47,7 +48,8 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             const bool standIn = dynamic_cast<CPlaceholderSubsystem*>(gps.get()) != nullptr;
             const SRadioEntry& entry = gVehicleEquipmentHooks.radio;
             const bool manager = entry.create && entry.clone && entry.initialize && entry.count && entry.radioAt &&
-                entry.get && entry.find && entry.set && entry.takeMessage && entry.registerRadio;
+                entry.get && entry.find && entry.set && entry.takeMessage && entry.registerRadio &&
+                gRadioSoundHooks.startLiveMicTransmit && gRadioSoundHooks.stopLiveMicTransmit;
             // A vehicle file naming its radio: the vehicle answers with it,
             // and its systems answer 'RADO' with the manager.
             CVehicle vehicle;

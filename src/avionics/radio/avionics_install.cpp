@@ -9,12 +9,14 @@
 #include "avionics/radio/kap140_radio.h"
 #include "avionics/radio/kx155_radio.h"
 #include "avionics/radio/nav_radio.h"
+#include "avionics/radio/radio_hooks.h"
 #include "avionics/radio/radio_manager.h"
 #include "avionics/radio/transponder.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/objects/type_registry.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "sound/voice/live_mic_transmit.h"
 
 namespace {
 
@@ -101,6 +103,9 @@ void tuneRadio(void* radio, double frequency, int32_t kind)
 }
 // ---- end of the information windows' frequencies
 
+// The audio panel's transmit control sends the microphone as live voice.
+void startTransmitting() { startLiveMicTransmit(); }
+
 } // namespace
 
 void installAvionics()
@@ -136,4 +141,7 @@ void installAvionics()
     entry.accepts = &radioAccepts;
     entry.tune = &tuneRadio;
     // ---- end of the information windows' frequencies
+
+    gRadioSoundHooks.startLiveMicTransmit = &startTransmitting;
+    gRadioSoundHooks.stopLiveMicTransmit = &stopLiveMicTransmit;
 }

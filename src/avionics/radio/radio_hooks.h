@@ -6,8 +6,9 @@
 // site, and a radio chooses its comm but never subscribes.
 //
 // The live microphone, the radio-sound switch and the vehicle's marker
-// tones come through gRadioSoundHooks, filled by the sound side; unset, the
-// radio voice counts as switched on and the rest does nothing.
+// tones come through gRadioSoundHooks: installAvionics fills the live
+// microphone, the vehicle's sounds fill the rest; unset, the radio voice
+// counts as switched on and the tones do nothing.
 #include <cstdint>
 
 #include "foundation/geodesy/position.h"
