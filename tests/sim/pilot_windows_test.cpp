@@ -374,13 +374,13 @@ std::unique_ptr<CAirport> makeAirport(const char* icao, const char* city, std::v
     made->mFAAIdentifier = "SMP";
     made->mName = "SAMPLE FIELD";
     made->mCity = city;
-    for (const SRunwayMade& spec : runways) {
+    for (const SRunwayMade& runwayMade : runways) {
         auto* runway = new CRunway(made.get());
-        runway->GetBaseEnd().identifier = spec.base;
-        runway->GetReciprocalEnd().identifier = spec.reciprocal;
-        runway->length = spec.length;
-        for (auto [end, frequency] : {std::pair{&runway->GetBaseEnd(), spec.baseILS},
-                                      std::pair{&runway->GetReciprocalEnd(), spec.reciprocalILS}}) {
+        runway->GetBaseEnd().identifier = runwayMade.base;
+        runway->GetReciprocalEnd().identifier = runwayMade.reciprocal;
+        runway->length = runwayMade.length;
+        for (auto [end, frequency] : {std::pair{&runway->GetBaseEnd(), runwayMade.baseILS},
+                                      std::pair{&runway->GetReciprocalEnd(), runwayMade.reciprocalILS}}) {
             if (frequency == 0.0) continue;
             end->localizer = std::make_unique<CILS>();
             end->localizer->SetFrequency(frequency);
