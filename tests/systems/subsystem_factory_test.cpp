@@ -42,7 +42,9 @@ bool isBuiltType(uint32_t type)
         // The instruments, the vacuum system and de-ice.
         'alti', 'vsi_', 'sped', 'phsw', 'sssw', 'suct', 'atti', 'gyro', 'turn', 'mcmp', 'sdic', 'pdic', 'carb',
         // The cabin and panel systems.
-        'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts'};
+        'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts',
+        // The engine and flight monitors.
+        'tasd', 'fosm', 'eMnr'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }

@@ -1,0 +1,22 @@
+#include "systems/monitors/monitors_install.h"
+
+#include <new>
+
+#include "foundation/objects/type_registry.h"
+#include "systems/monitors/engine_monitor.h"
+#include "systems/monitors/flight_displays.h"
+
+namespace {
+
+template <class T> CStreamableObject* createMonitor() { return new (std::nothrow) T; }
+
+template <class T> void installMonitor() { setTypeCreator('subs', T::kSignature, &createMonitor<T>); }
+
+} // namespace
+
+void installMonitorSystems()
+{
+    installMonitor<CTemperatureAirSpeedDisplay>();
+    installMonitor<CFastSlowMeter>();
+    installMonitor<CEngineMonitor>();
+}
