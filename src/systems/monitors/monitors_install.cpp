@@ -5,6 +5,7 @@
 #include "foundation/objects/type_registry.h"
 #include "systems/monitors/engine_monitor.h"
 #include "systems/monitors/flight_displays.h"
+#include "systems/monitors/twin_monitors.h"
 
 namespace {
 
@@ -19,4 +20,8 @@ void installMonitorSystems()
     installMonitor<CTemperatureAirSpeedDisplay>();
     installMonitor<CFastSlowMeter>();
     installMonitor<CEngineMonitor>();
+    installMonitor<CRudderBias>();
+    installMonitor<CSynchrophaser>();
+    installMonitor<CPerformanceReserve>();
+    installMonitor<CEngineStatus>();
 }
