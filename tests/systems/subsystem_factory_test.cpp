@@ -44,7 +44,7 @@ bool isBuiltType(uint32_t type)
         // The cabin and panel systems.
         'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts',
         // The engine and flight monitors.
-        'tasd', 'fosm', 'eMnr', 'rbia', 'sync', 'aprs', 'ests'};
+        'tasd', 'fosm', 'eMnr', 'rbia', 'sync', 'aprs', 'ests', 'fire', 'hist'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }

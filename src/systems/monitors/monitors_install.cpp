@@ -4,6 +4,7 @@
 
 #include "foundation/objects/type_registry.h"
 #include "systems/monitors/engine_monitor.h"
+#include "systems/monitors/fire_history.h"
 #include "systems/monitors/flight_displays.h"
 #include "systems/monitors/twin_monitors.h"
 
@@ -24,4 +25,6 @@ void installMonitorSystems()
     installMonitor<CSynchrophaser>();
     installMonitor<CPerformanceReserve>();
     installMonitor<CEngineStatus>();
+    installMonitor<CFireSystem>();
+    installMonitor<CHistory>();
 }
