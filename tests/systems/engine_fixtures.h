@@ -103,9 +103,10 @@ public:
     std::vector<SChange> changes;
 };
 
-// A vehicle on the stand-in container with `count` scripted engines.
-struct EngineBench {
-    explicit EngineBench(int count = 1, bool withManager = true)
+// A vehicle (of the class given) on the stand-in container with `count`
+// scripted engines.
+template <class Vehicle = CVehicle> struct EngineBenchOf {
+    explicit EngineBenchOf(int count = 1, bool withManager = true)
     {
         if (withManager) {
             manager = std::make_unique<CEngineManager>(&harness.vehicle);
@@ -165,11 +166,12 @@ struct EngineBench {
         return made.Broadcast('setd', static_cast<int32_t>(group), 0);
     }
 
-    systems_test::SystemsHarness harness;
+    systems_test::SystemsHarnessOf<Vehicle> harness;
     std::unique_ptr<CEngineManager> manager;
     std::vector<ScriptedEngine*> engines; // owned by the manager
     CSubsystem* asker = nullptr;
 };
+using EngineBench = EngineBenchOf<>;
 
 // The real container on a vehicle whose engine manager holds `count`
 // scripted engines.

@@ -42,7 +42,9 @@ bool isBuiltType(uint32_t type)
         // The instruments, the vacuum system and de-ice.
         'alti', 'vsi_', 'sped', 'phsw', 'sssw', 'suct', 'atti', 'gyro', 'turn', 'mcmp', 'sdic', 'pdic', 'carb',
         // The cabin and panel systems.
-        'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts'};
+        'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts',
+        // The engine and flight monitors.
+        'tasd', 'fosm', 'eMnr', 'rbia', 'sync', 'aprs', 'ests', 'fire', 'hist'};
     for (uint32_t built : kBuilt) {
         if (built == type) return true;
     }
@@ -98,10 +100,12 @@ TEST(SubsystemFactory, EveryTypeReadsADependentsItems)
             EXPECT_EQ(dependent->GetWires()->count(), 1) << row.className << " " << mode;
         }
     }
-    // Only the controls that need a table say that it is missing: each of
+    // Only the controls that need a table say that it is missing, and the
+    // three twin-engine monitors that they have no engine numbers: each of
     // the two objects of each form, once.
     std::vector<std::string> expected;
     for (const char* table : {"flapDetents", "positions"}) expected.insert(expected.end(), 4, table);
+    expected.insert(expected.end(), 12, "rEngineIndex && lEngineIndex");
     std::vector<std::string> failed = checks.failed();
     std::sort(failed.begin(), failed.end());
     EXPECT_EQ(failed, expected);

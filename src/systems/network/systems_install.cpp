@@ -15,6 +15,7 @@
 #include "systems/fuel/fuel_install.h"
 #include "systems/gear/gear_install.h"
 #include "systems/instruments/instruments_install.h"
+#include "systems/monitors/monitors_install.h"
 #include "systems/network/placeholder_subsystem.h"
 
 namespace {
@@ -87,6 +88,10 @@ void installSystems()
     // ---- cabin and panels: pressurization, cabin air, cowl flaps, wipers, clock/OAT, radio panels
     installCabinSystems();
     // ---- end of cabin and panels
+
+    // ---- engine and flight monitors: true airspeed and temperature display, fast/slow meter
+    installMonitorSystems();
+    // ---- end of engine and flight monitors
 
     // Until its class is built, every other type is a dependent that keeps
     // what it cannot read.

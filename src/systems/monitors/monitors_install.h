@@ -1,0 +1,3 @@
+#pragma once
+// The engine and flight monitors' creators under 'subs'.
+void installMonitorSystems();
