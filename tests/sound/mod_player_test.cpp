@@ -539,7 +539,9 @@ TEST_F(ModPlayer, TinyModuleAgainstXmpAndOpenmpt)
     const Peer peers[] = {
         {"/usr/bin/xmp", {"-q", "-o", "tiny.wav", "-f", "22050", "-i", "nearest", "tiny.mod"}, "tiny.wav", true},
         {"/usr/bin/openmpt123",
-            {"--render", "--samplerate", "22050", "--no-float", "--filter", "1", "--ramping", "0", "--force", "tiny.mod"},
+            // Without dither: its random low bits would start notes in the silences.
+            {"--render", "--samplerate", "22050", "--no-float", "--dither", "0", "--filter", "1", "--ramping", "0",
+                "--force", "tiny.mod"},
             "tiny.mod.wav", false},
     };
     for (const Peer& peer : peers) {
