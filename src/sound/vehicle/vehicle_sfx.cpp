@@ -1,0 +1,291 @@
+#include "sound/vehicle/vehicle_sfx.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/streams/tagged_stream.h"
+#include "platform/crt_random.h"
+#include "scenery/objects/world_globals.h"
+#include "scenery/objects/world_object.h"
+#include "sim/airplane/airplane.h"
+#include "sim/vehicle/vehicle.h"
+#include "sound/library/engine_sfx_manager.h"
+
+namespace {
+
+// The stream kind of sound data files; other streams hold no sound items.
+constexpr uint32_t kSoundDataStream = 'sveh';
+
+// The ground-contact states of the vehicle.
+constexpr int32_t kAirborne = 0;
+constexpr int32_t kAllWheelsDown = 2;
+constexpr int32_t kSomeWheelsDown = 3;
+
+// Voice modes of the engine's sound manager.
+constexpr int32_t kOneShotMode = 2;
+constexpr int32_t kLoopMode = 4;
+
+int readPair(CStream& stream, CVehicleSfx::SNamePair& pair)
+{
+    stream.ReadString(pair.name[0]);
+    stream.ReadString(pair.name[1]);
+    return kTagHandled;
+}
+
+// Element 1 takes element 0 when the file gave no exterior name.
+void complete(CVehicleSfx::SNamePair& pair)
+{
+    if (pair.name[1].getLength() == 0) pair.name[1] = pair.name[0];
+}
+
+void writePair(CStream& stream, uint32_t tag, const char* comment, const CVehicleSfx::SNamePair& pair)
+{
+    if (pair.name[0].getLength() == 0) return;
+    stream.WriteTag(tag, comment);
+    stream.WriteString(pair.name[0]);
+    stream.WriteString(pair.name[1]);
+}
+
+} // namespace
+
+bool CVehicleSfx::SNamePair::operator==(const SNamePair& other) const
+{
+    return name[0] == other.name[0] && name[1] == other.name[1];
+}
+
+CVehicleSfx::CVehicleSfx(CVehicle& vehicle)
+    : mVehicle(vehicle), mAirplane(dynamic_cast<CAirplane*>(&vehicle)), mEngineManager(vehicle.GetEngineManager())
+{
+    // Each hears the other: the vehicle's messages reach the sound, and the
+    // sound's reach the vehicle.
+    AddReceiver(&mVehicle);
+    mVehicle.AddReceiver(this);
+}
+
+CVehicleSfx::~CVehicleSfx()
+{
+    CVehicleSfx::StopAll();
+    mVehicle.RemoveReceiver(this);
+    RemoveReceiver(&mVehicle);
+}
+
+int CVehicleSfx::EndRead()
+{
+    for (SNamePair* pair : {&mEngineStartIdle, &mEngineIdleStop, &mEngineStart, &mEngineStop, &mBrake}) complete(*pair);
+    // The rolling noise is heard inside only; its exterior name stays as read.
+    for (int32_t i = 0; i < mTouchCount; ++i)
+        if (mTouch[1][i].getLength() == 0) mTouch[1][i] = mTouch[0][i];
+    return CStreamableObject::EndRead();
+}
+
+int CVehicleSfx::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    // Files written earlier name three pairs under tags of their own.
+    case 'enst':
+    case 'iest': return readPair(stream, mEngineStart);
+    case 'ensp':
+    case 'iess': return readPair(stream, mEngineStop);
+    case 'ensi': return readPair(stream, mEngineStartIdle);
+    case 'enis': return readPair(stream, mEngineIdleStop);
+    case 'grnd': return readPair(stream, mRolling);
+    case 'brak':
+    case 'itbk': return readPair(stream, mBrake);
+    case 'tire': {
+        int32_t count = 0;
+        stream.ReadInt(count);
+        count = std::max(count, 0);
+        // Every pair is read so that the stream stays in step; the first
+        // ones up to the capacity are kept.
+        mTouchCount = std::min(count, kMaxTouchSounds);
+        for (int32_t i = 0; i < count; ++i) {
+            VRKStr inside;
+            VRKStr outside;
+            stream.ReadString(inside);
+            stream.ReadString(outside);
+            if (i < kMaxTouchSounds) {
+                mTouch[0][i] = inside;
+                mTouch[1][i] = outside;
+            }
+        }
+        return kTagHandled;
+    }
+    case 'bend':
+        stream.ReadFloat(mPitchLow);
+        stream.ReadFloat(mPitchHigh);
+        return kTagHandled;
+    case 'cach': mFlags |= kPreloadFlag; return kTagHandled;
+    default: return CStreamableObject::ReadTag(tag, stream);
+    }
+}
+
+void CVehicleSfx::WriteTags(CStream& stream)
+{
+    CStreamableObject::WriteTags(stream);
+    if (stream.GetStreamTag().getCode() != kSoundDataStream) return;
+    writePair(stream, 'ensi', "---- Engine start-idle sfx ----", mEngineStartIdle);
+    writePair(stream, 'enis', "---- Engine idle-stop sfx ----", mEngineIdleStop);
+    writePair(stream, 'enst', "---- Internal engine start sfx ----", mEngineStart);
+    writePair(stream, 'ensp', "---- Internal engine stop sfx ----", mEngineStop);
+    writePair(stream, 'grnd', "---- Tire noise sfx ----", mRolling);
+    if (mTouchCount > 0) {
+        stream.WriteTag('tire', "---- Tire touch sfx array ----");
+        stream.WriteInt(mTouchCount);
+        for (int32_t i = 0; i < mTouchCount; ++i) {
+            stream.WriteString(mTouch[0][i]);
+            stream.WriteString(mTouch[1][i]);
+        }
+    }
+    writePair(stream, 'brak', "---- Internal tire brake sfx ----", mBrake);
+    if (mPitchLow != 1.0f || mPitchHigh != 2.0f) {
+        stream.WriteTag('bend', "---- Engine pitch range ----");
+        stream.WriteFloat(mPitchLow);
+        stream.WriteFloat(mPitchHigh);
+    }
+    if (mFlags & kPreloadFlag) stream.WriteTag('cach', "---- Preload sfx ----");
+}
+
+const VRKStr* CVehicleSfx::TouchdownName(int r) const
+{
+    if (mTouchCount <= 0) return nullptr;
+    const auto index = static_cast<int32_t>(static_cast<double>(r) / platform::kRandMax * (mTouchCount - 1));
+    return &mTouch[mView][std::clamp(index, 0, mTouchCount - 1)];
+}
+
+int32_t CVehicleSfx::PlayEventAt(STag tag, const SPosition& position, int32_t argument)
+{
+    (void)argument;
+    auto openAt = [&](const char* name, int32_t mode) {
+        return gSfxManager->openSoundAt(
+            name, position.longitude.value(), position.latitude, position.altitude, &mVehicle, mode, 1);
+    };
+    int32_t handle = 0;
+    switch (tag.getCode()) {
+    case 'crsh': handle = openAt("crash.wav", kOneShotMode); break;
+    case 'watr': handle = openAt("water.wav", kOneShotMode); break;
+    case 'tire': {
+        const VRKStr* name = TouchdownName(platform::crtRand());
+        if (!name || name->getLength() == 0) return 0;
+        handle = openAt(name->getText(), kOneShotMode);
+        break;
+    }
+    case 'wave':
+        handle = openAt("waves.wav", kLoopMode);
+        mWavesVoice = handle;
+        break;
+    default: return 0;
+    }
+    if (handle != 0 && mView == 0) gSfxManager->setFlags(handle, kUnplacedFlags);
+    return handle;
+}
+
+int32_t CVehicleSfx::PlayEvent(STag tag, int32_t argument) { return PlayEventAt(tag, mVehicle.GetPosition(), argument); }
+
+void CVehicleSfx::StopEvent(STag) { }
+
+void CVehicleSfx::StopAll()
+{
+    for (int32_t* voice : {&mRollingVoice, &mRainVoice, &mWavesVoice}) {
+        if (*voice != 0) gSfxManager->stop(*voice);
+        *voice = 0;
+    }
+}
+
+void CVehicleSfx::Resume() { }
+
+void CVehicleSfx::SetViewpoint(uint32_t) { }
+
+void CVehicleSfx::Initialize(uint32_t cameraTag) { SetViewpoint(cameraTag); }
+
+template <class Function>
+void CVehicleSfx::ForEachName(Function&& function) const
+{
+    for (const SNamePair* pair : {&mEngineStart, &mEngineStop, &mEngineStartIdle, &mEngineIdleStop, &mRolling, &mBrake})
+        for (const VRKStr& name : pair->name)
+            if (name.getLength() != 0) function(name);
+    for (int32_t i = 0; i < mTouchCount; ++i)
+        for (const auto& view : mTouch)
+            if (view[i].getLength() != 0) function(view[i]);
+}
+
+void CVehicleSfx::Preload()
+{
+    if (!IsPreloading()) return;
+    ForEachName([](const VRKStr& name) { gSfxManager->preload(name.getText()); });
+}
+
+void CVehicleSfx::AddSoundFiles(StringList& files)
+{
+    ForEachName([&files](const VRKStr& name) { addSoundFiles(name.getText(), files); });
+}
+
+void CVehicleSfx::OnSoundFinished(int32_t, STag) { }
+
+void CVehicleSfx::HandlePendingEvent(STag) { mPendingEvent.store(kNoEvent); }
+
+bool CVehicleSfx::IsUserVehicle() const { return gUserObject == &mVehicle; }
+
+STag CVehicleSfx::FirstContactEvent() const
+{
+    if (mVehicle.GetGroundType() == kWaterSurface) return STag('watr');
+    if (!mAirplane) return STag('tire');
+    // The load on the airframe: the vertical part of the force that is not
+    // gravity, over the weight.
+    const double weight = mAirplane->GetTotalWeight();
+    if (weight <= 0.0) return STag('tire');
+    const double load = mAirplane->GetNonGravityForce().y / weight;
+    const bool held = mAirplane->GetNegativeGLimit() <= load && load <= mAirplane->GetPositiveGLimit();
+    return STag(held ? 'tire' : 'crsh');
+}
+
+void CVehicleSfx::Update()
+{
+    const SPosition& position = mVehicle.GetPosition();
+    const SVector& velocity = mVehicle.GetInertialVelocity();
+    const int32_t contact = mVehicle.GetGroundContact();
+    const bool user = IsUserVehicle();
+    // Until the radios tell of transmissions, nothing is heard over the noise.
+    mVolumeDivisor = 1;
+
+    const uint32_t pending = mPendingEvent.load();
+    if (pending != kNoEvent) HandlePendingEvent(STag(pending));
+
+    if (contact != mContactState) {
+        if (contact == kAirborne) {
+            if (mWavesVoice != 0) gSfxManager->stop(mWavesVoice);
+            mWavesVoice = 0;
+        } else if (mContactState == kAirborne || mContactState == 1) {
+            PlayEvent(FirstContactEvent(), 0);
+        } else if (mContactState == kSomeWheelsDown && contact == kAllWheelsDown) {
+            PlayEvent(STag('tire'), 0);
+        }
+        mContactState = contact;
+    }
+
+    if (contact == kAirborne || !user) {
+        if (mRollingVoice != 0 && gSfxManager->isPlaying(mRollingVoice)) gSfxManager->stop(mRollingVoice);
+        mRollingVoice = 0;
+        return;
+    }
+    if (mVehicle.GetGroundType() == kWaterSurface) {
+        if (!gSfxManager->isPlaying(mWavesVoice)) PlayEvent(STag('wave'), 0);
+        return;
+    }
+    if (mView == 0) {
+        if (!gSfxManager->isPlaying(mRollingVoice)) {
+            mRollingVoice = gSfxManager->openSoundAt(mRolling.name[mView].getText(), position.longitude.value(),
+                position.latitude, position.altitude, &mVehicle, kOneShotMode, 1);
+            if (mRollingVoice != 0) gSfxManager->setFlags(mRollingVoice, kUnplacedFlags);
+        }
+        if (mRollingVoice != 0) {
+            const double speed = std::min(velocity.Length(), 100.0);
+            gSfxManager->setPositionDouble(mRollingVoice, position.longitude.value(), position.latitude,
+                position.altitude);
+            gSfxManager->setVelocity(mRollingVoice, static_cast<float>(velocity.x), static_cast<float>(velocity.y),
+                static_cast<float>(velocity.z));
+            gSfxManager->setVolume(mRollingVoice, static_cast<float>(speed / 100.0 / mVolumeDivisor));
+        }
+    }
+    if (mWavesVoice != 0) gSfxManager->stop(mWavesVoice);
+    mWavesVoice = 0;
+}
