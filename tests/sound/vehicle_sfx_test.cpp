@@ -11,10 +11,15 @@
 #include "recording_sound_system.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/airplane/airplane.h"
+#include "shell/startup/settings.h"
 #include "sim/sim_stream.h"
+#include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/library/sound_install.h"
+#include "sky/scene/scene_weather.h"
+#include "sky/weather/weather.h"
+#include "sky/weather/weather_status.h"
 #include "sound/vehicle/vehicle_sfx.h"
 #include "support/restored_value.h"
 
@@ -433,6 +438,183 @@ TEST_F(VehicleSoundEntryTest, TheVehiclesRequestsReachTheObject)
     entry.addFiles(*item, files, 1);
     EXPECT_EQ(files.count(), 18);
     EXPECT_FALSE(entry.holdsNothing(*item));
+}
+
+} // namespace
+
+namespace {
+
+// A situation that simulates or not, as the test says.
+class FakeSituation : public CSituation {
+public:
+    bool simulating = false;
+    bool IsSimulating() const override { return simulating; }
+};
+
+TEST(SoundCategories, EachSwitchAndTheStateOfTheRun)
+{
+    using Query = bool (CEngineSfxManager::*)(int32_t) const;
+    const struct {
+        const char* name;
+        CEngineSfxManager::ESoundCategory category;
+        Query query;
+        bool needsSimulation;
+    } categories[] = {
+        {"engine", CEngineSfxManager::kEngineSound, &CEngineSfxManager::IsEngineSoundOn, true},
+        {"airframe", CEngineSfxManager::kAirframeSound, &CEngineSfxManager::IsAirframeSoundOn, true},
+        {"cockpit", CEngineSfxManager::kCockpitSound, &CEngineSfxManager::IsCockpitSoundOn, false},
+        {"environment", CEngineSfxManager::kEnvironmentSound, &CEngineSfxManager::IsEnvironmentSoundOn, false},
+        {"radio", CEngineSfxManager::kRadioSound, &CEngineSfxManager::IsRadioSoundOn, true},
+    };
+    test_support::RestoredValue<CSituation*> situation_{gSituation};
+    FakeSituation situation;
+    gSituation = &situation;
+    for (const auto& c : categories) {
+        SCOPED_TRACE(c.name);
+        gSfxManager->reset();
+        for (const bool simulating : {false, true}) {
+            situation.simulating = simulating;
+            EXPECT_TRUE((gSfxManager->*c.query)(1));
+            EXPECT_EQ((gSfxManager->*c.query)(0), simulating || !c.needsSimulation);
+        }
+        // One switch off leaves the others on.
+        gSfxManager->SetSoundCategory(c.category, false);
+        EXPECT_FALSE((gSfxManager->*c.query)(1));
+        EXPECT_FALSE((gSfxManager->*c.query)(0));
+        for (const auto& other : categories) {
+            if (other.category == c.category) continue;
+            EXPECT_TRUE((gSfxManager->*other.query)(1)) << other.name;
+        }
+    }
+    // Without a situation nothing simulates.
+    gSituation = nullptr;
+    gSfxManager->reset();
+    EXPECT_FALSE(gSfxManager->IsEngineSoundOn(0));
+    EXPECT_TRUE(gSfxManager->IsCockpitSoundOn(0));
+}
+
+class VehicleRainTest : public VehicleSfxTest {
+protected:
+    VehicleRainTest() { gSceneWeather = &scene_; }
+
+    void Rain(bool falling, uint32_t type, uint32_t intensity)
+    {
+        scene_.raining = falling ? 1 : 0;
+        scene_.status = CWeatherStatus();
+        scene_.status.SetPrecipitationType(type);
+        scene_.status.SetPrecipitationIntensity(intensity);
+    }
+
+    // The scene's weather data lives in the world's weather.
+    static CWeather* SetWeather(CWeather* weather)
+    {
+        gWeather = weather;
+        return weather;
+    }
+
+    test_support::RestoredValue<CSceneWeather*> sceneWeather_{gSceneWeather};
+    test_support::RestoredValue<CWeather*> weather_{gWeather};
+    test_support::RestoredValue<int32_t> atc_{atcVolumeControl};
+    test_support::RestoredValue<SVehicleRadioSoundHooks> radio_{gVehicleRadioSoundHooks};
+    CWeather world_;
+    CWeather* worldSet_ = SetWeather(&world_);
+    CSceneWeather scene_;
+};
+
+TEST_F(VehicleRainTest, TheIntensityChoosesTheRainSound)
+{
+    const struct {
+        uint32_t type;
+        uint32_t intensity;
+        const char* name; // null: no rain sound
+    } cases[] = {
+        {kWeatherRain, kWeatherLight, "i-lit-rn.wav"},
+        {kWeatherRain, kWeatherModerate, "i-med-rn.wav"},
+        {kWeatherRain, kWeatherHeavy, "i-hvy-rn.wav"},
+        {kWeatherRain, 0, "i-lit-rn.wav"},
+        {kWeatherSnow, kWeatherHeavy, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        const auto sound = Read(vehicle_, kOneTouchFile);
+        system_.take();
+        Rain(true, c.type, c.intensity);
+        sound->Update();
+        const Calls calls = system_.take();
+        if (!c.name) {
+            EXPECT_EQ(calls, Calls{});
+            continue;
+        }
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].substr(0, calls[0].rfind(' ')), std::string("play ") + c.name);
+        const CEngineSfxManager::SOpenedSound* opened = gSfxManager->openedSound(sound->GetRainVoice());
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->mode, 4);
+        EXPECT_EQ(opened->argument, 0);
+    }
+}
+
+TEST_F(VehicleRainTest, RainFollowsTheSpeedAndStopsWithThePrecipitation)
+{
+    const auto sound = Read(vehicle_, kOneTouchFile);
+    Rain(true, kWeatherRain, kWeatherModerate);
+    vehicle_.Set(0, 0, SVector(0.0, 0.0, 100.0));
+    sound->Update();
+    EXPECT_EQ(system_.take(),
+        (Calls{"play i-med-rn.wav #1", "lock", "volume #1 1.00", "pitchOverFrame #1 1.50", "position #1",
+            "velocity #1 0.00 0.00 100.00", "flags #1 31", "unlock"}));
+    // Faster than 200 ft/s counts as 200.
+    vehicle_.Set(0, 0, SVector(0.0, 0.0, 400.0));
+    sound->Update();
+    const Calls fast = system_.take();
+    ASSERT_EQ(fast.size(), 7u);
+    EXPECT_EQ(fast[1], "volume #1 1.50");
+    EXPECT_EQ(fast[2], "pitchOverFrame #1 2.00");
+    // The environment switch off, then the rain over: the voice stops.
+    gSfxManager->SetSoundCategory(CEngineSfxManager::kEnvironmentSound, false);
+    sound->Update();
+    EXPECT_EQ(system_.take(), Calls{"stop #1"});
+    EXPECT_EQ(sound->GetRainVoice(), 0);
+    gSfxManager->SetSoundCategory(CEngineSfxManager::kEnvironmentSound, true);
+    sound->Update();
+    system_.take();
+    Rain(false, kWeatherRain, kWeatherModerate);
+    sound->Update();
+    EXPECT_EQ(system_.take(), Calls{"stop #2"});
+    // Another vehicle's sound hears no rain.
+    Rain(true, kWeatherRain, kWeatherModerate);
+    gUserObject = nullptr;
+    sound->Update();
+    EXPECT_EQ(system_.take(), Calls{});
+}
+
+TEST_F(VehicleRainTest, ATransmissionHalvesTheNoiseWhenTheSettingAsks)
+{
+    static bool talking = false;
+    gVehicleRadioSoundHooks.isTransmissionPlaying = [](CVehicle&) { return talking; };
+    const struct {
+        int32_t setting;
+        bool transmission;
+        const char* volume;
+    } cases[] = {
+        {1, false, "volume #2 0.50"},
+        {1, true, "volume #2 0.25"},
+        {0, true, "volume #2 0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.setting) + (c.transmission ? " talking" : " quiet"));
+        atcVolumeControl = c.setting;
+        talking = c.transmission;
+        system_.nextHandle = 1;
+        const auto sound = Read(vehicle_, kOneTouchFile);
+        vehicle_.Set(2, 0, SVector(50.0, 0.0, 0.0));
+        sound->Update();
+        const Calls calls = system_.take();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), c.volume);
+        EXPECT_EQ(sound->GetVolumeDivisor(), c.setting && c.transmission ? 2 : 1);
+    }
+    talking = false;
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "sim/airplane/airplane.h"
+#include "shell/startup/settings.h"
 #include "sim/vehicle/vehicle.h"
+#include "sky/scene/scene_weather.h"
+#include "sky/weather/weather_status.h"
 #include "sound/library/engine_sfx_manager.h"
 
 namespace {
@@ -47,6 +50,8 @@ void writePair(CStream& stream, uint32_t tag, const char* comment, const CVehicl
 }
 
 } // namespace
+
+SVehicleRadioSoundHooks gVehicleRadioSoundHooks;
 
 bool CVehicleSfx::SNamePair::operator==(const SNamePair& other) const
 {
@@ -240,12 +245,11 @@ STag CVehicleSfx::FirstContactEvent() const
 
 void CVehicleSfx::Update()
 {
-    const SPosition& position = mVehicle.GetPosition();
-    const SVector& velocity = mVehicle.GetInertialVelocity();
     const int32_t contact = mVehicle.GetGroundContact();
     const bool user = IsUserVehicle();
-    // Until the radios tell of transmissions, nothing is heard over the noise.
-    mVolumeDivisor = 1;
+    // The user hears the radio over the noise of the airframe.
+    const auto transmission = gVehicleRadioSoundHooks.isTransmissionPlaying;
+    mVolumeDivisor = user && atcVolumeControl != 0 && transmission && transmission(mVehicle) ? 2 : 1;
 
     const uint32_t pending = mPendingEvent.load();
     if (pending != kNoEvent) HandlePendingEvent(STag(pending));
@@ -265,12 +269,20 @@ void CVehicleSfx::Update()
     if (contact == kAirborne || !user) {
         if (mRollingVoice != 0 && gSfxManager->isPlaying(mRollingVoice)) gSfxManager->stop(mRollingVoice);
         mRollingVoice = 0;
-        return;
+    } else {
+        UpdateSurface();
     }
+    if (user) UpdateRain();
+}
+
+void CVehicleSfx::UpdateSurface()
+{
     if (mVehicle.GetGroundType() == kWaterSurface) {
         if (!gSfxManager->isPlaying(mWavesVoice)) PlayEvent(STag('wave'), 0);
         return;
     }
+    const SPosition& position = mVehicle.GetPosition();
+    const SVector& velocity = mVehicle.GetInertialVelocity();
     if (mView == 0) {
         if (!gSfxManager->isPlaying(mRollingVoice)) {
             mRollingVoice = gSfxManager->openSoundAt(mRolling.name[mView].getText(), position.longitude.value(),
@@ -279,13 +291,48 @@ void CVehicleSfx::Update()
         }
         if (mRollingVoice != 0) {
             const double speed = std::min(velocity.Length(), 100.0);
-            gSfxManager->setPositionDouble(mRollingVoice, position.longitude.value(), position.latitude,
-                position.altitude);
-            gSfxManager->setVelocity(mRollingVoice, static_cast<float>(velocity.x), static_cast<float>(velocity.y),
-                static_cast<float>(velocity.z));
+            PlaceVoice(mRollingVoice);
             gSfxManager->setVolume(mRollingVoice, static_cast<float>(speed / 100.0 / mVolumeDivisor));
         }
     }
     if (mWavesVoice != 0) gSfxManager->stop(mWavesVoice);
     mWavesVoice = 0;
+}
+
+void CVehicleSfx::PlaceVoice(int32_t voice) const
+{
+    const SPosition& position = mVehicle.GetPosition();
+    const SVector& velocity = mVehicle.GetInertialVelocity();
+    gSfxManager->setPositionDouble(voice, position.longitude.value(), position.latitude, position.altitude);
+    gSfxManager->setVelocity(
+        voice, static_cast<float>(velocity.x), static_cast<float>(velocity.y), static_cast<float>(velocity.z));
+}
+
+void CVehicleSfx::UpdateRain()
+{
+    const bool falling = gSceneWeather && gSceneWeather->raining != 0;
+    if (!gSfxManager->isPlaying(mRainVoice) && falling && gSfxManager->IsEnvironmentSoundOn(0)) {
+        CWeatherStatus status = gSceneWeather->status;
+        if (status.GetPrecipitationType() == kWeatherRain) {
+            const int intensity = status.GetPrecipitationIntensity();
+            static const char* const kRain[][2] = {
+                {"i-lit-rn.wav", "e-lit-rn.wav"}, {"i-med-rn.wav", "e-med-rn.wav"}, {"i-hvy-rn.wav", "e-hvy-rn.wav"}};
+            const int row = intensity == kWeatherModerate ? 1 : intensity == kWeatherHeavy ? 2 : 0;
+            const SPosition& position = mVehicle.GetPosition();
+            mRainVoice = gSfxManager->openSoundAt(kRain[row][mView], position.longitude.value(), position.latitude,
+                position.altitude, &mVehicle, kLoopMode, mView);
+        }
+    } else if (mRainVoice != 0 && (!falling || !gSfxManager->IsEnvironmentSoundOn(1))) {
+        gSfxManager->stop(mRainVoice);
+        mRainVoice = 0;
+    }
+    if (mRainVoice == 0) return;
+    // The faster the airframe, the louder and higher the rain on it.
+    const double r = std::min(mVehicle.GetInertialVelocity().Length(), 200.0) / 200.0;
+    gSfxManager->lock();
+    gSfxManager->setVolume(mRainVoice, static_cast<float>((r + 0.5) / mVolumeDivisor));
+    gSfxManager->setPitchOverFrame(mRainVoice, static_cast<float>(r + 1.0));
+    PlaceVoice(mRainVoice);
+    gSfxManager->setFlags(mRainVoice, kUnplacedFlags);
+    gSfxManager->unlock();
 }

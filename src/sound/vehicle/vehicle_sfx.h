@@ -19,6 +19,13 @@ class CVehicle;
 class StringList;
 struct SPosition;
 
+// What the radios tell the vehicle's sound; unset while the program has no
+// avionics (no transmission is then heard).
+struct SVehicleRadioSoundHooks {
+    bool (*isTransmissionPlaying)(CVehicle& vehicle) = nullptr;
+};
+extern SVehicleRadioSoundHooks gVehicleRadioSoundHooks;
+
 class CVehicleSfx : public CStreamableObject, public CEventHandler {
 public:
     static constexpr int32_t kMaxTouchSounds = 3;
@@ -77,6 +84,7 @@ public:
     float GetPitchHigh() const { return mPitchHigh; }
     int32_t GetRollingVoice() const { return mRollingVoice; }
     int32_t GetWavesVoice() const { return mWavesVoice; }
+    int32_t GetRainVoice() const { return mRainVoice; }
 
 protected:
     static constexpr uint32_t kPreloadFlag = 1;
@@ -90,6 +98,13 @@ protected:
     bool IsUserVehicle() const;
     // The sound played when the vehicle first touches the surface.
     STag FirstContactEvent() const;
+    // The rolling noise on land, the waves on water (the user's vehicle on
+    // the surface).
+    void UpdateSurface();
+    // The rain on the airframe (the user's vehicle).
+    void UpdateRain();
+    // The voice goes where the vehicle is, at its speed.
+    void PlaceVoice(int32_t voice) const;
 
     CVehicle& mVehicle;
     CAirplane* mAirplane = nullptr;
