@@ -3,6 +3,7 @@
 // that changes a voice, for the tests of the objects that drive voices. A
 // voice plays from its start until it is stopped or the test ends it.
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,8 +26,21 @@ public:
         taken.swap(calls);
         return taken;
     }
-    // The voice ends by itself.
-    void end(int32_t handle) { playing.erase(handle); }
+    // The voice ends by itself, and its end callback hears it as the mixer
+    // would tell it.
+    void end(int32_t handle)
+    {
+        playing.erase(handle);
+        const SArmed armed = this->armed[handle];
+        if (armed.callback) armed.callback(handle, armed.tag1, armed.tag2);
+    }
+
+    struct SArmed {
+        int32_t tag1 = 0;
+        int32_t tag2 = 0;
+        MURO::SoundEndCallback callback = nullptr;
+    };
+    std::map<int32_t, SArmed> armed;
 
     static std::string number(double value)
     {
@@ -81,6 +95,21 @@ public:
     bool setVelocity(int32_t handle, float x, float y, float z) override
     {
         calls.push_back("velocity " + voice(handle) + " " + number(x) + " " + number(y) + " " + number(z));
+        return true;
+    }
+    bool setTag1(int32_t handle, int32_t tag1) override
+    {
+        armed[handle].tag1 = tag1;
+        return true;
+    }
+    bool setTag2(int32_t handle, int32_t tag2) override
+    {
+        armed[handle].tag2 = tag2;
+        return true;
+    }
+    bool setEndCallback(int32_t handle, MURO::SoundEndCallback callback) override
+    {
+        armed[handle].callback = callback;
         return true;
     }
     bool preload(const char* name) override

@@ -618,3 +618,48 @@ TEST_F(VehicleRainTest, ATransmissionHalvesTheNoiseWhenTheSettingAsks)
 }
 
 } // namespace
+
+namespace {
+
+// A sound object that keeps the events its voices end with, as the engine
+// classes do.
+class EventKeeper : public CVehicleSfx {
+public:
+    using CVehicleSfx::CVehicleSfx;
+    void OnSoundFinished(int32_t, STag event) override { SetPendingEvent(event); }
+    std::vector<uint32_t> handled;
+    void HandlePendingEvent(STag event) override
+    {
+        handled.push_back(event.getCode());
+        CVehicleSfx::HandlePendingEvent(event);
+    }
+};
+
+TEST_F(VehicleSfxTest, AVoiceThatEndsLeavesItsEventForTheNextUpdate)
+{
+    auto sound = std::make_unique<EventKeeper>(vehicle_);
+    auto other = std::make_unique<EventKeeper>(vehicle_);
+    EXPECT_NE(sound->GetSoundId(), 0);
+    EXPECT_NE(sound->GetSoundId(), other->GetSoundId());
+    const int32_t voice = sound->PlayEvent(STag('crsh'), 0);
+    sound->ArmEndOfVoice(voice, STag('stid'));
+    system_.end(voice);
+    EXPECT_EQ(sound->GetPendingEvent().getCode(), 'stid');
+    EXPECT_EQ(other->GetPendingEvent().getCode(), 'NONE');
+    sound->Update();
+    EXPECT_EQ(sound->handled, std::vector<uint32_t>{'stid'});
+    EXPECT_EQ(sound->GetPendingEvent().getCode(), 'NONE');
+    sound->Update();
+    EXPECT_EQ(sound->handled.size(), 1u);
+
+    // A voice whose object has gone ends without a word; a voice without an
+    // object in its tag too.
+    const int32_t late = sound->PlayEvent(STag('crsh'), 0);
+    sound->ArmEndOfVoice(late, STag('stid'));
+    sound.reset();
+    system_.end(late);
+    CVehicleSfx::SoundEnded(late, 0, 'stid');
+    EXPECT_EQ(other->GetPendingEvent().getCode(), 'NONE');
+}
+
+} // namespace

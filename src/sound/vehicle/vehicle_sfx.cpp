@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "foundation/streams/tagged_stream.h"
 #include "platform/crt_random.h"
@@ -49,6 +51,40 @@ void writePair(CStream& stream, uint32_t tag, const char* comment, const CVehicl
     stream.WriteString(pair.name[1]);
 }
 
+// The live sound objects by id, for the end-of-voice callback, which runs on
+// the mixer's thread while objects may come and go on the frame's.
+struct SLiveSounds {
+    std::mutex lock;
+    std::unordered_map<int32_t, CVehicleSfx*> objects;
+    int32_t nextId = 1;
+};
+
+SLiveSounds& liveSounds()
+{
+    static SLiveSounds live;
+    return live;
+}
+
+int32_t registerSound(CVehicleSfx* sound)
+{
+    SLiveSounds& live = liveSounds();
+    std::lock_guard<std::mutex> guard(live.lock);
+    // Ids are never 0 (no object) and never one still in use.
+    do {
+        if (live.nextId <= 0) live.nextId = 1;
+    } while (live.objects.count(live.nextId++) != 0);
+    const int32_t id = live.nextId - 1;
+    live.objects[id] = sound;
+    return id;
+}
+
+void unregisterSound(int32_t id)
+{
+    SLiveSounds& live = liveSounds();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.objects.erase(id);
+}
+
 } // namespace
 
 SVehicleRadioSoundHooks gVehicleRadioSoundHooks;
@@ -59,7 +95,10 @@ bool CVehicleSfx::SNamePair::operator==(const SNamePair& other) const
 }
 
 CVehicleSfx::CVehicleSfx(CVehicle& vehicle)
-    : mVehicle(vehicle), mAirplane(dynamic_cast<CAirplane*>(&vehicle)), mEngineManager(vehicle.GetEngineManager())
+    : mVehicle(vehicle),
+      mSoundId(registerSound(this)),
+      mAirplane(dynamic_cast<CAirplane*>(&vehicle)),
+      mEngineManager(vehicle.GetEngineManager())
 {
     // Each hears the other: the vehicle's messages reach the sound, and the
     // sound's reach the vehicle.
@@ -69,6 +108,7 @@ CVehicleSfx::CVehicleSfx(CVehicle& vehicle)
 
 CVehicleSfx::~CVehicleSfx()
 {
+    unregisterSound(mSoundId);
     CVehicleSfx::StopAll();
     mVehicle.RemoveReceiver(this);
     RemoveReceiver(&mVehicle);
@@ -205,7 +245,9 @@ void CVehicleSfx::Initialize(uint32_t cameraTag) { SetViewpoint(cameraTag); }
 template <class Function>
 void CVehicleSfx::ForEachName(Function&& function) const
 {
-    for (const SNamePair* pair : {&mEngineStart, &mEngineStop, &mEngineStartIdle, &mEngineIdleStop, &mRolling, &mBrake})
+    const SNamePair* const pairs[] = {
+        &mEngineStart, &mEngineStop, &mEngineStartIdle, &mEngineIdleStop, &mRolling, &mBrake};
+    for (const SNamePair* pair : pairs)
         for (const VRKStr& name : pair->name)
             if (name.getLength() != 0) function(name);
     for (int32_t i = 0; i < mTouchCount; ++i)
@@ -227,6 +269,24 @@ void CVehicleSfx::AddSoundFiles(StringList& files)
 void CVehicleSfx::OnSoundFinished(int32_t, STag) { }
 
 void CVehicleSfx::HandlePendingEvent(STag) { mPendingEvent.store(kNoEvent); }
+
+void CVehicleSfx::ArmEndOfVoice(int32_t handle, STag event) const
+{
+    if (handle == 0) return;
+    gSfxManager->setTag1(handle, mSoundId);
+    gSfxManager->setTag2(handle, static_cast<int32_t>(event.getCode()));
+    gSfxManager->setEndCallback(handle, &CVehicleSfx::SoundEnded);
+}
+
+void CVehicleSfx::SoundEnded(int32_t handle, int32_t objectId, int32_t event)
+{
+    if (objectId == 0) return;
+    SLiveSounds& live = liveSounds();
+    // Held while the object hears it, so that it cannot go meanwhile.
+    std::lock_guard<std::mutex> guard(live.lock);
+    const auto found = live.objects.find(objectId);
+    if (found != live.objects.end()) found->second->OnSoundFinished(handle, STag(static_cast<uint32_t>(event)));
+}
 
 bool CVehicleSfx::IsUserVehicle() const { return gUserObject == &mVehicle; }
 

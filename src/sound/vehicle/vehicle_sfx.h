@@ -62,6 +62,16 @@ public:
     virtual void OnSoundFinished(int32_t handle, STag event);
     virtual void HandlePendingEvent(STag event);
 
+    // Arms a voice: when it ends by itself, OnSoundFinished hears the event
+    // (on the mixer's thread).
+    void ArmEndOfVoice(int32_t handle, STag event) const;
+    // The callback of armed voices: tag 1 is the id of the sound object,
+    // tag 2 the event. An object gone meanwhile hears nothing.
+    static void SoundEnded(int32_t handle, int32_t objectId, int32_t event);
+    // The run-wide id of the object (a voice's tag holds 32 bits, not a
+    // pointer).
+    int32_t GetSoundId() const { return mSoundId; }
+
     // The touchdown sound for a uniform random value 0..32767; null when the
     // file names none.
     const VRKStr* TouchdownName(int r) const;
@@ -106,7 +116,10 @@ protected:
     // The voice goes where the vehicle is, at its speed.
     void PlaceVoice(int32_t voice) const;
 
+    void SetPendingEvent(STag event) { mPendingEvent.store(event.getCode()); }
+
     CVehicle& mVehicle;
+    int32_t mSoundId = 0;
     CAirplane* mAirplane = nullptr;
     CStreamableObject* mEngineManager = nullptr;
     int32_t mView = 0;

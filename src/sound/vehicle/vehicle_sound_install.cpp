@@ -34,5 +34,7 @@ void installVehicleSound()
     entry.addFiles = [](CEquipment& item, StringList& files, int pass) {
         if (pass == 1) soundOf(item).AddSoundFiles(files);
     };
-    entry.event = [](CEquipment& item, int32_t tag) { return soundOf(item).PlayEvent(STag(static_cast<uint32_t>(tag)), 0); };
+    entry.event = [](CEquipment& item, int32_t tag) {
+        return soundOf(item).PlayEvent(STag(static_cast<uint32_t>(tag)), 0);
+    };
 }
