@@ -117,6 +117,11 @@ public:
         calls.push_back(std::string("preload ") + name);
         return true;
     }
+    bool unload(const char* name, int32_t stop) override
+    {
+        calls.push_back(std::string("unload ") + name + " " + std::to_string(stop));
+        return true;
+    }
     void lock() override { calls.push_back("lock"); }
     void unlock() override { calls.push_back("unlock"); }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/text/string_list.h"
+#include "fake_situation.h"
 #include "recording_sound_system.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/airplane/airplane.h"
@@ -444,12 +445,7 @@ TEST_F(VehicleSoundEntryTest, TheVehiclesRequestsReachTheObject)
 
 namespace {
 
-// A situation that simulates or not, as the test says.
-class FakeSituation : public CSituation {
-public:
-    bool simulating = false;
-    bool IsSimulating() const override { return simulating; }
-};
+using sound_test::FakeSituation;
 
 TEST(SoundCategories, EachSwitchAndTheStateOfTheRun)
 {

@@ -15,41 +15,16 @@
 #include "sky/scene/scene_weather.h"
 #include "sky/weather/weather_status.h"
 #include "sound/library/engine_sfx_manager.h"
+#include "sound/vehicle/sfx_items.h"
+
+using namespace vehicle_sound;
 
 namespace {
-
-// The stream kind of sound data files; other streams hold no sound items.
-constexpr uint32_t kSoundDataStream = 'sveh';
 
 // The ground-contact states of the vehicle.
 constexpr int32_t kAirborne = 0;
 constexpr int32_t kAllWheelsDown = 2;
 constexpr int32_t kSomeWheelsDown = 3;
-
-// Voice modes of the engine's sound manager.
-constexpr int32_t kOneShotMode = 2;
-constexpr int32_t kLoopMode = 4;
-
-int readPair(CStream& stream, CVehicleSfx::SNamePair& pair)
-{
-    stream.ReadString(pair.name[0]);
-    stream.ReadString(pair.name[1]);
-    return kTagHandled;
-}
-
-// Element 1 takes element 0 when the file gave no exterior name.
-void complete(CVehicleSfx::SNamePair& pair)
-{
-    if (pair.name[1].getLength() == 0) pair.name[1] = pair.name[0];
-}
-
-void writePair(CStream& stream, uint32_t tag, const char* comment, const CVehicleSfx::SNamePair& pair)
-{
-    if (pair.name[0].getLength() == 0) return;
-    stream.WriteTag(tag, comment);
-    stream.WriteString(pair.name[0]);
-    stream.WriteString(pair.name[1]);
-}
 
 // The live sound objects by id, for the end-of-voice callback, which runs on
 // the mixer's thread while objects may come and go on the frame's.
@@ -116,7 +91,8 @@ CVehicleSfx::~CVehicleSfx()
 
 int CVehicleSfx::EndRead()
 {
-    for (SNamePair* pair : {&mEngineStartIdle, &mEngineIdleStop, &mEngineStart, &mEngineStop, &mBrake}) complete(*pair);
+    for (SNamePair* pair : {&mEngineStartIdle, &mEngineIdleStop, &mEngineStart, &mEngineStop, &mBrake})
+        completePair(*pair);
     // The rolling noise is heard inside only; its exterior name stays as read.
     for (int32_t i = 0; i < mTouchCount; ++i)
         if (mTouch[1][i].getLength() == 0) mTouch[1][i] = mTouch[0][i];
@@ -128,14 +104,14 @@ int CVehicleSfx::ReadTag(STag tag, CStream& stream)
     switch (tag.getCode()) {
     // Files written earlier name three pairs under tags of their own.
     case 'enst':
-    case 'iest': return readPair(stream, mEngineStart);
+    case 'iest': readPair(stream, mEngineStart); return kTagHandled;
     case 'ensp':
-    case 'iess': return readPair(stream, mEngineStop);
-    case 'ensi': return readPair(stream, mEngineStartIdle);
-    case 'enis': return readPair(stream, mEngineIdleStop);
-    case 'grnd': return readPair(stream, mRolling);
+    case 'iess': readPair(stream, mEngineStop); return kTagHandled;
+    case 'ensi': readPair(stream, mEngineStartIdle); return kTagHandled;
+    case 'enis': readPair(stream, mEngineIdleStop); return kTagHandled;
+    case 'grnd': readPair(stream, mRolling); return kTagHandled;
     case 'brak':
-    case 'itbk': return readPair(stream, mBrake);
+    case 'itbk': readPair(stream, mBrake); return kTagHandled;
     case 'tire': {
         int32_t count = 0;
         stream.ReadInt(count);

@@ -99,8 +99,6 @@ public:
 protected:
     static constexpr uint32_t kPreloadFlag = 1;
     static constexpr uint32_t kNoEvent = 'NONE';
-    // Unpositioned: the voice plays at the listener.
-    static constexpr int32_t kUnplacedFlags = 0x1F;
 
     // Calls the function for every non-empty name of the object.
     template <class Function>

@@ -1,0 +1,287 @@
+// An airplane's airframe and cockpit sounds: its sound data file and the
+// sounds its events start, by view and sound category.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/text/string_list.h"
+#include "fake_situation.h"
+#include "recording_sound_system.h"
+#include "scenery/objects/world_globals.h"
+#include "sim/airplane/airplane.h"
+#include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle.h"
+#include "sound/library/engine_sfx_manager.h"
+#include "sound/vehicle/plane_sfx.h"
+#include "support/restored_value.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using sound_test::RecordingSoundSystem;
+
+// The airplane sound with the view the test gives it.
+class ViewedPlaneSfx : public CPlaneSfx {
+public:
+    using CPlaneSfx::CPlaneSfx;
+    void SetView(int32_t view) { mView = view; }
+};
+
+const char kPlaneFile[] =
+    "<bgno>\n"
+    "<grnd>\nroll.wav\n\n"
+    "<flpu>\n2\nfu1-in.wav\nfu1-out.wav\nfu2-in.wav\nfu2-out.wav\n"
+    "<flpd>\n2\nfd1-in.wav\nfd1-out.wav\nfd2-in.wav\n\n"
+    "<wind>\nwind-in.wav\nwind-out.wav\n<stal>\nstall.wav\n\n"
+    "<outr>\nouter.wav\n<midl>\nmiddle.wav\n<innr>\ninner.wav\n"
+    "<gwrn>\nhorn.wav\n\n<gyro>\nspin.wav\ngyro.wav\n"
+    "<geru>\nup-in.wav\nup-out.wav\n<gerd>\ndown-in.wav\n\n<_elt>\nelt.wav\n"
+    "<gmsg>\n<bgno>\n<id__>\nbus1\n<endo>\n"
+    "<cach>\n"
+    "<endo>\n";
+
+class PlaneSfxTest : public ::testing::Test {
+protected:
+    PlaneSfxTest()
+    {
+        MURO::gCurrentSfxManager = &system_;
+        gSfxManager->reset();
+        gUserObject = &airplane_;
+        situation_.simulating = true;
+        gSituation = &situation_;
+    }
+    ~PlaneSfxTest() override { gSfxManager->reset(); }
+
+    std::unique_ptr<ViewedPlaneSfx> Read(const std::string& text = kPlaneFile, int32_t mode = kTextStream)
+    {
+        auto sound = std::make_unique<ViewedPlaneSfx>(airplane_);
+        sim_test::readObject(*sound, text, kVehicleStream, mode);
+        return sound;
+    }
+
+    test_support::RestoredValue<MURO::CSfxManager*> current_{MURO::gCurrentSfxManager};
+    test_support::RestoredValue<CWorldObject*> user_{gUserObject};
+    test_support::RestoredValue<CSituation*> situationSaved_{gSituation};
+    sound_test::FakeSituation situation_;
+    RecordingSoundSystem system_;
+    CAirplane airplane_;
+};
+
+TEST_F(PlaneSfxTest, OnlyAnAirplaneCarriesIt)
+{
+    CVehicle vehicle;
+    EXPECT_THROW(CPlaneSfx sound(vehicle), VRK_WinException);
+    EXPECT_NO_THROW(CPlaneSfx sound(airplane_));
+}
+
+TEST_F(PlaneSfxTest, TheFileReadsIntoItsNamesAndCompletesTheExteriorOnes)
+{
+    const auto sound = Read();
+    ASSERT_EQ(sound->GetFlapCount(), 2);
+    EXPECT_STREQ(sound->GetFlapUpName(1, 1).getText(), "fu2-out.wav");
+    EXPECT_STREQ(sound->GetFlapDownName(1, 1).getText(), "fd2-in.wav");
+    EXPECT_STREQ(sound->GetStall().name[1].getText(), "stall.wav");
+    EXPECT_STREQ(sound->GetGearHorn().name[1].getText(), "horn.wav");
+    EXPECT_STREQ(sound->GetGearDown().name[1].getText(), "down-in.wav");
+    EXPECT_STREQ(sound->GetMarker(1).getText(), "middle.wav");
+    EXPECT_STREQ(sound->GetLocatorTone().getText(), "elt.wav");
+    EXPECT_EQ(sound->GetGyroRequest().GetId(), STag('bus1').getCode());
+    // The vehicle's own items still read.
+    EXPECT_STREQ(sound->GetRolling().name[0].getText(), "roll.wav");
+
+    // A gyro with a spin-up sound only has no loop.
+    const auto spinOnly = Read("<bgno>\n<gyro>\nspin.wav\n\n<endo>\n");
+    EXPECT_STREQ(spinOnly->GetGyro().name[1].getText(), "");
+}
+
+TEST_F(PlaneSfxTest, FlapItemsShareOneCountAndKeepTheFirstEight)
+{
+    std::string nine = "9\n";
+    for (int i = 1; i <= 9; ++i) nine += "f" + std::to_string(i) + ".wav\nF" + std::to_string(i) + ".wav\n";
+    const struct {
+        std::string items;
+        int32_t count;
+        const char* up0;
+        const char* down0;
+    } cases[] = {
+        {"<flap>\n" + nine, 8, "f1.wav", "f1.wav"},
+        {"<flap>\n1\nboth.wav\n\n", 1, "both.wav", "both.wav"},
+        {"<flpu>\n1\nup.wav\n\n", 1, "up.wav", ""},
+        {"<flpu>\n2\na.wav\n\nb.wav\n\n<flpd>\n1\nd.wav\n\n", 1, "a.wav", "d.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        const auto sound = Read("<bgno>\n" + c.items + "<wind>\nw.wav\n\n<endo>\n");
+        EXPECT_EQ(sound->GetFlapCount(), c.count);
+        EXPECT_STREQ(sound->GetFlapUpName(0, 0).getText(), c.up0);
+        EXPECT_STREQ(sound->GetFlapDownName(0, 0).getText(), c.down0);
+        EXPECT_STREQ(sound->GetWind().name[0].getText(), "w.wav");
+    }
+}
+
+TEST_F(PlaneSfxTest, AWrittenFileReadsBackEqualInBothForms)
+{
+    const auto original = Read();
+    for (const int32_t mode : sim_test::kModes) {
+        SCOPED_TRACE(mode);
+        const std::string bytes = sim_test::writeObject(*original, kVehicleStream, mode);
+        ViewedPlaneSfx back(airplane_);
+        sim_test::readObject(back, bytes, kVehicleStream, mode);
+        ASSERT_EQ(back.GetFlapCount(), 2);
+        for (int view = 0; view < 2; ++view)
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(back.GetFlapUpName(view, i), original->GetFlapUpName(view, i));
+                EXPECT_EQ(back.GetFlapDownName(view, i), original->GetFlapDownName(view, i));
+            }
+        EXPECT_EQ(back.GetWind(), original->GetWind());
+        EXPECT_EQ(back.GetStall(), original->GetStall());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(back.GetMarker(i), original->GetMarker(i));
+        EXPECT_EQ(back.GetGearHorn(), original->GetGearHorn());
+        EXPECT_EQ(back.GetGyro(), original->GetGyro());
+        EXPECT_EQ(back.GetGearUp(), original->GetGearUp());
+        EXPECT_EQ(back.GetGearDown(), original->GetGearDown());
+        EXPECT_EQ(back.GetLocatorTone(), original->GetLocatorTone());
+        EXPECT_EQ(back.GetGyroRequest().GetId(), original->GetGyroRequest().GetId());
+        EXPECT_EQ(back.GetRolling(), original->GetRolling());
+        EXPECT_TRUE(back.IsPreloading());
+    }
+    // Files written earlier name the wind and the stall horn otherwise.
+    const auto old = Read("<bgno>\n<iwnd>\nw-in.wav\nw-out.wav\n<istl>\ns.wav\n\n<endo>\n");
+    EXPECT_STREQ(old->GetWind().name[1].getText(), "w-out.wav");
+    EXPECT_STREQ(old->GetStall().name[0].getText(), "s.wav");
+}
+
+TEST_F(PlaneSfxTest, EventsStartTheirVoicesByViewAndCategory)
+{
+    const struct {
+        uint32_t event;
+        int32_t argument;
+        int32_t view;
+        const char* played; // null: nothing starts
+        bool unplaced;
+    } cases[] = {
+        {'flpu', 1, 0, "fu2-in.wav", true},
+        {'flpu', 1, 1, "fu2-out.wav", false},
+        {'flpd', 0, 1, "fd1-out.wav", false},
+        {'flpd', 2, 0, nullptr, false},
+        {'flpu', -1, 0, nullptr, false},
+        {'geru', 0, 1, "up-out.wav", false},
+        {'gerd', 0, 0, "down-in.wav", true},
+        {'stal', 0, 0, "stall.wav", true},
+        {'stal', 0, 1, nullptr, false},
+        {'gwrn', 0, 0, "horn.wav", true},
+        {'gwrn', 0, 1, nullptr, false},
+        {'midl', 0, 0, "middle.wav", true},
+        {'innr', 0, 1, nullptr, false},
+        {'_elt', 0, 0, "elt.wav", true},
+        {'_elt', 0, 1, nullptr, false},
+        {'gyro', 0, 1, nullptr, false},
+        {'crsh', 0, 1, "crash.wav", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.event) + " " + std::to_string(c.argument) + " view " + std::to_string(c.view));
+        const auto sound = Read();
+        sound->SetView(c.view);
+        system_.take();
+        const int32_t handle = sound->PlayEvent(STag(c.event), c.argument);
+        const Calls calls = system_.take();
+        if (!c.played) {
+            EXPECT_EQ(handle, 0);
+            EXPECT_EQ(calls, Calls{});
+            continue;
+        }
+        ASSERT_NE(handle, 0);
+        ASSERT_FALSE(calls.empty());
+        const std::string voice = RecordingSoundSystem::voice(handle);
+        EXPECT_EQ(calls[0], "play " + std::string(c.played) + " " + voice);
+        const bool flagged = std::find(calls.begin(), calls.end(), "flags " + voice + " 31") != calls.end();
+        EXPECT_EQ(flagged, c.unplaced);
+        system_.nextHandle = 1;
+    }
+}
+
+TEST_F(PlaneSfxTest, ASwitchedOffCategorySilencesItsSounds)
+{
+    const struct {
+        CEngineSfxManager::ESoundCategory category;
+        uint32_t event;
+    } cases[] = {
+        {CEngineSfxManager::kAirframeSound, 'flpd'},
+        {CEngineSfxManager::kAirframeSound, 'gerd'},
+        {CEngineSfxManager::kAirframeSound, 'stal'},
+        {CEngineSfxManager::kCockpitSound, 'gwrn'},
+        {CEngineSfxManager::kCockpitSound, 'outr'},
+        {CEngineSfxManager::kCockpitSound, '_elt'},
+        {CEngineSfxManager::kCockpitSound, 'gyro'},
+        {CEngineSfxManager::kEnvironmentSound, 'wind'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        gSfxManager->reset();
+        const auto sound = Read();
+        gSfxManager->SetSoundCategory(c.category, false);
+        // Raw or not, an off switch is off.
+        EXPECT_EQ(sound->PlayEvent(STag(c.event), 0), 0);
+    }
+    gSfxManager->reset();
+}
+
+TEST_F(PlaneSfxTest, TheGyroSpinsUpThenLoopsAndUnloadsTheSpinUp)
+{
+    const auto sound = Read();
+    ASSERT_NE(sound->PlayEvent(STag('gyro'), 0), 0);
+    EXPECT_EQ(system_.take(), (Calls{"play spin.wav #1", "flags #1 31", "velocity #1 0.00 0.00 0.00"}));
+    system_.end(1);
+    EXPECT_EQ(sound->GetPendingEvent().getCode(), 'gyro');
+    sound->Update();
+    const Calls calls = system_.take();
+    ASSERT_GE(calls.size(), 6u);
+    // The ended spin-up's handle is let go first.
+    EXPECT_EQ(calls[0], "stop #1");
+    EXPECT_EQ(calls[1], "unload spin.wav 0");
+    EXPECT_EQ(calls[2], "lock");
+    EXPECT_EQ(calls[3], "play gyro.wav #2");
+    EXPECT_EQ(calls[4], "flags #2 31");
+    EXPECT_EQ(calls[5], "unlock");
+    EXPECT_EQ(sound->GetVoice(CPlaneSfx::kGyroVoice), 2);
+    EXPECT_EQ(sound->GetPendingEvent().getCode(), 'NONE');
+}
+
+TEST_F(PlaneSfxTest, StopAllAndTheMarkerStop)
+{
+    const auto sound = Read();
+    sound->PlayEvent(STag('outr'), 0);
+    sound->PlayEvent(STag('wind'), 0);
+    system_.take();
+    sound->StopEvent(STag('mrkr'));
+    EXPECT_EQ(system_.take(), Calls{"stop #1"});
+    sound->StopAll();
+    EXPECT_EQ(system_.take(), Calls{"stop #2"});
+    EXPECT_EQ(sound->GetVoice(CPlaneSfx::kWindVoice), 0);
+}
+
+TEST_F(PlaneSfxTest, PreloadAndTheFileListNameTheAirframeSounds)
+{
+    const auto sound = Read();
+    sound->Preload();
+    const Calls preloads = system_.take();
+    StringList files;
+    sound->AddSoundFiles(files);
+    for (const char* name : {"fd1-out.wav", "wind-out.wav", "inner.wav", "horn.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(std::find(preloads.begin(), preloads.end(), std::string("preload ") + name), preloads.end());
+        EXPECT_NE(files.indexOf(VRKStr((std::string("sound\\") + name).c_str())), 0);
+    }
+    // Gear motors, gyro and locator are listed but not preloaded.
+    for (const char* name : {"up-out.wav", "spin.wav", "gyro.wav", "elt.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::find(preloads.begin(), preloads.end(), std::string("preload ") + name), preloads.end());
+        EXPECT_NE(files.indexOf(VRKStr((std::string("sound\\") + name).c_str())), 0);
+    }
+}
+
+} // namespace
