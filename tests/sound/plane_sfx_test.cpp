@@ -284,4 +284,77 @@ TEST_F(PlaneSfxTest, PreloadAndTheFileListNameTheAirframeSounds)
     }
 }
 
+// The airplane whose speed the test sets.
+class MovingAirplane : public CAirplane {
+public:
+    void SetSpeed(double feetPerSecond) { mInertialVelocity = SVector(feetPerSecond, 0.0, 0.0); }
+};
+
+TEST_F(PlaneSfxTest, IdentifiersAreSpokenWordByWord)
+{
+    const struct {
+        const char* ident;
+        Calls words;
+    } cases[] = {
+        // Each word lasts its name's length in tenths of a second here.
+        {"SEA", {"play sierra.wav #1", "flags #1 31", "delay #1 0.00", "play echo.wav #2", "flags #2 31",
+                    "delay #2 1.50", "play alpha.wav #3", "flags #3 31", "delay #3 2.80"}},
+        {"sea", {"play sierra.wav #1", "flags #1 31", "delay #1 0.00", "play echo.wav #2", "flags #2 31",
+                    "delay #2 1.50", "play alpha.wav #3", "flags #3 31", "delay #3 2.80"}},
+        // A character without a word plays nothing but keeps its gap.
+        {"A-1", {"play alpha.wav #1", "flags #1 31", "delay #1 0.00", "missing ", "flags #0 31", "delay #0 1.40",
+                    "play one.wav #2", "flags #2 31", "delay #2 1.90"}},
+    };
+    const auto sound = Read();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ident);
+        system_.take();
+        system_.nextHandle = 1;
+        sound->SpeakIdent(c.ident);
+        EXPECT_EQ(system_.take(), c.words);
+    }
+    // An identifier longer than the buffer is cut after eight characters.
+    sound->SpeakIdent("ABCDEFGHIJ");
+    const Calls calls = system_.take();
+    const auto isPlay = [](const std::string& call) { return call.rfind("play ", 0) == 0; };
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), isPlay), 8);
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "play india.wav #12"), calls.end());
+    EXPECT_STREQ(CPlaneSfx::IdentWord('9'), "nine.wav");
+    EXPECT_STREQ(CPlaneSfx::IdentWord('x'), "x-ray.wav");
+    EXPECT_STREQ(CPlaneSfx::IdentWord(' '), "");
+}
+
+TEST_F(PlaneSfxTest, TheWindIsHeardAboveTwentyFeetASecond)
+{
+    MovingAirplane airplane;
+    gUserObject = &airplane;
+    auto sound = std::make_unique<ViewedPlaneSfx>(airplane);
+    sim_test::readObject(*sound, kPlaneFile, kVehicleStream);
+    const struct {
+        double speed;
+        bool playing;
+    } steps[] = {{20.0, false}, {20.5, true}, {200.0, true}, {20.0, false}, {10.0, false}, {30.0, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.speed);
+        airplane.SetSpeed(step.speed);
+        sound->Update();
+        const int32_t voice = sound->GetVoice(CPlaneSfx::kWindVoice);
+        EXPECT_EQ(voice != 0 && system_.isPlaying(voice), step.playing);
+    }
+    // Full speed, gear and flaps up: a quarter of the volume, pitch 1.5.
+    system_.take();
+    airplane.SetSpeed(400.0);
+    sound->Update();
+    const Calls calls = system_.take();
+    const std::string voice = RecordingSoundSystem::voice(sound->GetVoice(CPlaneSfx::kWindVoice));
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "volume " + voice + " 0.25"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "pitchOverFrame " + voice + " 1.50"), calls.end());
+    // Another vehicle's wind stops.
+    gUserObject = nullptr;
+    sound->Update();
+    EXPECT_EQ(sound->GetVoice(CPlaneSfx::kWindVoice), 0);
+    EXPECT_NE(system_.take(), Calls{});
+    sound.reset();
+}
+
 } // namespace

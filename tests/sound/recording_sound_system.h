@@ -58,6 +58,7 @@ public:
         }
         const int32_t handle = nextHandle++;
         playing.insert(handle);
+        durations[handle] = static_cast<float>(std::string(name).size()) / 10.0f;
         calls.push_back(std::string("play ") + name + " " + voice(handle));
         return handle;
     }
@@ -110,6 +111,14 @@ public:
     bool setEndCallback(int32_t handle, MURO::SoundEndCallback callback) override
     {
         armed[handle].callback = callback;
+        return true;
+    }
+    // Every voice lasts as long as its name's length in tenths of a second.
+    std::map<int32_t, float> durations;
+    float getDuration(int32_t handle) override { return durations.count(handle) ? durations[handle] : 0.0f; }
+    bool setStartDelay(int32_t handle, float seconds) override
+    {
+        calls.push_back("delay " + voice(handle) + " " + number(seconds));
         return true;
     }
     bool preload(const char* name) override

@@ -310,6 +310,77 @@ void CPlaneSfx::AddSoundFiles(StringList& files)
     if (mLocatorTone.getLength() != 0) add(mLocatorTone);
 }
 
+void CPlaneSfx::FollowVehicle(int32_t voice) const
+{
+    const SPosition& position = mVehicle.GetPosition();
+    const SVector& velocity = mVehicle.GetInertialVelocity();
+    gSfxManager->setPositionDouble(voice, position.longitude.value(), position.latitude, position.altitude);
+    gSfxManager->setVelocity(
+        voice, static_cast<float>(velocity.x), static_cast<float>(velocity.y), static_cast<float>(velocity.z));
+}
+
+void CPlaneSfx::UpdateWind()
+{
+    constexpr double kWindSpeed = 20.0; // ft/s; the air is heard above it
+    const double speed = mVehicle.GetInertialVelocity().Length();
+    int32_t& voice = mVoices[kWindVoice];
+    const bool playing = voice != 0 && gSfxManager->isPlaying(voice);
+    if (!playing) {
+        if (speed > kWindSpeed) PlayEvent(STag('wind'), 0);
+    } else if (speed <= kWindSpeed) {
+        gSfxManager->stop(voice);
+        voice = 0;
+    } else {
+        FollowVehicle(voice);
+        SetWindLevels(voice);
+    }
+}
+
+void CPlaneSfx::Update()
+{
+    CVehicleSfx::Update();
+    // Another vehicle's airframe is not heard.
+    if (!IsUserVehicle()) {
+        StopAll();
+        return;
+    }
+    UpdateWind();
+    if (mVoices[kFlapVoice] != 0) FollowVehicle(mVoices[kFlapVoice]);
+    int32_t& gearMotor = mVoices[kGearMotorVoice];
+    if (gearMotor != 0) {
+        if (gSfxManager->isPlaying(gearMotor)) FollowVehicle(gearMotor);
+        else gearMotor = 0;
+    }
+    UpdateEngines();
+}
+
+const char* CPlaneSfx::IdentWord(char c)
+{
+    static const char* const kDigits[] = {"zero.wav", "one.wav", "two.wav", "three.wav", "four.wav", "five.wav",
+        "six.wav", "seven.wav", "eight.wav", "nine.wav"};
+    static const char* const kLetters[] = {"alpha.wav", "bravo.wav", "charlie.wav", "delta.wav", "echo.wav",
+        "foxtrot.wav", "golf.wav", "hotel.wav", "india.wav", "juliett.wav", "kilo.wav", "lima.wav", "mike.wav",
+        "november.wav", "oscar.wav", "papa.wav", "quebec.wav", "romeo.wav", "sierra.wav", "tango.wav", "uniform.wav",
+        "victor.wav", "whiskey.wav", "x-ray.wav", "yankee.wav", "zulu.wav"};
+    if (c >= '0' && c <= '9') return kDigits[c - '0'];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return kLetters[c - 'A'];
+    return "";
+}
+
+void CPlaneSfx::SpeakIdent(const char* ident) const
+{
+    if (!ident) return;
+    float delay = 0.0f;
+    for (int32_t i = 0; i < kIdentCapacity && ident[i] != '\0'; ++i) {
+        const int32_t handle = gSfxManager->openSound(IdentWord(ident[i]), &mVehicle, kCockpitMode, mView);
+        gSfxManager->setFlags(handle, kUnplacedFlags);
+        gSfxManager->setStartDelay(handle, delay);
+        // A word that could not start still keeps its half-second gap.
+        delay += gSfxManager->getDuration(handle) + 0.5f;
+    }
+}
+
 void CPlaneSfx::OnSoundFinished(int32_t, STag event)
 {
     if (event.getCode() == 'gyro') SetPendingEvent(event);

@@ -44,8 +44,17 @@ public:
     void AddSoundFiles(StringList& files) override;
     void OnSoundFinished(int32_t handle, STag event) override;
     void HandlePendingEvent(STag event) override;
+    void Update() override;
     // The engine classes' part of the frame; nothing here.
     virtual void UpdateEngines() { }
+
+    // The word file that speaks a character of an identifier (upper or lower
+    // case); empty for a character without a word.
+    static const char* IdentWord(char c);
+    // Speaks an identifier word by word, half a second between words; the
+    // identifier is cut to 8 characters.
+    void SpeakIdent(const char* ident) const;
+    static constexpr int32_t kIdentCapacity = 8;
 
     int32_t GetFlapCount() const { return mFlapCount; }
     const VRKStr& GetFlapUpName(int32_t view, int32_t index) const { return mFlapUp[view][index]; }
@@ -67,6 +76,11 @@ protected:
     void ReadFlaps(CStream& stream, bool up, bool down);
     template <class Function>
     void ForEachPlaneName(Function&& function) const;
+    // The wind: started above 20 ft/s, stopped at or below, and its levels
+    // following the speed.
+    void UpdateWind();
+    // A voice follows the vehicle.
+    void FollowVehicle(int32_t voice) const;
     // The wind's volume and pitch for the vehicle's speed, gear and flaps.
     void SetWindLevels(int32_t voice) const;
 

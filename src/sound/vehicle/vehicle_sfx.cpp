@@ -200,7 +200,10 @@ int32_t CVehicleSfx::PlayEventAt(STag tag, const SPosition& position, int32_t ar
     return handle;
 }
 
-int32_t CVehicleSfx::PlayEvent(STag tag, int32_t argument) { return PlayEventAt(tag, mVehicle.GetPosition(), argument); }
+int32_t CVehicleSfx::PlayEvent(STag tag, int32_t argument)
+{
+    return PlayEventAt(tag, mVehicle.GetPosition(), argument);
+}
 
 void CVehicleSfx::StopEvent(STag) { }
 
