@@ -17,6 +17,8 @@
 #include "sim/vehicle/vehicle.h"
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/vehicle/plane_sfx.h"
+#include "systems/controls/flap_control.h"
+#include "systems/network/dependent.h"
 #include "support/restored_value.h"
 
 namespace {
@@ -29,6 +31,27 @@ class ViewedPlaneSfx : public CPlaneSfx {
 public:
     using CPlaneSfx::CPlaneSfx;
     void SetView(int32_t view) { mView = view; }
+    void SetSystems(CFlapControl* flaps, CDependent* gyroPower)
+    {
+        mFlapControl = flaps;
+        mGyroPower = gyroPower;
+    }
+};
+
+// Flaps at the angle and notch the test sets.
+class ScriptedFlaps : public CFlapControl {
+public:
+    double angle = 0.0;
+    int32_t notch = 0;
+    double GetAngle() override { return angle; }
+    int32_t GetActualDetent() const override { return notch; }
+};
+
+// A power source switched by the test.
+class ScriptedPower : public CDependent {
+public:
+    int32_t on = 0;
+    int32_t IsOn() const override { return on; }
 };
 
 const char kPlaneFile[] =
@@ -355,6 +378,107 @@ TEST_F(PlaneSfxTest, TheWindIsHeardAboveTwentyFeetASecond)
     EXPECT_EQ(sound->GetVoice(CPlaneSfx::kWindVoice), 0);
     EXPECT_NE(system_.take(), Calls{});
     sound.reset();
+}
+
+TEST_F(PlaneSfxTest, FlapMovesPlayTheEntryOfTheirSize)
+{
+    const char threeEntries[] = "<bgno>\n<flap>\n3\nf1.wav\n\nf2.wav\n\nf3.wav\n\n<endo>\n";
+    const struct {
+        int32_t fromNotch;
+        int32_t toNotch;
+        double toAngle;
+        const char* played; // null: nothing
+    } cases[] = {
+        {0, 2, 20.0, "f2.wav"},
+        {2, 0, 0.0, "f2.wav"},
+        {0, 1, 10.0, "f1.wav"},
+        {0, 3, 30.0, "f3.wav"},
+        // Four notches have no entry in a table of three.
+        {0, 4, 40.0, nullptr},
+        // The angle moved but not the notch, or the notch but not the angle.
+        {0, 0, 5.0, nullptr},
+        {0, 2, 0.0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromNotch) + " -> " + std::to_string(c.toNotch));
+        ScriptedFlaps flaps;
+        const auto sound = Read(threeEntries);
+        sound->SetSystems(&flaps, nullptr);
+        flaps.notch = c.fromNotch;
+        flaps.angle = c.fromNotch * 10.0;
+        sound->Update();
+        system_.take();
+        flaps.notch = c.toNotch;
+        flaps.angle = c.toAngle;
+        sound->Update();
+        const Calls calls = system_.take();
+        const auto played = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("play f", 0) == 0;
+        });
+        if (!c.played) {
+            EXPECT_EQ(played, calls.end());
+        } else {
+            ASSERT_NE(played, calls.end());
+            EXPECT_EQ(played->substr(0, played->rfind(' ')), std::string("play ") + c.played);
+        }
+        system_.nextHandle = 1;
+    }
+    // Down plays the flap-down table, up the flap-up table.
+    ScriptedFlaps flaps;
+    const auto sound = Read("<bgno>\n<flpu>\n1\nup.wav\n\n<flpd>\n1\ndown.wav\n\n<endo>\n");
+    sound->SetSystems(&flaps, nullptr);
+    flaps.notch = 1;
+    flaps.angle = 10.0;
+    sound->Update();
+    flaps.notch = 0;
+    flaps.angle = 0.0;
+    sound->Update();
+    const Calls calls = system_.take();
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("play down.wav", 0) == 0;
+    }), calls.end());
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("play up.wav", 0) == 0;
+    }), calls.end());
+}
+
+TEST_F(PlaneSfxTest, TheGyrosFollowTheirPower)
+{
+    ScriptedPower power;
+    const auto sound = Read();
+    sound->SetSystems(nullptr, &power);
+    auto started = [this]() {
+        const Calls calls = system_.take();
+        for (const std::string& call : calls)
+            if (call.rfind("play ", 0) == 0) return call.substr(5, call.rfind(' ') - 5);
+        return std::string();
+    };
+    sound->Update();
+    EXPECT_EQ(started(), "");
+    // Power on: the spin-up; it keeps playing while the power stays.
+    power.on = 1;
+    sound->Update();
+    EXPECT_EQ(started(), "spin.wav");
+    sound->Update();
+    EXPECT_EQ(started(), "");
+    // Power off: the gyro voice stops.
+    const int32_t spin = sound->GetVoice(CPlaneSfx::kGyroVoice);
+    power.on = 0;
+    sound->Update();
+    EXPECT_EQ(sound->GetVoice(CPlaneSfx::kGyroVoice), 0);
+    EXPECT_FALSE(system_.isPlaying(spin));
+    // Power already on when the voice went (a view change): the loop.
+    power.on = 1;
+    sound->Update();
+    started();
+    sound->StopAll();
+    sound->Update();
+    EXPECT_EQ(started(), "gyro.wav");
+    // Outside no gyro is heard.
+    sound->StopAll();
+    sound->SetView(1);
+    sound->Update();
+    EXPECT_EQ(started(), "");
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "scenery/objects/world_object.h"
 #include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/controls/flap_control.h"
+#include "systems/network/dependent.h"
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/vehicle/sfx_items.h"
 
@@ -346,12 +348,47 @@ void CPlaneSfx::Update()
     }
     UpdateWind();
     if (mVoices[kFlapVoice] != 0) FollowVehicle(mVoices[kFlapVoice]);
+    UpdateGyros();
+    UpdateFlaps();
     int32_t& gearMotor = mVoices[kGearMotorVoice];
     if (gearMotor != 0) {
         if (gSfxManager->isPlaying(gearMotor)) FollowVehicle(gearMotor);
         else gearMotor = 0;
     }
     UpdateEngines();
+}
+
+void CPlaneSfx::UpdateGyros()
+{
+    if (mView != 0 || !mGyroPower) return;
+    const int32_t on = mGyroPower->IsOn();
+    int32_t& voice = mVoices[kGyroVoice];
+    const bool playing = voice != 0 && gSfxManager->isPlaying(voice);
+    if (!on) {
+        if (playing) {
+            gSfxManager->stop(voice);
+            voice = 0;
+        }
+    } else {
+        // Power that was already on finds the gyros running.
+        if (!playing) PlayEvent(STag(mGyroPoweredBefore ? 'gyrl' : 'gyro'), 0);
+        if (voice != 0) FollowVehicle(voice);
+    }
+    mGyroPoweredBefore = on;
+}
+
+void CPlaneSfx::UpdateFlaps()
+{
+    if (!mFlapControl) return;
+    const double position = mFlapControl->GetAngle();
+    const double notch = mFlapControl->GetActualDetent();
+    if (position == mFlapPositionBefore || notch == mFlapNotchBefore) return;
+    if (gSfxManager->IsAirframeSoundOn(0)) {
+        const int32_t entry = std::abs(static_cast<int32_t>(notch - mFlapNotchBefore)) - 1;
+        PlayEvent(STag(notch > mFlapNotchBefore ? 'flpd' : 'flpu'), entry);
+    }
+    mFlapPositionBefore = position;
+    mFlapNotchBefore = notch;
 }
 
 const char* CPlaneSfx::IdentWord(char c)

@@ -79,6 +79,10 @@ protected:
     // The wind: started above 20 ft/s, stopped at or below, and its levels
     // following the speed.
     void UpdateWind();
+    // The gyros spin up when their power comes on and run while it stays.
+    void UpdateGyros();
+    // A flap move of whole notches plays the entry of its size.
+    void UpdateFlaps();
     // A voice follows the vehicle.
     void FollowVehicle(int32_t voice) const;
     // The wind's volume and pitch for the vehicle's speed, gear and flaps.
