@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "sim/vehicle/vehicle.h"
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/vehicle/plane_sfx.h"
+#include "systems/cabin/radio_panels.h"
 #include "systems/controls/flap_control.h"
 #include "systems/network/dependent.h"
 #include "support/restored_value.h"
@@ -479,6 +482,68 @@ TEST_F(PlaneSfxTest, TheGyrosFollowTheirPower)
     sound->SetView(1);
     sound->Update();
     EXPECT_EQ(started(), "");
+}
+
+// Answers the data requests of the systems it holds, by target.
+class SystemsDesk : public CEventHandler {
+public:
+    std::map<int32_t, CEventHandler*> systems;
+    std::vector<std::pair<int32_t, int32_t>> asked; // target, hardware
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override
+    {
+        if (id != 'getd' || !message) return 0;
+        asked.emplace_back(group, message->GetHardware());
+        const auto found = systems.find(group);
+        if (found == systems.end()) return 0;
+        message->SetReceiver(found->second);
+        return 1;
+    }
+};
+
+TEST_F(PlaneSfxTest, InitializeFindsTheSystemsTheSoundsFollow)
+{
+    ScriptedPower battery;
+    ScriptedPower bus;
+    ScriptedFlaps flaps;
+    flaps.angle = 12.7;
+    flaps.notch = 1;
+    CEmergencyLocator locator;
+    const struct {
+        const char* file;
+        int32_t gyroTarget;
+        CDependent* gyroPower;
+    } cases[] = {
+        {"<bgno>\n<endo>\n", 'mBat', &battery},
+        {"<bgno>\n<gmsg>\n<bgno>\n<grou>\nbus1\n<endo>\n<endo>\n", 'bus1', &bus},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SystemsDesk desk;
+        desk.systems = {{'mBat', &battery}, {'bus1', &bus}, {'flap', &flaps}, {'elts', &locator}};
+        const auto sound = Read(c.file);
+        sound->AddReceiver(&desk);
+        sound->Initialize(0);
+        EXPECT_EQ(sound->GetGyroPower(), c.gyroPower);
+        EXPECT_EQ(sound->GetFlapControl(), &flaps);
+        EXPECT_EQ(sound->GetLocator(), &locator);
+        ASSERT_EQ(desk.asked.size(), 3u);
+        EXPECT_EQ(desk.asked[0].first, c.gyroTarget);
+        EXPECT_EQ(desk.asked[1], (std::pair<int32_t, int32_t>('flap', 2)));
+        EXPECT_EQ(desk.asked[2], (std::pair<int32_t, int32_t>('elts', 2)));
+        // The flaps as they stand make no sound.
+        sound->Update();
+        const Calls calls = system_.take();
+        EXPECT_EQ(std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("play fu", 0) == 0 || call.rfind("play fd", 0) == 0;
+        }), calls.end());
+        sound->RemoveReceiver(&desk);
+    }
+    // Without answers the sounds that need the systems stay silent.
+    const auto alone = Read();
+    alone->Initialize(0);
+    EXPECT_EQ(alone->GetGyroPower(), nullptr);
+    EXPECT_EQ(alone->GetFlapControl(), nullptr);
+    EXPECT_EQ(alone->GetLocator(), nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "scenery/objects/world_object.h"
 #include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/cabin/radio_panels.h"
 #include "systems/controls/flap_control.h"
 #include "systems/network/dependent.h"
 #include "sound/library/engine_sfx_manager.h"
@@ -276,6 +277,37 @@ void CPlaneSfx::SetViewpoint(uint32_t)
 {
     StopAll();
     mView = mVehicle.IsInteriorView() && IsUserVehicle() ? 0 : 1;
+}
+
+CEventHandler* CPlaneSfx::FindSystem(const EventMessage& fileRequest, bool read, uint32_t defaultTarget)
+{
+    constexpr int32_t kSwitchHardware = 2;
+    EventMessage ask(this);
+    int32_t target = static_cast<int32_t>(defaultTarget);
+    if (read) {
+        ask = fileRequest;
+        ask.SetSender(this);
+        if (fileRequest.GetGroup() != 0) target = fileRequest.GetGroup();
+    } else {
+        ask.SetUser(EventMessage::HARDWARE, kSwitchHardware);
+    }
+    // The sound's receiver is its vehicle, which hands the request on to its
+    // systems.
+    ask.Broadcast('getd', target, 0);
+    return ask.WasProcessed() ? ask.GetReceiver() : nullptr;
+}
+
+void CPlaneSfx::Initialize(uint32_t cameraTag)
+{
+    CVehicleSfx::Initialize(cameraTag);
+    mGyroPower = dynamic_cast<CDependent*>(FindSystem(mGyroRequest, mGyroRequestRead, 'mBat'));
+    mFlapControl = dynamic_cast<CFlapControl*>(FindSystem(mFlapRequest, mFlapRequestRead, 'flap'));
+    if (mFlapControl) {
+        mFlapPositionBefore = std::trunc(mFlapControl->GetAngle());
+        mFlapNotchBefore = mFlapControl->GetActualDetent();
+    }
+    mLocator = dynamic_cast<CEmergencyLocator*>(FindSystem(EventMessage(), false, 'elts'));
+    // The radios join with the avionics.
 }
 
 template <class Function>

@@ -40,6 +40,8 @@ public:
     void StopEvent(STag tag) override;
     void StopAll() override;
     void SetViewpoint(uint32_t cameraTag) override;
+    // Also finds the airplane's systems the sounds follow.
+    void Initialize(uint32_t cameraTag) override;
     void Preload() override;
     void AddSoundFiles(StringList& files) override;
     void OnSoundFinished(int32_t handle, STag event) override;
@@ -70,6 +72,9 @@ public:
     const EventMessage& GetGyroRequest() const { return mGyroRequest; }
     const EventMessage& GetFlapRequest() const { return mFlapRequest; }
     int32_t GetVoice(EVoice voice) const { return mVoices[voice]; }
+    CDependent* GetGyroPower() const { return mGyroPower; }
+    CFlapControl* GetFlapControl() const { return mFlapControl; }
+    CEmergencyLocator* GetLocator() const { return mLocator; }
 
 protected:
     // Reads a flap item: the count and its pairs, into one or both tables.
@@ -79,6 +84,10 @@ protected:
     // The wind: started above 20 ft/s, stopped at or below, and its levels
     // following the speed.
     void UpdateWind();
+    // The subsystem that answers a data request: the file's request when one
+    // was read (its own target, else the default), otherwise a switch
+    // request to the default target; null when none answers.
+    CEventHandler* FindSystem(const EventMessage& fileRequest, bool read, uint32_t defaultTarget);
     // The gyros spin up when their power comes on and run while it stays.
     void UpdateGyros();
     // A flap move of whole notches plays the entry of its size.
