@@ -50,18 +50,7 @@ int CPlaneSfx::EndRead()
 
 void CPlaneSfx::ReadFlaps(CStream& stream, bool up, bool down)
 {
-    int32_t count = 0;
-    stream.ReadInt(count);
-    count = std::max(count, 0);
-    // Every pair is read so that the stream stays in step; the first ones up
-    // to the capacity are kept.
-    mFlapCount = std::min(count, kMaxFlapSounds);
-    for (int32_t i = 0; i < count; ++i) {
-        VRKStr inside;
-        VRKStr outside;
-        stream.ReadString(inside);
-        stream.ReadString(outside);
-        if (i >= kMaxFlapSounds) continue;
+    mFlapCount = readPairList(stream, kMaxFlapSounds, [&](int32_t i, const VRKStr& inside, const VRKStr& outside) {
         if (up) {
             mFlapUp[0][i] = inside;
             mFlapUp[1][i] = outside;
@@ -70,7 +59,7 @@ void CPlaneSfx::ReadFlaps(CStream& stream, bool up, bool down)
             mFlapDown[0][i] = inside;
             mFlapDown[1][i] = outside;
         }
-    }
+    });
 }
 
 int CPlaneSfx::ReadTag(STag tag, CStream& stream)

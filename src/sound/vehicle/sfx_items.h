@@ -41,6 +41,24 @@ inline void writePair(CStream& stream, uint32_t tag, const char* comment, const 
     stream.WriteString(pair.name[1]);
 }
 
+// A counted list of name pairs: every pair is read so that the stream stays
+// in step, and the first ones up to the capacity are kept, each handed to
+// keep(index, interior name, exterior name). The number kept.
+template <class Keep>
+int32_t readPairList(CStream& stream, int32_t capacity, Keep&& keep)
+{
+    int32_t count = 0;
+    stream.ReadInt(count);
+    for (int32_t i = 0; i < count; ++i) {
+        VRKStr inside;
+        VRKStr outside;
+        stream.ReadString(inside);
+        stream.ReadString(outside);
+        if (i < capacity) keep(i, inside, outside);
+    }
+    return count < 0 ? 0 : count < capacity ? count : capacity;
+}
+
 inline void writeName(CStream& stream, uint32_t tag, const char* comment, const VRKStr& name)
 {
     if (name.getLength() == 0) return;

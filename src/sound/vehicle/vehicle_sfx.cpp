@@ -112,25 +112,13 @@ int CVehicleSfx::ReadTag(STag tag, CStream& stream)
     case 'grnd': readPair(stream, mRolling); return kTagHandled;
     case 'brak':
     case 'itbk': readPair(stream, mBrake); return kTagHandled;
-    case 'tire': {
-        int32_t count = 0;
-        stream.ReadInt(count);
-        count = std::max(count, 0);
-        // Every pair is read so that the stream stays in step; the first
-        // ones up to the capacity are kept.
-        mTouchCount = std::min(count, kMaxTouchSounds);
-        for (int32_t i = 0; i < count; ++i) {
-            VRKStr inside;
-            VRKStr outside;
-            stream.ReadString(inside);
-            stream.ReadString(outside);
-            if (i < kMaxTouchSounds) {
+    case 'tire':
+        mTouchCount = readPairList(
+            stream, kMaxTouchSounds, [this](int32_t i, const VRKStr& inside, const VRKStr& outside) {
                 mTouch[0][i] = inside;
                 mTouch[1][i] = outside;
-            }
-        }
+            });
         return kTagHandled;
-    }
     case 'bend':
         stream.ReadFloat(mPitchLow);
         stream.ReadFloat(mPitchHigh);
