@@ -195,6 +195,7 @@ protected:
     test_support::RestoredValue<SObjectSoundHooks> objects_{gObjectSoundHooks};
     test_support::RestoredValue<SSoundSwitchHooks> switch_{gSoundSwitchHooks};
     test_support::RestoredValue<SVehicleSoundHooks> vehicles_{gVehicleSoundHooks};
+    test_support::RestoredValue<SVehicleEquipmentHooks> equipment_{gVehicleEquipmentHooks};
     test_support::RestoredValue<SSubsystemSoundHooks> subsystems_{gSubsystemSoundHooks};
     test_support::RestoredValue<SAppSoundHooks> app_{gAppSoundHooks};
     test_support::RestoredValue<SSettingsHooks> settings_{gSettingsHooks};
@@ -302,6 +303,12 @@ TEST_F(SoundHooks, TheSettingsFileCarriesTheSoundSection)
         {"gSoundSwitchHooks.get", gSoundSwitchHooks.get != nullptr},
         {"gSoundSwitchHooks.set", gSoundSwitchHooks.set != nullptr},
         {"gVehicleSoundHooks.globalEvent", gVehicleSoundHooks.globalEvent != nullptr},
+        {"sfxd create", gVehicleEquipmentHooks.sound.create != nullptr},
+        {"sfxd sound", gVehicleEquipmentHooks.sound.sound != nullptr},
+        {"sfxd event", gVehicleEquipmentHooks.sound.event != nullptr},
+        {"sfxd camera", gVehicleEquipmentHooks.sound.camera != nullptr},
+        {"sfxd setActive", gVehicleEquipmentHooks.sound.setActive != nullptr},
+        {"sfxd addFiles", gVehicleEquipmentHooks.sound.addFiles != nullptr},
         {"gSubsystemSoundHooks.isPlaying", gSubsystemSoundHooks.isPlaying != nullptr},
         {"gSubsystemSoundHooks.openSound", gSubsystemSoundHooks.openSound != nullptr},
         {"gSubsystemSoundHooks.setFlags", gSubsystemSoundHooks.setFlags != nullptr},

@@ -2,6 +2,9 @@
 
 #include <iterator>
 
+#include "sim/situation.h"
+#include "sound/library/microphone_capture.h"
+
 namespace {
 
 // A geodetic position from the engine's order (longitude, latitude, altitude).
@@ -76,6 +79,16 @@ void CEngineSfxManager::reset()
 {
     mOpened.clear();
     mListener = SPosition();
+    for (int32_t& on : mCategories) on = 1;
+}
+
+bool CEngineSfxManager::IsSoundOn(ESoundCategory category, int32_t raw, bool needsSimulation) const
+{
+    if (mCategories[category] == 0) return false;
+    if (raw != 0) return true;
+    // The microphone's capture takes the device while the user talks.
+    if (MURO::isCaptureOpen()) return false;
+    return !needsSimulation || (gSituation && gSituation->IsSimulating());
 }
 
 void CEngineSfxManager::forgetEnded()

@@ -38,8 +38,28 @@ public:
     // The record of a handle, null when the manager keeps none.
     const SOpenedSound* openedSound(int32_t handle) const;
     const SPosition& listenerPosition() const { return mListener; }
-    // Forgets every record and the listener (tests).
+    // Forgets every record and the listener, and turns every sound category
+    // on again (tests).
     void reset();
+
+    // The sound categories, each with a switch of its own; all on at start.
+    enum ESoundCategory : int32_t {
+        kEngineSound,
+        kAirframeSound,
+        kCockpitSound,
+        kEnvironmentSound,
+        kRadioSound,
+        kSoundCategoryCount
+    };
+    void SetSoundCategory(ESoundCategory category, bool on) { mCategories[category] = on ? 1 : 0; }
+    // With raw set, the switch alone; otherwise the switch, while the
+    // microphone is closed and the situation simulates. Cockpit and
+    // environment sounds are heard whether or not the situation runs.
+    bool IsEngineSoundOn(int32_t raw) const { return IsSoundOn(kEngineSound, raw, true); }
+    bool IsAirframeSoundOn(int32_t raw) const { return IsSoundOn(kAirframeSound, raw, true); }
+    bool IsCockpitSoundOn(int32_t raw) const { return IsSoundOn(kCockpitSound, raw, false); }
+    bool IsEnvironmentSoundOn(int32_t raw) const { return IsSoundOn(kEnvironmentSound, raw, false); }
+    bool IsRadioSoundOn(int32_t raw) const { return IsSoundOn(kRadioSound, raw, true); }
 
     int32_t init(int32_t poolBytes) override;
     void shutdown() override;
@@ -139,12 +159,14 @@ public:
     void getPoolStats(int32_t* blocks, int32_t* bytes, int32_t* freeBlocks, int32_t* freeBytes, int32_t* lockedBlocks, int32_t* lockedBytes, int32_t* cachedBlocks, int32_t* cachedBytes) override;
 private:
     MURO::CSfxManager* current() const { return MURO::gCurrentSfxManager; }
+    bool IsSoundOn(ESoundCategory category, int32_t raw, bool needsSimulation) const;
     void placeVoice(int32_t handle, const SPosition& where);
     // Drops the records of voices that have ended.
     void forgetEnded();
 
     SPosition mListener;
     std::map<int32_t, SOpenedSound> mOpened;
+    int32_t mCategories[kSoundCategoryCount] = {1, 1, 1, 1, 1};
 };
 
 // Never null.

@@ -13,6 +13,7 @@
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/library/sfx_manager.h"
 #include "sound/library/sound_library.h"
+#include "sound/vehicle/vehicle_sound_install.h"
 #include "sound/voice/live_mic.h"
 #include "sound/voice/live_mic_transmit.h"
 #include "systems/network/subsystem_sound.h"
@@ -143,5 +144,6 @@ void installSound()
     installShellHooks();
     installSituationHooks();
     installWorldHooks();
+    installVehicleSound();
     installDLLSoundServices();
 }
