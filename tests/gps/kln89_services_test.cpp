@@ -8,9 +8,12 @@
 #include <string>
 
 #include "gps/radio/kln89_radio.h"
-#include "platform/assertion.h"
+#include "gps/kln89_fakes.h"
 
 namespace {
+
+using gps_test::CFixedVariationGPS;
+using gps_test::CountedChecks;
 
 constexpr double kDegreesToRadians = std::numbers::pi / 180.0;
 constexpr double kFeetPerNauticalMile = 6076.0;
@@ -24,19 +27,6 @@ SPosition northOf(const SPosition& origin, double nauticalMiles)
     return far;
 }
 
-// Reported checks counted instead of stopping the program; the handler the
-// program had comes back at the end of the scope.
-class CountedChecks {
-public:
-    CountedChecks() : previous(platform::setAssertionHandler(&count)) { counted = 0; }
-    ~CountedChecks() { platform::setAssertionHandler(previous); }
-    static int counted;
-
-private:
-    static void count(const char*, const char*, int) { ++counted; }
-    platform::AssertionHandler previous;
-};
-int CountedChecks::counted = 0;
 
 TEST(KLN89Services, TimeEnRouteText)
 {
@@ -72,15 +62,6 @@ TEST(KLN89Services, TimeEnRouteText)
     EXPECT_EQ(days + hours + minutes, 0);
 }
 
-// A receiver whose magnetic variation is the test's, everywhere.
-class CFixedVariationGPS : public CKLN89GPSRadio {
-public:
-    explicit CFixedVariationGPS(float fixed) : variation(fixed) {}
-    float magneticVariationAt(const SPosition&) const override { return variation; }
-
-private:
-    float variation;
-};
 
 TEST(KLN89Services, DesiredTrackOfDueNorthLegs)
 {

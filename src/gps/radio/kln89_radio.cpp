@@ -9,6 +9,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "platform/assertion.h"
+#include "sim/navigation/flight_plan_waypoint.h"
 #include "sim/vehicle/vehicle.h"
 
 namespace {
@@ -17,6 +18,9 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 // A course this far below a whole degree counts as that degree: the geodesy
 // gives a due-north leg a course about 1e-4 degrees short of 360.
 constexpr double kTrackTolerance = 0.01;
+
+// The waypoint alert comes this many seconds before the waypoint.
+constexpr float kWaypointAlertSeconds = 36.0F;
 
 void report(const char* expression) { platform::checkFailed(expression, ZAV_SOURCE_FILE, __LINE__); }
 
@@ -109,22 +113,29 @@ CSubsystem* CKLN89GPSRadio::Clone()
 
 // ---------------------------------------------------------------- active waypoints
 
-void CKLN89GPSRadio::setActiveToWaypoint(const char* ident, const SPosition* position, double magVar, int32_t type)
+namespace {
+
+// A waypoint without a position is reported and changes nothing.
+void setWaypoint(CKLN89GPSRadio::SActiveWaypoint& waypoint, const char* ident, const SPosition* position,
+                 double magVar, int32_t type)
 {
     if (!position) {
         report("position != NULL");
         return;
     }
-    activeTo = SActiveWaypoint { ident ? ident : "", *position, magVar, type };
+    waypoint = CKLN89GPSRadio::SActiveWaypoint { ident ? ident : "", *position, magVar, type };
+}
+
+} // namespace
+
+void CKLN89GPSRadio::setActiveToWaypoint(const char* ident, const SPosition* position, double magVar, int32_t type)
+{
+    setWaypoint(activeTo, ident, position, magVar, type);
 }
 
 void CKLN89GPSRadio::setActiveFromWaypoint(const char* ident, const SPosition* position, double magVar, int32_t type)
 {
-    if (!position) {
-        report("position != NULL");
-        return;
-    }
-    activeFrom = SActiveWaypoint { ident ? ident : "", *position, magVar, type };
+    setWaypoint(activeFrom, ident, position, magVar, type);
 }
 
 void CKLN89GPSRadio::setActiveFromPresentPosition()
@@ -150,6 +161,71 @@ void CKLN89GPSRadio::setNavigationMode(int32_t mode)
 {
     navigationMode = mode;
     if (mode == kNoNavigation) waypointSegment.reset();
+}
+
+// ---------------------------------------------------------------- the flight plan
+
+int32_t CKLN89GPSRadio::getFlightPlanWaypointCount() const { return owner ? flightPlanWaypointCount(*owner) : 0; }
+
+std::string CKLN89GPSRadio::getDestinationIdent() const
+{
+    if (navigationMode == kDirectTo) return activeTo.ident;
+    SFlightPlanWaypoint last;
+    if (navigationMode == kFlightPlan && hasFlightPlan() && GetLastWaypoint(*owner, last)) return last.identifier;
+    return "";
+}
+
+SPosition CKLN89GPSRadio::getDestinationPosition() const
+{
+    if (navigationMode == kDirectTo) return activeTo.position;
+    SFlightPlanWaypoint last;
+    if (navigationMode == kFlightPlan && hasFlightPlan() && GetLastWaypoint(*owner, last)) return last.position;
+    report("getDestinationPosition: no destination");
+    return SPosition();
+}
+
+// ---------------------------------------------------------------- the aircraft
+
+SPosition CKLN89GPSRadio::presentPosition() const { return owner ? owner->GetPosition() : SPosition(); }
+
+float CKLN89GPSRadio::trueAirspeed() const
+{
+    return owner ? static_cast<float>(owner->GetBodyAirVelocity().Length()) : 0.0F;
+}
+
+float CKLN89GPSRadio::vehicleMagneticVariation(const CVehicle* vehicle)
+{
+    return vehicle ? static_cast<float>(vehicle->GetMagneticVariation()) : 0.0F;
+}
+
+float CKLN89GPSRadio::getBearingTo(const SPosition& position) const
+{
+    return bearingBetween(presentPosition(), position, magneticVariationAt(position));
+}
+
+float CKLN89GPSRadio::getBearingFrom(const SPosition& position) const
+{
+    return reverseBearingBetween(presentPosition(), position, vehicleMagneticVariation(owner));
+}
+
+float CKLN89GPSRadio::getDistanceTo(const SPosition& position) const
+{
+    return distanceBetween(presentPosition(), position);
+}
+
+bool CKLN89GPSRadio::isWaypointAlert() const
+{
+    if (navigationMode == kNoNavigation) return false;
+    SPosition here = presentPosition();
+    SPosition there = activeTo.position;
+    here.altitude = 0.0;
+    there.altitude = 0.0;
+    const float speed = trueAirspeed();
+    int32_t days = 0;
+    int32_t hours = 0;
+    int32_t minutes = 0;
+    const float seconds = computeETE(here, there, speed, days, hours, minutes, 0.0F);
+    return seconds < kWaypointAlertSeconds && speed > 1.0F;
 }
 
 // ---------------------------------------------------------------- bearings, tracks

@@ -71,6 +71,32 @@ public:
     void setNavigationMode(int32_t mode);
     int32_t getNavigationMode() const { return navigationMode; }
 
+    // ---- the flight plan
+    // Its number of waypoints, 0 without a plan; a plan to fly has two or
+    // more.
+    int32_t getFlightPlanWaypointCount() const;
+    bool hasFlightPlan() const { return getFlightPlanWaypointCount() > 1; }
+    // Direct-to: the active to-waypoint; flight plan: the plan's last
+    // waypoint; else empty (and a zero position, reported).
+    std::string getDestinationIdent() const;
+    SPosition getDestinationPosition() const;
+
+    // ---- the aircraft
+    // Its position, or the origin without an aircraft.
+    SPosition presentPosition() const;
+    // Its true airspeed, ft/s; 0 without an aircraft.
+    float trueAirspeed() const;
+    static float vehicleMagneticVariation(const CVehicle* vehicle);
+    // Magnetic bearing from the aircraft to a position (with the position's
+    // variation), from a position to the aircraft (with the aircraft's),
+    // and the distance to it (ft).
+    float getBearingTo(const SPosition& position) const;
+    float getBearingFrom(const SPosition& position) const;
+    float getDistanceTo(const SPosition& position) const;
+    // Less than 36 s to the active to-waypoint at a speed above 1 ft/s;
+    // never without navigation.
+    bool isWaypointAlert() const;
+
     // ---- bearings, distances, tracks
     static float bearingBetween(const SPosition& from, const SPosition& to, double magVar);
     static float reverseBearingBetween(const SPosition& from, const SPosition& to, double magVar);
