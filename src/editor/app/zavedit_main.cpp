@@ -7,6 +7,7 @@
 #include "editor/app/scene_stand_in.h"
 #include "editor/app/texture_tools.h"
 #include "editor/taxiways/taxiway_editor_entry.h"
+#include "gps/radio/gps_install.h"
 #include "models/shared/model_install.h"
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
@@ -45,6 +46,8 @@ void installZaveditServices()
     installSound();
     // The radios and the vehicles' radio manager, over the systems' stand-ins.
     installAvionics();
+    // The GPS receivers, over the systems' stand-ins.
+    installGps();
     installDLLManagerService();
     // The add-on services of the situation and its objects.
     installDLLSimServices();

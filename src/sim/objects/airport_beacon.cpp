@@ -29,9 +29,6 @@ namespace {
 const VRKStr kLightPart("light");
 constexpr char kBeaconModel[] = "beach.arm";
 
-// Gestalt of both airport objects: visible, simulated, with models.
-constexpr uint32_t kAirportObjectGestalt = kGestaltVisible | kGestaltSimulated | kGestaltHasModels;
-
 // Where a lens sits on the light part: pitched up a little (910/65536 of a
 // turn), 3 ft up and 5 ft forward (1/256 ft).
 constexpr int32_t kLensPitch = 910;

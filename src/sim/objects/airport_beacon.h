@@ -9,6 +9,10 @@
 
 class CObjectWeatherBase;
 
+// Gestalt of both airport objects, the beacon and the windsock: visible,
+// simulated, with models.
+inline constexpr uint32_t kAirportObjectGestalt = kGestaltVisible | kGestaltSimulated | kGestaltHasModels;
+
 inline constexpr int32_t kDefaultLensSequence = 2;
 // 65536 / seconds per turn: 5 seconds a turn, 12 turns a minute.
 inline constexpr int32_t kDefaultTurnRate = 13107;

@@ -19,13 +19,12 @@ const char* const CWindsock::kModelFiles[kModelCount] = {
 
 namespace {
 
-constexpr uint32_t kAirportObjectGestalt = kGestaltVisible | kGestaltSimulated | kGestaltHasModels;
 // The sock hangs 12 ft up the pole (1/256 ft).
 constexpr int32_t kSockHeight = 3072;
 // Wind speed steps between the four sock shapes, in the weather's units.
 constexpr double kRangeStep = 5.0;
 
-CModelManagerInterface* loadModel(const char* fileName)
+CModelManagerInterface* loadSockModel(const char* fileName)
 {
     if (!gModelPartFactory.createModelManager) return nullptr;
     CModelManagerInterface* manager = gModelPartFactory.createModelManager();
@@ -73,7 +72,7 @@ void CWindsock::Initialize()
 {
     CModelObject::Initialize();
     for (int i = 0; i < kModelCount; ++i)
-        if (!mModels[i]) mModels[i] = loadModel(kModelFiles[i]);
+        if (!mModels[i]) mModels[i] = loadSockModel(kModelFiles[i]);
     if (!mWeather) mWeather = createAirportObjectWeather(mPosition);
 }
 

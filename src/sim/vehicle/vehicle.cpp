@@ -616,6 +616,13 @@ void CVehicle::SetAIPilotObject(CEquipment* pilot)
     mAIPilotObject = pilot;
 }
 
+void CVehicle::SetFlightPlan(CEquipment* plan)
+{
+    if (plan == mFlightPlan) return;
+    deleteItem(mFlightPlan);
+    mFlightPlan = plan;
+}
+
 void CVehicle::RemoveAIPilot()
 {
     with(mRadio, gVehicleEquipmentHooks.radio.resetATC);

@@ -252,6 +252,8 @@ public:
     CEquipment* GetLightManager() const { return mLights; }
     CEquipment* GetSoundEffects() const { return mSoundEffects; }
     CEquipment* GetFlightPlan() const { return mFlightPlan; }
+    // The vehicle takes the plan over (null: none); the one it had is deleted.
+    void SetFlightPlan(CEquipment* plan);
     CEquipment* GetAIPilotObject() const { return mAIPilotObject; }
     // The vehicle takes the pilot over (null: none); the one it had is deleted.
     void SetAIPilotObject(CEquipment* pilot);

@@ -17,6 +17,7 @@ class EventMessage;
 class StringList;
 class VRKStr;
 class CVehicle;
+struct SFlightPlanWaypoint;
 
 using CEquipment = CStreamableObject;
 
@@ -178,6 +179,13 @@ struct SFlightPlanEntry : SEquipmentEntry {
     // The airport key of the plan's last waypoint when that is an airport;
     // false otherwise.
     bool (*destinationKey)(CEquipment& item, VRKStr& key) = nullptr;
+    // The reads of its waypoints (sim/navigation/flight_plan_waypoint.h has
+    // the vehicle's side): a counter that moves on every edit, the number
+    // of waypoints, the active one's index (-1 none) and one waypoint.
+    int32_t (*changeCount)(CEquipment& item) = nullptr;
+    int32_t (*waypointCount)(CEquipment& item) = nullptr;
+    int32_t (*currentIndex)(CEquipment& item) = nullptr;
+    bool (*waypointAt)(CEquipment& item, int32_t index, SFlightPlanWaypoint& out) = nullptr;
 };
 
 // The ATC manager's side of the radio exchange (its owner installs it).
