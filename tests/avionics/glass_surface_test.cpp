@@ -12,10 +12,10 @@
 #include "avionics/glass/color_fade.h"
 #include "avionics/glass/glass_surface.h"
 #include "foundation/time/frame_time.h"
-#include "platform/assertion.h"
 #include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
 #include "sim/situation.h"
+#include "sim/vehicle_fakes.h"
 #include "support/mapped_frame.h"
 #include "support/restored_value.h"
 
@@ -24,22 +24,9 @@ namespace {
 using test_support::MappedFrame;
 using test_support::RestoredValue;
 
-// Failed checks are collected instead of ending the program.
-std::vector<std::string> gReports;
-void collectReport(const char* expression, const char*, int) { gReports.emplace_back(expression); }
+using vehicle_test::RecordingChecks;
 
-class CollectedReports {
-public:
-    CollectedReports() : previous_(platform::setAssertionHandler(&collectReport)) { gReports.clear(); }
-    ~CollectedReports()
-    {
-        platform::setAssertionHandler(previous_);
-        gReports.clear();
-    }
-
-private:
-    platform::AssertionHandler previous_;
-};
+std::vector<std::string>& reports() { return RecordingChecks::failed(); }
 
 // A situation of the test's own whose clock the test moves, a frame of
 // 1/20 s and a fresh blink clock.
@@ -104,14 +91,14 @@ TEST_F(GlassTest, ColoursFollowBrightnessAndWarmUp)
 
 TEST_F(GlassTest, BrightnessOutsideZeroToOneIsReportedThenClamped)
 {
-    CollectedReports reports;
+    RecordingChecks checks;
     MappedFrame frame(4, 4, 32);
     CGlassSurface surface;
     surface.setRect(0, 0, 4, 4);
     surface.SetWarmUpClock(15.0f);
 
     surface.SetBrightness(1.2f);
-    EXPECT_EQ(gReports, std::vector<std::string>{"zeroToOne <= 1.0"});
+    EXPECT_EQ(reports(), std::vector<std::string>{"zeroToOne <= 1.0"});
     surface.SetRed();
     surface.drawPixel(0, 0);
     surface.SetGreen();
@@ -120,14 +107,14 @@ TEST_F(GlassTest, BrightnessOutsideZeroToOneIsReportedThenClamped)
     EXPECT_EQ(pixelAt(0, 0), packRgb(255, 0, 0));
     EXPECT_EQ(pixelAt(1, 0), packRgb(0, 192, 0));
 
-    gReports.clear();
+    reports().clear();
     surface.SetBrightness(-0.5f);
-    EXPECT_EQ(gReports, std::vector<std::string>{"zeroToOne >= 0.0"});
+    EXPECT_EQ(reports(), std::vector<std::string>{"zeroToOne >= 0.0"});
     EXPECT_EQ(surface.GetColorScale(), 0.0f);
 
-    gReports.clear();
+    reports().clear();
     surface.SetBrightnessStep(2.0f);
-    EXPECT_EQ(gReports, std::vector<std::string>{"zeroToOne <= 1.0"});
+    EXPECT_EQ(reports(), std::vector<std::string>{"zeroToOne <= 1.0"});
     surface.SetBrightness(0.0f);
     surface.Brighten();
     EXPECT_EQ(surface.GetBrightness(), 1.0f);
@@ -427,10 +414,10 @@ TEST_F(GlassTest, ColorFadeWithoutDurationOrStartReadsAsTheSpecialCases)
         setClock(c.clock);
         EXPECT_FLOAT_EQ(fade.GetProgress(), c.progress) << c.name;
     }
-    CollectedReports reports;
+    RecordingChecks checks;
     CColorFade fade;
     fade.SetDuration(-1.0f);
-    EXPECT_EQ(gReports, std::vector<std::string>{"seconds >= 0"});
+    EXPECT_EQ(reports(), std::vector<std::string>{"seconds >= 0"});
     EXPECT_EQ(fade.GetProgress(), 0.0f);
 }
 

@@ -17,8 +17,6 @@ float gGlassBlinkOnTime = 0.7f;
 
 namespace {
 
-constexpr double kPi = 3.1415926535898;
-constexpr double kDegToRad = kPi / 180.0;
 // The rose's zero is a little short of a right angle; the pictures are drawn
 // with it.
 constexpr double kRoseZero = 1.57;
@@ -95,7 +93,7 @@ void CGlassSurface::DrawCompassRose(int cx, int cy, int radius, float rotationDe
     const double tick = static_cast<double>(radius / 12);
     const double outer = radius - 1.0;
     const double inner = outer - tick;
-    const double a0 = kRoseZero - rotationDeg * kDegToRad;
+    const double a0 = kRoseZero - rotationDeg * kGlassRadiansPerDegree;
     auto at = [cx, cy](double angle, double distance, int* x, int* y) {
         *x = towardZero(cx + distance * std::cos(angle));
         *y = towardZero(cy - distance * std::sin(angle));
@@ -135,14 +133,14 @@ void CGlassSurface::DrawCompassRose(int cx, int cy, int radius, float rotationDe
 
 void CGlassSurface::PolarToScreen(int cx, int cy, float radius, float bearingDeg, int* x, int* y)
 {
-    const double a = kRoseZero - bearingDeg * kDegToRad;
+    const double a = kRoseZero - bearingDeg * kGlassRadiansPerDegree;
     *x = towardZero(cx + radius * std::cos(a));
     *y = towardZero(cy - radius * std::sin(a));
 }
 
 void CGlassSurface::RotatePoints(int* points, int count, float angleDeg)
 {
-    const double a = angleDeg * kDegToRad;
+    const double a = angleDeg * kGlassRadiansPerDegree;
     const double c = std::cos(a);
     const double s = std::sin(a);
     for (int i = 0; i < count; ++i) {

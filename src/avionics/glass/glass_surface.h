@@ -11,6 +11,11 @@
 class CBitFont;
 class CNavaid;
 
+// The glass displays' angle conversions use this value of pi.
+inline constexpr double kGlassPi = 3.1415926535898;
+inline constexpr double kGlassRadiansPerDegree = kGlassPi / 180.0;
+inline constexpr double kGlassDegreesPerRadian = 180.0 / kGlassPi;
+
 // The blink clock of all glass surfaces. It advances once per situation
 // frame, whichever surface sees the frame first, so that a cycle lasts
 // offTime + onTime seconds however many displays draw.
