@@ -24,8 +24,6 @@ constexpr double kTenDegrees = 0.17453292519944444;
 constexpr double kFiveDegrees = 0.08726646259972222;
 constexpr double kRightAngle = 1.570796326795;
 
-int towardZero(double value) { return static_cast<int>(value); }
-
 // A value reported when outside [0, 1], then held inside it.
 float checkedZeroToOne(float zeroToOne)
 {
@@ -83,7 +81,7 @@ float CGlassSurface::GetColorScale() const
 void CGlassSurface::SetScaledColor(int red, int green, int blue) const
 {
     const float scale = GetColorScale();
-    CDrawSurface::setColor(towardZero(red * scale), towardZero(green * scale), towardZero(blue * scale));
+    CDrawSurface::setColor(glassPixel(red * scale), glassPixel(green * scale), glassPixel(blue * scale));
 }
 
 void CGlassSurface::DrawCompassRose(int cx, int cy, int radius, float rotationDeg, int labelsOutside,
@@ -95,8 +93,8 @@ void CGlassSurface::DrawCompassRose(int cx, int cy, int radius, float rotationDe
     const double inner = outer - tick;
     const double a0 = kRoseZero - rotationDeg * kGlassRadiansPerDegree;
     auto at = [cx, cy](double angle, double distance, int* x, int* y) {
-        *x = towardZero(cx + distance * std::cos(angle));
-        *y = towardZero(cy - distance * std::sin(angle));
+        *x = glassPixel(cx + distance * std::cos(angle));
+        *y = glassPixel(cy - distance * std::sin(angle));
     };
     for (int i = 0; i < 36; ++i) {
         const double a = a0 - i * kTenDegrees;
@@ -108,7 +106,7 @@ void CGlassSurface::DrawCompassRose(int cx, int cy, int radius, float rotationDe
         if (useLabelFont) CDrawSurface::setFont(microFont);
         const int textHeight = getTextHeight();
         const double labelDistance =
-            labelsOutside ? radius + towardZero(0.75 * textHeight) : radius - towardZero(textHeight + tick);
+            labelsOutside ? radius + glassPixel(0.75 * textHeight) : radius - glassPixel(textHeight + tick);
         int lx, ly;
         at(a, labelDistance, &lx, &ly);
         char label[8];
@@ -134,8 +132,8 @@ void CGlassSurface::DrawCompassRose(int cx, int cy, int radius, float rotationDe
 void CGlassSurface::PolarToScreen(int cx, int cy, float radius, float bearingDeg, int* x, int* y)
 {
     const double a = kRoseZero - bearingDeg * kGlassRadiansPerDegree;
-    *x = towardZero(cx + radius * std::cos(a));
-    *y = towardZero(cy - radius * std::sin(a));
+    *x = glassPixel(cx + radius * std::cos(a));
+    *y = glassPixel(cy - radius * std::sin(a));
 }
 
 void CGlassSurface::RotatePoints(int* points, int count, float angleDeg)
@@ -146,8 +144,8 @@ void CGlassSurface::RotatePoints(int* points, int count, float angleDeg)
     for (int i = 0; i < count; ++i) {
         const double x = points[2 * i];
         const double y = points[2 * i + 1];
-        points[2 * i] = towardZero(c * x - s * y);
-        points[2 * i + 1] = towardZero(c * y + s * x);
+        points[2 * i] = glassPixel(c * x - s * y);
+        points[2 * i + 1] = glassPixel(c * y + s * x);
     }
 }
 
@@ -157,14 +155,14 @@ void CGlassSurface::MakeThickLine(int x1, int y1, int x2, int y2, float width, i
     const double h = (width - 1.0) / 2.0;
     const double dx = std::cos(a) * h;
     const double dy = -std::sin(a) * h;
-    corners[0] = towardZero(x1 + dx);
-    corners[1] = towardZero(y1 - dy);
-    corners[2] = towardZero(x1 - dx);
-    corners[3] = towardZero(y1 + dy);
-    corners[4] = towardZero(x2 - dx);
-    corners[5] = towardZero(y2 + dy);
-    corners[6] = towardZero(x2 + dx);
-    corners[7] = towardZero(y2 - dy);
+    corners[0] = glassPixel(x1 + dx);
+    corners[1] = glassPixel(y1 - dy);
+    corners[2] = glassPixel(x1 - dx);
+    corners[3] = glassPixel(y1 + dy);
+    corners[4] = glassPixel(x2 - dx);
+    corners[5] = glassPixel(y2 + dy);
+    corners[6] = glassPixel(x2 + dx);
+    corners[7] = glassPixel(y2 - dy);
 }
 
 bool CGlassSurface::IsBlinkOn() { return gGlassBlinkClock.seconds > gGlassBlinkOffTime; }

@@ -15,6 +15,8 @@ class CNavaid;
 inline constexpr double kGlassPi = 3.1415926535898;
 inline constexpr double kGlassRadiansPerDegree = kGlassPi / 180.0;
 inline constexpr double kGlassDegreesPerRadian = 180.0 / kGlassPi;
+// Screen coordinates of the glass pictures are truncated toward zero.
+inline int glassPixel(double value) { return static_cast<int>(value); }
 
 // The blink clock of all glass surfaces. It advances once per situation
 // frame, whichever surface sees the frame first, so that a cycle lasts
