@@ -1,0 +1,163 @@
+#include "avionics/glass/collins_mnd.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "avionics/radio/auto_direction_finder.h"
+#include "avionics/radio/nav_radio.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/math/units.h"
+#include "foundation/objects/event_message.h"
+#include "sim/airplane/aircraft_systems.h"
+#include "sim/vehicle/vehicle.h"
+#include "systems/cabin/radio_panels.h"
+#include "systems/instruments/gyros.h"
+
+namespace {
+
+constexpr float kFeetPerMile = static_cast<float>(kFeetPerNauticalMile);
+// The radio kinds of the vehicle's radio look-up.
+constexpr int32_t kNavKind = 2;
+constexpr int32_t kDirectionFinderKind = 64;
+
+// Whole degrees wrapped into 0..359 after one step either way.
+int wrapCourse(int degrees)
+{
+    if (degrees < 0) return degrees + 360;
+    if (degrees > 359) return degrees - 360;
+    return degrees;
+}
+
+template <class T> T* answerOf(EventMessage* message)
+{
+    if (!message) return nullptr;
+    message->Broadcast('getd', message->GetGroup(), message->GetSystem());
+    return message->WasHandled() ? dynamic_cast<T*>(message->GetReceiver()) : nullptr;
+}
+
+}  // namespace
+
+CCollinsMND::CCollinsMND()
+    : CHawkerCompassRoseDisplay(STag('cmnd'))
+{
+}
+
+CCollinsMND::~CCollinsMND()
+{
+    delete obsMessage;
+    delete gyroMessage;
+    delete panelMessage;
+}
+
+int CCollinsMND::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'ap__': ReadMessage(stream, &panelMessage); return kTagHandled;
+    case 'gyro': ReadMessage(stream, &gyroMessage); return kTagHandled;
+    case 'obs_': ReadMessage(stream, &obsMessage); return kTagHandled;
+    default: return CHawkerCompassRoseDisplay::ReadTag(tag, stream);
+    }
+}
+
+void CCollinsMND::Connect()
+{
+    CHawkerCompassRoseDisplay::Connect();
+    gyro = answerOf<CDirectionalGyro>(gyroMessage);
+    navigationGage = answerOf<CNavigationGage>(obsMessage);
+    panel = answerOf<CAutopilotPanelRole>(panelMessage);
+    CVehicle* vehicle = GetOwner();
+    auto radio = [vehicle](int32_t kind, int32_t unit) { return vehicle ? vehicle->GetRadio(kind, unit) : nullptr; };
+    nav1 = dynamic_cast<CNavRadio*>(static_cast<CRadio*>(radio(kNavKind, 1)));
+    nav2 = dynamic_cast<CNavRadio*>(static_cast<CRadio*>(radio(kNavKind, 2)));
+    adf1 = dynamic_cast<CAutoDirectionFinder*>(static_cast<CRadio*>(radio(kDirectionFinderKind, 1)));
+    adf2 = dynamic_cast<CAutoDirectionFinder*>(static_cast<CRadio*>(radio(kDirectionFinderKind, 2)));
+}
+
+void CCollinsMND::NextMode() { mode = mode + 1 >= MODE_COUNT ? 0 : mode + 1; }
+void CCollinsMND::PreviousMode() { mode = mode - 1 < 0 ? MODE_COUNT - 1 : mode - 1; }
+
+void CCollinsMND::TurnHeadingBug(int degrees)
+{
+    if (panel) panel->SetHeadingBug(wrapCourse(panel->GetHeadingBug() + degrees));
+}
+
+int CCollinsMND::HeadingKnobDown(int step)
+{
+    switch (mode) {
+    case MODE_HSI_NAV1:
+    case MODE_HSI_NAV2: TurnHeadingBug(-step); return 1;
+    case MODE_RMI: rmiSourceA = rmiSourceA == 0 ? 2 : 0; return 0;
+    default: dmeSourceA = dmeSourceA == 0 ? 1 : 0; return 0;
+    }
+}
+
+int CCollinsMND::HeadingKnobUp(int step)
+{
+    switch (mode) {
+    case MODE_HSI_NAV1:
+    case MODE_HSI_NAV2: TurnHeadingBug(step); return 1;
+    default: return HeadingKnobDown(step);
+    }
+}
+
+int CCollinsMND::CourseKnobDown(int step)
+{
+    switch (mode) {
+    case MODE_HSI_NAV1:
+    case MODE_HSI_NAV2: course = wrapCourse(course - step); return 1;
+    case MODE_RMI: rmiSourceB = rmiSourceB == 1 ? 3 : 1; return 0;
+    default: dmeSourceB = dmeSourceB == 0 ? 1 : 0; return 0;
+    }
+}
+
+int CCollinsMND::CourseKnobUp(int step)
+{
+    switch (mode) {
+    case MODE_HSI_NAV1:
+    case MODE_HSI_NAV2: course = wrapCourse(course + step); return 1;
+    default: return CourseKnobDown(step);
+    }
+}
+
+void CCollinsMND::SetHsiSource(int enumMode)
+{
+    CheckOnce(enumMode < MODE_HSI_COUNT, "enumMode < MODE_HSI_COUNT", ZAV_SOURCE_FILE, __LINE__);
+    hsiSource = enumMode;
+}
+
+const char* CCollinsMND::RmiSourceName(int source)
+{
+    switch (source) {
+    case 0: return "VOR1";
+    case 1: return "VOR2";
+    case 2: return "ADF1";
+    case 3: return "ADF2";
+    default: return "";
+    }
+}
+
+const char* CCollinsMND::GetHsiSourceName() const
+{
+    switch (hsiSource) {
+    case HSI_VOR1: return "VOR1";
+    case HSI_VOR2: return "VOR2";
+    case HSI_LOC1: return "LOC1";
+    default: return "";
+    }
+}
+
+const char* CCollinsMND::GetDmeSourceAName() const { return dmeSourceA == 0 ? "VOR1" : dmeSourceA == 1 ? "ADF1" : ""; }
+const char* CCollinsMND::GetDmeSourceBName() const { return dmeSourceB == 0 ? "VOR2" : dmeSourceB == 1 ? "ADF2" : ""; }
+
+void CCollinsMND::FormatHsiDistance(float feet, char* text, size_t size)
+{
+    std::snprintf(text, size, "%.1f NM", std::min(feet / kFeetPerMile, 799.99f));
+}
+
+void CCollinsMND::FormatDmeDistance(float feet, char* text, size_t size)
+{
+    const float miles = std::min(feet / kFeetPerMile, 799.9f);
+    if (miles < 9.9f) std::snprintf(text, size, "%3.1f", miles);
+    else if (miles <= 99.9f) std::snprintf(text, size, "%3d", static_cast<int>(miles));
+    else std::snprintf(text, size, "%2d", static_cast<int>(miles));
+}
