@@ -135,4 +135,33 @@ TEST(CollinsMND, DistancesAreHeldAndPrintedPerPage)
     }
 }
 
+TEST(CollinsMND, WithoutRadiosTheHsiKeepsItsCourseArrowAndTheOtherPagesHidePointers)
+{
+    const struct {
+        int mode;
+        int pointer1;
+        int pointer2;
+        const char* hsiLabel;
+    } cases[] = {{0, 1, 0, "VOR1"}, {1, 1, 0, "VOR2"}, {2, 0, 0, "VOR1"}, {3, 0, 0, "VOR1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TestMND mnd;
+        mnd.SetMode(c.mode);
+        mnd.SetCourse(90);
+        mnd.ShowPointer2(0);
+        mnd.AdvanceClock();
+        EXPECT_EQ(mnd.IsPointer1Shown(), c.pointer1);
+        EXPECT_EQ(mnd.IsPointer2Shown(), c.pointer2);
+        EXPECT_STREQ(mnd.GetHsiSourceName(), c.hsiLabel);
+        EXPECT_EQ(mnd.GetIdentA(), "");
+        EXPECT_EQ(mnd.HasDmeA(), 0);
+        if (c.mode <= 1) {
+            // No radio: a valid FROM indication, the course arrow at the course.
+            EXPECT_EQ(mnd.IsToFromValid(), 1);
+            EXPECT_EQ(mnd.IsToFlag(), 0);
+            EXPECT_NEAR(mnd.GetPointer1Bearing(), 1.5707963f, 1e-6f);
+        }
+    }
+}
+
 }  // namespace

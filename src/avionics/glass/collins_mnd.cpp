@@ -8,6 +8,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/units.h"
 #include "foundation/objects/event_message.h"
+#include "scenery/navigation/navaid.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "sim/vehicle/vehicle.h"
 #include "systems/cabin/radio_panels.h"
@@ -71,6 +72,88 @@ void CCollinsMND::Connect()
     nav2 = dynamic_cast<CNavRadio*>(static_cast<CRadio*>(radio(kNavKind, 2)));
     adf1 = dynamic_cast<CAutoDirectionFinder*>(static_cast<CRadio*>(radio(kDirectionFinderKind, 1)));
     adf2 = dynamic_cast<CAutoDirectionFinder*>(static_cast<CRadio*>(radio(kDirectionFinderKind, 2)));
+}
+
+CCollinsMND::SStationSolution CCollinsMND::SolveStation(const CNavRadio* radio) const
+{
+    SStationSolution solution;
+    if (!radio || !radio->IsPowered() || !radio->GetStation()) return solution;
+    solution.hasStation = true;
+    const CBasicNavaid* station = radio->GetStation();
+    solution.hasDme = station->HasDME();
+    const auto* navaid = dynamic_cast<const CNavaid*>(station);
+    if (!navaid) return solution;
+    solution.ident = navaid->GetIdentifier().getText();
+    if (const CVehicle* vehicle = GetOwner()) {
+        vehicle->ComputeNavIndications(station, radio->GetStationILS(), radio->GetILSRecord(), course,
+            solution.distance, solution.bearing, solution.reciprocal, solution.toFrom, solution.glideDeviation,
+            solution.glideFlag, solution.courseDeviation, solution.courseFlag);
+    }
+    return solution;
+}
+
+void CCollinsMND::AdvanceClock()
+{
+    CHawkerCompassRoseDisplay::AdvanceClock();
+    switch (mode) {
+    case MODE_HSI_NAV1: SetHsiSource(HSI_VOR1); UpdateHsi(); break;
+    case MODE_HSI_NAV2: SetHsiSource(HSI_VOR2); UpdateHsi(); break;
+    case MODE_RMI: UpdateRmi(); break;
+    default: UpdateDme(); break;
+    }
+}
+
+void CCollinsMND::UpdateHsi()
+{
+    const CNavRadio* radio = hsiSource == HSI_VOR2 ? nav2 : nav1;
+    // A first radio tuned to a localizer turns the HSI into "LOC1".
+    if (radio && radio->GetStationILS() && hsiSource != HSI_VOR2) SetHsiSource(HSI_LOC1);
+    const SStationSolution solution = SolveStation(radio);
+    if (radio) {
+        toFromValid = solution.toFrom >= 0;
+        toFlag = solution.toFrom != 0;
+    } else {
+        toFromValid = 1;
+        toFlag = 0;
+    }
+    ShowPointer1(1);
+    pointer1Bearing = static_cast<float>(course * kGlassRadiansPerDegree);
+    distanceA = static_cast<float>(solution.distance);
+    hasDmeA = solution.hasDme;
+    identA = solution.ident;
+    SetDeviation(static_cast<float>(solution.courseDeviation));
+    glideslopeDeviation = static_cast<float>(-solution.glideDeviation);
+}
+
+void CCollinsMND::ShowStation(const CNavRadio* radio, bool first)
+{
+    const SStationSolution solution = SolveStation(radio);
+    (first ? showPointer1 : showPointer2) = solution.hasStation;
+    (first ? pointer1Bearing : pointer2Bearing) = static_cast<float>(solution.bearing);
+    (first ? distanceA : distanceB) = static_cast<float>(solution.distance);
+    (first ? hasDmeA : hasDmeB) = solution.hasDme;
+    (first ? identA : identB) = solution.ident;
+}
+
+void CCollinsMND::UpdateRmi()
+{
+    auto radioOf = [this](int source) -> const CNavRadio* {
+        switch (source) {
+        case 0: return nav1;
+        case 1: return nav2;
+        case 2: return adf1;
+        case 3: return adf2;
+        default: return nullptr;
+        }
+    };
+    ShowStation(radioOf(rmiSourceA), true);
+    ShowStation(radioOf(rmiSourceB), false);
+}
+
+void CCollinsMND::UpdateDme()
+{
+    ShowStation(dmeSourceA == 0 ? nav1 : dmeSourceA == 1 ? adf1 : nullptr, true);
+    ShowStation(dmeSourceB == 0 ? nav2 : dmeSourceB == 1 ? adf2 : nullptr, false);
 }
 
 void CCollinsMND::NextMode() { mode = mode + 1 >= MODE_COUNT ? 0 : mode + 1; }

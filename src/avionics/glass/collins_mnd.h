@@ -31,6 +31,10 @@ public:
     // navigation radios and direction finders.
     void Connect() override;
 
+    // The base's clocks, then the page's radios read into the pointers,
+    // distances and identifiers.
+    void AdvanceClock() override;
+
     // The gauge's buttons. The knobs return 1 when the gauge may repeat a
     // held knob (the HSI pages' heading and course), 0 when a press toggles
     // a source once.
@@ -63,7 +67,41 @@ public:
     CNavRadio* GetNav(int unit) const { return unit == 1 ? nav1 : unit == 2 ? nav2 : nullptr; }
     CAutoDirectionFinder* GetAdf(int unit) const { return unit == 1 ? adf1 : unit == 2 ? adf2 : nullptr; }
 
+    int HasDmeA() const { return hasDmeA; }
+    int HasDmeB() const { return hasDmeB; }
+    float GetDistanceA() const { return distanceA; }
+    float GetDistanceB() const { return distanceB; }
+    const std::string& GetIdentA() const { return identA; }
+    const std::string& GetIdentB() const { return identB; }
+    int IsToFromValid() const { return toFromValid; }
+    int IsToFlag() const { return toFlag; }
+    float GetGlideslopeDeviation() const { return glideslopeDeviation; }
+    float GetPointer1Bearing() const { return pointer1Bearing; }
+    float GetPointer2Bearing() const { return pointer2Bearing; }
+
 protected:
+    // What the vehicle makes of a radio's station.
+    struct SStationSolution {
+        bool hasStation = false;
+        double distance = 0.0;  // feet
+        double bearing = 0.0;   // magnetic, radians
+        double reciprocal = 0.0;
+        int32_t toFrom = -1;    // -1 none, 1 TO, 0 FROM, 2 on a localizer
+        double glideDeviation = 0.0;
+        int32_t glideFlag = 1;
+        double courseDeviation = 0.0;
+        int32_t courseFlag = 1;
+        bool hasDme = false;
+        std::string ident;
+    };
+    SStationSolution SolveStation(const CNavRadio* radio) const;
+    void UpdateHsi();
+    void UpdateRmi();
+    void UpdateDme();
+    // One pointer of the RMI or DME page: shown exactly when the radio is
+    // powered and holds a station.
+    void ShowStation(const CNavRadio* radio, bool first);
+
     static const char* RmiSourceName(int source);
     // The heading bug's turn on the autopilot panel, whole degrees.
     void TurnHeadingBug(int degrees);
