@@ -29,13 +29,6 @@ int wrapCourse(int degrees)
     return degrees;
 }
 
-template <class T> T* answerOf(EventMessage* message)
-{
-    if (!message) return nullptr;
-    message->Broadcast('getd', message->GetGroup(), message->GetSystem());
-    return message->WasHandled() ? dynamic_cast<T*>(message->GetReceiver()) : nullptr;
-}
-
 }  // namespace
 
 CCollinsMND::CCollinsMND()
@@ -63,9 +56,9 @@ int CCollinsMND::ReadTag(STag tag, CStream& stream)
 void CCollinsMND::Connect()
 {
     CHawkerCompassRoseDisplay::Connect();
-    gyro = answerOf<CDirectionalGyro>(gyroMessage);
-    navigationGage = answerOf<CNavigationGage>(obsMessage);
-    panel = answerOf<CAutopilotPanelRole>(panelMessage);
+    gyro = dynamic_cast<CDirectionalGyro*>(AnswerOf(gyroMessage));
+    navigationGage = dynamic_cast<CNavigationGage*>(AnswerOf(obsMessage));
+    panel = dynamic_cast<CAutopilotPanelRole*>(AnswerOf(panelMessage));
     CVehicle* vehicle = GetOwner();
     auto radio = [vehicle](int32_t kind, int32_t unit) { return vehicle ? vehicle->GetRadio(kind, unit) : nullptr; };
     nav1 = dynamic_cast<CNavRadio*>(static_cast<CRadio*>(radio(kNavKind, 1)));

@@ -20,15 +20,6 @@ float wrapDegrees(double degrees)
     return static_cast<float>(degrees);
 }
 
-// The first answer to a 'getd' on the address, as the instrument's class.
-template <class T> T* linkedBy(EventMessage* message)
-{
-    if (!message) return nullptr;
-    message->Broadcast('getd', message->GetGroup(), message->GetSystem());
-    if (!message->WasHandled()) return nullptr;
-    return dynamic_cast<T*>(message->GetReceiver());
-}
-
 }  // namespace
 
 CGlassDisplay::CGlassDisplay(STag type)
@@ -78,13 +69,20 @@ void CGlassDisplay::Update(double)
     AdvanceClock();
 }
 
+CEventHandler* CGlassDisplay::AnswerOf(EventMessage* message)
+{
+    if (!message) return nullptr;
+    message->Broadcast('getd', message->GetGroup(), message->GetSystem());
+    return message->WasHandled() ? message->GetReceiver() : nullptr;
+}
+
 void CGlassDisplay::Connect()
 {
     CDependent::Connect();
-    altimeter = linkedBy<CAltimeter>(altimeterMessage);
-    airspeedIndicator = linkedBy<CAirspeedIndicator>(airspeedMessage);
-    autopilotPanel = linkedBy<CAutopilotPanelRole>(autopilotMessage);
-    verticalSpeedIndicator = linkedBy<CVerticalSpeedIndicator>(verticalSpeedMessage);
+    altimeter = dynamic_cast<CAltimeter*>(AnswerOf(altimeterMessage));
+    airspeedIndicator = dynamic_cast<CAirspeedIndicator*>(AnswerOf(airspeedMessage));
+    autopilotPanel = dynamic_cast<CAutopilotPanelRole*>(AnswerOf(autopilotMessage));
+    verticalSpeedIndicator = dynamic_cast<CVerticalSpeedIndicator*>(AnswerOf(verticalSpeedMessage));
     CGlassSurface::Initialize();
 }
 

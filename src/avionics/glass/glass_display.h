@@ -66,6 +66,10 @@ public:
 protected:
     explicit CGlassDisplay(STag type);
 
+    // The handler that answers a 'getd' on an address read from the stream;
+    // null when the address was not read or nothing answered.
+    static CEventHandler* AnswerOf(EventMessage* message);
+
     int32_t lastActiveState = 1;
     EventMessage* altimeterMessage = nullptr;
     CAltimeter* altimeter = nullptr;
