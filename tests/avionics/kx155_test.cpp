@@ -10,6 +10,7 @@
 
 #include "avionics/radio/kx155_radio.h"
 #include "avionics/radio/radio_hooks.h"
+#include "scenery/navigation/comm.h"
 #include "scenery/navigation/ils.h"
 #include "scenery/navigation_fixture.h"
 #include "scenery/objects/world_object.h"

@@ -105,6 +105,12 @@ public:
     double GetFlightDirectorPitch() override { return 0.0; }
     double GetFlightDirectorRoll() override { return 0.0; }
     bool BelongsTo(const CVehicle* vehicle) override { return vehicle == owner; }
+    int32_t GetHeadingBug() override { return 0; }
+    void SetHeadingBug(int32_t) override { }
+    double GetSelectedAltitude() override { return 0.0; }
+    void SetSelectedAltitude(double) override { }
+    double GetSelectedVerticalSpeed() override { return 0.0; }
+    void SetSelectedVerticalSpeed(double) override { }
     const CVehicle* owner;
     int altitudeHolds = 0, headingHolds = 0;
 };

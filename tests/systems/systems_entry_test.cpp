@@ -41,6 +41,12 @@ public:
     double GetFlightDirectorPitch() override { return 2.5; }
     double GetFlightDirectorRoll() override { return -10.0; }
     bool BelongsTo(const CVehicle*) override { return true; }
+    int32_t GetHeadingBug() override { return 0; }
+    void SetHeadingBug(int32_t) override { }
+    double GetSelectedAltitude() override { return 0.0; }
+    void SetSelectedAltitude(double) override { }
+    double GetSelectedVerticalSpeed() override { return 0.0; }
+    void SetSelectedVerticalSpeed(double) override { }
 
     int32_t autopilot = 0;
     int32_t director = 1;

@@ -112,6 +112,15 @@ public:
     virtual double GetFlightDirectorPitch() = 0;
     virtual double GetFlightDirectorRoll() = 0;
     virtual bool BelongsTo(const CVehicle* vehicle) = 0;
+    // The selections the glass displays show and step: the heading bug in
+    // whole degrees, the selected altitude in feet and the selected vertical
+    // speed in feet per minute (the panel limits it).
+    virtual int32_t GetHeadingBug() = 0;
+    virtual void SetHeadingBug(int32_t degrees) = 0;
+    virtual double GetSelectedAltitude() = 0;
+    virtual void SetSelectedAltitude(double feet) = 0;
+    virtual double GetSelectedVerticalSpeed() = 0;
+    virtual void SetSelectedVerticalSpeed(double feetPerMinute) = 0;
 };
 
 class CStallWarningRole : public virtual CSystemRole {
