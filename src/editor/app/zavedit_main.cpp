@@ -1,6 +1,7 @@
 #include "editor/app/zavedit_main.h"
 
 #include "avionics/radio/avionics_install.h"
+#include "cockpit/cockpit_install.h"
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_forms.h"
 #include "editor/app/editor_modes.h"
@@ -48,6 +49,8 @@ void installZaveditServices()
     installAvionics();
     // The GPS receivers, over the systems' stand-ins.
     installGps();
+    // The gauges of the cockpit panels.
+    installCockpit();
     installDLLManagerService();
     // The add-on services of the situation and its objects.
     installDLLSimServices();

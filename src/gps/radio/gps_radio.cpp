@@ -37,6 +37,16 @@ const char* CGPSRadio::KeepIdent(bool (*read)(const CVehicle&, SFlightPlanWaypoi
 }
 
 const char* CGPSRadio::GetNextWaypointIdent() { return KeepIdent(&GetNextWaypoint); }
+
+SPosition CGPSRadio::getActiveFromPosition() const
+{
+    return waypointSegment ? waypointSegment->GetEndPoint(0) : SPosition{};
+}
+
+SPosition CGPSRadio::getActiveToPosition() const
+{
+    return waypointSegment ? waypointSegment->GetEndPoint(1) : SPosition{};
+}
 const char* CGPSRadio::GetActiveWaypointIdent() { return KeepIdent(&GetCurrentWaypoint); }
 const char* CGPSRadio::GetWaypointAfterNextIdent() { return KeepIdent(&GetWaypointAfterNext); }
 

@@ -10,12 +10,13 @@
 #include <memory>
 #include <string>
 
+#include "avionics/radio/gps_navigation_source.h"
 #include "avionics/radio/radio.h"
 #include "sim/navigation/segment.h"
 
 struct SFlightPlanWaypoint;
 
-class CGPSRadio : public CRadio {
+class CGPSRadio : public CRadio, public CGPSNavigationSource {
 public:
     explicit CGPSRadio(CVehicle* vehicle, STag type = STag('gpsR'));
     ~CGPSRadio() override;
@@ -29,7 +30,7 @@ public:
     // active one and of the one two places after it; null without a plan
     // or without such a waypoint. The text stays valid until the radio's
     // next call of any of the three.
-    virtual const char* GetNextWaypointIdent();
+    const char* GetNextWaypointIdent() override;
     virtual const char* GetActiveWaypointIdent();
     virtual const char* GetWaypointAfterNextIdent();
     // 1 when the plan's change counter differs from the one last seen (it
@@ -37,7 +38,11 @@ public:
     virtual int32_t FlightPlanChanged();
 
     // The active leg, null when there is none.
-    CSegment* GetActiveSegment() const { return waypointSegment.get(); }
+    CSegment* GetActiveSegment() const override { return waypointSegment.get(); }
+    // A GPS other than the KLN 89 follows its flight plan along its leg.
+    int32_t getNavigationMode() const override { return kFlightPlan; }
+    SPosition getActiveFromPosition() const override;
+    SPosition getActiveToPosition() const override;
     int32_t GetLastFlightPlanChange() const { return lastFlightPlanChange; }
 
 protected:

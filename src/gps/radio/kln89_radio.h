@@ -24,9 +24,6 @@ public:
         kOtherNavaid = 5,      // also the reference point of OBS mode
         WAYPOINT_TYPE_NONE = 6,
     };
-    // Navigation modes.
-    enum ENavigationMode : int32_t { kDirectTo = 0, kFlightPlan = 1, kNoNavigation = 2 };
-
     static constexpr int32_t BARO_UNITS_COUNT = 3;
     static constexpr int32_t ALT_APT_UNITS_COUNT = 2;
     static constexpr int32_t DIST_VEL_UNITS_COUNT = 2;
@@ -69,7 +66,9 @@ public:
     void rebuildWaypointSegment();
     // Mode 2 (none) also drops the leg.
     void setNavigationMode(int32_t mode);
-    int32_t getNavigationMode() const { return navigationMode; }
+    int32_t getNavigationMode() const override { return navigationMode; }
+    SPosition getActiveFromPosition() const override { return activeFrom.position; }
+    SPosition getActiveToPosition() const override { return activeTo.position; }
 
     // ---- the flight plan
     // Its number of waypoints, 0 without a plan; a plan to fly has two or

@@ -1,0 +1,5 @@
+#include "cockpit/cockpit_install.h"
+
+void installCockpit()
+{
+}
