@@ -11,6 +11,7 @@
 #include "avionics/radio/nav_radio.h"
 #include "avionics/radio/radio_hooks.h"
 #include "avionics/radio/radio_manager.h"
+#include "avionics/radio/radio_sound_links.h"
 #include "avionics/radio/transponder.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/objects/type_registry.h"
@@ -144,4 +145,6 @@ void installAvionics()
 
     gRadioSoundHooks.startLiveMicTransmit = &startTransmitting;
     gRadioSoundHooks.stopLiveMicTransmit = &stopLiveMicTransmit;
+    // The vehicles' sounds hear the radios, and the radios the sound switches.
+    installRadioSoundLinks();
 }

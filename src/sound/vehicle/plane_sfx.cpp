@@ -6,6 +6,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
+#include "foundation/time/frame_time.h"
 #include "scenery/objects/world_object.h"
 #include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
@@ -195,8 +196,10 @@ int32_t CPlaneSfx::PlayEventAt(STag tag, const SPosition& position, int32_t argu
         stop(kMarkerVoice);
         if (!inside || !gSfxManager->IsCockpitSoundOn(0)) return 0;
         const int index = tag.getCode() == 'outr' ? 0 : tag.getCode() == 'midl' ? 1 : 2;
-        // The audio panel's marker volume joins with the avionics.
-        return finish(open(kMarkerVoice, mMarker[index], kCockpitMode, 0), true);
+        const int32_t handle = finish(open(kMarkerVoice, mMarker[index], kCockpitMode, 0), true);
+        if (handle != 0 && mAudioPanel && gVehicleRadioSoundHooks.markerVolume)
+            gSfxManager->setVolume(handle, gVehicleRadioSoundHooks.markerVolume(mAudioPanel) / mVolumeDivisor);
+        return handle;
     }
     case '_elt':
         stop(kLocatorVoice);
@@ -296,7 +299,16 @@ void CPlaneSfx::Initialize(uint32_t cameraTag)
         mFlapNotchBefore = mFlapControl->GetActualDetent();
     }
     mLocator = dynamic_cast<CEmergencyLocator*>(FindSystem(EventMessage(), false, 'elts'));
-    // The radios join with the avionics.
+    CEquipment* radios = mVehicle.GetRadioManager();
+    const auto find = gVehicleEquipmentHooks.radio.get;
+    auto radio = [&](int32_t kind, int32_t unit) -> void* { return radios && find ? find(*radios, kind, unit) : nullptr; };
+    // The radios by kind: audio panel 0x80, NAV 2, COM 1, ADF 0x40.
+    mAudioPanel = radio(0x80, 1);
+    mNav[0] = radio(2, 1);
+    mNav[1] = radio(2, 2);
+    mCom[0] = radio(1, 1);
+    mCom[1] = radio(1, 2);
+    mAdf = radio(0x40, 1);
 }
 
 template <class Function>
@@ -376,7 +388,119 @@ void CPlaneSfx::Update()
         if (gSfxManager->isPlaying(gearMotor)) FollowVehicle(gearMotor);
         else gearMotor = 0;
     }
+    UpdateMarkers();
+    UpdateGearHorn();
+    UpdateLocator();
+    UpdateStallHorn();
+    UpdateIdents();
     UpdateEngines();
+}
+
+bool CPlaneSfx::IsRadioSwitchOn(int32_t which) const
+{
+    const auto on = gVehicleRadioSoundHooks.isSwitchOn;
+    return mAudioPanel && on && on(mAudioPanel, which);
+}
+
+void CPlaneSfx::UpdateMarkers()
+{
+    using Hooks = SVehicleRadioSoundHooks;
+    int32_t& voice = mVoices[kMarkerVoice];
+    const bool selected = IsRadioSwitchOn(Hooks::kMarkerAudio);
+    static constexpr struct {
+        int32_t lamp;
+        uint32_t event;
+    } kLamps[] = {{Hooks::kOuterLamp, 'outr'}, {Hooks::kMiddleLamp, 'midl'}, {Hooks::kInnerLamp, 'innr'}};
+    if (voice == 0 || !gSfxManager->isPlaying(voice)) {
+        voice = 0;
+        if (!selected) return;
+        // A later lamp's tone replaces an earlier one's.
+        for (const auto& lamp : kLamps)
+            if (IsRadioSwitchOn(lamp.lamp)) PlayEvent(STag(lamp.event), 0);
+        return;
+    }
+    FollowVehicle(voice);
+    if (gVehicleRadioSoundHooks.markerVolume)
+        gSfxManager->setVolume(voice, gVehicleRadioSoundHooks.markerVolume(mAudioPanel) / mVolumeDivisor);
+    bool lit = false;
+    for (const auto& lamp : kLamps) lit = lit || IsRadioSwitchOn(lamp.lamp);
+    if (!lit || !selected) {
+        gSfxManager->stop(voice);
+        voice = 0;
+    }
+}
+
+void CPlaneSfx::UpdateGearHorn()
+{
+    int32_t& voice = mVoices[kGearHornVoice];
+    if (!mAirplane->IsGearWarningActive()) {
+        if (voice != 0) gSfxManager->stop(voice);
+        voice = 0;
+    } else if (voice == 0 || !gSfxManager->isPlaying(voice)) {
+        voice = 0;
+        if (gSfxManager->IsCockpitSoundOn(0)) PlayEvent(STag('gwrn'), 0);
+    } else {
+        FollowVehicle(voice);
+    }
+}
+
+bool CPlaneSfx::HearsDistressOn(void* com, int32_t comSwitch) const
+{
+    // The distress frequency, tuned exactly.
+    constexpr double kDistressFrequency = 121.5;
+    const auto frequency = gVehicleRadioSoundHooks.activeFrequency;
+    return mLocatorTone.getLength() != 0 && com && frequency && IsRadioSwitchOn(comSwitch) &&
+           frequency(com) == kDistressFrequency;
+}
+
+void CPlaneSfx::UpdateLocator()
+{
+    if (!mLocator) return;
+    using Hooks = SVehicleRadioSoundHooks;
+    int32_t& voice = mVoices[kLocatorVoice];
+    const bool heard = HearsDistressOn(mCom[0], Hooks::kCom1Audio) || HearsDistressOn(mCom[1], Hooks::kCom2Audio);
+    const bool playing = voice != 0 && gSfxManager->isPlaying(voice);
+    if (!mLocator->IsTransmitting() || (playing && !heard)) {
+        if (voice != 0) gSfxManager->stop(voice);
+        voice = 0;
+    } else if (!playing) {
+        voice = 0;
+        if (heard) PlayEvent(STag('_elt'), 0);
+    }
+}
+
+void CPlaneSfx::UpdateStallHorn()
+{
+    double amount = 0.0;
+    const bool active = mAirplane->IsStallWarningActive(&amount) != 0;
+    int32_t& voice = mVoices[kStallVoice];
+    if (!active) {
+        if (voice != 0) gSfxManager->stop(voice);
+        voice = 0;
+    } else if (voice == 0 || !gSfxManager->isPlaying(voice)) {
+        voice = 0;
+        if (gSfxManager->IsCockpitSoundOn(0)) PlayEvent(STag('stal'), 0);
+    } else {
+        FollowVehicle(voice);
+        gSfxManager->setVolume(voice, static_cast<float>(amount / mVolumeDivisor));
+    }
+}
+
+void CPlaneSfx::UpdateIdents()
+{
+    using Hooks = SVehicleRadioSoundHooks;
+    void* const radios[3] = {mNav[0], mNav[1], mAdf};
+    const int32_t switches[3] = {Hooks::kNav1Audio, Hooks::kNav2Audio, Hooks::kAdfAudio};
+    for (int i = 0; i < 3; ++i) {
+        mIdentTimers[i] -= gFrameTime;
+        if (mIdentTimers[i] >= 0) continue;
+        // The next round comes a period later, whether or not this one spoke.
+        mIdentTimers[i] = kIdentPeriods[i];
+        if (!radios[i] || !IsRadioSwitchOn(switches[i]) || !gSfxManager->IsCockpitSoundOn(0)) continue;
+        VRKStr ident;
+        const auto station = gVehicleRadioSoundHooks.stationIdent;
+        if (station && station(radios[i], ident)) SpeakIdent(ident.getText());
+    }
 }
 
 void CPlaneSfx::UpdateGyros()

@@ -57,6 +57,8 @@ public:
     // identifier is cut to 8 characters.
     void SpeakIdent(const char* ident) const;
     static constexpr int32_t kIdentCapacity = 8;
+    // The periods of the identifiers of NAV 1, NAV 2 and the ADF (1/65536 s).
+    static constexpr int32_t kIdentPeriods[3] = {0xA0000, 0x80000, 0x50000};
 
     int32_t GetFlapCount() const { return mFlapCount; }
     const VRKStr& GetFlapUpName(int32_t view, int32_t index) const { return mFlapUp[view][index]; }
@@ -92,6 +94,19 @@ protected:
     void UpdateGyros();
     // A flap move of whole notches plays the entry of its size.
     void UpdateFlaps();
+    // The marker tones of the lamps the audio panel lights.
+    void UpdateMarkers();
+    // The gear horn while the gear warning sounds.
+    void UpdateGearHorn();
+    // The locator's tone, heard on a selected COM tuned to the distress
+    // frequency.
+    void UpdateLocator();
+    bool HearsDistressOn(void* com, int32_t comSwitch) const;
+    // The stall horn, as loud as the stall is near.
+    void UpdateStallHorn();
+    // Each navigation receiver's station says its identifier now and then.
+    void UpdateIdents();
+    bool IsRadioSwitchOn(int32_t which) const;
     // A voice follows the vehicle.
     void FollowVehicle(int32_t voice) const;
     // The wind's volume and pitch for the vehicle's speed, gear and flaps.
@@ -116,6 +131,12 @@ protected:
     // NAV 1, NAV 2, ADF; 1/65536 s.
     int32_t mIdentTimers[3] = {};
     CEmergencyLocator* mLocator = nullptr;
+    // The radios, as the vehicle's radio entry hands them out; null when the
+    // airplane has none.
+    void* mAudioPanel = nullptr;
+    void* mNav[2] = {};
+    void* mCom[2] = {};
+    void* mAdf = nullptr;
     CFlapControl* mFlapControl = nullptr;
     EventMessage mGyroRequest;
     EventMessage mFlapRequest;

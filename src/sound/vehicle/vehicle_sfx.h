@@ -19,10 +19,32 @@ class CVehicle;
 class StringList;
 struct SPosition;
 
-// What the radios tell the vehicle's sound; unset while the program has no
-// avionics (no transmission is then heard).
+// What the radios tell the vehicle's sound, filled by the avionics; unset,
+// no transmission is heard, no switch is on and no station is tuned. The
+// radios themselves are those the vehicle's radio entry finds.
 struct SVehicleRadioSoundHooks {
+    // The audio panel's switches and lamps the cockpit sounds follow.
+    enum ESwitch : int32_t {
+        kNav1Audio,
+        kNav2Audio,
+        kCom1Audio,
+        kCom2Audio,
+        // Either of the two selectors.
+        kAdfAudio,
+        kMarkerAudio,
+        kOuterLamp,
+        kMiddleLamp,
+        kInnerLamp,
+    };
+    // Whether any radio of the vehicle plays a received transmission.
     bool (*isTransmissionPlaying)(CVehicle& vehicle) = nullptr;
+    bool (*isSwitchOn)(void* audioPanel, int32_t which) = nullptr;
+    float (*markerVolume)(void* audioPanel) = nullptr;
+    // The frequency a radio is tuned to (MHz).
+    double (*activeFrequency)(void* radio) = nullptr;
+    // The identifier of the navaid a radio receives; false when it
+    // receives none.
+    bool (*stationIdent)(void* radio, VRKStr& ident) = nullptr;
 };
 extern SVehicleRadioSoundHooks gVehicleRadioSoundHooks;
 
