@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <memory>
 #include <utility>
 #include <string>
@@ -22,6 +23,8 @@
 #include "systems/cabin/radio_panels.h"
 #include "systems/controls/flap_control.h"
 #include "systems/network/dependent.h"
+#include "foundation/time/frame_time.h"
+#include "sim/airplane/aircraft_systems.h"
 #include "support/restored_value.h"
 
 namespace {
@@ -38,6 +41,16 @@ public:
     {
         mFlapControl = flaps;
         mGyroPower = gyroPower;
+    }
+    void SetRadios(void* panel, void* nav1, void* nav2, void* com1, void* com2, void* adf, CEmergencyLocator* locator)
+    {
+        mAudioPanel = panel;
+        mNav[0] = nav1;
+        mNav[1] = nav2;
+        mCom[0] = com1;
+        mCom[1] = com2;
+        mAdf = adf;
+        mLocator = locator;
     }
 };
 
@@ -544,6 +557,280 @@ TEST_F(PlaneSfxTest, InitializeFindsTheSystemsTheSoundsFollow)
     EXPECT_EQ(alone->GetGyroPower(), nullptr);
     EXPECT_EQ(alone->GetFlapControl(), nullptr);
     EXPECT_EQ(alone->GetLocator(), nullptr);
+}
+
+// The radios as the avionics hand them to the sound: an audio panel's
+// switches and lamps, a receiver's frequency and station.
+struct FakePanel {
+    std::set<int32_t> on;
+    float markerVolume = 0.5f;
+};
+struct FakeRadio {
+    double frequency = 0.0;
+    const char* ident = nullptr;
+};
+
+class ScriptedLocator : public CEmergencyLocator {
+public:
+    int32_t sending = 0;
+    int32_t IsTransmitting() const override { return sending; }
+};
+
+class ScriptedGearWarning : public CGearWarningRole {
+public:
+    int active = 0;
+    int GetState() override { return active; }
+};
+
+class ScriptedStallWarning : public CStallWarningRole {
+public:
+    int operating = 1;
+    double amount = 0.0;
+    int IsOperating() override { return operating; }
+    double GetLevel(const CVehicle*) override { return amount; }
+};
+
+class CockpitSoundTest : public PlaneSfxTest {
+protected:
+    using Hooks = SVehicleRadioSoundHooks;
+    CockpitSoundTest()
+    {
+        gVehicleRadioSoundHooks.isSwitchOn = [](void* panel, int32_t which) {
+            return static_cast<FakePanel*>(panel)->on.count(which) != 0;
+        };
+        gVehicleRadioSoundHooks.markerVolume = [](void* panel) { return static_cast<FakePanel*>(panel)->markerVolume; };
+        gVehicleRadioSoundHooks.activeFrequency = [](void* radio) { return static_cast<FakeRadio*>(radio)->frequency; };
+        gVehicleRadioSoundHooks.stationIdent = [](void* radio, VRKStr& ident) {
+            const char* text = static_cast<FakeRadio*>(radio)->ident;
+            if (!text) return false;
+            ident = text;
+            return true;
+        };
+        gFrameTime = 0x10000; // a second a frame
+        sound_ = Read();
+        sound_->SetRadios(&panel_, &nav1_, &nav2_, &com1_, &com2_, &adf_, &locator_);
+        system_.take();
+    }
+    ~CockpitSoundTest() override { sound_.reset(); }
+
+    // The files started in the next update.
+    std::vector<std::string> Started()
+    {
+        sound_->Update();
+        std::vector<std::string> started;
+        for (const std::string& call : system_.take())
+            if (call.rfind("play ", 0) == 0) started.push_back(call.substr(5, call.rfind(' ') - 5));
+        return started;
+    }
+
+    test_support::RestoredValue<SVehicleRadioSoundHooks> radioHooks_{gVehicleRadioSoundHooks};
+    test_support::RestoredValue<int32_t> frameTime_{gFrameTime};
+    FakePanel panel_;
+    FakeRadio nav1_;
+    FakeRadio nav2_;
+    FakeRadio com1_;
+    FakeRadio com2_;
+    FakeRadio adf_;
+    ScriptedLocator locator_;
+    std::unique_ptr<ViewedPlaneSfx> sound_;
+};
+
+TEST_F(CockpitSoundTest, TheLitMarkerSoundsWhileTheMarkerAudioIsSelected)
+{
+    const struct {
+        std::set<int32_t> on;
+        int32_t view;
+        std::vector<std::string> started;
+    } cases[] = {
+        {{Hooks::kMarkerAudio, Hooks::kOuterLamp}, 0, {"outer.wav"}},
+        // A later lamp replaces an earlier one.
+        {{Hooks::kMarkerAudio, Hooks::kOuterLamp, Hooks::kInnerLamp}, 0, {"outer.wav", "inner.wav"}},
+        {{Hooks::kMarkerAudio, Hooks::kMiddleLamp}, 0, {"middle.wav"}},
+        {{Hooks::kOuterLamp}, 0, {}},
+        {{Hooks::kMarkerAudio}, 0, {}},
+        {{Hooks::kMarkerAudio, Hooks::kOuterLamp}, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.on.size()) + " view " + std::to_string(c.view));
+        sound_->StopAll();
+        sound_->SetView(c.view);
+        system_.take();
+        panel_.on = c.on;
+        EXPECT_EQ(Started(), c.started);
+    }
+    // Playing, it takes the panel's marker volume, halved under a
+    // transmission, and stops with the lamp.
+    sound_->SetView(0);
+    sound_->StopAll();
+    panel_.on = {Hooks::kMarkerAudio, Hooks::kMiddleLamp};
+    sound_->Update();
+    const int32_t marker = sound_->GetVoice(CPlaneSfx::kMarkerVoice);
+    ASSERT_NE(marker, 0);
+    const std::string voice = RecordingSoundSystem::voice(marker);
+    const Calls started = system_.take();
+    EXPECT_NE(std::find(started.begin(), started.end(), "volume " + voice + " 0.50"), started.end());
+    panel_.markerVolume = 0.8f;
+    sound_->Update();
+    const Calls playing = system_.take();
+    EXPECT_NE(std::find(playing.begin(), playing.end(), "volume " + voice + " 0.80"), playing.end());
+    panel_.on = {Hooks::kMarkerAudio};
+    sound_->Update();
+    EXPECT_EQ(sound_->GetVoice(CPlaneSfx::kMarkerVoice), 0);
+    EXPECT_FALSE(system_.isPlaying(marker));
+}
+
+TEST_F(CockpitSoundTest, TheLocatorToneOnlyOnASelectedComAtTheDistressFrequency)
+{
+    const struct {
+        int32_t sending;
+        double com1;
+        double com2;
+        std::set<int32_t> on;
+        int32_t view;
+        bool heard;
+    } cases[] = {
+        {1, 121.5, 0.0, {Hooks::kCom1Audio}, 0, true},
+        {1, 0.0, 121.5, {Hooks::kCom2Audio}, 0, true},
+        {1, 121.5, 121.5, {}, 0, false},
+        {1, 121.5, 0.0, {Hooks::kCom2Audio}, 0, false},
+        {1, 121.45, 121.55, {Hooks::kCom1Audio, Hooks::kCom2Audio}, 0, false},
+        {0, 121.5, 121.5, {Hooks::kCom1Audio, Hooks::kCom2Audio}, 0, false},
+        {1, 121.5, 0.0, {Hooks::kCom1Audio}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.com1) + " " + std::to_string(c.com2) + " view " + std::to_string(c.view));
+        sound_->StopAll();
+        sound_->SetView(c.view);
+        system_.take();
+        locator_.sending = c.sending;
+        com1_.frequency = c.com1;
+        com2_.frequency = c.com2;
+        panel_.on = c.on;
+        const std::vector<std::string> started = Started();
+        EXPECT_EQ(started == std::vector<std::string>{"elt.wav"}, c.heard);
+        if (!c.heard) {
+            EXPECT_EQ(started, std::vector<std::string>{});
+        }
+    }
+    // Tuned away, the tone stops; the transmission ending stops it too.
+    sound_->SetView(0);
+    sound_->StopAll();
+    locator_.sending = 1;
+    com1_.frequency = 121.5;
+    panel_.on = {Hooks::kCom1Audio};
+    sound_->Update();
+    ASSERT_NE(sound_->GetVoice(CPlaneSfx::kLocatorVoice), 0);
+    com1_.frequency = 121.6;
+    sound_->Update();
+    EXPECT_EQ(sound_->GetVoice(CPlaneSfx::kLocatorVoice), 0);
+    com1_.frequency = 121.5;
+    sound_->Update();
+    ASSERT_NE(sound_->GetVoice(CPlaneSfx::kLocatorVoice), 0);
+    locator_.sending = 0;
+    sound_->Update();
+    EXPECT_EQ(sound_->GetVoice(CPlaneSfx::kLocatorVoice), 0);
+}
+
+TEST_F(CockpitSoundTest, TheHornsSoundInsideWhileTheirWarningsAre)
+{
+    ScriptedGearWarning gear;
+    ScriptedStallWarning stall;
+    airplane_.Associate(&gear);
+    airplane_.Associate(&stall);
+    const struct {
+        int gearActive;
+        int stallOperating;
+        double stallAmount;
+        int32_t view;
+        std::vector<std::string> started;
+    } cases[] = {
+        {1, 1, 0.0, 0, {"horn.wav"}},
+        {0, 1, 0.4, 0, {"stall.wav"}},
+        {1, 1, 0.4, 0, {"horn.wav", "stall.wav"}},
+        // An operating warning without a stall, or one switched off.
+        {0, 1, 0.0, 0, {}},
+        {0, 0, 0.4, 0, {}},
+        {1, 1, 0.4, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gearActive) + " " + std::to_string(c.stallAmount) + " view " +
+                     std::to_string(c.view));
+        sound_->StopAll();
+        sound_->SetView(c.view);
+        system_.take();
+        gear.active = c.gearActive;
+        stall.operating = c.stallOperating;
+        stall.amount = c.stallAmount;
+        EXPECT_EQ(Started(), c.started);
+    }
+    // The stall horn is as loud as the stall is near; both stop with their
+    // warnings.
+    sound_->SetView(0);
+    sound_->StopAll();
+    gear.active = 1;
+    stall.amount = 0.3;
+    sound_->Update();
+    const int32_t horn = sound_->GetVoice(CPlaneSfx::kStallVoice);
+    system_.take();
+    stall.amount = 0.7;
+    sound_->Update();
+    const Calls calls = system_.take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "volume " + RecordingSoundSystem::voice(horn) + " 0.70"),
+        calls.end());
+    gear.active = 0;
+    stall.amount = 0.0;
+    sound_->Update();
+    EXPECT_EQ(sound_->GetVoice(CPlaneSfx::kStallVoice), 0);
+    EXPECT_EQ(sound_->GetVoice(CPlaneSfx::kGearHornVoice), 0);
+}
+
+TEST_F(CockpitSoundTest, EachReceiverSaysItsStationsIdentifierInItsPeriod)
+{
+    nav1_.ident = "SEA";
+    nav2_.ident = "ab";
+    adf_.ident = "Z";
+    const struct {
+        std::set<int32_t> on;
+        int32_t period; // seconds; 0 never
+        const char* first;
+    } cases[] = {
+        {{Hooks::kNav1Audio}, 10, "sierra.wav"},
+        {{Hooks::kNav2Audio}, 8, "alpha.wav"},
+        {{Hooks::kAdfAudio}, 5, "zulu.wav"},
+        {{}, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first ? c.first : "none");
+        sound_ = Read();
+        sound_->SetRadios(&panel_, &nav1_, &nav2_, &com1_, &com2_, &adf_, &locator_);
+        panel_.on = c.on;
+        system_.take();
+        std::vector<int> spoken;
+        for (int second = 0; second < 22; ++second) {
+            const std::vector<std::string> started = Started();
+            if (!started.empty()) {
+                spoken.push_back(second);
+                EXPECT_EQ(started[0], c.first);
+            }
+        }
+        std::vector<int> expected;
+        for (int second = 0; c.period != 0 && second < 22; second += c.period) expected.push_back(second);
+        EXPECT_EQ(spoken, expected);
+    }
+    // The words of "SEA" follow one another half a second apart.
+    sound_ = Read();
+    sound_->SetRadios(&panel_, &nav1_, &nav2_, &com1_, &com2_, &adf_, &locator_);
+    panel_.on = {Hooks::kNav1Audio};
+    system_.take();
+    sound_->Update();
+    std::vector<std::string> delays;
+    for (const std::string& call : system_.take())
+        if (call.rfind("delay ", 0) == 0) delays.push_back(call.substr(call.rfind(' ') + 1));
+    EXPECT_EQ(delays, (std::vector<std::string>{"0.00", "1.50", "2.80"}));
+    // A cockpit switched off says nothing, and the round still passes.
+    gSfxManager->SetSoundCategory(CEngineSfxManager::kCockpitSound, false);
+    for (int second = 0; second < 10; ++second) EXPECT_EQ(Started(), std::vector<std::string>{});
+    gSfxManager->reset();
 }
 
 } // namespace

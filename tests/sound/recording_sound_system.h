@@ -58,6 +58,7 @@ public:
         }
         const int32_t handle = nextHandle++;
         playing.insert(handle);
+        names[handle] = name;
         durations[handle] = static_cast<float>(std::string(name).size()) / 10.0f;
         calls.push_back(std::string("play ") + name + " " + voice(handle));
         return handle;
@@ -129,6 +130,39 @@ public:
     bool unload(const char* name, int32_t stop) override
     {
         calls.push_back(std::string("unload ") + name + " " + std::to_string(stop));
+        return true;
+    }
+    // The samples' frames and loops by name; a name not listed has 1000
+    // frames of 16 bits (2000 bytes) and no loop.
+    struct SSample {
+        int32_t frames = 1000;
+        int32_t loopMode = 0;
+        int32_t loopStart = 0;
+        int32_t loopEnd = 0;
+    };
+    std::map<std::string, SSample> samples;
+    std::map<int32_t, std::string> names;
+    // Where each voice plays, as the test sets it.
+    std::map<int32_t, int32_t> playFrames;
+    bool getSampleInfo(int32_t handle, int32_t* bits, int32_t* frames, int32_t* bytes, int32_t* rate,
+        int32_t* loopMode, int32_t* loopStart, int32_t* loopEnd) override
+    {
+        if (names.count(handle) == 0) return false;
+        const SSample sample = samples.count(names[handle]) ? samples[names[handle]] : SSample();
+        if (bits) *bits = 16;
+        if (frames) *frames = sample.frames;
+        if (bytes) *bytes = sample.frames * 2;
+        if (rate) *rate = 22050;
+        if (loopMode) *loopMode = sample.loopMode;
+        if (loopStart) *loopStart = sample.loopStart;
+        if (loopEnd) *loopEnd = sample.loopEnd;
+        return true;
+    }
+    int32_t getPlayFrame(int32_t handle) override { return playFrames.count(handle) ? playFrames[handle] : 0; }
+    bool setPlayFrame(int32_t handle, uint32_t frame) override
+    {
+        calls.push_back("frame " + voice(handle) + " " + std::to_string(frame));
+        playFrames[handle] = static_cast<int32_t>(frame);
         return true;
     }
     void lock() override { calls.push_back("lock"); }

@@ -117,9 +117,10 @@ void CEnginePlaneSfx::Replace(SEngineSound& record, const VRKStr& name, EStart s
     if (volume) gSfxManager->setVolume(voice, static_cast<float>(record.volume / mVolumeDivisor));
 }
 
-void CEnginePlaneSfx::FlagInside(int32_t voice, int32_t flags) const
+void CEnginePlaneSfx::FlagInside(int32_t voice, int32_t before, int32_t flags) const
 {
-    if (voice != 0 && mView == 0) gSfxManager->setFlags(voice, flags);
+    // A pair of states without a step leaves the voice as it was.
+    if (voice != 0 && voice != before && mView == 0) gSfxManager->setFlags(voice, flags);
 }
 
 void CEnginePlaneSfx::StartIdleLoop(SEngineSound& record)
@@ -145,6 +146,7 @@ void CEnginePlaneSfx::RunFourSoundMachine(SEngineSound& record, STag startEnded,
     // Read before the voice it belongs to is stopped.
     const int32_t frame = PlayFrameOf(record.voice);
     const int32_t loopLength = LoopLengthOf(record.voice);
+    const int32_t before = record.voice;
     gSfxManager->lock();
     if (prev == kOff && cur == kRunning) {
         Replace(record, startIdle, kAtLoopStart, 0, kPitchRamp, true, dual);
@@ -169,7 +171,7 @@ void CEnginePlaneSfx::RunFourSoundMachine(SEngineSound& record, STag startEnded,
         Replace(record, stopName, kAtFrame, frame, kPitchUnchanged, false, dual);
     }
     gSfxManager->unlock();
-    FlagInside(record.voice, dual ? kPannedFlags : kUnplacedFlags);
+    FlagInside(record.voice, before, dual ? kPannedFlags : kUnplacedFlags);
     record.state = cur;
 }
 
@@ -182,6 +184,7 @@ void CEnginePlaneSfx::RunTwoSoundMachine(
     const VRKStr& startIdle = startIdlePair.name[mView];
     const VRKStr& idleStop = idleStopPair.name[mView];
     const int32_t old = record.voice;
+    const int32_t before = old;
     const int32_t frame = PlayFrameOf(old);
     int32_t loopStart = 0;
     int32_t frames = 0;
@@ -216,7 +219,7 @@ void CEnginePlaneSfx::RunTwoSoundMachine(
         Replace(record, idleStop, kAtFrame, intoStop, kPitchUnchanged, false, true);
     }
     gSfxManager->unlock();
-    FlagInside(record.voice, kPannedFlags);
+    FlagInside(record.voice, before, kPannedFlags);
     record.state = cur;
 }
 
@@ -559,6 +562,7 @@ void CDualEngineTurboPropSfx::RunEngineMachine(int32_t index)
     const VRKStr& startIdle = mEngineStartIdle.name[mView];
     const int32_t frame = PlayFrameOf(record.voice);
     const int32_t loopLength = LoopLengthOf(record.voice);
+    const int32_t before = record.voice;
     auto armedStart = [&]() {
         gSfxManager->preload(start.getText());
         gSfxManager->preload(startIdle.getText());
@@ -589,7 +593,7 @@ void CDualEngineTurboPropSfx::RunEngineMachine(int32_t index)
         Replace(record, mEngineStop.name[mView], kAtFrame, frame, kPitchUnchanged, false, true);
     }
     gSfxManager->unlock();
-    FlagInside(record.voice, kPannedFlags);
+    FlagInside(record.voice, before, kPannedFlags);
     record.state = cur;
 }
 
@@ -603,6 +607,7 @@ void CDualEngineTurboPropSfx::RunPropMachine(int32_t index)
     const VRKStr& startIdle = mPropStartIdle.name[mView];
     const VRKStr& idleStop = mPropIdleStop.name[mView];
     const int32_t frame = PlayFrameOf(prop.voice);
+    const int32_t before = prop.voice;
     // The propeller plays at its engine with the engine's volume and its own
     // pitch.
     SEngineSound voice{engine.engine, prop.voice, prop.state, prop.pitch, engine.volume, prop.ramp};
@@ -626,7 +631,7 @@ void CDualEngineTurboPropSfx::RunPropMachine(int32_t index)
     gSfxManager->unlock();
     prop.voice = voice.voice;
     prop.ramp = voice.ramp;
-    FlagInside(prop.voice, kPannedFlags);
+    FlagInside(prop.voice, before, kPannedFlags);
     prop.state = cur;
 }
 

@@ -65,8 +65,9 @@ protected:
     bool Loops(int32_t voice) const;
     void StopVoice(int32_t& voice) const;
     void ApplyPitch(int32_t voice, double pitch, EPitch how, double& ramp) const;
-    // After a machine step, an interior voice gets the class's flags.
-    void FlagInside(int32_t voice, int32_t flags) const;
+    // After a machine step that started a voice, an interior voice gets the
+    // class's flags.
+    void FlagInside(int32_t voice, int32_t before, int32_t flags) const;
     // The start-idle loop begun after the start sound ended by itself.
     void StartIdleLoop(SEngineSound& record);
     // The four-sound machine of piston engines; dual counts state 5 as

@@ -493,8 +493,9 @@ void CPlaneSfx::UpdateIdents()
     const int32_t switches[3] = {Hooks::kNav1Audio, Hooks::kNav2Audio, Hooks::kAdfAudio};
     for (int i = 0; i < 3; ++i) {
         mIdentTimers[i] -= gFrameTime;
-        if (mIdentTimers[i] >= 0) continue;
-        // The next round comes a period later, whether or not this one spoke.
+        if (mIdentTimers[i] > 0) continue;
+        // The next round comes a period after this frame, whether or not
+        // this one spoke.
         mIdentTimers[i] = kIdentPeriods[i];
         if (!radios[i] || !IsRadioSwitchOn(switches[i]) || !gSfxManager->IsCockpitSoundOn(0)) continue;
         VRKStr ident;
