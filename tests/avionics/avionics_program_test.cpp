@@ -15,7 +15,9 @@
 #include "foundation/text/string_list.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/objects/event_message.h"
+#include "sim/airplane/airplane.h"
 #include "sim/sim_stream.h"
+#include "sound/vehicle/vehicle_sfx.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
 #include "systems/container/systems.h"
@@ -50,6 +52,12 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             const bool manager = entry.create && entry.clone && entry.initialize && entry.count && entry.radioAt &&
                 entry.get && entry.find && entry.set && entry.takeMessage && entry.registerRadio &&
                 gRadioSoundHooks.startLiveMicTransmit && gRadioSoundHooks.stopLiveMicTransmit;
+            // The vehicles' sounds and the radios hear each other.
+            const SVehicleRadioSoundHooks& heard = gVehicleRadioSoundHooks;
+            const bool sounds = heard.isTransmissionPlaying && heard.isSwitchOn && heard.markerVolume &&
+                heard.activeFrequency && heard.stationIdent && gRadioSoundHooks.isRadioSoundOn &&
+                gRadioSoundHooks.startTone && gRadioSoundHooks.stopTone && gAirplaneSoundHooks.create &&
+                gVehicleEquipmentHooks.sound.create && gVehicleEquipmentHooks.sound.clone;
             // A vehicle file naming its radio: the vehicle answers with it,
             // and its systems answer 'RADO' with the manager.
             CVehicle vehicle;
@@ -64,7 +72,7 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             void* address = nullptr;
             const bool rado = systems && systems->ReceiveMessage('refr', 'RADO', &message) == 1 &&
                 message.GetVoid(address) && address && address == static_cast<void*>(vehicle.GetRadioManager());
-            std::_Exit(radios && communication && standIn && manager && answered && rado ? 0 : 1);
+            std::_Exit(radios && communication && standIn && manager && sounds && answered && rado ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -56,7 +56,7 @@ double activeFrequency(void* radio) { return radio ? radioOf(radio)->GetCommFreq
 
 bool stationIdent(void* radio, VRKStr& ident)
 {
-    const auto* navaid = radio ? dynamic_cast<const CNavaid*>(radioOf(radio)->GetStation()) : nullptr;
+    const CNavaid* navaid = radio ? AsNavaid(radioOf(radio)->GetStation()) : nullptr;
     if (!navaid) return false;
     ident = navaid->GetIdentifier();
     return true;
