@@ -14,55 +14,37 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/memory_stream.h"
 #include "scenery/objects/world_globals.h"
-#include "sim/airplane/air_vehicle.h"
-#include "sim/airplane/airplane.h"
-#include "sim/engines/engine.h"
-#include "sim/engines/engine_manager.h"
-#include "sim/vehicle/vehicle_equipment.h"
 #include "sound/fake_situation.h"
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/recording_sound_system.h"
+#include "sound/scripted_airplane.h"
 #include "sound/vehicle/engine_sfx.h"
 #include "support/fuzz_set_up.h"
 #include "support/fuzz_stream_input.h"
 
 namespace {
 
-// An engine that steps through every run state, one a frame.
-class SteppingEngine : public CEngine {
-public:
-    explicit SteppingEngine(int32_t first) : CEngine(STag('fuzz')), step(first) { }
-    int32_t step;
-    int32_t GetState() override { return 1 + step % 5; }
-    float GetRPMFactor() override { return 1.0f + static_cast<float>(step % 3) / 2.0f; }
-    float GetShaftFactor() override { return GetRPMFactor(); }
-    float GetSpoolFactor() override { return GetRPMFactor(); }
-};
-
 struct SWorld {
     sound_test::RecordingSoundSystem system;
     sound_test::FakeSituation situation;
-    CAirplane airplane;
-    std::vector<SteppingEngine*> engines; // owned by the airplane's manager
+    std::vector<sound_test::ScriptedEngine*> engines;
+    std::unique_ptr<CAirplane> airplane = sound_test::makeScriptedAirplane(3, engines);
 
     SWorld()
     {
         MURO::gCurrentSfxManager = &system;
         situation.simulating = true;
         gSituation = &situation;
-        gUserObject = &airplane;
-        gVehicleEquipmentHooks.engine.create = [](CVehicle& owner, STag) -> CEquipment* {
-            return new CEngineManager(&owner);
-        };
-        gVehicleEquipmentHooks.engine.holdsNothing = nullptr;
-        std::string text = "<bgno>\n<endo>\n";
-        CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), 'sveh', false, kTextStream);
-        airplane.ReadTag('engm', stream);
-        CEngineManager* manager = engineManagerOf(airplane);
-        for (int32_t i = 0; manager && i < 3; ++i) {
-            auto* engine = new SteppingEngine(i);
-            manager->AddEngine(engine);
-            engines.push_back(engine);
+        gUserObject = airplane.get();
+    }
+    // Every engine steps through every run state, one a frame, each a step
+    // ahead of the one before.
+    void Step(int32_t frame)
+    {
+        for (size_t i = 0; i < engines.size(); ++i) {
+            const int32_t step = frame + static_cast<int32_t>(i);
+            engines[i]->state = 1 + step % 5;
+            engines[i]->rpm = engines[i]->shaft = engines[i]->spool = 1.0f + static_cast<float>(step % 3) / 2.0f;
         }
     }
 };
@@ -85,11 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     const std::function<std::unique_ptr<CVehicleSfx>()> classes[] = {
-        [&] { return std::make_unique<CVehicleSfx>(world.airplane); },
-        [&] { return std::make_unique<CSingleEnginePlaneSfx>(world.airplane); },
-        [&] { return std::make_unique<CDualEnginePlaneSfx>(world.airplane); },
-        [&] { return std::make_unique<CDualEngineTurboPropSfx>(world.airplane); },
-        [&] { return std::make_unique<CDualEngineJetSfx>(world.airplane); },
+        [&] { return std::make_unique<CVehicleSfx>(*world.airplane); },
+        [&] { return std::make_unique<CSingleEnginePlaneSfx>(*world.airplane); },
+        [&] { return std::make_unique<CDualEnginePlaneSfx>(*world.airplane); },
+        [&] { return std::make_unique<CDualEngineTurboPropSfx>(*world.airplane); },
+        [&] { return std::make_unique<CDualEngineJetSfx>(*world.airplane); },
     };
     for (const auto& make : classes) {
         for (const uint32_t kind : {'sveh', 'none'}) {
@@ -97,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             readAs(*sound, input.bytes.get(), input.size, input.mode, kind);
             sound->Initialize(0);
             for (int frame = 0; frame < 10; ++frame) {
-                for (SteppingEngine* engine : world.engines) ++engine->step;
+                world.Step(frame);
                 sound->Update();
                 // Every voice that was armed ends now and then.
                 if (frame % 3 == 2)

@@ -14,6 +14,11 @@
 #include "foundation/text/string_list.h"
 #include "foundation/time/frame_time.h"
 #include "recording_sound_system.h"
+#include "scripted_airplane.h"
+#include "sound/library/mixer_thread.h"
+#include "sound/library/sample_cache.h"
+#include "sound_fixture.h"
+#include "systems/network/dependent.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/airplane/air_vehicle.h"
 #include "sim/airplane/airplane.h"
@@ -31,19 +36,7 @@ namespace {
 using Calls = std::vector<std::string>;
 using sound_test::RecordingSoundSystem;
 
-// An engine whose run state and sound ratios the test sets.
-class ScriptedEngine : public CEngine {
-public:
-    ScriptedEngine() : CEngine(STag('scrp')) { }
-    int32_t state = 1;
-    float rpm = 1.0f;
-    float shaft = 1.0f;
-    float spool = 1.0f;
-    int32_t GetState() override { return state; }
-    float GetRPMFactor() override { return rpm; }
-    float GetShaftFactor() override { return shaft; }
-    float GetSpoolFactor() override { return spool; }
-};
+using sound_test::ScriptedEngine;
 
 // A sound class with the view the test gives it.
 template <class Sound> class Viewed : public Sound {
@@ -74,30 +67,14 @@ protected:
         system_.samples["apu.wav"] = {1000, 1, 100, 900};
         system_.samples["istop.wav"] = {600, 0, 0, 0};
         system_.samples["apustop.wav"] = {600, 0, 0, 0};
-        gVehicleEquipmentHooks.engine.create = [](CVehicle& owner, STag) -> CEquipment* {
-            return new CEngineManager(&owner);
-        };
-        // The engines join after the manager is read empty.
-        gVehicleEquipmentHooks.engine.holdsNothing = nullptr;
     }
     ~EngineSfxTest() override { gSfxManager->reset(); }
 
     // A new user airplane with scripted engines.
     CAirplane& Airplane(int count)
     {
-        airplane_ = std::make_unique<CAirplane>();
-        engines_.clear();
-        if (count > 0) {
-            std::string text = "<bgno>\n<endo>\n";
-            CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), 'sveh', false, kTextStream);
-            airplane_->ReadTag('engm', stream);
-            CEngineManager* manager = engineManagerOf(*airplane_);
-            for (int i = 0; i < count; ++i) {
-                auto* engine = new ScriptedEngine;
-                manager->AddEngine(engine);
-                engines_.push_back(engine);
-            }
-        }
+        airplane_.reset();
+        airplane_ = sound_test::makeScriptedAirplane(count, engines_);
         gUserObject = airplane_.get();
         return *airplane_;
     }
@@ -624,6 +601,105 @@ TEST_F(AirplaneSoundEntryTest, ACopyHoldsTheSameNamesForItsOwnAirplane)
     EXPECT_EQ(jet->GetEngineStartIdle(), original->GetEngineStartIdle());
     EXPECT_EQ(jet->GetApuIdleStop(), original->GetApuIdleStop());
     EXPECT_EQ(sim_test::writeObject(*jet, kVehicleStream), sim_test::writeObject(*original, kVehicleStream));
+}
+
+} // namespace
+
+namespace {
+
+// Stories on the real library, mixing into a device buffer as the output
+// thread would: the voices end by themselves.
+class SoundStory : public sound_test::SoundTest {
+protected:
+    SoundStory()
+    {
+        EXPECT_TRUE(MURO::createPool(1 << 18));
+        MURO::gOutput.speakerMode = 2;
+        MURO::gOutput.bits = 16;
+        MURO::gOutput.blockFrames = 100;
+        MURO::gCurrentSfxManager = &mixer();
+        gSfxManager->reset();
+        situation_.simulating = true;
+        gSituation = &situation_;
+        airplane_ = sound_test::makeScriptedAirplane(1, engines_);
+        gUserObject = airplane_.get();
+    }
+    ~SoundStory() override { gSfxManager->reset(); }
+
+    // Mixes blocks until the voice has ended (at most a second of them).
+    void MixUntilEnded(int32_t voice)
+    {
+        std::vector<uint8_t> device(400);
+        for (int block = 0; block < 100 && mixer().isPlaying(voice); ++block) MURO::mixBlock(device.data());
+    }
+
+    test_support::RestoredValue<CWorldObject*> user_{gUserObject};
+    test_support::RestoredValue<CSituation*> situationSaved_{gSituation};
+    test_support::RestoredValue<SVehicleEquipmentHooks> equipment_{gVehicleEquipmentHooks};
+    sound_test::FakeSituation situation_;
+    std::vector<ScriptedEngine*> engines_;
+    std::unique_ptr<CAirplane> airplane_;
+};
+
+TEST_F(SoundStory, ThePistonStartsSampleEndsIntoTheIdleLoop)
+{
+    writeSound("start.wav", sound_test::makeWave(300));
+    writeSound("idle.wav", sound_test::makeWave(1000));
+    writeSound("idle.klp", "1 100 900");
+    CSingleEnginePlaneSfx sound(*airplane_);
+    sim_test::readObject(sound, "<bgno>\n<enst>\nstart.wav\n\n<ensi>\nidle.wav\n\n<endo>\n", kVehicleStream);
+    // Cranking: the start sample, which does not loop.
+    engines_[0]->state = 4;
+    sound.Update();
+    const int32_t start = sound.GetEngineSound().voice;
+    ASSERT_NE(start, 0);
+    ASSERT_TRUE(mixer().isPlaying(start));
+    MixUntilEnded(start);
+    ASSERT_FALSE(mixer().isPlaying(start));
+    // Its end reached the object through the mixer's callback.
+    EXPECT_EQ(sound.GetPendingEvent().getCode(), 'ste1');
+    sound.Update();
+    const int32_t idle = sound.GetEngineSound().voice;
+    ASSERT_NE(idle, 0);
+    EXPECT_TRUE(mixer().isPlaying(idle));
+    EXPECT_EQ(mixer().getPlayFrame(idle), 100);
+    EXPECT_EQ(sound.GetPendingEvent().getCode(), 'NONE');
+    // The start sample went with it.
+    EXPECT_EQ(MURO::findCachedSample("start.wav"), nullptr);
+}
+
+TEST_F(SoundStory, TheGyroSpinsUpThenRunsOnItsLoop)
+{
+    writeSound("spin.wav", sound_test::makeWave(300));
+    writeSound("gyro.wav", sound_test::makeWave(1000));
+    writeSound("gyro.klp", "1 0 1000");
+    // The gyros' power, always on.
+    class AlwaysOn : public CDependent {
+    public:
+        int32_t IsOn() const override { return 1; }
+    } power;
+    class PoweredGyros : public CSingleEnginePlaneSfx {
+    public:
+        using CSingleEnginePlaneSfx::CSingleEnginePlaneSfx;
+        void SetPower(CDependent* source) { mGyroPower = source; }
+    } sound(*airplane_);
+    sim_test::readObject(sound, "<bgno>\n<gyro>\nspin.wav\ngyro.wav\n<endo>\n", kVehicleStream);
+    sound.SetPower(&power);
+    sound.Update();
+    const int32_t spin = sound.GetVoice(CPlaneSfx::kGyroVoice);
+    ASSERT_NE(spin, 0);
+    MixUntilEnded(spin);
+    EXPECT_EQ(sound.GetPendingEvent().getCode(), 'gyro');
+    sound.Update();
+    const int32_t loop = sound.GetVoice(CPlaneSfx::kGyroVoice);
+    ASSERT_NE(loop, 0);
+    EXPECT_NE(loop, spin);
+    EXPECT_TRUE(mixer().isPlaying(loop));
+    // The loop runs on; the spin-up sample is let go.
+    MixUntilEnded(loop);
+    EXPECT_TRUE(mixer().isPlaying(loop));
+    EXPECT_EQ(MURO::findCachedSample("spin.wav"), nullptr);
+    EXPECT_NE(MURO::findCachedSample("gyro.wav"), nullptr);
 }
 
 } // namespace
