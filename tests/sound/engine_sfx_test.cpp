@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -484,13 +486,10 @@ TEST_F(EngineSfxTest, ASwitchedOffEngineCategoryStopsTheEngines)
 // Every item of each class's sound data file goes out and comes back.
 TEST_F(EngineSfxTest, EachClassesFileReadsBackEqualInBothForms)
 {
-    const std::string full = std::string("<bgno>\n") +
-        "<enst>\nstart.wav\nstart-out.wav\n<ensp>\nstop.wav\n\n<ensi>\nidle.wav\n\n<enis>\nistop.wav\n\n"
-        "<grnd>\nroll.wav\n\n<brak>\nbrake.wav\n\n<tire>\n1\ntouch.wav\n\n<bend>\n0.5\n2.5\n<cach>\n"
-        "<flap>\n1\nflap.wav\n\n<wind>\nwind.wav\n\n<stal>\nstall.wav\n\n<outr>\nouter.wav\n"
-        "<gwrn>\nhorn.wav\n\n<gyro>\nspin.wav\ngyro.wav\n<geru>\nup.wav\n\n<gerd>\ndown.wav\n\n<_elt>\nelt.wav\n"
-        "<gmsg>\n<bgno>\n<id__>\nbus1\n<endo>\n"
-        "<prsi>\nprop.wav\n\n<pris>\npstop.wav\n\n<apsi>\napu.wav\n\n<apis>\napustop.wav\n\n<endo>\n";
+    // Every item the classes read, the extra pairs of the turboprop too.
+    std::ifstream file(sound_test::fixturePath("every_item.sfx"), std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    const std::string full((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const struct {
         const char* name;
         std::function<std::unique_ptr<CPlaneSfx>(CAirplane&)> make;

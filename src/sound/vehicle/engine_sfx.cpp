@@ -237,12 +237,13 @@ void CEnginePlaneSfx::FollowState(SEngineSound& record, STag event)
     }
 }
 
-void CEnginePlaneSfx::KeepPitch(SEngineSound& record, double pitch) const
+bool CEnginePlaneSfx::KeepPitch(int32_t voice, double pitch, double& ramp) const
 {
-    record.ramp = std::max(record.ramp - FrameSeconds(), 0.0);
-    if (pitch <= 0.0) return;
-    if (record.ramp == 0.0) gSfxManager->setPitchOverFrame(record.voice, static_cast<float>(pitch));
-    else gSfxManager->setPitch(record.voice, static_cast<float>(pitch), kRampSeconds);
+    ramp = std::max(ramp - FrameSeconds(), 0.0);
+    if (pitch <= 0.0) return false;
+    if (ramp == 0.0) gSfxManager->setPitchOverFrame(voice, static_cast<float>(pitch));
+    else gSfxManager->setPitch(voice, static_cast<float>(pitch), kRampSeconds);
+    return true;
 }
 
 void CEnginePlaneSfx::PlaceAtEngine(const SEngineSound& record) const
@@ -407,6 +408,10 @@ int32_t CDualEnginePlaneSfx::PlayEventAt(STag tag, const SPosition& position, in
         if (gSfxManager->IsEngineSoundOn(0)) StartIdleLoop(mEngines[index]);
         return mEngines[index].voice;
     }
+    // Only the turboprop and jet classes take a unit.
+    case '_apu':
+        if (gSfxManager->IsEngineSoundOn(0)) RunApuMachine();
+        return mApu.voice;
     default: return CPlaneSfx::PlayEventAt(tag, position, argument);
     }
 }
@@ -470,7 +475,7 @@ void CDualEnginePlaneSfx::UpdateEngines()
         FollowState(record, STag(i == 0 ? 'eng1' : 'eng2'));
         if (record.voice == 0 || !gSfxManager->isPlaying(record.voice)) continue;
         if (record.state == kRunning || record.state == kStarting || record.state == kStartingLate) {
-            KeepPitch(record, record.pitch);
+            KeepPitch(record.voice, record.pitch, record.ramp);
             gSfxManager->setVolume(record.voice, static_cast<float>(record.volume / mVolumeDivisor));
         }
         PlaceAtEngine(record);
@@ -483,12 +488,8 @@ void CDualEnginePlaneSfx::UpdateApu()
     FollowState(mApu, STag('_apu'));
     if (mApu.voice == 0 || !gSfxManager->isPlaying(mApu.voice)) return;
     if (mApu.state == kStarting || mApu.state == kRunning) {
-        mApu.ramp = std::max(mApu.ramp - FrameSeconds(), 0.0);
         ComputeEngineVolumes();
-        if (mApu.pitch > 0.0) {
-            if (mApu.ramp == 0.0) gSfxManager->setPitchOverFrame(mApu.voice, static_cast<float>(mApu.pitch));
-            else gSfxManager->setPitch(mApu.voice, static_cast<float>(mApu.pitch), kRampSeconds);
-        }
+        KeepPitch(mApu.voice, mApu.pitch, mApu.ramp);
         gSfxManager->setVolume(mApu.voice, static_cast<float>(mApu.volume / mVolumeDivisor));
     }
     PlaceAtEngine(mApu);
@@ -525,9 +526,6 @@ int32_t CDualEngineTurboPropSfx::PlayEventAt(STag tag, const SPosition& position
         if (gSfxManager->IsEngineSoundOn(0)) RunPropMachine(index);
         return mProps[index].voice;
     }
-    case '_apu':
-        if (gSfxManager->IsEngineSoundOn(0)) RunApuMachine();
-        return mApu.voice;
     default: return CDualEnginePlaneSfx::PlayEventAt(tag, position, argument);
     }
 }
@@ -659,12 +657,7 @@ void CDualEngineTurboPropSfx::UpdateProp(int32_t index)
     };
     if (prop.state == kRunning) {
         prop.fade = std::min(prop.fade + dt, kPropFade);
-        prop.ramp = std::max(prop.ramp - dt, 0.0);
-        if (prop.pitch > 0.0) {
-            if (prop.ramp == 0.0) gSfxManager->setPitchOverFrame(prop.voice, static_cast<float>(prop.pitch));
-            else gSfxManager->setPitch(prop.voice, static_cast<float>(prop.pitch), kRampSeconds);
-            fadedVolume();
-        }
+        if (KeepPitch(prop.voice, prop.pitch, prop.ramp)) fadedVolume();
     }
     if (engine.state == kWindingDown && prop.fade > 0.0) {
         prop.fade = std::max(prop.fade - dt, 0.0);
@@ -692,15 +685,6 @@ int32_t CDualEngineJetSfx::ExtraPairs(SExtraPair* pairs)
     pairs[0] = {'apsi', "---- APU start-idle sfx ----", &mApuStartIdle};
     pairs[1] = {'apis', "---- APU idle-stop sfx ----", &mApuIdleStop};
     return 2;
-}
-
-int32_t CDualEngineJetSfx::PlayEventAt(STag tag, const SPosition& position, int32_t argument)
-{
-    if (tag.getCode() == '_apu') {
-        if (gSfxManager->IsEngineSoundOn(0)) RunApuMachine();
-        return mApu.voice;
-    }
-    return CDualEnginePlaneSfx::PlayEventAt(tag, position, argument);
 }
 
 void CDualEngineJetSfx::ComputeEnginePitches()

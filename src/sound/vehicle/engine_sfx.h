@@ -79,8 +79,9 @@ protected:
     // The change and restart rules of a record: the machine runs when the
     // engine's state changed or its voice is gone.
     void FollowState(SEngineSound& record, STag event);
-    // While the voice plays: the ramp runs out, then the pitch follows.
-    void KeepPitch(SEngineSound& record, double pitch) const;
+    // While the voice plays: the ramp runs out, then the pitch follows;
+    // false for a silent pitch, which is left alone.
+    bool KeepPitch(int32_t voice, double pitch, double& ramp) const;
     void PlaceAtEngine(const SEngineSound& record) const;
     static double FrameSeconds();
 };
@@ -188,7 +189,6 @@ public:
     explicit CDualEngineJetSfx(CVehicle& vehicle);
     ~CDualEngineJetSfx() override;
 
-    int32_t PlayEventAt(STag tag, const SPosition& position, int32_t argument) override;
     void UpdateEngines() override;
     void ComputeEnginePitches() override;
     void RunEngineMachine(int32_t index) override;
