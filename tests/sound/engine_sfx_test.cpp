@@ -218,7 +218,18 @@ TEST_F(EngineSfxTest, TheFourSoundMachineOfTheDualEngine)
         {5, 2, {"unload start.wav 0", "stop #1", "play idle.wav #2", "frame #2 250", "pitch #2 1.00 2.00",
                    "volume #2 1.00", "flags #2 20"}},
         {5, 3, {"stop #1", "play stop.wav #2", "frame #2 250", "flags #2 20"}},
+        {1, 4, {"preload start.wav", "preload idle.wav", "play start.wav #1", "volume #1 1.00", "flags #1 20"}},
+        {2, 2, {"stop #1", "play idle.wav #2", "frame #2 100", "pitchOverFrame #2 1.00", "volume #2 1.00",
+                   "flags #2 20"}},
+        {2, 3, {"unload idle.wav 0", "stop #1", "play istop.wav #2", "frame #2 800", "pitch #2 1.00 2.00",
+                   "volume #2 1.00", "flags #2 20"}},
+        {3, 2, {"stop #2", "play idle.wav #3", "frame #3 100", "pitch #3 1.00 2.00", "volume #3 1.00",
+                   "flags #3 20"}},
+        {4, 2, {"unload start.wav 0", "stop #1", "play idle.wav #2", "frame #2 250", "pitch #2 1.00 2.00",
+                   "volume #2 1.00", "flags #2 20"}},
+        {4, 1, {"stop #1", "play stop.wav #2", "frame #2 250", "flags #2 20"}},
         {3, 1, {}},
+        {2, 5, {}},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(std::to_string(row.from) + " -> " + std::to_string(row.to));
@@ -248,8 +259,19 @@ TEST_F(EngineSfxTest, TheTurbopropEngineRunsIn4AndCranksIn5)
         {5, 4, {"unload start.wav 0", "stop #1", "play idle.wav #2", "frame #2 250", "pitch #2 1.00 2.00",
                    "volume #2 1.00", "flags #2 20"}},
         {5, 1, {"stop #1", "play stop.wav #2", "frame #2 250", "flags #2 20"}},
+        {5, 3, {"stop #1", "play stop.wav #2", "frame #2 250", "flags #2 20"}},
+        {5, 2, {"unload start.wav 0", "stop #1", "play idle.wav #2", "frame #2 250", "pitch #2 1.00 2.00",
+                   "volume #2 1.00", "flags #2 20"}},
+        {2, 2, {"stop #1", "play idle.wav #2", "frame #2 100", "pitchOverFrame #2 1.00", "volume #2 1.00",
+                   "flags #2 20"}},
+        {2, 1, {"unload idle.wav 0", "stop #1", "play istop.wav #2", "frame #2 800", "pitch #2 1.00 2.00",
+                   "volume #2 1.00", "flags #2 20"}},
+        {3, 2, {"unload start.wav 0", "stop #2", "play idle.wav #3", "frame #3 100", "pitch #3 1.00 2.00",
+                   "volume #3 1.00", "flags #3 20"}},
+        {4, 3, {"stop #1", "play stop.wav #2", "frame #2 250", "flags #2 20"}},
         {4, 2, {}},
         {1, 3, {}},
+        {2, 5, {}},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(std::to_string(row.from) + " -> " + std::to_string(row.to));
@@ -306,7 +328,12 @@ TEST_F(EngineSfxTest, ThePropellerMachine)
         // From cranking the propeller sample starts at its beginning.
         {4, 2, {"play prop.wav #1", "pitch #1 1.00 2.00", "volume #1 1.00", "flags #1 20"}},
         {4, 1, {"play pstop.wav #1", "frame #1 0", "flags #1 20"}},
+        {4, 3, {"play pstop.wav #1", "frame #1 0", "flags #1 20"}},
+        {2, 3, {"unload prop.wav 0", "stop #1", "play pstop.wav #2", "frame #2 250", "pitch #2 1.00 2.00",
+                   "volume #2 1.00", "flags #2 20"}},
         {2, 4, {}},
+        {1, 5, {}},
+        {3, 1, {}},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(std::to_string(row.from) + " -> " + std::to_string(row.to));
