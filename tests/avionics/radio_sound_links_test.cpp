@@ -3,11 +3,20 @@
 // receiver's frequency and station, and the radio-sound switch.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/comm_radio.h"
 #include "avionics/radio/radio_hooks.h"
 #include "avionics/radio/radio_sound_links.h"
+#include "sim/airplane/airplane.h"
+#include "sim/sim_stream.h"
 #include "sim/situation.h"
+#include "sim/vehicle/vehicle_equipment.h"
+#include "sound/recording_sound_system.h"
+#include "sound/vehicle/plane_sfx.h"
+#include "sound/vehicle/vehicle_sound_install.h"
 #include "sim/vehicle/vehicle.h"
 #include "sound/library/engine_sfx_manager.h"
 #include "sound/vehicle/vehicle_sfx.h"
@@ -108,6 +117,32 @@ TEST_F(RadioSoundLinks, RadioVoicesFollowTheRadioSoundSwitch)
     EXPECT_TRUE(gRadioSoundHooks.isRadioSoundOn());
     gSfxManager->SetSoundCategory(CEngineSfxManager::kRadioSound, false);
     EXPECT_FALSE(gRadioSoundHooks.isRadioSoundOn());
+    gSfxManager->reset();
+}
+
+// The audio panel's marker tones reach the airplane's sound object.
+TEST_F(RadioSoundLinks, MarkerTonesStartAndStopOnTheAirplanesSound)
+{
+    sound_test::RecordingSoundSystem system;
+    test_support::RestoredValue<MURO::CSfxManager*> current{MURO::gCurrentSfxManager};
+    test_support::RestoredValue<SVehicleEquipmentHooks> equipment{gVehicleEquipmentHooks};
+    test_support::RestoredValue<SAirplaneSoundHooks> airplaneSound{gAirplaneSoundHooks};
+    MURO::gCurrentSfxManager = &system;
+    gSfxManager->reset();
+    installVehicleSound();
+    CAirplane airplane;
+    sim_test::readObject(airplane, "<bgno>\n<sfxd>\npsen\nnone.sfx\n<endo>\n", kVehicleStream);
+    auto* sound = dynamic_cast<CPlaneSfx*>(airplane.GetSoundEffects());
+    ASSERT_NE(sound, nullptr);
+    sim_test::readObject(*sound, "<bgno>\n<outr>\nouter.wav\n<innr>\ninner.wav\n<endo>\n", kVehicleStream);
+    system.take();
+    gRadioSoundHooks.startTone(airplane, "innr");
+    EXPECT_EQ(system.take(), (std::vector<std::string>{"play inner.wav #1", "flags #1 31", "velocity #1 0.00 0.00 0.00"}));
+    gRadioSoundHooks.stopTone(airplane, "innr");
+    EXPECT_EQ(system.take(), std::vector<std::string>{"stop #1"});
+    // A name that is no tone's plays nothing.
+    gRadioSoundHooks.startTone(airplane, "in");
+    EXPECT_EQ(system.take(), std::vector<std::string>{});
     gSfxManager->reset();
 }
 
