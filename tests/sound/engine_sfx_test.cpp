@@ -157,6 +157,8 @@ TEST_F(EngineSfxTest, PitchAndVolumeFollowTheRatioWithinTheBendRange)
         {"0.0\n0.0\n", 1.0, 0.0, 0.6, 0.6},
         // An empty range does not divide by its width.
         {"1.0\n1.0\n", 2.0, 1.0, 0.6, 0.35},
+        // A range below 0 gives the silent pitch, never a negative one.
+        {"-1.0\n-3.0\n", 2.0, 0.0, 0.6, 0.6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bend ? c.bend : "defaults") + " ratio " + std::to_string(c.ratio));

@@ -1,6 +1,7 @@
 #include "sound/vehicle/engine_sfx.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/string_list.h"
@@ -35,7 +36,13 @@ CEngineManager* engineManagerOf(CStreamableObject* manager) { return dynamic_cas
 
 // ---------------------------------------------------------------- common
 
-double CEnginePlaneSfx::PitchFor(double ratio) const { return mPitchLow + (mPitchHigh - mPitchLow) * (ratio - 1.0); }
+double CEnginePlaneSfx::PitchFor(double ratio) const
+{
+    const double pitch = mPitchLow + (static_cast<double>(mPitchHigh) - mPitchLow) * (ratio - 1.0);
+    // A 'bend' range below 0, or one that is no number, plays no pitch the
+    // mixer cannot take: the engine is then silent-pitched.
+    return std::isfinite(pitch) && pitch > 0.0 ? pitch : 0.0;
+}
 
 double CEnginePlaneSfx::VolumeFor(double pitch) const
 {

@@ -43,7 +43,7 @@ public:
     using CPlaneSfx::CPlaneSfx;
 
     // The pitch for a sound ratio (1 at the bottom of the engine's range, 2
-    // at the top) within the 'bend' range.
+    // at the top) within the 'bend' range; 0 where it would fall below 0.
     double PitchFor(double ratio) const;
     // The volume for a pitch, in the present view.
     double VolumeFor(double pitch) const;
