@@ -86,7 +86,7 @@ int CCollinsAD::GetSelectedAltitude() const
     if (!autopilotPanel) return 0;
     const double hundreds = autopilotPanel->GetSelectedAltitude() / 100.0 + 0.5;
     if (!std::isfinite(hundreds)) return 0;
-    return static_cast<int>(std::clamp(hundreds, -kAltitudeLimit, kAltitudeLimit)) * 100;
+    return static_cast<int>(std::clamp(hundreds, -kAltitudeLimit / 100.0, kAltitudeLimit / 100.0)) * 100;
 }
 
 void CCollinsAD::SetVerticalSpeedTarget(float feetPerMinute)
@@ -180,29 +180,39 @@ double shownAltitude(double feet)
 
 }  // namespace
 
+void CCollinsAD::FormatAltitude(double feet, char* thousands, char* rest, size_t size)
+{
+    const double altitude = shownAltitude(feet);
+    const int high = static_cast<int>(altitude / 1000.0);
+    std::snprintf(thousands, size, "%02d", high);
+    std::snprintf(rest, size, "%03d", static_cast<int>(altitude - 1000.0 * high));
+}
+
+double CCollinsAD::PointerTurn(double feet)
+{
+    // Below zero it turns back from the top.
+    double altitude = std::fmod(shownAltitude(feet), 1000.0);
+    if (altitude < 0.0) altitude += 1000.0;
+    return altitude / 1000.0;
+}
+
 void CCollinsAD::DrawAltitudeDigits() const
 {
     SetCyan();
-    const double altitude = shownAltitude(GetIndicatedAltitude());
-    const int thousands = static_cast<int>(altitude / 1000.0);
+    char thousands[32], rest[32];
+    FormatAltitude(GetIndicatedAltitude(), thousands, rest, sizeof thousands);
     const int cx = width() / 2;
     const int cy = height() / 2;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d", thousands);
     CDrawSurface::setFont(asciiFont);
-    drawTextRight(getTextWidth("X") + cx - 2, cy - getTextHeight() / 2, text);
-    std::snprintf(text, sizeof text, "%03d", static_cast<int>(altitude - 1000.0 * thousands));
+    drawTextRight(getTextWidth("X") + cx - 2, cy - getTextHeight() / 2, thousands);
     CDrawSurface::setFont(tinyFont);
-    drawTextLeft(getTextWidth("X") + cx + 4, cy - getTextHeight() / 2, text);
+    drawTextLeft(getTextWidth("X") + cx + 4, cy - getTextHeight() / 2, rest);
 }
 
 void CCollinsAD::DrawAltitudePointer() const
 {
     SetGreen();
-    // Once round per thousand feet; below zero it turns back from the top.
-    double altitude = std::fmod(shownAltitude(GetIndicatedAltitude()), 1000.0);
-    if (altitude < 0.0) altitude += 1000.0;
-    const double f = altitude / 1000.0;
+    const double f = PointerTurn(GetIndicatedAltitude());
     const double a = kUp - f * kFullTurn;
     const int n = glassPixel(dialRadius / 3.0f);
     int arrow[8] = {0, -n, n / 2, n / 2, 0, 0, -(n / 2), n / 2};

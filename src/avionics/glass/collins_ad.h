@@ -46,6 +46,13 @@ public:
     // outside +-6000 ft/min, where nothing is drawn.
     static bool VsToAngle(float feetPerMinute, double* angle, double* rotationDeg);
 
+    // The digits of an altitude: "%02d" thousands and "%03d" feet beyond
+    // them (-250 ft: "00" and "-250").
+    static void FormatAltitude(double feet, char* thousands, char* rest, size_t size);
+    // How far round the dial the pointer stands, in [0, 1): once per
+    // thousand feet, -250 ft at 0.75.
+    static double PointerTurn(double feet);
+
     float GetDialRadius() const { return dialRadius; }
 
 private:

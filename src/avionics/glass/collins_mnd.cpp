@@ -82,8 +82,10 @@ CCollinsMND::SStationSolution CCollinsMND::SolveStation(const CNavRadio* radio) 
     const CBasicNavaid* station = radio->GetStation();
     solution.hasDme = station->HasDME();
     const auto* navaid = dynamic_cast<const CNavaid*>(station);
-    if (!navaid) return solution;
-    solution.ident = navaid->GetIdentifier().getText();
+    if (navaid) solution.ident = navaid->GetIdentifier().getText();
+    // A localizer is solved as a navaid is, or the LOC page would show no
+    // deviation.
+    if (!navaid && !radio->GetStationILS()) return solution;
     if (const CVehicle* vehicle = GetOwner()) {
         vehicle->ComputeNavIndications(station, radio->GetStationILS(), radio->GetILSRecord(), course,
             solution.distance, solution.bearing, solution.reciprocal, solution.toFrom, solution.glideDeviation,
