@@ -20,16 +20,11 @@
 
 namespace {
 
+using glass_test::TestAD;
 using glass_test::SelectionPanel;
 using test_support::RestoredValue;
 
 constexpr double kPi = 3.14159265359;
-
-class TestAD : public CCollinsAD {
-public:
-    void SetPanel(CAutopilotPanelRole* p) { autopilotPanel = p; }
-    void SetAltimeter(CAltimeter* a) { altimeter = a; }
-};
 
 TEST(CollinsAD, VerticalSpeedsTurnThePointerRoundTheLeftOfTheDial)
 {

@@ -15,15 +15,8 @@
 
 namespace {
 
+using glass_test::TestMND;
 using test_support::RestoredValue;
-
-// The display with the autopilot panel the test gives it.
-class TestMND : public CCollinsMND {
-public:
-    void SetPanel(CAutopilotPanelRole* p) { panel = p; }
-    void SetMode(int m) { mode = m; }
-    void SetCourse(int c) { course = c; }
-};
 
 constexpr double kFeetPerMile = 6076.0;
 constexpr double kMndDegree = 3.1415926535898 / 180.0;
@@ -35,6 +28,7 @@ double turnBetween(double a, double b)
     return std::fabs(turn);
 }
 
+// A panel whose heading bug the knobs turn.
 using HeadingBugPanel = glass_test::SelectionPanel;
 
 TEST(CollinsMND, PagesStepRoundFromTheDmePage)

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "avionics/glass/collins_ad.h"
+#include "avionics/glass/collins_mnd.h"
+#include "avionics/glass/compass_rose_display.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/nav_radio.h"
 #include "golden_image.h"
+#include "render/draw2d/draw_surface.h"
 #include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
 #include "scenery/navigation/ils.h"
@@ -31,6 +35,26 @@
 #include "support/temp_folder.h"
 
 namespace glass_test {
+
+// The displays with what a test sets directly.
+class TestRose : public CHawkerCompassRoseDisplay {
+public:
+    TestRose() : CHawkerCompassRoseDisplay(STag('cmnd')) { }
+    void SetAlert(int on) { deviationAlert = on; }
+};
+
+class TestMND : public CCollinsMND {
+public:
+    void SetPanel(CAutopilotPanelRole* p) { panel = p; }
+    void SetMode(int m) { mode = m; }
+    void SetCourse(int c) { course = c; }
+};
+
+class TestAD : public CCollinsAD {
+public:
+    void SetPanel(CAutopilotPanelRole* p) { autopilotPanel = p; }
+    void SetAltimeter(CAltimeter* a) { altimeter = a; }
+};
 
 // An autopilot panel that keeps what it is set to.
 class SelectionPanel : public CAutopilotPanelRole {
@@ -72,7 +96,12 @@ public:
         std::copy(map.begin(), map.end(), gColorMap);
         std::copy(palette.begin(), palette.end(), gDefaultPalette);
     }
-    ~GlassFonts() { freeGlobalFonts(); }
+    ~GlassFonts()
+    {
+        // The shared drawing state must not keep a font that goes.
+        CDrawSurface::setFont(nullptr);
+        freeGlobalFonts();
+    }
     GlassFonts(const GlassFonts&) = delete;
     GlassFonts& operator=(const GlassFonts&) = delete;
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+using glass_test::TestAD;
+using glass_test::TestMND;
+using glass_test::TestRose;
 using test_support::RestoredValue;
 
 constexpr double kDegree = 3.1415926535898 / 180.0;
@@ -47,23 +50,6 @@ void checkFrames(const std::string& name, int width, int height, const std::func
             actual.rgb[i + 2] != expected.rgb[i + 2];
     EXPECT_EQ(differing, 0u) << name << " at 16 bits";
 }
-
-class TestRose : public CHawkerCompassRoseDisplay {
-public:
-    TestRose() : CHawkerCompassRoseDisplay(STag('cmnd')) { }
-};
-
-class TestMND : public CCollinsMND {
-public:
-    void SetPanel(CAutopilotPanelRole* p) { panel = p; }
-    void SetMode(int m) { mode = m; }
-    void SetCourse(int c) { course = c; }
-};
-
-class TestAD : public CCollinsAD {
-public:
-    void SetPanel(CAutopilotPanelRole* p) { autopilotPanel = p; }
-};
 
 // Full colour, the blink on, no time passing; the fonts loaded before any
 // display is made.
