@@ -266,6 +266,11 @@ TEST_F(MNDRadioTest, ALocalizerOnTheFirstRadioTurnsTheHsiIntoLoc1)
         display->SetMode(c.mode);
         display->AdvanceClock();
         EXPECT_STREQ(display->GetHsiSourceName(), c.label);
+        if (c.radio == 0 && c.mode == CCollinsMND::MODE_HSI_NAV1) {
+            // On the localizer's course 3 nm before it: solved, not flagged.
+            EXPECT_EQ(display->IsToFromValid(), 1);
+            EXPECT_EQ(display->IsToFlag(), 1);
+        }
         rig.nav[c.radio].station = c.radio == 0 ? north.get() : east.get();
         rig.nav[c.radio].localizer = nullptr;
     }
@@ -278,7 +283,7 @@ TEST_F(MNDRadioTest, TheHeadingBugFollowsThePanelTheShortWayRound)
         double heading;
         double offset;
     } cases[] = {{40, 30.0, 10.0}, {10, 350.0, 20.0}, {350, 10.0, -20.0}, {0, 0.0, 0.0}, {200, 10.0, -170.0},
-                 {190, 10.0, 180.0}, {45, 30.5, 14.0}};
+                 {190, 10.0, 180.0}, {45, 30.5, 14.0}, {2000000000, 0.0, -160.0}};
     HeadingBugPanel panel;
     display->SetMode(CCollinsMND::MODE_HSI_NAV1);
     display->AdvanceClock();

@@ -107,9 +107,10 @@ void CCollinsMND::AdvanceClock()
     // last state.
     if (panel) {
         headingBugShown = 1;
-        int offset = static_cast<int>(panel->GetHeadingBug() - GetMagneticHeading());
-        // The short way round, so that the read-out says 20, not -340.
-        offset %= 360;
+        // Whole degrees the short way round, so that the read-out says 20,
+        // not -340.
+        const double turn = panel->GetHeadingBug() - static_cast<double>(GetMagneticHeading());
+        int offset = static_cast<int>(std::fmod(turn, 360.0));
         if (offset > 180) offset -= 360;
         else if (offset <= -180) offset += 360;
         headingBugOffset = static_cast<float>(offset * kGlassRadiansPerDegree);
