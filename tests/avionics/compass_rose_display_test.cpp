@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "avionics/glass/compass_rose_display.h"
+#include "glass_fixture.h"
 #include "foundation/time/frame_time.h"
 #include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
@@ -19,16 +20,11 @@
 
 namespace {
 
+using glass_test::TestRose;
 using test_support::MappedFrame;
 using test_support::RestoredValue;
 
 constexpr double kRoseDegree = 3.1415926535898 / 180.0;
-
-class TestRose : public CHawkerCompassRoseDisplay {
-public:
-    TestRose() : CHawkerCompassRoseDisplay(STag('cmnd')) { }
-    void SetAlert(int on) { deviationAlert = on; }
-};
 
 // A 240-pixel rose of radius 100 on a black frame, warmed up, with only the
 // first pointer in white (rose, ticks and symbol draw black).

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "avionics/glass/collins_ad.h"
+#include "avionics/glass/collins_mnd.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
@@ -188,7 +190,12 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
                 gearEntry.position;
             std::unique_ptr<CSubsystem> handle(CreateSubsystem('gear'));
             const bool gearHandle = dynamic_cast<CPlaceholderSubsystem*>(handle.get()) == nullptr;
-            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge && gear && gearHandle
+            // The glass displays of the avionics.
+            std::unique_ptr<CSubsystem> navigation(CreateSubsystem('cmnd'));
+            std::unique_ptr<CSubsystem> altitude(CreateSubsystem('cadd'));
+            const bool displays = dynamic_cast<CCollinsMND*>(navigation.get()) && dynamic_cast<CCollinsAD*>(altitude.get());
+            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge && gear && gearHandle &&
+                        displays
                     ? 0
                     : 1);
         },

@@ -1,6 +1,7 @@
 #include "avionics/glass/collins_mnd.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "avionics/radio/auto_direction_finder.h"
@@ -20,6 +21,12 @@ constexpr float kFeetPerMile = static_cast<float>(kFeetPerNauticalMile);
 // The radio kinds of the vehicle's radio look-up.
 constexpr int32_t kNavKind = 2;
 constexpr int32_t kDirectionFinderKind = 64;
+
+// The course turned half round for a TO indication.
+constexpr double kHalfTurn = 3.1415927;
+// The TO/FROM triangle's place below the centre, a little short of 3/2 pi.
+constexpr double kBelowCentre = 4.71;
+constexpr int kToFromDistance = 12;
 
 // Whole degrees wrapped into 0..359 after one step either way.
 int wrapCourse(int degrees)
@@ -75,8 +82,10 @@ CCollinsMND::SStationSolution CCollinsMND::SolveStation(const CNavRadio* radio) 
     const CBasicNavaid* station = radio->GetStation();
     solution.hasDme = station->HasDME();
     const auto* navaid = dynamic_cast<const CNavaid*>(station);
-    if (!navaid) return solution;
-    solution.ident = navaid->GetIdentifier().getText();
+    if (navaid) solution.ident = navaid->GetIdentifier().getText();
+    // A localizer is solved as a navaid is, or the LOC page would show no
+    // deviation.
+    if (!navaid && !radio->GetStationILS()) return solution;
     if (const CVehicle* vehicle = GetOwner()) {
         vehicle->ComputeNavIndications(station, radio->GetStationILS(), radio->GetILSRecord(), course,
             solution.distance, solution.bearing, solution.reciprocal, solution.toFrom, solution.glideDeviation,
@@ -94,6 +103,205 @@ void CCollinsMND::AdvanceClock()
     case MODE_RMI: UpdateRmi(); break;
     default: UpdateDme(); break;
     }
+    // The bug follows the panel's selection; without a panel it keeps its
+    // last state.
+    if (panel) {
+        headingBugShown = 1;
+        // Whole degrees the short way round, so that the read-out says 20,
+        // not -340.
+        const double turn = panel->GetHeadingBug() - static_cast<double>(GetMagneticHeading());
+        int offset = static_cast<int>(std::fmod(turn, 360.0));
+        if (offset > 180) offset -= 360;
+        else if (offset <= -180) offset += 360;
+        headingBugOffset = static_cast<float>(offset * kGlassRadiansPerDegree);
+    }
+}
+
+void CCollinsMND::Draw()
+{
+    if (!CheckOnce(initializeFlag != 0, "initializeFlag", ZAV_SOURCE_FILE, __LINE__)) return;
+    if (!lastActiveState) return;
+    CDrawSurface::setFont(microFont);
+    SetRoseColor(0, 255, 0);
+    SetPointer1Color(0, 255, 0);
+    SetPointer2Color(0, 255, 0);
+    SetTicksColor(0, 255, 0);
+    SetSymbolColor(0, 255, 0);
+    CHawkerCompassRoseDisplay::Draw();
+    // The geometry of the next frame's rose.
+    radius = std::min(0.4f * static_cast<float>(height()), 0.4f * static_cast<float>(width()));
+    centerX = static_cast<float>(width() / 2);
+    centerY = static_cast<float>(height() / 2);
+    switch (mode) {
+    case MODE_HSI_NAV1:
+    case MODE_HSI_NAV2: DrawHsiPage(); break;
+    case MODE_RMI: DrawRmiPage(); break;
+    default: DrawDmePage(); break;
+    }
+    if (showGlideslope) DrawGlideslope();
+}
+
+void CCollinsMND::DrawHsiPage()
+{
+    // The distance is drawn in the rose's font and colour.
+    if (hasDmeA) {
+        char text[32];
+        FormatHsiDistance(distanceA, text, sizeof text);
+        drawTextRight(width() - 18, 2, text);
+    }
+    ShowPointer1(1);
+    SetPointer1Head(HEAD_ARROW);
+    SetPointer1Shaft(MODE_POINTER_DEVIATION);
+    ShowPointer2(0);
+    DrawLabels(GetHsiSourceName(), "HDG", "CRS");
+    const bool localizer = hsiSource == HSI_LOC1;
+    showGlideslope = localizer;
+    glideslopeValid = localizer;
+    char readout[16];
+    // The offset is whole degrees kept in radians: rounded back.
+    std::snprintf(readout, sizeof readout, "%ld", std::lround(headingBugOffset * kGlassDegreesPerRadian));
+    drawTextCentered(readout, width() / 2, height() - getTextHeight() - 2);
+    if (!localizer) DrawToFrom();
+    if (headingBugShown) DrawHeadingBug(static_cast<float>(headingBugOffset * kGlassDegreesPerRadian));
+}
+
+void CCollinsMND::DrawRmiPage()
+{
+    showGlideslope = 0;
+    DrawLabels("RMI", GetRmiSourceAName(), GetRmiSourceBName());
+    DrawPointerLegends();
+    SetPointer1Head(HEAD_ARROW);
+    SetPointer1Shaft(MODE_POINTER_NEEDLE);
+    SetPointer2Head(2);
+    SetPointer2Shaft(MODE_POINTER_HOLLOW);
+    // The next update shows them by the stations again.
+    ShowPointer1(1);
+    ShowPointer2(1);
+}
+
+void CCollinsMND::DrawDmePage()
+{
+    SetPointer1Head(HEAD_ARROW);
+    SetPointer1Shaft(MODE_POINTER_NEEDLE);
+    SetPointer2Head(HEAD_ARROW);
+    SetPointer2Shaft(MODE_POINTER_HOLLOW);
+    showGlideslope = 0;
+    glideslopeValid = 0;
+    DrawLabels("DME", GetDmeSourceAName(), GetDmeSourceBName());
+    const int xc = width() / 2;
+    const int yc = height() / 2;
+    ClearTextBox("DME", xc, yc - 16);
+    if (!identA.empty()) DrawDmeStation(xc - 14, "1", identA, hasDmeA, distanceA);
+    if (!identB.empty()) DrawDmeStation(xc + 14, "2", identB, hasDmeB, distanceB);
+    DrawPointerLegends();
+}
+
+void CCollinsMND::DrawDmeStation(int x, const char* number, const std::string& ident, int hasDme,
+                                 float distance) const
+{
+    const int yc = height() / 2;
+    const int th = getTextHeight();
+    ClearTextBox(number, x, yc - th - 4);
+    drawHLine(x - 5, yc - 4, x + 5);
+    ClearTextBox(ident.c_str(), x, yc - 4 + th);
+    if (!hasDme) return;
+    char text[32];
+    FormatDmeDistance(distance, text, sizeof text);
+    ClearTextBox(text, x, glassPixel(2.5 * th + yc - 4));
+}
+
+void CCollinsMND::ClearTextBox(const char* text, int x, int y) const
+{
+    const int w = getTextWidth(text);
+    const int h = getTextHeight();
+    SetBlack();
+    fillRect(x - w / 2, y - h / 2, x + w / 2, y + h / 2);
+    SetGreen();
+    drawTextCenteredBoth(text, x, y);
+}
+
+void CCollinsMND::DrawLabels(const char* topLeft, const char* bottomLeft, const char* bottomRight) const
+{
+    SetGreen();
+    CDrawSurface::setFont(tinyFont);
+    const int bottom = height() - getTextHeight() - 1;
+    drawTextLeft(15, 2, topLeft);
+    drawTextLeft(15, bottom, bottomLeft);
+    drawTextRight(width() - 18, bottom, bottomRight);
+}
+
+void CCollinsMND::DrawPointerLegends() const
+{
+    SetGreen();
+    const int cx = width() / 2;
+    const int cy = height() / 2;
+    const float distance = radius + 7.0f;
+    if (showPointer1) {
+        // A single needle with an arrowhead, lower left.
+        int needle[14] = {0, -8, 0, 8, -2, 6, 0, 8, 2, 6, 0, 8, 0, -8};
+        RotatePoints(needle, 7, 135.0f);
+        int x, y;
+        PolarToScreen(cx, cy, distance, 225.0f, &x, &y);
+        for (int i = 0; i < 6; ++i)
+            drawLine(x + needle[2 * i], y + needle[2 * i + 1], x + needle[2 * i + 2], y + needle[2 * i + 3]);
+    }
+    if (showPointer2) {
+        // A double needle, lower right: one line ends in a vertical tick,
+        // the other in a horizontal one.
+        int x, y;
+        PolarToScreen(cx, cy, distance, 135.0f, &x, &y);
+        for (int side : {-1, 1}) {
+            int line[4] = {side, -8, side, 8};
+            RotatePoints(line, 2, -135.0f);
+            const int endX = x + line[2];
+            const int endY = y + line[3];
+            drawLine(x + line[0], y + line[1], endX, endY);
+            if (side < 0) drawVLine(endX, endY - 2, endY + 2);
+            else drawHLine(endX - 2, endY, endX + 2);
+        }
+    }
+}
+
+void CCollinsMND::DrawGlideslope() const
+{
+    SetGreen();
+    const int x = width() - 5;
+    const int yc = height() / 2 - 1;
+    const int s = height() / 10;
+    for (int dot : {-1, -2, 1, 2}) {
+        drawCircle(x, yc + dot * s, 1);
+        drawPixel(x, yc + dot * s);
+    }
+    drawHLine(x - 1, yc, x + 1);
+    if (!glideslopeValid || !std::isfinite(glideslopeDeviation)) return;
+    // Beyond full scale the pointer stays on the outer dot.
+    const float deviation = std::clamp(glideslopeDeviation, -1.0f, 1.0f);
+    const int y = yc + glassPixel(2.0 * s * deviation);
+    const int right = width() - 1;
+    drawVLine(right, y - 5, y + 5);
+    for (int step = 1; step <= 3; ++step) {
+        drawPixel(right - step, y - 4 + step);
+        drawPixel(right - step, y + 4 - step);
+    }
+    drawPixel(right - 4, y);
+}
+
+void CCollinsMND::DrawToFrom() const
+{
+    SetGreen();
+    const int n = glassPixel(radius / 6.0f);
+    const int g = glassPixel(std::tan(60.0 * kGlassRadiansPerDegree) * n);
+    const double f = toFromValid && toFlag ? kHalfTurn : 0.0;
+    // The course as the heading-up rose shows it.
+    const double course = pointer1Bearing - GetMagneticHeading() * kGlassRadiansPerDegree;
+    int triangle[6] = {0, 0, -(g / 2), -n, g / 2, -n};
+    RotatePoints(triangle, 3, static_cast<float>((course + f) * kGlassDegreesPerRadian));
+    const double b = kBelowCentre + f - course;
+    const int x = glassPixel(kToFromDistance * std::cos(b) + width() / 2);
+    const int y = glassPixel(-kToFromDistance * std::sin(b) + height() / 2);
+    SPoint32 points[3];
+    for (int i = 0; i < 3; ++i) points[i] = {x + triangle[2 * i], y + triangle[2 * i + 1]};
+    drawPoly(3, points);
 }
 
 void CCollinsMND::UpdateHsi()

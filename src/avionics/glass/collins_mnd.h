@@ -32,8 +32,13 @@ public:
     void Connect() override;
 
     // The base's clocks, then the page's radios read into the pointers,
-    // distances and identifiers.
+    // distances and identifiers, and the heading bug from the autopilot
+    // panel.
     void AdvanceClock() override;
+    // The rose, the current page's texts and symbols and the glide-slope
+    // scale; nothing before set-up or while unpowered. The rose's size and
+    // the pages' pointer styles take effect with the next frame.
+    void Draw() override;
 
     // The gauge's buttons. The knobs return 1 when the gauge may repeat a
     // held knob (the HSI pages' heading and course), 0 when a press toggles
@@ -78,6 +83,11 @@ public:
     float GetGlideslopeDeviation() const { return glideslopeDeviation; }
     float GetPointer1Bearing() const { return pointer1Bearing; }
     float GetPointer2Bearing() const { return pointer2Bearing; }
+    // Radians, whole degrees from the heading to the autopilot's bug.
+    float GetHeadingBugOffset() const { return headingBugOffset; }
+    int IsHeadingBugShown() const { return headingBugShown; }
+    int IsGlideslopeShown() const { return showGlideslope; }
+    int IsGlideslopeValid() const { return glideslopeValid; }
 
 protected:
     // What the vehicle makes of a radio's station.
@@ -103,6 +113,20 @@ protected:
     void ShowStation(const CNavRadio* radio, bool first);
 
     static const char* RmiSourceName(int source);
+
+    void DrawHsiPage();
+    void DrawRmiPage();
+    void DrawDmePage();
+    // The corner labels in the small font.
+    void DrawLabels(const char* topLeft, const char* bottomLeft, const char* bottomRight) const;
+    // Which pointer is which, in the lower corners outside the rose.
+    void DrawPointerLegends() const;
+    void DrawGlideslope() const;
+    // The TO/FROM triangle beside the centre, turning with the course.
+    void DrawToFrom() const;
+    // A DME page text over a black box of its size, centred on (x, y).
+    void ClearTextBox(const char* text, int x, int y) const;
+    void DrawDmeStation(int column, const char* number, const std::string& ident, int hasDme, float distance) const;
     // The heading bug's turn on the autopilot panel, whole degrees.
     void TurnHeadingBug(int degrees);
 

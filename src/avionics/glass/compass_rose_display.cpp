@@ -218,3 +218,17 @@ void CHawkerCompassRoseDisplay::DrawAircraftSymbol() const
     drawHLine(glassPixel(centerX - e), glassPixel(centerY - b / 4), glassPixel(centerX + e));
     drawHLine(glassPixel(centerX - g), glassPixel(centerY + 0.75 * b), glassPixel(centerX + g));
 }
+
+void CHawkerCompassRoseDisplay::DrawHeadingBug(float offsetDeg) const
+{
+    const int s = glassPixel(radius / 7.0f);
+    int box[20] = {-s, 0, 0, 0, s, 0, s, s, 0, s, -s, s, -s, 0, 0, 0, 0, s, -s, s};
+    RotatePoints(box, 10, offsetDeg);
+    const double a = kRoseUp - offsetDeg * kGlassRadiansPerDegree;
+    const double distance = static_cast<double>(radius) + s;
+    const int x = glassPixel(width() / 2 + std::cos(a) * distance);
+    const int y = glassPixel(height() / 2 - std::sin(a) * distance);
+    SPoint32 points[10];
+    toPoints(box, 10, x, y, points);
+    drawPoly(10, points);
+}

@@ -74,6 +74,10 @@ protected:
     void DrawPointer(float bearingRad, int head, int shaft) const;
     void DrawHeadingTicks() const;
     void DrawAircraftSymbol() const;
+    // The heading bug: a notched box just outside the rose around the
+    // surface's centre, offsetDeg clockwise from the top, in the current
+    // colour.
+    void DrawHeadingBug(float offsetDeg) const;
     void SetScaled(const SGlassColor& color) const { SetScaledColor(color.red, color.green, color.blue); }
 
     float radius = 0.0f;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "avionics/glass/collins_ad.h"
+#include "avionics/glass/collins_mnd.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/comm_radio.h"
@@ -87,6 +89,8 @@ CStreamableObject* createKT76() { return new (std::nothrow) CBKXPDRKT76Radio; }
 CStreamableObject* createKAP140() { return new (std::nothrow) CBKKAP140Radio; }
 CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
 CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
+CStreamableObject* createNavigationDisplay() { return new (std::nothrow) CCollinsMND; }
+CStreamableObject* createAltitudeDisplay() { return new (std::nothrow) CCollinsAD; }
 
 // ---- the information windows' frequencies: the band test and the tuning
 bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
@@ -125,6 +129,9 @@ void installAvionics()
     setTypeCreator('subs', 'ka14', &createKAP140);
     setTypeCreator('subs', 'dmep', &createDMEPanel);
     setTypeCreator('subs', 'dme2', &createDME2Panel);
+
+    setTypeCreator('subs', 'cmnd', &createNavigationDisplay);
+    setTypeCreator('subs', 'cadd', &createAltitudeDisplay);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;
