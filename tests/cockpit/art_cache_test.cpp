@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/art/art_services.h"
+#include "cockpit/cockpit_install.h"
 #include "cockpit/art/needle.h"
 #include "cockpit/art/needle_manager.h"
 #include "cockpit/art/packed_bitmap_manager.h"
@@ -142,7 +142,7 @@ protected:
         previous_ = gSituationServiceHooks;
         gSituationServiceHooks = SSituationServiceHooks();
         previousSets_ = setClickAreaBitmapSets(nullptr);
-        installArtCaches();
+        installCockpit();
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/art/needle_manager.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit_art_fixture.h"
 #include "foundation/text/string_list.h"
@@ -28,6 +29,64 @@ std::vector<std::string> names(const StringList& list)
 }
 
 class NeedleTest : public CockpitArtTest {};
+
+// What a needle gauge reads around its 'nedl' item: the item, then a tag
+// after the needle's description.
+class NeedleHolder : public CStreamableObject {
+public:
+    int ReadTag(STag tag, CStream& stream) override
+    {
+        if (tag == 'nedl') {
+            needle = readSharedNeedle(stream);
+            return kTagHandled;
+        }
+        if (tag == 'sang') {
+            stream.ReadDouble(after);
+            return kTagHandled;
+        }
+        return CStreamableObject::ReadTag(tag, stream);
+    }
+    CNeedle* needle = nullptr;
+    double after = 0.0;
+};
+
+TEST_F(NeedleTest, FirstGaugeDefinesASharedNeedleLaterOnesSkipTheirs)
+{
+    writeSet("hand.pbg", 36, 5, 5);
+    writeSet("other.pbg", 3, 5, 5);
+    NeedleHolder first;
+    readObject(first, "<nedl>\nhand\n<bgno>\n<base>\nhand\n<maxd>\n180\n<endo>\n<sang>\n12\n");
+    ASSERT_NE(first.needle, nullptr);
+    EXPECT_EQ(first.needle->GetId(), STag('hand'));
+    EXPECT_EQ(first.needle->GetMaximumAngle(), 180.0);
+    EXPECT_EQ(first.needle->GetFrameCount(), 36);
+    EXPECT_EQ(first.after, 12.0);
+
+    // A differing description, with an object nested in it, is passed over.
+    NeedleHolder second;
+    readObject(second,
+        "<nedl>\nhand\n<bgno>\n<base>\nother\n<maxd>\n90\n<bgno>\n<mind>\n4\n<endo>\n<endo>\n<sang>\n13\n");
+    EXPECT_EQ(second.needle, first.needle);
+    EXPECT_EQ(first.needle->GetMaximumAngle(), 180.0);
+    EXPECT_STREQ(first.needle->GetBaseName().getText(), "hand");
+    EXPECT_EQ(second.after, 13.0);
+    EXPECT_EQ(gNeedleManager->GetNeedleCount(), 1);
+
+    // Another identifier makes a needle of its own.
+    NeedleHolder third;
+    readObject(third, "<nedl>\nmins\n<bgno>\n<base>\nother\n<endo>\n");
+    ASSERT_NE(third.needle, nullptr);
+    EXPECT_NE(third.needle, first.needle);
+    EXPECT_EQ(third.needle->GetFrameCount(), 3);
+
+    // Without a situation's manager the description is read past.
+    test_support::RestoredValue<CNeedleManager*> none(gNeedleManager);
+    gNeedleManager = nullptr;
+    NeedleHolder lone;
+    readObject(lone, "<nedl>\nhand\n<bgno>\n<base>\nhand\n<endo>\n<sang>\n14\n");
+    EXPECT_EQ(lone.needle, nullptr);
+    EXPECT_EQ(lone.after, 14.0);
+}
 
 TEST_F(NeedleTest, EndReadTakesTheSetTheFrameSizeAndThePivot)
 {
