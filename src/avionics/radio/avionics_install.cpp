@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "avionics/radar/weather_radar.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/comm_radio.h"
@@ -86,6 +87,7 @@ CStreamableObject* createKT76() { return new (std::nothrow) CBKXPDRKT76Radio; }
 CStreamableObject* createKAP140() { return new (std::nothrow) CBKKAP140Radio; }
 CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
 CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
+CStreamableObject* createWeatherRadar() { return new (std::nothrow) CWeatherRadar; }
 
 // ---- the information windows' frequencies: the band test and the tuning
 bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
@@ -124,6 +126,7 @@ void installAvionics()
     setTypeCreator('subs', 'ka14', &createKAP140);
     setTypeCreator('subs', 'dmep', &createDMEPanel);
     setTypeCreator('subs', 'dme2', &createDME2Panel);
+    setTypeCreator('subs', 'wrdr', &createWeatherRadar);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;
