@@ -6,13 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "avionics/radar/weather_radar.h"
+#include "avionics/radar_weather.h"
 #include "sim/vehicle/vehicle.h"
 #include "sky/weather/weather.h"
-#include "sky/weather/weather_observation.h"
 
 namespace {
 
@@ -22,13 +21,7 @@ void BM_RadarUpdate(benchmark::State& state)
     CWeather* const published = gWeather;
     gWeather = &weather;
     const SPosition here(135000.0, 440000.0, 4500.0);
-    auto* observation = new CWeatherObservation;
-    std::strcpy(observation->status.stationId, "KAAA");
-    observation->status.AddCloudLayer(5, 3000.0f, 2000.0f, -1);
-    observation->status.presentWeather[observation->status.presentWeatherCount++] = 0x2008;
-    observation->position = here;
-    observation->hasPosition = true;
-    weather.observations.add(observation);
+    avionics_test::addObservation(weather, here, 3000.0f, 0x2008);
     {
         CVehicle aircraft;
         aircraft.SetPosition(here);

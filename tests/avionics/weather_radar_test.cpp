@@ -13,11 +13,11 @@
 #include "avionics/radar/weather_radar.h"
 #include "avionics_fixture.h"
 #include "avionics_stream_checks.h"
+#include "radar_weather.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/objects/event_message.h"
 #include "sim/vehicle/vehicle.h"
 #include "sky/weather/weather.h"
-#include "sky/weather/weather_observation.h"
 #include "support/mapped_frame.h"
 #include "support/restored_value.h"
 #include "systems/container/systems.h"
@@ -468,13 +468,7 @@ TEST(WeatherRadar, PaintsReturnsFromTheWeatherAroundTheAircraft)
     test_support::RestoredValue<CWeather*> published(gWeather);
     gWeather = &weather;
     const SPosition here(135000.0, 440000.0, 4500.0);
-    auto* observation = new CWeatherObservation;
-    std::strcpy(observation->status.stationId, "KAAA");
-    observation->status.AddCloudLayer(5, 3000.0f, 2000.0f, -1);
-    observation->status.presentWeather[observation->status.presentWeatherCount++] = 0x2008;
-    observation->position = here;
-    observation->hasPosition = true;
-    weather.observations.add(observation);
+    avionics_test::addObservation(weather, here, 3000.0f, 0x2008);
 
     auto paint = [&](const SPosition& at) {
         aircraft.vehicle->SetPosition(at);
