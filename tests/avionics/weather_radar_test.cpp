@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "avionics/fms/fms_unit.h"
 #include "avionics/radar/weather_radar.h"
 #include "avionics_fixture.h"
 #include "avionics_stream_checks.h"
@@ -491,17 +492,20 @@ TEST(WeatherRadar, PaintsReturnsFromTheWeatherAroundTheAircraft)
 
 // Run in a child, so that none of the program's hooks stays set for the
 // other tests.
-TEST(WeatherRadarProgram, AVehicleFileBuildsTheRadar)
+TEST(WeatherRadarProgram, AVehicleFileBuildsTheRadarAndTheFMS)
 {
     EXPECT_EXIT(
         {
             installZaveditServices();
             CVehicle vehicle;
             sim_test::readObject(vehicle,
-                "<bgno>\n<elec>\nelec\n<bgno>\n<subs>\nwrdr\n<bgno>\n<mode>\n1\n<endo>\n<endo>\n<endo>\n", 'sveh');
+                "<bgno>\n<elec>\nelec\n<bgno>\n<subs>\nwrdr\n<bgno>\n<mode>\n1\n<endo>\n"
+                "<subs>\nufms\n<bgno>\n<cscr>\n8\n<endo>\n<endo>\n<endo>\n",
+                'sveh');
             auto* systems = dynamic_cast<CSystems*>(vehicle.GetSystems());
             auto* radar = systems ? dynamic_cast<CWeatherRadar*>(systems->GetSubsystem(1)) : nullptr;
-            std::_Exit(radar && radar->mode == CWeatherRadar::kStandby ? 0 : 1);
+            auto* fms = systems ? dynamic_cast<CFMSys*>(systems->GetSubsystem(2)) : nullptr;
+            std::_Exit(radar && radar->mode == CWeatherRadar::kStandby && fms && fms->screen == 8 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "avionics/glass/frame_copy.h"
 #include "foundation/math/transform.h"
 #include "foundation/math/units.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
 #include "globe/globe.h"
-#include "render/video/frame_buffer.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "sky/weather/weather.h"
@@ -150,14 +150,6 @@ double stabilisedRadarPitch(double degrees)
     if (degrees > kRadarStabilisation) return degrees - kRadarStabilisation;
     if (degrees < -kRadarStabilisation) return degrees + kRadarStabilisation;
     return 0.0;
-}
-
-uint32_t dimmedRadarPixel(uint32_t rgb, int32_t b)
-{
-    const uint32_t r = ((rgb >> 16) & 0xFF) * static_cast<uint32_t>(b) / 256;
-    const uint32_t g = ((rgb >> 8) & 0xFF) * static_cast<uint32_t>(b) / 256;
-    const uint32_t bl = (rgb & 0xFF) * static_cast<uint32_t>(b) / 256;
-    return (r << 16) | (g << 8) | bl;
 }
 
 uint32_t radarSeedFromClock()
@@ -831,14 +823,7 @@ void CWeatherRadar::DrawText(int32_t x, int32_t y, const char* text, uint32_t co
 
 void CWeatherRadar::Blit(int32_t x, int32_t y) const
 {
-    if (sweepBuffer.empty() || overlayBuffer.empty() || !hasFrameBuffer()) return;
-    const int32_t bits = gFrameBuffer.bitsPerPixel;
-    if (bits != 16 && bits != 32) return;
-    const int32_t x0 = std::max(x, gFrameBuffer.xMin);
-    const int32_t y0 = std::max(y, gFrameBuffer.yMin);
-    const int32_t x1 = std::min({x + width - 1, gFrameBuffer.xMax, gFrameBuffer.xSize - 1});
-    const int32_t y1 = std::min({y + height - 1, gFrameBuffer.yMax, frameRows() - 1});
-    if (x0 > x1 || y0 > y1) return;
+    if (sweepBuffer.empty() || overlayBuffer.empty()) return;
     int32_t b = brightness;
     if (warmUp < kRadarFadeIn) b = static_cast<int32_t>(brightness * std::sin(warmUp / kRadarFadeIn * kPi / 2.0));
     bool blinkOff = false;
@@ -847,22 +832,12 @@ void CWeatherRadar::Blit(int32_t x, int32_t y) const
         gSituation->GetTimeOfDay(now);
         blinkOff = (now.sec & 1) != 0;
     }
-    for (int32_t py = y0; py <= y1; ++py) {
-        uint8_t* row = gFrameBuffer.rows[py];
-        if (!row) continue;
-        const size_t source = static_cast<size_t>(py - y) * width;
-        for (int32_t px = x0; px <= x1; ++px) {
-            const size_t at = source + (px - x);
-            uint32_t pixel = overlayBuffer[at];
-            if (pixel == kTransparent) pixel = sweepBuffer[at];
-            if (blinkOff && pixel == levelColours[4]) pixel = levelColours[0];
-            pixel = dimmedRadarPixel(pixel, b);
-            if (bits == 32) {
-                reinterpret_cast<uint32_t*>(row)[px] = pixel;
-            } else {
-                const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, bl = pixel & 0xFF;
-                reinterpret_cast<uint16_t*>(row)[px] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (bl >> 3));
-            }
-        }
-    }
+    copyPictureToFrame(x, y, width, height, [&](int32_t sx, int32_t sy) {
+        const size_t at = static_cast<size_t>(sy) * width + sx;
+        uint32_t pixel = overlayBuffer[at];
+        if (pixel == kTransparent) pixel = sweepBuffer[at];
+        // The strongest returns blink once a second.
+        if (blinkOff && pixel == levelColours[4]) pixel = levelColours[0];
+        return dimmedColour(pixel, b);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "avionics/fms/fms_unit.h"
 #include "avionics/radar/weather_radar.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
@@ -88,6 +89,7 @@ CStreamableObject* createKAP140() { return new (std::nothrow) CBKKAP140Radio; }
 CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
 CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
 CStreamableObject* createWeatherRadar() { return new (std::nothrow) CWeatherRadar; }
+CStreamableObject* createFMS() { return new (std::nothrow) CFMSys; }
 
 // ---- the information windows' frequencies: the band test and the tuning
 bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
@@ -127,6 +129,7 @@ void installAvionics()
     setTypeCreator('subs', 'dmep', &createDMEPanel);
     setTypeCreator('subs', 'dme2', &createDME2Panel);
     setTypeCreator('subs', 'wrdr', &createWeatherRadar);
+    setTypeCreator('subs', 'ufms', &createFMS);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;

@@ -1,0 +1,583 @@
+#include "avionics/fms/fms_unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "avionics/fms/fms_fonts.h"
+#include "avionics/glass/frame_copy.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/streams/tagged_stream.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int32_t kHighlight = 0x40;
+// Self-test: brightness rises over its first quarter second.
+constexpr double kSelfTestRise = 0.25;
+constexpr double kSelfTestEnd = 6.5;
+
+const char* const kMonthNames[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// A font record's fields.
+struct SFMSGlyph {
+    int32_t width, height, xOffset, yOffset, advance;
+    const uint8_t* coverage;
+};
+
+SFMSGlyph fmsGlyph(uint8_t character, bool large)
+{
+    const uint8_t* r = large ? kFMSLargeFont[character] : kFMSSmallFont[character];
+    return {r[1], r[2], static_cast<int8_t>(r[3]), static_cast<int8_t>(r[4]), r[5], r + 7};
+}
+
+std::string formatFMSDegrees(char hemisphere, double degrees)
+{
+    const int32_t d = static_cast<int32_t>(degrees);
+    const double minutes = (degrees - d) * 60.0;
+    const int32_t m = static_cast<int32_t>(minutes);
+    const int32_t tenths = static_cast<int32_t>((minutes - m) * 10.0);
+    char out[32];
+    std::snprintf(out, sizeof out, "%c %3d %2d.%1d", hemisphere, d, m, tenths);
+    return out;
+}
+
+} // namespace
+
+CFMSys::CFMSys()
+    : CDependent(STag('ufms'))
+{
+    hardwareType = HW::OTHER;
+    SetScreen(kOff);
+    lastScreen = kOff;
+    brightness = 0;
+}
+
+CFMSys::~CFMSys() = default;
+
+CFMSys& CFMSys::operator=(const CFMSys& other)
+{
+    // The subsystem and the screen state; the copy gets its own picture
+    // when its gauge sizes it.
+    CDependent::operator=(other);
+    screen = other.screen;
+    lastScreen = other.lastScreen;
+    page = other.page;
+    state = other.state;
+    stateTime = other.stateTime;
+    brightness = other.brightness;
+    return *this;
+}
+
+CSubsystem* CFMSys::Clone()
+{
+    auto* copy = new CFMSys;
+    *copy = *this;
+    return copy;
+}
+
+// ---------------------------------------------------------------- streams
+
+int CFMSys::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'cscr': stream.ReadInt(screen); return kTagHandled;
+    case 'lscr': stream.ReadInt(lastScreen); return kTagHandled;
+    case 'cpge':
+        stream.ReadInt(page);
+        // A negative page would index before the plan.
+        page = std::max(page, 0);
+        return kTagHandled;
+    case 'cstt': stream.ReadInt(state); return kTagHandled;
+    case 'sttt':
+        stream.ReadDouble(stateTime);
+        if (!std::isfinite(stateTime)) stateTime = 0.0;
+        return kTagHandled;
+    case 'brit': {
+        int32_t value = brightness;
+        stream.ReadInt(value);
+        brightness = static_cast<uint8_t>(value & 0xFF);
+        return kTagHandled;
+    }
+    default: return CDependent::ReadTag(tag, stream);
+    }
+}
+
+void CFMSys::WriteTags(CStream& stream)
+{
+    CDependent::WriteTags(stream);
+    stream.WriteTag('cscr', "-- Current Screen --");
+    stream.WriteInt(screen);
+    stream.WriteTag('lscr', "-- Last Screen --");
+    stream.WriteInt(lastScreen);
+    stream.WriteTag('cpge', "-- Current Page --");
+    stream.WriteInt(page);
+    stream.WriteTag('cstt', "-- Current State --");
+    stream.WriteInt(state);
+    stream.WriteTag('sttt', "-- state time --");
+    stream.WriteDouble(stateTime);
+    stream.WriteTag('brit', "-- brightness --");
+    stream.WriteInt(brightness);
+}
+
+int CFMSys::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
+{
+    if (id == 'getd' && IsAddressedToUnit(group, message)) {
+        message->SetInt(0, this);
+        return 1;
+    }
+    return CDependent::ReceiveMessage(id, group, message);
+}
+
+// ---------------------------------------------------------------- screens
+
+bool CFMSys::SetDisplaySize(int32_t newWidth, int32_t newHeight)
+{
+    pixels.clear();
+    pixels.shrink_to_fit();
+    width = height = cellWidth = cellHeight = originX = originY = baseline = 0;
+    if (newWidth <= 0 || newHeight <= 0) return false;
+    try {
+        pixels.assign(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight), 0u);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    width = newWidth;
+    height = newHeight;
+    cellWidth = width / kColumns;
+    cellHeight = height / kRows;
+    originX = (width - kColumns * cellWidth) / 2;
+    originY = (height - kRows * cellHeight) / 2;
+    baseline = cellHeight - cellHeight / 4;
+    return true;
+}
+
+void CFMSys::SetScreen(int32_t newScreen)
+{
+    if (screen != kDisplayMenu && screen != kConfirmOff) lastScreen = screen;
+    page = 0;
+    state = 0;
+    screen = newScreen;
+    stateTime = 0.0;
+    std::memset(scratchpad, 0, sizeof scratchpad);
+}
+
+void CFMSys::Update(double dt)
+{
+    if (!IsActive()) {
+        SetScreen(kOff);
+        lastScreen = kOff;
+        brightness = 0;
+        return;
+    }
+    if (pixels.empty()) return;
+    if (std::isfinite(dt)) stateTime += dt;
+    switch (screen) {
+    case kOff: DrawBlank(); break;
+    case kSelfTest: DrawSelfTest(); break;
+    case kInit: DrawInit(); break;
+    case kFlightPlan: DrawFlightPlan(); break;
+    case kFlightPlanSummary: DrawFlightPlanSummary(); break;
+    case kNav: DrawNav(); break;
+    case kDirectTo: DrawDirectTo(); break;
+    case kDisplayMenu: DrawDisplayMenu(); break;
+    case kConfirmOff: DrawConfirmOff(); break;
+    default: screen = kInit; break; // 6 and values no screen has
+    }
+}
+
+// ---------------------------------------------------------------- keys
+
+void CFMSys::EnterLetter(int32_t index)
+{
+    if (!IsActive() || screen != kDirectTo || index < 0 || index > 25) return;
+    const size_t length = std::strlen(scratchpad);
+    if (length < kScratchpadLength) scratchpad[length] = static_cast<char>('A' + index);
+}
+
+void CFMSys::EnterDigit(int32_t index)
+{
+    if (!IsActive() || screen != kDirectTo || index < 0 || index > 9) return;
+    const size_t length = std::strlen(scratchpad);
+    if (length < kScratchpadLength) scratchpad[length] = static_cast<char>('0' + index);
+}
+
+void CFMSys::PressFunctionKey(int32_t key)
+{
+    if (!IsActive()) return;
+    if (screen == kOff && key != 14) return;
+    const bool starting = screen == kSelfTest || screen == kInit;
+    switch (key) {
+    case 1:
+        if (!starting) SetScreen(kNav);
+        break;
+    case 3:
+        if (!starting) SetScreen(kDirectTo);
+        break;
+    case 5:
+        if (!starting && (screen == kFlightPlan || screen == kFlightPlanSummary || screen == kDirectTo) && page > 0) {
+            --page;
+        }
+        break;
+    case 7:
+        if (!starting) SetScreen(kFlightPlan);
+        break;
+    case 11:
+        if (!starting && (screen == kFlightPlan || screen == kDirectTo)) ++page;
+        break;
+    case 12:
+        if (!starting && screen == kDirectTo) {
+            const size_t length = std::strlen(scratchpad);
+            if (length > 0) scratchpad[length - 1] = '\0';
+        }
+        break;
+    case 14:
+        if (screen == kOff) {
+            SetScreen(kSelfTest);
+        } else if (screen == kDisplayMenu) {
+            SetScreen(kOff);
+            brightness = 0;
+        } else {
+            SetScreen(kDisplayMenu);
+        }
+        break;
+    default: break;
+    }
+}
+
+void CFMSys::PressLineSelectKey(int32_t key)
+{
+    if (!IsActive()) return;
+    switch (key) {
+    case 4:
+        if (screen == kInit) SetScreen(kFlightPlan);
+        break;
+    case 5:
+        if (screen == kDisplayMenu && brightness <= 223) brightness = static_cast<uint8_t>(brightness + 32);
+        else if (screen == kConfirmOff) SetScreen(kOff);
+        break;
+    case 6:
+        if (screen == kDisplayMenu && brightness >= 32) brightness = static_cast<uint8_t>(brightness - 32);
+        else if (screen == kConfirmOff) SetScreen(kDisplayMenu);
+        break;
+    case 7:
+        if (screen == kDisplayMenu) SetScreen(lastScreen);
+        break;
+    case 9:
+        if (screen == kDisplayMenu) SetScreen(kConfirmOff);
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CFMSys::SetPixel(int32_t x, int32_t y, uint32_t colour)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    pixels[static_cast<size_t>(y) * width + x] = colour;
+}
+
+void CFMSys::ClearPixels() { std::fill(pixels.begin(), pixels.end(), kBackground); }
+
+void CFMSys::ClearText()
+{
+    std::memset(text, ' ', sizeof text);
+    std::memset(attributes, 0, sizeof attributes);
+}
+
+void CFMSys::PutText(int32_t column, int32_t row, int32_t attribute, const char* format, ...)
+{
+    if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return;
+    char buffer[512] = {};
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    for (int32_t i = 0; buffer[i] && column + i < kColumns; ++i) {
+        if (buffer[i] == ' ') continue;
+        text[row][column + i] = static_cast<uint8_t>(buffer[i]);
+        attributes[row][column + i] = attribute;
+    }
+}
+
+uint32_t CFMSys::ColourOfLetter(char letter)
+{
+    switch (letter) {
+    case 'a': return 0x808080;
+    case 'b': return 0xB28352;
+    case 'c': return 0x00FFFF;
+    case 'g': return 0x00FF00;
+    case 'y': return 0xFFFF00;
+    case 'm': return 0xFF00FF;
+    case 'r': return 0xFF0000;
+    case 's': return 0xCE6770;
+    case 'w': return 0xFFFFFF;
+    default: return 0;
+    }
+}
+
+void CFMSys::SetColours(int32_t column, int32_t row, const char* letters)
+{
+    if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return;
+    for (int32_t i = 0; letters[i] && column + i < kColumns; ++i) {
+        attributes[row][column + i] |= static_cast<int32_t>(ColourOfLetter(letters[i]));
+    }
+}
+
+void CFMSys::RenderText()
+{
+    for (int32_t r = 0; r < kRows; ++r) {
+        for (int32_t c = 0; c < kColumns; ++c) {
+            const int32_t attribute = attributes[r][c];
+            DrawGlyph(c * cellWidth, r * cellHeight, text[r][c], static_cast<uint32_t>(attribute) & 0xFFFFFF,
+                      (attribute & kLargeFont) != 0);
+        }
+    }
+}
+
+void CFMSys::DrawGlyph(int32_t cellX, int32_t cellY, uint8_t character, uint32_t colour, bool large)
+{
+    const SFMSGlyph glyph = fmsGlyph(character, large);
+    const int32_t left = cellX + originX + (cellWidth - glyph.advance) / 2 + glyph.xOffset;
+    const int32_t top = cellY + originY + baseline + glyph.yOffset;
+    for (int32_t y = 0; y < glyph.height; ++y) {
+        for (int32_t x = 0; x < glyph.width; ++x) {
+            const uint32_t c = glyph.coverage[y * glyph.width + x];
+            const int32_t px = left + x, py = top + y;
+            // Small displays are outside the design; their pixels are cut.
+            if (c == 0 || px < 0 || py < 0 || px >= width || py >= height) continue;
+            uint32_t& pixel = pixels[static_cast<size_t>(py) * width + px];
+            uint32_t blended = 0;
+            for (int shift : {16, 8, 0}) {
+                const uint32_t a = (colour >> shift) & 0xFF, b = (pixel >> shift) & 0xFF;
+                blended |= ((a * c + b * (255 - c)) / 256) << shift;
+            }
+            pixel = blended;
+        }
+    }
+}
+
+void CFMSys::HighlightCells(int32_t column, int32_t row, int32_t count)
+{
+    for (int32_t y = 0; y < cellHeight; ++y) {
+        for (int32_t x = 0; x < count * cellWidth; ++x) {
+            const int32_t px = originX + column * cellWidth + x, py = originY + row * cellHeight + y;
+            if (px < 0 || py < 0 || px >= width || py >= height) continue;
+            uint32_t& pixel = pixels[static_cast<size_t>(py) * width + px];
+            uint32_t lifted = 0;
+            for (int shift : {16, 8, 0}) {
+                lifted |= std::min<uint32_t>(((pixel >> shift) & 0xFF) + kHighlight, 0xFF) << shift;
+            }
+            pixel = lifted;
+        }
+    }
+}
+
+void CFMSys::DrawVerticalLine(int32_t column, int32_t firstRow, int32_t lastRow, uint32_t colour)
+{
+    const int32_t x = column * cellWidth + cellWidth / 2 + originX;
+    const int32_t y0 = firstRow * cellHeight + cellHeight / 2 + originY;
+    const int32_t y1 = lastRow * cellHeight + cellHeight / 2 + originY;
+    for (int32_t y = y0; y <= y1; ++y) SetPixel(x, y, colour);
+}
+
+void CFMSys::DrawHorizontalLine(int32_t row, int32_t firstColumn, int32_t lastColumn, uint32_t colour)
+{
+    const int32_t y = row * cellHeight + cellHeight / 2 + originY;
+    const int32_t x0 = firstColumn * cellWidth + cellWidth / 2 + originX;
+    const int32_t x1 = lastColumn * cellWidth + cellWidth / 2 + originX;
+    for (int32_t x = x0; x <= x1; ++x) SetPixel(x, y, colour);
+}
+
+void CFMSys::PutRows(const char* const large[kRows], const char* const small[kRows], const char* const colours[kRows])
+{
+    for (int32_t row = 0; row < kRows; ++row) {
+        if (large && large[row]) PutText(0, row, kLargeFont, "%s", large[row]);
+        if (small && small[row]) PutText(0, row, 0, "%s", small[row]);
+        if (colours[row]) SetColours(0, row, colours[row]);
+    }
+}
+
+void CFMSys::DrawBlank()
+{
+    ClearPixels();
+    brightness = 0;
+}
+
+void CFMSys::DrawCharacterTest()
+{
+    ClearPixels();
+    ClearText();
+    for (int32_t cell = 0; cell < kRows * kColumns; ++cell) {
+        text[cell / kColumns][cell % kColumns] = static_cast<uint8_t>(cell & 0xFF);
+        attributes[cell / kColumns][cell % kColumns] = kLargeFont | 0xFFFF80;
+    }
+    RenderText();
+}
+
+void CFMSys::DrawGridTest()
+{
+    ClearPixels();
+    ClearText();
+    RenderText();
+    for (int32_t column = 0; column < kColumns; ++column) DrawVerticalLine(column, 0, kRows - 1, kWhite);
+    for (int32_t row = 0; row < kRows; ++row) DrawHorizontalLine(row, 0, kColumns - 1, kWhite);
+}
+
+void CFMSys::DrawSelfTest()
+{
+    brightness = stateTime <= kSelfTestRise ? static_cast<uint8_t>(std::min(stateTime * 1020.0, 255.0)) : 255;
+    ClearPixels();
+    ClearText();
+    static const char* const kLarge[kRows] = {"        UNS - 1         ", nullptr, nullptr, nullptr,
+                                             "  CPU                   ", "  RAM                   ",
+                                             "  DATABASE              ", "  CONFIG MODULE         ",
+                                             "  AUXILIARY             ", "  ARINC                 ",
+                                             "  ANALOG                "};
+    static const char* const kGreen[kRows] = {
+        "gggggggggggggggggggggggg", "gggggggggggggggggggggggg", "gggggggggggggggggggggggg",
+        "gggggggggggggggggggggggg", "gggggggggggggggggggggggg", "gggggggggggggggggggggggg",
+        "gggggggggggggggggggggggg", "gggggggggggggggggggggggg", "gggggggggggggggggggggggg",
+        "gggggggggggggggggggggggg", "gggggggggggggggggggggggg"};
+    PutRows(kLarge, nullptr, kGreen);
+    if (stateTime >= 1.0) PutText(18, 4, kLargeFont | 0x00FF00, "PASS");
+    if (stateTime >= 2.0) PutText(18, 5, kLargeFont | 0x00FF00, "PASS");
+    // The two memory banks count up in tenths.
+    static const double kBank1[9] = {2.5, 2.6, 2.65, 2.7, 2.75, 2.8, 2.85, 2.9, 2.95};
+    static const double kBank2[9] = {3.0, 3.5, 4.0, 4.5, 4.7, 4.9, 5.1, 5.2, 5.3};
+    for (int32_t i = 0; i < 9; ++i) {
+        if (stateTime >= kBank1[i]) PutText(11, 6, kLargeFont | 0x00FF00, "BANK 1  %d%%", (i + 1) * 10);
+    }
+    for (int32_t i = 0; i < 9; ++i) {
+        if (stateTime >= kBank2[i]) PutText(11, 6, kLargeFont | 0x00FF00, "BANK 2  %d%%", (i + 1) * 10);
+    }
+    if (stateTime >= 5.4) PutText(11, 6, kLargeFont | 0x00FF00, "BANK 2 PASS");
+    static const double kRest[4] = {5.6, 5.8, 6.0, 6.2};
+    for (int32_t i = 0; i < 4; ++i) {
+        if (stateTime >= kRest[i]) PutText(18, 7 + i, kLargeFont | 0x00FF00, "PASS");
+    }
+    RenderText();
+    if (stateTime >= kSelfTestEnd) SetScreen(kInit);
+}
+
+std::string CFMSys::FormatLatitude(const SPosition& position)
+{
+    return formatFMSDegrees(position.latitude >= 0.0 ? 'N' : 'S', std::fabs(position.latitude) / 3600.0);
+}
+
+std::string CFMSys::FormatLongitude(const SPosition& position)
+{
+    const double degrees = position.longitude.value() / 3600.0;
+    if (degrees > 180.0) return formatFMSDegrees('W', 360.0 - degrees);
+    return formatFMSDegrees('E', degrees);
+}
+
+void CFMSys::DrawInit()
+{
+    ClearPixels();
+    ClearText();
+    static const char* const kLarge[kRows] = {"        INIT 1/1        ", nullptr, nullptr, "   <GPS>                ",
+                                             nullptr, nullptr, nullptr, nullptr,
+                                             "NEVER                   ", "                  A12500",
+                                             " ACCEPT            602.0"};
+    static const char* const kSmall[kRows] = {nullptr,
+                                             "                    DATE",
+                                             "INITIAL POS             ",
+                                             "ID                   UTC",
+                                             nullptr,
+                                             nullptr,
+                                             "STANDARD/EXTENDED       ",
+                                             "NAV DATABASE EXPIRES    ",
+                                             nullptr,
+                                             "        PERF DB         ",
+                                             "        FMC VER         "};
+    static const char* const kColours[kRows] = {
+        "yyyggggggggggggggggggggg", "bbbbbbbbbbbbbbbbbbbbbbbb", "bbbbbbbbbbbbyyyyyyyyyyyy",
+        "bbbgggggggggggggbbbbbbbb", "yyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyy",
+        "ggggggggggggggggggaaaaaa", "bbbbbbbbbbbbbbbbbbbbbbbb", "gggggggggggggaaaaaaaaaaa",
+        "bbbbbbbbbbbbbbbbbbbbbbbb", "wwwwwwwwbbbbbbbbbggggggg"};
+    // The fields first, then the colours ORed over every cell of a row.
+    PutRows(kLarge, kSmall, kColours);
+    PutText(19, 0, kLargeFont, "%c", kBoxedM);
+    PutText(0, 10, kLargeFont, "%c", kLeftArrow);
+    if (gSituation) {
+        CVRKTime now;
+        gSituation->GetTimeOfDay(now);
+        PutText(15, 2, kLargeFont, "%02d-%s-", now.day + 1, kMonthNames[std::clamp(now.month, 0, 11)]);
+        PutText(20, 2, kLargeFont, "%04d", now.year);
+        PutText(16, 4, kLargeFont, "%02d:%02d:%02d", now.hour, now.min, now.sec);
+    }
+    if (owner) {
+        PutText(0, 4, kLargeFont, "%s", FormatLatitude(owner->GetPosition()).c_str());
+        PutText(0, 5, kLargeFont, "%s", FormatLongitude(owner->GetPosition()).c_str());
+    }
+    for (int32_t row = 0; row < kRows; ++row) SetColours(0, row, kColours[row]);
+    RenderText();
+}
+
+// The flight-plan pages come with the flight plan's reads of their own; until
+// then they show an empty page.
+void CFMSys::DrawFlightPlan()
+{
+    ClearPixels();
+    ClearText();
+    RenderText();
+}
+
+void CFMSys::DrawFlightPlanSummary() { DrawFlightPlan(); }
+void CFMSys::DrawNav() { DrawFlightPlan(); }
+void CFMSys::DrawNavLeg() { DrawFlightPlan(); }
+void CFMSys::DrawDirectTo() { DrawFlightPlan(); }
+
+void CFMSys::DrawDisplayMenu()
+{
+    ClearPixels();
+    ClearText();
+    static const char* const kLarge[kRows] = {nullptr, nullptr, "                 BRIGHT ", nullptr,
+                                             "                    DIM ", nullptr, "                 CANCEL ",
+                                             nullptr, nullptr, nullptr, "                    OFF "};
+    static const char* const kSmall[kRows] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, "                DISPLAY ", nullptr, nullptr};
+    static const char* const kColours[kRows] = {
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwaaaaaaaa",
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww"};
+    PutRows(kLarge, kSmall, kColours);
+    for (int32_t row : {2, 4, 6, 10}) PutText(23, row, kLargeFont | 0xFFFFFF, "%c", kRightArrow);
+    RenderText();
+}
+
+void CFMSys::DrawConfirmOff()
+{
+    ClearPixels();
+    ClearText();
+    static const char* const kLarge[kRows] = {nullptr, nullptr, "            CONFIRM OFF ", nullptr,
+                                             "                 CANCEL ", nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr};
+    static const char* const kWhiteRows[kRows] = {
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
+        "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww"};
+    PutRows(kLarge, nullptr, kWhiteRows);
+    for (int32_t row : {2, 4}) PutText(23, row, kLargeFont | 0xFFFFFF, "%c", kRightArrow);
+    RenderText();
+}
+
+// ---------------------------------------------------------------- picture
+
+void CFMSys::Blit(int32_t x, int32_t y) const
+{
+    if (pixels.empty()) return;
+    copyPictureToFrame(x, y, width, height, [&](int32_t sx, int32_t sy) {
+        return dimmedColour(pixels[static_cast<size_t>(sy) * width + sx], brightness);
+    });
+}

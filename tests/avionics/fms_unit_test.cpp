@@ -1,0 +1,294 @@
+// The FMS control-display unit: its grid geometry, the screen machine and
+// its keys, brightness, the self-test timeline, the text and colour passes,
+// glyph blending, the copy to 16- and 32-bit frames, and its streams.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "avionics/fms/fms_fonts.h"
+#include "avionics/fms/fms_unit.h"
+#include "avionics_stream_checks.h"
+#include "foundation/objects/event_message.h"
+#include "support/mapped_frame.h"
+
+namespace {
+
+using avionics_test::SStreamedClass;
+
+std::unique_ptr<CFMSys> unitOf(int32_t width = 264, int32_t height = 160, int32_t screen = CFMSys::kOff)
+{
+    auto unit = std::make_unique<CFMSys>();
+    unit->SetCircuitState(1);
+    EXPECT_TRUE(unit->SetDisplaySize(width, height));
+    unit->screen = screen;
+    return unit;
+}
+
+std::string row(const CFMSys& unit, int32_t r)
+{
+    return std::string(reinterpret_cast<const char*>(unit.text[r]), CFMSys::kColumns);
+}
+
+TEST(FMSUnit, GridGeometryFollowsTheDisplaySize)
+{
+    auto unit = unitOf(250, 130);
+    EXPECT_EQ(unit->cellWidth, 10);
+    EXPECT_EQ(unit->cellHeight, 11);
+    EXPECT_EQ(unit->originX, 5);
+    EXPECT_EQ(unit->originY, 4);
+    EXPECT_EQ(unit->baseline, 9);
+    EXPECT_EQ(unit->pixels.size(), 250u * 130u);
+    EXPECT_FALSE(unit->SetDisplaySize(0, 10));
+    EXPECT_TRUE(unit->pixels.empty());
+    // Without a picture nothing is drawn, but the keys still work.
+    unit->PressFunctionKey(14);
+    unit->Update(0.1);
+    EXPECT_EQ(unit->screen, CFMSys::kSelfTest);
+}
+
+TEST(FMSUnit, BrightnessStepsOnTheDisplayMenu)
+{
+    auto unit = unitOf(264, 160, CFMSys::kDisplayMenu);
+    unit->brightness = 255;
+    std::string dim;
+    for (int i = 0; i < 9; ++i) {
+        unit->PressLineSelectKey(6);
+        dim += std::to_string(unit->brightness) + " ";
+    }
+    EXPECT_EQ(dim, "223 191 159 127 95 63 31 31 31 ");
+    std::string bright;
+    for (int i = 0; i < 8; ++i) {
+        unit->PressLineSelectKey(5);
+        bright += std::to_string(unit->brightness) + " ";
+    }
+    EXPECT_EQ(bright, "63 95 127 159 191 223 255 255 ");
+}
+
+TEST(FMSUnit, ScreenMachineAndKeys)
+{
+    auto unit = unitOf();
+    // Off: only DIM starts the unit.
+    unit->PressFunctionKey(1);
+    EXPECT_EQ(unit->screen, CFMSys::kOff);
+    unit->PressFunctionKey(14);
+    EXPECT_EQ(unit->screen, CFMSys::kSelfTest);
+    // Self-test and INIT ignore the page keys.
+    for (int32_t key : {1, 3, 5, 7, 11, 12}) unit->PressFunctionKey(key);
+    EXPECT_EQ(unit->screen, CFMSys::kSelfTest);
+    unit->SetScreen(CFMSys::kInit);
+    unit->PressFunctionKey(3);
+    EXPECT_EQ(unit->screen, CFMSys::kInit);
+    unit->PressLineSelectKey(4);
+    EXPECT_EQ(unit->screen, CFMSys::kFlightPlan);
+    unit->PressFunctionKey(11);
+    unit->PressFunctionKey(11);
+    EXPECT_EQ(unit->page, 2);
+    unit->PressFunctionKey(5);
+    EXPECT_EQ(unit->page, 1);
+    // DIM opens the menu and remembers where it came from; DIM on the
+    // confirmation opens the menu again without changing that.
+    unit->PressFunctionKey(14);
+    EXPECT_EQ(unit->screen, CFMSys::kDisplayMenu);
+    EXPECT_EQ(unit->lastScreen, CFMSys::kFlightPlan);
+    EXPECT_EQ(unit->page, 0);
+    unit->PressLineSelectKey(9);
+    EXPECT_EQ(unit->screen, CFMSys::kConfirmOff);
+    unit->PressFunctionKey(14);
+    EXPECT_EQ(unit->screen, CFMSys::kDisplayMenu);
+    EXPECT_EQ(unit->lastScreen, CFMSys::kFlightPlan);
+    unit->PressLineSelectKey(7);
+    EXPECT_EQ(unit->screen, CFMSys::kFlightPlan);
+    // DIM on the menu turns the unit off.
+    unit->PressFunctionKey(14);
+    unit->brightness = 200;
+    unit->PressFunctionKey(14);
+    EXPECT_EQ(unit->screen, CFMSys::kOff);
+    EXPECT_EQ(unit->brightness, 0);
+    // Unpowered, nothing is taken and every update forces screen 0.
+    unit->SetScreen(CFMSys::kNav);
+    unit->SetCircuitState(0);
+    unit->PressFunctionKey(7);
+    EXPECT_EQ(unit->screen, CFMSys::kNav);
+    unit->Update(0.1);
+    EXPECT_EQ(unit->screen, CFMSys::kOff);
+    EXPECT_EQ(unit->lastScreen, CFMSys::kOff);
+}
+
+TEST(FMSUnit, TheDirectToScratchpadHoldsEightCharacters)
+{
+    auto unit = unitOf(264, 160, CFMSys::kDirectTo);
+    unit->PressFunctionKey(12);
+    EXPECT_STREQ(unit->scratchpad, "");
+    for (int32_t i = 0; i < 10; ++i) unit->EnterLetter(i);
+    EXPECT_STREQ(unit->scratchpad, "ABCDEFGH");
+    unit->PressFunctionKey(12);
+    unit->EnterDigit(7);
+    EXPECT_STREQ(unit->scratchpad, "ABCDEFG7");
+    // Letters on another screen are not taken.
+    unit->SetScreen(CFMSys::kNav);
+    unit->EnterLetter(0);
+    EXPECT_STREQ(unit->scratchpad, "");
+}
+
+TEST(FMSUnit, SelfTestTimelineInSixteenthsOfASecond)
+{
+    auto unit = unitOf(264, 160, CFMSys::kOff);
+    unit->Update(1.0 / 16.0);
+    EXPECT_EQ(unit->brightness, 0);
+    unit->PressFunctionKey(14);
+    struct Mark {
+        int32_t steps;
+        int32_t brightness;
+    };
+    // 2 steps: 0.125 s gives trunc(127.5); from 0.25 s 255.
+    int32_t done = 0;
+    for (const Mark& m : {Mark{2, 127}, Mark{4, 255}, Mark{8, 255}}) {
+        for (; done < m.steps; ++done) unit->Update(1.0 / 16.0);
+        EXPECT_EQ(unit->brightness, m.brightness) << m.steps;
+    }
+    EXPECT_EQ(row(*unit, 4).substr(18, 4), "    ");
+    for (; done < 16; ++done) unit->Update(1.0 / 16.0);
+    EXPECT_EQ(row(*unit, 4).substr(18, 4), "PASS");
+    EXPECT_EQ(row(*unit, 0), "        UNS - 1         ");
+    for (; done < 40; ++done) unit->Update(1.0 / 16.0);
+    EXPECT_EQ(row(*unit, 6).substr(11, 11), "BANK 1  10%");
+    for (; done < 103; ++done) unit->Update(1.0 / 16.0);
+    EXPECT_EQ(unit->screen, CFMSys::kSelfTest);
+    unit->Update(1.0 / 16.0);
+    EXPECT_EQ(unit->screen, CFMSys::kInit);
+    unit->PressLineSelectKey(4);
+    EXPECT_EQ(unit->screen, CFMSys::kFlightPlan);
+}
+
+TEST(FMSUnit, AStoredScreenWithoutAPageBecomesInit)
+{
+    for (int32_t stored : {6, -1, 10}) {
+        auto unit = unitOf(264, 160, stored);
+        unit->stateTime = 3.0;
+        unit->Update(0.1);
+        EXPECT_EQ(unit->screen, CFMSys::kInit) << stored;
+        // Stored directly: the time goes on.
+        EXPECT_DOUBLE_EQ(unit->stateTime, 3.1);
+    }
+}
+
+TEST(FMSUnit, TextPassesAreTransparentAndColoursAreORed)
+{
+    auto unit = unitOf();
+    unit->ClearText();
+    unit->PutText(0, 3, CFMSys::kLargeFont, "AB  C");
+    unit->PutText(0, 3, 0, "  xy  z");
+    EXPECT_EQ(row(*unit, 3).substr(0, 8), "ABxyC z ");
+    EXPECT_EQ(unit->attributes[3][0], CFMSys::kLargeFont);
+    EXPECT_EQ(unit->attributes[3][2], 0);
+    unit->SetColours(0, 3, "rgq");
+    EXPECT_EQ(unit->attributes[3][0], CFMSys::kLargeFont | 0xFF0000);
+    EXPECT_EQ(unit->attributes[3][1], CFMSys::kLargeFont | 0x00FF00);
+    EXPECT_EQ(unit->attributes[3][2], 0);
+    // Cut after the last column; out-of-grid cells are ignored.
+    unit->PutText(22, 5, 0, "%s", "WXYZ");
+    EXPECT_EQ(row(*unit, 5).substr(22), "WX");
+    unit->PutText(24, 5, 0, "Q");
+    unit->PutText(0, 11, 0, "Q");
+    unit->SetColours(-1, 0, "w");
+    EXPECT_EQ(row(*unit, 5).find('Q'), std::string::npos);
+}
+
+TEST(FMSUnit, GlyphsBlendOverTheBackgroundAndStayInsideSmallDisplays)
+{
+    auto unit = unitOf(264, 160);
+    unit->ClearPixels();
+    EXPECT_EQ(unit->pixels[0], CFMSys::kBackground);
+    // Each glyph pixel blends the colour over the background by its
+    // coverage: (colour x c + pixel x (255 - c)) / 256 a channel.
+    unit->ClearText();
+    unit->text[0][0] = 'I';
+    unit->attributes[0][0] = 0xFF0000;
+    unit->RenderText();
+    const uint8_t* glyph = kFMSSmallFont[static_cast<int>('I')];
+    const int32_t left = unit->originX + (unit->cellWidth - glyph[5]) / 2 + static_cast<int8_t>(glyph[3]);
+    const int32_t top = unit->originY + unit->baseline + static_cast<int8_t>(glyph[4]);
+    int32_t checked = 0;
+    for (int32_t y = 0; y < glyph[2]; ++y) {
+        for (int32_t x = 0; x < glyph[1]; ++x) {
+            const uint32_t c = glyph[7 + y * glyph[1] + x];
+            if (c == 0) continue;
+            const uint32_t expected = ((0xFF * c + 0x30 * (255 - c)) / 256) << 16 | ((0x30 * (255 - c)) / 256) << 8 |
+                                      ((0x40 * (255 - c)) / 256);
+            EXPECT_EQ(unit->pixels[static_cast<size_t>(top + y) * 264 + left + x], expected) << x << "," << y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3);
+    // Every page on a display far below the design's size.
+    auto tiny = unitOf(100, 50);
+    for (int32_t screen : {1, 2, 3, 4, 5, 7, 8, 9}) {
+        tiny->SetScreen(screen);
+        tiny->Update(1.0);
+    }
+    tiny->DrawCharacterTest();
+    tiny->DrawGridTest();
+    tiny->HighlightCells(20, 10, 10);
+    EXPECT_EQ(tiny->pixels.size(), 5000u);
+}
+
+TEST(FMSUnit, BlitScalesEachChannelByTheBrightness)
+{
+    auto unit = unitOf(24, 11);
+    unit->pixels.assign(unit->pixels.size(), 0xFF8040);
+    unit->brightness = 128;
+    {
+        test_support::MappedFrame frame(30, 20, 32);
+        unit->Blit(10, 15);
+        auto at = [](int x, int y) { return reinterpret_cast<uint32_t*>(gFrameBuffer.rows[y])[x]; };
+        EXPECT_EQ(at(10, 15), 0x7F4020u);
+        EXPECT_EQ(at(29, 19), 0x7F4020u);
+        EXPECT_EQ(at(9, 15), 0u);
+    }
+    {
+        test_support::MappedFrame frame(4, 4, 16);
+        unit->Blit(-5, -5);
+        EXPECT_EQ(reinterpret_cast<uint16_t*>(gFrameBuffer.rows[0])[0], (0x7F >> 3) << 11 | (0x40 >> 2) << 5 | (0x20 >> 3));
+    }
+}
+
+TEST(FMSUnit, MessagesAndStreams)
+{
+    auto unit = unitOf();
+    EventMessage ask;
+    ask.SetUser(EventMessage::HARDWARE, HW::OTHER);
+    ask.SetUser(EventMessage::DATATAG, 'anyt');
+    EXPECT_EQ(unit->ReceiveMessage('getd', static_cast<int32_t>(unit->GetUnitId().getCode()), &ask), 1);
+    int32_t value = -1;
+    EXPECT_TRUE(ask.GetInt(value));
+    EXPECT_EQ(value, 0);
+
+    const SStreamedClass fms{"fms", [] { return new CFMSys; },
+                             "<cscr>\n5\n<lscr>\n3\n<cpge>\n2\n<cstt>\n1\n<sttt>\n1.5\n<brit>\n511\n", ""};
+    avionics_test::expectRoundTrips(fms);
+    std::unique_ptr<CSubsystem> read = avionics_test::streamedObject(fms);
+    auto& back = dynamic_cast<CFMSys&>(*read);
+    EXPECT_EQ(back.screen, 5);
+    EXPECT_EQ(back.lastScreen, 3);
+    EXPECT_EQ(back.page, 2);
+    EXPECT_EQ(back.brightness, 255);
+    EXPECT_DOUBLE_EQ(back.stateTime, 1.5);
+    // A negative page and a time that is no number are mended on reading.
+    const SStreamedClass odd{"odd", [] { return new CFMSys; }, "<cpge>\n-4\n<sttt>\nnan\n", ""};
+    read = avionics_test::streamedObject(odd);
+    EXPECT_EQ(dynamic_cast<CFMSys&>(*read).page, 0);
+    EXPECT_EQ(dynamic_cast<CFMSys&>(*read).stateTime, 0.0);
+    avionics_test::expectGoldenText(std::span<const SStreamedClass>(&fms, 1), "fms_unit.txt");
+}
+
+TEST(FMSUnit, LatitudeAndLongitudeTexts)
+{
+    EXPECT_EQ(CFMSys::FormatLatitude(SPosition(37.625 * 3600.0, 0.0, 0.0)), "N  37 37.5");
+    EXPECT_EQ(CFMSys::FormatLatitude(SPosition(-10.5 * 3600.0, 0.0, 0.0)), "S  10 30.0");
+    EXPECT_EQ(CFMSys::FormatLongitude(SPosition(0.0, (360.0 - 122.5) * 3600.0, 0.0)), "W 122 30.0");
+    EXPECT_EQ(CFMSys::FormatLongitude(SPosition(0.0, 8.25 * 3600.0, 0.0)), "E   8 15.0");
+}
+
+} // namespace
