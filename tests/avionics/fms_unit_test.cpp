@@ -11,6 +11,8 @@
 #include "avionics/fms/fms_unit.h"
 #include "avionics_stream_checks.h"
 #include "foundation/objects/event_message.h"
+#include "gps/flight_plan_fake.h"
+#include "sim/vehicle/vehicle.h"
 #include "support/mapped_frame.h"
 
 namespace {
@@ -289,6 +291,94 @@ TEST(FMSUnit, LatitudeAndLongitudeTexts)
     EXPECT_EQ(CFMSys::FormatLatitude(SPosition(-10.5 * 3600.0, 0.0, 0.0)), "S  10 30.0");
     EXPECT_EQ(CFMSys::FormatLongitude(SPosition(0.0, (360.0 - 122.5) * 3600.0, 0.0)), "W 122 30.0");
     EXPECT_EQ(CFMSys::FormatLongitude(SPosition(0.0, 8.25 * 3600.0, 0.0)), "E   8 15.0");
+}
+
+// An aircraft with a plan of `count` waypoints: "WP1" ... named "POINT n",
+// the first an airport "KAAA", each leg 30 nm on course 90 + n, arriving
+// n x 10 minutes after 12:00.
+class FMSPlanPages : public ::testing::Test {
+protected:
+    void plan(int32_t count)
+    {
+        auto* plan = new gps_test::CFakeFlightPlan;
+        for (int32_t n = 1; n <= count; ++n) {
+            SFlightPlanWaypoint point = gps_test::waypoint(("WP" + std::to_string(n)).c_str(), n * 600.0, 0.0);
+            point.name = "POINT " + std::to_string(n);
+            if (n == 1) {
+                point.kind = STag('sarw');
+                point.identifier = "KAAA";
+            }
+            point.legDistance = 30 * 6076.0;
+            point.legMagneticCourse = 90 + n;
+            point.arrivalTime.SetTime(12, 10 * (n - 1), 0, 0);
+            point.departureTime.SetTime(12, 10 * (n - 1) + 2, 0, 0);
+            plan->waypoints.push_back(point);
+        }
+        vehicle.SetFlightPlan(plan);
+        unit->SetOwner(&vehicle);
+    }
+
+    gps_test::FakeFlightPlanEntry entry;
+    CVehicle vehicle;
+    std::unique_ptr<CFMSys> unit = unitOf(264, 160, CFMSys::kFlightPlan);
+};
+
+TEST_F(FMSPlanPages, FivePerFlightPlanPageThenTheSummary)
+{
+    plan(7);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 0).substr(13, 5), " 1/ 2");
+    EXPECT_EQ(row(*unit, 2).substr(0, 7), " 1 KAAA");
+    EXPECT_EQ(row(*unit, 3).substr(5, 12), " 91" "\xba" "    30NM");
+    EXPECT_EQ(row(*unit, 4).substr(0, 17), " 2 POINT 2  12:10");
+    unit->PressFunctionKey(11);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 2).substr(0, 10), " 6 POINT 6");
+    // The last waypoint has no leg row.
+    EXPECT_EQ(row(*unit, 5), std::string(24, ' '));
+    // NEXT past the last page shows the summary; PREV returns.
+    unit->PressFunctionKey(11);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 0).substr(6, 12), "FPL  SUMMARY");
+    EXPECT_EQ(unit->page, 2);
+    unit->PressFunctionKey(5);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 0).substr(13, 5), " 2/ 2");
+}
+
+TEST_F(FMSPlanPages, SummaryOfDistanceTimesAndZones)
+{
+    plan(5);
+    unit->SetScreen(CFMSys::kFlightPlanSummary);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 2).substr(1, 4), "KAAA");
+    EXPECT_EQ(row(*unit, 2).substr(7, 6), "   120");
+    EXPECT_EQ(row(*unit, 2).substr(19, 5), "POINT");
+    // Leaves 12:02, arrives 12:40: 0 h + 38 min.
+    EXPECT_EQ(row(*unit, 4), " 12:02    0+38    12:40 ");
+    EXPECT_EQ(row(*unit, 5).substr(0, 3), " +0");
+}
+
+TEST_F(FMSPlanPages, DirectToPagesOfEight)
+{
+    plan(11);
+    unit->SetScreen(CFMSys::kDirectTo);
+    unit->EnterLetter(10);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 0).substr(11, 5), " 1/ 2");
+    EXPECT_EQ(row(*unit, 2).substr(0, 7), " 1>KAAA");
+    EXPECT_EQ(row(*unit, 9).substr(0, 10), " 8 POINT 8");
+    EXPECT_EQ(row(*unit, 1).substr(13, 1), "K");
+    unit->PressFunctionKey(11);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 0).substr(11, 5), " 2/ 2");
+    EXPECT_EQ(row(*unit, 4).substr(0, 11), "11 POINT 11");
+    // Beyond the last page: an empty page numbered one past it.
+    unit->PressFunctionKey(11);
+    unit->PressFunctionKey(11);
+    unit->Update(0.1);
+    EXPECT_EQ(unit->page, 2);
+    EXPECT_EQ(row(*unit, 0).substr(11, 5), " 3/ 2");
 }
 
 } // namespace

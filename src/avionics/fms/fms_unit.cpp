@@ -11,6 +11,7 @@
 #include "avionics/glass/frame_copy.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
+#include "sim/navigation/flight_plan_waypoint.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 
@@ -396,13 +397,24 @@ void CFMSys::DrawHorizontalLine(int32_t row, int32_t firstColumn, int32_t lastCo
     for (int32_t x = x0; x <= x1; ++x) SetPixel(x, y, colour);
 }
 
-void CFMSys::PutRows(const char* const large[kRows], const char* const small[kRows], const char* const colours[kRows])
+void CFMSys::PutRows(const char* const large[kRows], const char* const small[kRows])
 {
     for (int32_t row = 0; row < kRows; ++row) {
         if (large && large[row]) PutText(0, row, kLargeFont, "%s", large[row]);
         if (small && small[row]) PutText(0, row, 0, "%s", small[row]);
-        if (colours[row]) SetColours(0, row, colours[row]);
     }
+}
+
+void CFMSys::ApplyColours(const char* const colours[kRows])
+{
+    for (int32_t row = 0; row < kRows; ++row) SetColours(0, row, colours[row]);
+}
+
+int32_t CFMSys::ClampPage(int32_t perPage, int32_t count)
+{
+    const int32_t pages = count / perPage + (count % perPage ? 1 : 0);
+    if (page >= pages) page = pages;
+    return pages;
 }
 
 void CFMSys::DrawBlank()
@@ -446,23 +458,24 @@ void CFMSys::DrawSelfTest()
         "gggggggggggggggggggggggg", "gggggggggggggggggggggggg", "gggggggggggggggggggggggg",
         "gggggggggggggggggggggggg", "gggggggggggggggggggggggg", "gggggggggggggggggggggggg",
         "gggggggggggggggggggggggg", "gggggggggggggggggggggggg"};
-    PutRows(kLarge, nullptr, kGreen);
-    if (stateTime >= 1.0) PutText(18, 4, kLargeFont | 0x00FF00, "PASS");
-    if (stateTime >= 2.0) PutText(18, 5, kLargeFont | 0x00FF00, "PASS");
+    PutRows(kLarge, nullptr);
+    if (stateTime >= 1.0) PutText(18, 4, kLargeFont, "PASS");
+    if (stateTime >= 2.0) PutText(18, 5, kLargeFont, "PASS");
     // The two memory banks count up in tenths.
     static const double kBank1[9] = {2.5, 2.6, 2.65, 2.7, 2.75, 2.8, 2.85, 2.9, 2.95};
     static const double kBank2[9] = {3.0, 3.5, 4.0, 4.5, 4.7, 4.9, 5.1, 5.2, 5.3};
     for (int32_t i = 0; i < 9; ++i) {
-        if (stateTime >= kBank1[i]) PutText(11, 6, kLargeFont | 0x00FF00, "BANK 1  %d%%", (i + 1) * 10);
+        if (stateTime >= kBank1[i]) PutText(11, 6, kLargeFont, "BANK 1  %d%%", (i + 1) * 10);
     }
     for (int32_t i = 0; i < 9; ++i) {
-        if (stateTime >= kBank2[i]) PutText(11, 6, kLargeFont | 0x00FF00, "BANK 2  %d%%", (i + 1) * 10);
+        if (stateTime >= kBank2[i]) PutText(11, 6, kLargeFont, "BANK 2  %d%%", (i + 1) * 10);
     }
-    if (stateTime >= 5.4) PutText(11, 6, kLargeFont | 0x00FF00, "BANK 2 PASS");
+    if (stateTime >= 5.4) PutText(11, 6, kLargeFont, "BANK 2 PASS");
     static const double kRest[4] = {5.6, 5.8, 6.0, 6.2};
     for (int32_t i = 0; i < 4; ++i) {
-        if (stateTime >= kRest[i]) PutText(18, 7 + i, kLargeFont | 0x00FF00, "PASS");
+        if (stateTime >= kRest[i]) PutText(18, 7 + i, kLargeFont, "PASS");
     }
+    ApplyColours(kGreen);
     RenderText();
     if (stateTime >= kSelfTestEnd) SetScreen(kInit);
 }
@@ -503,8 +516,7 @@ void CFMSys::DrawInit()
         "bbbgggggggggggggbbbbbbbb", "yyyyyyyyyyyyyyyyyyyyyyyy", "yyyyyyyyyyyyyyyyyyyyyyyy",
         "ggggggggggggggggggaaaaaa", "bbbbbbbbbbbbbbbbbbbbbbbb", "gggggggggggggaaaaaaaaaaa",
         "bbbbbbbbbbbbbbbbbbbbbbbb", "wwwwwwwwbbbbbbbbbggggggg"};
-    // The fields first, then the colours ORed over every cell of a row.
-    PutRows(kLarge, kSmall, kColours);
+    PutRows(kLarge, kSmall);
     PutText(19, 0, kLargeFont, "%c", kBoxedM);
     PutText(0, 10, kLargeFont, "%c", kLeftArrow);
     if (gSituation) {
@@ -518,23 +530,200 @@ void CFMSys::DrawInit()
         PutText(0, 4, kLargeFont, "%s", FormatLatitude(owner->GetPosition()).c_str());
         PutText(0, 5, kLargeFont, "%s", FormatLongitude(owner->GetPosition()).c_str());
     }
-    for (int32_t row = 0; row < kRows; ++row) SetColours(0, row, kColours[row]);
+    ApplyColours(kColours);
     RenderText();
 }
 
-// The flight-plan pages come with the flight plan's reads of their own; until
-// then they show an empty page.
+namespace {
+
+constexpr uint32_t kFMSLineColour = 0x5ECE5E;
+constexpr double kFMSFeetPerNauticalMile = 6076.0;
+
+// An airport by its identifier, every other waypoint by its name.
+std::string fmsLabel(const SFlightPlanWaypoint& waypoint)
+{
+    return waypoint.kind == STag('sarw') ? waypoint.identifier : waypoint.name;
+}
+
+int32_t fmsWaypointCount(const CVehicle* vehicle) { return vehicle ? flightPlanWaypointCount(*vehicle) : 0; }
+
+// The zone offset of a waypoint in hours: its longitude east positive / 15.
+double fmsZoneHours(const SPosition& position)
+{
+    double degrees = position.longitude.value() / 3600.0;
+    if (degrees > 180.0) degrees -= 360.0;
+    return degrees / 15.0;
+}
+
+} // namespace
+
 void CFMSys::DrawFlightPlan()
+{
+    const int32_t count = fmsWaypointCount(owner);
+    const int32_t pages = ClampPage(5, count);
+    if (page >= pages) {
+        DrawFlightPlanSummary();
+        return;
+    }
+    ClearPixels();
+    ClearText();
+    static const char* const kLarge[kRows] = {"      FPL      /        "};
+    static const char* const kSmall[kRows] = {nullptr,
+                                             " HDG                    ",
+                                             "                    DEL ",
+                                             nullptr,
+                                             "                   INFO ",
+                                             nullptr,
+                                             "                   TUNE ",
+                                             nullptr,
+                                             "                  OVFLY "};
+    static const char* const kColours[kRows] = {
+        "yyyggggggggggggggggggggg", "bbbbbbbbbbbbbbbbbaaaaaaa", "wwggggggggggbbbbbaaaaaaa",
+        "wwbbbbbbbbbbbbbbbaaaaaaa", "wwggggggggggbbbbbaaaaaaa", "wwbbbbbbbbbbbbbbbaaaaaaa",
+        "wwggggggggggbbbbbaaaaaaa", "wwbbbbbbbbbbbbbbbaaaaaaa", "wwggggggggggbbbbbaaaaaaa",
+        "wwbbbbbbbbbbbbbbbaaaaaaa", "wwggggggggggbbbbbaaaaaaa"};
+    PutRows(kLarge, kSmall);
+    PutText(19, 0, kLargeFont, "%c", kBoxedM);
+    PutText(13, 0, kLargeFont, "%2d", page + 1);
+    PutText(16, 0, kLargeFont, "%2d", pages);
+    if (owner) PutText(4, 1, 0, "%3d", static_cast<int32_t>(owner->GetMagneticHeading()));
+    PutText(7, 1, kLargeFont, "%c", kDegree);
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t number = page * 5 + i;
+        SFlightPlanWaypoint waypoint;
+        if (number >= count || !flightPlanWaypointAt(*owner, number, waypoint)) break;
+        const int32_t r = 2 + 2 * i;
+        PutText(0, r, 0, "%2d", number + 1);
+        PutText(3, r, kLargeFont, "%s", fmsLabel(waypoint).c_str());
+        if (number >= 1) PutText(12, r, 0, "%02d:%02d", waypoint.arrivalTime.hour, waypoint.arrivalTime.min);
+        if (number != count - 1 && r + 1 < kRows) {
+            PutText(5, r + 1, 0, "%3d", static_cast<int32_t>(waypoint.legMagneticCourse));
+            PutText(8, r + 1, kLargeFont, "%c", kDegree);
+            PutText(9, r + 1, 0, "%6d", static_cast<int32_t>(waypoint.legDistance / kFMSFeetPerNauticalMile));
+            PutText(15, r + 1, 0, "NM");
+        }
+    }
+    ApplyColours(kColours);
+    RenderText();
+    DrawVerticalLine(17, 1, 10, kFMSLineColour);
+}
+
+void CFMSys::DrawFlightPlanSummary()
+{
+    ClearPixels();
+    ClearText();
+    static const char* const kLarge[kRows] = {"      FPL  SUMMARY      ", nullptr, nullptr, nullptr,
+                                             "   :                :   ", nullptr, "   :                :   ",
+                                             nullptr, nullptr, "          LBS   MIN FUEL"};
+    static const char* const kSmall[kRows] = {nullptr,
+                                             "DEPART            ARRIVE",
+                                             "             NM         ",
+                                             "ETD UTC          ETA UTC",
+                                             "           +            ",
+                                             "    LCL             LCL ",
+                                             nullptr,
+                                             "TAS[MAN]        RESERVES",
+                                             nullptr,
+                                             "FF[MAN]                 "};
+    static const char* const kColours[kRows] = {
+        "gggggggggggggggggggggggg", "bbbbbbbbbbbbbbbbbbbbbbbb", "gggggggyyyyyyyyyyggggggg",
+        "bbbbbbbbbbbbbbbbbbbbbbbb", "yyyyyyyyyyyyyyyyyyyyyyyy", "yyyybbbbbbyyyyyyyyyybbbb",
+        "yyyyyyyyyyyyyyyyyyyyyyyy", "aaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaa",
+        "aaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaa"};
+    PutRows(kLarge, kSmall);
+    PutText(19, 0, kLargeFont, "%c", kBoxedM);
+    const int32_t count = fmsWaypointCount(owner);
+    SFlightPlanWaypoint departure, destination;
+    if (count >= 1 && flightPlanWaypointAt(*owner, 0, departure) &&
+        flightPlanWaypointAt(*owner, count - 1, destination)) {
+        PutText(1, 2, kLargeFont, "%s", fmsLabel(departure).c_str());
+        PutText(19, 2, kLargeFont, "%s", fmsLabel(destination).c_str());
+        double distance = 0.0;
+        for (int32_t i = 0; i + 1 < count; ++i) {
+            SFlightPlanWaypoint leg;
+            if (flightPlanWaypointAt(*owner, i, leg)) distance += leg.legDistance;
+        }
+        PutText(7, 2, kLargeFont, "%6d", static_cast<int32_t>(distance / kFMSFeetPerNauticalMile));
+        const CVRKTime& leave = departure.departureTime;
+        const CVRKTime& arrive = destination.arrivalTime;
+        PutText(1, 4, kLargeFont, "%02d:%02d", leave.hour, leave.min);
+        PutText(18, 4, kLargeFont, "%02d:%02d", arrive.hour, arrive.min);
+        const bool later = arrive > leave;
+        const SDuration enRoute = later ? arrive - leave : leave - arrive;
+        PutText(9, 4, 0, "%2d", enRoute.hours + enRoute.days * 24);
+        PutText(11, 4, 0, "%c", later ? '+' : '-');
+        PutText(12, 4, 0, "%2d", enRoute.min);
+        struct SEnd {
+            const SFlightPlanWaypoint* waypoint;
+            const CVRKTime* utc;
+            int32_t column;
+            int32_t timeColumn;
+        };
+        for (const SEnd& end : {SEnd{&departure, &leave, 0, 1}, SEnd{&destination, &arrive, 16, 18}}) {
+            const double hours = fmsZoneHours(end.waypoint->position);
+            SDuration offset;
+            offset.SetHours(hours);
+            const CVRKTime local = *end.utc + offset;
+            PutText(end.column, 5, kLargeFont, "%+3d", static_cast<int32_t>(std::lround(hours)));
+            PutText(end.timeColumn, 6, kLargeFont, "%02d:%02d", local.hour, local.min);
+        }
+    }
+    ApplyColours(kColours);
+    RenderText();
+}
+
+void CFMSys::DrawNav() { DrawNavPlaceholder(); }
+void CFMSys::DrawNavLeg() { DrawNavPlaceholder(); }
+
+void CFMSys::DrawNavPlaceholder()
 {
     ClearPixels();
     ClearText();
     RenderText();
 }
 
-void CFMSys::DrawFlightPlanSummary() { DrawFlightPlan(); }
-void CFMSys::DrawNav() { DrawFlightPlan(); }
-void CFMSys::DrawNavLeg() { DrawFlightPlan(); }
-void CFMSys::DrawDirectTo() { DrawFlightPlan(); }
+void CFMSys::DrawDirectTo()
+{
+    ClearPixels();
+    ClearText();
+    static const char* const kLarge[kRows] = {"        DTO  /          "};
+    static const char* const kSmall[kRows] = {nullptr,
+                                             "      DIRECT            ",
+                                             "                   LEFT ",
+                                             nullptr,
+                                             "                  RIGHT ",
+                                             nullptr,
+                                             "                   AUTO ",
+                                             nullptr,
+                                             "                HOLDING ",
+                                             nullptr,
+                                             " PVOR            RETURN "};
+    static const char* const kColours[kRows] = {
+        "yyyggggggggggggggggggggg", "wwwbbbbbbbbbbggggggggggg", "wwwgggggggggggggaaaaaaaa",
+        "wwwgggggggggggggaaaaaaaa", "wwwgggggggggggggaaaaaaaa", "wwwgggggggggggggaaaaaaaa",
+        "wwwgggggggggggggaaaaaaaa", "wwwgggggggggggggaaaaaaaa", "wwwgggggggggggggaaaaaaaa",
+        "wwwgggggggggggggaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaa"};
+    PutRows(kLarge, kSmall);
+    const int32_t count = fmsWaypointCount(owner);
+    if (count > 0) {
+        const int32_t pages = ClampPage(8, count);
+        PutText(11, 0, kLargeFont, "%2d/%2d", page + 1, pages);
+        for (int32_t i = 0; i < 8; ++i) {
+            const int32_t number = page * 8 + i;
+            SFlightPlanWaypoint waypoint;
+            if (number >= count || !flightPlanWaypointAt(*owner, number, waypoint)) break;
+            const int32_t r = 2 + i;
+            PutText(0, r, 0, "%2d", number + 1);
+            if (number == 0) PutText(2, r, kLargeFont, ">");
+            PutText(3, r, kLargeFont, "%s", fmsLabel(waypoint).c_str());
+        }
+        PutText(13, 1, kLargeFont, "%s", scratchpad);
+    }
+    // The entry field, lit before the text is drawn over it.
+    HighlightCells(13, 1, 8);
+    ApplyColours(kColours);
+    RenderText();
+}
 
 void CFMSys::DrawDisplayMenu()
 {
@@ -550,8 +739,9 @@ void CFMSys::DrawDisplayMenu()
         "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
         "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwaaaaaaaa",
         "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww"};
-    PutRows(kLarge, kSmall, kColours);
-    for (int32_t row : {2, 4, 6, 10}) PutText(23, row, kLargeFont | 0xFFFFFF, "%c", kRightArrow);
+    PutRows(kLarge, kSmall);
+    for (int32_t row : {2, 4, 6, 10}) PutText(23, row, kLargeFont, "%c", kRightArrow);
+    ApplyColours(kColours);
     RenderText();
 }
 
@@ -567,8 +757,9 @@ void CFMSys::DrawConfirmOff()
         "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
         "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww",
         "wwwwwwwwwwwwwwwwwwwwwwww", "wwwwwwwwwwwwwwwwwwwwwwww"};
-    PutRows(kLarge, nullptr, kWhiteRows);
-    for (int32_t row : {2, 4}) PutText(23, row, kLargeFont | 0xFFFFFF, "%c", kRightArrow);
+    PutRows(kLarge, nullptr);
+    for (int32_t row : {2, 4}) PutText(23, row, kLargeFont, "%c", kRightArrow);
+    ApplyColours(kWhiteRows);
     RenderText();
 }
 

@@ -124,7 +124,14 @@ public:
 
 private:
     void SetPixel(int32_t x, int32_t y, uint32_t colour);
-    // The fixed rows of a page: the large pass, the small pass and the
-    // colours of each row; a null row is blank.
-    void PutRows(const char* const large[kRows], const char* const small[kRows], const char* const colours[kRows]);
+    // The fixed rows of a page: the large pass, then the small pass; a null
+    // row is blank.
+    void PutRows(const char* const large[kRows], const char* const small[kRows]);
+    // One colour string a row, ORed over what the rows and fields wrote.
+    void ApplyColours(const char* const colours[kRows]);
+    // The plan's waypoints on a page of `perPage`: the number of pages, the
+    // page clamped to it.
+    int32_t ClampPage(int32_t perPage, int32_t count);
+    // The navigation pages until they are built: an empty page.
+    void DrawNavPlaceholder();
 };
