@@ -12,7 +12,9 @@
 #include "avionics_stream_checks.h"
 #include "foundation/objects/event_message.h"
 #include "gps/flight_plan_fake.h"
+#include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
+#include "support/restored_value.h"
 #include "support/mapped_frame.h"
 
 namespace {
@@ -379,6 +381,127 @@ TEST_F(FMSPlanPages, DirectToPagesOfEight)
     unit->Update(0.1);
     EXPECT_EQ(unit->page, 2);
     EXPECT_EQ(row(*unit, 0).substr(11, 5), " 3/ 2");
+}
+
+// An aircraft in a wind of the test's choosing (feet per second, pointing
+// where the wind comes from).
+class CWindyVehicle : public CVehicle {
+public:
+    void SetWindVector(const SVector& wind) { mWind = wind; }
+};
+
+// The navigation page on a plan FR -> TO -> NX due north of the aircraft,
+// at 168.9 ft/s in calm air at 12:00 UTC.
+class FMSNavPage : public ::testing::Test {
+protected:
+    FMSNavPage()
+    {
+        gSituation = &situation;
+        CVRKTime noon;
+        noon.SetTime(12, 0, 0, 0);
+        situation.SetTime(noon);
+        vehicle.SetAirspeed(168.9);
+        unit->SetOwner(&vehicle);
+    }
+
+    // FR at the aircraft, TO `toMiles` north, NX 10 nm beyond with its
+    // planned arrival; the aircraft `east` feet east of FR.
+    void fly(double toMiles, const CVRKTime& nextArrival, double east = 0.0)
+    {
+        auto* plan = new gps_test::CFakeFlightPlan;
+        plan->waypoints = {gps_test::waypoint("FR", 0.0, 0.0), gps_test::waypoint("TO", northOf(toMiles), 0.0),
+                           gps_test::waypoint("NX", northOf(toMiles + 10.0), 0.0)};
+        for (SFlightPlanWaypoint& point : plan->waypoints) point.name = point.identifier + "NAME";
+        plan->waypoints[2].arrivalTime = nextArrival;
+        vehicle.SetFlightPlan(plan);
+        vehicle.SetPosition(SPosition(0.0, SPosition(0.0, 0.0, 0.0).OffsetBy(SVector(east, 0.0, 0.0)).longitude.value(), 0.0));
+        unit->Update(0.1);
+    }
+
+    // The latitude (arc-seconds) whose range from the equator at 0 degrees
+    // is the miles and 5 ft more, by the program's own geodesy.
+    static double northOf(double miles)
+    {
+        const double wanted = miles * 6076.0 + 5.0;
+        double latitude = miles * 60.0;
+        for (int i = 0; i < 3; ++i) {
+            latitude *= wanted / SPosition(0.0, 0.0, 0.0).PolarVectorTo(SPosition(latitude, 0.0, 0.0)).range;
+        }
+        return latitude;
+    }
+
+    static CVRKTime at(int32_t hour, int32_t minute, int32_t second)
+    {
+        CVRKTime t;
+        t.SetTime(hour, minute, second, 0);
+        return t;
+    }
+
+    gps_test::FakeFlightPlanEntry entry;
+    test_support::RestoredValue<CSituation*> restored{gSituation};
+    CSituation situation;
+    CWindyVehicle vehicle;
+    std::unique_ptr<CFMSys> unit = unitOf(264, 160, CFMSys::kNav);
+};
+
+TEST_F(FMSNavPage, TimeToGoAndArrivalAtTheNextWaypoint)
+{
+    ASSERT_DOUBLE_EQ(vehicle.GetSpeed(), 168.9);
+    // 20 nm at 168.9 ft/s: 719.5 s.
+    fly(20.0, at(12, 0, 0));
+    EXPECT_EQ(row(*unit, 2).substr(3, 6), "FRNAME");
+    EXPECT_EQ(row(*unit, 2).substr(13, 5), "12:00");
+    EXPECT_EQ(row(*unit, 3).substr(12, 5), "11:59");
+    EXPECT_EQ(row(*unit, 3).substr(1, 4), "000\xba");
+    EXPECT_EQ(row(*unit, 3).substr(6, 5), "020NM");
+    EXPECT_EQ(row(*unit, 4).substr(13, 5), "12:11");
+    // 75 minutes: the time to go overflows while the arrival shows.
+    fly(75.0 * 60.0 * 168.9 / 6076.0, at(12, 0, 0));
+    EXPECT_EQ(row(*unit, 3).substr(12, 5), "++:++");
+    EXPECT_EQ(row(*unit, 4).substr(13, 5), "13:15");
+}
+
+TEST_F(FMSNavPage, TheNextWaypointsPlannedArrivalAgainstTheEstimate)
+{
+    // TO 20 nm (11:59, arrival 12:11 by whole minutes), NX 10 nm further:
+    // ete2 = 1079.2 s, so eta2 = 12:17; planned 13:52:30 is 95 min 30 s
+    // later.
+    fly(20.0, at(13, 52, 30));
+    EXPECT_EQ(row(*unit, 5).substr(12, 5), "95+30");
+    EXPECT_EQ(row(*unit, 6).substr(13, 5), "13:52");
+    fly(20.0, at(14, 0, 0));
+    EXPECT_EQ(row(*unit, 5).substr(12, 5), "+++++");
+    fly(20.0, at(10, 0, 0));
+    EXPECT_EQ(row(*unit, 5).substr(12, 5), "++-++");
+}
+
+TEST_F(FMSNavPage, CrossTrackAndWithoutAPlan)
+{
+    struct Case {
+        double east;
+        const char* text;
+    };
+    const Case cases[] = {{-10.0 * 6076.0, "L10.00"}, {12.34 * 6076.0, "R12.3"}, {-12.34 * 6076.0, "L12.3"}};
+    for (const Case& c : cases) {
+        fly(20.0, at(12, 0, 0), c.east);
+        EXPECT_EQ(row(*unit, 8).substr(7, std::strlen(c.text)), c.text) << c.east;
+    }
+    // Blown back from TO faster than 10 ft/s: no estimate.
+    vehicle.SetWindVector(SVector(0.0, 0.0, 200.0));
+    fly(20.0, at(12, 0, 0));
+    EXPECT_EQ(row(*unit, 3).substr(12, 5), "--:--");
+    EXPECT_EQ(row(*unit, 4).substr(13, 5), "--:--");
+    // Without a plan only the always-present fields show.
+    vehicle.SetFlightPlan(nullptr);
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 2).substr(3, 6), "      ");
+    EXPECT_EQ(row(*unit, 8).substr(20, 3), "100");
+    EXPECT_EQ(row(*unit, 9).substr(0, 12), "Headwind 118");
+    EXPECT_EQ(row(*unit, 10).substr(5, 8), "118/000T");
+    vehicle.SetWindVector(SVector(-20.0, 0.0, 0.0));
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 9).substr(0, 12), "Tailwind 000");
+    EXPECT_EQ(row(*unit, 10).substr(5, 8), "012/270T");
 }
 
 } // namespace

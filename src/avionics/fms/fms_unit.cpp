@@ -11,7 +11,10 @@
 #include "avionics/glass/frame_copy.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
+#include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
 #include "sim/navigation/flight_plan_waypoint.h"
+#include "sim/navigation/segment.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 
@@ -672,13 +675,165 @@ void CFMSys::DrawFlightPlanSummary()
     RenderText();
 }
 
-void CFMSys::DrawNav() { DrawNavPlaceholder(); }
-void CFMSys::DrawNavLeg() { DrawNavPlaceholder(); }
+namespace {
 
-void CFMSys::DrawNavPlaceholder()
+constexpr double kFMSFeetPerSecondPerKnot = 1.689;
+// Closing speeds at or below this (feet per second) give no estimate.
+constexpr double kFMSSlowest = 10.0;
+
+// The wind's part along a heading (radians): the wind vector points where
+// the wind comes from, so a positive part is a headwind.
+double windAlong(const SVector& wind, double heading) { return wind.x * std::sin(heading) + wind.z * std::cos(heading); }
+
+// The course and distance of a leg, "%03d" with the degree sign and
+// "%03dNM", magnetic by the vehicle's variation.
+void putLeg(CFMSys& unit, int32_t row, const SPolarVector& leg, const CVehicle& vehicle, double distance)
+{
+    const double course = WrapDegrees360(leg.heading * 180.0 / kPi - vehicle.GetMagneticVariation());
+    unit.PutText(1, row, 0, "%03d%c", static_cast<int32_t>(course) % 360, CFMSys::kDegree);
+    unit.PutText(6, row, 0, "%03dNM", static_cast<int32_t>(distance / kFMSFeetPerNauticalMile));
+}
+
+} // namespace
+
+void CFMSys::DrawNav()
 {
     ClearPixels();
     ClearText();
+    static const char* const kLarge[kRows] = {"       NAV  1/2         ", nullptr, "               :        ", nullptr,
+                                             "               :        ", nullptr, "               :        "};
+    static const char* const kSmall[kRows] = {nullptr,
+                                             nullptr,
+                                             "FR                  HDG ",
+                                             nullptr,
+                                             "TO                 MNVR ",
+                                             "              +         ",
+                                             "NX                      ",
+                                             nullptr,
+                                             "XTK[E]         GS       ",
+                                             "               BRG      ",
+                                             "WIND           TKE      "};
+    static const char* const kColours[kRows] = {
+        "gggggggggggggggggggggggg", "bbbbbbbbbbbbbbbbbbbbbbbb", "bbbggggggggggggggggaaaaa",
+        "mmmmmmmmmmmmmmmmmmmaaaaa", "bbbggggggggggggggggaaaaa", "mmmmmmmmmmmmmmmmmmmaaaaa",
+        "bbbggggggggggggggggaaaaa", "bbbbbbbbbbbbbbbbbbbbbbbb", "bbbbgbggggggggbbbbgggggg",
+        "bbbbbbbbbgggggbbbbgggggg", "bbbbggggggggggbbbbgggggg"};
+    PutRows(kLarge, kSmall);
+    PutText(16, 0, kLargeFont, "%c", kBoxedM);
+    PutText(23, 9, kLargeFont, "%c", kDegree);
+    PutText(23, 10, kLargeFont, "%c", kDegree);
+    if (owner && fmsWaypointCount(owner) > 0) DrawNavPlan();
+    if (owner) {
+        const SVector& wind = owner->GetWind();
+        const double heading = owner->GetAngles().y;
+        PutText(20, 8, 0, "%3d", static_cast<int32_t>(owner->GetBodyAirVelocity().Length() / kFMSFeetPerSecondPerKnot + 0.5));
+        PutText(20, 9, 0, "%3d", static_cast<int32_t>(owner->GetMagneticHeading() + 0.5));
+        const double headwind = windAlong(wind, heading);
+        PutText(0, 9, 0, "%s %03d", headwind > 0.0 ? "Headwind" : "Tailwind",
+                static_cast<int32_t>(std::fabs(headwind) / kFMSFeetPerSecondPerKnot + 0.5));
+        const double windSpeed = std::hypot(wind.x, wind.z);
+        const double from = WrapDegrees360(std::atan2(wind.x, wind.z) * 180.0 / kPi);
+        PutText(5, 10, 0, "%03d/%03dT", static_cast<int32_t>(windSpeed / kFMSFeetPerSecondPerKnot + 0.5),
+                static_cast<int32_t>(from) % 360);
+    }
+    ApplyColours(kColours);
+    RenderText();
+    DrawVerticalLine(18, 1, 7, kFMSLineColour);
+    DrawHorizontalLine(7, 0, kColumns - 1, kFMSLineColour);
+}
+
+void CFMSys::DrawNavPlan()
+{
+    CVRKTime now;
+    if (gSituation) gSituation->GetTimeOfDay(now);
+    PutText(13, 2, kLargeFont, "%02d:%02d", now.hour, now.min);
+    SFlightPlanWaypoint from, to, next;
+    const bool hasFrom = GetCurrentWaypoint(*owner, from);
+    const bool hasTo = GetNextWaypoint(*owner, to);
+    const bool hasNext = GetWaypointAfterNext(*owner, next);
+    const int32_t rows[3] = {2, 4, 6};
+    const bool present[3] = {hasFrom, hasTo, hasNext};
+    const SFlightPlanWaypoint* points[3] = {&from, &to, &next};
+    for (int32_t i = 0; i < 3; ++i) {
+        if (present[i]) PutText(3, rows[i], kLargeFont, "%.9s", fmsLabel(*points[i]).c_str());
+    }
+    const SPosition& here = owner->GetPosition();
+    const SVector& wind = owner->GetWind();
+    const double speed = owner->GetSpeed();
+    double ete1 = 0.0;
+    if (hasFrom && hasTo) {
+        const CSegment leg(from.position, to.position);
+        const double cross = leg.GetSignedCrossTrack(here) / kFMSFeetPerNauticalMile;
+        PutText(7, 8, 0, std::fabs(cross) <= 10.0 ? "%c%.2f" : "%c%.1f", cross > 0.0 ? 'R' : 'L', std::fabs(cross));
+        SPolarVector course;
+        course.Set(from.position, to.position);
+        SPolarVector ahead;
+        ahead.Set(here, to.position);
+        putLeg(*this, 3, course, *owner, ahead.range);
+        const double closing = speed - windAlong(wind, ahead.heading);
+        // Moving away, or closing too slowly, gives no estimate.
+        if (closing > kFMSSlowest) {
+            ete1 = ahead.range / closing;
+            const int32_t seconds = static_cast<int32_t>(ete1);
+            if (seconds / 60 > 60) PutText(12, 3, 0, "++:++");
+            else PutText(12, 3, 0, "%02d:%02d", seconds / 60, seconds % 60);
+            CVRKTime split;
+            split.SetTimeFromSeconds(static_cast<uint32_t>(std::min(ete1, 4.0e9)));
+            const CVRKTime arrival = now + SDuration(0, 0, 0, split.hour, split.min, 0, 0);
+            PutText(13, 4, kLargeFont, "%02d:%02d", arrival.hour, arrival.min);
+        } else {
+            PutText(13, 4, kLargeFont, "--:--");
+            PutText(12, 3, 0, "--:--");
+        }
+    } else {
+        PutText(13, 4, kLargeFont, "--:--");
+        PutText(12, 3, 0, "--:--");
+    }
+    if (hasTo && hasNext) {
+        SPolarVector leg;
+        leg.Set(to.position, next.position);
+        putLeg(*this, 5, leg, *owner, leg.range);
+        const double closing = speed - windAlong(wind, leg.heading);
+        if (closing > kFMSSlowest) {
+            const double ete2 = leg.range / closing + ete1;
+            CVRKTime split;
+            split.SetTimeFromSeconds(static_cast<uint32_t>(std::min(ete2, 4.0e9)));
+            const CVRKTime eta = now + SDuration(0, 0, 0, split.hour, split.min, 0, 0);
+            const bool late = next.arrivalTime > eta;
+            const SDuration difference = late ? next.arrivalTime - eta : eta - next.arrivalTime;
+            const int32_t total = static_cast<int32_t>(difference.GetTotalSeconds());
+            const char sign = late ? '+' : '-';
+            if (total / 60 > 99) PutText(12, 5, 0, "++%c++", sign);
+            else PutText(12, 5, 0, "%02d%c%02d", total / 60, sign, total % 60);
+            PutText(13, 6, kLargeFont, "%02d:%02d", next.arrivalTime.hour, next.arrivalTime.min);
+        } else {
+            PutText(13, 6, kLargeFont, "--:--");
+            PutText(12, 5, 0, "--:--");
+        }
+    } else {
+        PutText(13, 6, kLargeFont, "--:--");
+        PutText(12, 5, 0, "--:--");
+    }
+}
+
+// No key leads to the leg page; it shows the navigation page's waypoints.
+void CFMSys::DrawNavLeg()
+{
+    ClearPixels();
+    ClearText();
+    PutText(0, 0, kLargeFont, "      NAV LEG  /        ");
+    PutText(0, 10, kLargeFont, "                 RETURN ");
+    if (owner) {
+        SFlightPlanWaypoint points[3];
+        const bool present[3] = {GetCurrentWaypoint(*owner, points[0]), GetNextWaypoint(*owner, points[1]),
+                                 GetWaypointAfterNext(*owner, points[2])};
+        const char* const names[3] = {"FR", "TO", "NX"};
+        for (int32_t i = 0; i < 3; ++i) {
+            PutText(0, 2 + 2 * i, 0, "%s", names[i]);
+            if (present[i]) PutText(3, 2 + 2 * i, kLargeFont, "%.9s", fmsLabel(points[i]).c_str());
+        }
+    }
+    for (int32_t row = 0; row < kRows; ++row) SetColours(0, row, "gggggggggggggggggggggggg");
     RenderText();
 }
 

@@ -132,6 +132,6 @@ private:
     // The plan's waypoints on a page of `perPage`: the number of pages, the
     // page clamped to it.
     int32_t ClampPage(int32_t perPage, int32_t count);
-    // The navigation pages until they are built: an empty page.
-    void DrawNavPlaceholder();
+    // The navigation page's fields that need the plan.
+    void DrawNavPlan();
 };
