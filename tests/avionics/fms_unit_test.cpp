@@ -318,10 +318,12 @@ protected:
         }
         vehicle.SetFlightPlan(plan);
         unit->SetOwner(&vehicle);
+        made = plan;
     }
 
     gps_test::FakeFlightPlanEntry entry;
     CVehicle vehicle;
+    gps_test::CFakeFlightPlan* made = nullptr; // the vehicle owns it
     std::unique_ptr<CFMSys> unit = unitOf(264, 160, CFMSys::kFlightPlan);
 };
 
@@ -359,6 +361,14 @@ TEST_F(FMSPlanPages, SummaryOfDistanceTimesAndZones)
     // Leaves 12:02, arrives 12:40: 0 h + 38 min.
     EXPECT_EQ(row(*unit, 4), " 12:02    0+38    12:40 ");
     EXPECT_EQ(row(*unit, 5).substr(0, 3), " +0");
+    // San Francisco, 122.375 W, is 8 hours behind UTC; an east longitude
+    // ahead of it.
+    made->waypoints.back().position.longitude = (360.0 - 122.375) * 3600.0;
+    made->waypoints.front().position.longitude = 30.0 * 3600.0;
+    unit->Update(0.1);
+    EXPECT_EQ(row(*unit, 5).substr(0, 3), " +2");
+    EXPECT_EQ(row(*unit, 5).substr(16, 3), " -8");
+    EXPECT_EQ(row(*unit, 6), " 14:02            04:30 ");
 }
 
 TEST_F(FMSPlanPages, DirectToPagesOfEight)

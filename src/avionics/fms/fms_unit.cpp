@@ -664,9 +664,11 @@ void CFMSys::DrawFlightPlanSummary()
         };
         for (const SEnd& end : {SEnd{&departure, &leave, 0, 1}, SEnd{&destination, &arrive, 16, 18}}) {
             const double hours = fmsZoneHours(end.waypoint->position);
+            // West of Greenwich the local time is behind: a duration is never
+            // negative, so it is taken off.
             SDuration offset;
-            offset.SetHours(hours);
-            const CVRKTime local = *end.utc + offset;
+            offset.SetHours(std::fabs(hours));
+            const CVRKTime local = hours < 0.0 ? *end.utc - offset : *end.utc + offset;
             PutText(end.column, 5, kLargeFont, "%+3d", static_cast<int32_t>(std::lround(hours)));
             PutText(end.timeColumn, 6, kLargeFont, "%02d:%02d", local.hour, local.min);
         }
