@@ -4,6 +4,8 @@
 
 #include "avionics/glass/collins_ad.h"
 #include "avionics/glass/collins_mnd.h"
+README.md#include "avionics/fms/fms_unit.h"
+#include "avionics/radar/weather_radar.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/comm_radio.h"
@@ -91,6 +93,8 @@ CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
 CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
 CStreamableObject* createNavigationDisplay() { return new (std::nothrow) CCollinsMND; }
 CStreamableObject* createAltitudeDisplay() { return new (std::nothrow) CCollinsAD; }
+README.mdCStreamableObject* createWeatherRadar() { return new (std::nothrow) CWeatherRadar; }
+CStreamableObject* createFMS() { return new (std::nothrow) CFMSys; }
 
 // ---- the information windows' frequencies: the band test and the tuning
 bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
@@ -129,6 +133,8 @@ void installAvionics()
     setTypeCreator('subs', 'ka14', &createKAP140);
     setTypeCreator('subs', 'dmep', &createDMEPanel);
     setTypeCreator('subs', 'dme2', &createDME2Panel);
+    setTypeCreator('subs', 'wrdr', &createWeatherRadar);
+    setTypeCreator('subs', 'ufms', &createFMS);
 
     setTypeCreator('subs', 'cmnd', &createNavigationDisplay);
     setTypeCreator('subs', 'cadd', &createAltitudeDisplay);

@@ -195,17 +195,9 @@ void CDMEHead::GetDistanceText(VRKStr& out) { readOut(IsActive(), measurement, &
 void CDMEHead::GetSpeedText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatSpeed, out); }
 void CDMEHead::GetTimeText(VRKStr& out) { readOut(IsActive(), measurement, &CDMEMeasurement::FormatTime, out); }
 
-bool CDMEHead::IsAddressed(int32_t group, const EventMessage* message) const
-{
-    if (!message || group != static_cast<int32_t>(unitId.getCode())) return false;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    if (unit != 0 && unit != unitNumber) return false;
-    return message->GetUser(EventMessage::HARDWARE) == hardwareType;
-}
-
 int CDMEHead::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!IsAddressed(group, message)) return 0;
+    if (!IsAddressedToUnit(group, message)) return 0;
     if (message->GetUser(EventMessage::DATATAG) == 'mode') {
         if (messageId == 'getd') {
             message->SetInt(mode, this);
@@ -377,7 +369,7 @@ void CDME2Panel::GetSelectText(VRKStr& out)
 
 int CDME2Panel::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (IsAddressed(group, message) && message->GetUser(EventMessage::DATATAG) == 'sel_') {
+    if (IsAddressedToUnit(group, message) && message->GetUser(EventMessage::DATATAG) == 'sel_') {
         if (messageId == 'getd') {
             message->SetInt(select, this);
             return 1;

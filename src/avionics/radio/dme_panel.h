@@ -86,9 +86,6 @@ protected:
     // The dependent and the head, a copy of the held station; not the
     // timer, and not the radios, which the copy finds at its Connect.
     CDMEHead& operator=(const CDMEHead& other);
-    // Whether the message is to this head: its unit, its unit id and, unlike
-    // the radios, its hardware type.
-    bool IsAddressed(int32_t group, const EventMessage* message) const;
     virtual const char* ModeComment() const = 0;
     virtual CBasicNavaid* MeasuredStation() const = 0;
     virtual void BindRadios() = 0;

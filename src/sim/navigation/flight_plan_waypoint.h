@@ -8,6 +8,7 @@
 
 #include "foundation/geodesy/position.h"
 #include "foundation/streams/tag.h"
+#include "foundation/time/vrk_time.h"
 #include "scenery/database/record_arrays.h"
 
 class CVehicle;
@@ -23,6 +24,12 @@ struct SFlightPlanWaypoint {
     // The database record of an airport ('sarw') or navaid ('snav') waypoint.
     SAirportRecord airport = {};
     SNavaidRecord navaid = {};
+    // The planned times at the waypoint (UTC).
+    CVRKTime arrivalTime;
+    CVRKTime departureTime;
+    // The leg to the next waypoint: feet, and degrees magnetic.
+    double legDistance = 0.0;
+    double legMagneticCourse = 0.0;
 };
 
 // The plan's change counter: it moves on every edit. 0 without a plan.

@@ -607,13 +607,19 @@ void CDependent::PropagateB(int32_t* count, double* capacity)
 
 // ---------------------------------------------------------------- messages
 
+bool CDependent::IsAddressedToUnit(int32_t group, const EventMessage* message) const
+{
+    if (!message || group != static_cast<int32_t>(unitId.getCode())) return false;
+    const int32_t unit = message->GetUser(EventMessage::UNIT);
+    if (unit != 0 && unit != unitNumber) return false;
+    return message->GetUser(EventMessage::HARDWARE) == hardwareType;
+}
+
 int CDependent::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!CheckOnce(unitId != 0, "unitId != 0", ZAV_SOURCE_FILE, __LINE__) || !message) return 0;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    if (unit != 0 && unit != unitNumber) return 0;
-    if (group != static_cast<int32_t>(unitId.getCode())) return 0;
-    if (message->GetUser(EventMessage::HARDWARE) != hardwareType) return 0;
+    if (!CheckOnce(unitId != 0, "unitId != 0", ZAV_SOURCE_FILE, __LINE__) || !IsAddressedToUnit(group, message)) {
+        return 0;
+    }
     switch (messageId) {
     case 'getd': {
         const int32_t datum = message->GetUser(EventMessage::DATATAG);
