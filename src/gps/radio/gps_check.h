@@ -1,0 +1,6 @@
+#pragma once
+// A check of the GPS receivers that is reported and survived: the code
+// after it goes on with its stated fallback.
+#include "platform/assertion.h"
+
+#define GPS_REPORT(expression) ::platform::checkFailed((expression), ZAV_SOURCE_FILE, __LINE__)
