@@ -95,7 +95,9 @@ TEST_F(KLN89LookupsTest, AirportByIdentifierPrefersThePositionElseTheLast)
         CAirportRecordArray records;
         const int32_t index = gps.findAirportByIdent(c.ident, c.position, records);
         EXPECT_EQ(airportAt(records, index), c.key);
-        if (std::string(c.key) == "none") EXPECT_EQ(index, -1);
+        if (std::string(c.key) == "none") {
+            EXPECT_EQ(index, -1);
+        }
     }
 }
 
@@ -114,7 +116,9 @@ TEST_F(KLN89LookupsTest, CountsByIdentifier)
         SCOPED_TRACE(c.ident);
         int32_t last = 99;
         EXPECT_EQ(gps.countAirportsByIdent(c.ident, nullptr, &last), c.airports);
-        if (c.airports == 0) EXPECT_EQ(last, -1);
+        if (c.airports == 0) {
+            EXPECT_EQ(last, -1);
+        }
         EXPECT_EQ(gps.countVORsByIdent(c.ident, nullptr, &last), c.vors);
         EXPECT_EQ(gps.countNDBsByIdent(c.ident, nullptr, &last), c.ndbs);
     }
@@ -232,8 +236,7 @@ TEST(KLN89Identifiers, FlightPlanWaypointTypes)
 // Direct-to the nearest facility of the loaded lists.
 class KLN89NearestTest : public KLN89LookupsTest {
 protected:
-    KLN89NearestTest() { gNavDataManager = &lists; }
-    void load(bool withAirport, const SPosition* navaidAt)
+    static void load(CNavDataManager& lists, bool withAirport, const SPosition* navaidAt)
     {
         if (withAirport) {
             auto* airport = new CAirport;
@@ -245,7 +248,6 @@ protected:
         if (navaidAt) lists.GetNavaids().add(new CNavaid(navaid("N1", "ABC", 0x01, *navaidAt).as<SNavaidRecord>()));
     }
 
-    CNavDataManager lists;
     test_support::RestoredValue<CNavDataManager*> manager { gNavDataManager };
     CVehicle vehicle;
 };
@@ -270,9 +272,9 @@ TEST_F(KLN89NearestTest, NearestAirportOrNavaid)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        lists.GetAirports().removeAll();
-        lists.GetNavaids().removeAll();
-        load(c.airport, c.navaid);
+        CNavDataManager lists;
+        gNavDataManager = &lists;
+        load(lists, c.airport, c.navaid);
         vehicle.SetPosition(c.at);
         CFixedVariationGPS gps(static_cast<float>(kVariation), &vehicle);
         gps.markInitialized();
