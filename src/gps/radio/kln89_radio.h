@@ -122,8 +122,9 @@ public:
     // The links into vehicles and situations; the APT page's block into
     // situations.
     void WriteTags(CStream& stream) override;
-    // The receiver keeps no frequency.
-    void Initialize() override {}
+    // The subsystem's own message, and no frequency: the receiver tunes
+    // nothing.
+    void Initialize() override { CDependent::Initialize(); }
     // The start-up: the announcers, the display and pages (once; a repeated
     // start-up only resets the receiver), then power on.
     void VehicleHookD() override;
