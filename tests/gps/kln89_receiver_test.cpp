@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "gps/kln89_receiver_fakes.h"
+#include "render/video/frame_buffer.h"
 #include "sim/vehicle/vehicle.h"
+#include "support/mapped_frame.h"
+#include "support/restored_value.h"
 #include "systems/fuel/fuel_computer.h"
 #include "systems/network/announcer.h"
 
@@ -363,6 +366,49 @@ TEST_F(KLN89ReceiverTest, StateTextsAndColours)
         EXPECT_EQ(receiver.getDisplayBlue(), c.blue);
     }
     EXPECT_EQ(R::getHighlightRed() * 1000000 + R::getHighlightGreen() * 1000 + R::getHighlightBlue(), 255167102);
+}
+
+// The display at each scale, on a white frame: black exactly over its own
+// rectangle (the half-size one clipped to its smaller rectangle), whether
+// the page draws or the display is off.
+TEST_F(KLN89ReceiverTest, DrawsItsDisplayAtEachScale)
+{
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 120;
+    test_support::MappedFrame frame(kWidth, kHeight, 32);
+    test_support::RestoredValue<FrameBufferDesc> savedBuffer(gFrameBuffer);
+    gFrameBuffer.xMin = 0;
+    gFrameBuffer.yMin = 0;
+    gFrameBuffer.xMax = kWidth - 1;
+    gFrameBuffer.yMax = kHeight - 1;
+    const auto pixel = [](int x, int y) { return reinterpret_cast<const uint32_t*>(gFrameBuffer.rows[y])[x]; };
+    struct SCase {
+        int32_t scale;
+        bool displayOn;
+        int32_t x, y, width, height;
+    };
+    const SCase cases[] = {
+        { 0, true, 10, 10, 322, 78 }, { 0, false, 20, 5, 322, 78 },
+        { 1, true, 10, 10, 161, 39 }, { 1, false, 200, 60, 161, 39 },
+    };
+    const uint8_t savedMode = R::getTextMode();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + (c.displayOn ? " on" : " off"));
+        CRecordingReceiver each;
+        each.start();
+        if (!c.displayOn) each.pressButton(R::kButtonPower);
+        for (int y = 0; y < kHeight; ++y) std::memset(gFrameBuffer.rows[y], 0xFF, kWidth * 4);
+        each.setDisplayScale(c.scale);
+        each.drawReceiver(c.x, c.y);
+        int black = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) black += pixel(x, y) != 0xFFFFFFFFu ? 1 : 0;
+        }
+        EXPECT_EQ(black, c.width * c.height);
+        EXPECT_NE(pixel(c.x, c.y), 0xFFFFFFFFu);
+        EXPECT_NE(pixel(c.x + c.width - 1, c.y + c.height - 1), 0xFFFFFFFFu);
+    }
+    R::setTextMode(savedMode);
 }
 
 // ---------------------------------------------------------------- fuel
