@@ -16,8 +16,9 @@ struct SHeard {
     bool operator==(const SHeard& other) const { return page == other.page && code == other.code; }
 };
 
-// Code -1: an update.
+// Code -1: an update; -2: a mouse click.
 constexpr int32_t kUpdateHeard = -1;
+constexpr int32_t kClickHeard = -2;
 
 class CRecordingPage : public CGPSPage {
 public:
@@ -29,6 +30,11 @@ public:
     int32_t GetPageType() const override { return pageType; }
     void HandleButton(int32_t* code) override { log->push_back({ pageType, *code }); }
     void Update(double) override { log->push_back({ pageType, kUpdateHeard }); }
+    int OnMouseEvent(SComponentEvent& event) override
+    {
+        if (event.IsSingleClick()) log->push_back({ pageType, kClickHeard });
+        return 1;
+    }
 
 private:
     int32_t pageType;

@@ -232,6 +232,29 @@ TEST_F(KLN89ReceiverTest, CursorButtons)
     EXPECT_EQ(receiver.getCursorFlag(), 1);
 }
 
+// A click on the display reaches the shown page, while the radio is powered.
+TEST_F(KLN89ReceiverTest, MouseReachesTheShownPageWhilePowered)
+{
+    // A screen for the display's size to fit in.
+    test_support::MappedFrame frame(400, 120, 32);
+    CRecordingReceiver receiver;
+    receiver.start();
+    bringTo(receiver, EState::kNav);
+    const auto click = [&] {
+        for (const int32_t kind : { kMouseButtonDown, kMouseButtonUp }) {
+            SComponentEvent event;
+            event.Set(&receiver, kind, 0.0F, 1, 30, 20, 1);
+            receiver.HandleMouseButton(event);
+        }
+    };
+    click();
+    EXPECT_EQ(receiver.heard, (std::vector<SHeard> { { R::kPageAPT, gps_test::kClickHeard } }));
+    receiver.heard.clear();
+    receiver.SetCircuitState(0);
+    click();
+    EXPECT_TRUE(receiver.heard.empty());
+}
+
 TEST_F(KLN89ReceiverTest, PagesByType)
 {
     for (int32_t type = 1; type < R::PAGE_TYPE_COUNT; ++type) {
