@@ -125,7 +125,16 @@ TEST(KLN89Files, DuplicateIsAStartedCopy)
     receiver.StartUp();
     receiver.setState(CKLN89GPSRadio::kStateNAV);
     receiver.pressButton(16);
+    const SPosition to(600, 0, 0);
+    receiver.setActiveToWaypoint("BBB", &to, 0.0, CKLN89GPSRadio::kVOR);
+    receiver.setNavigationMode(CKLN89GPSRadio::kDirectTo);
+    receiver.setDisplayScale(1);
     std::unique_ptr<CKLN89GPSRadio> copy(receiver.Duplicate());
+    EXPECT_EQ(copy->getActiveTo().ident, "BBB");
+    EXPECT_EQ(copy->getActiveToWaypointType(), CKLN89GPSRadio::kVOR);
+    EXPECT_EQ(copy->getNavigationMode(), CKLN89GPSRadio::kDirectTo);
+    EXPECT_EQ(copy->getDisplayScale(), 1);
+    EXPECT_EQ(copy->getPreviousPage(), copy->getPage(CKLN89GPSRadio::kPagePowerOn));
     EXPECT_EQ(copy->isInitialized(), 1);
     EXPECT_EQ(copy->GetChildCount(), CKLN89GPSRadio::kPageCount);
     EXPECT_EQ(copy->getState(), CKLN89GPSRadio::kStateNAV);

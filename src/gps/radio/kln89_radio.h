@@ -145,7 +145,8 @@ public:
     // ---- buttons and pages
     void pressButton(int32_t code);
     void setFocusPage(CGPSPage* page);
-    // Types 6 to 22; null (reported) for any other.
+    // Types 1 to 22 (the start-up pages too: a page may return to one);
+    // null, reported, for any other.
     CGPSPage* getPage(int32_t pageType) const;
     CGPSPage* getFocusPage() const { return focusPage; }
     CGPSPage* getPreviousPage() const { return previousPage; }

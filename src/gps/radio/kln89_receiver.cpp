@@ -154,23 +154,23 @@ CKLN89GPSRadio* CKLN89GPSRadio::Duplicate()
 {
     checkInitialized();
     auto* copy = new CKLN89GPSRadio(owner);
+    // Pages of its own first: the start-up's step resets the navigation
+    // state, which the copy then takes from this one.
+    if (initializeState) copy->initializeReceiver();
     *copy = *this;
-    if (initializeState) {
-        copy->initializeReceiver();
-        copy->receiverState = receiverState;
-        copy->powerOn = powerOn;
-        copy->cursorFlag = cursorFlag;
-        copy->pageTimer = pageTimer;
-        copy->departureTime = departureTime;
-        copy->departureRecorded = departureRecorded;
-        copy->obsMode = obsMode;
-        copy->acquisitionTimer = acquisitionTimer;
-        copy->setDisplayScale(displayScale);
-        copy->navigationMode = navigationMode;
-        if (focusPage) copy->setFocusPage(copy->getPage(focusPage->GetPageType()));
-        copy->pageTimer = pageTimer;
-        copy->previousPage = previousPage ? copy->getPage(previousPage->GetPageType()) : nullptr;
-    }
+    if (!initializeState) return copy;
+    copy->SetCircuitState(circuitState);
+    copy->receiverState = receiverState;
+    copy->powerOn = powerOn;
+    copy->obsMode = obsMode;
+    copy->acquisitionTimer = acquisitionTimer;
+    copy->departureTime = departureTime;
+    copy->departureRecorded = departureRecorded;
+    copy->setDisplayScale(displayScale);
+    if (focusPage) copy->setFocusPage(copy->getPage(focusPage->GetPageType()));
+    copy->previousPage = previousPage ? copy->getPage(previousPage->GetPageType()) : nullptr;
+    copy->cursorFlag = cursorFlag;
+    copy->pageTimer = pageTimer;
     return copy;
 }
 
