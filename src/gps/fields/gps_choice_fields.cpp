@@ -1,0 +1,185 @@
+#include "gps/fields/gps_choice_fields.h"
+
+#include <cstdio>
+
+#include "foundation/math/math_util.h"
+#include "foundation/errors/vrk_exception.h"
+#include "gps/radio/gps_check.h"
+#include "gps/radio/kln89_radio.h"
+
+namespace {
+
+constexpr int32_t kLeftMouseButton = 1;
+constexpr int32_t kRightMouseButton = 2;
+
+// A bearing a hair short of a whole degree counts as that degree.
+constexpr double kWholeDegreeTolerance = 0.01;
+
+int32_t wholeDegrees(double degrees)
+{
+    return static_cast<int32_t>(WrapDegrees360(degrees) + kWholeDegreeTolerance) % 360;
+}
+
+int32_t stepWrapped(int32_t value, int32_t step, int32_t count)
+{
+    if (count <= 0) return 0;
+    return ((value + step) % count + count) % count;
+}
+
+}  // namespace
+
+CGPSStateField::CGPSStateField() = default;
+
+void CGPSStateField::SetState(int32_t newState)
+{
+    state = newState;
+    refreshText();
+}
+
+void CGPSStateField::Draw()
+{
+    if (!hasRadio()) return;
+    refreshText();
+    drawStandard(text, false, false);
+}
+
+int CGPSStateField::OnMouseEvent(SComponentEvent& event)
+{
+    if (!handleClick(event) || !event.IsSingleClick()) return 1;
+    if (event.buttons & kRightMouseButton) {
+        SetState(stepWrapped(state, 1, stateCount));
+    } else if (event.buttons & kLeftMouseButton) {
+        SetState(stepWrapped(state, -1, stateCount));
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- time zone, month
+
+void CGPSTimeZoneField::SetRadio(CKLN89GPSRadio* owner)
+{
+    CGPSStateField::SetRadio(owner);
+    stateCount = CKLN89GPSRadio::kTimeZoneCount;
+    SetLength(3);
+    SetState(0);
+}
+
+float CGPSTimeZoneField::GetZoneOffset() const { return CKLN89GPSRadio::getTimeZoneOffset(state); }
+
+void CGPSTimeZoneField::refreshText() { SetText(CKLN89GPSRadio::getTimeZoneAbbreviation(state)); }
+
+void CGPSMonthField::SetRadio(CKLN89GPSRadio* owner)
+{
+    CGPSStateField::SetRadio(owner);
+    stateCount = 12;
+    SetLength(3);
+    refreshText();
+}
+
+void CGPSMonthField::refreshText() { SetText(MonthAbbreviation(state + 1)); }
+
+// ---------------------------------------------------------------- to/from
+
+void CGPSToFromField::SetRadio(CKLN89GPSRadio* owner)
+{
+    CGPSStateField::SetRadio(owner);
+    SetLength(6);
+    hasReference = 0;
+    fromBearing = toBearing = 0;
+    refreshText();
+}
+
+void CGPSToFromField::SetReferencePosition(const SPosition& position)
+{
+    reference = position;
+    hasReference = 1;
+}
+
+void CGPSToFromField::refreshText()
+{
+    const char* direction = state == 1 ? "To" : "Fr";
+    char shown[32];
+    if (hasReference && hasRadio()) {
+        toBearing = wholeDegrees(getRadio()->getBearingTo(reference));
+        fromBearing = wholeDegrees(toBearing - 180.0);
+        std::snprintf(shown, sizeof shown, "%03d^%s", state == 1 ? toBearing : fromBearing, direction);
+    } else {
+        std::snprintf(shown, sizeof shown, "---^%s", direction);
+    }
+    SetText(shown);
+}
+
+void CGPSToFromField::Draw()
+{
+    if (!hasRadio()) return;
+    refreshText();
+    drawStandard(text, !IsEnabled(), false);
+}
+
+int CGPSToFromField::OnMouseEvent(SComponentEvent& event)
+{
+    if (!handleClick(event) || !event.IsSingleClick()) return 1;
+    SetState(state == 1 ? 0 : 1);
+    return 1;
+}
+
+// ---------------------------------------------------------------- units
+
+void CGPSUnitsField::attach(CKLN89GPSRadio* owner, int32_t fieldLength)
+{
+    CGPSPageField::SetRadio(owner);
+    unitSetting() = 0;
+    SetLength(fieldLength);
+}
+
+void CGPSUnitsField::Draw()
+{
+    if (!hasRadio()) return;
+    SetText(UnitText());
+    drawStandard(text, false, false);
+}
+
+int CGPSUnitsField::OnMouseEvent(SComponentEvent& event)
+{
+    if (!handleClick(event) || !event.IsSingleClick()) return 1;
+    int32_t& unit = unitSetting();
+    if (event.buttons & kLeftMouseButton) {
+        unit = stepWrapped(unit, 1, unitCount());
+    } else if (event.buttons & kRightMouseButton) {
+        unit = stepWrapped(unit, -1, unitCount());
+    }
+    SetText(UnitText());
+    return 1;
+}
+
+const char* CGPSBaroUnitsField::UnitText() const
+{
+    static const char* const kTexts[] = {"\"", "mB", "hP"};
+    const int32_t unit = getRadio()->baroUnits;
+    return unit >= 0 && unit < CKLN89GPSRadio::BARO_UNITS_COUNT ? kTexts[unit] : "";
+}
+int32_t& CGPSBaroUnitsField::unitSetting() const { return getRadio()->baroUnits; }
+int32_t CGPSBaroUnitsField::unitCount() const { return CKLN89GPSRadio::BARO_UNITS_COUNT; }
+
+const char* CGPSAltAptUnitsField::UnitText() const
+{
+    static const char* const kTexts[] = {"ft", "m"};
+    const int32_t unit = getRadio()->altAptUnits;
+    return unit >= 0 && unit < CKLN89GPSRadio::ALT_APT_UNITS_COUNT ? kTexts[unit] : "";
+}
+int32_t& CGPSAltAptUnitsField::unitSetting() const { return getRadio()->altAptUnits; }
+int32_t CGPSAltAptUnitsField::unitCount() const { return CKLN89GPSRadio::ALT_APT_UNITS_COUNT; }
+
+// ";<" is the font's kilometres-per-hour pair.
+const char* CGPSDistVelUnitsField::UnitText() const
+{
+    static const char* const kTexts[] = {"nm-kt", "km-;<"};
+    const int32_t unit = getRadio()->distVelUnits;
+    return unit >= 0 && unit < CKLN89GPSRadio::DIST_VEL_UNITS_COUNT ? kTexts[unit] : "";
+}
+int32_t& CGPSDistVelUnitsField::unitSetting() const { return getRadio()->distVelUnits; }
+int32_t CGPSDistVelUnitsField::unitCount() const { return CKLN89GPSRadio::DIST_VEL_UNITS_COUNT; }
+
+const char* CGPSLiquidUnitsField::UnitText() const { return getRadio()->getLiquidUnitsText(); }
+int32_t& CGPSLiquidUnitsField::unitSetting() const { return getRadio()->liquidUnits; }
+int32_t CGPSLiquidUnitsField::unitCount() const { return CKLN89GPSRadio::LIQUID_UNITS_COUNT; }
