@@ -16,6 +16,7 @@
 #include "gps/fields/gps_number_fields.h"
 #include "gps/kln89_fakes.h"
 #include "gps/radio/gps_font.h"
+#include "shell/app/vrk_app.h"
 #include "shell/devices/mouse_device.h"
 #include "shell/startup/sample_data.h"
 #include "sim/situation.h"
@@ -85,7 +86,7 @@ protected:
         field.OnMouseEvent(event);
     }
 
-    twod_test::TwoDFrame frame{322, 78, 8};
+    twod_test::TwoDFrame frame{322, 78, 32};
     test_support::RestoredValue<CSituation*> savedSituation{gSituation};
     test_support::RestoredValue<CMouseInputDevice*> savedMouse{gMouseInputDevice};
     CSituation situation;
@@ -538,6 +539,211 @@ TEST_F(GPSCourseDeviation, ToFromBearingsOfAReference)
     toFrom.ClearReference();
     toFrom.Draw();
     EXPECT_STREQ(toFrom.GetText(), "---^To");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- held buttons
+
+// An application whose frames last an eighth of a second.
+class CEighthSecondApp : public CVRKApp {
+public:
+    float GetFrameTime() override { return 0.125F; }
+};
+
+// A held button repeats its step after more than a second, then every 0.4 s,
+// twice as fast after each repeat past the sixth (at most once a frame once
+// the interval is shorter than a frame); a new press starts over.
+TEST_F(GPSFields, HeldButtonRepeatsFasterAndFaster)
+{
+    CEighthSecondApp app;
+    CGPSIntField field;
+    field.SetRadio(&gps);
+    field.SetMaximum(9999);
+    field.SetCell(0, 0);
+    pointAt(3 * 14 + 2, 9);  // the last digit
+    press(field, 2);
+    ASSERT_EQ(field.GetIntValue(), 1);
+    SComponentEvent drag;
+    drag.kind = kMouseDrag;
+    drag.buttons = 2;
+    drag.x = 2;
+    drag.y = 2;
+    const struct {
+        int32_t drags;    // frames held since the press
+        int32_t repeats;  // steps repeated by then
+    } timeline[] = {{8, 0}, {9, 1}, {11, 1}, {12, 2}, {15, 3}, {27, 6}, {28, 7}, {31, 8}, {32, 9}, {33, 10}, {34, 11}, {40, 17}};
+    int32_t drags = 0;
+    for (const auto& point : timeline) {
+        for (; drags < point.drags; ++drags) field.OnMouseEvent(drag);
+        EXPECT_EQ(field.GetIntValue(), 1 + point.repeats) << "after " << point.drags << " frames";
+    }
+    // Outside the field the button repeats nothing.
+    SComponentEvent outside = drag;
+    outside.x = -1;
+    field.OnMouseEvent(outside);
+    EXPECT_EQ(field.GetIntValue(), 18);
+    press(field, 2);
+    for (int32_t i = 0; i < 8; ++i) field.OnMouseEvent(drag);
+    EXPECT_EQ(field.GetIntValue(), 19);
+}
+
+// ---------------------------------------------------------------- drawing
+
+// The receiver's blink phase, put back at the end of the scope.
+class BlinkPhase {
+public:
+    explicit BlinkPhase(float seconds) : saved(CKLN89GPSRadio::getBlinkTimer()) { CKLN89GPSRadio::setBlinkTimer(seconds); }
+    ~BlinkPhase() { CKLN89GPSRadio::setBlinkTimer(saved); }
+
+private:
+    float saved;
+};
+
+class GPSFieldDrawing : public GPSFields {
+protected:
+    // Lit pixels (not black) of the frame inside and outside a rectangle.
+    int litInside(int left, int top, int right, int bottom) const
+    {
+        int count = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) count += screen.raw(x, y) != 0;
+        return count;
+    }
+    int litOutside(int left, int top, int right, int bottom) const
+    {
+        return litInside(0, 0, 321, 77) - litInside(left, top, right, bottom);
+    }
+    void clear()
+    {
+        for (int y = 0; y < 78; ++y)
+            for (int x = 0; x < 322; ++x) screen.set(x, y, 0);
+    }
+
+    twod_test::TwoDFrame& screen = frame;
+    CGPSComponentBase display;
+
+    GPSFieldDrawing()
+    {
+        display.SetRadio(&gps);
+        display.SetPosition(0, 0);
+        display.SetSize(322, 78);
+    }
+    ~GPSFieldDrawing() override { CDrawSurface::setColor(0); }
+};
+
+// The symbols keep to their cells at both scales: the leg arrow to its two
+// cells, the direct-to symbol to three, a triangle to the gap of its bar.
+TEST_F(GPSFieldDrawing, SymbolsKeepToTheirCells)
+{
+    for (const int32_t scale : {0, 1}) {
+        gps.setDisplayScale(scale);
+        const int w = gps.getCellWidth();
+        const int h = gps.getCellHeight();
+        CDrawSurface::setColor(255, 255, 255);
+        clear();
+        display.DrawLegArrow(2, 3, false);
+        EXPECT_GT(litInside(3 * w, 2 * h, 5 * w - 1, 3 * h - 1), 4) << scale;
+        EXPECT_EQ(litOutside(3 * w, 2 * h, 5 * w - 1, 3 * h - 1), 0) << scale;
+        clear();
+        display.DrawDirectToSymbol(2, 3, false);
+        EXPECT_GT(litInside(3 * w, 2 * h, 4 * w - 1, 3 * h - 1), 4) << scale;  // the "D"
+        EXPECT_EQ(litOutside(3 * w, 2 * h, 6 * w - 1, 3 * h - 1), 0) << scale;
+        clear();
+        gps.setState(CKLN89GPSRadio::kStateNAV);
+        display.DrawToIndicator(1, 10, 0.0F);
+        const int gapLeft = 15 * w;
+        EXPECT_GT(litInside(gapLeft, h, gapLeft + w - 1, 2 * h - 1), 4) << scale;
+        EXPECT_EQ(litOutside(10 * w, h, 21 * w - 1, 2 * h - 1), 0) << scale;
+        // The lit lines of the triangle are in the highlight colour.
+        bool highlight = false;
+        for (int y = h; y < 2 * h; ++y)
+            for (int x = gapLeft; x < gapLeft + w; ++x) highlight |= screen.raw(x, y) == 0xFFA766u;
+        EXPECT_TRUE(highlight) << scale;
+    }
+}
+
+TEST_F(GPSFieldDrawing, SymbolsBlinkWhenAsked)
+{
+    CDrawSurface::setColor(255, 255, 255);
+    {
+        BlinkPhase dark(1.1F);
+        display.DrawLegArrow(0, 0, true);
+        display.DrawDirectToSymbol(2, 0, true);
+        EXPECT_EQ(litInside(0, 0, 321, 77), 0);
+        display.DrawLegArrow(0, 0, false);
+        EXPECT_GT(litInside(0, 0, 321, 77), 0);
+    }
+}
+
+// Stage 0 shows the whole emblem; each later stage one part fewer, from 4 on
+// nothing. The emblem stays within its area at both scales.
+TEST_F(GPSFieldDrawing, EmblemBuildsUpByStages)
+{
+    CDrawSurface::setColor(255, 255, 255);
+    int previous = 1 << 30;
+    for (const float stage : {0.0F, 1.0F, 2.0F, 3.0F, 3.5F}) {
+        clear();
+        display.DrawEmblem(20, 4, stage);
+        const int lit = litInside(0, 0, 321, 77);
+        EXPECT_LT(lit, previous) << stage;
+        EXPECT_EQ(litOutside(20, 4, 20 + 80, 4 + 24), 0) << stage;
+        previous = lit;
+    }
+    EXPECT_EQ(previous, 0);
+    gps.setDisplayScale(1);
+    clear();
+    display.DrawEmblem(10, 2, 0.0F);
+    EXPECT_GT(litInside(10, 2, 10 + 40, 2 + 12), 0);
+    EXPECT_EQ(litOutside(10, 2, 10 + 40, 2 + 12), 0);
+}
+
+// A highlighted field lights its cells' dots behind black glyphs and leaves
+// the text mode as it found it.
+TEST_F(GPSFieldDrawing, HighlightedFieldLightsItsCells)
+{
+    CGPSStringField field;
+    field.SetRadio(&gps);
+    field.SetLength(2);
+    field.SetCell(1, 1);
+    field.SetText("AB");
+    field.SetHighlighted(true);
+    pointAt(300, 70);
+    const uint8_t mode = CKLN89GPSRadio::getTextMode();
+    field.Draw();
+    EXPECT_EQ(CKLN89GPSRadio::getTextMode(), mode);
+    EXPECT_EQ(screen.raw(14 + 1, 18 + 1), 0xFF862Du);  // a dot of the first cell
+    EXPECT_EQ(screen.raw(28 + 13, 18 + 17), 0xFF862Du);  // the last dot of the second
+    EXPECT_EQ(litOutside(14, 18, 41, 35), 0);
+}
+
+// Under the pointer the field blinks with the shared phase and its cells are
+// underlined; away from it the text is steady.
+TEST_F(GPSFieldDrawing, HoveredFieldBlinksAndIsUnderlined)
+{
+    CGPSPageField field;
+    field.SetRadio(&gps);
+    field.SetLength(3);
+    field.SetCell(2, 4);  // pixels 56..97, 36..53
+    field.SetText("NAV");
+    const int underline = 53;
+    const struct {
+        int32_t pointerX;
+        float blink;
+        bool text;
+        bool underlined;
+    } cases[] = {{60, 0.5F, true, true}, {60, 1.1F, false, true}, {200, 1.1F, true, false}, {200, 0.5F, true, false}};
+    for (const auto& c : cases) {
+        BlinkPhase phase(c.blink);
+        clear();
+        pointAt(c.pointerX, 40);
+        field.Draw();
+        EXPECT_EQ(litInside(56, 36, 97, underline - 1) > 0, c.text) << c.pointerX << " " << c.blink;
+        EXPECT_EQ(litInside(56, underline, 97, underline) > 0, c.underlined) << c.pointerX << " " << c.blink;
+        EXPECT_EQ(litOutside(56, 36, 97, underline), 0);
+    }
 }
 
 }  // namespace

@@ -232,6 +232,9 @@ void CGPSPageField::handleEditing(SComponentEvent& event)
     if (!inside) return;
     repeat.accumulator += gApp ? gApp->GetFrameTime() : 0.0F;
     if (repeat.accumulator <= kRepeatDelay) return;
+    // A step shows a new text, which forgets the selected character: take
+    // it from the pointer again.
+    UpdateHover();
     if (event.buttons & kLeftButton) {
         Decrement();
     } else if (event.buttons & kRightButton) {
