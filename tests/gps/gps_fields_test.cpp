@@ -45,13 +45,14 @@ class GPSFields : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The receivers' one font, from the sample, before any text is drawn.
+        // The receivers' one font, from the sample, whatever an earlier test
+        // found.
         test_support::TempFolder folder;
         const std::vector<uint8_t> font = sampleDigitFont();
         folder.write("art/digittxt.raw", std::string(font.begin(), font.end()));
         test_support::CurrentFolder inside(folder.path());
         CountedChecks quiet;
-        CGPSFont::shared();
+        CGPSFont::reloadShared();
     }
 
     GPSFields()
