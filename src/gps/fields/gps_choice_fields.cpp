@@ -125,11 +125,30 @@ int CGPSToFromField::OnMouseEvent(SComponentEvent& event)
 
 // ---------------------------------------------------------------- units
 
-void CGPSUnitsField::attach(CKLN89GPSRadio* owner, int32_t fieldLength)
+namespace {
+
+constexpr const char* kBaroUnitTexts[] = {"\"", "mB", "hP"};
+constexpr const char* kAltAptUnitTexts[] = {"ft", "m"};
+constexpr const char* kDistVelUnitTexts[] = {"nm-kt", "km-;<"};
+
+}  // namespace
+
+CGPSUnitsField::CGPSUnitsField(USetting unitSetting, int32_t unitCount, int32_t length, const char* const* unitTexts)
+    : setting(unitSetting), count(unitCount), fieldLength(length), texts(unitTexts)
+{
+}
+
+void CGPSUnitsField::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPageField::SetRadio(owner);
-    unitSetting() = 0;
+    owner->*setting = 0;
     SetLength(fieldLength);
+}
+
+const char* CGPSUnitsField::UnitText() const
+{
+    const int32_t unit = getRadio()->*setting;
+    return texts && unit >= 0 && unit < count ? texts[unit] : "";
 }
 
 void CGPSUnitsField::Draw()
@@ -142,44 +161,34 @@ void CGPSUnitsField::Draw()
 int CGPSUnitsField::OnMouseEvent(SComponentEvent& event)
 {
     if (!handleClick(event) || !event.IsSingleClick()) return 1;
-    int32_t& unit = unitSetting();
+    int32_t& unit = getRadio()->*setting;
     if (event.buttons & kLeftMouseButton) {
-        unit = stepWrapped(unit, 1, unitCount());
+        unit = stepWrapped(unit, 1, count);
     } else if (event.buttons & kRightMouseButton) {
-        unit = stepWrapped(unit, -1, unitCount());
+        unit = stepWrapped(unit, -1, count);
     }
     SetText(UnitText());
     return 1;
 }
 
-const char* CGPSBaroUnitsField::UnitText() const
+CGPSBaroUnitsField::CGPSBaroUnitsField()
+    : CGPSUnitsField(&CKLN89GPSRadio::baroUnits, CKLN89GPSRadio::BARO_UNITS_COUNT, 2, kBaroUnitTexts)
 {
-    static const char* const kTexts[] = {"\"", "mB", "hP"};
-    const int32_t unit = getRadio()->baroUnits;
-    return unit >= 0 && unit < CKLN89GPSRadio::BARO_UNITS_COUNT ? kTexts[unit] : "";
 }
-int32_t& CGPSBaroUnitsField::unitSetting() const { return getRadio()->baroUnits; }
-int32_t CGPSBaroUnitsField::unitCount() const { return CKLN89GPSRadio::BARO_UNITS_COUNT; }
 
-const char* CGPSAltAptUnitsField::UnitText() const
+CGPSAltAptUnitsField::CGPSAltAptUnitsField()
+    : CGPSUnitsField(&CKLN89GPSRadio::altAptUnits, CKLN89GPSRadio::ALT_APT_UNITS_COUNT, 2, kAltAptUnitTexts)
 {
-    static const char* const kTexts[] = {"ft", "m"};
-    const int32_t unit = getRadio()->altAptUnits;
-    return unit >= 0 && unit < CKLN89GPSRadio::ALT_APT_UNITS_COUNT ? kTexts[unit] : "";
 }
-int32_t& CGPSAltAptUnitsField::unitSetting() const { return getRadio()->altAptUnits; }
-int32_t CGPSAltAptUnitsField::unitCount() const { return CKLN89GPSRadio::ALT_APT_UNITS_COUNT; }
 
-// ";<" is the font's kilometres-per-hour pair.
-const char* CGPSDistVelUnitsField::UnitText() const
+CGPSDistVelUnitsField::CGPSDistVelUnitsField()
+    : CGPSUnitsField(&CKLN89GPSRadio::distVelUnits, CKLN89GPSRadio::DIST_VEL_UNITS_COUNT, 5, kDistVelUnitTexts)
 {
-    static const char* const kTexts[] = {"nm-kt", "km-;<"};
-    const int32_t unit = getRadio()->distVelUnits;
-    return unit >= 0 && unit < CKLN89GPSRadio::DIST_VEL_UNITS_COUNT ? kTexts[unit] : "";
 }
-int32_t& CGPSDistVelUnitsField::unitSetting() const { return getRadio()->distVelUnits; }
-int32_t CGPSDistVelUnitsField::unitCount() const { return CKLN89GPSRadio::DIST_VEL_UNITS_COUNT; }
+
+CGPSLiquidUnitsField::CGPSLiquidUnitsField()
+    : CGPSUnitsField(&CKLN89GPSRadio::liquidUnits, CKLN89GPSRadio::LIQUID_UNITS_COUNT, 3, nullptr)
+{
+}
 
 const char* CGPSLiquidUnitsField::UnitText() const { return getRadio()->getLiquidUnitsText(); }
-int32_t& CGPSLiquidUnitsField::unitSetting() const { return getRadio()->liquidUnits; }
-int32_t CGPSLiquidUnitsField::unitCount() const { return CKLN89GPSRadio::LIQUID_UNITS_COUNT; }

@@ -68,58 +68,48 @@ protected:
 
 // A field that shows and steps one of the receiver's unit settings: a click
 // with the left button takes the next unit, the right button the previous.
+// Attaching it sets the receiver's unit to the first one.
 class CGPSUnitsField : public CGPSPageField {
 public:
+    void SetRadio(CKLN89GPSRadio* owner) override;
     void Draw() override;
     int OnMouseEvent(SComponentEvent& event) override;
-    // The unit's text as the field shows it.
-    virtual const char* UnitText() const = 0;
+    // The unit's text as the field shows it; "" for a unit out of range.
+    virtual const char* UnitText() const;
 
 protected:
-    virtual int32_t& unitSetting() const = 0;
-    virtual int32_t unitCount() const = 0;
-    // Attaches, sets the receiver's unit to 0 and the field's length.
-    void attach(CKLN89GPSRadio* owner, int32_t fieldLength);
+    using USetting = int32_t CKLN89GPSRadio::*;
+    // The receiver's setting, its count of units, the field's length and
+    // the texts of the units.
+    CGPSUnitsField(USetting unitSetting, int32_t unitCount, int32_t fieldLength, const char* const* unitTexts);
+
+    USetting setting;
+    int32_t count;
+    int32_t fieldLength;
+    const char* const* texts;
 };
 
 class CGPSBaroUnitsField : public CGPSUnitsField {
 public:
-    void SetRadio(CKLN89GPSRadio* owner) override { attach(owner, 2); }
-    const char* UnitText() const override;
-
-protected:
-    int32_t& unitSetting() const override;
-    int32_t unitCount() const override;
+    CGPSBaroUnitsField();
 };
 
 class CGPSAltAptUnitsField : public CGPSUnitsField {
 public:
-    void SetRadio(CKLN89GPSRadio* owner) override { attach(owner, 2); }
-    const char* UnitText() const override;
-
-protected:
-    int32_t& unitSetting() const override;
-    int32_t unitCount() const override;
+    CGPSAltAptUnitsField();
 };
 
+// "nm-kt" or "km-" with the font's kilometres-per-hour pair ";<".
 class CGPSDistVelUnitsField : public CGPSUnitsField {
 public:
-    void SetRadio(CKLN89GPSRadio* owner) override { attach(owner, 5); }
-    const char* UnitText() const override;
-
-protected:
-    int32_t& unitSetting() const override;
-    int32_t unitCount() const override;
+    CGPSDistVelUnitsField();
 };
 
+// The receiver's own liquid unit texts.
 class CGPSLiquidUnitsField : public CGPSUnitsField {
 public:
-    void SetRadio(CKLN89GPSRadio* owner) override { attach(owner, 3); }
+    CGPSLiquidUnitsField();
     const char* UnitText() const override;
-
-protected:
-    int32_t& unitSetting() const override;
-    int32_t unitCount() const override;
 };
 
 // Stepped like a page field; the page draws the variation itself.
