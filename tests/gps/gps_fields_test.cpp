@@ -488,6 +488,33 @@ TEST_F(GPSCourseDeviation, SteeringTextAndNeedleOnEitherSide)
     }
 }
 
+// On its page the field draws in the page's cells: the needle 15" east of
+// the leg stands at display x 213 whatever cell the page gave the field.
+TEST_F(GPSCourseDeviation, FieldDrawsInItsPagesCells)
+{
+    aircraft.SetPosition(SPosition(300.0, 15.0, 1000.0));
+    flyDirectTo();
+    radio.setDisplayScale(0);
+    radio.setState(CKLN89GPSRadio::kStateNAV);
+    CGPSComponentBase page;
+    page.SetRadio(&radio);
+    page.SetPosition(0, 0);
+    page.SetSize(322, 78);
+    CGPSCDIField cdi;
+    cdi.SetRadio(&radio);
+    page.AddChild(&cdi);
+    cdi.SetCell(1, 8);
+    pointAt(300, 70);
+    cdi.Draw();
+    EXPECT_NE(frame.raw(213, 19), 0u);
+    EXPECT_NE(frame.raw(215, 19), 0u);
+    EXPECT_EQ(frame.raw(214, 19), 0u);
+    int outside = 0;
+    for (int y = 0; y < 78; ++y)
+        for (int x = 0; x < 322; ++x) outside += (y < 18 || y > 35 || x < 112) && frame.raw(x, y) != 0;
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(GPSCourseDeviation, WithoutNavigationTheFlagShows)
 {
     CGPSCDIField cdi;
