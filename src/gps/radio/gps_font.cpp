@@ -92,12 +92,16 @@ void CGPSFont::drawGlyph(const CDrawSurface& surface, int32_t x, int32_t y, int3
     }
 }
 
-const CGPSFont& CGPSFont::shared()
+CGPSFont& CGPSFont::sharedFont()
 {
-    static const CGPSFont font = [] {
+    static CGPSFont font = [] {
         CGPSFont loaded;
         loaded.load();
         return loaded;
     }();
     return font;
 }
+
+const CGPSFont& CGPSFont::shared() { return sharedFont(); }
+
+void CGPSFont::reloadShared() { sharedFont().load(); }

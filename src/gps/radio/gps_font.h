@@ -43,8 +43,12 @@ public:
     // The receivers' one font, read at the first call (so a missing file is
     // reported once a process).
     static const CGPSFont& shared();
+    // Reads the file into that font again (a data folder of its own, as a
+    // test has).
+    static void reloadShared();
 
 private:
+    static CGPSFont& sharedFont();
     void deriveSmall();
 
     std::vector<uint8_t> mLarge;  // glyph by glyph, 14 x 18 each, 1 lit
