@@ -255,6 +255,26 @@ TEST_F(KLN89ReceiverTest, MouseReachesTheShownPageWhilePowered)
     EXPECT_TRUE(receiver.heard.empty());
 }
 
+TEST_F(KLN89ReceiverTest, PageFields)
+{
+    CGPSPage& page = *receiver.getPage(R::kPageAPT);
+    struct SCase {
+        int32_t number;
+        const char* text;
+    };
+    const SCase cases[] = { { 1, " 1" }, { 12, "12" }, { 0, " 0" } };
+    for (const SCase& c : cases) {
+        page.pageNumber = c.number;
+        page.UpdatePageNumberField();
+        EXPECT_STREQ(page.GetPageNumberField().GetText(), c.text);
+    }
+    EXPECT_EQ(page.GetObsCourseField().GetMaximum(), 359);
+    EXPECT_EQ(page.GetObsCourseField().GetMinimum(), 0);
+    EXPECT_EQ(page.GetPageNumberField().GetRow(), 3);
+    EXPECT_EQ(page.GetObsCourseField().GetRow(), 2);
+    EXPECT_EQ(page.GetObsCourseField().GetColumn(), 3);
+}
+
 TEST_F(KLN89ReceiverTest, PagesByType)
 {
     for (int32_t type = 1; type < R::PAGE_TYPE_COUNT; ++type) {
@@ -275,6 +295,11 @@ TEST_F(KLN89ReceiverTest, RepeatedStartUpOnlyResetsAndSwitchesOn)
     receiver.StartUp();
     receiver.StartUp();
     EXPECT_EQ(receiver.GetChildCount(), R::kPageCount);
+    // Each page keeps its two hidden fields: page number and OBS course.
+    for (int32_t type = 1; type < R::PAGE_TYPE_COUNT; ++type) {
+        EXPECT_EQ(receiver.getPage(type)->GetChildCount(), 2) << type;
+        EXPECT_FALSE(receiver.getPage(type)->GetObsCourseField().IsVisible()) << type;
+    }
     ASSERT_NE(receiver.GetAnnouncers(), nullptr);
     EXPECT_EQ(receiver.GetAnnouncers()->count(), 2);
     EXPECT_EQ(receiver.getMessageAnnouncer()->GetId(), STag('gpsm'));

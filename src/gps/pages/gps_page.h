@@ -12,14 +12,18 @@
 #include <string>
 
 #include "foundation/streams/streamable_object.h"
+#include "gps/fields/gps_choice_fields.h"
 #include "gps/fields/gps_component_base.h"
+#include "gps/fields/gps_number_fields.h"
 
 class CGPSPage : public CGPSComponentBase, public CStreamableObject {
 public:
     CGPSPage() = default;
 
     // After the base: the first sub-page, no page to return to, the name
-    // "XXX", the display's size at its origin.
+    // "XXX", the display's size at its origin, and the hidden page number
+    // and OBS course fields as children. Once a page: a second call adds
+    // no fields.
     void SetRadio(CKLN89GPSRadio* owner) override;
     // A button code of the receiver; the page may change it. The base
     // takes none.
@@ -37,10 +41,14 @@ public:
     // Back to the page of returnPageType.
     virtual void ReturnToPreviousPage();
 
-    // Black.
+    // Black; the OBS course field takes the receiver's course.
     void Draw() override;
 
     void SetInitials(const char* text);
+    // pageNumber as "%2d" into its field.
+    void UpdatePageNumberField();
+    const CGPSStateField& GetPageNumberField() const { return pageNumberField; }
+    const CGPSIntField& GetObsCourseField() const { return obsCourseField; }
     const std::string& GetInitials() const { return initials; }
 
     int32_t cursorLabelEnabled = 1;
@@ -53,6 +61,13 @@ public:
 
 protected:
     std::string initials = "XXX";
+    // Two characters at row 3, column 3.
+    CGPSStateField pageNumberField;
+    // At row 2, column 3: 0 to 359.
+    CGPSIntField obsCourseField;
+
+private:
+    bool fieldsAdded = false;
 };
 
 // The page of a type (1 to 22) as the receiver holds it; null for another
