@@ -11,6 +11,7 @@
 #include "gps/kln89_fakes.h"
 #include "gps/radio/gps_install.h"
 #include "gps/radio/kln89_radio.h"
+#include "foundation/streams/memory_stream.h"
 #include "sim/sim_stream.h"
 #include "systems/container_fixture.h"
 #include "systems/fuel/fuel_computer.h"
@@ -89,6 +90,31 @@ TEST(KLN89Files, ItemsAfterTheAirportBlockStillRead)
     sim_test::readObject(receiver, objectText(kAirportBlock + kReceiverItems), 'levl');
     EXPECT_EQ(groupOf(receiver.getFuelManagementLink()), 'fmnt');
     EXPECT_EQ(groupOf(receiver.getAirspeedIndicatorLink()), 'sped');
+}
+
+// Files of old put the airport page's items loose after its tag, the tag
+// last of all when the page had nothing: the receiver still ends where it
+// ends, and its links are read.
+TEST(KLN89Files, LooseAirportPageItemsOfOldFiles)
+{
+    const std::string cases[] = {
+        "<arpt>\n<rmrk>\nLIGHTS\n" + kReceiverItems,
+        kReceiverItems + "<arpt>\n",
+        kReceiverItems + "<arpt>\n<rmrk>\nLIGHTS\n",
+    };
+    for (const std::string& items : cases) {
+        SCOPED_TRACE(items);
+        // The receiver, and another object after it.
+        std::string text = objectText(items) + "<bgno>\n<endo>\n";
+        CMemoryStream in(text.data(), static_cast<int32_t>(text.size()), 'levl', false, kTextStream);
+        CKLN89GPSRadio receiver;
+        receiver.ReadObject(in, true);
+        EXPECT_EQ(groupOf(receiver.getFuelManagementLink()), 'fmnt');
+        EXPECT_EQ(groupOf(receiver.getAirspeedIndicatorLink()), 'sped');
+        CKLN89GPSRadio next;
+        next.ReadObject(in, true);
+        EXPECT_TRUE(in.AtEnd());
+    }
 }
 
 TEST(KLN89Files, CloneKeepsClassLinksAndLeg)

@@ -397,6 +397,7 @@ protected:
 
     // The start-up's initialisation step.
     void initializeReceiver();
+    void readAirportPage(CStream& stream);
 
     EventMessage* fuelManagementLink = nullptr;
     EventMessage* airspeedIndicatorLink = nullptr;

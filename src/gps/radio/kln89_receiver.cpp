@@ -1,6 +1,7 @@
 // The KLN 89 as a receiver: its pages and buttons, start-up, updates, the
 // display and its text, the links to the fuel and airspeed systems and what
 // it writes into vehicle and situation files.
+#include <cstring>
 #include <new>
 
 #include "foundation/streams/tagged_stream.h"
@@ -179,11 +180,22 @@ CKLN89GPSRadio* CKLN89GPSRadio::Duplicate()
 int CKLN89GPSRadio::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
-    case 'arpt': pages[kPageAPT - 1]->ReadObject(stream, false); return kTagHandled;
+    case 'arpt': readAirportPage(stream); return kTagHandled;
     case 'mFMS': ReadMessage(stream, &fuelManagementLink); return kTagHandled;
     case 'mSpd': ReadMessage(stream, &airspeedIndicatorLink); return kTagHandled;
     default: return CGPSRadio::ReadTag(tag, stream);
     }
+}
+
+// The airport page's block. Files of old put the page's items loose after
+// the tag instead: reading them as an object would take the receiver's own
+// end for the page's, so they are left to be passed over as unknown items.
+void CKLN89GPSRadio::readAirportPage(CStream& stream)
+{
+    const int32_t at = stream.GetPosition();
+    const bool block = stream.ReadNextLine() && std::strncmp(stream.GetLineBuffer(), "<bgno>", 6) == 0;
+    stream.Seek(at);
+    if (block) pages[kPageAPT - 1]->ReadObject(stream, false);
 }
 
 void CKLN89GPSRadio::WriteTags(CStream& stream)
