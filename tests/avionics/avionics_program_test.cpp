@@ -45,9 +45,10 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             const bool communication = dynamic_cast<CCommRadio*>(comm.get()) &&
                 !dynamic_cast<CHFCommRadio*>(comm.get()) && dynamic_cast<CHFCommRadio*>(hf.get()) &&
                 dynamic_cast<CAudioPanelRadio*>(panel.get()) && dynamic_cast<CBKNavCommKX155Radio*>(kx155.get());
-            // The other radios keep their stand-ins until they are built.
+            // The GPS receiver comes from the GPS library's installer.
             std::unique_ptr<CSubsystem> gps(CreateSubsystem('gpsr'));
-            const bool standIn = dynamic_cast<CPlaceholderSubsystem*>(gps.get()) != nullptr;
+            const auto* gpsRadio = dynamic_cast<CRadio*>(gps.get());
+            const bool gpsReceiver = gpsRadio && gpsRadio->HasFlags(CRadio::kGPS);
             const SRadioEntry& entry = gVehicleEquipmentHooks.radio;
             const bool manager = entry.create && entry.clone && entry.initialize && entry.count && entry.radioAt &&
                 entry.get && entry.find && entry.set && entry.takeMessage && entry.registerRadio &&
@@ -72,7 +73,7 @@ TEST(AvionicsProgramWiring, StartUpInstallsTheRadiosAndTheirManager)
             void* address = nullptr;
             const bool rado = systems && systems->ReceiveMessage('refr', 'RADO', &message) == 1 &&
                 message.GetVoid(address) && address && address == static_cast<void*>(vehicle.GetRadioManager());
-            std::_Exit(radios && communication && standIn && manager && sounds && answered && rado ? 0 : 1);
+            std::_Exit(radios && communication && gpsReceiver && manager && sounds && answered && rado ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -7,14 +7,14 @@
 
 #include "editor/app/zavedit_main.h"
 #include "gps/radio/gps_radio.h"
-#include "systems/network/placeholder_subsystem.h"
+#include "gps/radio/kln89_radio.h"
 #include "systems/network/subsystem.h"
 
 namespace {
 
 // Run in a child, so that none of the program's hooks stays set for the
 // other tests.
-TEST(GpsProgramWiring, StartUpInstallsTheVirtualGps)
+TEST(GpsProgramWiring, StartUpInstallsBothReceivers)
 {
     EXPECT_EXIT(
         {
@@ -22,10 +22,10 @@ TEST(GpsProgramWiring, StartUpInstallsTheVirtualGps)
             std::unique_ptr<CSubsystem> virtualGps(CreateSubsystem('vgps'));
             auto* gps = dynamic_cast<CVirtualGPS*>(virtualGps.get());
             const bool made = gps && gps->GetTypeTag() == STag('vgps') && gps->HasFlags(CRadio::kGPS);
-            // The KLN 89 keeps its stand-in until its receiver is built.
             std::unique_ptr<CSubsystem> receiver(CreateSubsystem('gpsr'));
-            const bool standIn = dynamic_cast<CPlaceholderSubsystem*>(receiver.get()) != nullptr;
-            std::_Exit(made && standIn ? 0 : 1);
+            auto* kln89 = dynamic_cast<CKLN89GPSRadio*>(receiver.get());
+            const bool receiverMade = kln89 && kln89->GetTypeTag() == STag('gpsr') && kln89->HasFlags(CRadio::kGPS);
+            std::_Exit(made && receiverMade ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -15,6 +15,10 @@ public:
     {
     }
     float magneticVariationAt(const SPosition&) const override { return variation; }
+    // As after the start-up's initialisation step, for the services that
+    // expect it, without pages or display.
+    void markInitialized() { initializeState = 1; }
+    void linkFuelManagement(CFuelManagement* system) { fuelManagement = system; }
 
 private:
     float variation;

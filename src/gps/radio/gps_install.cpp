@@ -4,16 +4,17 @@
 
 #include "foundation/objects/type_registry.h"
 #include "gps/radio/gps_radio.h"
+#include "gps/radio/kln89_radio.h"
 
 namespace {
 
 CStreamableObject* createVirtualGPS() { return new (std::nothrow) CVirtualGPS; }
+CStreamableObject* createKLN89() { return new (std::nothrow) CKLN89GPSRadio; }
 
 } // namespace
 
 void installGps()
 {
-    // The KLN 89 ('gpsr') keeps the systems' stand-in until its receiver
-    // is built.
     setTypeCreator('subs', 'vgps', &createVirtualGPS);
+    setTypeCreator('subs', 'gpsr', &createKLN89);
 }

@@ -8,21 +8,20 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
-#include "platform/assertion.h"
+#include "foundation/math/units.h"
+#include "gps/radio/gps_check.h"
 #include "sim/navigation/flight_plan_waypoint.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/fuel/fuel_computer.h"
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 // A course this far below a whole degree counts as that degree: the geodesy
 // gives a due-north leg a course about 1e-4 degrees short of 360.
 constexpr double kTrackTolerance = 0.01;
 
 // The waypoint alert comes this many seconds before the waypoint.
 constexpr float kWaypointAlertSeconds = 36.0F;
-
-void report(const char* expression) { platform::checkFailed(expression, ZAV_SOURCE_FILE, __LINE__); }
 
 // Whole degrees 0 to 359 of a course in degrees.
 int32_t wholeTrack(double degrees)
@@ -52,7 +51,7 @@ constexpr STimeZone kTimeZones[CKLN89GPSRadio::kTimeZoneCount] = {
 bool zoneInRange(int32_t zone)
 {
     if (zone >= 0 && zone < CKLN89GPSRadio::kTimeZoneCount) return true;
-    report("zone >= 0 && zone < TIME_ZONE_COUNT");
+    GPS_REPORT("zone >= 0 && zone < TIME_ZONE_COUNT");
     return false;
 }
 
@@ -82,35 +81,6 @@ bool sameIgnoringCase(const std::string& a, const char* b)
 
 } // namespace
 
-CKLN89GPSRadio::CKLN89GPSRadio(CVehicle* vehicle)
-    : CGPSRadio(vehicle, STag('gpsr'))
-{
-}
-
-CKLN89GPSRadio& CKLN89GPSRadio::operator=(const CKLN89GPSRadio& other)
-{
-    if (this == &other) return *this;
-    CGPSRadio::operator=(other);
-    baroUnits = other.baroUnits;
-    altAptUnits = other.altAptUnits;
-    distVelUnits = other.distVelUnits;
-    liquidUnits = other.liquidUnits;
-    navigationMode = other.navigationMode;
-    activeTo = other.activeTo;
-    activeFrom = other.activeFrom;
-    obsCourse = other.obsCourse;
-    return *this;
-}
-
-// A copy is the receiver itself, not a plain GPS radio: a cloned aircraft,
-// once written, keeps its receiver.
-CSubsystem* CKLN89GPSRadio::Clone()
-{
-    auto* copy = new CKLN89GPSRadio(owner);
-    *copy = *this;
-    return copy;
-}
-
 // ---------------------------------------------------------------- active waypoints
 
 namespace {
@@ -120,7 +90,7 @@ void setWaypoint(CKLN89GPSRadio::SActiveWaypoint& waypoint, const char* ident, c
                  double magVar, int32_t type)
 {
     if (!position) {
-        report("position != NULL");
+        GPS_REPORT("position != NULL");
         return;
     }
     waypoint = CKLN89GPSRadio::SActiveWaypoint { ident ? ident : "", *position, magVar, type };
@@ -147,10 +117,10 @@ void CKLN89GPSRadio::setActiveFromPresentPosition()
 void CKLN89GPSRadio::rebuildWaypointSegment()
 {
     if (getActiveToWaypointType() == WAYPOINT_TYPE_NONE) {
-        report("getActiveToWaypointType() != WAYPOINT_TYPE_NONE");
+        GPS_REPORT("getActiveToWaypointType() != WAYPOINT_TYPE_NONE");
     }
     if (getActiveFromWaypointType() == WAYPOINT_TYPE_NONE) {
-        report("getActiveFromWaypointType() != WAYPOINT_TYPE_NONE");
+        GPS_REPORT("getActiveFromWaypointType() != WAYPOINT_TYPE_NONE");
     }
     waypointSegment.reset();
     waypointSegment.reset(new (std::nothrow) CSegment(activeFrom.position, activeTo.position));
@@ -180,7 +150,7 @@ SPosition CKLN89GPSRadio::getDestinationPosition() const
     if (navigationMode == kDirectTo) return activeTo.position;
     SFlightPlanWaypoint last;
     if (navigationMode == kFlightPlan && hasFlightPlan() && GetLastWaypoint(*owner, last)) return last.position;
-    report("getDestinationPosition: no destination");
+    GPS_REPORT("getDestinationPosition: no destination");
     return SPosition();
 }
 
@@ -297,7 +267,7 @@ std::string CKLN89GPSRadio::formatETE(const SPosition& from, const SPosition& to
 bool CKLN89GPSRadio::unitInRange(int32_t value, int32_t count, const char* text)
 {
     if (value >= 0 && value < count) return true;
-    report(text);
+    GPS_REPORT(text);
     return false;
 }
 
@@ -428,4 +398,69 @@ std::string CKLN89GPSRadio::abbreviateName(const std::string& name)
         out += replacement;
     }
     return out;
+}
+
+// ---------------------------------------------------------------- fuel
+
+float CKLN89GPSRadio::getFuelFlow() const
+{
+    return fuelManagement ? static_cast<float>(fuelManagement->GetFuelFlow()) : 0.0F;
+}
+
+float CKLN89GPSRadio::getFuelOnBoard() const
+{
+    return fuelManagement ? static_cast<float>(fuelManagement->GetFuelRemaining()) : 0.0F;
+}
+
+float CKLN89GPSRadio::getDistancePerPound() const
+{
+    return fuelManagement ? static_cast<float>(fuelManagement->GetEconomy()) : 0.0F;
+}
+
+float CKLN89GPSRadio::getReserveFuel() const { return reserveEntry * getLiquidToPounds(); }
+
+float CKLN89GPSRadio::getEndurance() const
+{
+    const float flow = getFuelFlow();
+    if (!(flow > 0.0F)) return 0.0F;
+    return (getFuelOnBoard() - getReserveFuel()) / flow;
+}
+
+float CKLN89GPSRadio::getRange() const { return getEndurance() * trueAirspeed(); }
+
+float CKLN89GPSRadio::getFuelToActiveWaypoint() const
+{
+    if (navigationMode == kNoNavigation || activeTo.type == WAYPOINT_TYPE_NONE) return 0.0F;
+    return fuelRequired(presentPosition(), activeTo.position, trueAirspeed(), getFuelFlow());
+}
+
+float CKLN89GPSRadio::fuelRequired(const SPosition& from, const SPosition& to, float speed, float flow)
+{
+    if (!(speed > 0.0F)) return 0.0F;
+    return distanceBetween(from, to) / speed * flow;
+}
+
+// ---------------------------------------------------------------- calculator
+
+namespace {
+
+double fahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
+
+} // namespace
+
+float CKLN89GPSRadio::pressureAltitude(float altitude, float baroSetting)
+{
+    return static_cast<float>(PressureAltitudeFromSetting(altitude, baroSetting));
+}
+
+float CKLN89GPSRadio::densityAltitude(float pressureAltitude, float temperatureC)
+{
+    return static_cast<float>(DensityAltitude(fahrenheit(temperatureC), pressureAltitude));
+}
+
+float CKLN89GPSRadio::trueAirspeed(float calibratedAirspeed, float altimeterSetting, float altitude,
+                                   float temperatureC)
+{
+    return static_cast<float>(
+        TrueAirspeedFromCalibrated(calibratedAirspeed, altimeterSetting, altitude, fahrenheit(temperatureC)));
 }

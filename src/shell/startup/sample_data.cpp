@@ -657,6 +657,8 @@ bool writeSampleData(const std::string& folder, std::string* error)
         ok = writeBytes("art/palbase.act", palette) && writeBytes("art/default.act", palette) &&
              writeBytes("art/vga.act", palette) &&
              writeBytes("startup/font.ndx", fontIndex) && writeBytes("startup/font.bin", fontGlyphs);
+        // The GPS receiver's character font.
+        ok = ok && writeBytes("art/digittxt.raw", sampleDigitFont());
         // The image of each of the engine's global fonts (the glass fonts
         // share the images of four of them).
         std::vector<std::string> fontFiles;

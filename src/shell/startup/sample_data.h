@@ -41,3 +41,12 @@ std::vector<uint8_t> sampleSplash(const std::vector<uint8_t>& actPalette);
 std::vector<uint8_t> sampleButtonImage(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
                                        const std::string& word = {});
 std::vector<uint8_t> sampleBitFont(const SGlobalFont& entry);
+
+// The GPS receiver's character font, art\digittxt.raw: 256 glyphs of 14 x 18
+// one-byte pixels (255 lit, 0 dark), stored row by row across the glyphs
+// (row 0 of every glyph, then row 1, ...), 64,512 bytes. Each glyph is a
+// 6 x 8 design whose pixels are 2 x 2 blocks at (2x - 1, 2y - 1): printable
+// ASCII, the receiver's symbols ('^' degree, '&' deviation dot, "{|" prompt
+// arrow, ";<" the km/h unit, 92 and 96 the cross-track side marks) and the
+// alternate digits 128 to 137.
+std::vector<uint8_t> sampleDigitFont();

@@ -1,0 +1,62 @@
+// KLN 89 receivers from arbitrary bytes: the input is read as a vehicle
+// file's receiver and then as a situation's, in text and in binary form;
+// the receiver is started, takes 30 button codes from the input's last
+// bytes with an update after each, and is drawn at both scales into a
+// mapped frame. Reading may refuse the input with an engine exception;
+// nothing may crash, overrun or leave the receiver without its pages.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "gps/radio/kln89_radio.h"
+#include "support/fuzz_set_up.h"
+#include "support/mapped_frame.h"
+
+namespace {
+
+void readAs(CKLN89GPSRadio& receiver, std::string bytes, STag kind, int32_t mode)
+{
+    CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), kind, false, mode);
+    try {
+        receiver.ReadObject(stream, true);
+    } catch (const VRK_BasicException&) {
+    }
+}
+
+constexpr int kPresses = 30;
+// Codes from -4 to 35: every button and a few that are none.
+constexpr int kCodeSpan = 40;
+constexpr int kFirstCode = -4;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    test_support::fuzzSetUp();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const test_support::MappedFrame frame(400, 120, 8);
+    for (const int32_t mode : { kTextStream, kBinaryStream }) {
+        CKLN89GPSRadio receiver;
+        readAs(receiver, bytes, 'sveh', mode);
+        readAs(receiver, bytes, 'levl', mode);
+        receiver.Initialize();
+        receiver.SetCircuitState(1);
+        receiver.StartUp();
+        if (receiver.GetChildCount() != CKLN89GPSRadio::kPageCount || !receiver.getFocusPage()) std::abort();
+        for (int press = 0; press < kPresses; ++press) {
+            const size_t at = static_cast<size_t>(press);
+            const int code = at < size ? data[size - 1 - at] % kCodeSpan + kFirstCode : press;
+            receiver.pressButton(code);
+            receiver.Update(0.1);
+            if (!receiver.getFocusPage()) std::abort();
+        }
+        for (const int32_t scale : { 0, 1 }) {
+            receiver.setDisplayScale(scale);
+            receiver.drawReceiver(7 * scale, 3 * scale);
+        }
+    }
+    return 0;
+}

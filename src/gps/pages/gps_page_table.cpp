@@ -1,0 +1,60 @@
+// The receiver's pages by type: the one table that names each page's class.
+// A page whose class is still to come is a blank page of its type.
+#include <new>
+
+#include "gps/pages/gps_page.h"
+#include "gps/radio/kln89_radio.h"
+
+namespace {
+
+// Draws black, takes no button, and skips what a file holds for it.
+class CGPSBlankPage : public CGPSPage {
+public:
+    explicit CGPSBlankPage(int32_t type)
+        : pageType(type)
+    {
+    }
+    int32_t GetPageType() const override { return pageType; }
+
+private:
+    int32_t pageType;
+};
+
+template <int32_t Type> std::unique_ptr<CGPSPage> blank() { return std::make_unique<CGPSBlankPage>(Type); }
+
+using PageMaker = std::unique_ptr<CGPSPage> (*)();
+
+// By page type; entry 0 is no page.
+constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
+    nullptr,
+    &blank<CKLN89GPSRadio::kPagePowerOn>,
+    &blank<CKLN89GPSRadio::kPageSelfTest>,
+    &blank<CKLN89GPSRadio::kPageInitialization>,
+    &blank<CKLN89GPSRadio::kPageDatabase>,
+    &blank<CKLN89GPSRadio::kPageFuelOnBoard>,
+    &blank<CKLN89GPSRadio::kPageAPT>,
+    &blank<CKLN89GPSRadio::kPageVOR>,
+    &blank<CKLN89GPSRadio::kPageNDB>,
+    &blank<CKLN89GPSRadio::kPageINT>,
+    &blank<CKLN89GPSRadio::kPageUSR>,
+    &blank<CKLN89GPSRadio::kPageACT>,
+    &blank<CKLN89GPSRadio::kPageNAV>,
+    &blank<CKLN89GPSRadio::kPageFPL>,
+    &blank<CKLN89GPSRadio::kPageCAL>,
+    &blank<CKLN89GPSRadio::kPageSET>,
+    &blank<CKLN89GPSRadio::kPageOTH>,
+    &blank<CKLN89GPSRadio::kPageALT>,
+    &blank<CKLN89GPSRadio::kPageNRST>,
+    &blank<CKLN89GPSRadio::kPageDIRECTTO>,
+    &blank<CKLN89GPSRadio::kPageDUP>,
+    &blank<CKLN89GPSRadio::kPageMSG>,
+    &blank<CKLN89GPSRadio::kPageCTR>,
+};
+
+} // namespace
+
+std::unique_ptr<CGPSPage> makeGPSPage(int32_t pageType)
+{
+    if (pageType <= 0 || pageType >= CKLN89GPSRadio::PAGE_TYPE_COUNT) return nullptr;
+    return kPages[pageType]();
+}
