@@ -63,6 +63,15 @@ protected:
         gps.setDisplayScale(0);
     }
 
+    // A text field attached to the receiver, placed and filled.
+    void layOut(CGPSPageField& field, int32_t length, int32_t row, int32_t column, const std::string& text)
+    {
+        field.SetRadio(&gps);
+        field.SetLength(length);
+        field.SetCell(row, column);
+        field.SetText(text);
+    }
+
     // The pointer at a screen pixel, as the situation reads it each frame.
     void pointAt(int32_t x, int32_t y)
     {
@@ -114,11 +123,8 @@ TEST_F(GPSFields, CharactersStepThroughTheirAlphabet)
         SCOPED_TRACE(std::string("set ") + std::to_string(c.set) + " '" + c.from + "'");
         for (const bool up : {true, false}) {
             CGPSStringField field;
-            field.SetRadio(&gps);
-            field.SetLength(3);
-            field.SetCell(0, 0);
             field.SetCharacterSet(c.set);
-            field.SetText(std::string("X") + c.from + "X");
+            layOut(field, 3, 0, 0, std::string("X") + c.from + "X");
             pointAt(14 + 3, 5);  // over the second character
             press(field, up ? 2 : 1);
             EXPECT_EQ(field.GetSelectedColumn(), 1);
@@ -131,10 +137,7 @@ TEST_F(GPSFields, CharactersStepThroughTheirAlphabet)
 TEST_F(GPSFields, PointerOutsideSelectsNothingAndStepsNothing)
 {
     CGPSAlphaNumField field;
-    field.SetRadio(&gps);
-    field.SetLength(4);
-    field.SetCell(1, 2);  // pixels 28..83, 18..35
-    field.SetText("ABCD");
+    layOut(field, 4, 1, 2, "ABCD");  // pixels 28..83, 18..35
     EXPECT_EQ(field.GetSelectedColumn(), CGPSPageField::kNewText);
     const struct {
         int32_t x, y, column;
@@ -733,10 +736,7 @@ TEST_F(GPSFieldDrawing, EmblemBuildsUpByStages)
 TEST_F(GPSFieldDrawing, HighlightedFieldLightsItsCells)
 {
     CGPSStringField field;
-    field.SetRadio(&gps);
-    field.SetLength(2);
-    field.SetCell(1, 1);
-    field.SetText("AB");
+    layOut(field, 2, 1, 1, "AB");
     field.SetHighlighted(true);
     pointAt(300, 70);
     const uint8_t mode = CKLN89GPSRadio::getTextMode();
@@ -752,10 +752,7 @@ TEST_F(GPSFieldDrawing, HighlightedFieldLightsItsCells)
 TEST_F(GPSFieldDrawing, HoveredFieldBlinksAndIsUnderlined)
 {
     CGPSPageField field;
-    field.SetRadio(&gps);
-    field.SetLength(3);
-    field.SetCell(2, 4);  // pixels 56..97, 36..53
-    field.SetText("NAV");
+    layOut(field, 3, 2, 4, "NAV");  // pixels 56..97, 36..53
     const int underline = 53;
     const struct {
         int32_t pointerX;

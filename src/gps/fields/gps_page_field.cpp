@@ -62,7 +62,8 @@ void CGPSPageField::SetCell(int32_t cellRow, int32_t cellColumn)
 {
     row = cellRow;
     column = cellColumn;
-    const CKLN89GPSRadio* radio = getRadio();
+    // Placed once attached: the cell size is the receiver's.
+    const CKLN89GPSRadio* radio = gpsRadioOwner;
     if (!radio) return;
     SetPosition(column * radio->getCellWidth(), row * radio->getCellHeight());
     SetSize(length * radio->getCellWidth(), radio->getCellHeight());
