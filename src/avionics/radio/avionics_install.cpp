@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "avionics/glass/collins_nd.h"
+#include "avionics/glass/collins_pfd.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/comm_radio.h"
@@ -87,6 +89,10 @@ CStreamableObject* createKAP140() { return new (std::nothrow) CBKKAP140Radio; }
 CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
 CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
 
+// The Collins glass displays.
+CStreamableObject* createCollinsND() { return new (std::nothrow) CCollinsND; }
+CStreamableObject* createCollinsPFD() { return new (std::nothrow) CCollinsPFD; }
+
 // ---- the information windows' frequencies: the band test and the tuning
 bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
 
@@ -124,6 +130,9 @@ void installAvionics()
     setTypeCreator('subs', 'ka14', &createKAP140);
     setTypeCreator('subs', 'dmep', &createDMEPanel);
     setTypeCreator('subs', 'dme2', &createDME2Panel);
+
+    setTypeCreator('subs', 'cnvd', &createCollinsND);
+    setTypeCreator('subs', 'cpfd', &createCollinsPFD);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;
