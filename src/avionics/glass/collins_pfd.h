@@ -7,6 +7,7 @@
 // fast/slow scale. The EFIS selection panel turns its decision height, the
 // V-speed panel selects and sets its bugs.
 #include <cstdint>
+#include <string>
 
 #include "avionics/glass/glass_display.h"
 #include "render/draw2d/surface.h"
@@ -80,8 +81,20 @@ public:
     void DrawDigit(int x, int y, int number, const CDrawSurface& surface);
     // Digits '0' to '9' in the current colour; other characters draw nothing.
     void DrawGlyph(int x, int y, char character, const CDrawSurface& surface);
-    // The digit (units - k) wrapped into 0..9.
+    // A digit wrapped into 0..9.
     static int WrapDigit(int digit);
+    // The hundreds and tens shown left of the rolling digit: "12" at 123.4
+    // knots, "5" at 57, "" below 10.
+    static std::string TensDigits(float knots);
+    // The rolling units digits at an airspeed in knots: the digit and its
+    // row in the read-out's window, from the one above the current digit
+    // (entering as the speed grows) to the ones below; none below zero
+    // knots. Returns how many of the five were filled.
+    struct SRollingDigit {
+        int digit = 0;
+        int row = 0;
+    };
+    static int RollingDigits(float knots, SRollingDigit digits[5]);
     // Tape surface y of a speed in knots, with the current airspeed at
     // mid-height.
     float SpeedToY(float knots) const;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "avionics/glass/collins_pfd.h"
 #include "foundation/errors/vrk_exception.h"
@@ -80,7 +81,10 @@ void CCollinsPFD::Draw()
     if (lateralDeviationValid) DrawLateralDeviation();
     if (verticalDeviationValid) DrawVerticalDeviation();
     if (flightDirectorShown == 1 && sphereRadius >= 1.0f) DrawFlightDirector();
-    const bool speedKnown = std::isfinite(GetIndicatedAirspeed());
+    // An airspeed no instrument can show (not a number, or past any
+    // integer) leaves the tape and its bugs out.
+    const float ias = GetIndicatedAirspeed();
+    const bool speedKnown = std::isfinite(ias) && std::fabs(ias) < 1.0e6f;
     if (speedKnown) DrawSpeedBugs();
     if (owner && speedKnown) DrawSpeedTape();
     DrawTexts();
@@ -415,29 +419,46 @@ void CCollinsPFD::DrawReadoutBox(const CDrawSurface& surface)
 
     SetGreen();
     const float ias = GetIndicatedAirspeed();
-    const float tens = ias / 10.0f;
-    if (tens >= 10.0f) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", glassPixel(tens));
-        DrawGlyph(1, m - a + 3, text[0], surface);
-        DrawGlyph(1 + gw, m - a + 3, text[1], surface);
-    } else if (tens >= 1.0f) {
-        DrawDigit(1 + gw, m - a + 3, glassPixel(tens), surface);
+    const std::string tens = TensDigits(ias);
+    if (tens.size() == 2) {
+        DrawGlyph(1, m - a + 3, tens[0], surface);
+        DrawGlyph(1 + gw, m - a + 3, tens[1], surface);
+    } else if (tens.size() == 1) {
+        DrawGlyph(1 + gw, m - a + 3, tens[0], surface);
     }
 
-    const CDrawSurface window(2 * gw, m - 2 * a, gw + 2, y7 - (m - 2 * a), &surface);
-    const double whole = std::floor(ias);
-    const int units = glassPixel(whole) % 10;
-    const double decimal = ias - whole;
+    const double decimal = ias - std::floor(ias);
     CheckOnce(decimal >= 0.0, "decimal >= 0.0", ZAV_SOURCE_FILE, __LINE__);
     CheckOnce(decimal <= 1.0, "decimal <= 1.0", ZAV_SOURCE_FILE, __LINE__);
-    const int base = glassPixel(gh * decimal + (2 * a - h));
-    for (int k = -2; k <= 2; ++k) {
-        // No digits below zero.
-        if (whole - k < 0.0) continue;
-        DrawGlyph(1, base + k * gh, static_cast<char>('0' + WrapDigit(units - k)), window);
-    }
+    const CDrawSurface window(2 * gw, m - 2 * a, gw + 2, y7 - (m - 2 * a), &surface);
+    SRollingDigit digits[5];
+    const int count = RollingDigits(ias, digits);
+    for (int i = 0; i < count; ++i) DrawGlyph(1, digits[i].row, static_cast<char>('0' + digits[i].digit), window);
     surface.drawPoly(12, box);
+}
+
+std::string CCollinsPFD::TensDigits(float knots)
+{
+    const float tens = knots / 10.0f;
+    if (!(tens >= 1.0f)) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", glassPixel(tens));
+    return std::string(text, tens >= 10.0f ? 2 : 1);
+}
+
+int CCollinsPFD::RollingDigits(float knots, SRollingDigit digits[5])
+{
+    constexpr int h = kGlyphHeight / 2;
+    constexpr int a = h + 4;
+    const double whole = std::floor(knots);
+    const int units = glassPixel(whole) % 10;
+    const int base = glassPixel(kGlyphHeight * (knots - whole) + (2 * a - h));
+    int count = 0;
+    for (int k = -2; k <= 2; ++k) {
+        if (whole - k < 0.0) continue;
+        digits[count++] = {WrapDigit(units - k), base + k * kGlyphHeight};
+    }
+    return count;
 }
 
 // ---- the texts and the fast/slow scale
