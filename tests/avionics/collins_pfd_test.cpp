@@ -4,6 +4,7 @@
 // unit-2 links and the digit font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "collins_fakes.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/objects/type_registry.h"
+#include "shell/startup/sample_data.h"
 #include "sim/vehicle_fakes.h"
 #include "support/temp_folder.h"
 
@@ -506,6 +508,36 @@ TEST(CollinsPFDDigits, TheRollingDigitMovesDownAsTheSpeedGrowsAndStopsAtZero)
         std::vector<std::pair<int, int>> got;
         for (int i = 0; i < count; ++i) got.emplace_back(digits[i].digit, digits[i].row);
         EXPECT_EQ(got, c.digits);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CollinsPFDSample, TheSampleFolderHoldsTenDistinctDigits)
+{
+    test_support::TempFolder temp;
+    std::string error;
+    ASSERT_TRUE(writeSampleData(temp.file("data"), &error)) << error;
+    test_support::CurrentFolder inside(temp.path() / "data");
+    LinkedPFD pfd;
+    testing::internal::CaptureStderr();
+    pfd.Initialize();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::vector<std::string> glyphs;
+    for (int digit = 0; digit < 10; ++digit) {
+        std::string glyph;
+        for (int row = 0; row < CCollinsPFD::kGlyphHeight; ++row) {
+            const uint8_t* bytes = pfd.GlyphRow(digit, row);
+            ASSERT_NE(bytes, nullptr);
+            glyph.append(reinterpret_cast<const char*>(bytes), CCollinsPFD::kGlyphWidth);
+        }
+        const auto inked = std::count(glyph.begin(), glyph.end(), '\xff');
+        EXPECT_GT(inked, 5) << digit;
+        EXPECT_LT(inked, CCollinsPFD::kGlyphWidth * CCollinsPFD::kGlyphHeight) << digit << " is a solid block";
+        for (const std::string& other : glyphs) EXPECT_NE(glyph, other) << digit;
+        glyphs.push_back(glyph);
     }
 }
 

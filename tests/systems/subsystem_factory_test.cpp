@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "avionics/glass/collins_nd.h"
+#include "avionics/glass/collins_pfd.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
@@ -188,7 +190,13 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
                 gearEntry.position;
             std::unique_ptr<CSubsystem> handle(CreateSubsystem('gear'));
             const bool gearHandle = dynamic_cast<CPlaceholderSubsystem*>(handle.get()) == nullptr;
-            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge && gear && gearHandle
+            // The Collins glass displays.
+            std::unique_ptr<CSubsystem> nd(CreateSubsystem('cnvd'));
+            std::unique_ptr<CSubsystem> pfd(CreateSubsystem('cpfd'));
+            const bool glass =
+                dynamic_cast<CCollinsND*>(nd.get()) != nullptr && dynamic_cast<CCollinsPFD*>(pfd.get()) != nullptr;
+            std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge && gear && gearHandle &&
+                    glass
                     ? 0
                     : 1);
         },
