@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "avionics/glass/collins_nd.h"
+#include "avionics_fixture.h"
 #include "avionics/radio/gps_navigation_source.h"
 #include "collins_fakes.h"
+#include "foundation/objects/type_registry.h"
 #include "sim/navigation/segment.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle_fakes.h"
@@ -203,6 +206,45 @@ TEST(CollinsND, SourceLabelsNameTheRadioAndTheDisplaysUnit)
         EXPECT_EQ(nd.CourseSourceLabel(), c.course) << c.mode << " unit " << c.unit;
         EXPECT_EQ(nd.BearingSourceLabel(), c.bearing) << c.mode << " unit " << c.unit;
     }
+}
+
+}  // namespace
+
+namespace {
+
+CStreamableObject* createLinkedPanel() { return new (std::nothrow) ModePanel; }
+
+std::string linkAddress(const char* tag, const char* unit, const char* hardware)
+{
+    return std::string("<") + tag + ">\n<bgno>\n<grou>\n" + unit + "\n<user>\nHARDWARE," + hardware + "\n<endo>\n";
+}
+
+TEST(CollinsNDLinks, TheFourAddressesAndTheRadiosAreLinkedFromTheVehicleFile)
+{
+    using namespace avionics_test;
+    AvionicsVehicle aircraft;
+    setTypeCreator('subs', 'appl', &createLinkedPanel);
+    const std::string links = linkAddress("ap__", "APP1", "OTHER") + linkAddress("obs_", "OBS1", "GAUGE") +
+        linkAddress("gyro", "DG01", "GAUGE") + linkAddress("wrdr", "WXR1", "OTHER");
+    aircraft.read("<elec>\nelec\n<bgno>\n" + subsystem("navi", "<uNum>\n1\n") + subsystem("navi", "<uNum>\n2\n") +
+        subsystem("adfr", "<uNum>\n2\n") + subsystem("appl", "<unId>\nAPP1\n") +
+        subsystem("navg", "<unId>\nOBS1\n") + subsystem("gyro", "<unId>\nDG01\n") +
+        subsystem("appl", "<unId>\nWXR1\n") + subsystem("cnvd", "<uNum>\n2\n" + links) + "<endo>\n" +
+        managerOf(radioEntry("rdio", "navi", 1) + radioEntry("rdio", "navi", 2) + radioEntry("rdio", "adfr", 2)));
+    aircraft.systems()->Initialize();
+    auto* nd = aircraft.subsystem<CCollinsND>(8);
+    ASSERT_NE(nd, nullptr);
+    EXPECT_EQ(nd->GetWeatherRadar(), aircraft.subsystem<CSubsystem>(7));
+    EXPECT_EQ(nd->GetHeadingBug(), 0);
+    dynamic_cast<ModePanel*>(aircraft.subsystem<CSubsystem>(4))->bug = 77;
+    EXPECT_EQ(nd->GetHeadingBug(), 77);
+    nd->SetSelectedCourse(400);
+    EXPECT_EQ(aircraft.subsystem<CNavigationGage>(5)->GetObs(), 40);
+    EXPECT_EQ(nd->GetSelectedCourse(), 40);
+    // The bearing pointer on ADF reads the direction finder of the
+    // display's own unit.
+    nd->SetBearingMode(CCollinsND::MODE_COURSE_ADF);
+    EXPECT_EQ(nd->BearingSourceLabel(), "ADF2");
 }
 
 }  // namespace
