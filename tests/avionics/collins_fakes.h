@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
+#include <string>
 
 #include "avionics/glass/collins_nd.h"
 #include "avionics/glass/collins_pfd.h"
@@ -68,6 +70,14 @@ public:
     double fdPitch = 0.0;
     double fdRoll = 0.0;
 };
+
+inline CStreamableObject* createModePanel() { return new (std::nothrow) ModePanel; }
+
+// An address item of a vehicle file: the tag, the unit id and the hardware.
+inline std::string linkAddress(const char* tag, const char* unit, const char* hardware)
+{
+    return std::string("<") + tag + ">\n<bgno>\n<grou>\n" + unit + "\n<user>\nHARDWARE," + hardware + "\n<endo>\n";
+}
 
 class DecisionAltimeter : public CAltimeter {
 public:

@@ -212,18 +212,11 @@ TEST(CollinsND, SourceLabelsNameTheRadioAndTheDisplaysUnit)
 
 namespace {
 
-CStreamableObject* createLinkedPanel() { return new (std::nothrow) ModePanel; }
-
-std::string linkAddress(const char* tag, const char* unit, const char* hardware)
-{
-    return std::string("<") + tag + ">\n<bgno>\n<grou>\n" + unit + "\n<user>\nHARDWARE," + hardware + "\n<endo>\n";
-}
-
 TEST(CollinsNDLinks, TheFourAddressesAndTheRadiosAreLinkedFromTheVehicleFile)
 {
     using namespace avionics_test;
     AvionicsVehicle aircraft;
-    setTypeCreator('subs', 'appl', &createLinkedPanel);
+    setTypeCreator('subs', 'appl', &createModePanel);
     const std::string links = linkAddress("ap__", "APP1", "OTHER") + linkAddress("obs_", "OBS1", "GAUGE") +
         linkAddress("gyro", "DG01", "GAUGE") + linkAddress("wrdr", "WXR1", "OTHER");
     aircraft.read("<elec>\nelec\n<bgno>\n" + subsystem("navi", "<uNum>\n1\n") + subsystem("navi", "<uNum>\n2\n") +

@@ -340,20 +340,13 @@ TEST(CollinsPFD, TheNavaidsTypeBitsChooseTheDeviationSymbol)
 
 // ---- the unit-2 side, linked from a vehicle file
 
-CStreamableObject* createModePanel() { return new (std::nothrow) ModePanel; }
-
-std::string pfdAddress(const char* tag, const char* unit, const char* hardware)
-{
-    return std::string("<") + tag + ">\n<bgno>\n<grou>\n" + unit + "\n<user>\nHARDWARE," + hardware + "\n<endo>\n";
-}
-
 TEST(CollinsPFDLinks, AUnitTwoDisplayUsesTheSecondUnitsAndNsysSwitchesItsRadio)
 {
     using namespace avionics_test;
     AvionicsVehicle aircraft;
     setTypeCreator('subs', 'appl', &createModePanel);
-    const std::string links = pfdAddress("alt1", "ALT1", "GAUGE") + pfdAddress("alt2", "ALT2", "GAUGE") +
-        pfdAddress("ap1_", "APP1", "OTHER") + pfdAddress("ap2_", "APP2", "OTHER");
+    const std::string links = linkAddress("alt1", "ALT1", "GAUGE") + linkAddress("alt2", "ALT2", "GAUGE") +
+        linkAddress("ap1_", "APP1", "OTHER") + linkAddress("ap2_", "APP2", "OTHER");
     aircraft.read("<elec>\nelec\n<bgno>\n" + subsystem("navi", "<uNum>\n1\n") + subsystem("navi", "<uNum>\n2\n") +
         subsystem("adio", "<uNum>\n1\n") + subsystem("adio", "<uNum>\n2\n") + subsystem("alti", "<unId>\nALT1\n") +
         subsystem("alti", "<unId>\nALT2\n") + subsystem("appl", "<unId>\nAPP1\n") + subsystem("appl", "<unId>\nAPP2\n") +
