@@ -241,6 +241,71 @@ TEST_F(CollinsDrawTest, ApproachFormatCutsTheHalfRangeCircleAtFiveSevenths)
     nd.SetOwner(nullptr);
 }
 
+TEST_F(CollinsDrawTest, ADisplayTallerThanWideSizesTheSphereByItsWidth)
+{
+    frame(100, 200);
+    LinkedPFD pfd;
+    place(pfd, false);
+    pfd.Draw();
+    EXPECT_EQ(pfd.GetSphereRadius(), (100 - 9) / 2);
+    EXPECT_FLOAT_EQ(pfd.GetPitchUnit(), pfd.GetSphereRadius() / 9.0f);
+    EXPECT_EQ(pfd.GetSphereCenterY(), 9 + (100 - 9) / 2);
+}
+
+TEST_F(CollinsDrawTest, TheTapeStopsAtFourHundredKnots)
+{
+    frame(200, 400);
+    SteadyAirspeed airspeed;
+    airspeed.knots = 390.0;
+    LinkedPFD pfd;
+    pfd.SetAirspeed(&airspeed);
+    place(pfd);
+    pfd.Draw();
+    // The ten-knot ticks alone reach this column; 400 kt lies a tape step
+    // above the middle.
+    const int x = pfd.GetTapeWidth() - 4;
+    const int top = 20 + static_cast<int>(pfd.SpeedToY(400.0f));
+    EXPECT_EQ(pixel(x, top), whitePixel());
+    EXPECT_EQ(count(whitePixel(), x, 20, x, top - 3), 0);
+    // Below the read-out box the ticks go on.
+    EXPECT_EQ(pixel(x, 20 + static_cast<int>(pfd.SpeedToY(380.0f))), whitePixel());
+    pfd.SetOwner(nullptr);
+}
+
+TEST_F(CollinsDrawTest, OnlyTheSelectedVSpeedBugIsDrawnAndItBlinks)
+{
+    frame(200, 160);
+    SteadyAirspeed airspeed;
+    airspeed.knots = 120.0;
+    LinkedPFD pfd;
+    pfd.SetAirspeed(&airspeed);
+    place(pfd);
+    pfd.ShowTargetSpeed(0);
+    for (int bug = 0; bug < 4; ++bug) pfd.SetVSpeed(bug, 112.0f + 4.0f * bug);
+    const uint32_t yellow = packRgb(255, 255, 0);
+    const uint32_t cyan = packRgb(0, 255, 255);
+    struct Case {
+        bool select;
+        float blink;
+        bool yellowDrawn;
+        bool cyanDrawn;
+    };
+    // Unselected bugs are cyan; a selected one is yellow while the blink is on.
+    const Case cases[] = {{false, 0.5f, false, true}, {true, 0.5f, true, false}, {true, 0.1f, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.select << " " << c.blink);
+        if (c.select && pfd.GetSelectedVSpeed() < 0) pfd.SelectNextVSpeed();
+        gGlassBlinkClock.seconds = c.blink;
+        pfd.Draw();
+        std::memset(gFrameBuffer.rows[0], 0, static_cast<size_t>(200 * 160 * 4));
+        pfd.Draw();
+        const int right = pfd.GetTapeWidth() + 12;
+        EXPECT_EQ(count(yellow, 0, 20, right, 150) > 0, c.yellowDrawn);
+        EXPECT_EQ(count(cyan, 0, 20, right, 150) > 0, c.cyanDrawn);
+    }
+    pfd.SetOwner(nullptr);
+}
+
 // ---- golden frames
 
 TEST_F(CollinsDrawTest, NavigationDisplayGoldenFrames)

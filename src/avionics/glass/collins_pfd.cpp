@@ -79,7 +79,9 @@ void CCollinsPFD::LoadDigitFont()
         kegClose(file);
         // A short file is as good as none; the solid blocks at least show
         // where the digits go.
-        if (got < sizeof bytes) std::fprintf(stderr, "art\\pfdfont.raw is shorter than %d bytes: the speed digits are blocks\n", kFontBytes);
+        if (got < sizeof bytes)
+            std::fprintf(stderr, "art\\pfdfont.raw is shorter than %d bytes: the speed digits are blocks\n",
+                         kFontBytes);
     }
     for (int digit = 0; digit < 10; ++digit) {
         digitFont.setFrame(static_cast<float>(digit));
@@ -343,7 +345,9 @@ void CCollinsPFD::UpdateAnnunciations(CAutopilotPanelRole& p)
     const int32_t hold = p.GetLateralHoldKind();
     // The navigation source's annunciation: the FMS, a VOR radial or a
     // localizer.
-    auto navigationMode = [fms, hold](int32_t otherwise) { return fms ? otherwise : hold == 4 ? 4 : hold == 13 ? 6 : -1; };
+    auto navigationMode = [fms, hold](int32_t otherwise) {
+        return fms ? otherwise : hold == 4 ? 4 : hold == 13 ? 6 : -1;
+    };
     if (state('_ARM')) {
         const int32_t mode = navigationMode(3);
         lateralArmed = mode < 0 ? 3 : mode;
