@@ -11,6 +11,8 @@
 
 #include "avionics/glass/collins_ad.h"
 #include "avionics/glass/collins_mnd.h"
+#include "avionics/glass/collins_nd.h"
+#include "avionics/glass/collins_pfd.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
@@ -193,7 +195,10 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
             // The glass displays of the avionics.
             std::unique_ptr<CSubsystem> navigation(CreateSubsystem('cmnd'));
             std::unique_ptr<CSubsystem> altitude(CreateSubsystem('cadd'));
-            const bool displays = dynamic_cast<CCollinsMND*>(navigation.get()) && dynamic_cast<CCollinsAD*>(altitude.get());
+            std::unique_ptr<CSubsystem> nd(CreateSubsystem('cnvd'));
+            std::unique_ptr<CSubsystem> pfd(CreateSubsystem('cpfd'));
+            const bool displays = dynamic_cast<CCollinsMND*>(navigation.get()) && dynamic_cast<CCollinsAD*>(altitude.get()) &&
+                dynamic_cast<CCollinsND*>(nd.get()) && dynamic_cast<CCollinsPFD*>(pfd.get());
             std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge && gear && gearHandle &&
                         displays
                     ? 0

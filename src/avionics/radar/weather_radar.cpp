@@ -8,6 +8,7 @@
 #include <string>
 
 #include "avionics/glass/frame_copy.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/math/transform.h"
 #include "foundation/math/units.h"
 #include "foundation/objects/event_message.h"

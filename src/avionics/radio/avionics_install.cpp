@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "avionics/fms/fms_unit.h"
 #include "avionics/glass/collins_ad.h"
 #include "avionics/glass/collins_mnd.h"
-README.md#include "avionics/fms/fms_unit.h"
+#include "avionics/glass/collins_nd.h"
+#include "avionics/glass/collins_pfd.h"
 #include "avionics/radar/weather_radar.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
@@ -93,8 +95,12 @@ CStreamableObject* createDMEPanel() { return new (std::nothrow) CDMEPanel; }
 CStreamableObject* createDME2Panel() { return new (std::nothrow) CDME2Panel; }
 CStreamableObject* createNavigationDisplay() { return new (std::nothrow) CCollinsMND; }
 CStreamableObject* createAltitudeDisplay() { return new (std::nothrow) CCollinsAD; }
-README.mdCStreamableObject* createWeatherRadar() { return new (std::nothrow) CWeatherRadar; }
+CStreamableObject* createWeatherRadar() { return new (std::nothrow) CWeatherRadar; }
 CStreamableObject* createFMS() { return new (std::nothrow) CFMSys; }
+
+// The Collins glass displays.
+CStreamableObject* createCollinsND() { return new (std::nothrow) CCollinsND; }
+CStreamableObject* createCollinsPFD() { return new (std::nothrow) CCollinsPFD; }
 
 // ---- the information windows' frequencies: the band test and the tuning
 bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
@@ -138,6 +144,9 @@ void installAvionics()
 
     setTypeCreator('subs', 'cmnd', &createNavigationDisplay);
     setTypeCreator('subs', 'cadd', &createAltitudeDisplay);
+
+    setTypeCreator('subs', 'cnvd', &createCollinsND);
+    setTypeCreator('subs', 'cpfd', &createCollinsPFD);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;

@@ -531,6 +531,36 @@ bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& i
     return std::fclose(file) == 0;
 }
 
+// The glass flight display's speed digits: ten 8 x 14 glyphs side by side
+// in one raw 80 x 14 image, ink 255, drawn as seven-segment digits.
+std::vector<uint8_t> flightDisplayDigits()
+{
+    constexpr int kWidth = 80;
+    constexpr int kHeight = 14;
+    // Segments a (top), b (top right), c (bottom right), d (bottom), e
+    // (bottom left), f (top left), g (middle) of each digit.
+    static const char* const kSegments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
+                                              "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    std::vector<uint8_t> image(static_cast<size_t>(kWidth * kHeight), 0);
+    auto ink = [&](int x, int y) { image[static_cast<size_t>(y * kWidth + x)] = 255; };
+    for (int digit = 0; digit < 10; ++digit) {
+        const int left = digit * 8 + 1;
+        const int right = left + 5;
+        for (const char* segment = kSegments[digit]; *segment; ++segment) {
+            switch (*segment) {
+            case 'a': for (int x = left; x <= right; ++x) ink(x, 1); break;
+            case 'g': for (int x = left; x <= right; ++x) ink(x, 6); break;
+            case 'd': for (int x = left; x <= right; ++x) ink(x, 12); break;
+            case 'f': for (int y = 1; y <= 6; ++y) ink(left, y); break;
+            case 'b': for (int y = 1; y <= 6; ++y) ink(right, y); break;
+            case 'e': for (int y = 6; y <= 12; ++y) ink(left, y); break;
+            default: for (int y = 6; y <= 12; ++y) ink(right, y); break;
+            }
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
@@ -609,6 +639,7 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
             "\r\n<endo>\r\n";
         ok = ok && writeBytes(std::string("Data/") + cursor.file, std::vector<uint8_t>(items.begin(), items.end()));
     }
+    ok = ok && writeBytes("art/pfdfont.raw", flightDisplayDigits());
     return ok;
 }
 

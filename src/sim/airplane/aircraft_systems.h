@@ -121,6 +121,26 @@ public:
     virtual void SetSelectedAltitude(double feet) = 0;
     virtual double GetSelectedVerticalSpeed() = 0;
     virtual void SetSelectedVerticalSpeed(double feetPerMinute) = 0;
+
+    // The panel's state as the flight displays annunciate it. Each read
+    // answers what the panel answers 'getd' with under the same data tag:
+    // 'apOn', '_Alt', '_Hdg', '_Nav', '_Apr', '__BC', '_ARM', '__FD', '__YD',
+    // 'CPLD', '__GS', '__GA', '_Dsc', '_IAS' (0 off, 1 IAS, 2 Mach), 'clmb'
+    // (0 off, 1 low, 2 medium, 3 high), 'Vnav', 'AltS', 'VS_S', '_FCS' (-2
+    // and -1 are the FMS positions) and 'alrt'; 0 for any other tag.
+    virtual int32_t GetModeState(STag) { return 0; }
+    // An unpowered panel annunciates no modes.
+    virtual bool IsPanelActive() { return true; }
+    // Knots.
+    virtual double GetTargetSpeed() { return 0.0; }
+    virtual void SetTargetSpeed(double) { }
+    // The reads that have no data tag of their own.
+    virtual bool IsRollMode() { return false; }
+    virtual bool IsPitchMode() { return false; }
+    virtual bool IsAltitudeCapture() { return false; }
+    virtual bool HasGlideSlopeReceiver() { return false; }
+    // What the lateral hold follows: 4 a VOR radial, 13 a localizer.
+    virtual int32_t GetLateralHoldKind() { return 0; }
 };
 
 class CStallWarningRole : public virtual CSystemRole {
