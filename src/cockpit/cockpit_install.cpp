@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cockpit/art/art_services.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -15,6 +16,7 @@ template <class T> CStreamableObject* createGauge() { return new (std::nothrow) 
 
 void installCockpit()
 {
+    installArtCaches();
     setTypeCreator('gage', 'bgge', &createGauge<CBitmapGauge>);
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();

@@ -154,7 +154,7 @@ int CChecklistWindow::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventH
     if (!mActive) return CFloatingWindow::OnMouseDown(x, y, buttons, handler);
     CClickArea* area = AreaAt(x - GetX(), y - GetY());
     if (!area) return CFloatingWindow::OnMouseDown(x, y, buttons, handler);
-    auto* entry = static_cast<SEntry*>(area->GetValue());
+    auto* entry = static_cast<SEntry*>(area->GetData());
     const STag tag = area->GetTag();
     if (tag == STag('chek')) {
         entry->flags ^= kTicked;

@@ -180,7 +180,7 @@ int CInfoWindow::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandle
     if (mActive) {
         if (CClickArea* area = FindClickArea(mClickAreas, x - GetX(), y - GetY())) {
             if (const int32_t unit = UnitOfButtons(buttons))
-                Tune(*area, *static_cast<const double*>(area->GetValue()), unit);
+                Tune(*area, *static_cast<const double*>(area->GetData()), unit);
             return 0;
         }
     }

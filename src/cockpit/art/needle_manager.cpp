@@ -1,0 +1,26 @@
+#include "cockpit/art/needle_manager.h"
+
+#include "cockpit/art/needle.h"
+
+CNeedleManager* gNeedleManager = nullptr;
+
+CNeedleManager::CNeedleManager() = default;
+
+CNeedleManager::~CNeedleManager()
+{
+    mNeedles.clear();
+    if (gNeedleManager == this) gNeedleManager = nullptr;
+}
+
+CNeedle* CNeedleManager::FindNeedle(STag id) const
+{
+    for (const std::unique_ptr<CNeedle>& needle : mNeedles)
+        if (needle->GetId() == id) return needle.get();
+    return nullptr;
+}
+
+CNeedle* CNeedleManager::CreateNeedle(STag id)
+{
+    mNeedles.push_back(std::make_unique<CNeedle>(id));
+    return mNeedles.back().get();
+}
