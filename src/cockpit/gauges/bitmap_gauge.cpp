@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "cockpit/gauges/edge_drawing.h"
+#include "cockpit/art/needle.h"
 #include "cockpit/gauges/gauge_panel.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
@@ -53,7 +53,7 @@ void CBitmapGauge::LoadPicture(CPackedBitmap& picture, const VRKStr& name)
     try {
         picture.loadPBM(name.getText(), true);
     } catch (const VRK_BasicException&) {
-        ReportOnce((std::string("Gauge picture \"") + name.getText() + "\" cannot be read").c_str());
+        ReportOnce(std::string("Gauge picture \"") + name.getText() + "\" cannot be read");
         picture.free();
     }
 }
@@ -70,7 +70,7 @@ int CBitmapGauge::EndRead()
             try {
                 loadEdgeList(edges.c_str(), mOverlayEdges);
             } catch (const VRK_BasicException&) {
-                ReportOnce((std::string("Gauge edge list \"") + edges + "\" cannot be read").c_str());
+                ReportOnce(std::string("Gauge edge list \"") + edges + "\" cannot be read");
                 mOverlayEdges.edges.clear();
             }
         }
@@ -121,5 +121,6 @@ void CBitmapGauge::DrawOverlay()
         mOverlay.setBrightness(GetAmbientLight());
         mOverlay.drawRegion(x, y, 0, 0, right, bottom);
     }
-    drawEdgesInOwnColours(mOverlay, mOverlay.scaledPalette(), x, y, mOverlayEdges);
+    if (mOverlay.scaledPalette()) drawEdgeListInPalette(mOverlay, mOverlay.scaledPalette(), x, y, mOverlayEdges);
+    else drawEdgeList(mOverlay, x, y, mOverlayEdges.edges.data(), mOverlayEdges.count());
 }

@@ -36,7 +36,7 @@ public:
 protected:
     // Reads a PBM picture of the art folder, colour-mapped; a picture that
     // cannot be read stays empty.
-    static void LoadPicture(CPackedBitmap& picture, const VRKStr& name);
+    void LoadPicture(CPackedBitmap& picture, const VRKStr& name);
 
     VRKStr mBitmapName;
     CPackedBitmap mBitmap;

@@ -1,21 +1,21 @@
 #include "cockpit/gauges/gauge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "cockpit/gauges/gauge_panel.h"
 #include "cockpit/gauges/help_box.h"
+#include "cockpit/panel_report.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/containers/lookup_table.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
 #include "foundation/text/string_list.h"
-#include "platform/assertion.h"
 #include "render/draw2d/bit_font.h"
 #include "render/draw2d/draw2d.h"
 #include "render/files/art_files.h"
@@ -164,18 +164,18 @@ CGauge::~CGauge()
     }
 }
 
-void CGauge::ReportOnce(const char* text)
+void CGauge::ReportOnce(const std::string& text)
 {
-    static std::set<std::string> reported;
-    if (!reported.insert(text).second) return;
-    platform::checkFailed(text, ZAV_SOURCE_FILE, __LINE__);
+    if (std::find(mReported.begin(), mReported.end(), text) != mReported.end()) return;
+    mReported.push_back(text);
+    reportPanelProblem(text);
 }
 
 void CGauge::ReadSafeName(CStream& stream, VRKStr& name, const char* what)
 {
     stream.ReadString(name);
     if (name.getLength() == 0 || isSafeDataFileName(name.getText())) return;
-    ReportOnce((std::string("Unsafe gauge ") + what + " name \"" + name.getText() + "\"").c_str());
+    ReportOnce(std::string("Unsafe gauge ") + what + " name \"" + name.getText() + "\"");
     name.clear();
 }
 
@@ -298,7 +298,7 @@ int CGauge::EndRead()
         const int64_t need = static_cast<int64_t>(mWidth) * mHeight;
         const int32_t size = dataFileSize(kegMakePath(kArtFolder, mMaskName.getText()).c_str());
         if (size >= 0 && size < need) {
-            ReportOnce((std::string("Gauge mask \"") + mMaskName.getText() + "\" is smaller than its gauge").c_str());
+            ReportOnce(std::string("Gauge mask \"") + mMaskName.getText() + "\" is smaller than its gauge");
         } else if (size >= 0) {
             auto mask = std::make_unique<SMaskImage>();
             try {
@@ -437,7 +437,7 @@ void CGauge::ShowHelp(int32_t, int32_t)
     if (mDisplayFormat.getLength() > 0) {
         format = lookupFormat(mDisplayFormat.getText());
         if (!isValueFormat(format)) {
-            ReportOnce((std::string("Gauge display format \"") + format + "\" does not take one number").c_str());
+            ReportOnce(std::string("Gauge display format \"") + format + "\" does not take one number");
             format = nullptr;
         }
     }

@@ -167,10 +167,11 @@ public:
 
 protected:
     // A name from a panel file that may be opened below a data folder; any
-    // other is reported once and read as empty.
-    static void ReadSafeName(CStream& stream, VRKStr& name, const char* what);
-    // Reports a fault of a panel file once per text.
-    static void ReportOnce(const char* text);
+    // other is reported and read as empty.
+    void ReadSafeName(CStream& stream, VRKStr& name, const char* what);
+    // Reports a fault of the gauge's panel file once per text and gauge (a
+    // fault found while drawing would otherwise be told every frame).
+    void ReportOnce(const std::string& text);
 
     STag mUnitId;
     int32_t mX = 0, mY = 0, mWidth = 0, mHeight = 0;
@@ -205,4 +206,5 @@ protected:
 private:
     // The cells of the bound key codes, (modifiers << 16) | key.
     std::vector<std::unique_ptr<int32_t>> mKeyCells;
+    std::vector<std::string> mReported;
 };
