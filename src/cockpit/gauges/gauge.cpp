@@ -26,6 +26,7 @@
 #include "scenery/objects/world_globals.h"
 #include "shell/controls/control_event_manager.h"
 #include "shell/controls/control_manager.h"
+#include "shell/controls/key.h"
 #include "shell/startup/global_fonts.h"
 #include "shell/windows/cursor_manager.h"
 #include "sim/situation.h"
@@ -546,34 +547,36 @@ int CGauge::MouseOver(int32_t, int32_t)
 void CGauge::BindKey(int32_t key, int32_t modifiers, int32_t data)
 {
     if (!mKeyManager) return;
-    auto cell = std::make_unique<int32_t>((modifiers << 16) | (key & 0xFFFF));
-    mKeyManager->AddBinding(cell.get(), static_cast<CBindingHandler>(&CGauge::KeyPressed), data, 0);
-    if (mKeyManager->FindBinding(cell.get())) mKeyCells.push_back(std::move(cell));
+    int32_t code = (modifiers << 16) | (key & 0xFFFF);
+    if (mKeyManager->FindBindingByCode(code)) return;
+    // No key set knows the value, so the manager makes the binding a key of
+    // its own; the value is read only now.
+    mKeyManager->AddBinding(&code, nullptr, data, 0);
 }
 
 void CGauge::UnbindKey(int32_t key, int32_t modifiers)
 {
-    if (!mKeyManager) return;
-    const int32_t code = (modifiers << 16) | (key & 0xFFFF);
-    for (auto it = mKeyCells.begin(); it != mKeyCells.end(); ++it) {
-        if (**it != code) continue;
-        mKeyManager->RemoveBinding(it->get());
-        mKeyCells.erase(it);
-        return;
-    }
+    if (mKeyManager) mKeyManager->RemoveBindingByCode((modifiers << 16) | (key & 0xFFFF));
 }
 
-int CGauge::KeyPressed(CKey* key, int32_t value)
+bool CGauge::IsBoundKey(const CControlEvent& binding) const
 {
-    int32_t data = 0;
-    for (const auto& cell : mKeyCells) {
-        const CControlEvent* binding = mKeyManager->FindBinding(cell.get());
-        if (binding && binding->key == key) {
-            data = binding->argument;
-            break;
-        }
-    }
-    OnKey(data, value);
+    if (binding.handler || !mKeyManager || !binding.key) return false;
+    return mKeyManager->FindBindingByCode((binding.key->GetModifiers() << 16) | (binding.key->GetCode() & 0xFFFF))
+        == &binding;
+}
+
+int CGauge::InvokeBinding(CControlEvent& binding)
+{
+    if (!IsBoundKey(binding)) return CEventHandler::InvokeBinding(binding);
+    OnKey(binding.argument, binding.argument);
+    return 1;
+}
+
+int CGauge::InvokeBindingValue(CControlEvent& binding, int32_t value)
+{
+    if (!IsBoundKey(binding)) return CEventHandler::InvokeBindingValue(binding, value);
+    OnKey(binding.argument, value);
     return 1;
 }
 

@@ -127,9 +127,11 @@ public:
     int OnMouseUp(int32_t x, int32_t y, int32_t buttons) override;
     int OnMouseMove(int32_t x, int32_t y) override;
 
-    // The key callback: the binding's data and the control's value go to
-    // OnKey.
-    int KeyPressed(CKey* key, int32_t value);
+    // A key bound by BindKey calls OnKey with the binding's data and the
+    // control's value (its data again when it brings none); any other
+    // binding acts as for every handler.
+    int InvokeBinding(CControlEvent& binding) override;
+    int InvokeBindingValue(CControlEvent& binding, int32_t value) override;
 
     int32_t GetX() const { return mX; }
     int32_t GetY() const { return mY; }
@@ -204,7 +206,7 @@ protected:
     VRKStr mHelpText;
 
 private:
-    // The cells of the bound key codes, (modifiers << 16) | key.
-    std::vector<std::unique_ptr<int32_t>> mKeyCells;
+    bool IsBoundKey(const CControlEvent& binding) const;
+
     std::vector<std::string> mReported;
 };

@@ -10,17 +10,6 @@
 #include "foundation/streams/tagged_stream.h"
 #include "scenery/objects/world_object.h"
 
-double messageNumber(const EventMessage& message)
-{
-    double real = 0.0;
-    if (message.GetReal(real)) return real;
-    int32_t integer = 0;
-    if (message.GetInt(integer)) return integer;
-    char character = 0;
-    if (message.GetChar(character)) return character;
-    return 0.0;
-}
-
 CNeedleGauge::~CNeedleGauge() = default;
 
 int CNeedleGauge::ReadTag(STag tag, CStream& stream)

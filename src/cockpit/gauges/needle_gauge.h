@@ -63,7 +63,3 @@ protected:
     VRKStr mModelName;
     CNeedle* mNeedle = nullptr;  // the needle manager's
 };
-
-// The datum of an answered message as a number ('char', 'int ' or 'real';
-// 0 for any other type).
-double messageNumber(const EventMessage& message);
