@@ -65,7 +65,7 @@ public:
         if (!message || group != answers) return 0;
         calls.push_back({ id, group, message->GetSystem(), message->GetHardware(), message->GetEngine(),
             message->GetUser(EventMessage::DATATAG) });
-        if (recordsItself) message->SetReal(value, this);
+        if (recordAs) message->SetReal(value, recordAs);
         else message->SetReal(value);
         return 1;
     }
@@ -74,9 +74,13 @@ public:
     };
     int32_t answers = 'conn';
     double value = 0.0;
-    bool recordsItself = false;
+    // The handler the answer records as the receiver (null: none).
+    CEventHandler* recordAs = nullptr;
     std::vector<SCall> calls;
 };
+
+// A gauge object of the tags.
+inline std::string gaugeText(const std::string& tags) { return "<bgno>\n" + tags + "<endo>\n"; }
 
 // Reads one gauge object from panel text ("<bgno>" ... "<endo>").
 inline void readGauge(CGauge& gauge, std::string text)

@@ -27,6 +27,7 @@
 namespace {
 
 using cockpit_test::FakePanel;
+using cockpit_test::gaugeText;
 using cockpit_test::readGauge;
 using cockpit_test::RecordingReceiver;
 
@@ -57,7 +58,6 @@ public:
     std::vector<std::pair<int32_t, int32_t>> keys;
 };
 
-std::string gaugeText(const std::string& tags) { return "<bgno>\n" + tags + "<endo>\n"; }
 
 TEST(GaugeTags, CentreDefaultsToTheMiddleUnlessGivenAndNonZero)
 {
