@@ -1094,7 +1094,7 @@ template <class Result, class... Parameters> void callWithZeros(Result (*entry)(
     (void)entry(Parameters{}...);
 }
 
-TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns)
+TEST(DLLServiceOwners, AfterStartUpOnlyTheFlightPlanEntriesAreStandIns)
 {
     test_support::RestoredValue<SDLLServices> provided(providedDLLServices());
     test_support::RestoredValue<SDLLWrapperMaker> maker(
@@ -1106,8 +1106,8 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns
     std::vector<int> standIns;
     for (int entry = 0; entry < ZAV_DLL_SERVICE_COUNT; ++entry)
         if (isDLLServiceStandIn(gDLLServices, entry)) standIns.push_back(entry);
-    // Cockpit gauges and the flight plan.
-    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101};
+    // The flight plan.
+    const std::vector<int> waiting = {94, 95, 96, 97, 98, 99, 100, 101};
     EXPECT_EQ(standIns, waiting);
 
     // Called as an add-on calls them, with nothing to act on: only the
