@@ -1099,10 +1099,17 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheFlightPlanEntriesAreStandIns)
     test_support::RestoredValue<SDLLServices> provided(providedDLLServices());
     test_support::RestoredValue<SDLLWrapperMaker> maker(
         const_cast<SDLLWrapperMaker&>(getDLLWrapperMaker(EDLLWrapperKind::kDependent)));
+    test_support::RestoredValue<SDLLWrapperMaker> gaugeMaker(
+        const_cast<SDLLWrapperMaker&>(getDLLWrapperMaker(EDLLWrapperKind::kGauge)));
     installZaveditServices();
     EXPECT_NE(getDLLWrapperMaker(EDLLWrapperKind::kDependent).make, nullptr);
+    EXPECT_NE(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make, nullptr);
     test_support::RestoredValue<CDLLManager*> global(gDLLManager);
     CDLLManager manager;
+    // The gauge entries answer 0 for an instance that is no gauge.
+    SDLLObject dependent{nullptr, nullptr, nullptr, 'dpnd', 'dlls'};
+    EXPECT_EQ(gDLLServices.dllGetGaugeBrightness(&dependent), 0.0f);
+    EXPECT_EQ(gDLLServices.dllGetGaugeAmbientLight(&dependent), 0.0f);
     std::vector<int> standIns;
     for (int entry = 0; entry < ZAV_DLL_SERVICE_COUNT; ++entry)
         if (isDLLServiceStandIn(gDLLServices, entry)) standIns.push_back(entry);

@@ -33,13 +33,13 @@ int CBitmapGauge::ReadTag(STag tag, CStream& stream)
     case 'bmap':
     case 'imag':
         ReadSafeName(stream, mBitmapName, "bitmap");
-        stream.ReadInt(mBitmapX);
-        stream.ReadInt(mBitmapY);
+        mBitmapX = ReadCoordinate(stream);
+        mBitmapY = ReadCoordinate(stream);
         return kTagHandled;
     case 'over':
         ReadSafeName(stream, mOverlayName, "overlay");
-        stream.ReadInt(mOverlayX);
-        stream.ReadInt(mOverlayY);
+        mOverlayX = ReadCoordinate(stream);
+        mOverlayY = ReadCoordinate(stream);
         return kTagHandled;
     default:
         return CGauge::ReadTag(tag, stream);

@@ -98,7 +98,13 @@ void CDLLGauge::ShowHelp(int32_t x, int32_t y)
     DrawHelpText(mHelpText.getText(), lines[0], lines[1], lines[2], -1);
 }
 
-void CDLLGauge::Update() { allocateDLLPixels(mBuffer, mWidth, mHeight); }
+void CDLLGauge::Update()
+{
+    // A gauge larger than any screen gets no pixels rather than gigabytes.
+    constexpr int64_t kMostPixels = 4096 * 4096;
+    if (static_cast<int64_t>(mWidth) * mHeight > kMostPixels) allocateDLLPixels(mBuffer, 0, 0);
+    else allocateDLLPixels(mBuffer, mWidth, mHeight);
+}
 
 void CDLLGauge::Draw(int32_t layer)
 {

@@ -172,6 +172,15 @@ void CGauge::ReportOnce(const std::string& text)
     reportPanelProblem(text);
 }
 
+int32_t CGauge::ReadCoordinate(CStream& stream)
+{
+    int32_t value = 0;
+    stream.ReadInt(value);
+    if (value >= -kMaxPanelCoordinate && value <= kMaxPanelCoordinate) return value;
+    ReportOnce("Gauge position or size " + std::to_string(value) + " is beyond any panel");
+    return value < 0 ? -kMaxPanelCoordinate : kMaxPanelCoordinate;
+}
+
 void CGauge::ReadSafeName(CStream& stream, VRKStr& name, const char* what)
 {
     stream.ReadString(name);
@@ -186,14 +195,14 @@ int CGauge::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
     case 'size':
-        stream.ReadInt(mX);
-        stream.ReadInt(mY);
-        stream.ReadInt(mWidth);
-        stream.ReadInt(mHeight);
+        mX = ReadCoordinate(stream);
+        mY = ReadCoordinate(stream);
+        mWidth = ReadCoordinate(stream);
+        mHeight = ReadCoordinate(stream);
         return kTagHandled;
     case 'cntr':
-        stream.ReadInt(mCentreX);
-        stream.ReadInt(mCentreY);
+        mCentreX = ReadCoordinate(stream);
+        mCentreY = ReadCoordinate(stream);
         return kTagHandled;
     case 'conn':
         stream.ReadTagValue(mConnection);

@@ -25,6 +25,8 @@ struct SMaskImage;
 
 // The units of help values; the index is what 'unit' selects.
 inline constexpr int kGaugeUnitCount = 27;
+// Panel files place gauges within this many pixels of the panel's corner.
+inline constexpr int32_t kMaxPanelCoordinate = 1 << 20;
 inline constexpr int kGaugeUnitUnknown = 0;
 inline constexpr int kGaugeUnitFahrenheit = 7;
 inline constexpr int kGaugeUnitCelsius = 8;
@@ -168,6 +170,10 @@ public:
     void SetValue(double value) { mValue = value; }
 
 protected:
+    // A panel position or size: at most kMaxPanelCoordinate either way, so
+    // that sums of positions, offsets and sizes stay inside 32 bits; a
+    // larger one is reported and cut.
+    int32_t ReadCoordinate(CStream& stream);
     // A name from a panel file that may be opened below a data folder; any
     // other is reported and read as empty.
     void ReadSafeName(CStream& stream, VRKStr& name, const char* what);

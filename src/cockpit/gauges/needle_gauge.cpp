@@ -41,8 +41,8 @@ int CNeedleGauge::ReadTag(STag tag, CStream& stream)
         stream.ReadDouble(mDegreesPerUnit);
         return kTagHandled;
     case 'noff':
-        stream.ReadInt(mNeedleOffsetX);
-        stream.ReadInt(mNeedleOffsetY);
+        mNeedleOffsetX = ReadCoordinate(stream);
+        mNeedleOffsetY = ReadCoordinate(stream);
         return kTagHandled;
     case 'noac':
         mNeedleFlags |= kNoCentring;
