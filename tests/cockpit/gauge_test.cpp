@@ -159,6 +159,28 @@ TEST(GaugeTags, FlagsAndNamesFromThePanelFile)
     EXPECT_EQ(std::string(out.GetBuffer(), static_cast<size_t>(out.GetPosition())), "<bgno>\n<endo>\n");
 }
 
+TEST(GaugeTags, PositionsBeyondAnyPanelAreCut)
+{
+    struct Case {
+        const char* tags;
+        int32_t x, width;
+        bool told;
+    } cases[] = {
+        { "<size>\n-1048576\n0\n1048576\n10\n", -1048576, 1048576, false },
+        { "<size>\n2000000000\n0\n-2147483648\n10\n", 1048576, -1048576, true },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        PanelReportSink previous = setPanelReportSink([&](const std::string& line) { told.push_back(line); });
+        CGauge gauge;
+        readGauge(gauge, gaugeText(c.tags));
+        setPanelReportSink(previous);
+        EXPECT_EQ(gauge.GetX(), c.x) << c.tags;
+        EXPECT_EQ(gauge.GetWidth(), c.width) << c.tags;
+        EXPECT_EQ(!told.empty(), c.told) << c.tags;
+    }
+}
+
 // ---------------------------------------------------------------- requests
 
 TEST(GaugeRequest, BroadcastsToTheOwnerWithTheUserFieldsOnlyWhenSet)
