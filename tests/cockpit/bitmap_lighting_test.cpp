@@ -25,22 +25,12 @@ using cockpit_test::FakePanel;
 using cockpit_test::gaugeText;
 using cockpit_test::readGauge;
 
-class BitmapLightingTest : public ::testing::Test {
+class BitmapLightingTest : public cockpit_test::SituationTest {
 protected:
     void SetUp() override
     {
-        mAmbient = getAmbientLight();
-        mServices = gSituationServiceHooks;
-        gSituationServiceHooks = SSituationServiceHooks();
-        mSituation = std::make_unique<CSituation>();
-        gSituation = mSituation.get();
+        SituationTest::SetUp();
         std::filesystem::create_directories(mTemp.path() / "art");
-    }
-    void TearDown() override
-    {
-        mSituation.reset();
-        gSituationServiceHooks = mServices;
-        setAmbientLight(mAmbient);
     }
 
     // ImageMagick run in the scratch folder.
@@ -72,10 +62,6 @@ protected:
 
     test_support::TempFolder mTemp;
     test_support::CurrentFolder mCurrent{ mTemp.path() };
-    test_support::RestoredValue<CSituation*> mGlobal{ gSituation };
-    int32_t mAmbient = 0;
-    SSituationServiceHooks mServices;
-    std::unique_ptr<CSituation> mSituation;
 };
 
 TEST_F(BitmapLightingTest, LitTheBitmapShowsOnlyWhereTheMaskIsZero)

@@ -1,9 +1,12 @@
 #pragma once
 // What the gauge tests share: a panel that records what gauges ask of it, a
 // receiver that answers value requests, and gauges read from panel text.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,10 @@
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/memory_stream.h"
 #include "render/images/packed_bitmap.h"
+#include "render/pipeline/pipeline.h"
+#include "sim/situation.h"
+#include "sim/situation_services.h"
+#include "support/restored_value.h"
 
 namespace cockpit_test {
 
@@ -81,6 +88,30 @@ public:
 
 // A gauge object of the tags.
 inline std::string gaugeText(const std::string& tags) { return "<bgno>\n" + tags + "<endo>\n"; }
+
+// A running situation (without services) as gSituation, for the ambient
+// light level; the renderer's ambient light is put back afterwards.
+class SituationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mAmbient = getAmbientLight();
+        mServices = gSituationServiceHooks;
+        gSituationServiceHooks = SSituationServiceHooks();
+        mSituation = std::make_unique<CSituation>();
+        gSituation = mSituation.get();
+    }
+    void TearDown() override
+    {
+        mSituation.reset();
+        gSituationServiceHooks = mServices;
+        setAmbientLight(mAmbient);
+    }
+    test_support::RestoredValue<CSituation*> mGlobal{ gSituation };
+    int32_t mAmbient = 0;
+    SSituationServiceHooks mServices;
+    std::unique_ptr<CSituation> mSituation;
+};
 
 // Reads one gauge object from panel text ("<bgno>" ... "<endo>").
 inline void readGauge(CGauge& gauge, std::string text)

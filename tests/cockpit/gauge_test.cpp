@@ -418,27 +418,7 @@ TEST(GaugeHelp, AnEmptyFirstLineDrawsNoBox)
 
 // ---------------------------------------------------------------- lighting
 
-class GaugeLightingTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        mAmbient = getAmbientLight();
-        mServices = gSituationServiceHooks;
-        gSituationServiceHooks = SSituationServiceHooks();
-        mSituation = std::make_unique<CSituation>();
-        gSituation = mSituation.get();
-    }
-    void TearDown() override
-    {
-        mSituation.reset();
-        gSituationServiceHooks = mServices;
-        setAmbientLight(mAmbient);
-    }
-    test_support::RestoredValue<CSituation*> mGlobal{ gSituation };
-    int32_t mAmbient = 0;
-    SSituationServiceHooks mServices;
-    std::unique_ptr<CSituation> mSituation;
-};
+class GaugeLightingTest : public cockpit_test::SituationTest {};
 
 TEST_F(GaugeLightingTest, LitOnlyBelowTheFloatLevel)
 {

@@ -129,18 +129,16 @@ int CDLLGauge::OnMouseDrag(int32_t x, int32_t y, int32_t buttons)
 {
     auto mouseDrag = Callbacks().mouseDrag;
     if (!mouseDrag) return 0;
-    int32_t scrollX = 0, scrollY = 0;
-    if (mCockpit) mCockpit->GetScroll(scrollX, scrollY);
-    return mouseDrag(mInstance, &mBuffer, x + scrollX - mX, y - scrollY - mY, buttons);
+    AddPanelScroll(x, y);
+    return mouseDrag(mInstance, &mBuffer, x - mX, y - mY, buttons);
 }
 
 int CDLLGauge::OnMouseUp(int32_t x, int32_t y, int32_t buttons)
 {
     auto mouseUp = Callbacks().mouseUp;
     if (!mouseUp) return 0;
-    int32_t scrollX = 0, scrollY = 0;
-    if (mCockpit) mCockpit->GetScroll(scrollX, scrollY);
-    return mouseUp(mInstance, &mBuffer, x + scrollX - mX, y - scrollY - mY, buttons);
+    AddPanelScroll(x, y);
+    return mouseUp(mInstance, &mBuffer, x - mX, y - mY, buttons);
 }
 
 int CDLLGauge::OnMouseMove(int32_t x, int32_t y)

@@ -522,18 +522,24 @@ void CGauge::ApplyLightingHere() { ApplyLighting(mX + mDrawOffsetX, mY + mDrawOf
 
 // ---------------------------------------------------------------- mouse
 
-int CGauge::OnMouseDrag(int32_t x, int32_t y, int32_t buttons)
+void CGauge::AddPanelScroll(int32_t& x, int32_t& y)
 {
     int32_t scrollX = 0, scrollY = 0;
     if (mCockpit) mCockpit->GetScroll(scrollX, scrollY);
-    return MouseHeld(x + scrollX, y - scrollY, buttons);
+    x += scrollX;
+    y -= scrollY;
+}
+
+int CGauge::OnMouseDrag(int32_t x, int32_t y, int32_t buttons)
+{
+    AddPanelScroll(x, y);
+    return MouseHeld(x, y, buttons);
 }
 
 int CGauge::OnMouseUp(int32_t x, int32_t y, int32_t buttons)
 {
-    int32_t scrollX = 0, scrollY = 0;
-    if (mCockpit) mCockpit->GetScroll(scrollX, scrollY);
-    return MouseReleased(x + scrollX, y - scrollY, buttons);
+    AddPanelScroll(x, y);
+    return MouseReleased(x, y, buttons);
 }
 
 int CGauge::OnMouseMove(int32_t x, int32_t y) { return MouseOver(x - mDrawOffsetX, y - mDrawOffsetY); }

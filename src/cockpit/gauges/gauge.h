@@ -170,6 +170,9 @@ public:
     void SetValue(double value) { mValue = value; }
 
 protected:
+    // A screen point of a held or released button in panel coordinates: the
+    // panel's scroll added.
+    void AddPanelScroll(int32_t& x, int32_t& y);
     // A panel position or size: at most kMaxPanelCoordinate either way, so
     // that sums of positions, offsets and sizes stay inside 32 bits; a
     // larger one is reported and cut.
