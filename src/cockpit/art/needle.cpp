@@ -25,7 +25,7 @@ std::string needleLabel(STag id)
     return std::string("Needle '") + id.getText() + "'";
 }
 
-void addFile(StringList& files, const std::string& name)
+void addNeedleFile(StringList& files, const std::string& name)
 {
     files.add(new VRKStr(name.c_str()));
 }
@@ -237,11 +237,11 @@ void CNeedle::CollectArtFiles(StringList& files) const
     if (mShared) return;
     if (mBaseName.getLength() > 0) {
         const std::string base = mBaseName.getText();
-        addFile(files, "art\\" + base + ".PBG");
-        addFile(files, "art\\" + base + ".ACT");
-        if (kegFileExists("art", (base + ".AAI").c_str())) addFile(files, "art\\" + base + ".AAI");
+        addNeedleFile(files, "art\\" + base + ".PBG");
+        addNeedleFile(files, "art\\" + base + ".ACT");
+        if (kegFileExists("art", (base + ".AAI").c_str())) addNeedleFile(files, "art\\" + base + ".AAI");
     }
-    if (mFileName.getLength() > 0) addFile(files, std::string("data\\") + mFileName.getText());
+    if (mFileName.getLength() > 0) addNeedleFile(files, std::string("data\\") + mFileName.getText());
 }
 
 void CNeedle::CollectSharedFiles(StringList& files) const
@@ -249,9 +249,9 @@ void CNeedle::CollectSharedFiles(StringList& files) const
     if (!mShared) return;
     if (mBaseName.getLength() > 0) {
         const std::string base = mBaseName.getText();
-        addFile(files, "art\\" + base + ".PBG");
-        addFile(files, "art\\" + base + ".ACT");
-        addFile(files, "art\\" + base + ".AAI");
+        addNeedleFile(files, "art\\" + base + ".PBG");
+        addNeedleFile(files, "art\\" + base + ".ACT");
+        addNeedleFile(files, "art\\" + base + ".AAI");
     }
-    if (mFileName.getLength() > 0) addFile(files, std::string("data\\") + mFileName.getText());
+    if (mFileName.getLength() > 0) addNeedleFile(files, std::string("data\\") + mFileName.getText());
 }

@@ -10,6 +10,7 @@
 #include "foundation/streams/tag.h"
 
 class CNeedle;
+class CStream;
 
 class CNeedleManager : public CStreamableObject {
 public:
@@ -33,3 +34,10 @@ private:
 
 // The situation's manager while a situation runs, else null.
 extern CNeedleManager* gNeedleManager;
+
+// The 'nedl' item of a needle gauge: the identifier, then the needle's
+// description as an object. The first gauge naming an identifier creates
+// the needle and reads the description into it; for a known identifier the
+// description is skipped, even when it differs. Without a needle manager
+// (no situation) the description is skipped and there is no needle.
+CNeedle* readSharedNeedle(CStream& stream);

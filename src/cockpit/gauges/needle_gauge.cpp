@@ -15,21 +15,11 @@ CNeedleGauge::~CNeedleGauge() = default;
 int CNeedleGauge::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
-    case 'nedl': {
-        STag id;
-        stream.ReadTagValue(id);
+    case 'nedl':
         // The first gauge naming the identifier defines the needle; every
         // later one passes over its own description, even a different one.
-        CNeedle* known = gNeedleManager ? gNeedleManager->FindNeedle(id) : nullptr;
-        if (known || !gNeedleManager) {
-            mNeedle = known;
-            stream.SkipObject();
-            return kTagHandled;
-        }
-        mNeedle = gNeedleManager->CreateNeedle(id);
-        mNeedle->ReadObject(stream, true);
+        mNeedle = readSharedNeedle(stream);
         return kTagHandled;
-    }
     case 'rang':
         stream.ReadDouble(mMinimumAngle);
         stream.ReadDouble(mMaximumAngle);
