@@ -1094,20 +1094,27 @@ template <class Result, class... Parameters> void callWithZeros(Result (*entry)(
     (void)entry(Parameters{}...);
 }
 
-TEST(DLLServiceOwners, AfterStartUpOnlyTheCockpitAndFlightPlanEntriesAreStandIns)
+TEST(DLLServiceOwners, AfterStartUpOnlyTheFlightPlanEntriesAreStandIns)
 {
     test_support::RestoredValue<SDLLServices> provided(providedDLLServices());
     test_support::RestoredValue<SDLLWrapperMaker> maker(
         const_cast<SDLLWrapperMaker&>(getDLLWrapperMaker(EDLLWrapperKind::kDependent)));
+    test_support::RestoredValue<SDLLWrapperMaker> gaugeMaker(
+        const_cast<SDLLWrapperMaker&>(getDLLWrapperMaker(EDLLWrapperKind::kGauge)));
     installZaveditServices();
     EXPECT_NE(getDLLWrapperMaker(EDLLWrapperKind::kDependent).make, nullptr);
+    EXPECT_NE(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make, nullptr);
     test_support::RestoredValue<CDLLManager*> global(gDLLManager);
     CDLLManager manager;
+    // The gauge entries answer 0 for an instance that is no gauge.
+    SDLLObject dependent{nullptr, nullptr, nullptr, 'dpnd', 'dlls'};
+    EXPECT_EQ(gDLLServices.dllGetGaugeBrightness(&dependent), 0.0f);
+    EXPECT_EQ(gDLLServices.dllGetGaugeAmbientLight(&dependent), 0.0f);
     std::vector<int> standIns;
     for (int entry = 0; entry < ZAV_DLL_SERVICE_COUNT; ++entry)
         if (isDLLServiceStandIn(gDLLServices, entry)) standIns.push_back(entry);
-    // Cockpit gauges and the flight plan.
-    const std::vector<int> waiting = {8, 57, 58, 94, 95, 96, 97, 98, 99, 100, 101};
+    // The flight plan.
+    const std::vector<int> waiting = {94, 95, 96, 97, 98, 99, 100, 101};
     EXPECT_EQ(standIns, waiting);
 
     // Called as an add-on calls them, with nothing to act on: only the

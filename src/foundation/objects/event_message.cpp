@@ -503,6 +503,15 @@ EventMessageReader::EventMessageReader(EventMessage* message)
 {
 }
 
+double messageNumber(const EventMessage& message)
+{
+    double real = 0.0;
+    if (message.GetReal(real)) return real;
+    int32_t whole = 0;
+    if (message.GetInt(whole)) return whole;
+    return 0.0;
+}
+
 int EventMessageReader::ReadTag(STag tag, CStream& stream)
 {
     const char* field = nullptr;

@@ -146,6 +146,9 @@ private:
     bool mOwnsData = false;
 };
 
+// The datum as a number: a real, or an integer as a real; 0 without either.
+double messageNumber(const EventMessage& message);
+
 // Reads and writes one message's description: the items 'id__', 'grou'
 // (also read as 'conn'), 'type', 'syst', 'acti' and one 'user' per non-zero
 // user field.

@@ -90,7 +90,28 @@ CControlEvent* CControlManager::FindBinding(const int32_t* cell) const
 
 void CControlManager::RemoveBinding(const int32_t* cell)
 {
-    CControlEvent* binding = FindBinding(cell);
+    RemoveBindingRecord(FindBinding(cell));
+}
+
+CControlEvent* CControlManager::FindBindingByCode(int32_t code) const
+{
+    CControlEventIter walk(mBindings);
+    while (!walk.isDone()) {
+        CControlEvent* binding = walk.next();
+        const CKey* key = binding->key;
+        if (key && key->GetId() == 'SDK_' && ((key->GetModifiers() << 16) | (key->GetCode() & 0xFFFF)) == code)
+            return binding;
+    }
+    return nullptr;
+}
+
+void CControlManager::RemoveBindingByCode(int32_t code)
+{
+    RemoveBindingRecord(FindBindingByCode(code));
+}
+
+void CControlManager::RemoveBindingRecord(CControlEvent* binding)
+{
     if (!binding) return;
     if (gControlEventManager) gControlEventManager->UnregisterBinding(binding);
     mBindings.remove(binding);

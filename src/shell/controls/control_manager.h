@@ -52,6 +52,10 @@ public:
     virtual void AddSequenceKeyBinding(CKey* sequence, CBindingHandler handler);
     virtual CControlEvent* FindBinding(const int32_t* cell) const;
     virtual void RemoveBinding(const int32_t* cell);
+    // The binding of an own key (one AddBinding made for a value no key set
+    // knows) by its value, (modifiers << 16) | key code; null when none.
+    CControlEvent* FindBindingByCode(int32_t code) const;
+    void RemoveBindingByCode(int32_t code);
     virtual void RemoveAllBindings();
     virtual int FindControlWithBindingDown(const CKey* key, CControl** control) const;
     virtual int FindControlWithKeyDown(int32_t value, CControl** control) const;
@@ -94,6 +98,7 @@ public:
 
 private:
     void AppendBinding(CControlEvent* binding);
+    void RemoveBindingRecord(CControlEvent* binding);
 
     CControlList mControls{true};
     CControlEventList mBindings;

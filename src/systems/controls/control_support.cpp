@@ -17,15 +17,6 @@ void postControlEvent(const CSubsystem& subsystem, const char* text, int32_t cod
     gEventManager->CreateEvent(lookupMessage(text), code, subsystem.GetOwner(), static_cast<int32_t>(type), 5);
 }
 
-double messageNumber(const EventMessage& message)
-{
-    double real = 0.0;
-    if (message.GetReal(real)) return real;
-    int32_t whole = 0;
-    if (message.GetInt(whole)) return whole;
-    return 0.0;
-}
-
 bool readTravelItem(STag tag, CStream& stream, double& scale, double& step)
 {
     double* field = tag == 'scal' ? &scale : tag == 'step' ? &step : nullptr;

@@ -18,9 +18,6 @@ inline constexpr char kComputerPilotMessage[] = "Computer Pilot Enabled ... Pres
 // per type, so a held key does not stack them.
 void postControlEvent(const CSubsystem& subsystem, const char* text, int32_t code, uint32_t type);
 
-// The value of a 'setd': a real, or an integer as a real; 0 without either.
-double messageNumber(const EventMessage& message);
-
 // The travel items of the surfaces, trims and air brake: 'scal' (the
 // deflection at full travel) and 'step' (a key's share of the travel),
 // written into vehicle files when they differ from 1 and 0.05.
