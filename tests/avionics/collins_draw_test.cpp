@@ -15,6 +15,7 @@
 
 #include "avionics/glass/collins_nd.h"
 #include "avionics/glass/collins_pfd.h"
+#include "avionics/radar/weather_radar.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "collins_fakes.h"
 #include "foundation/time/frame_time.h"
@@ -238,6 +239,29 @@ TEST_F(CollinsDrawTest, ApproachFormatCutsTheHalfRangeCircleAtFiveSevenths)
     nd.Draw();
     EXPECT_FLOAT_EQ(nd.GetRadius(), 140.0f);
     EXPECT_FLOAT_EQ(nd.GetCenterY(), 138.0f);
+    nd.SetOwner(nullptr);
+}
+
+TEST_F(CollinsDrawTest, TheWeatherRadarsPictureLiesBehindTheArcsButNotTheRose)
+{
+    frame(200, 160);
+    LinkedND nd;
+    place(nd);
+    CWeatherRadar radar;
+    radar.SetDisplaySize(200, 160);
+    radar.sweepBuffer.assign(radar.sweepBuffer.size(), 0x204060);
+    radar.warmUp = 20.0;
+    nd.LinkRadar(&radar);
+    nd.SetWeatherRadarShown(1);
+    // The full rose has no picture behind it.
+    nd.Draw();
+    EXPECT_EQ(pixel(1, 1), 0u);
+    // The approach arc: the radar, sized to the display, at its corner,
+    // each channel x 255 / 256.
+    nd.NextFormat();
+    nd.Draw();
+    EXPECT_EQ(radar.width, 200);
+    EXPECT_EQ(pixel(1, 1), 0x1F3F5Fu);
     nd.SetOwner(nullptr);
 }
 

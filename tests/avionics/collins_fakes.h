@@ -11,6 +11,7 @@
 
 #include "avionics/glass/collins_nd.h"
 #include "avionics/glass/collins_pfd.h"
+#include "avionics/radar/weather_radar.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/gps_navigation_source.h"
@@ -167,6 +168,7 @@ public:
     }
     void LinkAdf(CAutoDirectionFinder* adf) { directionFinder = adf; }
     void LinkGps(CRadio* receiver) { gps = receiver; }
+    void LinkRadar(CWeatherRadar* radar) { weatherRadar = radar; }
     void SetUnit(int32_t unit) { unitNumber = unit; }
 };
 

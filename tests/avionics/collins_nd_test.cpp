@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "avionics/glass/collins_nd.h"
+#include "avionics/radar/weather_radar.h"
 #include "avionics_fixture.h"
 #include "avionics/radio/gps_navigation_source.h"
 #include "collins_fakes.h"
@@ -222,12 +223,15 @@ TEST(CollinsNDLinks, TheFourAddressesAndTheRadiosAreLinkedFromTheVehicleFile)
     aircraft.read("<elec>\nelec\n<bgno>\n" + subsystem("navi", "<uNum>\n1\n") + subsystem("navi", "<uNum>\n2\n") +
         subsystem("adfr", "<uNum>\n2\n") + subsystem("appl", "<unId>\nAPP1\n") +
         subsystem("navg", "<unId>\nOBS1\n") + subsystem("gyro", "<unId>\nDG01\n") +
-        subsystem("appl", "<unId>\nWXR1\n") + subsystem("cnvd", "<uNum>\n2\n" + links) + "<endo>\n" +
+        subsystem("wrdr", "<unId>\nWXR1\n") + subsystem("cnvd", "<uNum>\n2\n" + links) + "<endo>\n" +
         managerOf(radioEntry("rdio", "navi", 1) + radioEntry("rdio", "navi", 2) + radioEntry("rdio", "adfr", 2)));
     aircraft.systems()->Initialize();
     auto* nd = aircraft.subsystem<CCollinsND>(8);
     ASSERT_NE(nd, nullptr);
-    EXPECT_EQ(nd->GetWeatherRadar(), aircraft.subsystem<CSubsystem>(7));
+    // The linked radar paints its picture without texts of its own.
+    ASSERT_NE(nd->GetWeatherRadar(), nullptr);
+    EXPECT_EQ(nd->GetWeatherRadar(), aircraft.subsystem<CWeatherRadar>(7));
+    EXPECT_EQ(nd->GetWeatherRadar()->noText, 1);
     EXPECT_EQ(nd->GetHeadingBug(), 0);
     dynamic_cast<ModePanel*>(aircraft.subsystem<CSubsystem>(4))->bug = 77;
     EXPECT_EQ(nd->GetHeadingBug(), 77);

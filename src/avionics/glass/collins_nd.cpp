@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "avionics/radar/weather_radar.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/gps_navigation_source.h"
 #include "avionics/radio/nav_radio.h"
@@ -62,9 +63,9 @@ void CCollinsND::Connect()
     panel = dynamic_cast<CAutopilotPanelRole*>(AnswerOf(panelMessage));
     gyro = dynamic_cast<CDirectionalGyro*>(AnswerOf(gyroMessage));
     navigationGage = dynamic_cast<CNavigationGage*>(AnswerOf(obsMessage));
-    // The radar's own class comes with the radar; until then it is kept as
-    // the subsystem that answered.
-    weatherRadar = dynamic_cast<CSubsystem*>(AnswerOf(radarMessage));
+    weatherRadar = dynamic_cast<CWeatherRadar*>(AnswerOf(radarMessage));
+    // The picture behind the rose carries no texts of the radar's own.
+    if (weatherRadar) weatherRadar->noText = 1;
     const CVehicle* vehicle = GetOwner();
     auto radio = [vehicle](uint32_t kind, int32_t unit) {
         return vehicle ? static_cast<CRadio*>(vehicle->GetRadio(static_cast<int32_t>(kind), unit)) : nullptr;
@@ -322,8 +323,11 @@ void CCollinsND::DrawColumn(const std::string& text, int x, int firstRow, int li
 void CCollinsND::Draw()
 {
     if (lastActiveState == 0) return;
-    // The weather radar's picture behind the arcs is drawn by the radar
-    // class, which this display links as a plain subsystem until it exists.
+    // The weather radar's picture behind the arcs.
+    if (weatherRadarShown && weatherRadar && format != FORMAT_ROSE) {
+        weatherRadar->SetDisplaySize(width(), height());
+        weatherRadar->Blit(originX(), originY());
+    }
     CheckOnce(initializeFlag != 0, "initializeFlag", ZAV_SOURCE_FILE, __LINE__);
     SetPointer1Color(0, 255, 0);
     SetPointer2Color(255, 0, 255);

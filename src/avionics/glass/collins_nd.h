@@ -16,6 +16,7 @@ class CNavigationGage;
 class CNavRadio;
 class CRadio;
 class CSubsystem;
+class CWeatherRadar;
 
 class CCollinsND : public CHawkerCompassRoseDisplay {
 public:
@@ -87,7 +88,7 @@ public:
     int IsDeviationAlert() const { return deviationAlert; }
     float GetPointer1Bearing() const { return pointer1Bearing; }
     float GetPointer2Bearing() const { return pointer2Bearing; }
-    CSubsystem* GetWeatherRadar() const { return weatherRadar; }
+    CWeatherRadar* GetWeatherRadar() const { return weatherRadar; }
 
     // The left-edge labels of the pointers' sources, one letter a row.
     std::string CourseSourceLabel() const;
@@ -135,7 +136,7 @@ protected:
     CNavigationGage* navigationGage = nullptr;
     EventMessage* obsMessage = nullptr;
     // The weather radar whose picture lies behind the arcs.
-    CSubsystem* weatherRadar = nullptr;
+    CWeatherRadar* weatherRadar = nullptr;
     int32_t weatherRadarShown = 0;
     EventMessage* radarMessage = nullptr;
     int format = FORMAT_ROSE;
