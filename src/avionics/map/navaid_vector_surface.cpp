@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 #include "render/images/packed_bitmap_set.h"
 #include "sim/map/map_viewer.h"
@@ -35,7 +36,17 @@ void CNavaidVectorSurface::Initialize()
 {
     CGlassSurface::Initialize();
     for (int i = 0; i < 4; ++i) {
-        if (gVectorMapSymbols[i].isEmpty()) gVectorMapSymbols[i].load(kIconFiles[i], true, 1);
+        if (!gVectorMapSymbols[i].isEmpty()) continue;
+        try {
+            gVectorMapSymbols[i].load(kIconFiles[i], true, 1);
+        } catch (const VRK_BasicException& error) {
+            // The map goes on without those airplanes; the set stays empty
+            // and is named once a run.
+            static bool told[4] = {};
+            gVectorMapSymbols[i].free();
+            if (!told[i]) std::fprintf(stderr, "%s\n", error.getMessage());
+            told[i] = true;
+        }
     }
 }
 
@@ -202,10 +213,17 @@ int CNavaidVectorSurface::GetQuadrant(int x, int y) const
     return 4;
 }
 
+void CNavaidVectorSurface::ReadMousePosition(int32_t& x, int32_t& y) const
+{
+    x = -1;
+    y = -1;
+    if (gSituation) gSituation->GetMousePosition(x, y);
+}
+
 void CNavaidVectorSurface::UpdateCursor()
 {
     int32_t mx = 0, my = 0;
-    if (gSituation) gSituation->GetMousePosition(mx, my);
+    ReadMousePosition(mx, my);
     cursorX = mx - originX();
     cursorY = my - originY();
     if (width() <= 0 || height() <= 0) return;
@@ -219,8 +237,7 @@ void CNavaidVectorSurface::UpdateCursor()
 bool CNavaidVectorSurface::IsCursorInside() const
 {
     int32_t mx = 0, my = 0;
-    if (!gSituation) return false;
-    gSituation->GetMousePosition(mx, my);
+    ReadMousePosition(mx, my);
     const int32_t dx = mx - originX();
     const int32_t dy = my - originY();
     return dx >= 0 && dx < width() && dy >= 0 && dy < height();

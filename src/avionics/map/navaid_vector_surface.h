@@ -155,6 +155,8 @@ public:
     CWorldObject* hoverAirplane = nullptr;
 
 protected:
+    // The pointer in screen pixels, as the situation last read it.
+    virtual void ReadMousePosition(int32_t& x, int32_t& y) const;
     void UpdateZoomFactor();
 
     void DrawRoute() const;
