@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "avionics/map/vector_window.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
 #include "avionics/radio/comm_radio.h"
@@ -16,6 +17,7 @@
 #include "foundation/objects/type_registry.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "sim/windows/window_classes.h"
 #include "sound/voice/live_mic_transmit.h"
 
 namespace {
@@ -144,4 +146,6 @@ void installAvionics()
 
     gRadioSoundHooks.startLiveMicTransmit = &startTransmitting;
     gRadioSoundHooks.stopLiveMicTransmit = &stopLiveMicTransmit;
+
+    registerWindowClass(CVectorWindow::kWindowTag, &createVectorWindow);
 }
