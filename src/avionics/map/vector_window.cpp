@@ -101,40 +101,40 @@ bool CVectorWindow::CheckArt(std::string& failure)
 {
     // What the controls stop the program for: a check box needs its two
     // states, a picture set frames of one size, a strip button its height.
-    auto checkSet = [&failure](const std::string& file, int32_t minFrames, int32_t height) {
-        CPackedBitmapSet set;
-        set.load(file.c_str(), false, 1);
-        if (set.numBitmaps() < minFrames) {
-            failure = file + ": fewer than " + std::to_string(minFrames) + " pictures";
-            return false;
-        }
-        if (set.commonXSize() <= 0 || set.commonYSize() <= 0) {
-            failure = file + ": pictures of different sizes";
-            return false;
-        }
-        if (height > 0 && set.commonYSize() != height) {
-            failure = file + ": not " + std::to_string(height) + " pixels high";
-            return false;
-        }
-        return true;
-    };
-    try {
-        for (const SOptionSetting& option : kOptionSettings) {
-            if (!checkSet(option.picture, 2, 0)) return false;
-        }
-        for (const std::string& file : ArtFiles()) {
+    auto check = [&failure](const std::string& file, int32_t minFrames, int32_t height) {
+        try {
             if (file.size() > 4 && file.compare(file.size() - 4, 4, ".pbm") == 0) {
                 CPackedBitmap bitmap;
                 bitmap.loadPBM(file.c_str(), false);
                 bitmap.free();
-                continue;
+                return true;
             }
-            const bool strip = file.rfind("art\\vt_", 0) == 0;
-            if (!checkSet(file, 1, strip ? CVectorControlStrip::kButtonHeight : 0)) return false;
+            CPackedBitmapSet set;
+            set.load(file.c_str(), false, 1);
+            if (set.numBitmaps() < minFrames) {
+                failure = file + ": fewer than " + std::to_string(minFrames) + " pictures";
+                return false;
+            }
+            if (set.commonXSize() <= 0 || set.commonYSize() <= 0) {
+                failure = file + ": pictures of different sizes";
+                return false;
+            }
+            if (height > 0 && set.commonYSize() != height) {
+                failure = file + ": not " + std::to_string(height) + " pixels high";
+                return false;
+            }
+        } catch (const VRK_BasicException& error) {
+            failure = file + ": " + error.getMessage();
+            return false;
         }
-    } catch (const VRK_BasicException& error) {
-        failure = error.getMessage();
-        return false;
+        return true;
+    };
+    for (const SOptionSetting& option : kOptionSettings) {
+        if (!check(option.picture, 2, 0)) return false;
+    }
+    for (const std::string& file : ArtFiles()) {
+        const bool strip = file.rfind("art\\vt_", 0) == 0 && file != kStripBackgroundFile;
+        if (!check(file, 1, strip ? CVectorControlStrip::kButtonHeight : 0)) return false;
     }
     return true;
 }
