@@ -31,14 +31,6 @@ bool firstReport(const std::string& key)
     return told.insert(key).second;
 }
 
-// A half size of an icon with 1-5-5-5 pixels; 0 for any other.
-void halfSizeOf(const PUIBitmap* icon, int* halfWidth, int* halfHeight)
-{
-    if (!icon || !icon->HasPixels() || icon->GetPixelType() != CUI1555Pixel::kPixelType) return;
-    *halfWidth = icon->GetFrame().width() / 2;
-    *halfHeight = icon->GetFrame().height() / 2;
-}
-
 }  // namespace
 
 const char* flightPlanSymbolIcon(int row) { return row >= 0 && row < kSymbolTableRows ? kSymbolIcons[row] : nullptr; }
@@ -117,13 +109,25 @@ void CNavaidVectorSurface::DrawIcon(int x, int y, const char* name, int kind) co
     }
 }
 
+void CNavaidVectorSurface::GetIconHalfSize(const char* name, int kind, int* halfWidth, int* halfHeight) const
+{
+    *halfWidth = 0;
+    *halfHeight = 0;
+    if (kind < 0 || kind > 2 || !name) return;
+    const PUIBitmap* icon = iconLists[kind].Find(name);
+    // Only icons of 1-5-5-5 pixels have a size.
+    if (!icon || !icon->HasPixels() || icon->GetPixelType() != CUI1555Pixel::kPixelType) return;
+    *halfWidth = icon->GetFrame().width() / 2;
+    *halfHeight = icon->GetFrame().height() / 2;
+}
+
 void CNavaidVectorSurface::GetAirportIconHalfSize(int* halfWidth, int* halfHeight, const CAirport& airport) const
 {
     *halfWidth = 0;
     *halfHeight = 0;
     if (flags & kIconGraphics) {
         const std::string name = GetAirportIconName(airport);
-        if (!name.empty()) halfSizeOf(iconLists[0].Find(name.c_str()), halfWidth, halfHeight);
+        if (!name.empty()) GetIconHalfSize(name.c_str(), 0, halfWidth, halfHeight);
     }
     *halfWidth += 3;
     *halfHeight += 3;
@@ -135,7 +139,7 @@ void CNavaidVectorSurface::GetNavaidIconHalfSize(int* halfWidth, int* halfHeight
     *halfWidth = 0;
     *halfHeight = 0;
     if (kind != 1 && kind != 2) return;
-    if (flags & kIconGraphics) halfSizeOf(iconLists[kind].Find(GetNavaidIconName(navaid).c_str()), halfWidth, halfHeight);
+    if (flags & kIconGraphics) GetIconHalfSize(GetNavaidIconName(navaid).c_str(), kind, halfWidth, halfHeight);
     *halfWidth += 3;
     *halfHeight += 3;
 }

@@ -127,6 +127,8 @@ public:
     static std::string GetNavaidIconName(const CNavaid& navaid);
     void LoadIcon(const char* name, int kind);
     void DrawIcon(int x, int y, const char* name, int kind) const;
+    // Half the width and height of a listed icon; 0 for one without pixels.
+    void GetIconHalfSize(const char* name, int kind, int* halfWidth, int* halfHeight) const;
     void GetAirportIconHalfSize(int* halfWidth, int* halfHeight, const CAirport& airport) const;
     void GetNavaidIconHalfSize(int* halfWidth, int* halfHeight, const CNavaid& navaid, int kind) const;
     const CNavaidSurfaceIconList& GetIconList(int kind) const { return iconLists[kind]; }
