@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "avionics/map/navaid_vector_surface.h"
@@ -101,6 +102,15 @@ protected:
         folder_.write("art/default.act", ramp);
         savedPalette_.assign(gDefaultPalette, gDefaultPalette + 256);
         loadDefaultPalette();
+        // And through the colour map of the screen's palette (a grey ramp).
+        savedScreenPalette_.assign(gPalette, gPalette + 256);
+        savedColorMap_.assign(gColorMap, gColorMap + kColorMapSize);
+        savedBrightness_.assign(gBrightness, gBrightness + 256);
+        for (int i = 0; i < 256; ++i) {
+            const auto v = static_cast<uint8_t>(i);
+            gPalette[i] = {v, v, v};
+        }
+        buildColorMap();
         loadGlobalFonts();
         gSituation = situation_.get();
         situation_->SetSituationClock(0);
@@ -128,8 +138,13 @@ protected:
     {
         navigation_.GetNavaids().deleteElements();
         navigation_.GetAirports().deleteElements();
+        // The drawing state must not keep a font that goes.
+        CDrawSurface::setFont(nullptr);
         freeGlobalFonts();
         std::copy(savedPalette_.begin(), savedPalette_.end(), gDefaultPalette);
+        std::copy(savedScreenPalette_.begin(), savedScreenPalette_.end(), gPalette);
+        std::copy(savedColorMap_.begin(), savedColorMap_.end(), gColorMap);
+        std::copy(savedBrightness_.begin(), savedBrightness_.end(), gBrightness);
     }
 
     void clear() { std::fill(pixels_.begin(), pixels_.end(), 0u); }
@@ -165,6 +180,9 @@ protected:
     }
 
     std::vector<PaletteEntry> savedPalette_;
+    std::vector<PaletteEntry> savedScreenPalette_;
+    std::vector<uint8_t> savedColorMap_;
+    std::vector<std::remove_reference_t<decltype(gBrightness[0])>> savedBrightness_;
     RestoredValue<SPixelFormat> savedFormat_{gPixelFormat};
     RestoredValue<CSituation*> savedSituation_{gSituation};
     RestoredValue<CNavDataManager*> savedNavigation_{gNavDataManager};

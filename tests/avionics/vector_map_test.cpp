@@ -72,6 +72,8 @@ protected:
         gSituation = situation_.get();
         gNavDataManager = &navigation_;
         situation_->SetSituationClock(0);
+        // Labels are measured in the engine's own font.
+        CDrawSurface::setFont(nullptr);
     }
     ~VectorMapTest() override { navigation_.GetNavaids().deleteElements(); }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "avionics/map/navaid_vector_surface.h"
 #include "avionics/radio/gps_navigation_source.h"
@@ -150,7 +151,7 @@ void CNavaidVectorSurface::DrawRoute() const
 void CNavaidVectorSurface::DrawVORs() { DrawStations(kNavaidVOR, kHoverVOR); }
 void CNavaidVectorSurface::DrawNDBs() { DrawStations(kNavaidNDB, kHoverNDB); }
 
-void CNavaidVectorSurface::DrawStations(int typeBit, int kind)
+void CNavaidVectorSurface::ForEachStation(int typeBit, const std::function<void(CNavaid&, int, int)>& visit) const
 {
     if (!gNavDataManager) return;
     CNavaidIter walk(gNavDataManager->GetNavaids());
@@ -158,18 +159,37 @@ void CNavaidVectorSurface::DrawStations(int typeBit, int kind)
         if (!(station->GetType() & typeBit)) continue;
         int x = 0, y = 0;
         PositionToScreen(station->GetPosition(), &x, &y);
-        if (kind == kHoverVOR && (flags & kCompassPlates) && !IsPlateOffScreen(x, y)) DrawCompassPlate(x, y, *station);
+        visit(*station, x, y);
+    }
+}
+
+void CNavaidVectorSurface::ForEachAirport(const std::function<void(CAirport&, int, int)>& visit) const
+{
+    if (!gNavDataManager) return;
+    CAirportIter walk(gNavDataManager->GetAirports());
+    while (CAirport* airport = walk.next()) {
+        if (identifierOf(*airport).empty()) continue;
+        int x = 0, y = 0;
+        PositionToScreen(airport->GetPosition(), &x, &y);
+        visit(*airport, x, y);
+    }
+}
+
+void CNavaidVectorSurface::DrawStations(int typeBit, int kind)
+{
+    ForEachStation(typeBit, [this, kind](CNavaid& station, int x, int y) {
+        if (kind == kHoverVOR && (flags & kCompassPlates) && !IsPlateOffScreen(x, y)) DrawCompassPlate(x, y, station);
         const std::string text =
-            (flags & kLabels) ? (kind == kHoverVOR ? GetVORLabel(*station) : GetNDBLabel(*station)) : std::string();
-        const SBox box = GetNavaidBox(x, y, *station, text, kind);
-        if (IsOutside(box)) continue;
+            (flags & kLabels) ? (kind == kHoverVOR ? GetVORLabel(station) : GetNDBLabel(station)) : std::string();
+        const SBox box = GetNavaidBox(x, y, station, text, kind);
+        if (IsOutside(box)) return;
         if ((flags & kPick) && !hoverFound && IsCursorInside() && HoldsCursor(box)) {
-            hoverNavaid = station;
+            hoverNavaid = &station;
             hoverFound = 1;
             hoverKind = kind;
         }
-        DrawStation(x, y, *station, kind);
-    }
+        DrawStation(x, y, station, kind);
+    });
 }
 
 void CNavaidVectorSurface::DrawStation(int x, int y, const CNavaid& station, int kind)
@@ -291,23 +311,18 @@ void CNavaidVectorSurface::DrawCompassPlate(int x, int y, const CNavaid& station
 
 void CNavaidVectorSurface::DrawAirports()
 {
-    if (!gNavDataManager) return;
-    CAirportIter walk(gNavDataManager->GetAirports());
-    while (CAirport* airport = walk.next()) {
-        if (identifierOf(*airport).empty()) continue;
+    ForEachAirport([this](CAirport& airport, int x, int y) {
         if (!(flags & kSimpleAirports) && zoomLevel <= kSimpleAirportLevel) flags |= kSimpleAirports;
-        const std::string text = (flags & kLabels) ? GetAirportLabel(*airport) : std::string();
-        int x = 0, y = 0;
-        PositionToScreen(airport->GetPosition(), &x, &y);
-        const SBox box = GetAirportBox(x, y, *airport, text);
-        if (IsOutside(box)) continue;
+        const std::string text = (flags & kLabels) ? GetAirportLabel(airport) : std::string();
+        const SBox box = GetAirportBox(x, y, airport, text);
+        if (IsOutside(box)) return;
         if ((flags & kPick) && !hoverFound && IsCursorInside() && HoldsCursor(box)) {
-            hoverAirport = airport;
+            hoverAirport = &airport;
             hoverFound = 1;
             hoverKind = kHoverAirport;
         }
-        DrawAirport(x, y, *airport);
-    }
+        DrawAirport(x, y, airport);
+    });
 }
 
 void CNavaidVectorSurface::DrawAirport(int x, int y, CAirport& airport)
@@ -482,29 +497,17 @@ CNavaidVectorSurface::SBox CNavaidVectorSurface::GetAirportBox(int x, int y, con
 
 void CNavaidVectorSurface::DrawAirportLabels()
 {
-    if (!gNavDataManager) return;
-    CAirportIter walk(gNavDataManager->GetAirports());
-    while (CAirport* airport = walk.next()) {
-        if (identifierOf(*airport).empty()) continue;
-        int x = 0, y = 0;
-        PositionToScreen(airport->GetPosition(), &x, &y);
-        if (IsOutside(GetAirportBox(x, y, *airport, GetAirportLabel(*airport)))) continue;
-        DrawAirportLabel(*airport, x, y);
-    }
+    ForEachAirport([this](CAirport& airport, int x, int y) {
+        if (!IsOutside(GetAirportBox(x, y, airport, GetAirportLabel(airport)))) DrawAirportLabel(airport, x, y);
+    });
 }
 
 void CNavaidVectorSurface::DrawStationLabels(int typeBit, int kind)
 {
-    if (!gNavDataManager) return;
-    CNavaidIter walk(gNavDataManager->GetNavaids());
-    while (CNavaid* station = walk.next()) {
-        if (!(station->GetType() & typeBit)) continue;
-        int x = 0, y = 0;
-        PositionToScreen(station->GetPosition(), &x, &y);
-        const std::string text = kind == kHoverVOR ? GetVORLabel(*station) : GetNDBLabel(*station);
-        if (IsOutside(GetNavaidBox(x, y, *station, text, kind))) continue;
-        DrawStationLabel(*station, x, y, kind);
-    }
+    ForEachStation(typeBit, [this, kind](CNavaid& station, int x, int y) {
+        const std::string text = kind == kHoverVOR ? GetVORLabel(station) : GetNDBLabel(station);
+        if (!IsOutside(GetNavaidBox(x, y, station, text, kind))) DrawStationLabel(station, x, y, kind);
+    });
 }
 
 void CNavaidVectorSurface::DrawQuadrantLabel(const std::string& text, int x, int y, int hw, int hh, int red,

@@ -6,6 +6,7 @@
 // tall, at every latitude). The vector window, the GPS navigation page and
 // the weather radar embed one each.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "avionics/glass/color_fade.h"
@@ -163,6 +164,10 @@ protected:
 
     void DrawRoute() const;
     void DrawLeg(const SPosition& from, const SPosition& to) const;
+    // The stations of the type bit, or the airports with an identifier, of
+    // the navigation lists, each with its place on the map.
+    void ForEachStation(int typeBit, const std::function<void(CNavaid&, int, int)>& visit) const;
+    void ForEachAirport(const std::function<void(CAirport&, int, int)>& visit) const;
     void DrawVORs();
     void DrawNDBs();
     void DrawStations(int typeBit, int kind);

@@ -93,15 +93,10 @@ void sampleStartupFont(std::vector<uint8_t>& index, std::vector<uint8_t>& glyphs
 
 namespace {
 
-// A UI bitmap of 8 bits a pixel with the colours of the ACT palette (768
-// bytes of red, green, blue); pixel (x, y from the top) is index(x, y).
-template <class Index>
-std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
-                                    Index index)
+// A BMP file's two headers (an uncompressed image of the bits a pixel,
+// rows from offset), the rest of its bytes zero.
+std::vector<uint8_t> bmpHeader(uint32_t width, uint32_t height, uint32_t offset, uint32_t pitch, uint8_t bits)
 {
-    constexpr uint32_t colors = 256;
-    const uint32_t pitch = (width + 3) & ~3u;
-    const uint32_t offset = 14 + 40 + colors * 4;
     std::vector<uint8_t> bytes(offset + pitch * height);
     auto put32 = [&](size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -112,8 +107,21 @@ std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint
     put32(14, 40);
     put32(18, width);
     put32(22, height);
-    bytes[26] = 1, bytes[28] = 8;
-    put32(46, colors);
+    bytes[26] = 1, bytes[28] = bits;
+    return bytes;
+}
+
+// A UI bitmap of 8 bits a pixel with the colours of the ACT palette (768
+// bytes of red, green, blue); pixel (x, y from the top) is index(x, y).
+template <class Index>
+std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
+                                    Index index)
+{
+    constexpr uint32_t colors = 256;
+    const uint32_t pitch = (width + 3) & ~3u;
+    const uint32_t offset = 14 + 40 + colors * 4;
+    std::vector<uint8_t> bytes = bmpHeader(width, height, offset, pitch, 8);
+    bytes[46] = static_cast<uint8_t>(colors), bytes[47] = static_cast<uint8_t>(colors >> 8);
     for (uint32_t i = 0; i < colors && i * 3 + 2 < actPalette.size(); ++i) {
         bytes[54 + i * 4] = actPalette[i * 3 + 2];
         bytes[54 + i * 4 + 1] = actPalette[i * 3 + 1];
@@ -578,17 +586,7 @@ std::vector<uint8_t> bmp24(uint32_t width, uint32_t height, Colour colour)
 {
     const uint32_t pitch = (width * 3 + 3) & ~3u;
     const uint32_t offset = 14 + 40;
-    std::vector<uint8_t> bytes(offset + pitch * height);
-    auto put32 = [&](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    bytes[0] = 'B', bytes[1] = 'M';
-    put32(2, static_cast<uint32_t>(bytes.size()));
-    put32(10, offset);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    bytes[26] = 1, bytes[28] = 24;
+    std::vector<uint8_t> bytes = bmpHeader(width, height, offset, pitch, 24);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t rgb = colour(x, y);
