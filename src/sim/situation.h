@@ -453,8 +453,6 @@ public:
     void BindKeyCommands();
     void UnbindKeyCommands();
     void SwitchViewObject(CWorldObject* object);
-    // "Switching Vehicle Camera...Please Wait" on the status line.
-    void PostSwitchingEvent();
     void TimeForward();
     void TimeBackward();
     void CycleStatusBar();
@@ -523,6 +521,7 @@ private:
     void StepNextVehicle();
     void StepPreviousVehicle();
     void StepHomeVehicle();
+    void PostSwitchingEvent();
     void DrawProgressFrame();
     void DeleteLoadingArt();
     void StartDrag(CFloatingWindow* window, int32_t x, int32_t y, int32_t mode);

@@ -199,6 +199,22 @@ TEST_F(VectorMapTest, PlatesStayBetweenOneAndFiveNauticalMiles)
     EXPECT_NEAR(map.FeetToPixels(12152.0f), 24.8f, 0.05);
 }
 
+TEST(VectorMapPlates, TheReadOutsOfABearingAndItsReciprocal)
+{
+    struct Case {
+        float degrees;
+        const char* bearing;
+        const char* reciprocal;
+    };
+    for (const Case c : {Case{359.6f, "360", "180"}, Case{0.0f, "1", "181"}, Case{90.0f, "91", "271"},
+                         Case{179.5f, "180", "360"}, Case{180.0f, "181", "1"}}) {
+        std::string texts[2];
+        CNavaidVectorSurface::PlateReadouts(c.degrees, texts);
+        EXPECT_EQ(texts[0], c.bearing) << c.degrees;
+        EXPECT_EQ(texts[1], c.reciprocal) << c.degrees;
+    }
+}
+
 TEST_F(VectorMapTest, ARangeOfNothingIsRefusedAndKeepsTheOldOne)
 {
     TestMap map;

@@ -242,6 +242,14 @@ std::string CNavaidVectorSurface::GetNDBLabel(const CNavaid& station) const
 
 // ---------------------------------------------------------------- compass plates
 
+void CNavaidVectorSurface::PlateReadouts(float bearingDegrees, std::string texts[2])
+{
+    // The bearing a degree up, and its reciprocal a degree up after the
+    // truncation: 359.6 reads "360" and "180".
+    texts[0] = std::to_string(glassPixel(bearingDegrees + 1.0));
+    texts[1] = std::to_string(glassPixel(WrapDegrees360(bearingDegrees - 180.0)) + 1);
+}
+
 bool CNavaidVectorSurface::IsPlateOffScreen(int x, int y) const
 {
     const float p = platePixels;
@@ -280,8 +288,9 @@ void CNavaidVectorSurface::DrawCompassPlate(int x, int y, const CNavaid& station
     const float R = r + 10.0f;
     const int h = getTextHeight() + 4;
     const int k = glassPixel(plateFade.GetProgress() * 255.0f);
-    char t1[16];
-    std::snprintf(t1, sizeof t1, "%d", glassPixel(d + 1.0));
+    std::string readouts[2];
+    PlateReadouts(d, readouts);
+    const char* t1 = readouts[0].c_str();
     const int w1 = getTextWidth(t1) + 10;
     const double a1 = kGlassPi / 2 - b - v * kGlassRadiansPerDegree;
     const CDrawSurface box1(x + glassPixel(R * std::cos(a1)) - w1 / 2, y + glassPixel(-R * std::sin(a1)) - h / 2, w1, h,
@@ -293,8 +302,7 @@ void CNavaidVectorSurface::DrawCompassPlate(int x, int y, const CNavaid& station
     SetMapColor(k, k, k);
     box1.drawTextCenteredInSurface(t1);
 
-    char t2[16];
-    std::snprintf(t2, sizeof t2, "%d", glassPixel(WrapDegrees360(d - 180.0)) + 1);
+    const char* t2 = readouts[1].c_str();
     const int w2 = getTextWidth(t2) + 10;
     const double a2 = kGlassPi / 2 - c - v * kGlassRadiansPerDegree;
     const CDrawSurface box2(glassPixel(x + R * std::cos(a2)) - w2 / 2, glassPixel(y - R * std::sin(a2)) - h / 2, w2, h,

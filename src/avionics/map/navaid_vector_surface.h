@@ -146,6 +146,8 @@ public:
     bool IsOutside(const SBox& box) const;
     bool HoldsCursor(const SBox& box) const;
     bool IsPlateOffScreen(int x, int y) const;
+    // The two read-outs of a compass plate for the bearing to its station.
+    static void PlateReadouts(float bearingDegrees, std::string texts[2]);
     // The frame of a symbol set of n frames for a heading (radians); a full
     // turn is frame 0, and a set without frames gives -1.
     static int AirplaneFrame(double headingRadians, int frameCount);

@@ -15,6 +15,8 @@
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
 
+int32_t vectorWindowZoomPercent = 25;
+
 namespace {
 
 // One check box: its picture, its settings value, the value's default and

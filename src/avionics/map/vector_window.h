@@ -16,6 +16,10 @@
 
 class CWorldObject;
 
+// The map's zoom, percent 0..100, shared by every vector window: it lasts
+// for the run and is not in the settings file.
+extern int32_t vectorWindowZoomPercent;
+
 class CVectorWindow : public CPlacedWindow {
 public:
     static constexpr uint32_t kWindowTag = 'vcwn';

@@ -13,11 +13,17 @@
 #include "render/draw2d/bit_font.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
+#include "shell/events/event_manager.h"
 #include "shell/startup/global_fonts.h"
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
 
 namespace {
+
+// The switching notice: shown (not recorded) for five seconds, as the
+// situation's own vehicle keys post it.
+constexpr int32_t kEventShown = 2;
+constexpr int32_t kEventSeconds = 5;
 
 // The object the map follows: the camera's, else the user's.
 CWorldObject* followedObject() { return gCameraObject ? gCameraObject : gUserObject; }
@@ -357,7 +363,9 @@ void CVectorWindow::OnDoubleClick(int32_t zone, int32_t x, int32_t y)
     if (optionsShown || !gSituation) return;
     if (FindChildAt(x - GetX(), y - GetY())) return;
     if (map.hoverAirplane && map.hoverAirplane != followedObject()) {
-        gSituation->PostSwitchingEvent();
+        if (gEventManager)
+            gEventManager->CreateEvent(lookupMessage("Switching Vehicle Camera...Please Wait"), kEventShown, nullptr, 0,
+                                       kEventSeconds);
         gSituation->SwitchViewObject(map.hoverAirplane);
         return;
     }

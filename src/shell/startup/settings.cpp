@@ -164,7 +164,6 @@ int32_t vectorWindowGraphicsMode = 1;
 int32_t vectorWindowBackgroundMode = 0;
 int32_t vectorWindowDistanceMeasurementMode = 4;
 int32_t vectorWindowCompassPlateFadeState = 1;
-int32_t vectorWindowZoomPercent = 25;
 
 namespace {
 

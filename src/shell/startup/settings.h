@@ -210,6 +210,3 @@ extern int32_t vectorWindowGraphicsMode;
 extern int32_t vectorWindowBackgroundMode;
 extern int32_t vectorWindowDistanceMeasurementMode;
 extern int32_t vectorWindowCompassPlateFadeState;
-// The vector map's zoom, percent 0..100: it lasts for the run and is not
-// saved.
-extern int32_t vectorWindowZoomPercent;
