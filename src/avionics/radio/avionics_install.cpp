@@ -7,6 +7,7 @@
 #include "avionics/glass/collins_mnd.h"
 #include "avionics/glass/collins_nd.h"
 #include "avionics/glass/collins_pfd.h"
+#include "avionics/map/vector_window.h"
 #include "avionics/radar/weather_radar.h"
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/auto_direction_finder.h"
@@ -23,6 +24,7 @@
 #include "foundation/objects/type_registry.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "sim/windows/window_classes.h"
 #include "sound/voice/live_mic_transmit.h"
 
 namespace {
@@ -169,4 +171,6 @@ void installAvionics()
     gRadioSoundHooks.stopLiveMicTransmit = &stopLiveMicTransmit;
     // The vehicles' sounds hear the radios, and the radios the sound switches.
     installRadioSoundLinks();
+    // The vector map window of the situation's key and of loaded situations.
+    registerWindowClass(CVectorWindow::kWindowTag, &createVectorWindow);
 }

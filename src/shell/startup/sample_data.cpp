@@ -16,9 +16,11 @@
 #include "shell/startup/settings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -91,15 +93,10 @@ void sampleStartupFont(std::vector<uint8_t>& index, std::vector<uint8_t>& glyphs
 
 namespace {
 
-// A UI bitmap of 8 bits a pixel with the colours of the ACT palette (768
-// bytes of red, green, blue); pixel (x, y from the top) is index(x, y).
-template <class Index>
-std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
-                                    Index index)
+// A BMP file's two headers (an uncompressed image of the bits a pixel,
+// rows from offset), the rest of its bytes zero.
+std::vector<uint8_t> bmpHeader(uint32_t width, uint32_t height, uint32_t offset, uint32_t pitch, uint8_t bits)
 {
-    constexpr uint32_t colors = 256;
-    const uint32_t pitch = (width + 3) & ~3u;
-    const uint32_t offset = 14 + 40 + colors * 4;
     std::vector<uint8_t> bytes(offset + pitch * height);
     auto put32 = [&](size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -110,8 +107,21 @@ std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint
     put32(14, 40);
     put32(18, width);
     put32(22, height);
-    bytes[26] = 1, bytes[28] = 8;
-    put32(46, colors);
+    bytes[26] = 1, bytes[28] = bits;
+    return bytes;
+}
+
+// A UI bitmap of 8 bits a pixel with the colours of the ACT palette (768
+// bytes of red, green, blue); pixel (x, y from the top) is index(x, y).
+template <class Index>
+std::vector<uint8_t> sampleUIBitmap(const std::vector<uint8_t>& actPalette, uint32_t width, uint32_t height,
+                                    Index index)
+{
+    constexpr uint32_t colors = 256;
+    const uint32_t pitch = (width + 3) & ~3u;
+    const uint32_t offset = 14 + 40 + colors * 4;
+    std::vector<uint8_t> bytes = bmpHeader(width, height, offset, pitch, 8);
+    bytes[46] = static_cast<uint8_t>(colors), bytes[47] = static_cast<uint8_t>(colors >> 8);
     for (uint32_t i = 0; i < colors && i * 3 + 2 < actPalette.size(); ++i) {
         bytes[54 + i * 4] = actPalette[i * 3 + 2];
         bytes[54 + i * 4 + 1] = actPalette[i * 3 + 1];
@@ -561,6 +571,128 @@ std::vector<uint8_t> flightDisplayDigits()
     return image;
 }
 
+// ---------------------------------------------------------------- vector map art
+
+// A picture with a word on it at (left, middle): the words of the vector
+// window's controls (left blank when no system font is installed).
+SArtImage wordImage(SArtImage image, const std::string& word, int left, uint8_t ink)
+{
+    const STextInk text = textInk(word, image.width - left - 2, image.height - 4, image.height - 6);
+    const int top = (image.height - text.height) / 2;
+    for (int y = 0; y < text.height; ++y)
+        for (int x = 0; x < text.width; ++x)
+            if (text.at(x, y)) image.at(left + x, top + y) = ink;
+    return image;
+}
+
+// A check box of the options page: its box, then the option's word;
+// unchecked and checked.
+std::vector<SArtImage> optionCheckBox(const std::string& word)
+{
+    std::vector<SArtImage> frames;
+    for (int checked = 0; checked < 2; ++checked) {
+        SArtImage image(170, 22);
+        const SArtImage box = checked ? markedBox(14, 14, kBoxFill, kWhite) : edgedBox(14, 14, kBoxFill, kBoxEdge);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 14; ++x) image.at(2 + x, 4 + y) = box.pixels[static_cast<size_t>(y * 14 + x)];
+        frames.push_back(wordImage(image, word, 22, kWhite));
+    }
+    return frames;
+}
+
+// A button's frames: normal, pressed and (strip buttons) disabled.
+std::vector<SArtImage> wordButton(int32_t width, int32_t height, const std::string& word, int frames)
+{
+    constexpr uint8_t kFaces[3] = {kBoxFill, kBoxEdge, 0};
+    std::vector<SArtImage> images;
+    for (int i = 0; i < frames; ++i)
+        images.push_back(wordImage(edgedBox(width, height, kFaces[i], kBoxEdge), word, 3, i == 2 ? kBoxFill : kWhite));
+    return images;
+}
+
+// A 24-bit BMP, top row given first.
+template <class Colour>
+std::vector<uint8_t> bmp24(uint32_t width, uint32_t height, Colour colour)
+{
+    const uint32_t pitch = (width * 3 + 3) & ~3u;
+    const uint32_t offset = 14 + 40;
+    std::vector<uint8_t> bytes = bmpHeader(width, height, offset, pitch, 24);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t rgb = colour(x, y);
+            uint8_t* p = &bytes[offset + (height - 1 - y) * pitch + x * 3];
+            p[0] = static_cast<uint8_t>(rgb), p[1] = static_cast<uint8_t>(rgb >> 8), p[2] = static_cast<uint8_t>(rgb >> 16);
+        }
+    return bytes;
+}
+
+// The vector map window's pictures, its strip's and the flight-plan symbols
+// it draws in icon graphics.
+template <class Write>
+bool writeVectorMapArt(Write write)
+{
+    const std::pair<const char*, const char*> options[] = {
+        {"vo_ap.pbg", "Airports"},       {"vo_vor.pbg", "VORs"},          {"vo_ndb.pbg", "NDBs"},
+        {"vo_apnm.pbg", "Airport names"}, {"vo_apid.pbg", "Airport IDs"}, {"vo_vornm.pbg", "VOR names"},
+        {"vo_vorid.pbg", "VOR IDs"},     {"vo_vorf.pbg", "VOR frequencies"}, {"vo_ndbnm.pbg", "NDB names"},
+        {"vo_ndbid.pbg", "NDB IDs"},     {"vo_label.pbg", "Labels"},      {"vo_cplt.pbg", "Compass plates"},
+        {"vo_curi.pbg", "Cursor info"},  {"vo_curd.pbg", "Distance"},     {"vo_cbt.pbg", "Bearing to"},
+        {"vo_crf.pbg", "Radial from"},   {"vo_time.pbg", "Time"},         {"vo_date.pbg", "Date"},
+        {"vo_speed.pbg", "Speed"},       {"vo_alt.pbg", "Altitude"},      {"vo_view.pbg", "View distance"},
+        {"vo_llPos.pbg", "Latitude and longitude"},
+    };
+    for (const auto& [file, word] : options) write(file, optionCheckBox(word), true);
+    const std::pair<const char*, const char*> states[] = {
+        {"vo_icon.pbg", "Icons"},   {"vo_color.pbg", "Colours"},  {"vo_black.pbg", "Black"},
+        {"vo_trans.pbg", "Clear"},  {"vo_dmft.pbg", "Feet"},      {"vo_dmm.pbg", "Metres"},
+        {"vo_dmkm.pbg", "Kilometres"}, {"vo_dmmi.pbg", "Statute miles"}, {"vo_dmnm.pbg", "Nautical miles"},
+    };
+    for (const auto& [file, word] : states) write(file, wordButton(130, 24, word, 2), true);
+    write("vo_plus.pbg", wordButton(20, 20, "+", 2), true);
+    write("vo_minus.pbg", wordButton(20, 20, "-", 2), true);
+    write("vo_optn.pbm", {wordImage(SArtImage(260, 28), "Vector Map Options", 4, kWhite)}, false);
+    const std::pair<const char*, const char*> titles[] = {
+        {"vo_grfx.pbm", "Graphics"}, {"vo_curdm.pbm", "Distance unit"}, {"vo_bgnd.pbm", "Background"},
+        {"vo_cps.pbm", "Plate size"}};
+    for (const auto& [file, word] : titles) write(file, {wordImage(SArtImage(150, 22), word, 2, kYellow)}, false);
+    // The strip: 24 pixels high, normal, pressed and disabled.
+    const std::pair<const char*, const char*> strip[] = {
+        {"vt_zin.pbg", "+"},   {"vt_zout.pbg", "-"}, {"vt_max.pbg", "M"},   {"vt_rest.pbg", "R"},
+        {"vt_ap.pbg", "A"},    {"vt_vor.pbg", "V"},  {"vt_ndb.pbg", "N"},   {"vt_comp.pbg", "C"},
+        {"vt_label.pbg", "L"}, {"vt_grfx.pbg", "G"}, {"vt_crsr.pbg", "I"},  {"vt_optn.pbg", "O"},
+        {"vt_open.pbg", ">"},  {"vt_close.pbg", "<"}};
+    for (const auto& [file, word] : strip) write(file, wordButton(24, 24, word, 3), true);
+    write("vt_left.pbm", {edgedBox(6, 24, kBoxEdge, kBoxFill)}, false);
+
+    // The symbols, 11 x 11 on black: airports as rings, stations as
+    // squares, in colours of their own.
+    bool ok = true;
+    fs::create_directories("Icons");
+    struct SIcon {
+        const char* code;
+        uint32_t colour;
+        bool ring;
+    };
+    const SIcon icons[] = {
+        {"01", 0xff8040, false}, {"02", 0xc08040, false}, {"04", 0x40ffff, false}, {"05", 0x40ff40, false},
+        {"06", 0xffffff, true},  {"07", 0xffff40, true},  {"08", 0x40c0ff, true},  {"09", 0xff40ff, true},
+        {"10", 0x80ff80, true},  {"11", 0xffc040, true},  {"12", 0xc0c0c0, true},  {"13", 0x40ffc0, true},
+        {"14", 0xffff80, true},  {"15", 0x8080ff, true},
+    };
+    for (const SIcon& icon : icons) {
+        const std::vector<uint8_t> bmp = bmp24(11, 11, [&icon](uint32_t x, uint32_t y) -> uint32_t {
+            const int dx = static_cast<int>(x) - 5;
+            const int dy = static_cast<int>(y) - 5;
+            const int d2 = dx * dx + dy * dy;
+            const bool on = icon.ring ? (d2 >= 12 && d2 <= 25) || (dx == 0 && dy == 0)
+                                      : (std::abs(dx) == 4 || std::abs(dy) == 4) && std::abs(dx) <= 4 && std::abs(dy) <= 4;
+            return on ? icon.colour : 0;
+        });
+        ok = ok && writeBytes(std::string("Icons/Fp-Ico") + icon.code + ".bmp", bmp);
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
@@ -640,6 +772,7 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
         ok = ok && writeBytes(std::string("Data/") + cursor.file, std::vector<uint8_t>(items.begin(), items.end()));
     }
     ok = ok && writeBytes("art/pfdfont.raw", flightDisplayDigits());
+    ok = writeVectorMapArt(write) && ok;
     return ok;
 }
 

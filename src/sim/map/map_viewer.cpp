@@ -37,13 +37,12 @@ constexpr int kTextColour = 255;
 constexpr int kShadowColour = 0;
 constexpr int32_t kMeasureBoxGap = 15;  // pixels from the end point to the box
 
-const char* const kIconFiles[4] = {"mapicon.pbg", "mapiconx.pbg", "mapsmall.pbg", "mapsmalx.pbg"};
 enum { kUserIcon, kUserCameraIcon, kOtherIcon, kOtherCameraIcon };
 
 int32_t* cellOf(uint32_t function) { return gKeyManager.FindCellById(STag(function)); }
 
-// The heading of a model object's orientation, radians in [0, 2 pi): a
-// heading of a full turn is the first frame, not one past the last.
+}  // namespace
+
 double headingOf(const CWorldObject* object)
 {
     const auto* model = dynamic_cast<const CModelObject*>(object);
@@ -53,8 +52,6 @@ double headingOf(const CWorldObject* object)
     if (heading < 0.0) heading += kTwoPi;
     return heading >= kTwoPi ? 0.0 : heading;
 }
-
-}  // namespace
 
 EMapPick ChooseMapPick(bool hasAirport, double airportDistance, bool hasNavaid, double navaidDistance)
 {

@@ -24,6 +24,17 @@
 extern int32_t gMapNoticeTimeLeft;
 inline constexpr int32_t kMapNoticeTime = 3 * 65536;
 
+// The airplane symbol sets of the maps, by heading: the user's airplane,
+// the user's airplane while the camera follows it, any other airplane and
+// another airplane the camera follows.
+inline constexpr const char* kIconFiles[4] = {"mapicon.pbg", "mapiconx.pbg", "mapsmall.pbg", "mapsmalx.pbg"};
+
+class CWorldObject;
+// The heading of a model object's orientation, radians in [0, 2 pi) (0 for
+// any other object): a heading of a full turn is the first frame of a
+// symbol set, not one past the last.
+double headingOf(const CWorldObject* object);
+
 // What a click picks: within 3 NM, the airport unless the navaid is more than
 // 1 NM nearer.
 enum class EMapPick { kNothing, kAirport, kNavaid };

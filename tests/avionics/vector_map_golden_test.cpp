@@ -1,0 +1,245 @@
+// Frames of the vector map against golden pictures: an airport with two
+// runways and the taxiways of tests/data/editor/tjunct.bgr, two VORs and an
+// NDB, at three zoom levels as they fade, in icon graphics and monochrome.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "avionics/map/navaid_vector_surface.h"
+#include "golden_image.h"
+#include "render/draw2d/bit_font.h"
+#include "render/images/color_tables.h"
+#include "render/video/frame_buffer.h"
+#include "scenery/airports/airport.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/navigation/navaid.h"
+#include "scenery/taxiways/taxiway_graph.h"
+#include "scenery/navigation_fixture.h"
+#include "shell/startup/global_fonts.h"
+#include "sim/situation.h"
+#include "support/font_images.h"
+#include "support/mapped_frame.h"
+#include "support/restored_value.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using test_support::MappedFrame;
+using test_support::RestoredValue;
+
+// The origin of the T-junction graph, where the airport lies.
+constexpr double kFieldLatitude = 135360.0;
+constexpr double kFieldLongitude = 855360.0;
+constexpr int kMapWidth = 240;
+constexpr int kMapHeight = 160;
+
+// An airport whose extent the test gives.
+class FieldAirport : public CAirport {
+public:
+    const SPosition& GetNorthWestCorner() const override { return northWest; }
+    const SPosition& GetSouthEastCorner() const override { return southEast; }
+    SPosition northWest;
+    SPosition southEast;
+};
+
+CNavaid* goldenStation(const char* identifier, double north, double east, int32_t type, double frequency)
+{
+    nav_test::RecordBytes<SNavaidRecord> r;
+    r.text(4, std::string("K") + identifier).text(14, identifier).text(19, identifier);
+    r.f64(59, frequency).f64(67, 1.0);
+    r.i32(89, type).i32(93, 7).i32(97, 0);
+    r.f64(101, kFieldLatitude + north).f64(109, kFieldLongitude + east).i32(117, 0).i32(125, 100);
+    auto* navaid = new CNavaid(r.record);
+    navaid->SetMagneticVariation(0.0f);
+    return navaid;
+}
+
+// A runway centred (north, east) arc-seconds from the field, its ends
+// (dNorth, dEast) either side.
+CRunway* goldenRunway(const char* base, const char* reciprocal, double north, double east, double dNorth, double dEast)
+{
+    auto* runway = new CRunway;
+    const double latitude = kFieldLatitude + north;
+    const double longitude = kFieldLongitude + east;
+    runway->GetBaseEnd().identifier = base;
+    runway->GetBaseEnd().position = SPosition(latitude - dNorth, longitude - dEast, 0.0);
+    runway->GetReciprocalEnd().identifier = reciprocal;
+    runway->GetReciprocalEnd().position = SPosition(latitude + dNorth, longitude + dEast, 0.0);
+    runway->width = 150.0f;
+    return runway;
+}
+
+class GoldenMap : public CNavaidVectorSurface {
+public:
+    GoldenMap() { Initialize(); }
+
+protected:
+    // The pointer stays off the map.
+    void ReadMousePosition(int32_t& x, int32_t& y) const override { x = y = -100; }
+};
+
+class VectorMapGoldenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gPixelFormat = {0xFF0000, 0xFF00, 0xFF, {16, 0, 0}, {8, 0, 0}, {0, 0, 0}};
+        test_support::writeGlobalFontImages(folder_.path());
+        std::filesystem::create_directories(folder_.path() / "data");
+        std::filesystem::copy_file(std::filesystem::path(ZAV_TEST_DATA_DIR) / "editor" / "tjunct.bgr",
+                                   folder_.path() / "data" / "FLD.bgr");
+        std::filesystem::create_directories(folder_.path() / "Icons");
+        const std::filesystem::path icon = std::filesystem::path(ZAV_TEST_DATA_DIR) / "avionics" / "map_icon_full.bmp";
+        for (const char* code : {"05", "04", "02", "13"})
+            std::filesystem::copy_file(icon, folder_.path() / "Icons" / (std::string("Fp-Ico") + code + ".bmp"));
+        // The fonts' glyphs are mapped through the default palette: a ramp
+        // keeps glyph and background apart.
+        std::string ramp;
+        for (int i = 0; i < 256; ++i) ramp += std::string(3, static_cast<char>(i));
+        folder_.write("art/default.act", ramp);
+        savedPalette_.assign(gDefaultPalette, gDefaultPalette + 256);
+        loadDefaultPalette();
+        // And through the colour map of the screen's palette (a grey ramp).
+        savedScreenPalette_.assign(gPalette, gPalette + 256);
+        savedColorMap_.assign(gColorMap, gColorMap + kColorMapSize);
+        savedBrightness_.assign(gBrightness, gBrightness + 256);
+        for (int i = 0; i < 256; ++i) {
+            const auto v = static_cast<uint8_t>(i);
+            gPalette[i] = {v, v, v};
+        }
+        buildColorMap();
+        loadGlobalFonts();
+        gSituation = situation_.get();
+        situation_->SetSituationClock(0);
+        gNavDataManager = &navigation_;
+        navigation_.GetNavaids().add(goldenStation("VOA", 300.0, 400.0, 0x11, 113.3));
+        navigation_.GetNavaids().add(goldenStation("VOB", -500.0, -700.0, 0x1, 112.1));
+        navigation_.GetNavaids().add(goldenStation("NB", 200.0, -500.0, 0x8, 0.35));
+        auto* airport = new FieldAirport;
+        airport->mKey = "KFLD";
+        airport->mFAAIdentifier = "FLD";
+        airport->mName = "FIELD";
+        airport->SetPosition(SPosition(kFieldLatitude, kFieldLongitude, 0.0));
+        // Beside the T of the taxiway graph (500 ft east and north of it).
+        airport->AddRunway(goldenRunway("36", "18", 0.0, 8.0, 5.0, 0.0));
+        airport->AddRunway(goldenRunway("09", "27", -8.0, 0.0, 0.0, 5.0));
+        airport->northWest = SPosition(kFieldLatitude + 6.0, kFieldLongitude - 6.0, 0.0);
+        airport->southEast = SPosition(kFieldLatitude - 6.0, kFieldLongitude + 6.0, 0.0);
+        navigation_.GetAirports().add(airport);
+        // The graph comes from the data folder by the airport's identifier.
+        const CTaxiwayGraph* graph = navigation_.GetTaxiwayGraph("KFLD");
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(graph->GetEdgeCount(), 3);
+    }
+    void TearDown() override
+    {
+        navigation_.GetNavaids().deleteElements();
+        navigation_.GetAirports().deleteElements();
+        // The drawing state must not keep a font that goes.
+        CDrawSurface::setFont(nullptr);
+        freeGlobalFonts();
+        std::copy(savedPalette_.begin(), savedPalette_.end(), gDefaultPalette);
+        std::copy(savedScreenPalette_.begin(), savedScreenPalette_.end(), gPalette);
+        std::copy(savedColorMap_.begin(), savedColorMap_.end(), gColorMap);
+        std::copy(savedBrightness_.begin(), savedBrightness_.end(), gBrightness);
+    }
+
+    void clear() { std::fill(pixels_.begin(), pixels_.end(), 0u); }
+
+    golden::SImage capture() const
+    {
+        golden::SImage image;
+        image.width = kMapWidth;
+        image.height = kMapHeight;
+        for (int y = 0; y < kMapHeight; ++y) {
+            for (int x = 0; x < kMapWidth; ++x) {
+                const uint32_t p = pixels_[static_cast<size_t>(y) * kMapWidth + x];
+                image.rgb.push_back(static_cast<uint8_t>(p >> 16));
+                image.rgb.push_back(static_cast<uint8_t>(p >> 8));
+                image.rgb.push_back(static_cast<uint8_t>(p));
+            }
+        }
+        return image;
+    }
+
+    void place(GoldenMap& map, int level, int32_t flags)
+    {
+        map.setRect(0, 0, kMapWidth, kMapHeight);
+        map.SetCenter(SPosition(kFieldLatitude, kFieldLongitude, 0.0));
+        map.SetRange(150.0f);
+        map.SetRadius(240.0f);
+        map.SetNormalFont(gSmallFont);
+        map.SetHighlightFont(gTallThinFont);
+        map.SetZoomLevelMin(0);
+        map.SetZoomLevelMax(128);
+        map.SetZoomLevel(level);
+        map.flags = flags;
+    }
+
+    std::vector<PaletteEntry> savedPalette_;
+    std::vector<PaletteEntry> savedScreenPalette_;
+    std::vector<uint8_t> savedColorMap_;
+    std::vector<std::remove_reference_t<decltype(gBrightness[0])>> savedBrightness_;
+    RestoredValue<SPixelFormat> savedFormat_{gPixelFormat};
+    RestoredValue<CSituation*> savedSituation_{gSituation};
+    RestoredValue<CNavDataManager*> savedNavigation_{gNavDataManager};
+    test_support::TempFolder folder_;
+    test_support::CurrentFolder current_{folder_.path()};
+    std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kMapWidth * kMapHeight);
+    struct SMapped {
+        explicit SMapped(std::vector<uint32_t>& pixels) { mapFrameBuffer(pixels.data(), kMapWidth, kMapHeight, 32, 0); }
+        ~SMapped() { unmapFrameBuffer(); }
+    } mapped_{pixels_};
+    std::unique_ptr<CSituation> situation_ = std::make_unique<CSituation>();
+    CNavDataManager navigation_;
+};
+
+constexpr int32_t kEverything = CNavaidVectorSurface::kVORs | CNavaidVectorSurface::kNDBs |
+    CNavaidVectorSurface::kAirports | CNavaidVectorSurface::kLabels | CNavaidVectorSurface::kVORIdentifiers |
+    CNavaidVectorSurface::kVORFrequencies | CNavaidVectorSurface::kNDBIdentifiers |
+    CNavaidVectorSurface::kAirportIdentifiers | CNavaidVectorSurface::kCompassPlates |
+    CNavaidVectorSurface::kPlateFade;
+
+TEST_F(VectorMapGoldenTest, ThreeZoomLevelsFreshAndTwoSecondsLater)
+{
+    for (const int level : {20, 40, 60}) {
+        GoldenMap map;
+        for (const int32_t clock : {0, 2000}) {
+            situation_->SetSituationClock(clock);
+            clear();
+            place(map, level, kEverything);
+            map.Draw();
+            const std::string name = "vector_map_" + std::to_string(level) + (clock ? "_later" : "_fresh");
+            EXPECT_EQ(golden::compareWithGolden(name, capture(), 0, 0, "avionics"), "") << name;
+        }
+    }
+}
+
+TEST_F(VectorMapGoldenTest, IconGraphicsMonochromeAndTheLayout)
+{
+    struct Case {
+        const char* name;
+        int level;
+        int32_t flags;
+    };
+    // At level 100 a pixel is some 28 ft: the runways and the taxiways of
+    // the graph show, faded in.
+    for (const Case c : {Case{"vector_map_icons", 30, kEverything | CNavaidVectorSurface::kIconGraphics},
+                         Case{"vector_map_monochrome", 30, kEverything | CNavaidVectorSurface::kMonochrome},
+                         Case{"vector_map_layout", 100, kEverything}}) {
+        GoldenMap map;
+        map.SetMonochromeColor(0, 255, 255);
+        situation_->SetSituationClock(0);
+        place(map, c.level, c.flags);
+        map.Draw();
+        situation_->SetSituationClock(2000);
+        clear();
+        map.Draw();
+        EXPECT_EQ(golden::compareWithGolden(c.name, capture(), 0, 0, "avionics"), "") << c.name;
+    }
+}
+
+}  // namespace
