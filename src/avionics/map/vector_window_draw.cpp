@@ -11,6 +11,7 @@
 #include "foundation/text/vrk_str.h"
 #include "foundation/time/vrk_time.h"
 #include "render/draw2d/bit_font.h"
+#include "scenery/airports/airport.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
 #include "shell/events/event_manager.h"
