@@ -426,6 +426,25 @@ TEST(WeatherRadar, BlitFadesInBlinksAndClips)
     }
 }
 
+TEST(WeatherRadar, TheNavaidMapLiesOverThePlanViewOnly)
+{
+    CVehicle aircraft;
+    aircraft.SetPosition(SPosition(135000.0, 440000.0, 4500.0));
+    auto radar = radarOf(80, 60, 70.0);
+    radar->SetOwner(&aircraft);
+    radar->sweepBuffer.assign(radar->sweepBuffer.size(), 0x204060);
+    radar->navMap = 1;
+    test_support::MappedFrame frame(100, 80, 32);
+    // In the profile view and in mode 4 only the picture is copied; in plan
+    // view with mode 3 the map is drawn over it, and the picture stays.
+    for (int32_t mode : {4, 3}) {
+        radar->mode = mode;
+        radar->profile = mode == 4;
+        radar->Blit(10, 10);
+        EXPECT_EQ(reinterpret_cast<uint32_t*>(gFrameBuffer.rows[11])[11], 0x1F3F5Fu) << mode;
+    }
+}
+
 TEST(WeatherRadar, PowerLossResetsAndHoldsTheWarmUp)
 {
     auto radar = radarOf(100, 100, 70.0);

@@ -14,6 +14,8 @@
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
 #include "globe/globe.h"
+#include "render/draw2d/bit_font.h"
+#include "shell/startup/global_fonts.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "sky/weather/weather.h"
@@ -247,6 +249,7 @@ void CWeatherRadar::ResetSettings()
     halfWidth = width / 2;
     halfHeight = height / 2;
     sweepBuffer.assign(static_cast<size_t>(pixelCount), 0);
+    map.reset();
     overlayBuffer.assign(static_cast<size_t>(pixelCount), kTransparent);
     FillNoiseTable();
     ClearBuffers();
@@ -841,4 +844,34 @@ void CWeatherRadar::Blit(int32_t x, int32_t y) const
         if (blinkOff && pixel == levelColours[4]) pixel = levelColours[0];
         return dimmedColour(pixel, b);
     });
+    if (navMap && !profile && mode == kOn && owner) DrawMapOverlay(x, y);
+}
+
+void CWeatherRadar::DrawMapOverlay(int32_t x, int32_t y) const
+{
+    if (!hasFrameBuffer() || width <= 0 || height <= 0) return;
+    if (!map) {
+        map = std::make_unique<CNavaidVectorSurface>();
+        map->Initialize();
+        map->SetMonochromeColor(255, 255, 255);
+        map->SetNormalFont(gSmallFont);
+        map->SetHighlightFont(gSmallFont);
+    }
+    map->flags = kMapFlags;
+    map->SetRadius(static_cast<float>(height));
+    map->SetCenter(owner->GetPosition());
+    map->SetRange(static_cast<float>(GetDisplayRange()));
+    map->SetCenterAtBottom();
+    double heading = std::fmod(owner->GetAngles().y, 2.0 * kPi);
+    if (heading < 0.0) heading += 2.0 * kPi;
+    map->SetRotation(static_cast<float>(heading));
+    const int32_t left = gFrameBuffer.xMin;
+    const int32_t top = gFrameBuffer.yMin;
+    const CDrawSurface window(left, top, gFrameBuffer.xMax - left + 1, gFrameBuffer.yMax - top + 1);
+    // The map's labels may reach past the engine's clip window.
+    CBitFont* font = gSmallFont;
+    if (font) font->clip = 1;
+    CDrawSurface::setFont(font);
+    map->DrawInRect(x - left, y - top, width, height, &window);
+    if (font) font->clip = 0;
 }

@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "avionics/map/navaid_vector_surface.h"
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/weather_status.h"
 #include "systems/network/dependent.h"
@@ -33,6 +34,8 @@ public:
     // Ranges the buttons step through; others set by message stay.
     static constexpr int32_t kMinRange = 1;
     static constexpr int32_t kMaxRange = 240;
+    // What the overlay map shows.
+    static constexpr int32_t kMapFlags = 0x4D5A;
 
     CWeatherRadar();
     ~CWeatherRadar() override;
@@ -79,7 +82,8 @@ public:
     void BrightnessUp();
     void BrightnessDown();
 
-    // The picture at (x, y) of the frame buffer, inside its clip window.
+    // The picture at (x, y) of the frame buffer, inside its clip window;
+    // with NAV in plan view and mode 3 the navaid map over it.
     void Blit(int32_t x, int32_t y) const;
 
     // The combined mode of 'mod+'; the read answers false where no answer
@@ -157,6 +161,9 @@ public:
 
 private:
     void Sweep(double dt);
+    // The navaid map over the picture at (x, y), centred on the aircraft at
+    // the bottom edge, turned with its heading, out to the range.
+    void DrawMapOverlay(int32_t x, int32_t y) const;
     void DrawSampledBeam(double angle, double R, double rayStep);
     // A number from 0 to 32767.
     int32_t NextRandom();
@@ -168,4 +175,6 @@ private:
     // The weather the data is registered in; compared, never followed.
     const CWeather* registeredWith = nullptr;
     CWeatherStatus status;
+    // The overlay map, made when it is first shown.
+    mutable std::unique_ptr<CNavaidVectorSurface> map;
 };
