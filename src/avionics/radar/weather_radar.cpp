@@ -144,7 +144,13 @@ bool isClearForRadar(const CWeatherStatus& report)
     return true;
 }
 
-int32_t transformAngleUnits(double radians) { return static_cast<int32_t>(radians * kRadarAngleUnitsPerRadian); }
+// A tilt or azimuth set by message may be any whole number of degrees: the
+// angle is taken within one turn before it becomes transform units.
+int32_t transformAngleUnits(double radians)
+{
+    if (!std::isfinite(radians)) return 0;
+    return static_cast<int32_t>(std::remainder(radians, 2.0 * kPi) * kRadarAngleUnitsPerRadian);
+}
 
 // Pitch within the stabilisation's reach becomes level; beyond it only the
 // excess remains.
