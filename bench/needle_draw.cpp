@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ CPackedBitmap picture(int32_t side, int32_t inset)
 
 void writeArt()
 {
+    std::filesystem::create_directories("art");
     FILE* file = std::fopen("art/face.pbm", "wb");
     picture(kSide, 0).write(file);
     std::fclose(file);
