@@ -3,6 +3,7 @@
 // NDB, at three zoom levels as they fade, in icon graphics and monochrome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "avionics/map/navaid_vector_surface.h"
 #include "golden_image.h"
+#include "gps/flight_plan_fake.h"
 #include "render/draw2d/bit_font.h"
 #include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
@@ -19,8 +21,10 @@
 #include "scenery/navigation/navaid.h"
 #include "scenery/taxiways/taxiway_graph.h"
 #include "scenery/navigation_fixture.h"
+#include "scenery/objects/world_globals.h"
 #include "shell/startup/global_fonts.h"
 #include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
 #include "support/font_images.h"
 #include "support/mapped_frame.h"
 #include "support/restored_value.h"
@@ -242,4 +246,43 @@ TEST_F(VectorMapGoldenTest, IconGraphicsMonochromeAndTheLayout)
     }
 }
 
-}  // namespace
+TEST_F(VectorMapGoldenTest, TheRouteIsGreyBehindTheCurrentWaypointAndWhiteAhead)
+{
+    // A plan west of the field, through it and east of it, flying the
+    // second leg: the viewed aircraft's plan is drawn without a GPS.
+    gps_test::FakeFlightPlanEntry entry;
+    RestoredValue<CWorldObject*> camera{gCameraObject};
+    CVehicle vehicle;
+    auto* plan = new gps_test::CFakeFlightPlan;
+    plan->waypoints = {gps_test::waypoint("A", kFieldLatitude, kFieldLongitude - 600.0),
+                       gps_test::waypoint("B", kFieldLatitude, kFieldLongitude),
+                       gps_test::waypoint("C", kFieldLatitude, kFieldLongitude + 600.0)};
+    plan->current = 1;
+    vehicle.SetFlightPlan(plan);
+    gCameraObject = &vehicle;
+    GoldenMap map;
+    place(map, 20, CNavaidVectorSurface::kRoute);
+    clear();
+    map.Draw();
+    int greyLeft = 0, greyRight = 0, whiteRight = 0;
+    for (int y = 0; y < kMapHeight; ++y) {
+        for (int x = 0; x < kMapWidth; ++x) {
+            const uint32_t p = pixels_[static_cast<size_t>(y) * kMapWidth + x];
+            if (x < kMapWidth / 2 - 5) greyLeft += p == 0x808080u;
+            if (x > kMapWidth / 2 + 5) {
+                greyRight += p == 0x808080u;
+                whiteRight += p == 0xFFFFFFu;
+            }
+        }
+    }
+    EXPECT_GT(greyLeft, 10);
+    EXPECT_EQ(greyRight, 0);
+    EXPECT_GT(whiteRight, 10);
+    // Without a plan nothing is drawn.
+    vehicle.SetFlightPlan(nullptr);
+    clear();
+    map.Draw();
+    EXPECT_EQ(std::count(pixels_.begin(), pixels_.end(), 0xFFFFFFu), 0);
+}
+
+} // namespace
