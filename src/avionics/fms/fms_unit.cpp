@@ -9,14 +9,15 @@
 
 #include "avionics/fms/fms_fonts.h"
 #include "avionics/glass/frame_copy.h"
-#include "foundation/objects/event_message.h"
-#include "foundation/streams/tagged_stream.h"
 #include "foundation/math/math_util.h"
 #include "foundation/math/units.h"
+#include "foundation/objects/event_message.h"
+#include "foundation/streams/tagged_stream.h"
 #include "sim/navigation/flight_plan_waypoint.h"
 #include "sim/navigation/segment.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void CFMSys::WriteTags(CStream& stream)
 
 int CFMSys::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
 {
-    if (id == 'getd' && IsAddressedToUnit(group, message)) {
+    if (id == 'getd' && message && isAddressedTo(*this, group, *message)) {
         message->SetInt(0, this);
         return 1;
     }

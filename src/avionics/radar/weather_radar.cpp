@@ -19,6 +19,7 @@
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "sky/weather/weather.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 
@@ -347,7 +348,7 @@ bool CWeatherRadar::GetCombinedMode(int32_t& setting)
 
 int CWeatherRadar::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
 {
-    if ((id != 'getd' && id != 'setd') || !IsAddressedToUnit(group, message)) {
+    if ((id != 'getd' && id != 'setd') || !(message && isAddressedTo(*this, group, *message))) {
         return CDependent::ReceiveMessage(id, group, message);
     }
     const int32_t datum = message->GetUser(EventMessage::DATATAG);

@@ -12,6 +12,7 @@
 #include "foundation/text/vrk_str.h"
 #include "scenery/navigation/navaid.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void CDMEHead::GetTimeText(VRKStr& out) { readOut(IsActive(), measurement, &CDME
 
 int CDMEHead::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!IsAddressedToUnit(group, message)) return 0;
+    if (!(message && isAddressedTo(*this, group, *message))) return 0;
     if (message->GetUser(EventMessage::DATATAG) == 'mode') {
         if (messageId == 'getd') {
             message->SetInt(mode, this);
@@ -369,7 +370,7 @@ void CDME2Panel::GetSelectText(VRKStr& out)
 
 int CDME2Panel::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (IsAddressedToUnit(group, message) && message->GetUser(EventMessage::DATATAG) == 'sel_') {
+    if (message && isAddressedTo(*this, group, *message) && message->GetUser(EventMessage::DATATAG) == 'sel_') {
         if (messageId == 'getd') {
             message->SetInt(select, this);
             return 1;

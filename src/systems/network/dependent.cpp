@@ -10,6 +10,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/controls/control_support.h"
 
 namespace {
 
@@ -607,17 +608,10 @@ void CDependent::PropagateB(int32_t* count, double* capacity)
 
 // ---------------------------------------------------------------- messages
 
-bool CDependent::IsAddressedToUnit(int32_t group, const EventMessage* message) const
-{
-    if (!message || group != static_cast<int32_t>(unitId.getCode())) return false;
-    const int32_t unit = message->GetUser(EventMessage::UNIT);
-    if (unit != 0 && unit != unitNumber) return false;
-    return message->GetUser(EventMessage::HARDWARE) == hardwareType;
-}
-
 int CDependent::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
 {
-    if (!CheckOnce(unitId != 0, "unitId != 0", ZAV_SOURCE_FILE, __LINE__) || !IsAddressedToUnit(group, message)) {
+    if (!CheckOnce(unitId != 0, "unitId != 0", ZAV_SOURCE_FILE, __LINE__) || !message ||
+        !isAddressedTo(*this, group, *message)) {
         return 0;
     }
     switch (messageId) {

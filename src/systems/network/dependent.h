@@ -145,9 +145,6 @@ protected:
     void AnnounceOwn(CAnnouncer*& announcer, uint32_t announcerId);
     // Unlisted and deleted.
     void DropOwnAnnouncer(CAnnouncer*& announcer);
-    // Whether a message is to this unit: its group is the unit id, its UNIT
-    // 0 or the unit number and its HARDWARE the hardware type.
-    bool IsAddressedToUnit(int32_t group, const EventMessage* message) const;
     // A vehicle component the container hands out by its address ('ENGM',
     // 'FUEL' ...), as an untyped pointer, or null.
     void* RequestComponent(STag address);
