@@ -11,6 +11,7 @@
 #include "avionics/fms/fms_unit.h"
 #include "avionics_stream_checks.h"
 #include "foundation/objects/event_message.h"
+#include "render/images/color_tables.h"
 #include "gps/flight_plan_fake.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
@@ -255,6 +256,11 @@ TEST(FMSUnit, BlitScalesEachChannelByTheBrightness)
         test_support::MappedFrame frame(4, 4, 16);
         unit->Blit(-5, -5);
         EXPECT_EQ(reinterpret_cast<uint16_t*>(gFrameBuffer.rows[0])[0], (0x7F >> 3) << 11 | (0x40 >> 2) << 5 | (0x20 >> 3));
+        // A 5:5:5 screen packs by its own channel shifts.
+        test_support::RestoredValue<SPixelFormat> format{gPixelFormat};
+        gPixelFormat = {0x7C00, 0x3E0, 0x1F, {10, 8, 3}, {5, 8, 3}, {0, 8, 3}};
+        unit->Blit(0, 0);
+        EXPECT_EQ(reinterpret_cast<uint16_t*>(gFrameBuffer.rows[0])[0], (0x7F >> 3) << 10 | (0x40 >> 3) << 5 | (0x20 >> 3));
     }
 }
 

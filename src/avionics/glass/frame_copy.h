@@ -1,11 +1,12 @@
 #pragma once
 // Copies a unit's own 0x00RRGGBB picture to the frame buffer at (x, y),
-// inside the clip window: 32-bit frames take the words, 16-bit frames 5:6:5
-// words; other depths draw nothing. pixelAt(sx, sy) gives the colour of a
+// inside the clip window: 32-bit frames take the words, 16-bit frames the
+// channels packed by the screen's pixel format; other depths draw nothing. pixelAt(sx, sy) gives the colour of a
 // source pixel as it is to appear (brightness applied).
 #include <algorithm>
 #include <cstdint>
 
+#include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
 
 template <class PixelAt>
@@ -26,8 +27,9 @@ void copyPictureToFrame(int32_t x, int32_t y, int32_t width, int32_t height, Pix
             if (bits == 32) {
                 reinterpret_cast<uint32_t*>(row)[px] = pixel;
             } else {
-                const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-                reinterpret_cast<uint16_t*>(row)[px] = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+                reinterpret_cast<uint16_t*>(row)[px] = static_cast<uint16_t>(
+                    packRgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                            static_cast<int>(pixel & 0xFF)));
             }
         }
     }
