@@ -9,11 +9,13 @@
 #include <string>
 
 #include "avionics/radio/avionics_install.h"
+#include "avionics/radio/radio_hooks.h"
 #include "avionics/radio/radio_manager.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "sim/sim_stream.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "sound/vehicle/vehicle_sfx.h"
 #include "support/restored_value.h"
 #include "systems/container/systems.h"
 #include "systems/container_fixture.h"
@@ -72,6 +74,9 @@ private:
     container_test::CreatorsRestored mCreators;
     test_support::RestoredValue<SVehicleEquipmentHooks> mHooks {gVehicleEquipmentHooks};
     test_support::RestoredValue<SAircraftSystemsHooks> mAircraftHooks {gAircraftSystemsHooks};
+    // installAvionics links the radios and the sounds both ways.
+    test_support::RestoredValue<SRadioSoundHooks> mRadioSoundHooks {gRadioSoundHooks};
+    test_support::RestoredValue<SVehicleRadioSoundHooks> mVehicleRadioSoundHooks {gVehicleRadioSoundHooks};
 
 public:
     std::unique_ptr<CVehicle> vehicle = std::make_unique<CVehicle>();
