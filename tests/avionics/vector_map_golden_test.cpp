@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "avionics/map/navaid_vector_surface.h"
+#include "avionics/map/vector_window.h"
 #include "golden_image.h"
 #include "gps/flight_plan_fake.h"
 #include "render/draw2d/bit_font.h"
+#include "render/draw2d/draw_surface.h"
 #include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
 #include "scenery/airports/airport.h"
@@ -23,6 +25,9 @@
 #include "scenery/navigation_fixture.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/startup/global_fonts.h"
+#include "shell/startup/sample_data.h"
+#include "shell/startup/settings.h"
+#include "sim/map/map_viewer.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "support/font_images.h"
@@ -88,17 +93,34 @@ protected:
 
 class VectorMapGoldenTest : public ::testing::Test {
 protected:
+    VectorMapGoldenTest() = default;
+    // A frame of another size; with sampleArt makesample's data lies under
+    // the fixture's own files.
+    VectorMapGoldenTest(int width, int height, bool sampleArt)
+        : frameWidth_(width), frameHeight_(height), sampleArt_(sampleArt)
+    {
+    }
+
     void SetUp() override
     {
+        if (sampleArt_) {
+            std::string error;
+            ASSERT_TRUE(writeSampleData(folder_.path().string(), &error)) << error;
+            // A situation made after the art is there, as the program's.
+            situation_ = std::make_unique<CSituation>();
+        }
         gPixelFormat = {0xFF0000, 0xFF00, 0xFF, {16, 0, 0}, {8, 0, 0}, {0, 0, 0}};
         test_support::writeGlobalFontImages(folder_.path());
-        std::filesystem::create_directories(folder_.path() / "data");
-        std::filesystem::copy_file(std::filesystem::path(ZAV_TEST_DATA_DIR) / "editor" / "tjunct.bgr",
-                                   folder_.path() / "data" / "FLD.bgr");
+        // makesample's data folder is "Data": the one folder of that name.
+        const std::filesystem::path data = folder_.path() / (sampleArt_ ? "Data" : "data");
+        std::filesystem::create_directories(data);
+        std::filesystem::copy_file(std::filesystem::path(ZAV_TEST_DATA_DIR) / "editor" / "tjunct.bgr", data / "FLD.bgr",
+                                   std::filesystem::copy_options::overwrite_existing);
         std::filesystem::create_directories(folder_.path() / "Icons");
         const std::filesystem::path icon = std::filesystem::path(ZAV_TEST_DATA_DIR) / "avionics" / "map_icon_full.bmp";
         for (const char* code : {"05", "04", "02", "13"})
-            std::filesystem::copy_file(icon, folder_.path() / "Icons" / (std::string("Fp-Ico") + code + ".bmp"));
+            std::filesystem::copy_file(icon, folder_.path() / "Icons" / (std::string("Fp-Ico") + code + ".bmp"),
+                                       std::filesystem::copy_options::overwrite_existing);
         // The fonts' glyphs are mapped through the default palette: a ramp
         // keeps glyph and background apart.
         std::string ramp;
@@ -156,11 +178,11 @@ protected:
     golden::SImage capture() const
     {
         golden::SImage image;
-        image.width = kMapWidth;
-        image.height = kMapHeight;
-        for (int y = 0; y < kMapHeight; ++y) {
-            for (int x = 0; x < kMapWidth; ++x) {
-                const uint32_t p = pixels_[static_cast<size_t>(y) * kMapWidth + x];
+        image.width = frameWidth_;
+        image.height = frameHeight_;
+        for (int y = 0; y < frameHeight_; ++y) {
+            for (int x = 0; x < frameWidth_; ++x) {
+                const uint32_t p = pixels_[static_cast<size_t>(y) * frameWidth_ + x];
                 image.rgb.push_back(static_cast<uint8_t>(p >> 16));
                 image.rgb.push_back(static_cast<uint8_t>(p >> 8));
                 image.rgb.push_back(static_cast<uint8_t>(p));
@@ -183,6 +205,9 @@ protected:
         map.flags = flags;
     }
 
+    const int frameWidth_ = kMapWidth;
+    const int frameHeight_ = kMapHeight;
+    const bool sampleArt_ = false;
     std::vector<PaletteEntry> savedPalette_;
     std::vector<PaletteEntry> savedScreenPalette_;
     std::vector<uint8_t> savedColorMap_;
@@ -192,11 +217,14 @@ protected:
     RestoredValue<CNavDataManager*> savedNavigation_{gNavDataManager};
     test_support::TempFolder folder_;
     test_support::CurrentFolder current_{folder_.path()};
-    std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kMapWidth * kMapHeight);
+    std::vector<uint32_t> pixels_ = std::vector<uint32_t>(static_cast<size_t>(frameWidth_) * frameHeight_);
     struct SMapped {
-        explicit SMapped(std::vector<uint32_t>& pixels) { mapFrameBuffer(pixels.data(), kMapWidth, kMapHeight, 32, 0); }
+        SMapped(std::vector<uint32_t>& pixels, int width, int height)
+        {
+            mapFrameBuffer(pixels.data(), width, height, 32, 0);
+        }
         ~SMapped() { unmapFrameBuffer(); }
-    } mapped_{pixels_};
+    } mapped_{pixels_, frameWidth_, frameHeight_};
     std::unique_ptr<CSituation> situation_ = std::make_unique<CSituation>();
     CNavDataManager navigation_;
 };
@@ -286,3 +314,132 @@ TEST_F(VectorMapGoldenTest, TheRouteIsGreyBehindTheCurrentWaypointAndWhiteAhead)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the window
+
+// The map window over makesample's art, on a 640 x 400 screen, with the
+// user's airplane at the field and a second airplane north-east of it.
+class VectorWindowGoldenTest : public VectorMapGoldenTest {
+protected:
+    VectorWindowGoldenTest() : VectorMapGoldenTest(640, 400, true) {}
+
+    void SetUp() override
+    {
+        VectorMapGoldenTest::SetUp();
+        if (HasFatalFailure()) return;
+        gAirplaneHooks.isAirplane = [](const CWorldObject* object) {
+            return dynamic_cast<const CVehicle*>(object) != nullptr;
+        };
+        CVRKTime time;
+        time.year = 2000;
+        time.month = 5;
+        time.day = 20;
+        time.hour = 19;
+        situation_->SetTimeOfDay(time);
+        user_ = airplane("N120Z", 0.0, 0.0, 0.0);
+        other_ = airplane("N7", 30.0, 40.0, kHalfPi + 0.01);
+        gUserObject = user_;
+        gCameraObject = user_;
+        vectorWinXPos = 40;
+        vectorWinYPos = 30;
+        vectorWinXSize = 400;
+        vectorWinYSize = 300;
+        vectorWindowZoomPercent = 50;
+        for (int32_t* option : {&vectorWindowDrawTime, &vectorWindowDrawDate, &vectorWindowDrawSpeed,
+                                &vectorWindowDrawAltitude, &vectorWindowDrawViewDistance, &vectorWindowDrawLatLon})
+            *option = 1;
+    }
+
+    CVehicle* airplane(const char* tail, double north, double east, double heading)
+    {
+        auto* vehicle = new CVehicle;
+        vehicle->SetTailNumber(tail);
+        vehicle->SetPosition(SPosition(kFieldLatitude + north, kFieldLongitude + east, 1200.0));
+        vehicle->SetAngles(SVector(0.0, heading, 0.0));
+        situation_->AddWorldObject(vehicle);
+        return vehicle;
+    }
+
+    static constexpr double kHalfPi = 1.5707963267948966;
+    RestoredValue<CWorldObject*> savedUser_{gUserObject};
+    RestoredValue<CWorldObject*> savedCamera_{gCameraObject};
+    RestoredValue<SAirplaneHooks> savedAirplaneHooks_{gAirplaneHooks};
+    RestoredValue<int32_t> savedSettings_[13] = {
+        RestoredValue<int32_t>(vectorWinXPos),         RestoredValue<int32_t>(vectorWinYPos),
+        RestoredValue<int32_t>(vectorWinXSize),        RestoredValue<int32_t>(vectorWinYSize),
+        RestoredValue<int32_t>(vectorWinOpen),         RestoredValue<int32_t>(vectorWindowZoomPercent),
+        RestoredValue<int32_t>(vectorWindowDrawTime),  RestoredValue<int32_t>(vectorWindowDrawDate),
+        RestoredValue<int32_t>(vectorWindowDrawSpeed), RestoredValue<int32_t>(vectorWindowDrawAltitude),
+        RestoredValue<int32_t>(vectorWindowDrawViewDistance), RestoredValue<int32_t>(vectorWindowDrawLatLon),
+        RestoredValue<int32_t>(vectorWindowDrawCompassPlate),
+    };
+    CVehicle* user_ = nullptr;
+    CVehicle* other_ = nullptr;
+};
+
+TEST_F(VectorWindowGoldenTest, ReadoutsHelpLineAndTheOptionsPage)
+{
+    CVectorWindow window(user_);
+    ASSERT_EQ(window.GetX(), 40);
+    window.SetHelpFlag(CVectorWindow::kHelpZoomIn, 1);
+    window.DrawWindow();
+    EXPECT_EQ(golden::compareWithGolden("vector_window_readouts", capture(), 0, 0, "avionics"), "");
+    clear();
+    window.ToggleOptions();
+    window.DrawWindow();
+    EXPECT_EQ(golden::compareWithGolden("vector_window_options", capture(), 0, 0, "avionics"), "");
+}
+
+TEST_F(VectorWindowGoldenTest, AirplanesDrawTheirHeadingsFrameCentredOnTheirPositionWithTheTailNumber)
+{
+    CVectorWindow window(user_);
+    window.DrawWindow();
+    // The user's airplane, followed by the camera, is the second set; the
+    // other airplane the third, turned a quarter: a quarter of the frames on.
+    const struct {
+        const CVehicle* airplane;
+        int set;
+        int quarters;
+    } cases[] = {{user_, 1, 0}, {other_, 2, 1}};
+    for (const auto& c : cases) {
+        CPackedBitmapSet& symbols = gVectorMapSymbols[c.set];
+        const int frames = symbols.numBitmaps();
+        ASSERT_GE(frames, 4) << c.set;
+        // Centred needs one size for every frame.
+        ASSERT_GT(symbols.commonXSize(), 0) << c.set;
+        ASSERT_GT(symbols.commonYSize(), 0) << c.set;
+        const int frame = frames / 4 * c.quarters;
+        EXPECT_EQ(CNavaidVectorSurface::AirplaneFrame(headingOf(c.airplane), frames), frame);
+        const CPackedBitmap* bitmap = symbols.getBitmap(frame);
+        ASSERT_NE(bitmap, nullptr);
+        // Drawn alone into a blank frame at the same place, the symbol
+        // gives the same pixels.
+        const std::vector<uint32_t> drawn = pixels_;
+        int x = 0, y = 0;
+        window.GetMap().PositionToScreen(c.airplane->GetPosition(), &x, &y);
+        const int left = window.GetX() + x - symbols.commonXSize() / 2;
+        const int top = window.GetY() + y - symbols.commonYSize() / 2;
+        clear();
+        const CDrawSurface screen(0, 0, frameWidth_, frameHeight_);
+        screen.drawBitmap(left, top, *bitmap);
+        int compared = 0, differing = 0;
+        for (int j = 0; j < symbols.commonYSize(); ++j) {
+            for (int i = 0; i < symbols.commonXSize(); ++i) {
+                const size_t at = static_cast<size_t>(top + j) * frameWidth_ + (left + i);
+                if (pixels_[at] == 0) continue;
+                ++compared;
+                differing += pixels_[at] != drawn[at];
+            }
+        }
+        EXPECT_GT(compared, 10) << c.set;
+        EXPECT_EQ(differing, 0) << c.set;
+        // The tail number stands centred below the symbol.
+        int below = 0;
+        const int centre = left + symbols.commonXSize() / 2;
+        for (int j = top + symbols.commonYSize(); j < top + symbols.commonYSize() + 16; ++j)
+            for (int i = centre - 20; i <= centre + 20; ++i)
+                below += drawn[static_cast<size_t>(j) * frameWidth_ + i] != 0;
+        EXPECT_GT(below, 4) << c.set;
+        pixels_ = drawn;
+    }
+}

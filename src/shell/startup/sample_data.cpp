@@ -441,6 +441,21 @@ SArtImage eyeArrow(int direction)
     return image;
 }
 
+// A map airplane icon: the eye arrow of a direction centred in a 24 x 24
+// frame. The maps centre an airplane's frame by the set's common size, which
+// frames of different sizes would not have.
+SArtImage mapAirplaneIcon(int direction)
+{
+    const SArtImage arrow = eyeArrow(direction);
+    SArtImage image(24, 24);
+    const int32_t left = (image.width - arrow.width) / 2;
+    const int32_t top = (image.height - arrow.height) / 2;
+    for (int32_t y = 0; y < arrow.height; ++y)
+        for (int32_t x = 0; x < arrow.width; ++x)
+            image.at(left + x, top + y) = arrow.pixels[static_cast<size_t>(y) * arrow.width + x];
+    return image;
+}
+
 // The loading screen of a 640 x 480 screen: a dark picture with a framed
 // slot where the gauge shows, and the gauge's eleven frames filling from
 // empty to full.
@@ -712,7 +727,7 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
     // The moving map's airplane icons (the user's and the others', each also
     // as the viewed one), a frame for each quarter of heading from north.
     for (const char* icons : {"mapicon.pbg", "mapiconx.pbg", "mapsmall.pbg", "mapsmalx.pbg"})
-        write(icons, {eyeArrow(2), eyeArrow(1), eyeArrow(3), eyeArrow(0)}, true);
+        write(icons, {mapAirplaneIcon(2), mapAirplaneIcon(1), mapAirplaneIcon(3), mapAirplaneIcon(0)}, true);
     // The loading screen of the settings' screen height (the 640 x 480 art
     // serves every height without art of its own).
     std::vector<SArtImage> gauge;
