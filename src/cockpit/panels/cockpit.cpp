@@ -101,7 +101,7 @@ CCockpit::CCockpit()
     mKeyManager->AddDevice('keyb');
     mKeyManager->SetDeviceFilter(1);
     if (int32_t* cell = bindingCell(STag(kLightKeyCommand)))
-        mKeyManager->AddBinding(cell, static_cast<CBindingHandler>(&CCockpit::OnLightKey), 0, 1);
+        mKeyManager->AddBinding(cell, static_cast<CBindingHandler>(&CCockpit::OnLightKey), 0, 0);
     mKeyManager->SetActive(false);
     mScrollY = screenHeight() / 2;
 }
@@ -404,6 +404,9 @@ void CCockpit::GoHome()
 
 void CCockpit::SetScroll(int32_t x, int32_t y)
 {
+    // Screen points plus the scroll must stay inside 32 bits.
+    x = std::clamp(x, -kMaxPanelValue, kMaxPanelValue);
+    y = std::clamp(y, -kMaxPanelValue, kMaxPanelValue);
     if (x == mScrollX && y == mScrollY) return;
     mScrollX = x;
     mScrollY = y;
@@ -528,8 +531,9 @@ void CCockpit::SetViewport()
     }
     if (!mPicture || !mShown) return;
     const int32_t screenH = screenHeight();
-    int32_t top = std::clamp(mViewY + mScrollY, 0, screenH);
-    int32_t bottom = std::clamp(top + std::max(mViewHeight, 0), 0, screenH);
+    const int64_t viewTop = static_cast<int64_t>(mViewY) + mScrollY;
+    int32_t top = static_cast<int32_t>(std::clamp<int64_t>(viewTop, 0, screenH));
+    int32_t bottom = static_cast<int32_t>(std::clamp<int64_t>(viewTop + std::max(mViewHeight, 0), 0, screenH));
     if (mDivider) {
         if (mDividerSide == kBelowDivider) bottom = std::min(bottom, mDividerY);
         else top = std::max(top, mDividerY);
@@ -549,19 +553,37 @@ void CCockpit::SetViewport()
 
 // ---------------------------------------------------------------- drawing
 
+void CCockpit::GetPanelRows(int32_t& top, int32_t& bottom) const
+{
+    top = 0;
+    bottom = screenHeight() - 1;
+    if (!mDivider) return;
+    if (mDividerSide == kBelowDivider) top = mDividerY;
+    else bottom = mDividerY;
+}
+
 void CCockpit::DrawPanelPicture()
 {
     if (!mPicture) return;
     const int32_t screenW = screenWidth();
-    const int32_t screenH = screenHeight();
+    int32_t areaTop = 0, areaBottom = 0;
+    GetPanelRows(areaTop, areaBottom);
     const int32_t screenTop = std::max(mScrollY, 0);
     const int32_t pictureTop = std::max(-mScrollY, 0);
     const int32_t left = std::max(mScrollX, 0);
     const int32_t screenLeft = std::max(-mScrollX, 0);
     const int32_t right = std::min(mPicture->width() - 1, left + screenW - screenLeft - 1);
-    const int32_t bottom = std::min(mPicture->height() - 1, pictureTop + screenH - screenTop - 1);
+    const int32_t bottom = std::min(mPicture->height() - 1, pictureTop + areaBottom - screenTop);
     if (right < left || bottom < pictureTop) return;
+    // The picture is drawn at the panel's brightness whatever a gauge of
+    // layer 0 left it at.
+    mPicture->setBrightness(mBrightness);
+    // drawRegion draws strictly inside the clip window; the panel's area
+    // reaches the screen's edges, so the window lies one pixel round it.
+    const SClipWindow saved = currentClipWindow();
+    setClipWindow(SClipWindow{ -1, areaTop - 1, screenW, areaBottom + 1 });
     mPicture->drawRegion(screenLeft, screenTop, left, pictureTop, right, bottom);
+    setClipWindow(saved);
     if (!mEdges.edges.empty())
         drawEdgeList(*mPicture, -mScrollX, mScrollY, mEdges.edges.data(), mEdges.count());
 }
@@ -596,12 +618,11 @@ void CCockpit::DrawHelp()
 void CCockpit::Draw(int32_t pass)
 {
     if (pass != 0 && mShown) {
-        const int32_t screenW = screenWidth();
-        const int32_t screenH = screenHeight();
-        if (mDivider) {
-            if (mDividerSide == kBelowDivider) setViewport(0, mDividerY, screenW - 1, screenH - 1);
-            else setViewport(0, 0, screenW - 1, mDividerY);
-        }
+        // The 3-D pass leaves the clip window on the outside view; the panel
+        // draws over the whole screen, or its side of the divider.
+        int32_t top = 0, bottom = 0;
+        GetPanelRows(top, bottom);
+        setViewport(0, top, screenWidth() - 1, bottom);
         for (auto& gauge : mGauges)
             if (gauge->IsVisible()) gauge->Draw(0);
         DrawPanelPicture();
@@ -745,9 +766,11 @@ bool CCockpit::IsPointOnPanel(int32_t x, int32_t y)
     const int32_t px = x + mScrollX;
     const int32_t py = y - mScrollY;
     if (mPicture) {
-        // Only the rows Draw puts on the screen.
-        if (y < std::max(mScrollY, 0) || y >= screenHeight() || x < 0 || x >= screenWidth()) return false;
-        return mPicture->pixelAt(px, py) > 0;
+        // Only where Draw puts the picture: on the screen, in the panel's rows.
+        int32_t top = 0, bottom = 0;
+        GetPanelRows(top, bottom);
+        if (y < std::max(mScrollY, top) || y > bottom || x < 0 || x >= screenWidth()) return false;
+        return mPicture->pixelAt(px, py) >= 0;
     }
     for (auto& gauge : mGauges)
         if (gauge->IsInside(px, py)) return true;

@@ -294,6 +294,8 @@ protected:
     // The help of the hovered gauge once it has rested a second.
     void DrawHelp();
     void DrawDivider();
+    // The screen rows the panel draws on: all, or its side of the divider.
+    void GetPanelRows(int32_t& top, int32_t& bottom) const;
 
     VRKStr mArtName;
     VRKStr mFileName;
