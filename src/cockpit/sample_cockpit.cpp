@@ -117,8 +117,9 @@ bool writeFiles()
 } // namespace
 
 // The colour cube of the sample palette (10 to 225) holds 216 colours, all
-// different: enough for the 200 opaque rows of the sample panel.
-int32_t samplePanelRowIndex(int32_t row) { return 10 + (row - kSamplePanelViewRows); }
+// different, the first black: enough for the 200 opaque rows of the sample
+// panel, none of them black.
+int32_t samplePanelRowIndex(int32_t row) { return 11 + (row - kSamplePanelViewRows); }
 int32_t miniPanelRowIndex(int32_t row) { return 20 + row; }
 
 bool writeSampleCockpit(const std::string& folder, std::string* error)

@@ -242,7 +242,8 @@ void startEditor(QuitAtOnce& app)
     }
     const SScreen screen = copyScreen();
     const SScreen alone = pictureAlone("samppanl.pbm", 0, 0, panel->GetBrightness());
-    const SRect foot{ 0, kSamplePanelViewRows, screen.width - 1, kSamplePanelHeight - 1 };
+    // Inside the black line the frame ends with round the screen.
+    const SRect foot{ 1, kSamplePanelViewRows, screen.width - 2, kSamplePanelHeight - 2 };
     const int32_t wrong = differences(screen, alone, foot, gaugeRects(*panel, 0, 0));
     if (wrong) {
         std::fprintf(stderr, "%d pixels differ\n", wrong);
