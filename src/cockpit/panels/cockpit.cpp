@@ -26,6 +26,7 @@
 #include "scenery/cameras/camera.h"
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/objects/world_globals.h"
 #include "shell/controls/control_event_manager.h"
 #include "shell/controls/control_manager.h"
 #include "shell/controls/default_key_table.h"
@@ -475,13 +476,14 @@ void CCockpit::ScrollBy(int32_t dx, int32_t dy)
 
 namespace {
 
-// The owner's cockpit camera is the one the situation shows.
+// The view is the owner's, through its cockpit camera.
 bool ownerViewsCockpit(CEventHandler* owner)
 {
     auto* object = dynamic_cast<CModelObject*>(owner);
-    CCameraManager* cameras = object ? object->GetCameraManager() : nullptr;
+    if (!object || gCameraObject != object) return false;
+    CCameraManager* cameras = object->GetCameraManager();
     CCamera* camera = cameras ? cameras->GetCurrentCamera() : nullptr;
-    return camera && camera->GetTag().getCode() == 'cock' && gSituation && gSituation->IsCurrentCamera(camera);
+    return camera && camera->GetTag().getCode() == 'cock';
 }
 
 } // namespace
