@@ -27,8 +27,11 @@ protected:
         std::filesystem::remove_all(temp_.path() / "data");
         std::filesystem::create_directories(temp_.path() / "data");
     }
-    // A panel file whose one gauge is named by the file.
-    void writeNamedPanel(const std::string& file) const { writePanel(file, gauge(file, 0, 0, 10, 10)); }
+    // A panel file whose one gauge is named by the file, with one home.
+    void writeNamedPanel(const std::string& file) const
+    {
+        writePanel(file, "<home>\n480\n0\n0\n" + gauge(file, 0, 0, 10, 10));
+    }
     static std::string gaugeIds(const CCockpit& panel)
     {
         std::string ids;
@@ -101,7 +104,8 @@ TEST_F(CockpitPanel, AChangeOfScreenHeightRereadsOnlyAHeightsFile)
         EXPECT_TRUE(panel.IsEdgeScrollHeld());
         EXPECT_EQ(panel.GetFileName().getText(), c.after);
         ASSERT_EQ(panel.GetGauges().size(), 1u);
-        EXPECT_EQ(std::string(panel.GetGauges()[0]->GetUnitId().getText()) + ";", gaugeIds(panel));
+        EXPECT_EQ(gaugeIds(panel), c.after.substr(0, 4) + ";");
+        EXPECT_EQ(panel.GetHomeCount(), 1);
         if (c.before == c.after && !c.force) {
             EXPECT_EQ(panel.GetGauges()[0].get(), first);
         }

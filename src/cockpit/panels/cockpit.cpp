@@ -101,8 +101,6 @@ CCockpit::CCockpit()
     mKeyManager->SetOwner(this);
     mKeyManager->AddDevice('keyb');
     mKeyManager->SetDeviceFilter(1);
-    if (int32_t* cell = bindingCell(STag(kLightKeyCommand)))
-        mKeyManager->AddBinding(cell, static_cast<CBindingHandler>(&CCockpit::OnLightKey), 0, 0);
     mKeyManager->SetActive(false);
     mScrollY = screenHeight() / 2;
 }
@@ -171,6 +169,11 @@ void CCockpit::Activate()
         if (!mLoaded) Load();
         mActive = 1;
     }
+    // The key is bound only while the panel is active: a binding names a
+    // key of the key sets loaded at the time, and panels of vehicles out of
+    // view would keep theirs across a change of key sets.
+    if (int32_t* cell = bindingCell(STag(kLightKeyCommand)); cell && !mKeyManager->FindBinding(cell))
+        mKeyManager->AddBinding(cell, static_cast<CBindingHandler>(&CCockpit::OnLightKey), 0, 0);
     mKeyManager->SetActive(true);
     for (auto& gauge : mGauges) gauge->EnableControls(true);
     ScrollBy(0, 0);
@@ -185,6 +188,7 @@ void CCockpit::Deactivate()
     mActive = 0;
     mHighlightActive = 0;
     mKeyManager->SetActive(false);
+    mKeyManager->RemoveAllBindings();
 }
 
 int CCockpit::Reload(bool force)
@@ -320,6 +324,9 @@ bool CCockpit::ReadPanelFile(const char* name)
 {
     CKegFileStream stream(kPanelFolder, name, "rb", STag('none'), false, kTextStream);
     if (!stream.IsOpen()) return false;
+    // A panel read again (after a deactivation or for another screen
+    // height) takes the home positions of the file it reads now.
+    mHomeCount = 0;
     try {
         ReadObject(stream, true);
     } catch (const VRK_BasicException& error) {
@@ -872,6 +879,7 @@ void CCockpit::CollectArtFiles(const char* path, StringList& files)
         name = name.substr(slash + 1);
     }
     CKegFileStream stream(folder.c_str(), name.c_str(), "rb", STag('none'), false, kTextStream);
+    mHomeCount = 0;
     if (stream.IsOpen()) {
         try {
             ReadObject(stream, true);
