@@ -374,8 +374,8 @@ void CCockpit::Load()
     const int32_t height = screenHeight();
     bool heightFile = false;
     const std::string name = ChoosePanelFile(height, heightFile);
+    if (!name.empty()) mFileName = name.c_str();
     if (!name.empty() && ReadPanelFile(name.c_str())) {
-        mFileName = name.c_str();
         mFileFlags = heightFile ? (mFileFlags & ~kNotHeightFile) : (mFileFlags | kNotHeightFile);
         mLoadedHeight = height;
         LoadPicture();
@@ -689,8 +689,10 @@ bool CCockpit::IsOverDividerArrow(int32_t x, int32_t y) const
 {
     if (!mDivider) return false;
     const int32_t screenW = screenWidth();
-    if (x >= 0 && x <= mLeftArrow.width() && std::abs(y - mDividerY) <= mLeftArrow.height() / 2) return true;
-    return x >= screenW - mRightArrow.width() && x <= screenW && std::abs(y - mDividerY) <= mRightArrow.height() / 2;
+    const int64_t rows = std::abs(static_cast<int64_t>(y) - mDividerY);
+    if (!mLeftArrow.isEmpty() && x >= 0 && x <= mLeftArrow.width() && rows <= mLeftArrow.height() / 2) return true;
+    return !mRightArrow.isEmpty() && x >= screenW - mRightArrow.width() && x <= screenW
+        && rows <= mRightArrow.height() / 2;
 }
 
 int CCockpit::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture)
@@ -716,7 +718,7 @@ int CCockpit::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*&
 int CCockpit::OnMouseDrag(int32_t, int32_t y, int32_t)
 {
     if (!mDivider) return 0;
-    mDividerY = std::clamp(y, 0, screenHeight() - 1);
+    mDividerY = std::clamp(y, 0, std::max(screenHeight() - 1, 0));
     return 1;
 }
 
