@@ -181,8 +181,9 @@ void CCockpit::Activate()
 
 void CCockpit::Deactivate()
 {
-    // A release with no buttons ends whatever capture a gauge holds.
-    if (gSituation) gSituation->OnMouseUp(0, 0, 0);
+    // A release with no buttons ends a capture one of the gauges holds;
+    // one another window or panel holds is left alone.
+    EndOwnCapture();
     for (auto& gauge : mGauges) gauge->EnableControls(false);
     if (mActive && !mKeep) FreeContents();
     mActive = 0;

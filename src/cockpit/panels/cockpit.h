@@ -95,8 +95,8 @@ public:
     // binds and enables the light key, enables the gauges' controls,
     // ScrollBy(0, 0).
     virtual void Activate();
-    // Ends any capture (a release at (0, 0) to the situation), disables the
-    // gauges' controls; frees the contents unless kept; ends the highlight
+    // Ends a capture the panel or one of its gauges holds (a release at
+    // (0, 0) to the situation), disables the gauges' controls; frees the contents unless kept; ends the highlight
     // and drops the light key.
     virtual void Deactivate();
     virtual bool IsKept() const { return mKeep != 0; }
