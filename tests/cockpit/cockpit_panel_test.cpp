@@ -571,4 +571,20 @@ TEST_F(CockpitPanel, ListsEachPanelFileWithItsPictureAndTheDividerArrows)
     EXPECT_EQ(names, expected);
 }
 
+TEST_F(CockpitPanel, AKeptPanelListedForItsFilesLoadsOnlyItsOwnGaugesAgain)
+{
+    screen(640, 480);
+    writePanel("main.480", "<keep>\n" + gauge("m480", 0, 0, 10, 10));
+    writePanel("main.PNL", "<keep>\n" + gauge("mpnl", 0, 0, 10, 10));
+    CCockpit panel;
+    panel.Init("main.pnl", STag('main'));
+    // As the manager lists a panel's files: active around the listing.
+    panel.Activate();
+    StringList files;
+    panel.CollectPanelFiles(files);
+    panel.Deactivate();
+    panel.Activate();
+    EXPECT_EQ(gaugeIds(panel), "m480;");
+}
+
 } // namespace

@@ -372,6 +372,9 @@ void CCockpit::LoadPicture()
 
 void CCockpit::Load()
 {
+    // Listing the files of an aircraft leaves the last file it read in the
+    // panel.
+    FreeContents();
     const int32_t height = screenHeight();
     bool heightFile = false;
     const std::string name = ChoosePanelFile(height, heightFile);
@@ -670,6 +673,14 @@ void CCockpit::ReleaseAllFocus(CEventHandler* next)
 
 // ---------------------------------------------------------------- mouse
 
+void CCockpit::ToPanel(int32_t x, int32_t y, int32_t& px, int32_t& py) const
+{
+    // Any point may come in; far off ones stay far off without overflowing.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    px = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(x) + mScrollX, -kFar, kFar));
+    py = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(y) - mScrollY, -kFar, kFar));
+}
+
 void CCockpit::ForgetHover()
 {
     mHovered = nullptr;
@@ -703,8 +714,8 @@ int CCockpit::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*&
         capture = this;
         return 1;
     }
-    const int32_t px = x + mScrollX;
-    const int32_t py = y - mScrollY;
+    int32_t px = 0, py = 0;
+    ToPanel(x, y, px, py);
     for (auto& owned : mGauges) {
         CGauge* gauge = owned.get();
         if (!gauge->IsInside(px, py) || !gauge->AcceptsClicks()) continue;
@@ -731,8 +742,8 @@ int CCockpit::OnMouseMove(int32_t x, int32_t y)
             if (gSituation) gSituation->SetDefaultCursor();
             return 1;
         }
-        const int32_t px = x + mScrollX;
-        const int32_t py = y - mScrollY;
+        int32_t px = 0, py = 0;
+        ToPanel(x, y, px, py);
         CGauge* taken = nullptr;
         CGauge* firstHit = nullptr;
         for (auto& owned : mGauges) {
@@ -761,8 +772,8 @@ int CCockpit::OnMouseMove(int32_t x, int32_t y)
 
 int CCockpit::OnMouseUp(int32_t x, int32_t y, int32_t buttons)
 {
-    const int32_t px = x + mScrollX;
-    const int32_t py = y - mScrollY;
+    int32_t px = 0, py = 0;
+    ToPanel(x, y, px, py);
     for (auto& gauge : mGauges) {
         int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         gauge->GetRect(x1, y1, x2, y2);
@@ -775,8 +786,8 @@ bool CCockpit::IsPointOnPanel(int32_t x, int32_t y)
 {
     if (!mShown) return false;
     if (IsOverDividerArrow(x, y)) return true;
-    const int32_t px = x + mScrollX;
-    const int32_t py = y - mScrollY;
+    int32_t px = 0, py = 0;
+    ToPanel(x, y, px, py);
     if (mPicture) {
         // Only where Draw puts the picture: on the screen, in the panel's rows.
         int32_t top = 0, bottom = 0;

@@ -287,6 +287,8 @@ protected:
     // gauges.
     void EndOwnCapture();
     void UpdateDrawOffsets();
+    // A screen point in panel coordinates (x + scroll x, y - scroll y).
+    void ToPanel(int32_t x, int32_t y, int32_t& px, int32_t& py) const;
     void RequestRedraw(int32_t frames);
     // The hover bookkeeping of a press (help at once) or a move.
     void NoteHover(CGauge* gauge, bool pressed);
