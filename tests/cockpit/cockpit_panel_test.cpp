@@ -164,8 +164,8 @@ TEST_F(CockpitPanel, HomeIsTheScreenHeightsEntryElseTheFirst)
 TEST_F(CockpitPanel, AnUnknownGaugeIsToldOnceAndTheGaugesBeforeItStay)
 {
     screen(640, 480);
-    writePanel("main.PNL",
-        gauge("frst", 0, 0, 10, 10) + "<gage>\nzzzz\n<bgno>\n<size>\n0\n0\n5\n5\n<endo>\n" + gauge("last", 0, 0, 10, 10));
+    const std::string unknown = "<gage>\nzzzz\n<bgno>\n<size>\n0\n0\n5\n5\n<endo>\n";
+    writePanel("main.PNL", gauge("frst", 0, 0, 10, 10) + unknown + gauge("last", 0, 0, 10, 10));
     CCockpit panel;
     panel.Init("main.pnl", STag('main'));
     panel.Activate();

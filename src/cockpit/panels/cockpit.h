@@ -96,8 +96,8 @@ public:
     // ScrollBy(0, 0).
     virtual void Activate();
     // Ends a capture the panel or one of its gauges holds (a release at
-    // (0, 0) to the situation), disables the gauges' controls; frees the contents unless kept; ends the highlight
-    // and drops the light key.
+    // (0, 0) to the situation), disables the gauges' controls; frees the
+    // contents unless kept; ends the highlight and drops the light key.
     virtual void Deactivate();
     virtual bool IsKept() const { return mKeep != 0; }
     // After a change of screen mode. Sets the edge-scroll hold; a panel read
