@@ -113,10 +113,7 @@ CCockpit::~CCockpit()
     mKeyManager->SetActive(false);
     mKeyManager->RemoveAllBindings();
     mKeyManager.reset();
-    if (mOwner) {
-        mOwner->RemoveReceiver(this);
-        RemoveReceiver(mOwner);
-    }
+    if (mOwner) RemoveReceiver(mOwner);
 }
 
 void CCockpit::Init(const char* fileName, STag id)
@@ -129,15 +126,11 @@ void CCockpit::SetOwner(CEventHandler* owner)
 {
     for (auto& gauge : mGauges) gauge->SetOwner(owner, this);
     for (auto& light : mLights) light->SetOwner(owner);
-    if (mOwner) {
-        mOwner->RemoveReceiver(this);
-        RemoveReceiver(mOwner);
-    }
+    // The owner receives the panel's messages (the light switch's); the
+    // link goes both ways in the lists, so either may go first.
+    if (mOwner) RemoveReceiver(mOwner);
     mOwner = owner;
-    if (mOwner) {
-        mOwner->AddReceiver(this);
-        AddReceiver(mOwner);
-    }
+    if (mOwner) AddReceiver(mOwner);
 }
 
 void CCockpit::EndOwnCapture()

@@ -86,8 +86,8 @@ public:
     void WriteTags(CStream& stream) override;
     // Sets the panel file name and the identifier.
     virtual void Init(const char* fileName, STag id);
-    // Gauges and lights take the owner; the panel and the owner become each
-    // other's receivers (the old owner's links go first).
+    // Gauges and lights take the owner; the owner becomes the panel's
+    // receiver in place of the old one.
     virtual void SetOwner(CEventHandler* owner);
 
     // ---- life
