@@ -64,7 +64,7 @@ void CGenericFrequencyGauge::DrawFrequency(int32_t which, const CClickArea& corn
     // role of its position.
     const char* characters = text.getText();
     for (int i = 0; i < 6 && characters[i]; ++i) {
-        const SRadioColour* colour = &kRadioDigitColour;
+        const SRadioColour* colour = &plain;
         if (i < 3) colour = whole ? &kRadioHighlightColour : &plain;
         else if (i > 3) colour = fraction ? &kRadioHighlightColour : &plain;
         at += DrawGlyph(characters[i], at, top, *colour);
