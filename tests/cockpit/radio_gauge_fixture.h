@@ -46,6 +46,11 @@ inline char characterOfWidth(int32_t width)
     return '?';
 }
 
+// Mouse buttons.
+inline constexpr int32_t kLeft = 1;
+inline constexpr int32_t kRight = 2;
+inline constexpr int32_t kMiddle = 4;
+
 // Glyph heights tell the fonts apart.
 inline constexpr int32_t kDigitHeight = 3;
 inline constexpr int32_t kDigit13Height = 5;

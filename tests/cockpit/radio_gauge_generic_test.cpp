@@ -42,9 +42,6 @@ public:
     bool IsPowered() const override { return true; }
 };
 
-constexpr int32_t kLeft = 1;
-constexpr int32_t kRight = 2;
-
 class GenericRadioFaceTest : public RadioGaugeTest {
 protected:
     void SetUp() override
