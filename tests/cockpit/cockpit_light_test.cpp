@@ -12,6 +12,8 @@
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_light.h"
 #include "panel_fixture.h"
+#include "shell/controls/control_manager.h"
+#include "shell/controls/default_key_table.h"
 #include "systems/lights/lights.h"
 
 namespace {
@@ -254,6 +256,20 @@ TEST_F(CockpitLights, WithASwitchMessageTheKeyAsksTheSubsystemAndTheNextPollBrin
     lightSwitch.on = 0;
     cockpit.UpdateLights(false);
     EXPECT_EQ(cockpit.GetLightFlags(), 0);
+}
+
+TEST_F(CockpitLights, TheLightKeyIsBoundOnlyWhileThePanelIsActive)
+{
+    CCockpit& cockpit = load("");
+    ASSERT_NE(bindingCell(STag(CCockpit::kLightKeyCommand)), nullptr);
+    const CControlManager& keys = *cockpit.GetKeyManager();
+    EXPECT_TRUE(keys.IsActive());
+    EXPECT_EQ(keys.GetBindings().count(), 1);
+    cockpit.Deactivate();
+    EXPECT_FALSE(keys.IsActive());
+    EXPECT_EQ(keys.GetBindings().count(), 0);
+    cockpit.Activate();
+    EXPECT_EQ(keys.GetBindings().count(), 1);
 }
 
 } // namespace
