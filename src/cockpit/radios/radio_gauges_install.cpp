@@ -7,6 +7,7 @@
 #include "cockpit/radios/generic_comm_nav_gauge.h"
 #include "cockpit/radios/generic_transponder_gauge.h"
 #include "cockpit/radios/radio_gauge.h"
+#include "cockpit/radios/radio_groups.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -25,4 +26,8 @@ void installRadioGauges()
     setTypeCreator('gage', 'adf_', &createRadioGauge<CGenericADFRadioGauge>);
     setTypeCreator('gage', 'dmei', &createRadioGauge<CDMEIndicatorGauge>);
     setTypeCreator('gage', 'dme2', &createRadioGauge<CDME2IndicatorGauge>);
+    setTypeCreator('gage', 'ngrp', &createRadioGauge<CNavRadioGroup>);
+    setTypeCreator('gage', 'cgrp', &createRadioGauge<CCommRadioGroup>);
+    setTypeCreator('gage', 'agrp', &createRadioGauge<CADFRadioGroup>);
+    setTypeCreator('gage', 'tgrp', &createRadioGauge<CTransponderRadioGroup>);
 }
