@@ -4,7 +4,10 @@
 // the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and no
 // systems. Its panels are the sample cockpit's (writeSampleCockpit), read
 // from the data folder the test runs in. Tests of gauges that read systems
-// write a vehicle file of their own with the systems added.
+// write a vehicle file of their own with the systems added:
+// tests/data/cockpit/radio_sample.air is the sample aircraft with a
+// communication radio and a transponder (each its unit 1, powered without
+// wires) listed by its radio manager.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,19 +23,22 @@ namespace cockpit_test {
 
 inline std::string sampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/sample.air"; }
 
-inline std::string sampleAircraftText()
+inline std::string radioSampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/radio_sample.air"; }
+
+inline std::string aircraftText(const std::string& path)
 {
-    std::ifstream file(sampleAircraftPath(), std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+inline std::string sampleAircraftText() { return aircraftText(sampleAircraftPath()); }
 
-// Reads the sample aircraft, places it where the situation's camera object
+// Reads the aircraft of the file, places it where the situation's camera object
 // is (or at the origin), adds it to the situation, which owns it from then
 // on, initialises it and makes it the user's vehicle: its cockpit camera is
 // current and its cockpit active. Null when the file cannot be read.
-inline CAirplane* placeSampleAircraft(CSituation& situation)
+inline CAirplane* placeAircraft(CSituation& situation, const std::string& path)
 {
-    std::string text = sampleAircraftText();
+    std::string text = aircraftText(path);
     if (text.empty()) return nullptr;
     auto* airplane = new CAirplane;
     CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(kVehicleStream), true, kTextStream);
@@ -46,5 +52,6 @@ inline CAirplane* placeSampleAircraft(CSituation& situation)
     airplane->SetUserControlled(1);
     return airplane;
 }
+inline CAirplane* placeSampleAircraft(CSituation& situation) { return placeAircraft(situation, sampleAircraftPath()); }
 
 } // namespace cockpit_test
