@@ -21,6 +21,7 @@
 #include "render/images/color_tables.h"
 #include "render/video/frame_buffer.h"
 #include "shell/startup/global_fonts.h"
+#include "support/font_images.h"
 #include "support/mapped_frame.h"
 #include "support/restored_value.h"
 
@@ -96,25 +97,17 @@ inline std::string widthFontImage(int32_t first, int32_t last, int32_t glyphHeig
 }
 
 // The digital, 13-pixel digital, tiny and micro fonts read from such images
-// and published in their globals for the length of the test. The glyph and
-// background colours are made to map to different palette entries while
-// the images load, so the glyphs are not taken for background.
+// and published in their globals for the length of the test.
 class WidthFonts {
 public:
     explicit WidthFonts(const test_support::TempFolder& folder)
     {
-        std::vector<uint8_t> map(gColorMap, gColorMap + kColorMapSize);
-        std::vector<PaletteEntry> palette(gDefaultPalette, gDefaultPalette + 256);
-        gDefaultPalette[2] = {255, 255, 255};
-        gDefaultPalette[255] = {0, 0, 0};
-        gColorMap[colorMapIndex(255, 255, 255)] = 2;
-        gColorMap[colorMapIndex(0, 0, 0)] = 255;
-        load(folder, mDigital, "rgdigi.raw", 33, 133, kDigitHeight);
-        load(folder, mDigital13, "rgdigi13.raw", 33, 133, kDigit13Height);
-        load(folder, mTiny, "rgtiny.raw", 32, 126, kTinyHeight);
-        load(folder, mMicro, "rgmicro.raw", 32, 126, kMicroHeight);
-        std::copy(map.begin(), map.end(), gColorMap);
-        std::copy(palette.begin(), palette.end(), gDefaultPalette);
+        test_support::loadWithGlyphsApart([&] {
+            load(folder, mDigital, "rgdigi.raw", 33, 133, kDigitHeight);
+            load(folder, mDigital13, "rgdigi13.raw", 33, 133, kDigit13Height);
+            load(folder, mTiny, "rgtiny.raw", 32, 126, kTinyHeight);
+            load(folder, mMicro, "rgmicro.raw", 32, 126, kMicroHeight);
+        });
         gDigitalFont = &mDigital;
         gDigital13Font = &mDigital13;
         gTinyFont = &mTiny;

@@ -17,20 +17,11 @@ constexpr int kADFDigitAreas = 2 * CGenericADFRadioGauge::kDigitsPerRow;
 CGenericADFRadioGauge::CGenericADFRadioGauge()
     : CGenericRadioGauge({'dga1', 'dga2', 'dga3', 'dga4', 'dga5', 'dgb1', 'dgb2', 'dgb3', 'dgb4', 'dgb5', 'mode',
                              'tune', 'xfer', 'test', 'stor'},
-          15, kADFDigitAreas, 'aadf')
+          15, kADFDigitAreas, 'aadf', true)
 {
 }
 
 CAutoDirectionFinder* CGenericADFRadioGauge::Receiver() const { return static_cast<CAutoDirectionFinder*>(mRadio); }
-
-int CGenericADFRadioGauge::ReadTag(STag tag, CStream& stream)
-{
-    if (tag == 'sdim') {
-        mFaceFlags |= kDimStandby;
-        return kTagHandled;
-    }
-    return CGenericRadioGauge::ReadTag(tag, stream);
-}
 
 void CGenericADFRadioGauge::RequestData()
 {
@@ -46,18 +37,13 @@ void CGenericADFRadioGauge::ShowHelp(int32_t x, int32_t y)
 void CGenericADFRadioGauge::SetBrightness(float brightness)
 {
     CGenericRadioGauge::SetBrightness(brightness);
-    for (uint32_t id : kADFButtons) GetArea(STag(id))->SetBrightness(brightness);
+    SetAreasBrightness(kADFButtons, brightness);
 }
 
 int CGenericADFRadioGauge::MouseOver(int32_t x, int32_t y)
 {
-    for (int i = 0; i < kADFDigitAreas; ++i) {
-        const CClickArea* area = GetArea(STag(kADFPressOrder[i]));
-        if (!area->IsHit(x, y)) continue;
-        SetDigitHighlight(i + 1, kHovered);
-        return ShowAreaCursor(*area);
-    }
-    if (const CClickArea* button = FindArea(kADFButtons, x, y)) return ShowAreaCursor(*button);
+    int answer = 0;
+    if (HoverDigitOrButton(std::span(kADFPressOrder).first(kADFDigitAreas), kADFButtons, x, y, answer)) return answer;
     return CGenericRadioGauge::MouseOver(x, y);
 }
 

@@ -23,7 +23,6 @@ public:
 
     CGenericADFRadioGauge();
 
-    int ReadTag(STag tag, CStream& stream) override;
     void ShowHelp(int32_t x, int32_t y) override;
     // The radio of the type tag and unit number, when it is a direction
     // finder.

@@ -10,21 +10,29 @@ namespace {
 // The press, hover and help order of the areas.
 constexpr uint32_t kFrequencyAreas[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07'};
 
+constexpr SFrequencyOperations kCommOperations{&CRadio::GetCommFrequencyText, &CRadio::CommMHzUp, &CRadio::CommMHzDown,
+    &CRadio::CommKHzUp, &CRadio::CommKHzDown, &CRadio::SwapComm};
+constexpr SFrequencyOperations kNavOperations{&CRadio::GetNavFrequencyText, &CRadio::NavMHzUp, &CRadio::NavMHzDown,
+    &CRadio::NavKHzUp, &CRadio::NavKHzDown, &CRadio::SwapNav};
+
 } // namespace
 
-CGenericFrequencyGauge::CGenericFrequencyGauge(uint32_t selectKey, int32_t repeatPeriod)
-    : CGenericRadioGauge({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07'}, 7, kGroupCount, selectKey)
+CGenericFrequencyGauge::CGenericFrequencyGauge(uint32_t selectKey, int32_t repeatPeriod,
+    const SFrequencyOperations& operations)
+    : CGenericRadioGauge({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07'}, 7, kGroupCount, selectKey, true)
     , mRepeatPeriod(repeatPeriod)
+    , mOperations(operations)
 {
 }
 
-int CGenericFrequencyGauge::ReadTag(STag tag, CStream& stream)
+void CGenericFrequencyGauge::StepWhole(int32_t which, int direction)
 {
-    if (tag == 'sdim') {
-        mFaceFlags |= kDimStandby;
-        return kTagHandled;
-    }
-    return CGenericRadioGauge::ReadTag(tag, stream);
+    (mRadio->*(direction > 0 ? mOperations.wholeUp : mOperations.wholeDown))(which);
+}
+
+void CGenericFrequencyGauge::StepFraction(int32_t which, int direction)
+{
+    (mRadio->*(direction > 0 ? mOperations.fractionUp : mOperations.fractionDown))(which);
 }
 
 void CGenericFrequencyGauge::Update()
@@ -54,7 +62,7 @@ int CGenericFrequencyGauge::MouseOver(int32_t x, int32_t y)
 void CGenericFrequencyGauge::DrawFrequency(int32_t which, const CClickArea& corner, int32_t x, int32_t y)
 {
     VRKStr text;
-    FrequencyText(text, which);
+    (mRadio->*mOperations.text)(text, which);
     const uint8_t whole = mHighlights[which == 0 ? kActiveWhole : kStandbyWhole];
     const uint8_t fraction = mHighlights[which == 0 ? kActiveFraction : kStandbyFraction];
     const SRadioColour& plain = which == 1 && (mFaceFlags & kDimStandby) ? kRadioDimColour : kRadioDigitColour;
@@ -135,7 +143,7 @@ int CGenericFrequencyGauge::MouseReleased(int32_t, int32_t, int32_t)
     // The release acts wherever the pointer is; without a radio it calls
     // nothing.
     if (mPressed && mRadio) {
-        if (mPressed->GetTag() == 'ca06') Transfer();
+        if (mPressed->GetTag() == 'ca06') (mRadio->*mOperations.transfer)();
         else if (mPressed->GetTag() == 'ca07') mRadio->SetTest(false);
     }
     mPressed = nullptr;
@@ -156,63 +164,23 @@ void CGenericFrequencyGauge::MoveSelection()
     mHighlights[selected < 0 ? 0 : static_cast<size_t>((selected + 1) % kGroupCount)] = kSelected;
 }
 
-// ---------------------------------------------------------------- comm
+// ---------------------------------------------------------------- comm and nav
 
 CGenericCommRadioGauge::CGenericCommRadioGauge()
-    : CGenericFrequencyGauge('acom', kRepeatPeriod)
+    : CGenericFrequencyGauge('acom', kRepeatPeriod, kCommOperations)
 {
 }
 
 CRadio* CGenericCommRadioGauge::Accept(CRadio* radio) const { return dynamic_cast<CCommRadio*>(radio); }
-
-void CGenericCommRadioGauge::FrequencyText(VRKStr& out, int32_t which) const
-{
-    mRadio->GetCommFrequencyText(out, which);
-}
-
-void CGenericCommRadioGauge::StepWhole(int32_t which, int direction)
-{
-    if (direction > 0) mRadio->CommMHzUp(which);
-    else mRadio->CommMHzDown(which);
-}
-
-void CGenericCommRadioGauge::StepFraction(int32_t which, int direction)
-{
-    if (direction > 0) mRadio->CommKHzUp(which);
-    else mRadio->CommKHzDown(which);
-}
-
-void CGenericCommRadioGauge::Transfer() { mRadio->SwapComm(); }
 
 void CGenericCommRadioGauge::OnDoubleClick(CClickArea* area)
 {
     if (mRadio && area && area->GetTag() == 'ca05') mRadio->ToggleSpacing();
 }
 
-// ---------------------------------------------------------------- nav
-
 CGenericNavRadioGauge::CGenericNavRadioGauge()
-    : CGenericFrequencyGauge('anav', kRepeatPeriod)
+    : CGenericFrequencyGauge('anav', kRepeatPeriod, kNavOperations)
 {
 }
 
 CRadio* CGenericNavRadioGauge::Accept(CRadio* radio) const { return dynamic_cast<CNavRadio*>(radio); }
-
-void CGenericNavRadioGauge::FrequencyText(VRKStr& out, int32_t which) const
-{
-    mRadio->GetNavFrequencyText(out, which);
-}
-
-void CGenericNavRadioGauge::StepWhole(int32_t which, int direction)
-{
-    if (direction > 0) mRadio->NavMHzUp(which);
-    else mRadio->NavMHzDown(which);
-}
-
-void CGenericNavRadioGauge::StepFraction(int32_t which, int direction)
-{
-    if (direction > 0) mRadio->NavKHzUp(which);
-    else mRadio->NavKHzDown(which);
-}
-
-void CGenericNavRadioGauge::Transfer() { mRadio->SwapNav(); }

@@ -14,6 +14,20 @@
 
 #include "cockpit/radios/generic_radio_gauge.h"
 
+class CRadio;
+
+// The radio operations a face uses; the comm face's are the comm radio's,
+// the nav face's the nav radio's. `which` is 0 for the active and 1 for the
+// standby frequency.
+struct SFrequencyOperations {
+    void (CRadio::*text)(VRKStr& out, int32_t which) const;
+    void (CRadio::*wholeUp)(int32_t which);
+    void (CRadio::*wholeDown)(int32_t which);
+    void (CRadio::*fractionUp)(int32_t which);
+    void (CRadio::*fractionDown)(int32_t which);
+    void (CRadio::*transfer)();
+};
+
 class CGenericFrequencyGauge : public CGenericRadioGauge {
 public:
     // The highlight groups.
@@ -31,23 +45,18 @@ public:
     int MouseHeld(int32_t x, int32_t y, int32_t buttons) override;
     int MouseReleased(int32_t x, int32_t y, int32_t buttons) override;
     int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture) override;
-    int ReadTag(STag tag, CStream& stream) override;
 
 protected:
-    CGenericFrequencyGauge(uint32_t selectKey, int32_t repeatPeriod);
+    CGenericFrequencyGauge(uint32_t selectKey, int32_t repeatPeriod, const SFrequencyOperations& operations);
 
     void StepSelected(int direction) override;
     void MoveSelection() override;
-
-    // What differs between the comm and the nav face. `which` is 0 for the
-    // active and 1 for the standby frequency.
+    // The radio when it is of the face's class, else null.
     virtual CRadio* Accept(CRadio* radio) const = 0;
-    virtual void FrequencyText(VRKStr& out, int32_t which) const = 0;
-    virtual void StepWhole(int32_t which, int direction) = 0;
-    virtual void StepFraction(int32_t which, int direction) = 0;
-    virtual void Transfer() = 0;
 
 private:
+    void StepWhole(int32_t which, int direction);
+    void StepFraction(int32_t which, int direction);
     // One frequency's first six characters at the area's corner: 1 to 3
     // the whole group, 4 the point, 5 and 6 the fraction group.
     void DrawFrequency(int32_t which, const CClickArea& corner, int32_t x, int32_t y);
@@ -55,6 +64,7 @@ private:
     void StepGroup(int group, int direction);
 
     int32_t mRepeatPeriod;
+    const SFrequencyOperations& mOperations;
 };
 
 class CGenericCommRadioGauge : public CGenericFrequencyGauge {
@@ -68,10 +78,6 @@ public:
 
 protected:
     CRadio* Accept(CRadio* radio) const override;
-    void FrequencyText(VRKStr& out, int32_t which) const override;
-    void StepWhole(int32_t which, int direction) override;
-    void StepFraction(int32_t which, int direction) override;
-    void Transfer() override;
 };
 
 class CGenericNavRadioGauge : public CGenericFrequencyGauge {
@@ -83,8 +89,4 @@ public:
 
 protected:
     CRadio* Accept(CRadio* radio) const override;
-    void FrequencyText(VRKStr& out, int32_t which) const override;
-    void StepWhole(int32_t which, int direction) override;
-    void StepFraction(int32_t which, int direction) override;
-    void Transfer() override;
 };

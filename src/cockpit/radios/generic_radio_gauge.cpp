@@ -16,11 +16,12 @@
 CVehicle* gaugeVehicle(CEventHandler* owner) { return dynamic_cast<CVehicle*>(owner); }
 
 CGenericRadioGauge::CGenericRadioGauge(std::initializer_list<uint32_t> areas, size_t moved, int highlights,
-    uint32_t selectKey)
+    uint32_t selectKey, bool dimmable)
     : mMovedAreas(moved)
     , mHighlights(static_cast<size_t>(highlights), kNotHighlighted)
     , mFont(&gDigitalFont)
     , mSelectKey(selectKey)
+    , mDimmable(dimmable)
 {
     for (uint32_t id : areas) mAreas.push_back(std::make_unique<CClickArea>(STag(id)));
     // The keys act only while the gauge holds the focus. A key command
@@ -50,6 +51,10 @@ int CGenericRadioGauge::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     case 'ft13':
         mFont = &gDigital13Font;
+        return kTagHandled;
+    case 'sdim':
+        if (!mDimmable) break;
+        mFaceFlags |= kDimStandby;
         return kTagHandled;
     default:
         break;
@@ -234,6 +239,29 @@ void CGenericRadioGauge::NotePress(CClickArea* area)
     if (area == mLastPressed && since >= 0 && since <= static_cast<int64_t>(doubleClick)) OnDoubleClick(area);
     mLastPressed = area;
     mLastPressTime = now;
+}
+
+bool CGenericRadioGauge::HoverDigitOrButton(std::span<const uint32_t> digits, std::span<const uint32_t> buttons,
+    int32_t x, int32_t y, int& answer)
+{
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const CClickArea* area = GetArea(STag(digits[i]));
+        if (!area || !area->IsHit(x, y)) continue;
+        SetDigitHighlight(static_cast<int>(i) + 1, kHovered);
+        answer = ShowAreaCursor(*area);
+        return true;
+    }
+    const CClickArea* button = FindArea(buttons, x, y);
+    if (!button) return false;
+    answer = ShowAreaCursor(*button);
+    return true;
+}
+
+void CGenericRadioGauge::SetAreasBrightness(std::span<const uint32_t> areas, float brightness)
+{
+    for (uint32_t id : areas) {
+        if (CClickArea* area = GetArea(STag(id))) area->SetBrightness(brightness);
+    }
 }
 
 int CGenericRadioGauge::ShowAreaHelp(std::span<const uint32_t> areas, int32_t x, int32_t y)

@@ -40,7 +40,8 @@ public:
 
     ~CGenericRadioGauge() override;
 
-    // 'radi' type tag and unit number, 'ft13', and the areas by their tags.
+    // 'radi' type tag and unit number, 'ft13', 'sdim' where the face dims
+    // its standby digits, and the areas by their tags.
     int ReadTag(STag tag, CStream& stream) override;
     // The working areas move with the gauge.
     int EndRead() override;
@@ -83,8 +84,10 @@ protected:
     // The areas in the gauge's order (press, hover and help test them in
     // the order each class gives); the first `moved` of them move with the
     // gauge, the rest are used for their corners only. The select key is
-    // the key command that moves the selection.
-    CGenericRadioGauge(std::initializer_list<uint32_t> areas, size_t moved, int highlights, uint32_t selectKey);
+    // the key command that moves the selection; `dimmable` faces read
+    // 'sdim'.
+    CGenericRadioGauge(std::initializer_list<uint32_t> areas, size_t moved, int highlights, uint32_t selectKey,
+        bool dimmable);
 
     // The owner's radio of the type tag and unit number (null without).
     CRadio* LookUpRadio() const;
@@ -122,6 +125,12 @@ protected:
     {
         return area.Left() == area.Right() || area.Top() == area.Bottom();
     }
+    // Digit faces' hover: the first digit area (digit k of the list is
+    // digit k + 1) that holds the point is hovered, else the first button
+    // area; its cursor is shown. False when the point lies in none.
+    bool HoverDigitOrButton(std::span<const uint32_t> digits, std::span<const uint32_t> buttons, int32_t x,
+        int32_t y, int& answer);
+    void SetAreasBrightness(std::span<const uint32_t> areas, float brightness);
     // The first of the areas (in the given order) that holds the point.
     CClickArea* FindArea(std::span<const uint32_t> order, int32_t x, int32_t y) const;
 
@@ -145,6 +154,7 @@ private:
     int KeyDecrease(CKey*, int32_t);
 
     uint32_t mSelectKey;
+    bool mDimmable;
 };
 
 // The vehicle that owns a gauge, or null.

@@ -30,7 +30,7 @@ int digitOf(const CClickArea& area)
 CGenericTransponderGauge::CGenericTransponderGauge()
     : CGenericRadioGauge({'ida1', 'ida2', 'ida3', 'ida4', 'idb1', 'idb2', 'idb3', 'idb4', 'vfr_', 'idnt', 'test',
                              'mode', 'tune', 'rply', 'alt_', 'stby'},
-          13, kDigits, 'atns')
+          13, kDigits, 'atns', false)
 {
 }
 
@@ -50,18 +50,13 @@ void CGenericTransponderGauge::ShowHelp(int32_t x, int32_t y)
 void CGenericTransponderGauge::SetBrightness(float brightness)
 {
     CGenericRadioGauge::SetBrightness(brightness);
-    for (uint32_t id : kTransponderButtons) GetArea(STag(id))->SetBrightness(brightness);
+    SetAreasBrightness(kTransponderButtons, brightness);
 }
 
 int CGenericTransponderGauge::MouseOver(int32_t x, int32_t y)
 {
-    for (int i = 0; i < kDigits; ++i) {
-        const CClickArea* area = GetArea(STag(kTransponderDigits[i]));
-        if (!area->IsHit(x, y)) continue;
-        SetDigitHighlight(i + 1, kHovered);
-        return ShowAreaCursor(*area);
-    }
-    if (const CClickArea* button = FindArea(kTransponderButtons, x, y)) return ShowAreaCursor(*button);
+    int answer = 0;
+    if (HoverDigitOrButton(kTransponderDigits, kTransponderButtons, x, y, answer)) return answer;
     return CGenericRadioGauge::MouseOver(x, y);
 }
 
