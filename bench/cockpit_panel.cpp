@@ -10,6 +10,7 @@
 #include "bench_frame.h"
 #include "cockpit/art/needle_manager.h"
 #include "cockpit/art/packed_bitmap_manager.h"
+#include "cockpit/cockpit_install.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/sample_cockpit.h"
 #include "render/images/packed_bitmap.h"
@@ -21,6 +22,8 @@ namespace {
 void BM_SamplePanel(benchmark::State& state)
 {
     CBenchFrame frame;
+    // The gauge classes the panel file names.
+    installCockpit();
     std::string error;
     if (!writeSampleCockpit(".", &error)) {
         state.SkipWithError(error.c_str());

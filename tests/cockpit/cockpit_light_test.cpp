@@ -178,6 +178,33 @@ TEST_F(CockpitLights, SetLevelSetsTheStatesLevelThenReadsItBack)
     EXPECT_EQ(light->Refresh(), 0);
 }
 
+TEST_F(CockpitLights, ALightOutlivingItsStateLetsGoOfIt)
+{
+    auto setting = std::make_unique<FakeLightSetting>();
+    owner.systems = { setting.get() };
+    CCockpit& cockpit = load(kDomeLight);
+    CCockpitLight* light = cockpit.FindLight(STag('dome'));
+    ASSERT_EQ(light->GetState(), setting.get());
+    // The vehicle's systems read again: the old state goes before the
+    // panel's gauges are updated.
+    owner.systems.clear();
+    setting.reset();
+    EXPECT_EQ(light->Refresh(), 0);
+    EXPECT_EQ(light->GetState(), nullptr);
+    light->SetLevel(0.5f);
+    cockpit.UpdateLights(false);
+
+    FakeLightSetting again;
+    again.level = 0.4f;
+    owner.systems = { &again };
+    cockpit.UpdateGauges();
+    EXPECT_EQ(light->GetState(), &again);
+    EXPECT_EQ(light->Refresh(), 1);
+    EXPECT_FLOAT_EQ(light->GetLevel(), 0.4f);
+    panel.reset();
+    owner.systems.clear();
+}
+
 TEST_F(CockpitLights, AmbiIsTheDaylightAlwaysOnAtTheBase)
 {
     CCockpit& cockpit = load(gauge("gage", 0, 0, 10, 10));
@@ -255,6 +282,24 @@ TEST_F(CockpitLights, WithASwitchMessageTheKeyAsksTheSubsystemAndTheNextPollBrin
     // The subsystem switching by itself shows at the next poll.
     lightSwitch.on = 0;
     cockpit.UpdateLights(false);
+    EXPECT_EQ(cockpit.GetLightFlags(), 0);
+}
+
+TEST_F(CockpitLights, ASwitchSubsystemDeletedAfterItAnsweredIsNoLongerAsked)
+{
+    auto lightSwitch = std::make_unique<SwitchSystem>();
+    lightSwitch->on = 1;
+    owner.systems = { lightSwitch.get() };
+    CCockpit& cockpit = load(kSwitch);
+    cockpit.UpdateLights(false);
+    ASSERT_EQ(cockpit.GetLightFlags(), CCockpit::kLightsOn);
+    owner.systems.clear();
+    lightSwitch.reset();
+    cockpit.UpdateLights(false);
+    EXPECT_EQ(cockpit.GetLightSwitchMessage().GetReceiver(), nullptr);
+    EXPECT_EQ(cockpit.GetLightFlags(), CCockpit::kLightsOn);
+    // Without a subsystem the key is the panel's own switch again.
+    cockpit.OnLightKey(nullptr, 0);
     EXPECT_EQ(cockpit.GetLightFlags(), 0);
 }
 

@@ -113,10 +113,7 @@ CCockpit::~CCockpit()
     mKeyManager->SetActive(false);
     mKeyManager->RemoveAllBindings();
     mKeyManager.reset();
-    if (mOwner) {
-        mOwner->RemoveReceiver(this);
-        RemoveReceiver(mOwner);
-    }
+    if (mOwner) RemoveReceiver(mOwner);
 }
 
 void CCockpit::Init(const char* fileName, STag id)
@@ -129,15 +126,11 @@ void CCockpit::SetOwner(CEventHandler* owner)
 {
     for (auto& gauge : mGauges) gauge->SetOwner(owner, this);
     for (auto& light : mLights) light->SetOwner(owner);
-    if (mOwner) {
-        mOwner->RemoveReceiver(this);
-        RemoveReceiver(mOwner);
-    }
+    // The owner receives the panel's messages (the light switch's); the
+    // link goes both ways in the lists, so either may go first.
+    if (mOwner) RemoveReceiver(mOwner);
     mOwner = owner;
-    if (mOwner) {
-        mOwner->AddReceiver(this);
-        AddReceiver(mOwner);
-    }
+    if (mOwner) AddReceiver(mOwner);
 }
 
 void CCockpit::EndOwnCapture()
@@ -632,7 +625,9 @@ void CCockpit::Draw(int32_t pass)
 {
     if (pass != 0 && mShown) {
         // The 3-D pass leaves the clip window on the outside view; the panel
-        // draws over the whole screen, or its side of the divider.
+        // draws over the whole screen, or its side of the divider, and puts
+        // the view's back before it sets its own.
+        const SViewportState view = saveViewport();
         int32_t top = 0, bottom = 0;
         GetPanelRows(top, bottom);
         setViewport(0, top, screenWidth() - 1, bottom);
@@ -648,6 +643,7 @@ void CCockpit::Draw(int32_t pass)
         DrawDivider();
         DrawHighlight();
         DrawHelp();
+        restoreViewport(view);
     }
     SetViewport();
 }

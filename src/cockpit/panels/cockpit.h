@@ -86,8 +86,8 @@ public:
     void WriteTags(CStream& stream) override;
     // Sets the panel file name and the identifier.
     virtual void Init(const char* fileName, STag id);
-    // Gauges and lights take the owner; the panel and the owner become each
-    // other's receivers (the old owner's links go first).
+    // Gauges and lights take the owner; the owner becomes the panel's
+    // receiver in place of the old one.
     virtual void SetOwner(CEventHandler* owner);
 
     // ---- life
@@ -96,8 +96,8 @@ public:
     // ScrollBy(0, 0).
     virtual void Activate();
     // Ends a capture the panel or one of its gauges holds (a release at
-    // (0, 0) to the situation), disables the gauges' controls; frees the contents unless kept; ends the highlight
-    // and drops the light key.
+    // (0, 0) to the situation), disables the gauges' controls; frees the
+    // contents unless kept; ends the highlight and drops the light key.
     virtual void Deactivate();
     virtual bool IsKept() const { return mKeep != 0; }
     // After a change of screen mode. Sets the edge-scroll hold; a panel read
@@ -297,6 +297,8 @@ protected:
     // The help of the hovered gauge once it has rested a second.
     void DrawHelp();
     void DrawDivider();
+    // The light switch message's receiver answered and still exists.
+    bool HasLightSwitch();
     // The screen rows the panel draws on: all, or its side of the divider.
     void GetPanelRows(int32_t& top, int32_t& bottom) const;
 
@@ -337,6 +339,9 @@ protected:
     CGauge* mHovered = nullptr;
     int32_t mHoverTime = 0;
     EventMessage mLightSwitch;
+    // The subsystem that answered the light switch message, linked as a
+    // receiver so that its destruction shows; null when none.
+    CEventHandler* mSwitchLink = nullptr;
     int32_t mRedrawFrames = 0;
     // The file names whose reading failed and was reported, so that a panel
     // loaded again does not report the same fault twice.

@@ -21,6 +21,7 @@ CCockpitLight::CCockpitLight(CEventHandler* owner)
 
 CCockpitLight::~CCockpitLight()
 {
+    ForgetState();
     if (mOwner) RemoveReceiver(mOwner);
 }
 
@@ -42,6 +43,7 @@ void CCockpitLight::WriteTags(CStream&) { }
 
 void CCockpitLight::Connect()
 {
+    ForgetState();
     mMessage.Broadcast('getd', mMessage.GetGroup(), mMessage.GetSystem());
     // Only a light setting says whether a light is on; an answer from any
     // other subsystem would be read as a state it is not.
@@ -51,12 +53,27 @@ void CCockpitLight::Connect()
         mOn = 0;
         return;
     }
+    // Linked as a receiver after the owner: the state's destruction then
+    // takes it out of the list, which tells the light it is gone.
+    AddReceiver(mState);
     mOn = mState->IsOn() && mState->GetOnFlag() ? 1 : 0;
+}
+
+void CCockpitLight::ForgetState()
+{
+    if (mState && HasState()) RemoveReceiver(mState);
+    mState = nullptr;
+}
+
+bool CCockpitLight::HasState() const
+{
+    const CEventHandlerList* receivers = GetReceivers();
+    return mState && receivers && receivers->find(static_cast<CEventHandler*>(mState)) != 0;
 }
 
 void CCockpitLight::SetLevel(float level)
 {
-    if (!mState || !mMessage.GetReceiver()) return;
+    if (!HasState()) return;
     const int32_t dataTag = mMessage.GetUser(EventMessage::DATATAG);
     mMessage.SetUser(EventMessage::DATATAG, 'levl');
     mMessage.SetReal(level);
@@ -81,7 +98,12 @@ void CCockpitLight::SetOwner(CEventHandler* owner)
 
 int CCockpitLight::Refresh()
 {
-    if (!mState) return 0;
+    if (!HasState()) {
+        // A state deleted since (the vehicle's systems read again) leaves
+        // the light as it was until the next Connect.
+        mState = nullptr;
+        return 0;
+    }
     const int32_t on = mState->GetOnFlag() && mState->IsOn() ? 1 : 0;
     const float level = mState->GetLevel();
     if (on == mOn && level == mLevel) return 0;
@@ -174,10 +196,22 @@ void CCockpit::UpdateBrightness()
     RequestRedraw(kRedrawFrames);
 }
 
+bool CCockpit::HasLightSwitch()
+{
+    CEventHandler* receiver = mLightSwitch.GetReceiver();
+    if (!receiver) return false;
+    const CEventHandlerList* receivers = GetReceivers();
+    if (receivers && receivers->find(receiver) != 0) return true;
+    // The subsystem went (the vehicle's systems read again) since it answered.
+    mLightSwitch.SetReceiver(nullptr);
+    mSwitchLink = nullptr;
+    return false;
+}
+
 void CCockpit::UpdateLights(bool force)
 {
     bool changed = false;
-    if (mLightSwitch.GetReceiver()) {
+    if (HasLightSwitch()) {
         mLightSwitch.Send('getd');
         const int32_t on = messageNumber(mLightSwitch) != 0.0 ? kLightsOn : 0;
         if (on != (mLightFlags & kLightsOn)) {
@@ -200,7 +234,7 @@ void CCockpit::ToggleLightSwitch()
 {
     if (const int32_t* cell = bindingCell(STag(kLightKeyCommand))) mKeyManager->ClearKey(*cell);
     if (!(mLightFlags & kLightsAlwaysOn)) {
-        if (mLightSwitch.GetReceiver()) {
+        if (HasLightSwitch()) {
             mLightSwitch.SetInt((mLightFlags & kLightsOn) ? 0 : 1);
             mLightSwitch.Send('setd');
         } else {
@@ -220,6 +254,15 @@ void CCockpit::UpdateGauges()
 {
     for (auto& gauge : mGauges) gauge->Update();
     for (auto& light : mLights) light->Connect();
-    if (mLightSwitch.IsFromDescription())
-        mLightSwitch.Broadcast('getd', mLightSwitch.GetGroup(), mLightSwitch.GetSystem());
+    if (!mLightSwitch.IsFromDescription()) return;
+    if (mSwitchLink) RemoveReceiver(mSwitchLink);
+    mSwitchLink = nullptr;
+    mLightSwitch.Broadcast('getd', mLightSwitch.GetGroup(), mLightSwitch.GetSystem());
+    // Linked after the owner, so that its destruction takes it out of the
+    // panel's receivers and the panel stops sending to it.
+    CEventHandler* receiver = mLightSwitch.GetReceiver();
+    if (receiver && receiver != mOwner && receiver != this) {
+        AddReceiver(receiver);
+        mSwitchLink = receiver;
+    }
 }
