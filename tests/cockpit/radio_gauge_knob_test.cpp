@@ -124,9 +124,12 @@ TEST_F(KnobRadioTest, TheHeldKnobStepsAtThePressAndEverySixteenthOfASecond)
 TEST_F(KnobRadioTest, TheReleaseOverTheKnobTunesOnceMore)
 {
     CountingNav counting;
+    auto gauge = face<CNavRadioGauge>(knobFaceTags("nav9"));
+    ASSERT_EQ(gauge->GetRadio(), nullptr);
+    // A radio listed after the face's update is found when it is drawn.
     craft->manager()->AddRadio(&counting);
     counting.SetCircuitState(1);
-    auto gauge = face<CNavRadioGauge>(knobFaceTags("nav9"));
+    gauge->Draw(gauge->GetLayer());
     ASSERT_EQ(gauge->GetRadio(), &counting);
     press(*gauge, 30, 30, kRight);
     const int before = counting.tunings;

@@ -39,6 +39,12 @@ void CKnobRadioGauge::RequestData()
     SetRadio(static_cast<CRadio*>(radio));
 }
 
+void CKnobRadioGauge::Draw(int32_t layer)
+{
+    if (layer == mLayer) RequestData();
+    CBitmapGauge::Draw(layer);
+}
+
 bool CKnobRadioGauge::IsRadioOn() const { return mRadio && mRadio->IsPowered(); }
 
 int CKnobRadioGauge::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture)

@@ -33,6 +33,8 @@ public:
     ~CKnobRadioGauge() override;
 
     int ReadTag(STag tag, CStream& stream) override;
+    // The radio is asked for again on every frame the face is drawn.
+    void Draw(int32_t layer) override;
     void RequestData() override;
     int MouseOver(int32_t x, int32_t y) override;
     int MouseReleased(int32_t x, int32_t y, int32_t buttons) override;
