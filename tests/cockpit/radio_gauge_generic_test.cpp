@@ -389,4 +389,17 @@ TEST_F(GenericRadioFaceTest, TheRadioIsKeptOnlyWhenItIsOfTheFacesClass)
     }
 }
 
+TEST_F(GenericRadioFaceTest, ThirteenPixelDigitsWithFt13)
+{
+    GlyphFrame frame(400, 80);
+    for (bool large : {false, true}) {
+        frame.clear();
+        auto gauge = face<CGenericNavRadioGauge>(faceTags("navi", large ? "<ft13>\n" : ""));
+        gauge->Draw(gauge->GetLayer());
+        const std::vector<SGlyph> glyphs = frame.glyphsAt(25);
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_EQ(glyphs[0].height, large ? kDigit13Height : kDigitHeight);
+    }
+}
+
 } // namespace
