@@ -2,7 +2,9 @@
 // A page whose class is still to come is a blank page of its type.
 #include <new>
 
+#include "gps/pages/gps_alt_page.h"
 #include "gps/pages/gps_page.h"
+#include "gps/pages/gps_set_page.h"
 #include "gps/pages/gps_startup_pages.h"
 #include "gps/radio/kln89_radio.h"
 
@@ -44,14 +46,14 @@ constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     &blank<CKLN89GPSRadio::kPageNAV>,
     &blank<CKLN89GPSRadio::kPageFPL>,
     &blank<CKLN89GPSRadio::kPageCAL>,
-    &blank<CKLN89GPSRadio::kPageSET>,
+    &page<CGPSPageSET>,
     &blank<CKLN89GPSRadio::kPageOTH>,
-    &blank<CKLN89GPSRadio::kPageALT>,
+    &page<CGPSPageALT>,
     &blank<CKLN89GPSRadio::kPageNRST>,
     &blank<CKLN89GPSRadio::kPageDIRECTTO>,
     &blank<CKLN89GPSRadio::kPageDUP>,
     &blank<CKLN89GPSRadio::kPageMSG>,
-    &blank<CKLN89GPSRadio::kPageCTR>,
+    &page<CGPSPageCTR>,
 };
 
 } // namespace
