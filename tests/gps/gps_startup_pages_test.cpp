@@ -232,6 +232,24 @@ TEST(GPSInitializationPage, ReferenceIsTheNearestAirportAtTheStart)
     EXPECT_FALSE(grid.rowBlank(3, 15)) << grid.row(3);
 }
 
+TEST_F(GPSStartUpPages, DatabaseNoticeAsksToBeAcknowledged)
+{
+    press(R::kButtonDatabase);
+    struct SCase {
+        float blinkPhase;
+        bool asked;
+    };
+    for (const SCase& c : { SCase { 0.5F, true }, SCase { 1.1F, false } }) {
+        R::setBlinkTimer(c.blinkPhase);
+        CTextGrid grid(gps);
+        draw();
+        EXPECT_EQ(grid.row(0), "WORLD WIDE   Data Base ");
+        EXPECT_TRUE(grid.has(1, 5, "Never Expires"));
+        EXPECT_EQ(grid.row(2), "GPS Approaches Disabled");
+        EXPECT_EQ(grid.has(3, 6, "Acknowledge?"), c.asked);
+    }
+}
+
 TEST_F(GPSStartUpPages, FuelOnBoardIsTruncatedInTheLiquidUnit)
 {
     gps_test::CFixedFuelComputer computer;
