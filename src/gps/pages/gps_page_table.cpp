@@ -2,7 +2,10 @@
 // A page whose class is still to come is a blank page of its type.
 #include <new>
 
+#include "gps/pages/gps_alt_page.h"
 #include "gps/pages/gps_page.h"
+#include "gps/pages/gps_set_page.h"
+#include "gps/pages/gps_startup_pages.h"
 #include "gps/radio/kln89_radio.h"
 
 namespace {
@@ -22,16 +25,18 @@ private:
 
 template <int32_t Type> std::unique_ptr<CGPSPage> blank() { return std::make_unique<CGPSBlankPage>(Type); }
 
+template <class Page> std::unique_ptr<CGPSPage> page() { return std::make_unique<Page>(); }
+
 using PageMaker = std::unique_ptr<CGPSPage> (*)();
 
 // By page type; entry 0 is no page.
 constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     nullptr,
-    &blank<CKLN89GPSRadio::kPagePowerOn>,
-    &blank<CKLN89GPSRadio::kPageSelfTest>,
-    &blank<CKLN89GPSRadio::kPageInitialization>,
-    &blank<CKLN89GPSRadio::kPageDatabase>,
-    &blank<CKLN89GPSRadio::kPageFuelOnBoard>,
+    &page<CGPSPagePowerOn>,
+    &page<CGPSPageSelfTest>,
+    &page<CGPSPageInitialization>,
+    &page<CGPSPageDatabase>,
+    &page<CGPSPageFuelOnBoard>,
     &blank<CKLN89GPSRadio::kPageAPT>,
     &blank<CKLN89GPSRadio::kPageVOR>,
     &blank<CKLN89GPSRadio::kPageNDB>,
@@ -41,14 +46,14 @@ constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     &blank<CKLN89GPSRadio::kPageNAV>,
     &blank<CKLN89GPSRadio::kPageFPL>,
     &blank<CKLN89GPSRadio::kPageCAL>,
-    &blank<CKLN89GPSRadio::kPageSET>,
+    &page<CGPSPageSET>,
     &blank<CKLN89GPSRadio::kPageOTH>,
-    &blank<CKLN89GPSRadio::kPageALT>,
+    &page<CGPSPageALT>,
     &blank<CKLN89GPSRadio::kPageNRST>,
     &blank<CKLN89GPSRadio::kPageDIRECTTO>,
     &blank<CKLN89GPSRadio::kPageDUP>,
     &blank<CKLN89GPSRadio::kPageMSG>,
-    &blank<CKLN89GPSRadio::kPageCTR>,
+    &page<CGPSPageCTR>,
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "gps/pages/gps_page.h"
 #include "gps/radio/kln89_radio.h"
 #include "gps/radio/gps_check.h"
 #include "scenery/airports/airport.h"
@@ -368,3 +369,11 @@ bool CKLN89GPSRadio::checkInitialized() const
     GPS_REPORT("initializeState");
     return false;
 }
+
+void CKLN89GPSRadio::setDirectToWaypoint(const char* ident, const SPosition* position)
+{
+    checkInitialized();
+    if (CGPSPage* page = getPage(kPageDIRECTTO)) page->SetWaypoint(ident, position);
+}
+
+void CKLN89GPSRadio::directToActiveWaypoint() { setDirectToWaypoint(activeTo.ident.c_str(), &activeTo.position); }

@@ -156,9 +156,11 @@ public:
     static const char* getStateText(int32_t state);
     const char* getStateText() const { return getStateText(receiverState); }
     int32_t getCursorFlag() const { return cursorFlag; }
+    void setCursorFlag(int32_t on) { cursorFlag = on; }
     int32_t getPowerOn() const { return powerOn; }
     int32_t isInitialized() const { return initializeState; }
     float getPageTimer() const { return pageTimer; }
+    void setPageTimer(float seconds) { pageTimer = seconds; }
     // No message is ever pending.
     int32_t isMessagePending() const { return 0; }
     bool isAcquiring() const { return acquisitionTimer < acquisitionTime; }
@@ -183,8 +185,11 @@ public:
     int32_t getDisplayHeight() const { return displayScale ? kDisplayHeight / 2 : kDisplayHeight; }
     static uint8_t getTextMode();
     static void setTextMode(uint8_t flags);
-    // The SET page's brightness, 0 to 9.
+    // The brightness of a receiver without its SET page, 0 to 9.
     int32_t brightness = 7;
+    // The SET page's brightness field, once the page is attached; else
+    // the member above.
+    int32_t getBrightness() const;
     int32_t getDisplayRed() const;
     int32_t getDisplayGreen() const;
     int32_t getDisplayBlue() const;
@@ -202,6 +207,15 @@ public:
     void drawChar(const CDrawSurface& surface, int32_t row, int32_t column, int32_t ch) const;
     void drawTextAt(const CDrawSurface& surface, int32_t x, int32_t y, const char* text) const;
     void drawCharAt(const CDrawSurface& surface, int32_t x, int32_t y, int32_t ch) const;
+    // Hears every character drawn, with its pixel place relative to the
+    // display's origin and the text mode it was drawn in.
+    class ITextSink {
+    public:
+        virtual ~ITextSink() = default;
+        virtual void OnChar(int32_t x, int32_t y, int32_t ch, uint8_t mode) = 0;
+    };
+    // Null: none. The sink is not owned.
+    void setTextSink(ITextSink* sink) { textSink = sink; }
     // The dotted block behind a highlighted cell.
     void drawDottedBlock(const CDrawSurface& surface, int32_t x, int32_t y) const;
     // Places the display at (x, y) and draws the focus page.
@@ -364,6 +378,10 @@ public:
     // to-waypoint; 1 when found, else 0.
     int32_t directToAirport(const char* ident, const SPosition* position);
     int32_t directToNavaid(const char* ident, const SPosition* position);
+    // Hands a waypoint to the direct-to page without activating it; the
+    // active to-waypoint (none: an empty identifier).
+    void setDirectToWaypoint(const char* ident, const SPosition* position);
+    void directToActiveWaypoint();
     // The nearest airport or navaid becomes the active to-waypoint; at equal
     // distance the airport. When only one of them is found, that one.
     void directToNearest();
@@ -427,6 +445,7 @@ protected:
     SActiveWaypoint activeTo;
     SActiveWaypoint activeFrom;
     int32_t obsCourse = 0;
+    ITextSink* textSink = nullptr;
 
 private:
     // True when the setting lies in [0, count); else reported with text.

@@ -6,6 +6,7 @@
 
 #include "foundation/streams/tagged_stream.h"
 #include "gps/pages/gps_page.h"
+#include "gps/pages/gps_set_page.h"
 #include "gps/radio/gps_font.h"
 #include "gps/radio/kln89_radio.h"
 #include "gps/radio/gps_check.h"
@@ -140,7 +141,11 @@ CKLN89GPSRadio& CKLN89GPSRadio::operator=(const CKLN89GPSRadio& other)
     activeFrom = other.activeFrom;
     obsCourse = other.obsCourse;
     reserveEntry = other.reserveEntry;
-    brightness = other.brightness;
+    // The brightness the other shows, into this one's setup page when it
+    // has one attached.
+    brightness = other.getBrightness();
+    auto* settings = dynamic_cast<CGPSPageSET*>(pages[kPageSET - 1].get());
+    if (settings && settings->hasRadio()) settings->brightnessField.SetValue(brightness);
     return *this;
 }
 
@@ -333,6 +338,12 @@ void CKLN89GPSRadio::pressButton(int32_t code)
         break;
     }
     if (receiverState == kStateINIT) return;
+    // ALT on the altitude page is the page's own: it leaves the page (the
+    // switch to the page shown would do nothing).
+    if (code == kButtonALT && focusPage == getPage(kPageALT)) {
+        focusPage->HandleButton(&code);
+        return;
+    }
     if (const int32_t type = pageOfButton(kPageButtons, std::size(kPageButtons), code)) {
         setFocusPage(getPage(type));
         return;
@@ -441,13 +452,19 @@ const int32_t* displayColor(int32_t brightness)
 
 } // namespace
 
-int32_t CKLN89GPSRadio::getDisplayRed() const { return displayColor(brightness)[0]; }
-int32_t CKLN89GPSRadio::getDisplayGreen() const { return displayColor(brightness)[1]; }
-int32_t CKLN89GPSRadio::getDisplayBlue() const { return displayColor(brightness)[2]; }
+int32_t CKLN89GPSRadio::getBrightness() const
+{
+    const auto* settings = dynamic_cast<const CGPSPageSET*>(pages[kPageSET - 1].get());
+    return settings && settings->hasRadio() ? settings->GetBrightness() : brightness;
+}
+
+int32_t CKLN89GPSRadio::getDisplayRed() const { return displayColor(getBrightness())[0]; }
+int32_t CKLN89GPSRadio::getDisplayGreen() const { return displayColor(getBrightness())[1]; }
+int32_t CKLN89GPSRadio::getDisplayBlue() const { return displayColor(getBrightness())[2]; }
 
 void CKLN89GPSRadio::setDisplayColor() const
 {
-    const int32_t* color = displayColor(brightness);
+    const int32_t* color = displayColor(getBrightness());
     CDrawSurface::setColor(color[0], color[1], color[2]);
 }
 
@@ -480,6 +497,7 @@ void CKLN89GPSRadio::drawCharAt(const CDrawSurface& surface, int32_t x, int32_t 
         GPS_REPORT("drawChar: no font selected");
         return;
     }
+    if (textSink) textSink->OnChar(surface.originX() + x - originX(), surface.originY() + y - originY(), ch, mode);
     int32_t code = ch;
     if ((mode & kTextAlternateDigits) && ch >= '0' && ch <= '9') code = 128 + (ch - '0');
     if ((mode & kTextHighlight) && (mode & kTextHighlightField)) {
