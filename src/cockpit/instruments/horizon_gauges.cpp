@@ -1,0 +1,440 @@
+#include "cockpit/instruments/horizon_gauges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "cockpit/art/needle.h"
+#include "cockpit/art/packed_bitmap_manager.h"
+#include "cockpit/instruments/instrument_art.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/math/math_util.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/time/frame_time.h"
+#include "render/draw2d/draw2d.h"
+#include "render/files/art_files.h"
+#include "render/images/packed_bitmap_set.h"
+#include "sim/airplane/aircraft_systems.h"
+#include "systems/instruments/gyros.h"
+
+namespace {
+
+// π as the instruments' angle arithmetic takes it.
+constexpr double kHorizonPi = 3.1415926535898;
+
+// The gauge's pitch or bank: asked of the unit that answered before, or
+// broadcast to the owner with the gauge's user fields.
+double askAttitude(EventMessage& message, int32_t group, int32_t user1, int32_t user2)
+{
+    if (message.GetReceiver()) {
+        message.Send('getd');
+    } else {
+        message.SetReal(0.0);
+        message.SetHardwareEngine(user1, user2);
+        message.Broadcast('getd', group, 0);
+    }
+    return messageNumber(message);
+}
+
+void broadcastAttitude(EventMessage& message, int32_t group, int32_t user1, int32_t user2)
+{
+    message.SetReal(0.0);
+    message.SetHardwareEngine(user1, user2);
+    message.Broadcast('getd', group, 0);
+}
+
+void drawFixed(const SFixedArt& art, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (!art.bitmap.isEmpty()) art.bitmap.drawRegion(x + art.x, y + art.y, 0, 0, width, height);
+}
+
+int32_t limited(int32_t value, int32_t limit)
+{
+    return std::max(-limit, std::min(value, limit));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- rolling art
+
+std::string edgeFileName(const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    if (!dot) return {};
+    return std::string(name, dot + 1) + "aai";
+}
+
+int32_t SRollingArt::FrameCount() const { return set ? set->numBitmaps() : 0; }
+
+void SRollingArt::Load(int32_t edgeCount)
+{
+    set = nullptr;
+    edges.clear();
+    if (name.getLength() == 0 || !gPackedBitmapManager) return;
+    set = gPackedBitmapManager->GetBitmapSet(name.getText());
+    const int32_t count = edgeCount < 0 ? FrameCount() : edgeCount;
+    const std::string edgeName = edgeFileName(name.getText());
+    if (edgeName.empty() || count <= 0) return;
+    try {
+        if (!edgeListFileMatches(edgeName.c_str(), count)) return;
+        std::vector<SEdgeList> lists(static_cast<size_t>(count));
+        loadEdgeLists(edgeName.c_str(), lists.data(), count);
+        edges = std::move(lists);
+    } catch (const VRK_BasicException&) {
+        edges.clear();
+    }
+}
+
+void SRollingArt::DrawClipped(int32_t frame, int32_t px, int32_t py, int32_t left, int32_t top, int32_t right,
+    int32_t bottom) const
+{
+    if (frame < 0 || frame >= FrameCount()) return;
+    const CPackedBitmap* bitmap = set->getBitmap(frame);
+    if (!bitmap || bitmap->isEmpty()) return;
+    bitmap->drawInRect(px, py, left, top, right, bottom);
+    if (static_cast<size_t>(frame) < edges.size())
+        drawEdgeListInPalette(*bitmap, set->scaledPalette(), px, py, edges[static_cast<size_t>(frame)]);
+}
+
+void SRollingArt::DrawRegion(int32_t frame, int32_t px, int32_t py, int32_t width, int32_t height) const
+{
+    if (frame < 0 || frame >= FrameCount()) return;
+    const CPackedBitmap* bitmap = set->getBitmap(frame);
+    if (!bitmap || bitmap->isEmpty()) return;
+    bitmap->drawRegion(px, py, 0, 0, width, height);
+    if (static_cast<size_t>(frame) < edges.size())
+        drawEdgeListInPalette(*bitmap, set->scaledPalette(), px, py, edges[static_cast<size_t>(frame)]);
+}
+
+void SRollingArt::SetBrightness(float brightness)
+{
+    if (FrameCount() > 0) set->setBrightness(brightness);
+}
+
+int32_t rollingFrame(int32_t frameCount, int32_t bankIndex)
+{
+    return TruncateToInt32(frameCount / 360.0 * bankIndex);
+}
+
+int32_t bankIndex(float bank)
+{
+    const int32_t index = TruncateToInt32(WrapDegrees360(bank + 360.0));
+    return index == 360 ? 0 : index;
+}
+
+void cardOffset(float bank, float pitch, float pixelsPerDegree, int32_t limit, int32_t& dx, int32_t& dy)
+{
+    const double a = bank * (kHorizonPi / 180.0);
+    dx = limited(TruncateToInt32(std::sin(a) * pixelsPerDegree * pitch), limit);
+    dy = limited(TruncateToInt32(std::cos(a) * pixelsPerDegree * -pitch), limit);
+}
+
+// ---------------------------------------------------------------- horizon
+
+CHorizonGauge::CHorizonGauge()
+{
+    mPitch.SetSender(this);
+    mBank.SetSender(this);
+}
+
+CHorizonGauge::~CHorizonGauge() = default;
+
+int CHorizonGauge::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'foot':
+        ReadSafeName(stream, mCard.name, "card");
+        mCard.x = ReadCoordinate(stream);
+        mCard.y = ReadCoordinate(stream);
+        return kTagHandled;
+    case 'horz':
+        ReadSafeName(stream, mHorizon.name, "horizon");
+        mHorizon.x = ReadCoordinate(stream);
+        mHorizon.y = ReadCoordinate(stream);
+        return kTagHandled;
+    case 'irim':
+        ReadSafeName(stream, mInnerRim.name, "inner rim");
+        mInnerRim.x = ReadCoordinate(stream);
+        mInnerRim.y = ReadCoordinate(stream);
+        return kTagHandled;
+    case 'orim':
+        ReadSafeName(stream, mOuterRim.name, "outer rim");
+        mOuterRim.x = ReadCoordinate(stream);
+        mOuterRim.y = ReadCoordinate(stream);
+        return kTagHandled;
+    case 'fron':
+        ReadSafeName(stream, mFront.name, "front");
+        mFront.x = ReadCoordinate(stream);
+        mFront.y = ReadCoordinate(stream);
+        return kTagHandled;
+    case 'flag':
+        ReadSafeName(stream, mFlag.name, "flag");
+        return kTagHandled;
+    case 'hoff':
+        stream.ReadInt(mHorizonOffset);
+        return kTagHandled;
+    case 'pixd':
+        stream.ReadFloat(mPixelsPerDegree);
+        return kTagHandled;
+    case 'moff':
+        stream.ReadInt(mMaxOffset);
+        return kTagHandled;
+    case 'knob':
+        mKnob.ReadObject(stream, true);
+        return kTagHandled;
+    default:
+        return CBitmapGauge::ReadTag(tag, stream);
+    }
+}
+
+int CHorizonGauge::EndRead()
+{
+    const int result = CBitmapGauge::EndRead();
+    mCard.Load(360);
+    mInnerRim.Load(360);
+    LoadPicture(mHorizon.bitmap, mHorizon.name);
+    LoadPicture(mOuterRim.bitmap, mOuterRim.name);
+    LoadPicture(mFront.bitmap, mFront.name);
+    LoadPicture(mFlag.bitmap, mFlag.name);
+    mKnob.SetOffset(mX, mY);
+    return result;
+}
+
+void CHorizonGauge::RequestData()
+{
+    CGauge::RequestData();
+    broadcastAttitude(mPitch, 'pich', mUser1, mUser2);
+    broadcastAttitude(mBank, 'roll', mUser1, mUser2);
+    mAttitudeUnit = dynamic_cast<CAttitudeIndicator*>(mPitch.GetReceiver());
+}
+
+bool CHorizonGauge::IsFlagShown() const
+{
+    return mAttitudeUnit && (!mAttitudeUnit->IsDriven() || !mAttitudeUnit->IsSourceRunning());
+}
+
+void CHorizonGauge::DrawNeedles()
+{
+    const float pitch = static_cast<float>(askAttitude(mPitch, 'pich', mUser1, mUser2));
+    const float bank = static_cast<float>(askAttitude(mBank, 'roll', mUser1, mUser2));
+    const int32_t r = bankIndex(bank);
+    int32_t dx = 0, dy = 0;
+    cardOffset(bank, pitch, mPixelsPerDegree, mMaxOffset, dx, dy);
+    const int32_t x0 = mX + mDrawOffsetX;
+    const int32_t y0 = mY + mDrawOffsetY;
+    mCard.DrawClipped(rollingFrame(mCard.FrameCount(), r), x0 + mCard.x + dx, y0 + mCard.y + dy, x0, y0,
+        x0 + mWidth - 1, y0 + mHeight - 1);
+    drawFixed(mHorizon, x0, y0 + mHorizonOffset, mWidth, mHeight);
+    if (IsFlagShown()) drawFixed(mFlag, x0, y0, mWidth, mHeight);
+    mInnerRim.DrawRegion(rollingFrame(mInnerRim.FrameCount(), r), x0 + mInnerRim.x, y0 + mInnerRim.y, mWidth,
+        mHeight);
+    drawFixed(mOuterRim, x0, y0, mWidth, mHeight);
+    if (!mFront.bitmap.isEmpty())
+        mFront.bitmap.drawRegion(x0 + mFront.x, y0 + mFront.y, 0, 0, mFront.bitmap.width() - 1,
+            mFront.bitmap.height() - 1);
+}
+
+void CHorizonGauge::DrawOverlay()
+{
+    CBitmapGauge::DrawOverlay();
+    mKnob.Draw(mX + mDrawOffsetX, mY + mDrawOffsetY, -1);
+}
+
+int CHorizonGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*& handler)
+{
+    if (!mKnob.IsHit(x, y)) return 0;
+    mActiveArea = &mKnob;
+    handler = this;
+    return 1;
+}
+
+int CHorizonGauge::MouseHeld(int32_t x, int32_t y, int32_t buttons)
+{
+    if (!mActiveArea || !mActiveArea->IsHit(x, y)) return 1;
+    mRepeatTimer += gFrameTime;
+    if (mRepeatTimer <= 16384) return 1;
+    mRepeatTimer = 0;
+    if (buttons & 1) {
+        mHorizonOffset = std::min(mHorizonOffset + 1, kMaxHorizonOffset);
+        mKnob.PrevFrame();
+    } else if (buttons & 2) {
+        mHorizonOffset = std::max(mHorizonOffset - 1, -kMaxHorizonOffset);
+        mKnob.NextFrame();
+    }
+    return 1;
+}
+
+int CHorizonGauge::MouseReleased(int32_t, int32_t, int32_t)
+{
+    mActiveArea = nullptr;
+    mRepeatTimer = 0;
+    return 0;
+}
+
+int CHorizonGauge::MouseOver(int32_t x, int32_t y)
+{
+    if (mKnob.IsHit(x, y)) return mKnob.SetMouseCursor(this);
+    return CBitmapGauge::MouseOver(x, y);
+}
+
+void CHorizonGauge::ShowHelp(int32_t x, int32_t y)
+{
+    VRKStr help;
+    if (mKnob.IsHit(x, y) && mKnob.GetHelpText(help) && help.getLength() > 0) {
+        DrawHelpText(help.getText(), nullptr, nullptr, nullptr, -1);
+        return;
+    }
+    CBitmapGauge::ShowHelp(x, y);
+}
+
+void CHorizonGauge::CollectArtFiles(StringList& files)
+{
+    CBitmapGauge::CollectArtFiles(files);
+    for (const VRKStr* name : { &mCard.name, &mHorizon.name, &mInnerRim.name, &mOuterRim.name, &mFront.name,
+             &mFlag.name })
+        addNamedArt(*name, files);
+    mKnob.CollectArtFiles(files);
+}
+
+void CHorizonGauge::SetBrightness(float brightness)
+{
+    CBitmapGauge::SetBrightness(brightness);
+    const float own = GetBrightness();
+    mCard.SetBrightness(own);
+    mInnerRim.SetBrightness(own);
+    for (SFixedArt* art : { &mHorizon, &mOuterRim, &mFlag })
+        if (!art->bitmap.isEmpty()) art->bitmap.setBrightness(own);
+    if (!mFront.bitmap.isEmpty()) mFront.bitmap.setBrightness(brightness);
+    mKnob.SetBrightness(brightness);
+}
+
+// ---------------------------------------------------------------- flight-director horizon
+
+CFDHorizonGauge::CFDHorizonGauge()
+{
+    mPitch.SetSender(this);
+    mBank.SetSender(this);
+}
+
+CFDHorizonGauge::~CFDHorizonGauge() = default;
+
+int CFDHorizonGauge::ReadTag(STag tag, CStream& stream)
+{
+    SRollingArt* rolling = nullptr;
+    const char* what = nullptr;
+    switch (tag.getCode()) {
+    case 'foot': rolling = &mCard; what = "card"; break;
+    case 'irim': rolling = &mInnerRim; what = "inner rim"; break;
+    case 'bars': rolling = &mBars; what = "bars"; break;
+    case 'horz':
+        ReadSafeName(stream, mHorizon.name, "horizon");
+        mHorizon.x = ReadCoordinate(stream);
+        mHorizon.y = ReadCoordinate(stream);
+        return kTagHandled;
+    case 'flag':
+        ReadSafeName(stream, mFlag.name, "flag");
+        return kTagHandled;
+    case 'pixd':
+        stream.ReadFloat(mPixelsPerDegree);
+        return kTagHandled;
+    case 'moff':
+        stream.ReadInt(mMaxOffset);
+        return kTagHandled;
+    default:
+        return CBitmapGauge::ReadTag(tag, stream);
+    }
+    ReadSafeName(stream, rolling->name, what);
+    rolling->x = ReadCoordinate(stream);
+    rolling->y = ReadCoordinate(stream);
+    return kTagHandled;
+}
+
+int CFDHorizonGauge::EndRead()
+{
+    const int result = CBitmapGauge::EndRead();
+    mCard.Load(360);
+    mInnerRim.Load(360);
+    mBars.Load(-1);
+    LoadPicture(mHorizon.bitmap, mHorizon.name);
+    LoadPicture(mFlag.bitmap, mFlag.name);
+    return result;
+}
+
+void CFDHorizonGauge::RequestData()
+{
+    CGauge::RequestData();
+    broadcastAttitude(mPitch, 'pich', mUser1, mUser2);
+    broadcastAttitude(mBank, 'roll', mUser1, mUser2);
+    if (mRequest.GetReceiver()) mAutopilotPanel = dynamic_cast<CAutopilotPanelRole*>(mRequest.GetReceiver());
+    mAttitudeUnit = dynamic_cast<CAttitudeIndicator*>(mPitch.GetReceiver());
+}
+
+int32_t CFDHorizonGauge::BarsFrame(double bank)
+{
+    if (bank < -kMaxBarsBank) bank = -kMaxBarsBank;
+    else if (bank > kMaxBarsBank) bank = kMaxBarsBank;
+    return TruncateToInt32(bank) + 30;
+}
+
+void CFDHorizonGauge::DrawNeedles()
+{
+    const float pitch = static_cast<float>(askAttitude(mPitch, 'pich', mUser1, mUser2));
+    const float bank = static_cast<float>(askAttitude(mBank, 'roll', mUser1, mUser2));
+    const int32_t r = bankIndex(bank);
+    int32_t dx = 0, dy = 0;
+    cardOffset(bank, pitch, mPixelsPerDegree, mMaxOffset, dx, dy);
+    const int32_t x0 = mX + mDrawOffsetX;
+    const int32_t y0 = mY + mDrawOffsetY;
+    mCard.DrawClipped(rollingFrame(mCard.FrameCount(), r), x0 + mCard.x + dx, y0 + mCard.y + dy, x0, y0,
+        x0 + mWidth - 1, y0 + mHeight - 1);
+    if (mAttitudeUnit && (!mAttitudeUnit->IsDriven() || !mAttitudeUnit->IsSourceRunning()))
+        drawFixed(mFlag, x0, y0, mWidth, mHeight);
+    mInnerRim.DrawRegion(rollingFrame(mInnerRim.FrameCount(), r), x0 + mInnerRim.x, y0 + mInnerRim.y, mWidth,
+        mHeight);
+    if (!mHorizon.bitmap.isEmpty())
+        mHorizon.bitmap.drawRegion(x0 + mHorizon.x, y0 + mHorizon.y, 0, 0, mHorizon.bitmap.width() - 1,
+            mHorizon.bitmap.height() - 1);
+
+    auto* panel = dynamic_cast<CDependent*>(mAutopilotPanel);
+    if (!panel || !panel->IsOn() || !mAutopilotPanel->IsFlightDirectorEngaged() || mBars.FrameCount() <= 0) return;
+    const double commandPitch = mAutopilotPanel->GetFlightDirectorPitch();
+    const int32_t frame = BarsFrame(mAutopilotPanel->GetFlightDirectorRoll());
+    const int32_t v = limited(TruncateToInt32(mPixelsPerDegree * commandPitch), mMaxOffset);
+    mBars.DrawRegion(frame, x0 + mBars.x, y0 + mBars.y + v, mWidth, mHeight);
+}
+
+void CFDHorizonGauge::CollectArtFiles(StringList& files)
+{
+    CBitmapGauge::CollectArtFiles(files);
+    for (const VRKStr* name : { &mCard.name, &mInnerRim.name, &mBars.name, &mHorizon.name, &mFlag.name })
+        addNamedArt(*name, files);
+}
+
+void CFDHorizonGauge::SetBrightness(float brightness)
+{
+    CBitmapGauge::SetBrightness(brightness);
+    const float own = GetBrightness();
+    mCard.SetBrightness(own);
+    mInnerRim.SetBrightness(own);
+    if (!mHorizon.bitmap.isEmpty()) mHorizon.bitmap.setBrightness(own);
+    if (!mFlag.bitmap.isEmpty()) mFlag.bitmap.setBrightness(own);
+}
+
+// ---------------------------------------------------------------- attitude and ghost
+
+void CAttitudeGauge::DrawNeedles()
+{
+    const int32_t x0 = mX + mDrawOffsetX;
+    const int32_t y0 = mY + mDrawOffsetY;
+    fillRect(x0 + 1, y0 + 1, x0 + mWidth - 2, y0 + mHeight - 2, kSkyColour);
+}
+
+int CGhostGauge::ReadTag(STag tag, CStream& stream)
+{
+    if (tag.getCode() != 'ghst') return CNeedleGauge::ReadTag(tag, stream);
+    stream.ReadInt(mTickStep);
+    stream.ReadInt(mTickCount);
+    stream.ReadInt(mLabelDivisor);
+    return kTagHandled;
+}
