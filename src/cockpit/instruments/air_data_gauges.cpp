@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -643,7 +644,10 @@ void CRollingAltimeterGauge::DrawNeedles()
         const std::string text = KollsmanText();
         const int g = TruncateToInt32(GetBrightness() * 192.0);
         CBitFont::setTrueColor(g, g, g);
-        gMicroFont->drawLeft(mKollsmanArea.Left() + x0, mKollsmanArea.Top() + y0, -2, -1, text.c_str());
+        const int64_t x = static_cast<int64_t>(mKollsmanArea.Left()) + x0;
+        const int64_t y = static_cast<int64_t>(mKollsmanArea.Top()) + y0;
+        if (x >= INT32_MIN && x <= INT32_MAX && y >= INT32_MIN && y <= INT32_MAX)
+            gMicroFont->drawLeft(static_cast<int32_t>(x), static_cast<int32_t>(y), -2, -1, text.c_str());
     }
     DrawNeedle(mHundreds);
     mKnob.Draw(x0, y0, -1);

@@ -41,7 +41,8 @@ int32_t SKnobRepeat::Poll(int32_t frameTime)
     if (timer > 1) return 0;
     const int32_t step = std::max(1, std::min(held / 32768, 12));
     timer = std::max(32768 - held, 8192);
-    held += frameTime;
+    // Past twelve steps' worth the size and the pace stay as they are.
+    held = std::min(held + frameTime, 12 * 32768);
     return step;
 }
 
@@ -191,18 +192,18 @@ int CDirectionalGyroGauge::MouseHeld(int32_t x, int32_t y, int32_t buttons)
 
 void CDirectionalGyroGauge::StepBug(int32_t step, bool up)
 {
-    int32_t heading = 0;
+    int64_t heading = 0;
     if (up) {
         mBugKnob.Forward();
-        heading = mBugHeading + step;
+        heading = static_cast<int64_t>(mBugHeading) + step;
         if (heading >= 360) heading = 0;
     } else {
         mBugKnob.Back();
-        heading = mBugHeading - step;
+        heading = static_cast<int64_t>(mBugHeading) - step;
         if (heading < 0) heading = 359;
     }
     if (!mBugMessage.GetReceiver()) return;
-    mBugMessage.SetInt(heading);
+    mBugMessage.SetInt(static_cast<int32_t>(heading));
     mBugMessage.Send('setd');
 }
 

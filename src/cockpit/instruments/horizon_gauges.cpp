@@ -49,9 +49,11 @@ void drawFixed(const SFixedArt& art, int32_t x, int32_t y, int32_t width, int32_
     if (!art.bitmap.isEmpty()) art.bitmap.drawRegion(x + art.x, y + art.y, 0, 0, width, height);
 }
 
+// A negative limit (bad input) allows no movement.
 int32_t limited(int32_t value, int32_t limit)
 {
-    return std::max(-limit, std::min(value, limit));
+    const int32_t bound = std::max(limit, 0);
+    return std::max(-bound, std::min(value, bound));
 }
 
 } // namespace
@@ -172,13 +174,13 @@ int CHorizonGauge::ReadTag(STag tag, CStream& stream)
         ReadSafeName(stream, mFlag.name, "flag");
         return kTagHandled;
     case 'hoff':
-        stream.ReadInt(mHorizonOffset);
+        mHorizonOffset = ReadCoordinate(stream);
         return kTagHandled;
     case 'pixd':
         stream.ReadFloat(mPixelsPerDegree);
         return kTagHandled;
     case 'moff':
-        stream.ReadInt(mMaxOffset);
+        mMaxOffset = ReadCoordinate(stream);
         return kTagHandled;
     case 'knob':
         mKnob.ReadObject(stream, true);
@@ -339,7 +341,7 @@ int CFDHorizonGauge::ReadTag(STag tag, CStream& stream)
         stream.ReadFloat(mPixelsPerDegree);
         return kTagHandled;
     case 'moff':
-        stream.ReadInt(mMaxOffset);
+        mMaxOffset = ReadCoordinate(stream);
         return kTagHandled;
     default:
         return CBitmapGauge::ReadTag(tag, stream);
