@@ -6,7 +6,8 @@
 // transparent (the outside view, '3Dxy' 0 0, '3Dsz' 640 280) and rows
 // 280-479 opaque, home at scroll (0, 0) on a 480-row screen, a bitmap gauge
 // ("sampgage.pbm") and a needle gauge with the 36-frame needle
-// "sampnedl.pbg". data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
+// "sampnedl.pbg", and the flight instruments of
+// cockpit/instruments/sample_instruments.h. data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
 // "divileft.pbm" and "divirght.pbm" every panel loads are written too; each

@@ -17,7 +17,7 @@ using cockpit_test::gaugeText;
 using cockpit_test::IndexFrame;
 using cockpit_test::readGauge;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(TurnFrames, StandardRateFramesOrTheWholeSpread)
 {
@@ -27,7 +27,7 @@ TEST(TurnFrames, StandardRateFramesOrTheWholeSpread)
         int32_t frame;
     } cases[] = {
         { 4, 16, 0, 10 }, { 4, 16, 1, 16 }, { 4, 16, -1, 4 }, { 4, 16, 2, 20 }, { 4, 16, 0.5f, 13 },
-        { 4, 16, -2, 0 }, { 4, 16, -1.5f, 1 }, { 4, 16, 5, 20 }, { 4, 16, kNaN, 10 },
+        { 4, 16, -2, 0 }, { 4, 16, -1.5f, 1 }, { 4, 16, 5, 20 }, { 4, 16, kFloatNaN, 10 },
         // 'Rtrn' beyond the frames (21 after reading): still limited to 20.
         { 4, 21, 1, 20 },
         { 0, 0, -2, 0 }, { 0, 0, 0, 10 }, { 0, 0, 2, 20 }, { 0, 0, 0.3f, 11 }, { 4, 0, 2, 20 },

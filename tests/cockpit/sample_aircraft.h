@@ -1,10 +1,13 @@
 #pragma once
 // The sample aircraft: tests/data/cockpit/sample.air, an airplane with one
 // airfoil and wing section, a cockpit of one panel ('main', "sample.pnl"),
-// the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and no
-// systems. Its panels are the sample cockpit's (writeSampleCockpit), read
-// from the data folder the test runs in. Tests of gauges that read systems
-// write a vehicle file of their own with the systems added.
+// the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and the
+// systems the sample panel's flight instruments read: a suction gauge without
+// pumps (so the attitude gyro is never driven), an attitude gyro, an
+// altimeter, a turn coordinator and a directional gyro. Its panels are the
+// sample cockpit's (writeSampleCockpit), read from the data folder the test
+// runs in. Tests of gauges that read other systems write a vehicle file of
+// their own with the systems added.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
