@@ -49,6 +49,13 @@ TEST(HorizonCard, MovesWithPitchAlongTheBankWithinTheLimit)
         EXPECT_EQ(dx, c.dx) << c.bank << " " << c.pitch;
         EXPECT_EQ(dy, c.dy) << c.bank << " " << c.pitch;
     }
+    // A negative limit (bad input) moves nothing; a huge pitch stops at it.
+    int32_t dx = 99, dy = 99;
+    cardOffset(0, 5, 2.0f, -5, dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    cardOffset(0, 1e30f, 2.0f, 1 << 20, dx, dy);
+    EXPECT_EQ(dy, -(1 << 20));
 }
 
 TEST(HorizonCard, BankIndexAndRollingFrames)

@@ -291,13 +291,7 @@ void CGauge::WriteTags(CStream&) { }
 
 int CGauge::EndRead()
 {
-    if (mCursorName.getLength() > 0) {
-        try {
-            mCursor = gCursorManager.GetCursor(mCursorName.getText());
-        } catch (const VRK_BasicException&) {
-            mCursor = nullptr;
-        }
-    }
+    if (mCursorName.getLength() > 0) mCursor = CursorNamed(mCursorName);
     if (mCentreX == 0 && mCentreY == 0) {
         mCentreX = mWidth / 2;
         mCentreY = mHeight / 2;
@@ -359,6 +353,28 @@ void CGauge::Update()
     if (mTable && !mTable->IsPrepared()) mTable->Prepare();
     RequestData();
     mLight = mCockpit ? mCockpit->FindLight(mLightTag) : nullptr;
+}
+
+double CGauge::AskValue(EventMessage& message, int32_t group, int32_t system)
+{
+    if (message.GetReceiver()) {
+        message.Send('getd', group, system);
+    } else {
+        message.SetReal(0.0);
+        message.SetHardwareEngine(mUser1, mUser2);
+        message.Broadcast('getd', group, 0);
+    }
+    return messageNumber(message);
+}
+
+CMouseCursor* CGauge::CursorNamed(const VRKStr& name)
+{
+    if (name.getLength() == 0) return nullptr;
+    try {
+        return gCursorManager.GetCursor(name.getText());
+    } catch (const VRK_BasicException&) {
+        return nullptr;
+    }
 }
 
 void CGauge::RequestData()

@@ -186,6 +186,13 @@ protected:
     // panel.
     void LinkOwnerSystems();
     bool IsReceiver(CEventHandler* handler) const;
+    // The number a request message answers under the group: sent 'getd' to
+    // the unit that answered before (with the system), or else set up (real
+    // 0, the gauge's 'usr1' and 'usr2') and broadcast to the owner.
+    double AskValue(EventMessage& message, int32_t group, int32_t system);
+    // The cursor manager's cursor of the name; none for an empty name or one
+    // that does not load.
+    static CMouseCursor* CursorNamed(const VRKStr& name);
     // Reports a fault of the gauge's panel file once per text and gauge (a
     // fault found while drawing would otherwise be told every frame).
     void ReportOnce(const std::string& text);

@@ -17,7 +17,6 @@
 #include "render/draw2d/bit_font.h"
 #include "render/video/frame_bridge.h"
 #include "shell/startup/global_fonts.h"
-#include "shell/windows/cursor_manager.h"
 
 namespace {
 
@@ -375,14 +374,8 @@ void CAltimeterBase::RequestData()
 bool CAltimeterBase::RequestAltitude()
 {
     if (mConnection == 'NONE') return false;
-    if (mRequest.GetReceiver()) {
-        mRequest.Send('getd');
-    } else {
-        mRequest.SetReal(0.0);
-        mRequest.SetHardwareEngine(mUser1, mUser2);
-        mRequest.Broadcast('getd', static_cast<int32_t>(mConnection.getCode()), 0);
-    }
-    mValue = messageNumber(mRequest);
+    const int32_t group = mRequest.GetReceiver() ? mRequest.GetGroup() : static_cast<int32_t>(mConnection.getCode());
+    mValue = AskValue(mRequest, group, mRequest.GetSystem());
     return true;
 }
 
@@ -492,16 +485,8 @@ int CAltimeterGauge::ReadTag(STag tag, CStream& stream)
 int CAltimeterGauge::EndRead()
 {
     const int result = CAltimeterBase::EndRead();
-    auto cursorOf = [](const VRKStr& name) -> CMouseCursor* {
-        if (name.getLength() == 0) return nullptr;
-        try {
-            return gCursorManager.GetCursor(name.getText());
-        } catch (const VRK_BasicException&) {
-            return nullptr;
-        }
-    };
-    mLeftCursor = cursorOf(mLeftCursorName);
-    mRightCursor = cursorOf(mRightCursorName);
+    mLeftCursor = CursorNamed(mLeftCursorName);
+    mRightCursor = CursorNamed(mRightCursorName);
     for (CNeedleGauge* needle : { &mHundreds, &mThousands, &mTenThousands }) needle->AttachToParent(this);
     mKollsmanArea.SetOffset(mX, mY);
     mKnob.SetOffset(mX, mY);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cockpit/art/needle.h"
 #include "cockpit/art/packed_bitmap_manager.h"
@@ -22,27 +23,6 @@ namespace {
 
 // π as the instruments' angle arithmetic takes it.
 constexpr double kHorizonPi = 3.1415926535898;
-
-// The gauge's pitch or bank: asked of the unit that answered before, or
-// broadcast to the owner with the gauge's user fields.
-double askAttitude(EventMessage& message, int32_t group, int32_t user1, int32_t user2)
-{
-    if (message.GetReceiver()) {
-        message.Send('getd');
-    } else {
-        message.SetReal(0.0);
-        message.SetHardwareEngine(user1, user2);
-        message.Broadcast('getd', group, 0);
-    }
-    return messageNumber(message);
-}
-
-void broadcastAttitude(EventMessage& message, int32_t group, int32_t user1, int32_t user2)
-{
-    message.SetReal(0.0);
-    message.SetHardwareEngine(user1, user2);
-    message.Broadcast('getd', group, 0);
-}
 
 void drawFixed(const SFixedArt& art, int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -132,49 +112,37 @@ void cardOffset(float bank, float pitch, float pixelsPerDegree, int32_t limit, i
     dy = limited(TruncateToInt32(std::cos(a) * pixelsPerDegree * -pitch), limit);
 }
 
-// ---------------------------------------------------------------- horizon
+// ---------------------------------------------------------------- attitude art
 
-CHorizonGauge::CHorizonGauge()
+CAttitudeArtGauge::CAttitudeArtGauge()
 {
     mPitch.SetSender(this);
     mBank.SetSender(this);
 }
 
-CHorizonGauge::~CHorizonGauge() = default;
+CAttitudeArtGauge::~CAttitudeArtGauge() = default;
 
-int CHorizonGauge::ReadTag(STag tag, CStream& stream)
+void CAttitudeArtGauge::ReadPlaced(CStream& stream, VRKStr& name, int32_t& x, int32_t& y, const char* what)
+{
+    ReadSafeName(stream, name, what);
+    x = ReadCoordinate(stream);
+    y = ReadCoordinate(stream);
+}
+
+int CAttitudeArtGauge::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
     case 'foot':
-        ReadSafeName(stream, mCard.name, "card");
-        mCard.x = ReadCoordinate(stream);
-        mCard.y = ReadCoordinate(stream);
-        return kTagHandled;
-    case 'horz':
-        ReadSafeName(stream, mHorizon.name, "horizon");
-        mHorizon.x = ReadCoordinate(stream);
-        mHorizon.y = ReadCoordinate(stream);
+        ReadPlaced(stream, mCard.name, mCard.x, mCard.y, "card");
         return kTagHandled;
     case 'irim':
-        ReadSafeName(stream, mInnerRim.name, "inner rim");
-        mInnerRim.x = ReadCoordinate(stream);
-        mInnerRim.y = ReadCoordinate(stream);
+        ReadPlaced(stream, mInnerRim.name, mInnerRim.x, mInnerRim.y, "inner rim");
         return kTagHandled;
-    case 'orim':
-        ReadSafeName(stream, mOuterRim.name, "outer rim");
-        mOuterRim.x = ReadCoordinate(stream);
-        mOuterRim.y = ReadCoordinate(stream);
-        return kTagHandled;
-    case 'fron':
-        ReadSafeName(stream, mFront.name, "front");
-        mFront.x = ReadCoordinate(stream);
-        mFront.y = ReadCoordinate(stream);
+    case 'horz':
+        ReadPlaced(stream, mHorizon.name, mHorizon.x, mHorizon.y, "horizon");
         return kTagHandled;
     case 'flag':
         ReadSafeName(stream, mFlag.name, "flag");
-        return kTagHandled;
-    case 'hoff':
-        mHorizonOffset = ReadCoordinate(stream);
         return kTagHandled;
     case 'pixd':
         stream.ReadFloat(mPixelsPerDegree);
@@ -182,23 +150,106 @@ int CHorizonGauge::ReadTag(STag tag, CStream& stream)
     case 'moff':
         mMaxOffset = ReadCoordinate(stream);
         return kTagHandled;
-    case 'knob':
-        mKnob.ReadObject(stream, true);
-        return kTagHandled;
     default:
         return CBitmapGauge::ReadTag(tag, stream);
     }
 }
 
-int CHorizonGauge::EndRead()
+int CAttitudeArtGauge::EndRead()
 {
     const int result = CBitmapGauge::EndRead();
     mCard.Load(360);
     mInnerRim.Load(360);
     LoadPicture(mHorizon.bitmap, mHorizon.name);
+    LoadPicture(mFlag.bitmap, mFlag.name);
+    return result;
+}
+
+void CAttitudeArtGauge::RequestAttitude()
+{
+    for (auto [message, group] : { std::pair{ &mPitch, int32_t('pich') }, std::pair{ &mBank, int32_t('roll') } }) {
+        message->SetReal(0.0);
+        message->SetHardwareEngine(mUser1, mUser2);
+        message->Broadcast('getd', group, 0);
+    }
+    mAttitudeUnit = dynamic_cast<CAttitudeIndicator*>(mPitch.GetReceiver());
+}
+
+void CAttitudeArtGauge::AskAttitude(float& pitch, float& bank)
+{
+    pitch = static_cast<float>(AskValue(mPitch, 'pich', 0));
+    bank = static_cast<float>(AskValue(mBank, 'roll', 0));
+}
+
+bool CAttitudeArtGauge::IsFlagShown() const
+{
+    return mAttitudeUnit && (!mAttitudeUnit->IsDriven() || !mAttitudeUnit->IsSourceRunning());
+}
+
+void CAttitudeArtGauge::DrawCard(int32_t r, int32_t dx, int32_t dy)
+{
+    const int32_t x0 = mX + mDrawOffsetX;
+    const int32_t y0 = mY + mDrawOffsetY;
+    mCard.DrawClipped(rollingFrame(mCard.FrameCount(), r), x0 + mCard.x + dx, y0 + mCard.y + dy, x0, y0,
+        x0 + mWidth - 1, y0 + mHeight - 1);
+}
+
+void CAttitudeArtGauge::DrawFlag()
+{
+    if (IsFlagShown()) drawFixed(mFlag, mX + mDrawOffsetX, mY + mDrawOffsetY, mWidth, mHeight);
+}
+
+void CAttitudeArtGauge::DrawInnerRim(int32_t r)
+{
+    mInnerRim.DrawRegion(rollingFrame(mInnerRim.FrameCount(), r), mX + mDrawOffsetX + mInnerRim.x,
+        mY + mDrawOffsetY + mInnerRim.y, mWidth, mHeight);
+}
+
+void CAttitudeArtGauge::CollectArtFiles(StringList& files)
+{
+    CBitmapGauge::CollectArtFiles(files);
+    for (const VRKStr* name : { &mCard.name, &mInnerRim.name, &mHorizon.name, &mFlag.name }) addNamedArt(*name, files);
+}
+
+void CAttitudeArtGauge::SetBrightness(float brightness)
+{
+    CBitmapGauge::SetBrightness(brightness);
+    const float own = GetBrightness();
+    mCard.SetBrightness(own);
+    mInnerRim.SetBrightness(own);
+    for (SFixedArt* art : { &mHorizon, &mFlag })
+        if (!art->bitmap.isEmpty()) art->bitmap.setBrightness(own);
+}
+
+// ---------------------------------------------------------------- horizon
+
+CHorizonGauge::~CHorizonGauge() = default;
+
+int CHorizonGauge::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'orim':
+        ReadPlaced(stream, mOuterRim.name, mOuterRim.x, mOuterRim.y, "outer rim");
+        return kTagHandled;
+    case 'fron':
+        ReadPlaced(stream, mFront.name, mFront.x, mFront.y, "front");
+        return kTagHandled;
+    case 'hoff':
+        mHorizonOffset = ReadCoordinate(stream);
+        return kTagHandled;
+    case 'knob':
+        mKnob.ReadObject(stream, true);
+        return kTagHandled;
+    default:
+        return CAttitudeArtGauge::ReadTag(tag, stream);
+    }
+}
+
+int CHorizonGauge::EndRead()
+{
+    const int result = CAttitudeArtGauge::EndRead();
     LoadPicture(mOuterRim.bitmap, mOuterRim.name);
     LoadPicture(mFront.bitmap, mFront.name);
-    LoadPicture(mFlag.bitmap, mFlag.name);
     mKnob.SetOffset(mX, mY);
     return result;
 }
@@ -206,31 +257,22 @@ int CHorizonGauge::EndRead()
 void CHorizonGauge::RequestData()
 {
     CGauge::RequestData();
-    broadcastAttitude(mPitch, 'pich', mUser1, mUser2);
-    broadcastAttitude(mBank, 'roll', mUser1, mUser2);
-    mAttitudeUnit = dynamic_cast<CAttitudeIndicator*>(mPitch.GetReceiver());
-}
-
-bool CHorizonGauge::IsFlagShown() const
-{
-    return mAttitudeUnit && (!mAttitudeUnit->IsDriven() || !mAttitudeUnit->IsSourceRunning());
+    RequestAttitude();
 }
 
 void CHorizonGauge::DrawNeedles()
 {
-    const float pitch = static_cast<float>(askAttitude(mPitch, 'pich', mUser1, mUser2));
-    const float bank = static_cast<float>(askAttitude(mBank, 'roll', mUser1, mUser2));
+    float pitch = 0.0f, bank = 0.0f;
+    AskAttitude(pitch, bank);
     const int32_t r = bankIndex(bank);
     int32_t dx = 0, dy = 0;
     cardOffset(bank, pitch, mPixelsPerDegree, mMaxOffset, dx, dy);
     const int32_t x0 = mX + mDrawOffsetX;
     const int32_t y0 = mY + mDrawOffsetY;
-    mCard.DrawClipped(rollingFrame(mCard.FrameCount(), r), x0 + mCard.x + dx, y0 + mCard.y + dy, x0, y0,
-        x0 + mWidth - 1, y0 + mHeight - 1);
+    DrawCard(r, dx, dy);
     drawFixed(mHorizon, x0, y0 + mHorizonOffset, mWidth, mHeight);
-    if (IsFlagShown()) drawFixed(mFlag, x0, y0, mWidth, mHeight);
-    mInnerRim.DrawRegion(rollingFrame(mInnerRim.FrameCount(), r), x0 + mInnerRim.x, y0 + mInnerRim.y, mWidth,
-        mHeight);
+    DrawFlag();
+    DrawInnerRim(r);
     drawFixed(mOuterRim, x0, y0, mWidth, mHeight);
     if (!mFront.bitmap.isEmpty())
         mFront.bitmap.drawRegion(x0 + mFront.x, y0 + mFront.y, 0, 0, mFront.bitmap.width() - 1,
@@ -277,7 +319,7 @@ int CHorizonGauge::MouseReleased(int32_t, int32_t, int32_t)
 int CHorizonGauge::MouseOver(int32_t x, int32_t y)
 {
     if (mKnob.IsHit(x, y)) return mKnob.SetMouseCursor(this);
-    return CBitmapGauge::MouseOver(x, y);
+    return CAttitudeArtGauge::MouseOver(x, y);
 }
 
 void CHorizonGauge::ShowHelp(int32_t x, int32_t y)
@@ -287,89 +329,48 @@ void CHorizonGauge::ShowHelp(int32_t x, int32_t y)
         DrawHelpText(help.getText(), nullptr, nullptr, nullptr, -1);
         return;
     }
-    CBitmapGauge::ShowHelp(x, y);
+    CAttitudeArtGauge::ShowHelp(x, y);
 }
 
 void CHorizonGauge::CollectArtFiles(StringList& files)
 {
-    CBitmapGauge::CollectArtFiles(files);
-    for (const VRKStr* name : { &mCard.name, &mHorizon.name, &mInnerRim.name, &mOuterRim.name, &mFront.name,
-             &mFlag.name })
-        addNamedArt(*name, files);
+    CAttitudeArtGauge::CollectArtFiles(files);
+    addNamedArt(mOuterRim.name, files);
+    addNamedArt(mFront.name, files);
     mKnob.CollectArtFiles(files);
 }
 
 void CHorizonGauge::SetBrightness(float brightness)
 {
-    CBitmapGauge::SetBrightness(brightness);
-    const float own = GetBrightness();
-    mCard.SetBrightness(own);
-    mInnerRim.SetBrightness(own);
-    for (SFixedArt* art : { &mHorizon, &mOuterRim, &mFlag })
-        if (!art->bitmap.isEmpty()) art->bitmap.setBrightness(own);
+    CAttitudeArtGauge::SetBrightness(brightness);
+    if (!mOuterRim.bitmap.isEmpty()) mOuterRim.bitmap.setBrightness(GetBrightness());
     if (!mFront.bitmap.isEmpty()) mFront.bitmap.setBrightness(brightness);
     mKnob.SetBrightness(brightness);
 }
 
 // ---------------------------------------------------------------- flight-director horizon
 
-CFDHorizonGauge::CFDHorizonGauge()
-{
-    mPitch.SetSender(this);
-    mBank.SetSender(this);
-}
-
 CFDHorizonGauge::~CFDHorizonGauge() = default;
 
 int CFDHorizonGauge::ReadTag(STag tag, CStream& stream)
 {
-    SRollingArt* rolling = nullptr;
-    const char* what = nullptr;
-    switch (tag.getCode()) {
-    case 'foot': rolling = &mCard; what = "card"; break;
-    case 'irim': rolling = &mInnerRim; what = "inner rim"; break;
-    case 'bars': rolling = &mBars; what = "bars"; break;
-    case 'horz':
-        ReadSafeName(stream, mHorizon.name, "horizon");
-        mHorizon.x = ReadCoordinate(stream);
-        mHorizon.y = ReadCoordinate(stream);
-        return kTagHandled;
-    case 'flag':
-        ReadSafeName(stream, mFlag.name, "flag");
-        return kTagHandled;
-    case 'pixd':
-        stream.ReadFloat(mPixelsPerDegree);
-        return kTagHandled;
-    case 'moff':
-        mMaxOffset = ReadCoordinate(stream);
-        return kTagHandled;
-    default:
-        return CBitmapGauge::ReadTag(tag, stream);
-    }
-    ReadSafeName(stream, rolling->name, what);
-    rolling->x = ReadCoordinate(stream);
-    rolling->y = ReadCoordinate(stream);
+    if (tag.getCode() != 'bars') return CAttitudeArtGauge::ReadTag(tag, stream);
+    ReadPlaced(stream, mBars.name, mBars.x, mBars.y, "bars");
     return kTagHandled;
 }
 
 int CFDHorizonGauge::EndRead()
 {
-    const int result = CBitmapGauge::EndRead();
-    mCard.Load(360);
-    mInnerRim.Load(360);
+    const int result = CAttitudeArtGauge::EndRead();
     mBars.Load(-1);
-    LoadPicture(mHorizon.bitmap, mHorizon.name);
-    LoadPicture(mFlag.bitmap, mFlag.name);
     return result;
 }
 
 void CFDHorizonGauge::RequestData()
 {
     CGauge::RequestData();
-    broadcastAttitude(mPitch, 'pich', mUser1, mUser2);
-    broadcastAttitude(mBank, 'roll', mUser1, mUser2);
+    RequestAttitude();
     if (mRequest.GetReceiver()) mAutopilotPanel = dynamic_cast<CAutopilotPanelRole*>(mRequest.GetReceiver());
-    mAttitudeUnit = dynamic_cast<CAttitudeIndicator*>(mPitch.GetReceiver());
 }
 
 int32_t CFDHorizonGauge::BarsFrame(double bank)
@@ -381,19 +382,16 @@ int32_t CFDHorizonGauge::BarsFrame(double bank)
 
 void CFDHorizonGauge::DrawNeedles()
 {
-    const float pitch = static_cast<float>(askAttitude(mPitch, 'pich', mUser1, mUser2));
-    const float bank = static_cast<float>(askAttitude(mBank, 'roll', mUser1, mUser2));
+    float pitch = 0.0f, bank = 0.0f;
+    AskAttitude(pitch, bank);
     const int32_t r = bankIndex(bank);
     int32_t dx = 0, dy = 0;
     cardOffset(bank, pitch, mPixelsPerDegree, mMaxOffset, dx, dy);
     const int32_t x0 = mX + mDrawOffsetX;
     const int32_t y0 = mY + mDrawOffsetY;
-    mCard.DrawClipped(rollingFrame(mCard.FrameCount(), r), x0 + mCard.x + dx, y0 + mCard.y + dy, x0, y0,
-        x0 + mWidth - 1, y0 + mHeight - 1);
-    if (mAttitudeUnit && (!mAttitudeUnit->IsDriven() || !mAttitudeUnit->IsSourceRunning()))
-        drawFixed(mFlag, x0, y0, mWidth, mHeight);
-    mInnerRim.DrawRegion(rollingFrame(mInnerRim.FrameCount(), r), x0 + mInnerRim.x, y0 + mInnerRim.y, mWidth,
-        mHeight);
+    DrawCard(r, dx, dy);
+    DrawFlag();
+    DrawInnerRim(r);
     if (!mHorizon.bitmap.isEmpty())
         mHorizon.bitmap.drawRegion(x0 + mHorizon.x, y0 + mHorizon.y, 0, 0, mHorizon.bitmap.width() - 1,
             mHorizon.bitmap.height() - 1);
@@ -408,19 +406,8 @@ void CFDHorizonGauge::DrawNeedles()
 
 void CFDHorizonGauge::CollectArtFiles(StringList& files)
 {
-    CBitmapGauge::CollectArtFiles(files);
-    for (const VRKStr* name : { &mCard.name, &mInnerRim.name, &mBars.name, &mHorizon.name, &mFlag.name })
-        addNamedArt(*name, files);
-}
-
-void CFDHorizonGauge::SetBrightness(float brightness)
-{
-    CBitmapGauge::SetBrightness(brightness);
-    const float own = GetBrightness();
-    mCard.SetBrightness(own);
-    mInnerRim.SetBrightness(own);
-    if (!mHorizon.bitmap.isEmpty()) mHorizon.bitmap.setBrightness(own);
-    if (!mFlag.bitmap.isEmpty()) mFlag.bitmap.setBrightness(own);
+    CAttitudeArtGauge::CollectArtFiles(files);
+    addNamedArt(mBars.name, files);
 }
 
 // ---------------------------------------------------------------- attitude and ghost

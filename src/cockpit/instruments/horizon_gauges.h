@@ -64,12 +64,61 @@ int32_t bankIndex(float bank);
 // How far the card moves for a pitch at a bank, each way limited to ±limit.
 void cardOffset(float bank, float pitch, float pixelsPerDegree, int32_t limit, int32_t& dx, int32_t& dy);
 
-class CHorizonGauge : public CBitmapGauge {
+// What both attitude indicators share: the card, the inner rim, the fixed
+// horizon piece and the OFF flag, the pitch and bank requests and the
+// attitude gyro that answers them.
+class CAttitudeArtGauge : public CBitmapGauge {
+public:
+    CAttitudeArtGauge();
+    ~CAttitudeArtGauge() override;
+
+    // The card and inner rim with 360-entry edge tables, the horizon piece
+    // and the flag.
+    int EndRead() override;
+    int ReadTag(STag tag, CStream& stream) override;
+    void CollectArtFiles(StringList& files) override;
+    // The pieces take the gauge's own brightness.
+    void SetBrightness(float brightness) override;
+
+    CAttitudeIndicator* GetAttitudeUnit() const { return mAttitudeUnit; }
+    const SRollingArt& GetCard() const { return mCard; }
+    const SRollingArt& GetInnerRim() const { return mInnerRim; }
+    float GetPixelsPerDegree() const { return mPixelsPerDegree; }
+    int32_t GetMaxOffset() const { return mMaxOffset; }
+    // Whether the OFF flag shows: an attitude unit short of pressure or
+    // with its source stopped.
+    bool IsFlagShown() const;
+
+protected:
+    // Broadcasts both requests; the attitude unit is the pitch's answerer
+    // when it is an attitude gyro.
+    void RequestAttitude();
+    // Pitch and bank, asked of the unit or broadcast again.
+    void AskAttitude(float& pitch, float& bank);
+    // The card for the bank index moved by (dx, dy), clipped to the gauge.
+    void DrawCard(int32_t bankIndex, int32_t dx, int32_t dy);
+    void DrawFlag();
+    void DrawInnerRim(int32_t bankIndex);
+    // Reads a name and its offset.
+    void ReadPlaced(CStream& stream, VRKStr& name, int32_t& x, int32_t& y, const char* what);
+
+    SRollingArt mCard;
+    SRollingArt mInnerRim;
+    SFixedArt mHorizon;
+    SFixedArt mFlag;
+    float mPixelsPerDegree = 0.0f;
+    int32_t mMaxOffset = 0;
+    EventMessage mPitch;
+    EventMessage mBank;
+    CAttitudeIndicator* mAttitudeUnit = nullptr;  // not owned
+};
+
+class CHorizonGauge : public CAttitudeArtGauge {
 public:
     // The knob raises or lowers the miniature airplane this far either way.
     static constexpr int32_t kMaxHorizonOffset = 6;
 
-    CHorizonGauge();
+    CHorizonGauge() = default;
     ~CHorizonGauge() override;
 
     int EndRead() override;
@@ -85,68 +134,40 @@ public:
     int MouseReleased(int32_t x, int32_t y, int32_t buttons) override;
     int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler) override;
 
-    CAttitudeIndicator* GetAttitudeUnit() const { return mAttitudeUnit; }
     int32_t GetHorizonOffset() const { return mHorizonOffset; }
-    const SRollingArt& GetCard() const { return mCard; }
-    const SRollingArt& GetInnerRim() const { return mInnerRim; }
     const CClickArea& GetKnob() const { return mKnob; }
-    float GetPixelsPerDegree() const { return mPixelsPerDegree; }
-    int32_t GetMaxOffset() const { return mMaxOffset; }
-    // Whether the OFF flag shows: an attitude unit short of pressure or
-    // with its source stopped.
-    bool IsFlagShown() const;
 
 private:
-    SRollingArt mCard;
-    SFixedArt mHorizon;
     int32_t mHorizonOffset = 0;
-    SRollingArt mInnerRim;
     SFixedArt mOuterRim;
     SFixedArt mFront;
-    SFixedArt mFlag;
     CClickArea mKnob{ STag('knob') };
-    float mPixelsPerDegree = 0.0f;
-    int32_t mMaxOffset = 0;
-    EventMessage mPitch;
-    EventMessage mBank;
     CClickArea* mActiveArea = nullptr;
     int32_t mRepeatTimer = 0;
-    CAttitudeIndicator* mAttitudeUnit = nullptr;  // not owned
 };
 
-class CFDHorizonGauge : public CBitmapGauge {
+class CFDHorizonGauge : public CAttitudeArtGauge {
 public:
     // The bars' frames stand for bank commands of -30 to +30 degrees.
     static constexpr double kMaxBarsBank = 30.0;
 
-    CFDHorizonGauge();
+    CFDHorizonGauge() = default;
     ~CFDHorizonGauge() override;
 
     int EndRead() override;
     int ReadTag(STag tag, CStream& stream) override;
     void RequestData() override;
     void CollectArtFiles(StringList& files) override;
-    void SetBrightness(float brightness) override;
     void DrawNeedles() override;
 
-    CAttitudeIndicator* GetAttitudeUnit() const { return mAttitudeUnit; }
     CAutopilotPanelRole* GetAutopilotPanel() const { return mAutopilotPanel; }
     const SRollingArt& GetBars() const { return mBars; }
-    // The bars frame of a bank command, and whether it is drawn at all.
+    // The bars frame of a bank command.
     static int32_t BarsFrame(double bank);
 
 private:
-    SRollingArt mCard;
-    SRollingArt mInnerRim;
     SRollingArt mBars;
-    SFixedArt mHorizon;
-    SFixedArt mFlag;
-    float mPixelsPerDegree = 0.0f;
-    int32_t mMaxOffset = 0;
-    EventMessage mPitch;
-    EventMessage mBank;
     CAutopilotPanelRole* mAutopilotPanel = nullptr;  // not owned
-    CAttitudeIndicator* mAttitudeUnit = nullptr;     // not owned
 };
 
 class CAttitudeGauge : public CBitmapGauge {

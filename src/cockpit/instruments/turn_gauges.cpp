@@ -1,5 +1,6 @@
 #include "cockpit/instruments/turn_gauges.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cockpit/instruments/instrument_art.h"
@@ -42,6 +43,44 @@ int32_t turnFrame(float rate, int32_t frameCount, int32_t leftFrame, int32_t rig
     return frame;
 }
 
+// ---------------------------------------------------------------- ball
+
+CBallGauge::~CBallGauge() = default;
+
+int CBallGauge::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'ball':
+        ReadSafeName(stream, mBallName, "ball");
+        return kTagHandled;
+    case 'boff':
+        mBallX = ReadCoordinate(stream);
+        mBallY = ReadCoordinate(stream);
+        return kTagHandled;
+    default:
+        return CBitmapGauge::ReadTag(tag, stream);
+    }
+}
+
+int CBallGauge::EndRead()
+{
+    const int result = CBitmapGauge::EndRead();
+    mBall = lookUpFrames(mBallName, mBallCount);
+    return result;
+}
+
+void CBallGauge::CollectArtFiles(StringList& files)
+{
+    CBitmapGauge::CollectArtFiles(files);
+    addNamedArt(mBallName, files);
+}
+
+void CBallGauge::SetBrightness(float brightness)
+{
+    CBitmapGauge::SetBrightness(brightness);
+    if (mBall) mBall->setBrightness(GetBrightness());
+}
+
 // ---------------------------------------------------------------- turn coordinator
 
 CTurnCoordinatorGauge::~CTurnCoordinatorGauge() = default;
@@ -65,30 +104,20 @@ int CTurnCoordinatorGauge::ReadTag(STag tag, CStream& stream)
     case 'pcon':
         stream.ReadTagValue(mPlaneConnection);
         return kTagHandled;
-    case 'ball':
-        ReadSafeName(stream, mBallName, "ball");
-        return kTagHandled;
-    case 'boff':
-        mBallX = ReadCoordinate(stream);
-        mBallY = ReadCoordinate(stream);
-        return kTagHandled;
     case 'bcon':
         stream.ReadTagValue(mBallConnection);
         return kTagHandled;
     default:
-        return CBitmapGauge::ReadTag(tag, stream);
+        return CBallGauge::ReadTag(tag, stream);
     }
 }
 
 int CTurnCoordinatorGauge::EndRead()
 {
-    const int result = CBitmapGauge::EndRead();
+    const int result = CBallGauge::EndRead();
     mPlane = lookUpFrames(mPlaneName, mPlaneCount);
-    mBall = lookUpFrames(mBallName, mBallCount);
-    if (mLeftFrame < 0) mLeftFrame = 0;
-    if (mLeftFrame > mPlaneCount) mLeftFrame = mPlaneCount;
-    if (mRightFrame < 0) mRightFrame = 0;
-    if (mRightFrame > mPlaneCount) mRightFrame = mPlaneCount;
+    mLeftFrame = std::max(0, std::min(mLeftFrame, mPlaneCount));
+    mRightFrame = std::max(0, std::min(mRightFrame, mPlaneCount));
     return result;
 }
 
@@ -99,23 +128,10 @@ void CTurnCoordinatorGauge::RequestData()
     mRequest.Broadcast('getd', static_cast<int32_t>(mPlaneConnection.getCode()), 0);
 }
 
-float CTurnCoordinatorGauge::Ask(STag group)
-{
-    const int32_t code = static_cast<int32_t>(group.getCode());
-    if (mRequest.GetReceiver()) {
-        mRequest.Send('getd', code, 0);
-    } else {
-        mRequest.SetReal(0.0);
-        mRequest.SetHardwareEngine(mUser1, mUser2);
-        mRequest.Broadcast('getd', code, 0);
-    }
-    return static_cast<float>(messageNumber(mRequest));
-}
-
 void CTurnCoordinatorGauge::DrawNeedles()
 {
-    const float rate = Ask(mPlaneConnection);
-    const float slip = Ask(mBallConnection);
+    const float rate = static_cast<float>(AskValue(mRequest, static_cast<int32_t>(mPlaneConnection.getCode()), 0));
+    const float slip = static_cast<float>(AskValue(mRequest, static_cast<int32_t>(mBallConnection.getCode()), 0));
     const int32_t x0 = mX + mDrawOffsetX;
     const int32_t y0 = mY + mDrawOffsetY;
     if (mBallCount > 0) {
@@ -130,43 +146,19 @@ void CTurnCoordinatorGauge::DrawNeedles()
 
 void CTurnCoordinatorGauge::CollectArtFiles(StringList& files)
 {
-    CBitmapGauge::CollectArtFiles(files);
+    CBallGauge::CollectArtFiles(files);
     addNamedArt(mPlaneName, files);
-    addNamedArt(mBallName, files);
 }
 
 void CTurnCoordinatorGauge::SetBrightness(float brightness)
 {
-    CBitmapGauge::SetBrightness(brightness);
+    CBallGauge::SetBrightness(brightness);
     if (mPlane) mPlane->setBrightness(GetBrightness());
-    if (mBall) mBall->setBrightness(GetBrightness());
 }
 
 // ---------------------------------------------------------------- slip indicator
 
 CSlipIndicatorGauge::~CSlipIndicatorGauge() = default;
-
-int CSlipIndicatorGauge::ReadTag(STag tag, CStream& stream)
-{
-    switch (tag.getCode()) {
-    case 'ball':
-        ReadSafeName(stream, mBallName, "ball");
-        return kTagHandled;
-    case 'boff':
-        mBallX = ReadCoordinate(stream);
-        mBallY = ReadCoordinate(stream);
-        return kTagHandled;
-    default:
-        return CBitmapGauge::ReadTag(tag, stream);
-    }
-}
-
-int CSlipIndicatorGauge::EndRead()
-{
-    const int result = CBitmapGauge::EndRead();
-    mBall = lookUpFrames(mBallName, mBallCount);
-    return result;
-}
 
 void CSlipIndicatorGauge::DrawNeedles()
 {
@@ -175,16 +167,4 @@ void CSlipIndicatorGauge::DrawNeedles()
     if (mBallCount <= 0) return;
     mShownBall = ballFrame(static_cast<float>(mValue), mBallCount);
     drawWholeFrame(mBall, mShownBall, mX + mDrawOffsetX + mBallX, mY + mDrawOffsetY + mBallY);
-}
-
-void CSlipIndicatorGauge::CollectArtFiles(StringList& files)
-{
-    CBitmapGauge::CollectArtFiles(files);
-    addNamedArt(mBallName, files);
-}
-
-void CSlipIndicatorGauge::SetBrightness(float brightness)
-{
-    CBitmapGauge::SetBrightness(brightness);
-    if (mBall) mBall->setBrightness(GetBrightness());
 }

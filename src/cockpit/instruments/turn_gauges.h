@@ -17,7 +17,32 @@ int32_t ballFrame(float slip, int32_t frameCount);
 // with the standard-rate frames when both are given (non-zero).
 int32_t turnFrame(float rate, int32_t frameCount, int32_t leftFrame, int32_t rightFrame);
 
-class CTurnCoordinatorGauge : public CBitmapGauge {
+// What both share: the ball's frames and offset.
+class CBallGauge : public CBitmapGauge {
+public:
+    CBallGauge() = default;
+    ~CBallGauge() override;
+
+    // Then the ball's set.
+    int EndRead() override;
+    int ReadTag(STag tag, CStream& stream) override;
+    void CollectArtFiles(StringList& files) override;
+    // The ball takes the gauge's own brightness.
+    void SetBrightness(float brightness) override;
+
+    int32_t GetBallFrameCount() const { return mBallCount; }
+    // The ball frame of the last draw (-1 before one).
+    int32_t GetShownBallFrame() const { return mShownBall; }
+
+protected:
+    CPackedBitmapSet* mBall = nullptr;  // the packed-bitmap manager's
+    VRKStr mBallName;
+    int32_t mBallCount = 0;
+    int32_t mBallX = 0, mBallY = 0;
+    int32_t mShownBall = -1;
+};
+
+class CTurnCoordinatorGauge : public CBallGauge {
 public:
     CTurnCoordinatorGauge() = default;
     ~CTurnCoordinatorGauge() override;
@@ -30,52 +55,28 @@ public:
     void DrawNeedles() override;
 
     int32_t GetPlaneFrameCount() const { return mPlaneCount; }
-    int32_t GetBallFrameCount() const { return mBallCount; }
     int32_t GetLeftFrame() const { return mLeftFrame; }
     int32_t GetRightFrame() const { return mRightFrame; }
     STag GetPlaneConnection() const { return mPlaneConnection; }
     STag GetBallConnection() const { return mBallConnection; }
-    // The frames of the last draw (-1 before one).
+    // The airplane frame of the last draw (-1 before one).
     int32_t GetShownPlaneFrame() const { return mShownPlane; }
-    int32_t GetShownBallFrame() const { return mShownBall; }
 
 private:
-    // One value under the GROUP, as the request message answers it.
-    float Ask(STag group);
-
-    CPackedBitmapSet* mPlane = nullptr;  // the packed-bitmap manager's
+    CPackedBitmapSet* mPlane = nullptr;
     VRKStr mPlaneName;
     int32_t mPlaneCount = 0;
     int32_t mPlaneX = 0, mPlaneY = 0;
     int32_t mLeftFrame = 0, mRightFrame = 0;
-    CPackedBitmapSet* mBall = nullptr;
-    VRKStr mBallName;
-    int32_t mBallCount = 0;
-    int32_t mBallX = 0, mBallY = 0;
     STag mPlaneConnection;
     STag mBallConnection;
     int32_t mShownPlane = -1;
-    int32_t mShownBall = -1;
 };
 
-class CSlipIndicatorGauge : public CBitmapGauge {
+class CSlipIndicatorGauge : public CBallGauge {
 public:
     CSlipIndicatorGauge() = default;
     ~CSlipIndicatorGauge() override;
 
-    int EndRead() override;
-    int ReadTag(STag tag, CStream& stream) override;
-    void CollectArtFiles(StringList& files) override;
-    void SetBrightness(float brightness) override;
     void DrawNeedles() override;
-
-    int32_t GetBallFrameCount() const { return mBallCount; }
-    int32_t GetShownBallFrame() const { return mShownBall; }
-
-private:
-    CPackedBitmapSet* mBall = nullptr;
-    VRKStr mBallName;
-    int32_t mBallCount = 0;
-    int32_t mBallX = 0, mBallY = 0;
-    int32_t mShownBall = -1;
 };
