@@ -26,6 +26,7 @@ namespace {
 
 using cockpit_test::CockpitArtTest;
 using cockpit_test::gaugeText;
+using cockpit_test::IndexFrame;
 using cockpit_test::readGauge;
 using cockpit_test::readObject;
 using cockpit_test::writeObject;
@@ -325,6 +326,42 @@ TEST(CompassGauge, AsksItsUnitAndKeepsNotANumberAtNorth)
     unit.value = std::numeric_limits<double>::quiet_NaN();
     gauge.DrawNeedles();
     EXPECT_EQ(gauge.GetHeading(), 0.0f);
+}
+
+class CompassArtTest : public CockpitArtTest {};
+
+// A plate whose every column holds its own number plus one as the colour,
+// so the drawn columns tell the window.
+TEST_F(CompassArtTest, DrawsTheWindowOfThePlate)
+{
+    std::vector<uint8_t> pixels;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 200; ++column) pixels.push_back(static_cast<uint8_t>(column + 1));
+    cockpit_test::writePBM(temp_.path(), "plate.pbm", pixels, 200, 4);
+    std::string act;
+    for (int i = 0; i < 768; ++i) act.push_back(static_cast<char>(i / 3));
+    temp_.write("art/plate.ACT", act);
+    struct Case {
+        double heading;
+        int32_t start;
+    } cases[] = { { 0, 20 }, { 90, 140 }, { 450, 140 } };
+    for (const Case& c : cases) {
+        cockpit_test::RecordingReceiver unit;
+        unit.answers = 'MCMP';
+        unit.recordAs = &unit;
+        unit.value = c.heading;
+        CBasicCompassGauge gauge;
+        gauge.SetOwner(&unit, nullptr);
+        readGauge(gauge, gaugeText("<size>\n2\n3\n40\n4\n<conn>\nMCMP\n<comp>\nplate.pbm\n<nton>\n160\n"
+                                   "<orgx>\n40\n<wind>\n40\n"));
+        gauge.Update();
+        IndexFrame frame(64, 16);
+        gauge.DrawNeedles();
+        EXPECT_EQ(gauge.GetWindowStart(), c.start) << c.heading;
+        EXPECT_EQ(frame.at(2, 3), c.start + 1) << c.heading;
+        EXPECT_EQ(frame.at(2 + 40, 3), c.start + 41) << c.heading;
+        EXPECT_EQ(frame.at(2 + 41, 3), 0) << c.heading;
+    }
 }
 
 } // namespace

@@ -304,4 +304,43 @@ TEST(GhostGauge, ReadsItsThreeIntsAndPassesTheRestOn)
     EXPECT_EQ(gauge.GetMaximum(), 100.0);
 }
 
+// Each piece its own colour, each further right than the one under it, so
+// the pixel where they overlap tells which lies on top.
+TEST_F(HorizonArtTest, PiecesStackCardHorizonFlagInnerRimOuterRimFront)
+{
+    std::string act;
+    for (int i = 0; i < 768; ++i) act.push_back(static_cast<char>(i / 3));
+    auto picture = [&](const char* name, int32_t width, int32_t height, uint8_t colour) {
+        cockpit_test::writePBM(temp_.path(), name, std::vector<uint8_t>(static_cast<size_t>(width * height), colour),
+            width, height);
+        temp_.write(std::string("art/") + std::string(name).substr(0, std::string(name).find('.')) + ".ACT", act);
+    };
+    writeSet("card.pbg", 8, 10, 10);  // bank 45: frame 1, colour 11
+    writeSet("rim.pbg", 4, 10, 10);   // frame 0, colour 10
+    picture("horz.pbm", 10, 10, 50);
+    picture("flag.pbm", 2, 2, 60);
+    picture("orim.pbm", 10, 10, 70);
+    picture("fron.pbm", 10, 10, 80);
+    // Never driven (no suction gauge), it shows the flag; its gyro rests at
+    // bank 45.
+    CAttitudeIndicator unit;
+    CHorizonGauge gauge;
+    gauge.SetOwner(&unit, nullptr);
+    readGauge(gauge, gaugeText("<size>\n2\n2\n20\n12\n<foot>\ncard.pbg\n0\n0\n<horz>\nhorz.pbm\n1\n0\n<hoff>\n1\n"
+                               "<flag>\nflag.pbm\n<irim>\nrim.pbg\n4\n0\n<orim>\norim.pbm\n6\n0\n<fron>\nfron.pbm\n8\n0\n"));
+    gauge.Update();
+    ASSERT_TRUE(gauge.IsFlagShown());
+    IndexFrame frame(32, 16);
+    gauge.DrawNeedles();
+    struct Point {
+        int32_t x, y;
+        int colour;
+    } points[] = {
+        { 3, 0, 11 },  // the card alone: the horizon piece is one row down
+        { 2, 5, 50 }, { 1, 1, 60 }, { 0, 0, 60 }, { 5, 5, 10 }, { 7, 5, 70 }, { 9, 5, 80 }, { 17, 5, 80 },
+    };
+    // The gauge sits at (2, 2): the frame's edge is outside the clip window.
+    for (const Point& p : points) EXPECT_EQ(frame.at(2 + p.x, 2 + p.y), p.colour) << p.x << ", " << p.y;
+}
+
 } // namespace
