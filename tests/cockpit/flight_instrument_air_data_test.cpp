@@ -98,10 +98,7 @@ TEST_F(AltimeterArtTest, DrumsDrawTheRowsOfTheirRoll)
     std::vector<uint8_t> pixels;
     for (int row = 0; row < 220; ++row)
         for (int x = 0; x < 4; ++x) pixels.push_back(static_cast<uint8_t>(row + 1));
-    cockpit_test::writePBM(temp_.path(), "digits.pbm", pixels, 4, 220);
-    std::string act;
-    for (int i = 0; i < 768; ++i) act.push_back(static_cast<char>(i / 3));
-    temp_.write("art/digits.ACT", act);
+    writePicture("digits.pbm", pixels, 4, 220);
     struct Case {
         double altitude;
         int first[3];  // the first source row drawn of ten-thousands, thousands, hundreds

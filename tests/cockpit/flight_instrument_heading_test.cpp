@@ -337,10 +337,7 @@ TEST_F(CompassArtTest, DrawsTheWindowOfThePlate)
     std::vector<uint8_t> pixels;
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 200; ++column) pixels.push_back(static_cast<uint8_t>(column + 1));
-    cockpit_test::writePBM(temp_.path(), "plate.pbm", pixels, 200, 4);
-    std::string act;
-    for (int i = 0; i < 768; ++i) act.push_back(static_cast<char>(i / 3));
-    temp_.write("art/plate.ACT", act);
+    writePicture("plate.pbm", pixels, 200, 4);
     struct Case {
         double heading;
         int32_t start;

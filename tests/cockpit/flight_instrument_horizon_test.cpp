@@ -308,12 +308,8 @@ TEST(GhostGauge, ReadsItsThreeIntsAndPassesTheRestOn)
 // the pixel where they overlap tells which lies on top.
 TEST_F(HorizonArtTest, PiecesStackCardHorizonFlagInnerRimOuterRimFront)
 {
-    std::string act;
-    for (int i = 0; i < 768; ++i) act.push_back(static_cast<char>(i / 3));
     auto picture = [&](const char* name, int32_t width, int32_t height, uint8_t colour) {
-        cockpit_test::writePBM(temp_.path(), name, std::vector<uint8_t>(static_cast<size_t>(width * height), colour),
-            width, height);
-        temp_.write(std::string("art/") + std::string(name).substr(0, std::string(name).find('.')) + ".ACT", act);
+        writePicture(name, std::vector<uint8_t>(static_cast<size_t>(width * height), colour), width, height);
     };
     writeSet("card.pbg", 8, 10, 10);  // bank 45: frame 1, colour 11
     writeSet("rim.pbg", 4, 10, 10);   // frame 0, colour 10
