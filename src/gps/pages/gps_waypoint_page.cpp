@@ -61,8 +61,10 @@ bool CGPSWaypointPage::showsActiveWaypoint() const
 {
     if (!HasWaypoint() || !hasRadio()) return false;
     const CKLN89GPSRadio* radio = getRadio();
+    // By latitude and longitude: the page's copy of an airport stands on the
+    // ground the world gives it, the active waypoint at the table's elevation.
     return radio->getNavigationMode() != CKLN89GPSRadio::kNoNavigation &&
-           GetWaypointPosition() == radio->getActiveTo().position;
+           sameLatLon(GetWaypointPosition(), radio->getActiveTo().position);
 }
 
 void CGPSWaypointPage::drawText(int32_t row, int32_t column, const std::string& text) const
