@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 #include "gps/window/gps_window.h"
 #include "render/video/frame_buffer.h"
 #include "scenery/objects/world_globals.h"
@@ -28,8 +31,8 @@ class GpsWindowProgram : public test_support::HeadlessAppTest {};
 
 // The child ends with the first check that fails: 4 no start, 5 a window
 // without an aircraft, 2 the situation not loaded, 3 no user aircraft, 6 no
-// window, 7 the face not lit, 8 the bar missing, 10 not closed, 9 an engine
-// error.
+// window, 7 the face not lit, 8 the bar missing, 10 not closed, 11 the
+// face's pictures not among the situation's files, 9 an engine error.
 TEST_F(GpsWindowProgram, TheGpsKeyShowsTheUsersReceiver)
 {
     std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/gps/kln89_aircraft.sveh.txt", std::ios::binary);
@@ -46,6 +49,17 @@ TEST_F(GpsWindowProgram, TheGpsKeyShowsTheUsersReceiver)
                 systems_test::QuitAtOnce app;
                 installZaveditServices();
                 if (!app.InitInstance()) std::_Exit(4);
+                // The face's pictures are among the situation's files.
+                StringList files;
+                gSituation->CollectFiles(files);
+                int pictures = 0;
+                for (int i = 1; i <= files.count(); ++i) {
+                    const VRKStr* name = files.at(i);
+                    if (!name) continue;
+                    for (const char* picture : { "gps_on.pbm", "gps_off.pbm" })
+                        pictures += strcasestr(name->getText(), picture) ? 1 : 0;
+                }
+                if (pictures != 2) std::_Exit(11);
                 // The sample world's viewer is no aircraft: the key opens nothing.
                 gSituation->ToggleGPSWindow();
                 if (gSituation->CountWindowsByTag(STag('gpwn')) != 0) std::_Exit(5);
