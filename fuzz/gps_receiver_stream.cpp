@@ -1,5 +1,7 @@
 // KLN 89 receivers from arbitrary bytes: the input is read as a vehicle
-// file's receiver and then as a situation's, in text and in binary form;
+// file's receiver and then as a situation's (with the airport page's block
+// and its remarks), in text and in binary form; what the situation gave is
+// written and read again by a second receiver;
 // the receiver is started, takes 30 button codes from the input's last
 // bytes with an update after each, and is drawn at both scales into a
 // mapped frame. Reading may refuse the input with an engine exception;
@@ -11,6 +13,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/memory_stream.h"
+#include "gps/pages/gps_page_apt.h"
 #include "gps/radio/kln89_radio.h"
 #include "support/fuzz_set_up.h"
 #include "support/mapped_frame.h"
@@ -24,6 +27,24 @@ void readAs(CKLN89GPSRadio& receiver, std::string bytes, STag kind, int32_t mode
         receiver.ReadObject(stream, true);
     } catch (const VRK_BasicException&) {
     }
+}
+
+// The situation as the receiver writes it, read by a second one: the
+// remarks it kept go out and come back, three lines at most each.
+void writeAndReadAgain(CKLN89GPSRadio& receiver, int32_t mode, size_t inputSize)
+{
+    // Room for all the input held and the receiver's own items.
+    const auto size = static_cast<int32_t>(inputSize * 2 + (1 << 14));
+    CMemoryStream out(size, 'levl', false, mode);
+    receiver.WriteObject(out);
+    const bool whole = out.GetPosition() < size;
+    const std::string written(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
+    CKLN89GPSRadio again;
+    readAs(again, written, 'levl', mode);
+    const auto* first = dynamic_cast<CGPSPageAPT*>(receiver.getPage(CKLN89GPSRadio::kPageAPT));
+    const auto* second = dynamic_cast<CGPSPageAPT*>(again.getPage(CKLN89GPSRadio::kPageAPT));
+    if (!first || !second) std::abort();
+    if (whole && second->GetRemarks().GetCount() != first->GetRemarks().GetCount()) std::abort();
 }
 
 constexpr int kPresses = 30;
@@ -42,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CKLN89GPSRadio receiver;
         readAs(receiver, bytes, 'sveh', mode);
         readAs(receiver, bytes, 'levl', mode);
+        writeAndReadAgain(receiver, mode, size);
         receiver.Initialize();
         receiver.SetCircuitState(1);
         receiver.StartUp();

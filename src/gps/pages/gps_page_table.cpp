@@ -4,6 +4,11 @@
 
 #include "gps/pages/gps_alt_page.h"
 #include "gps/pages/gps_page.h"
+#include "gps/pages/gps_page_act.h"
+#include "gps/pages/gps_page_apt.h"
+#include "gps/pages/gps_page_int_usr.h"
+#include "gps/pages/gps_page_navaid.h"
+#include "gps/pages/gps_page_nrst.h"
 #include "gps/pages/gps_set_page.h"
 #include "gps/pages/gps_startup_pages.h"
 #include "gps/radio/kln89_radio.h"
@@ -24,7 +29,6 @@ private:
 };
 
 template <int32_t Type> std::unique_ptr<CGPSPage> blank() { return std::make_unique<CGPSBlankPage>(Type); }
-
 template <class Page> std::unique_ptr<CGPSPage> page() { return std::make_unique<Page>(); }
 
 using PageMaker = std::unique_ptr<CGPSPage> (*)();
@@ -37,19 +41,19 @@ constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     &page<CGPSPageInitialization>,
     &page<CGPSPageDatabase>,
     &page<CGPSPageFuelOnBoard>,
-    &blank<CKLN89GPSRadio::kPageAPT>,
-    &blank<CKLN89GPSRadio::kPageVOR>,
-    &blank<CKLN89GPSRadio::kPageNDB>,
-    &blank<CKLN89GPSRadio::kPageINT>,
-    &blank<CKLN89GPSRadio::kPageUSR>,
-    &blank<CKLN89GPSRadio::kPageACT>,
+    &page<CGPSPageAPT>,
+    &page<CGPSPageVOR>,
+    &page<CGPSPageNDB>,
+    &page<CGPSPageINT>,
+    &page<CGPSPageUSR>,
+    &page<CGPSPageACT>,
     &blank<CKLN89GPSRadio::kPageNAV>,
     &blank<CKLN89GPSRadio::kPageFPL>,
     &blank<CKLN89GPSRadio::kPageCAL>,
     &page<CGPSPageSET>,
     &blank<CKLN89GPSRadio::kPageOTH>,
     &page<CGPSPageALT>,
-    &blank<CKLN89GPSRadio::kPageNRST>,
+    &page<CGPSPageNRST>,
     &blank<CKLN89GPSRadio::kPageDIRECTTO>,
     &blank<CKLN89GPSRadio::kPageDUP>,
     &blank<CKLN89GPSRadio::kPageMSG>,
