@@ -3,6 +3,11 @@
 #include <new>
 
 #include "gps/pages/gps_page.h"
+#include "gps/pages/gps_page_cal.h"
+#include "gps/pages/gps_page_direct_to.h"
+#include "gps/pages/gps_page_fpl.h"
+#include "gps/pages/gps_page_nav.h"
+#include "gps/pages/gps_page_oth.h"
 #include "gps/radio/kln89_radio.h"
 
 namespace {
@@ -21,6 +26,7 @@ private:
 };
 
 template <int32_t Type> std::unique_ptr<CGPSPage> blank() { return std::make_unique<CGPSBlankPage>(Type); }
+template <class Page> std::unique_ptr<CGPSPage> page() { return std::make_unique<Page>(); }
 
 using PageMaker = std::unique_ptr<CGPSPage> (*)();
 
@@ -38,16 +44,16 @@ constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     &blank<CKLN89GPSRadio::kPageINT>,
     &blank<CKLN89GPSRadio::kPageUSR>,
     &blank<CKLN89GPSRadio::kPageACT>,
-    &blank<CKLN89GPSRadio::kPageNAV>,
-    &blank<CKLN89GPSRadio::kPageFPL>,
-    &blank<CKLN89GPSRadio::kPageCAL>,
+    &page<CGPSPageNAV>,
+    &page<CGPSPageFPL>,
+    &page<CGPSPageCAL>,
     &blank<CKLN89GPSRadio::kPageSET>,
-    &blank<CKLN89GPSRadio::kPageOTH>,
+    &page<CGPSPageOTH>,
     &blank<CKLN89GPSRadio::kPageALT>,
     &blank<CKLN89GPSRadio::kPageNRST>,
-    &blank<CKLN89GPSRadio::kPageDIRECTTO>,
-    &blank<CKLN89GPSRadio::kPageDUP>,
-    &blank<CKLN89GPSRadio::kPageMSG>,
+    &page<CGPSPageDIRECTTO>,
+    &page<CGPSPageDUP>,
+    &page<CGPSPageMSG>,
     &blank<CKLN89GPSRadio::kPageCTR>,
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gps/radio/kln89_radio.h"
+#include "gps/pages/gps_page_direct_to.h"
 #include "gps/radio/gps_check.h"
 #include "scenery/airports/airport.h"
 #include "scenery/database/database.h"
@@ -367,4 +368,15 @@ bool CKLN89GPSRadio::checkInitialized() const
     if (initializeState) return true;
     GPS_REPORT("initializeState");
     return false;
+}
+
+void CKLN89GPSRadio::setDirectToWaypoint(const char* ident, const SPosition* position)
+{
+    checkInitialized();
+    if (auto* page = dynamic_cast<CGPSPageDIRECTTO*>(getPage(kPageDIRECTTO))) page->SetWaypoint(ident, position);
+}
+
+void CKLN89GPSRadio::directToActiveWaypoint()
+{
+    setDirectToWaypoint(activeTo.ident.c_str(), &activeTo.position);
 }

@@ -367,6 +367,10 @@ public:
     // The nearest airport or navaid becomes the active to-waypoint; at equal
     // distance the airport. When only one of them is found, that one.
     void directToNearest();
+    // Offers a waypoint on the direct-to page without flying to it; the
+    // second offers the active to-waypoint.
+    void setDirectToWaypoint(const char* ident, const SPosition* position);
+    void directToActiveWaypoint();
 
     // ---- fuel (pounds, pounds per second, seconds, feet); 0 without the
     // fuel management system

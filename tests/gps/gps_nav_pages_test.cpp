@@ -1,0 +1,330 @@
+// The KLN 89's navigation pages and flight plan page: the active leg, the
+// times, the map's range and data, the flight-plan sequencing every update
+// drives, and the plan's rows with their distances and symbols.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gps/gps_pages_fixture.h"
+#include "gps/pages/gps_page_fpl.h"
+#include "gps/pages/gps_page_nav.h"
+
+namespace {
+
+using gps_test::CFakeFlightPlan;
+using gps_test::waypoint;
+using R = CKLN89GPSRadio;
+
+// Waypoints due north of (0, 0) every 600 arc-seconds (10 nm).
+std::vector<SFlightPlanWaypoint> northward(int32_t count)
+{
+    std::vector<SFlightPlanWaypoint> points;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string ident = "WP" + std::to_string(i + 1);
+        points.push_back(waypoint(ident.c_str(), 600.0 * i, 0.0));
+    }
+    return points;
+}
+
+class GPSNavPages : public gps_test::GPSPagesTest {
+protected:
+    CGPSPageNAV& nav() { return page<CGPSPageNAV>(R::kPageNAV); }
+    CGPSPageFPL& fpl() { return page<CGPSPageFPL>(R::kPageFPL); }
+    void update() { gps.Update(R::kUpdatePeriod); }
+};
+
+TEST_F(GPSNavPages, ActiveLegWithoutNavigationShowsDashesAndTheSpeed)
+{
+    struct SCase {
+        double feetPerSecond;
+        const char* shown;
+    };
+    // 170 ft/s is 100.65 kt and 168 ft/s 99.47 kt: truncated.
+    const SCase cases[] = { { 170.0, "100kt" }, { 168.0, "099kt" }, { 0.0, "000kt" } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.shown);
+        vehicle.SetAirspeed(c.feetPerSecond);
+        gps_test::CTextGrid& shown = show(nav());
+        EXPECT_EQ(nav().pageNumber, 1);
+        EXPECT_TRUE(shown.has(2, 7, "DTK ---^"));
+        EXPECT_TRUE(shown.has(2, 16, "TK ---^"));
+        EXPECT_TRUE(shown.has(3, 19, "-:--"));
+        EXPECT_TRUE(shown.has(1, 1, c.shown));
+        EXPECT_TRUE(shown.has(1, 7, ">"));
+    }
+}
+
+TEST_F(GPSNavPages, DirectToLegShowsTrackAndTimeToGo)
+{
+    const SPosition north(3660.0, 0.0, 0.0);  // 61 nm
+    gps.setActiveFromPresentPosition();
+    gps.setActiveToWaypoint("NORTH", &north, 0.0, R::kVOR);
+    gps.rebuildWaypointSegment();
+    gps.setNavigationMode(R::kDirectTo);
+    vehicle.SetAirspeed(120.0 * R::kFeetPerSecondPerKnot);
+    gps_test::CTextGrid& shown = show(nav());
+    EXPECT_TRUE(shown.has(0, 17, "NORTH"));
+    EXPECT_TRUE(shown.has(2, 7, "DTK   0^"));
+    EXPECT_TRUE(shown.has(3, 18, "00:30"));
+    EXPECT_TRUE(shown.has(1, 1, "120kt"));
+}
+
+TEST_F(GPSNavPages, FlightPlanModeNeedsTwoWaypoints)
+{
+    // One waypoint is no plan to fly, however many updates.
+    plan(northward(1));
+    gps.setFocusPage(gps.getPage(R::kPageCAL));
+    for (int i = 0; i < 3; ++i) update();
+    EXPECT_EQ(gps.getNavigationMode(), R::kNoNavigation);
+    // Two: flight plan at the next update, whichever page is shown.
+    plan(northward(2));
+    update();
+    EXPECT_EQ(gps.getNavigationMode(), R::kFlightPlan);
+    EXPECT_EQ(gps.getActiveFrom().ident, "WP1");
+    EXPECT_EQ(gps.getActiveTo().ident, "WP2");
+    ASSERT_NE(gps.GetActiveSegment(), nullptr);
+}
+
+TEST_F(GPSNavPages, LegFollowsThePlanAsItAdvances)
+{
+    CFakeFlightPlan& flown = plan(northward(3));
+    update();
+    EXPECT_EQ(gps.getActiveTo().ident, "WP2");
+    const CSegment* before = gps.GetActiveSegment();
+    ASSERT_NE(before, nullptr);
+    flown.current = 1;
+    update();
+    EXPECT_EQ(gps.getActiveFrom().ident, "WP2");
+    EXPECT_EQ(gps.getActiveTo().ident, "WP3");
+    ASSERT_NE(gps.GetActiveSegment(), nullptr);
+    EXPECT_EQ(gps.GetActiveSegment()->GetEndPoint(0), SPosition(600, 0, 0));
+    EXPECT_EQ(gps.GetActiveSegment()->GetEndPoint(1), SPosition(1200, 0, 0));
+    // At the plan's end there is no leg to fly.
+    flown.current = 2;
+    update();
+    EXPECT_EQ(gps.getNavigationMode(), R::kNoNavigation);
+    EXPECT_EQ(gps.GetActiveSegment(), nullptr);
+}
+
+TEST_F(GPSNavPages, EmptyPlanIsNoPlanReportedOnce)
+{
+    plan({});
+    gps.setNavigationMode(R::kFlightPlan);
+    const int before = gps_test::CountedChecks::counted;
+    for (int i = 0; i < 5; ++i) {
+        gps.setNavigationMode(R::kFlightPlan);
+        update();
+        EXPECT_EQ(gps.getNavigationMode(), R::kNoNavigation);
+    }
+    EXPECT_EQ(gps_test::CountedChecks::counted - before, 1);
+}
+
+TEST_F(GPSNavPages, TimesPage)
+{
+    nav().pageNumber = 3;
+    nav().UpdateFields();
+    const SPosition north(3660.0, 0.0, 0.0);
+    gps.setActiveFromPresentPosition();
+    gps.setActiveToWaypoint("NORTH", &north, 0.0, R::kVOR);
+    gps.setNavigationMode(R::kDirectTo);
+    struct SCase {
+        const char* name;
+        double knots;
+        const char* eta;
+    };
+    // 61 nm at 120 kt: 30.5 minutes from 19:00.
+    const SCase cases[] = {
+        { "29 kt", 29.0, "ETA ------ ----" },
+        { "120 kt", 120.0, "ETA NORTH  1930" },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vehicle.SetAirspeed(c.knots * R::kFeetPerSecondPerKnot);
+        gps_test::CTextGrid& shown = show(nav());
+        EXPECT_TRUE(shown.has(0, 18, "1900"));
+        EXPECT_EQ(shown.text(2, 7, 15), c.eta);
+        EXPECT_EQ(shown.text(3, 7, 15), "Flight     -:--");
+    }
+    struct SFlight {
+        const char* name;
+        int32_t hour, minute;  // of the departure, the clock at 19:00
+        const char* flight;
+    };
+    const SFlight flights[] = {
+        { "2 h 5 min", 16, 55, "Flight     2:05" },
+        // 10 h 5 min shows the one digit's most.
+        { "10 h 5 min", 8, 55, "Flight     9:05" },
+        // The clock set back behind the departure.
+        { "ahead of the clock", 19, 30, "Flight     0:00" },
+    };
+    for (const SFlight& f : flights) {
+        SCOPED_TRACE(f.name);
+        CVRKTime departure = situation.GetTime();
+        departure.SetTime(f.hour, f.minute, 0, 0);
+        gps.setDeparture(departure);
+        EXPECT_EQ(show(nav()).text(3, 7, 15), f.flight);
+    }
+}
+
+TEST_F(GPSNavPages, MapRangeByStateAndUnit)
+{
+    struct SCase {
+        int32_t state;
+        int32_t units;
+        int32_t nauticalMiles;
+        const char* shown;
+    };
+    const SCase cases[] = {
+        { 12, 0, 40, "40" }, { 12, 1, 40, "74" }, { 0, 0, 1, "1" }, { 20, 1, 500, "926" }, { 5, 0, 10, "10" },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.state);
+        gps.distVelUnits = c.units;
+        nav().SetMapRangeState(c.state);
+        EXPECT_EQ(nav().GetMapRangeNm(), c.nauticalMiles);
+        EXPECT_EQ(nav().mapRangeField.GetTrimmedText(), c.shown);
+    }
+    // A state outside the table is reported and changes nothing.
+    const int before = gps_test::CountedChecks::counted;
+    nav().SetMapRangeState(21);
+    nav().SetMapRangeState(-1);
+    EXPECT_EQ(gps_test::CountedChecks::counted - before, 2);
+    EXPECT_EQ(nav().GetMapRangeNm(), 10);
+    gps.distVelUnits = 0;
+}
+
+TEST_F(GPSNavPages, MapDataItemByState)
+{
+    vehicle.SetAirspeed(170.0);
+    struct SCase {
+        int32_t state;
+        int32_t mode;
+        const char* text;
+    };
+    const SCase cases[] = {
+        { 0, R::kNoNavigation, "}~---" }, { 1, R::kNoNavigation, "100kt" }, { 2, R::kNoNavigation, "--:--" },
+        { 3, R::kNoNavigation, "--.--" }, { 0, R::kDirectTo, "}~  0" },
+    };
+    const SPosition north(3600.0, 0.0, 0.0);
+    gps.setActiveFromPresentPosition();
+    gps.setActiveToWaypoint("NORTH", &north, 0.0, R::kVOR);
+    gps.rebuildWaypointSegment();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        gps.setNavigationMode(c.mode);
+        if (c.mode != R::kNoNavigation) gps.rebuildWaypointSegment();
+        nav().mapDataField.SetState(c.state);
+        EXPECT_EQ(nav().MapDataText(), c.text);
+    }
+    const int before = gps_test::CountedChecks::counted;
+    nav().mapDataField.SetState(4);
+    EXPECT_EQ(nav().MapDataText(), "");
+    EXPECT_EQ(gps_test::CountedChecks::counted - before, 1);
+}
+
+TEST_F(GPSNavPages, MapMenuOpensTheSwitchesAndTheCursorClosesThem)
+{
+    gps.setFocusPage(&nav());
+    nav().pageNumber = 4;
+    nav().UpdateFields();
+    update();
+    EXPECT_TRUE(nav().HasMapPixels());
+    press(R::kButtonCRSR);
+    ASSERT_EQ(gps.getCursorFlag(), 1);
+    EXPECT_TRUE(nav().mapMenuField.IsVisible());
+    click(nav(), nav().mapMenuField);
+    EXPECT_FALSE(nav().mapMenuField.IsVisible());
+    EXPECT_TRUE(nav().mapVorField.IsVisible());
+    EXPECT_TRUE(nav().mapAirportField.IsVisible());
+    gps_test::CTextGrid& shown = draw(nav());
+    EXPECT_TRUE(shown.has(0, 7, "VOR:on"));
+    EXPECT_TRUE(shown.has(1, 7, "APT:on"));
+    EXPECT_TRUE(shown.has(3, 0, ">100kt") || shown.has(3, 0, ">  0kt"));
+    press(R::kButtonCRSR);
+    EXPECT_FALSE(nav().mapMenuField.IsVisible());
+    EXPECT_FALSE(nav().mapVorField.IsVisible());
+    EXPECT_FALSE(nav().mapAirportField.IsVisible());
+}
+
+// ---------------------------------------------------------------- flight plan
+
+TEST_F(GPSNavPages, PlanRowsAndTheLastWaypoint)
+{
+    struct SCase {
+        int32_t count;
+        std::vector<std::string> rows;  // columns 8 to 15 of rows 0 to 3
+    };
+    const SCase cases[] = {
+        { 2, { " 1:WP1", " 2:WP2", "", "" } },
+        { 3, { " 1:WP1", " 2:WP2", " 3:WP3", "" } },
+        { 4, { " 1:WP1", " 2:WP2", " 3:WP3", " 4:WP4" } },
+        { 6, { " 1:WP1", " 2:WP2", " 3:WP3", " 6:WP6" } },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.count);
+        plan(northward(c.count));
+        gps_test::CTextGrid& shown = show(fpl());
+        for (int32_t row = 0; row < 4; ++row) {
+            std::string expected = c.rows[static_cast<size_t>(row)];
+            expected.resize(8, ' ');
+            EXPECT_EQ(shown.text(row, 8, 8), expected) << "row " << row;
+        }
+        gps.setFocusPage(gps.getPage(R::kPageAPT));
+    }
+}
+
+TEST_F(GPSNavPages, PlanKnobKeepsTheFirstRowInRange)
+{
+    plan(northward(6));
+    gps.setFocusPage(&fpl());
+    const std::vector<int32_t> codes = { R::kButtonRight, R::kButtonRight, R::kButtonRight, R::kButtonLeft,
+                                         R::kButtonLeft,  R::kButtonLeft,  R::kButtonLeft };
+    const std::vector<int32_t> rows = { 1, 2, 2, 1, 0, 0, 0 };
+    for (size_t i = 0; i < codes.size(); ++i) {
+        int32_t code = codes[i];
+        fpl().HandleButton(&code);
+        EXPECT_EQ(fpl().GetFirstRow(), rows[i]) << "step " << i;
+    }
+    gps_test::CTextGrid& shown = draw(fpl());
+    EXPECT_TRUE(shown.has(3, 8, " 6:WP6"));
+}
+
+TEST_F(GPSNavPages, PlanDistancesAlongTheLegs)
+{
+    plan(northward(4));
+    vehicle.SetPosition(SPosition(330.0, 0.0, 0.0));
+    update();
+    ASSERT_EQ(gps.getActiveTo().ident, "WP2");
+    gps_test::CTextGrid& shown = show(fpl());
+    EXPECT_EQ(shown.text(0, 19, 4), ">Dis");
+    EXPECT_EQ(shown.text(1, 19, 4), "   5");
+    EXPECT_EQ(shown.text(2, 19, 4), "  15");
+    EXPECT_EQ(shown.text(3, 19, 4), "  25");
+    // The active leg's symbols: from-waypoint and to-waypoint.
+    EXPECT_EQ(shown.text(0, 7, 1), "#");
+    EXPECT_EQ(shown.text(1, 7, 1), "%");
+    fpl().valueModeField.SetState(1);
+    gps_test::CTextGrid& tracks = draw(fpl());
+    EXPECT_EQ(tracks.text(2, 19, 4), "  0^");
+}
+
+TEST_F(GPSNavPages, NoPlanSaysSo)
+{
+    EXPECT_TRUE(show(fpl()).has(1, 8, "No Flight Plan"));
+    plan(northward(1));
+    EXPECT_TRUE(draw(fpl()).has(1, 8, "No Flight Plan"));
+}
+
+TEST_F(GPSNavPages, NavaidOfNoKnownKindOpensNothing)
+{
+    SFlightPlanWaypoint odd = waypoint("ODD", 0, 0);
+    odd.kind = STag('snav');
+    plan({ odd, waypoint("WP2", 600, 0) });
+    show(fpl());
+    ASSERT_TRUE(fpl().rowIdentFields[0].IsVisible());
+    click(fpl(), fpl().rowIdentFields[0]);
+    EXPECT_EQ(gps.getFocusPage(), &fpl());
+}
+
+} // namespace
