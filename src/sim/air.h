@@ -22,6 +22,7 @@ constexpr double kGasConstant = 53.35;               // ft·lbf/(lbm·°R)
 constexpr double kGravityConstant = 32.174;
 constexpr double kTropopause = 36089.0;              // ft
 constexpr double kFahrenheitOffset = 459.67;
+constexpr double kStandardAltimeter = 29.92;        // inches of mercury
 // The exponent n = R × L of the lapse-rate layer: δ = θ^(1/n).
 constexpr double kExponent = 0.190254636;
 

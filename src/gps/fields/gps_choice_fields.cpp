@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t kLeftMouseButton = 1;
-constexpr int32_t kRightMouseButton = 2;
-
 // A bearing a hair short of a whole degree counts as that degree.
 constexpr double kWholeDegreeTolerance = 0.01;
 

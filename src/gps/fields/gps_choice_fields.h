@@ -14,6 +14,7 @@ public:
     virtual void SetState(int32_t newState);
     int32_t GetState() const { return state; }
     int32_t GetStateCount() const { return stateCount; }
+    void SetStateCount(int32_t count) { stateCount = count; }
     void Draw() override;
     int OnMouseEvent(SComponentEvent& event) override;
 

@@ -23,6 +23,10 @@ public:
         int32_t hundredths = 0;  // of a minute
     };
 
+    // Mouse buttons as the events carry them.
+    static constexpr int32_t kLeftMouseButton = 1;
+    static constexpr int32_t kRightMouseButton = 2;
+
     // No owner; not kept inside the screen (the receiver places it).
     CGPSComponentBase();
 

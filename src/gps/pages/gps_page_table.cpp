@@ -8,6 +8,7 @@
 #include "gps/pages/gps_page_fpl.h"
 #include "gps/pages/gps_page_nav.h"
 #include "gps/pages/gps_page_oth.h"
+#include "gps/pages/gps_startup_pages.h"
 #include "gps/radio/kln89_radio.h"
 
 namespace {
@@ -33,11 +34,11 @@ using PageMaker = std::unique_ptr<CGPSPage> (*)();
 // By page type; entry 0 is no page.
 constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     nullptr,
-    &blank<CKLN89GPSRadio::kPagePowerOn>,
-    &blank<CKLN89GPSRadio::kPageSelfTest>,
-    &blank<CKLN89GPSRadio::kPageInitialization>,
-    &blank<CKLN89GPSRadio::kPageDatabase>,
-    &blank<CKLN89GPSRadio::kPageFuelOnBoard>,
+    &page<CGPSPagePowerOn>,
+    &page<CGPSPageSelfTest>,
+    &page<CGPSPageInitialization>,
+    &page<CGPSPageDatabase>,
+    &page<CGPSPageFuelOnBoard>,
     &blank<CKLN89GPSRadio::kPageAPT>,
     &blank<CKLN89GPSRadio::kPageVOR>,
     &blank<CKLN89GPSRadio::kPageNDB>,

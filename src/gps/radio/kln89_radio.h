@@ -156,9 +156,11 @@ public:
     static const char* getStateText(int32_t state);
     const char* getStateText() const { return getStateText(receiverState); }
     int32_t getCursorFlag() const { return cursorFlag; }
+    void setCursorFlag(int32_t on) { cursorFlag = on; }
     int32_t getPowerOn() const { return powerOn; }
     int32_t isInitialized() const { return initializeState; }
     float getPageTimer() const { return pageTimer; }
+    void setPageTimer(float seconds) { pageTimer = seconds; }
     // No message is ever pending.
     int32_t isMessagePending() const { return 0; }
     bool isAcquiring() const { return acquisitionTimer < acquisitionTime; }
@@ -202,6 +204,15 @@ public:
     void drawChar(const CDrawSurface& surface, int32_t row, int32_t column, int32_t ch) const;
     void drawTextAt(const CDrawSurface& surface, int32_t x, int32_t y, const char* text) const;
     void drawCharAt(const CDrawSurface& surface, int32_t x, int32_t y, int32_t ch) const;
+    // Hears every character drawn, with its pixel place relative to the
+    // display's origin and the text mode it was drawn in.
+    class ITextSink {
+    public:
+        virtual ~ITextSink() = default;
+        virtual void OnChar(int32_t x, int32_t y, int32_t ch, uint8_t mode) = 0;
+    };
+    // Null: none. The sink is not owned.
+    void setTextSink(ITextSink* sink) { textSink = sink; }
     // The dotted block behind a highlighted cell.
     void drawDottedBlock(const CDrawSurface& surface, int32_t x, int32_t y) const;
     // Places the display at (x, y) and draws the focus page.
@@ -431,6 +442,7 @@ protected:
     SActiveWaypoint activeTo;
     SActiveWaypoint activeFrom;
     int32_t obsCourse = 0;
+    ITextSink* textSink = nullptr;
 
 private:
     // True when the setting lies in [0, count); else reported with text.

@@ -480,6 +480,7 @@ void CKLN89GPSRadio::drawCharAt(const CDrawSurface& surface, int32_t x, int32_t 
         GPS_REPORT("drawChar: no font selected");
         return;
     }
+    if (textSink) textSink->OnChar(surface.originX() + x - originX(), surface.originY() + y - originY(), ch, mode);
     int32_t code = ch;
     if ((mode & kTextAlternateDigits) && ch >= '0' && ch <= '9') code = 128 + (ch - '0');
     if ((mode & kTextHighlight) && (mode & kTextHighlightField)) {

@@ -25,6 +25,8 @@ double CStandardDayWeather::GetTemperatureF(const SPosition& position)
     return mAir.GetTemperature() - air::kFahrenheitOffset;
 }
 
+double CStandardDayWeather::GetAltimeter(const SPosition&) { return air::kStandardAltimeter; }
+
 double CStandardDayWeather::GetStaticPressure(const SPosition& position)
 {
     UpdateAtmosphere(position);

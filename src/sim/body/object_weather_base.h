@@ -28,6 +28,8 @@ public:
     virtual double GetDensityAltitude(const SPosition& position) = 0;
     virtual double GetSpeedOfSound(const SPosition& position) = 0;
     virtual CAir& GetAir() = 0;
+    // The altimeter setting reported at a position (inches of mercury).
+    virtual double GetAltimeter(const SPosition& position) = 0;
     // Whether the sky at the position has an overcast layer above its
     // altitude (feet). Without sky layers the sky is clear.
     virtual bool IsOvercastAbove(const SPosition&) { return false; }
@@ -48,6 +50,8 @@ public:
     double GetDensityAltitude(const SPosition& position) override;
     double GetSpeedOfSound(const SPosition& position) override;
     CAir& GetAir() override { return mAir; }
+    // The standard day's 29.92.
+    double GetAltimeter(const SPosition& position) override;
 
 private:
     SPosition mPosition;

@@ -728,6 +728,11 @@ double CSimulatedObject::GetAirPressure() const
     return weatherData ? weatherData->GetStaticPressure(mCGPosition) * 0.01414 : 29.92;
 }
 
+double CSimulatedObject::GetAltimeterSetting() const
+{
+    return weatherData ? weatherData->GetAltimeter(mCGPosition) : air::kStandardAltimeter;
+}
+
 double CSimulatedObject::GetTotalAirTemperature() const
 {
     const double mach = GetMachNumber();

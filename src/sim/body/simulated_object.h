@@ -199,6 +199,9 @@ public:
     double GetDensityAltitude() const;
     double GetAirTemperature() const;
     double GetAirPressure() const;
+    // The altimeter setting of the weather at the object (inches of
+    // mercury); 29.92 without weather data.
+    double GetAltimeterSetting() const;
     double GetTotalAirTemperature() const;
     double GetMachNumber() const;
     CAir* Air() const;

@@ -62,6 +62,8 @@ public:
     double GetStaticPressure(const SPosition& position) override;
     double GetDensityAltitude(const SPosition& position) override { return GetAtmosphereAltitude(position); }
     CAir& GetAir() override { return atmosphere; }
+    // The setting of the weather around the object, wherever asked.
+    double GetAltimeter(const SPosition&) override { return GetAltimeter(); }
     bool IsOvercastAbove(const SPosition& position) override;
 
     static int32_t GetInstanceCount();
