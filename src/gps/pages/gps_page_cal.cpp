@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/math/units.h"
 #include "gps/pages/gps_page_direct_to.h"
 #include "gps/radio/gps_check.h"
 #include "gps/radio/kln89_radio.h"
@@ -20,12 +21,10 @@ namespace {
 
 constexpr const char* kSignTexts[] = { "0", "-" };
 constexpr double kFeetPerSecondPerKmh = 1.0 / (0.3048 / 1000.0 * 3600.0);
-constexpr float kSecondsPerHour = 3600.0F;
 constexpr int32_t kMaxFuelShown = 10000;
 constexpr int32_t kMaxDistanceShown = 9999;
 constexpr int32_t kMaxElapsedHours = 9;
 constexpr int32_t kMaxCountdownHours = 10;
-constexpr double kDegreesPerRadian = 57.29577951;
 
 void place(CGPSPage& page, CGPSPageField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
            int32_t length, bool add)
@@ -394,7 +393,7 @@ void CGPSPageCAL::drawFuel()
         return;
     }
     const float toPounds = gps->getLiquidToPounds();
-    const float flowPerSecond = static_cast<float>(fuelFlowField.GetStoredValue()) * toPounds / kSecondsPerHour;
+    const float flowPerSecond = static_cast<float>(fuelFlowField.GetStoredValue()) * toPounds / static_cast<float>(kSecondsPerHour);
     const float reserve = static_cast<float>(reserveField.GetStoredValue()) * toPounds;
     const float required = CKLN89GPSRadio::fuelRequired(from, to, tripSpeed(), flowPerSecond) + reserve;
     const auto shown = static_cast<int32_t>(required * gps->getLiquidFactor());

@@ -10,6 +10,7 @@
 #include "foundation/time/vrk_time.h"
 #include "gps/fields/gps_container_fields.h"
 #include "gps/pages/gps_page.h"
+#include "gps/radio/kln89_radio.h"
 #include "gps/pages/gps_page_text.h"
 
 class CGPSPageCAL : public CGPSPage {

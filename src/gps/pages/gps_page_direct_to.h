@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gps/pages/gps_page.h"
+#include "gps/radio/kln89_radio.h"
 #include "scenery/database/record_arrays.h"
 
 class CGPSPageDIRECTTO : public CGPSPage {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kValueModes[] = { "Dis", "Dtk" };
 constexpr int32_t kNumberColumn = 8;
-constexpr int32_t kIdentColumn = 11;
+constexpr int32_t kRowIdentColumn = 11;
 constexpr int32_t kValueColumn = 19;
 constexpr int32_t kSymbolColumn = 7;
 constexpr int32_t kVORBit = 1;
@@ -63,7 +63,7 @@ void CGPSPageFPL::SetRadio(CKLN89GPSRadio* owner)
     for (int32_t row = 0; row < kRows; ++row) {
         rowIdentFields[row].SetRadio(owner);
         rowIdentFields[row].SetLength(5);
-        rowIdentFields[row].SetCell(row, kIdentColumn);
+        rowIdentFields[row].SetCell(row, kRowIdentColumn);
         rowIdentFields[row].SetVisible(false);
     }
     if (!fieldsAdded) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gps/pages/gps_page.h"
+#include "gps/radio/kln89_radio.h"
 #include "gps/pages/gps_page_text.h"
 
 struct SFlightPlanWaypoint;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/math/units.h"
 #include "foundation/time/vrk_time.h"
 #include "gps/radio/gps_check.h"
 #include "gps/radio/kln89_radio.h"
@@ -20,8 +21,6 @@ using gps_pages::formatText;
 namespace {
 
 constexpr const char* kOnOff[] = { "off", "on " };
-// Feet per second to knots, for the 30-knot threshold of the times.
-constexpr double kKnotsPerFootPerSecond = 0.5920663;
 constexpr double kTimesThresholdKnots = 30.0;
 constexpr int32_t kMaxFlightHours = 9;
 // The map's colour and what it shows.
@@ -36,7 +35,6 @@ constexpr int32_t kMapAirportFlags = CNavaidVectorSurface::kAirports | CNavaidVe
 constexpr int32_t kVORTypeMask = 1;
 // The track symbol of the map's data item.
 constexpr const char* kTrackSymbol = "}~";
-constexpr double kMetresPerFoot = 0.0003048;  // kilometres per foot
 
 void attach(CGPSPage& page, CGPSPageField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
             int32_t length)
@@ -174,7 +172,7 @@ void CGPSPageNAV::SetMapRangeState(int32_t state)
         int32_t shown = mapRangeNm;
         // The kilometre unit is the second distance unit.
         if (getRadio()->distVelUnits == 1)
-            shown = static_cast<int32_t>(mapRangeNm * CKLN89GPSRadio::kFeetPerNauticalMile * kMetresPerFoot);
+            shown = static_cast<int32_t>(mapRangeNm * CKLN89GPSRadio::kFeetPerNauticalMile * kKilometresPerFoot);
         mapRangeField.SetText(std::to_string(shown));
     }
     mapView.SetRange(static_cast<float>(mapRangeNm));
@@ -350,8 +348,7 @@ void CGPSPageNAV::drawMap()
     if (mapVorField.IsVisible()) drawCell(*this, 0, 7, "VOR:");
     if (mapAirportField.IsVisible()) drawCell(*this, 1, 7, "APT:");
     drawCellChar(*this, 3, 0, '>');
-    const std::string data = MapDataText();
-    if (!data.empty()) drawCell(*this, 3, 1, data);
+    mapDataField.SetText(MapDataText());
     (void)gps;
 }
 

@@ -11,6 +11,7 @@
 #include "avionics/map/navaid_vector_surface.h"
 #include "gps/fields/gps_cdi_field.h"
 #include "gps/pages/gps_page.h"
+#include "gps/radio/kln89_radio.h"
 #include "gps/pages/gps_page_text.h"
 #include "render/draw2d/surface.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/math/units.h"
 #include "gps/pages/gps_page_text.h"
 #include "gps/radio/gps_check.h"
 #include "gps/radio/kln89_radio.h"
@@ -14,7 +15,6 @@ using gps_pages::formatText;
 
 namespace {
 
-constexpr double kKnotsPerFootPerSecond = 0.5920663;
 constexpr double kSpeedThresholdKnots = 30.0;
 // A figure a rounding error above a whole number is that number.
 constexpr float kCeilingTolerance = 1e-4F;

@@ -8,6 +8,7 @@
 
 #include "foundation/objects/event_message.h"
 #include "gps/pages/gps_page.h"
+#include "gps/radio/kln89_radio.h"
 
 class CGPSPageOTH : public CGPSPage, public CEventHandler {
 public:
