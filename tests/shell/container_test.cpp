@@ -394,3 +394,36 @@ TEST_F(ToolkitTest, BitmapButtonStatesCycleOnClicks)
 }
 
 } // namespace
+
+namespace {
+
+// Forgetting the children leaves no focus behind: a release or a drag after
+// it reaches no former child, which its owner may have deleted meanwhile.
+TEST_F(ToolkitTest, RemoveAllChildrenForgetsTheFocusToo)
+{
+    CProbeContainer box;
+    box.SetSize(300, 200);
+    CProbe a("a", 10, 10, 20, 20);
+    CProbe b("b", 100, 10, 20, 20);
+    box.AddChild(&a);
+    box.AddChild(&b);
+    SComponentEvent down = mouse(kMouseButtonDown, 15, 16);
+    box.HandleMouseButton(down);
+    ASSERT_EQ(box.GetFocus(), &a);
+    box.RemoveAllChildren();
+    EXPECT_EQ(box.GetChildCount(), 0);
+    EXPECT_EQ(box.GetFocus(), nullptr);
+    EXPECT_EQ(box.GetChild(0), nullptr);
+    EXPECT_EQ(box.FindChildAt(15, 16), nullptr);
+    gLog.clear();
+    for (const int32_t kind : {kMouseDrag, kMouseButtonUp}) {
+        SComponentEvent event = mouse(kind, 15, 16);
+        box.HandleMouseButton(event);
+    }
+    for (const std::string& line : gLog) EXPECT_EQ(line.rfind("a ", 0), std::string::npos) << line;
+    // The children are the caller's still, and may be added again.
+    EXPECT_EQ(box.AddChild(&b), 1);
+    EXPECT_EQ(box.GetChild(0), &b);
+}
+
+} // namespace

@@ -94,6 +94,7 @@ void CGPSPage::HandleButton(int32_t* code)
 void CGPSPage::Update(double) {}
 void CGPSPage::ShowAsActive() {}
 void CGPSPage::UpdateFields() {}
+void CGPSPage::SetWaypoint(const char*, const SPosition*) {}
 
 // A page without sub-pages keeps its number: the wrap would step below the
 // first one.

@@ -58,6 +58,9 @@ public:
     // Presses the button of the page of returnPageType; nothing for the
     // start-up pages and the direct-to page.
     virtual void ReturnToPreviousPage();
+    // The waypoint a page offers to go direct to (the direct-to page shows
+    // it without activating it); the base takes none.
+    virtual void SetWaypoint(const char* ident, const SPosition* position);
 
     // Black; the OBS course field takes the receiver's course.
     void Draw() override;

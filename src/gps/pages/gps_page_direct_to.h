@@ -29,7 +29,7 @@ public:
     int32_t GetPageType() const override { return CKLN89GPSRadio::kPageDIRECTTO; }
 
     // The identifier offered, and where its waypoint lies (none: null).
-    void SetWaypoint(const char* ident, const SPosition* position);
+    void SetWaypoint(const char* ident, const SPosition* position) override;
     void ClearIdent();
     bool IsIdentEdited() const { return identEdited != 0; }
     // While the "NoSuch"/"Wpt" box shows.

@@ -2,12 +2,19 @@
 // A page whose class is still to come is a blank page of its type.
 #include <new>
 
+#include "gps/pages/gps_alt_page.h"
 #include "gps/pages/gps_page.h"
+#include "gps/pages/gps_page_act.h"
+#include "gps/pages/gps_page_apt.h"
 #include "gps/pages/gps_page_cal.h"
 #include "gps/pages/gps_page_direct_to.h"
 #include "gps/pages/gps_page_fpl.h"
+#include "gps/pages/gps_page_int_usr.h"
 #include "gps/pages/gps_page_nav.h"
+#include "gps/pages/gps_page_navaid.h"
+#include "gps/pages/gps_page_nrst.h"
 #include "gps/pages/gps_page_oth.h"
+#include "gps/pages/gps_set_page.h"
 #include "gps/pages/gps_startup_pages.h"
 #include "gps/radio/kln89_radio.h"
 
@@ -39,23 +46,23 @@ constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     &page<CGPSPageInitialization>,
     &page<CGPSPageDatabase>,
     &page<CGPSPageFuelOnBoard>,
-    &blank<CKLN89GPSRadio::kPageAPT>,
-    &blank<CKLN89GPSRadio::kPageVOR>,
-    &blank<CKLN89GPSRadio::kPageNDB>,
-    &blank<CKLN89GPSRadio::kPageINT>,
-    &blank<CKLN89GPSRadio::kPageUSR>,
-    &blank<CKLN89GPSRadio::kPageACT>,
+    &page<CGPSPageAPT>,
+    &page<CGPSPageVOR>,
+    &page<CGPSPageNDB>,
+    &page<CGPSPageINT>,
+    &page<CGPSPageUSR>,
+    &page<CGPSPageACT>,
     &page<CGPSPageNAV>,
     &page<CGPSPageFPL>,
     &page<CGPSPageCAL>,
-    &blank<CKLN89GPSRadio::kPageSET>,
+    &page<CGPSPageSET>,
     &page<CGPSPageOTH>,
-    &blank<CKLN89GPSRadio::kPageALT>,
-    &blank<CKLN89GPSRadio::kPageNRST>,
+    &page<CGPSPageALT>,
+    &page<CGPSPageNRST>,
     &page<CGPSPageDIRECTTO>,
     &page<CGPSPageDUP>,
     &page<CGPSPageMSG>,
-    &blank<CKLN89GPSRadio::kPageCTR>,
+    &page<CGPSPageCTR>,
 };
 
 } // namespace

@@ -3,8 +3,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "gps/pages/gps_page.h"
+#include "gps/pages/gps_page_act.h"
 #include "gps/radio/kln89_radio.h"
-#include "gps/pages/gps_page_direct_to.h"
 #include "gps/radio/gps_check.h"
 #include "scenery/airports/airport.h"
 #include "scenery/database/database.h"
@@ -144,6 +145,21 @@ double airportVariation(const CKLN89GPSRadio& radio, const CAirport& airport)
                                              : radio.magneticVariationAt(airport.GetPosition());
 }
 
+// The active waypoint page shows the waypoint activated: an airport, VOR or
+// NDB on a page of its kind, another kind as having no data. A receiver not
+// started has no pages to tell.
+void showOnActivePage(const CKLN89GPSRadio& radio, const std::string& ident, const SPosition& position, int32_t type)
+{
+    auto* page = dynamic_cast<CGPSPageACT*>(radio.getPage(CKLN89GPSRadio::kPageACT));
+    if (!page || !page->hasRadio()) return;
+    switch (type) {
+    case CKLN89GPSRadio::kAirport: page->ShowActiveAirport(ident.c_str(), &position); break;
+    case CKLN89GPSRadio::kVOR: page->ShowActiveVOR(ident.c_str(), &position); break;
+    case CKLN89GPSRadio::kNDB: page->ShowActiveNDB(ident.c_str(), &position); break;
+    default: page->ShowNoData(); break;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- identifiers
@@ -202,6 +218,7 @@ CKLN89GPSRadio::SWaypointData CKLN89GPSRadio::getFlightPlanWaypointData(const SF
 void CKLN89GPSRadio::activateFlightPlanWaypoint(const SFlightPlanWaypoint& waypoint)
 {
     const SWaypointData data = getFlightPlanWaypointData(waypoint);
+    showOnActivePage(*this, data.ident, data.position, data.type);
     setActiveToWaypoint(data.ident.c_str(), &data.position, data.magVar, data.type);
 }
 
@@ -317,7 +334,9 @@ int32_t CKLN89GPSRadio::directToAirport(const char* ident, const SPosition* posi
     CAirport airport;
     airport.SetFromRecord(record);
     const SPosition at = airport.GetPosition();
-    setActiveToWaypoint(airportIdent(airport).c_str(), &at, airportVariation(*this, airport), kAirport);
+    const std::string found = airportIdent(airport);
+    showOnActivePage(*this, found, at, kAirport);
+    setActiveToWaypoint(found.c_str(), &at, airportVariation(*this, airport), kAirport);
     return 1;
 }
 
@@ -335,6 +354,7 @@ int32_t CKLN89GPSRadio::directToNavaid(const char* ident, const SPosition* posit
         if (index < 0 || !records.GetAt(index, record)) continue;
         const CNavaid navaid(record);
         const SPosition at = navaid.GetPosition();
+        showOnActivePage(*this, navaid.GetIdentifier().getText(), at, kind.type);
         setActiveToWaypoint(navaid.GetIdentifier().getText(), &at, navaid.GetMagneticVariation(), kind.type);
         return 1;
     }
@@ -373,10 +393,7 @@ bool CKLN89GPSRadio::checkInitialized() const
 void CKLN89GPSRadio::setDirectToWaypoint(const char* ident, const SPosition* position)
 {
     checkInitialized();
-    if (auto* page = dynamic_cast<CGPSPageDIRECTTO*>(getPage(kPageDIRECTTO))) page->SetWaypoint(ident, position);
+    if (CGPSPage* page = getPage(kPageDIRECTTO)) page->SetWaypoint(ident, position);
 }
 
-void CKLN89GPSRadio::directToActiveWaypoint()
-{
-    setDirectToWaypoint(activeTo.ident.c_str(), &activeTo.position);
-}
+void CKLN89GPSRadio::directToActiveWaypoint() { setDirectToWaypoint(activeTo.ident.c_str(), &activeTo.position); }

@@ -185,8 +185,11 @@ public:
     int32_t getDisplayHeight() const { return displayScale ? kDisplayHeight / 2 : kDisplayHeight; }
     static uint8_t getTextMode();
     static void setTextMode(uint8_t flags);
-    // The SET page's brightness, 0 to 9.
+    // The brightness of a receiver without its SET page, 0 to 9.
     int32_t brightness = 7;
+    // The SET page's brightness field, once the page is attached; else
+    // the member above.
+    int32_t getBrightness() const;
     int32_t getDisplayRed() const;
     int32_t getDisplayGreen() const;
     int32_t getDisplayBlue() const;
@@ -375,13 +378,13 @@ public:
     // to-waypoint; 1 when found, else 0.
     int32_t directToAirport(const char* ident, const SPosition* position);
     int32_t directToNavaid(const char* ident, const SPosition* position);
+    // Hands a waypoint to the direct-to page without activating it; the
+    // active to-waypoint (none: an empty identifier).
+    void setDirectToWaypoint(const char* ident, const SPosition* position);
+    void directToActiveWaypoint();
     // The nearest airport or navaid becomes the active to-waypoint; at equal
     // distance the airport. When only one of them is found, that one.
     void directToNearest();
-    // Offers a waypoint on the direct-to page without flying to it; the
-    // second offers the active to-waypoint.
-    void setDirectToWaypoint(const char* ident, const SPosition* position);
-    void directToActiveWaypoint();
 
     // ---- fuel (pounds, pounds per second, seconds, feet); 0 without the
     // fuel management system

@@ -6,6 +6,7 @@
 
 #include "foundation/streams/tagged_stream.h"
 #include "gps/pages/gps_page.h"
+#include "gps/pages/gps_set_page.h"
 #include "gps/radio/gps_font.h"
 #include "gps/radio/kln89_radio.h"
 #include "gps/radio/gps_check.h"
@@ -441,13 +442,19 @@ const int32_t* displayColor(int32_t brightness)
 
 } // namespace
 
-int32_t CKLN89GPSRadio::getDisplayRed() const { return displayColor(brightness)[0]; }
-int32_t CKLN89GPSRadio::getDisplayGreen() const { return displayColor(brightness)[1]; }
-int32_t CKLN89GPSRadio::getDisplayBlue() const { return displayColor(brightness)[2]; }
+int32_t CKLN89GPSRadio::getBrightness() const
+{
+    const auto* settings = dynamic_cast<const CGPSPageSET*>(pages[kPageSET - 1].get());
+    return settings && settings->hasRadio() ? settings->GetBrightness() : brightness;
+}
+
+int32_t CKLN89GPSRadio::getDisplayRed() const { return displayColor(getBrightness())[0]; }
+int32_t CKLN89GPSRadio::getDisplayGreen() const { return displayColor(getBrightness())[1]; }
+int32_t CKLN89GPSRadio::getDisplayBlue() const { return displayColor(getBrightness())[2]; }
 
 void CKLN89GPSRadio::setDisplayColor() const
 {
-    const int32_t* color = displayColor(brightness);
+    const int32_t* color = displayColor(getBrightness());
     CDrawSurface::setColor(color[0], color[1], color[2]);
 }
 

@@ -200,6 +200,13 @@ int CContainer::AddChild(CComponent* child)
     return mChildCount;
 }
 
+void CContainer::RemoveAllChildren()
+{
+    for (int i = 0; i < mChildCount; ++i) mChildren[i] = nullptr;
+    mChildCount = 0;
+    mFocus = nullptr;
+}
+
 void CContainer::SetMinSize(int32_t width, int32_t height)
 {
     mMinIsDefault = 0;

@@ -37,6 +37,9 @@ public:
     // Appends a child (null is ignored); a 41st raises the engine exception
     // "Too many max children!". Returns the child count.
     virtual int AddChild(CComponent* child);
+    // Forgets every child: the count and the focused child become none. The
+    // children are not deleted; their owner may delete them afterwards.
+    void RemoveAllChildren();
     virtual void SetMinSize(int32_t width, int32_t height);
     virtual void SetMaxSize(int32_t width, int32_t height);
     virtual void ResetMaxSize();

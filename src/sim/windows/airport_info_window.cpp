@@ -20,28 +20,27 @@ constexpr struct {
                  {0x010, "DEPARTURE"}, {0x080, "ATIS"}, {0x100, "CTAF"}, {0x200, "MULTICOM"}, {0x020, "FSS"},
                  {0x400, "EMERGENCY"}};
 
-// The name text at an offset of the record of a code in a table of the
-// navigation database; empty when the table or the code is missing.
-std::string tableName(const char* table, const VRKStr& code, size_t offset)
+} // namespace
+
+std::string CAirportInfoWindow::TableText(const char* table, const std::string& code, size_t offset)
 {
-    if (code.getText()[0] == '\0') return std::string();
+    if (code.empty()) return std::string();
     CDatabase database;
     database.Open(table);
     if (!database.isOpen()) return std::string();
     char record[512] = {};
-    if (!database.FindMasterKey(code.getText(), record, static_cast<int32_t>(sizeof record - 1)))
-        return std::string();
+    if (offset >= sizeof record - 1) return std::string();
+    if (!database.FindMasterKey(code.c_str(), record, static_cast<int32_t>(sizeof record - 1))) return std::string();
     std::string name(record + offset, strnlen(record + offset, sizeof record - 1 - offset));
     while (!name.empty() && name.back() == ' ') name.pop_back();
     return name;
 }
 
-} // namespace
-
 std::string CAirportInfoWindow::LocationOf(const CAirport& airport)
 {
     std::string location = airport.mCity.getText();
-    for (const std::string& part : {tableName("state", airport.mState, 11), tableName("country", airport.mCountry, 3)}) {
+    for (const std::string& part :
+         {TableText("state", airport.mState.getText(), 11), TableText("country", airport.mCountry.getText(), 3)}) {
         if (part.empty()) continue;
         if (!location.empty()) location += ", ";
         location += part;

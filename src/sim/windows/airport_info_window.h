@@ -28,6 +28,10 @@ public:
     // "country" of the navigation database; a code they do not hold adds
     // nothing.
     static std::string LocationOf(const CAirport& airport);
+    // The text at an offset of the record of a code (the master key) in a
+    // table of the navigation database, blanks at its end removed; empty
+    // for an empty code, a missing table or a code it does not hold.
+    static std::string TableText(const char* table, const std::string& code, size_t offset);
     // The facility's services joined by "\", or its name without any.
     static std::string FacilityLabel(const CComm& facility);
 

@@ -1,0 +1,134 @@
+#include "gps/pages/gps_page_nrst.h"
+
+#include "gps/pages/gps_page_apt.h"
+#include "gps/pages/gps_page_navaid.h"
+#include "gps/pages/gps_set_page.h"
+#include "gps/radio/gps_check.h"
+#include "scenery/airports/airport.h"
+#include "scenery/navigation/navaid.h"
+
+namespace {
+
+// The buttons that show the VOR and NDB pages.
+constexpr int32_t kNrstButtonVOR = 16;
+constexpr int32_t kNrstButtonNDB = 17;
+
+} // namespace
+
+CGPSPageNRST::CGPSPageNRST()
+{
+    firstPageNumber = 1;
+    pageCount = 1;
+    groupIndicator = kNoGroup;
+}
+
+void CGPSPageNRST::SetRadio(CKLN89GPSRadio* owner)
+{
+    CGPSPage::SetRadio(owner);
+    if (!hasRadio()) return;
+    pageNumber = 1;
+    SetInitials("NRST");
+    struct SChoice {
+        CGPSBlinkField* field;
+        int32_t row;
+        int32_t column;
+        const char* text;
+    };
+    const SChoice choices[] = {
+        { &airportChoice, 1, 7, "APT?" }, { &vorChoice, 1, 12, "VOR?" },  { &ndbChoice, 1, 17, "NDB?" },
+        { &userChoice, 2, 7, "USR?" },    { &centreChoice, 2, 12, "CTR?" },
+    };
+    for (const SChoice& choice : choices) {
+        choice.field->SetRadio(owner);
+        choice.field->SetLength(4);
+        choice.field->SetCell(choice.row, choice.column);
+        choice.field->SetText(choice.text);
+    }
+    // Only the first three are offered: the others are neither drawn nor
+    // clicked.
+    if (choicesAdded) return;
+    AddChild(&airportChoice);
+    AddChild(&vorChoice);
+    AddChild(&ndbChoice);
+    choicesAdded = true;
+}
+
+void CGPSPageNRST::Draw()
+{
+    CGPSPage::Draw();
+    if (!hasRadio()) return;
+    const CKLN89GPSRadio* radio = getRadio();
+    radio->setDisplayColor();
+    radio->drawText(*this, 0, 10, "NEAREST");
+    DrawStatusColumn(initials.c_str(), -1, true);
+    DrawSeparator();
+    if (IsNoNearestShown()) DrawNoNearest();
+}
+
+void CGPSPageNRST::HandleButton(int32_t* code)
+{
+    CGPSPage::HandleButton(code);
+    if (!hasRadio()) return;
+    if (*code == CKLN89GPSRadio::kButtonDirectTo) getRadio()->directToActiveWaypoint();
+    if (*code == CKLN89GPSRadio::kButtonPageLeft) noNearestTime = noNearestDuration = kNoNearestSeconds;
+}
+
+void CGPSPageNRST::Update(double seconds) { noNearestTime += static_cast<float>(seconds); }
+
+bool CGPSPageNRST::found(bool any)
+{
+    if (!any) noNearestTime = 0.0F;
+    return any;
+}
+
+bool CGPSPageNRST::ShowNearestAirport()
+{
+    CKLN89GPSRadio* radio = getRadio();
+    const auto* settings = dynamic_cast<const CGPSPageSET*>(radio->getPage(CKLN89GPSRadio::kPageSET));
+    auto* page = dynamic_cast<CGPSPageAPT*>(radio->getPage(CKLN89GPSRadio::kPageAPT));
+    if (!settings || !page) return found(false);
+    const std::unique_ptr<CAirport> airport = radio->findNearestAirportWithRunway(
+        radio->presentPosition(), settings->runwayLengthField.GetIntValue(), settings->GetSurfaceChoice());
+    if (!airport) return found(false);
+    page->ShowAirportRecord(*airport, true);
+    radio->pressButton(CKLN89GPSRadio::kButtonAPT);
+    return found(true);
+}
+
+bool CGPSPageNRST::ShowNearestVOR()
+{
+    CKLN89GPSRadio* radio = getRadio();
+    auto* page = dynamic_cast<CGPSPageNavaid*>(radio->getPage(CKLN89GPSRadio::kPageVOR));
+    double distance = 0.0;
+    const std::unique_ptr<CNavaid> navaid = radio->findNearestVOR(distance);
+    if (!navaid || !page) return found(false);
+    page->ShowNavaidRecord(*navaid, true);
+    radio->pressButton(kNrstButtonVOR);
+    return found(true);
+}
+
+bool CGPSPageNRST::ShowNearestNDB()
+{
+    CKLN89GPSRadio* radio = getRadio();
+    auto* page = dynamic_cast<CGPSPageNavaid*>(radio->getPage(CKLN89GPSRadio::kPageNDB));
+    double distance = 0.0;
+    const std::unique_ptr<CNavaid> navaid = radio->findNearestNDB(distance);
+    if (!navaid || !page) return found(false);
+    page->ShowNavaidRecord(*navaid, true);
+    radio->pressButton(kNrstButtonNDB);
+    return found(true);
+}
+
+int CGPSPageNRST::OnMouseEvent(SComponentEvent& event)
+{
+    if (!hasRadio()) {
+        GPS_REPORT("gps != NULL");
+        return 0;
+    }
+    CGPSPage::OnMouseEvent(event);
+    if (!event.IsSingleClick()) return 1;
+    if (event.target == &airportChoice) ShowNearestAirport();
+    else if (event.target == &vorChoice) ShowNearestVOR();
+    else if (event.target == &ndbChoice) ShowNearestNDB();
+    return 1;
+}
