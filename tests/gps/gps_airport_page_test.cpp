@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "gps/waypoint_pages_fixture.h"
 #include "scenery/navigation/ils.h"
@@ -244,6 +246,64 @@ TEST_F(AirportPageTest, FewFrequenciesStepStraightOn)
     CGPSPageAPT& page = apt();
     page.FindByIdent("KEQL", nullptr);
     walk(*gps, page, { { 1, 5, 0, 0 }, { 1, 4, 0, 0 }, { 0, 5, 0, 0 }, { 0, 1, 0, 0 } });
+}
+
+// ---------------------------------------------------------------- as drawn
+
+TEST_F(AirportPageTest, SubPagesAsDrawn)
+{
+    gps->pressButton(CKLN89GPSRadio::kButtonAPT);
+    CGPSPageAPT& page = apt();
+    gps_test::CTextGrid grid(*gps);
+    struct SCase {
+        const char* ident;
+        int32_t subPage;
+        int32_t altitudeUnits;
+        std::vector<std::tuple<int32_t, int32_t, std::string>> cells;
+    };
+    const SCase cases[] = {
+        { "KSMP", 1, 0, { { 0, 16, " 1010ft" }, { 3, 7, "---" }, { 3, 14, "        " } } },
+        { "KSMP", 1, 1, { { 0, 16, "  310m " } } },
+        { "KSMP", 3, 0, { { 1, 7, "UTC-08(-07DT)" }, { 2, 7, "                " }, { 3, 7, "NP APR" } } },
+        { "KSMP", 4, 0, { { 0, 16, "36 /18 " }, { 1, 7, " 4000ft  HRD " }, { 3, 3, " " } } },
+        { "KSMP", 5, 0, { { 1, 7, "TWR    118.30" }, { 3, 3, " " } } },
+        { "KEQL", 4, 0, { { 0, 16, "09 /27 " }, { 2, 16, "18 /36 " }, { 3, 7, " 5000ft  HRD " } } },
+        { "KEQL", 5, 0, { { 1, 7, "TWR    119.10" }, { 2, 7, "TWR    119.20" }, { 3, 3, " " } } },
+        { "KFRQ", 5, 0, { { 3, 7, "TWR    120.30" }, { 3, 3, "+" } } },
+        { "KFRQ", 4, 0, { { 2, 8, "No Runway Data" } } },
+        { "KRWT", 4, 0, { { 0, 16, "09 /27 " }, { 1, 7, " 6000ft  HRD " }, { 2, 16, "13 /31 " }, { 3, 3, "+" } } },
+        { "KRWT", 4, 1, { { 1, 7, " 1828m   HRD " }, { 3, 7, " 1524m   TRF " } } },
+        { "QQQQ", 1, 0, { { 0, 16, "-----ft" }, { 3, 7, "---" } } },
+        { "QQQQ", 2, 0, { { 1, 10, "- --^--.--'" }, { 2, 10, "----^--.--'" }, { 3, 7, ">" }, { 3, 15, "----nm" } } },
+        { "QQQQ", 3, 0, { { 1, 7, "UTC---(---DT)" }, { 2, 7, "----------------" }, { 3, 7, "-------  --- ---" } } },
+        { "QQQQ", 5, 0, { { 2, 9, "No Freq Data" } } },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.ident) + " APT " + std::to_string(c.subPage));
+        page.FindByIdent(c.ident, nullptr);
+        page.pageNumber = c.subPage;
+        gps->altAptUnits = c.altitudeUnits;
+        drawPage(page, grid);
+        for (const auto& [row, column, text] : c.cells) EXPECT_EQ(grid.text(row, column, static_cast<int32_t>(text.size())), text) << row << "," << column;
+        EXPECT_EQ(grid.text(3, 0, 3), "APT");
+    }
+    gps->altAptUnits = 0;
+}
+
+TEST_F(AirportPageTest, NearestViewShowsBearingAndDistance)
+{
+    gps->pressButton(CKLN89GPSRadio::kButtonAPT);
+    CGPSPageAPT& page = apt();
+    page.ShowAirport("KEQL", &kEqual, true);
+    EXPECT_TRUE(page.IsNearestView());
+    page.pageNumber = 1;
+    gps_test::CTextGrid grid(*gps);
+    render(grid);
+    EXPECT_TRUE(page.toFromField.IsVisible());
+    EXPECT_EQ(grid.text(2, 7, 13), " 5000ft  HRD ");
+    EXPECT_EQ(grid.text(3, 7, 1), ">");
+    EXPECT_EQ(grid.text(3, 19, 2), "nm");
+    EXPECT_NE(grid.text(3, 15, 4), "----");
 }
 
 // ---------------------------------------------------------------- look-ups

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gps/gps_text_grid.h"
 #include "gps/kln89_fakes.h"
 #include "gps/pages/gps_page_act.h"
 #include "gps/pages/gps_page_apt.h"
@@ -23,6 +24,8 @@
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/navigation/navaid.h"
 #include "sim/vehicle/vehicle.h"
+#include "render/video/frame_buffer.h"
+#include "support/mapped_frame.h"
 #include "support/restored_value.h"
 #include "support/temp_folder.h"
 
@@ -107,9 +110,47 @@ public:
     CFakeDirectTo* directTo = nullptr;
 };
 
+// The text mode and blink phase all receivers share, put back.
+struct SReceiverGlobals {
+    SReceiverGlobals() = default;
+    SReceiverGlobals(const SReceiverGlobals&) = delete;
+    SReceiverGlobals& operator=(const SReceiverGlobals&) = delete;
+    ~SReceiverGlobals()
+    {
+        CKLN89GPSRadio::setTextMode(textMode);
+        CKLN89GPSRadio::setBlinkTimer(blink);
+    }
+    uint8_t textMode = CKLN89GPSRadio::getTextMode();
+    float blink = CKLN89GPSRadio::getBlinkTimer();
+};
+
 class WaypointPagesTest : public ::testing::Test {
 protected:
-    void SetUp() override { gNavDataManager = &lists; }
+    static constexpr int32_t kFrameWidth = 400;
+    static constexpr int32_t kFrameHeight = 120;
+
+    // The pages are sized on a screen they fit in.
+    void SetUp() override
+    {
+        gNavDataManager = &lists;
+        gFrameBuffer.xMin = 0;
+        gFrameBuffer.yMin = 0;
+        gFrameBuffer.xMax = kFrameWidth - 1;
+        gFrameBuffer.yMax = kFrameHeight - 1;
+    }
+
+    // The focus page as drawn at full size with its fields, cell by cell.
+    void render(gps_test::CTextGrid& grid) const
+    {
+        grid.clear();
+        gps->drawReceiver(0, 0);
+    }
+    // A page's own drawing, without its fields on top.
+    static void drawPage(CGPSPage& page, gps_test::CTextGrid& grid)
+    {
+        grid.clear();
+        page.Draw();
+    }
 
     void addAirport(const SAirportSpec& spec)
     {
@@ -139,8 +180,10 @@ protected:
     // The last airport added, with changes to its record.
     CRecordBuilder& lastAirport() { return airportRecords.back(); }
 
+    // A variation of 0 would be the magnetic model's, which the scratch
+    // folder does not hold.
     void addNavaid(const char* key, const char* ident, int32_t type, double frequency, const SPosition& position,
-                   double variation = 0.0)
+                   double variation = 1.0)
     {
         CRecordBuilder record =
             nav_tables::navaid(key, ident, type, frequency, position.latitude, position.longitude.value());
@@ -184,6 +227,9 @@ protected:
 
     test_support::TempFolder folder;
     test_support::CurrentFolder current { folder.path() };
+    test_support::MappedFrame frame { kFrameWidth, kFrameHeight, 32 };
+    test_support::RestoredValue<FrameBufferDesc> savedBuffer { gFrameBuffer };
+    SReceiverGlobals receiverGlobals;
     test_support::RestoredValue<CNavDataManager*> manager { gNavDataManager };
     CNavDataManager lists;
     nav_tables::STables tables;

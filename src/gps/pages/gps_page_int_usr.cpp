@@ -49,6 +49,12 @@ CGPSPageUSR::CGPSPageUSR()
     firstPageNumber = 0;
     pageCount = 1;
     groupIndicator = kGroupUSR;
+    identField.SetLength(5);
+    referenceField.SetLength(5);
+    latLonPrompt.SetLength(13);
+    radialDistancePrompt.SetLength(13);
+    presentPositionPrompt.SetLength(12);
+    for (auto& field : remarkFields) field.SetLength(16);
 }
 
 int32_t CGPSPageUSR::GetPageType() const { return CKLN89GPSRadio::kPageUSR; }
@@ -68,12 +74,6 @@ void CGPSPageUSR::SetRadio(CKLN89GPSRadio* owner)
         int32_t row;
         int32_t column;
     };
-    identField.SetLength(5);
-    referenceField.SetLength(5);
-    latLonPrompt.SetLength(13);
-    radialDistancePrompt.SetLength(13);
-    presentPositionPrompt.SetLength(12);
-    for (auto& field : remarkFields) field.SetLength(16);
     const SPlace places[] = {
         { &identField, 0, 8 },          { &latLonPrompt, 1, 8 },       { &radialDistancePrompt, 2, 8 },
         { &presentPositionPrompt, 3, 8 }, { &latitudeField, 1, 10 },   { &longitudeField, 2, 10 },
