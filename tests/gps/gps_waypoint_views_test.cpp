@@ -385,7 +385,9 @@ TEST_F(NavaidPageTest, IntersectionAndUserPagesHaveNoData)
     // shows.
     for (int32_t i = 0; i < user.GetChildCount(); ++i) {
         const CComponent* child = user.GetChild(i);
-        if (child != &user.GetPageNumberField()) EXPECT_FALSE(child->IsVisible()) << i;
+        if (child != &user.GetPageNumberField()) {
+            EXPECT_FALSE(child->IsVisible()) << i;
+        }
     }
     EXPECT_EQ(user.GetChildCount(), 17);
 }
