@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/math/math_util.h"
 #include "foundation/math/units.h"
 #include "gps/pages/gps_page_direct_to.h"
 #include "gps/radio/gps_check.h"
@@ -25,6 +26,7 @@ constexpr int32_t kMaxFuelShown = 10000;
 constexpr int32_t kMaxDistanceShown = 9999;
 constexpr int32_t kMaxElapsedHours = 9;
 constexpr int32_t kMaxCountdownHours = 10;
+constexpr double kCalBearingTolerance = 0.01;
 
 void place(CGPSPage& page, CGPSPageField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
            int32_t length, bool add)
@@ -369,8 +371,11 @@ void CGPSPageCAL::drawTrip()
         drawCell(*this, 3, 11, formatText("%s ETE -:--", velocity));
         return;
     }
-    const float magVar = gps->magneticVariationAt(from);
-    drawCell(*this, 1, 8, formatText("%03d^", static_cast<int32_t>(CKLN89GPSRadio::bearingBetween(from, to, magVar))));
+    // Magnetic with the variation at the from-point; a bearing a hair short
+    // of a whole degree, as a due-north leg gives, counts as that degree.
+    const double bearing = CKLN89GPSRadio::bearingBetween(from, to, gps->magneticVariationAt(from));
+    const auto degrees = static_cast<int32_t>(WrapDegrees360(bearing) + kCalBearingTolerance) % 360;
+    drawCell(*this, 1, 8, formatText("%03d^", degrees));
     auto distance = static_cast<int32_t>(CKLN89GPSRadio::distanceBetween(from, to) * gps->getDistanceFactor());
     if (distance > kMaxDistanceShown) distance = kMaxDistanceShown;
     drawCell(*this, 2, 7, formatText("%4d%s ESA   NA", distance, gps->getDistanceUnitsText()));

@@ -232,12 +232,12 @@ void CGPSPageOTH::drawReserve()
     CKLN89GPSRadio* gps = getRadio();
     const char* unit = gps->getDistanceUnitsText();
     drawCell(*this, 0, 7, "Fuel Reserv:");
-    if (gps->getFuelOnBoard() < gps->getReserveFuel()) {
+    // No figures below the reserve or too slow to measure. The dashes fit
+    // the row's 16 cells: an endurance is a time, with no distance unit.
+    if (gps->getFuelOnBoard() < gps->getReserveFuel() ||
+        gps->trueAirspeed() * kKnotsPerFootPerSecond <= kSpeedThresholdKnots) {
         drawCell(*this, 1, 7, "Endurance  --:--");
         drawCell(*this, 2, 7, formatText("Range     ----%s", unit));
-    } else if (gps->trueAirspeed() * kKnotsPerFootPerSecond <= kSpeedThresholdKnots) {
-        drawCell(*this, 1, 7, formatText("Endurance  ----%s", unit));
-        drawCell(*this, 2, 7, formatText("Range      ----%s", unit));
     } else {
         const auto minutes = static_cast<int32_t>(gps->getEndurance() / 60.0F);
         drawCell(*this, 1, 7, formatText("Endurance  %2d:%02d", (minutes - minutes % 60) / 60 % 24, minutes % 60));
