@@ -17,6 +17,7 @@
 using gps_pages::drawCell;
 using gps_pages::drawCellChar;
 using gps_pages::formatText;
+using gps_pages::placeField;
 
 namespace {
 
@@ -27,15 +28,6 @@ constexpr int32_t kMaxDistanceShown = 9999;
 constexpr int32_t kMaxElapsedHours = 9;
 constexpr int32_t kMaxCountdownHours = 10;
 constexpr double kCalBearingTolerance = 0.01;
-
-void place(CGPSPage& page, CGPSPageField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
-           int32_t length, bool add)
-{
-    field.SetRadio(owner);
-    if (length > 0) field.SetLength(length);
-    field.SetCell(row, column);
-    if (add) page.AddChild(&field);
-}
 
 void placeNumber(CGPSPage& page, CGPSIntField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
                  int32_t minimum, int32_t maximum, int32_t value, bool add)
@@ -51,7 +43,7 @@ void placeNumber(CGPSPage& page, CGPSIntField& field, CKLN89GPSRadio* owner, int
 void placeLabel(CGPSPage& page, CGPSBlinkField& field, CKLN89GPSRadio* owner, const char* text, int32_t row,
                 int32_t column, bool add)
 {
-    place(page, field, owner, row, column, static_cast<int32_t>(std::strlen(text)), add);
+    placeField(page, field, owner, row, column, static_cast<int32_t>(std::strlen(text)), add);
     field.SetText(text);
 }
 
@@ -94,17 +86,17 @@ void CGPSPageCAL::SetRadio(CKLN89GPSRadio* owner)
     pageNumberField.SetStateCount(pageCount);
     UpdatePageNumberField();
 
-    place(*this, fromKindField, owner, 0, 13, 2, add);
+    placeField(*this, fromKindField, owner, 0, 13, 2, add);
     fromKindField.SetText("Fr");
-    place(*this, toKindField, owner, 1, 13, 2, add);
+    placeField(*this, toKindField, owner, 1, 13, 2, add);
     toKindField.SetText("To");
-    place(*this, fromIdentField, owner, 0, 16, 5, add);
-    place(*this, toIdentField, owner, 1, 16, 5, add);
+    placeField(*this, fromIdentField, owner, 0, 16, 5, add);
+    placeField(*this, toIdentField, owner, 1, 16, 5, add);
     placeNumber(*this, tripSpeedField, owner, 3, 8, 0, 999, 130, add);
     placeNumber(*this, fuelFlowField, owner, 2, 10, 0, 999, 10, add);
     placeNumber(*this, reserveField, owner, 2, 18, 0, 999, 5, add);
 
-    place(*this, timeZoneField, owner, 0, 13, 0, add);
+    placeField(*this, timeZoneField, owner, 0, 13, 0, add);
     placeNumber(*this, alarmHourField, owner, 1, 18, 0, 23, 0, add);
     placeNumber(*this, alarmMinuteField, owner, 1, 20, 0, 59, 0, add);
     placeNumber(*this, countdownHourField, owner, 2, 18, 0, 9, 0, add);
@@ -113,7 +105,7 @@ void CGPSPageCAL::SetRadio(CKLN89GPSRadio* owner)
         field->FillDashes();
         field->SetEnabled(false);
     }
-    place(*this, elapsedField, owner, 3, 18, 4, add);
+    placeField(*this, elapsedField, owner, 3, 18, 4, add);
     elapsedField.SetEnabled(false);
 
     placeNumber(*this, indicatedAltField, owner, 1, 14, -3020, 30450, 900, add);
@@ -127,7 +119,7 @@ void CGPSPageCAL::SetRadio(CKLN89GPSRadio* owner)
     pressureAltField.SetDelta(1);
     RecomputePressureAltitude();
     placeNumber(*this, temperatureField, owner, 2, 17, 0, 99, 14, add);
-    place(*this, temperatureSignField, owner, 2, 16, 1, add);
+    placeField(*this, temperatureSignField, owner, 2, 16, 1, add);
     temperatureSignField.SetTexts(kSignTexts, 2);
     placeLabel(*this, tempLabel, owner, "Temp", 2, 7, add);
     placeLabel(*this, denLabel, owner, "Den", 3, 7, add);
@@ -140,12 +132,12 @@ void CGPSPageCAL::SetRadio(CKLN89GPSRadio* owner)
     placeNumber(*this, headingField, owner, 1, 17, 0, 359, 22, add);
     placeLabel(*this, hdgLabel, owner, "Hdg", 1, 7, add);
 
-    place(*this, sunIdentField, owner, 0, 7, 5, add);
+    placeField(*this, sunIdentField, owner, 0, 7, 5, add);
     sunIdentField.SetText("KDFW");
     sunDateField.SetRadio(owner);
     sunDateField.placeAtCell(1, 7);
     if (add) AddChild(&sunDateField);
-    place(*this, sunTimeZoneField, owner, 1, 20, 0, add);
+    placeField(*this, sunTimeZoneField, owner, 1, 20, 0, add);
     fieldsAdded = true;
 
     if (gSituation) gSituation->GetTimeOfDay(timerStart);

@@ -67,10 +67,7 @@ void CGPSPageDIRECTTO::SetRadio(CKLN89GPSRadio* owner)
     identEdited = 0;
     noSuchDuration = noSuchTime = kNoSuchSeconds;
     SetInitials("DIR");
-    identField.SetRadio(owner);
-    identField.SetLength(kIdentLength);
-    identField.SetCell(kIdentRow, kIdentColumn);
-    if (!fieldsAdded) AddChild(&identField);
+    gps_pages::placeField(*this, identField, owner, kIdentRow, kIdentColumn, kIdentLength, !fieldsAdded);
     fieldsAdded = true;
 }
 
@@ -191,12 +188,8 @@ void CGPSPageDUP::SetRadio(CKLN89GPSRadio* owner)
     topIndex = 0;
     dataCount = 0;
     for (int32_t i = 0; i < kRows; ++i) {
-        CGPSBlinkField& field = rowFields[i];
-        field.SetRadio(owner);
-        field.SetLength(13);
-        field.SetCell(i + 1, 10);
-        field.SetVisible(false);
-        if (!fieldsAdded) AddChild(&field);
+        gps_pages::placeField(*this, rowFields[i], owner, i + 1, 10, 13, !fieldsAdded);
+        rowFields[i].SetVisible(false);
     }
     fieldsAdded = true;
 }

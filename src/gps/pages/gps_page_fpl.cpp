@@ -56,21 +56,13 @@ void CGPSPageFPL::SetRadio(CKLN89GPSRadio* owner)
     SetInitials("FPL");
     pageNumberField.SetStateCount(pageCount);
     UpdatePageNumberField();
-    valueModeField.SetRadio(owner);
-    valueModeField.SetLength(3);
-    valueModeField.SetCell(0, 20);
+    gps_pages::placeField(*this, valueModeField, owner, 0, 20, 3, !fieldsAdded);
     valueModeField.SetTexts(kValueModes, 2);
     for (int32_t row = 0; row < kRows; ++row) {
-        rowIdentFields[row].SetRadio(owner);
-        rowIdentFields[row].SetLength(5);
-        rowIdentFields[row].SetCell(row, kRowIdentColumn);
+        gps_pages::placeField(*this, rowIdentFields[row], owner, row, kRowIdentColumn, 5, !fieldsAdded);
         rowIdentFields[row].SetVisible(false);
     }
-    if (!fieldsAdded) {
-        AddChild(&valueModeField);
-        for (CGPSBlinkField& field : rowIdentFields) AddChild(&field);
-        fieldsAdded = true;
-    }
+    fieldsAdded = true;
     if (owner->hasFlightPlan()) owner->setNavigationMode(CKLN89GPSRadio::kFlightPlan);
 }
 

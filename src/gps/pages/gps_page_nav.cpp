@@ -36,15 +36,6 @@ constexpr int32_t kVORTypeMask = 1;
 // The track symbol of the map's data item.
 constexpr const char* kTrackSymbol = "}~";
 
-void attach(CGPSPage& page, CGPSPageField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
-            int32_t length)
-{
-    field.SetRadio(owner);
-    if (length > 0) field.SetLength(length);
-    field.SetCell(row, column);
-    page.AddChild(&field);
-}
-
 CVRKTime timeOfDay()
 {
     CVRKTime now;
@@ -74,25 +65,25 @@ void CGPSPageNAV::SetRadio(CKLN89GPSRadio* owner)
     UpdatePageNumberField();
     referenceRefreshTime = 0.0F;
     if (!fieldsAdded) {
-        attach(*this, cdiField, owner, 1, 8, 0);
-        attach(*this, activeToFromField, owner, 3, 8, 0);
-        attach(*this, presentPositionField, owner, 0, 9, 12);
+        gps_pages::placeField(*this, cdiField, owner, 1, 8, 0);
+        gps_pages::placeField(*this, activeToFromField, owner, 3, 8, 0);
+        gps_pages::placeField(*this, presentPositionField, owner, 0, 9, 12);
         presentPositionField.SetText("PRESENT POSN");
-        attach(*this, referenceIdentField, owner, 2, 15, 5);
-        attach(*this, referenceToFromField, owner, 3, 8, 0);
-        attach(*this, timeZoneField, owner, 0, 13, 0);
-        attach(*this, mapDataField, owner, 3, 1, 5);
+        gps_pages::placeField(*this, referenceIdentField, owner, 2, 15, 5);
+        gps_pages::placeField(*this, referenceToFromField, owner, 3, 8, 0);
+        gps_pages::placeField(*this, timeZoneField, owner, 0, 13, 0);
+        gps_pages::placeField(*this, mapDataField, owner, 3, 1, 5);
         mapDataField.SetStateCount(kDataStateCount);
         mapDataField.SetState(1);
-        attach(*this, mapRangeField, owner, 3, 7, 4);
+        gps_pages::placeField(*this, mapRangeField, owner, 3, 7, 4);
         mapRangeField.SetStateCount(kRangeStateCount);
         mapRangeField.SetState(12);
-        attach(*this, mapMenuField, owner, 2, 7, 5);
+        gps_pages::placeField(*this, mapMenuField, owner, 2, 7, 5);
         mapMenuField.SetText("Menu?");
-        attach(*this, mapVorField, owner, 0, 11, 3);
+        gps_pages::placeField(*this, mapVorField, owner, 0, 11, 3);
         mapVorField.SetTexts(kOnOff, 2);
         mapVorField.SetState(1);
-        attach(*this, mapAirportField, owner, 1, 11, 3);
+        gps_pages::placeField(*this, mapAirportField, owner, 1, 11, 3);
         mapAirportField.SetTexts(kOnOff, 2);
         mapAirportField.SetState(1);
         fieldsAdded = true;

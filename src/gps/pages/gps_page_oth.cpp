@@ -44,23 +44,16 @@ void CGPSPageOTH::SetRadio(CKLN89GPSRadio* owner)
     SetInitials("OTH");
     pageNumberField.SetStateCount(pageCount);
     UpdatePageNumberField();
-    for (int32_t row = 0; row < kListRows; ++row) {
-        listRowFields[row].SetRadio(owner);
-        listRowFields[row].SetLength(5);
-        listRowFields[row].SetCell(row + 1, 13);
-    }
-    reserveField.SetRadio(owner);
+    const bool add = !fieldsAdded;
+    for (int32_t row = 0; row < kListRows; ++row)
+        gps_pages::placeField(*this, listRowFields[row], owner, row + 1, 13, 5, add);
+    gps_pages::placeField(*this, reserveField, owner, 0, 19, 0, add);
     reserveField.SetMaximum(9999);
     reserveField.SetMinimum(0);
     reserveField.SetCell(0, 19);
     reserveField.SetValue(0);
-    liquidUnitsField.SetRadio(owner);
-    if (!fieldsAdded) {
-        for (CGPSBlinkField& field : listRowFields) AddChild(&field);
-        AddChild(&reserveField);
-        AddChild(&liquidUnitsField);
-        fieldsAdded = true;
-    }
+    gps_pages::placeField(*this, liquidUnitsField, owner, 0, 20, 0, add);
+    fieldsAdded = true;
     initialFuelOnBoard = owner->getFuelOnBoard();
     publishReserve();
     UpdateFields();

@@ -5,6 +5,7 @@
 
 #include "foundation/time/vrk_time.h"
 #include "gps/fields/gps_component_base.h"
+#include "gps/pages/gps_page.h"
 #include "gps/radio/kln89_radio.h"
 
 namespace gps_pages {
@@ -27,6 +28,15 @@ void drawCell(const CGPSComponentBase& page, int32_t row, int32_t column, const 
 void drawCellChar(const CGPSComponentBase& page, int32_t row, int32_t column, int32_t ch)
 {
     if (page.hasRadio()) page.getRadio()->drawChar(page, row, column, ch);
+}
+
+void placeField(CGPSPage& page, CGPSPageField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
+                int32_t length, bool add)
+{
+    field.SetRadio(owner);
+    if (length > 0) field.SetLength(length);
+    field.SetCell(row, column);
+    if (add) page.AddChild(&field);
 }
 
 bool samePlace(const SPosition& a, const SPosition& b)

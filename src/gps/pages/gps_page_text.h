@@ -11,6 +11,8 @@
 
 class CGPSComponentBase;
 class CGPSPage;
+class CGPSPageField;
+class CKLN89GPSRadio;
 
 namespace gps_pages {
 
@@ -19,6 +21,11 @@ std::string formatText(const char* pattern, ...) __attribute__((format(printf, 1
 // The text at a character cell of the page, in the current colour.
 void drawCell(const CGPSComponentBase& page, int32_t row, int32_t column, const std::string& text);
 void drawCellChar(const CGPSComponentBase& page, int32_t row, int32_t column, int32_t ch);
+
+// Attaches a field to the receiver, gives it its length (0 keeps the
+// field's own) and its cell, and, when `add`, makes it a child of the page.
+void placeField(CGPSPage& page, CGPSPageField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
+                int32_t length, bool add = true);
 
 // Latitude and longitude only: a record's altitude is its elevation.
 bool samePlace(const SPosition& a, const SPosition& b);
