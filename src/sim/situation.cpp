@@ -423,6 +423,7 @@ void CSituation::AddAirport(CWorldObject* airport)
 void CSituation::RemoveWorldObject(CWorldObject* object, bool deleteObject)
 {
     if (!object) return;
+    CloseWindowsOfSubject(object);
     ForgetMouseObject(object);
     callHook(gSituationHooks.forgetSelectedObject, object);
     mAirports.remove(object);

@@ -11,6 +11,7 @@
 // (through the world objects' situation hooks).
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "foundation/objects/event_message.h"
@@ -310,6 +311,9 @@ public:
     void RemoveWindow(CFloatingWindow* window, bool activateNext);
     void CloseWindow(CFloatingWindow* window, bool activateNext);
     void CloseWindowsByTag(STag tag);
+    // Closes the windows the situation made for an object (its toggles'
+    // subjects): they read the object while they are open.
+    void CloseWindowsOfSubject(const CWorldObject* subject);
     CFloatingWindow* FindWindowByTag(STag tag) const;
     int CountWindowsByTag(STag tag) const;
     bool HasWindow(const CFloatingWindow* window) const;
@@ -597,6 +601,8 @@ private:
 
     // Windows and the mouse.
     std::vector<CFloatingWindow*> mWindows;
+    // The object each window made by a toggle shows, while it is listed.
+    std::vector<std::pair<CFloatingWindow*, const CWorldObject*>> mWindowSubjects;
     CFloatingWindow* mDragWindow = nullptr;
     CFloatingWindow* mDrawingWindow = nullptr;
     // The start loaded the windows' frame pictures: they go with the situation.

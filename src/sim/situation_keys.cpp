@@ -184,7 +184,10 @@ bool CSituation::CloseToggledWindow(uint32_t tag)
 void CSituation::ToggleWindow(uint32_t tag, CWorldObject* subject, bool place, bool activate)
 {
     if (CloseToggledWindow(tag)) return;
-    if (CFloatingWindow* window = createWindowOfClass(tag, subject)) AddWindow(window, place, activate);
+    CFloatingWindow* window = createWindowOfClass(tag, subject);
+    if (!window) return;
+    AddWindow(window, place, activate);
+    if (subject && HasWindow(window)) mWindowSubjects.emplace_back(window, subject);
 }
 
 void CSituation::ToggleCameraWindow()

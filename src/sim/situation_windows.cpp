@@ -101,6 +101,7 @@ void CSituation::RemoveWindow(CFloatingWindow* window, bool activateNext)
     const auto found = std::find(mWindows.begin(), mWindows.end(), window);
     if (found == mWindows.end()) return;
     mWindows.erase(found);
+    std::erase_if(mWindowSubjects, [&](const auto& entry) { return entry.first == window; });
     if (gControlEventManager && gControlEventManager->GetFocusOwner() == window)
         gControlEventManager->SetFocusOwner(gUserObject);
     if (isRadioWindow(window)) NumberRadioWindows();
@@ -121,6 +122,21 @@ void CSituation::CloseWindowsByTag(STag tag)
 {
     // Closing may open or close others: the list is searched again each time.
     while (CFloatingWindow* window = FindWindowByTag(tag)) CloseWindow(window, true);
+}
+
+void CSituation::CloseWindowsOfSubject(const CWorldObject* subject)
+{
+    if (!subject) return;
+    // Closing takes the window off both lists: search again each time.
+    for (;;) {
+        const auto found = std::find_if(mWindowSubjects.begin(), mWindowSubjects.end(),
+                                        [&](const auto& entry) { return entry.second == subject; });
+        if (found == mWindowSubjects.end()) return;
+        CFloatingWindow* window = found->first;
+        mWindowSubjects.erase(found);
+        window->OnClose();
+        CloseWindow(window, true);
+    }
 }
 
 CFloatingWindow* CSituation::FindWindowByTag(STag tag) const

@@ -461,13 +461,7 @@ TEST_F(KLN89ReceiverTest, DrawsItsDisplayAtEachScale)
 
 // ---------------------------------------------------------------- fuel
 
-class CFixedFuelComputer : public CFuelManagement {
-public:
-    double GetFuelRemaining() const override { return onBoard; }
-    double GetFuelFlow() const override { return flow; }
-    double onBoard = 300.0;  // lb
-    double flow = 0.05;      // lb/s
-};
+using gps_test::CFixedFuelComputer;
 
 TEST(KLN89Fuel, FiguresFromTheFuelComputer)
 {

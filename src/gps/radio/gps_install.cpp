@@ -5,6 +5,8 @@
 #include "foundation/objects/type_registry.h"
 #include "gps/radio/gps_radio.h"
 #include "gps/radio/kln89_radio.h"
+#include "gps/window/gps_window.h"
+#include "sim/windows/window_classes.h"
 
 namespace {
 
@@ -17,4 +19,6 @@ void installGps()
 {
     setTypeCreator('subs', 'vgps', &createVirtualGPS);
     setTypeCreator('subs', 'gpsr', &createKLN89);
+    // The window of the situation's GPS key.
+    registerWindowClass(CGPSWindow::kWindowTag, &createGPSWindow);
 }

@@ -1,0 +1,74 @@
+#pragma once
+// CGPSWindow ('gpwn'): a floating window that shows the aircraft's KLN 89
+// at full size on a picture of its face, and turns clicks on the face's
+// keys and knob into the receiver's button codes. It holds no receiver state:
+// it finds the receiver again on every draw and every mouse event, so that a
+// receiver gone with its aircraft is never read.
+#include <cstdint>
+
+#include "render/images/packed_bitmap.h"
+#include "shell/ui/text_button.h"
+#include "shell/windows/floating_window.h"
+
+class CKLN89GPSRadio;
+class CMouseCursor;
+class CVehicle;
+class CWorldObject;
+class StringList;
+
+class CGPSWindow : public CFloatingWindow {
+public:
+    static constexpr uint32_t kWindowTag = 'gpwn';
+    static constexpr int32_t kWidth = 525;
+    static constexpr int32_t kHeight = 163;
+    // The receiver's display inside the window.
+    static constexpr int32_t kDisplayX = 102;
+    static constexpr int32_t kDisplayY = 24;
+    static constexpr int32_t kKeyCount = 21;
+    // A key's rectangle in the window (inclusive) and the code it presses;
+    // the knob (the first key) presses 1 with the left button, 0 with the
+    // right.
+    struct SKey {
+        int32_t left, top, right, bottom;
+        int32_t code;
+    };
+    static const SKey kKeys[kKeyCount];
+    static constexpr const char* kOffPicture = "gps_off.pbm";
+    static constexpr const char* kOnPicture = "gps_on.pbm";
+
+    // At (x, y); it makes itself 525 × 163 whatever the size asked.
+    CGPSWindow(CKLN89GPSRadio* radio, int32_t x, int32_t y, int32_t width, int32_t height, CVehicle* owner);
+    ~CGPSWindow() override;
+
+    // The two pictures of the face, for the archive tools.
+    static void AddArtFiles(StringList& files);
+    // The aircraft's receiver ('gpsr', unit 1), null without one.
+    static CKLN89GPSRadio* FindReceiver(const CVehicle* aircraft);
+
+    // The face, lit while the receiver is powered and on, the receiver's
+    // display over it, then the frame.
+    void DrawWindow() override;
+    // Events go to the receiver's display, and single clicks on the keys
+    // press their codes.
+    int OnMouseEvent(SComponentEvent& event) override;
+    // The finger over a key.
+    int OnMouseMove(int32_t x, int32_t y) override;
+    int WantsAutoPlacement() override { return 1; }
+
+    CKLN89GPSRadio* GetReceiver() const { return gpsRadioPtr; }
+    const CVehicle* GetOwner() const { return owner; }
+    bool IsOverKey() const { return overKey != 0; }
+
+private:
+    CPackedBitmap offBitmap;
+    CPackedBitmap onBitmap;
+    CInvisibleButton keys[kKeyCount];
+    CMouseCursor* fingerCursor = nullptr;
+    CVehicle* owner = nullptr;
+    CKLN89GPSRadio* gpsRadioPtr = nullptr;
+    int32_t overKey = 0;
+};
+
+// The window class of 'gpwn': the receiver of an aircraft (a vehicle with
+// one), null for anything else.
+CFloatingWindow* createGPSWindow(CWorldObject* subject);
