@@ -1,6 +1,6 @@
 #pragma once
 // A KLN 89 whose pages record what they hear: the button codes handed to
-// them and their updates, in order.
+// them and their updates, in order, and where they were clicked.
 #include <memory>
 #include <vector>
 
@@ -32,9 +32,16 @@ public:
     void Update(double) override { log->push_back({ pageType, kUpdateHeard }); }
     int OnMouseEvent(SComponentEvent& event) override
     {
-        if (event.IsSingleClick()) log->push_back({ pageType, kClickHeard });
+        if (event.IsSingleClick()) {
+            log->push_back({ pageType, kClickHeard });
+            clickX = event.x;
+            clickY = event.y;
+        }
         return 1;
     }
+    // Where the last single click was, in display pixels.
+    int32_t clickX = -1;
+    int32_t clickY = -1;
 
 private:
     int32_t pageType;

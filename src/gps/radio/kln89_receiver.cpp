@@ -334,6 +334,12 @@ void CKLN89GPSRadio::pressButton(int32_t code)
         break;
     }
     if (receiverState == kStateINIT) return;
+    // ALT on the altitude page is the page's own: it leaves the page (the
+    // switch to the page shown would do nothing).
+    if (code == kButtonALT && focusPage == getPage(kPageALT)) {
+        focusPage->HandleButton(&code);
+        return;
+    }
     if (const int32_t type = pageOfButton(kPageButtons, std::size(kPageButtons), code)) {
         setFocusPage(getPage(type));
         return;

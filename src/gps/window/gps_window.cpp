@@ -14,37 +14,14 @@ namespace {
 
 constexpr uint32_t kFrameBitsCleared = CFloatingWindow::kShowTitle | CFloatingWindow::kShowGrip |
     CFloatingWindow::kShowBorder;
-constexpr int kKnob = 0;
+using gps_face::kKeys;
+using gps_face::kKnob;
 constexpr int32_t kKnobLeftCode = CKLN89GPSRadio::kButtonLeft;
 constexpr int32_t kKnobRightCode = CKLN89GPSRadio::kButtonRight;
 constexpr int32_t kLeftButton = 1;
 constexpr int32_t kRightButton = 2;
 
 } // namespace
-
-const CGPSWindow::SKey CGPSWindow::kKeys[kKeyCount] = {
-    { 443, 76, 505, 153, kKnobLeftCode },  // the knob: the button decides
-    { 52, 96, 89, 153, 10 },               // power
-    { 106, 130, 145, 153, 2 },             // MSG
-    { 152, 130, 189, 153, 3 },             // no function
-    { 197, 130, 234, 153, 4 },             // ALT
-    { 241, 130, 279, 153, 5 },             // NRST
-    { 285, 130, 323, 153, 6 },             // D->
-    { 330, 130, 368, 153, 7 },             // CLR
-    { 376, 130, 414, 153, 8 },             // ENT
-    { 452, 37, 492, 60, 9 },               // CRSR
-    { 107, 108, 135, 125, 15 },            // APT
-    { 135, 108, 163, 125, 16 },            // VOR
-    { 163, 108, 191, 125, 17 },            // NDB
-    { 191, 108, 219, 125, 18 },            // INT
-    { 219, 108, 247, 125, 19 },            // USR
-    { 247, 108, 275, 125, 20 },            // ACT
-    { 275, 108, 303, 125, 21 },            // NAV
-    { 303, 108, 331, 125, 22 },            // FPL
-    { 331, 108, 359, 125, 23 },            // CAL
-    { 359, 108, 387, 125, 24 },            // SET
-    { 387, 108, 415, 125, 25 },            // OTH
-};
 
 CGPSWindow::CGPSWindow(CKLN89GPSRadio* radio, int32_t x, int32_t y, int32_t width, int32_t height, CVehicle* aircraft)
     : CFloatingWindow(x, y, width, height, STag(kWindowTag))

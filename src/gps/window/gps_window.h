@@ -8,6 +8,7 @@
 
 #include "render/images/packed_bitmap.h"
 #include "shell/ui/text_button.h"
+#include "shell/windows/gps_face_layout.h"
 #include "shell/windows/floating_window.h"
 
 class CKLN89GPSRadio;
@@ -19,22 +20,14 @@ class StringList;
 class CGPSWindow : public CFloatingWindow {
 public:
     static constexpr uint32_t kWindowTag = 'gpwn';
-    static constexpr int32_t kWidth = 525;
-    static constexpr int32_t kHeight = 163;
+    static constexpr int32_t kWidth = gps_face::kWidth;
+    static constexpr int32_t kHeight = gps_face::kHeight;
     // The receiver's display inside the window.
-    static constexpr int32_t kDisplayX = 102;
-    static constexpr int32_t kDisplayY = 24;
-    static constexpr int32_t kKeyCount = 21;
-    // A key's rectangle in the window (inclusive) and the code it presses;
-    // the knob (the first key) presses 1 with the left button, 0 with the
-    // right.
-    struct SKey {
-        int32_t left, top, right, bottom;
-        int32_t code;
-    };
-    static const SKey kKeys[kKeyCount];
-    static constexpr const char* kOffPicture = "gps_off.pbm";
-    static constexpr const char* kOnPicture = "gps_on.pbm";
+    static constexpr int32_t kDisplayX = gps_face::kDisplayX;
+    static constexpr int32_t kDisplayY = gps_face::kDisplayY;
+    static constexpr int32_t kKeyCount = gps_face::kKeyCount;
+    static constexpr const char* kOffPicture = gps_face::kOffPicture;
+    static constexpr const char* kOnPicture = gps_face::kOnPicture;
 
     // At (x, y); it makes itself 525 × 163 whatever the size asked.
     CGPSWindow(CKLN89GPSRadio* radio, int32_t x, int32_t y, int32_t width, int32_t height, CVehicle* owner);

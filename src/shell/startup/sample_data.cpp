@@ -14,6 +14,7 @@
 #include "shell/startup/global_fonts.h"
 #include "shell/controls/key_manager.h"
 #include "shell/startup/settings.h"
+#include "shell/windows/gps_face_layout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -541,6 +542,72 @@ bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& i
     return std::fclose(file) == 0;
 }
 
+// The KLN 89's face: a dark body with its display area (black, or lit with
+// a lit frame), every key outlined and labelled, and the knob as a ring.
+SArtImage gpsFace(bool lit)
+{
+    using namespace gps_face;
+    constexpr uint8_t kBlack = 10;   // red 0, green 0, blue 0 of the colour cube
+    constexpr uint8_t kAmber = 202;  // red 5, green 2, blue 0
+    SArtImage image(kWidth, kHeight);
+    std::fill(image.pixels.begin(), image.pixels.end(), kBoxFill);
+    auto outline = [&](int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t colour) {
+        for (int32_t x = left; x <= right; ++x) image.at(x, top) = image.at(x, bottom) = colour;
+        for (int32_t y = top; y <= bottom; ++y) image.at(left, y) = image.at(right, y) = colour;
+    };
+    for (int32_t edge = 0; edge < 2; ++edge)
+        outline(edge, edge, kWidth - 1 - edge, kHeight - 1 - edge, kBoxEdge);
+    // The display, and a frame two pixels wide around it that is lit too.
+    const int32_t right = kDisplayX + kDisplayWidth - 1;
+    const int32_t bottom = kDisplayY + kDisplayHeight - 1;
+    for (int32_t y = kDisplayY; y <= bottom; ++y)
+        for (int32_t x = kDisplayX; x <= right; ++x) image.at(x, y) = lit ? kAmber : kBlack;
+    for (int32_t edge = 1; edge <= 2; ++edge)
+        outline(kDisplayX - edge, kDisplayY - edge, right + edge, bottom + edge, lit ? kAmber : kBoxEdge);
+    for (const SKey& key : kKeys) {
+        outline(key.left, key.top, key.right, key.bottom, kBoxEdge);
+        const int32_t width = key.right - key.left - 1;
+        const int32_t height = key.bottom - key.top - 1;
+        const STextInk text = textInk(key.label, width - 2, height - 2, std::min(height - 2, 12));
+        const int32_t left = key.left + 1 + (width - text.width) / 2;
+        const int32_t top = key.top + 1 + (height - text.height) / 2;
+        for (int32_t y = 0; y < text.height; ++y)
+            for (int32_t x = 0; x < text.width; ++x)
+                if (text.at(x, y)) image.at(left + x, top + y) = kWhite;
+    }
+    // The knob: two rings in its rectangle.
+    const SKey& knob = kKeys[kKnob];
+    const int32_t cx = (knob.left + knob.right) / 2;
+    const int32_t cy = (knob.top + knob.bottom) / 2;
+    for (int32_t y = knob.top + 1; y < knob.bottom; ++y)
+        for (int32_t x = knob.left + 1; x < knob.right; ++x) {
+            const int32_t d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if ((d >= 26 * 26 && d <= 28 * 28) || (d >= 14 * 14 && d <= 15 * 15)) image.at(x, y) = kWhite;
+        }
+    return image;
+}
+
+// The finger over a key: a raised forefinger on a fist, white with a dark
+// edge, its tip the hot spot.
+SArtImage fingerCursor()
+{
+    constexpr int32_t kW = 14;
+    constexpr int32_t kH = 19;
+    auto inShape = [](int32_t x, int32_t y) {
+        const bool finger = x >= 4 && x <= 7 && y >= 0 && y <= 9;
+        const bool fist = x >= 1 && x <= 12 && y >= 8 && y < kH;
+        return finger || fist;
+    };
+    SArtImage image(kW, kH);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+            if (!inShape(x, y)) continue;
+            const bool edge = !inShape(x - 1, y) || !inShape(x + 1, y) || !inShape(x, y - 1) || !inShape(x, y + 1);
+            image.at(x, y) = edge ? kTextBackdrop + 1 : kWhite;
+        }
+    return image;
+}
+
 // The glass flight display's speed digits: ten 8 x 14 glyphs side by side
 // in one raw 80 x 14 image, ink 255, drawn as seven-segment digits.
 std::vector<uint8_t> flightDisplayDigits()
@@ -762,7 +829,7 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
         {"mpcross.csr", "cros", "mpcross.pbm", crossCursor(false), 7, 7},
         {"mprange.csr", "rang", "mprange.pbm", crossCursor(true), 7, 7},
         {"mphand.csr", "hand", "mphand.pbm", edgedBox(14, 14, kWhite, kTextBackdrop + 1), 7, 7},
-        {"mpfinger.csr", "fngr", "mpfinger.pbm", arrowCursor(), 0, 0},
+        {"mpfinger.csr", "fngr", "mpfinger.pbm", fingerCursor(), 5, 0},
     };
     for (const SCursorFile& cursor : cursors) {
         write(cursor.picture, {cursor.image}, false);
@@ -771,6 +838,9 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
             "\r\n<endo>\r\n";
         ok = ok && writeBytes(std::string("Data/") + cursor.file, std::vector<uint8_t>(items.begin(), items.end()));
     }
+    // The GPS window's face, with a dark and with a lit display.
+    write(gps_face::kOffPicture, {gpsFace(false)}, false);
+    write(gps_face::kOnPicture, {gpsFace(true)}, false);
     ok = ok && writeBytes("art/pfdfont.raw", flightDisplayDigits());
     ok = writeVectorMapArt(write) && ok;
     return ok;
