@@ -10,12 +10,18 @@
 #include "gps/gps_pages_fixture.h"
 #include "gps/pages/gps_page_fpl.h"
 #include "gps/pages/gps_page_nav.h"
+#include "scenery/nav_tables.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/navigation/navaid.h"
+#include "support/restored_value.h"
 
 namespace {
 
 using gps_test::CFakeFlightPlan;
 using gps_test::waypoint;
 using R = CKLN89GPSRadio;
+
+const SPosition kOrigin(0, 0, 0);
 
 // Waypoints due north of (0, 0) every 600 arc-seconds (10 nm).
 std::vector<SFlightPlanWaypoint> northward(int32_t count)
@@ -248,6 +254,57 @@ TEST_F(GPSNavPages, MapMenuOpensTheSwitchesAndTheCursorClosesThem)
     EXPECT_FALSE(nav().mapMenuField.IsVisible());
     EXPECT_FALSE(nav().mapVorField.IsVisible());
     EXPECT_FALSE(nav().mapAirportField.IsVisible());
+}
+
+// ---------------------------------------------------------------- reference
+
+// A loaded VOR with its own variation (byte 67), so that none is looked up.
+CNavaid* loadedVOR(const char* key, const char* ident, const SPosition& at)
+{
+    CRecordBuilder record = nav_tables::navaid(key, ident, 0x01, 113.0, at.latitude, at.longitude.value());
+    record.f64(67, 2.0);
+    return new CNavaid(record.as<SNavaidRecord>());
+}
+
+TEST_F(GPSNavPages, ReferenceFollowsTheNearestVOR)
+{
+    test_support::RestoredValue<CNavDataManager*> manager { gNavDataManager };
+    CNavDataManager lists;
+    gNavDataManager = &lists;
+    lists.GetNavaids().add(loadedVOR("N1", "NEAR", SPosition(100, 0, 0)));
+    lists.GetNavaids().add(loadedVOR("N2", "FAR", SPosition(3000, 0, 0)));
+    gps.setFocusPage(&nav());
+    nav().pageNumber = 2;
+    nav().UpdateFields();
+    update();
+    EXPECT_EQ(nav().GetReferenceIdent(), "NEAR");
+    gps_test::CTextGrid& shown = draw(nav());
+    EXPECT_TRUE(shown.has(2, 8, "Ref:"));
+    EXPECT_TRUE(shown.has(2, 15, "NEAR"));
+    EXPECT_TRUE(shown.has(3, 15, " 1.7nm"));
+    // Shown, the reference follows at every update.
+    vehicle.SetPosition(SPosition(2900, 0, 0));
+    update();
+    EXPECT_EQ(nav().GetReferenceIdent(), "FAR");
+    // Elsewhere, only once a minute.
+    gps.setFocusPage(gps.getPage(R::kPageCAL));
+    vehicle.SetPosition(SPosition(0, 0, 0));
+    gps.Update(59.0);
+    EXPECT_EQ(nav().GetReferenceIdent(), "FAR");
+    gps.Update(2.0);
+    EXPECT_EQ(nav().GetReferenceIdent(), "NEAR");
+    // A new active waypoint looks again at once.
+    vehicle.SetPosition(SPosition(2900, 0, 0));
+    gps.setActiveToWaypoint("TO", &kOrigin, 0.0, R::kVOR);
+    EXPECT_EQ(nav().GetReferenceIdent(), "FAR");
+    // CLR empties the identifier: no distance and the prompt.
+    gps.setFocusPage(&nav());
+    press(R::kButtonCLR);
+    EXPECT_TRUE(nav().referenceIdentField.IsBlank());
+    CKLN89GPSRadio::setBlinkTimer(0.0F);
+    gps_test::CTextGrid& cleared = draw(nav());
+    EXPECT_TRUE(cleared.has(3, 15, "----nm"));
+    EXPECT_TRUE(cleared.has(2, 0, "{|"));
 }
 
 // ---------------------------------------------------------------- flight plan

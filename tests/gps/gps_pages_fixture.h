@@ -44,6 +44,24 @@ public:
     float magneticVariationAt(const SPosition&) const override { return 0.0F; }
 };
 
+// The blink phase and text mode all receivers share come back at the end of
+// the scope (every update moves the phase on, a start-up sets the mode).
+class SavedReceiverGlobals {
+public:
+    SavedReceiverGlobals() = default;
+    ~SavedReceiverGlobals()
+    {
+        CKLN89GPSRadio::setBlinkTimer(blink);
+        CKLN89GPSRadio::setTextMode(mode);
+    }
+    SavedReceiverGlobals(const SavedReceiverGlobals&) = delete;
+    SavedReceiverGlobals& operator=(const SavedReceiverGlobals&) = delete;
+
+private:
+    float blink = CKLN89GPSRadio::getBlinkTimer();
+    uint8_t mode = CKLN89GPSRadio::getTextMode();
+};
+
 class GPSPagesTest : public ::testing::Test {
 protected:
     using R = CKLN89GPSRadio;
@@ -105,6 +123,7 @@ protected:
     }
 
     test_support::RestoredValue<CSituation*> savedSituation { gSituation };
+    SavedReceiverGlobals receiverGlobals;
     FakeFlightPlanEntry entry;
     CountedChecks checks;
     CSituation situation;
