@@ -3,13 +3,16 @@
 // drives, and the plan's rows with their distances and symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "gps/gps_pages_fixture.h"
 #include "gps/pages/gps_page_fpl.h"
 #include "gps/pages/gps_page_nav.h"
+#include "render/images/color_tables.h"
 #include "scenery/nav_tables.h"
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/navigation/navaid.h"
@@ -238,7 +241,17 @@ TEST_F(GPSNavPages, MapMenuOpensTheSwitchesAndTheCursorClosesThem)
     nav().pageNumber = 4;
     nav().UpdateFields();
     update();
-    EXPECT_TRUE(nav().HasMapPixels());
+    ASSERT_TRUE(nav().HasMapPixels());
+    {
+        // A palette whose every colour is index 1: whatever the map draws
+        // lights its own picture.
+        std::vector<uint8_t> saved(std::begin(gColorMap), std::end(gColorMap));
+        std::fill(std::begin(gColorMap), std::end(gColorMap), 1);
+        draw(nav());
+        std::copy(saved.begin(), saved.end(), std::begin(gColorMap));
+    }
+    // The aircraft's symbol at least, in the map's own picture.
+    EXPECT_GT(nav().CountMapPixels(), 0);
     press(R::kButtonCRSR);
     ASSERT_EQ(gps.getCursorFlag(), 1);
     EXPECT_TRUE(nav().mapMenuField.IsVisible());

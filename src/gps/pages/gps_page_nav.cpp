@@ -346,25 +346,37 @@ void CGPSPageNAV::drawMap()
 void CGPSPageNAV::drawMapPixels()
 {
     CKLN89GPSRadio* gps = getRadio();
-    if (!mapPixels.pixels) return;
-    // The map needs its font; without the program's fonts there is no map.
-    CBitFont* font = gMicroFont;
-    if (!font) return;
+    // The map is drawn into its own 8-bit picture through the engine's
+    // frame buffer, which maps one level only: under a frame already mapped
+    // there is no map.
+    if (!mapPixels.pixels || gFrameBufferSave.savedXSize != 0) return;
     if (!mapView.IsInitialized()) mapView.Initialize();
     mapView.SetRadius(static_cast<float>(mapPixels.pixX / 2));
     mapView.SetCenter(gps->presentPosition());
     mapView.SetCentered();
+    // The program's micro font; its labels may reach past the picture.
+    CBitFont* font = gMicroFont;
     mapView.SetNormalFont(font);
     mapView.SetHighlightFont(font);
-    const bool setClip = font->clip == 0;
-    if (setClip) font->clip = 1;
+    const bool setClip = font && font->clip == 0;
     mapPixels.fill(0);
-    mapFrameBuffer(mapPixels.currentFrame, mapPixels.pixX, mapPixels.pixY, 8, mapPixels.pixX);
-    CDrawSurface::setFont(font);
-    const CDrawSurface window(0, 0, mapPixels.pixX, mapPixels.pixY);
-    mapView.DrawInRect(0, 0, mapPixels.pixX, mapPixels.pixY, &window);
-    unmapFrameBuffer();
-    if (setClip) font->clip = 0;
+    {
+        struct SMapped {
+            CBitFont* font;
+            bool setClip;
+            ~SMapped()
+            {
+                unmapFrameBuffer();
+                if (setClip) font->clip = 0;
+            }
+        };
+        mapFrameBuffer(mapPixels.currentFrame, mapPixels.pixX, mapPixels.pixY, 8, mapPixels.pixX);
+        const SMapped mapped { font, setClip };
+        if (setClip) font->clip = 1;
+        CDrawSurface::setFont(font);
+        const CDrawSurface window(0, 0, mapPixels.pixX, mapPixels.pixY);
+        mapView.DrawInRect(0, 0, mapPixels.pixX, mapPixels.pixY, &window);
+    }
     gps->setDisplayColor();
     const int32_t step = gps->getDisplayScale() == 0 ? 2 : 1;
     const int32_t left = 7 * gps->getCellWidth() + 1;
@@ -374,6 +386,16 @@ void CGPSPageNAV::drawMapPixels()
             if (row[i] != 0) drawPixel(left + i * step, 1 + j * step);
         }
     }
+}
+
+int32_t CGPSPageNAV::CountMapPixels()
+{
+    int32_t lit = 0;
+    for (int32_t j = 0; mapPixels.pixels && j < mapPixels.pixY; ++j) {
+        const uint8_t* row = mapPixels.pixelAddress(0, j);
+        for (int32_t i = 0; i < mapPixels.pixX; ++i) lit += row[i] != 0 ? 1 : 0;
+    }
+    return lit;
 }
 
 // ---------------------------------------------------------------- input

@@ -58,6 +58,8 @@ public:
     const std::string& GetReferenceIdent() const { return referenceIdent; }
     const SPosition& GetReferencePosition() const { return referencePosition; }
     bool HasMapPixels() const { return mapPixels.pixels != nullptr; }
+    // The map picture's lit pixels, as NAV 4 last drew it.
+    int32_t CountMapPixels();
 
     CGPSCDIField cdiField;
     CGPSToFromField activeToFromField;
