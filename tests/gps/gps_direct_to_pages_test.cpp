@@ -9,6 +9,7 @@
 #include "gps/gps_pages_fixture.h"
 #include "gps/pages/gps_page_apt.h"
 #include "gps/pages/gps_page_direct_to.h"
+#include "gps/pages/gps_page_fpl.h"
 #include "gps/pages/gps_page_nav.h"
 #include "gps/pages/gps_page_navaid.h"
 #include "scenery/nav_tables.h"
@@ -230,6 +231,41 @@ TEST_F(GPSDirectToPages, ClearOnTheDuplicatesGoesBackToAnEmptyDirectTo)
     EXPECT_EQ(gps.getFocusPage(), &direct());
     EXPECT_TRUE(direct().identField.IsBlank());
     EXPECT_TRUE(direct().IsIdentEdited());
+}
+
+// ---------------------------------------------------------------- flight plan clicks
+
+TEST_F(GPSDirectToPages, PlanRowsOpenTheirWaypointPages)
+{
+    SFlightPlanWaypoint airportPoint;
+    airportPoint.kind = STag('sarw');
+    airportPoint.airport =
+        nav_tables::airport("A1", "ABC", "ABC", kAirportABC.latitude, kAirportABC.longitude.value(), 100)
+            .as<SAirportRecord>();
+    SFlightPlanWaypoint vorPoint;
+    vorPoint.kind = STag('snav');
+    vorPoint.identifier = "XYZ";
+    vorPoint.navaid = navaid("N2", "XYZ", 0x01, kVORXYZ).as<SNavaidRecord>();
+    SFlightPlanWaypoint ndbPoint = vorPoint;
+    ndbPoint.identifier = "NDB";
+    ndbPoint.navaid = navaid("N3", "NDB", 0x08, kVORXYZ).as<SNavaidRecord>();
+    plan({ airportPoint, vorPoint, ndbPoint });
+    auto& fpl = page<CGPSPageFPL>(R::kPageFPL);
+    struct SCase {
+        int32_t row;
+        int32_t pageType;
+        const char* ident;
+    };
+    const SCase cases[] = { { 0, R::kPageAPT, "ABC" }, { 1, R::kPageVOR, "XYZ" }, { 2, R::kPageNDB, "NDB" } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.ident);
+        show(fpl);
+        CGPSBlinkField& field = fpl.rowIdentFields[c.row];
+        ASSERT_TRUE(field.IsVisible());
+        click(fpl, field);
+        ASSERT_EQ(gps.getFocusPage()->GetPageType(), c.pageType);
+        EXPECT_EQ(dynamic_cast<CGPSWaypointPage*>(gps.getFocusPage())->GetWaypointIdent(), c.ident);
+    }
 }
 
 // ---------------------------------------------------------------- messages
