@@ -6,18 +6,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gps/gps_screen.h"
 #include "gps/gps_text_grid.h"
 #include "gps/kln89_receiver_fakes.h"
 #include "gps/pages/gps_page.h"
-#include "render/video/frame_buffer.h"
-#include "support/mapped_frame.h"
-#include "support/restored_value.h"
 #include "support/thrown_message.h"
 
 namespace {
@@ -285,12 +282,7 @@ TEST_F(GPSPageFrame, NamesAndOwner)
     EXPECT_EQ(test_support::thrownBy([&] { lone.SetRadio(nullptr); }), "ERROR: CKLN89GPSRadio *owner == NULL");
     // Attached, the page is the display's size (on a screen it fits in)
     // and takes the defaults.
-    test_support::MappedFrame frame(400, 120, 32);
-    test_support::RestoredValue<FrameBufferDesc> savedBuffer(gFrameBuffer);
-    gFrameBuffer.xMin = 0;
-    gFrameBuffer.yMin = 0;
-    gFrameBuffer.xMax = 399;
-    gFrameBuffer.yMax = 119;
+    gps_test::CTestScreen screen;
     page.SetRadio(&receiver);
     int32_t x = -1, y = -1, width = 0, height = 0;
     page.GetRect(x, y, width, height);
@@ -308,52 +300,22 @@ TEST_F(GPSPageFrame, NamesAndOwner)
 
 // ---------------------------------------------------------------- pixels
 
-using PixelSet = std::set<std::pair<int, int>>;
+using PixelSet = gps_test::CTestScreen::PixelSet;
 
-// A screen of 32-bit pixels the page draws into; lit pixels are not black.
+// A screen the page draws into.
 class GPSPagePixels : public GPSPageFrame {
 protected:
-    static constexpr int kWidth = 400;
-    static constexpr int kHeight = 120;
+    ~GPSPagePixels() override { receiver.setDisplayScale(0); }
 
-    GPSPagePixels()
-    {
-        gFrameBuffer.xMin = 0;
-        gFrameBuffer.yMin = 0;
-        gFrameBuffer.xMax = kWidth - 1;
-        gFrameBuffer.yMax = kHeight - 1;
-        savedMode = R::getTextMode();
-    }
-    ~GPSPagePixels() override
-    {
-        R::setTextMode(savedMode);
-        receiver.setDisplayScale(0);
-    }
-
-    void clearScreen()
-    {
-        for (int y = 0; y < kHeight; ++y) std::memset(gFrameBuffer.rows[y], 0, kWidth * 4);
-    }
-    PixelSet lit() const
-    {
-        PixelSet pixels;
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(gFrameBuffer.rows[y]);
-            for (int x = 0; x < kWidth; ++x) {
-                if (row[x] & 0xFFFFFFu) pixels.insert({ x, y });
-            }
-        }
-        return pixels;
-    }
+    void clearScreen() const { screen.clear(); }
+    PixelSet lit() const { return screen.lit(); }
     void setScale(int32_t scale)
     {
         receiver.setDisplayScale(scale);
         page.SetSize(receiver.getDisplayWidth(), receiver.getDisplayHeight());
     }
 
-    test_support::MappedFrame frame { kWidth, kHeight, 32 };
-    test_support::RestoredValue<FrameBufferDesc> savedBuffer { gFrameBuffer };
-    uint8_t savedMode = 0;
+    gps_test::CTestScreen screen;
 };
 
 TEST_F(GPSPagePixels, SeparatorDots)

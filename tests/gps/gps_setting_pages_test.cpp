@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "gps/gps_screen.h"
 #include "gps/gps_text_grid.h"
 #include "gps/kln89_fakes.h"
 #include "gps/pages/gps_alt_page.h"
 #include "gps/pages/gps_set_page.h"
-#include "render/video/frame_buffer.h"
 #include "sim/body/object_weather_base.h"
 #include "sim/body/simulation_hooks.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
-#include "support/mapped_frame.h"
 #include "support/restored_value.h"
 
 namespace {
@@ -44,26 +43,13 @@ public:
 // A started receiver on an aircraft, in navigation, drawn at full size.
 class GPSSettingPages : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 400;
-    static constexpr int kHeight = 120;
-
     GPSSettingPages()
     {
-        gFrameBuffer.xMin = 0;
-        gFrameBuffer.yMin = 0;
-        gFrameBuffer.xMax = kWidth - 1;
-        gFrameBuffer.yMax = kHeight - 1;
         gSituation = &situation;
         gps.start();
         gps.setState(R::kStateNAV);
         gps.setCursorFlag(0);
     }
-    ~GPSSettingPages() override
-    {
-        R::setTextMode(savedMode);
-        R::setBlinkTimer(savedBlink);
-    }
-
     CGPSPageSET& settings() const { return *dynamic_cast<CGPSPageSET*>(gps.getPage(R::kPageSET)); }
     CGPSPageALT& altitude() const { return *dynamic_cast<CGPSPageALT*>(gps.getPage(R::kPageALT)); }
     CGPSPageCTR& centre() const { return *dynamic_cast<CGPSPageCTR*>(gps.getPage(R::kPageCTR)); }
@@ -76,12 +62,9 @@ protected:
     void draw() { gps.drawReceiver(0, 0); }
     int32_t shown() const { return gps.getFocusPage()->GetPageType(); }
 
-    test_support::MappedFrame frame { kWidth, kHeight, 32 };
-    test_support::RestoredValue<FrameBufferDesc> savedBuffer { gFrameBuffer };
+    gps_test::CTestScreen screen;
     test_support::RestoredValue<CSituation*> savedSituation { gSituation };
     test_support::RestoredValue<SSimulationHooks> savedHooks { gSimulationHooks };
-    const uint8_t savedMode = R::getTextMode();
-    const float savedBlink = R::getBlinkTimer();
     CountedChecks checks;
     CSituation situation;
     CWeatherVehicle vehicle;
@@ -197,6 +180,18 @@ TEST_F(GPSSettingPages, SubPagesAndTheirFields)
         }
         EXPECT_EQ(fields, c.fieldsShown);
     }
+}
+
+TEST_F(GPSSettingPages, InitialPositionStaysWhereTheReceiverStarted)
+{
+    // The receiver started at the aircraft's first place; the aircraft
+    // moves on.
+    vehicle.SetPosition(SPosition(37.5 * 3600.0, -122.25 * 3600.0, 1000.0));
+    showSubPage(1);
+    CTextGrid grid(gps);
+    draw();
+    EXPECT_EQ(grid.text(1, 10, 11), "N  0^00.00'");
+    EXPECT_EQ(grid.text(2, 10, 11), "E  0^00.00'");
 }
 
 TEST_F(GPSSettingPages, KnobWrapsTheElevenSubPages)

@@ -4,17 +4,14 @@
 // initialization page without an airport nearby and the fuel on board.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "gps/gps_screen.h"
 #include "gps/gps_text_grid.h"
 #include "gps/kln89_fakes.h"
 #include "gps/pages/gps_startup_pages.h"
-#include "render/video/frame_buffer.h"
-#include "support/mapped_frame.h"
-#include "support/restored_value.h"
 
 namespace {
 
@@ -26,22 +23,7 @@ using R = CKLN89GPSRadio;
 // screen's corner.
 class GPSStartUpPages : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 400;
-    static constexpr int kHeight = 120;
-
-    GPSStartUpPages()
-    {
-        gFrameBuffer.xMin = 0;
-        gFrameBuffer.yMin = 0;
-        gFrameBuffer.xMax = kWidth - 1;
-        gFrameBuffer.yMax = kHeight - 1;
-        gps.start();
-    }
-    ~GPSStartUpPages() override
-    {
-        R::setTextMode(savedMode);
-        R::setBlinkTimer(savedBlink);
-    }
+    GPSStartUpPages() { gps.start(); }
 
     int32_t shown() const { return gps.getFocusPage() ? gps.getFocusPage()->GetPageType() : 0; }
     void draw() { gps.drawReceiver(0, 0); }
@@ -52,26 +34,10 @@ protected:
         draw();
     }
     void press(int32_t code) { gps.pressButton(code); }
-    void clearScreen()
-    {
-        for (int y = 0; y < kHeight; ++y) std::memset(gFrameBuffer.rows[y], 0, kWidth * 4);
-    }
-    std::set<std::pair<int, int>> lit() const
-    {
-        std::set<std::pair<int, int>> pixels;
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(gFrameBuffer.rows[y]);
-            for (int x = 0; x < kWidth; ++x) {
-                if (row[x] & 0xFFFFFFu) pixels.insert({ x, y });
-            }
-        }
-        return pixels;
-    }
+    void clearScreen() const { screen.clear(); }
+    gps_test::CTestScreen::PixelSet lit() const { return screen.lit(); }
 
-    test_support::MappedFrame frame { kWidth, kHeight, 32 };
-    test_support::RestoredValue<FrameBufferDesc> savedBuffer { gFrameBuffer };
-    const uint8_t savedMode = R::getTextMode();
-    const float savedBlink = R::getBlinkTimer();
+    gps_test::CTestScreen screen;
     CountedChecks checks;
     gps_test::CFixedVariationGPS gps { 0.0F };
 };

@@ -7,6 +7,7 @@
 #include "shell/app/form_view.h"
 #include "shell/startup/global_fonts.h"
 #include "shell/controls/key_manager.h"
+#include "shell/windows/gps_face_layout.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -132,6 +134,41 @@ TEST(SampleData, WindowArtHasItsFramesAndPalettes)
     EXPECT_GE(background.width(), 112);
     EXPECT_GE(background.height(), 96);
     for (const char* cursor : {"Data/mphand.csr", "Data/mpfinger.csr"}) EXPECT_TRUE(std::filesystem::exists(cursor)) << cursor;
+}
+
+// The GPS window's two faces: the window's size, every key outlined where
+// the window looks for it, and the display area dark in one and lit (with
+// its frame) in the other.
+TEST(SampleData, TheGpsFacesShowTheKeysAndTheDisplay)
+{
+    test_support::TempFolder temp;
+    std::string error;
+    ASSERT_TRUE(writeSampleData(temp.file("data"), &error)) << error;
+    test_support::CurrentFolder inside(temp.path() / "data");
+    CPackedBitmap faces[2];
+    faces[0].loadPBM(gps_face::kOffPicture, false);
+    faces[1].loadPBM(gps_face::kOnPicture, false);
+    for (const CPackedBitmap& face : faces) {
+        ASSERT_EQ(face.width(), gps_face::kWidth);
+        ASSERT_EQ(face.height(), gps_face::kHeight);
+        const int body = face.pixelAt(20, 20);
+        ASSERT_NE(body, -1);
+        for (const gps_face::SKey& key : gps_face::kKeys) {
+            SCOPED_TRACE(key.code);
+            for (const auto& [x, y] : {std::pair{key.left, key.top}, std::pair{key.right, key.bottom}}) {
+                EXPECT_NE(face.pixelAt(x, y), body);
+                EXPECT_NE(face.pixelAt(x, y), -1);
+            }
+        }
+    }
+    const int insideX = gps_face::kDisplayX + 100;
+    const int insideY = gps_face::kDisplayY + 30;
+    const int frameX = gps_face::kDisplayX - 1;
+    EXPECT_NE(faces[0].pixelAt(insideX, insideY), faces[1].pixelAt(insideX, insideY));
+    EXPECT_NE(faces[0].pixelAt(frameX, insideY), faces[0].pixelAt(insideX, insideY));
+    EXPECT_EQ(faces[1].pixelAt(frameX, insideY), faces[1].pixelAt(insideX, insideY));
+    EXPECT_TRUE(std::filesystem::exists("art/gps_on.act"));
+    EXPECT_TRUE(std::filesystem::exists("art/gps_off.act"));
 }
 
 // The screen art a situation loads and the key file read back through the

@@ -24,9 +24,7 @@ constexpr const char* kCentreLabel = "MAP CENTRE";
 
 CGPSPageALT::CGPSPageALT()
 {
-    firstPageNumber = 1;
-    pageNumber = 1;
-    pageCount = 1;
+    setSubPages(1, 1);
     groupIndicator = kNoGroup;
 }
 
@@ -35,11 +33,7 @@ int32_t CGPSPageALT::GetPageType() const { return R::kPageALT; }
 void CGPSPageALT::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
-    pageNumber = firstPageNumber;
-    SetInitials("ALT");
-    pageNumberField.SetRadio(owner);
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering("ALT");
     baroField.SetRadio(owner);
     baroField.placeAtCell(0, 14);
     AddChild(&baroField);
@@ -84,22 +78,14 @@ void CGPSPageALT::Draw()
 
 // ---------------------------------------------------------------- CTR
 
-CGPSPageCTR::CGPSPageCTR()
-{
-    firstPageNumber = 1;
-    pageNumber = 1;
-    pageCount = 1;
-}
+CGPSPageCTR::CGPSPageCTR() { setSubPages(1, 1); }
 
 int32_t CGPSPageCTR::GetPageType() const { return R::kPageCTR; }
 
 void CGPSPageCTR::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
-    pageNumber = firstPageNumber;
-    SetInitials("CTR");
-    pageNumberField.SetRadio(owner);
-    pageNumberField.SetStateCount(pageCount);
+    startNumbering("CTR");
     pageNumberField.SetVisible(false);
 }
 

@@ -73,6 +73,21 @@ void CGPSPage::SetRadio(CKLN89GPSRadio* owner)
     fieldsAdded = true;
 }
 
+void CGPSPage::setSubPages(int32_t first, int32_t count)
+{
+    firstPageNumber = first;
+    pageNumber = first;
+    pageCount = count;
+}
+
+void CGPSPage::startNumbering(const char* name)
+{
+    pageNumber = firstPageNumber;
+    SetInitials(name);
+    pageNumberField.SetStateCount(pageCount);
+    UpdatePageNumberField();
+}
+
 void CGPSPage::UpdatePageNumberField()
 {
     char number[16];

@@ -100,6 +100,12 @@ public:
     int32_t groupIndicator = kNoGroup;
 
 protected:
+    // Sub-pages from `first` on, `count` of them, the first one shown (for
+    // the constructors of numbered pages).
+    void setSubPages(int32_t first, int32_t count);
+    // For a page's SetRadio after the base: the first sub-page, the page's
+    // name, and the page number stepping through the sub-pages.
+    void startNumbering(const char* name);
     // Pixels between dots: 2 at full size, 1 at half size.
     int32_t dotStep() const;
     // Draws a text with the display colour at a cell.

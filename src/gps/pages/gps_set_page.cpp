@@ -35,9 +35,7 @@ void drawTexts(const CGPSPage& page, const R& radio, std::initializer_list<SText
 
 CGPSPageSET::CGPSPageSET()
 {
-    firstPageNumber = 1;
-    pageNumber = 1;
-    pageCount = kSubPages;
+    setSubPages(1, kSubPages);
     groupIndicator = kGroupSET;
 }
 
@@ -46,10 +44,7 @@ int32_t CGPSPageSET::GetPageType() const { return R::kPageSET; }
 void CGPSPageSET::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
-    pageNumber = firstPageNumber;
-    SetInitials("SET");
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering("SET");
     const SPosition here = owner->presentPosition();
     initialLatitudeText = FormatLatitude(SplitLatitude(here.latitude));
     initialLongitudeText = FormatLongitude(SplitLongitude(here.longitude.value()));

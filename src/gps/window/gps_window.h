@@ -46,7 +46,6 @@ public:
     int OnMouseEvent(SComponentEvent& event) override;
     // The finger over a key.
     int OnMouseMove(int32_t x, int32_t y) override;
-    int WantsAutoPlacement() override { return 1; }
 
     CKLN89GPSRadio* GetReceiver() const { return gpsRadioPtr; }
     const CVehicle* GetOwner() const { return owner; }
