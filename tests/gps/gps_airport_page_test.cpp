@@ -35,11 +35,13 @@ protected:
                      { { "TOWER", 0x1, { 118.1, 118.2, 118.3, 118.4, 118.5 } }, { "ZATIS", 0x80, { 127.1, 127.2 } } } });
         addAirport({ "A3", "KEQL", "EQUAL RUNWAYS", kEqual,
                      { { "09", "27", 5000, 0x2 }, { "18", "36", 5000, 0x2 } },
-                     { { "TOWER", 0x1, { 119.1, 119.2 } } } });
+                     { { "TOWER", 0x1, { 119.1, 119.2 } } }, 0, "NV" });
         addAirport({ "A4", "KFRQ", "FOUR FREQUENCIES", kFour, {},
                      { { "TOWER", 0x1, { 120.1, 120.2, 136.0, 120.3, 120.4 } } } });
         addAirport({ "A5", "KDUP", "FIRST DUP", kDupFirst, {}, {} });
         addAirport({ "A6", "KDUP", "SECOND DUP", kDupSecond, {}, {} });
+        addState("AZ", "ARIZ");
+        addState("CA", "CALIF");
         write({ "A1" });
         startAt(kHome);
     }
@@ -163,8 +165,11 @@ TEST_F(AirportPageTest, TheNearestAirportWithItsLines)
     EXPECT_EQ(page.GetWaypointIdent(), "KSMP");
     EXPECT_EQ(page.identField.GetTrimmedText(), "KSMP");
     EXPECT_EQ(page.nameField.GetTrimmedText(), "SAMPLE FIELD");
-    // No "state" table: dashes.
+    EXPECT_EQ(page.GetStateText(), "CALIF");
+    // A state the table does not hold: dashes.
+    page.FindByIdent("KEQL", nullptr);
     EXPECT_EQ(page.GetStateText(), "---");
+    page.FindByIdent("KSMP", nullptr);
     ASSERT_EQ(page.GetRunwayCount(), 1);
     EXPECT_EQ(page.GetRunwayLine(0).designator, "36 /18 ");
     EXPECT_EQ(page.GetRunwayLine(0).surface, "HRD");
@@ -262,7 +267,8 @@ TEST_F(AirportPageTest, SubPagesAsDrawn)
         std::vector<std::tuple<int32_t, int32_t, std::string>> cells;
     };
     const SCase cases[] = {
-        { "KSMP", 1, 0, { { 0, 16, " 1010ft" }, { 3, 7, "---" }, { 3, 14, "        " } } },
+        { "KSMP", 1, 0, { { 0, 16, " 1010ft" }, { 3, 7, "CALIF" }, { 3, 14, "        " } } },
+        { "KEQL", 1, 0, { { 3, 7, "---" } } },
         { "KSMP", 1, 1, { { 0, 16, "  310m " } } },
         { "KSMP", 3, 0, { { 1, 7, "UTC-08(-07DT)" }, { 2, 7, "                " }, { 3, 7, "NP APR" } } },
         { "KSMP", 4, 0, { { 0, 16, "36 /18 " }, { 1, 7, " 4000ft  HRD " }, { 3, 3, " " } } },

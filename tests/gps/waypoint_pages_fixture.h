@@ -191,12 +191,21 @@ protected:
         tables.add(tables.navaids, record);
     }
 
+    // A state's name under "US" and its code.
+    void addState(const char* code, const char* name)
+    {
+        std::vector<uint8_t>& record = states.add();
+        states.setText(record, "skey", std::string("US") + code);
+        states.setText(record, "snam", name);
+    }
+
     // The tables into the folder; the named airports and every navaid into
     // the lists of loaded facilities.
     void write(const std::vector<std::string>& loaded = {})
     {
         for (const CRecordBuilder& record : airportRecords) tables.add(tables.airports, record);
         tables.write(folder);
+        if (!states.records.empty()) states.write(folder);
         for (const CRecordBuilder& record : airportRecords) {
             const auto airport = record.as<SAirportRecord>();
             CAirport probe;
@@ -233,6 +242,9 @@ protected:
     test_support::RestoredValue<CNavDataManager*> manager { gNavDataManager };
     CNavDataManager lists;
     nav_tables::STables tables;
+    // Found by its key, the first field (records in key order).
+    database_test::STable states { "STATE", "stat", { { "skey", 4, 7, 'C', "Key" }, { "snam", 11, 60, 'C', "Name" } },
+                                   kStateRecordSize, {} };
     std::vector<CRecordBuilder> airportRecords;
     CVehicle vehicle;
     std::unique_ptr<CWaypointReceiver> gps;

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int32_t kAptMinimumIdentLength = 3;
-// Shows the navigation page.
-constexpr int32_t kAptButtonNAV = 21;
 // The runways considered for the five lines.
 constexpr size_t kAptRunwaysConsidered = 256;
 // Frequencies at and above this (MHz) are not the pilot's.
@@ -360,28 +358,14 @@ void CGPSPageAPT::WriteTags(CStream& stream)
 
 // ---------------------------------------------------------------- buttons and views
 
-void CGPSPageAPT::ActivateDirectTo()
+int32_t CGPSPageAPT::directTo(const char* ident, const SPosition* position)
 {
-    if (!hasRadio()) {
-        GPS_REPORT("gps != NULL");
-        return;
-    }
-    if (!activeAirport) return;
-    CKLN89GPSRadio* radio = getRadio();
-    const SPosition position = activeAirport->GetPosition();
-    if (!radio->directToAirport(GetWaypointIdent().c_str(), &position)) GPS_REPORT("result");
-    radio->setActiveFromPresentPosition();
-    radio->rebuildWaypointSegment();
-    radio->setNavigationMode(CKLN89GPSRadio::kDirectTo);
-    radio->pressButton(kAptButtonNAV);
+    return getRadio()->directToAirport(ident, position);
 }
 
 void CGPSPageAPT::UpdateFields()
 {
-    SetChildrenVisible(false);
-    identField.SetVisible(true);
-    if (pageNumber == 1) nameField.SetVisible(true);
-    if (pageNumber == 2) toFromField.SetVisible(true);
+    CGPSWaypointPage::UpdateFields();
     if (pageNumber == kRemarkPage) {
         for (auto& field : remarkFields) field.SetVisible(true);
     }

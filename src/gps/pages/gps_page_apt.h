@@ -57,7 +57,6 @@ public:
     void ShowAirportRecord(const CAirport& airport, bool nearest);
     void FindByIdent(const char* text, const SPosition* position) override;
     void FindByName(const char* text) override;
-    void ActivateDirectTo() override;
 
     bool HasWaypoint() const override { return activeAirport != nullptr; }
     std::string GetWaypointIdent() const override;
@@ -98,6 +97,7 @@ public:
 
 protected:
     int32_t countByIdent(const char* ident) const override;
+    int32_t directTo(const char* ident, const SPosition* position) override;
     void showMatch(int32_t index) override;
     void enableActiveFields() override;
 

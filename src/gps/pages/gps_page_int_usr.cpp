@@ -7,6 +7,17 @@ namespace {
 // The nearest user waypoint lies closer than this (feet).
 constexpr double kUserWaypointReach = 1e11;
 
+// A page that says it has no data, with its frame.
+void drawNoDataPage(CGPSPage& page, const char* text)
+{
+    const CKLN89GPSRadio* radio = page.getRadio();
+    radio->setDisplayColor();
+    radio->drawText(page, 1, 9, text);
+    page.DrawSeparator();
+    page.DrawStatusColumn(page.GetInitials().c_str(), page.pageNumber, true);
+    page.DrawGroupIndicator(page.groupIndicator);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- intersections
@@ -33,13 +44,7 @@ void CGPSPageINT::SetRadio(CKLN89GPSRadio* owner)
 void CGPSPageINT::Draw()
 {
     CGPSPage::Draw();
-    if (!hasRadio()) return;
-    const CKLN89GPSRadio* radio = getRadio();
-    radio->setDisplayColor();
-    radio->drawText(*this, 1, 9, "No INT Data");
-    DrawSeparator();
-    DrawStatusColumn(initials.c_str(), pageNumber, true);
-    DrawGroupIndicator(groupIndicator);
+    if (hasRadio()) drawNoDataPage(*this, "No INT Data");
 }
 
 // ---------------------------------------------------------------- user waypoints
@@ -105,13 +110,7 @@ void CGPSPageUSR::SetRadio(CKLN89GPSRadio* owner)
 void CGPSPageUSR::Draw()
 {
     CGPSPage::Draw();
-    if (!hasRadio()) return;
-    const CKLN89GPSRadio* radio = getRadio();
-    radio->setDisplayColor();
-    radio->drawText(*this, 1, 9, "No USR Data");
-    DrawSeparator();
-    DrawStatusColumn(initials.c_str(), pageNumber, true);
-    DrawGroupIndicator(groupIndicator);
+    if (hasRadio()) drawNoDataPage(*this, "No USR Data");
 }
 
 void CGPSPageUSR::UpdateFields() { SetChildrenVisible(false); }

@@ -9,13 +9,6 @@
 #include "gps/radio/kln89_radio.h"
 #include "scenery/navigation/navaid.h"
 
-namespace {
-
-// Shows the navigation page.
-constexpr int32_t kNavaidButtonNAV = 21;
-
-} // namespace
-
 CGPSPageNavaid::CGPSPageNavaid(int32_t type)
     : pageType(type)
 {
@@ -157,28 +150,9 @@ void CGPSPageNavaid::SetActiveNavaid(const SNavaidRecord* record, int32_t edited
 
 // ---------------------------------------------------------------- buttons and views
 
-void CGPSPageNavaid::ActivateDirectTo()
+int32_t CGPSPageNavaid::directTo(const char* ident, const SPosition* position)
 {
-    if (!hasRadio()) {
-        GPS_REPORT("gps != NULL");
-        return;
-    }
-    if (!activeNavaid) return;
-    CKLN89GPSRadio* radio = getRadio();
-    const SPosition position = activeNavaid->GetPosition();
-    if (!radio->directToNavaid(GetWaypointIdent().c_str(), &position)) GPS_REPORT("result");
-    radio->setActiveFromPresentPosition();
-    radio->rebuildWaypointSegment();
-    radio->setNavigationMode(CKLN89GPSRadio::kDirectTo);
-    radio->pressButton(kNavaidButtonNAV);
-}
-
-void CGPSPageNavaid::UpdateFields()
-{
-    SetChildrenVisible(false);
-    identField.SetVisible(true);
-    if (pageNumber == 1) nameField.SetVisible(true);
-    if (pageNumber == 2) toFromField.SetVisible(true);
+    return getRadio()->directToNavaid(ident, position);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -23,7 +23,6 @@ public:
     void SetRadio(CKLN89GPSRadio* owner) override;
     void Draw() override;
     int32_t GetPageType() const override { return pageType; }
-    void UpdateFields() override;
 
     // Shows the station of an identifier (at a position when given); the
     // nearest page's view with nearest.
@@ -31,7 +30,6 @@ public:
     void ShowNavaidRecord(const CNavaid& navaid, bool nearest);
     void FindByIdent(const char* text, const SPosition* position) override;
     void FindByName(const char* text) override;
-    void ActivateDirectTo() override;
 
     bool HasWaypoint() const override { return activeNavaid != nullptr; }
     std::string GetWaypointIdent() const override;
@@ -47,6 +45,7 @@ protected:
     explicit CGPSPageNavaid(int32_t type);
 
     int32_t countByIdent(const char* ident) const override;
+    int32_t directTo(const char* ident, const SPosition* position) override;
     void showMatch(int32_t index) override;
 
 private:

@@ -95,29 +95,21 @@ bool CGPSPageNRST::ShowNearestAirport()
     return found(true);
 }
 
-bool CGPSPageNRST::ShowNearestVOR()
+bool CGPSPageNRST::showNearestNavaid(int32_t pageType)
 {
     CKLN89GPSRadio* radio = getRadio();
-    auto* page = dynamic_cast<CGPSPageNavaid*>(radio->getPage(CKLN89GPSRadio::kPageVOR));
+    auto* page = dynamic_cast<CGPSPageNavaid*>(radio->getPage(pageType));
     double distance = 0.0;
-    const std::unique_ptr<CNavaid> navaid = radio->findNearestVOR(distance);
+    const bool vor = pageType == CKLN89GPSRadio::kPageVOR;
+    const std::unique_ptr<CNavaid> navaid = vor ? radio->findNearestVOR(distance) : radio->findNearestNDB(distance);
     if (!navaid || !page) return found(false);
     page->ShowNavaidRecord(*navaid, true);
-    radio->pressButton(kNrstButtonVOR);
+    radio->pressButton(vor ? kNrstButtonVOR : kNrstButtonNDB);
     return found(true);
 }
 
-bool CGPSPageNRST::ShowNearestNDB()
-{
-    CKLN89GPSRadio* radio = getRadio();
-    auto* page = dynamic_cast<CGPSPageNavaid*>(radio->getPage(CKLN89GPSRadio::kPageNDB));
-    double distance = 0.0;
-    const std::unique_ptr<CNavaid> navaid = radio->findNearestNDB(distance);
-    if (!navaid || !page) return found(false);
-    page->ShowNavaidRecord(*navaid, true);
-    radio->pressButton(kNrstButtonNDB);
-    return found(true);
-}
+bool CGPSPageNRST::ShowNearestVOR() { return showNearestNavaid(CKLN89GPSRadio::kPageVOR); }
+bool CGPSPageNRST::ShowNearestNDB() { return showNearestNavaid(CKLN89GPSRadio::kPageNDB); }
 
 int CGPSPageNRST::OnMouseEvent(SComponentEvent& event)
 {

@@ -40,6 +40,7 @@ public:
 
 private:
     bool found(bool any);
+    bool showNearestNavaid(int32_t pageType);
 
     float noNearestTime = kNoNearestSeconds;
     float noNearestDuration = kNoNearestSeconds;

@@ -7,6 +7,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
 #include "gps/fields/gps_page_field.h"
+#include "gps/radio/gps_check.h"
 
 namespace {
 
@@ -99,7 +100,11 @@ void CRemarkDataList::Save(const std::string& ident,
 {
     bool blank = true;
     for (const auto& field : fields) blank = blank && field.IsBlank();
-    if (blank || ident.empty()) return;
+    if (blank) return;
+    if (ident.empty()) {
+        GPS_REPORT("strlen(lastValidIdentifier) > 0");
+        return;
+    }
     std::array<std::string, CRemarkData::kLineCount> text;
     for (size_t i = 0; i < fields.size(); ++i) text[i] = fields[i].GetTrimmedText();
     if (CRemarkData* remark = Find(ident)) {

@@ -144,6 +144,30 @@ void CGPSWaypointPage::ShowAsActive()
     groupIndicator = kGroupACT;
 }
 
+void CGPSWaypointPage::UpdateFields()
+{
+    SetChildrenVisible(false);
+    identField.SetVisible(true);
+    if (pageNumber == 1) nameField.SetVisible(true);
+    if (pageNumber == 2) toFromField.SetVisible(true);
+}
+
+void CGPSWaypointPage::ActivateDirectTo()
+{
+    if (!hasRadio()) {
+        GPS_REPORT("gps != NULL");
+        return;
+    }
+    if (!HasWaypoint()) return;
+    CKLN89GPSRadio* radio = getRadio();
+    const SPosition position = GetWaypointPosition();
+    if (!directTo(GetWaypointIdent().c_str(), &position)) GPS_REPORT("result");
+    radio->setActiveFromPresentPosition();
+    radio->rebuildWaypointSegment();
+    radio->setNavigationMode(CKLN89GPSRadio::kDirectTo);
+    radio->pressButton(kButtonNAV);
+}
+
 void CGPSWaypointPage::HandleButton(int32_t* code)
 {
     if (!hasRadio()) {

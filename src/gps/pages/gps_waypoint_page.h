@@ -14,6 +14,8 @@
 
 class CGPSWaypointPage : public CGPSPage {
 public:
+    // Shows the navigation page.
+    static constexpr int32_t kButtonNAV = 21;
     // Which field a look-up was typed into.
     enum EEditedField : int32_t { kEditedIdent = 0, kEditedName = 1, kEditedOther = 2 };
 
@@ -24,8 +26,9 @@ public:
     // Look-ups; they show the selected match, or no waypoint.
     virtual void FindByIdent(const char* text, const SPosition* position) = 0;
     virtual void FindByName(const char* text) = 0;
-    // Goes direct to the waypoint shown; nothing without one.
-    virtual void ActivateDirectTo() = 0;
+    // Goes direct to the waypoint shown from the present position and
+    // shows the navigation page; nothing without a waypoint.
+    void ActivateDirectTo();
 
     // The base, the fields of the sub-page, then: 6 (D->) offers the
     // waypoint on the direct-to page, 7 (CLR) under the prompt goes back to
@@ -40,6 +43,9 @@ public:
     // All fields disabled but the page number and the bearing, in the
     // active waypoint's group.
     void ShowAsActive() override;
+    // All fields hidden but the identifier; the name on the first sub-page,
+    // the bearing on the second.
+    void UpdateFields() override;
 
     virtual bool HasWaypoint() const = 0;
     virtual std::string GetWaypointIdent() const = 0;
@@ -62,6 +68,8 @@ public:
 protected:
     // Records of the identifier typed; 0 when none.
     virtual int32_t countByIdent(const char* ident) const = 0;
+    // The receiver's direct-to of the kind: 1 when it found the waypoint.
+    virtual int32_t directTo(const char* ident, const SPosition* position) = 0;
     // Shows the match at an index of the last look-up's matches.
     virtual void showMatch(int32_t index) = 0;
     // The fields ShowAsActive enables beside the common ones.
