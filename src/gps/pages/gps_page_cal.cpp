@@ -68,10 +68,8 @@ bool isClick(const SComponentEvent& event, const CComponent& field)
 
 CGPSPageCAL::CGPSPageCAL()
 {
-    firstPageNumber = 1;
-    pageNumber = 1;
-    pageCount = 8;
-    groupIndicator = 8;
+    setSubPages(1, 8);
+    groupIndicator = kGroupCAL;
 }
 
 void CGPSPageCAL::SetRadio(CKLN89GPSRadio* owner)
@@ -79,12 +77,9 @@ void CGPSPageCAL::SetRadio(CKLN89GPSRadio* owner)
     CGPSPage::SetRadio(owner);
     if (!owner) return;
     const bool add = !fieldsAdded;
-    pageNumber = 1;
     fromValid = toValid = 0;
     sunsetValid = sunriseValid = 0;
-    SetInitials("CAL");
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering("CAL");
 
     placeField(*this, fromKindField, owner, 0, 13, 2, add);
     fromKindField.SetText("Fr");

@@ -39,10 +39,8 @@ bool isUnknownIdent(const std::string& ident)
 
 CGPSPageFPL::CGPSPageFPL()
 {
-    firstPageNumber = 0;
-    pageNumber = 0;
-    pageCount = 1;
-    groupIndicator = 7;
+    setSubPages(0, 1);
+    groupIndicator = kGroupFPL;
 }
 
 int32_t CGPSPageFPL::waypointCount() const { return hasRadio() ? getRadio()->getFlightPlanWaypointCount() : 0; }
@@ -51,11 +49,8 @@ void CGPSPageFPL::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!owner) return;
-    pageNumber = 0;
     firstRow = 0;
-    SetInitials("FPL");
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering("FPL");
     gps_pages::placeField(*this, valueModeField, owner, 0, 20, 3, !fieldsAdded);
     valueModeField.SetTexts(kValueModes, 2);
     for (int32_t row = 0; row < kRows; ++row) {

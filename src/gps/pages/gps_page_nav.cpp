@@ -47,10 +47,8 @@ CVRKTime timeOfDay()
 
 CGPSPageNAV::CGPSPageNAV()
 {
-    firstPageNumber = 1;
-    pageNumber = 1;
-    pageCount = 4;
-    groupIndicator = 6;
+    setSubPages(1, 4);
+    groupIndicator = kGroupNAV;
 }
 
 CGPSPageNAV::~CGPSPageNAV() { mapPixels.release(); }
@@ -59,10 +57,7 @@ void CGPSPageNAV::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!owner) return;
-    pageNumber = 1;
-    SetInitials("NAV");
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering("NAV");
     referenceRefreshTime = 0.0F;
     if (!fieldsAdded) {
         gps_pages::placeField(*this, cdiField, owner, 1, 8, 0);

@@ -27,10 +27,8 @@ double celsius(double fahrenheit) { return (fahrenheit - 32.0) * 5.0 / 9.0; }
 
 CGPSPageOTH::CGPSPageOTH()
 {
-    firstPageNumber = 1;
-    pageNumber = 1;
-    pageCount = 12;
-    groupIndicator = 10;
+    setSubPages(1, 12);
+    groupIndicator = kGroupOTH;
 }
 
 void CGPSPageOTH::SetRadio(CKLN89GPSRadio* owner)
@@ -38,12 +36,9 @@ void CGPSPageOTH::SetRadio(CKLN89GPSRadio* owner)
     CGPSPage::SetRadio(owner);
     if (!owner) return;
     selectedRow = -1;
-    pageNumber = 1;
     userListIndex = secondListIndex = 0;
     listRows = kListRows;
-    SetInitials("OTH");
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering("OTH");
     const bool add = !fieldsAdded;
     for (int32_t row = 0; row < kListRows; ++row)
         gps_pages::placeField(*this, listRowFields[row], owner, row + 1, 13, 5, add);
