@@ -148,6 +148,29 @@ TEST_F(GPSCalcPages, TrueAirspeedKeepsTheTemperatureSign)
     EXPECT_EQ(cal().SignedTemperature(), -20);
 }
 
+TEST_F(GPSCalcPages, LabelsTakeTheAircraftsInstruments)
+{
+    // Without weather: 29.92 inches and 59 F (15 C).
+    vehicle.SetPosition(SPosition(0, 0, 4567.8));
+    vehicle.SetAngles(SVector(0.0, 1.0, 0.0));
+    vehicle.SetAirspeed(170.0);
+    click(cal(), cal().indLabel);
+    EXPECT_EQ(cal().indicatedAltField.GetStoredValue(), 4600);  // to its 100-ft step
+    click(cal(), cal().baroLabel);
+    EXPECT_EQ(cal().baroInchesField.GetStoredValue(), 29);
+    EXPECT_EQ(cal().baroHundredthsField.GetStoredValue(), 92);
+    click(cal(), cal().tempLabel);
+    EXPECT_EQ(cal().SignedTemperature(), 15);
+    click(cal(), cal().hdgLabel);
+    EXPECT_EQ(cal().headingField.GetStoredValue(), 57);  // 1 radian
+    click(cal(), cal().casLabel);
+    EXPECT_EQ(cal().casField.GetStoredValue(), 100);
+    // The sign of a temperature below zero goes to its own field.
+    cal().temperatureField.SetValue(7);
+    cal().temperatureSignField.SetState(1);
+    EXPECT_EQ(cal().SignedTemperature(), -7);
+}
+
 TEST_F(GPSCalcPages, WindsAreAlwaysCalm)
 {
     cal().headingField.SetValue(270);

@@ -28,6 +28,9 @@ constexpr int32_t kMaxDistanceShown = 9999;
 constexpr int32_t kMaxElapsedHours = 9;
 constexpr int32_t kMaxCountdownHours = 10;
 constexpr double kCalBearingTolerance = 0.01;
+// Hundredths of an altimeter setting, truncated: a setting of exact
+// hundredths (29.92) lies a hair below them in binary.
+constexpr double kCalHundredthsTolerance = 1e-4;
 
 void placeNumber(CGPSPage& page, CGPSIntField& field, CKLN89GPSRadio* owner, int32_t row, int32_t column,
                  int32_t minimum, int32_t maximum, int32_t value, bool add)
@@ -533,7 +536,7 @@ void CGPSPageCAL::takeBaro()
         const double setting = vehicle->GetAltimeterSetting();
         const double whole = std::floor(setting);
         baroInchesField.SetValue(static_cast<int32_t>(whole));
-        baroHundredthsField.SetValue(static_cast<int32_t>((setting - whole) * 100.0));
+        baroHundredthsField.SetValue(static_cast<int32_t>((setting - whole) * 100.0 + kCalHundredthsTolerance));
     }
     RecomputePressureAltitude();
 }
