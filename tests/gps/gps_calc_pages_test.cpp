@@ -191,6 +191,19 @@ TEST_F(GPSCalcPages, ElapsedTimeNeverRunsBackwards)
     EXPECT_TRUE(grid.has(0, 18, "1830"));
 }
 
+TEST_F(GPSCalcPages, ClockFollowsTheZoneAndTheAlarmStaysDashed)
+{
+    setTime(19, 5);
+    cal().timeZoneField.SetState(6);  // EDT, UTC - 4
+    click(cal(), cal().timeZoneField);
+    gps.Update(R::kUpdatePeriod);
+    gps_test::CTextGrid& shown = showSub(cal(), 3);
+    EXPECT_TRUE(shown.has(0, 18, "1505"));
+    EXPECT_TRUE(cal().alarmHourField.IsAllDashes());
+    EXPECT_TRUE(cal().countdownHourField.IsAllDashes());
+    EXPECT_TRUE(cal().countdownMinuteField.IsAllDashes());
+}
+
 // ---------------------------------------------------------------- sun
 
 struct SSunCase {

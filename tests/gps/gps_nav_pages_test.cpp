@@ -82,6 +82,27 @@ TEST_F(GPSNavPages, DirectToLegShowsTrackAndTimeToGo)
     EXPECT_TRUE(shown.has(1, 1, "100kt"));
 }
 
+TEST_F(GPSNavPages, ClearStepsTheDeviationScale)
+{
+    gps.setFocusPage(&nav());
+    // CLR on the deviation bar changes nothing.
+    press(R::kButtonCLR);
+    EXPECT_FLOAT_EQ(nav().cdiField.GetFullScale(), 5.0F);
+    // The field's own clicks (left button) step it to the full-scale text.
+    for (int i = 0; i < 2; ++i) {
+        SComponentEvent event;
+        event.kind = kMouseClick;
+        event.count = 1;
+        event.buttons = 1;
+        nav().cdiField.OnMouseEvent(event);
+    }
+    ASSERT_TRUE(nav().cdiField.IsScaleMode());
+    for (const float scale : { 0.3F, 1.0F, 5.0F }) {
+        press(R::kButtonCLR);
+        EXPECT_FLOAT_EQ(nav().cdiField.GetFullScale(), scale);
+    }
+}
+
 TEST_F(GPSNavPages, FlightPlanModeNeedsTwoWaypoints)
 {
     // One waypoint is no plan to fly, however many updates.
@@ -361,6 +382,26 @@ TEST_F(GPSNavPages, PlanKnobKeepsTheFirstRowInRange)
     }
     gps_test::CTextGrid& shown = draw(fpl());
     EXPECT_TRUE(shown.has(3, 8, " 6:WP6"));
+}
+
+TEST_F(GPSNavPages, EnteringThePlanShowsTheActiveWaypoint)
+{
+    struct SCase {
+        int32_t current;
+        int32_t entered;  // firstRow on entering
+        int32_t drawn;    // after the draw's clamp
+    };
+    // Six waypoints: at most n - 3 on entering, n - 4 once drawn.
+    const SCase cases[] = { { 0, 0, 0 }, { 1, 1, 1 }, { 4, 3, 2 }, { 5, 3, 2 } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.current);
+        plan(northward(6), c.current);
+        gps.setFocusPage(gps.getPage(R::kPageAPT));
+        gps.setFocusPage(&fpl());
+        EXPECT_EQ(fpl().GetFirstRow(), c.entered);
+        draw(fpl());
+        EXPECT_EQ(fpl().GetFirstRow(), c.drawn);
+    }
 }
 
 TEST_F(GPSNavPages, PlanDistancesAlongTheLegs)

@@ -446,6 +446,33 @@ void CGPSPageCAL::timerStep()
     }
 }
 
+// The alarm and the countdown follow each other. The fields are shown
+// dashed and disabled, so that in practice only the time zone's clicks come;
+// a dashed field gives nothing to follow.
+void CGPSPageCAL::alarmClicked(const CComponent* target)
+{
+    readClock();
+    const auto set = [](const CGPSIntField& field) { return !field.IsAllDashes(); };
+    if (target == &timeZoneField && set(alarmHourField))
+        alarmHourField.SetValue(WrapHour(currentHour + alarmHourField.GetStoredValue() - zoneHourUnwrapped));
+    if (target == &countdownHourField && set(countdownHourField))
+        alarmHourField.SetValue(WrapHour(countdownHourField.GetStoredValue() + currentHour));
+    if (target == &countdownMinuteField && set(countdownMinuteField))
+        alarmMinuteField.SetValue(WrapMinute(countdownMinuteField.GetStoredValue() + currentMinute));
+    const bool hourSide = target != &alarmMinuteField && target != &countdownMinuteField;
+    if (hourSide && set(alarmHourField) && set(countdownHourField)) {
+        const int32_t hours = WrapHour(countdownHourField.GetStoredValue() + currentHour);
+        if (hours <= kMaxCountdownHours) {
+            countdownHourField.SetValue(hours);
+        } else {
+            countdownHourField.FillDashes();
+            countdownMinuteField.FillDashes();
+        }
+    }
+    if (!hourSide && set(alarmMinuteField) && set(countdownMinuteField))
+        countdownMinuteField.SetValue(WrapMinute(countdownMinuteField.GetStoredValue() + currentMinute));
+}
+
 void CGPSPageCAL::drawPressure()
 {
     CKLN89GPSRadio* gps = getRadio();
@@ -570,6 +597,10 @@ int CGPSPageCAL::OnMouseEvent(SComponentEvent& event)
         SetToWaypoint(typedIdent(toIdentField));
     } else if (isClick(event, elapsedField)) {
         if (gSituation) gSituation->GetTimeOfDay(timerStart);
+    } else if (isClick(event, timeZoneField) || isClick(event, alarmHourField) ||
+               isClick(event, alarmMinuteField) || isClick(event, countdownHourField) ||
+               isClick(event, countdownMinuteField)) {
+        alarmClicked(event.target);
     } else if (isClick(event, indicatedAltField) || isClick(event, baroInchesField) ||
                isClick(event, baroHundredthsField)) {
         RecomputePressureAltitude();

@@ -96,6 +96,7 @@ private:
     float tripSpeed() const;
     void readClock();
     void timerStep();
+    void alarmClicked(const CComponent* target);
     float baroSetting() const;
     void takeAltitude();
     void takeBaro();
