@@ -134,6 +134,36 @@ TEST_F(SituationKeysTest, CloseAndCycleWorkOnTheTopmostWindow)
     gUserObject = nullptr;
 }
 
+// A window made for an object reads it while open: removing the object
+// closes the windows made for it, and only those.
+TEST_F(SituationKeysTest, RemovingAnObjectClosesTheWindowsMadeForIt)
+{
+    registerWindowClass('mvwn', &makeFake<'mvwn'>);
+    registerWindowClass('chek', &makeFake<'chek'>);
+    registerWindowClass('vcwn', &makeFake<'vcwn'>);
+    CameraObject first("first");
+    CameraObject second("second");
+    for (CameraObject* vehicle : {&first, &second}) vehicle->SetGestalt(kGestaltVehicle | kGestaltModelObject);
+    gSituation->ToggleMapWindow();
+    gUserObject = &first;
+    gSituation->ToggleChecklistWindow();
+    gUserObject = &second;
+    gSituation->ToggleVectorWindow();
+    gLog.clear();
+    gSituation->RemoveWorldObject(&first, false);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"delete chek"}));
+    EXPECT_EQ(gSituation->GetWindows().size(), 2U);
+    // A window closed by its key is forgotten: the object's removal closes
+    // nothing more.
+    gSituation->ToggleVectorWindow();
+    gLog.clear();
+    gSituation->RemoveWorldObject(&second, false);
+    EXPECT_TRUE(gLog.empty());
+    ASSERT_EQ(gSituation->GetWindows().size(), 1U);
+    EXPECT_NE(gSituation->FindWindowByTag(STag('mvwn')), nullptr);
+    gUserObject = nullptr;
+}
+
 TEST_F(SituationKeysTest, SwitchingTheViewObjectPausesClosesCameraViewsAndSwapsCameras)
 {
     delete gSituation;

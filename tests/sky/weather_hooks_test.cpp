@@ -154,3 +154,30 @@ TEST_F(WeatherHooksTest, AVehicleReadsTheCloudsAndPrecipitationOfTheWeatherWhere
 }
 
 } // namespace
+
+namespace {
+
+// The altimeter setting an aircraft reads is the weather's where it is (its
+// values follow the weather every 5 s); a standard day's without a global
+// weather.
+TEST_F(WeatherHooksTest, AVehicleReadsTheAltimeterSettingOfTheWeatherWhereItIs)
+{
+    const SSituationService& service = gSituationServiceHooks[ESituationService::kWeather];
+    const SPosition here(37.6 * 3600.0, -122.3 * 3600.0, 5000.0);
+    {
+        PlacedVehicle alone(here);
+        EXPECT_DOUBLE_EQ(alone.GetAltimeterSetting(), 29.92);
+    }
+    void* weather = service.create();
+    CWeatherStatus status;
+    status.altimeter = 30.12;
+    gWeather->SetWeatherStatus(status);
+    {
+        PlacedVehicle vehicle(here);
+        gSituationHooks.advanceWeather(weather, 5.5f);
+        EXPECT_NEAR(vehicle.GetAltimeterSetting(), 30.12, 1e-6);
+    }
+    service.destroy(weather);
+}
+
+} // namespace

@@ -19,8 +19,8 @@ constexpr int32_t kGroupStartX[][2] = {
 constexpr int32_t kGroupCount = static_cast<int32_t>(std::size(kGroupStartX));
 constexpr int32_t kGroupDots = 8;
 
-// The button that shows each page type again; 0 where a page cannot be
-// returned to (the start-up pages and direct-to).
+// The button that shows each page type again. The start-up pages and the
+// direct-to page have none: a page entered from them stays.
 struct SReturnButton {
     int32_t pageType;
     int32_t code;
