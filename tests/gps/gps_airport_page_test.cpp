@@ -392,6 +392,43 @@ TEST_F(AirportPageTest, EnterUnderThePromptGoesDirect)
     EXPECT_EQ(act().GetEmbeddedPage()->GetWaypointIdent(), "KRWT");
 }
 
+TEST_F(AirportPageTest, ThePromptBlinksBesideTheHighlightedIdentifier)
+{
+    gps->pressButton(CKLN89GPSRadio::kButtonAPT);
+    CGPSPageAPT& page = apt();
+    page.ShowAirport("KRWT", &kRunways3, false);
+    gps_test::CTextGrid grid(*gps);
+    struct SCase {
+        const char* name;
+        bool prompt;
+        bool edited;
+        float blink;
+        const char* cells;  // at row 2, column 0
+        bool highlighted;
+    };
+    const SCase cases[] = {
+        { "prompt, blink lit", true, false, 0.0F, "{|", true },
+        { "prompt, blink dark", true, false, 1.1F, "  ", true },
+        { "no prompt", false, false, 0.0F, "  ", false },
+        { "prompt, then edited", true, true, 0.0F, "  ", false },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.SetDirectToPrompt(c.prompt);
+        if (c.edited) {
+            // A click on the identifier looks up what was typed.
+            SComponentEvent click = clickOn(page.identField, CGPSComponentBase::kRightMouseButton);
+            page.OnMouseEvent(click);
+            EXPECT_TRUE(page.IsIdentEdited());
+            EXPECT_FALSE(page.IsDirectToPrompt());
+        }
+        CKLN89GPSRadio::setBlinkTimer(c.blink);
+        drawPage(page, grid);
+        EXPECT_EQ(grid.text(2, 0, 2), c.cells);
+        EXPECT_EQ(page.identField.IsEditing(), c.highlighted);
+    }
+}
+
 TEST_F(AirportPageTest, ClearUnderThePromptGoesBackToDirectTo)
 {
     gps->pressButton(CKLN89GPSRadio::kButtonAPT);

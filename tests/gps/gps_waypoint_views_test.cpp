@@ -105,6 +105,29 @@ TEST_F(NavaidPageTest, TextsOfTheSubPages)
     }
 }
 
+// Entered from the direct-to page, the station page asks for the
+// confirmation until its identifier is edited.
+TEST_F(NavaidPageTest, PromptAfterTheDirectToPage)
+{
+    gps->pressButton(R::kButtonDirectTo);
+    gps->pressButton(R::kButtonAPT + 1);
+    CGPSPageNavaid& page = vor();
+    EXPECT_EQ(page.returnPageType, R::kPageDIRECTTO);
+    gps_test::CTextGrid grid(*gps);
+    CKLN89GPSRadio::setBlinkTimer(0.0F);
+    drawPage(page, grid);
+    EXPECT_EQ(grid.text(2, 0, 2), "{|");
+    EXPECT_FALSE(page.identField.IsEditing());
+    page.SetDirectToPrompt(true);
+    drawPage(page, grid);
+    EXPECT_TRUE(page.identField.IsEditing());
+    SComponentEvent click = clickOn(page.nameField, CGPSComponentBase::kLeftMouseButton);
+    page.OnMouseEvent(click);
+    drawPage(page, grid);
+    EXPECT_EQ(grid.text(2, 0, 2), "  ");
+    EXPECT_FALSE(page.identField.IsEditing());
+}
+
 TEST_F(NavaidPageTest, LeavingWithAnUnknownIdentifierBringsBackTheLastStation)
 {
     gps->pressButton(R::kButtonAPT + 2);

@@ -81,15 +81,10 @@ void CGPSPageAPT::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!hasRadio()) return;
-    pageNumber = 1;
-    dataIndex = -1;
-    dataCount = 0;
-    searchText.clear();
-    identEdited = nearestView = runwayScroll = frequencyScroll = 0;
+    resetWaypointState();
+    runwayScroll = frequencyScroll = 0;
     previousPageNumber = 1;
-    directToPrompt = 0;
     SetInitials("APT");
-    lastValidIdentifier.clear();
     attachWaypointFields(4);
     for (size_t i = 0; i < remarkFields.size(); ++i) {
         remarkFields[i].SetRadio(owner);
@@ -100,21 +95,16 @@ void CGPSPageAPT::SetRadio(CKLN89GPSRadio* owner)
     remarkFieldsAdded = true;
     pageNumberField.SetStateCount(pageCount);
     double distance = 0.0;
-    if (const std::unique_ptr<CAirport> nearest = owner->findNearestAirport(distance)) {
-        const SPosition position = nearest->GetPosition();
-        ShowAirport(CKLN89GPSRadio::airportIdent(*nearest).c_str(), &position, false);
-    } else {
-        FindByIdent("KSFO", nullptr);
-    }
-    UpdateFields();
+    const std::unique_ptr<CAirport> nearest = owner->findNearestAirport(distance);
+    showFirstWaypoint(nearest ? CKLN89GPSRadio::airportIdent(*nearest) : std::string(),
+                      nearest ? nearest->GetPosition() : SPosition(), "KSFO");
 }
 
 // ---------------------------------------------------------------- look-ups
 
 void CGPSPageAPT::ShowAirport(const char* ident, const SPosition* position, bool nearest)
 {
-    FindByIdent(ident, position);
-    nearestView = nearest ? 1 : 0;
+    showWaypoint(ident, position, nearest);
 }
 
 void CGPSPageAPT::ShowAirportRecord(const CAirport& airport, bool nearest)
@@ -125,9 +115,7 @@ void CGPSPageAPT::ShowAirportRecord(const CAirport& airport, bool nearest)
 
 void CGPSPageAPT::FindByIdent(const char* text, const SPosition* position)
 {
-    dataIndex = -1;
-    dataCount = 0;
-    searchText = text ? text : "";
+    beginLookUp(text);
     if (!hasRadio()) return;
     getRadio()->findAirportByIdent(searchText.c_str(), position, matches);
     int32_t first = -1;
@@ -151,8 +139,7 @@ void CGPSPageAPT::FindByIdent(const char* text, const SPosition* position)
 
 void CGPSPageAPT::FindByName(const char* text)
 {
-    dataIndex = -1;
-    dataCount = 0;
+    resetSelection();
     if (!hasRadio()) return;
     getRadio()->findAirportsByName(text ? text : "", matches);
     SAirportRecord record;

@@ -23,34 +23,23 @@ void CGPSPageNavaid::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!hasRadio()) return;
-    pageNumber = 1;
-    dataIndex = -1;
-    dataCount = 0;
-    searchText.clear();
-    identEdited = nearestView = directToPrompt = 0;
+    resetWaypointState();
     SetInitials(IsVOR() ? "VOR" : "NDB");
-    lastValidIdentifier.clear();
     pageNumberField.SetStateCount(pageCount);
     UpdatePageNumberField();
     attachWaypointFields(3);
     double distance = 0.0;
     const std::unique_ptr<CNavaid> nearest =
         IsVOR() ? owner->findNearestVOR(distance) : owner->findNearestNDB(distance);
-    if (nearest) {
-        const SPosition position = nearest->GetPosition();
-        ShowNavaid(nearest->GetIdentifier().getText(), &position, false);
-    } else {
-        FindByIdent(IsVOR() ? "SFO" : "SF", nullptr);
-    }
-    UpdateFields();
+    showFirstWaypoint(nearest ? nearest->GetIdentifier().getText() : std::string(),
+                      nearest ? nearest->GetPosition() : SPosition(), IsVOR() ? "SFO" : "SF");
 }
 
 // ---------------------------------------------------------------- look-ups
 
 void CGPSPageNavaid::ShowNavaid(const char* ident, const SPosition* position, bool nearest)
 {
-    FindByIdent(ident, position);
-    nearestView = nearest ? 1 : 0;
+    showWaypoint(ident, position, nearest);
 }
 
 void CGPSPageNavaid::ShowNavaidRecord(const CNavaid& navaid, bool nearest)
@@ -61,9 +50,7 @@ void CGPSPageNavaid::ShowNavaidRecord(const CNavaid& navaid, bool nearest)
 
 void CGPSPageNavaid::FindByIdent(const char* text, const SPosition* position)
 {
-    dataIndex = -1;
-    dataCount = 0;
-    searchText = text ? text : "";
+    beginLookUp(text);
     if (!hasRadio()) return;
     if (IsVOR()) getRadio()->findVORByIdent(searchText.c_str(), position, matches);
     else getRadio()->findNDBByIdent(searchText.c_str(), position, matches);
@@ -79,8 +66,7 @@ void CGPSPageNavaid::FindByIdent(const char* text, const SPosition* position)
 
 void CGPSPageNavaid::FindByName(const char* text)
 {
-    dataIndex = -1;
-    dataCount = 0;
+    resetSelection();
     if (!hasRadio()) return;
     if (IsVOR()) getRadio()->findVORsByName(text ? text : "", matches);
     else getRadio()->findNDBsByName(text ? text : "", matches);

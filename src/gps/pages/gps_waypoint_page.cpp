@@ -24,6 +24,41 @@ void CGPSWaypointPage::SetDirectToPrompt(bool on)
     identEdited = 0;
 }
 
+void CGPSWaypointPage::resetWaypointState()
+{
+    pageNumber = 1;
+    resetSelection();
+    searchText.clear();
+    identEdited = nearestView = directToPrompt = 0;
+    lastValidIdentifier.clear();
+}
+
+void CGPSWaypointPage::resetSelection()
+{
+    dataIndex = -1;
+    dataCount = 0;
+}
+
+void CGPSWaypointPage::beginLookUp(const char* text)
+{
+    resetSelection();
+    searchText = text ? text : "";
+}
+
+void CGPSWaypointPage::showFirstWaypoint(const std::string& nearestIdent, const SPosition& position,
+                                         const char* fallback)
+{
+    if (!nearestIdent.empty()) showWaypoint(nearestIdent.c_str(), &position, false);
+    else FindByIdent(fallback, nullptr);
+    UpdateFields();
+}
+
+void CGPSWaypointPage::showWaypoint(const char* ident, const SPosition* position, bool nearest)
+{
+    FindByIdent(ident, position);
+    nearestView = nearest ? 1 : 0;
+}
+
 void CGPSWaypointPage::attachWaypointFields(int32_t identLength)
 {
     CKLN89GPSRadio* radio = getRadio();
@@ -61,8 +96,10 @@ bool CGPSWaypointPage::showsActiveWaypoint() const
 {
     if (!HasWaypoint() || !hasRadio()) return false;
     const CKLN89GPSRadio* radio = getRadio();
+    // By latitude and longitude: the page's copy of an airport stands on the
+    // ground the world gives it, the active waypoint at the table's elevation.
     return radio->getNavigationMode() != CKLN89GPSRadio::kNoNavigation &&
-           GetWaypointPosition() == radio->getActiveTo().position;
+           sameLatLon(GetWaypointPosition(), radio->getActiveTo().position);
 }
 
 void CGPSWaypointPage::drawText(int32_t row, int32_t column, const std::string& text) const

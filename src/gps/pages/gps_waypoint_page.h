@@ -75,6 +75,18 @@ protected:
     // The fields ShowAsActive enables beside the common ones.
     virtual void enableActiveFields() { }
 
+    // A fresh page: sub-page 1, no look-up, no flags, no last waypoint.
+    void resetWaypointState();
+    // No match selected, none counted.
+    void resetSelection();
+    // The start of a look-up of an identifier.
+    void beginLookUp(const char* text);
+    // The nearest waypoint found at start-up (an empty identifier: none),
+    // else the look-up of a default identifier; then the fields.
+    void showFirstWaypoint(const std::string& nearestIdent, const SPosition& position, const char* fallback);
+    // The look-up of an identifier at a position, in the nearest view or
+    // not.
+    void showWaypoint(const char* ident, const SPosition* position, bool nearest);
     // The common fields, attached and placed: the duplicate number (hidden),
     // the identifier of `identLength` cells, the name and the bearing.
     void attachWaypointFields(int32_t identLength);
