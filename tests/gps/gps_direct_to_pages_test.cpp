@@ -119,6 +119,25 @@ TEST_F(GPSDirectToPages, FromTheAirportPageEnterGoesDirectAtOnce)
     EXPECT_EQ(gps.getNavigationMode(), R::kNoNavigation);
 }
 
+TEST_F(GPSDirectToPages, DirectToOnAPageOffersTheActiveWaypoint)
+{
+    gps.setActiveToWaypoint("XYZ", &kVORXYZ, 0.0, R::kVOR);
+    for (const int32_t type : { R::kPageNAV, R::kPageFPL, R::kPageCAL, R::kPageOTH }) {
+        SCOPED_TRACE(type);
+        direct().ClearIdent();
+        gps.setFocusPage(gps.getPage(type));
+        press(R::kButtonDirectTo);
+        ASSERT_EQ(gps.getFocusPage(), &direct());
+        EXPECT_EQ(direct().identField.GetTrimmedText(), "XYZ");
+        EXPECT_FALSE(direct().IsIdentEdited());
+        EXPECT_EQ(direct().returnPageType, type);
+    }
+    // Confirmed, the VOR page asks before anything is flown.
+    press(R::kButtonENT);
+    EXPECT_EQ(gps.getFocusPage()->GetPageType(), R::kPageVOR);
+    EXPECT_EQ(gps.getNavigationMode(), R::kNoNavigation);
+}
+
 TEST_F(GPSDirectToPages, UnknownIdentifierShowsTheBoxForFourSeconds)
 {
     typeIdent("QQQ");

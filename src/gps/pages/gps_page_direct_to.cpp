@@ -1,7 +1,7 @@
 #include "gps/pages/gps_page_direct_to.h"
 
 #include <algorithm>
-#include <cctype>
+#include <strings.h>
 
 #include "gps/pages/gps_page_nav.h"
 #include "gps/pages/gps_page_text.h"
@@ -22,12 +22,7 @@ constexpr int32_t kIdentLength = 5;
 constexpr int32_t kNavButton = 21;
 constexpr int32_t kNameLength = 5;
 
-bool sameIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool sameIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // The waypoint kinds in the order the direct-to page searches them.
 struct SKind {
