@@ -79,6 +79,12 @@ TEST_F(GPSCalcPages, TripAndFuelWorked)
     // 10 GAL/h for 1798.7 s and 5 GAL reserve: 59.978 lb, 9.996 GAL.
     gps_test::CTextGrid& fuel = showSub(cal(), 2);
     EXPECT_TRUE(fuel.has(3, 7, "Fuel Req     9"));
+    // In kilometres: 120.4 km at 130 km/h.
+    gps.distVelUnits = 1;
+    gps_test::CTextGrid& metric = showSub(cal(), 1);
+    EXPECT_TRUE(metric.has(2, 7, " 120km ESA   NA"));
+    EXPECT_TRUE(metric.has(3, 11, ";< ETE 00:55"));
+    gps.distVelUnits = 0;
     // An unknown destination: dashes.
     cal().SetToWaypoint("QQQ");
     EXPECT_FALSE(cal().IsToValid());

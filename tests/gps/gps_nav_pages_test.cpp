@@ -48,12 +48,14 @@ TEST_F(GPSNavPages, ActiveLegWithoutNavigationShowsDashesAndTheSpeed)
 {
     struct SCase {
         double feetPerSecond;
+        int32_t units;
         const char* shown;
     };
-    // 170 ft/s is 100.65 kt and 168 ft/s 99.47 kt: truncated.
-    const SCase cases[] = { { 170.0, "100kt" }, { 168.0, "099kt" }, { 0.0, "000kt" } };
+    // 170 ft/s is 100.65 kt and 168 ft/s 99.47 kt: truncated; 186.5 km/h.
+    const SCase cases[] = { { 170.0, 0, "100kt" }, { 168.0, 0, "099kt" }, { 0.0, 0, "000kt" }, { 170.0, 1, "186;<" } };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.shown);
+        gps.distVelUnits = c.units;
         vehicle.SetAirspeed(c.feetPerSecond);
         gps_test::CTextGrid& shown = show(nav());
         EXPECT_EQ(nav().pageNumber, 1);
@@ -63,6 +65,7 @@ TEST_F(GPSNavPages, ActiveLegWithoutNavigationShowsDashesAndTheSpeed)
         EXPECT_TRUE(shown.has(1, 1, c.shown));
         EXPECT_TRUE(shown.has(1, 7, ">"));
     }
+    gps.distVelUnits = 0;
 }
 
 TEST_F(GPSNavPages, DirectToLegShowsTrackAndTimeToGo)
