@@ -224,8 +224,15 @@ TEST_F(GPSDirectToPages, FillsStartAfreshAndBadIndexesDoNothing)
 {
     gps.setFocusPage(&direct());
     dup().Fill("KDUP", R::kPageAPT);
+    EXPECT_TRUE(draw(dup()).has(3, 10, " 3 APT"));
     dup().Fill("ABC", R::kPageAPT);
     EXPECT_EQ(dup().GetDataCount(), 1);
+    // The rows of the first fill are gone.
+    gps_test::CTextGrid& second = draw(dup());
+    EXPECT_TRUE(second.has(1, 7, " 1"));
+    EXPECT_TRUE(second.has(1, 10, " 1 APT"));
+    EXPECT_TRUE(second.rowBlank(2, 10));
+    EXPECT_TRUE(second.rowBlank(3, 10));
     // No record at all: no row and the knob stays.
     dup().Fill("QQQQ", R::kPageVOR);
     EXPECT_EQ(dup().GetDataCount(), 0);

@@ -257,8 +257,9 @@ void CGPSPageDUP::Draw()
     drawCell(*this, 1, 7, formatText("%2d", dataCount));
     static constexpr const char* kTypeTexts[] = { "APT", "VOR", "NDB" };
     for (int32_t row = 0; row < kRows; ++row) {
+        rowFields[row].SetVisible(false);
         const int32_t index = topIndex + row;
-        if (index >= dataCount) break;
+        if (index >= dataCount) continue;
         const SGPSDuplicate& entry = duplicates[static_cast<size_t>(index)];
         rowFields[row].SetText(formatText("%2d %3s %5s?", index + 1, kTypeTexts[dupType], entry.name.c_str()));
         rowFields[row].SetVisible(true);
