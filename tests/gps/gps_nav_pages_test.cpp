@@ -334,6 +334,18 @@ TEST_F(GPSNavPages, ReferenceFollowsTheNearestVOR)
     vehicle.SetPosition(SPosition(2900, 0, 0));
     gps.setActiveToWaypoint("TO", &kOrigin, 0.0, R::kVOR);
     EXPECT_EQ(nav().GetReferenceIdent(), "FAR");
+    // The present position instead: its coordinates, no reference.
+    gps.setFocusPage(&nav());
+    nav().presentPositionField.SetState(1);
+    vehicle.SetPosition(SPosition(330, -1800, 0));
+    gps_test::CTextGrid& coordinates = draw(nav());
+    EXPECT_EQ(coordinates.text(2, 10, 11), CGPSComponentBase::FormatLatitude(CGPSComponentBase::SplitLatitude(330)));
+    EXPECT_EQ(coordinates.text(2, 10, 1), "N");
+    EXPECT_EQ(coordinates.text(3, 10, 1), "W");
+    EXPECT_FALSE(nav().referenceIdentField.IsVisible());
+    EXPECT_FALSE(coordinates.has(2, 8, "Ref:"));
+    nav().presentPositionField.SetState(0);
+    vehicle.SetPosition(SPosition(2900, 0, 0));
     // CLR empties the identifier: no distance and the prompt.
     gps.setFocusPage(&nav());
     press(R::kButtonCLR);
