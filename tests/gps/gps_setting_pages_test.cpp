@@ -5,6 +5,7 @@
 // page.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,18 @@ TEST_F(GPSSettingPages, BrightnessSetsTheDisplayColour)
         EXPECT_EQ(grid.has(3, 15, "Default"), c.defaultShown);
         EXPECT_EQ(grid.text(3, 13, 1), std::to_string(c.brightness));
     }
+}
+
+TEST_F(GPSSettingPages, ACopyShowsTheSameBrightness)
+{
+    settings().brightnessField.SetValue(9);
+    std::unique_ptr<CKLN89GPSRadio> copy(gps.Duplicate());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getBrightness(), 9);
+    EXPECT_EQ(copy->getDisplayRed(), 255);
+    std::unique_ptr<CKLN89GPSRadio> unstarted(new CKLN89GPSRadio);
+    *unstarted = gps;
+    EXPECT_EQ(unstarted->getBrightness(), 9);
 }
 
 TEST_F(GPSSettingPages, TimeFollowsTheZoneAndTheDateStays)

@@ -4,6 +4,7 @@
 // initialization page without an airport nearby and the fuel on board.
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <set>
 #include <string>
 #include <utility>
@@ -12,6 +13,11 @@
 #include "gps/gps_text_grid.h"
 #include "gps/kln89_fakes.h"
 #include "gps/pages/gps_startup_pages.h"
+#include "scenery/airports/airport.h"
+#include "scenery/nav_tables.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "sim/vehicle/vehicle.h"
+#include "support/restored_value.h"
 
 namespace {
 
@@ -191,6 +197,56 @@ TEST_F(GPSStartUpPages, InitializationWithoutAnAirportNearby)
         grid.clear();
         draw();
         EXPECT_EQ(grid.has(3, 12, "Ok?"), c.shown) << c.cursor << " " << c.blinkPhase;
+    }
+}
+
+// An airport 10 nm north-east of the aircraft when the receiver starts: the
+// page refers to it, and keeps doing so after the aircraft moved.
+TEST(GPSInitializationPage, ReferenceIsTheNearestAirportAtTheStart)
+{
+    gps_test::CTestScreen screen;
+    CountedChecks checks;
+    test_support::RestoredValue<CNavDataManager*> savedLists { gNavDataManager };
+    CNavDataManager lists;
+    gNavDataManager = &lists;
+    const SPosition here(37.0 * 3600.0, -122.0 * 3600.0, 3000.0);
+    SPosition field;
+    field.SetFromRangeBearing(here, 10.0 * R::kFeetPerNauticalMile, 45.3 * std::numbers::pi / 180.0);
+    auto* airport = new CAirport;
+    airport->SetFromRecord(
+        nav_tables::airport("A1", "AAA", "KAAA", field.latitude, field.longitude.value(), 100).as<SAirportRecord>());
+    lists.GetAirports().add(airport);
+    CVehicle vehicle;
+    vehicle.SetPosition(here);
+    gps_test::CFixedVariationGPS gps(0.0F, &vehicle);
+    gps.start();
+    vehicle.SetPosition(SPosition(36.0 * 3600.0, -121.0 * 3600.0, 3000.0));
+    gps.setPageTimer(0.0F);
+    gps.pressButton(R::kButtonInitialization);
+    CTextGrid grid(gps);
+    gps.drawReceiver(0, 0);
+    EXPECT_TRUE(grid.has(1, 13, "Ref KAAA"));
+    // Where the aircraft is now: bearing and distance follow it.
+    const int32_t bearing = static_cast<int32_t>(gps.getBearingFrom(field));
+    EXPECT_TRUE(grid.has(2, 15, std::to_string(bearing) + "^Fr")) << grid.row(2);
+    EXPECT_FALSE(grid.rowBlank(3, 15)) << grid.row(3);
+}
+
+TEST_F(GPSStartUpPages, DatabaseNoticeAsksToBeAcknowledged)
+{
+    press(R::kButtonDatabase);
+    struct SCase {
+        float blinkPhase;
+        bool asked;
+    };
+    for (const SCase& c : { SCase { 0.5F, true }, SCase { 1.1F, false } }) {
+        R::setBlinkTimer(c.blinkPhase);
+        CTextGrid grid(gps);
+        draw();
+        EXPECT_EQ(grid.row(0), "WORLD WIDE   Data Base ");
+        EXPECT_TRUE(grid.has(1, 5, "Never Expires"));
+        EXPECT_EQ(grid.row(2), "GPS Approaches Disabled");
+        EXPECT_EQ(grid.has(3, 6, "Acknowledge?"), c.asked);
     }
 }
 

@@ -141,7 +141,11 @@ CKLN89GPSRadio& CKLN89GPSRadio::operator=(const CKLN89GPSRadio& other)
     activeFrom = other.activeFrom;
     obsCourse = other.obsCourse;
     reserveEntry = other.reserveEntry;
-    brightness = other.brightness;
+    // The brightness the other shows, into this one's setup page when it
+    // has one attached.
+    brightness = other.getBrightness();
+    auto* settings = dynamic_cast<CGPSPageSET*>(pages[kPageSET - 1].get());
+    if (settings && settings->hasRadio()) settings->brightnessField.SetValue(brightness);
     return *this;
 }
 
