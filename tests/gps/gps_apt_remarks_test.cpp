@@ -12,6 +12,7 @@
 
 #include "foundation/streams/memory_stream.h"
 #include "gps/pages/gps_page_apt.h"
+#include "gps/pages/gps_page_int_usr.h"
 #include "gps/radio/kln89_radio.h"
 #include "sim/sim_stream.h"
 
@@ -129,6 +130,24 @@ TEST(AirportPageRemarks, SavedFromTheFieldsOnlyWhenSomethingIsWritten)
     EXPECT_EQ(page.remarkFields[0].GetTrimmedText(), "OLD");
     page.LoadRemarks("KSFO");
     EXPECT_TRUE(page.remarkFields[0].IsBlank());
+}
+
+// The user waypoint page keeps its remarks the same way, under a comment
+// of its own.
+TEST(AirportPageRemarks, UserWaypointPageWritesItsListAlike)
+{
+    CGPSPageUSR page;
+    page.GetRemarks().Append(std::make_unique<CRemarkData>("HOME", std::array<std::string, 3> { "GATE CODE", "", "" }));
+    const std::string written = sim_test::writeObject(page, 'levl');
+    EXPECT_NE(written.find("<bk89> -- Remark List --"), std::string::npos);
+    EXPECT_NE(written.find("<data> -- List Item --"), std::string::npos);
+    CGPSPageUSR again;
+    sim_test::readObject(again, written, 'levl');
+    ASSERT_EQ(again.GetRemarks().GetCount(), 1);
+    EXPECT_EQ(again.GetRemarks().GetAt(0)->lines[0], "GATE CODE");
+    again.LoadRemarks("home");
+    EXPECT_EQ(again.remarkFields[0].GetTrimmedText(), "GATE CODE");
+    EXPECT_EQ(sim_test::writeObject(page, 'sveh').find("bk89"), std::string::npos);
 }
 
 } // namespace

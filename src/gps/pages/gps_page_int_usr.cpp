@@ -1,5 +1,6 @@
 #include "gps/pages/gps_page_int_usr.h"
 
+#include "foundation/streams/tagged_stream.h"
 #include "gps/radio/kln89_radio.h"
 
 namespace {
@@ -120,6 +121,24 @@ void CGPSPageUSR::HandleButton(int32_t* code)
     CGPSPage::HandleButton(code);
     if (*code == CKLN89GPSRadio::kButtonPageLeft) referenceEdited = 0;
 }
+
+int CGPSPageUSR::ReadTag(STag tag, CStream& stream)
+{
+    if (tag != STag('bk89')) return CGPSPage::ReadTag(tag, stream);
+    remarks.Read(stream);
+    return kTagHandled;
+}
+
+void CGPSPageUSR::WriteTags(CStream& stream)
+{
+    CGPSPage::WriteTags(stream);
+    if (stream.GetStreamTag().getCode() != kSituationStream) return;
+    remarks.Write(stream, "-- Remark List --");
+}
+
+void CGPSPageUSR::LoadRemarks(const std::string& name) { remarks.Load(name, remarkFields); }
+
+void CGPSPageUSR::SaveRemarks() { remarks.Save(lastValidIdentifier, remarkFields); }
 
 void CGPSPageUSR::AddUserWaypoint(std::unique_ptr<CGPSUserDefinedWaypoint> waypoint)
 {

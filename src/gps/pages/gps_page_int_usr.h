@@ -42,6 +42,15 @@ public:
     void HandleButton(int32_t* code) override;
     // Every field stays hidden.
     void UpdateFields() override;
+    // 'bk89': the remark list, as the airport page reads it.
+    int ReadTag(STag tag, CStream& stream) override;
+    // Into situations only: the remark list. The receiver writes only the
+    // airport page, so nothing calls this.
+    void WriteTags(CStream& stream) override;
+    // The remark lines of a waypoint into the remark fields, and back.
+    void LoadRemarks(const std::string& name);
+    void SaveRemarks();
+    CRemarkDataList& GetRemarks() { return remarks; }
 
     // Shows the user waypoint nearest to a position (below 1e11 ft); false
     // when there is none.
