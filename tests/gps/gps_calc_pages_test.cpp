@@ -326,6 +326,27 @@ TEST_F(GPSOtherPages, ReserveEnduranceAndRange)
     EXPECT_EQ(slow.text(2, 7), "Range     ----nm");
 }
 
+TEST_F(GPSOtherPages, WithoutAFuelSystemEverythingIsZero)
+{
+    gps.linkFuel(nullptr);
+    struct SCase {
+        int32_t reserve;
+        const char* endurance;
+        const char* range;
+    };
+    // Nothing on board: below any reserve but none.
+    const SCase cases[] = { { 5, "Endurance  --:--", "Range     ----nm" }, { 0, "Endurance   0:00", "Range        0nm" } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.reserve);
+        oth().reserveField.SetValue(c.reserve);
+        gps_test::CTextGrid& shown = showSub(oth(), 8);
+        EXPECT_EQ(shown.text(1, 7), c.endurance);
+        EXPECT_EQ(shown.text(2, 7), c.range);
+    }
+    EXPECT_EQ(showSub(oth(), 9).text(3, 18, 5), "    0");
+    EXPECT_EQ(showSub(oth(), 7).text(1, 7, 16), "Fuel OB:       0");
+}
+
 TEST_F(GPSOtherPages, FuelFlowAndFuelToTheWaypoint)
 {
     EXPECT_EQ(showSub(oth(), 9).text(3, 18, 5), "   32");

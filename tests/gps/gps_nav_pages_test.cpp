@@ -438,6 +438,15 @@ TEST_F(GPSNavPages, PlanDistancesAlongTheLegs)
     EXPECT_EQ(tracks.text(2, 19, 4), "  0^");
 }
 
+TEST_F(GPSNavPages, WaypointWithoutAnIdentifierShowsQuestionMarks)
+{
+    plan({ waypoint("", 0, 0), waypoint("WP2", 600, 0) });
+    gps_test::CTextGrid& shown = show(fpl());
+    EXPECT_TRUE(shown.has(0, 8, " 1:???"));
+    EXPECT_FALSE(fpl().rowIdentFields[0].IsVisible());
+    EXPECT_TRUE(fpl().rowIdentFields[1].IsVisible());
+}
+
 TEST_F(GPSNavPages, NoPlanSaysSo)
 {
     EXPECT_TRUE(show(fpl()).has(1, 8, "No Flight Plan"));
