@@ -383,6 +383,15 @@ TEST_F(GPSOtherPages, ReserveIsWhatTheReceiverKeepsBack)
     oth().reserveField.SetValue(12);
     gps.Update(R::kUpdatePeriod);
     EXPECT_FLOAT_EQ(gps.getReserveFuel(), 72.0F);
+    // A reserve the receiver is given (as a copy of another receiver takes
+    // its reserve) shows on the page and stays.
+    gps.reserveEntry = 20.0F;
+    gps.Update(R::kUpdatePeriod);
+    EXPECT_EQ(oth().reserveField.GetStoredValue(), 20);
+    EXPECT_FLOAT_EQ(gps.getReserveFuel(), 120.0F);
+    oth().reserveField.SetValue(3);
+    gps.Update(R::kUpdatePeriod);
+    EXPECT_FLOAT_EQ(gps.getReserveFuel(), 18.0F);
 }
 
 TEST_F(GPSOtherPages, StillAirAndTexts)

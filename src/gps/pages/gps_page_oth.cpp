@@ -85,7 +85,18 @@ void CGPSPageOTH::UpdateFields()
 
 void CGPSPageOTH::publishReserve()
 {
-    if (hasRadio()) getRadio()->reserveEntry = static_cast<float>(reserveField.GetStoredValue());
+    if (!hasRadio()) return;
+    float& entry = getRadio()->reserveEntry;
+    const auto shown = static_cast<float>(reserveField.GetStoredValue());
+    if (shown != publishedReserve) {
+        // Edited on the page: the receiver keeps it back.
+        entry = shown;
+    } else if (entry != publishedReserve) {
+        // Given to the receiver (a copy of another's): the page shows it.
+        reserveField.SetValue(static_cast<int32_t>(entry));
+        entry = static_cast<float>(reserveField.GetStoredValue());
+    }
+    publishedReserve = entry;
 }
 
 void CGPSPageOTH::Update(double) { publishReserve(); }

@@ -37,7 +37,8 @@ private:
     void drawReserve();
     void drawAirData();
     void drawTemperatures();
-    // The reserve the receiver keeps back follows the field.
+    // The reserve the receiver keeps back follows the field, and the field
+    // a reserve the receiver was given.
     void publishReserve();
 
     int32_t userListIndex = 0;
@@ -45,5 +46,7 @@ private:
     int32_t selectedRow = -1;
     int32_t listRows = kListRows;
     float initialFuelOnBoard = 0.0F;
+    // The reserve last agreed between the field and the receiver.
+    float publishedReserve = 0.0F;
     bool fieldsAdded = false;
 };
