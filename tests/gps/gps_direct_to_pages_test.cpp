@@ -26,7 +26,7 @@ const SPosition kVORXYZ(0.7 * 3600, 0.1 * 3600, 0);
 
 // A navaid record with its own variation (byte 67), so that none is looked
 // up in the magnetic model.
-CRecordBuilder navaid(const char* key, const char* ident, int32_t type, const SPosition& at)
+CRecordBuilder navaidRecord(const char* key, const char* ident, int32_t type, const SPosition& at)
 {
     CRecordBuilder record = nav_tables::navaid(key, ident, type, 113.0, at.latitude, at.longitude.value());
     record.f64(67, 3.0);
@@ -46,9 +46,9 @@ protected:
             const std::string key = "D" + std::to_string(i + 1);
             tables.add(tables.airports, airport(key, "DUP", "KDUP", 3600.0 * i, 0.0, 0));
         }
-        tables.add(tables.navaids, navaid("N1", "ABC", 0x01, kVORABC));
-        tables.add(tables.navaids, navaid("N2", "XYZ", 0x01, kVORXYZ));
-        tables.add(tables.navaids, navaid("N3", "NDB", 0x08, kVORXYZ));
+        tables.add(tables.navaids, navaidRecord("N1", "ABC", 0x01, kVORABC));
+        tables.add(tables.navaids, navaidRecord("N2", "XYZ", 0x01, kVORXYZ));
+        tables.add(tables.navaids, navaidRecord("N3", "NDB", 0x08, kVORXYZ));
         tables.write(folder);
     }
 
@@ -271,10 +271,10 @@ TEST_F(GPSDirectToPages, PlanRowsOpenTheirWaypointPages)
     SFlightPlanWaypoint vorPoint;
     vorPoint.kind = STag('snav');
     vorPoint.identifier = "XYZ";
-    vorPoint.navaid = navaid("N2", "XYZ", 0x01, kVORXYZ).as<SNavaidRecord>();
+    vorPoint.navaid = navaidRecord("N2", "XYZ", 0x01, kVORXYZ).as<SNavaidRecord>();
     SFlightPlanWaypoint ndbPoint = vorPoint;
     ndbPoint.identifier = "NDB";
-    ndbPoint.navaid = navaid("N3", "NDB", 0x08, kVORXYZ).as<SNavaidRecord>();
+    ndbPoint.navaid = navaidRecord("N3", "NDB", 0x08, kVORXYZ).as<SNavaidRecord>();
     plan({ airportPoint, vorPoint, ndbPoint });
     auto& fpl = page<CGPSPageFPL>(R::kPageFPL);
     struct SCase {

@@ -16,13 +16,13 @@ using gps_pages::formatText;
 
 namespace {
 
-constexpr int32_t kIdentRow = 2;
-constexpr int32_t kIdentColumn = 11;
-constexpr int32_t kIdentLength = 5;
-constexpr int32_t kNavButton = 21;
-constexpr int32_t kNameLength = 5;
+constexpr int32_t kDirectIdentRow = 2;
+constexpr int32_t kDirectIdentColumn = 11;
+constexpr int32_t kDirectIdentLength = 5;
+constexpr int32_t kDirectNavButton = 21;
+constexpr int32_t kDuplicateNameLength = 5;
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool sameIdent(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // The waypoint kinds in the order the direct-to page searches them.
 struct SKind {
@@ -62,7 +62,7 @@ void CGPSPageDIRECTTO::SetRadio(CKLN89GPSRadio* owner)
     identEdited = 0;
     noSuchDuration = noSuchTime = kNoSuchSeconds;
     SetInitials("DIR");
-    gps_pages::placeField(*this, identField, owner, kIdentRow, kIdentColumn, kIdentLength, !fieldsAdded);
+    gps_pages::placeField(*this, identField, owner, kDirectIdentRow, kDirectIdentColumn, kDirectIdentLength, !fieldsAdded);
     fieldsAdded = true;
 }
 
@@ -92,16 +92,16 @@ void CGPSPageDIRECTTO::Draw()
     const bool lit = CKLN89GPSRadio::isBlinkOn();
     if (identEdited) {
         identField.SetVisible(true);
-        if (blank && lit) drawCell(*this, kIdentRow, kIdentColumn, "_____");
+        if (blank && lit) drawCell(*this, kDirectIdentRow, kDirectIdentColumn, "_____");
         useHighlightColor();
-        for (int32_t i = 0; i < kIdentLength; ++i)
-            gps->drawDottedBlock(*this, cellX(kIdentColumn + i), cellY(kIdentRow));
+        for (int32_t i = 0; i < kDirectIdentLength; ++i)
+            gps->drawDottedBlock(*this, cellX(kDirectIdentColumn + i), cellY(kDirectIdentRow));
         gps->setDisplayColor();
     } else {
         identField.SetVisible(lit);
         if (blank) identEdited = 1;
     }
-    if (blank && lit) drawCell(*this, kIdentRow, 0, "{|");
+    if (blank && lit) drawCell(*this, kDirectIdentRow, 0, "{|");
     drawCell(*this, 0, 9, "DIRECT TO:");
     DrawSeparator();
     DrawStatusColumn(initials.c_str(), -1, true);
@@ -138,7 +138,7 @@ void CGPSPageDIRECTTO::enter()
     if (identField.IsBlank()) {
         gps->setNavigationMode(gps->hasFlightPlan() ? CKLN89GPSRadio::kFlightPlan : CKLN89GPSRadio::kNoNavigation);
         if (auto* nav = dynamic_cast<CGPSPageNAV*>(gps->getPage(CKLN89GPSRadio::kPageNAV))) nav->ShowFirstSubPage();
-        gps->pressButton(kNavButton);
+        gps->pressButton(kDirectNavButton);
         return;
     }
     const std::string ident = identField.GetTrimmedText();
@@ -210,11 +210,11 @@ void CGPSPageDUP::Fill(const char* identifier, int32_t pageType)
         gps->findAirportByIdent(dupIdent.c_str(), nullptr, drAirport);
         SAirportRecord record {};
         for (int32_t i = 0; drAirport.GetAt(i, record); ++i) {
-            if (!sameIgnoringCase(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
+            if (!sameIdent(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
             CAirport airport;
             airport.SetFromRecord(record);
             duplicates.push_back({ CKLN89GPSRadio::airportIdent(airport),
-                                   std::string(airport.GetName().getText()).substr(0, kNameLength) });
+                                   std::string(airport.GetName().getText()).substr(0, kDuplicateNameLength) });
         }
         break;
     }
@@ -231,8 +231,8 @@ void CGPSPageDUP::Fill(const char* identifier, int32_t pageType)
         for (int32_t i = 0; navaidRecords.GetAt(i, record); ++i) {
             const CNavaid navaid(record);
             const std::string ident = navaid.GetIdentifier().getText();
-            if (!sameIgnoringCase(ident, dupIdent)) continue;
-            duplicates.push_back({ ident, std::string(navaid.GetName().getText()).substr(0, kNameLength) });
+            if (!sameIdent(ident, dupIdent)) continue;
+            duplicates.push_back({ ident, std::string(navaid.GetName().getText()).substr(0, kDuplicateNameLength) });
         }
         break;
     }
@@ -315,7 +315,7 @@ void CGPSPageDUP::SelectDuplicate(int32_t index)
     if (dupType == kAirports) {
         SAirportRecord record {};
         for (int32_t i = 0; drAirport.GetAt(i, record); ++i) {
-            if (!sameIgnoringCase(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
+            if (!sameIdent(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
             if (match++ != index) continue;
             CAirport airport;
             airport.SetFromRecord(record);
@@ -330,7 +330,7 @@ void CGPSPageDUP::SelectDuplicate(int32_t index)
     SNavaidRecord record {};
     for (int32_t i = 0; navaidRecords.GetAt(i, record); ++i) {
         const CNavaid navaid(record);
-        if (!sameIgnoringCase(navaid.GetIdentifier().getText(), dupIdent)) continue;
+        if (!sameIdent(navaid.GetIdentifier().getText(), dupIdent)) continue;
         if (match++ != index) continue;
         gps_waypoint_link::showNavaidRecord(*gps, pageType, navaid);
         if (fromDirectTo) gps_waypoint_link::setDirectToPrompt(*gps, pageType);

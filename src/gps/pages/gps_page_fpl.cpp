@@ -20,12 +20,12 @@ using gps_pages::samePlace;
 namespace {
 
 constexpr const char* kValueModes[] = { "Dis", "Dtk" };
-constexpr int32_t kNumberColumn = 8;
+constexpr int32_t kPlanNumberColumn = 8;
 constexpr int32_t kRowIdentColumn = 11;
-constexpr int32_t kValueColumn = 19;
-constexpr int32_t kSymbolColumn = 7;
-constexpr int32_t kVORBit = 1;
-constexpr int32_t kNDBBit = 8;
+constexpr int32_t kPlanValueColumn = 19;
+constexpr int32_t kPlanSymbolColumn = 7;
+constexpr int32_t kPlanVORBit = 1;
+constexpr int32_t kPlanNDBBit = 8;
 
 bool isUnknownIdent(const std::string& ident)
 {
@@ -122,7 +122,7 @@ void CGPSPageFPL::drawPlan()
             drawRow(waypoint, 3, count);
         }
     }
-    drawCellChar(*this, 0, kValueColumn, '>');
+    drawCellChar(*this, 0, kPlanValueColumn, '>');
     valueModeField.SetVisible(true);
 }
 
@@ -132,9 +132,9 @@ void CGPSPageFPL::drawRow(const SFlightPlanWaypoint& waypoint, int32_t row, int3
     gps->setDisplayColor();
     const std::string ident = CKLN89GPSRadio::getWaypointIdent(waypoint);
     if (isUnknownIdent(ident)) {
-        drawCell(*this, row, kNumberColumn, formatText("%2d:???", number));
+        drawCell(*this, row, kPlanNumberColumn, formatText("%2d:???", number));
     } else {
-        drawCell(*this, row, kNumberColumn, formatText("%2d:", number));
+        drawCell(*this, row, kPlanNumberColumn, formatText("%2d:", number));
         rowIdentFields[row].SetText(ident);
         rowIdentFields[row].SetVisible(true);
     }
@@ -142,20 +142,20 @@ void CGPSPageFPL::drawRow(const SFlightPlanWaypoint& waypoint, int32_t row, int3
     if (row > 0) {
         if (valueModeField.GetState() == 0) {
             if (planDistance > 0.0F)
-                drawCell(*this, row, kValueColumn, formatText("%4d", static_cast<int32_t>(std::ceil(planDistance))));
+                drawCell(*this, row, kPlanValueColumn, formatText("%4d", static_cast<int32_t>(std::ceil(planDistance))));
         } else {
-            drawCell(*this, row, kValueColumn, formatText("%3d^", gps->getDesiredTrack(legStart, at)));
+            drawCell(*this, row, kPlanValueColumn, formatText("%3d^", gps->getDesiredTrack(legStart, at)));
         }
     }
     const int32_t mode = gps->getNavigationMode();
     if (mode == CKLN89GPSRadio::kFlightPlan) {
         if (samePlace(at, gps->getActiveTo().position)) {
-            if (!gps->isWaypointAlert() || CKLN89GPSRadio::isBlinkOn()) drawCellChar(*this, row, kSymbolColumn, '%');
+            if (!gps->isWaypointAlert() || CKLN89GPSRadio::isBlinkOn()) drawCellChar(*this, row, kPlanSymbolColumn, '%');
         } else if (samePlace(at, gps->getActiveFrom().position)) {
-            drawCellChar(*this, row, kSymbolColumn, '#');
+            drawCellChar(*this, row, kPlanSymbolColumn, '#');
         }
     } else if (mode == CKLN89GPSRadio::kDirectTo && samePlace(at, gps->getActiveTo().position)) {
-        drawCellChar(*this, row, kSymbolColumn, '\\');
+        drawCellChar(*this, row, kPlanSymbolColumn, '\\');
     }
 }
 
@@ -207,10 +207,10 @@ int CGPSPageFPL::OnMouseEvent(SComponentEvent& event)
             const SPosition at = navaid.GetPosition();
             const int32_t bits = navaid.GetType();
             // A navaid of another kind has no page to open.
-            if (bits & kVORBit) {
+            if (bits & kPlanVORBit) {
                 gps_waypoint_link::showWaypoint(*gps, CKLN89GPSRadio::kPageVOR, navaid.GetIdentifier().getText(), &at);
                 gps->pressButton(16);
-            } else if (bits & kNDBBit) {
+            } else if (bits & kPlanNDBBit) {
                 gps_waypoint_link::showWaypoint(*gps, CKLN89GPSRadio::kPageNDB, navaid.GetIdentifier().getText(), &at);
                 gps->pressButton(17);
             }

@@ -32,7 +32,6 @@ constexpr int32_t kMapFlags = CNavaidVectorSurface::kLabels | CNavaidVectorSurfa
                               CNavaidVectorSurface::kRoute;
 constexpr int32_t kMapVorFlags = CNavaidVectorSurface::kVORs | CNavaidVectorSurface::kVORIdentifiers;
 constexpr int32_t kMapAirportFlags = CNavaidVectorSurface::kAirports | CNavaidVectorSurface::kAirportIdentifiers;
-constexpr int32_t kVORTypeMask = 1;
 // The track symbol of the map's data item.
 constexpr const char* kTrackSymbol = "}~";
 
