@@ -329,12 +329,11 @@ void CGPSPageNAV::drawMap()
     if (mapVorField.GetState() == 1) mapView.flags |= kMapVorFlags;
     if (mapAirportField.GetState() == 1) mapView.flags |= kMapAirportFlags;
     drawMapPixels();
-    CDrawSurface::setColor(kMapRed, kMapGreen, kMapBlue);
+    gps->setDisplayColor();
     if (mapVorField.IsVisible()) drawCell(*this, 0, 7, "VOR:");
     if (mapAirportField.IsVisible()) drawCell(*this, 1, 7, "APT:");
     drawCellChar(*this, 3, 0, '>');
     mapDataField.SetText(MapDataText());
-    (void)gps;
 }
 
 void CGPSPageNAV::drawMapPixels()
