@@ -1,22 +1,27 @@
 // KLN 89 receivers from arbitrary bytes: the input is read as a vehicle
 // file's receiver and then as a situation's (with the airport page's block
 // and its remarks), in text and in binary form; what the situation gave is
-// written and read again by a second receiver;
-// the receiver is started, takes 30 button codes from the input's last
-// bytes with an update after each, and is drawn at both scales into a
-// mapped frame. Reading may refuse the input with an engine exception;
-// nothing may crash, overrun or leave the receiver without its pages.
+// written and read again by a second receiver; the receiver is started in
+// an aircraft flying a three-waypoint plan, takes 30 button codes from the
+// input's last bytes with an update after each, and is drawn at both
+// scales into a mapped frame. Reading may refuse the input with an engine
+// exception; nothing may crash, overrun or leave the receiver without its
+// pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/memory_stream.h"
+#include "gps/flight_plan_fake.h"
 #include "gps/pages/gps_page_apt.h"
 #include "gps/radio/kln89_radio.h"
+#include "sim/vehicle/vehicle.h"
 #include "support/fuzz_set_up.h"
 #include "support/mapped_frame.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,6 +33,13 @@ void readAs(CKLN89GPSRadio& receiver, std::string bytes, STag kind, int32_t mode
     } catch (const VRK_BasicException&) {
     }
 }
+
+// The tracks of a leg read the magnetic model: a dipole of the target's own
+// in a scratch folder, the current one for the run.
+const char* const kDipoleModel = "    2020.0            DIPOLE\n"
+                                 "  1  0  -29404.5       0.0        0.0        0.0\n"
+                                 "  1  1   -1450.7    4652.9        0.0        0.0\n"
+                                 "999999999999999999999999999999999999999999999999\n";
 
 // The situation as the receiver writes it, read by a second one: the
 // remarks it kept go out and come back, three lines at most each.
@@ -56,11 +68,22 @@ constexpr int kFirstCode = -4;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    test_support::fuzzSetUp();
+    test_support::fuzzSetUp([] {
+        static const test_support::TempFolder folder;
+        folder.write("DATA/MAGVAR.DAT", kDipoleModel);
+        std::filesystem::current_path(folder.path());
+    });
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const test_support::MappedFrame frame(400, 120, 8);
+    const gps_test::FakeFlightPlanEntry entry;
     for (const int32_t mode : { kTextStream, kBinaryStream }) {
-        CKLN89GPSRadio receiver;
+        CVehicle aircraft;
+        auto* plan = new gps_test::CFakeFlightPlan;
+        plan->waypoints = { gps_test::waypoint("ONE", 0, 0), gps_test::waypoint("TWO", 600, 0),
+                            gps_test::waypoint("THREE", 1200, 600) };
+        aircraft.SetFlightPlan(plan);
+        aircraft.SetAirspeed(size > 0 ? data[0] : 0);
+        CKLN89GPSRadio receiver(&aircraft);
         readAs(receiver, bytes, 'sveh', mode);
         readAs(receiver, bytes, 'levl', mode);
         writeAndReadAgain(receiver, mode, size);

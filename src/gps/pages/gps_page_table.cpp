@@ -6,9 +6,14 @@
 #include "gps/pages/gps_page.h"
 #include "gps/pages/gps_page_act.h"
 #include "gps/pages/gps_page_apt.h"
+#include "gps/pages/gps_page_cal.h"
+#include "gps/pages/gps_page_direct_to.h"
+#include "gps/pages/gps_page_fpl.h"
 #include "gps/pages/gps_page_int_usr.h"
+#include "gps/pages/gps_page_nav.h"
 #include "gps/pages/gps_page_navaid.h"
 #include "gps/pages/gps_page_nrst.h"
+#include "gps/pages/gps_page_oth.h"
 #include "gps/pages/gps_set_page.h"
 #include "gps/pages/gps_startup_pages.h"
 #include "gps/radio/kln89_radio.h"
@@ -47,16 +52,16 @@ constexpr PageMaker kPages[CKLN89GPSRadio::PAGE_TYPE_COUNT] = {
     &page<CGPSPageINT>,
     &page<CGPSPageUSR>,
     &page<CGPSPageACT>,
-    &blank<CKLN89GPSRadio::kPageNAV>,
-    &blank<CKLN89GPSRadio::kPageFPL>,
-    &blank<CKLN89GPSRadio::kPageCAL>,
+    &page<CGPSPageNAV>,
+    &page<CGPSPageFPL>,
+    &page<CGPSPageCAL>,
     &page<CGPSPageSET>,
-    &blank<CKLN89GPSRadio::kPageOTH>,
+    &page<CGPSPageOTH>,
     &page<CGPSPageALT>,
     &page<CGPSPageNRST>,
-    &blank<CKLN89GPSRadio::kPageDIRECTTO>,
-    &blank<CKLN89GPSRadio::kPageDUP>,
-    &blank<CKLN89GPSRadio::kPageMSG>,
+    &page<CGPSPageDIRECTTO>,
+    &page<CGPSPageDUP>,
+    &page<CGPSPageMSG>,
     &page<CGPSPageCTR>,
 };
 

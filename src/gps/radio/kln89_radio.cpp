@@ -9,6 +9,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "foundation/math/units.h"
+#include "gps/pages/gps_page_nav.h"
 #include "gps/radio/gps_check.h"
 #include "sim/navigation/flight_plan_waypoint.h"
 #include "sim/vehicle/vehicle.h"
@@ -101,6 +102,10 @@ void setWaypoint(CKLN89GPSRadio::SActiveWaypoint& waypoint, const char* ident, c
 void CKLN89GPSRadio::setActiveToWaypoint(const char* ident, const SPosition* position, double magVar, int32_t type)
 {
     setWaypoint(activeTo, ident, position, magVar, type);
+    if (!position) return;
+    // NAV 2 measures from the VOR nearest the aircraft; a new leg is the
+    // moment to look again.
+    if (auto* nav = dynamic_cast<CGPSPageNAV*>(pages[kPageNAV - 1].get())) nav->RefreshReference();
 }
 
 void CKLN89GPSRadio::setActiveFromWaypoint(const char* ident, const SPosition* position, double magVar, int32_t type)
