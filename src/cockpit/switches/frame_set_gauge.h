@@ -1,0 +1,67 @@
+#pragma once
+// CFrameSetGauge: what the switches, buttons and knobs have in common, a
+// gauge drawn as one frame of a packed-bitmap set of its own ('bmap'), whose
+// frame stands for the value of an aircraft subsystem. It also holds the
+// small readers these gauges share: counted lists clamped to what the gauge
+// holds, steps that must be finite numbers, and a message's value as an
+// integer.
+#include <cstdint>
+
+#include "cockpit/gauges/gauge.h"
+#include "render/images/packed_bitmap_set.h"
+
+class CFrameSetGauge : public CGauge {
+public:
+    CFrameSetGauge() = default;
+    ~CFrameSetGauge() override;
+
+    // The gauge's own, then the set when it is named.
+    int EndRead() override;
+    int ReadTag(STag tag, CStream& stream) override;
+    void CollectArtFiles(StringList& files) override;
+    // The set takes the gauge's brightness (the light's level when lit).
+    void SetBrightness(float brightness) override;
+
+    const VRKStr& GetBitmapName() const { return mBitmapName; }
+    CPackedBitmapSet& GetFrames() { return mFrames; }
+    int32_t GetFrameCount() const { return mFrames.numBitmaps(); }
+    bool HasReceiver() const { return mRequest.GetReceiver() != nullptr; }
+
+protected:
+    // Draws frame index at the gauge's place (plus the draw offset), cut to
+    // the gauge's width and height, or whole; an index outside the set draws
+    // nothing.
+    void DrawFrame(int32_t index, bool whole = false);
+    // A 'stat' or 'sstr' count: at most limit; below 1 nothing is read. The
+    // items past the limit are left to the stream, which skips them.
+    static int32_t ReadListCount(CStream& stream, int32_t limit);
+    // A step from the panel file; one that is not a finite number is
+    // reported and the value stays.
+    void ReadFiniteDouble(CStream& stream, double& value, const char* what);
+    // A sound name: it is also collected as a file of the panel.
+    void ReadSoundName(CStream& stream, VRKStr& name) { ReadSafeName(stream, name, "sound"); }
+    // The request's one-argument get and set ('getd'/'setd' to the receiver
+    // with the group the request keeps); the set carries an integer.
+    void GetValue1() { mRequest.Send('getd'); }
+    void SetInt1(int32_t value);
+    // The get and set with the connection as group, system 0.
+    void GetValueByConnection();
+    void SetIntByConnection(int32_t value);
+    void SetRealByConnection(double value);
+    // Plays the named sound for the owner.
+    void PlaySound(const VRKStr& name);
+
+    VRKStr mBitmapName;
+    CPackedBitmapSet mFrames;
+};
+
+// Loads the set of an art name (remapped, every frame); false, with the set
+// empty, when the file cannot be read.
+bool loadFrameSet(CPackedBitmapSet& set, const VRKStr& name);
+
+// A message's datum as an integer: an int as it is, a char's code, a real
+// truncated toward zero (0 when it is not finite or out of range); 0 for
+// any other type.
+int32_t messageInteger(const EventMessage& message);
+// Whether x lies in [0, limit).
+inline bool isIndexIn(int32_t x, int32_t limit) { return x >= 0 && x < limit; }
