@@ -424,6 +424,7 @@ int CDualSwitchGauge::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     case 'dflt':
         stream.ReadInt(mDefault);
+        mDefaultGiven = true;
         return kTagHandled;
     case 'mmnt':
         mSpringLoaded = true;
@@ -436,8 +437,13 @@ int CDualSwitchGauge::ReadTag(STag tag, CStream& stream)
 int CDualSwitchGauge::EndRead()
 {
     const int result = CCursorSwitchGauge::EndRead();
-    mDefault = std::clamp(mDefault, 0, mCount - 1);
-    mIndex = mSpringLoaded && mDefault == 0 ? std::min(1, mCount - 1) : mDefault;
+    // Without a default the switch rests in the middle, where both
+    // messages are off.
+    if (mDefaultGiven) {
+        mDefault = std::clamp(mDefault, 0, mCount - 1);
+        mIndex = mSpringLoaded && mDefault == 0 ? 1 : mDefault;
+    }
+    mIndex = std::clamp(mIndex, 0, mCount - 1);
     return result;
 }
 

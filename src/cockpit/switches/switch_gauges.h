@@ -163,8 +163,8 @@ public:
 
     CDualSwitchGauge();
 
-    // The index starts at the default position (a spring-loaded switch
-    // whose default is 0 at 1).
+    // The index starts at the default position when the panel gives one (a
+    // spring-loaded switch whose default is 0 at 1), else in the middle.
     int EndRead() override;
     int ReadTag(STag tag, CStream& stream) override;
     void CollectArtFiles(StringList& files) override;
@@ -192,5 +192,6 @@ private:
     VRKStr mFirstEndSound, mLastEndSound;
     int32_t mCount = 3;
     int32_t mDefault = 0;
+    bool mDefaultGiven = false;
     bool mSpringLoaded = false;
 };
