@@ -239,7 +239,7 @@ TEST_F(SwitchGaugeTest, TheDualSwitchDrivesTwoMessages)
     CDualSwitchGauge& dual = gauge<CDualSwitchGauge>(items);
     EXPECT_EQ(dual.GetIndex(), 1);
     EXPECT_EQ(press(dual, 15, kLower), 0);
-    EXPECT_EQ(trace.lines, (Lines{ "setd scnd 1", "sound last.wav", "sound last.wav" }));
+    EXPECT_EQ(trace.lines, (Lines{ "setd scnd 1", "sound last.wav" }));
     EXPECT_EQ(drawnFrame(dual), 2);
     trace.clear();
     press(dual, 15, kUpper);
@@ -247,13 +247,16 @@ TEST_F(SwitchGaugeTest, TheDualSwitchDrivesTwoMessages)
     EXPECT_EQ(dual.GetIndex(), 1);
     trace.clear();
     press(dual, 15, kUpper);
-    EXPECT_EQ(trace.lines, (Lines{ "setd frst 1", "sound first.wav", "sound first.wav" }));
+    EXPECT_EQ(trace.lines, (Lines{ "setd frst 1", "sound first.wav" }));
     EXPECT_EQ(dual.GetIndex(), 0);
     trace.clear();
     press(dual, 15, kLower);
     press(dual, 15, kLower);
-    EXPECT_EQ(trace.lines,
-        (Lines{ "setd frst 0", "sound last.wav", "setd scnd 1", "sound last.wav", "sound last.wav" }));
+    EXPECT_EQ(trace.lines, (Lines{ "setd frst 0", "sound last.wav", "setd scnd 1", "sound last.wav" }));
+    // A change made elsewhere is sounded by its notice.
+    trace.clear();
+    units[0]->Announce(1);
+    EXPECT_EQ(trace.lines, (Lines{ "sound first.wav" }));
     EXPECT_EQ(dual.GetIndex(), 2);
 }
 

@@ -427,11 +427,13 @@ void CSimpleInOutStateSwitch::DrawNeedles()
 
 void CSimpleInOutStateSwitch::Switch(int32_t state)
 {
+    // The state first: the subsystem's notice of the new value then finds
+    // nothing to sound, and the switch clicks once.
+    mState = state;
     if (mRequest.GetReceiver()) {
         mRequest.SetInt(state ? mInValue : mOutValue);
         mRequest.Send('setd', static_cast<int32_t>(mConnection.getCode()), 0);
     }
-    mState = state;
     playGaugeSound(state ? mInSound : mOutSound, mOwner);
 }
 

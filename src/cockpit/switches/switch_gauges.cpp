@@ -477,6 +477,9 @@ int CDualSwitchGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*&
     const bool down = IsSteppingDown(x, y);
     const int32_t end = down ? mCount - 1 : 0;
     if (mIndex != end) {
+        // The press sounds the switch; the notices of its own sets do not
+        // sound it a second time.
+        mSetting = true;
         mIndex += down ? 1 : -1;
         EventMessage& reached = down ? mSecond : mFirst;
         EventMessage& other = down ? mFirst : mSecond;
@@ -487,6 +490,7 @@ int CDualSwitchGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*&
             if (messageInteger(mFirst) != 0) SetMessage(mFirst, 0);
             if (messageInteger(mSecond) != 0) SetMessage(mSecond, 0);
         }
+        mSetting = false;
         PlaySound(down ? mLastEndSound : mFirstEndSound);
     }
     if (!mSpringLoaded) return 0;
@@ -517,7 +521,7 @@ int CDualSwitchGauge::ReceiveMessage(int32_t id, int32_t group, EventMessage* me
         if (message) message->AddReceipt();
         return CEventHandler::ReceiveMessage(id, group, message);
     }
-    if (!message) return 2;
+    if (!message || mSetting) return 2;
     // A notice is the message's when it has the message's group and user
     // fields: without the group, a message with no user fields would take
     // every notice of the vehicle for its own.

@@ -194,4 +194,6 @@ private:
     int32_t mDefault = 0;
     bool mDefaultGiven = false;
     bool mSpringLoaded = false;
+    // The press is setting the messages.
+    bool mSetting = false;
 };
