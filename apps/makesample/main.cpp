@@ -1,5 +1,6 @@
 // makesample <folder>: writes the minimal data folder zavedit starts in,
 // with a small world around one point.
+#include "cockpit/sample_cockpit.h"
 #include "editor/terrain/sample_terrain.h"
 #include "models/shared/model_install.h"
 #include "shell/startup/sample_data.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     installModels();
     std::string error;
     if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error, writeSampleWeatherFile)
-        || !writeSampleWeather(argv[1], &error) || !writeSampleTerrain(argv[1], &error)) {
+        || !writeSampleCockpit(argv[1], &error) || !writeSampleWeather(argv[1], &error) || !writeSampleTerrain(argv[1], &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/switches/switch_install.h"
 #include "foundation/objects/type_registry.h"
 
@@ -21,5 +22,6 @@ void installCockpit()
     setTypeCreator('gage', 'bgge', &createGauge<CBitmapGauge>);
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();
+    installCockpitHooks();
     installSwitchGauges();
 }

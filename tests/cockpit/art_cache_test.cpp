@@ -13,9 +13,13 @@
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit_art_fixture.h"
 #include "render/images/packed_bitmap.h"
+#include "scenery/cameras/cockpit_camera.h"
 #include "render/images/packed_bitmap_set.h"
 #include "sim/situation.h"
+#include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sim/vehicle/vehicle_equipment.h"
+#include "sim/windows/window_classes.h"
 #include "support/restored_value.h"
 
 using cockpit_test::CockpitArtTest;
@@ -153,6 +157,11 @@ protected:
     SSituationServiceHooks previous_;
     ClickAreaBitmapSets previousSets_ = nullptr;
     test_support::RestoredValue<CSituation*> situation_{gSituation};
+    // What else installCockpit sets.
+    test_support::RestoredValue<SVehicleEquipmentHooks> equipment_{gVehicleEquipmentHooks};
+    test_support::RestoredValue<SCockpitManagerHooks> cameraHooks_{gCockpitManagerHooks};
+    test_support::RestoredValue<SSituationHooks> situationHooks_{gSituationHooks};
+    test_support::RestoredValue<SWindowClassHooks> windowClasses_{gWindowClassHooks};
     test_support::RestoredValue<CNeedleManager*> needles_{gNeedleManager};
     test_support::RestoredValue<CPackedBitmapManager*> bitmaps_{gPackedBitmapManager};
     test_support::TempFolder folder_;

@@ -315,7 +315,7 @@ TEST(VehicleCockpit, TheUsersPanelIsDrawnAndTakesTheMouseOnlyThroughTheCockpitCa
     SCockpitEntry& cockpit = gVehicleEquipmentHooks.cockpit;
     cockpit.draw2D = [](CEquipment& item, int flag) { logCall(item, ("draw2D " + std::to_string(flag)).c_str()); };
     cockpit.draw3D = [](CEquipment& item) { logCall(item, "draw3D"); };
-    cockpit.mouse = [](CEquipment& item, int kind, int32_t x, int32_t y, int32_t buttons) {
+    cockpit.mouse = [](CEquipment& item, int kind, int32_t x, int32_t y, int32_t buttons, CEventHandler*&) {
         logCall(item, ("mouse " + std::to_string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
             std::to_string(buttons)).c_str());
         return 1;
@@ -399,6 +399,50 @@ TEST(VehicleControls, TheEquipmentFollowsTheUsersControls)
     EXPECT_EQ(slewing, std::vector<std::string>{"engine.controlsActive 0"});
     ASSERT_GE(left.size(), off.size());
     EXPECT_EQ(std::vector<std::string>(left.begin(), left.begin() + 4), off);
+}
+
+// A press a gauge captures makes the gauge the capture, so that the held
+// polls and the release reach it and not the vehicle; and a vehicle that
+// stops being the user's lets go of every panel.
+TEST(VehicleCockpit, TheCaptureOfAPressIsTheGaugesAndLeavingDeactivatesEveryPanel)
+{
+    registerCameraTypes();
+    vehicle_test::RecordingEquipment equipment;
+    static CEventHandler gauge;
+    static bool captures = false;
+    SCockpitEntry& cockpit = gVehicleEquipmentHooks.cockpit;
+    cockpit.mouse = [](CEquipment&, int kind, int32_t, int32_t, int32_t, CEventHandler*& capture) {
+        if (kind == 0 && captures) capture = &gauge;
+        return 1;
+    };
+    for (bool gaugeCaptures : {true, false}) {
+        captures = gaugeCaptures;
+        ModelVehicle vehicle;
+        sim_test::readObject(vehicle, "<bgno>\n<ckmg>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+        vehicle.LookThrough('cock');
+        vehicle.SetGestalt(kGestaltUserVehicle);
+        CEventHandler* handler = nullptr;
+        EXPECT_EQ(vehicle.OnMouseDown(10, 20, 1, handler), 1);
+        EXPECT_EQ(handler, gaugeCaptures ? &gauge : static_cast<CEventHandler*>(&vehicle));
+    }
+
+    cockpit.deactivateAll = [](CEquipment& item) { logCall(item, "deactivateAll"); };
+    cockpit.setActive = [](CEquipment& item, int on) { logCall(item, ("active " + std::to_string(on)).c_str()); };
+    CWorldObject* const saved[] = {gUserObject, gCameraObject, gListenerObject};
+    {
+        ModelVehicle vehicle;
+        sim_test::readObject(vehicle, "<bgno>\n<ckmg>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
+        vehicle.SetUserControlled(1);
+        gCalls.clear();
+        vehicle.SetUserControlled(0);
+    }
+    gUserObject = saved[0];
+    gCameraObject = saved[1];
+    gListenerObject = saved[2];
+    std::vector<std::string> cockpitCalls;
+    for (const std::string& call : gCalls)
+        if (call.rfind("cockpit.", 0) == 0) cockpitCalls.push_back(call);
+    EXPECT_EQ(cockpitCalls, std::vector<std::string>{"cockpit.deactivateAll"});
 }
 
 TEST(VehiclePassThrough, BitmapsControlsAndGlobalEventsReachTheirOwners)

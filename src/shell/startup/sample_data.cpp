@@ -369,15 +369,6 @@ bool packArchive(const char* archiveName, const char* volume, const std::vector<
 
 // ---------------------------------------------------------------- screen art
 
-// One 8-bit image of the screen art, 0 transparent.
-struct SArtImage {
-    int32_t width;
-    int32_t height;
-    std::vector<uint8_t> pixels;
-    SArtImage(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) { }
-    uint8_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
 // Palette indices of the sample palette.
 constexpr uint8_t kBoxFill = 229;   // dark grey
 constexpr uint8_t kBoxEdge = 240;   // light grey
@@ -523,23 +514,6 @@ SArtImage markedBox(int32_t width, int32_t height, uint8_t fill, uint8_t mark)
     return image;
 }
 
-bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set)
-{
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    if (!file) return false;
-    try {
-        if (set) writePBGHeader(static_cast<int32_t>(images.size()), file);
-        for (const SArtImage& image : images) {
-            CPackedBitmap bitmap;
-            bitmap.load(image.pixels.data(), image.width, image.height, 0, 0);
-            bitmap.write(file);
-        }
-    } catch (const VRK_BasicException&) {
-        std::fclose(file);
-        return false;
-    }
-    return std::fclose(file) == 0;
-}
 
 // The glass flight display's speed digits: ten 8 x 14 glyphs side by side
 // in one raw 80 x 14 image, ink 255, drawn as seven-segment digits.
@@ -694,6 +668,30 @@ bool writeVectorMapArt(Write write)
 }
 
 }  // namespace
+
+bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set)
+{
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    if (!file) return false;
+    try {
+        if (set) writePBGHeader(static_cast<int32_t>(images.size()), file);
+        for (const SArtImage& image : images) {
+            CPackedBitmap bitmap;
+            bitmap.load(image.pixels.data(), image.width, image.height, 0, 0);
+            bitmap.write(file);
+        }
+    } catch (const VRK_BasicException&) {
+        std::fclose(file);
+        return false;
+    }
+    return std::fclose(file) == 0;
+}
+
+bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set)
+{
+    const std::string stem = name.substr(0, name.rfind('.'));
+    return writePackedBitmaps("art/" + name, images, set) && writeBytes("art/" + stem + ".act", samplePalette());
+}
 
 bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
 {

@@ -17,6 +17,22 @@ struct SGlobalFont;
 // is restored afterwards. False, with the reason in `error`, on any failure.
 bool writeSampleData(const std::string& folder, std::string* error);
 
+// One 8-bit image of the sample art, 0 transparent.
+struct SArtImage {
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> pixels;
+    SArtImage(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) { }
+    uint8_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Writes the file `name` as packed bitmaps: one, or with `set` a set with its
+// header (a ".pbg"). False when it cannot be written.
+bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set);
+// Writes art\name of the current folder (as writePackedBitmaps) and its
+// palette, the sample palette, as art\<stem>.act beside it.
+bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set);
+
 // The art every situation and its windows load (message box pieces, window
 // corner arrows and frames, the moving map's icons, the pilot windows'
 // pictures, the pointers) and the cockpit camera's eye arrows, each with the

@@ -461,7 +461,8 @@ void CVehicle::Shutdown()
 int CVehicle::SetUserControlled(int on)
 {
     const SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
-    if (mCockpit && hooks.cockpit.setActive) hooks.cockpit.setActive(*mCockpit, on);
+    if (mCockpit && !on && hooks.cockpit.deactivateAll) hooks.cockpit.deactivateAll(*mCockpit);
+    else if (mCockpit && hooks.cockpit.setActive) hooks.cockpit.setActive(*mCockpit, on);
     if (mEngine && hooks.engine.enableControls) hooks.engine.enableControls(*mEngine, on);
     if (mRadio && hooks.radio.setActive) hooks.radio.setActive(*mRadio, on);
     if (mSoundEffects && hooks.sound.setActive) hooks.sound.setActive(*mSoundEffects, on);
@@ -526,23 +527,46 @@ int CVehicle::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
     return CSimulatedObject::ReceiveMessage(id, group, message);
 }
 
-int CVehicle::CockpitMouse(int kind, int32_t x, int32_t y, int32_t buttons)
+CEquipment* CVehicle::GetMouseCockpit() const
 {
-    const auto mouse = gVehicleEquipmentHooks.cockpit.mouse;
-    if (!mCockpit || !mouse || !CockpitCameraCurrent() || !TestGestalt(kGestaltUserVehicle)) return 0;
-    return mouse(*mCockpit, kind, x, y, buttons);
+    return mCockpit && CockpitCameraCurrent() && TestGestalt(kGestaltUserVehicle) ? mCockpit : nullptr;
 }
 
+int CVehicle::CockpitMouse(int kind, int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture)
+{
+    const auto mouse = gVehicleEquipmentHooks.cockpit.mouse;
+    CEquipment* cockpit = GetMouseCockpit();
+    if (!cockpit || !mouse) return 0;
+    return mouse(*cockpit, kind, x, y, buttons, capture);
+}
+
+// A gauge that captured the press gets the held polls and the release
+// itself (its MouseHeld and MouseReleased); else the vehicle passes them on.
 int CVehicle::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler)
 {
-    const int taken = CockpitMouse(0, x, y, buttons);
-    if (taken) handler = this;
+    CEventHandler* capture = nullptr;
+    const int taken = CockpitMouse(0, x, y, buttons, capture);
+    if (taken) handler = capture ? capture : this;
     return taken;
 }
 
-int CVehicle::OnMouseDrag(int32_t x, int32_t y, int32_t buttons) { return CockpitMouse(1, x, y, buttons); }
-int CVehicle::OnMouseMove(int32_t x, int32_t y) { return CockpitMouse(2, x, y, 0); }
-int CVehicle::OnMouseUp(int32_t x, int32_t y, int32_t buttons) { return CockpitMouse(3, x, y, buttons); }
+int CVehicle::OnMouseDrag(int32_t x, int32_t y, int32_t buttons)
+{
+    CEventHandler* unused = nullptr;
+    return CockpitMouse(1, x, y, buttons, unused);
+}
+
+int CVehicle::OnMouseMove(int32_t x, int32_t y)
+{
+    CEventHandler* unused = nullptr;
+    return CockpitMouse(2, x, y, 0, unused);
+}
+
+int CVehicle::OnMouseUp(int32_t x, int32_t y, int32_t buttons)
+{
+    CEventHandler* unused = nullptr;
+    return CockpitMouse(3, x, y, buttons, unused);
+}
 
 void CVehicle::CreateDefaultCameras()
 {

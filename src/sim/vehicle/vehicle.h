@@ -242,6 +242,9 @@ public:
 
     // ---- the equipment and the identity
     CEquipment* GetCockpitManager() const { return mCockpit; }
+    // The cockpit manager while its panel takes the mouse: the user's
+    // vehicle looking through the cockpit camera; null otherwise.
+    CEquipment* GetMouseCockpit() const;
     CSuspensionManager* GetSuspensionManager() const { return mSuspension; }
     CEquipment* GetFuelManager() const { return mFuel; }
     CEquipment* GetEngineManager() const { return mEngine; }
@@ -284,7 +287,7 @@ private:
     void ReadSoundEffects();
     bool CockpitCameraCurrent() const;
     // The user's panel takes the mouse while the cockpit camera is current.
-    int CockpitMouse(int kind, int32_t x, int32_t y, int32_t buttons);
+    int CockpitMouse(int kind, int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture);
     void RadioExchange();
     void WriteBlackboxRow(const CBlackBoxEntry& entry);
     // A 'getd' or 'setd' of an engine-time instrument ('HOBS', 'TAKT'): true

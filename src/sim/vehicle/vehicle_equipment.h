@@ -12,6 +12,7 @@
 #include "foundation/streams/tag.h"
 
 class CAirport;
+class CEventHandler;
 class CStreamableObject;
 class EventMessage;
 class StringList;
@@ -49,6 +50,9 @@ struct SMassEntry : SEquipmentEntry {
 struct SCockpitEntry : SEquipmentEntry {
     void (*shutdown)(CEquipment& item) = nullptr;
     void (*setActive)(CEquipment& item, int on) = nullptr;
+    // The vehicle stops being the user's: every panel lets go (its keys
+    // too), not only the current one. Unset: setActive(0).
+    void (*deactivateAll)(CEquipment& item) = nullptr;
     void (*frameUpdate)(CEquipment& item) = nullptr;
     void (*cameraUpdate)(CEquipment& item) = nullptr;
     void (*switchPanelMode)(CEquipment& item) = nullptr;
@@ -62,8 +66,9 @@ struct SCockpitEntry : SEquipmentEntry {
     int (*command)(CEquipment& item, int32_t a, int32_t b) = nullptr;
     void (*reloadBitmaps)(CEquipment& item) = nullptr;
     // A mouse event on the panel (0 press, 1 drag, 2 move, 3 release); 1
-    // when the panel took it.
-    int (*mouse)(CEquipment& item, int kind, int32_t x, int32_t y, int32_t buttons) = nullptr;
+    // when the panel took it. A press a gauge (or a divider) captures names
+    // its handler in `capture`, which is left alone otherwise.
+    int (*mouse)(CEquipment& item, int kind, int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture) = nullptr;
     // The data files a named panel needs (a panel the vehicle only names).
     void (*panelFiles)(const char* panelName, StringList& files) = nullptr;
 };

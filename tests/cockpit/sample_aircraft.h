@@ -1,0 +1,50 @@
+#pragma once
+// The sample aircraft: tests/data/cockpit/sample.air, an airplane with one
+// airfoil and wing section, a cockpit of one panel ('main', "sample.pnl"),
+// the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and no
+// systems. Its panels are the sample cockpit's (writeSampleCockpit), read
+// from the data folder the test runs in. Tests of gauges that read systems
+// write a vehicle file of their own with the systems added.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "foundation/streams/memory_stream.h"
+#include "scenery/objects/world_globals.h"
+#include "sim/airplane/airplane.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
+
+namespace cockpit_test {
+
+inline std::string sampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/sample.air"; }
+
+inline std::string sampleAircraftText()
+{
+    std::ifstream file(sampleAircraftPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Reads the sample aircraft, places it where the situation's camera object
+// is (or at the origin), adds it to the situation, which owns it from then
+// on, initialises it and makes it the user's vehicle: its cockpit camera is
+// current and its cockpit active. Null when the file cannot be read.
+inline CAirplane* placeSampleAircraft(CSituation& situation)
+{
+    std::string text = sampleAircraftText();
+    if (text.empty()) return nullptr;
+    auto* airplane = new CAirplane;
+    CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(kVehicleStream), true, kTextStream);
+    airplane->ReadObject(stream, true);
+    // Looked at and flown by the user: viewable, with its cameras.
+    airplane->SetGestalt(kGestaltViewable | kGestaltHasCameras);
+    if (gCameraObject) airplane->SetPosition(gCameraObject->GetPosition());
+    situation.AddWorldObject(airplane);
+    airplane->Initialize();
+    airplane->SetStateFlags(kStateInitialized);
+    airplane->SetUserControlled(1);
+    return airplane;
+}
+
+} // namespace cockpit_test
