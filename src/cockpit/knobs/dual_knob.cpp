@@ -1,8 +1,10 @@
 #include "cockpit/knobs/dual_knob.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "cockpit/panels/cockpit.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
 #include "foundation/time/frame_time.h"
@@ -165,8 +167,21 @@ void CDualKnob::CollectSharedFiles(StringList& files)
 
 int CSkyhawkLightKnob::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
 {
-    if (message) message->AddReceipt();
-    (void)id;
-    (void)group;
+    if (!message) return 0;
+    if (id == 'chan' && (group == static_cast<int32_t>(mInnerGroup.getCode())
+                            || group == static_cast<int32_t>(mOuterGroup.getCode()))) {
+        // The level by the notice's type: an int converted, a real as it
+        // is; a notice of any other type says nothing of a level.
+        int32_t integer = 0;
+        double level = 0.0;
+        bool known = true;
+        if (message->GetInt(integer)) level = integer;
+        else if (!message->GetReal(level)) known = false;
+        if (known && std::isfinite(level)) {
+            if (auto* cockpit = dynamic_cast<CCockpit*>(mCockpit))
+                cockpit->SetLightLevel(STag(static_cast<uint32_t>(group)), static_cast<float>(level));
+        }
+    }
+    message->AddReceipt();
     return 0;
 }
