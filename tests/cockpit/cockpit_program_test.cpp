@@ -12,12 +12,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "cockpit/art/needle_manager.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/knobs/dual_knob.h"
+#include "cockpit/knobs/knobs.h"
+#include "cockpit/switches/buttons.h"
+#include "cockpit/switches/electrical_switches.h"
+#include "cockpit/switches/switch_gauges.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/panels/cockpit_window.h"
@@ -44,6 +51,46 @@
 
 namespace {
 
+// The type made by the creator of 'gage' and the subtype is exactly T.
+template <class T> bool madeAs(uint32_t type)
+{
+    CreationCallback create = getTypeCreator('gage', type);
+    std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
+    return made && typeid(*made) == typeid(T);
+}
+
+// The switch, button and knob types whose creator does not make the class
+// of its own.
+std::vector<std::string> switchTypesNotMade()
+{
+    const std::pair<uint32_t, bool> types[] = {
+        { 'swit', madeAs<CSimpleSwitchGauge>('swit') },
+        { 'fswi', madeAs<CSimpleFloatSwitchGauge>('fswi') },
+        { 'tswi', madeAs<CTurnSwitchGauge>('tswi') },
+        { 'dswi', madeAs<CDualSwitchGauge>('dswi') },
+        { 'push', madeAs<CPushButtonGauge>('push') },
+        { 'lbut', madeAs<CLightButtonGauge>('lbut') },
+        { 'tknb', madeAs<CTurnKnobGauge>('tknb') },
+        { 'knob', madeAs<CPushPullKnobGauge>('knob') },
+        { 'mixt', madeAs<CMixtureKnobGauge>('mixt') },
+        { 'prim', madeAs<CPrimerKnobGauge>('prim') },
+        { 'flap', madeAs<CFlapsSwitchGauge>('flap') },
+        { 'vsld', madeAs<CVerticalSliderGauge>('vsld') },
+        { 'magn', madeAs<CBasicMagnetoSwitch>('magn') },
+        { 'batt', madeAs<CBasicBatterySwitch>('batt') },
+        { 'pair', madeAs<CSwitchPairGauge>('pair') },
+        { 'sios', madeAs<CSimpleInOutStateSwitch>('sios') },
+        { 'lios', madeAs<CLitInOutStateSwitch>('lios') },
+        { 'dual', madeAs<CDualKnob>('dual') },
+        { 'shlk', madeAs<CSkyhawkLightKnob>('shlk') },
+    };
+    std::vector<std::string> missing;
+    for (const auto& [type, made] : types) {
+        if (!made) missing.push_back(std::string("'") + STag(type).getText() + "'");
+    }
+    return missing;
+}
+
 // Run in a child, so that none of the program's hooks stays set for the
 // other tests.
 TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
@@ -66,6 +113,7 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 check(dynamic_cast<CBitmapGauge*>(a.get()) && !dynamic_cast<CNeedleGauge*>(a.get()), "'bgge'");
                 check(dynamic_cast<CNeedleGauge*>(b.get()) != nullptr, "'need'");
             }
+            for (const std::string& type : switchTypesNotMade()) check(false, type.c_str());
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");
