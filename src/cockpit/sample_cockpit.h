@@ -6,7 +6,9 @@
 // transparent (the outside view, '3Dxy' 0 0, '3Dsz' 640 280) and rows
 // 280-479 opaque, home at scroll (0, 0) on a 480-row screen, a bitmap gauge
 // ("sampgage.pbm") and a needle gauge with the 36-frame needle
-// "sampnedl.pbg". data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
+// "sampnedl.pbg", a switch 'swit' ("sampswit.pbg": frame 0 its lever down,
+// frame 1 up) and a push-pull knob 'knob' ("sampknob.pbg", eleven frames,
+// pulled out a tenth more in each). data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
 // "divileft.pbm" and "divirght.pbm" every panel loads are written too; each
@@ -18,6 +20,16 @@
 inline constexpr int32_t kSamplePanelWidth = 640;
 inline constexpr int32_t kSamplePanelHeight = 480;
 inline constexpr int32_t kSamplePanelViewRows = 280;
+// The sample panel's switch and knob, in panel coordinates.
+inline constexpr int32_t kSampleSwitchX = 480;
+inline constexpr int32_t kSampleSwitchY = 320;
+inline constexpr int32_t kSampleSwitchWidth = 40;
+inline constexpr int32_t kSampleSwitchHeight = 60;
+inline constexpr int32_t kSampleKnobX = 560;
+inline constexpr int32_t kSampleKnobY = 320;
+inline constexpr int32_t kSampleKnobWidth = 40;
+inline constexpr int32_t kSampleKnobHeight = 80;
+inline constexpr int32_t kSampleKnobFrames = 11;
 inline constexpr int32_t kMiniPanelWidth = 320;
 inline constexpr int32_t kMiniPanelHeight = 100;
 // The palette index of an opaque picture row.

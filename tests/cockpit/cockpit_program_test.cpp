@@ -318,6 +318,44 @@ void startEditor(QuitAtOnce& app)
     std::_Exit(0);
 }
 
+// The sample aircraft's switch pressed on its upper half: the next frame
+// shows its lever up where it was down.
+[[noreturn]] void checkSampleSwitch()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    CAirplane* airplane = cockpit_test::placeSampleAircraft(*gSituation);
+    if (!airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* sw = panel ? dynamic_cast<CSimpleSwitchGauge*>(panel->FindGauge(STag('swit'))) : nullptr;
+    if (!sw || sw->GetIndex() != 0) {
+        std::fprintf(stderr, "no switch down on the panel\n");
+        std::_Exit(6);
+    }
+    // Where the lever shows when up, and when down.
+    const int32_t x = kSampleSwitchX + kSampleSwitchWidth / 2;
+    const int32_t up = kSampleSwitchY + 10;
+    const int32_t down = kSampleSwitchY + kSampleSwitchHeight - 10;
+    const SScreen before = copyScreen();
+    CEventHandler* target = nullptr;
+    gSituation->OnMouseDown(x, up, 1, target);
+    gSituation->RunFrame();
+    const SScreen after = copyScreen();
+    if (sw->GetIndex() != 1) {
+        std::fprintf(stderr, "switch at %d after the press\n", sw->GetIndex());
+        std::_Exit(7);
+    }
+    if (before.at(x, up) == after.at(x, up) || before.at(x, down) == after.at(x, down)
+        || after.at(x, up) != before.at(x, down)) {
+        std::fprintf(stderr, "up %x to %x, down %x to %x\n", before.at(x, up), after.at(x, up), before.at(x, down),
+            after.at(x, down));
+        std::_Exit(8);
+    }
+    std::_Exit(0);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -339,6 +377,11 @@ TEST_F(CockpitScreenTest, TheCockpitWindowShowsTheMiniPanelAtItsPlace)
 TEST_F(CockpitScreenTest, TheSampleAircraftsPanelCoversTheViewsFootAndTakesItsPresses)
 {
     EXPECT_EXIT(screen_test::checkSampleAircraft(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, ThePressedSampleSwitchShowsItsOtherFrame)
+{
+    EXPECT_EXIT(screen_test::checkSampleSwitch(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
