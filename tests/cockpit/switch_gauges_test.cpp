@@ -303,4 +303,22 @@ TEST_F(SwitchGaugeTest, TheDualSwitchKeepsItsCountAndDefaultToItsTexts)
     }
 }
 
+TEST_F(SwitchGaugeTest, TheHelpNamesThePosition)
+{
+    struct Case {
+        const char* items;
+        const char* second; // the help's second line
+    } cases[] = {
+        { "<sstr>\n2\nOff\nOn\n<indx>\n1\n", "On" },
+        { "<sstr>\n1\nOff\n<indx>\n1\n", "" },
+        { "<sstr>\n9\nA\nB\nC\nD\nE\nF\nG\nH\nI\n<stat>\n8\n0\n1\n2\n3\n4\n5\n6\n7\n<indx>\n7\n", "H" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        auto& sw = gauge<switch_test::HelpRecorded<CSimpleSwitchGauge>>(kSwitchPlace + "<help>\nBeacon\n" + c.items);
+        sw.ShowHelp(15, 15);
+        EXPECT_EQ(sw.help, (Lines{ "Beacon", c.second, "", "" }));
+    }
+}
+
 } // namespace

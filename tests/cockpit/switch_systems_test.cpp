@@ -3,6 +3,7 @@
 // and the light dimmer raises the panel light of its group.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -156,6 +157,36 @@ TEST_F(SwitchSystemsTest, TheLightKnobRaisesThePanelLightOfItsGroup)
     light->Refresh();
     EXPECT_FLOAT_EQ(light->GetLevel(), 0.6f);
     EXPECT_FLOAT_EQ(panel->GetLightLevel(STag('dome')), 0.6f);
+}
+
+TEST_F(SwitchSystemsTest, TheLightKnobTakesALevelByTheNoticesType)
+{
+    CSkyhawkLightKnob& dimmer = gauge<CSkyhawkLightKnob>('shlk');
+    auto& setting = bench.at<CLightSettingState>(7);
+    bench.at<CDependent>(2).SetState(1);
+    bench.frames(2);
+    panel->UpdateLights(true);
+    struct Case {
+        const char* name;
+        void (*fill)(EventMessage&);
+        int32_t group;
+        float level;
+    } cases[] = {
+        { "int", [](EventMessage& m) { m.SetInt(1); }, 'dome', 1.0f },
+        { "real", [](EventMessage& m) { m.SetReal(0.25); }, 'dome', 0.25f },
+        { "char", [](EventMessage& m) { m.SetChar(3); }, 'dome', 0.25f },
+        { "not a number", [](EventMessage& m) { m.SetReal(std::nan("")); }, 'dome', 0.25f },
+        { "another group", [](EventMessage& m) { m.SetReal(0.75); }, 'flod', 0.25f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventMessage notice(&setting);
+        c.fill(notice);
+        const int32_t receipts = notice.GetReceiptCount();
+        EXPECT_EQ(dimmer.ReceiveMessage('chan', c.group, &notice), 0) << "the notice goes on to others";
+        EXPECT_EQ(notice.GetReceiptCount(), receipts + 1);
+        EXPECT_FLOAT_EQ(setting.GetLevel(), c.level);
+    }
 }
 
 } // namespace
