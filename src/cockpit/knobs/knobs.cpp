@@ -215,15 +215,15 @@ int CPushPullKnobGauge::ReadTag(STag tag, CStream& stream)
     case 'valu': {
         // A damaged count must not size the table: the bands past the
         // limit are left to the stream.
-        const int32_t count = ReadListCount(stream, kMaxBands);
-        mBands.assign(static_cast<size_t>(count), SBand());
-        for (SBand& band : mBands) {
+        mBands.clear();
+        ReadList(stream, kMaxBands, [&](int32_t) {
+            SBand& band = mBands.emplace_back();
             stream.ReadInt(band.top);
             stream.ReadInt(band.bottom);
             readFiniteFloat(stream, band.value);
             stream.ReadString(band.format);
-        }
-        mHasBands = count > 0;
+        });
+        mHasBands = !mBands.empty();
         return kTagHandled;
     }
     case 'ytop':

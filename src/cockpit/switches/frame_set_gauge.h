@@ -35,6 +35,13 @@ protected:
     // A 'stat' or 'sstr' count: at most limit; below 1 nothing is read. The
     // items past the limit are left to the stream, which skips them.
     static int32_t ReadListCount(CStream& stream, int32_t limit);
+    // The count, then readItem(i) for each item it keeps; the count kept.
+    template <class ReadItem> static int32_t ReadList(CStream& stream, int32_t limit, ReadItem readItem)
+    {
+        const int32_t count = ReadListCount(stream, limit);
+        for (int32_t i = 0; i < count; ++i) readItem(i);
+        return count;
+    }
     // A step from the panel file; one that is not a finite number is
     // reported and the value stays.
     void ReadFiniteDouble(CStream& stream, double& value, const char* what);
@@ -63,5 +70,13 @@ bool loadFrameSet(CPackedBitmapSet& set, const VRKStr& name);
 // truncated toward zero (0 when it is not finite or out of range); 0 for
 // any other type.
 int32_t messageInteger(const EventMessage& message);
+// The first of the count values equal to value, -1 when none is.
+template <class T, class U> int32_t findFirstEqual(const T* values, int32_t count, U value)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (values[i] == value) return i;
+    }
+    return -1;
+}
 // Whether x lies in [0, limit).
 inline bool isIndexIn(int32_t x, int32_t limit) { return x >= 0 && x < limit; }

@@ -44,11 +44,9 @@ int CCursorSwitchGauge::ReadTag(STag tag, CStream& stream)
     case 'csrr':
         ReadSafeName(stream, mLowerCursorName, "cursor");
         return kTagHandled;
-    case 'sstr': {
-        const int32_t count = ReadListCount(stream, kMaxTexts);
-        for (int32_t i = 0; i < count; ++i) stream.ReadString(mTexts[i]);
+    case 'sstr':
+        ReadList(stream, kMaxTexts, [&](int32_t i) { stream.ReadString(mTexts[i]); });
         return kTagHandled;
-    }
     case 'orie':
         stream.ReadInt(mOrientation);
         return kTagHandled;
@@ -129,14 +127,15 @@ int CSimpleSwitchGauge::ReadTag(STag tag, CStream& stream)
 
 void CSimpleSwitchGauge::ReadValues(CStream& stream)
 {
-    const int32_t count = ReadListCount(stream, kMaxPositions);
-    if (count < 1) return;
-    mCount = count;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t value = 0;
-        stream.ReadInt(value);
-        mValues[i] = value;
-    }
+    const int32_t count = ReadList(stream, kMaxPositions, [&](int32_t i) { mValues[i] = ReadPositionValue(stream); });
+    if (count > 0) mCount = count;
+}
+
+double CSimpleSwitchGauge::ReadPositionValue(CStream& stream)
+{
+    int32_t value = 0;
+    stream.ReadInt(value);
+    return value;
 }
 
 int CSimpleSwitchGauge::EndRead()
@@ -154,13 +153,7 @@ void CSimpleSwitchGauge::CollectArtFiles(StringList& files)
     addSound(mFallingSound, files);
 }
 
-int32_t CSimpleSwitchGauge::FindPosition(double value) const
-{
-    for (int32_t i = 0; i < mCount; ++i) {
-        if (mValues[i] == value) return i;
-    }
-    return -1;
-}
+int32_t CSimpleSwitchGauge::FindPosition(double value) const { return findFirstEqual(mValues, mCount, value); }
 
 void CSimpleSwitchGauge::RequestData()
 {
@@ -266,16 +259,11 @@ int CSimpleFloatSwitchGauge::ReadTag(STag tag, CStream& stream)
     }
 }
 
-void CSimpleFloatSwitchGauge::ReadValues(CStream& stream)
+double CSimpleFloatSwitchGauge::ReadPositionValue(CStream& stream)
 {
-    const int32_t count = ReadListCount(stream, kMaxPositions);
-    if (count < 1) return;
-    mCount = count;
-    for (int32_t i = 0; i < count; ++i) {
-        float value = 0.0f;
-        stream.ReadFloat(value);
-        mValues[i] = value;
-    }
+    float value = 0.0f;
+    stream.ReadFloat(value);
+    return value;
 }
 
 int CSimpleFloatSwitchGauge::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture)
@@ -304,17 +292,13 @@ int CTurnSwitchGauge::ReadTag(STag tag, CStream& stream)
         ReadSoundName(stream, mUpSound);
         return kTagHandled;
     case 'stat': {
-        const int32_t count = ReadListCount(stream, kMaxPositions);
-        if (count < 1) return kTagHandled;
-        mCount = count;
-        for (int32_t i = 0; i < count; ++i) stream.ReadInt(mValues[i]);
+        const int32_t count = ReadList(stream, kMaxPositions, [&](int32_t i) { stream.ReadInt(mValues[i]); });
+        if (count > 0) mCount = count;
         return kTagHandled;
     }
-    case 'sstr': {
-        const int32_t count = ReadListCount(stream, kMaxPositions);
-        for (int32_t i = 0; i < count; ++i) stream.ReadString(mTexts[i]);
+    case 'sstr':
+        ReadList(stream, kMaxPositions, [&](int32_t i) { stream.ReadString(mTexts[i]); });
         return kTagHandled;
-    }
     default:
         return CFrameSetGauge::ReadTag(tag, stream);
     }
@@ -331,13 +315,8 @@ void CTurnSwitchGauge::RequestData()
 {
     CFrameSetGauge::RequestData();
     if (!HasReceiver()) return;
-    const int32_t value = messageInteger(mRequest);
-    for (int32_t i = 0; i < mCount; ++i) {
-        if (mValues[i] == value) {
-            mIndex = i;
-            return;
-        }
-    }
+    const int32_t position = findFirstEqual(mValues, mCount, messageInteger(mRequest));
+    if (position >= 0) mIndex = position;
 }
 
 void CTurnSwitchGauge::SetBrightness(float brightness)
@@ -365,14 +344,8 @@ int CTurnSwitchGauge::ReceiveMessage(int32_t id, int32_t group, EventMessage* me
 {
     if (id == 'chan' && message && mConnection != 'NONE' && group == static_cast<int32_t>(mConnection.getCode())
         && (mRequest.Matches(*message) || mIgnore)) {
-        const int32_t value = messageInteger(*message);
-        int32_t position = mIndex;
-        for (int32_t i = 0; i < mCount; ++i) {
-            if (mValues[i] == value) {
-                position = i;
-                break;
-            }
-        }
+        int32_t position = findFirstEqual(mValues, mCount, messageInteger(*message));
+        if (position < 0) position = mIndex;
         if (position < mIndex) PlaySound(mDownSound);
         else if (position > mIndex) PlaySound(mUpSound);
         mIndex = position;

@@ -103,7 +103,8 @@ protected:
     // the subsystem reports another; true when it was set.
     bool SetTargetValue(int32_t target);
     // Reads 'stat': a clamped count and that many values.
-    virtual void ReadValues(CStream& stream);
+    void ReadValues(CStream& stream);
+    virtual double ReadPositionValue(CStream& stream);
     // A notice of the gauge's own message as the subsystem would send it.
     void NotifySelf();
 
@@ -127,7 +128,7 @@ public:
 protected:
     double ReportedValue(const EventMessage& message) const override { return messageNumber(message); }
     void SetPositionValue(int32_t position) override { SetRealByConnection(mValues[position]); }
-    void ReadValues(CStream& stream) override;
+    double ReadPositionValue(CStream& stream) override;
 };
 
 class CTurnSwitchGauge : public CFrameSetGauge {
