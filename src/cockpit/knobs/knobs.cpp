@@ -154,7 +154,7 @@ int32_t CTurnKnobGauge::FrameOfValue(double value, int32_t count)
 void CTurnKnobGauge::DrawNeedles()
 {
     if (!HasReceiver() || mFrames.isEmpty()) return;
-    GetValue1();
+    AskReceiver();
     DrawFrame(FrameOfValue(AnsweredValue(), mFrames.numBitmaps()));
 }
 
@@ -280,7 +280,7 @@ void CPushPullKnobGauge::DrawNeedles()
     const int32_t frames = mFrames.numBitmaps();
     if (frames < 1) return;
     if (mLever.poll && HasReceiver()) {
-        GetValue1();
+        AskReceiver();
         mLever.current = noticeValue(mRequest);
     }
     int32_t frame = 0;

@@ -79,7 +79,7 @@ void CPushButtonGauge::RequestData()
 void CPushButtonGauge::DrawNeedles()
 {
     if (HasReceiver()) {
-        GetValue1();
+        AskReceiver();
         FollowValue(messageInteger(mRequest));
     }
     if (!mFrames.isEmpty())
@@ -90,7 +90,7 @@ void CPushButtonGauge::DrawNeedles()
 int CPushButtonGauge::OnMouseDown(int32_t, int32_t, int32_t, CEventHandler*& capture)
 {
     if (HasReceiver()) {
-        GetValueByConnection();
+        AskByConnection();
         SetIntByConnection(messageInteger(mRequest) != mTable[1] ? mTable[1] : mTable[0]);
     }
     return TakeCapture(capture);
@@ -99,7 +99,7 @@ int CPushButtonGauge::OnMouseDown(int32_t, int32_t, int32_t, CEventHandler*& cap
 int CPushButtonGauge::MouseReleased(int32_t, int32_t, int32_t)
 {
     if (!mMomentary || !HasReceiver()) return 0;
-    GetValueByConnection();
+    AskByConnection();
     if (messageInteger(mRequest) != mTable[0]) SetIntByConnection(mTable[0]);
     return 0;
 }
@@ -170,14 +170,14 @@ void CLightButtonGauge::DrawNeedles()
 
 void CLightButtonGauge::ReadValueAgain()
 {
-    GetValueByConnection();
+    AskByConnection();
     FollowValue(messageInteger(mRequest));
 }
 
 int CLightButtonGauge::OnMouseDown(int32_t, int32_t, int32_t, CEventHandler*& capture)
 {
     if (HasReceiver()) {
-        GetValueByConnection();
+        AskByConnection();
         SetIntByConnection(mFrameIndex == 1 ? mTable[0] : mTable[1]);
         ReadValueAgain();
     }
@@ -187,7 +187,7 @@ int CLightButtonGauge::OnMouseDown(int32_t, int32_t, int32_t, CEventHandler*& ca
 int CLightButtonGauge::MouseReleased(int32_t, int32_t, int32_t)
 {
     if (!mMomentary || !HasReceiver()) return 0;
-    GetValueByConnection();
+    AskByConnection();
     if (messageInteger(mRequest) != mTable[0]) {
         SetIntByConnection(mTable[0]);
         ReadValueAgain();

@@ -8,16 +8,10 @@
 #include "cockpit/gauges/gauge_sound.h"
 #include "foundation/streams/tagged_stream.h"
 #include "render/files/art_files.h"
-#include "scenery/objects/world_object.h"
 #include "shell/controls/control_manager.h"
 #include "shell/controls/default_key_table.h"
 
 namespace {
-
-void collectSound(const VRKStr& name, StringList& files)
-{
-    if (name.getLength() > 0) addSoundFiles(name.getText(), files);
-}
 
 void clearCommandKey(CControlManager* manager, uint32_t command)
 {
@@ -66,8 +60,8 @@ int CBasicMagnetoSwitch::ReadTag(STag tag, CStream& stream)
 void CBasicMagnetoSwitch::CollectArtFiles(StringList& files)
 {
     CFrameSetGauge::CollectArtFiles(files);
-    collectSound(mRaisingSound, files);
-    collectSound(mLoweringSound, files);
+    addGaugeSoundFile(mRaisingSound, files);
+    addGaugeSoundFile(mLoweringSound, files);
 }
 
 void CBasicMagnetoSwitch::RequestData()
@@ -480,8 +474,8 @@ void CSimpleInOutStateSwitch::CollectArtFiles(StringList& files)
 {
     CBitmapGauge::CollectArtFiles(files);
     if (mFramesName.getLength() > 0) addArtFiles(mFramesName.getText(), files);
-    collectSound(mInSound, files);
-    collectSound(mOutSound, files);
+    addGaugeSoundFile(mInSound, files);
+    addGaugeSoundFile(mOutSound, files);
 }
 
 void CSimpleInOutStateSwitch::SetBrightness(float brightness)

@@ -8,6 +8,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "render/files/art_files.h"
+#include "scenery/objects/world_object.h"
 
 CFrameSetGauge::~CFrameSetGauge() = default;
 
@@ -67,13 +68,13 @@ void CFrameSetGauge::ReadFiniteDouble(CStream& stream, double& value, const char
     ReportOnce(std::string("Gauge ") + what + " is not a number");
 }
 
-void CFrameSetGauge::SetInt1(int32_t value)
+void CFrameSetGauge::SetReceiverInt(int32_t value)
 {
     mRequest.SetInt(value);
     mRequest.Send('setd');
 }
 
-void CFrameSetGauge::GetValueByConnection() { mRequest.Send('getd', static_cast<int32_t>(mConnection.getCode()), 0); }
+void CFrameSetGauge::AskByConnection() { mRequest.Send('getd', static_cast<int32_t>(mConnection.getCode()), 0); }
 
 void CFrameSetGauge::SetIntByConnection(int32_t value)
 {
@@ -88,6 +89,11 @@ void CFrameSetGauge::SetRealByConnection(double value)
 }
 
 void CFrameSetGauge::PlaySound(const VRKStr& name) { playGaugeSound(name, mOwner); }
+
+void addGaugeSoundFile(const VRKStr& name, StringList& files)
+{
+    if (name.getLength() > 0) addSoundFiles(name.getText(), files);
+}
 
 bool loadFrameSet(CPackedBitmapSet& set, const VRKStr& name)
 {

@@ -49,10 +49,10 @@ protected:
     void ReadSoundName(CStream& stream, VRKStr& name) { ReadSafeName(stream, name, "sound"); }
     // The request's one-argument get and set ('getd'/'setd' to the receiver
     // with the group the request keeps); the set carries an integer.
-    void GetValue1() { mRequest.Send('getd'); }
-    void SetInt1(int32_t value);
+    void AskReceiver() { mRequest.Send('getd'); }
+    void SetReceiverInt(int32_t value);
     // The get and set with the connection as group, system 0.
-    void GetValueByConnection();
+    void AskByConnection();
     void SetIntByConnection(int32_t value);
     void SetRealByConnection(double value);
     // Plays the named sound for the owner.
@@ -65,6 +65,9 @@ protected:
 // Loads the set of an art name (remapped, every frame); false, with the set
 // empty, when the file cannot be read.
 bool loadFrameSet(CPackedBitmapSet& set, const VRKStr& name);
+
+// A gauge's sound, when named, among the files of its panel.
+void addGaugeSoundFile(const VRKStr& name, StringList& files);
 
 // A message's datum as an integer: an int as it is, a char's code, a real
 // truncated toward zero (0 when it is not finite or out of range); 0 for

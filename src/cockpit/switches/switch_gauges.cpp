@@ -5,7 +5,6 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
-#include "scenery/objects/world_object.h"
 #include "shell/windows/cursor_manager.h"
 #include "sim/situation.h"
 
@@ -22,11 +21,6 @@ CMouseCursor* findCursor(const VRKStr& name)
     } catch (const VRK_BasicException&) {
         return nullptr;
     }
-}
-
-void addSound(const VRKStr& name, StringList& files)
-{
-    if (name.getLength() > 0) addSoundFiles(name.getText(), files);
 }
 
 } // namespace
@@ -149,8 +143,8 @@ int CSimpleSwitchGauge::EndRead()
 void CSimpleSwitchGauge::CollectArtFiles(StringList& files)
 {
     CCursorSwitchGauge::CollectArtFiles(files);
-    addSound(mRisingSound, files);
-    addSound(mFallingSound, files);
+    addGaugeSoundFile(mRisingSound, files);
+    addGaugeSoundFile(mFallingSound, files);
 }
 
 int32_t CSimpleSwitchGauge::FindPosition(double value) const { return findFirstEqual(mValues, mCount, value); }
@@ -174,7 +168,7 @@ void CSimpleSwitchGauge::DrawNeedles()
     if (!mRereadPending) return;
     mRereadPending = false;
     if (!HasReceiver()) return;
-    GetValue1();
+    AskReceiver();
     NotifySelf();
 }
 
@@ -188,7 +182,7 @@ int32_t CSimpleSwitchGauge::StepTarget(bool down) const
 
 bool CSimpleSwitchGauge::SetTargetValue(int32_t target)
 {
-    GetValueByConnection();
+    AskByConnection();
     const int32_t position = target >= 0 ? target : mIndex;
     if (ReportedValue(mRequest) == mValues[position]) return false;
     SetPositionValue(position);
@@ -335,7 +329,7 @@ int CTurnSwitchGauge::OnMouseDown(int32_t, int32_t, int32_t buttons, CEventHandl
     if (position == mIndex) return 0;
     // The subsystem's notice comes while the index is still the old one,
     // so that it sounds the turn; the picture follows at once either way.
-    if (HasReceiver()) SetInt1(mValues[position]);
+    if (HasReceiver()) SetReceiverInt(mValues[position]);
     mIndex = position;
     return 0;
 }
@@ -423,8 +417,8 @@ int CDualSwitchGauge::EndRead()
 void CDualSwitchGauge::CollectArtFiles(StringList& files)
 {
     CCursorSwitchGauge::CollectArtFiles(files);
-    addSound(mFirstEndSound, files);
-    addSound(mLastEndSound, files);
+    addGaugeSoundFile(mFirstEndSound, files);
+    addGaugeSoundFile(mLastEndSound, files);
 }
 
 void CDualSwitchGauge::RequestData()
