@@ -14,6 +14,8 @@
 #include "foundation/errors/vrk_exception.h"
 #include "gauge_fixtures.h"
 #include "shell/startup/settings.h"
+#include "sim/airplane/airplane.h"
+#include "sim/airplane_fakes.h"
 #include "switch_fixtures.h"
 
 namespace {
@@ -283,6 +285,15 @@ TEST_F(SwitchKnobTest, TheFlapsKnobShowsTheAngleOnlyForAnAirplane)
     HelpRecorded<CFlapsSwitchGauge>& flaps = gauge<HelpRecorded<CFlapsSwitchGauge>>(kKnob + "<help>\nFlaps\n");
     flaps.ShowHelp(15, 215);
     EXPECT_EQ(flaps.help, (Lines{ "Flaps", "", "", "" }));
+
+    CAirplane airplane;
+    airplane_test::FakeFlap flap;
+    flap.angle = 27.9;
+    airplane.Associate(&flap);
+    flaps.SetOwner(&airplane, &panel);
+    flaps.ShowHelp(15, 215);
+    EXPECT_EQ(flaps.help, (Lines{ "Flaps", "27\xAF", "", "" }));
+    flaps.SetOwner(&vehicle, &panel);
 }
 
 TEST_F(SwitchKnobTest, TheSliderHandleMovesWithTheValue)
