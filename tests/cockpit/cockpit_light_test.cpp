@@ -12,6 +12,8 @@
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_light.h"
 #include "panel_fixture.h"
+#include "shell/controls/control_manager.h"
+#include "shell/controls/default_key_table.h"
 #include "systems/lights/lights.h"
 
 namespace {
@@ -176,6 +178,33 @@ TEST_F(CockpitLights, SetLevelSetsTheStatesLevelThenReadsItBack)
     EXPECT_EQ(light->Refresh(), 0);
 }
 
+TEST_F(CockpitLights, ALightOutlivingItsStateLetsGoOfIt)
+{
+    auto setting = std::make_unique<FakeLightSetting>();
+    owner.systems = { setting.get() };
+    CCockpit& cockpit = load(kDomeLight);
+    CCockpitLight* light = cockpit.FindLight(STag('dome'));
+    ASSERT_EQ(light->GetState(), setting.get());
+    // The vehicle's systems read again: the old state goes before the
+    // panel's gauges are updated.
+    owner.systems.clear();
+    setting.reset();
+    EXPECT_EQ(light->Refresh(), 0);
+    EXPECT_EQ(light->GetState(), nullptr);
+    light->SetLevel(0.5f);
+    cockpit.UpdateLights(false);
+
+    FakeLightSetting again;
+    again.level = 0.4f;
+    owner.systems = { &again };
+    cockpit.UpdateGauges();
+    EXPECT_EQ(light->GetState(), &again);
+    EXPECT_EQ(light->Refresh(), 1);
+    EXPECT_FLOAT_EQ(light->GetLevel(), 0.4f);
+    panel.reset();
+    owner.systems.clear();
+}
+
 TEST_F(CockpitLights, AmbiIsTheDaylightAlwaysOnAtTheBase)
 {
     CCockpit& cockpit = load(gauge("gage", 0, 0, 10, 10));
@@ -254,6 +283,20 @@ TEST_F(CockpitLights, WithASwitchMessageTheKeyAsksTheSubsystemAndTheNextPollBrin
     lightSwitch.on = 0;
     cockpit.UpdateLights(false);
     EXPECT_EQ(cockpit.GetLightFlags(), 0);
+}
+
+TEST_F(CockpitLights, TheLightKeyIsBoundOnlyWhileThePanelIsActive)
+{
+    CCockpit& cockpit = load("");
+    ASSERT_NE(bindingCell(STag(CCockpit::kLightKeyCommand)), nullptr);
+    const CControlManager& keys = *cockpit.GetKeyManager();
+    EXPECT_TRUE(keys.IsActive());
+    EXPECT_EQ(keys.GetBindings().count(), 1);
+    cockpit.Deactivate();
+    EXPECT_FALSE(keys.IsActive());
+    EXPECT_EQ(keys.GetBindings().count(), 0);
+    cockpit.Activate();
+    EXPECT_EQ(keys.GetBindings().count(), 1);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "cockpit/panels/cockpit.h"
 #include "foundation/text/string_list.h"
 #include "foundation/text/vrk_str.h"
+#include "render/draw2d/draw2d.h"
+#include "render/video/frame_bridge.h"
+#include "shell/startup/settings.h"
 #include "panel_fixture.h"
 
 namespace {
@@ -27,8 +30,11 @@ protected:
         std::filesystem::remove_all(temp_.path() / "data");
         std::filesystem::create_directories(temp_.path() / "data");
     }
-    // A panel file whose one gauge is named by the file.
-    void writeNamedPanel(const std::string& file) const { writePanel(file, gauge(file, 0, 0, 10, 10)); }
+    // A panel file whose one gauge is named by the file, with one home.
+    void writeNamedPanel(const std::string& file) const
+    {
+        writePanel(file, "<home>\n480\n0\n0\n" + gauge(file, 0, 0, 10, 10));
+    }
     static std::string gaugeIds(const CCockpit& panel)
     {
         std::string ids;
@@ -101,7 +107,8 @@ TEST_F(CockpitPanel, AChangeOfScreenHeightRereadsOnlyAHeightsFile)
         EXPECT_TRUE(panel.IsEdgeScrollHeld());
         EXPECT_EQ(panel.GetFileName().getText(), c.after);
         ASSERT_EQ(panel.GetGauges().size(), 1u);
-        EXPECT_EQ(std::string(panel.GetGauges()[0]->GetUnitId().getText()) + ";", gaugeIds(panel));
+        EXPECT_EQ(gaugeIds(panel), c.after.substr(0, 4) + ";");
+        EXPECT_EQ(panel.GetHomeCount(), 1);
         if (c.before == c.after && !c.force) {
             EXPECT_EQ(panel.GetGauges()[0].get(), first);
         }
@@ -157,8 +164,8 @@ TEST_F(CockpitPanel, HomeIsTheScreenHeightsEntryElseTheFirst)
 TEST_F(CockpitPanel, AnUnknownGaugeIsToldOnceAndTheGaugesBeforeItStay)
 {
     screen(640, 480);
-    writePanel("main.PNL",
-        gauge("frst", 0, 0, 10, 10) + "<gage>\nzzzz\n<bgno>\n<size>\n0\n0\n5\n5\n<endo>\n" + gauge("last", 0, 0, 10, 10));
+    const std::string unknown = "<gage>\nzzzz\n<bgno>\n<size>\n0\n0\n5\n5\n<endo>\n";
+    writePanel("main.PNL", gauge("frst", 0, 0, 10, 10) + unknown + gauge("last", 0, 0, 10, 10));
     CCockpit panel;
     panel.Init("main.pnl", STag('main'));
     panel.Activate();
@@ -359,6 +366,79 @@ TEST_F(CockpitPicture, OnlyOpaquePixelsAreOnThePanel)
     EXPECT_FALSE(holder->IsPointOnPanel(320, 400));
 }
 
+TEST_F(CockpitPanel, TheOutsideViewGetsItsRowsAndAtLeastTwenty)
+{
+    struct Case {
+        const char* what;
+        std::string items;
+        int32_t top, bottom; // the clip window's rows afterwards
+    };
+    const std::string picture = "<panl>\npanel.pbm\n<home>\n480\n0\n0\n";
+    const Case cases[] = {
+        { "the view's rows", "<3Dxy>\n0\n0\n<3Dsz>\n640\n280\n", 0, 280 },
+        { "a short view", "<3Dxy>\n0\n100\n<3Dsz>\n640\n5\n", 100, 120 },
+        { "a short view at the foot", "<3Dxy>\n0\n470\n<3Dsz>\n640\n5\n", 460, 479 },
+        { "a negative height", "<3Dxy>\n0\n100\n<3Dsz>\n640\n-300\n", 100, 120 },
+    };
+    screen(640, 480, 32);
+    writePicture("panel.pbm", 640, 480, [](int32_t, int32_t y) { return y < 280 ? 0 : 7; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePanel("main.PNL", picture + c.items);
+        CCockpit panel;
+        panel.Init("main.pnl", STag('main'));
+        panel.Activate();
+        interiorCamZoom = 1234;
+        setViewport(0, 0, 639, 479);
+        panel.SetViewport();
+        const SClipWindow clip = currentClipWindow();
+        EXPECT_EQ(clip.top, c.top);
+        EXPECT_EQ(clip.bottom, c.bottom);
+        EXPECT_EQ(clip.left, 0);
+        EXPECT_EQ(clip.right, 639);
+        EXPECT_EQ(interiorCamZoom, 40960);
+    }
+}
+
+TEST_F(CockpitPanel, ADividerPanelDrawsOnItsSideAndItsArrowsMoveTheDivider)
+{
+    screen(640, 480, 32);
+    writePicture("divileft.pbm", 10, 10, [](int32_t, int32_t) { return 3; });
+    writePicture("divirght.pbm", 10, 10, [](int32_t, int32_t) { return 4; });
+    writePicture("panel.pbm", 640, 480, [](int32_t, int32_t) { return 7; });
+    // The outside view above the picture's top: the panel lies below the
+    // divider, which starts at the top row.
+    writePanel("main.PNL", "<panl>\npanel.pbm\n<scrl>\n<3Dxy>\n0\n-100\n<3Dsz>\n640\n100\n<home>\n480\n0\n0\n");
+    auto panel = std::make_unique<CCockpit>();
+    panel->Init("main.pnl", STag('main'));
+    panel->Activate();
+    ASSERT_EQ(panel->GetDividerSide(), CCockpit::kBelowDivider);
+    ASSERT_EQ(panel->GetDividerY(), 0);
+
+    CEventHandler* capture = nullptr;
+    EXPECT_EQ(panel->OnMouseDown(5, 3, 1, capture), 1);
+    EXPECT_EQ(capture, static_cast<CEventHandler*>(panel.get()));
+    EXPECT_TRUE(panel->IsPointOnPanel(635, 2));
+    EXPECT_EQ(panel->OnMouseDrag(5, 200, 1), 1);
+    EXPECT_EQ(panel->GetDividerY(), 200);
+    EXPECT_EQ(panel->OnMouseDrag(5, 9999, 1), 1);
+    EXPECT_EQ(panel->GetDividerY(), 479);
+    panel->OnMouseDrag(5, 200, 1);
+
+    screen(640, 480);
+    pointer();
+    panel->Draw(1);
+    EXPECT_EQ(at(320, 199), 0);
+    EXPECT_EQ(at(320, 200), 7);
+    EXPECT_EQ(at(320, 479), 7);
+    // The arrows sit on the divider while the pointer shows.
+    EXPECT_EQ(at(2, 200), 3);
+    EXPECT_EQ(at(637, 200), 4);
+    EXPECT_FALSE(panel->IsPointOnPanel(320, 150));
+    EXPECT_TRUE(panel->IsPointOnPanel(320, 250));
+    panel.reset();
+}
+
 TEST_F(CockpitPanel, TheFirstGaugeInFileOrderTakesThePressEvenAnsweringZero)
 {
     screen(640, 480);
@@ -489,6 +569,22 @@ TEST_F(CockpitPanel, ListsEachPanelFileWithItsPictureAndTheDividerArrows)
     const std::vector<std::string> expected = { "data\\main.480", "art\\panel.pbm", "art\\panel.ACT", "data\\main.PNL",
         "art\\panel.pbm", "art\\panel.ACT", "art\\divileft.pbm", "art\\divirght.pbm" };
     EXPECT_EQ(names, expected);
+}
+
+TEST_F(CockpitPanel, AKeptPanelListedForItsFilesLoadsOnlyItsOwnGaugesAgain)
+{
+    screen(640, 480);
+    writePanel("main.480", "<keep>\n" + gauge("m480", 0, 0, 10, 10));
+    writePanel("main.PNL", "<keep>\n" + gauge("mpnl", 0, 0, 10, 10));
+    CCockpit panel;
+    panel.Init("main.pnl", STag('main'));
+    // As the manager lists a panel's files: active around the listing.
+    panel.Activate();
+    StringList files;
+    panel.CollectPanelFiles(files);
+    panel.Deactivate();
+    panel.Activate();
+    EXPECT_EQ(gaugeIds(panel), "m480;");
 }
 
 } // namespace

@@ -33,14 +33,6 @@ public:
     }
     void WriteTags(CStream& stream) override
     {
-        if (which == kCockpit) {
-            // The cockpit writes its own items into the vehicle's stream.
-            stream.WriteTag('ckmg');
-            FakeItem body(kLights, STag());
-            body.value = value;
-            body.WriteObject(stream);
-            return;
-        }
         CStreamableObject::WriteTags(stream);
         stream.WriteTag('valu');
         stream.WriteInt(value);

@@ -101,8 +101,6 @@ CCockpit::CCockpit()
     mKeyManager->SetOwner(this);
     mKeyManager->AddDevice('keyb');
     mKeyManager->SetDeviceFilter(1);
-    if (int32_t* cell = bindingCell(STag(kLightKeyCommand)))
-        mKeyManager->AddBinding(cell, static_cast<CBindingHandler>(&CCockpit::OnLightKey), 0, 0);
     mKeyManager->SetActive(false);
     mScrollY = screenHeight() / 2;
 }
@@ -115,10 +113,7 @@ CCockpit::~CCockpit()
     mKeyManager->SetActive(false);
     mKeyManager->RemoveAllBindings();
     mKeyManager.reset();
-    if (mOwner) {
-        mOwner->RemoveReceiver(this);
-        RemoveReceiver(mOwner);
-    }
+    if (mOwner) RemoveReceiver(mOwner);
 }
 
 void CCockpit::Init(const char* fileName, STag id)
@@ -131,15 +126,11 @@ void CCockpit::SetOwner(CEventHandler* owner)
 {
     for (auto& gauge : mGauges) gauge->SetOwner(owner, this);
     for (auto& light : mLights) light->SetOwner(owner);
-    if (mOwner) {
-        mOwner->RemoveReceiver(this);
-        RemoveReceiver(mOwner);
-    }
+    // The owner receives the panel's messages (the light switch's); the
+    // link goes both ways in the lists, so either may go first.
+    if (mOwner) RemoveReceiver(mOwner);
     mOwner = owner;
-    if (mOwner) {
-        mOwner->AddReceiver(this);
-        AddReceiver(mOwner);
-    }
+    if (mOwner) AddReceiver(mOwner);
 }
 
 void CCockpit::EndOwnCapture()
@@ -171,6 +162,11 @@ void CCockpit::Activate()
         if (!mLoaded) Load();
         mActive = 1;
     }
+    // The key is bound only while the panel is active: a binding names a
+    // key of the key sets loaded at the time, and panels of vehicles out of
+    // view would keep theirs across a change of key sets.
+    if (int32_t* cell = bindingCell(STag(kLightKeyCommand)); cell && !mKeyManager->FindBinding(cell))
+        mKeyManager->AddBinding(cell, static_cast<CBindingHandler>(&CCockpit::OnLightKey), 0, 0);
     mKeyManager->SetActive(true);
     for (auto& gauge : mGauges) gauge->EnableControls(true);
     ScrollBy(0, 0);
@@ -178,13 +174,15 @@ void CCockpit::Activate()
 
 void CCockpit::Deactivate()
 {
-    // A release with no buttons ends whatever capture a gauge holds.
-    if (gSituation) gSituation->OnMouseUp(0, 0, 0);
+    // A release with no buttons ends a capture one of the gauges holds;
+    // one another window or panel holds is left alone.
+    EndOwnCapture();
     for (auto& gauge : mGauges) gauge->EnableControls(false);
     if (mActive && !mKeep) FreeContents();
     mActive = 0;
     mHighlightActive = 0;
     mKeyManager->SetActive(false);
+    mKeyManager->RemoveAllBindings();
 }
 
 int CCockpit::Reload(bool force)
@@ -320,6 +318,9 @@ bool CCockpit::ReadPanelFile(const char* name)
 {
     CKegFileStream stream(kPanelFolder, name, "rb", STag('none'), false, kTextStream);
     if (!stream.IsOpen()) return false;
+    // A panel read again (after a deactivation or for another screen
+    // height) takes the home positions of the file it reads now.
+    mHomeCount = 0;
     try {
         ReadObject(stream, true);
     } catch (const VRK_BasicException& error) {
@@ -364,11 +365,14 @@ void CCockpit::LoadPicture()
 
 void CCockpit::Load()
 {
+    // Listing the files of an aircraft leaves the last file it read in the
+    // panel.
+    FreeContents();
     const int32_t height = screenHeight();
     bool heightFile = false;
     const std::string name = ChoosePanelFile(height, heightFile);
+    if (!name.empty()) mFileName = name.c_str();
     if (!name.empty() && ReadPanelFile(name.c_str())) {
-        mFileName = name.c_str();
         mFileFlags = heightFile ? (mFileFlags & ~kNotHeightFile) : (mFileFlags | kNotHeightFile);
         mLoadedHeight = height;
         LoadPicture();
@@ -662,6 +666,14 @@ void CCockpit::ReleaseAllFocus(CEventHandler* next)
 
 // ---------------------------------------------------------------- mouse
 
+void CCockpit::ToPanel(int32_t x, int32_t y, int32_t& px, int32_t& py) const
+{
+    // Any point may come in; far off ones stay far off without overflowing.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    px = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(x) + mScrollX, -kFar, kFar));
+    py = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(y) - mScrollY, -kFar, kFar));
+}
+
 void CCockpit::ForgetHover()
 {
     mHovered = nullptr;
@@ -682,8 +694,10 @@ bool CCockpit::IsOverDividerArrow(int32_t x, int32_t y) const
 {
     if (!mDivider) return false;
     const int32_t screenW = screenWidth();
-    if (x >= 0 && x <= mLeftArrow.width() && std::abs(y - mDividerY) <= mLeftArrow.height() / 2) return true;
-    return x >= screenW - mRightArrow.width() && x <= screenW && std::abs(y - mDividerY) <= mRightArrow.height() / 2;
+    const int64_t rows = std::abs(static_cast<int64_t>(y) - mDividerY);
+    if (!mLeftArrow.isEmpty() && x >= 0 && x <= mLeftArrow.width() && rows <= mLeftArrow.height() / 2) return true;
+    return !mRightArrow.isEmpty() && x >= screenW - mRightArrow.width() && x <= screenW
+        && rows <= mRightArrow.height() / 2;
 }
 
 int CCockpit::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture)
@@ -693,8 +707,8 @@ int CCockpit::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*&
         capture = this;
         return 1;
     }
-    const int32_t px = x + mScrollX;
-    const int32_t py = y - mScrollY;
+    int32_t px = 0, py = 0;
+    ToPanel(x, y, px, py);
     for (auto& owned : mGauges) {
         CGauge* gauge = owned.get();
         if (!gauge->IsInside(px, py) || !gauge->AcceptsClicks()) continue;
@@ -709,7 +723,7 @@ int CCockpit::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*&
 int CCockpit::OnMouseDrag(int32_t, int32_t y, int32_t)
 {
     if (!mDivider) return 0;
-    mDividerY = std::clamp(y, 0, screenHeight() - 1);
+    mDividerY = std::clamp(y, 0, std::max(screenHeight() - 1, 0));
     return 1;
 }
 
@@ -721,8 +735,8 @@ int CCockpit::OnMouseMove(int32_t x, int32_t y)
             if (gSituation) gSituation->SetDefaultCursor();
             return 1;
         }
-        const int32_t px = x + mScrollX;
-        const int32_t py = y - mScrollY;
+        int32_t px = 0, py = 0;
+        ToPanel(x, y, px, py);
         CGauge* taken = nullptr;
         CGauge* firstHit = nullptr;
         for (auto& owned : mGauges) {
@@ -751,8 +765,8 @@ int CCockpit::OnMouseMove(int32_t x, int32_t y)
 
 int CCockpit::OnMouseUp(int32_t x, int32_t y, int32_t buttons)
 {
-    const int32_t px = x + mScrollX;
-    const int32_t py = y - mScrollY;
+    int32_t px = 0, py = 0;
+    ToPanel(x, y, px, py);
     for (auto& gauge : mGauges) {
         int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         gauge->GetRect(x1, y1, x2, y2);
@@ -765,8 +779,8 @@ bool CCockpit::IsPointOnPanel(int32_t x, int32_t y)
 {
     if (!mShown) return false;
     if (IsOverDividerArrow(x, y)) return true;
-    const int32_t px = x + mScrollX;
-    const int32_t py = y - mScrollY;
+    int32_t px = 0, py = 0;
+    ToPanel(x, y, px, py);
     if (mPicture) {
         // Only where Draw puts the picture: on the screen, in the panel's rows.
         int32_t top = 0, bottom = 0;
@@ -872,6 +886,7 @@ void CCockpit::CollectArtFiles(const char* path, StringList& files)
         name = name.substr(slash + 1);
     }
     CKegFileStream stream(folder.c_str(), name.c_str(), "rb", STag('none'), false, kTextStream);
+    mHomeCount = 0;
     if (stream.IsOpen()) {
         try {
             ReadObject(stream, true);

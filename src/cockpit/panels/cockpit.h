@@ -69,8 +69,8 @@ public:
         int32_t scrollY = 0;
     };
 
-    // Loads the divider arrows (missing ones stay empty) and binds the
-    // cockpit-light key in the panel's key manager, which starts disabled.
+    // Loads the divider arrows (missing ones stay empty); the panel's key
+    // manager starts disabled (Activate binds the cockpit-light key).
     CCockpit();
     // Ends a capture one of the gauges holds, then frees the contents.
     ~CCockpit() override;
@@ -86,17 +86,18 @@ public:
     void WriteTags(CStream& stream) override;
     // Sets the panel file name and the identifier.
     virtual void Init(const char* fileName, STag id);
-    // Gauges and lights take the owner; the panel and the owner become each
-    // other's receivers (the old owner's links go first).
+    // Gauges and lights take the owner; the owner becomes the panel's
+    // receiver in place of the old one.
     virtual void SetOwner(CEventHandler* owner);
 
     // ---- life
     // Loads the panel when it is not loaded (file, picture, UpdateGauges),
-    // enables the keys and the gauges' controls, ScrollBy(0, 0).
+    // binds and enables the light key, enables the gauges' controls,
+    // ScrollBy(0, 0).
     virtual void Activate();
-    // Ends any capture (a release at (0, 0) to the situation), disables the
-    // gauges' controls; frees the contents unless kept; ends the highlight
-    // and disables the keys.
+    // Ends a capture the panel or one of its gauges holds (a release at
+    // (0, 0) to the situation), disables the gauges' controls; frees the
+    // contents unless kept; ends the highlight and drops the light key.
     virtual void Deactivate();
     virtual bool IsKept() const { return mKeep != 0; }
     // After a change of screen mode. Sets the edge-scroll hold; a panel read
@@ -286,6 +287,8 @@ protected:
     // gauges.
     void EndOwnCapture();
     void UpdateDrawOffsets();
+    // A screen point in panel coordinates (x + scroll x, y - scroll y).
+    void ToPanel(int32_t x, int32_t y, int32_t& px, int32_t& py) const;
     void RequestRedraw(int32_t frames);
     // The hover bookkeeping of a press (help at once) or a move.
     void NoteHover(CGauge* gauge, bool pressed);

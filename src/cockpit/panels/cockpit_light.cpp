@@ -21,6 +21,7 @@ CCockpitLight::CCockpitLight(CEventHandler* owner)
 
 CCockpitLight::~CCockpitLight()
 {
+    ForgetState();
     if (mOwner) RemoveReceiver(mOwner);
 }
 
@@ -42,6 +43,7 @@ void CCockpitLight::WriteTags(CStream&) { }
 
 void CCockpitLight::Connect()
 {
+    ForgetState();
     mMessage.Broadcast('getd', mMessage.GetGroup(), mMessage.GetSystem());
     // Only a light setting says whether a light is on; an answer from any
     // other subsystem would be read as a state it is not.
@@ -51,12 +53,27 @@ void CCockpitLight::Connect()
         mOn = 0;
         return;
     }
+    // Linked as a receiver after the owner: the state's destruction then
+    // takes it out of the list, which tells the light it is gone.
+    AddReceiver(mState);
     mOn = mState->IsOn() && mState->GetOnFlag() ? 1 : 0;
+}
+
+void CCockpitLight::ForgetState()
+{
+    if (mState && HasState()) RemoveReceiver(mState);
+    mState = nullptr;
+}
+
+bool CCockpitLight::HasState() const
+{
+    const CEventHandlerList* receivers = GetReceivers();
+    return mState && receivers && receivers->find(static_cast<CEventHandler*>(mState)) != 0;
 }
 
 void CCockpitLight::SetLevel(float level)
 {
-    if (!mState || !mMessage.GetReceiver()) return;
+    if (!HasState()) return;
     const int32_t dataTag = mMessage.GetUser(EventMessage::DATATAG);
     mMessage.SetUser(EventMessage::DATATAG, 'levl');
     mMessage.SetReal(level);
@@ -81,7 +98,12 @@ void CCockpitLight::SetOwner(CEventHandler* owner)
 
 int CCockpitLight::Refresh()
 {
-    if (!mState) return 0;
+    if (!HasState()) {
+        // A state deleted since (the vehicle's systems read again) leaves
+        // the light as it was until the next Connect.
+        mState = nullptr;
+        return 0;
+    }
     const int32_t on = mState->GetOnFlag() && mState->IsOn() ? 1 : 0;
     const float level = mState->GetLevel();
     if (on == mOn && level == mLevel) return 0;

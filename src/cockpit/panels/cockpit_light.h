@@ -53,6 +53,10 @@ public:
     CEventHandler* GetOwner() const { return mOwner; }
 
 private:
+    // Whether the state answered Connect and still exists.
+    bool HasState() const;
+    void ForgetState();
+
     CEventHandler* mOwner = nullptr;
     STag mId;
     EventMessage mMessage;

@@ -199,6 +199,15 @@ int CVehicle::ReadTag(STag tag, CStream& stream)
         mCockpit->ReadObject(stream, true);
         if (hooks.cockpit.holdsNothing && hooks.cockpit.holdsNothing(*mCockpit)) deleteItem(mCockpit);
         return kTagHandled;
+    case 'ckpt':
+        // A panel entry loose in the vehicle's object, as files written by
+        // writing the cockpit's entries without their 'ckmg' have it.
+        if (!vehicleStream) return CSimulatedObject::ReadTag(tag, stream);
+        if (!mCockpit && hooks.cockpit.create) mCockpit = hooks.cockpit.create(*this, STag());
+        if (!mCockpit) return kTagHandled;
+        mCockpit->ReadTag(tag, stream);
+        if (hooks.cockpit.holdsNothing && hooks.cockpit.holdsNothing(*mCockpit)) deleteItem(mCockpit);
+        return kTagHandled;
     case 'elec': {
         STag type;
         stream.ReadTagValue(type);
@@ -310,7 +319,9 @@ void CVehicle::WriteTags(CStream& stream)
         item('psys', "---- Pitot -Static System ----", mPorts);
         item('germ', "---- landing gear manager ---", mGearManager);
     } else if (kind == kVehicleStream) {
-        if (mCockpit) mCockpit->WriteTags(stream);
+        // As an object under its tag: its entries loose in the vehicle's
+        // object would not be read back as a cockpit.
+        item('ckmg', "---- cockpit manager ----", mCockpit);
         item('sspm', "---- suspension ----", mSuspension);
         item('rdmn', "---- radio manager ----", mRadio);
         if (mSoundFile.getLength() != 0) {
