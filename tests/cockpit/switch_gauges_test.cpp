@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/knobs/knobs.h"
+#include "cockpit/switches/buttons.h"
+#include "cockpit/switches/electrical_switches.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/text/string_list.h"
+#include "foundation/text/vrk_str.h"
 #include "switch_fixtures.h"
 
 namespace {
@@ -319,6 +324,43 @@ TEST_F(SwitchGaugeTest, TheHelpNamesThePosition)
         sw.ShowHelp(15, 15);
         EXPECT_EQ(sw.help, (Lines{ "Beacon", c.second, "", "" }));
     }
+}
+
+// The files a panel lists for a gauge: its art with the palette beside it,
+// and the sounds of the classes that name theirs.
+Lines collectedFiles(CGauge& gauge)
+{
+    StringList files;
+    gauge.CollectArtFiles(files);
+    Lines names;
+    StringIter walk(files);
+    while (VRKStr* name = walk.next()) names.push_back(name->getText());
+    return names;
+}
+
+TEST_F(SwitchGaugeTest, EachGaugeListsItsArtAndTheSoundsItNames)
+{
+    writeSet("io.pbg", 2, 20, 20);
+    const std::string sounds = "<sfxu>\nup.wav\n<sfxd>\ndown.wav\n<sfxl>\nleft.wav\n<sfxr>\nright.wav\n<sfxi>\nin.wav\n";
+    const Lines art = { "art\\sw.pbg", "art\\sw.ACT" };
+    struct Case {
+        const char* name;
+        CGauge* gauge;
+        Lines files;
+    } cases[] = {
+        { "swit", &gauge<CSimpleSwitchGauge>(kSwitchPlace + "<bmap>\nsw.pbg\n" + sounds),
+            { "art\\sw.pbg", "art\\sw.ACT", "sound\\left.wav", "sound\\right.wav" } },
+        { "tswi", &gauge<CTurnSwitchGauge>(kSwitchPlace + "<bmap>\nsw.pbg\n" + sounds), art },
+        { "dswi", &gauge<CDualSwitchGauge>(kSwitchPlace + "<bmap>\nsw.pbg\n" + sounds),
+            { "art\\sw.pbg", "art\\sw.ACT", "sound\\left.wav", "sound\\right.wav" } },
+        { "push", &gauge<CPushButtonGauge>(kSwitchPlace + "<bmap>\nsw.pbg\n" + sounds), art },
+        { "tknb", &gauge<CTurnKnobGauge>(kSwitchPlace + "<bmap>\nsw.pbg\n"), art },
+        { "magn", &gauge<CBasicMagnetoSwitch>(kSwitchPlace + "<bmap>\nsw.pbg\n" + sounds),
+            { "art\\sw.pbg", "art\\sw.ACT", "sound\\right.wav", "sound\\left.wav" } },
+        { "sios", &gauge<CSimpleInOutStateSwitch>(kSwitchPlace + "<sbmp>\nio.pbg\n<onsf>\non.wav\n<oufx>\noff.wav\n"),
+            { "art\\io.pbg", "art\\io.ACT", "sound\\on.wav", "sound\\off.wav" } },
+    };
+    for (const Case& c : cases) EXPECT_EQ(collectedFiles(*c.gauge), c.files) << c.name;
 }
 
 } // namespace
