@@ -8,12 +8,14 @@
 #include <string>
 
 #include "cockpit/knobs/dual_knob.h"
+#include "cockpit/knobs/knobs.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_light.h"
 #include "cockpit/switches/electrical_switches.h"
 #include "cockpit/switches/switch_install.h"
 #include "panel_fixture.h"
 #include "systems/container_fixture.h"
+#include "systems/engine/engine_controls.h"
 #include "systems/engine/engine_ignition.h"
 #include "systems/lights/lights.h"
 
@@ -35,8 +37,8 @@ public:
 };
 
 // A battery behind the master switch's battery half, the bus behind it, an
-// alternator with its switch on the bus, a magneto and the panel lights'
-// setting.
+// alternator with its switch on the bus, a magneto, the panel lights'
+// setting and the primer.
 std::string electricalSystem()
 {
     return entry("batt", "<unId>\nBAT1\n<volt>\n28\n")
@@ -44,7 +46,7 @@ std::string electricalSystem()
         + entry("dpnd", "<unId>\nBUS1\n<hwId>\nBUS\n<swch>\nMSTR\n")
         + entry("dpnd", "<unId>\nALTS\n<hwId>\nSWITCH\n<st8t>\n0\n<eBus>\nBUS1\n")
         + entry("natr", "<unId>\nALT1\n<swch>\nALTS\n") + entry("neto", "<unId>\nMAG1\n<st8t>\n3\n")
-        + entry("lsst", "<unId>\ndome\n<eBus>\nBUS1\n<stat>\n<levl>\n0.5\n");
+        + entry("lsst", "<unId>\ndome\n<eBus>\nBUS1\n<stat>\n<levl>\n0.5\n") + entry("prim", "<unId>\nPRM1\n");
 }
 
 std::string panelFile()
@@ -54,6 +56,7 @@ std::string panelFile()
            "<gage>\nshlk\n<bgno>\n<unid>\nshlk\n<size>\n80\n10\n20\n10\n<igrp>\ndome\n"
            "<usri>\nHARDWARE,STATE\n<usri>\nDATATAG,levl\n"
            "<inca>\n<bgno>\n<rect>\n0\n0\n9\n9\n<endo>\n<ouca>\n<bgno>\n<rect>\n10\n0\n19\n9\n<endo>\n<endo>\n"
+           "<gage>\nprim\n<bgno>\n<unid>\nprim\n<size>\n110\n10\n20\n40\n<endo>\n"
            "<lite>\n<bgno>\n<id__>\ndome\n<msg_>\n<bgno>\n<grou>\ndome\n<user>\nHARDWARE,STATE\n<endo>\n<endo>\n";
 }
 
@@ -187,6 +190,20 @@ TEST_F(SwitchSystemsTest, TheLightKnobTakesALevelByTheNoticesType)
         EXPECT_EQ(notice.GetReceiptCount(), receipts + 1);
         EXPECT_FLOAT_EQ(setting.GetLevel(), c.level);
     }
+}
+
+TEST_F(SwitchSystemsTest, ThePrimerKnobGivesTheEnginesPrimerAStrokeAPress)
+{
+    CPrimerKnobGauge& knob = gauge<CPrimerKnobGauge>('prim');
+    auto& primer = bench.at<CPrimeControl>(8);
+    CEventHandler* capture = nullptr;
+    EXPECT_EQ(knob.OnMouseDown(115, 20, 1, capture), 0);
+    EXPECT_EQ(primer.GetPendingStrokes(), 1);
+    EXPECT_EQ(knob.MouseHeld(115, 20, 1), 0);
+    knob.OnMouseDown(115, 20, 2, capture);
+    EXPECT_EQ(primer.GetPendingStrokes(), 1) << "the right button does not prime";
+    knob.OnMouseDown(115, 20, 1, capture);
+    EXPECT_EQ(primer.GetPendingStrokes(), 2);
 }
 
 } // namespace
