@@ -195,8 +195,10 @@ int CSimpleSwitchGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler
     const int32_t target = StepTarget(down);
     if (HasReceiver()) {
         // The subsystem's answer moves the switch; the notice sounds it.
-        if (SetTargetValue(target)) NotifySelf();
-        mRereadPending = true;
+        if (SetTargetValue(target)) {
+            NotifySelf();
+            mRereadPending = true;
+        }
     } else if (target >= 0) {
         mIndex = target;
         PlaySound(down ? mFallingSound : mRisingSound);
