@@ -1,10 +1,11 @@
 #include "cockpit/knobs/dual_knob.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "cockpit/panels/cockpit.h"
+#include "cockpit/switches/frame_set_gauge.h"
+#include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
 #include "foundation/time/frame_time.h"
@@ -13,11 +14,7 @@ namespace {
 
 // A knob's value as its subsystem last answered it; 0 when it is not a
 // finite number.
-double knobValue(const EventMessage& message)
-{
-    const double value = messageNumber(message);
-    return std::isfinite(value) ? value : 0.0;
-}
+double knobValue(const EventMessage& message) { return finiteOrZero(messageNumber(message)); }
 
 void broadcastRequest(EventMessage& message, STag group)
 {
@@ -61,10 +58,8 @@ int CDualKnob::ReadTag(STag tag, CStream& stream)
             : tag == 'idec'          ? mInnerDecrement
             : tag == 'oinc'          ? mOuterIncrement
                                      : mOuterDecrement;
-        double read = step;
-        stream.ReadDouble(read);
-        if (std::isfinite(read)) step = read;
-        else ReportOnce(std::string("Dual knob step '") + tag.getText() + "' is not a number");
+        if (!readFiniteDouble(stream, step))
+            ReportOnce(std::string("Dual knob step '") + tag.getText() + "' is not a number");
         return kTagHandled;
     }
     case 'usri':
@@ -150,9 +145,9 @@ void CDualKnob::ShowHelp(int32_t x, int32_t y)
     for (CClickArea* area : { &mInnerArea, &mOuterArea }) {
         VRKStr help;
         if (!area->IsHit(x, y) || !area->GetHelpText(help) || help.getLength() == 0) continue;
-        const double percent = std::trunc(knobValue(area == &mInnerArea ? mInnerMessage : mOuterMessage) * 100.0);
+        const double value = knobValue(area == &mInnerArea ? mInnerMessage : mOuterMessage);
         char line[64];
-        std::snprintf(line, sizeof line, lookupFormat("%d%%"), static_cast<int>(std::clamp(percent, -1e9, 1e9)));
+        std::snprintf(line, sizeof line, lookupFormat("%d%%"), TruncateToInt32(value * 100.0));
         DrawHelpText(help.getText(), line, nullptr, nullptr, -1);
         return;
     }
@@ -168,7 +163,7 @@ void CDualKnob::CollectSharedFiles(StringList& files)
 int CSkyhawkLightKnob::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
 {
     if (!message) return 0;
-    if (id == 'chan' && (group == static_cast<int32_t>(mInnerGroup.getCode())
+    if (id == 'chan' && group != 0 && (group == static_cast<int32_t>(mInnerGroup.getCode())
                             || group == static_cast<int32_t>(mOuterGroup.getCode()))) {
         // The level by the notice's type: an int converted, a real as it
         // is; a notice of any other type says nothing of a level.

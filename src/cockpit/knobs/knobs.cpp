@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
 #include "render/files/art_files.h"
@@ -14,22 +15,6 @@
 #include "foundation/time/frame_time.h"
 
 namespace {
-
-// A value as a whole number for a help line or a frame: truncated toward
-// zero and kept inside 32 bits; 0 when it is not a finite number.
-int32_t truncatedInt(double value)
-{
-    if (!std::isfinite(value)) return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
-}
-
-// A float from a panel file that must be a finite number to be taken.
-void readFiniteFloat(CStream& stream, float& value)
-{
-    float read = value;
-    stream.ReadFloat(read);
-    if (std::isfinite(read)) value = read;
-}
 
 // The value a notice or an answer carries: an integer converted, else the
 // real.
@@ -136,19 +121,15 @@ void CTurnKnobGauge::SetBrightness(float brightness)
     if (!mFrames.isEmpty()) mFrames.setBrightness(brightness);
 }
 
-double CTurnKnobGauge::AnsweredValue() const
-{
-    const double value = messageNumber(mRequest);
-    return std::isfinite(value) ? value : 0.0;
-}
+double CTurnKnobGauge::AnsweredValue() const { return finiteOrZero(messageNumber(mRequest)); }
 
 int32_t CTurnKnobGauge::FrameOfValue(double value, int32_t count)
 {
     if (count < 1) return 0;
-    const float percent = static_cast<float>(std::isfinite(value) ? value * 100.0 : 0.0);
+    const float percent = static_cast<float>(finiteOrZero(value) * 100.0);
     const double frame = std::ceil(percent / (100.0 / static_cast<float>(count))) - 1.0;
     // A value above 1 would give a frame the set does not have.
-    return std::clamp(truncatedInt(frame), 0, count - 1);
+    return std::clamp(TruncateToInt32(frame), 0, count - 1);
 }
 
 void CTurnKnobGauge::DrawNeedles()
@@ -192,7 +173,7 @@ void CTurnKnobGauge::ShowHelp(int32_t x, int32_t y)
         return;
     }
     char line[64];
-    std::snprintf(line, sizeof line, lookupFormat("%d%%"), truncatedInt(AnsweredValue() * 100.0));
+    std::snprintf(line, sizeof line, lookupFormat("%d%%"), TruncateToInt32(AnsweredValue() * 100.0));
     DrawHelpText(mHelpText.getText(), line, nullptr, nullptr, -1);
 }
 
@@ -289,7 +270,7 @@ void CPushPullKnobGauge::DrawNeedles()
             mBands.begin(), mBands.end(), [this](const SBand& b) { return b.value == mLever.current; });
         frame = static_cast<int32_t>(band - mBands.begin());
     } else {
-        frame = std::max(truncatedInt(static_cast<float>(frames - 1) * mLever.current), 0);
+        frame = std::max(TruncateToInt32(static_cast<float>(frames - 1) * mLever.current), 0);
     }
     DrawFrame(std::min(frame, frames - 1));
 }
@@ -364,7 +345,7 @@ void CFlapsSwitchGauge::ShowHelp(int32_t, int32_t)
     char line[64] = "";
     if (auto* airplane = dynamic_cast<CAirplane*>(mOwner)) {
         // 0xAF: the degree sign of the help font.
-        std::snprintf(line, sizeof line, lookupFormat("%d%c"), truncatedInt(airplane->GetFlapAngle()), 0xAF);
+        std::snprintf(line, sizeof line, lookupFormat("%d%c"), TruncateToInt32(airplane->GetFlapAngle()), 0xAF);
     }
     DrawHelpText(mHelpText.getText(), line, nullptr, nullptr, -1);
 }
@@ -423,7 +404,7 @@ int CVerticalSliderGauge::EndRead()
 void CVerticalSliderGauge::PlaceHandle(double value)
 {
     const double position = static_cast<float>(mRange) * static_cast<float>(value) * static_cast<float>(mDirection);
-    mHandlePosition = std::clamp(truncatedInt(position), -kMaxPanelCoordinate, kMaxPanelCoordinate);
+    mHandlePosition = std::clamp(TruncateToInt32(position), -kMaxPanelCoordinate, kMaxPanelCoordinate);
 }
 
 void CVerticalSliderGauge::Update()

@@ -6,6 +6,7 @@
 
 #include "cockpit/gauges/gauge_sound.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "render/files/art_files.h"
 #include "scenery/objects/world_object.h"
@@ -59,13 +60,7 @@ int32_t CFrameSetGauge::ReadListCount(CStream& stream, int32_t limit)
 
 void CFrameSetGauge::ReadFiniteDouble(CStream& stream, double& value, const char* what)
 {
-    double read = value;
-    stream.ReadDouble(read);
-    if (std::isfinite(read)) {
-        value = read;
-        return;
-    }
-    ReportOnce(std::string("Gauge ") + what + " is not a number");
+    if (!readFiniteDouble(stream, value)) ReportOnce(std::string("Gauge ") + what + " is not a number");
 }
 
 void CFrameSetGauge::SetReceiverInt(int32_t value)
@@ -89,6 +84,26 @@ void CFrameSetGauge::SetRealByConnection(double value)
 }
 
 void CFrameSetGauge::PlaySound(const VRKStr& name) { playGaugeSound(name, mOwner); }
+
+bool readFiniteDouble(CStream& stream, double& value)
+{
+    double read = value;
+    stream.ReadDouble(read);
+    if (!std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+bool readFiniteFloat(CStream& stream, float& value)
+{
+    float read = value;
+    stream.ReadFloat(read);
+    if (!std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
 void addGaugeSoundFile(const VRKStr& name, StringList& files)
 {
@@ -115,8 +130,5 @@ int32_t messageInteger(const EventMessage& message)
     char character = 0;
     if (message.GetChar(character)) return character;
     double real = 0.0;
-    if (!message.GetReal(real) || !std::isfinite(real)) return 0;
-    real = std::trunc(real);
-    if (real < -2147483648.0 || real > 2147483647.0) return 0;
-    return static_cast<int32_t>(real);
+    return message.GetReal(real) ? TruncateToInt32(real) : 0;
 }

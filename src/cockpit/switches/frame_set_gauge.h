@@ -66,12 +66,19 @@ protected:
 // empty, when the file cannot be read.
 bool loadFrameSet(CPackedBitmapSet& set, const VRKStr& name);
 
+// A number from a panel file, taken only when it is finite; false, with the
+// value as it was, otherwise.
+bool readFiniteDouble(CStream& stream, double& value);
+bool readFiniteFloat(CStream& stream, float& value);
+// A subsystem's answer as a number to step or show: 0 when not finite.
+double finiteOrZero(double value);
+
 // A gauge's sound, when named, among the files of its panel.
 void addGaugeSoundFile(const VRKStr& name, StringList& files);
 
 // A message's datum as an integer: an int as it is, a char's code, a real
-// truncated toward zero (0 when it is not finite or out of range); 0 for
-// any other type.
+// truncated toward zero (NaN 0, beyond the range its nearest end); 0 for any
+// other type.
 int32_t messageInteger(const EventMessage& message);
 // The first of the count values equal to value, -1 when none is.
 template <class T, class U> int32_t findFirstEqual(const T* values, int32_t count, U value)
