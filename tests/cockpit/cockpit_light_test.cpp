@@ -285,6 +285,24 @@ TEST_F(CockpitLights, WithASwitchMessageTheKeyAsksTheSubsystemAndTheNextPollBrin
     EXPECT_EQ(cockpit.GetLightFlags(), 0);
 }
 
+TEST_F(CockpitLights, ASwitchSubsystemDeletedAfterItAnsweredIsNoLongerAsked)
+{
+    auto lightSwitch = std::make_unique<SwitchSystem>();
+    lightSwitch->on = 1;
+    owner.systems = { lightSwitch.get() };
+    CCockpit& cockpit = load(kSwitch);
+    cockpit.UpdateLights(false);
+    ASSERT_EQ(cockpit.GetLightFlags(), CCockpit::kLightsOn);
+    owner.systems.clear();
+    lightSwitch.reset();
+    cockpit.UpdateLights(false);
+    EXPECT_EQ(cockpit.GetLightSwitchMessage().GetReceiver(), nullptr);
+    EXPECT_EQ(cockpit.GetLightFlags(), CCockpit::kLightsOn);
+    // Without a subsystem the key is the panel's own switch again.
+    cockpit.OnLightKey(nullptr, 0);
+    EXPECT_EQ(cockpit.GetLightFlags(), 0);
+}
+
 TEST_F(CockpitLights, TheLightKeyIsBoundOnlyWhileThePanelIsActive)
 {
     CCockpit& cockpit = load("");

@@ -217,6 +217,77 @@ TEST_F(CockpitManagerTest, AVehiclesCockpitGoesThroughItsFileAndItsCopies)
     EXPECT_EQ(panelsOf(*static_cast<CCockpitManager*>(loose.GetCockpitManager())), "main=main.pnl;left=left.pnl;");
 }
 
+// The cockpit camera and the vehicle hold the manager as their opaque item.
+TEST_F(CockpitManagerTest, TheCameraAndTheVehicleReachTheCurrentPanelThroughTheirHooks)
+{
+    screen(640, 480, 32);
+    writePicture("wide.pbm", 1024, 480, [](int32_t, int32_t y) { return static_cast<uint8_t>(y < 280 ? 0 : 7); });
+    writePanel("main.PNL", "<panl>\nwide.pbm\n<3Dxy>\n0\n0\n<3Dsz>\n1024\n280\n<home>\n480\n100\n0\n");
+    writePanel("left.PNL", "<panl>\nwide.pbm\n<3Dxy>\n0\n0\n<3Dsz>\n1024\n280\n");
+    CCockpitManager manager;
+    readStream(manager, "<bgno>\n<ckpt>\nmain\nmain.pnl\n<ckpt>\nleft\nleft.pnl\n<endo>\n", kTextStream);
+    CEquipment& item = manager;
+    void* opaque = &item;
+    const SCockpitManagerHooks& camera = gCockpitManagerHooks;
+    camera.activate(opaque, 1);
+    EXPECT_TRUE(manager.IsActive());
+
+    // Scroll x runs from 0 to 1024 - 640 = 384; the eye moves across the
+    // cockpit with it.
+    const struct {
+        const char* step;
+        int32_t x;
+        double lateral;
+    } steps[] = {
+        { "home", 100, 100.0 / 192.0 - 1.0 },
+        { "scroll 50", 150, 150.0 / 192.0 - 1.0 },
+        { "scroll 1000", 384, 1.0 },
+        { "scroll to 192", 192, 0.0 },
+        { "scroll to 0", 0, -1.0 },
+        { "go home", 100, 100.0 / 192.0 - 1.0 },
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        const std::string step = c.step;
+        if (step == "scroll 50") camera.scroll(opaque, 50, 0);
+        if (step == "scroll 1000") camera.scroll(opaque, 1000, 0);
+        if (step == "scroll to 192") camera.scrollTo(opaque, 192, 0);
+        if (step == "scroll to 0") camera.scrollTo(opaque, 0, 0);
+        if (step == "go home") camera.goHome(opaque);
+        int32_t x = -1, y = -1;
+        camera.getScroll(opaque, x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, 0);
+        EXPECT_NEAR(camera.lateralValue(opaque), c.lateral, 1e-9);
+    }
+
+    camera.selectCockpit(opaque, STag('left'), 1);
+    EXPECT_EQ(manager.GetCurrent(), manager.FindCockpit(STag('left')));
+    const SCockpitEntry& vehicle = gVehicleEquipmentHooks.cockpit;
+    vehicle.cameraView(item, 'main');
+    EXPECT_EQ(manager.GetCurrent(), manager.FindCockpit(STag('main')));
+    EXPECT_TRUE(vehicle.hasCockpits(item));
+    EXPECT_FALSE(vehicle.holdsNothing(item));
+
+    // The cockpit key hides and shows every panel; the panel-mode key
+    // flips the IFR panels.
+    test_support::RestoredValue<int32_t> display{ gCockpitDisplay };
+    gCockpitDisplay = 0;
+    vehicle.refresh(item);
+    EXPECT_FALSE(manager.IsShown());
+    EXPECT_FALSE(manager.FindCockpit(STag('left'))->IsShown());
+    gCockpitDisplay = 1;
+    vehicle.refresh(item);
+    EXPECT_TRUE(manager.IsShown());
+    const int32_t ifr = useIFRPanels;
+    vehicle.switchPanelMode(item);
+    EXPECT_EQ(useIFRPanels, ifr ? 0 : 1);
+    EXPECT_TRUE(manager.GetCurrent()->IsLoaded());
+
+    camera.activate(opaque, 0);
+    EXPECT_FALSE(manager.IsActive());
+}
+
 TEST_F(CockpitManagerTest, LettingGoOfEveryPanelLeavesTheNextActivationToLoadAgain)
 {
     writePanel("main.PNL", gauge("mg", 0, 0, 10, 10));

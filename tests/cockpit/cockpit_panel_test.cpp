@@ -366,6 +366,24 @@ TEST_F(CockpitPicture, OnlyOpaquePixelsAreOnThePanel)
     EXPECT_FALSE(holder->IsPointOnPanel(320, 400));
 }
 
+TEST_F(CockpitPanel, APanelDrawsOverTheWholeScreenAndLeavesTheViewsClipWindow)
+{
+    screen(640, 480);
+    writePanel("main.PNL", gauge("corn", 600, 440, 20, 20, 1, 9));
+    CCockpit panel;
+    panel.Init("main.pnl", STag('main'));
+    panel.Activate();
+    // The outside view as the 3-D pass leaves it.
+    setViewport(100, 50, 400, 300);
+    panel.Draw(1);
+    EXPECT_EQ(at(610, 450), 9);
+    const SClipWindow clip = currentClipWindow();
+    EXPECT_EQ(clip.left, 100);
+    EXPECT_EQ(clip.top, 50);
+    EXPECT_EQ(clip.right, 400);
+    EXPECT_EQ(clip.bottom, 300);
+}
+
 TEST_F(CockpitPanel, TheOutsideViewGetsItsRowsAndAtLeastTwenty)
 {
     struct Case {

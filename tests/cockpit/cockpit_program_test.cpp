@@ -307,6 +307,11 @@ void startEditor(QuitAtOnce& app)
         taken = real(vehicle, px, py);
         return taken;
     };
+    // Only the opaque rows of the picture are the panel's.
+    if (real(airplane, 320, 100) || !real(airplane, 320, 400)) {
+        std::fprintf(stderr, "the panel's points are not its picture's\n");
+        std::_Exit(10);
+    }
     static int picked = 0;
     gSituationHooks.selectClickedObject = [](CWorldObject*) { ++picked; };
     CEventHandler* target = nullptr;

@@ -625,7 +625,9 @@ void CCockpit::Draw(int32_t pass)
 {
     if (pass != 0 && mShown) {
         // The 3-D pass leaves the clip window on the outside view; the panel
-        // draws over the whole screen, or its side of the divider.
+        // draws over the whole screen, or its side of the divider, and puts
+        // the view's back before it sets its own.
+        const SViewportState view = saveViewport();
         int32_t top = 0, bottom = 0;
         GetPanelRows(top, bottom);
         setViewport(0, top, screenWidth() - 1, bottom);
@@ -641,6 +643,7 @@ void CCockpit::Draw(int32_t pass)
         DrawDivider();
         DrawHighlight();
         DrawHelp();
+        restoreViewport(view);
     }
     SetViewport();
 }

@@ -297,6 +297,8 @@ protected:
     // The help of the hovered gauge once it has rested a second.
     void DrawHelp();
     void DrawDivider();
+    // The light switch message's receiver answered and still exists.
+    bool HasLightSwitch();
     // The screen rows the panel draws on: all, or its side of the divider.
     void GetPanelRows(int32_t& top, int32_t& bottom) const;
 
@@ -337,6 +339,9 @@ protected:
     CGauge* mHovered = nullptr;
     int32_t mHoverTime = 0;
     EventMessage mLightSwitch;
+    // The subsystem that answered the light switch message, linked as a
+    // receiver so that its destruction shows; null when none.
+    CEventHandler* mSwitchLink = nullptr;
     int32_t mRedrawFrames = 0;
     // The file names whose reading failed and was reported, so that a panel
     // loaded again does not report the same fault twice.

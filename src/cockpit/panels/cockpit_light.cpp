@@ -196,10 +196,22 @@ void CCockpit::UpdateBrightness()
     RequestRedraw(kRedrawFrames);
 }
 
+bool CCockpit::HasLightSwitch()
+{
+    CEventHandler* receiver = mLightSwitch.GetReceiver();
+    if (!receiver) return false;
+    const CEventHandlerList* receivers = GetReceivers();
+    if (receivers && receivers->find(receiver) != 0) return true;
+    // The subsystem went (the vehicle's systems read again) since it answered.
+    mLightSwitch.SetReceiver(nullptr);
+    mSwitchLink = nullptr;
+    return false;
+}
+
 void CCockpit::UpdateLights(bool force)
 {
     bool changed = false;
-    if (mLightSwitch.GetReceiver()) {
+    if (HasLightSwitch()) {
         mLightSwitch.Send('getd');
         const int32_t on = messageNumber(mLightSwitch) != 0.0 ? kLightsOn : 0;
         if (on != (mLightFlags & kLightsOn)) {
@@ -222,7 +234,7 @@ void CCockpit::ToggleLightSwitch()
 {
     if (const int32_t* cell = bindingCell(STag(kLightKeyCommand))) mKeyManager->ClearKey(*cell);
     if (!(mLightFlags & kLightsAlwaysOn)) {
-        if (mLightSwitch.GetReceiver()) {
+        if (HasLightSwitch()) {
             mLightSwitch.SetInt((mLightFlags & kLightsOn) ? 0 : 1);
             mLightSwitch.Send('setd');
         } else {
@@ -242,6 +254,15 @@ void CCockpit::UpdateGauges()
 {
     for (auto& gauge : mGauges) gauge->Update();
     for (auto& light : mLights) light->Connect();
-    if (mLightSwitch.IsFromDescription())
-        mLightSwitch.Broadcast('getd', mLightSwitch.GetGroup(), mLightSwitch.GetSystem());
+    if (!mLightSwitch.IsFromDescription()) return;
+    if (mSwitchLink) RemoveReceiver(mSwitchLink);
+    mSwitchLink = nullptr;
+    mLightSwitch.Broadcast('getd', mLightSwitch.GetGroup(), mLightSwitch.GetSystem());
+    // Linked after the owner, so that its destruction takes it out of the
+    // panel's receivers and the panel stops sending to it.
+    CEventHandler* receiver = mLightSwitch.GetReceiver();
+    if (receiver && receiver != mOwner && receiver != this) {
+        AddReceiver(receiver);
+        mSwitchLink = receiver;
+    }
 }

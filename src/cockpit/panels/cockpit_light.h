@@ -48,7 +48,8 @@ public:
     virtual bool IsAmbient() const { return mAmbient != 0; }
 
     STag GetId() const { return mId; }
-    CLightSettingState* GetState() const { return mState; }
+    // The state that answered Connect while it exists; null otherwise.
+    CLightSettingState* GetState() const { return HasState() ? mState : nullptr; }
     EventMessage& GetMessage() { return mMessage; }
     CEventHandler* GetOwner() const { return mOwner; }
 
