@@ -6,7 +6,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "cockpit/gauges/gauge_sound.h"
 #include "cockpit/knobs/dual_knob.h"
 #include "cockpit/knobs/knobs.h"
 #include "cockpit/panels/cockpit.h"
@@ -17,6 +19,7 @@
 #include "systems/container_fixture.h"
 #include "systems/engine/engine_controls.h"
 #include "systems/engine/engine_ignition.h"
+#include "support/restored_value.h"
 #include "systems/lights/lights.h"
 
 namespace {
@@ -52,7 +55,7 @@ std::string electricalSystem()
 std::string panelFile()
 {
     return "<gage>\nbatt\n<bgno>\n<unid>\nmstr\n<size>\n10\n10\n30\n20\n<altt>\nALTS\n<batt>\nMSTR\n<endo>\n"
-           "<gage>\nmagn\n<bgno>\n<unid>\nmagn\n<size>\n50\n10\n20\n20\n<conn>\nMAG1\n<usr1>\n2\n<endo>\n"
+           "<gage>\nmagn\n<bgno>\n<unid>\nmagn\n<size>\n50\n10\n20\n20\n<conn>\nMAG1\n<usr1>\n2\n<sfxr>\nup.wav\n<endo>\n"
            "<gage>\nshlk\n<bgno>\n<unid>\nshlk\n<size>\n80\n10\n20\n10\n<igrp>\ndome\n"
            "<usri>\nHARDWARE,STATE\n<usri>\nDATATAG,levl\n"
            "<inca>\n<bgno>\n<rect>\n0\n0\n9\n9\n<endo>\n<ouca>\n<bgno>\n<rect>\n10\n0\n19\n9\n<endo>\n<endo>\n"
@@ -127,9 +130,15 @@ TEST_F(SwitchSystemsTest, TheMagnetoFollowsStartBackToBoth)
     magneto.SetState(3);
     EXPECT_EQ(key.GetPosition(), 3);
     CEventHandler* capture = nullptr;
+    // The click is the vehicle's sound, named as its other sounds name it.
+    test_support::RestoredValue<GaugeSoundPlayer> player{ gGaugeSoundPlayer };
+    static std::vector<const void*> owners;
+    owners.clear();
+    gGaugeSoundPlayer = [](const char*, const void* owner) { owners.push_back(owner); };
     EXPECT_EQ(key.OnMouseDown(55, 15, 2, capture), 1);
     EXPECT_EQ(magneto.GetState(), 4);
     EXPECT_EQ(key.GetPosition(), 4);
+    EXPECT_EQ(owners, (std::vector<const void*>{ static_cast<CVehicle*>(bench.vehicle.get()) }));
     key.OnMouseUp(55, 15, 0);
     EXPECT_EQ(magneto.GetState(), 3);
     EXPECT_EQ(key.GetPosition(), 3);

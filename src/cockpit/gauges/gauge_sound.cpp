@@ -1,6 +1,7 @@
 #include "cockpit/gauges/gauge_sound.h"
 
 #include "foundation/text/vrk_str.h"
+#include "sim/vehicle/vehicle.h"
 #include "sound/library/engine_sfx_manager.h"
 
 namespace {
@@ -14,8 +15,9 @@ void openWithSoundManager(const char* name, const void* owner)
 
 GaugeSoundPlayer gGaugeSoundPlayer = &openWithSoundManager;
 
-void playGaugeSound(const VRKStr& name, const void* owner)
+void playGaugeSound(const VRKStr& name, CEventHandler* owner)
 {
     if (name.getLength() == 0 || !gGaugeSoundPlayer) return;
-    gGaugeSoundPlayer(name.getText(), owner);
+    if (auto* vehicle = dynamic_cast<CVehicle*>(owner)) gGaugeSoundPlayer(name.getText(), vehicle);
+    else gGaugeSoundPlayer(name.getText(), owner);
 }

@@ -5,11 +5,14 @@
 // their own in gGaugeSoundPlayer to hear what a gauge plays.
 #include <cstdint>
 
+class CEventHandler;
 class VRKStr;
 
 using GaugeSoundPlayer = void (*)(const char* name, const void* owner);
 // The engine's sound manager until replaced.
 extern GaugeSoundPlayer gGaugeSoundPlayer;
 
-// Nothing for an empty name.
-void playGaugeSound(const VRKStr& name, const void* owner);
+// Nothing for an empty name. A vehicle owner is named to the sound manager
+// as the vehicle, as its engine and cockpit sounds name it, so that the
+// sounds it stops when it goes include these.
+void playGaugeSound(const VRKStr& name, CEventHandler* owner);
