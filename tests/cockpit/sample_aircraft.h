@@ -3,8 +3,9 @@
 // airfoil and wing section, a cockpit of one panel ('main', "sample.pnl"),
 // the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and no
 // systems. Its panels are the sample cockpit's (writeSampleCockpit), read
-// from the data folder the test runs in. Tests of gauges that read systems
-// write a vehicle file of their own with the systems added.
+// from the data folder the test runs in. A test whose gauges read systems
+// places a vehicle file of its own (placeAircraft), e.g. the sample's text
+// with the systems added.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -26,13 +27,13 @@ inline std::string sampleAircraftText()
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// Reads the sample aircraft, places it where the situation's camera object
-// is (or at the origin), adds it to the situation, which owns it from then
-// on, initialises it and makes it the user's vehicle: its cockpit camera is
-// current and its cockpit active. Null when the file cannot be read.
-inline CAirplane* placeSampleAircraft(CSituation& situation)
+// Reads an airplane from the text of a vehicle file ('sveh'), places it
+// where the situation's camera object is (or at the origin), adds it to the
+// situation, which owns it from then on, initialises it and makes it the
+// user's vehicle: its cockpit camera (the first of its cameras) is current
+// and its cockpit active. Null for an empty text.
+inline CAirplane* placeAircraft(CSituation& situation, std::string text)
 {
-    std::string text = sampleAircraftText();
     if (text.empty()) return nullptr;
     auto* airplane = new CAirplane;
     CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(kVehicleStream), true, kTextStream);
@@ -45,6 +46,13 @@ inline CAirplane* placeSampleAircraft(CSituation& situation)
     airplane->SetStateFlags(kStateInitialized);
     airplane->SetUserControlled(1);
     return airplane;
+}
+
+// The sample aircraft, placed as placeAircraft does; null when its file
+// cannot be read.
+inline CAirplane* placeSampleAircraft(CSituation& situation)
+{
+    return placeAircraft(situation, sampleAircraftText());
 }
 
 } // namespace cockpit_test
