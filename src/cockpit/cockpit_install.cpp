@@ -9,6 +9,7 @@
 #include "cockpit/instruments/flight_instruments_install.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
+#include "cockpit/switches/switch_install.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -26,4 +27,5 @@ void installCockpit()
     installCockpitHooks();
     installRadioGauges();
     installFlightInstrumentGauges();
+    installSwitchGauges();
 }
