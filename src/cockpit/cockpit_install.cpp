@@ -7,6 +7,7 @@
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
 #include "cockpit/panels/cockpit_hooks.h"
+#include "cockpit/radios/radio_gauges_install.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -22,4 +23,5 @@ void installCockpit()
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();
     installCockpitHooks();
+    installRadioGauges();
 }

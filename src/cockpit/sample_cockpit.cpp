@@ -79,6 +79,35 @@ std::string needleGauge(int32_t x, int32_t y)
         "\t<help>\n\tSample needle\n<endo>\n";
 }
 
+// A click area of a radio face: its rectangle relative to the face.
+std::string faceArea(const char* tag, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    return std::string("\t<") + tag + ">\n\t<bgno>\n\t\t<rect>\n\t\t" + std::to_string(left) + "\n\t\t" +
+        std::to_string(top) + "\n\t\t" + std::to_string(right) + "\n\t\t" + std::to_string(bottom) + "\n\t<endo>\n";
+}
+
+// The faces sit at (320, 300) and (320, 360); their areas' corners are
+// where the sample panel's rectangles of sample_cockpit.h say.
+std::string radioFaces()
+{
+    std::string comm = "<gage>\ncomr\n<bgno>\n\t<size>\n\t320\n\t300\n\t200\n\t24\n\t<radi>\n\tcomm\n\t1\n";
+    const int32_t commLeft[] = {4, 44, 110, 150, 180};
+    for (int32_t i = 0; i < 5; ++i) {
+        const std::string tag = "ca0" + std::to_string(i + 1);
+        const int32_t right = i == 0 ? 64 : commLeft[i] + (i == 2 ? 60 : 16);
+        comm += faceArea(tag.c_str(), commLeft[i], 4, right, 16);
+    }
+    comm += "\t<help>\n\tSample comm radio\n<endo>\n";
+    std::string transponder = "<gage>\nxpdr\n<bgno>\n\t<size>\n\t320\n\t360\n\t200\n\t24\n\t<radi>\n\txpdr\n\t1\n";
+    for (int32_t i = 0; i < 4; ++i) {
+        const std::string tag = "ida" + std::to_string(i + 1);
+        transponder += faceArea(tag.c_str(), 4 + 16 * i, 4, 16 + 16 * i, 16);
+    }
+    transponder += faceArea("stby", 80, 4, 100, 12) + faceArea("rply", 104, 4, 110, 12) +
+        faceArea("alt_", 114, 4, 134, 12) + "\t<help>\n\tSample transponder\n<endo>\n";
+    return comm + transponder;
+}
+
 std::string samplePanelFile()
 {
     return "<bgno> ---- sample panel ----\n"
@@ -91,7 +120,7 @@ std::string samplePanelFile()
            "\t<bmap>\n\tsampgage.pbm\n\t0\n\t0\n"
            "\t<help>\n\tSample gauge\n"
            "<endo>\n" +
-        needleGauge(200, 320) + "<endo>\n";
+        needleGauge(200, 320) + radioFaces() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }

@@ -6,7 +6,10 @@
 // transparent (the outside view, '3Dxy' 0 0, '3Dsz' 640 280) and rows
 // 280-479 opaque, home at scroll (0, 0) on a 480-row screen, a bitmap gauge
 // ("sampgage.pbm") and a needle gauge with the 36-frame needle
-// "sampnedl.pbg". data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
+// "sampnedl.pbg", and two radio faces without pictures: a generic comm
+// radio ('comr', comm radio 1) and a generic transponder ('xpdr', transponder
+// 1), which draw their digits only in an aircraft that has those radios.
+// data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
 // "divileft.pbm" and "divirght.pbm" every panel loads are written too; each
@@ -20,6 +23,13 @@ inline constexpr int32_t kSamplePanelHeight = 480;
 inline constexpr int32_t kSamplePanelViewRows = 280;
 inline constexpr int32_t kMiniPanelWidth = 320;
 inline constexpr int32_t kMiniPanelHeight = 100;
+// The panel rectangles (inclusive) of the comm face's active frequency
+// ('ca01') and of the transponder face's first digit ('ida1').
+struct SSamplePanelRect {
+    int32_t left, top, right, bottom;
+};
+inline constexpr SSamplePanelRect kSampleCommActive{324, 304, 384, 316};
+inline constexpr SSamplePanelRect kSampleTransponderDigit{324, 364, 336, 376};
 // The palette index of an opaque picture row.
 int32_t samplePanelRowIndex(int32_t row);
 int32_t miniPanelRowIndex(int32_t row);

@@ -22,22 +22,9 @@ namespace {
 using namespace avionics_test;
 using nav_test::kLatitude;
 using nav_test::kLongitude;
+using nav_test::navaidRecord;
 
 constexpr double kArcSecondsPerDegree = 3600.0;
-
-// A navaid of table "navaid": a VOR-DME (type 0x11) of service class 0 and
-// the range given.
-CNavaid* navaidRecord(const char* identifier, double frequency, double latitude, double longitude, int32_t type = 0x11,
-    int32_t range = 100)
-{
-    nav_test::RecordBytes<SNavaidRecord> r;
-    r.text(4, std::string("K") + identifier).text(14, identifier).text(19, "STATION");
-    // A variation of its own: no magnetic model is asked.
-    r.f64(59, frequency).f64(67, 5.0);
-    r.i32(89, type).i32(93, 7).i32(97, 0);
-    r.f64(101, latitude).f64(109, longitude).i32(117, 0).i32(125, range);
-    return new CNavaid(r.record);
-}
 
 template <class Panel, class Owner> std::string text(Panel& panel, void (Owner::*readOut)(VRKStr&))
 {

@@ -77,24 +77,13 @@ public:
 };
 
 // The twelve global fonts read from block-glyph images in a folder of the
-// test's own; a display made while they exist copies the glass ones. The
-// fonts are remapped into the palette as they load: for the load the
-// glyphs' colour and the background are made to map to different indexes,
-// so that the glyphs are not taken for background.
+// test's own; a display made while they exist copies the glass ones.
 class GlassFonts {
 public:
     GlassFonts()
     {
         test_support::writeGlobalFontImages(folder_.path());
-        std::vector<uint8_t> map(gColorMap, gColorMap + kColorMapSize);
-        std::vector<PaletteEntry> palette(gDefaultPalette, gDefaultPalette + 256);
-        gDefaultPalette[2] = {255, 255, 255};
-        gDefaultPalette[255] = {0, 0, 0};
-        gColorMap[colorMapIndex(255, 255, 255)] = 2;
-        gColorMap[colorMapIndex(0, 0, 0)] = 255;
-        loadGlobalFonts();
-        std::copy(map.begin(), map.end(), gColorMap);
-        std::copy(palette.begin(), palette.end(), gDefaultPalette);
+        test_support::loadWithGlyphsApart([] { loadGlobalFonts(); });
     }
     ~GlassFonts()
     {

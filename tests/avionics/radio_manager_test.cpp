@@ -107,6 +107,31 @@ TEST(RadioManagerLookups, AManagerGoneLeavesItsRadios)
     EXPECT_EQ(radio.GetFlags(), 2u);
 }
 
+TEST(RadioManagerVehicle, TheVehicleLooksRadiosUpByTheirUnitIds)
+{
+    // A radio with a unit id of its own answers to it, not to its type; one
+    // without answers to its type, which is its unit id.
+    AvionicsVehicle fixture;
+    fixture.read("<elec>\nelec\n<bgno>\n" + subsystem("navi", "<unId>\nnav1\n") + subsystem("navi", "<uNum>\n2\n") +
+        "<endo>\n" + managerOf(radioEntry("rdio", "navi", 1) + radioEntry("rdio", "navi", 2)));
+    CVehicle& vehicle = *fixture.vehicle;
+    struct Case {
+        uint32_t unitId;
+        uint32_t number;
+        CRadio* expected;
+    };
+    const Case cases[] = {
+        {'nav1', 1, fixture.subsystem(1)},
+        {'navi', 1, nullptr},
+        {'navi', 2, fixture.subsystem(2)},
+        {'nav1', 2, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vehicle.FindRadio(c.number, c.unitId, 1), static_cast<void*>(c.expected)) << c.number;
+    // The manager's own address look-up keeps the type.
+    EXPECT_EQ(fixture.manager()->FindByAddress('navi', 1), fixture.subsystem(1));
+}
+
 TEST(RadioManagerVehicle, TheVehicleFindsTheRadiosItsFileNames)
 {
     AvionicsVehicle fixture;

@@ -17,12 +17,14 @@
 #include "cockpit/art/needle_manager.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/gauges/bitmap_gauge.h"
+#include "cockpit/gauges/gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/panels/cockpit_window.h"
 #include "cockpit/sample_cockpit.h"
 #include "render/draw2d/draw2d.h"
+#include "render/images/color_tables.h"
 #include "render/images/packed_bitmap.h"
 #include "render/video/frame_buffer.h"
 #include "sample_aircraft.h"
@@ -65,6 +67,11 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 std::unique_ptr<CStreamableObject> b(needle());
                 check(dynamic_cast<CBitmapGauge*>(a.get()) && !dynamic_cast<CNeedleGauge*>(a.get()), "'bgge'");
                 check(dynamic_cast<CNeedleGauge*>(b.get()) != nullptr, "'need'");
+            }
+            for (uint32_t tag : {'nrdg', 'comm', 'ngrp', 'cgrp', 'comr', 'navr', 'xpdr', 'adf_', 'agrp', 'tgrp', 'dmei', 'dme2'}) {
+                const CreationCallback radio = getTypeCreator('gage', tag);
+                std::unique_ptr<CStreamableObject> made(radio ? radio() : nullptr);
+                check(dynamic_cast<CGauge*>(made.get()) != nullptr, "a radio gauge creator");
             }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
@@ -275,6 +282,38 @@ void startEditor(QuitAtOnce& app)
     std::_Exit(0);
 }
 
+// The sample panel's radio faces, one frame after the aircraft became the
+// user's: with a comm radio and a transponder the digits' colour (215, 90,
+// 0) lies inside the comm face's 'ca01' and the transponder face's 'ida1';
+// without them only the panel's picture shows there.
+[[noreturn]] void checkSampleRadios(bool withRadios)
+{
+    QuitAtOnce app;
+    startEditor(app);
+    CAirplane* airplane = cockpit_test::placeAircraft(*gSituation, cockpit_test::aircraftText(
+        withRadios ? cockpit_test::radioSampleAircraftPath() : cockpit_test::sampleAircraftPath()));
+    if (!airplane || gUserObject != airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    if (!panel) std::_Exit(6);
+    const SScreen screen = copyScreen();
+    const SScreen alone = pictureAlone("samppanl.pbm", 0, 0, panel->GetBrightness());
+    const uint32_t digit = gFrameBuffer.bitsPerPixel == 8 ? gColorMap[colorMapIndex(215, 90, 0)] : packRgb(215, 90, 0);
+    for (const SSamplePanelRect& r : {kSampleCommActive, kSampleTransponderDigit}) {
+        const SRect area{r.left, r.top, r.right, r.bottom};
+        int32_t lit = 0;
+        for (int32_t y = area.top; y <= area.bottom; ++y)
+            for (int32_t x = area.left; x <= area.right; ++x) lit += screen.at(x, y) == digit;
+        const int32_t wrong = differences(screen, alone, area, {});
+        if (withRadios ? lit == 0 : wrong != 0) {
+            std::fprintf(stderr, "(%d, %d): %d digit pixels, %d not the picture's\n", r.left, r.top, lit, wrong);
+            std::_Exit(7);
+        }
+    }
+    std::_Exit(0);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -291,6 +330,12 @@ protected:
 TEST_F(CockpitScreenTest, TheCockpitWindowShowsTheMiniPanelAtItsPlace)
 {
     EXPECT_EXIT(screen_test::checkCockpitWindow(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheSampleRadioFacesDrawTheirDigitsOnlyWithTheRadios)
+{
+    EXPECT_EXIT(screen_test::checkSampleRadios(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(screen_test::checkSampleRadios(false), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CockpitScreenTest, TheSampleAircraftsPanelCoversTheViewsFootAndTakesItsPresses)

@@ -5,7 +5,9 @@
 // systems. Its panels are the sample cockpit's (writeSampleCockpit), read
 // from the data folder the test runs in. A test whose gauges read systems
 // places a vehicle file of its own (placeAircraft), e.g. the sample's text
-// with the systems added.
+// with the systems added: tests/data/cockpit/radio_sample.air is the sample
+// aircraft with a communication radio and a transponder (each its unit 1,
+// powered without wires) listed by its radio manager.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,11 +23,14 @@ namespace cockpit_test {
 
 inline std::string sampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/sample.air"; }
 
-inline std::string sampleAircraftText()
+inline std::string radioSampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/radio_sample.air"; }
+
+inline std::string aircraftText(const std::string& path)
 {
-    std::ifstream file(sampleAircraftPath(), std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+inline std::string sampleAircraftText() { return aircraftText(sampleAircraftPath()); }
 
 // Reads an airplane from the text of a vehicle file ('sveh'), places it
 // where the situation's camera object is (or at the origin), adds it to the

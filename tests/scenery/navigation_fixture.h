@@ -20,6 +20,7 @@
 #include "scenery/database/database_editor.h"
 #include "scenery/database/record_arrays.h"
 #include "scenery/airports/runway_record.h"
+#include "scenery/navigation/navaid.h"
 #include "support/temp_folder.h"
 
 namespace nav_test {
@@ -100,6 +101,20 @@ inline std::string writeToStream(CStreamableObject& object, STag streamTag)
     int32_t count = stream.GetLength();
     stream.ReadBytes(text.data(), count);
     return text;
+}
+
+// A navaid of table "navaid": a VOR-DME (type 0x11) of service class 0 and
+// the range given, with a magnetic variation of its own (no magnetic model
+// is asked). The caller owns it.
+inline CNavaid* navaidRecord(const char* identifier, double frequency, double latitude, double longitude,
+    int32_t type = 0x11, int32_t range = 100)
+{
+    RecordBytes<SNavaidRecord> r;
+    r.text(4, std::string("K") + identifier).text(14, identifier).text(19, "STATION");
+    r.f64(59, frequency).f64(67, 5.0);
+    r.i32(89, type).i32(93, 7).i32(97, 0);
+    r.f64(101, latitude).f64(109, longitude).i32(117, 0).i32(125, range);
+    return new CNavaid(r.record);
 }
 
 template <class Record>

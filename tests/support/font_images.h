@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "render/images/color_tables.h"
 #include "shell/startup/global_fonts.h"
 
 namespace test_support {
@@ -44,6 +46,23 @@ inline void writeGlobalFontImages(const std::filesystem::path& root)
     for (const SGlobalFont& font : gGlobalFonts)
         std::ofstream(root / "art" / font.fileName, std::ios::binary)
             << fontImage(font.width, font.height, font.firstCode, font.lastCode, 1);
+}
+
+// Runs the load (fonts read from such images) with the glyph colour 2 and
+// the background 255 mapped to different palette entries, as a font remaps
+// its image while it loads, so that its glyphs are not taken for
+// background; the palette and the colour map are put back afterwards.
+template <class Load> void loadWithGlyphsApart(Load load)
+{
+    std::vector<uint8_t> map(gColorMap, gColorMap + kColorMapSize);
+    std::vector<PaletteEntry> palette(gDefaultPalette, gDefaultPalette + 256);
+    gDefaultPalette[2] = {255, 255, 255};
+    gDefaultPalette[255] = {0, 0, 0};
+    gColorMap[colorMapIndex(255, 255, 255)] = 2;
+    gColorMap[colorMapIndex(0, 0, 0)] = 255;
+    load();
+    std::copy(map.begin(), map.end(), gColorMap);
+    std::copy(palette.begin(), palette.end(), gDefaultPalette);
 }
 
 }  // namespace test_support

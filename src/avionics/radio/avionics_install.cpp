@@ -56,10 +56,10 @@ void* radioOfKind(CEquipment& item, int32_t kind, int32_t unit)
     return handOut(managerOf(item).FindRadio(static_cast<uint32_t>(kind), unit));
 }
 
-// The type tag travels in the hardware field.
+// The unit id tag travels in the hardware field.
 void* radioAtAddress(CEquipment& item, uint32_t unit, uint32_t hardware, int)
 {
-    return handOut(managerOf(item).FindByAddress(STag(hardware), static_cast<int32_t>(unit)));
+    return handOut(managerOf(item).FindByUnitId(STag(hardware), static_cast<int32_t>(unit)));
 }
 
 void setATCListening(void* radio, int32_t on, int32_t)

@@ -134,6 +134,15 @@ CRadio* CRadioManager::FindByAddress(STag type, int32_t unit) const
     return nullptr;
 }
 
+CRadio* CRadioManager::FindByUnitId(STag unitId, int32_t unit) const
+{
+    CRadioIter walk(radios);
+    while (CRadio* radio = walk.next()) {
+        if (radio->GetUnitId() == unitId && radio->GetUnitNumber() == unit) return radio;
+    }
+    return nullptr;
+}
+
 CRadio* CRadioManager::GetRadio(int32_t index) const
 {
     if (index < 1 || index > radios.count()) return nullptr;

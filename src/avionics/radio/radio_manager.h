@@ -56,6 +56,10 @@ public:
     // has the unit number.
     CRadio* FindRadio(uint32_t kindMask, int32_t unit) const;
     CRadio* FindByAddress(STag type, int32_t unit) const;
+    // The first radio whose unit id tag ('unId', else its type tag) and unit
+    // number are these: the vehicle's radio look-up, which the cockpit's
+    // radio faces ask by their unit ids.
+    CRadio* FindByUnitId(STag unitId, int32_t unit) const;
     // The 'rdio' entries read before the aircraft had its systems: bound
     // once the aircraft is initialised.
     void BindPending();
