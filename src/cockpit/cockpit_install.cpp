@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cockpit/art/art_services.h"
+#include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -24,4 +25,5 @@ void installCockpit()
     installDLLGauges();
     installCockpitHooks();
     installRadioGauges();
+    installCollinsRadioHeads();
 }
