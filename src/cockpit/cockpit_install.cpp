@@ -7,6 +7,7 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/instruments/flight_instruments_install.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
 #include "foundation/objects/type_registry.h"
@@ -26,4 +27,5 @@ void installCockpit()
     installCockpitHooks();
     installRadioGauges();
     installCollinsRadioHeads();
+    installFlightInstrumentGauges();
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cockpit/instruments/sample_instruments.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
 
@@ -120,7 +121,7 @@ std::string samplePanelFile()
            "\t<bmap>\n\tsampgage.pbm\n\t0\n\t0\n"
            "\t<help>\n\tSample gauge\n"
            "<endo>\n" +
-        needleGauge(200, 320) + radioFaces() + "<endo>\n";
+        needleGauge(200, 320) + radioFaces() + sampleInstrumentGauges() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -140,7 +141,7 @@ bool writeFiles()
             true)
         && writeSampleArt("divileft.pbm", {dividerArrow(false)}, false)
         && writeSampleArt("divirght.pbm", {dividerArrow(true)}, false)
-        && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
+        && writeSampleInstrumentArt() && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 // transparent (the outside view, '3Dxy' 0 0, '3Dsz' 640 280) and rows
 // 280-479 opaque, home at scroll (0, 0) on a 480-row screen, a bitmap gauge
 // ("sampgage.pbm") and a needle gauge with the 36-frame needle
-// "sampnedl.pbg", and two radio faces without pictures: a generic comm
+// "sampnedl.pbg", two radio faces without pictures: a generic comm
 // radio ('comr', comm radio 1) and a generic transponder ('xpdr', transponder
-// 1), which draw their digits only in an aircraft that has those radios.
+// 1), which draw their digits only in an aircraft that has those radios, and
+// the flight instruments of cockpit/instruments/sample_instruments.h.
 // data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles

@@ -38,6 +38,7 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return fdPitch; }
     double GetFlightDirectorRoll() override { return fdRoll; }
+    bool IsFlightDirectorEngaged() override { return false; }
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return bug; }
     void SetHeadingBug(int32_t degrees) override { bug = degrees; }

@@ -50,6 +50,7 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return 0.0; }
     double GetFlightDirectorRoll() override { return 0.0; }
+    bool IsFlightDirectorEngaged() override { return false; }
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return 90; }
     void SetHeadingBug(int32_t) override { }

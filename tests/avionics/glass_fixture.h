@@ -63,6 +63,7 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return 0.0; }
     double GetFlightDirectorRoll() override { return 0.0; }
+    bool IsFlightDirectorEngaged() override { return false; }
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return bug; }
     void SetHeadingBug(int32_t degrees) override { bug = degrees; }

@@ -74,9 +74,19 @@ protected:
             frame.write(file);
         }
         std::fclose(file);
-        std::string act;
-        for (int i = 0; i < 768; ++i) act.push_back(static_cast<char>(i / 3));
-        temp_.write("art/" + name.substr(0, name.find('.')) + ".ACT", act);
+        writeGreyPalette(name);
+    }
+    // art\<name>: one picture of the pixels (row by row), and its palette as
+    // for a set.
+    void writePicture(const std::string& name, const std::vector<uint8_t>& pixels, int32_t width, int32_t height) const
+    {
+        std::FILE* file = std::fopen(temp_.file("art/" + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        CPackedBitmap picture;
+        picture.load(pixels.data(), width, height, 0, 0);
+        picture.write(file);
+        std::fclose(file);
+        writeGreyPalette(name);
     }
     void writeSet(const std::string& name, int32_t count, int32_t width, int32_t height) const
     {
@@ -97,6 +107,14 @@ protected:
     std::vector<std::string> reports_;
 
 private:
+    // The palette of the art name: index i the grey i.
+    void writeGreyPalette(const std::string& name) const
+    {
+        std::string act;
+        for (int i = 0; i < 768; ++i) act.push_back(static_cast<char>(i / 3));
+        temp_.write("art/" + name.substr(0, name.find('.')) + ".ACT", act);
+    }
+
     test_support::CurrentFolder current_{temp_.path()};
     test_support::RestoredValue<CNeedleManager*> savedNeedles_{gNeedleManager};
     test_support::RestoredValue<CPackedBitmapManager*> savedBitmaps_{gPackedBitmapManager};

@@ -19,6 +19,10 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/instruments/air_data_gauges.h"
+#include "cockpit/instruments/heading_gauges.h"
+#include "cockpit/instruments/horizon_gauges.h"
+#include "cockpit/instruments/sample_instruments.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/panels/cockpit_window.h"
@@ -43,6 +47,8 @@
 #include "sim/situation_services.h"
 #include "sim/vehicle/vehicle_equipment.h"
 #include "sim/windows/window_classes.h"
+#include "systems/instruments/gyros.h"
+#include "systems/instruments/pitot_static.h"
 
 namespace {
 
@@ -314,6 +320,69 @@ void startEditor(QuitAtOnce& app)
     std::_Exit(0);
 }
 
+// The unit's answer to a 'getd' of the group.
+double answerOf(CEventHandler& unit, int32_t group)
+{
+    EventMessage message;
+    message.SetReal(0.0);
+    unit.ReceiveMessage('getd', group, &message);
+    return messageNumber(message);
+}
+
+// The sample panel's flight instruments one frame after the sample aircraft
+// became the user's vehicle: the attitude indicator holds the aircraft's
+// attitude gyro and shows its OFF flag (no pump drives the gyro), the
+// altimeter's hundreds needle shows the altimeter's answer less its whole
+// thousands, and the gyro's card its heading.
+[[noreturn]] void checkSampleInstruments()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    CAirplane* airplane = cockpit_test::placeSampleAircraft(*gSituation);
+    if (!airplane || gUserObject != airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    if (!panel) std::_Exit(6);
+    CHorizonGauge* horizon = nullptr;
+    CAltimeterGauge* altimeter = nullptr;
+    CDirectionalGyroGauge* gyro = nullptr;
+    for (const auto& gauge : panel->GetGauges()) {
+        if (auto* h = dynamic_cast<CHorizonGauge*>(gauge.get())) horizon = h;
+        if (auto* a = dynamic_cast<CAltimeterGauge*>(gauge.get())) altimeter = a;
+        if (auto* g = dynamic_cast<CDirectionalGyroGauge*>(gauge.get())) gyro = g;
+    }
+    if (!horizon || !altimeter || !gyro) std::_Exit(7);
+    CAttitudeIndicator* attitude = horizon->GetAttitudeUnit();
+    if (!attitude || attitude->IsDriven() || !horizon->IsFlagShown()) {
+        std::fprintf(stderr, "attitude unit %p\n", static_cast<void*>(attitude));
+        std::_Exit(8);
+    }
+    const int32_t x = horizon->GetX() + horizon->GetDrawOffsetX();
+    const int32_t y = horizon->GetY() + horizon->GetDrawOffsetY();
+    const SScreen flag = pictureAlone("sampflag.pbm", x, y, horizon->GetBrightness());
+    const SRect flagRect{ x, y, x + kSampleFlagWidth - 1, y + kSampleFlagHeight - 1 };
+    if (const int32_t wrong = differences(copyScreen(), flag, flagRect, {})) {
+        std::fprintf(stderr, "%d pixels of the flag differ\n", wrong);
+        std::_Exit(9);
+    }
+    auto* altimeterUnit = dynamic_cast<CAltimeter*>(altimeter->GetRequest().GetReceiver());
+    auto* gyroUnit = dynamic_cast<CDirectionalGyro*>(gyro->GetRequest().GetReceiver());
+    if (!altimeterUnit || !gyroUnit) std::_Exit(10);
+    const float feet = static_cast<float>(answerOf(*altimeterUnit, 'alti'));
+    const int32_t whole = static_cast<int32_t>(feet);
+    const double hundreds = feet - static_cast<float>(1000 * (whole / 1000));
+    if (altimeter->GetHundredsNeedle().GetValue() != hundreds) {
+        std::fprintf(stderr, "altitude %f, hundreds needle %f\n", feet, altimeter->GetHundredsNeedle().GetValue());
+        std::_Exit(11);
+    }
+    if (gyro->GetValue() != answerOf(*gyroUnit, 'yaw_')) {
+        std::fprintf(stderr, "card %f, gyro %f\n", gyro->GetValue(), answerOf(*gyroUnit, 'yaw_'));
+        std::_Exit(12);
+    }
+    std::_Exit(0);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -341,6 +410,11 @@ TEST_F(CockpitScreenTest, TheSampleRadioFacesDrawTheirDigitsOnlyWithTheRadios)
 TEST_F(CockpitScreenTest, TheSampleAircraftsPanelCoversTheViewsFootAndTakesItsPresses)
 {
     EXPECT_EXIT(screen_test::checkSampleAircraft(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheSampleFlightInstrumentsShowTheirUnits)
+{
+    EXPECT_EXIT(screen_test::checkSampleInstruments(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #pragma once
 // The sample aircraft: tests/data/cockpit/sample.air, an airplane with one
 // airfoil and wing section, a cockpit of one panel ('main', "sample.pnl"),
-// the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and no
-// systems. Its panels are the sample cockpit's (writeSampleCockpit), read
-// from the data folder the test runs in. A test whose gauges read systems
-// places a vehicle file of its own (placeAircraft), e.g. the sample's text
-// with the systems added: tests/data/cockpit/radio_sample.air is the sample
-// aircraft with a communication radio and a transponder (each its unit 1,
-// powered without wires) listed by its radio manager.
+// the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and the
+// systems the sample panel's flight instruments read: a suction gauge without
+// pumps (so the attitude gyro is never driven), an attitude gyro, an
+// altimeter, a turn coordinator and a directional gyro. Its panels are the
+// sample cockpit's (writeSampleCockpit), read from the data folder the test
+// runs in. A test whose gauges read other systems places a vehicle file of
+// its own (placeAircraft), e.g. the sample's text with the systems added:
+// tests/data/cockpit/radio_sample.air is the sample aircraft with a
+// communication radio and a transponder (each its unit 1, powered without
+// wires) listed by its radio manager.
 #include <cstdio>
 #include <fstream>
 #include <iterator>

@@ -104,6 +104,7 @@ public:
     void HeadingHoldOn() override { ++headingHolds; }
     double GetFlightDirectorPitch() override { return 0.0; }
     double GetFlightDirectorRoll() override { return 0.0; }
+    bool IsFlightDirectorEngaged() override { return false; }
     bool BelongsTo(const CVehicle* vehicle) override { return vehicle == owner; }
     int32_t GetHeadingBug() override { return 0; }
     void SetHeadingBug(int32_t) override { }

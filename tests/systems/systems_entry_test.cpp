@@ -40,6 +40,7 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return 2.5; }
     double GetFlightDirectorRoll() override { return -10.0; }
+    bool IsFlightDirectorEngaged() override { return false; }
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return 0; }
     void SetHeadingBug(int32_t) override { }

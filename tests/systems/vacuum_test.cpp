@@ -148,6 +148,38 @@ TEST(VacuumSystem, DrivenAndNormalByTheGaugeOrByTheCircuit)
     }
 }
 
+TEST(VacuumSystem, TheAttitudeGyrosSourceRunsByItsGaugeOrByTheCircuit)
+{
+    struct Case {
+        const char* name;
+        const char* items;
+        int32_t running;
+        int32_t switchedOff;  // with the battery (wired) or the gauge off
+    };
+    const Case cases[] = {
+        {"by the suction gauge", "", 1, 0},
+        {"wired", "<batt>\nBAT1\n", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstrumentBench bench;
+        bench.engines(1);
+        bench.setRpm(1, 0.0);
+        bench.start(entry("batt", "<unId>\nBAT1\n") + entry("suct", pump()) + entry("atti", c.items));
+        bench.frames(2, 0.125);
+        auto& horizon = bench.at<CAttitudeIndicator>(3);
+        EXPECT_EQ(horizon.IsSourceRunning(), c.running);
+        if (std::string(c.items).empty()) bench.at<CDependent>(2).SetState(0);
+        else bench.at<CDependent>(1).SetState(0);
+        EXPECT_EQ(horizon.IsSourceRunning(), c.switchedOff);
+    }
+    // Without a suction gauge (reported) nothing runs it.
+    RecordingChecks checks;
+    InstrumentBench alone;
+    alone.start(entry("atti"));
+    EXPECT_EQ(alone.at<CAttitudeIndicator>(1).IsSourceRunning(), 0);
+}
+
 TEST(VacuumSystem, AMissingGaugeOrPumpListIsReportedOnce)
 {
     RecordingChecks checks;

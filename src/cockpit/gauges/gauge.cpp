@@ -30,6 +30,7 @@
 #include "shell/startup/global_fonts.h"
 #include "shell/windows/cursor_manager.h"
 #include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
 
 namespace {
 
@@ -290,13 +291,7 @@ void CGauge::WriteTags(CStream&) { }
 
 int CGauge::EndRead()
 {
-    if (mCursorName.getLength() > 0) {
-        try {
-            mCursor = gCursorManager.GetCursor(mCursorName.getText());
-        } catch (const VRK_BasicException&) {
-            mCursor = nullptr;
-        }
-    }
+    if (mCursorName.getLength() > 0) mCursor = CursorNamed(mCursorName);
     if (mCentreX == 0 && mCentreY == 0) {
         mCentreX = mWidth / 2;
         mCentreY = mHeight / 2;
@@ -354,9 +349,32 @@ void CGauge::ReadUserData(CStream& stream, EventMessage* message)
 
 void CGauge::Update()
 {
+    LinkOwnerSystems();
     if (mTable && !mTable->IsPrepared()) mTable->Prepare();
     RequestData();
     mLight = mCockpit ? mCockpit->FindLight(mLightTag) : nullptr;
+}
+
+double CGauge::AskValue(EventMessage& message, int32_t group, int32_t system)
+{
+    if (message.GetReceiver()) {
+        message.Send('getd', group, system);
+    } else {
+        message.SetReal(0.0);
+        message.SetHardwareEngine(mUser1, mUser2);
+        message.Broadcast('getd', group, 0);
+    }
+    return messageNumber(message);
+}
+
+CMouseCursor* CGauge::CursorNamed(const VRKStr& name)
+{
+    if (name.getLength() == 0) return nullptr;
+    try {
+        return gCursorManager.GetCursor(name.getText());
+    } catch (const VRK_BasicException&) {
+        return nullptr;
+    }
 }
 
 void CGauge::RequestData()
@@ -389,12 +407,32 @@ void CGauge::SetOwner(CEventHandler* owner, CGaugePanel* cockpit)
         mOwner->RemoveReceiver(this);
         RemoveReceiver(mOwner);
     }
+    if (mOwnerSystems && IsReceiver(mOwnerSystems)) RemoveReceiver(mOwnerSystems);
+    mOwnerSystems = nullptr;
     mOwner = owner;
     mCockpit = cockpit;
     if (mOwner) {
         mOwner->AddReceiver(this);
         AddReceiver(mOwner);
     }
+    LinkOwnerSystems();
+}
+
+bool CGauge::IsReceiver(CEventHandler* handler) const
+{
+    const CEventHandlerList* receivers = GetReceivers();
+    return receivers && receivers->find(handler) != 0;
+}
+
+void CGauge::LinkOwnerSystems()
+{
+    const auto* vehicle = dynamic_cast<const CVehicle*>(mOwner);
+    auto* systems = vehicle ? dynamic_cast<CEventHandler*>(vehicle->GetSystems()) : nullptr;
+    if (systems == mOwnerSystems && (!systems || IsReceiver(systems))) return;
+    // The systems linked before went (a restart) or were replaced.
+    if (mOwnerSystems && IsReceiver(mOwnerSystems)) RemoveReceiver(mOwnerSystems);
+    mOwnerSystems = systems;
+    if (systems) AddReceiver(systems);
 }
 
 void CGauge::AttachToParent(CGauge* parent)

@@ -180,6 +180,19 @@ protected:
     // A name from a panel file that may be opened below a data folder; any
     // other is reported and read as empty.
     void ReadSafeName(CStream& stream, VRKStr& name, const char* what);
+    // A vehicle that owns the gauge hands its requests to its systems: the
+    // vehicle's system container becomes a receiver of the gauge, after the
+    // vehicle. Done again at each update, as the systems may come after the
+    // panel.
+    void LinkOwnerSystems();
+    bool IsReceiver(CEventHandler* handler) const;
+    // The number a request message answers under the group: sent 'getd' to
+    // the unit that answered before (with the system), or else set up (real
+    // 0, the gauge's 'usr1' and 'usr2') and broadcast to the owner.
+    double AskValue(EventMessage& message, int32_t group, int32_t system);
+    // The cursor manager's cursor of the name; none for an empty name or one
+    // that does not load.
+    static CMouseCursor* CursorNamed(const VRKStr& name);
     // Reports a fault of the gauge's panel file once per text and gauge (a
     // fault found while drawing would otherwise be told every frame).
     void ReportOnce(const std::string& text);
@@ -218,4 +231,5 @@ private:
     bool IsBoundKey(const CControlEvent& binding) const;
 
     std::vector<std::string> mReported;
+    CEventHandler* mOwnerSystems = nullptr;  // the owner's, while linked
 };

@@ -79,14 +79,9 @@ bool CNeedleGauge::HasBitmapNeedle() { return mNeedle && mNeedle->HasArt(); }
 void CNeedleGauge::RequestNeedleValue()
 {
     if (mConnection == 'NONE') return;
-    if (mRequest.GetReceiver()) {
-        mRequest.Send('getd');
-    } else {
-        mRequest.SetReal(0.0);
-        mRequest.SetHardwareEngine(mUser1, mUser2);
-        mRequest.Broadcast('getd', static_cast<int32_t>(mConnection.getCode()), 0);
-    }
-    SetNeedleValue(messageNumber(mRequest));
+    // Sent again under the group and system it was answered with.
+    const int32_t group = mRequest.GetReceiver() ? mRequest.GetGroup() : static_cast<int32_t>(mConnection.getCode());
+    SetNeedleValue(AskValue(mRequest, group, mRequest.GetSystem()));
 }
 
 void CNeedleGauge::SetNeedleValue(double value)

@@ -111,6 +111,8 @@ public:
     virtual void HeadingHoldOn() = 0;
     virtual double GetFlightDirectorPitch() = 0;
     virtual double GetFlightDirectorRoll() = 0;
+    // The flight director shows its command bars.
+    virtual bool IsFlightDirectorEngaged() = 0;
     virtual bool BelongsTo(const CVehicle* vehicle) = 0;
     // The selections the glass displays show and step: the heading bug in
     // whole degrees, the selected altitude in feet and the selected vertical

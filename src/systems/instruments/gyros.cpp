@@ -134,6 +134,12 @@ int CAttitudeIndicator::ReceiveMessage(int32_t messageId, int32_t group, EventMe
     return CPneumaticSubsystem::ReceiveMessage(messageId, group, message);
 }
 
+int CAttitudeIndicator::IsSourceRunning()
+{
+    if (wireList) return IsOn();
+    return suctionGage && suctionGage->IsOn() ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- directional gyro
 
 CDirectionalGyro::CDirectionalGyro()

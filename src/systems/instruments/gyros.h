@@ -20,6 +20,11 @@ public:
     CSubsystem* Clone() override;
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
+    // Whether the gyro's air source runs: with wires, its circuit; else its
+    // suction gauge is there and on. (Whether the pressure suffices is
+    // IsDriven.)
+    virtual int IsSourceRunning();
+
     double GetIndicatedPitch() const { return pitch; }
     double GetIndicatedRoll() const { return roll; }
     // 1 stopped, 0 erect and at speed, between them spinning up or down;

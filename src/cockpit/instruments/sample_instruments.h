@@ -1,0 +1,24 @@
+#pragma once
+// The flight instruments of the sample panel: an attitude indicator
+// ('hori', card "sampcard.pbg", horizon bar "samphorz.pbm", OFF flag
+// "sampflag.pbm", knob "sampknob.pbg"), an altimeter ('alti'), a turn
+// coordinator ('turn', "sampplan.pbg" and "sampball.pbg") and a directional
+// gyro ('gyro'), each 80 × 80 in the opaque rows of the sample panel, clear
+// of its other gauges. The needles are the sample needle "SNDL".
+#include <cstdint>
+#include <string>
+
+// Where the four sit on the sample panel (their top-left corners).
+inline constexpr int32_t kSampleHorizonX = 440, kSampleHorizonY = 290;
+inline constexpr int32_t kSampleAltimeterX = 540, kSampleAltimeterY = 290;
+inline constexpr int32_t kSampleTurnX = 440, kSampleTurnY = 385;
+inline constexpr int32_t kSampleGyroX = 540, kSampleGyroY = 385;
+inline constexpr int32_t kSampleInstrumentSize = 80;
+// The OFF flag's size: it covers the attitude indicator's top-left corner.
+inline constexpr int32_t kSampleFlagWidth = 16, kSampleFlagHeight = 8;
+
+// The panel-file entries of the four gauges.
+std::string sampleInstrumentGauges();
+// Their art, into art\ of the current folder; false when a file cannot be
+// written.
+bool writeSampleInstrumentArt();
