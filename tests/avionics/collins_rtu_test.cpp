@@ -174,10 +174,6 @@ TEST(CollinsRTU, SetdTakesAnyLineAndModeAndHoldsTheBrightness)
 TEST(CollinsRTU, TheBrightnessIsReadHeldAndSaved)
 {
     EXPECT_EQ(makeUnit("<brgt>\n1.7\n")->GetBrightness(), 1.0f);
-    {
-        RecordingChecks checks;
-        EXPECT_EQ(makeUnit("<brgt>\nnan\n")->GetBrightness(), 1.0f);
-    }
     auto unit = makeUnit("<brgt>\n0.5\n");
     ASSERT_EQ(unit->GetBrightness(), 0.5f);
     unit->SetMode(2);
@@ -189,6 +185,22 @@ TEST(CollinsRTU, TheBrightnessIsReadHeldAndSaved)
         // Mode, line and timeout are not saved.
         EXPECT_EQ(back.GetMode(), 0) << mode;
     }
+    // A binary file whose brightness is not a number: reported, and the
+    // unit keeps its own.
+    std::string binary = sim_test::writeObject(*unit, 'sveh', kBinaryStream);
+    const std::string half[] = {std::string("\x3f\x00\x00\x00", 4), std::string("\x00\x00\x00\x3f", 4)};
+    const std::string nan[] = {std::string("\x7f\xc0\x00\x00", 4), std::string("\x00\x00\xc0\x7f", 4)};
+    size_t at = std::string::npos;
+    for (int order = 0; order < 2 && at == std::string::npos; ++order) {
+        at = binary.rfind(half[order]);
+        if (at != std::string::npos) binary.replace(at, 4, nan[order]);
+    }
+    ASSERT_NE(at, std::string::npos);
+    RecordingChecks checks;
+    CCollinsRTU back;
+    sim_test::readObject(back, binary, 'sveh', kBinaryStream);
+    EXPECT_EQ(back.GetBrightness(), 1.0f);
+    EXPECT_EQ(RecordingChecks::failed().size(), 1u);
 }
 
 TEST(CollinsRTU, ACloneKeepsTheDisplayStateButNotThePowerSeen)

@@ -563,7 +563,9 @@ void CCollinsRTUGauge::DrawTransponderPage()
 void CCollinsRTUGauge::DrawNeedles()
 {
     if (!mUnit || !mUnit->IsOn()) return;
-    switch (mUnit->GetMode()) {
+    // A font without glyphs (its file missing) draws no text.
+    const int32_t mode = gDigitalFont && gDigitalFont->widestGlyph() > 0 ? mUnit->GetMode() : -1;
+    switch (mode) {
     case 0: DrawMainPage(); break;
     case 1: DrawCommPage(); break;
     case 2: DrawNavPage(); break;
@@ -769,7 +771,7 @@ void CCollinsHFRadioGauge::DrawNeedles()
     const int32_t ox = mX + mDrawOffsetX;
     const int32_t oy = mY + mDrawOffsetY;
     CBitFont* font = GetFont();
-    if (mRadio && mRadio->IsOn() && font) {
+    if (mRadio && mRadio->IsOn() && font && font->widestGlyph() > 0) {
         int32_t channel = 0;
         double first = 0.0, second = 0.0;
         mRadio->GetChannel(channel, first, second);
