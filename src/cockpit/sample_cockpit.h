@@ -9,7 +9,8 @@
 // "sampnedl.pbg", two radio faces without pictures: a generic comm
 // radio ('comr', comm radio 1) and a generic transponder ('xpdr', transponder
 // 1), which draw their digits only in an aircraft that has those radios, and
-// the flight instruments of cockpit/instruments/sample_instruments.h.
+// the flight instruments of cockpit/instruments/sample_instruments.h and
+// the Collins radio heads of cockpit/collins/sample_collins_heads.h.
 // data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles

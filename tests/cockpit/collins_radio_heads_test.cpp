@@ -28,9 +28,9 @@ using namespace radio_gauge_test;
 // other keys in row 62.
 constexpr int32_t kGaugeX = 10, kGaugeY = 20;
 constexpr int32_t kLineRight = 250;
-int32_t lineTop(int line) { return 2 + (line - 1) * 12; }
+int32_t headLineTop(int line) { return 2 + (line - 1) * 12; }
 
-std::string request(const char* tag, const char* unit, const char* hardware)
+std::string headRequest(const char* tag, const char* unit, const char* hardware)
 {
     return std::string("<") + tag + ">\n<bgno>\n<grou>\n" + unit + "\n<user>\nHARDWARE," + hardware + "\n<endo>\n";
 }
@@ -40,8 +40,8 @@ std::string rtuTags(bool withUnit, const std::string& more = "")
     std::string tags = "<size>\n10\n20\n300\n80\n";
     for (int k = 1; k <= 5; ++k) {
         const std::string n = std::to_string(k);
-        tags += area(("lin" + n).c_str(), 5, lineTop(k), kLineRight, lineTop(k) + 8);
-        tags += area(("btn" + n).c_str(), 260, lineTop(k), 290, lineTop(k) + 8);
+        tags += area(("lin" + n).c_str(), 5, headLineTop(k), kLineRight, headLineTop(k) + 8);
+        tags += area(("btn" + n).c_str(), 260, headLineTop(k), 290, headLineTop(k) + 8);
     }
     tags += area("cmaw", 5, 2, 20, 10) + area("cmaf", 21, 2, 45, 10) + area("cmsw", 5, 14, 20, 22) +
         area("cmsf", 21, 14, 45, 22) + area("nvaw", 5, 26, 20, 34) + area("nvaf", 21, 26, 45, 34);
@@ -51,16 +51,16 @@ std::string rtuTags(bool withUnit, const std::string& more = "")
         tags += area(("xpd" + std::to_string(i)).c_str(), 5 + 8 * (i - 1), 50, 12 + 8 * (i - 1), 58);
     tags += area("atci", 5, 62, 20, 70) + area("atcs", 25, 62, 40, 70) + area("dmeh", 45, 62, 60, 70) +
         area("1/2_", 65, 62, 80, 70);
-    tags += request("dme1", "DME1", "OTHER") + request("dme2", "DME2", "OTHER");
-    if (withUnit) tags += request("rtu_", "RTU1", "OTHER");
+    tags += headRequest("dme1", "DME1", "OTHER") + headRequest("dme2", "DME2", "OTHER");
+    if (withUnit) tags += headRequest("rtu_", "RTU1", "OTHER");
     return tags + more;
 }
 
-struct SPoint {
+struct SHeadPoint {
     int32_t x, y;
 };
 // The centre of a rectangle of the face, in panel coordinates.
-SPoint centreOf(int32_t left, int32_t top, int32_t right, int32_t bottom)
+SHeadPoint headCentre(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     return {kGaugeX + (left + right) / 2, kGaugeY + (top + bottom) / 2};
 }
@@ -104,13 +104,13 @@ protected:
         return gauge;
     }
     // The centre of a main area of the face.
-    static SPoint at(const CCollinsRTUGauge& gauge, STag id)
+    static SHeadPoint at(const CCollinsRTUGauge& gauge, STag id)
     {
         const CClickArea* a = gauge.GetArea(id);
         EXPECT_NE(a, nullptr) << id.getCode();
-        return a ? centreOf(a->Left(), a->Top(), a->Right(), a->Bottom()) : SPoint{-1000, -1000};
+        return a ? headCentre(a->Left(), a->Top(), a->Right(), a->Bottom()) : SHeadPoint{-1000, -1000};
     }
-    static int press(CGauge& gauge, SPoint p, int32_t buttons = kLeft)
+    static int press(CGauge& gauge, SHeadPoint p, int32_t buttons = kLeft)
     {
         CEventHandler* capture = nullptr;
         const int answer = gauge.OnMouseDown(p.x, p.y, buttons, capture);
@@ -147,12 +147,12 @@ TEST_F(CollinsHeadsTest, KeyOneSelectsTheLineThenOpensTheCommPageAndReturns)
     GlyphFrame frame(400, 120);
     auto gauge = rtuFace();
     comm(1)->SetCommFrequency(118.0, 0);
-    const SPoint key1 = at(*gauge, 'btn1');
+    const SHeadPoint key1 = at(*gauge, 'btn1');
     EXPECT_EQ(press(*gauge, key1), 0);
     EXPECT_EQ(rtu()->GetLine(), 1);
     EXPECT_EQ(rtu()->GetMode(), 0);
     gauge->Draw(gauge->GetLayer());
-    const std::vector<SGlyph> row = frame.glyphsAt(kGaugeY + lineTop(1));
+    const std::vector<SGlyph> row = frame.glyphsAt(kGaugeY + headLineTop(1));
     ASSERT_FALSE(row.empty());
     // The frequency from the line's left edge, the star (a 40-wide glyph
     // here) at the line's centre, "COM1" ending at its right edge.
@@ -171,7 +171,7 @@ TEST_F(CollinsHeadsTest, KeyOneSelectsTheLineThenOpensTheCommPageAndReturns)
     EXPECT_EQ(rtu()->GetMode(), 1);
     EXPECT_EQ(rtu()->GetTimeout(), CCollinsRTU::kPageTime);
     // A press on the line itself is its key.
-    press(*gauge, centreOf(100, lineTop(1), 110, lineTop(1) + 8));
+    press(*gauge, headCentre(100, headLineTop(1), 110, headLineTop(1) + 8));
     EXPECT_EQ(rtu()->GetMode(), 0);
     EXPECT_EQ(rtu()->GetLine(), 1);
 }
@@ -214,7 +214,7 @@ TEST_F(CollinsHeadsTest, AHeldGroupStepsAtOnceThenEvery0x5000Units)
 {
     auto gauge = rtuFace();
     comm(1)->SetCommFrequency(118.0, 0);
-    const SPoint p = at(*gauge, 'cmaf');
+    const SHeadPoint p = at(*gauge, 'cmaf');
     ASSERT_EQ(press(*gauge, p, kRight), 1);
     std::vector<int> steps;
     double last = comm(1)->GetCommFrequency(0);
@@ -253,7 +253,7 @@ TEST_F(CollinsHeadsTest, HeldGroupsStepTheirRadiosAndWrap)
         comm(1)->SetCommFrequency(c.start, 0);
         nav(1)->SetNavFrequency(c.start, 0);
         xpdr(1)->SetCode(static_cast<int32_t>(c.start));
-        const SPoint p = at(*gauge, c.area);
+        const SHeadPoint p = at(*gauge, c.area);
         ASSERT_EQ(press(*gauge, p, c.buttons), 1);
         gauge->MouseHeld(p.x, p.y, c.buttons);
         double value = xpdr(1)->GetCode();
@@ -266,7 +266,7 @@ TEST_F(CollinsHeadsTest, HeldGroupsStepTheirRadiosAndWrap)
     auto gauge = rtuFace();
     rtu()->SetMode(2);
     nav(1)->SetNavFrequency(110.0, 1);
-    const SPoint standby = at(*gauge, 'cmsw');
+    const SHeadPoint standby = at(*gauge, 'cmsw');
     ASSERT_EQ(press(*gauge, standby, kRight), 1);
     EXPECT_EQ(gauge->GetPressedArea(), gauge->GetPageArea(2, 'nvsw'));
     gauge->MouseHeld(standby.x, standby.y, kRight);
@@ -285,11 +285,11 @@ TEST_F(CollinsHeadsTest, AHoveredGroupIsHighlightedForOneFrameInTheUnitsBrightne
         auto gauge = rtuFace();
         rtu()->SetBrightness(c.brightness);
         nav(1)->SetNavFrequency(110.5, 0);
-        const SPoint p = at(*gauge, 'nvaw');
+        const SHeadPoint p = at(*gauge, 'nvaw');
         gauge->MouseOver(p.x, p.y);
         gauge->Draw(gauge->GetLayer());
         std::vector<uint32_t> colours;
-        for (const SGlyph& g : frame.glyphsAt(kGaugeY + lineTop(3))) colours.push_back(g.rgb);
+        for (const SGlyph& g : frame.glyphsAt(kGaugeY + headLineTop(3))) colours.push_back(g.rgb);
         // "110.50", then "VOR1".
         ASSERT_EQ(colours.size(), 10u);
         const std::vector<uint32_t> hovered = {c.highlight, c.highlight, c.highlight, c.normal, c.normal, c.normal};
@@ -298,7 +298,7 @@ TEST_F(CollinsHeadsTest, AHoveredGroupIsHighlightedForOneFrameInTheUnitsBrightne
         EXPECT_EQ(gauge->GetArea('nvaw')->GetFlag(), 0);
         frame.clear();
         gauge->Draw(gauge->GetLayer());
-        for (const SGlyph& g : frame.glyphsAt(kGaugeY + lineTop(3))) EXPECT_EQ(g.rgb, c.normal);
+        for (const SGlyph& g : frame.glyphsAt(kGaugeY + headLineTop(3))) EXPECT_EQ(g.rgb, c.normal);
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(CollinsHeadsTest, TransponderSelectAndModeSwitch)
     auto gauge = rtuFace();
     xpdr(1)->SetModeSwitch(CTransponder::kModeOn);
     xpdr(2)->SetModeSwitch(CTransponder::kModeOn);
-    const SPoint select = at(*gauge, 'atcs');
+    const SHeadPoint select = at(*gauge, 'atcs');
     press(*gauge, select);
     EXPECT_EQ(xpdr(1)->GetModeSwitch(), CTransponder::kModeStandby);
     EXPECT_EQ(xpdr(2)->GetModeSwitch(), CTransponder::kModeOn);
@@ -420,7 +420,7 @@ TEST_F(CollinsHeadsTest, ThePagesShowTheirLabels)
         rtu()->SetMode(c.mode);
         gauge->Draw(gauge->GetLayer());
         std::string text;
-        for (const SGlyph& g : frame.glyphsAt(kGaugeY + lineTop(c.line))) {
+        for (const SGlyph& g : frame.glyphsAt(kGaugeY + headLineTop(c.line))) {
             text += g.character;
             EXPECT_EQ(g.rgb, rgbOf(180, 0, 0));
         }
@@ -432,7 +432,7 @@ TEST_F(CollinsHeadsTest, ThePagesShowTheirLabels)
 
 std::string hfTags(const std::string& more = "")
 {
-    return "<size>\n10\n20\n300\n60\n" + request("mesg", "HF01", "RADIO") + area("chan", 0, 2, 100, 8) +
+    return "<size>\n10\n20\n300\n60\n" + headRequest("mesg", "HF01", "RADIO") + area("chan", 0, 2, 100, 8) +
         area("mhz_", 0, 12, 100, 18) + area("khz_", 110, 12, 250, 18) + area("tx__", 260, 2, 270, 8) +
         area("dash", 280, 2, 290, 8) + area("volu", 0, 30, 20, 40) + area("lsb_", 30, 30, 40, 40) +
         area("usb_", 45, 30, 55, 40) + area("am__", 60, 30, 70, 40) + area("tel_", 75, 30, 85, 40) +
@@ -447,7 +447,7 @@ protected:
         EXPECT_EQ(gauge->GetRadio(), hf());
         return gauge;
     }
-    SPoint centre(const CClickArea& a) const { return centreOf(a.Left(), a.Top(), a.Right(), a.Bottom()); }
+    SHeadPoint centre(const CClickArea& a) const { return headCentre(a.Left(), a.Top(), a.Right(), a.Bottom()); }
 };
 
 TEST_F(CollinsHFTest, TheChannelAndItsFrequencyAsDigits)
@@ -493,7 +493,7 @@ TEST_F(CollinsHFTest, HeldKnobsAndDigitsStepAtOnceThenEvery0x4000Units)
         hf()->SetFrequency(8291.1);
         hf()->SetVolume(0.12f);
         auto gauge = head();
-        const SPoint p = c.digit >= 0 ? centre(gauge->GetDigit(c.digit)) : centre(*gauge->GetArea(ids[c.area]));
+        const SHeadPoint p = c.digit >= 0 ? centre(gauge->GetDigit(c.digit)) : centre(*gauge->GetArea(ids[c.area]));
         ASSERT_EQ(press(*gauge, p, c.buttons), 1);
         auto value = [&]() -> double {
             if (c.area == 5) return hf()->GetVolume();
@@ -533,7 +533,7 @@ TEST_F(CollinsHFTest, ModeKeysAndTheTuneKnobStopAtTheEnds)
     }
     // Channel 19 up gives 1.
     hf()->ChannelDown();
-    const SPoint chan = centre(*gauge->GetArea('chan'));
+    const SHeadPoint chan = centre(*gauge->GetArea('chan'));
     ASSERT_EQ(press(*gauge, chan, kRight), 1);
     gauge->MouseHeld(chan.x, chan.y, kRight);
     EXPECT_EQ(hf()->GetSelectedChannel(), 1);
@@ -580,7 +580,7 @@ TEST_F(CollinsHFTest, WithoutAnHFRadioTheHeadTakesNoPress)
 {
     auto gauge = face<CCollinsHFRadioGauge>(hfTags().replace(hfTags().find("HF01"), 4, "NONE"));
     EXPECT_EQ(gauge->GetRadio(), nullptr);
-    EXPECT_EQ(press(*gauge, centreOf(0, 2, 100, 8), kRight), 0);
+    EXPECT_EQ(press(*gauge, headCentre(0, 2, 100, 8), kRight), 0);
 }
 
 } // namespace
