@@ -26,7 +26,8 @@ namespace {
 
 // The gauge types the target reads; each gauge class adds its tag.
 constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
-    'hori', 'fdhz', 'atti', 'ghst', 'aspd', 'vspd', 'alti', 'altr', 'turn', 'slip', 'gyro', 'adfg', 'comp' };
+    'hori', 'fdhz', 'atti', 'ghst', 'aspd', 'vspd', 'alti', 'altr', 'turn', 'slip', 'gyro', 'adfg', 'comp',
+    'crtu', 'khfr' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {
