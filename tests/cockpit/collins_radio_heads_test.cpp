@@ -539,6 +539,38 @@ TEST_F(CollinsHFTest, ModeKeysAndTheTuneKnobStopAtTheEnds)
     EXPECT_EQ(hf()->GetSelectedChannel(), 1);
 }
 
+TEST_F(CollinsHFTest, KnobFramesShowVolumeAndModeAndNothingOutsideTheirRange)
+{
+    writeSet("knob.pbg", 5, 4, 4);
+    const std::string knobs = area("volu", 0, 30, 20, 40, "<bmap>\nknob.pbg\n") + area("tune", 90, 30, 110, 40, "<bmap>\nknob.pbg\n");
+    struct Case {
+        float volume;
+        int32_t mode;
+        bool volumeShown, modeShown;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {0.0f, 0, true, true}, {1.0f, 3, true, true}, {1.5f, 4, false, false}, {-0.1f, -1, false, false},
+        {nan, 2, false, true},
+    };
+    uint32_t quiet = 0, loud = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        GlyphFrame frame(400, 80);
+        auto gauge = head(knobs);
+        hf()->SetVolume(c.volume);
+        hf()->SetMode(c.mode);
+        gauge->Draw(gauge->GetLayer());
+        const uint32_t volume = frame.rgb(kGaugeX + 1, kGaugeY + 31);
+        EXPECT_EQ(volume != 0, c.volumeShown);
+        EXPECT_EQ(frame.rgb(kGaugeX + 91, kGaugeY + 31) != 0, c.modeShown);
+        if (c.volume == 0.0f) quiet = volume;
+        if (c.volume == 1.0f) loud = volume;
+    }
+    // Volume 1 shows the last frame, 0 the first.
+    EXPECT_NE(quiet, loud);
+}
+
 // Glyphs 8 wide, the point 1.
 int32_t eightWide(int code) { return code == '.' ? 1 : 8; }
 

@@ -206,14 +206,8 @@ void CCollinsRTUGauge::RequestData()
 
 void CCollinsRTUGauge::ShowHelp(int32_t x, int32_t y)
 {
-    for (int i = kFirstLabelled; i < kFirstLabelled + kLabelledCount; ++i) {
-        const CClickArea& area = mAreas[static_cast<size_t>(i)];
-        VRKStr text;
-        if (area.IsHit(x, y) && area.GetHelpText(text)) {
-            DrawHelpText(text.getText(), nullptr, nullptr, nullptr, -1);
-            return;
-        }
-    }
+    for (int i = kFirstLabelled; i < kFirstLabelled + kLabelledCount; ++i)
+        if (ShowHelpOf(mAreas[static_cast<size_t>(i)], x, y)) return;
     CGauge::ShowHelp(x, y);
 }
 
@@ -686,13 +680,8 @@ void CCollinsHFRadioGauge::SetBrightness(float brightness)
 
 void CCollinsHFRadioGauge::ShowHelp(int32_t x, int32_t y)
 {
-    for (const CClickArea& area : mAreas) {
-        VRKStr text;
-        if (area.IsHit(x, y) && area.GetHelpText(text)) {
-            DrawHelpText(text.getText(), nullptr, nullptr, nullptr, -1);
-            return;
-        }
-    }
+    for (const CClickArea& area : mAreas)
+        if (ShowHelpOf(area, x, y)) return;
     CGauge::ShowHelp(x, y);
 }
 
