@@ -361,6 +361,32 @@ TEST_F(CollinsHeadsTest, DMEHoldTogglesAndShowsItsPicture)
     }
 }
 
+TEST_F(CollinsHeadsTest, TheReplyPictureFollowsTheOwnTransponder)
+{
+    std::vector<uint8_t> pixels(5 * 3, 200);
+    writePicture("reply.pbm", pixels, 5, 3);
+    const struct {
+        const char* side;
+        int own;
+    } cases[] = {{"", 1}, {"<side>\n2\n", 2}};
+    GlyphFrame frame(400, 120);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        auto gauge = rtuFace(true, c.side + std::string("<repl>\nreply.pbm\n200\n70\n"));
+        // The own set's lamp only: the other set's test lights its lamp.
+        xpdr(c.own)->SetMode(CTransponder::kModeOff);
+        xpdr(3 - c.own)->SetMode(CTransponder::kModeTest);
+        frame.clear();
+        gauge->Draw(gauge->GetLayer());
+        EXPECT_EQ(frame.rgb(kGaugeX + 201, kGaugeY + 71), 0u);
+        xpdr(c.own)->SetMode(CTransponder::kModeTest);
+        ASSERT_TRUE(xpdr(c.own)->IsReplyLamp());
+        frame.clear();
+        gauge->Draw(gauge->GetLayer());
+        EXPECT_NE(frame.rgb(kGaugeX + 201, kGaugeY + 71), 0u);
+    }
+}
+
 TEST_F(CollinsHeadsTest, AModeWithoutAPageShowsOnlyTheOverlays)
 {
     std::vector<uint8_t> pixels(6 * 4, 200);
