@@ -597,6 +597,37 @@ TEST_F(CollinsHFTest, KnobFramesShowVolumeAndModeAndNothingOutsideTheirRange)
     EXPECT_NE(quiet, loud);
 }
 
+// An HF radio whose transmit and dash indicators are lit.
+class TransmittingHF : public CHFCommRadio {
+public:
+    bool IsTransmitting() const override { return true; }
+    bool IsDashShown() const override { return true; }
+};
+
+TEST_F(CollinsHFTest, TransmitAndDashIndicatorsInTheNormalColour)
+{
+    GlyphFrame frame(400, 80);
+    TransmittingHF radio;
+    radio.SetCircuitState(1);
+    // The dash clear of the 32-wide 'T'.
+    auto gauge = head(area("dash", 300, 2, 310, 8));
+    gauge->SetRadio(&radio);
+    gauge->Draw(gauge->GetLayer());
+    std::vector<SGlyph> top = frame.glyphsAt(kGaugeY + 2);
+    ASSERT_EQ(frame.textAt(kGaugeY + 2), "01T-");
+    EXPECT_EQ(top[2].x, kGaugeX + 260);
+    EXPECT_EQ(top[3].x, kGaugeX + 300);
+    for (const SGlyph& g : {top[2], top[3]}) EXPECT_EQ(g.rgb, rgbOf(180, 0, 0));
+    // 'X' (36 wide) one tallest glyph below 'T' (32 wide): its last column
+    // lit under the row of 'T', not in it.
+    const int32_t below = kGaugeY + 2 + gDigitalFont->tallestGlyph();
+    const int32_t xRight = kGaugeX + 260 + glyphWidthOf('X') - 1;
+    EXPECT_EQ(frame.rgb(xRight, below), rgbOf(180, 0, 0));
+    EXPECT_EQ(frame.rgb(xRight + 1, below), 0u);
+    EXPECT_EQ(frame.rgb(xRight, kGaugeY + 2), 0u);
+    gauge->SetRadio(nullptr);
+}
+
 // Glyphs 8 wide, the point 1.
 int32_t eightWide(int code) { return code == '.' ? 1 : 8; }
 
