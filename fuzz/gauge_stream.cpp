@@ -27,7 +27,8 @@ namespace {
 // The gauge types the target reads; each gauge class adds its tag.
 constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'hori', 'fdhz', 'atti', 'ghst', 'aspd', 'vspd', 'alti', 'altr', 'turn', 'slip', 'gyro', 'adfg', 'comp',
-    'swit', 'fswi', 'tswi', 'dswi', 'push', 'lbut', 'tknb', 'knob', 'mixt', 'prim', 'flap', 'vsld', 'magn', 'batt', 'pair', 'sios', 'lios', 'dual', 'shlk' };
+    'swit', 'fswi', 'tswi', 'dswi', 'push', 'lbut', 'tknb', 'knob', 'mixt', 'prim', 'flap', 'vsld', 'magn', 'batt', 'pair', 'sios', 'lios', 'dual', 'shlk',
+    'crtu', 'khfr' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cockpit/art/art_services.h"
+#include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -28,4 +29,5 @@ void installCockpit()
     installRadioGauges();
     installFlightInstrumentGauges();
     installSwitchGauges();
+    installCollinsRadioHeads();
 }

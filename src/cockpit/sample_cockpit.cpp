@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cockpit/collins/sample_collins_heads.h"
 #include "cockpit/instruments/sample_instruments.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
@@ -164,7 +165,11 @@ std::string samplePanelFile()
            "\t<bmap>\n\tsampgage.pbm\n\t0\n\t0\n"
            "\t<help>\n\tSample gauge\n"
            "<endo>\n" +
-        needleGauge(200, 320) + radioFaces() + sampleInstrumentGauges() + sampleSwitch() + sampleKnob() + "<endo>\n";
+        needleGauge(200, 320) + radioFaces() + sampleInstrumentGauges() + sampleSwitch() + sampleKnob() +
+        // ---- the Collins radio heads
+        sampleCollinsHeads() +
+        // ---- end of the Collins radio heads
+        "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }

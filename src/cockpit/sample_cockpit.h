@@ -10,9 +10,10 @@
 // ('comr', comm radio 1) and a generic transponder ('xpdr', transponder 1),
 // which draw their digits only in an aircraft that has those radios, the
 // flight instruments of cockpit/instruments/sample_instruments.h, a switch
-// 'swit' ("sampswit.pbg": frame 0 its lever down, frame 1 up) and a
-// push-pull knob 'knob' ("sampknob.pbg", eleven frames, pulled out a tenth
-// more in each). data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
+// 'swit' ("sampswit.pbg": frame 0 its lever down, frame 1 up), a push-pull
+// knob 'knob' ("sampknob.pbg", eleven frames, pulled out a tenth more in
+// each) and the Collins radio heads of cockpit/collins/sample_collins_heads.h.
+// data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
 // "divileft.pbm" and "divirght.pbm" every panel loads are written too; each
@@ -25,12 +26,12 @@ inline constexpr int32_t kSamplePanelWidth = 640;
 inline constexpr int32_t kSamplePanelHeight = 480;
 inline constexpr int32_t kSamplePanelViewRows = 280;
 // The sample panel's switch and knob, in panel coordinates.
-inline constexpr int32_t kSampleSwitchX = 40;
-inline constexpr int32_t kSampleSwitchY = 400;
+inline constexpr int32_t kSampleSwitchX = 115;
+inline constexpr int32_t kSampleSwitchY = 300;
 inline constexpr int32_t kSampleSwitchWidth = 40;
 inline constexpr int32_t kSampleSwitchHeight = 60;
-inline constexpr int32_t kSampleKnobX = 110;
-inline constexpr int32_t kSampleKnobY = 390;
+inline constexpr int32_t kSampleKnobX = 157;
+inline constexpr int32_t kSampleKnobY = 300;
 inline constexpr int32_t kSampleKnobWidth = 40;
 inline constexpr int32_t kSampleKnobHeight = 80;
 inline constexpr int32_t kSampleKnobFrames = 11;

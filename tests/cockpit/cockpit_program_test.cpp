@@ -18,6 +18,8 @@
 
 #include "cockpit/art/needle_manager.h"
 #include "cockpit/art/packed_bitmap_manager.h"
+#include "cockpit/collins/collins_radio_heads.h"
+#include "cockpit/collins/sample_collins_heads.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -127,6 +129,14 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 check(dynamic_cast<CGauge*>(made.get()) != nullptr, "a radio gauge creator");
             }
             for (const std::string& type : switchTypesNotMade()) check(false, type.c_str());
+            {
+                const CreationCallback rtu = getTypeCreator('gage', 'crtu');
+                const CreationCallback hf = getTypeCreator('gage', 'khfr');
+                std::unique_ptr<CStreamableObject> a(rtu ? rtu() : nullptr);
+                std::unique_ptr<CStreamableObject> b(hf ? hf() : nullptr);
+                check(dynamic_cast<CCollinsRTUGauge*>(a.get()) && dynamic_cast<CCollinsHFRadioGauge*>(b.get()),
+                    "the Collins radio heads' creators");
+            }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");
@@ -470,6 +480,56 @@ double answerOf(CEventHandler& unit, int32_t group)
     std::_Exit(0);
 }
 
+// The sample panel's Collins heads one frame after an aircraft with their
+// units became the user's: the tuning unit's main page draws line 1, its
+// label "COM1" ending at the line's right edge, and the HF head its channel.
+[[noreturn]] void checkSampleCollinsHeads()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    CAirplane* airplane = cockpit_test::placeAircraft(*gSituation,
+        cockpit_test::aircraftText(cockpit_test::collinsSampleAircraftPath()));
+    if (!airplane || gUserObject != airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    if (!panel) std::_Exit(6);
+    CCollinsRTUGauge* rtu = nullptr;
+    CCollinsHFRadioGauge* hf = nullptr;
+    for (const auto& gauge : panel->GetGauges()) {
+        if (auto* r = dynamic_cast<CCollinsRTUGauge*>(gauge.get())) rtu = r;
+        if (auto* h = dynamic_cast<CCollinsHFRadioGauge*>(gauge.get())) hf = h;
+    }
+    if (!rtu || !hf || !rtu->GetUnit() || !rtu->GetOwnComm() || !hf->GetRadio()) std::_Exit(7);
+    const SScreen screen = copyScreen();
+    const uint32_t text = gFrameBuffer.bitsPerPixel == 8 ? gColorMap[colorMapIndex(180, 0, 0)] : packRgb(180, 0, 0);
+    auto lit = [&](SRect area) {
+        int32_t count = 0;
+        for (int32_t y = area.top; y <= area.bottom; ++y)
+            for (int32_t x = area.left; x <= area.right; ++x) count += screen.at(x, y) == text;
+        return count;
+    };
+    const int32_t x = rtu->GetX() + rtu->GetDrawOffsetX();
+    const int32_t y = rtu->GetY() + rtu->GetDrawOffsetY();
+    const int32_t top = y + sampleLineTop(1);
+    const int32_t bottom = top + kSampleLineHeight - 1;
+    const int32_t right = x + kSampleLineRight;
+    // The label ends at the line's right edge (the last glyph's cell may
+    // keep a blank column or two); nothing lies past it.
+    const int32_t label = lit({right - 3, top, right, bottom});
+    const int32_t beyond = lit({right + 1, top, right + 8, bottom});
+    const int32_t frequency = lit({x + kSampleLineLeft, top, x + kSampleLineLeft + 40, bottom});
+    const int32_t hx = hf->GetX() + hf->GetDrawOffsetX();
+    const int32_t hy = hf->GetY() + hf->GetDrawOffsetY();
+    const int32_t channel = lit({hx + kSampleChannelLeft, hy + kSampleChannelTop, hx + kSampleChannelRight,
+        hy + kSampleChannelBottom});
+    if (label == 0 || beyond != 0 || frequency == 0 || channel == 0) {
+        std::fprintf(stderr, "label %d, beyond %d, frequency %d, channel %d\n", label, beyond, frequency, channel);
+        std::_Exit(8);
+    }
+    std::_Exit(0);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -509,5 +569,9 @@ TEST_F(CockpitScreenTest, ThePressedSampleSwitchShowsItsOtherFrame)
     EXPECT_EXIT(screen_test::checkSampleSwitch(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(CockpitScreenTest, TheSampleCollinsHeadsDrawTheirFirstFrame)
+{
+    EXPECT_EXIT(screen_test::checkSampleCollinsHeads(), ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace

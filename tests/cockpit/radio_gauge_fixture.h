@@ -59,16 +59,17 @@ inline constexpr int32_t kTinyHeight = 2;
 inline constexpr int32_t kMicroHeight = 1;
 
 // A font image of the engine's layout (tag rows of colour 1, glyph pixels of
-// colour 2, background 255) with the glyphs of the codes first..last.
+// colour 2, background 255) with the glyphs of the codes first..last, each
+// as wide as widthOf says.
 inline std::string widthFontImage(int32_t first, int32_t last, int32_t glyphHeight, int32_t& width,
-    int32_t& height)
+    int32_t& height, int32_t (*widthOf)(int) = glyphWidthOf)
 {
     width = 512;
     std::vector<std::vector<int32_t>> lines(1);
     int32_t used = 0;
     for (int code = first; code <= last; ++code) {
         if (code == ' ') continue;
-        const int32_t w = glyphWidthOf(code);
+        const int32_t w = widthOf(code);
         if (used + w > width) {
             lines.emplace_back();
             used = 0;

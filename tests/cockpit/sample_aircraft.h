@@ -27,6 +27,7 @@ namespace cockpit_test {
 inline std::string sampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/sample.air"; }
 
 inline std::string radioSampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/radio_sample.air"; }
+inline std::string collinsSampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/collins_sample.air"; }
 
 inline std::string aircraftText(const std::string& path)
 {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "avionics/collins/collins_rtu.h"
 #include "avionics/glass/collins_ad.h"
 #include "avionics/glass/collins_mnd.h"
 #include "avionics/glass/collins_nd.h"
@@ -197,8 +198,10 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
             std::unique_ptr<CSubsystem> altitude(CreateSubsystem('cadd'));
             std::unique_ptr<CSubsystem> nd(CreateSubsystem('cnvd'));
             std::unique_ptr<CSubsystem> pfd(CreateSubsystem('cpfd'));
+            std::unique_ptr<CSubsystem> tuning(CreateSubsystem('crtu'));
             const bool displays = dynamic_cast<CCollinsMND*>(navigation.get()) && dynamic_cast<CCollinsAD*>(altitude.get()) &&
-                dynamic_cast<CCollinsND*>(nd.get()) && dynamic_cast<CCollinsPFD*>(pfd.get());
+                dynamic_cast<CCollinsND*>(nd.get()) && dynamic_cast<CCollinsPFD*>(pfd.get()) &&
+                dynamic_cast<CCollinsRTU*>(tuning.get());
             std::_Exit(dependent && radio && relay && container && whole && fuel && fuelGauge && gear && gearHandle &&
                         displays
                     ? 0

@@ -5,6 +5,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/text/message_lookup.h"
+#include "platform/assertion.h"
 #include "render/draw2d/bit_font.h"
 #include "render/images/packed_bitmap.h"
 #include "render/images/packed_bitmap_set.h"

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "avionics/collins/collins_rtu.h"
 #include "avionics/fms/fms_unit.h"
 #include "avionics/glass/collins_ad.h"
 #include "avionics/glass/collins_mnd.h"
@@ -103,6 +104,7 @@ CStreamableObject* createFMS() { return new (std::nothrow) CFMSys; }
 // The Collins glass displays.
 CStreamableObject* createCollinsND() { return new (std::nothrow) CCollinsND; }
 CStreamableObject* createCollinsPFD() { return new (std::nothrow) CCollinsPFD; }
+CStreamableObject* createCollinsRTU() { return new (std::nothrow) CCollinsRTU; }
 
 // ---- the information windows' frequencies: the band test and the tuning
 bool radioAccepts(void* radio, double frequency) { return radio && radioOf(radio)->InRange(frequency); }
@@ -149,6 +151,7 @@ void installAvionics()
 
     setTypeCreator('subs', 'cnvd', &createCollinsND);
     setTypeCreator('subs', 'cpfd', &createCollinsPFD);
+    setTypeCreator('subs', 'crtu', &createCollinsRTU);
 
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     entry.create = &createManager;

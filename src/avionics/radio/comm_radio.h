@@ -109,6 +109,15 @@ public:
     virtual void SetLevel(float value) { level = value; }
     virtual bool GetFirstFlag() const { return (firstFlags & 1u) != 0; }
     virtual bool GetSecondFlag() const { return (secondFlags & 1u) != 0; }
+    // What the control head reads: the first flag chooses which of the
+    // channel's two frequencies is shown, the level is the volume (0 to 1),
+    // the second flag is the transmit indicator and a non-zero read-out
+    // shows the dash.
+    virtual bool IsFirstFrequencyShown() const { return GetFirstFlag(); }
+    virtual float GetVolume() const { return GetLevel(); }
+    virtual void SetVolume(float value) { SetLevel(value); }
+    virtual bool IsTransmitting() const { return GetSecondFlag(); }
+    virtual bool IsDashShown() const { return GetReadout() != 0; }
 
     int32_t GetSelectedChannel() const { return selectedChannel; }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "cockpit/gauges/click_area.h"
 #include "cockpit/gauges/gauge_panel.h"
 #include "cockpit/gauges/help_box.h"
 #include "cockpit/panel_report.h"
@@ -164,6 +165,14 @@ CGauge::~CGauge()
         mOwner->RemoveReceiver(this);
         RemoveReceiver(mOwner);
     }
+}
+
+bool CGauge::ShowHelpOf(const CClickArea& area, int32_t x, int32_t y)
+{
+    VRKStr text;
+    if (!area.IsHit(x, y) || !area.GetHelpText(text)) return false;
+    DrawHelpText(text.getText(), nullptr, nullptr, nullptr, -1);
+    return true;
 }
 
 void CGauge::ReportOnce(const std::string& text)

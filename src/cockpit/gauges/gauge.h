@@ -15,6 +15,7 @@
 #include "foundation/streams/streamable_object.h"
 #include "foundation/text/vrk_str.h"
 
+class CClickArea;
 class CCockpitLight;
 class CControlManager;
 class CGaugePanel;
@@ -196,6 +197,9 @@ protected:
     // Reports a fault of the gauge's panel file once per text and gauge (a
     // fault found while drawing would otherwise be told every frame).
     void ReportOnce(const std::string& text);
+    // Shows the area's help text as one line when the area holds the panel
+    // point and has one; false otherwise.
+    bool ShowHelpOf(const CClickArea& area, int32_t x, int32_t y);
 
     STag mUnitId;
     int32_t mX = 0, mY = 0, mWidth = 0, mHeight = 0;

@@ -193,13 +193,8 @@ void CDME2IndicatorGauge::RequestData()
 
 void CDME2IndicatorGauge::ShowHelp(int32_t x, int32_t y)
 {
-    for (const CClickArea& area : mAreas) {
-        VRKStr text;
-        if (area.IsHit(x, y) && area.GetHelpText(text)) {
-            DrawHelpText(text.getText(), nullptr, nullptr, nullptr, -1);
-            return;
-        }
-    }
+    for (const CClickArea& area : mAreas)
+        if (ShowHelpOf(area, x, y)) return;
     CGauge::ShowHelp(x, y);
 }
 

@@ -268,11 +268,7 @@ int CGenericRadioGauge::ShowAreaHelp(std::span<const uint32_t> areas, int32_t x,
 {
     for (uint32_t id : areas) {
         const CClickArea* area = GetArea(STag(id));
-        VRKStr text;
-        if (area && area->IsHit(x, y) && area->GetHelpText(text)) {
-            DrawHelpText(text.getText(), nullptr, nullptr, nullptr, -1);
-            return 1;
-        }
+        if (area && ShowHelpOf(*area, x, y)) return 1;
     }
     return 0;
 }
