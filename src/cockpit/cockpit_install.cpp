@@ -6,6 +6,7 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/navigation/navigation_install.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "foundation/objects/type_registry.h"
 
@@ -22,4 +23,5 @@ void installCockpit()
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();
     installCockpitHooks();
+    installNavigationGauges();
 }
