@@ -233,7 +233,8 @@ void CHorizontalSituationGauge::DrawNeedles()
     mLateralDeviation = indication.courseDeviation;
     mGlideDeviation = indication.glideDeviation;
     mGlideFlag = indication.glideFlag;
-    mRelative = degreeFrame(mCourse - mHeading);
+    // Relative to the card as drawn: its frame is the whole heading.
+    mRelative = degreeFrame(mCourse - degreeFrame(mHeading));
 
     DrawPart(mRing, mRelative, mShown.ring);
     if (frameCount(mCard.set) > 0) mCard.set->setBrightness(GetBrightness());

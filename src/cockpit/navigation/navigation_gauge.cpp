@@ -39,10 +39,14 @@ CNavigationGauge::CNavigationGauge()
     mSelectorMessage.SetSender(this);
     // The keys act only while the gauge holds the focus; a key command
     // without a key binds nothing.
-    if (int32_t* cell = gKeyManager.FindCellById(STag('ival')))
-        mFocusManager->AddBinding(cell, static_cast<CBindingHandler>(&CNavigationGauge::OnIncreaseKey), 0, 0);
-    if (int32_t* cell = gKeyManager.FindCellById(STag('dval')))
-        mFocusManager->AddBinding(cell, static_cast<CBindingHandler>(&CNavigationGauge::OnDecreaseKey), 0, 0);
+    if (int32_t* cell = gKeyManager.FindCellById(STag('ival'))) {
+        mFocusManager->AddBinding(cell, nullptr, 0, 0);
+        mIncreaseBinding = mFocusManager->FindBinding(cell);
+    }
+    if (int32_t* cell = gKeyManager.FindCellById(STag('dval'))) {
+        mFocusManager->AddBinding(cell, nullptr, 0, 0);
+        mDecreaseBinding = mFocusManager->FindBinding(cell);
+    }
 }
 
 CNavigationGauge::~CNavigationGauge() = default;
@@ -343,16 +347,22 @@ void CNavigationGauge::DecreaseCourse()
     StepKnobFrame(false);
 }
 
-int CNavigationGauge::OnIncreaseKey(CKey*, int32_t)
+bool CNavigationGauge::TakeFocusKey(const CControlEvent& binding)
 {
-    IncreaseCourse();
-    return 1;
+    if (&binding == mIncreaseBinding) IncreaseCourse();
+    else if (&binding == mDecreaseBinding) DecreaseCourse();
+    else return false;
+    return true;
 }
 
-int CNavigationGauge::OnDecreaseKey(CKey*, int32_t)
+int CNavigationGauge::InvokeBinding(CControlEvent& binding)
 {
-    DecreaseCourse();
-    return 1;
+    return TakeFocusKey(binding) ? 1 : CBitmapGauge::InvokeBinding(binding);
+}
+
+int CNavigationGauge::InvokeBindingValue(CControlEvent& binding, int32_t value)
+{
+    return TakeFocusKey(binding) ? 1 : CBitmapGauge::InvokeBindingValue(binding, value);
 }
 
 // ---------------------------------------------------------------- CNavGaugeGroup
@@ -368,7 +378,7 @@ CNavGaugeGroup::CNavGaugeGroup()
         const int32_t codes[2] = { command, keys[i] };
         mSequences[i].SetId(STag('aobs'));
         mSequences[i].SetSequence(2, codes);
-        mKeyManager->AddSequenceKeyBinding(&mSequences[i], static_cast<CBindingHandler>(&CNavGaugeGroup::OnSequence));
+        mKeyManager->AddSequenceKeyBinding(&mSequences[i], nullptr);
     }
 }
 
@@ -401,9 +411,26 @@ void CNavGaugeGroup::Update()
     CGauge::Update();
 }
 
-int CNavGaugeGroup::OnSequence(CKey* key, int32_t)
+CKeySequence* CNavGaugeGroup::SequenceOf(const CControlEvent& binding)
 {
-    if (auto* sequence = dynamic_cast<CKeySequence*>(key)) SelectGauge(*sequence);
+    for (CKeySequence& sequence : mSequences)
+        if (binding.key == &sequence) return &sequence;
+    return nullptr;
+}
+
+int CNavGaugeGroup::InvokeBinding(CControlEvent& binding)
+{
+    CKeySequence* sequence = SequenceOf(binding);
+    if (!sequence) return CGauge::InvokeBinding(binding);
+    SelectGauge(*sequence);
+    return 1;
+}
+
+int CNavGaugeGroup::InvokeBindingValue(CControlEvent& binding, int32_t value)
+{
+    CKeySequence* sequence = SequenceOf(binding);
+    if (!sequence) return CGauge::InvokeBindingValue(binding, value);
+    SelectGauge(*sequence);
     return 1;
 }
 

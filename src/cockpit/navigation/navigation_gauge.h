@@ -46,6 +46,9 @@ public:
     int MouseHeld(int32_t x, int32_t y, int32_t buttons) override;
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
     int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture) override;
+    // "Increase Value" and "Decrease Value" while the gauge has the focus.
+    int InvokeBinding(CControlEvent& binding) override;
+    int InvokeBindingValue(CControlEvent& binding, int32_t value) override;
 
     virtual void IncreaseCourse();
     virtual void DecreaseCourse();
@@ -84,9 +87,8 @@ private:
         VRKStr name;
     };
 
-    // The focus keys "Increase Value" and "Decrease Value".
-    int OnIncreaseKey(CKey* key, int32_t value);
-    int OnDecreaseKey(CKey* key, int32_t value);
+    // The binding's key is one of the focus keys: its work done.
+    bool TakeFocusKey(const CControlEvent& binding);
     bool InKnob(int32_t x, int32_t y) const;
     // One OBS 'setd' with the action, to the OBS message's receiver.
     void SendObsStep(int32_t action);
@@ -125,6 +127,9 @@ private:
     int32_t mShownLocalizer = -1;
     int32_t mShownGlide = -1;
     uint32_t mShownNavFlag = 0;
+    // The focus manager's bindings of the two keys (null: unbound).
+    CControlEvent* mIncreaseBinding = nullptr;
+    CControlEvent* mDecreaseBinding = nullptr;
 };
 
 class CNavGaugeGroup : public CGauge {
@@ -137,6 +142,9 @@ public:
     void Update() override;
     // The sequence's last key: 2 picks the first gauge, 3 the second.
     virtual void SelectGauge(CKeySequence& sequence);
+    // The group's sequences select; other bindings act as for every gauge.
+    int InvokeBinding(CControlEvent& binding) override;
+    int InvokeBindingValue(CControlEvent& binding, int32_t value) override;
 
     CGauge* GetFirstGauge() const { return mFirst; }
     CGauge* GetSecondGauge() const { return mSecond; }
@@ -144,7 +152,8 @@ public:
     STag GetSecondId() const { return mSecondId; }
 
 private:
-    int OnSequence(CKey* key, int32_t value);
+    // The sequence of the binding when it is one of the group's, else null.
+    CKeySequence* SequenceOf(const CControlEvent& binding);
 
     CGauge* mFirst = nullptr;
     CGauge* mSecond = nullptr;
