@@ -8,6 +8,7 @@
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
 #include "cockpit/instruments/flight_instruments_install.h"
+#include "cockpit/navigation/navigation_install.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
 #include "cockpit/switches/switch_install.h"
@@ -30,4 +31,5 @@ void installCockpit()
     installFlightInstrumentGauges();
     installSwitchGauges();
     installCollinsRadioHeads();
+    installNavigationGauges();
 }

@@ -153,6 +153,50 @@ std::string sampleKnob()
         std::to_string(kSampleKnobHeight - 1) + "\n\t<help>\n\tSample knob\n<endo>\n";
 }
 
+// ---- the course deviation indicator: nav radio 1's, its OBS on 'navg'
+
+// A panel-picture-sized plate with a vertical line at column 4 + 5k in
+// frame k: the localizer needle standing k of its frames from the left.
+std::vector<SArtImage> cdiNeedleFrames()
+{
+    std::vector<SArtImage> frames;
+    for (int32_t frame = 0; frame < kSampleCDINeedleFrames; ++frame) {
+        SArtImage image(kSampleCDISize, kSampleCDISize);
+        for (int32_t y = 4; y < kSampleCDISize - 4; ++y) image.at(4 + 5 * frame, y) = kSampleNeedleWhite;
+        frames.push_back(image);
+    }
+    return frames;
+}
+
+SArtImage cdiFlag(uint8_t index)
+{
+    SArtImage image(kSampleCDIFlagWidth, kSampleCDIFlagHeight);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) image.at(x, y) = index;
+    return image;
+}
+
+bool writeCDIArt()
+{
+    return writeSampleArt("sampcdil.pbg", cdiNeedleFrames(), true) &&
+        writeSampleArt("sampcdiw.pbm", {cdiFlag(kSampleCDIWarningIndex)}, false) &&
+        writeSampleArt("sampcdit.pbm", {cdiFlag(kSampleEdgeGrey)}, false) &&
+        writeSampleArt("sampcdif.pbm", {cdiFlag(kSampleFaceGrey)}, false) &&
+        writeSampleArt("sampcdik.pbg", {cdiFlag(kSampleEdgeGrey)}, true);
+}
+
+std::string sampleCDI()
+{
+    return "<gage>\nnavg\n<bgno>\n\t<unid>\n\tcdi1\n\t<size>\n\t" + std::to_string(kSampleCDIX) + "\n\t" +
+        std::to_string(kSampleCDIY) + "\n\t" + std::to_string(kSampleCDISize) + "\n\t" +
+        std::to_string(kSampleCDISize) + "\n\t<lndl>\n\tsampcdil.pbg\n\t0\n\t0\n\t<wtab>\n\tsampcdiw.pbm\n"
+        "\t<ttab>\n\tsampcdit.pbm\n\t<ftab>\n\tsampcdif.pbm\n\t<ntpl>\n\t" + std::to_string(kSampleCDIFlagX) +
+        "\n\t" + std::to_string(kSampleCDIFlagY) + "\n\t<obs_>\n\tsampcdik.pbg\n\t48\n\t0\n\t63\n\t7\n\tnavg\n"
+        "\t<radi>\n\tnavi\n\t1\n\t<help>\n\tSample course indicator\n<endo>\n";
+}
+
+// ---- end of the course deviation indicator
+
 std::string samplePanelFile()
 {
     return "<bgno> ---- sample panel ----\n"
@@ -169,7 +213,7 @@ std::string samplePanelFile()
         // ---- the Collins radio heads
         sampleCollinsHeads() +
         // ---- end of the Collins radio heads
-        "<endo>\n";
+        sampleCDI() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -197,7 +241,7 @@ bool writeFiles()
             true)
         && writeSampleArt("divileft.pbm", {dividerArrow(false)}, false)
         && writeSampleArt("divirght.pbm", {dividerArrow(true)}, false)
-        && writeSampleInstrumentArt() && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
+        && writeSampleInstrumentArt() && writeCDIArt() && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
 }
 
 } // namespace

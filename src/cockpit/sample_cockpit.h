@@ -44,6 +44,21 @@ struct SSamplePanelRect {
 };
 inline constexpr SSamplePanelRect kSampleCommActive{324, 304, 384, 316};
 inline constexpr SSamplePanelRect kSampleTransponderDigit{324, 364, 336, 376};
+// The course deviation indicator ('navg', unit id 'cdi1') of nav radio 1:
+// its top-left, its size, its localizer needle of 11 frames
+// ("sampcdil.pbg", frame k a line at column 4 + 5k) and its flags at
+// (kSampleCDIFlagX, kSampleCDIFlagY) from its corner: the warning flag
+// "sampcdiw.pbm" in kSampleCDIWarningIndex, TO "sampcdit.pbm", FROM
+// "sampcdif.pbm"; its OBS knob "sampcdik.pbg" in its top-right corner.
+inline constexpr int32_t kSampleCDIX = 320;
+inline constexpr int32_t kSampleCDIY = 412;
+inline constexpr int32_t kSampleCDISize = 64;
+inline constexpr int32_t kSampleCDINeedleFrames = 11;
+inline constexpr int32_t kSampleCDIFlagX = 40;
+inline constexpr int32_t kSampleCDIFlagY = 50;
+inline constexpr int32_t kSampleCDIFlagWidth = 16;
+inline constexpr int32_t kSampleCDIFlagHeight = 8;
+inline constexpr uint8_t kSampleCDIWarningIndex = 190;
 // The palette index of an opaque picture row.
 int32_t samplePanelRowIndex(int32_t row);
 int32_t miniPanelRowIndex(int32_t row);

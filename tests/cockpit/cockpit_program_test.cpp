@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -32,6 +34,8 @@
 #include "cockpit/switches/buttons.h"
 #include "cockpit/switches/electrical_switches.h"
 #include "cockpit/switches/switch_gauges.h"
+#include "cockpit/navigation/navigation_gauge.h"
+#include "avionics/radio/radio.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/panels/cockpit_window.h"
@@ -136,6 +140,12 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 std::unique_ptr<CStreamableObject> b(hf ? hf() : nullptr);
                 check(dynamic_cast<CCollinsRTUGauge*>(a.get()) && dynamic_cast<CCollinsHFRadioGauge*>(b.get()),
                     "the Collins radio heads' creators");
+            }
+            // The navigation indicators.
+            for (uint32_t tag : { 'navg', 'ogrp', 'hsi_', 'nral', 'rmig', 'gslv', 'mngp', 'sngp' }) {
+                const CreationCallback made = getTypeCreator('gage', tag);
+                std::unique_ptr<CStreamableObject> gauge(made ? made() : nullptr);
+                check(dynamic_cast<CGauge*>(gauge.get()) != nullptr, "a navigation indicator's creator");
             }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
@@ -530,6 +540,48 @@ double answerOf(CEventHandler& unit, int32_t group)
     std::_Exit(0);
 }
 
+// ---- the sample panel's course deviation indicator
+
+// The sample aircraft with nav radio 1, switched off (or on and tuned to a
+// frequency without a station), one frame after it became the user's: the
+// indicator holds the radio, its warning flag's picture lies at 'ntpl' and
+// its needle stands at the centre frame.
+[[noreturn]] void checkSampleCDI(bool switchedOn)
+{
+    QuitAtOnce app;
+    startEditor(app);
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/nav_sample.air", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    CAirplane* airplane = cockpit_test::placeAircraft(*gSituation, text);
+    if (!airplane || gUserObject != airplane) std::_Exit(5);
+    auto* radio = static_cast<CRadio*>(airplane->FindRadio(1, 'navi', 1));
+    if (!radio) std::_Exit(6);
+    if (switchedOn) {
+        radio->SetCircuitState(1);
+        radio->SetFrequency(113.3);
+    }
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* cdi = panel ? dynamic_cast<CNavigationGauge*>(panel->FindGauge(STag('cdi1'))) : nullptr;
+    if (!cdi || cdi->GetSource() != radio) std::_Exit(7);
+    if (cdi->GetShownNavFlag() != 'warn' || cdi->GetShownLocalizerFrame() != kSampleCDINeedleFrames / 2) {
+        std::fprintf(stderr, "flag %x, needle frame %d\n", cdi->GetShownNavFlag(), cdi->GetShownLocalizerFrame());
+        std::_Exit(8);
+    }
+    const int32_t x = kSampleCDIX + kSampleCDIFlagX;
+    const int32_t y = kSampleCDIY + kSampleCDIFlagY;
+    const SScreen screen = copyScreen();
+    const SScreen alone = pictureAlone("sampcdiw.pbm", x, y, cdi->GetBrightness());
+    const SRect flag{ x, y, x + kSampleCDIFlagWidth - 1, y + kSampleCDIFlagHeight - 1 };
+    const int32_t wrong = differences(screen, alone, flag, {});
+    if (wrong) {
+        std::fprintf(stderr, "%d pixels of the warning flag differ\n", wrong);
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -552,6 +604,12 @@ TEST_F(CockpitScreenTest, TheSampleRadioFacesDrawTheirDigitsOnlyWithTheRadios)
 {
     EXPECT_EXIT(screen_test::checkSampleRadios(true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(screen_test::checkSampleRadios(false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheSampleCourseIndicatorWarnsWithoutASignal)
+{
+    EXPECT_EXIT(screen_test::checkSampleCDI(false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(screen_test::checkSampleCDI(true), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CockpitScreenTest, TheSampleAircraftsPanelCoversTheViewsFootAndTakesItsPresses)

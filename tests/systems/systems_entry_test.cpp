@@ -10,6 +10,7 @@
 #include "shell/startup/settings.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "sim/vehicle_fakes.h"
+#include "systems/cabin/radio_panels.h"
 #include "systems/container_fixture.h"
 
 namespace {
@@ -41,6 +42,12 @@ public:
     double GetFlightDirectorPitch() override { return 2.5; }
     double GetFlightDirectorRoll() override { return -10.0; }
     bool IsFlightDirectorEngaged() override { return false; }
+    int32_t GetNavSource() override { return navSource; }
+    void SetFCSSource(int32_t value) override { navSource = value; }
+    bool IsYdOn() override { return yawDamperOn; }
+    void SetYawDamper(bool on) override { yawDamperOn = on; }
+    int32_t navSource = 1;
+    bool yawDamperOn = false;
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return 0; }
     void SetHeadingBug(int32_t) override { }
@@ -144,6 +151,43 @@ TEST(SystemsEntry, TheVehicleReachesItsContainer)
     EXPECT_NE(other.GetReceivers()->find(static_cast<CEventHandler*>(copied)), 0);
     copied->Initialize();
     EXPECT_EQ(copied->GetTopIndex(), 1);
+}
+
+TEST(SystemsEntry, AGaugesRequestsReachTheSystemsThroughTheVehicle)
+{
+    VehicleWithSystems fixture;
+    auto& systems = fixture.read(entry("batt") + entry("navg", "<obs_>\n40\n"));
+    systems.Initialize();
+    CVehicle& vehicle = *fixture.vehicle;
+    auto* obs = dynamic_cast<CNavigationGage*>(systems.GetSubsystem(2));
+    ASSERT_NE(obs, nullptr);
+    CEventHandler gauge;
+    struct Case {
+        const char* name;
+        CEventHandler* sender;
+        int32_t id;
+        int32_t action;
+        int answered;
+        int32_t obsAfter;
+    } cases[] = {
+        {"a gauge asks", &gauge, 'getd', 0, 1, 40},
+        {"a gauge steps", &gauge, 'setd', 'incr', 1, 41},
+        {"a change is not handed on", &gauge, 'chan', 0, 0, 41},
+        {"a subsystem's request is not handed back", systems.GetSubsystem(1), 'setd', 'incr', 0, 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventMessage message(c.sender);
+        message.SetUser(EventMessage::HARDWARE, HW::GAUGE);
+        message.SetUser(EventMessage::DATATAG, static_cast<int32_t>('obs_'));
+        message.SetAction(c.action);
+        message.SetInt(0);
+        EXPECT_EQ(vehicle.ReceiveMessage(c.id, 'navg', &message), c.answered);
+        EXPECT_EQ(obs->GetObs(), c.obsAfter);
+        if (c.id == 'getd') {
+            EXPECT_EQ(messageNumber(message), 40.0);
+        }
+    }
 }
 
 } // namespace

@@ -231,6 +231,8 @@ public:
     void setActiveToWaypoint(const char* ident, const SPosition* position, double magVar, int32_t type);
     void setActiveFromWaypoint(const char* ident, const SPosition* position, double magVar, int32_t type);
     int32_t getActiveToWaypointType() const { return activeTo.type; }
+    // Degrees, the variation the to-waypoint was set with.
+    double getActiveToVariation() const { return activeTo.magVar; }
     int32_t getActiveFromWaypointType() const { return activeFrom.type; }
     const SActiveWaypoint& getActiveTo() const { return activeTo; }
     const SActiveWaypoint& getActiveFrom() const { return activeFrom; }

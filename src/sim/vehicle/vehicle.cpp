@@ -535,6 +535,11 @@ int CVehicle::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
     }
     if (mEngine && hooks.engine.receiveMessage && hooks.engine.receiveMessage(*mEngine, id, group, message) == 1)
         return 1;
+    // The gauges the vehicle owns ask and set its systems through it; the
+    // systems' own announcements ('chan') do not come back to them this way.
+    if ((id == 'getd' || id == 'setd') && mSystems && hooks.systems.receiveMessage &&
+        hooks.systems.receiveMessage(*mSystems, id, group, message) == 1)
+        return 1;
     return CSimulatedObject::ReceiveMessage(id, group, message);
 }
 

@@ -110,6 +110,9 @@ struct SSystemsEntry : SEquipmentEntry {
     // (from 0) with its name and item texts; false past the end.
     int32_t (*checklistCount)(CEquipment& item) = nullptr;
     bool (*checklistAt)(CEquipment& item, int32_t index, VRKStr& name, StringList& items) = nullptr;
+    // A 'getd' or 'setd' of one of the vehicle's gauges, for its subsystems;
+    // 1 when one answered.
+    int (*receiveMessage)(CEquipment& item, int32_t id, int32_t group, EventMessage* message) = nullptr;
 };
 
 struct SGearEntry : SEquipmentEntry {

@@ -138,6 +138,17 @@ bool flightDirector(CVehicle& vehicle, double& pitch, double& roll)
     return true;
 }
 
+// What the vehicle does not take itself of its gauges' requests. The
+// subsystems reach each other by their own links: their messages coming
+// round through the vehicle are not handed back.
+int systemsMessage(CEquipment& item, int32_t id, int32_t group, EventMessage* message)
+{
+    if (!message) return 0;
+    CEventHandler* sender = message->GetSender();
+    if (dynamic_cast<CSubsystem*>(sender) || sender == static_cast<CEventHandler*>(&containerOf(item))) return 0;
+    return containerOf(item).ReceiveMessage(id, group, message);
+}
+
 } // namespace
 
 void installSystemsContainer()
@@ -159,6 +170,7 @@ void installSystemsContainer()
     entry.findSubsystem = &findSubsystem;
     entry.findSubsystemOfType = &findSubsystemOfType;
     entry.sound = &systemsSound;
+    entry.receiveMessage = &systemsMessage;
 
     gAircraftSystemsHooks.start = &startEngines;
     gAircraftSystemsHooks.stop = &stopEngines;
