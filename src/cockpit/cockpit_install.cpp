@@ -8,6 +8,7 @@
 #include "cockpit/gauges/needle_gauge.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
+#include "cockpit/switches/switch_install.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -24,4 +25,5 @@ void installCockpit()
     installDLLGauges();
     installCockpitHooks();
     installRadioGauges();
+    installSwitchGauges();
 }

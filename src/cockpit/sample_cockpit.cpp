@@ -62,6 +62,33 @@ SArtImage dividerArrow(bool right)
     return image;
 }
 
+// The switch: frame 0 its lever down, frame 1 up, on the gauge face.
+SArtImage switchFrame(int32_t frame)
+{
+    SArtImage image(kSampleSwitchWidth, kSampleSwitchHeight);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const bool lever = x >= 16 && x < 24 && (frame == 1 ? y < image.height / 2 : y >= image.height / 2);
+            image.at(x, y) = lever ? kSampleNeedleWhite : kSampleFaceGrey;
+        }
+    return image;
+}
+
+// The knob: frame k pulled out k tenths of its travel, the head a band
+// that moves down the face.
+SArtImage knobFrame(int32_t frame)
+{
+    SArtImage image(kSampleKnobWidth, kSampleKnobHeight);
+    const int32_t head = frame * (kSampleKnobHeight - 10) / (kSampleKnobFrames - 1);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const bool shaft = x >= 18 && x < 22 && y < head;
+            const bool knob = y >= head && y < head + 10;
+            image.at(x, y) = shaft || knob ? kSampleNeedleWhite : kSampleFaceGrey;
+        }
+    return image;
+}
+
 const char kSampleNeedle[] =
     "\t<nedl>\n"
     "\tSNDL\n"
@@ -106,6 +133,20 @@ std::string radioFaces()
     transponder += faceArea("stby", 80, 4, 100, 12) + faceArea("rply", 104, 4, 110, 12) +
         faceArea("alt_", 114, 4, 134, 12) + "\t<help>\n\tSample transponder\n<endo>\n";
     return comm + transponder;
+std::string sampleSwitch()
+{
+    return "<gage>\nswit\n<bgno>\n\t<unid>\n\tswit\n\t<size>\n\t" + std::to_string(kSampleSwitchX) + "\n\t" +
+        std::to_string(kSampleSwitchY) + "\n\t" + std::to_string(kSampleSwitchWidth) + "\n\t" +
+        std::to_string(kSampleSwitchHeight) +
+        "\n\t<bmap>\n\tsampswit.pbg\n\t<sstr>\n\t2\n\tOff\n\tOn\n\t<help>\n\tSample switch\n<endo>\n";
+}
+
+std::string sampleKnob()
+{
+    return "<gage>\nknob\n<bgno>\n\t<unid>\n\tknob\n\t<size>\n\t" + std::to_string(kSampleKnobX) + "\n\t" +
+        std::to_string(kSampleKnobY) + "\n\t" + std::to_string(kSampleKnobWidth) + "\n\t" +
+        std::to_string(kSampleKnobHeight) + "\n\t<bmap>\n\tsampknob.pbg\n\t<ytop>\n\t0\n\t<ybtm>\n\t" +
+        std::to_string(kSampleKnobHeight - 1) + "\n\t<help>\n\tSample knob\n<endo>\n";
 }
 
 std::string samplePanelFile()
@@ -120,7 +161,7 @@ std::string samplePanelFile()
            "\t<bmap>\n\tsampgage.pbm\n\t0\n\t0\n"
            "\t<help>\n\tSample gauge\n"
            "<endo>\n" +
-        needleGauge(200, 320) + radioFaces() + "<endo>\n";
+        needleGauge(200, 320) + radioFaces() + sampleSwitch() + sampleKnob() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -135,6 +176,14 @@ bool writeFiles()
             [] {
                 std::vector<SArtImage> frames;
                 for (int32_t frame = 0; frame < kSampleNeedleFrames; ++frame) frames.push_back(needleFrame(frame));
+                return frames;
+            }(),
+            true)
+        && writeSampleArt("sampswit.pbg", {switchFrame(0), switchFrame(1)}, true)
+        && writeSampleArt("sampknob.pbg",
+            [] {
+                std::vector<SArtImage> frames;
+                for (int32_t frame = 0; frame < kSampleKnobFrames; ++frame) frames.push_back(knobFrame(frame));
                 return frames;
             }(),
             true)

@@ -8,8 +8,9 @@
 // ("sampgage.pbm") and a needle gauge with the 36-frame needle
 // "sampnedl.pbg", and two radio faces without pictures: a generic comm
 // radio ('comr', comm radio 1) and a generic transponder ('xpdr', transponder
-// 1), which draw their digits only in an aircraft that has those radios.
-// data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
+// 1), which draw their digits only in an aircraft that has those radios, a switch 'swit' ("sampswit.pbg": frame 0 its lever down,
+// frame 1 up) and a push-pull knob 'knob' ("sampknob.pbg", eleven frames,
+// pulled out a tenth more in each). data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
 // "divileft.pbm" and "divirght.pbm" every panel loads are written too; each
@@ -21,6 +22,16 @@
 inline constexpr int32_t kSamplePanelWidth = 640;
 inline constexpr int32_t kSamplePanelHeight = 480;
 inline constexpr int32_t kSamplePanelViewRows = 280;
+// The sample panel's switch and knob, in panel coordinates.
+inline constexpr int32_t kSampleSwitchX = 480;
+inline constexpr int32_t kSampleSwitchY = 320;
+inline constexpr int32_t kSampleSwitchWidth = 40;
+inline constexpr int32_t kSampleSwitchHeight = 60;
+inline constexpr int32_t kSampleKnobX = 560;
+inline constexpr int32_t kSampleKnobY = 320;
+inline constexpr int32_t kSampleKnobWidth = 40;
+inline constexpr int32_t kSampleKnobHeight = 80;
+inline constexpr int32_t kSampleKnobFrames = 11;
 inline constexpr int32_t kMiniPanelWidth = 320;
 inline constexpr int32_t kMiniPanelHeight = 100;
 // The panel rectangles (inclusive) of the comm face's active frequency

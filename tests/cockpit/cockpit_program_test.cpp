@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "cockpit/art/needle_manager.h"
@@ -19,6 +21,11 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/knobs/dual_knob.h"
+#include "cockpit/knobs/knobs.h"
+#include "cockpit/switches/buttons.h"
+#include "cockpit/switches/electrical_switches.h"
+#include "cockpit/switches/switch_gauges.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/panels/cockpit_window.h"
@@ -45,6 +52,46 @@
 #include "sim/windows/window_classes.h"
 
 namespace {
+
+// The type made by the creator of 'gage' and the subtype is exactly T.
+template <class T> bool madeAs(uint32_t type)
+{
+    CreationCallback create = getTypeCreator('gage', type);
+    std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
+    return made && typeid(*made) == typeid(T);
+}
+
+// The switch, button and knob types whose creator does not make the class
+// of its own.
+std::vector<std::string> switchTypesNotMade()
+{
+    const std::pair<uint32_t, bool> types[] = {
+        { 'swit', madeAs<CSimpleSwitchGauge>('swit') },
+        { 'fswi', madeAs<CSimpleFloatSwitchGauge>('fswi') },
+        { 'tswi', madeAs<CTurnSwitchGauge>('tswi') },
+        { 'dswi', madeAs<CDualSwitchGauge>('dswi') },
+        { 'push', madeAs<CPushButtonGauge>('push') },
+        { 'lbut', madeAs<CLightButtonGauge>('lbut') },
+        { 'tknb', madeAs<CTurnKnobGauge>('tknb') },
+        { 'knob', madeAs<CPushPullKnobGauge>('knob') },
+        { 'mixt', madeAs<CMixtureKnobGauge>('mixt') },
+        { 'prim', madeAs<CPrimerKnobGauge>('prim') },
+        { 'flap', madeAs<CFlapsSwitchGauge>('flap') },
+        { 'vsld', madeAs<CVerticalSliderGauge>('vsld') },
+        { 'magn', madeAs<CBasicMagnetoSwitch>('magn') },
+        { 'batt', madeAs<CBasicBatterySwitch>('batt') },
+        { 'pair', madeAs<CSwitchPairGauge>('pair') },
+        { 'sios', madeAs<CSimpleInOutStateSwitch>('sios') },
+        { 'lios', madeAs<CLitInOutStateSwitch>('lios') },
+        { 'dual', madeAs<CDualKnob>('dual') },
+        { 'shlk', madeAs<CSkyhawkLightKnob>('shlk') },
+    };
+    std::vector<std::string> missing;
+    for (const auto& [type, made] : types) {
+        if (!made) missing.push_back(std::string("'") + STag(type).getText() + "'");
+    }
+    return missing;
+}
 
 // Run in a child, so that none of the program's hooks stays set for the
 // other tests.
@@ -73,6 +120,7 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 std::unique_ptr<CStreamableObject> made(radio ? radio() : nullptr);
                 check(dynamic_cast<CGauge*>(made.get()) != nullptr, "a radio gauge creator");
             }
+            for (const std::string& type : switchTypesNotMade()) check(false, type.c_str());
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");
@@ -315,6 +363,44 @@ void startEditor(QuitAtOnce& app)
     std::_Exit(0);
 }
 
+// The sample aircraft's switch pressed on its upper half: the next frame
+// shows its lever up where it was down.
+[[noreturn]] void checkSampleSwitch()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    CAirplane* airplane = cockpit_test::placeSampleAircraft(*gSituation);
+    if (!airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* sw = panel ? dynamic_cast<CSimpleSwitchGauge*>(panel->FindGauge(STag('swit'))) : nullptr;
+    if (!sw || sw->GetIndex() != 0) {
+        std::fprintf(stderr, "no switch down on the panel\n");
+        std::_Exit(6);
+    }
+    // Where the lever shows when up, and when down.
+    const int32_t x = kSampleSwitchX + kSampleSwitchWidth / 2;
+    const int32_t up = kSampleSwitchY + 10;
+    const int32_t down = kSampleSwitchY + kSampleSwitchHeight - 10;
+    const SScreen before = copyScreen();
+    CEventHandler* target = nullptr;
+    gSituation->OnMouseDown(x, up, 1, target);
+    gSituation->RunFrame();
+    const SScreen after = copyScreen();
+    if (sw->GetIndex() != 1) {
+        std::fprintf(stderr, "switch at %d after the press\n", sw->GetIndex());
+        std::_Exit(7);
+    }
+    if (before.at(x, up) == after.at(x, up) || before.at(x, down) == after.at(x, down)
+        || after.at(x, up) != before.at(x, down)) {
+        std::fprintf(stderr, "up %x to %x, down %x to %x\n", before.at(x, up), after.at(x, up), before.at(x, down),
+            after.at(x, down));
+        std::_Exit(8);
+    }
+    std::_Exit(0);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -342,6 +428,11 @@ TEST_F(CockpitScreenTest, TheSampleRadioFacesDrawTheirDigitsOnlyWithTheRadios)
 TEST_F(CockpitScreenTest, TheSampleAircraftsPanelCoversTheViewsFootAndTakesItsPresses)
 {
     EXPECT_EXIT(screen_test::checkSampleAircraft(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, ThePressedSampleSwitchShowsItsOtherFrame)
+{
+    EXPECT_EXIT(screen_test::checkSampleSwitch(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
