@@ -6,6 +6,7 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/panel_controls/panel_controls.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
 #include "cockpit/switches/switch_install.h"
@@ -26,4 +27,5 @@ void installCockpit()
     installCockpitHooks();
     installRadioGauges();
     installSwitchGauges();
+    installPanelControlGauges();
 }

@@ -133,6 +133,8 @@ std::string radioFaces()
     transponder += faceArea("stby", 80, 4, 100, 12) + faceArea("rply", 104, 4, 110, 12) +
         faceArea("alt_", 114, 4, 134, 12) + "\t<help>\n\tSample transponder\n<endo>\n";
     return comm + transponder;
+}
+
 std::string sampleSwitch()
 {
     return "<gage>\nswit\n<bgno>\n\t<unid>\n\tswit\n\t<size>\n\t" + std::to_string(kSampleSwitchX) + "\n\t" +
