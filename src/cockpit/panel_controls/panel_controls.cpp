@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "cockpit/panel_controls/covered_switches.h"
 #include "cockpit/panel_controls/fuel_selectors.h"
 #include "cockpit/panel_controls/readouts.h"
+#include "cockpit/panel_controls/trims.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/objects/type_registry.h"
 #include "render/images/packed_bitmap_set.h"
@@ -35,6 +37,15 @@ void installPanelControlGauges()
     setTypeCreator('gage', 'shfs', &createControl<CSkyhawkFuelSelector>);
     setTypeCreator('gage', 'njfs', &createControl<CNavajoFuelSelector>);
     setTypeCreator('gage', 'mfss', &createControl<CMalibuFuelSelectSlider>);
+    setTypeCreator('gage', 'shet', &createControl<CSkyhawkElevatorTrim>);
+    setTypeCreator('gage', 'twhl', &createControl<CTrimWheelGauge>);
+    setTypeCreator('gage', 'twhi', &createControl<CTrimWheelIndicatorGauge>);
+    setTypeCreator('gage', 'indi', &createControl<CIndicatorGauge>);
+    setTypeCreator('gage', 'find', &createControl<CFlapsIndicatorGauge>);
+    setTypeCreator('gage', 'elt_', &createControl<CTwoStateELTSwitch>);
+    setTypeCreator('gage', 'selt', &createControl<CSkyhawkELTSwitch>);
+    setTypeCreator('gage', 'cswi', &createControl<CCoveredSwitchGauge>);
+    setTypeCreator('gage', 'cbtn', &createControl<CCoveredLightButtonGauge>);
     setTypeCreator('gage', 'dgrg', &createControl<CDigitalReadoutGauge>);
     setTypeCreator('gage', 'hspt', &createControl<CMomentaryHotSpotGauge>);
 }
