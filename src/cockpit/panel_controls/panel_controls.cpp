@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cockpit/panel_controls/annunciators.h"
 #include "cockpit/panel_controls/covered_switches.h"
 #include "cockpit/panel_controls/fuel_selectors.h"
 #include "cockpit/panel_controls/readouts.h"
@@ -42,6 +43,10 @@ void installPanelControlGauges()
     setTypeCreator('gage', 'twhi', &createControl<CTrimWheelIndicatorGauge>);
     setTypeCreator('gage', 'indi', &createControl<CIndicatorGauge>);
     setTypeCreator('gage', 'find', &createControl<CFlapsIndicatorGauge>);
+    setTypeCreator('gage', 'shan', &createControl<CSkyhawkAnnunciatorPanel>);
+    setTypeCreator('gage', 'shts', &createControl<CSkyhawkAnnunciatorTestSwitch>);
+    setTypeCreator('gage', 'annc', &createControl<CAnnunciatorLightGauge>);
+    setTypeCreator('gage', 'namp', &createControl<CNavajoAmpsGauge>);
     setTypeCreator('gage', 'elt_', &createControl<CTwoStateELTSwitch>);
     setTypeCreator('gage', 'selt', &createControl<CSkyhawkELTSwitch>);
     setTypeCreator('gage', 'cswi', &createControl<CCoveredSwitchGauge>);
