@@ -26,7 +26,8 @@ namespace {
 
 // The gauge types the target reads; each gauge class adds its tag.
 constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
-    'swit', 'fswi', 'tswi', 'dswi', 'push', 'lbut', 'tknb', 'knob', 'mixt', 'prim', 'flap', 'vsld', 'magn', 'batt', 'pair', 'sios', 'lios', 'dual', 'shlk' };
+    'swit', 'fswi', 'tswi', 'dswi', 'push', 'lbut', 'tknb', 'knob', 'mixt', 'prim', 'flap', 'vsld', 'magn', 'batt', 'pair', 'sios', 'lios', 'dual', 'shlk',
+    'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

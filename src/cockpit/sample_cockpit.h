@@ -10,7 +10,8 @@
 // radio ('comr', comm radio 1) and a generic transponder ('xpdr', transponder
 // 1), which draw their digits only in an aircraft that has those radios, a switch 'swit' ("sampswit.pbg": frame 0 its lever down,
 // frame 1 up) and a push-pull knob 'knob' ("sampknob.pbg", eleven frames,
-// pulled out a tenth more in each). data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
+// pulled out a tenth more in each), a fuel selector 'shfs' ("sampfuel.pbg").
+// data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
 // "divileft.pbm" and "divirght.pbm" every panel loads are written too; each
@@ -32,6 +33,12 @@ inline constexpr int32_t kSampleKnobY = 320;
 inline constexpr int32_t kSampleKnobWidth = 40;
 inline constexpr int32_t kSampleKnobHeight = 80;
 inline constexpr int32_t kSampleKnobFrames = 11;
+// The sample panel's fuel selector 'shfs' ("sampfuel.pbg": a white band
+// in the left, middle or right third for left, both and right).
+inline constexpr int32_t kSampleFuelX = 40;
+inline constexpr int32_t kSampleFuelY = 400;
+inline constexpr int32_t kSampleFuelWidth = 60;
+inline constexpr int32_t kSampleFuelHeight = 30;
 inline constexpr int32_t kMiniPanelWidth = 320;
 inline constexpr int32_t kMiniPanelHeight = 100;
 // The panel rectangles (inclusive) of the comm face's active frequency
