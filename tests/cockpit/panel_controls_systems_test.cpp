@@ -2,9 +2,12 @@
 // trim: each repeat of a held DOWN is one of the trim's own steps.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "cockpit/panel_controls/fuel_selectors.h"
 #include "cockpit/panel_controls/panel_controls.h"
 #include "cockpit/panel_controls/trims.h"
 #include "cockpit/panels/cockpit.h"
@@ -13,6 +16,8 @@
 #include "support/restored_value.h"
 #include "systems/container_fixture.h"
 #include "systems/controls/trim_control.h"
+#include "systems/fuel/fuel_manager.h"
+#include "systems/fuel/fuel_subsystem.h"
 
 namespace {
 
@@ -38,11 +43,22 @@ protected:
         installPanelControlGauges();
         bench.vehicle = std::make_unique<TrimVehicle>();
         bench.vehicle->SetFullSimulation();
-        systems = &bench.read(entry("etrm", "<unId>\netrm\n"));
+        std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/systems/fuel_manager.input.txt", std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string bytes = text.str();
+        CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), 'sveh', false, kTextStream);
+        bench.vehicle->ReadTag('fman', stream);
+        fuel = dynamic_cast<CFuelManager*>(bench.vehicle->GetFuelManager());
+        if (fuel) fuel->Initialize();
+        systems = &bench.read(entry("etrm", "<unId>\netrm\n") + entry("ftnk", "<unId>\nftnk\n<eNum>\n1\n<tNum>\n1\n") +
+            entry("ftnk", "<unId>\nftnk\n<eNum>\n1\n<tNum>\n2\n"));
         systems->Initialize();
         bench.frames(1);
         writePanel("main.PNL", "<gage>\ntwhl\n<bgno>\n<unid>\ntrim\n<size>\n10\n10\n20\n40\n<conn>\netrm\n"
-                               "<up  >\n<bgno>\n<rect>\n0\n0\n19\n19\n<endo>\n<down>\n<bgno>\n<rect>\n0\n20\n19\n39\n<endo>\n<endo>\n");
+                               "<up  >\n<bgno>\n<rect>\n0\n0\n19\n19\n<endo>\n<down>\n<bgno>\n<rect>\n0\n20\n19\n39\n<endo>\n<endo>\n"
+                               "<gage>\nshfs\n<bgno>\n<unid>\nfuel\n<size>\n40\n10\n30\n10\n"
+                               "<left>\n<bgno>\n<rect>\n0\n0\n9\n9\n<endo>\n<endo>\n");
         panel = std::make_unique<CCockpit>();
         panel->SetOwner(bench.vehicle.get());
         panel->Init("main.pnl", STag('main'));
@@ -58,6 +74,7 @@ protected:
     container_test::VehicleWithSystems bench;
     container_test::TimedSystems* systems = nullptr;
     std::unique_ptr<CCockpit> panel;
+    CFuelManager* fuel = nullptr;
     test_support::RestoredValue<int32_t> frameTime{ gFrameTime };
 };
 
@@ -77,6 +94,20 @@ TEST_F(PanelControlSystemsTest, TenRepeatsOfDownAreTenTrimSteps)
     wheel->MouseReleased(15, 40, 0);
     wheel->MouseHeld(15, 40, 1);
     EXPECT_NEAR(trim.GetPosition() - start, 10 * trim.GetStep(), 1e-9);
+}
+
+TEST_F(PanelControlSystemsTest, LeftClosesTheSecondTank)
+{
+    ASSERT_NE(fuel, nullptr);
+    auto* selector = dynamic_cast<CSkyhawkFuelSelector*>(panel->FindGauge(STag('fuel')));
+    ASSERT_NE(selector, nullptr);
+    auto& second = bench.at<CFuelTank>(3);
+    selector->RequestData();
+    ASSERT_EQ(second.IsValveOn(), 1);
+    CEventHandler* capture = nullptr;
+    selector->OnMouseDown(42, 12, 1, capture);
+    EXPECT_EQ(bench.at<CFuelTank>(2).IsValveOn(), 1);
+    EXPECT_EQ(second.IsValveOn(), 0);
 }
 
 } // namespace
