@@ -28,7 +28,8 @@ namespace {
 constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'hori', 'fdhz', 'atti', 'ghst', 'aspd', 'vspd', 'alti', 'altr', 'turn', 'slip', 'gyro', 'adfg', 'comp',
     'swit', 'fswi', 'tswi', 'dswi', 'push', 'lbut', 'tknb', 'knob', 'mixt', 'prim', 'flap', 'vsld', 'magn', 'batt', 'pair', 'sios', 'lios', 'dual', 'shlk',
-    'crtu', 'khfr' };
+    'crtu', 'khfr',
+    'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

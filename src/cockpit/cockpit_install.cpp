@@ -9,6 +9,7 @@
 #include "cockpit/gauges/needle_gauge.h"
 #include "cockpit/instruments/flight_instruments_install.h"
 #include "cockpit/navigation/navigation_install.h"
+#include "cockpit/panel_controls/panel_controls.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
 #include "cockpit/switches/switch_install.h"
@@ -32,4 +33,5 @@ void installCockpit()
     installSwitchGauges();
     installCollinsRadioHeads();
     installNavigationGauges();
+    installPanelControlGauges();
 }

@@ -76,6 +76,16 @@ SArtImage switchFrame(int32_t frame)
     return image;
 }
 
+// The fuel selector: frame k a white band in third k.
+SArtImage fuelSelectorFrame(int32_t frame)
+{
+    SArtImage image(kSampleFuelWidth, kSampleFuelHeight);
+    const int32_t third = kSampleFuelWidth / 3;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) image.at(x, y) = x / third == frame ? kSampleNeedleWhite : kSampleFaceGrey;
+    return image;
+}
+
 // The knob: frame k pulled out k tenths of its travel, the head a band
 // that moves down the face.
 SArtImage knobFrame(int32_t frame)
@@ -153,6 +163,19 @@ std::string sampleKnob()
         std::to_string(kSampleKnobHeight - 1) + "\n\t<help>\n\tSample knob\n<endo>\n";
 }
 
+// Its buttons are its thirds.
+std::string sampleFuelSelector()
+{
+    std::string text = "<gage>\nshfs\n<bgno>\n\t<size>\n\t" + std::to_string(kSampleFuelX) + "\n\t" +
+        std::to_string(kSampleFuelY) + "\n\t" + std::to_string(kSampleFuelWidth) + "\n\t" +
+        std::to_string(kSampleFuelHeight) + "\n\t<swit>\n\tsampfuel.pbg\n";
+    const char* const buttons[] = { "left", "both", "righ" };
+    const int32_t third = kSampleFuelWidth / 3;
+    for (int32_t i = 0; i < 3; ++i)
+        text += faceArea(buttons[i], i * third, 0, (i + 1) * third - 1, kSampleFuelHeight - 1);
+    return text + "\t<help>\n\tSample fuel selector\n<endo>\n";
+}
+
 // ---- the course deviation indicator: nav radio 1's, its OBS on 'navg'
 
 // A panel-picture-sized plate with a vertical line at column 4 + 5k in
@@ -213,7 +236,7 @@ std::string samplePanelFile()
         // ---- the Collins radio heads
         sampleCollinsHeads() +
         // ---- end of the Collins radio heads
-        sampleCDI() + "<endo>\n";
+        sampleCDI() + sampleFuelSelector() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -239,6 +262,7 @@ bool writeFiles()
                 return frames;
             }(),
             true)
+        && writeSampleArt("sampfuel.pbg", {fuelSelectorFrame(0), fuelSelectorFrame(1), fuelSelectorFrame(2)}, true)
         && writeSampleArt("divileft.pbm", {dividerArrow(false)}, false)
         && writeSampleArt("divirght.pbm", {dividerArrow(true)}, false)
         && writeSampleInstrumentArt() && writeCDIArt() && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());

@@ -12,7 +12,8 @@
 // flight instruments of cockpit/instruments/sample_instruments.h, a switch
 // 'swit' ("sampswit.pbg": frame 0 its lever down, frame 1 up), a push-pull
 // knob 'knob' ("sampknob.pbg", eleven frames, pulled out a tenth more in
-// each) and the Collins radio heads of cockpit/collins/sample_collins_heads.h.
+// each) and the Collins radio heads of cockpit/collins/sample_collins_heads.h,
+// a fuel selector 'shfs' ("sampfuel.pbg") and the course deviation indicator.
 // data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
@@ -35,6 +36,12 @@ inline constexpr int32_t kSampleKnobY = 300;
 inline constexpr int32_t kSampleKnobWidth = 40;
 inline constexpr int32_t kSampleKnobHeight = 80;
 inline constexpr int32_t kSampleKnobFrames = 11;
+// The sample panel's fuel selector 'shfs' ("sampfuel.pbg": a white band
+// in the left, middle or right third for left, both and right).
+inline constexpr int32_t kSampleFuelX = 330;
+inline constexpr int32_t kSampleFuelY = 327;
+inline constexpr int32_t kSampleFuelWidth = 60;
+inline constexpr int32_t kSampleFuelHeight = 30;
 inline constexpr int32_t kMiniPanelWidth = 320;
 inline constexpr int32_t kMiniPanelHeight = 100;
 // The panel rectangles (inclusive) of the comm face's active frequency

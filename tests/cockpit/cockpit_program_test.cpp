@@ -36,6 +36,11 @@
 #include "cockpit/switches/switch_gauges.h"
 #include "cockpit/navigation/navigation_gauge.h"
 #include "avionics/radio/radio.h"
+#include "cockpit/panel_controls/annunciators.h"
+#include "cockpit/panel_controls/covered_switches.h"
+#include "cockpit/panel_controls/fuel_selectors.h"
+#include "cockpit/panel_controls/readouts.h"
+#include "cockpit/panel_controls/trims.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/panels/cockpit_window.h"
@@ -71,6 +76,21 @@ template <class T> bool madeAs(uint32_t type)
     CreationCallback create = getTypeCreator('gage', type);
     std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
     return made && typeid(*made) == typeid(T);
+}
+
+// Whether every fuel selector, trim, annunciator, covered switch and
+// readout type is made as its own class.
+bool panelControlsMade()
+{
+    const bool made[] = { madeAs<CSkyhawkFuelSelector>('shfs'), madeAs<CNavajoFuelSelector>('njfs'),
+        madeAs<CMalibuFuelSelectSlider>('mfss'), madeAs<CSkyhawkElevatorTrim>('shet'), madeAs<CTrimWheelGauge>('twhl'),
+        madeAs<CTrimWheelIndicatorGauge>('twhi'), madeAs<CIndicatorGauge>('indi'), madeAs<CFlapsIndicatorGauge>('find'),
+        madeAs<CSkyhawkAnnunciatorPanel>('shan'), madeAs<CSkyhawkAnnunciatorTestSwitch>('shts'),
+        madeAs<CAnnunciatorLightGauge>('annc'), madeAs<CNavajoAmpsGauge>('namp'), madeAs<CTwoStateELTSwitch>('elt_'),
+        madeAs<CSkyhawkELTSwitch>('selt'), madeAs<CCoveredSwitchGauge>('cswi'),
+        madeAs<CCoveredLightButtonGauge>('cbtn'), madeAs<CDigitalReadoutGauge>('dgrg'),
+        madeAs<CMomentaryHotSpotGauge>('hspt') };
+    return std::all_of(std::begin(made), std::end(made), [](bool m) { return m; });
 }
 
 // The switch, button and knob types whose creator does not make the class
@@ -147,6 +167,7 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 std::unique_ptr<CStreamableObject> gauge(made ? made() : nullptr);
                 check(dynamic_cast<CGauge*>(gauge.get()) != nullptr, "a navigation indicator's creator");
             }
+            check(panelControlsMade(), "a fuel, trim, annunciator, covered switch or readout creator");
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");
@@ -582,6 +603,29 @@ double answerOf(CEventHandler& unit, int32_t group)
     std::_Exit(0);
 }
 
+// The sample panel's fuel selector in an aircraft without fuel tanks: both
+// tank messages keep their starting 1, so the "both" frame shows, its band
+// in the middle third and not in the outer ones.
+[[noreturn]] void checkSampleFuelSelector()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    CAirplane* airplane = cockpit_test::placeSampleAircraft(*gSituation);
+    if (!airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    const SScreen screen = copyScreen();
+    const int32_t y = kSampleFuelY + kSampleFuelHeight / 2;
+    const int32_t third = kSampleFuelWidth / 3;
+    const uint32_t left = screen.at(kSampleFuelX + third / 2, y);
+    const uint32_t middle = screen.at(kSampleFuelX + third + third / 2, y);
+    const uint32_t right = screen.at(kSampleFuelX + 2 * third + third / 2, y);
+    if (left != right || middle == left) {
+        std::fprintf(stderr, "thirds %x %x %x\n", left, middle, right);
+        std::_Exit(6);
+    }
+    std::_Exit(0);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -630,6 +674,11 @@ TEST_F(CockpitScreenTest, ThePressedSampleSwitchShowsItsOtherFrame)
 TEST_F(CockpitScreenTest, TheSampleCollinsHeadsDrawTheirFirstFrame)
 {
     EXPECT_EXIT(screen_test::checkSampleCollinsHeads(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheSampleFuelSelectorShowsBoth)
+{
+    EXPECT_EXIT(screen_test::checkSampleFuelSelector(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

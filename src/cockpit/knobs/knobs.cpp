@@ -11,7 +11,7 @@
 #include "foundation/text/message_lookup.h"
 #include "render/files/art_files.h"
 #include "shell/startup/settings.h"
-#include "sim/airplane/airplane.h"
+#include "cockpit/panel_controls/trims.h"
 #include "foundation/time/frame_time.h"
 
 namespace {
@@ -342,12 +342,7 @@ int CPrimerKnobGauge::OnMouseDown(int32_t, int32_t, int32_t buttons, CEventHandl
 
 void CFlapsSwitchGauge::ShowHelp(int32_t, int32_t)
 {
-    char line[64] = "";
-    if (auto* airplane = dynamic_cast<CAirplane*>(mOwner)) {
-        // 0xAF: the degree sign of the help font.
-        std::snprintf(line, sizeof line, lookupFormat("%d%c"), TruncateToInt32(airplane->GetFlapAngle()), 0xAF);
-    }
-    DrawHelpText(mHelpText.getText(), line, nullptr, nullptr, -1);
+    DrawHelpText(mHelpText.getText(), flapsHelpLine(mOwner).c_str(), nullptr, nullptr, -1);
 }
 
 // ---------------------------------------------------------------- slider

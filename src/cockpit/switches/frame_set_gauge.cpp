@@ -10,6 +10,8 @@
 #include "foundation/streams/tagged_stream.h"
 #include "render/files/art_files.h"
 #include "scenery/objects/world_object.h"
+#include "shell/windows/cursor_manager.h"
+#include "sim/situation.h"
 
 CFrameSetGauge::~CFrameSetGauge() = default;
 
@@ -84,6 +86,23 @@ void CFrameSetGauge::SetRealByConnection(double value)
 }
 
 void CFrameSetGauge::PlaySound(const VRKStr& name) { playGaugeSound(name, mOwner); }
+
+CMouseCursor* findGaugeCursor(const VRKStr& name)
+{
+    if (name.getLength() == 0) return nullptr;
+    try {
+        return gCursorManager.GetCursor(name.getText());
+    } catch (const VRK_BasicException&) {
+        return nullptr;
+    }
+}
+
+int showGaugeCursor(CMouseCursor* cursor, CEventHandler* gauge)
+{
+    if (!cursor) return 0;
+    if (gSituation) gSituation->ChooseCursor(cursor, gauge);
+    return 1;
+}
 
 bool readFiniteDouble(CStream& stream, double& value)
 {

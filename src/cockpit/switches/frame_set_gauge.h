@@ -10,6 +10,8 @@
 #include "cockpit/gauges/gauge.h"
 #include "render/images/packed_bitmap_set.h"
 
+class CMouseCursor;
+
 class CFrameSetGauge : public CGauge {
 public:
     CFrameSetGauge() = default;
@@ -65,6 +67,12 @@ protected:
 // Loads the set of an art name (remapped, every frame); false, with the set
 // empty, when the file cannot be read.
 bool loadFrameSet(CPackedBitmapSet& set, const VRKStr& name);
+
+// The cursor of a name from a panel file; null for none or one that cannot
+// be read.
+CMouseCursor* findGaugeCursor(const VRKStr& name);
+// Shows the cursor over the gauge; 0 for none.
+int showGaugeCursor(CMouseCursor* cursor, CEventHandler* gauge);
 
 // A number from a panel file, taken only when it is finite; false, with the
 // value as it was, otherwise.

@@ -13,16 +13,6 @@ namespace {
 // The source the obsolete tags name in their report.
 constexpr const char* kGaugeSource = "core/gauges";
 
-CMouseCursor* findCursor(const VRKStr& name)
-{
-    if (name.getLength() == 0) return nullptr;
-    try {
-        return gCursorManager.GetCursor(name.getText());
-    } catch (const VRK_BasicException&) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- cursors and texts
@@ -52,8 +42,8 @@ int CCursorSwitchGauge::ReadTag(STag tag, CStream& stream)
 int CCursorSwitchGauge::EndRead()
 {
     const int result = CFrameSetGauge::EndRead();
-    mUpperCursor = findCursor(mUpperCursorName);
-    mLowerCursor = findCursor(mLowerCursorName);
+    mUpperCursor = findGaugeCursor(mUpperCursorName);
+    mLowerCursor = findGaugeCursor(mLowerCursorName);
     return result;
 }
 
