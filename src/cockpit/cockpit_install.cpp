@@ -6,6 +6,7 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/king/king_gauges_install.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
 #include "foundation/objects/type_registry.h"
@@ -24,4 +25,5 @@ void installCockpit()
     installDLLGauges();
     installCockpitHooks();
     installRadioGauges();
+    installKingGauges();
 }

@@ -1,0 +1,18 @@
+#include "cockpit/king/king_gauges_install.h"
+
+#include <new>
+
+#include "cockpit/king/king_radio_gauges.h"
+#include "foundation/objects/type_registry.h"
+
+namespace {
+
+template <class T> CStreamableObject* createKingGauge() { return new (std::nothrow) T; }
+
+} // namespace
+
+void installKingGauges()
+{
+    setTypeCreator('gage', 'kn53', &createKingGauge<CBasicKingNavRadioGauge>);
+    setTypeCreator('gage', 'ky96', &createKingGauge<CBasicKingCommRadioGauge>);
+}
