@@ -244,3 +244,64 @@ TEST_F(KingRadioFaceTest, TheKeysStepTheSelectionOnlyWithTheRadioOn)
 }
 
 } // namespace
+
+namespace {
+
+// An RNAV receiver whose readouts are those of a DME station 5.3 nm off,
+// closing at 148 knots.
+class FixedRNav : public CRNavRadio {
+public:
+    FixedRNav() { unitId = STag('rnv9'); }
+    void GetDistanceText(VRKStr& out) const override { out = "05.3"; }
+    void GetSpeedText(VRKStr& out) const override { out = "148"; }
+    void GetTimeText(VRKStr& out) const override { out = "02"; }
+};
+
+// Readouts far enough apart for the test font's wide capitals.
+std::string rnavFaceTags(const char* unitId)
+{
+    return std::string("<size>\n10\n20\n380\n80\n<unid>\n") + unitId +
+        "\n<swap>\n10\n25\n100\n40\n<frq_>\n20\n30\n<nm__>\n20\n50\n<kt__>\n150\n50\n<min_>\n250\n50\n"
+        "<mode>\n20\n70\n<use_>\n200\n70\n<dsp_>\n300\n70\n";
+}
+
+TEST_F(KingRadioFaceTest, TheRNavFaceShowsItsReadoutsAndIgnoresAPlainNavRadio)
+{
+    GlyphFrame frame(400, 100);
+    auto plain = face<CComplexKingNavRadioGauge>(rnavFaceTags("nav1"));
+    EXPECT_EQ(plain->GetRadio(), nullptr);
+    plain->Draw(plain->GetLayer());
+    EXPECT_EQ(frame.litCount(), 0);
+    EXPECT_EQ(click(*plain, 21, 30, kLeft), 0);
+
+    FixedRNav rnav;
+    craft->manager()->AddRadio(&rnav);
+    rnav.SetCircuitState(1);
+    rnav.SetNavFrequency(110.50, 0);
+    auto gauge = face<CComplexKingNavRadioGauge>(rnavFaceTags("rnv9"));
+    gauge->Draw(gauge->GetLayer());
+    ASSERT_EQ(gauge->GetRadio(), &rnav);
+    const struct {
+        int32_t row;
+        const char* text;
+    } rows[] = {
+        {30, "110.50"},     // the frequency at 'frq_'
+        {34, "FRQ"},        // its label one digit row plus one below
+        {50, "05.314802"},  // distance, speed, time
+        {54, "NMKTMIN"},
+        {70, "VOR00"},      // the fixed mode and the two waypoints
+        {74, "USEDSP"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(frame.textAt(r.row), r.text) << r.row;
+
+    // A hover flashes one part of the frequency and clears the other.
+    gauge->MouseOver(21, 30);
+    gauge->MouseOver(40, 30);
+    EXPECT_EQ(gauge->GetActiveField().mhzFlag, 0);
+    EXPECT_EQ(gauge->GetActiveField().hundredthsFlag, 1);
+    gauge.reset();
+    plain.reset();
+    craft.reset();
+}
+
+} // namespace

@@ -14,5 +14,6 @@ template <class T> CStreamableObject* createKingGauge() { return new (std::nothr
 void installKingGauges()
 {
     setTypeCreator('gage', 'kn53', &createKingGauge<CBasicKingNavRadioGauge>);
+    setTypeCreator('gage', 'kn80', &createKingGauge<CComplexKingNavRadioGauge>);
     setTypeCreator('gage', 'ky96', &createKingGauge<CBasicKingCommRadioGauge>);
 }

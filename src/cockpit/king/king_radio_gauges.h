@@ -16,6 +16,18 @@
 
 class CKey;
 
+// How a member of the family differs: its select key, whether that key
+// acts with the radio off, whether the base's release follows the face's,
+// whether the face has a standby field, and whether a flashed zone clears
+// the flag of the other.
+struct SKingFaceRules {
+    uint32_t selectKey;
+    bool selectWithoutRadio;
+    bool baseRelease;
+    bool standby;
+    bool exclusiveFlash;
+};
+
 template <class Base> class CKingFrequencyFace : public Base {
 public:
     enum EZone : int { kActiveMhz = 0, kActiveHundredths, kStandbyMhz, kStandbyHundredths };
@@ -39,12 +51,16 @@ public:
     int ZoneAt(int32_t x, int32_t y) const;
 
 protected:
-    // The select key's command; whether that key acts with the radio off;
-    // whether the base's release follows the face's.
-    CKingFrequencyFace(uint32_t selectKey, bool selectWithoutRadio, bool baseRelease);
+    explicit CKingFrequencyFace(const SKingFaceRules& rules);
 
-    virtual double GetStandby() const = 0;
+    virtual double GetStandby() const { return 0.0; }
     virtual void StepZone(int zone, bool down) = 0;
+    // A zone's flag flashes (and the other active one clears where the
+    // rules say so).
+    void Flash(int zone);
+
+    SKingFrequencyField mActive;
+    SKingFrequencyField mStandby;
 
 private:
     int KeySelect(CKey*, int32_t);
@@ -54,12 +70,8 @@ private:
     void StepSelected(bool down);
     uint8_t& FlagOf(int zone);
 
-    SKingFrequencyField mActive;
-    SKingFrequencyField mStandby;
     CKingSelectClock mClock;
-    uint32_t mSelectKey;
-    bool mSelectWithoutRadio;
-    bool mBaseRelease;
+    SKingFaceRules mRules;
     bool mPressTaken = false;
 };
 
@@ -73,6 +85,29 @@ public:
 protected:
     double GetStandby() const override;
     void StepZone(int zone, bool down) override;
+};
+
+// 'kn80': an RNAV receiver ('rnav' only) with one frequency field at
+// 'frq_', its distance, speed and time at 'nm__', 'kt__' and 'min_', and
+// the fixed "VOR" at 'mode' and waypoints "0" at 'use_' and 'dsp_', each
+// labelled below; "Select NAV radio" acts only with the radio on.
+class CComplexKingNavRadioGauge : public CKingFrequencyFace<CNavRadioGauge> {
+public:
+    CComplexKingNavRadioGauge();
+    ~CComplexKingNavRadioGauge() override;
+
+    int ReadTag(STag tag, CStream& stream) override;
+    void DrawNeedles() override;
+    void SetRadio(CRadio* radio) override;
+
+protected:
+    void StepZone(int zone, bool down) override;
+
+private:
+    struct SPoint {
+        int32_t x = 0, y = 0;
+    };
+    SPoint mDistance, mSpeed, mTime, mMode, mInUse, mShown;
 };
 
 // 'ky96': a communication transceiver ('comm') whose swap light is drawn
