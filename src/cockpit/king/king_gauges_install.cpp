@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cockpit/king/king_radio_gauges.h"
+#include "cockpit/king/king_transponder_gauges.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -15,5 +16,6 @@ void installKingGauges()
 {
     setTypeCreator('gage', 'kn53', &createKingGauge<CBasicKingNavRadioGauge>);
     setTypeCreator('gage', 'kn80', &createKingGauge<CComplexKingNavRadioGauge>);
+    setTypeCreator('gage', 'kt76', &createKingGauge<CBKXPDRKT76Gauge>);
     setTypeCreator('gage', 'ky96', &createKingGauge<CBasicKingCommRadioGauge>);
 }

@@ -1,0 +1,210 @@
+#include "cockpit/king/king_transponder_gauges.h"
+
+#include <algorithm>
+
+#include "avionics/radio/transponder.h"
+#include "cockpit/king/king_fields.h"
+#include "foundation/text/vrk_str.h"
+#include "foundation/time/frame_time.h"
+#include "render/draw2d/bit_font.h"
+#include "shell/startup/global_fonts.h"
+
+namespace {
+
+constexpr uint32_t kDigitAreas[] = {'ca01', 'ca02', 'ca03', 'ca04'};
+constexpr uint32_t kPressOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10',
+    'ca11', 'ca12', 'ca13', 'ca14', 'ca15', 'ca16'};
+constexpr uint32_t kButtonAreas[] = {'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11', 'ca12', 'ca13', 'ca14',
+    'ca15', 'ca16'};
+constexpr uint32_t kHelpOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11',
+    'ca12', 'ca13', 'ca14', 'ca05', 'ca15', 'ca16'};
+
+// The index of an area in a list, -1 when absent.
+template <size_t N> int indexIn(const uint32_t (&list)[N], const CClickArea& area)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (area.GetTag() == list[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+CBKXPDRKT76Gauge::CBKXPDRKT76Gauge()
+    : CGenericRadioGauge({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11',
+                             'ca12', 'ca13', 'ca14', 'ca15', 'ca16'},
+          16, 4, 'atns', false)
+{
+    // Without a number in 'radi' the first unit is meant; 0 finds none.
+    mUnitNumber = 1;
+}
+
+CBKXPDRKT76Gauge::~CBKXPDRKT76Gauge() = default;
+
+CBKXPDRKT76Radio* CBKXPDRKT76Gauge::GetTransponder() const { return static_cast<CBKXPDRKT76Radio*>(mRadio); }
+
+bool CBKXPDRKT76Gauge::IsOn() const { return mRadio && mRadio->IsPowered(); }
+
+void CBKXPDRKT76Gauge::Update()
+{
+    CGenericRadioGauge::Update();
+    CRadio* radio = LookUpRadio();
+    mRadio = radio && radio->GetTypeTag() == 'kt76' ? dynamic_cast<CBKXPDRKT76Radio*>(radio) : nullptr;
+}
+
+void CBKXPDRKT76Gauge::SetBrightness(float brightness)
+{
+    CGenericRadioGauge::SetBrightness(brightness);
+    SetAreasBrightness(kButtonAreas, brightness);
+}
+
+void CBKXPDRKT76Gauge::ShowHelp(int32_t x, int32_t y)
+{
+    if (!ShowAreaHelp(kHelpOrder, x, y)) CGenericRadioGauge::ShowHelp(x, y);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CBKXPDRKT76Gauge::DrawNeedles()
+{
+    CountDownFocus();
+    CBKXPDRKT76Radio* radio = GetTransponder();
+    if (!radio) return;
+    const bool on = radio->IsPowered();
+    const int32_t x = mX + mDrawOffsetX;
+    const int32_t y = mY + mDrawOffsetY;
+    for (uint32_t id : kButtonAreas) {
+        const CClickArea* area = GetArea(STag(id));
+        if (id != 'ca16') {
+            area->Draw(x, y, on ? 1 : 0);
+            continue;
+        }
+        // Art with fewer frames than the knob's positions shows its last.
+        const int32_t last = std::max(area->GetFrameCount() - 1, 0);
+        area->Draw(x, y, std::clamp(radio->GetModeSwitch(), 0, last));
+    }
+    if (!on || !gDigitalFont) return;
+    CBitFont& digits = *gDigitalFont;
+    VRKStr text;
+    radio->GetAltitudeText(text);
+    CBitFont::setTrueColor(kKingDigitColour.red, kKingDigitColour.green, kKingDigitColour.blue);
+    kingDrawText(digits, text.getText(), x + 50, y + 8);
+    radio->GetCodeText(text);
+    int32_t cx = x + 115;
+    const char* code = text.getText();
+    for (size_t i = 0; i < 4 && code[i]; ++i) {
+        uint8_t& flag = mHighlights[i];
+        const SRadioColour& colour = flag != kNotHighlighted ? kKingHighlightColour : kKingDigitColour;
+        if (flag == kHovered) flag = kNotHighlighted;
+        CBitFont::setTrueColor(colour.red, colour.green, colour.blue);
+        cx += digits.drawChar(static_cast<unsigned char>(code[i]), cx, y + 8, kFontTrueColor, kNoShadow);
+    }
+    if (!gTinyFont) return;
+    const struct {
+        bool lit;
+        const char* text;
+        int32_t dx, dy;
+    } lamps[] = {
+        {radio->IsAltitudeLamp2(), "FL", 40, 15},
+        {radio->IsOnLamp(), "ON", 80, 13},
+        {radio->IsStandbyLamp(), "SBY", 100, 13},
+        {radio->IsAltitudeLamp(), "ALT", 80, 6},
+        {radio->IsReplyLamp(), "R", 100, 6},
+    };
+    for (const auto& lamp : lamps) {
+        if (lamp.lit) gTinyFont->drawText(lamp.text, x + lamp.dx, y + lamp.dy, kFontOwnColors, kNoShadow);
+    }
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CBKXPDRKT76Gauge::StepDigit(int digit, bool up)
+{
+    CBKXPDRKT76Radio* radio = GetTransponder();
+    if (!radio) return;
+    switch (digit) {
+    case 0: up ? radio->CodeDigitUp1000(0) : radio->CodeDigitDown1000(0); break;
+    case 1: up ? radio->CodeDigitUp100(0) : radio->CodeDigitDown100(0); break;
+    case 2: up ? radio->CodeDigitUp10(0) : radio->CodeDigitDown10(0); break;
+    case 3: up ? radio->CodeDigitUp1(0) : radio->CodeDigitDown1(0); break;
+    default: break;
+    }
+}
+
+int CBKXPDRKT76Gauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*& capture)
+{
+    if (!mRadio) return 0;
+    CClickArea* area = FindArea(kPressOrder, x, y);
+    if (!area) return 0;
+    const int digit = indexIn(kDigitAreas, *area);
+    if (digit >= 0 && mHighlights[static_cast<size_t>(digit)] != kSelected)
+        mHighlights[static_cast<size_t>(digit)] = kHovered;
+    mPressed = area;
+    mRepeat = 0;
+    NotePress(area);
+    capture = this;
+    return 1;
+}
+
+int CBKXPDRKT76Gauge::MouseHeld(int32_t x, int32_t y, int32_t buttons)
+{
+    if (!mPressed || !mPressed->IsHit(x, y)) return 1;
+    const int digit = indexIn(kDigitAreas, *mPressed);
+    if (digit < 0) return 1;
+    mRepeat -= gFrameTime;
+    if (mRepeat < 0) {
+        mRepeat = kDigitRepeat;
+        StepDigit(digit, (buttons & 2) != 0);
+    }
+    return 1;
+}
+
+int CBKXPDRKT76Gauge::MouseReleased(int32_t x, int32_t y, int32_t buttons)
+{
+    CClickArea* pressed = mPressed;
+    mPressed = nullptr;
+    CBKXPDRKT76Radio* radio = GetTransponder();
+    if (!pressed || !radio || !pressed->IsHit(x, y)) return 0;
+    static void (CBKXPDRKT76Radio::*const keys[])() = {&CBKXPDRKT76Radio::Key0, &CBKXPDRKT76Radio::Key1,
+        &CBKXPDRKT76Radio::Key2, &CBKXPDRKT76Radio::Key3, &CBKXPDRKT76Radio::Key4, &CBKXPDRKT76Radio::Key5,
+        &CBKXPDRKT76Radio::Key6, &CBKXPDRKT76Radio::Key7};
+    const int button = indexIn(kButtonAreas, *pressed);
+    if (button == 0) radio->Ident();
+    else if (button >= 1 && button <= 8) (radio->*keys[button - 1])();
+    else if (button == 9) radio->Clear();
+    else if (button == 10) radio->SetVFR();
+    else if (button == 11) (buttons & 1) ? radio->ModeSwitchDown() : radio->ModeSwitchUp();
+    return 0;
+}
+
+int CBKXPDRKT76Gauge::MouseOver(int32_t x, int32_t y)
+{
+    if (!mRadio) return CGenericRadioGauge::MouseOver(x, y);
+    if (IsOn()) {
+        if (CClickArea* digit = FindArea(kDigitAreas, x, y)) {
+            uint8_t& flag = mHighlights[static_cast<size_t>(indexIn(kDigitAreas, *digit))];
+            if (flag != kSelected) flag = kHovered;
+            return ShowAreaCursor(*digit);
+        }
+    }
+    CClickArea* button = FindArea(kButtonAreas, x, y);
+    return button ? ShowAreaCursor(*button) : 0;
+}
+
+// ---------------------------------------------------------------- keys
+
+void CBKXPDRKT76Gauge::StepSelected(int direction)
+{
+    if (!IsOn()) return;
+    const int digit = SelectedIn(0, 4);
+    if (digit >= 0) StepDigit(digit, direction > 0);
+}
+
+void CBKXPDRKT76Gauge::MoveSelection()
+{
+    if (!IsOn()) return;
+    const int digit = SelectedIn(0, 4);
+    if (digit < 0) return;
+    mHighlights[static_cast<size_t>(digit)] = kNotHighlighted;
+    mHighlights[static_cast<size_t>((digit + 1) % 4)] = kSelected;
+}
