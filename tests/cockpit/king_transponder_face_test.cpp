@@ -171,3 +171,79 @@ TEST_F(KT76FaceTest, TheSelectionMovesOverTheFourDigitsOnlyWithTheRadioOn)
 }
 
 } // namespace
+
+namespace {
+
+// The first King transponder face: altitude at (20, 30), code from (80, 30),
+// lamps about (150, 30), knob 160..180 x 40..50. The label font's '0' is 1
+// wide with spacing 1, so the digits span 80..82, 83..85, 86..88 and
+// 89..91; the digit font's rows are 3 high, so the code row is 30..33.
+constexpr const char* kKT79Tags =
+    "<size>\n10\n20\n200\n40\n<conn>\nxpd1\n<alt_>\n20\n30\n<iden>\n80\n30\n<mode>\n150\n30\n<knob>\n160\n40\n180\n50\n";
+
+class KT79FaceTest : public RadioGaugeTest {
+protected:
+    void SetUp() override
+    {
+        RadioGaugeTest::SetUp();
+        makeAircraft(radioSubsystem("xpdr", "<unId>\nxpd1\n"), avionics_test::radioEntry("rdio", "xpdr", 1));
+    }
+    CTransponder* radio() { return unit<CTransponder>(1); }
+};
+
+TEST_F(KT79FaceTest, EachClickActsOnceAtItsRelease)
+{
+    auto gauge = face<CBasicKingTransponderGauge>(kKT79Tags);
+    gauge->RequestData();
+    ASSERT_EQ(gauge->GetRadio(), radio());
+    EXPECT_EQ(gauge->GetDigitRight(3), 91);
+    const struct {
+        const char* name;
+        int32_t x, y, buttons;
+        bool taken;
+        int32_t code, mode;
+        int flashed;  // the digit flashed, -1 for none
+    } cases[] = {
+        {"knob right of its middle: up", 171, 45, kLeft, true, 1200, 4, -1},
+        {"knob on its middle: down", 170, 45, kRight, true, 1200, 0, -1},
+        {"right on digit 2: hundreds down", 84, 30, kRight, true, 1100, 3, 1},
+        {"left on digit 4's last column: units up", 91, 33, kLeft, true, 1201, 3, 3},
+        {"right of digit 4", 92, 30, kLeft, false, 1200, 3, -1},
+        {"below the code row", 84, 34, kLeft, false, 1200, 3, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio()->SetCode(1200);
+        radio()->SetModeSwitch(3);
+        gauge->ReleaseFocus();
+        CEventHandler* capture = nullptr;
+        const int taken = gauge->OnMouseDown(c.x, c.y, c.buttons, capture);
+        EXPECT_EQ(taken != 0, c.taken);
+        if (taken) {
+            // Polls while held change nothing.
+            EXPECT_EQ(gauge->MouseHeld(c.x, c.y, c.buttons), 1);
+            EXPECT_EQ(gauge->MouseHeld(c.x, c.y, c.buttons), 1);
+            gauge->MouseReleased(c.x, c.y, c.buttons);
+        }
+        EXPECT_EQ(radio()->GetCode(), c.code);
+        EXPECT_EQ(radio()->GetModeSwitch(), c.mode);
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(gauge->GetHighlight(d), d == c.flashed ? 1 : 0) << d;
+    }
+    // With the radio off nothing is taken.
+    radio()->SetCircuitState(0);
+    CEventHandler* capture = nullptr;
+    EXPECT_EQ(gauge->OnMouseDown(84, 30, kLeft, capture), 0);
+    radio()->SetCircuitState(1);
+}
+
+TEST_F(KT79FaceTest, AFaceOfAnotherConnectionHasNoRadio)
+{
+    auto gauge = face<CBasicKingTransponderGauge>(
+        "<size>\n10\n20\n200\n40\n<conn>\nxpd2\n<iden>\n80\n30\n<knob>\n160\n40\n180\n50\n");
+    gauge->RequestData();
+    EXPECT_EQ(gauge->GetRadio(), nullptr);
+    CEventHandler* capture = nullptr;
+    EXPECT_EQ(gauge->OnMouseDown(84, 30, kLeft, capture), 0);
+}
+
+} // namespace

@@ -17,5 +17,6 @@ void installKingGauges()
     setTypeCreator('gage', 'kn53', &createKingGauge<CBasicKingNavRadioGauge>);
     setTypeCreator('gage', 'kn80', &createKingGauge<CComplexKingNavRadioGauge>);
     setTypeCreator('gage', 'kt76', &createKingGauge<CBKXPDRKT76Gauge>);
+    setTypeCreator('gage', 'kt79', &createKingGauge<CBasicKingTransponderGauge>);
     setTypeCreator('gage', 'ky96', &createKingGauge<CBasicKingCommRadioGauge>);
 }

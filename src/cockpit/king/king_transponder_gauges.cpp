@@ -4,10 +4,12 @@
 
 #include "avionics/radio/transponder.h"
 #include "cockpit/king/king_fields.h"
+#include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
 #include "foundation/time/frame_time.h"
 #include "render/draw2d/bit_font.h"
 #include "shell/startup/global_fonts.h"
+#include "sim/situation.h"
 
 namespace {
 
@@ -207,4 +209,177 @@ void CBKXPDRKT76Gauge::MoveSelection()
     if (digit < 0) return;
     mHighlights[static_cast<size_t>(digit)] = kNotHighlighted;
     mHighlights[static_cast<size_t>((digit + 1) % 4)] = kSelected;
+}
+
+// ---------------------------------------------------------------- 'kt79'
+
+CBasicKingTransponderGauge::CBasicKingTransponderGauge() : CGenericRadioGauge({}, 0, 4, 'atns', false) { }
+
+CBasicKingTransponderGauge::~CBasicKingTransponderGauge() = default;
+
+bool CBasicKingTransponderGauge::IsOn() const { return mRadio && mRadio->IsPowered(); }
+
+int CBasicKingTransponderGauge::ReadTag(STag tag, CStream& stream)
+{
+    SPoint* point = nullptr;
+    switch (tag.getCode()) {
+    case 'alt_': point = &mAltitude; break;
+    case 'iden': point = &mCode; break;
+    case 'mode': point = &mLamps; break;
+    case 'knob':
+        mKnob.left = ReadCoordinate(stream);
+        mKnob.top = ReadCoordinate(stream);
+        mKnob.right = ReadCoordinate(stream);
+        mKnob.bottom = ReadCoordinate(stream);
+        return kTagHandled;
+    default: return CGenericRadioGauge::ReadTag(tag, stream);
+    }
+    point->x = ReadCoordinate(stream);
+    point->y = ReadCoordinate(stream);
+    return kTagHandled;
+}
+
+int CBasicKingTransponderGauge::EndRead()
+{
+    const int result = CGenericRadioGauge::EndRead();
+    // Each digit one label-font digit advance wide, one column apart.
+    const int32_t advance = gTinyFont ? kingDigitAdvance(*gTinyFont) : 0;
+    int32_t left = mCode.x;
+    for (int i = 0; i < 4; ++i) {
+        mDigitLeft[i] = left;
+        mDigitRight[i] = left + advance;
+        left = mDigitRight[i] + 1;
+    }
+    return result;
+}
+
+void CBasicKingTransponderGauge::RequestData()
+{
+    CRadio* radio = requestRadio(mRequest, mConnection);
+    mRadio = radio && radio->GetTypeTag() == 'xpdr' ? dynamic_cast<CTransponder*>(radio) : nullptr;
+}
+
+bool CBasicKingTransponderGauge::InCodeRow(int32_t y) const
+{
+    return gDigitalFont && kingInRow(*gDigitalFont, mCode.y, y);
+}
+
+int CBasicKingTransponderGauge::DigitAt(int32_t x, int32_t y) const
+{
+    if (!InCodeRow(y)) return -1;
+    for (int i = 0; i < 4; ++i) {
+        if (x >= mDigitLeft[i] && x <= mDigitRight[i]) return i;
+    }
+    return -1;
+}
+
+void CBasicKingTransponderGauge::DrawNeedles()
+{
+    auto* radio = static_cast<CTransponder*>(mRadio);
+    if (!radio || !gDigitalFont) return;
+    const int32_t dx = mDrawOffsetX, dy = mDrawOffsetY;
+    VRKStr text;
+    radio->GetAltitudeText(text);
+    CBitFont::setTrueColor(kKingDigitColour.red, kKingDigitColour.green, kKingDigitColour.blue);
+    kingDrawText(*gDigitalFont, text.getText(), mAltitude.x + dx, mAltitude.y + dy);
+    radio->GetCodeText(text);
+    int32_t x = mCode.x + dx;
+    const char* code = text.getText();
+    for (size_t i = 0; i < 4 && code[i]; ++i) {
+        uint8_t& flag = mHighlights[i];
+        const SRadioColour& colour = flag != kNotHighlighted ? kKingHighlightColour : kKingDigitColour;
+        if (flag == kHovered) flag = kNotHighlighted;
+        CBitFont::setTrueColor(colour.red, colour.green, colour.blue);
+        x += gDigitalFont->drawChar(static_cast<unsigned char>(code[i]), x, mCode.y + dy, kFontTrueColor, kNoShadow);
+    }
+    if (!gTinyFont) return;
+    CBitFont::setTrueColor(kKingDigitColour.red, kKingDigitColour.green, kKingDigitColour.blue);
+    const struct {
+        bool lit;
+        const char* text;
+        int32_t x, y;
+    } lamps[] = {
+        {radio->IsAltitudeLamp2(), "FL", mAltitude.x - 10, mAltitude.y + 5},
+        {radio->IsOnLamp(), "ON", mLamps.x + 16, mLamps.y - 1},
+        {radio->IsStandbyLamp(), "SBY", mLamps.x + 16, mLamps.y + 5},
+        {radio->IsAltitudeLamp(), "ALT", mLamps.x, mLamps.y - 1},
+        {radio->IsReplyLamp(), "R", mCode.x - 7, mCode.y - 1},
+    };
+    for (const auto& lamp : lamps) {
+        if (lamp.lit) kingDrawText(*gTinyFont, lamp.text, lamp.x + dx, lamp.y + dy);
+    }
+}
+
+int CBasicKingTransponderGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*& capture)
+{
+    if (!IsOn()) return 0;
+    const bool onCode = InCodeRow(y) && x >= mDigitLeft[0] && x <= mDigitRight[3];
+    if (!mKnob.Contains(x, y) && !onCode) return 0;
+    capture = this;
+    return 1;
+}
+
+void CBasicKingTransponderGauge::StepDigit(int digit, bool up)
+{
+    switch (digit) {
+    case 0: up ? mRadio->DigitUp1000() : mRadio->DigitDown1000(); break;
+    case 1: up ? mRadio->DigitUp100() : mRadio->DigitDown100(); break;
+    case 2: up ? mRadio->DigitUp10() : mRadio->DigitDown10(); break;
+    case 3: up ? mRadio->DigitUp1() : mRadio->DigitDown1(); break;
+    default: break;
+    }
+}
+
+int CBasicKingTransponderGauge::MouseReleased(int32_t x, int32_t y, int32_t buttons)
+{
+    if (!IsOn()) return 0;
+    auto* radio = static_cast<CTransponder*>(mRadio);
+    if (mKnob.Contains(x, y)) {
+        if ((mKnob.left + mKnob.right) / 2 < x) radio->ModeSwitchUp();
+        else radio->ModeSwitchDown();
+    }
+    const int digit = DigitAt(x, y);
+    if (digit >= 0) {
+        StepDigit(digit, (buttons & 2) == 0);
+        mHighlights[static_cast<size_t>(digit)] = kHovered;
+    }
+    return 0;
+}
+
+int CBasicKingTransponderGauge::MouseOver(int32_t x, int32_t y)
+{
+    if (mKnob.Contains(x, y) && mCursor) {
+        if (gSituation) gSituation->ChooseCursor(mCursor, this);
+        return 1;
+    }
+    const int digit = DigitAt(x, y);
+    if (digit < 0) return 0;
+    if (mHighlights[static_cast<size_t>(digit)] != kSelected) mHighlights[static_cast<size_t>(digit)] = kHovered;
+    if (!mCursor) return 0;
+    if (gSituation) gSituation->ChooseCursor(mCursor, this);
+    return 1;
+}
+
+void CBasicKingTransponderGauge::TakeFocus()
+{
+    CGenericRadioGauge::TakeFocus();
+    // No count-down ends this face's focus.
+    mFocusCountdown = 0;
+    mClock.Start();
+}
+
+void CBasicKingTransponderGauge::StepSelected(int direction)
+{
+    if (!IsOn()) return;
+    const int digit = SelectedIn(0, 4);
+    if (digit >= 0) StepDigit(digit, direction > 0);
+}
+
+void CBasicKingTransponderGauge::MoveSelection()
+{
+    const bool afresh = mClock.Restart();
+    if (!IsOn()) return;
+    const int digit = SelectedIn(0, 4);
+    ClearHighlights();
+    mHighlights[static_cast<size_t>(afresh || digit < 0 ? 0 : (digit + 1) % 4)] = kSelected;
 }
