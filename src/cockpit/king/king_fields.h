@@ -68,6 +68,15 @@ private:
     int32_t mLast = 0;
 };
 
+// The index of an area in a list of area tags, -1 when absent.
+template <size_t N> int kingAreaIndex(const uint32_t (&list)[N], const CClickArea& area)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (area.GetTag() == list[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 // The steps of a frequency zone on a radio with a standby frequency (the
 // nav and the comm radio): zone 0 active MHz, 1 active hundredths, 2
 // standby MHz, 3 standby hundredths; down or up.

@@ -13,22 +13,14 @@
 
 namespace {
 
-constexpr uint32_t kDigitAreas[] = {'ca01', 'ca02', 'ca03', 'ca04'};
-constexpr uint32_t kPressOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10',
+constexpr uint32_t kKT76DigitAreas[] = {'ca01', 'ca02', 'ca03', 'ca04'};
+constexpr uint32_t kKT76PressOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10',
     'ca11', 'ca12', 'ca13', 'ca14', 'ca15', 'ca16'};
-constexpr uint32_t kButtonAreas[] = {'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11', 'ca12', 'ca13', 'ca14',
+constexpr uint32_t kKT76ButtonAreas[] = {'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11', 'ca12', 'ca13', 'ca14',
     'ca15', 'ca16'};
-constexpr uint32_t kHelpOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11',
+constexpr uint32_t kKT76HelpOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11',
     'ca12', 'ca13', 'ca14', 'ca05', 'ca15', 'ca16'};
 
-// The index of an area in a list, -1 when absent.
-template <size_t N> int indexIn(const uint32_t (&list)[N], const CClickArea& area)
-{
-    for (size_t i = 0; i < N; ++i) {
-        if (area.GetTag() == list[i]) return static_cast<int>(i);
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -57,12 +49,12 @@ void CBKXPDRKT76Gauge::Update()
 void CBKXPDRKT76Gauge::SetBrightness(float brightness)
 {
     CGenericRadioGauge::SetBrightness(brightness);
-    SetAreasBrightness(kButtonAreas, brightness);
+    SetAreasBrightness(kKT76ButtonAreas, brightness);
 }
 
 void CBKXPDRKT76Gauge::ShowHelp(int32_t x, int32_t y)
 {
-    if (!ShowAreaHelp(kHelpOrder, x, y)) CGenericRadioGauge::ShowHelp(x, y);
+    if (!ShowAreaHelp(kKT76HelpOrder, x, y)) CGenericRadioGauge::ShowHelp(x, y);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -75,7 +67,7 @@ void CBKXPDRKT76Gauge::DrawNeedles()
     const bool on = radio->IsPowered();
     const int32_t x = mX + mDrawOffsetX;
     const int32_t y = mY + mDrawOffsetY;
-    for (uint32_t id : kButtonAreas) {
+    for (uint32_t id : kKT76ButtonAreas) {
         const CClickArea* area = GetArea(STag(id));
         if (id != 'ca16') {
             area->Draw(x, y, on ? 1 : 0);
@@ -136,9 +128,9 @@ void CBKXPDRKT76Gauge::StepDigit(int digit, bool up)
 int CBKXPDRKT76Gauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*& capture)
 {
     if (!mRadio) return 0;
-    CClickArea* area = FindArea(kPressOrder, x, y);
+    CClickArea* area = FindArea(kKT76PressOrder, x, y);
     if (!area) return 0;
-    const int digit = indexIn(kDigitAreas, *area);
+    const int digit = kingAreaIndex(kKT76DigitAreas, *area);
     if (digit >= 0 && mHighlights[static_cast<size_t>(digit)] != kSelected)
         mHighlights[static_cast<size_t>(digit)] = kHovered;
     mPressed = area;
@@ -151,7 +143,7 @@ int CBKXPDRKT76Gauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*&
 int CBKXPDRKT76Gauge::MouseHeld(int32_t x, int32_t y, int32_t buttons)
 {
     if (!mPressed || !mPressed->IsHit(x, y)) return 1;
-    const int digit = indexIn(kDigitAreas, *mPressed);
+    const int digit = kingAreaIndex(kKT76DigitAreas, *mPressed);
     if (digit < 0) return 1;
     mRepeat -= gFrameTime;
     if (mRepeat < 0) {
@@ -170,7 +162,7 @@ int CBKXPDRKT76Gauge::MouseReleased(int32_t x, int32_t y, int32_t buttons)
     static void (CBKXPDRKT76Radio::*const keys[])() = {&CBKXPDRKT76Radio::Key0, &CBKXPDRKT76Radio::Key1,
         &CBKXPDRKT76Radio::Key2, &CBKXPDRKT76Radio::Key3, &CBKXPDRKT76Radio::Key4, &CBKXPDRKT76Radio::Key5,
         &CBKXPDRKT76Radio::Key6, &CBKXPDRKT76Radio::Key7};
-    const int button = indexIn(kButtonAreas, *pressed);
+    const int button = kingAreaIndex(kKT76ButtonAreas, *pressed);
     if (button == 0) radio->Ident();
     else if (button >= 1 && button <= 8) (radio->*keys[button - 1])();
     else if (button == 9) radio->Clear();
@@ -183,13 +175,13 @@ int CBKXPDRKT76Gauge::MouseOver(int32_t x, int32_t y)
 {
     if (!mRadio) return CGenericRadioGauge::MouseOver(x, y);
     if (IsOn()) {
-        if (CClickArea* digit = FindArea(kDigitAreas, x, y)) {
-            uint8_t& flag = mHighlights[static_cast<size_t>(indexIn(kDigitAreas, *digit))];
+        if (CClickArea* digit = FindArea(kKT76DigitAreas, x, y)) {
+            uint8_t& flag = mHighlights[static_cast<size_t>(kingAreaIndex(kKT76DigitAreas, *digit))];
             if (flag != kSelected) flag = kHovered;
             return ShowAreaCursor(*digit);
         }
     }
-    CClickArea* button = FindArea(kButtonAreas, x, y);
+    CClickArea* button = FindArea(kKT76ButtonAreas, x, y);
     return button ? ShowAreaCursor(*button) : 0;
 }
 
