@@ -120,3 +120,33 @@ TEST_F(KR87FaceTest, TheFocusSelectsTheFirstDigitShownAndEndsAtTheEightiethFrame
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KR87FaceTest, TheLeftWindowShowsTheFrequencyWithItsFlashedDigitForOneFrame)
+{
+    GlyphFrame frame(400, 80);
+    auto gauge = face<CBKADFKR87Gauge>(kr87Tags());
+    adf()->SetFrequency(350.0);
+    // The face is at (10, 20): the left window's text starts at (40, 27);
+    // the right window starts at x 105.
+    auto leftWindow = [&] {
+        std::vector<SGlyph> glyphs;
+        for (const SGlyph& g : frame.glyphsAt(27))
+            if (g.x < 105) glyphs.push_back(g);
+        return glyphs;
+    };
+    gauge->MouseOver(kr87X(3), kKR87Y);
+    gauge->DrawNeedles();
+    const std::vector<SGlyph> flashed = leftWindow();
+    ASSERT_EQ(flashed.size(), 3u);
+    EXPECT_EQ(flashed[0].character, '3');
+    EXPECT_EQ(flashed[1].character, '5');
+    EXPECT_EQ(flashed[1].rgb, rgbOf(230, 110, 0));
+    EXPECT_EQ(flashed[0].rgb, rgbOf(215, 90, 0));
+    frame.clear();
+    gauge->DrawNeedles();
+    for (const SGlyph& g : leftWindow()) EXPECT_EQ(g.rgb, rgbOf(215, 90, 0)) << g;
+}
+
+} // namespace

@@ -80,22 +80,12 @@ void CBKADFKR87Gauge::DrawNeedles()
     for (uint32_t id : kKR87Buttons) GetArea(STag(id))->Draw(x, y, on ? 1 : 0);
     if (!on || !gDigitalFont) return;
     CBitFont& digits = *gDigitalFont;
-    // A window's text character by character, each in its digit's colour.
-    auto drawDigits = [&](const char* text, int first, int32_t left) {
-        for (size_t i = 0; i < 4 && text[i]; ++i) {
-            uint8_t& flag = mHighlights[static_cast<size_t>(first) + i];
-            const SRadioColour& colour = flag != kNotHighlighted ? kKingHighlightColour : kKingDigitColour;
-            if (flag == kHovered) flag = kNotHighlighted;
-            CBitFont::setTrueColor(colour.red, colour.green, colour.blue);
-            left += digits.drawChar(static_cast<unsigned char>(text[i]), left, y + 7, kFontTrueColor, kNoShadow);
-        }
-    };
     VRKStr text;
     adf->GetActiveText(text);
-    drawDigits(text.getText(), 0, x + 30);
+    kingDrawFlaggedDigits(digits, text.getText(), mHighlights.data(), x + 30, y + 7);
     adf->GetRightText(text);
     if (adf->IsFrequencyMode()) {
-        drawDigits(text.getText(), 4, x + 95);
+        kingDrawFlaggedDigits(digits, text.getText(), mHighlights.data() + 4, x + 95, y + 7);
     } else {
         CBitFont::setTrueColor(kKingDigitColour.red, kKingDigitColour.green, kKingDigitColour.blue);
         digits.drawText(text.getText(), x + 95, y + 7, kFontTrueColor, 0);

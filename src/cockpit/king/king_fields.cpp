@@ -35,6 +35,16 @@ int32_t kingDrawText(CBitFont& font, const char* text, int32_t x, int32_t y)
     return x - start;
 }
 
+void kingDrawFlaggedDigits(CBitFont& font, const char* text, uint8_t* flags, int32_t x, int32_t y)
+{
+    for (size_t i = 0; i < 4 && text[i]; ++i) {
+        const SRadioColour& colour = flags[i] != 0 ? kKingHighlightColour : kKingDigitColour;
+        if (flags[i] == SKingFrequencyField::kFlash) flags[i] = SKingFrequencyField::kNormal;
+        CBitFont::setTrueColor(colour.red, colour.green, colour.blue);
+        x += font.drawChar(static_cast<unsigned char>(text[i]), x, y, kFontTrueColor, kNoShadow);
+    }
+}
+
 void SKingFrequencyField::ComputeZones(const CBitFont& font)
 {
     const int32_t digit = kingDigitAdvance(font);

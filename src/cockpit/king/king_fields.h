@@ -54,6 +54,10 @@ bool kingInRow(const CBitFont& font, int32_t top, int32_t y);
 // A text in the current font colour from (x, y); returns its width.
 int32_t kingDrawText(CBitFont& font, const char* text, int32_t x, int32_t y);
 
+// The first four characters of a text from (x, y), character i in the
+// highlight colour while flags[i] is set; a flash (1) then drops back to 0.
+void kingDrawFlaggedDigits(CBitFont& font, const char* text, uint8_t* flags, int32_t x, int32_t y);
+
 // The select key's clock in timer ticks.
 class CKingSelectClock {
 public:

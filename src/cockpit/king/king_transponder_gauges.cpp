@@ -84,15 +84,7 @@ void CBKXPDRKT76Gauge::DrawNeedles()
     CBitFont::setTrueColor(kKingDigitColour.red, kKingDigitColour.green, kKingDigitColour.blue);
     kingDrawText(digits, text.getText(), x + 50, y + 8);
     radio->GetCodeText(text);
-    int32_t cx = x + 115;
-    const char* code = text.getText();
-    for (size_t i = 0; i < 4 && code[i]; ++i) {
-        uint8_t& flag = mHighlights[i];
-        const SRadioColour& colour = flag != kNotHighlighted ? kKingHighlightColour : kKingDigitColour;
-        if (flag == kHovered) flag = kNotHighlighted;
-        CBitFont::setTrueColor(colour.red, colour.green, colour.blue);
-        cx += digits.drawChar(static_cast<unsigned char>(code[i]), cx, y + 8, kFontTrueColor, kNoShadow);
-    }
+    kingDrawFlaggedDigits(digits, text.getText(), mHighlights.data(), x + 115, y + 8);
     if (!gTinyFont) return;
     const struct {
         bool lit;
@@ -275,15 +267,7 @@ void CBasicKingTransponderGauge::DrawNeedles()
     CBitFont::setTrueColor(kKingDigitColour.red, kKingDigitColour.green, kKingDigitColour.blue);
     kingDrawText(*gDigitalFont, text.getText(), mAltitude.x + dx, mAltitude.y + dy);
     radio->GetCodeText(text);
-    int32_t x = mCode.x + dx;
-    const char* code = text.getText();
-    for (size_t i = 0; i < 4 && code[i]; ++i) {
-        uint8_t& flag = mHighlights[i];
-        const SRadioColour& colour = flag != kNotHighlighted ? kKingHighlightColour : kKingDigitColour;
-        if (flag == kHovered) flag = kNotHighlighted;
-        CBitFont::setTrueColor(colour.red, colour.green, colour.blue);
-        x += gDigitalFont->drawChar(static_cast<unsigned char>(code[i]), x, mCode.y + dy, kFontTrueColor, kNoShadow);
-    }
+    kingDrawFlaggedDigits(*gDigitalFont, text.getText(), mHighlights.data(), mCode.x + dx, mCode.y + dy);
     if (!gTinyFont) return;
     CBitFont::setTrueColor(kKingDigitColour.red, kKingDigitColour.green, kKingDigitColour.blue);
     const struct {
