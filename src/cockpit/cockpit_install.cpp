@@ -10,6 +10,7 @@
 #include "cockpit/instruments/flight_instruments_install.h"
 #include "cockpit/navigation/navigation_install.h"
 #include "cockpit/panel_controls/panel_controls.h"
+#include "cockpit/king/king_gauges_install.h"
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
 #include "cockpit/switches/switch_install.h"
@@ -34,4 +35,5 @@ void installCockpit()
     installCollinsRadioHeads();
     installNavigationGauges();
     installPanelControlGauges();
+    installKingGauges();
 }

@@ -168,6 +168,11 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 check(dynamic_cast<CGauge*>(gauge.get()) != nullptr, "a navigation indicator's creator");
             }
             check(panelControlsMade(), "a fuel, trim, annunciator, covered switch or readout creator");
+            for (uint32_t tag : {'kn53', 'kn80', 'ky96', 'kt79', 'kt76', 'kr87'}) {
+                const CreationCallback king = getTypeCreator('gage', tag);
+                std::unique_ptr<CStreamableObject> made(king ? king() : nullptr);
+                check(dynamic_cast<CGauge*>(made.get()) != nullptr, "a King face creator");
+            }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");

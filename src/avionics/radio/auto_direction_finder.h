@@ -63,6 +63,8 @@ public:
     virtual bool IsTenths() const { return (flags & kTenths) != 0; }
 
     uint32_t GetADFFlags() const { return flags; }
+    // The right window shows the standby frequency, whose digits may be set.
+    bool IsFrequencyMode() const { return (flags & kFRQ) != 0; }
     int32_t GetMode() const { return mode; }
     double GetFlightTimer() const { return flightTimer; }
     double GetElapsedTimer() const { return elapsedTimer; }

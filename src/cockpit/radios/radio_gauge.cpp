@@ -26,18 +26,20 @@ int CKnobRadioGauge::ReadTag(STag tag, CStream& stream)
     }
 }
 
-void CKnobRadioGauge::RequestData()
+CRadio* requestRadio(EventMessage& request, STag unitId)
 {
     // The vehicle answers a radio request with its radio of the unit id
     // (in HARDWARE) and number (in UNIT), or null.
-    mRequest.SetVoid(nullptr);
-    mRequest.SetUser(EventMessage::UNIT, 1);
-    mRequest.SetUser(EventMessage::HARDWARE, static_cast<int32_t>(mUnitId.getCode()));
-    mRequest.Broadcast('getd', 'radi', 'radi');
+    request.SetVoid(nullptr);
+    request.SetUser(EventMessage::UNIT, 1);
+    request.SetUser(EventMessage::HARDWARE, static_cast<int32_t>(unitId.getCode()));
+    request.Broadcast('getd', 'radi', 'radi');
     void* radio = nullptr;
-    if (!mRequest.GetVoid(radio)) radio = nullptr;
-    SetRadio(static_cast<CRadio*>(radio));
+    if (!request.GetVoid(radio)) radio = nullptr;
+    return static_cast<CRadio*>(radio);
 }
+
+void CKnobRadioGauge::RequestData() { SetRadio(requestRadio(mRequest, mUnitId)); }
 
 void CKnobRadioGauge::Draw(int32_t layer)
 {

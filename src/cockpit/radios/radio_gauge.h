@@ -23,6 +23,10 @@ struct SPanelRect {
     bool Contains(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
+// The radio the owner vehicle lists under the unit id (number 1), asked
+// through the gauge's request; null when there is none.
+CRadio* requestRadio(EventMessage& request, STag unitId);
+
 class CKnobRadioGauge : public CBitmapGauge {
 public:
     // Each held step of the knob, MHz.

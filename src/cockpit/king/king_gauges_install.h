@@ -1,0 +1,4 @@
+#pragma once
+
+// The object factory's creators of the King faces.
+void installKingGauges();
