@@ -7,6 +7,7 @@
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
 #include "cockpit/panels/cockpit_hooks.h"
+#include "cockpit/screens/screen_gauges.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -21,5 +22,6 @@ void installCockpit()
     setTypeCreator('gage', 'bgge', &createGauge<CBitmapGauge>);
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();
+    installScreenGauges();
     installCockpitHooks();
 }
