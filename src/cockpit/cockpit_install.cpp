@@ -3,10 +3,13 @@
 #include <new>
 
 #include "cockpit/art/art_services.h"
+#include "cockpit/avionics/kln89_gauge.h"
+#include "cockpit/avionics/kma26_gauge.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
 #include "cockpit/panels/cockpit_hooks.h"
+#include "cockpit/screens/fms_gauge.h"
 #include "cockpit/screens/screen_gauges.h"
 #include "foundation/objects/type_registry.h"
 
@@ -23,5 +26,8 @@ void installCockpit()
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();
     installScreenGauges();
+    installFMSGauge();
+    installKLN89Gauge();
+    installKMA26Gauge();
     installCockpitHooks();
 }

@@ -1,6 +1,10 @@
 #include "cockpit/screens/face_areas.h"
 
+#include "avionics/radio/radio.h"
 #include "cockpit/gauges/gauge.h"
+#include "platform/mouse_device.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
 
 CFaceAreas::CFaceAreas(std::initializer_list<uint32_t> tags) : CFaceAreas(std::vector<uint32_t>(tags)) { }
 
@@ -8,6 +12,7 @@ CFaceAreas::CFaceAreas(const std::vector<uint32_t>& tags)
 {
     mAreas.reserve(tags.size());
     for (const uint32_t tag : tags) mAreas.emplace_back(STag(tag));
+    mPresent.assign(mAreas.size(), false);
 }
 
 CClickArea* CFaceAreas::Find(STag tag)
@@ -29,6 +34,7 @@ bool CFaceAreas::ReadArea(STag tag, CStream& stream)
     CClickArea* area = Find(tag);
     if (!area) return false;
     area->ReadObject(stream, true);
+    mPresent[static_cast<size_t>(IndexOf(area))] = true;
     return true;
 }
 
@@ -45,7 +51,7 @@ CClickArea* CFaceAreas::FirstHit(std::initializer_list<int32_t> order, int32_t x
 CClickArea* CFaceAreas::FirstHit(const std::vector<int32_t>& order, int32_t x, int32_t y)
 {
     for (const int32_t index : order)
-        if (index >= 0 && static_cast<size_t>(index) < mAreas.size() && mAreas[index].IsHit(x, y))
+        if (index >= 0 && static_cast<size_t>(index) < mAreas.size() && IsHit(index, x, y))
             return &mAreas[index];
     return nullptr;
 }
@@ -53,7 +59,7 @@ CClickArea* CFaceAreas::FirstHit(const std::vector<int32_t>& order, int32_t x, i
 bool CFaceAreas::ShowHelp(CGauge& gauge, const std::vector<int32_t>& order, int32_t x, int32_t y)
 {
     for (const int32_t index : order) {
-        if (index < 0 || static_cast<size_t>(index) >= mAreas.size() || !mAreas[index].IsHit(x, y)) continue;
+        if (index < 0 || static_cast<size_t>(index) >= mAreas.size() || !IsHit(index, x, y)) continue;
         VRKStr text;
         if (!mAreas[index].GetHelpText(text) || text.getLength() == 0) continue;
         gauge.DrawHelpText(text.getText(), nullptr, nullptr, nullptr, -1);
@@ -81,4 +87,22 @@ std::vector<uint32_t> numberedAreaTags(int32_t count)
     for (int32_t n = 1; n <= count; ++n)
         tags.push_back(('c' << 24) | ('a' << 16) | (uint32_t('0' + n / 10) << 8) | uint32_t('0' + n % 10));
     return tags;
+}
+
+CRadio* findPanelRadio(CEventHandler* owner, STag type, int32_t unit)
+{
+    const auto* vehicle = dynamic_cast<CVehicle*>(owner);
+    if (!vehicle) return nullptr;
+    // The vehicle hands its radios out untyped; they are CRadio objects.
+    return static_cast<CRadio*>(vehicle->FindRadio(static_cast<uint32_t>(unit), type.getCode(), 1));
+}
+
+bool CPressMemory::Note(CClickArea* area)
+{
+    const int32_t clock = gSituation ? gSituation->GetSituationClock() : 0;
+    const bool twice = area == mLastArea &&
+        static_cast<uint32_t>(clock) - static_cast<uint32_t>(mLastTime) <= platform::doubleClickTime();
+    mLastArea = area;
+    mLastTime = clock;
+    return twice;
 }

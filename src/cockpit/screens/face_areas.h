@@ -28,6 +28,11 @@ public:
     // Reads the nested area object that follows a tag of the set; false for
     // another tag.
     bool ReadArea(STag tag, CStream& stream);
+    // Whether the panel file described the area. One it leaves out would
+    // otherwise cover the gauge's corner point: it takes no hit.
+    bool IsPresent(size_t index) const { return mPresent[index]; }
+    // The area is present and contains the point.
+    bool IsHit(size_t index, int32_t x, int32_t y) const { return mPresent[index] && mAreas[index].IsHit(x, y); }
     void SetOffset(int32_t x, int32_t y);
     // The first of the indices whose area contains the point, or null.
     CClickArea* FirstHit(std::initializer_list<int32_t> order, int32_t x, int32_t y);
@@ -42,7 +47,30 @@ public:
 
 private:
     std::vector<CClickArea> mAreas;
+    std::vector<bool> mPresent;
 };
 
 // Tags 'ca01' .. 'caNN'.
 std::vector<uint32_t> numberedAreaTags(int32_t count);
+
+class CRadio;
+class CEventHandler;
+
+// The radio of the type tag and unit number ('radi') of the vehicle that
+// owns a panel, or null (no vehicle, no such radio).
+CRadio* findPanelRadio(CEventHandler* owner, STag type, int32_t unit);
+
+// The last press of a face, for double clicks: the area (null for a free
+// part of the face) and the situation clock of the press in milliseconds.
+class CPressMemory {
+public:
+    // Whether the area was the last one pressed within the double-click
+    // time (a clock that went back or wrapped gives none); then remembers
+    // the area and the time.
+    bool Note(CClickArea* area);
+    CClickArea* GetLastArea() const { return mLastArea; }
+
+private:
+    CClickArea* mLastArea = nullptr;
+    int32_t mLastTime = 0;
+};

@@ -124,7 +124,7 @@ int CUniversalFMSGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler
 {
     if (!mUnit) return 0;
     for (const int32_t index : pressOrder()) {
-        if (!mAreas.At(index).IsHit(x, y)) continue;
+        if (!mAreas.IsHit(index, x, y)) continue;
         const SKey& key = keys()[index];
         switch (key.kind) {
         case EKey::kLineSelect: mUnit->PressLineSelectKey(key.code); break;

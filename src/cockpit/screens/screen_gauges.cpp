@@ -33,7 +33,7 @@ char conversionAt(const char*& p)
     return *p ? *p++ : 0;
 }
 
-template <class T> CStreamableObject* createGauge() { return new (std::nothrow) T; }
+template <class T> CStreamableObject* createScreenGauge() { return new (std::nothrow) T; }
 
 } // namespace
 
@@ -224,6 +224,6 @@ void CHorizonBallGauge::DrawNeedles()
 
 void installScreenGauges()
 {
-    setTypeCreator('gage', 'drog', &createGauge<CDigitsReadoutGauge>);
-    setTypeCreator('gage', 'hbal', &createGauge<CHorizonBallGauge>);
+    setTypeCreator('gage', 'drog', &createScreenGauge<CDigitsReadoutGauge>);
+    setTypeCreator('gage', 'hbal', &createScreenGauge<CHorizonBallGauge>);
 }
