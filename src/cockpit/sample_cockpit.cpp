@@ -1,10 +1,13 @@
 #include "cockpit/sample_cockpit.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "cockpit/screens/horizon_ball.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
 
@@ -79,6 +82,43 @@ std::string needleGauge(int32_t x, int32_t y)
         "\t<help>\n\tSample needle\n<endo>\n";
 }
 
+// ---- the screen gauges' block: a horizon ball and a digits readout.
+
+std::string screenGauges()
+{
+    return "<gage>\nhbal\n<bgno>\n\t<size>\n\t" + std::to_string(kSampleBallX) + "\n\t" +
+        std::to_string(kSampleBallY) + "\n\t" + std::to_string(kSampleBallSize) + "\n\t" +
+        std::to_string(kSampleBallSize) + "\n\t<help>\n\tAttitude\n<endo>\n"
+        "<gage>\ndrog\n<bgno>\n\t<size>\n\t420\n\t330\n\t60\n\t16\n\t<mult>\n\t10\n<endo>\n";
+}
+
+// "art\sphere.raw": sky above row 256 and ground from it (a climb moves the
+// ball's centre up into the sky), with a white line every 10 degrees of
+// pitch (512 / 18 texels) across the middle.
+std::string spherePicture()
+{
+    constexpr int32_t size = kBallTextureSize;
+    constexpr int32_t horizon = 256;
+    std::string bytes(static_cast<size_t>(size) * size * 3, '\0');
+    for (int32_t row = 0; row < size; ++row) {
+        const bool sky = row < horizon;
+        const double degrees = (row - horizon) * 180.0 / 512.0;
+        const double nearestTen = std::round(degrees / 10.0) * 10.0;
+        const bool line = nearestTen != 0.0 && std::round(nearestTen * 512.0 / 180.0) + horizon == row;
+        for (int32_t column = 0; column < size; ++column) {
+            uint32_t colour = sky ? kSampleSkyColour : kSampleGroundColour;
+            if (line && std::abs(column - horizon) <= 40) colour = 0x00FFFFFF;
+            char* texel = &bytes[(static_cast<size_t>(row) * size + column) * 3];
+            texel[0] = static_cast<char>(colour >> 16);
+            texel[1] = static_cast<char>(colour >> 8);
+            texel[2] = static_cast<char>(colour);
+        }
+    }
+    return bytes;
+}
+
+// ---- end of the screen gauges' block
+
 std::string samplePanelFile()
 {
     return "<bgno> ---- sample panel ----\n"
@@ -91,7 +131,7 @@ std::string samplePanelFile()
            "\t<bmap>\n\tsampgage.pbm\n\t0\n\t0\n"
            "\t<help>\n\tSample gauge\n"
            "<endo>\n" +
-        needleGauge(200, 320) + "<endo>\n";
+        needleGauge(200, 320) + screenGauges() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -111,6 +151,7 @@ bool writeFiles()
             true)
         && writeSampleArt("divileft.pbm", {dividerArrow(false)}, false)
         && writeSampleArt("divirght.pbm", {dividerArrow(true)}, false)
+        && writeSampleFile("art/sphere.raw", spherePicture())
         && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
 }
 

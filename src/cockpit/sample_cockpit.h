@@ -9,7 +9,9 @@
 // "sampnedl.pbg". data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
-// "divileft.pbm" and "divirght.pbm" every panel loads are written too; each
+// "divileft.pbm" and "divirght.pbm" every panel loads are written too, and
+// the horizon ball's "sphere.raw" with a horizon ball and a digits readout
+// on the sample panel; each
 // picture has its palette (".act") beside it.
 #include <cstdint>
 #include <string>
@@ -20,6 +22,13 @@ inline constexpr int32_t kSamplePanelHeight = 480;
 inline constexpr int32_t kSamplePanelViewRows = 280;
 inline constexpr int32_t kMiniPanelWidth = 320;
 inline constexpr int32_t kMiniPanelHeight = 100;
+// The horizon ball of the sample panel: its top-left and side, and the
+// colours of "art\sphere.raw" above and below the horizon.
+inline constexpr int32_t kSampleBallX = 320;
+inline constexpr int32_t kSampleBallY = 320;
+inline constexpr int32_t kSampleBallSize = 64;
+inline constexpr uint32_t kSampleSkyColour = 0x003070C0;
+inline constexpr uint32_t kSampleGroundColour = 0x00805020;
 // The palette index of an opaque picture row.
 int32_t samplePanelRowIndex(int32_t row);
 int32_t miniPanelRowIndex(int32_t row);
