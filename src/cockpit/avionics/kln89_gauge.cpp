@@ -84,7 +84,8 @@ void CBKGPSKLN89Gauge::Update()
 void CBKGPSKLN89Gauge::DrawNeedles()
 {
     if (!mReceiver) return;
-    const bool lit = mReceiver->IsPowered() && mReceiver->getPowerOn();
+    // A receiver not yet started has no pages to show.
+    const bool lit = mReceiver->IsPowered() && mReceiver->getPowerOn() && mReceiver->isInitialized();
     const int32_t x0 = mX + mDrawOffsetX;
     const int32_t y0 = mY + mDrawOffsetY;
     for (const int32_t index : kKlnLit) mAreas.At(index).Draw(x0, y0, lit ? 1 : 0);

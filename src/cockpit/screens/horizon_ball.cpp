@@ -63,7 +63,7 @@ void CHorizonBall::SetSize(int32_t width, int32_t height)
     mWidth = mHeight = mPixelCount = mCentreColumn = 0;
     // Below 2 pixels the disc has no radius; far above any panel the buffers
     // would not fit.
-    if (width < 2 || height < 2 || width > 4096 || height > 4096) return;
+    if (width < 2 || height < 2 || width > kMaxBallSide || height > kMaxBallSide) return;
     mWidth = width;
     mHeight = height;
     mPixelCount = width * height;

@@ -14,6 +14,8 @@
 #include <vector>
 
 inline constexpr int32_t kBallTextureSize = 511;
+// The largest side a ball is built for (larger than any panel gauge).
+inline constexpr int32_t kMaxBallSide = 1024;
 
 // Each channel of a 0x00RRGGBB colour times s / 256, with two
 // multiplications (red and blue together, then green).
