@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/sample_cockpit.h"
 #include "cockpit/screens/horizon_ball.h"
 #include "cockpit_art_fixture.h"
 #include "render/images/color_tables.h"
@@ -302,6 +303,28 @@ TEST_F(HorizonBallTest, DrawIsClippedToTheInclusiveWindow)
             }
         EXPECT_EQ(drawn, c.drawn) << c.x << ", " << c.y;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The sample data's picture, as ImageMagick reads it ("convert -size 511x511
+// -depth 8 rgb:sphere.raw txt:"): sky above row 256, ground from it, a white
+// pitch line 10 degrees up at row 228.
+TEST_F(CockpitArtTest, SampleSpherePictureLoadsAsImageMagickReadsIt)
+{
+    std::string error;
+    ASSERT_TRUE(writeSampleCockpit(temp_.path().string(), &error)) << error;
+    CHorizonBall ball;
+    struct SCase {
+        int32_t row, column;
+        uint32_t texel;
+    };
+    const SCase cases[] = { { 0, 0, 0x3070C0 }, { 255, 256, 0x3070C0 }, { 256, 256, 0x805020 }, { 510, 510, 0x805020 },
+        { 228, 256, 0xFFFFFF }, { 227, 256, 0x3070C0 } };
+    for (const SCase& c : cases) EXPECT_EQ(ball.GetTexel(c.row, c.column), c.texel) << c.row << ", " << c.column;
+    EXPECT_TRUE(reports_.empty());
 }
 
 } // namespace

@@ -27,19 +27,19 @@ constexpr uint32_t kKlnLeftButton = 1, kKlnRightButton = 2;
 const std::vector<int32_t> kKlnLit = CFaceAreas::Range(0, 7);
 const std::vector<int32_t> kKlnPlain = CFaceAreas::Range(kKlnFirstPlain, kKlnLastPlain);
 
-std::vector<int32_t> joined(std::initializer_list<std::vector<int32_t>> parts)
+std::vector<int32_t> klnJoined(std::initializer_list<std::vector<int32_t>> parts)
 {
     std::vector<int32_t> all;
     for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
-const std::vector<int32_t> kKlnPressOrder = joined({ kKlnLit, { kKlnKnob, kKlnPowerKnob }, kKlnPlain, { kKlnScreen } });
-const std::vector<int32_t> kKlnHelpOrder = joined({ kKlnLit, kKlnPlain, { kKlnKnob, kKlnPowerKnob } });
-const std::vector<int32_t> kKlnCursorOrder = joined({ kKlnLit, kKlnPlain, { kKlnPowerKnob } });
-const std::vector<int32_t> kKlnArtOrder = joined({ CFaceAreas::Range(0, kKlnKnob), { kKlnPowerKnob } });
+const std::vector<int32_t> kKlnPressOrder = klnJoined({ kKlnLit, { kKlnKnob, kKlnPowerKnob }, kKlnPlain, { kKlnScreen } });
+const std::vector<int32_t> kKlnHelpOrder = klnJoined({ kKlnLit, kKlnPlain, { kKlnKnob, kKlnPowerKnob } });
+const std::vector<int32_t> kKlnCursorOrder = klnJoined({ kKlnLit, kKlnPlain, { kKlnPowerKnob } });
+const std::vector<int32_t> kKlnArtOrder = klnJoined({ CFaceAreas::Range(0, kKlnKnob), { kKlnPowerKnob } });
 
-CStreamableObject* createKLN89Gauge() { return new (std::nothrow) CBKGPSKLN89Gauge; }
+CStreamableObject* createKLN89Face() { return new (std::nothrow) CBKGPSKLN89Gauge; }
 
 } // namespace
 
@@ -49,12 +49,7 @@ CBKGPSKLN89Gauge::~CBKGPSKLN89Gauge() = default;
 
 int CBKGPSKLN89Gauge::ReadTag(STag tag, CStream& stream)
 {
-    if (mAreas.ReadArea(tag, stream)) return kTagHandled;
-    if (tag == 'radi') {
-        stream.ReadTagValue(mReceiverTag);
-        stream.ReadInt(mReceiverUnit);
-        return kTagHandled;
-    }
+    if (mAreas.ReadArea(tag, stream) || mAddress.ReadTag(tag, stream)) return kTagHandled;
     return CBitmapGauge::ReadTag(tag, stream);
 }
 
@@ -67,7 +62,7 @@ int CBKGPSKLN89Gauge::EndRead()
 
 CKLN89GPSRadio* CBKGPSKLN89Gauge::LookUpReceiver()
 {
-    return dynamic_cast<CKLN89GPSRadio*>(findPanelRadio(mOwner, mReceiverTag, mReceiverUnit));
+    return dynamic_cast<CKLN89GPSRadio*>(mAddress.Find(mOwner));
 }
 
 void CBKGPSKLN89Gauge::SendCode(int32_t code)
@@ -203,4 +198,4 @@ void CBKGPSKLN89Gauge::OnDoubleClick(CClickArea* area)
         gSituation->AddWindow(window, true, true);
 }
 
-void installKLN89Gauge() { setTypeCreator('gage', 'kl89', &createKLN89Gauge); }
+void installKLN89Gauge() { setTypeCreator('gage', 'kl89', &createKLN89Face); }

@@ -53,8 +53,7 @@ public:
 
     CKLN89GPSRadio* GetReceiver() const { return mReceiver; }
     CClickArea* FindArea(STag tag) { return mAreas.Find(tag); }
-    STag GetReceiverTag() const { return mReceiverTag; }
-    int32_t GetReceiverUnit() const { return mReceiverUnit; }
+    const SPanelRadio& GetAddress() const { return mAddress; }
     int32_t GetRepeatTimer() const { return mRepeat; }
 
 protected:
@@ -66,8 +65,7 @@ protected:
 private:
     CFaceAreas mAreas;
     CKLN89GPSRadio* mReceiver = nullptr;
-    STag mReceiverTag;
-    int32_t mReceiverUnit = 1;
+    SPanelRadio mAddress;
     CClickArea* mPressed = nullptr;
     int32_t mRepeat = kRepeatStart;
     CPressMemory mPresses;

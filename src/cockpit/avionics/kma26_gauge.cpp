@@ -18,7 +18,7 @@ constexpr uint32_t kKmaLeftButton = 1;
 
 // The selection of button n (0 for 'ca01'): its report, and its setter
 // called with -1, which flips it.
-bool isSelected(const CAudioPanelRadio& radio, int32_t n)
+bool kmaIsSelected(const CAudioPanelRadio& radio, int32_t n)
 {
     switch (n) {
     case 0: return radio.IsCom1();
@@ -35,7 +35,7 @@ bool isSelected(const CAudioPanelRadio& radio, int32_t n)
     }
 }
 
-void flipSelection(CAudioPanelRadio& radio, int32_t n)
+void kmaFlipSelection(CAudioPanelRadio& radio, int32_t n)
 {
     switch (n) {
     case 0: radio.SetCom1(-1); break;
@@ -53,7 +53,7 @@ void flipSelection(CAudioPanelRadio& radio, int32_t n)
 }
 
 // The outer, middle and inner marker lamps.
-bool isLampLit(const CAudioPanelRadio& radio, int32_t lamp)
+bool kmaIsLampLit(const CAudioPanelRadio& radio, int32_t lamp)
 {
     switch (lamp) {
     case 0: return radio.IsOuterLamp();
@@ -67,7 +67,7 @@ bool isLampLit(const CAudioPanelRadio& radio, int32_t lamp)
 const std::vector<int32_t> kKmaPressable = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 16 };
 const std::vector<int32_t> kKmaAll = CFaceAreas::Range(0, CBKAudioKMA26Gauge::kAreaCount - 1);
 
-CStreamableObject* createKMA26Gauge() { return new (std::nothrow) CBKAudioKMA26Gauge; }
+CStreamableObject* createKMA26Face() { return new (std::nothrow) CBKAudioKMA26Gauge; }
 
 } // namespace
 
@@ -77,12 +77,7 @@ CBKAudioKMA26Gauge::~CBKAudioKMA26Gauge() = default;
 
 int CBKAudioKMA26Gauge::ReadTag(STag tag, CStream& stream)
 {
-    if (mAreas.ReadArea(tag, stream)) return kTagHandled;
-    if (tag == 'radi') {
-        stream.ReadTagValue(mRadioTag);
-        stream.ReadInt(mRadioUnit);
-        return kTagHandled;
-    }
+    if (mAreas.ReadArea(tag, stream) || mAddress.ReadTag(tag, stream)) return kTagHandled;
     return CBitmapGauge::ReadTag(tag, stream);
 }
 
@@ -95,7 +90,7 @@ int CBKAudioKMA26Gauge::EndRead()
 
 CAudioPanelRadio* CBKAudioKMA26Gauge::LookUpRadio()
 {
-    return dynamic_cast<CAudioPanelRadio*>(findPanelRadio(mOwner, mRadioTag, mRadioUnit));
+    return dynamic_cast<CAudioPanelRadio*>(mAddress.Find(mOwner));
 }
 
 void CBKAudioKMA26Gauge::Update()
@@ -119,7 +114,7 @@ void CBKAudioKMA26Gauge::DrawNeedles()
 {
     std::fill(std::begin(mDrawnFrames), std::end(mDrawnFrames), -1);
     if (!mRadio) return;
-    for (int32_t i = 0; i < kKmaSelectionCount; ++i) mDrawnFrames[i] = isSelected(*mRadio, i) ? 1 : 0;
+    for (int32_t i = 0; i < kKmaSelectionCount; ++i) mDrawnFrames[i] = kmaIsSelected(*mRadio, i) ? 1 : 0;
     for (int32_t lamp = 0; lamp < kLampCount; ++lamp) {
         // Clamped so that a long frame cannot carry the timer past its range.
         mTimers[lamp] += std::max(0, std::min(gFrameTime, kBlinkPeriods[lamp] + 1));
@@ -129,7 +124,7 @@ void CBKAudioKMA26Gauge::DrawNeedles()
         }
     }
     for (int32_t lamp = 0; lamp < kLampCount; ++lamp)
-        mDrawnFrames[kKmaFirstLamp + lamp] = isLampLit(*mRadio, lamp) && mPhases[lamp] ? 1 : 0;
+        mDrawnFrames[kKmaFirstLamp + lamp] = kmaIsLampLit(*mRadio, lamp) && mPhases[lamp] ? 1 : 0;
     mDrawnFrames[kKmaModeKnob] = ModeFrame(mRadio->GetSpeakerLevel());
     const int32_t x0 = mX + mDrawOffsetX;
     const int32_t y0 = mY + mDrawOffsetY;
@@ -177,7 +172,7 @@ int CBKAudioKMA26Gauge::MouseReleased(int32_t, int32_t, int32_t buttons)
     if (mPressed && mRadio) {
         const int32_t index = mAreas.IndexOf(mPressed);
         if (index >= 0 && index < kKmaSelectionCount) {
-            flipSelection(*mRadio, index);
+            kmaFlipSelection(*mRadio, index);
         } else if (index == kKmaModeKnob) {
             // The radio keeps the mode within 1 .. 16.
             if (static_cast<uint32_t>(buttons) & kKmaLeftButton) mRadio->SpeakerDown();
@@ -193,4 +188,4 @@ void CBKAudioKMA26Gauge::NotePress(CClickArea* area)
     if (mPresses.Note(area)) OnDoubleClick(area);
 }
 
-void installKMA26Gauge() { setTypeCreator('gage', 'kma2', &createKMA26Gauge); }
+void installKMA26Gauge() { setTypeCreator('gage', 'kma2', &createKMA26Face); }

@@ -56,8 +56,7 @@ protected:
 private:
     CFaceAreas mAreas;
     CAudioPanelRadio* mRadio = nullptr;
-    STag mRadioTag;
-    int32_t mRadioUnit = 1;
+    SPanelRadio mAddress;
     CClickArea* mPressed = nullptr;
     CPressMemory mPresses;
     int32_t mTimers[kLampCount] = {};

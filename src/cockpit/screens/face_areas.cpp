@@ -4,6 +4,7 @@
 #include "cockpit/gauges/gauge.h"
 #include "platform/mouse_device.h"
 #include "sim/situation.h"
+#include "foundation/streams/tagged_stream.h"
 #include "sim/vehicle/vehicle.h"
 
 CFaceAreas::CFaceAreas(std::initializer_list<uint32_t> tags) : CFaceAreas(std::vector<uint32_t>(tags)) { }
@@ -89,7 +90,15 @@ std::vector<uint32_t> numberedAreaTags(int32_t count)
     return tags;
 }
 
-CRadio* findPanelRadio(CEventHandler* owner, STag type, int32_t unit)
+bool SPanelRadio::ReadTag(STag tag, CStream& stream)
+{
+    if (tag != 'radi') return false;
+    stream.ReadTagValue(type);
+    stream.ReadInt(unit);
+    return true;
+}
+
+CRadio* SPanelRadio::Find(CEventHandler* owner) const
 {
     const auto* vehicle = dynamic_cast<CVehicle*>(owner);
     if (!vehicle) return nullptr;

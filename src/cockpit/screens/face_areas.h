@@ -56,9 +56,16 @@ std::vector<uint32_t> numberedAreaTags(int32_t count);
 class CRadio;
 class CEventHandler;
 
-// The radio of the type tag and unit number ('radi') of the vehicle that
-// owns a panel, or null (no vehicle, no such radio).
-CRadio* findPanelRadio(CEventHandler* owner, STag type, int32_t unit);
+// The radio a face shows: 'radi' gives its type tag and unit number.
+struct SPanelRadio {
+    STag type;
+    int32_t unit = 1;
+    // Reads 'radi'; false for another tag.
+    bool ReadTag(STag tag, CStream& stream);
+    // The radio of the vehicle that owns the panel, or null (no vehicle, no
+    // such radio).
+    CRadio* Find(CEventHandler* owner) const;
+};
 
 // The last press of a face, for double clicks: the area (null for a free
 // part of the face) and the situation clock of the press in milliseconds.

@@ -9,62 +9,62 @@
 
 namespace {
 
-enum class EKey { kScreen, kLineSelect, kFunction, kDigit, kLetter };
+enum class EFMSKey { kScreen, kLineSelect, kFunction, kDigit, kLetter };
 
-struct SKey {
+struct SFMSKey {
     uint32_t tag;
-    EKey kind;
+    EFMSKey kind;
     int32_t code;
 };
 
 // The areas in the order of the panel file's description.
-std::vector<SKey> keyTable()
+std::vector<SFMSKey> fmsKeyTable()
 {
-    std::vector<SKey> keys;
-    keys.push_back({ 'scrn', EKey::kScreen, 0 });
+    std::vector<SFMSKey> fmsKeys;
+    fmsKeys.push_back({ 'scrn', EFMSKey::kScreen, 0 });
     const uint32_t lineKeys[] = { 'l1__', 'l2__', 'l3__', 'l4__', 'l5__', 'r1__', 'r2__', 'r3__', 'r4__', 'r5__' };
-    for (int32_t i = 0; i < 10; ++i) keys.push_back({ lineKeys[i], EKey::kLineSelect, i });
+    for (int32_t i = 0; i < 10; ++i) fmsKeys.push_back({ lineKeys[i], EFMSKey::kLineSelect, i });
     const uint32_t functionKeys[] = { 'data', 'nav_', 'vnav', 'dto_', 'list', 'prev', 'fuel', 'fpl_', 'perf',
         'tune', 'menu', 'next' };
-    for (int32_t i = 0; i < 12; ++i) keys.push_back({ functionKeys[i], EKey::kFunction, i });
+    for (int32_t i = 0; i < 12; ++i) fmsKeys.push_back({ functionKeys[i], EFMSKey::kFunction, i });
     for (int32_t digit : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 0 })
-        keys.push_back({ (uint32_t('0' + digit) << 24) | 0x5F5F5F, EKey::kDigit, digit });
+        fmsKeys.push_back({ (uint32_t('0' + digit) << 24) | 0x5F5F5F, EFMSKey::kDigit, digit });
     const uint32_t lastKeys[] = { 'back', 'msg_', 'dim_', '+-__', 'entr' };
-    for (int32_t i = 0; i < 5; ++i) keys.push_back({ lastKeys[i], EKey::kFunction, 12 + i });
+    for (int32_t i = 0; i < 5; ++i) fmsKeys.push_back({ lastKeys[i], EFMSKey::kFunction, 12 + i });
     for (int32_t letter = 0; letter < 26; ++letter)
-        keys.push_back({ (uint32_t('A' + letter) << 24) | 0x5F5F5F, EKey::kLetter, letter });
-    return keys;
+        fmsKeys.push_back({ (uint32_t('A' + letter) << 24) | 0x5F5F5F, EFMSKey::kLetter, letter });
+    return fmsKeys;
 }
 
-const std::vector<SKey>& keys()
+const std::vector<SFMSKey>& fmsKeys()
 {
-    static const std::vector<SKey> table = keyTable();
+    static const std::vector<SFMSKey> table = fmsKeyTable();
     return table;
 }
 
-std::vector<uint32_t> areaTags()
+std::vector<uint32_t> fmsAreaTags()
 {
     std::vector<uint32_t> tags;
-    for (const SKey& key : keys()) tags.push_back(key.tag);
+    for (const SFMSKey& key : fmsKeys()) tags.push_back(key.tag);
     return tags;
 }
 
 // Indices of the areas of the kind, in table order.
-std::vector<int32_t> indicesOf(EKey kind)
+std::vector<int32_t> fmsIndicesOf(EFMSKey kind)
 {
     std::vector<int32_t> indices;
-    for (size_t i = 0; i < keys().size(); ++i)
-        if (keys()[i].kind == kind) indices.push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < fmsKeys().size(); ++i)
+        if (fmsKeys()[i].kind == kind) indices.push_back(static_cast<int32_t>(i));
     return indices;
 }
 
-// The order presses test the keys in: line-select, function, digit, letter.
-const std::vector<int32_t>& pressOrder()
+// The order presses test the fmsKeys in: line-select, function, digit, letter.
+const std::vector<int32_t>& fmsPressOrder()
 {
     static const std::vector<int32_t> order = [] {
         std::vector<int32_t> all;
-        for (EKey kind : { EKey::kLineSelect, EKey::kFunction, EKey::kDigit, EKey::kLetter }) {
-            const std::vector<int32_t> part = indicesOf(kind);
+        for (EFMSKey kind : { EFMSKey::kLineSelect, EFMSKey::kFunction, EFMSKey::kDigit, EFMSKey::kLetter }) {
+            const std::vector<int32_t> part = fmsIndicesOf(kind);
             all.insert(all.end(), part.begin(), part.end());
         }
         return all;
@@ -76,7 +76,7 @@ CStreamableObject* createFMSGauge() { return new (std::nothrow) CUniversalFMSGau
 
 } // namespace
 
-CUniversalFMSGauge::CUniversalFMSGauge() : mAreas(areaTags()) { }
+CUniversalFMSGauge::CUniversalFMSGauge() : mAreas(fmsAreaTags()) { }
 
 CUniversalFMSGauge::~CUniversalFMSGauge() = default;
 
@@ -123,15 +123,15 @@ void CUniversalFMSGauge::DrawNeedles()
 int CUniversalFMSGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*&)
 {
     if (!mUnit) return 0;
-    for (const int32_t index : pressOrder()) {
+    for (const int32_t index : fmsPressOrder()) {
         if (!mAreas.IsHit(index, x, y)) continue;
-        const SKey& key = keys()[index];
+        const SFMSKey& key = fmsKeys()[index];
         switch (key.kind) {
-        case EKey::kLineSelect: mUnit->PressLineSelectKey(key.code); break;
-        case EKey::kFunction: mUnit->PressFunctionKey(key.code); break;
-        case EKey::kDigit: mUnit->EnterDigit(key.code); break;
-        case EKey::kLetter: mUnit->EnterLetter(key.code); break;
-        case EKey::kScreen: break;
+        case EFMSKey::kLineSelect: mUnit->PressLineSelectKey(key.code); break;
+        case EFMSKey::kFunction: mUnit->PressFunctionKey(key.code); break;
+        case EFMSKey::kDigit: mUnit->EnterDigit(key.code); break;
+        case EFMSKey::kLetter: mUnit->EnterLetter(key.code); break;
+        case EFMSKey::kScreen: break;
         }
     }
     return 0;

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32_t kTexelCount = kBallTextureSize * kBallTextureSize;
-constexpr int32_t kCheckerSquare = 16;
+constexpr int32_t kBallTexelCount = kBallTextureSize * kBallTextureSize;
+constexpr int32_t kBallCheckerSquare = 16;
 
 } // namespace
 
@@ -25,7 +25,7 @@ uint32_t ScaleColor(uint32_t colour, uint32_t s)
     return ((redBlue & 0xFF00FF00u) | (green & 0x00FF0000u)) >> 8;
 }
 
-CHorizonBall::CHorizonBall() : mTexture(kTexelCount, 0)
+CHorizonBall::CHorizonBall() : mTexture(kBallTexelCount, 0)
 {
     LoadTexture();
 }
@@ -39,13 +39,13 @@ void CHorizonBall::LoadTexture()
         for (int32_t row = 0; row < kBallTextureSize; ++row)
             for (int32_t column = 0; column < kBallTextureSize; ++column)
                 mTexture[row * kBallTextureSize + column] =
-                    ((row / kCheckerSquare) % 2) != ((column / kCheckerSquare) % 2) ? 0xFFFFFFFFu : 0u;
+                    ((row / kBallCheckerSquare) % 2) != ((column / kBallCheckerSquare) % 2) ? 0xFFFFFFFFu : 0u;
         return;
     }
-    const size_t texels = std::min<size_t>(bytes.size() / 3, kTexelCount);
-    if (bytes.size() < static_cast<size_t>(kTexelCount) * 3)
+    const size_t texels = std::min<size_t>(bytes.size() / 3, kBallTexelCount);
+    if (bytes.size() < static_cast<size_t>(kBallTexelCount) * 3)
         reportPanelProblem("The horizon ball picture \"art\\sphere.raw\" holds " + std::to_string(bytes.size()) +
-            " bytes of " + std::to_string(kTexelCount * 3) + "; the rest of the ball is black.");
+            " bytes of " + std::to_string(kBallTexelCount * 3) + "; the rest of the ball is black.");
     std::fill(mTexture.begin(), mTexture.end(), 0u);
     for (size_t i = 0; i < texels; ++i) {
         const auto* texel = reinterpret_cast<const uint8_t*>(bytes.data()) + i * 3;

@@ -22,7 +22,7 @@ constexpr size_t kMaxReadoutText = 63;
 // A printf conversion: flags, digit width, optional precision, then the
 // conversion character, which is returned (0 for anything else). p is left
 // after it.
-char conversionAt(const char*& p)
+char formatConversionAt(const char*& p)
 {
     while (*p && std::strchr("-+ #0", *p)) ++p;
     while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
@@ -47,7 +47,7 @@ bool isIntFormat(const char* format)
             ++p;
             continue;
         }
-        const char kind = conversionAt(p);
+        const char kind = formatConversionAt(p);
         if (!kind || !std::strchr("diouxX", kind)) return false;
         ++conversions;
     }
