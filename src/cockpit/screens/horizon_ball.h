@@ -61,7 +61,12 @@ public:
     int32_t GetShading(int32_t row, int32_t column) const;
     // Whether the lens map covers the pixel; its offsets in texels.
     bool GetLens(int32_t row, int32_t column, double& x, double& y) const;
-    uint32_t GetTexel(int32_t row, int32_t column) const { return mTexture[row * kBallTextureSize + column]; }
+    // 0 outside the texture.
+    uint32_t GetTexel(int32_t row, int32_t column) const
+    {
+        const bool inside = row >= 0 && row < kBallTextureSize && column >= 0 && column < kBallTextureSize;
+        return inside ? mTexture[static_cast<size_t>(row) * kBallTextureSize + column] : 0u;
+    }
 
 private:
     // Calls visit(row, column) for every pixel the disc's rows and columns
