@@ -89,7 +89,7 @@ std::string screenGauges()
     return "<gage>\nhbal\n<bgno>\n\t<size>\n\t" + std::to_string(kSampleBallX) + "\n\t" +
         std::to_string(kSampleBallY) + "\n\t" + std::to_string(kSampleBallSize) + "\n\t" +
         std::to_string(kSampleBallSize) + "\n\t<help>\n\tAttitude\n<endo>\n"
-        "<gage>\ndrog\n<bgno>\n\t<size>\n\t420\n\t330\n\t60\n\t16\n\t<mult>\n\t10\n<endo>\n";
+        "<gage>\ndrog\n<bgno>\n\t<size>\n\t220\n\t420\n\t60\n\t16\n\t<mult>\n\t10\n<endo>\n";
 }
 
 // "art\sphere.raw": sky above row 256 and ground from it (a climb moves the

@@ -24,8 +24,8 @@ inline constexpr int32_t kMiniPanelWidth = 320;
 inline constexpr int32_t kMiniPanelHeight = 100;
 // The horizon ball of the sample panel: its top-left and side, and the
 // colours of "art\sphere.raw" above and below the horizon.
-inline constexpr int32_t kSampleBallX = 320;
-inline constexpr int32_t kSampleBallY = 320;
+inline constexpr int32_t kSampleBallX = 120;
+inline constexpr int32_t kSampleBallY = 395;
 inline constexpr int32_t kSampleBallSize = 64;
 inline constexpr uint32_t kSampleSkyColour = 0x003070C0;
 inline constexpr uint32_t kSampleGroundColour = 0x00805020;
