@@ -14,6 +14,7 @@
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/cockpit_install.h"
 #include "cockpit/gauges/gauge.h"
+#include "cockpit/screens/horizon_ball.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
@@ -29,7 +30,8 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'hori', 'fdhz', 'atti', 'ghst', 'aspd', 'vspd', 'alti', 'altr', 'turn', 'slip', 'gyro', 'adfg', 'comp',
     'swit', 'fswi', 'tswi', 'dswi', 'push', 'lbut', 'tknb', 'knob', 'mixt', 'prim', 'flap', 'vsld', 'magn', 'batt', 'pair', 'sios', 'lios', 'dual', 'shlk',
     'crtu', 'khfr',
-    'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt' };
+    'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt',
+    'hbal', 'drog', 'ufms', 'kl89', 'kma2' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {
@@ -77,6 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } catch (const VRK_BasicException&) {
             }
         }
+    }
+    if (type == 'hbal' && size >= 3) {
+        // A ball of a size from the input, 0 to 300 each way.
+        test_support::MappedFrame frame(64, 64, 16);
+        CHorizonBall ball;
+        ball.SetSize(data[1] * 300 / 255, data[2] * 300 / 255);
+        ball.SetAttitude(data[1] * 0.05, data[2] * -0.05, 0.0);
+        ball.Draw(-data[1] % 40, -data[2] % 40);
     }
     gNeedleManager = nullptr;
     gPackedBitmapManager = nullptr;

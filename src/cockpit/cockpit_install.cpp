@@ -4,6 +4,8 @@
 
 #include "cockpit/art/art_services.h"
 #include "cockpit/collins/collins_radio_heads.h"
+#include "cockpit/avionics/kln89_gauge.h"
+#include "cockpit/avionics/kma26_gauge.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -14,6 +16,8 @@
 #include "cockpit/panels/cockpit_hooks.h"
 #include "cockpit/radios/radio_gauges_install.h"
 #include "cockpit/switches/switch_install.h"
+#include "cockpit/screens/fms_gauge.h"
+#include "cockpit/screens/screen_gauges.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -28,6 +32,10 @@ void installCockpit()
     setTypeCreator('gage', 'bgge', &createGauge<CBitmapGauge>);
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();
+    installScreenGauges();
+    installFMSGauge();
+    installKLN89Gauge();
+    installKMA26Gauge();
     installCockpitHooks();
     installRadioGauges();
     installFlightInstrumentGauges();

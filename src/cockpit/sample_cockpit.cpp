@@ -1,12 +1,15 @@
 #include "cockpit/sample_cockpit.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "cockpit/collins/sample_collins_heads.h"
 #include "cockpit/instruments/sample_instruments.h"
+#include "cockpit/screens/horizon_ball.h"
 #include "shell/startup/sample_data.h"
 #include "sim/sample_world.h"
 
@@ -219,6 +222,42 @@ std::string sampleCDI()
 }
 
 // ---- end of the course deviation indicator
+// ---- the screen gauges' block: a horizon ball and a digits readout.
+
+std::string screenGauges()
+{
+    return "<gage>\nhbal\n<bgno>\n\t<size>\n\t" + std::to_string(kSampleBallX) + "\n\t" +
+        std::to_string(kSampleBallY) + "\n\t" + std::to_string(kSampleBallSize) + "\n\t" +
+        std::to_string(kSampleBallSize) + "\n\t<help>\n\tAttitude\n<endo>\n"
+        "<gage>\ndrog\n<bgno>\n\t<size>\n\t10\n\t290\n\t60\n\t16\n\t<mult>\n\t10\n<endo>\n";
+}
+
+// "art\sphere.raw": sky above row 256 and ground from it (a climb moves the
+// ball's centre up into the sky), with a white line every 10 degrees of
+// pitch (512 / 18 texels) across the middle.
+std::string spherePicture()
+{
+    constexpr int32_t size = kBallTextureSize;
+    constexpr int32_t horizon = 256;
+    std::string bytes(static_cast<size_t>(size) * size * 3, '\0');
+    for (int32_t row = 0; row < size; ++row) {
+        const bool sky = row < horizon;
+        const double degrees = (row - horizon) * 180.0 / 512.0;
+        const double nearestTen = std::round(degrees / 10.0) * 10.0;
+        const bool line = nearestTen != 0.0 && std::round(nearestTen * 512.0 / 180.0) + horizon == row;
+        for (int32_t column = 0; column < size; ++column) {
+            uint32_t colour = sky ? kSampleSkyColour : kSampleGroundColour;
+            if (line && std::abs(column - horizon) <= 40) colour = 0x00FFFFFF;
+            char* texel = &bytes[(static_cast<size_t>(row) * size + column) * 3];
+            texel[0] = static_cast<char>(colour >> 16);
+            texel[1] = static_cast<char>(colour >> 8);
+            texel[2] = static_cast<char>(colour);
+        }
+    }
+    return bytes;
+}
+
+// ---- end of the screen gauges' block
 
 std::string samplePanelFile()
 {
@@ -236,7 +275,7 @@ std::string samplePanelFile()
         // ---- the Collins radio heads
         sampleCollinsHeads() +
         // ---- end of the Collins radio heads
-        sampleCDI() + sampleFuelSelector() + "<endo>\n";
+        sampleCDI() + sampleFuelSelector() + screenGauges() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -265,7 +304,7 @@ bool writeFiles()
         && writeSampleArt("sampfuel.pbg", {fuelSelectorFrame(0), fuelSelectorFrame(1), fuelSelectorFrame(2)}, true)
         && writeSampleArt("divileft.pbm", {dividerArrow(false)}, false)
         && writeSampleArt("divirght.pbm", {dividerArrow(true)}, false)
-        && writeSampleInstrumentArt() && writeCDIArt() && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
+        && writeSampleInstrumentArt() && writeCDIArt() && writeSampleFile("art/sphere.raw", spherePicture()) && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
 }
 
 } // namespace

@@ -17,7 +17,9 @@
 // data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles
-// "divileft.pbm" and "divirght.pbm" every panel loads are written too; each
+// "divileft.pbm" and "divirght.pbm" every panel loads are written too, and
+// the horizon ball's "sphere.raw" with a horizon ball and a digits readout
+// on the sample panel; each
 // picture has its palette (".act") beside it.
 #include <cstdint>
 #include <string>
@@ -66,6 +68,13 @@ inline constexpr int32_t kSampleCDIFlagY = 50;
 inline constexpr int32_t kSampleCDIFlagWidth = 16;
 inline constexpr int32_t kSampleCDIFlagHeight = 8;
 inline constexpr uint8_t kSampleCDIWarningIndex = 190;
+// The horizon ball of the sample panel: its top-left and side, and the
+// colours of "art\sphere.raw" above and below the horizon.
+inline constexpr int32_t kSampleBallX = 388;
+inline constexpr int32_t kSampleBallY = 414;
+inline constexpr int32_t kSampleBallSize = 48;
+inline constexpr uint32_t kSampleSkyColour = 0x003070C0;
+inline constexpr uint32_t kSampleGroundColour = 0x00805020;
 // The palette index of an opaque picture row.
 int32_t samplePanelRowIndex(int32_t row);
 int32_t miniPanelRowIndex(int32_t row);

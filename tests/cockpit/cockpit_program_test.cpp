@@ -12,13 +12,17 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "avionics/fms/fms_unit.h"
 #include "cockpit/art/needle_manager.h"
+#include "cockpit/avionics/kln89_gauge.h"
+#include "cockpit/avionics/kma26_gauge.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/collins/sample_collins_heads.h"
@@ -45,6 +49,10 @@
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/panels/cockpit_window.h"
 #include "cockpit/sample_cockpit.h"
+#include "cockpit/screens/fms_gauge.h"
+#include "cockpit/screens/screen_gauges.h"
+#include "gps/radio/kln89_radio.h"
+#include "render/images/color_tables.h"
 #include "render/draw2d/draw2d.h"
 #include "render/images/color_tables.h"
 #include "render/images/packed_bitmap.h"
@@ -57,6 +65,7 @@
 #include "support/headless_app.h"
 #include "support/mapped_frame.h"
 #include "editor/app/zavedit_main.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
 #include "shell/addons/dll_manager.h"
 #include "scenery/cameras/cockpit_camera.h"
@@ -631,6 +640,108 @@ double answerOf(CEventHandler& unit, int32_t group)
     std::_Exit(0);
 }
 
+
+// ---- the screen and radio faces' block
+
+template <class T> T* findGauge(const CCockpit& panel)
+{
+    for (const auto& gauge : panel.GetGauges())
+        if (auto* found = dynamic_cast<T*>(gauge.get())) return found;
+    return nullptr;
+}
+
+// A 0x00RRGGBB colour as the frame holds it.
+uint32_t framePixel(uint32_t colour)
+{
+    if (gFrameBuffer.bitsPerPixel == 32) return colour;
+    return packRgb(static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+        static_cast<int>(colour & 0xFF));
+}
+
+// The sample aircraft, level, one frame later: the horizon ball's centre
+// pixel on the screen is the centre texel of the sphere picture in the
+// centre's shading.
+[[noreturn]] void checkHorizonBall()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    CAirplane* airplane = cockpit_test::placeSampleAircraft(*gSituation);
+    if (!airplane) std::_Exit(5);
+    airplane->SetAngles(SVector());
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* gauge = panel ? findGauge<CHorizonBallGauge>(*panel) : nullptr;
+    CHorizonBall* ball = gauge ? gauge->GetBall() : nullptr;
+    if (!ball || ball->GetWidth() != kSampleBallSize || (gFrameBuffer.bitsPerPixel != 16 && gFrameBuffer.bitsPerPixel != 32)) {
+        std::fprintf(stderr, "no ball drawn (%d bits)\n", gFrameBuffer.bitsPerPixel);
+        std::_Exit(6);
+    }
+    const SVector& angles = airplane->GetAngles();
+    const int32_t centre = kSampleBallSize / 2;
+    const uint32_t expected = ScaleColor(ball->GetTexel(256, 256), static_cast<uint32_t>(ball->GetShading(centre, centre)));
+    const uint32_t shown = copyScreen().at(kSampleBallX + centre, kSampleBallY + centre);
+    if (ball->GetTexel(256, 256) != kSampleGroundColour || shown != framePixel(expected)) {
+        std::fprintf(stderr, "centre %x, expected %x (pitch %g, bank %g)\n", shown, framePixel(expected), angles.x,
+            angles.z);
+        std::_Exit(7);
+    }
+    std::_Exit(0);
+}
+
+// A vehicle of the FMS, the KLN 89 and the KMA 26 with a panel of their three
+// faces: once the aircraft is ready, one frame sizes the FMS picture to the
+// face's screen and the KLN 89's power knob flips the receiver's power.
+[[noreturn]] void checkRadioFaces()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/avionics_faces.air", std::ios::binary);
+    CAirplane* airplane = cockpit_test::placeAircraft(
+        *gSituation, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    if (!airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* fms = panel ? findGauge<CUniversalFMSGauge>(*panel) : nullptr;
+    auto* kln = panel ? findGauge<CBKGPSKLN89Gauge>(*panel) : nullptr;
+    auto* kma = panel ? findGauge<CBKAudioKMA26Gauge>(*panel) : nullptr;
+    if (!fms || !kln || !kma) {
+        std::fprintf(stderr, "panel %p with %zu gauges\n", static_cast<void*>(panel),
+            panel ? panel->GetGauges().size() : size_t(0));
+        std::_Exit(6);
+    }
+    // The FMS face asks the vehicle's systems; a gauge that does not link
+    // them itself is given them here.
+    auto* systems = dynamic_cast<CEventHandler*>(airplane->GetSystems());
+    const CEventHandlerList* receivers = fms->GetReceivers();
+    if (systems && (!receivers || !receivers->find(systems))) fms->AddReceiver(systems);
+    try {
+        airplane->SetReady();
+        cockpit->UpdateAllGauges();
+        gSituation->RunFrame();
+    } catch (const VRK_BasicException& error) {
+        std::fprintf(stderr, "%s\n", error.getMessage());
+        std::_Exit(10);
+    }
+    if (!fms->GetUnit() || fms->GetUnit()->GetDisplayWidth() != 120 || fms->GetUnit()->GetDisplayHeight() != 55) {
+        std::fprintf(stderr, "FMS picture %d x %d\n", fms->GetUnit() ? fms->GetUnit()->GetDisplayWidth() : -1,
+            fms->GetUnit() ? fms->GetUnit()->GetDisplayHeight() : -1);
+        std::_Exit(7);
+    }
+    if (!kln->GetReceiver() || !kma->GetRadio()) std::_Exit(8);
+    const int32_t before = kln->GetReceiver()->getPowerOn();
+    CEventHandler* capture = nullptr;
+    kln->OnMouseDown(kln->GetX() + 5, kln->GetY() + 5, 1, capture);
+    if (kln->GetReceiver()->getPowerOn() == before) {
+        std::fprintf(stderr, "power stays %d\n", before);
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
+// ---- end of the screen and radio faces' block
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -641,7 +752,23 @@ protected:
         std::string error;
         ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
         ASSERT_TRUE(writeSampleCockpit((mRoot / "data").string(), &error)) << error;
+        // The panel of the radio faces' vehicle.
+        ASSERT_TRUE(writeSampleFile("data/faces.pnl", kFacesPanel));
+        // The KLN 89 starts with the magnetic model.
+        std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
+        std::ostringstream bytes;
+        bytes << model.rdbuf();
+        ASSERT_TRUE(writeSampleFile("data/MAGVAR.DAT", bytes.str()));
     }
+    static constexpr const char* kFacesPanel =
+        "<bgno>\n<panl>\nsamppanl.pbm\n<3Dxy>\n0\n0\n<3Dsz>\n640\n280\n<home>\n480\n0\n0\n"
+        "<gage>\nufms\n<bgno>\n<size>\n20\n300\n200\n150\n<conn>\nufms\n<usr1>\n7\n"
+        "<scrn>\n<bgno>\n<rect>\n10\n10\n130\n65\n<endo>\n<endo>\n"
+        "<gage>\nkl89\n<bgno>\n<size>\n240\n300\n320\n80\n<radi>\ngpsr\n1\n"
+        "<ca22>\n<bgno>\n<rect>\n0\n0\n10\n10\n<endo>\n<endo>\n"
+        "<gage>\nkma2\n<bgno>\n<size>\n240\n400\n320\n40\n<radi>\nadio\n1\n"
+        "<ca01>\n<bgno>\n<rect>\n0\n0\n10\n10\n<endo>\n<endo>\n"
+        "<endo>\n";
 };
 
 TEST_F(CockpitScreenTest, TheCockpitWindowShowsTheMiniPanelAtItsPlace)
@@ -684,6 +811,35 @@ TEST_F(CockpitScreenTest, TheSampleCollinsHeadsDrawTheirFirstFrame)
 TEST_F(CockpitScreenTest, TheSampleFuelSelectorShowsBoth)
 {
     EXPECT_EXIT(screen_test::checkSampleFuelSelector(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheHorizonBallShowsTheLevelCentreTexel)
+{
+    EXPECT_EXIT(screen_test::checkHorizonBall(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheRadioFacesFindTheirUnits)
+{
+    EXPECT_EXIT(screen_test::checkRadioFaces(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(CockpitProgramWiring, StartUpInstallsTheScreenAndRadioFaces)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            auto made = [](uint32_t tag) {
+                CreationCallback create = getTypeCreator('gage', tag);
+                return std::unique_ptr<CStreamableObject>(create ? create() : nullptr);
+            };
+            const bool all = dynamic_cast<CHorizonBallGauge*>(made('hbal').get()) &&
+                dynamic_cast<CDigitsReadoutGauge*>(made('drog').get()) &&
+                dynamic_cast<CUniversalFMSGauge*>(made('ufms').get()) &&
+                dynamic_cast<CBKGPSKLN89Gauge*>(made('kl89').get()) &&
+                dynamic_cast<CBKAudioKMA26Gauge*>(made('kma2').get());
+            std::_Exit(all ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

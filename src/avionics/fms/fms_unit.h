@@ -59,6 +59,9 @@ public:
     // A new picture of the size, cleared to zero; false (and no picture)
     // when it cannot be had.
     bool SetDisplaySize(int32_t newWidth, int32_t newHeight);
+    // The picture's size; 0 without a picture.
+    int32_t GetDisplayWidth() const { return pixels.empty() ? 0 : width; }
+    int32_t GetDisplayHeight() const { return pixels.empty() ? 0 : height; }
     // Any screen change clears the page, state, time and scratchpad;
     // lastScreen keeps the screen left unless that was the menu or its
     // confirmation.
