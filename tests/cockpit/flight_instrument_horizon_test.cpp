@@ -106,6 +106,10 @@ public:
     double GetFlightDirectorPitch() override { return pitch; }
     double GetFlightDirectorRoll() override { return roll; }
     bool IsFlightDirectorEngaged() override { return engaged; }
+    int32_t GetNavSource() override { return 1; }
+    void SetFCSSource(int32_t) override { }
+    bool IsYdOn() override { return false; }
+    void SetYawDamper(bool) override { }
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return 0; }
     void SetHeadingBug(int32_t) override { }

@@ -32,6 +32,7 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return 0.0; }
     double GetFlightDirectorRoll() override { return 0.0; }
+    bool IsFlightDirectorEngaged() override { return false; }
     int32_t GetNavSource() override { return source; }
     void SetFCSSource(int32_t value) override { source = value; }
     bool IsYdOn() override { return yawDamper; }
