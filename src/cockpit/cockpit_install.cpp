@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cockpit/art/art_services.h"
+#include "cockpit/collins/collins_display_gauges.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -21,5 +22,6 @@ void installCockpit()
     setTypeCreator('gage', 'bgge', &createGauge<CBitmapGauge>);
     setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
     installDLLGauges();
+    installAvionicsGauges();
     installCockpitHooks();
 }
