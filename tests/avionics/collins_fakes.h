@@ -38,6 +38,12 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return fdPitch; }
     double GetFlightDirectorRoll() override { return fdRoll; }
+    int32_t GetNavSource() override { return navSource; }
+    void SetFCSSource(int32_t value) override { navSource = value; }
+    bool IsYdOn() override { return yawDamperOn; }
+    void SetYawDamper(bool on) override { yawDamperOn = on; }
+    int32_t navSource = 1;
+    bool yawDamperOn = false;
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return bug; }
     void SetHeadingBug(int32_t degrees) override { bug = degrees; }

@@ -40,6 +40,12 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return 2.5; }
     double GetFlightDirectorRoll() override { return -10.0; }
+    int32_t GetNavSource() override { return navSource; }
+    void SetFCSSource(int32_t value) override { navSource = value; }
+    bool IsYdOn() override { return yawDamperOn; }
+    void SetYawDamper(bool on) override { yawDamperOn = on; }
+    int32_t navSource = 1;
+    bool yawDamperOn = false;
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return 0; }
     void SetHeadingBug(int32_t) override { }

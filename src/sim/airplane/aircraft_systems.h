@@ -111,6 +111,13 @@ public:
     virtual void HeadingHoldOn() = 0;
     virtual double GetFlightDirectorPitch() = 0;
     virtual double GetFlightDirectorRoll() = 0;
+    // The navigation source the panel follows: 1 NAV, -1 GPS.
+    virtual int32_t GetNavSource() = 0;
+    // Stores the panel's '_FCS' setting and updates the panel.
+    virtual void SetFCSSource(int32_t value) = 0;
+    // The '__YD' switch; the panel forces it off while it is off.
+    virtual bool IsYdOn() = 0;
+    virtual void SetYawDamper(bool on) = 0;
     virtual bool BelongsTo(const CVehicle* vehicle) = 0;
     // The selections the glass displays show and step: the heading bug in
     // whole degrees, the selected altitude in feet and the selected vertical
