@@ -45,13 +45,17 @@ public:
 };
 
 // An autopilot panel that keeps the selections and the flight-control
-// source it is given.
+// sources it is given.
 class FakeAutopilot : public CEventHandler, public CAutopilotPanelRole {
 public:
     void AltitudeHoldOn() override { }
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return 0.0; }
     double GetFlightDirectorRoll() override { return 0.0; }
+    int32_t GetNavSource() override { return 1; }
+    void SetFCSSource(int32_t value) override { fcsSources.push_back(value); }
+    bool IsYdOn() override { return false; }
+    void SetYawDamper(bool) override { }
     bool BelongsTo(const CVehicle*) override { return true; }
     int32_t GetHeadingBug() override { return bug; }
     void SetHeadingBug(int32_t degrees) override { bug = degrees; }
@@ -63,6 +67,8 @@ public:
     int32_t bug = 0;
     double altitude = 0.0;
     double verticalSpeed = 0.0;
+    // Every flight-control source set, in order.
+    std::vector<int32_t> fcsSources;
 };
 
 // The displays with their partners set by the test.

@@ -105,6 +105,7 @@ TEST_F(CollinsEFISPanelTest, CourseSelectorStepsThroughItsSourcesAndTheWaypointS
         seen.push_back(nd.GetCourseMode());
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 3, 5, 5}));
+    EXPECT_EQ(autopilot.fcsSources, (std::vector<int32_t>{1, -1, 1, 1}));
     seen.clear();
     for (int click = 0; click < 4; ++click) {
         Click("crsm", kLeft);

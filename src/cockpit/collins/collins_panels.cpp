@@ -214,7 +214,7 @@ int CCollinsEFISSelectionPanel::OnMouseDown(int32_t x, int32_t y, int32_t button
 
 void CCollinsEFISSelectionPanel::OnCourseSourceChanged(int32_t source)
 {
-    (void)source; // FCSMERGE if (mAutopilotPanel) mAutopilotPanel->SetFCSSource(source == CCollinsND::MODE_COURSE_WPT ? -1 : 1);
+    if (mAutopilotPanel) mAutopilotPanel->SetFCSSource(source == CCollinsND::MODE_COURSE_WPT ? -1 : 1);
 }
 
 int CCollinsEFISSelectionPanel::MouseHeld(int32_t x, int32_t y, int32_t buttons)
