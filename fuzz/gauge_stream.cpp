@@ -25,7 +25,8 @@
 namespace {
 
 // The gauge types the target reads; each gauge class adds its tag.
-constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need' };
+constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
+    'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

@@ -66,6 +66,12 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 check(dynamic_cast<CBitmapGauge*>(a.get()) && !dynamic_cast<CNeedleGauge*>(a.get()), "'bgge'");
                 check(dynamic_cast<CNeedleGauge*>(b.get()) != nullptr, "'need'");
             }
+            // The Collins displays' and panels' gauges and the weather radar's.
+            for (uint32_t type : {'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad'}) {
+                CreationCallback create = getTypeCreator('gage', type);
+                std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
+                check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
+            }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");
