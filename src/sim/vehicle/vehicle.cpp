@@ -535,6 +535,18 @@ int CVehicle::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
     }
     if (mEngine && hooks.engine.receiveMessage && hooks.engine.receiveMessage(*mEngine, id, group, message) == 1)
         return 1;
+    // What the vehicle does not take goes to its systems, whose subsystems
+    // answer the requests of the cockpit's gauges. A message the systems
+    // hand back while they have it goes no further.
+    auto* systems = dynamic_cast<CEventHandler*>(mSystems);
+    if (message && systems && systems != message->GetSender() && !mHandingToSystems) {
+        struct SHanding {
+            bool& flag;
+            explicit SHanding(bool& f) : flag(f) { flag = true; }
+            ~SHanding() { flag = false; }
+        } handing(mHandingToSystems);
+        if (systems->ReceiveMessage(id, group, message) == 1) return 1;
+    }
     return CSimulatedObject::ReceiveMessage(id, group, message);
 }
 

@@ -300,6 +300,8 @@ private:
     CEquipment* mFuel = nullptr;
     CEquipment* mEngine = nullptr;
     CEquipment* mSystems = nullptr;
+    // Set while a message is handed to the systems.
+    bool mHandingToSystems = false;
     CVariableLoadManager* mLoads = nullptr;
     CPortManager* mPorts = nullptr;
     CEquipment* mGearManager = nullptr;
