@@ -124,12 +124,7 @@ int CCollinsADGauge::MouseOver(int32_t x, int32_t y)
 
 void CCollinsADGauge::ShowHelp(int32_t x, int32_t y)
 {
-    VRKStr help;
-    if (gaugeAreaHelp(mControls, x, y, help)) {
-        DrawHelpText(help.getText(), nullptr, nullptr, nullptr, -1);
-        return;
-    }
-    CGauge::ShowHelp(x, y);
+    showGaugeAreaHelp(*this, mControls, x, y);
 }
 
 int CCollinsADGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*& capture)

@@ -293,12 +293,7 @@ int CCollinsVSpeedPanel::MouseOver(int32_t x, int32_t y)
 
 void CCollinsVSpeedPanel::ShowHelp(int32_t x, int32_t y)
 {
-    VRKStr help;
-    if (gaugeAreaHelp(mAreas, x, y, help)) {
-        DrawHelpText(help.getText(), nullptr, nullptr, nullptr, -1);
-        return;
-    }
-    CGauge::ShowHelp(x, y);
+    showGaugeAreaHelp(*this, mAreas, x, y);
 }
 
 int CCollinsVSpeedPanel::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*& capture)

@@ -1,5 +1,6 @@
 #include "cockpit/collins/gauge_support.h"
 
+#include "cockpit/gauges/gauge.h"
 #include "foundation/streams/streamable_object.h"
 
 bool readGaugeArea(GaugeAreas areas, STag tag, CStream& stream)
@@ -41,4 +42,11 @@ bool gaugeAreaHelp(GaugeAreas areas, int32_t x, int32_t y, VRKStr& text)
         if (area->IsHit(x, y) && area->GetHelpText(text) && text.getLength() > 0) return true;
     }
     return false;
+}
+
+void showGaugeAreaHelp(CGauge& gauge, GaugeAreas areas, int32_t x, int32_t y)
+{
+    VRKStr help;
+    if (gaugeAreaHelp(areas, x, y, help)) gauge.DrawHelpText(help.getText(), nullptr, nullptr, nullptr, -1);
+    else gauge.CGauge::ShowHelp(x, y);
 }

@@ -12,6 +12,7 @@
 #include "foundation/objects/event_message.h"
 #include "foundation/text/vrk_str.h"
 
+class CGauge;
 class CStream;
 class StringList;
 
@@ -73,3 +74,5 @@ CClickArea* hitGaugeArea(GaugeAreas areas, int32_t x, int32_t y);
 // The first area that contains the point and has a help text: true and the
 // text; false when there is none.
 bool gaugeAreaHelp(GaugeAreas areas, int32_t x, int32_t y, VRKStr& text);
+// That help text as the gauge's single help line, else the gauge's own help.
+void showGaugeAreaHelp(CGauge& gauge, GaugeAreas areas, int32_t x, int32_t y);

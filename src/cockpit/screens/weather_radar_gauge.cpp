@@ -26,12 +26,7 @@ int CWeatherRadarGauge::EndRead()
 
 void CWeatherRadarGauge::ShowHelp(int32_t x, int32_t y)
 {
-    VRKStr help;
-    if (gaugeAreaHelp(mControls, x, y, help)) {
-        DrawHelpText(help.getText(), nullptr, nullptr, nullptr, -1);
-        return;
-    }
-    CGauge::ShowHelp(x, y);
+    showGaugeAreaHelp(*this, mControls, x, y);
 }
 
 void CWeatherRadarGauge::RequestData()
