@@ -55,7 +55,8 @@ public:
     // The selection panel's buttons and knobs.
     void NextFormat();
     void PreviousFormat();
-    // Modes outside the tables are reported and kept.
+    // Modes outside the tables are reported and refused: the pointers keep
+    // their sources.
     void SetCourseMode(int enumMode);
     void SetBearingMode(int enumMode);
     void SetCourseSource(int enumSource);
