@@ -31,7 +31,8 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'swit', 'fswi', 'tswi', 'dswi', 'push', 'lbut', 'tknb', 'knob', 'mixt', 'prim', 'flap', 'vsld', 'magn', 'batt', 'pair', 'sios', 'lios', 'dual', 'shlk',
     'crtu', 'khfr',
     'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt',
-    'hbal', 'drog', 'ufms', 'kl89', 'kma2' };
+    'hbal', 'drog', 'ufms', 'kl89', 'kma2',
+    'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

@@ -6,6 +6,7 @@
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/avionics/kln89_gauge.h"
 #include "cockpit/avionics/kma26_gauge.h"
+#include "cockpit/collins/collins_display_gauges.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -36,6 +37,7 @@ void installCockpit()
     installFMSGauge();
     installKLN89Gauge();
     installKMA26Gauge();
+    installAvionicsGauges();
     installCockpitHooks();
     installRadioGauges();
     installFlightInstrumentGauges();

@@ -63,8 +63,12 @@ TEST(CollinsND, ModeSettersReportTheirBoundsAndTheBearingModeShowsItsPointer)
     EXPECT_EQ(nd.IsPointer2Shown(), 1);
     nd.SetBearingMode(CCollinsND::MODE_COURSE_OFF);
     EXPECT_EQ(nd.IsPointer2Shown(), 0);
+    nd.SetCourseMode(CCollinsND::MODE_COURSE_MLS);
     nd.SetCourseMode(6);
     nd.SetCourseMode(-1);
+    nd.SetBearingMode(6);
+    EXPECT_EQ(nd.GetCourseMode(), CCollinsND::MODE_COURSE_MLS);
+    EXPECT_EQ(nd.GetBearingMode(), CCollinsND::MODE_COURSE_OFF);
     nd.SetCourseSource(3);
     nd.SetDeviationMode(3);
     nd.SetDeviationMode(-1);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,6 +24,12 @@
 #include "cockpit/art/needle_manager.h"
 #include "cockpit/avionics/kln89_gauge.h"
 #include "cockpit/avionics/kma26_gauge.h"
+#include "avionics/glass/glass_display.h"
+#include "avionics/radar/weather_radar.h"
+#include "cockpit/art/needle_manager.h"
+#include "cockpit/collins/collins_display_gauges.h"
+#include "cockpit/screens/weather_radar_gauge.h"
+#include "systems/container/systems.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/collins/sample_collins_heads.h"
@@ -181,6 +188,12 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 const CreationCallback king = getTypeCreator('gage', tag);
                 std::unique_ptr<CStreamableObject> made(king ? king() : nullptr);
                 check(dynamic_cast<CGauge*>(made.get()) != nullptr, "a King face creator");
+            }
+            // The Collins displays' and panels' gauges and the weather radar's.
+            for (uint32_t type : {'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad'}) {
+                CreationCallback create = getTypeCreator('gage', type);
+                std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
+                check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
             }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
@@ -742,6 +755,61 @@ uint32_t framePixel(uint32_t colour)
 
 // ---- end of the screen and radio faces' block
 
+
+// The Collins aircraft (tests/data/cockpit/collins.air) made the user's
+// vehicle, one frame later: each gauge found its subsystem, the displays'
+// surfaces are their gauges' rectangles (the AD's its screen moved by the
+// gauge's position) and the radar's picture is the size of its screen.
+[[noreturn]] void checkCollinsAircraft()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/collins.air", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    CAirplane* airplane = cockpit_test::placeAircraft(*gSituation, text);
+    if (!airplane || gUserObject != airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    if (!panel || panel->GetGauges().size() != 3) {
+        std::fprintf(stderr, "no Collins panel\n");
+        std::_Exit(6);
+    }
+    auto* ad = dynamic_cast<CCollinsADGauge*>(panel->GetGauges()[0].get());
+    auto* mnd = dynamic_cast<CCollinsMNDGauge*>(panel->GetGauges()[1].get());
+    auto* radar = dynamic_cast<CWeatherRadarGauge*>(panel->GetGauges()[2].get());
+    auto* systems = dynamic_cast<CSystems*>(airplane->GetSystems());
+    if (!ad || !mnd || !radar || !systems || !ad->GetDisplay() || !mnd->GetDisplay() || !radar->GetRadar() ||
+        static_cast<CSubsystem*>(ad->GetDisplay()) != systems->FindSubsystemOfType('cadd') ||
+        static_cast<CSubsystem*>(mnd->GetDisplay()) != systems->FindSubsystemOfType('cmnd') ||
+        radar->GetRadar() != systems->FindSubsystemOfType('wrdr')) {
+        std::fprintf(stderr, "the gauges did not find their subsystems: %d %d %d %d, %p %p %p, %p %p %p\n", !!ad, !!mnd,
+            !!radar, !!systems, ad ? static_cast<void*>(ad->GetDisplay()) : nullptr,
+            mnd ? static_cast<void*>(mnd->GetDisplay()) : nullptr, radar ? static_cast<void*>(radar->GetRadar()) : nullptr,
+            systems ? static_cast<void*>(systems->FindSubsystemOfType('cadd')) : nullptr,
+            systems ? static_cast<void*>(systems->FindSubsystemOfType('cmnd')) : nullptr,
+            systems ? static_cast<void*>(systems->FindSubsystemOfType('wrdr')) : nullptr);
+        std::_Exit(7);
+    }
+    const auto surfaceIs = [](const CDrawSurface& surface, int32_t x, int32_t y, int32_t width, int32_t height) {
+        if (surface.originX() == x && surface.originY() == y && surface.width() == width && surface.height() == height)
+            return true;
+        std::fprintf(stderr, "surface %d, %d, %d x %d; not %d, %d, %d x %d\n", surface.originX(), surface.originY(),
+            surface.width(), surface.height(), x, y, width, height);
+        return false;
+    };
+    const CClickArea& screen = ad->GetScreen();
+    const bool adPlaced = surfaceIs(*ad->GetDisplay(), ad->GetX() + ad->GetDrawOffsetX() + screen.Left(),
+        ad->GetY() + ad->GetDrawOffsetY() + screen.Top(), screen.Right() - screen.Left(), screen.Bottom() - screen.Top());
+    const bool mndPlaced = surfaceIs(*mnd->GetDisplay(), mnd->GetX() + mnd->GetDrawOffsetX(),
+        mnd->GetY() + mnd->GetDrawOffsetY(), mnd->GetWidth(), mnd->GetHeight());
+    const CClickArea& radarScreen = radar->GetScreen();
+    const bool radarSized = radar->GetRadar()->width == radarScreen.Right() - radarScreen.Left() &&
+        radar->GetRadar()->height == radarScreen.Bottom() - radarScreen.Top();
+    if (!radarSized) std::fprintf(stderr, "radar %d x %d\n", radar->GetRadar()->width, radar->GetRadar()->height);
+    std::_Exit(adPlaced && mndPlaced && radarSized && screen.Right() > screen.Left() ? 0 : 8);
+}
+
 } // namespace screen_test
 
 class CockpitScreenTest : public test_support::HeadlessAppTest {
@@ -840,6 +908,17 @@ TEST(CockpitProgramWiring, StartUpInstallsTheScreenAndRadioFaces)
             std::_Exit(all ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheCollinsGaugesPlaceTheirDisplaysAndSizeTheRadar)
+{
+    // The aircraft's panel lies beside the sample panel.
+    std::filesystem::path folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mRoot))
+        if (entry.path().filename() == "sample.pnl") folder = entry.path().parent_path();
+    ASSERT_FALSE(folder.empty());
+    std::filesystem::copy_file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/collins.pnl", folder / "collins.pnl");
+    EXPECT_EXIT(screen_test::checkCollinsAircraft(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -84,15 +84,16 @@ void CCollinsND::PreviousFormat() { format = std::max(format - 1, static_cast<in
 
 void CCollinsND::SetCourseMode(int enumMode)
 {
-    CheckOnce(enumMode >= 0, "enumMode >= 0", ZAV_SOURCE_FILE, __LINE__);
-    CheckOnce(enumMode < MODE_COURSE_COUNT, "enumMode < MODE_COURSE_COUNT", ZAV_SOURCE_FILE, __LINE__);
-    coursePointerMode = enumMode;
+    const bool above = CheckOnce(enumMode >= 0, "enumMode >= 0", ZAV_SOURCE_FILE, __LINE__);
+    const bool below = CheckOnce(enumMode < MODE_COURSE_COUNT, "enumMode < MODE_COURSE_COUNT", ZAV_SOURCE_FILE, __LINE__);
+    if (above && below) coursePointerMode = enumMode;
 }
 
 void CCollinsND::SetBearingMode(int enumMode)
 {
-    CheckOnce(enumMode >= 0, "enumMode >= 0", ZAV_SOURCE_FILE, __LINE__);
-    CheckOnce(enumMode < MODE_COURSE_COUNT, "enumMode < MODE_COURSE_COUNT", ZAV_SOURCE_FILE, __LINE__);
+    const bool above = CheckOnce(enumMode >= 0, "enumMode >= 0", ZAV_SOURCE_FILE, __LINE__);
+    const bool below = CheckOnce(enumMode < MODE_COURSE_COUNT, "enumMode < MODE_COURSE_COUNT", ZAV_SOURCE_FILE, __LINE__);
+    if (!above || !below) return;
     bearingPointerMode = enumMode;
     ShowPointer2(enumMode != MODE_COURSE_OFF);
 }

@@ -55,7 +55,8 @@ public:
     // The selection panel's buttons and knobs.
     void NextFormat();
     void PreviousFormat();
-    // Modes outside the tables are reported and kept.
+    // Modes outside the tables are reported and refused: the pointers keep
+    // their sources.
     void SetCourseMode(int enumMode);
     void SetBearingMode(int enumMode);
     void SetCourseSource(int enumSource);
@@ -68,6 +69,9 @@ public:
     void SetHeadingBug(int32_t degrees);
     void SetWeatherRadarShown(int shown) { weatherRadarShown = shown; }
     int IsWeatherRadarShown() const { return weatherRadarShown; }
+    // The selection panel's nav overlay button.
+    void SetNavShown(int shown) { navShown = shown; }
+    int IsNavShown() const { return navShown; }
 
     int GetFormat() const { return format; }
     int GetCourseMode() const { return coursePointerMode; }
@@ -138,6 +142,7 @@ protected:
     // The weather radar whose picture lies behind the arcs.
     CWeatherRadar* weatherRadar = nullptr;
     int32_t weatherRadarShown = 0;
+    int32_t navShown = 0;
     EventMessage* radarMessage = nullptr;
     int format = FORMAT_ROSE;
     int32_t glideslopeFlag = 0;

@@ -57,6 +57,8 @@ public:
     bool IsActive() const { return IsOn() != 0; }
     // Active and warmed up past kControlsReady.
     bool IsOperating() const { return IsActive() && warmUp >= kControlsReady; }
+    // One of EMode.
+    int32_t GetMode() const { return mode; }
 
     // A new size resets every setting and reallocates both buffers.
     void SetDisplaySize(int32_t newWidth, int32_t newHeight);
