@@ -23,7 +23,7 @@ using cockpit_test::FakePanel;
 using cockpit_test::gaugeText;
 using cockpit_test::readGauge;
 
-std::string area(const char* tag, int32_t left, int32_t top, int32_t right, int32_t bottom, const char* help = nullptr)
+std::string displayArea(const char* tag, int32_t left, int32_t top, int32_t right, int32_t bottom, const char* help = nullptr)
 {
     std::string text = std::string("<") + tag + ">\n<bgno>\n<rect>\n" + std::to_string(left) + "\n" + std::to_string(top)
         + "\n" + std::to_string(right) + "\n" + std::to_string(bottom) + "\n";
@@ -35,9 +35,9 @@ std::string area(const char* tag, int32_t left, int32_t top, int32_t right, int3
 // unit buttons below them.
 std::string adGauge(const std::string& screen)
 {
-    return gaugeText("<size>\n100\n50\n200\n150\n<conn>\ncadd\n" + screen + area("alt_", 0, 0, 20, 20)
-        + area("baro", 30, 0, 50, 20) + area("vs__", 60, 0, 80, 20) + area("in__", 0, 30, 20, 40)
-        + area("mb__", 30, 30, 50, 40));
+    return gaugeText("<size>\n100\n50\n200\n150\n<conn>\ncadd\n" + screen + displayArea("alt_", 0, 0, 20, 20)
+        + displayArea("baro", 30, 0, 50, 20) + displayArea("vs__", 60, 0, 80, 20) + displayArea("in__", 0, 30, 20, 40)
+        + displayArea("mb__", 30, 30, 50, 40));
 }
 
 class CollinsADGaugeTest : public ::testing::Test {
@@ -46,7 +46,7 @@ protected:
     {
         display.Link(&autopilot);
         vehicle.handlers['cadd'] = &display;
-        readGauge(gauge, adGauge(area("scrn", 10, 20, 110, 100)));
+        readGauge(gauge, adGauge(displayArea("scrn", 10, 20, 110, 100)));
         gauge.SetOwner(&vehicle, nullptr);
         gauge.RequestData();
         ASSERT_EQ(gauge.GetDisplay(), &display);
@@ -166,9 +166,9 @@ TEST(CollinsDisplayGaugeDrawing, TheDisplayDrawsIntoTheGaugeOrItsScreenRectangle
         SDrawCall rect;
     } cases[] = {
         {"pfd", gaugeText("<size>\n40\n30\n120\n90\n<conn>\ncpfd\n"), &pfd, true, {45, 37, 120, 90, 1.0f}},
-        {"ad", adGauge(area("scrn", 10, 20, 110, 100)), nullptr, true, {115, 77, 100, 80, 1.0f}},
+        {"ad", adGauge(displayArea("scrn", 10, 20, 110, 100)), nullptr, true, {115, 77, 100, 80, 1.0f}},
         {"ad without screen", adGauge(""), nullptr, false, {}},
-        {"ad with a flat screen", adGauge(area("scrn", 10, 20, 110, 20)), nullptr, false, {}},
+        {"ad with a flat screen", adGauge(displayArea("scrn", 10, 20, 110, 20)), nullptr, false, {}},
     };
     for (const Case& c : cases) {
         pfd.draws.clear();
@@ -250,8 +250,8 @@ TEST(CollinsDisplayGaugeLight, ALitGaugePassesItsBrightnessWithinZeroToOne)
 
 std::string mndGauge()
 {
-    return gaugeText("<size>\n0\n0\n100\n100\n<conn>\ncmnd\n<help>\nMND\n" + area("frmt", 0, 0, 10, 10, "Format")
-        + area("hdg_", 20, 0, 30, 10, "HDG") + area("crs_", 40, 0, 50, 10, "CRS") + area("brgt", 60, 0, 70, 10, "Bright")
+    return gaugeText("<size>\n0\n0\n100\n100\n<conn>\ncmnd\n<help>\nMND\n" + displayArea("frmt", 0, 0, 10, 10, "Format")
+        + displayArea("hdg_", 20, 0, 30, 10, "HDG") + displayArea("crs_", 40, 0, 50, 10, "CRS") + displayArea("brgt", 60, 0, 70, 10, "Bright")
         + partnerItem("ap__", "appl") + partnerItem("obs_", "navg"));
 }
 

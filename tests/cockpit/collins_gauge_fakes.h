@@ -52,6 +52,7 @@ public:
     void HeadingHoldOn() override { }
     double GetFlightDirectorPitch() override { return 0.0; }
     double GetFlightDirectorRoll() override { return 0.0; }
+    bool IsFlightDirectorEngaged() override { return false; }
     int32_t GetNavSource() override { return 1; }
     void SetFCSSource(int32_t value) override { fcsSources.push_back(value); }
     bool IsYdOn() override { return false; }

@@ -25,7 +25,7 @@ using cockpit_test::gaugeText;
 using cockpit_test::readGauge;
 using cockpit_test::SituationTest;
 
-std::string area(const char* tag, int32_t left, const char* help = nullptr)
+std::string panelArea(const char* tag, int32_t left, const char* help = nullptr)
 {
     std::string text = std::string("<") + tag + ">\n<bgno>\n<rect>\n" + std::to_string(left) + "\n0\n"
         + std::to_string(left + 8) + "\n8\n";
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         std::string text = "<help>\nEFIS\n";
-        for (int32_t i = 0; i < 11; ++i) text += area(kEfisAreas[i], 10 * i, kEfisAreas[i]);
+        for (int32_t i = 0; i < 11; ++i) text += panelArea(kEfisAreas[i], 10 * i, kEfisAreas[i]);
         text += partnerItem("pfdm", "cpfd") + partnerItem("ehim", "cnvd") + partnerItem("aplt", "appl");
         readGauge(panel, gaugeText(text));
         nd.Link(&autopilot, &gage);
@@ -244,7 +244,7 @@ TEST(CollinsEFISPanelWithoutDisplays, SelectorsDoNothing)
 {
     CCollinsEFISSelectionPanel panel;
     std::string text;
-    for (int32_t i = 0; i < 11; ++i) text += area(kEfisAreas[i], 10 * i);
+    for (int32_t i = 0; i < 11; ++i) text += panelArea(kEfisAreas[i], 10 * i);
     readGauge(panel, gaugeText(text));
     for (const char* tag : {"brgm", "form", "wx__", "crsm"}) {
         KnobDriver knob(panel, efisX(tag), 4, kRight);

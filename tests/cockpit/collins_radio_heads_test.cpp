@@ -110,7 +110,7 @@ protected:
         EXPECT_NE(a, nullptr) << id.getCode();
         return a ? headCentre(a->Left(), a->Top(), a->Right(), a->Bottom()) : SHeadPoint{-1000, -1000};
     }
-    static int press(CGauge& gauge, SHeadPoint p, int32_t buttons = kLeft)
+    static int press(CGauge& gauge, SHeadPoint p, int32_t buttons = radio_gauge_test::kLeft)
     {
         CEventHandler* capture = nullptr;
         const int answer = gauge.OnMouseDown(p.x, p.y, buttons, capture);
@@ -215,18 +215,18 @@ TEST_F(CollinsHeadsTest, AHeldGroupStepsAtOnceThenEvery0x5000Units)
     auto gauge = rtuFace();
     comm(1)->SetCommFrequency(118.0, 0);
     const SHeadPoint p = at(*gauge, 'cmaf');
-    ASSERT_EQ(press(*gauge, p, kRight), 1);
+    ASSERT_EQ(press(*gauge, p, radio_gauge_test::kRight), 1);
     std::vector<int> steps;
     double last = comm(1)->GetCommFrequency(0);
     for (int poll = 1; poll <= 20; ++poll) {
-        gauge->MouseHeld(p.x, p.y, kRight);
+        gauge->MouseHeld(p.x, p.y, radio_gauge_test::kRight);
         if (comm(1)->GetCommFrequency(0) != last) steps.push_back(poll);
         last = comm(1)->GetCommFrequency(0);
     }
     EXPECT_EQ(steps, (std::vector<int>{1, 7, 13, 19}));
     EXPECT_NEAR(last, 118.1, 1e-9);
     // The release leaves the timer running: a new press waits for its rest.
-    gauge->MouseReleased(p.x, p.y, kRight);
+    gauge->MouseReleased(p.x, p.y, radio_gauge_test::kRight);
     EXPECT_EQ(gauge->GetRepeatTimer(), 0x5000 - 4096);
 }
 
@@ -240,12 +240,12 @@ TEST_F(CollinsHeadsTest, HeldGroupsStepTheirRadiosAndWrap)
         double expected;
     };
     const Case cases[] = {
-        {"comm MHz up wraps", 'cmaw', kRight, 136.5, 118.5},
-        {"comm MHz down wraps", 'cmaw', kLeft, 118.25, 136.25},
-        {"nav MHz up wraps", 'nvaw', kRight, 117.90, 108.90},
-        {"nav MHz down wraps", 'nvaw', kLeft, 108.10, 117.10},
-        {"transponder units roll 7 to 0", 'xpd4', kRight, 1207, 1200},
-        {"transponder thousands roll 0 to 7", 'xpd1', kLeft, 207, 7207},
+        {"comm MHz up wraps", 'cmaw', radio_gauge_test::kRight, 136.5, 118.5},
+        {"comm MHz down wraps", 'cmaw', radio_gauge_test::kLeft, 118.25, 136.25},
+        {"nav MHz up wraps", 'nvaw', radio_gauge_test::kRight, 117.90, 108.90},
+        {"nav MHz down wraps", 'nvaw', radio_gauge_test::kLeft, 108.10, 117.10},
+        {"transponder units roll 7 to 0", 'xpd4', radio_gauge_test::kRight, 1207, 1200},
+        {"transponder thousands roll 0 to 7", 'xpd1', radio_gauge_test::kLeft, 207, 7207},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,9 +267,9 @@ TEST_F(CollinsHeadsTest, HeldGroupsStepTheirRadiosAndWrap)
     rtu()->SetMode(2);
     nav(1)->SetNavFrequency(110.0, 1);
     const SHeadPoint standby = at(*gauge, 'cmsw');
-    ASSERT_EQ(press(*gauge, standby, kRight), 1);
+    ASSERT_EQ(press(*gauge, standby, radio_gauge_test::kRight), 1);
     EXPECT_EQ(gauge->GetPressedArea(), gauge->GetPageArea(2, 'nvsw'));
-    gauge->MouseHeld(standby.x, standby.y, kRight);
+    gauge->MouseHeld(standby.x, standby.y, radio_gauge_test::kRight);
     EXPECT_NEAR(nav(1)->GetNavFrequency(1), 111.0, 1e-9);
 }
 
@@ -509,9 +509,9 @@ TEST_F(CollinsHFTest, HeldKnobsAndDigitsStepAtOnceThenEvery0x4000Units)
         std::vector<double> values;  // after polls 1, 6 and 11
     };
     const Case cases[] = {
-        {"MHz units up roll within the band", 1, 1, kRight, {9291.1, 2291.1, 3291.1}},
-        {"volume down stops at 0", 5, -1, kLeft, {0.07, 0.02, 0.0}},
-        {"channel down wraps", 0, -1, kLeft, {19, 18, 17}},
+        {"MHz units up roll within the band", 1, 1, radio_gauge_test::kRight, {9291.1, 2291.1, 3291.1}},
+        {"volume down stops at 0", 5, -1, radio_gauge_test::kLeft, {0.07, 0.02, 0.0}},
+        {"channel down wraps", 0, -1, radio_gauge_test::kLeft, {19, 18, 17}},
     };
     const uint32_t ids[] = {'chan', 'mhz_', 'khz_', 'tx__', 'dash', 'volu'};
     for (const Case& c : cases) {
@@ -550,8 +550,8 @@ TEST_F(CollinsHFTest, ModeKeysAndTheTuneKnobStopAtTheEnds)
         uint32_t area;
         int32_t buttons;
         int32_t before, after;
-    } cases[] = {{'tune', kLeft, 0, 0}, {'tune', kRight, 3, 3}, {'tune', kRight, 1, 2}, {'usb_', kLeft, 3, 1},
-        {'tel_', kLeft, 0, 3}};
+    } cases[] = {{'tune', radio_gauge_test::kLeft, 0, 0}, {'tune', radio_gauge_test::kRight, 3, 3}, {'tune', radio_gauge_test::kRight, 1, 2}, {'usb_', radio_gauge_test::kLeft, 3, 1},
+        {'tel_', radio_gauge_test::kLeft, 0, 3}};
     for (const auto& c : cases) {
         hf()->SetMode(c.before);
         EXPECT_EQ(press(*gauge, centre(*gauge->GetArea(c.area)), c.buttons), 0);
@@ -560,8 +560,8 @@ TEST_F(CollinsHFTest, ModeKeysAndTheTuneKnobStopAtTheEnds)
     // Channel 19 up gives 1.
     hf()->ChannelDown();
     const SHeadPoint chan = centre(*gauge->GetArea('chan'));
-    ASSERT_EQ(press(*gauge, chan, kRight), 1);
-    gauge->MouseHeld(chan.x, chan.y, kRight);
+    ASSERT_EQ(press(*gauge, chan, radio_gauge_test::kRight), 1);
+    gauge->MouseHeld(chan.x, chan.y, radio_gauge_test::kRight);
     EXPECT_EQ(hf()->GetSelectedChannel(), 1);
 }
 
@@ -669,7 +669,7 @@ TEST_F(CollinsHFTest, WithoutAnHFRadioTheHeadTakesNoPress)
 {
     auto gauge = face<CCollinsHFRadioGauge>(hfTags().replace(hfTags().find("HF01"), 4, "NONE"));
     EXPECT_EQ(gauge->GetRadio(), nullptr);
-    EXPECT_EQ(press(*gauge, headCentre(0, 2, 100, 8), kRight), 0);
+    EXPECT_EQ(press(*gauge, headCentre(0, 2, 100, 8), radio_gauge_test::kRight), 0);
 }
 
 } // namespace

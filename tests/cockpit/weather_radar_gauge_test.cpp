@@ -29,7 +29,7 @@ public:
     void SetPower(bool on) { circuitState = on ? 1 : 0; }
 };
 
-std::string area(const char* tag, int32_t left, int32_t top, int32_t right, int32_t bottom, const char* bitmap = nullptr)
+std::string radarArea(const char* tag, int32_t left, int32_t top, int32_t right, int32_t bottom, const char* bitmap = nullptr)
 {
     std::string text = std::string("<") + tag + ">\n<bgno>\n<rect>\n" + std::to_string(left) + "\n" + std::to_string(top)
         + "\n" + std::to_string(right) + "\n" + std::to_string(bottom) + "\n";
@@ -53,8 +53,8 @@ constexpr int32_t kControlY = 104;
 // A gauge at (20, 10) with a screen of the given rectangle text.
 std::string radarGauge(const std::string& screen)
 {
-    std::string text = "<size>\n20\n10\n200\n200\n<conn>\nwrdr\n" + screen + area("mode", 150, 0, 153, 2, "mode.pbg");
-    for (int32_t i = 0; i < 12; ++i) text += area(kControls[i], 10 * i, 100, 10 * i + 8, 108);
+    std::string text = "<size>\n20\n10\n200\n200\n<conn>\nwrdr\n" + screen + radarArea("mode", 150, 0, 153, 2, "mode.pbg");
+    for (int32_t i = 0; i < 12; ++i) text += radarArea(kControls[i], 10 * i, 100, 10 * i + 8, 108);
     return gaugeText(text);
 }
 
@@ -101,10 +101,10 @@ TEST_F(WeatherRadarGaugeTest, TheRadarTakesTheScreenSizeOnlyWhenTheScreenHasOne)
         std::string screen;
         int32_t width, height;
     } cases[] = {
-        {area("scrn", 0, 0, 20, 10), 20, 10},
+        {radarArea("scrn", 0, 0, 20, 10), 20, 10},
         {"", 20, 10},
-        {area("scrn", 5, 5, 5, 40), 20, 10},
-        {area("scrn", 0, 0, 30, 25), 30, 25},
+        {radarArea("scrn", 5, 5, 5, 40), 20, 10},
+        {radarArea("scrn", 0, 0, 30, 25), 30, 25},
     };
     for (const Case& c : cases) {
         CWeatherRadarGauge fresh;
@@ -131,7 +131,7 @@ TEST_F(WeatherRadarGaugeTest, ThePictureNeedsPowerAndAScreenTheModeKnobShowsAlwa
     for (const Case& c : cases) {
         radar.width = radar.height = 0;
         CWeatherRadarGauge fresh;
-        readGauge(fresh, radarGauge(area("scrn", 0, 0, 20, 10)));
+        readGauge(fresh, radarGauge(radarArea("scrn", 0, 0, 20, 10)));
         fresh.SetOwner(&vehicle, nullptr);
         fresh.RequestData();
         if (!c.screen) {
@@ -160,7 +160,7 @@ TEST_F(WeatherRadarGaugeTest, ThePictureNeedsPowerAndAScreenTheModeKnobShowsAlwa
 
 TEST_F(WeatherRadarGaugeTest, BrightnessKnobStepsAtOnceThenEveryEighthSecond)
 {
-    Read(area("scrn", 0, 0, 20, 10));
+    Read(radarArea("scrn", 0, 0, 20, 10));
     radar.brightness = 255;
     const std::map<int, int> expected = {{1, 247}, {3, 247}, {4, 239}, {7, 231}};
     KnobDriver knob(gauge, 20 + controlX("brit"), 10 + kControlY, kLeft);
@@ -182,7 +182,7 @@ TEST_F(WeatherRadarGaugeTest, BrightnessKnobStepsAtOnceThenEveryEighthSecond)
 
 TEST_F(WeatherRadarGaugeTest, ButtonsActOnlyWhenReleasedInside)
 {
-    Read(area("scrn", 0, 0, 20, 10));
+    Read(radarArea("scrn", 0, 0, 20, 10));
     Operate();
     const int32_t range = radar.range;
     EXPECT_EQ(Click("rng+", controlX("rng+"), controlX("rng+") + 30), 1);
@@ -193,7 +193,7 @@ TEST_F(WeatherRadarGaugeTest, ButtonsActOnlyWhenReleasedInside)
 
 TEST_F(WeatherRadarGaugeTest, TrackPlusOfAnOperatingRadarTurnsTheTrackLeft)
 {
-    Read(area("scrn", 0, 0, 20, 10));
+    Read(radarArea("scrn", 0, 0, 20, 10));
     Operate();
     radar.track = 0.0;
     Click("trk+", controlX("trk+"), controlX("trk+"));
@@ -204,7 +204,7 @@ TEST_F(WeatherRadarGaugeTest, TrackPlusOfAnOperatingRadarTurnsTheTrackLeft)
 
 TEST_F(WeatherRadarGaugeTest, ModeKnobReleasedStepsTheModeByTheButton)
 {
-    Read(area("scrn", 0, 0, 20, 10));
+    Read(radarArea("scrn", 0, 0, 20, 10));
     Operate();
     struct Case {
         int32_t buttons;
@@ -220,7 +220,7 @@ TEST_F(WeatherRadarGaugeTest, ModeKnobReleasedStepsTheModeByTheButton)
 
 TEST_F(WeatherRadarGaugeTest, PowerAndGainTakeTheMouseWithoutAction)
 {
-    Read(area("scrn", 0, 0, 20, 10));
+    Read(radarArea("scrn", 0, 0, 20, 10));
     Operate();
     const int32_t gain = radar.gain;
     const int32_t mode = radar.mode;
