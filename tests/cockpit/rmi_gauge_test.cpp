@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "avionics/radio/radio.h"
+#include "cockpit/gauges/gauge_sound.h"
 #include "cockpit/navigation/nav_common.h"
 #include "cockpit/navigation/rmi_gauges.h"
 #include "foundation/math/math_util.h"
@@ -177,13 +178,13 @@ protected:
         writeSet("rocker.pbg", 3, 2, 2);
         writeSet("slave.pbg", 2, 2, 2);
         load(subsystem("gyro"), "");
-        mPlayer = nav_gauges::gNavSoundPlayer;
-        nav_gauges::gNavSoundPlayer = [](const char* name, const void*) { gPlayed.push_back(name); };
+        mPlayer = gGaugeSoundPlayer;
+        gGaugeSoundPlayer = [](const char* name, const void*) { gPlayed.push_back(name); };
         gPlayed.clear();
     }
     void TearDown() override
     {
-        nav_gauges::gNavSoundPlayer = mPlayer;
+        gGaugeSoundPlayer = mPlayer;
         NavGaugeTest::TearDown();
     }
     CDirectionalGyro* gyro() const { return unit<CDirectionalGyro>(1); }
@@ -201,7 +202,7 @@ protected:
     static inline std::vector<std::string> gPlayed;
 
 private:
-    nav_gauges::NavSoundPlayer mPlayer = nullptr;
+    GaugeSoundPlayer mPlayer = nullptr;
 };
 
 TEST_F(GyroSlavingTest, TheMeterLineStandsWhereTheDriftPutsIt)

@@ -14,20 +14,9 @@
 #include "render/images/packed_bitmap.h"
 #include "render/images/packed_bitmap_set.h"
 #include "sim/vehicle/vehicle.h"
-#include "sound/library/engine_sfx_manager.h"
 
 namespace nav_gauges {
 
-namespace {
-
-void openWithSoundManager(const char* name, const void* owner)
-{
-    if (gSfxManager) gSfxManager->openSound(name, owner, 3, 0);
-}
-
-} // namespace
-
-NavSoundPlayer gNavSoundPlayer = &openWithSoundManager;
 
 CPackedBitmapSet* sharedSet(const VRKStr& name)
 {
@@ -164,13 +153,6 @@ void gpsIndication(CEventHandler* owner, CKLN89GPSRadio& gps, int32_t course, SN
     // waypoint's variation turning the magnetic course into a true one.
     vehicle->ComputeCourseIndications(gps.getActiveToPosition(), gps.getActiveToVariation(), course, distance,
         bearingTo, bearingFrom, out.toFrom, out.courseDeviation, 0.0);
-}
-
-void playNavSound(const VRKStr& name, CEventHandler* owner)
-{
-    if (name.getLength() == 0 || !gNavSoundPlayer) return;
-    if (CVehicle* vehicle = ownerVehicle(owner)) gNavSoundPlayer(name.getText(), vehicle);
-    else gNavSoundPlayer(name.getText(), owner);
 }
 
 } // namespace nav_gauges

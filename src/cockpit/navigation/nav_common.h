@@ -101,10 +101,4 @@ void radioIndication(CEventHandler* owner, CRadio& radio, int32_t course, SNavIn
 // course: the course deviation and TO/FROM only.
 void gpsIndication(CEventHandler* owner, CKLN89GPSRadio& gps, int32_t course, SNavIndication& out);
 
-// Plays a named click for the owner (nothing for an empty name).
-using NavSoundPlayer = void (*)(const char* name, const void* owner);
-// The engine's sound manager until replaced (tests listen here).
-extern NavSoundPlayer gNavSoundPlayer;
-void playNavSound(const VRKStr& name, CEventHandler* owner);
-
 } // namespace nav_gauges

@@ -7,6 +7,7 @@
 #include "avionics/radio/radio.h"
 #include "cockpit/art/needle.h"
 #include "cockpit/art/needle_manager.h"
+#include "cockpit/gauges/gauge_sound.h"
 #include "foundation/math/math_util.h"
 #include "foundation/math/units.h"
 #include "foundation/streams/tagged_stream.h"
@@ -373,22 +374,22 @@ int CGyroSlavingGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*
 {
     if (mSlaveButton.IsHit(x, y)) {
         if (mGyro) mGyro->SetAutoAlign(1);
-        playNavSound(mFirstSound, mOwner);
+        playGaugeSound(mFirstSound, mOwner);
     }
     if (mFreeButton.IsHit(x, y)) {
         if (mGyro) mGyro->SetAutoAlign(0);
-        playNavSound(mSecondSound, mOwner);
+        playGaugeSound(mSecondSound, mOwner);
     }
     if (mCounterClockwise.IsHit(x, y) || mClockwise.IsHit(x, y)) {
         mPressed = mCounterClockwise.IsHit(x, y) ? &mCounterClockwise : &mClockwise;
-        playNavSound(mPressed == &mCounterClockwise ? mFirstSound : mSecondSound, mOwner);
+        playGaugeSound(mPressed == &mCounterClockwise ? mFirstSound : mSecondSound, mOwner);
         mSlewCounter = 0;
         capture = this;
         return 1;
     }
     if (mMode.IsHit(x, y)) {
         if (mGyro) mGyro->SetAutoAlign(mGyro->GetAutoAlign() ? 0 : 1);
-        playNavSound(mFirstSound, mOwner);
+        playGaugeSound(mFirstSound, mOwner);
     }
     return 0;
 }
@@ -406,8 +407,8 @@ int CGyroSlavingGauge::MouseHeld(int32_t, int32_t, int32_t)
 
 int CGyroSlavingGauge::MouseReleased(int32_t, int32_t, int32_t)
 {
-    if (mPressed == &mCounterClockwise) playNavSound(mSecondSound, mOwner);
-    else if (mPressed == &mClockwise) playNavSound(mFirstSound, mOwner);
+    if (mPressed == &mCounterClockwise) playGaugeSound(mSecondSound, mOwner);
+    else if (mPressed == &mClockwise) playGaugeSound(mFirstSound, mOwner);
     mPressed = nullptr;
     mSlewCounter = 0;
     return 0;
