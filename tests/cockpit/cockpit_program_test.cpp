@@ -724,11 +724,6 @@ uint32_t framePixel(uint32_t colour)
             panel ? panel->GetGauges().size() : size_t(0));
         std::_Exit(6);
     }
-    // The FMS face asks the vehicle's systems; a gauge that does not link
-    // them itself is given them here.
-    auto* systems = dynamic_cast<CEventHandler*>(airplane->GetSystems());
-    const CEventHandlerList* receivers = fms->GetReceivers();
-    if (systems && (!receivers || !receivers->find(systems))) fms->AddReceiver(systems);
     try {
         airplane->SetReady();
         cockpit->UpdateAllGauges();

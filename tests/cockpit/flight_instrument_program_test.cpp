@@ -72,20 +72,23 @@ public:
     }
 };
 
-TEST(GaugeOwnerSystems, AVehiclesGaugeAsksItsSystemsOnceTheyAreThere)
+TEST(GaugeOwnerSystems, AVehiclesGaugeAsksItsSystemsThroughTheVehicleOnceTheyAreThere)
 {
     test_support::RestoredValue<SVehicleEquipmentHooks> hooks(gVehicleEquipmentHooks);
     gVehicleEquipmentHooks.systems = SSystemsEntry();
     gVehicleEquipmentHooks.systems.create = [](CVehicle&, STag) -> CEquipment* { return new AnsweringSystems; };
-    // The owners outlive the gauge, as a vehicle outlives its panels.
+    gVehicleEquipmentHooks.systems.receiveMessage = [](CEquipment& item, int32_t id, int32_t group,
+                                                       EventMessage* message) {
+        return dynamic_cast<AnsweringSystems&>(item).ReceiveMessage(id, group, message);
+    };
     CVehicle vehicle;
-    cockpit_test::RecordingReceiver other;
     CNeedleGauge gauge;
     cockpit_test::readGauge(gauge, cockpit_test::gaugeText("<conn>\nalti\n"));
     gauge.SetOwner(&vehicle, nullptr);
     gauge.RequestNeedleValue();
     EXPECT_EQ(gauge.GetValue(), 0.0) << "no systems yet";
-    // The systems come after the panel; the next update finds them.
+    // The systems come after the panel; the vehicle hands the next request
+    // on to them, and the gauge keeps the one receiver it had.
     std::string text = "elec\n<bgno>\n<endo>\n";
     CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(kVehicleStream), false, kTextStream);
     vehicle.ReadTag('elec', stream);
@@ -94,12 +97,9 @@ TEST(GaugeOwnerSystems, AVehiclesGaugeAsksItsSystemsOnceTheyAreThere)
     gauge.RequestNeedleValue();
     EXPECT_EQ(gauge.GetValue(), 1234.0);
     EXPECT_EQ(gauge.GetRequest().GetReceiver(), dynamic_cast<CEventHandler*>(vehicle.GetSystems()));
-    // Linked once, however often it is updated; another owner drops them.
-    gauge.Update();
     ASSERT_NE(gauge.GetReceivers(), nullptr);
-    EXPECT_EQ(gauge.GetReceivers()->count(), 2);
-    gauge.SetOwner(&other, nullptr);
     EXPECT_EQ(gauge.GetReceivers()->count(), 1);
+    gauge.SetOwner(nullptr, nullptr);
 }
 
 } // namespace

@@ -31,7 +31,6 @@
 #include "shell/startup/global_fonts.h"
 #include "shell/windows/cursor_manager.h"
 #include "sim/situation.h"
-#include "sim/vehicle/vehicle.h"
 
 namespace {
 
@@ -358,7 +357,6 @@ void CGauge::ReadUserData(CStream& stream, EventMessage* message)
 
 void CGauge::Update()
 {
-    LinkOwnerSystems();
     if (mTable && !mTable->IsPrepared()) mTable->Prepare();
     RequestData();
     mLight = mCockpit ? mCockpit->FindLight(mLightTag) : nullptr;
@@ -416,32 +414,12 @@ void CGauge::SetOwner(CEventHandler* owner, CGaugePanel* cockpit)
         mOwner->RemoveReceiver(this);
         RemoveReceiver(mOwner);
     }
-    if (mOwnerSystems && IsReceiver(mOwnerSystems)) RemoveReceiver(mOwnerSystems);
-    mOwnerSystems = nullptr;
     mOwner = owner;
     mCockpit = cockpit;
     if (mOwner) {
         mOwner->AddReceiver(this);
         AddReceiver(mOwner);
     }
-    LinkOwnerSystems();
-}
-
-bool CGauge::IsReceiver(CEventHandler* handler) const
-{
-    const CEventHandlerList* receivers = GetReceivers();
-    return receivers && receivers->find(handler) != 0;
-}
-
-void CGauge::LinkOwnerSystems()
-{
-    const auto* vehicle = dynamic_cast<const CVehicle*>(mOwner);
-    auto* systems = vehicle ? dynamic_cast<CEventHandler*>(vehicle->GetSystems()) : nullptr;
-    if (systems == mOwnerSystems && (!systems || IsReceiver(systems))) return;
-    // The systems linked before went (a restart) or were replaced.
-    if (mOwnerSystems && IsReceiver(mOwnerSystems)) RemoveReceiver(mOwnerSystems);
-    mOwnerSystems = systems;
-    if (systems) AddReceiver(systems);
 }
 
 void CGauge::AttachToParent(CGauge* parent)

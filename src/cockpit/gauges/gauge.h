@@ -181,12 +181,6 @@ protected:
     // A name from a panel file that may be opened below a data folder; any
     // other is reported and read as empty.
     void ReadSafeName(CStream& stream, VRKStr& name, const char* what);
-    // A vehicle that owns the gauge hands its requests to its systems: the
-    // vehicle's system container becomes a receiver of the gauge, after the
-    // vehicle. Done again at each update, as the systems may come after the
-    // panel.
-    void LinkOwnerSystems();
-    bool IsReceiver(CEventHandler* handler) const;
     // The number a request message answers under the group: sent 'getd' to
     // the unit that answered before (with the system), or else set up (real
     // 0, the gauge's 'usr1' and 'usr2') and broadcast to the owner.
@@ -235,5 +229,4 @@ private:
     bool IsBoundKey(const CControlEvent& binding) const;
 
     std::vector<std::string> mReported;
-    CEventHandler* mOwnerSystems = nullptr;  // the owner's, while linked
 };
