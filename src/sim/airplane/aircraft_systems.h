@@ -150,6 +150,61 @@ public:
     virtual bool HasGlideSlopeReceiver() { return false; }
     // What the lateral hold follows: 4 a VOR radial, 13 a localizer.
     virtual int32_t GetLateralHoldKind() { return 0; }
+
+    // What the mode-panel faces light (true engaged or lit). The modes with a
+    // data tag read it; the navigation, approach and back-course modes answer
+    // the panel's state number (0 off, 1 armed, 2 coupled).
+    virtual bool IsApEngaged() { return GetModeState('apOn') != 0; }
+    virtual bool IsAltHold() { return GetModeState('_Alt') != 0; }
+    virtual bool IsHdgMode() { return GetModeState('_Hdg') != 0; }
+    virtual int32_t GetNavMode() { return GetModeState('_Nav'); }
+    virtual int32_t GetAprMode() { return GetModeState('_Apr'); }
+    virtual int32_t GetBcMode() { return GetModeState('__BC'); }
+    virtual bool IsHdgAnnunciated() { return IsHdgMode(); }
+    virtual bool IsArmed() { return GetModeState('_ARM') != 0; }
+    virtual bool IsGsLit() { return GetModeState('__GS') != 0; }
+    virtual bool IsAuxLamp1Lit() { return false; }
+    virtual bool IsAuxLamp2Lit() { return false; }
+    virtual bool IsTrimLit() { return false; }
+    // The self-test's step, 0 when no test runs; it counts down to 1.
+    virtual int32_t GetTestStep() { return 0; }
+    // The blinking lamps' dark phase.
+    virtual bool IsBlinkOff() { return false; }
+    // What the alerter knob sets: 0 the selected altitude, 1 the vertical speed.
+    virtual int32_t GetKnobMode() { return 0; }
+    virtual void SetKnobMode(int32_t) { }
+    // Forced off while the panel is off.
+    virtual void SetAltitudeArm(bool) { }
+    virtual bool IsAltitudeArmed() { return false; }
+    virtual void SetVerticalSpeedMode(bool) { }
+    virtual bool IsVerticalSpeedMode() { return false; }
+    virtual bool IsAltitudeAlert() { return GetModeState('alrt') != 0; }
+};
+
+// The master panel of a two-sided autopilot: it forwards to the selected
+// side. The held inputs are 1 while a control is held, 0 at its release; the
+// reads answer the selected side's state (false without a side).
+class CAutopilotMasterPanelRole : public virtual CSystemRole {
+public:
+    // Selects the other side, moving the engagement with it.
+    virtual void Transfer() = 0;
+    virtual bool IsSecondSideSelected() = 0;
+    virtual void PitchUp(bool on) = 0;
+    virtual void PitchDown(bool on) = 0;
+    virtual void TurnLeft(bool on) = 0;
+    virtual void TurnRight(bool on) = 0;
+    // The selected side.
+    virtual void SetAutopilot(bool on) = 0;
+    // Both sides.
+    virtual void SetYawDamper(bool on) = 0;
+    virtual void SetTurbulenceMode(bool on) = 0;
+    virtual bool IsPitchUpHeld() = 0;
+    virtual bool IsPitchDownHeld() = 0;
+    virtual bool IsTurnLeftHeld() = 0;
+    virtual bool IsTurnRightHeld() = 0;
+    virtual bool IsAutopilotEngaged() = 0;
+    virtual bool IsYawDamperOn() = 0;
+    virtual bool IsTurbulenceMode() = 0;
 };
 
 class CStallWarningRole : public virtual CSystemRole {
