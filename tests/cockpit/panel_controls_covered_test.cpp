@@ -159,4 +159,35 @@ TEST_F(CoveredTest, TheMomentaryButtonSpringsBack)
     EXPECT_TRUE(button.IsCoverClosed());
 }
 
+TEST_F(CoveredTest, TheButtonSendsAndDrawsNothingForAValueOutsideItsStates)
+{
+    // The default states 0 and 1; a press in the upper half of the open
+    // button, then its release.
+    struct Case {
+        const char* kind;
+        int32_t value;
+        Lines sent;
+        int32_t frame; // drawn after the release
+    } cases[] = {
+        { "", 0, { "setd elt_ 1" }, 2 },
+        { "", 1, { "setd elt_ 0" }, 1 },
+        { "<mmnt>\n", 0, { "setd elt_ 1", "setd elt_ 0" }, 1 },
+        { "", 2, {}, -1 },
+        { "", -1, {}, -1 },
+        { "<mmnt>\n", 7, {}, -1 },
+    };
+    for (const Case& c : cases) {
+        unit('elt_', c.value);
+        auto& button = gauge<CCoveredLightButtonGauge>(kPlace + "<bmap>\ncov.pbg\n" + c.kind);
+        if (button.IsCoverClosed()) press(button, 5, kUpper);
+        ASSERT_FALSE(button.IsCoverClosed()) << c.value;
+        trace.clear();
+        press(button, 5, kUpper);
+        button.MouseReleased(5, kUpper, 0);
+        EXPECT_EQ(trace.lines, c.sent) << c.kind << c.value;
+        EXPECT_EQ(drawnFrame(button), c.frame) << c.kind << c.value;
+        forgetAll();
+    }
+}
+
 } // namespace
