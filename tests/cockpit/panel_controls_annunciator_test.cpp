@@ -77,6 +77,25 @@ TEST_F(AnnunciatorTest, TheTestSwitchSpringsBackToBright)
     }
 }
 
+TEST_F(AnnunciatorTest, AHeldTestLastsUntilTheNextRequestAnswersBright)
+{
+    writeSet("ts.pbg", 3, 10, 10);
+    unit('test', 0).hardware = 2;
+    unit('abrt', 1).hardware = 2;
+    unit('adim', 0).hardware = 2;
+    // The panel's light answers full brightness on every request.
+    unit('anlt', 1.0, true);
+    auto& sw = gauge<CSkyhawkAnnunciatorTestSwitch>("<size>\n0\n0\n10\n10\n<conn>\nanlt\n<swit>\nts.pbg\n");
+    EXPECT_EQ(sw.GetPosition(), CSkyhawkAnnunciatorTestSwitch::kBright);
+    press(sw, 5, 2);
+    EXPECT_EQ(sw.GetPosition(), CSkyhawkAnnunciatorTestSwitch::kTest);
+    EXPECT_EQ(drawnFrame(sw), 0);
+    // Still held, but the next request puts it back.
+    sw.RequestData();
+    EXPECT_EQ(sw.GetPosition(), CSkyhawkAnnunciatorTestSwitch::kBright);
+    EXPECT_EQ(drawnFrame(sw), 1);
+}
+
 TEST_F(AnnunciatorTest, TheLightNeedsItsUnitOn)
 {
     writeSet("two.pbg", 2, 10, 10);
