@@ -194,7 +194,7 @@ constexpr int32_t kUpperX = 25, kSelectX = 35, kControlX = 45, kBothX = 55, kBut
 std::string malibuClockTags()
 {
     return std::string("<size>\n20\n10\n100\n60\n") + kClockMessage + "<clkd>\n10\n20\n190\n40\n" +
-        area("mode", 0, 0, 9, 4) + area("powr", 10, 0, 19, 4) + area("play", 20, 0, 29, 4) +
+        area("mode", 0, 0, 9, 4) + area("powr", 10, 0, 19, 4, "<help>\nPower\n") + area("play", 20, 0, 29, 4) +
         area("rec_", 30, 0, 39, 4) + area("set_", 40, 0, 49, 4);
 }
 constexpr int32_t kModeX = 25, kPowerX = 35, kPlayX = 45, kRecordX = 55, kSetX = 65;
@@ -668,6 +668,38 @@ TEST_F(DigitalClockTest, RecordingKeepsTheFirst98303SamplesAndPlaysExactlyThose)
     EXPECT_EQ(gauge->GetRecordedLength(), 100);
 }
 
+TEST_F(DigitalClockTest, TheMicrophoneStopsWhateverHappensWhileRecIsHeld)
+{
+    const struct {
+        const char* name;
+        int32_t modeAtRelease;  // -1: the gauge goes while REC is held
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"released in mode 2", 2, {}},
+        {"the unit went into mode 6", 6, {"setd cont 6"}},
+        {"the gauge goes", -1, {}},
+    };
+    for (const auto& c : cases) {
+        auto gauge = clock<CMalibuDigitalClockGauge>(malibuClockTags());
+        fake.mode = 2;
+        fake.trace.clear();
+        sound.pieces = {{10, 0}, {20, 0}};
+        ASSERT_EQ(press(*gauge, kRecordX), 1) << c.name;
+        gauge->MouseHeld(kRecordX, kButtonY, 1);
+        ASSERT_TRUE(sound.capturing) << c.name;
+        if (c.modeAtRelease < 0) {
+            gauge.reset();
+        } else {
+            fake.mode = c.modeAtRelease;
+            gauge->MouseReleased(kRecordX, kButtonY, 1);
+            // The samples up to the release are kept.
+            EXPECT_EQ(gauge->GetRecordedLength(), 30) << c.name;
+        }
+        EXPECT_FALSE(sound.capturing) << c.name;
+        EXPECT_EQ(fake.trace, c.sent) << c.name;
+    }
+}
+
 TEST_F(DigitalClockTest, AnEmptyRecordingOnlyFreesThePreviousSound)
 {
     auto gauge = clock<CMalibuDigitalClockGauge>(malibuClockTags());
@@ -711,6 +743,48 @@ TEST_F(DigitalClockTest, TheAlarmPlaysTheRecordingOncePerRisingEdge)
     alone->DrawNeedles();
     EXPECT_TRUE(sound.calls.empty());
     EXPECT_EQ(alone->GetAlarmLatch(), 0);
+}
+
+
+// ------------------------------------------------------------ help
+
+// A clock that writes down the first line of each help box it would show.
+template <class Clock> class HelpClock : public Clock {
+public:
+    int DrawHelpText(const char* line1, const char*, const char*, const char*, int32_t) override
+    {
+        lines.push_back(line1 ? line1 : "");
+        return 1;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(DigitalClockTest, AButtonsHelpComesBeforeTheGaugesOwn)
+{
+    // UPPER (Cessna) and PWR (Malibu) have a help text of their own; SEL
+    // and MODE do not, so the gauge's own help shows there.
+    const std::string own = "<help>\nClock\n";
+    auto cessna = std::make_unique<HelpClock<CCessnaDigitalClockGauge>>();
+    cockpit_test::readGauge(*cessna, cockpit_test::gaugeText(cessnaClockTags(own)));
+    auto malibu = std::make_unique<HelpClock<CMalibuDigitalClockGauge>>();
+    cockpit_test::readGauge(*malibu, cockpit_test::gaugeText(malibuClockTags() + own));
+    const struct {
+        CGauge* gauge;
+        std::vector<std::string>* lines;
+        int32_t x;
+        const char* shown;
+    } cases[] = {
+        {cessna.get(), &cessna->lines, kUpperX, "Upper"},
+        {cessna.get(), &cessna->lines, kSelectX, "Clock"},
+        {malibu.get(), &malibu->lines, kPowerX, "Power"},
+        {malibu.get(), &malibu->lines, kModeX, "Clock"},
+    };
+    for (const auto& c : cases) {
+        c.lines->clear();
+        c.gauge->ShowHelp(c.x, kButtonY);
+        ASSERT_FALSE(c.lines->empty()) << c.x;
+        EXPECT_EQ(c.lines->front(), c.shown) << c.x;
+    }
 }
 
 } // namespace

@@ -267,6 +267,8 @@ CMalibuDigitalClockGauge::CMalibuDigitalClockGauge() : mRecording(std::make_uniq
 
 CMalibuDigitalClockGauge::~CMalibuDigitalClockGauge()
 {
+    // A gauge that goes while REC is held leaves no microphone running.
+    if (mCapturing) gClockRecorderSound->StopCapture();
     // The sound plays straight from the buffer, which goes with the gauge.
     gClockRecorderSound->FreeSound(kRecordingName, 1);
 }
@@ -361,6 +363,7 @@ int CMalibuDigitalClockGauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventH
         mRecordedLength = 0;
         gClockRecorderSound->SetCaptureFormat(kRecordingRate, kRecordingRate, 8, 1);
         gClockRecorderSound->StartCapture();
+        mCapturing = true;
     }
     mPressed = button;
     capture = this;
@@ -382,13 +385,15 @@ int CMalibuDigitalClockGauge::MouseReleased(int32_t, int32_t, int32_t)
     } else if (mPressed == &mPlayButton) {
         if (mode == kSetMode) SetCommand('sele');
     } else if (mPressed == &mRecordButton) {
-        if (mode == kSetMode) {
-            SetCommand('cont');
-        } else {
-            // The last samples are read while the capture still runs: a
-            // stopped capture hands out nothing.
+        if (mode == kSetMode) SetCommand('cont');
+        // Also when the unit went into mode 6 while REC was held: the
+        // microphone this press started must not keep running. The last
+        // samples are read before it stops, as a stopped capture hands out
+        // nothing.
+        if (mCapturing) {
             TakeCapturedSamples();
             gClockRecorderSound->StopCapture();
+            mCapturing = false;
         }
     } else if (mPressed == &mSetButton) {
         SetCommand(mode != kSetMode ? 'LTST' : 'LT__');

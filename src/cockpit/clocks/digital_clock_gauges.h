@@ -145,4 +145,6 @@ private:
     int32_t mAlarmLatch = 0;
     std::unique_ptr<uint8_t[]> mRecording;
     int32_t mRecordedLength = 0;
+    // The microphone runs for this gauge (REC held outside mode 6).
+    bool mCapturing = false;
 };
