@@ -89,7 +89,7 @@ public:
 
 // What the recorder hears, as lines, and a microphone that hands out the
 // pieces the test queues (sample i of the whole stream is i & 0xFF).
-class RecordingSound : public CClockRecorderSound {
+class ClockRecordingSound : public CClockRecorderSound {
 public:
     int FreeSound(const char* name, int32_t stop) override
     {
@@ -171,9 +171,9 @@ public:
 
 // Palette colours 0 and 1 (the labels, underlines and ticks) as they show
 // in the 32-bit frame.
-constexpr uint32_t kColourZero = 0x00FF00;
-constexpr uint32_t kColourOne = 0x0000FF;
-constexpr uint32_t kTextColour = radio_gauge_test::rgbOf(215, 90, 0);
+constexpr uint32_t kClockColourZero = 0x00FF00;
+constexpr uint32_t kClockColourOne = 0x0000FF;
+constexpr uint32_t kClockTextColour = radio_gauge_test::rgbOf(215, 90, 0);
 
 // The message of a clock gauge: the clock unit 'doat', a gauge's hardware.
 const char* const kClockMessage = "<mesg>\n<bgno>\n<grou>\ndoat\n<user>\nHARDWARE,GAUGE\n<user>\nDATATAG,lowr\n<endo>\n";
@@ -187,7 +187,7 @@ std::string cessnaClockTags(const std::string& more = "")
         area("bsel", 10, 0, 19, 4) + area("bcon", 20, 0, 29, 4) + area("bbot", 30, 0, 39, 4) + more;
 }
 // Panel points of the buttons.
-constexpr int32_t kUpperX = 25, kSelectX = 35, kControlX = 45, kBothX = 55, kButtonY = 12;
+constexpr int32_t kClockUpperX = 25, kClockSelectX = 35, kClockControlX = 45, kClockBothX = 55, kClockButtonY = 12;
 
 // The Malibu clock at (20, 10), its display at (10, 20) .. (70, ...); MODE,
 // PWR, PLAY, REC, SET side by side in its top row.
@@ -197,7 +197,7 @@ std::string malibuClockTags()
         area("mode", 0, 0, 9, 4) + area("powr", 10, 0, 19, 4, "<help>\nPower\n") + area("play", 20, 0, 29, 4) +
         area("rec_", 30, 0, 39, 4) + area("set_", 40, 0, 49, 4);
 }
-constexpr int32_t kModeX = 25, kPowerX = 35, kPlayX = 45, kRecordX = 55, kSetX = 65;
+constexpr int32_t kClockModeX = 25, kClockPowerX = 35, kClockPlayX = 45, kClockRecordX = 55, kClockSetX = 65;
 
 class DigitalClockTest : public cockpit_test::CockpitArtTest {
 protected:
@@ -210,8 +210,8 @@ protected:
         gFrameTime = 4096;
         gClockRecorderSound = &sound;
         frame = std::make_unique<GlyphFrame>(320, 120);
-        gPixel32[0] = kColourZero;
-        gPixel32[1] = kColourOne;
+        gPixel32[0] = kClockColourZero;
+        gPixel32[1] = kClockColourOne;
         vehicle.unit = &fake;
     }
     void TearDown() override
@@ -235,13 +235,13 @@ protected:
     static int press(CGauge& gauge, int32_t x)
     {
         CEventHandler* capture = nullptr;
-        return gauge.OnMouseDown(x, kButtonY, 1, capture);
+        return gauge.OnMouseDown(x, kClockButtonY, 1, capture);
     }
     static void click(CGauge& gauge, int32_t x, int polls = 1)
     {
         if (press(gauge, x) != 1) return;
-        for (int i = 0; i < polls; ++i) gauge.MouseHeld(x, kButtonY, 1);
-        gauge.MouseReleased(x, kButtonY, 1);
+        for (int i = 0; i < polls; ++i) gauge.MouseHeld(x, kClockButtonY, 1);
+        gauge.MouseReleased(x, kClockButtonY, 1);
     }
     void draw(CGauge& gauge)
     {
@@ -256,7 +256,7 @@ protected:
     std::unique_ptr<radio_gauge_test::WidthFonts> fonts;
     std::unique_ptr<GlyphFrame> frame;
     cockpit_test::FakePanel panel;
-    RecordingSound sound;
+    ClockRecordingSound sound;
     RecordingClock fake;
     ClockVehicle vehicle;
 };
@@ -271,11 +271,11 @@ TEST_F(DigitalClockTest, CessnaButtonsSendTheirCommandsAtPressAndRelease)
         int32_t test;  // the unit's answer to 'test'
         std::vector<std::string> atPress, atRelease;
     } cases[] = {
-        {"CTL", kControlX, 0, {"setd cont 1"}, {"setd cont 1", "setd cont 0"}},
-        {"UPPER", kUpperX, 0, {}, {"setd uppr 0"}},
-        {"BOTH", kBothX, 0, {}, {"setd both 0"}},
-        {"SEL", kSelectX, 0, {}, {"getd test", "setd sele 0"}},
-        {"SEL in the display test", kSelectX, 1, {}, {"getd test", "setd test 0"}},
+        {"CTL", kClockControlX, 0, {"setd cont 1"}, {"setd cont 1", "setd cont 0"}},
+        {"UPPER", kClockUpperX, 0, {}, {"setd uppr 0"}},
+        {"BOTH", kClockBothX, 0, {}, {"setd both 0"}},
+        {"SEL", kClockSelectX, 0, {}, {"getd test", "setd sele 0"}},
+        {"SEL in the display test", kClockSelectX, 1, {}, {"getd test", "setd test 0"}},
     };
     for (const auto& c : cases) {
         for (bool basic : {false, true}) {
@@ -285,8 +285,8 @@ TEST_F(DigitalClockTest, CessnaButtonsSendTheirCommandsAtPressAndRelease)
             fake.test = c.test;
             ASSERT_EQ(press(*gauge, c.x), 1) << c.name;
             EXPECT_EQ(fake.trace, c.atPress) << c.name;
-            gauge->MouseHeld(c.x, kButtonY, 1);
-            EXPECT_EQ(gauge->MouseReleased(c.x, kButtonY, 1), 0) << c.name;
+            gauge->MouseHeld(c.x, kClockButtonY, 1);
+            EXPECT_EQ(gauge->MouseReleased(c.x, kClockButtonY, 1), 0) << c.name;
             EXPECT_EQ(fake.trace, c.atRelease) << c.name << (basic ? " (basic)" : "");
             EXPECT_EQ(gauge->GetPressed(), nullptr);
             EXPECT_EQ(gauge->GetHoldTime(), 0);
@@ -296,7 +296,7 @@ TEST_F(DigitalClockTest, CessnaButtonsSendTheirCommandsAtPressAndRelease)
     auto gauge = clock<CCessnaDigitalClockGauge>(cessnaClockTags());
     fake.trace.clear();
     EXPECT_EQ(press(*gauge, 65), 0);
-    gauge->MouseReleased(65, kButtonY, 1);
+    gauge->MouseReleased(65, kClockButtonY, 1);
     EXPECT_TRUE(fake.trace.empty());
 }
 
@@ -304,11 +304,11 @@ TEST_F(DigitalClockTest, SelectHeldOverThreeSecondsAsksForTheTestOnEveryPoll)
 {
     auto gauge = clock<CCessnaDigitalClockGauge>(cessnaClockTags());
     fake.trace.clear();
-    ASSERT_EQ(press(*gauge, kSelectX), 1);
+    ASSERT_EQ(press(*gauge, kClockSelectX), 1);
     std::vector<int> polls;
     for (int poll = 1; poll <= 52; ++poll) {
         fake.trace.clear();
-        gauge->MouseHeld(kSelectX, kButtonY, 1);
+        gauge->MouseHeld(kClockSelectX, kClockButtonY, 1);
         if (fake.trace == std::vector<std::string>{"setd test 1"}) polls.push_back(poll);
         else EXPECT_TRUE(fake.trace.empty()) << poll;
     }
@@ -316,13 +316,13 @@ TEST_F(DigitalClockTest, SelectHeldOverThreeSecondsAsksForTheTestOnEveryPoll)
     EXPECT_EQ(polls, (std::vector<int>{49, 50, 51, 52}));
     fake.test = 1;
     fake.trace.clear();
-    gauge->MouseReleased(kSelectX, kButtonY, 1);
+    gauge->MouseReleased(kClockSelectX, kClockButtonY, 1);
     EXPECT_EQ(fake.trace, (std::vector<std::string>{"getd test", "setd test 0"}));
     // The other buttons never ask for the test however long they are held.
     fake.trace.clear();
-    ASSERT_EQ(press(*gauge, kUpperX), 1);
-    for (int poll = 1; poll <= 60; ++poll) gauge->MouseHeld(kUpperX, kButtonY, 1);
-    gauge->MouseReleased(kUpperX, kButtonY, 1);
+    ASSERT_EQ(press(*gauge, kClockUpperX), 1);
+    for (int poll = 1; poll <= 60; ++poll) gauge->MouseHeld(kClockUpperX, kClockButtonY, 1);
+    gauge->MouseReleased(kClockUpperX, kClockButtonY, 1);
     EXPECT_EQ(fake.trace, (std::vector<std::string>{"setd uppr 0"}));
 }
 
@@ -335,26 +335,26 @@ TEST_F(DigitalClockTest, CessnaButtonsWorkTheProgramsClockUnit)
     ASSERT_EQ(gauge->GetRequest().GetReceiver(), &unit);
     ASSERT_EQ(unit.GetLowerMode(), CDigitalClockOATSystem::kUniversalTime);
     // A short SEL steps the lower mode.
-    click(*gauge, kSelectX);
+    click(*gauge, kClockSelectX);
     EXPECT_EQ(unit.GetLowerMode(), CDigitalClockOATSystem::kLocalTime);
     // SEL held for the test, and its release leaves it without a step.
-    click(*gauge, kSelectX, 49);
+    click(*gauge, kClockSelectX, 49);
     EXPECT_EQ(unit.GetLowerMode(), CDigitalClockOATSystem::kLocalTime);
     EXPECT_EQ(unit.IsTest(), 0);
-    ASSERT_EQ(press(*gauge, kSelectX), 1);
-    for (int i = 0; i < 49; ++i) gauge->MouseHeld(kSelectX, kButtonY, 1);
+    ASSERT_EQ(press(*gauge, kClockSelectX), 1);
+    for (int i = 0; i < 49; ++i) gauge->MouseHeld(kClockSelectX, kClockButtonY, 1);
     EXPECT_EQ(unit.IsTest(), 1);
     // UPPER steps the upper mode; CTL starts the elapsed timer.
-    gauge->MouseReleased(kSelectX, kButtonY, 1);
-    click(*gauge, kUpperX);
+    gauge->MouseReleased(kClockSelectX, kClockButtonY, 1);
+    click(*gauge, kClockUpperX);
     EXPECT_EQ(unit.GetUpperMode(), CDigitalClockOATSystem::kFahrenheit);
-    click(*gauge, kSelectX);
-    click(*gauge, kSelectX);
+    click(*gauge, kClockSelectX);
+    click(*gauge, kClockSelectX);
     ASSERT_EQ(unit.GetLowerMode(), CDigitalClockOATSystem::kElapsedTime);
-    click(*gauge, kControlX);
+    click(*gauge, kClockControlX);
     EXPECT_EQ(unit.GetElapsedDirection(), CDigitalClockOATSystem::kCountingUp);
     // BOTH enters the countdown setting from there.
-    click(*gauge, kBothX);
+    click(*gauge, kClockBothX);
     EXPECT_EQ(unit.GetLowerMode(), CDigitalClockOATSystem::kSetCountdown);
 }
 
@@ -367,18 +367,18 @@ TEST_F(DigitalClockTest, MalibuButtonsFollowTheUnitsMode)
         int pressResult;
         std::vector<std::string> sent;
     } cases[] = {
-        {"MODE in 2", kModeX, 2, 1, {"setd UT__ 2"}},
-        {"MODE in 1", kModeX, 1, 1, {"setd LT__ 1"}},
-        {"MODE in 5", kModeX, 5, 1, {"setd LT__ 5"}},
-        {"MODE in 6", kModeX, 6, 1, {"setd LT__ 6"}},
-        {"SET in 1", kSetX, 1, 1, {"setd LTST 1"}},
-        {"SET in 0", kSetX, 0, 1, {"setd LTST 0"}},
-        {"SET in 6", kSetX, 6, 1, {"setd LT__ 6"}},
-        {"PLAY in 6", kPlayX, 6, 1, {"setd sele 6"}},
-        {"PLAY in 1", kPlayX, 1, 0, {}},
-        {"REC in 6", kRecordX, 6, 1, {"setd cont 6"}},
-        {"REC in 2", kRecordX, 2, 1, {}},
-        {"PWR", kPowerX, 2, 1, {}},
+        {"MODE in 2", kClockModeX, 2, 1, {"setd UT__ 2"}},
+        {"MODE in 1", kClockModeX, 1, 1, {"setd LT__ 1"}},
+        {"MODE in 5", kClockModeX, 5, 1, {"setd LT__ 5"}},
+        {"MODE in 6", kClockModeX, 6, 1, {"setd LT__ 6"}},
+        {"SET in 1", kClockSetX, 1, 1, {"setd LTST 1"}},
+        {"SET in 0", kClockSetX, 0, 1, {"setd LTST 0"}},
+        {"SET in 6", kClockSetX, 6, 1, {"setd LT__ 6"}},
+        {"PLAY in 6", kClockPlayX, 6, 1, {"setd sele 6"}},
+        {"PLAY in 1", kClockPlayX, 1, 0, {}},
+        {"REC in 6", kClockRecordX, 6, 1, {"setd cont 6"}},
+        {"REC in 2", kClockRecordX, 2, 1, {}},
+        {"PWR", kClockPowerX, 2, 1, {}},
     };
     for (const auto& c : cases) {
         auto gauge = clock<CMalibuDigitalClockGauge>(malibuClockTags());
@@ -387,13 +387,13 @@ TEST_F(DigitalClockTest, MalibuButtonsFollowTheUnitsMode)
         sound.calls.clear();
         ASSERT_EQ(press(*gauge, c.x), c.pressResult) << c.name;
         if (c.pressResult == 1) {
-            gauge->MouseHeld(c.x, kButtonY, 1);
-            EXPECT_EQ(gauge->MouseReleased(c.x, kButtonY, 1), 0) << c.name;
+            gauge->MouseHeld(c.x, kClockButtonY, 1);
+            EXPECT_EQ(gauge->MouseReleased(c.x, kClockButtonY, 1), 0) << c.name;
         }
         EXPECT_EQ(fake.trace, c.sent) << c.name;
         // The recorder runs only outside mode 6.
         const bool recorded = !sound.calls.empty() && sound.calls.front().rfind("format", 0) == 0;
-        EXPECT_EQ(recorded, c.x == kRecordX && c.mode != 6) << c.name;
+        EXPECT_EQ(recorded, c.x == kClockRecordX && c.mode != 6) << c.name;
     }
 }
 
@@ -408,13 +408,13 @@ TEST_F(DigitalClockTest, MalibuButtonsWorkTheProgramsClockUnit)
         int32_t x;
         int32_t after;
     } steps[] = {
-        {kModeX, CDigitalClockOATSystem::kLocalTime},       // 1 -> 'LT__'
-        {kModeX, CDigitalClockOATSystem::kUniversalTime},   // 2 -> 'UT__'
-        {kSetX, CDigitalClockOATSystem::kSetLocalTime},     // 'LTST'
-        {kSetX, CDigitalClockOATSystem::kLocalTime},        // in 6: 'LT__'
-        {kSetX, CDigitalClockOATSystem::kSetLocalTime},
-        {kPlayX, CDigitalClockOATSystem::kSetLocalTime},    // select: the next digit
-        {kPlayX, CDigitalClockOATSystem::kLocalTime},       // past the last digit
+        {kClockModeX, CDigitalClockOATSystem::kLocalTime},       // 1 -> 'LT__'
+        {kClockModeX, CDigitalClockOATSystem::kUniversalTime},   // 2 -> 'UT__'
+        {kClockSetX, CDigitalClockOATSystem::kSetLocalTime},     // 'LTST'
+        {kClockSetX, CDigitalClockOATSystem::kLocalTime},        // in 6: 'LT__'
+        {kClockSetX, CDigitalClockOATSystem::kSetLocalTime},
+        {kClockPlayX, CDigitalClockOATSystem::kSetLocalTime},    // select: the next digit
+        {kClockPlayX, CDigitalClockOATSystem::kLocalTime},       // past the last digit
     };
     for (const auto& s : steps) {
         click(*gauge, s.x);
@@ -426,14 +426,14 @@ TEST_F(DigitalClockTest, MalibuButtonsWorkTheProgramsClockUnit)
 
 // The characters of the glyphs of one font height and colour whose top row
 // is y, and their left columns.
-struct SClockRow {
+struct SClockGlyphRow {
     std::string text;
     std::vector<int32_t> xs;
     std::vector<int32_t> rights;
 };
-SClockRow clockRow(const GlyphFrame& frame, int32_t y, int32_t height, uint32_t colour)
+SClockGlyphRow clockRow(const GlyphFrame& frame, int32_t y, int32_t height, uint32_t colour)
 {
-    SClockRow row;
+    SClockGlyphRow row;
     for (const auto& glyph : frame.glyphsAt(y)) {
         if (glyph.height != height || glyph.rgb != colour) continue;
         row.text += glyph.character;
@@ -442,7 +442,7 @@ SClockRow clockRow(const GlyphFrame& frame, int32_t y, int32_t height, uint32_t 
     }
     return row;
 }
-constexpr int32_t kDigits = radio_gauge_test::kDigitHeight;
+constexpr int32_t kClockDigitHeight = radio_gauge_test::kDigitHeight;
 
 TEST_F(DigitalClockTest, CessnaTextsEndAtTheirRectanglesRightEdges)
 {
@@ -451,24 +451,24 @@ TEST_F(DigitalClockTest, CessnaTextsEndAtTheirRectanglesRightEdges)
     draw(*gauge);
     // Upper "12.5" ends at 20 + 60 + 3 with its top at 10 + 5 + 4; lower
     // "12:34" ends one column short of 20 + 190 + 3, two rows below 10 + 20 + 4.
-    const SClockRow upper = clockRow(*frame, 19, kDigits, kTextColour);
+    const SClockGlyphRow upper = clockRow(*frame, 19, kClockDigitHeight, kClockTextColour);
     EXPECT_EQ(upper.text, "12.5");
     ASSERT_FALSE(upper.rights.empty());
     EXPECT_EQ(upper.rights.back(), 83);
-    const SClockRow lower = clockRow(*frame, 36, kDigits, kTextColour);
+    const SClockGlyphRow lower = clockRow(*frame, 36, kClockDigitHeight, kClockTextColour);
     EXPECT_EQ(lower.text, "12?34");
     ASSERT_FALSE(lower.rights.empty());
     EXPECT_EQ(lower.rights.back(), 212);
     // 'ft13' draws both in the 13-pixel font.
     auto tall = clock<CCessnaDigitalClockGauge>(cessnaClockTags("<ft13>\n"));
     draw(*tall);
-    EXPECT_EQ(clockRow(*frame, 15, radio_gauge_test::kDigit13Height, kTextColour).text, "12.5");
-    EXPECT_EQ(clockRow(*frame, 32, radio_gauge_test::kDigit13Height, kTextColour).text, "12?34");
+    EXPECT_EQ(clockRow(*frame, 15, radio_gauge_test::kDigit13Height, kClockTextColour).text, "12.5");
+    EXPECT_EQ(clockRow(*frame, 32, radio_gauge_test::kDigit13Height, kClockTextColour).text, "12?34");
     // No answer, no text; no unit, nothing at all.
     fake.upperAnswer = false;
     fake.lowerAnswer = false;
     draw(*gauge);
-    EXPECT_FALSE(frame->hasColour(0, 0, 319, 119, kTextColour));
+    EXPECT_FALSE(frame->hasColour(0, 0, 319, 119, kClockTextColour));
     auto alone = std::make_unique<CCessnaDigitalClockGauge>();
     cockpit_test::readGauge(*alone, cockpit_test::gaugeText(cessnaClockTags()));
     draw(*alone);
@@ -484,10 +484,10 @@ TEST_F(DigitalClockTest, CessnaUnderlinesTheLabelsOfTheMode)
     const int32_t underline1 = 32, underline2 = 43;
     auto underlined = [&] {
         std::string marks;
-        marks += lit(30, underline1, kColourZero) ? "U" : "-";
-        marks += lit(80, underline1, kColourZero) ? "L" : "-";
-        marks += lit(30, underline2, kColourZero) ? "F" : "-";
-        marks += lit(80, underline2, kColourZero) ? "E" : "-";
+        marks += lit(30, underline1, kClockColourZero) ? "U" : "-";
+        marks += lit(80, underline1, kClockColourZero) ? "L" : "-";
+        marks += lit(30, underline2, kClockColourZero) ? "F" : "-";
+        marks += lit(80, underline2, kClockColourZero) ? "E" : "-";
         return marks;
     };
     const struct {
@@ -503,8 +503,8 @@ TEST_F(DigitalClockTest, CessnaUnderlinesTheLabelsOfTheMode)
         EXPECT_EQ(underlined(), c.marks) << c.mode;
         // The labels themselves always show, in colour 0.
         for (auto [x, y] : {std::pair{30, 30}, std::pair{40, 30}, std::pair{30, 41}, std::pair{40, 41}})
-            EXPECT_TRUE(lit(x, y, kColourZero)) << c.mode << " " << x << "," << y;
-        EXPECT_FALSE(lit(30, 29, kColourZero)) << c.mode;
+            EXPECT_TRUE(lit(x, y, kClockColourZero)) << c.mode << " " << x << "," << y;
+        EXPECT_FALSE(lit(30, 29, kClockColourZero)) << c.mode;
     }
     // A mode answered as a number that is no whole number, or none at all.
     const struct {
@@ -538,7 +538,7 @@ TEST_F(DigitalClockTest, BasicClockLeavesAGapForTheColonWithNoco)
         fake.lower = c.text;
         auto gauge = clock<CBasicDigitalClockGauge>(cessnaClockTags(c.tags));
         draw(*gauge);
-        EXPECT_EQ(clockRow(*frame, 30, kDigits, kTextColour).xs, c.xs) << c.name;
+        EXPECT_EQ(clockRow(*frame, 30, kClockDigitHeight, kClockTextColour).xs, c.xs) << c.name;
     }
 }
 
@@ -549,7 +549,7 @@ TEST_F(DigitalClockTest, BasicClockTicksTheModesPositions)
     // Gauge at (20, 10): ticks at x 25, 35, 45, 55 from row 60 to row 64.
     auto ticked = [&] {
         std::string marks;
-        for (int32_t x : {25, 35, 45, 55}) marks += lit(x, 60, kColourOne) && lit(x, 64, kColourOne) ? "|" : ".";
+        for (int32_t x : {25, 35, 45, 55}) marks += lit(x, 60, kClockColourOne) && lit(x, 64, kClockColourOne) ? "|" : ".";
         return marks;
     };
     const struct {
@@ -561,14 +561,14 @@ TEST_F(DigitalClockTest, BasicClockTicksTheModesPositions)
         fake.mode = c.mode;
         draw(*gauge);
         EXPECT_EQ(ticked(), c.marks) << c.mode;
-        EXPECT_FALSE(lit(25, 65, kColourOne)) << c.mode;
-        EXPECT_FALSE(lit(25, 59, kColourOne)) << c.mode;
+        EXPECT_FALSE(lit(25, 65, kClockColourOne)) << c.mode;
+        EXPECT_FALSE(lit(25, 59, kClockColourOne)) << c.mode;
     }
     // The basic clock draws no labels and no upper text.
     fake.mode = 0;
     draw(*gauge);
-    EXPECT_FALSE(frame->hasColour(0, 0, 319, 29, kTextColour));
-    EXPECT_FALSE(frame->hasColour(0, 0, 319, 119, kColourZero));
+    EXPECT_FALSE(frame->hasColour(0, 0, 319, 29, kClockTextColour));
+    EXPECT_FALSE(frame->hasColour(0, 0, 319, 119, kClockColourZero));
     // Without tick items the fields are 0: a tick is a point at the gauge's
     // corner, not a line to wherever.
     auto bare = clock<CBasicDigitalClockGauge>(cessnaClockTags());
@@ -576,7 +576,7 @@ TEST_F(DigitalClockTest, BasicClockTicksTheModesPositions)
     fake.lowerAnswer = false;
     draw(*bare);
     EXPECT_EQ(frame->litCount(), 1);
-    EXPECT_TRUE(lit(20, 10, kColourOne));
+    EXPECT_TRUE(lit(20, 10, kClockColourOne));
 }
 
 TEST_F(DigitalClockTest, MalibuShowsItsTextAndTheLabelOfUniversalOrLocalTime)
@@ -591,11 +591,11 @@ TEST_F(DigitalClockTest, MalibuShowsItsTextAndTheLabelOfUniversalOrLocalTime)
         draw(*gauge);
         // The text ends at 20 + 190 - 1 with its top at 10 + 20; the label
         // starts at (20 + 10 + 2, 10 + 20 + 1).
-        const SClockRow text = clockRow(*frame, 30, kDigits, kColourZero);
+        const SClockGlyphRow text = clockRow(*frame, 30, kClockDigitHeight, kClockColourZero);
         EXPECT_EQ(text.text, "12?34") << c.mode;
         ASSERT_FALSE(text.rights.empty());
         EXPECT_EQ(text.rights.back(), 209) << c.mode;
-        const SClockRow label = clockRow(*frame, 31, radio_gauge_test::kTinyHeight, kColourZero);
+        const SClockGlyphRow label = clockRow(*frame, 31, radio_gauge_test::kTinyHeight, kClockColourZero);
         EXPECT_EQ(label.text, c.label) << c.mode;
         if (*c.label && !label.xs.empty()) {
             EXPECT_EQ(label.xs.front(), 32) << c.mode;
@@ -626,11 +626,11 @@ TEST_F(DigitalClockTest, CessnaDrawsTheProgramsClockUnitsTexts)
     const std::string lower = shown(unit.BuildLowerText());
     const std::string upper = shown(unit.BuildUpperText());
     ASSERT_FALSE(lower.empty());
-    EXPECT_EQ(clockRow(*frame, 32, kDigits, kTextColour).text, lower);
-    EXPECT_EQ(clockRow(*frame, 15, kDigits, kTextColour).text, upper);
+    EXPECT_EQ(clockRow(*frame, 32, kClockDigitHeight, kClockTextColour).text, lower);
+    EXPECT_EQ(clockRow(*frame, 15, kClockDigitHeight, kClockTextColour).text, upper);
     // Mode 1 (universal time): UT underlined.
-    EXPECT_TRUE(lit(30, 32, kColourZero));
-    EXPECT_FALSE(lit(80, 32, kColourZero));
+    EXPECT_TRUE(lit(30, 32, kClockColourZero));
+    EXPECT_FALSE(lit(80, 32, kClockColourZero));
 }
 
 // ------------------------------------------------------------ recorder
@@ -642,11 +642,11 @@ TEST_F(DigitalClockTest, RecordingKeepsTheFirst98303SamplesAndPlaysExactlyThose)
     // 120,000 samples in pieces of 6,000 and 2,000, the last piece at the
     // release.
     for (int i = 0; i < 15; ++i) sound.pieces.push_back({6000, 2000});
-    ASSERT_EQ(press(*gauge, kRecordX), 1);
+    ASSERT_EQ(press(*gauge, kClockRecordX), 1);
     EXPECT_EQ(sound.calls, (std::vector<std::string>{"format 11025 11025 8 1", "capture on"}));
-    for (int poll = 0; poll < 14; ++poll) gauge->MouseHeld(kRecordX, kButtonY, 1);
+    for (int poll = 0; poll < 14; ++poll) gauge->MouseHeld(kClockRecordX, kClockButtonY, 1);
     EXPECT_EQ(gauge->GetRecordedLength(), 98303);
-    gauge->MouseReleased(kRecordX, kButtonY, 1);
+    gauge->MouseReleased(kClockRecordX, kClockButtonY, 1);
     EXPECT_EQ(sound.delivered, 120000);
     EXPECT_FALSE(sound.capturing);
     EXPECT_EQ(gauge->GetRecordedLength(), 98303);
@@ -654,7 +654,7 @@ TEST_F(DigitalClockTest, RecordingKeepsTheFirst98303SamplesAndPlaysExactlyThose)
     // Every read was released.
     EXPECT_EQ(sound.endReads, 15);
     sound.calls.clear();
-    ASSERT_EQ(press(*gauge, kPlayX), 0);
+    ASSERT_EQ(press(*gauge, kClockPlayX), 0);
     EXPECT_EQ(sound.playing(), (std::vector<std::string>{"free mali-rec.wav 1", "create mali-rec.wav 98303 8 11025",
                                    "start mali-rec.wav"}));
     ASSERT_EQ(sound.registered.size(), 98303u);
@@ -662,9 +662,9 @@ TEST_F(DigitalClockTest, RecordingKeepsTheFirst98303SamplesAndPlaysExactlyThose)
         EXPECT_EQ(sound.registered[i], static_cast<uint8_t>(i & 0xFF)) << i;
     // A new REC starts over from nothing.
     sound.pieces = {{100, 0}};
-    ASSERT_EQ(press(*gauge, kRecordX), 1);
+    ASSERT_EQ(press(*gauge, kClockRecordX), 1);
     EXPECT_EQ(gauge->GetRecordedLength(), 0);
-    gauge->MouseReleased(kRecordX, kButtonY, 1);
+    gauge->MouseReleased(kClockRecordX, kClockButtonY, 1);
     EXPECT_EQ(gauge->GetRecordedLength(), 100);
 }
 
@@ -684,14 +684,14 @@ TEST_F(DigitalClockTest, TheMicrophoneStopsWhateverHappensWhileRecIsHeld)
         fake.mode = 2;
         fake.trace.clear();
         sound.pieces = {{10, 0}, {20, 0}};
-        ASSERT_EQ(press(*gauge, kRecordX), 1) << c.name;
-        gauge->MouseHeld(kRecordX, kButtonY, 1);
+        ASSERT_EQ(press(*gauge, kClockRecordX), 1) << c.name;
+        gauge->MouseHeld(kClockRecordX, kClockButtonY, 1);
         ASSERT_TRUE(sound.capturing) << c.name;
         if (c.modeAtRelease < 0) {
             gauge.reset();
         } else {
             fake.mode = c.modeAtRelease;
-            gauge->MouseReleased(kRecordX, kButtonY, 1);
+            gauge->MouseReleased(kClockRecordX, kClockButtonY, 1);
             // The samples up to the release are kept.
             EXPECT_EQ(gauge->GetRecordedLength(), 30) << c.name;
         }
@@ -704,12 +704,12 @@ TEST_F(DigitalClockTest, AnEmptyRecordingOnlyFreesThePreviousSound)
 {
     auto gauge = clock<CMalibuDigitalClockGauge>(malibuClockTags());
     fake.mode = 1;
-    ASSERT_EQ(press(*gauge, kPlayX), 0);
+    ASSERT_EQ(press(*gauge, kClockPlayX), 0);
     EXPECT_EQ(sound.playing(), (std::vector<std::string>{"free mali-rec.wav 1"}));
     // A REC whose microphone gives nothing leaves it empty.
-    click(*gauge, kRecordX, 5);
+    click(*gauge, kClockRecordX, 5);
     sound.calls.clear();
-    ASSERT_EQ(press(*gauge, kPlayX), 0);
+    ASSERT_EQ(press(*gauge, kClockPlayX), 0);
     EXPECT_EQ(sound.playing(), (std::vector<std::string>{"free mali-rec.wav 1"}));
     // The gauge frees its sound when it goes.
     sound.calls.clear();
@@ -722,7 +722,7 @@ TEST_F(DigitalClockTest, TheAlarmPlaysTheRecordingOncePerRisingEdge)
     auto gauge = clock<CMalibuDigitalClockGauge>(malibuClockTags());
     fake.mode = 1;
     sound.pieces = {{500, 0}};
-    click(*gauge, kRecordX);
+    click(*gauge, kClockRecordX);
     ASSERT_EQ(gauge->GetRecordedLength(), 500);
     const int32_t flags[] = {0, 1, 1, 0, 1, 2, 2, 0, 0, 3};
     std::vector<int> played;
@@ -749,7 +749,7 @@ TEST_F(DigitalClockTest, TheAlarmPlaysTheRecordingOncePerRisingEdge)
 // ------------------------------------------------------------ help
 
 // A clock that writes down the first line of each help box it would show.
-template <class Clock> class HelpClock : public Clock {
+template <class Clock> class ClockWithHelpLines : public Clock {
 public:
     int DrawHelpText(const char* line1, const char*, const char*, const char*, int32_t) override
     {
@@ -764,9 +764,9 @@ TEST_F(DigitalClockTest, AButtonsHelpComesBeforeTheGaugesOwn)
     // UPPER (Cessna) and PWR (Malibu) have a help text of their own; SEL
     // and MODE do not, so the gauge's own help shows there.
     const std::string own = "<help>\nClock\n";
-    auto cessna = std::make_unique<HelpClock<CCessnaDigitalClockGauge>>();
+    auto cessna = std::make_unique<ClockWithHelpLines<CCessnaDigitalClockGauge>>();
     cockpit_test::readGauge(*cessna, cockpit_test::gaugeText(cessnaClockTags(own)));
-    auto malibu = std::make_unique<HelpClock<CMalibuDigitalClockGauge>>();
+    auto malibu = std::make_unique<ClockWithHelpLines<CMalibuDigitalClockGauge>>();
     cockpit_test::readGauge(*malibu, cockpit_test::gaugeText(malibuClockTags() + own));
     const struct {
         CGauge* gauge;
@@ -774,14 +774,14 @@ TEST_F(DigitalClockTest, AButtonsHelpComesBeforeTheGaugesOwn)
         int32_t x;
         const char* shown;
     } cases[] = {
-        {cessna.get(), &cessna->lines, kUpperX, "Upper"},
-        {cessna.get(), &cessna->lines, kSelectX, "Clock"},
-        {malibu.get(), &malibu->lines, kPowerX, "Power"},
-        {malibu.get(), &malibu->lines, kModeX, "Clock"},
+        {cessna.get(), &cessna->lines, kClockUpperX, "Upper"},
+        {cessna.get(), &cessna->lines, kClockSelectX, "Clock"},
+        {malibu.get(), &malibu->lines, kClockPowerX, "Power"},
+        {malibu.get(), &malibu->lines, kClockModeX, "Clock"},
     };
     for (const auto& c : cases) {
         c.lines->clear();
-        c.gauge->ShowHelp(c.x, kButtonY);
+        c.gauge->ShowHelp(c.x, kClockButtonY);
         ASSERT_FALSE(c.lines->empty()) << c.x;
         EXPECT_EQ(c.lines->front(), c.shown) << c.x;
     }

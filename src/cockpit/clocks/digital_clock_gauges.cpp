@@ -17,20 +17,20 @@ namespace {
 
 // The unit's modes name one of the four labels UT, LT, FT, ET (1 to 4, and
 // again 5 to 8 while it sets them); 0 names all four.
-constexpr int kAllLabels = -1;
-constexpr int kNoLabel = -2;
+constexpr int kClockAllLabels = -1;
+constexpr int kClockNoLabel = -2;
 
 int clockLabelOfMode(int32_t mode)
 {
-    if (mode == 0) return kAllLabels;
-    if (mode < 0 || mode > 8) return kNoLabel;
+    if (mode == 0) return kClockAllLabels;
+    if (mode < 0 || mode > 8) return kClockNoLabel;
     return (mode - 1) % 4;
 }
 
 bool clockLabelActive(int32_t mode, int label)
 {
     const int active = clockLabelOfMode(mode);
-    return active == kAllLabels || active == label;
+    return active == kClockAllLabels || active == label;
 }
 
 // A line in a palette colour, cut to the clip window.
