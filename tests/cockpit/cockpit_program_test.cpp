@@ -31,6 +31,7 @@
 #include "cockpit/screens/weather_radar_gauge.h"
 #include "systems/container/systems.h"
 #include "cockpit/art/packed_bitmap_manager.h"
+#include "cockpit/clocks/digital_clock_gauges.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/collins/sample_collins_heads.h"
 #include "cockpit/gauges/bitmap_gauge.h"
@@ -195,6 +196,9 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
                 check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
             }
+            check(madeAs<CCessnaDigitalClockGauge>('cdcg') && madeAs<CBasicDigitalClockGauge>('bdcg') &&
+                    madeAs<CMalibuDigitalClockGauge>('mdcg'),
+                "a digital clock creator");
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");
