@@ -6,6 +6,7 @@
 // only under cylinders 1 to 6.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -264,6 +265,26 @@ TEST_F(EngineMonitorGaugeTest, ReadoutsFollowTheDisplayFlags)
         // The lamps warn whatever the display shows.
         EXPECT_EQ(lampPixels(kNormalLampColour), 4);
         EXPECT_EQ(lampPixels(kAlarmLampColour), 4);
+    }
+}
+
+TEST_F(EngineMonitorGaugeTest, TheTemperatureIsShownInWholeDegreesTowardZero)
+{
+    const struct {
+        float celsius;
+        const char* shown;
+    } cases[] = {
+        {-3.6f, "-3C/OAT"}, {21.9f, "21C/OAT"}, {-0.4f, "0C/OAT"}, {0.0f, "0C/OAT"},
+        {std::numeric_limits<float>::quiet_NaN(), "0C/OAT"},
+    };
+    auto gauge = make<CMalibuEngineMonitorGauge>(faceTags(true));
+    press(*gauge, kPressPower);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        clock.celsius = c.celsius;
+        frame_->clear();
+        gauge->Draw(gauge->GetLayer());
+        EXPECT_EQ(readouts()[3], c.shown);
     }
 }
 
