@@ -370,6 +370,44 @@ TEST_F(CabinPressureGaugeTest, TheIndicatorsNeedlesShowThePressurization)
     EXPECT_DOUBLE_EQ(gauge->GetRateNeedle().GetValue(), 200.0);
 }
 
+TEST_F(CabinPressureGaugeTest, TheNeedlesDrawDifferentialThenAltitudeThenRate)
+{
+    // Three 4 by 4 needles on one pivot, so the one drawn last covers the
+    // others: the differential's art shows index 10, the altitude's frame 1
+    // (index 11) from 180 degrees, the rate's frame 2 (index 12) from 240.
+    // Below 10 degrees the altitude and rate needles are hidden.
+    writeSet("cabdiff.pbg", 1, 4, 4);
+    writeSet("cabalti.pbg", 2, 4, 4);
+    writeSet("cabrate.pbg", 3, 4, 4);
+    auto gauge = make<CCabinPressureGauge>("<size>\n10\n20\n100\n80\n<conn>\npzat\n"
+        "<diff>\n<bgno>\n<nedl>\ncdif\n<bgno>\n<base>\ncabdiff\n<endo>\n<gmin>\n-10\n<gmax>\n10\n<endo>\n"
+        "<alti>\n<bgno>\n<nedl>\ncalt\n<bgno>\n<base>\ncabalti\n<mind>\n10\n<endo>\n<gmin>\n0\n<gmax>\n10000\n<endo>\n"
+        "<rate>\n<bgno>\n<nedl>\ncrat\n<bgno>\n<base>\ncabrate\n<mind>\n10\n<endo>\n<gmin>\n0\n<gmax>\n360\n<endo>\n");
+    const struct {
+        const char* name;
+        const char* cabinPressure;
+        double climbRate;
+        int32_t index;
+    } cases[] = {
+        {"all three: the rate on top", "12.0", 250.0, 12},
+        {"the rate hidden: the altitude over the differential", "12.0", 0.0, 11},
+        {"both hidden: the differential", "14.694327", 0.0, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cockpit_test::readObject(pressurization, std::string("<_CP_>\n") + c.cabinPressure + "\n");
+        pressurization.SetCabinClimbRate(c.climbRate);
+        frame_->clear();
+        gauge->Draw(gauge->GetLayer());
+        EXPECT_EQ(frame_->litCount(), 16);
+        EXPECT_TRUE(frame_->hasColour(0, 0, 199, 199, cabinFrameColour(c.index - 10)));
+        for (int32_t other = 10; other <= 12; ++other) {
+            if (other == c.index) continue;
+            EXPECT_FALSE(frame_->hasColour(0, 0, 199, 199, cabinFrameColour(other - 10))) << other;
+        }
+    }
+}
+
 TEST_F(CabinPressureGaugeTest, TheNeedlesShareTheCaseAndItsPlacing)
 {
     auto gauge = make<CCabinPressureGauge>(
