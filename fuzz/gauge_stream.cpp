@@ -33,7 +33,8 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt',
     'hbal', 'drog', 'ufms', 'kl89', 'kma2',
     'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad',
-    'cdcg', 'bdcg', 'mdcg' };
+    'cdcg', 'bdcg', 'mdcg',
+    'pmem', 'mcht', 'mchb', 'cprk', 'cprs' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

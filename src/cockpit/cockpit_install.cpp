@@ -8,6 +8,7 @@
 #include "cockpit/avionics/kln89_gauge.h"
 #include "cockpit/avionics/kma26_gauge.h"
 #include "cockpit/collins/collins_display_gauges.h"
+#include "cockpit/engine/engine_monitor_install.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -48,4 +49,5 @@ void installCockpit()
     installPanelControlGauges();
     installKingGauges();
     installClockGauges();
+    installEngineMonitorGauges();
 }

@@ -34,6 +34,8 @@
 #include "cockpit/clocks/digital_clock_gauges.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/collins/sample_collins_heads.h"
+#include "cockpit/engine/cabin_pressure_gauges.h"
+#include "cockpit/engine/engine_monitor_gauges.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -918,6 +920,19 @@ TEST_F(CockpitScreenTest, TheCollinsGaugesPlaceTheirDisplaysAndSizeTheRadar)
     ASSERT_FALSE(folder.empty());
     std::filesystem::copy_file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/collins.pnl", folder / "collins.pnl");
     EXPECT_EXIT(screen_test::checkCollinsAircraft(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(CockpitProgramWiring, StartUpInstallsTheEngineMonitorAndCabinPressureGauges)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            const bool all = madeAs<CMalibuEngineMonitorGauge>('pmem') && madeAs<CMalibuCHTIndicatorGauge>('mcht') &&
+                madeAs<CMalibuCHTButtonGauge>('mchb') && madeAs<CCabinPressureRateKnobGauge>('cprk') &&
+                madeAs<CCabinPressureGauge>('cprs');
+            std::_Exit(all ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

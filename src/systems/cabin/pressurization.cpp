@@ -119,6 +119,12 @@ void CPressurization::Update(double dt)
     if (warning->GetChange() != 0 && gEventManager) gEventManager->CreateEvent("Unsafe Cabin Pressure", 3, nullptr, 0, 5);
 }
 
+void CPressurization::SetSelectedAltitude(int32_t feet)
+{
+    selectedAltitude = feet;
+    selectedAir.SetAltitude(selectedAltitude);
+}
+
 void CPressurization::SetSwitch(int32_t* stored, int32_t value, uint32_t datum)
 {
     *stored = value;
@@ -151,10 +157,7 @@ int CPressurization::ReceiveMessage(int32_t messageId, int32_t group, EventMessa
     // A switch or knob may send its setting as a real.
     const int32_t value = TruncateToInt32(messageNumber(*message));
     switch (datum) {
-    case 'altS':
-        selectedAltitude = value;
-        selectedAir.SetAltitude(selectedAltitude);
-        break;
+    case 'altS': SetSelectedAltitude(value); break;
     case 'ratS': rateSetting = value; break;
     // Only NORM and off exist: any other value is NORM, as a file's flag is.
     case 'swCP': SetSwitch(&cabinSwitch, value != 0 ? 1 : 0, datum); break;

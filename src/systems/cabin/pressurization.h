@@ -46,6 +46,12 @@ public:
 
     int32_t GetRateSetting() const { return rateSetting; }
     int32_t GetSelectedAltitude() const { return selectedAltitude; }
+    // The selector knob of the panel: the altitude also becomes the
+    // controller's target air.
+    void SetSelectedAltitude(int32_t feet);
+    void SetRateSetting(int32_t feetPerMinute) { rateSetting = feetPerMinute; }
+    // The lagged cabin climb rate; the next Update lags on from it.
+    void SetCabinClimbRate(double feetPerMinute) { climbRate = feetPerMinute; }
     int32_t GetCabinSwitch() const { return cabinSwitch; }
     int32_t IsEnabled() const { return enabled; }
     float GetMaxDifferential() const { return maxDifferential; }
