@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cockpit/art/art_services.h"
+#include "cockpit/autopilot/autopilot_install.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/avionics/kln89_gauge.h"
 #include "cockpit/avionics/kma26_gauge.h"
@@ -46,4 +47,5 @@ void installCockpit()
     installNavigationGauges();
     installPanelControlGauges();
     installKingGauges();
+    installAutopilotGauges();
 }
