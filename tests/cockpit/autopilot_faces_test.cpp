@@ -5,6 +5,7 @@
 // of them sending anything to a unit that is not an autopilot panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "autopilot_fakes.h"
 #include "cockpit/autopilot/autopilot_faces.h"
 #include "cockpit/autopilot/king_autopilot_gauge.h"
+#include "foundation/text/string_list.h"
 #include "systems/cabin/radio_panels.h"
 
 namespace autopilot_test {
@@ -347,6 +349,57 @@ TEST_F(AutopilotFaceTest, KFC200LampsMarkersAndButtons)
     autopilot.modes = {{'_Alt', 1}};
     for (int n : {6, 7, 8, 17, 18, 9}) click(*face, n);
     EXPECT_EQ(autopilot.commands, (std::vector<std::string>{"_Alt 0", "fdOn 1", "ydOn 1", "__up 1", "__dn 1"}));
+}
+
+// A face whose help box is recorded instead of drawn.
+template <class Face> class HelpFace : public Face {
+public:
+    int DrawHelpText(const char* line1, const char* line2, const char*, const char*, int32_t) override
+    {
+        help = {line1 ? line1 : "", line2 ? line2 : ""};
+        return 1;
+    }
+    std::vector<std::string> help;
+};
+
+std::vector<std::string> artOf(CGauge& gauge)
+{
+    StringList files;
+    gauge.CollectArtFiles(files);
+    std::vector<std::string> names;
+    StringIter walk(files);
+    while (VRKStr* name = walk.next()) names.push_back(name->getText());
+    return names;
+}
+
+bool lists(const std::vector<std::string>& files, const char* name)
+{
+    return std::find(files.begin(), files.end(), std::string("art\\") + name) != files.end();
+}
+
+TEST_F(AutopilotFaceTest, HelpNamesTheAreaAndTheArtListsAreasAndLamps)
+{
+    std::string tags = "<size>\n10\n20\n400\n60\n<conn>\nappl\n<help>\nKFC 150\n";
+    for (int n = 1; n <= 11; ++n)
+        tags += apArea(caTag(n), 20 * (n - 1), 0, 20 * (n - 1) + 8, 8, "<help>\nhelp " + caTag(n) + "\n");
+    auto face = make<HelpFace<CBKKFC150Gauge>>(tags + "<trim>\nlamp.pbm\n0\n30\n");
+    const struct {
+        int32_t x;
+        const char* line;
+    } cases[] = {{areaX(6), "help ca06"}, {areaX(11), "help ca11"}, {areaX(1), "help ca01"}, {395, "KFC 150"}};
+    for (const auto& c : cases) {
+        face->help.clear();
+        face->ShowHelp(c.x, kAreaY);
+        ASSERT_FALSE(face->help.empty()) << c.line;
+        EXPECT_EQ(face->help[0], c.line);
+    }
+    EXPECT_TRUE(lists(artOf(*face), "lamp.pbm"));
+    auto withArt = make<CBKKFC150Gauge>(faceTags(11));
+    EXPECT_TRUE(lists(artOf(*withArt), "apbtn.pbg"));
+    auto king = make<CBasicKingAutopilotGauge>(
+        "<alt_>\n0\n0\n5\n5\nlamp.pbm\nALTH\n<updn>\n10\n0\n20\n20\nrocker.pbg\nPTCA\nPTCB\n");
+    const std::vector<std::string> kingArt = artOf(*king);
+    EXPECT_TRUE(lists(kingArt, "lamp.pbm") && lists(kingArt, "rocker.pbg"));
 }
 
 // ---------------------------------------------------------------- 'atop'
