@@ -294,7 +294,6 @@ TEST_F(AutopilotFaceTest, KAP140WritesOneLateralModeAndTheArmLetters)
     EXPECT_EQ(areaFrames(*face, 6), (std::vector<int>{1, 1, 1, 1, 1, 1}));
     // Its buttons: AP, HDG, NAV, APR and REV.
     autopilot.modes.clear();
-    std::vector<std::string> sent;
     for (int n = 1; n <= 5; ++n) click(*face, n);
     EXPECT_EQ(autopilot.commands, (std::vector<std::string>{"apOn 1", "_Hdg 1", "_Nav 1", "_Apr 1", "__BC 1"}));
 }

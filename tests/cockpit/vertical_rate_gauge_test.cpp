@@ -134,7 +134,9 @@ TEST_F(VerticalRateTest, ReadoutArrowAndAnnunciators)
     auto value = [&](const char* text) {
         return SDrawnText{'d', text, right - digits.getTextWidth(text) + 1, valueTop};
     };
-    auto unit = [&](const char* text) { return SDrawnText{'t', text, right - tiny.getTextWidth(text) + 1, bottom - ht}; };
+    auto unit = [&](const char* text) {
+        return SDrawnText{'t', text, right - tiny.getTextWidth(text) + 1, bottom - ht};
+    };
     const struct {
         const char* name;
         std::map<uint32_t, int32_t> modes;

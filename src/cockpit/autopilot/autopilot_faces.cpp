@@ -1,6 +1,7 @@
 #include "cockpit/autopilot/autopilot_faces.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "foundation/streams/tagged_stream.h"
 #include "render/draw2d/bit_font.h"

@@ -1,5 +1,7 @@
 #include "cockpit/autopilot/king_autopilot_gauge.h"
 
+#include <string>
+
 #include "cockpit/switches/frame_set_gauge.h"
 #include "foundation/streams/tagged_stream.h"
 #include "render/files/art_files.h"
@@ -75,7 +77,8 @@ int CBasicKingAutopilotGauge::EndRead()
         }
     }
     for (SButton& button : mButtons) LoadPicture(button.lamp, button.lampName);
-    if (!loadFrameSet(mRockerFrames, mRockerName)) ReportOnce(std::string("Gauge frames \"") + mRockerName.getText() + "\" cannot be read");
+    if (!loadFrameSet(mRockerFrames, mRockerName))
+        ReportOnce(std::string("Gauge frames \"") + mRockerName.getText() + "\" cannot be read");
     mUpperCursor = CursorNamed(mUpperCursorName);
     mLowerCursor = CursorNamed(mLowerCursorName);
     return result;

@@ -168,7 +168,8 @@ int CVerticalRateAltGauge::MouseHeld(int32_t, int32_t, int32_t buttons)
     // value is set again as it is.
     const int direction = (buttons & kVerticalRateLeft) ? -1 : (buttons & kVerticalRateRight) ? 1 : 0;
     if (mAutopilot->GetKnobMode() == 1) {
-        mAutopilot->SetSelectedVerticalSpeed(mAutopilot->GetSelectedVerticalSpeed() + direction * kVerticalRateSpeedStep);
+        const double speed = mAutopilot->GetSelectedVerticalSpeed() + direction * kVerticalRateSpeedStep;
+        mAutopilot->SetSelectedVerticalSpeed(speed);
         return 1;
     }
     const int32_t step = mHoldTime > kLongHold ? kVerticalRateLongStep : kVerticalRateAltitudeStep;
