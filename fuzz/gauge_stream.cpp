@@ -34,7 +34,8 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'hbal', 'drog', 'ufms', 'kl89', 'kma2',
     'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad',
     'cdcg', 'bdcg', 'mdcg',
-    'pmem', 'mcht', 'mchb', 'cprk', 'cprs' };
+    'pmem', 'mcht', 'mchb', 'cprk', 'cprs',
+    'kf15', 'ka14', 'kf20', 'atop', 'vert', 'happ' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

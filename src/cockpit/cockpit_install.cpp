@@ -4,6 +4,7 @@
 
 #include "cockpit/art/art_services.h"
 #include "cockpit/clocks/clock_install.h"
+#include "cockpit/autopilot/autopilot_install.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/avionics/kln89_gauge.h"
 #include "cockpit/avionics/kma26_gauge.h"
@@ -50,4 +51,5 @@ void installCockpit()
     installKingGauges();
     installClockGauges();
     installEngineMonitorGauges();
+    installAutopilotGauges();
 }

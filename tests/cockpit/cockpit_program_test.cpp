@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,11 @@
 #include "systems/container/systems.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/clocks/digital_clock_gauges.h"
+#include "cockpit/autopilot/autopilot_faces.h"
+#include "cockpit/autopilot/hawker_ap_panel.h"
+#include "cockpit/autopilot/king_autopilot_gauge.h"
+#include "cockpit/autopilot/vertical_rate_gauge.h"
+#include "systems/network/dependent.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/collins/sample_collins_heads.h"
 #include "cockpit/engine/cabin_pressure_gauges.h"
@@ -930,6 +936,117 @@ TEST(CockpitProgramWiring, StartUpInstallsTheEngineMonitorAndCabinPressureGauges
             const bool all = madeAs<CMalibuEngineMonitorGauge>('pmem') && madeAs<CMalibuCHTIndicatorGauge>('mcht') &&
                 madeAs<CMalibuCHTButtonGauge>('mchb') && madeAs<CCabinPressureRateKnobGauge>('cprk') &&
                 madeAs<CCabinPressureGauge>('cprs');
+            std::_Exit(all ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the autopilot faces
+
+namespace {
+namespace autopilot_program_test {
+
+using screen_test::QuitAtOnce;
+using screen_test::startEditor;
+
+// The panel of the autopilot aircraft: a KFC 150 face on the autopilot
+// panel AP01 and a Hawker controller on the master panel MAP1, each with
+// its areas in a row 20 points apart.
+std::string autopilotPanel()
+{
+    auto areas = [](const char* const* tags, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += std::string("<") + tags[i] + ">\n<bgno>\n<rect>\n" + std::to_string(20 * i) + "\n0\n" +
+                std::to_string(20 * i + 10) + "\n10\n<endo>\n";
+        }
+        return text;
+    };
+    const char* const kfc[] = {"ca01", "ca02", "ca03", "ca04", "ca05", "ca06", "ca07", "ca08", "ca09", "ca10", "ca11"};
+    const char* const hawker[] = {"left", "rght", "up__", "down", "xfer", "turb", "ydon", "ydof", "apon", "apof"};
+    return "<bgno>\n<panl>\nsamppanl.pbm\n<3Dxy>\n0\n0\n<3Dsz>\n640\n280\n<home>\n480\n0\n0\n"
+           "<gage>\nkf15\n<bgno>\n<size>\n20\n300\n240\n40\n<conn>\nAP01\n" +
+        areas(kfc, 11) +
+        "<endo>\n"
+        "<gage>\nhapp\n<bgno>\n<size>\n20\n360\n240\n40\n<conn>\nMAP1\n" +
+        areas(hawker, 10) + "<endo>\n<endo>\n";
+}
+
+// The autopilot aircraft made the user's vehicle, one frame drawn: both
+// faces find the stand-ins of the autopilot panels as the answerers of
+// their requests but no panel, show their rest pictures, and a press on
+// every area sends nothing.
+[[noreturn]] void checkAutopilotFaces()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/autopilot_faces.air", std::ios::binary);
+    CAirplane* airplane = cockpit_test::placeAircraft(
+        *gSituation, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    if (!airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* kfc = panel ? screen_test::findGauge<CBKKFC150Gauge>(*panel) : nullptr;
+    auto* hawker = panel ? screen_test::findGauge<CHawkerAPPanel>(*panel) : nullptr;
+    auto* systems = dynamic_cast<CSystems*>(airplane->GetSystems());
+    if (!kfc || !hawker || !systems) {
+        std::fprintf(stderr, "panel %p, systems %p\n", static_cast<void*>(panel), static_cast<void*>(systems));
+        std::_Exit(6);
+    }
+    try {
+        airplane->SetReady();
+        cockpit->UpdateAllGauges();
+        gSituation->RunFrame();
+    } catch (const VRK_BasicException& error) {
+        std::fprintf(stderr, "%s\n", error.getMessage());
+        std::_Exit(10);
+    }
+    auto* autopilot = dynamic_cast<CDependent*>(systems->FindSubsystemOfType('appl'));
+    auto* master = dynamic_cast<CDependent*>(systems->FindSubsystemOfType('MrAp'));
+    if (!autopilot || !master || kfc->GetRequest().GetReceiver() != autopilot ||
+        hawker->GetRequest().GetReceiver() != master) {
+        std::fprintf(stderr, "the stand-ins did not answer: %p %p\n", static_cast<void*>(autopilot),
+            static_cast<void*>(master));
+        std::_Exit(7);
+    }
+    if (kfc->GetPanel() || hawker->GetUnit() || hawker->GetFrames() != std::array<int32_t, 6>{0, 0, 1, 1, 0, 0}) {
+        std::fprintf(stderr, "a stand-in was taken for a panel\n");
+        std::_Exit(8);
+    }
+    const int32_t autopilotState = autopilot->GetState();
+    const int32_t masterState = master->GetState();
+    for (CGauge* gauge : {static_cast<CGauge*>(kfc), static_cast<CGauge*>(hawker)}) {
+        for (int32_t x = gauge->GetX() + 5; x < gauge->GetX() + 220; x += 20) {
+            CEventHandler* capture = nullptr;
+            if (gauge->OnMouseDown(x, gauge->GetY() + 5, 1, capture) != 0) std::_Exit(9);
+            gauge->MouseHeld(x, gauge->GetY() + 5, 1);
+            gauge->MouseReleased(x, gauge->GetY() + 5, 1);
+        }
+    }
+    gSituation->RunFrame();
+    std::_Exit(autopilot->GetState() == autopilotState && master->GetState() == masterState ? 0 : 11);
+}
+
+} // namespace autopilot_program_test
+
+TEST_F(CockpitScreenTest, TheAutopilotFacesRestOverStandInsAndSendNothing)
+{
+    ASSERT_TRUE(writeSampleFile("data/autopilot.pnl", autopilot_program_test::autopilotPanel()));
+    EXPECT_EXIT(autopilot_program_test::checkAutopilotFaces(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(CockpitProgramWiring, StartUpInstallsTheAutopilotFaces)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            const bool all = madeAs<CBKKFC150Gauge>('kf15') &&
+                madeAs<CBKKAP140Gauge>('ka14') && madeAs<CBKFC200Gauge>('kf20') &&
+                madeAs<CBasicKingAutopilotGauge>('atop') &&
+                madeAs<CVerticalRateAltGauge>('vert') && madeAs<CHawkerAPPanel>('happ');
             std::_Exit(all ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
