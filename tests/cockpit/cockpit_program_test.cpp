@@ -195,6 +195,12 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
                 check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
             }
+            // The engine and airframe indicators.
+            for (uint32_t type : {'sync', 'n1ng', 'aoan', 'brpg', 'apre'}) {
+                CreationCallback create = getTypeCreator('gage', type);
+                std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
+                check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
+            }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");

@@ -1,0 +1,18 @@
+#include "cockpit/airframe/airframe_indicator_install.h"
+
+#include <new>
+
+#include "cockpit/airframe/airframe_indicators.h"
+#include "foundation/objects/type_registry.h"
+
+namespace {
+
+template <class T> CStreamableObject* createAirframeIndicator() { return new (std::nothrow) T; }
+
+} // namespace
+
+void installAirframeIndicatorGauges()
+{
+    setTypeCreator('gage', 'sync', &createAirframeIndicator<CPropSyncFanGauge>);
+    setTypeCreator('gage', 'apre', &createAirframeIndicator<CAnalogAltPreselectGauge>);
+}
