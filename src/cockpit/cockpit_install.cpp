@@ -11,6 +11,7 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/engine/engine_install.h"
 #include "cockpit/instruments/flight_instruments_install.h"
 #include "cockpit/navigation/navigation_install.h"
 #include "cockpit/panel_controls/panel_controls.h"
@@ -47,5 +48,6 @@ void installCockpit()
     installNavigationGauges();
     installPanelControlGauges();
     installKingGauges();
+    installEngineGauges();
     installAirframeIndicatorGauges();
 }
