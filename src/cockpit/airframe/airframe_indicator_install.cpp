@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cockpit/airframe/airframe_indicator_needles.h"
 #include "cockpit/airframe/airframe_indicators.h"
 #include "foundation/objects/type_registry.h"
 
@@ -14,5 +15,8 @@ template <class T> CStreamableObject* createAirframeIndicator() { return new (st
 void installAirframeIndicatorGauges()
 {
     setTypeCreator('gage', 'sync', &createAirframeIndicator<CPropSyncFanGauge>);
+    setTypeCreator('gage', 'n1ng', &createAirframeIndicator<CN1NeedleGauge>);
+    setTypeCreator('gage', 'aoan', &createAirframeIndicator<CAOANeedleGauge>);
+    setTypeCreator('gage', 'brpg', &createAirframeIndicator<CBrakePressureGauge>);
     setTypeCreator('gage', 'apre', &createAirframeIndicator<CAnalogAltPreselectGauge>);
 }
