@@ -19,6 +19,8 @@
 #include "sim/airplane/aircraft_systems.h"
 #include "support/restored_value.h"
 #include "switch_fixtures.h"
+#include "systems/container_fixture.h"
+#include "systems/network/dependent.h"
 
 namespace {
 
@@ -367,6 +369,34 @@ TEST_F(PreselectTest, WithoutAnAutopilotTheKnobTakesThePressAndNothingChanges)
     vehicle.units = {};
     gauge->RequestData();
     EXPECT_EQ(gauge->GetAutopilot(), &autopilot);
+}
+
+// A vehicle file whose autopilot panel is still the placeholder: it answers
+// the request, but it is no mode panel.
+TEST_F(PreselectTest, OverAnAutopilotPlaceholderNoDrumsShowAndNothingIsSent)
+{
+    container_test::VehicleWithSystems bench;
+    container_test::TimedSystems& systems = bench.read(container_test::entry("appl", "<unId>\napnl\n"));
+    systems.Initialize();
+    auto* placeholder = dynamic_cast<CDependent*>(systems.GetSubsystem(1));
+    ASSERT_NE(placeholder, nullptr);
+    // First a mode panel answers, then the vehicle's placeholder: the panel
+    // found before goes.
+    auto gauge = make<CAnalogAltPreselectGauge>(preselectItems("zero165.pbm"));
+    ASSERT_EQ(gauge->GetAutopilot(), &autopilot);
+    gauge->SetOwner(bench.vehicle.get(), &panel);
+    gauge->Update();
+    EXPECT_EQ(gauge->GetRequest().GetReceiver(), placeholder);
+    EXPECT_EQ(gauge->GetAutopilot(), nullptr);
+    const int32_t state = placeholder->GetState();
+    EXPECT_EQ(press(*gauge, 36, 6, 2), 1);
+    hold(*gauge, 20, 2);
+    gauge->MouseReleased(36, 6, 0);
+    EXPECT_EQ(placeholder->GetState(), state);
+    cockpit_test::IndexFrame frame(64, 64);
+    gauge->Draw(gauge->GetLayer());
+    EXPECT_EQ(frame.drawnBox(), (std::vector<int32_t>{ -1, -1, -1, -1 }));
+    gauge->SetOwner(nullptr, nullptr);
 }
 
 TEST_F(PreselectTest, TheHelpNamesTheGaugeAndTheAreaUnderThePointer)
