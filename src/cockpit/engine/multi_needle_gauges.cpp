@@ -32,7 +32,7 @@ namespace {
 // The needle's line with its looked-up format; a format that cannot take one
 // number (it came from the panel file) is refused with a report text and the
 // needle shows as if it had none.
-std::string needleHelpLine(CNeedleGauge& needle, std::string& refusal)
+std::string multiNeedleLineOf(CNeedleGauge& needle, std::string& refusal)
 {
     const char* format = nullptr;
     if (needle.GetDisplayFormat().getLength() > 0) {
@@ -76,7 +76,7 @@ int CTwoNeedleGauge::EndRead()
 std::string CTwoNeedleGauge::NeedleHelpLine(CNeedleGauge& needle)
 {
     std::string refusal;
-    const std::string line = needleHelpLine(needle, refusal);
+    const std::string line = multiNeedleLineOf(needle, refusal);
     if (!refusal.empty()) ReportOnce(refusal);
     return line;
 }
@@ -193,7 +193,7 @@ void CThreeNeedleGauge::ShowHelp(int32_t, int32_t)
     CNeedleGauge* needles[3] = { &mFirstNeedle, &mSecondNeedle, &mThirdNeedle };
     for (int i = 0; i < 3; ++i) {
         std::string refusal;
-        lines[i] = needleHelpLine(*needles[i], refusal);
+        lines[i] = multiNeedleLineOf(*needles[i], refusal);
         if (!refusal.empty()) ReportOnce(refusal);
     }
     DrawHelpText(mHelpText.getText(), lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), -1);
