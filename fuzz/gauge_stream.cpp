@@ -33,9 +33,11 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt',
     'hbal', 'drog', 'ufms', 'kl89', 'kma2',
     'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad',
+    '2ned', '3ned', 'dtch', 'aclk', 'fuel', 'oilt', 'oilp', 'amms', 'vacu', 'fflw', 'suct', 'tach', 'egtg', 'hobb',
     'cdcg', 'bdcg', 'mdcg',
     'pmem', 'mcht', 'mchb', 'cprk', 'cprs',
-    'kf15', 'ka14', 'kf20', 'atop', 'vert', 'happ' };
+    'kf15', 'ka14', 'kf20', 'atop', 'vert', 'happ',
+    'sync', 'n1ng', 'aoan', 'brpg', 'apre' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {

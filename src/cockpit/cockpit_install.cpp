@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cockpit/airframe/airframe_indicator_install.h"
 #include "cockpit/art/art_services.h"
 #include "cockpit/clocks/clock_install.h"
 #include "cockpit/autopilot/autopilot_install.h"
@@ -13,6 +14,7 @@
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
+#include "cockpit/engine/engine_install.h"
 #include "cockpit/instruments/flight_instruments_install.h"
 #include "cockpit/navigation/navigation_install.h"
 #include "cockpit/panel_controls/panel_controls.h"
@@ -52,4 +54,6 @@ void installCockpit()
     installClockGauges();
     installEngineMonitorGauges();
     installAutopilotGauges();
+    installEngineGauges();
+    installAirframeIndicatorGauges();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cockpit/collins/sample_collins_heads.h"
+#include "cockpit/engine/sample_engine_gauges.h"
 #include "cockpit/instruments/sample_instruments.h"
 #include "cockpit/screens/horizon_ball.h"
 #include "shell/startup/sample_data.h"
@@ -275,7 +276,7 @@ std::string samplePanelFile()
         // ---- the Collins radio heads
         sampleCollinsHeads() +
         // ---- end of the Collins radio heads
-        sampleCDI() + sampleFuelSelector() + screenGauges() + "<endo>\n";
+        sampleCDI() + sampleFuelSelector() + screenGauges() + sampleEngineGauges() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -304,7 +305,7 @@ bool writeFiles()
         && writeSampleArt("sampfuel.pbg", {fuelSelectorFrame(0), fuelSelectorFrame(1), fuelSelectorFrame(2)}, true)
         && writeSampleArt("divileft.pbm", {dividerArrow(false)}, false)
         && writeSampleArt("divirght.pbm", {dividerArrow(true)}, false)
-        && writeSampleInstrumentArt() && writeCDIArt() && writeSampleFile("art/sphere.raw", spherePicture()) && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
+        && writeSampleInstrumentArt() && writeSampleEngineArt() && writeCDIArt() && writeSampleFile("art/sphere.raw", spherePicture()) && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
 }
 
 } // namespace

@@ -13,7 +13,8 @@
 // 'swit' ("sampswit.pbg": frame 0 its lever down, frame 1 up), a push-pull
 // knob 'knob' ("sampknob.pbg", eleven frames, pulled out a tenth more in
 // each) and the Collins radio heads of cockpit/collins/sample_collins_heads.h,
-// a fuel selector 'shfs' ("sampfuel.pbg") and the course deviation indicator.
+// a fuel selector 'shfs' ("sampfuel.pbg"), the course deviation indicator
+// and the tachometer and clock of cockpit/engine/sample_engine_gauges.h.
 // data\minipanl.pnl: "minipanl.pbm", 320 x 100, with one
 // needle gauge. Every opaque row of a panel picture has a palette index of
 // its own, so that a picture drawn one row off shows. The divider handles

@@ -42,6 +42,11 @@
 #include "cockpit/collins/sample_collins_heads.h"
 #include "cockpit/engine/cabin_pressure_gauges.h"
 #include "cockpit/engine/engine_monitor_gauges.h"
+#include "cockpit/engine/engine_gauges.h"
+#include "cockpit/engine/hobbs_meter_gauge.h"
+#include "cockpit/engine/multi_needle_gauges.h"
+#include "cockpit/engine/sample_engine_gauges.h"
+#include "cockpit/engine/simple_needle_gauges.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -83,6 +88,8 @@
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
+#include "foundation/time/vrk_time.h"
+#include "render/images/packed_bitmap_set.h"
 #include "shell/addons/dll_manager.h"
 #include "scenery/cameras/cockpit_camera.h"
 #include "sim/situation.h"
@@ -115,6 +122,18 @@ bool panelControlsMade()
         madeAs<CSkyhawkELTSwitch>('selt'), madeAs<CCoveredSwitchGauge>('cswi'),
         madeAs<CCoveredLightButtonGauge>('cbtn'), madeAs<CDigitalReadoutGauge>('dgrg'),
         madeAs<CMomentaryHotSpotGauge>('hspt') };
+    return std::all_of(std::begin(made), std::end(made), [](bool m) { return m; });
+}
+
+// Whether every engine, hour-meter and multi-needle type is made as its own
+// class.
+bool engineGaugesMade()
+{
+    const bool made[] = { madeAs<CTwoNeedleGauge>('2ned'), madeAs<CThreeNeedleGauge>('3ned'),
+        madeAs<CDualTachometerGauge>('dtch'), madeAs<CAnalogClockGauge>('aclk'), madeAs<CFuelGauge>('fuel'),
+        madeAs<COilTemperatureGauge>('oilt'), madeAs<COilPressureGauge>('oilp'), madeAs<CAmmeterGauge>('amms'),
+        madeAs<CVacuumGauge>('vacu'), madeAs<CFuelFlowGauge>('fflw'), madeAs<CSuctionGauge>('suct'),
+        madeAs<CTachometerGauge>('tach'), madeAs<CExhaustGasTempGauge>('egtg'), madeAs<CHobbsMeterGauge>('hobb') };
     return std::all_of(std::begin(made), std::end(made), [](bool m) { return m; });
 }
 
@@ -207,6 +226,15 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
             check(madeAs<CCessnaDigitalClockGauge>('cdcg') && madeAs<CBasicDigitalClockGauge>('bdcg') &&
                     madeAs<CMalibuDigitalClockGauge>('mdcg'),
                 "a digital clock creator");
+            // The engine, clock and multi-needle instruments, each its own
+            // class.
+            check(engineGaugesMade(), "an engine or multi-needle gauge creator");
+            // The engine and airframe indicators.
+            for (uint32_t type : {'sync', 'n1ng', 'aoan', 'brpg', 'apre'}) {
+                CreationCallback create = getTypeCreator('gage', type);
+                std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
+                check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
+            }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");
@@ -232,6 +260,10 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 check(gNeedleManager != nullptr, "needles while the situation runs");
                 check(gPackedBitmapManager != nullptr, "bitmaps while the situation runs");
             }
+            // The engines' creators, set with the situation, stay those of
+            // the engine models.
+            for (uint32_t type : {'engP', 'engC', 'Tprp', 'Tfan', 'eZnJ', 'Tapu'})
+                check(getTypeCreator('engn', type) != nullptr, STag(type).getText());
             check(gNeedleManager == nullptr, "no needles after it");
             check(gPackedBitmapManager == nullptr, "no bitmaps after it");
             std::_Exit(failures ? 1 : 0);
@@ -1050,6 +1082,91 @@ TEST(CockpitProgramWiring, StartUpInstallsTheAutopilotFaces)
             std::_Exit(all ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+// ---- the engine instruments of the sample panel
+
+namespace {
+
+namespace engine_screen_test {
+
+// The colour frame k of the set puts on a screen of the program's depth.
+uint32_t engineDigitColour(CPackedBitmapSet& digits, int32_t k)
+{
+    const SViewportState viewport = saveViewport();
+    test_support::MappedFrame blank(gFrameBuffer.xSize, frameRows(), gFrameBuffer.bitsPerPixel);
+    setViewport(0, 0, gFrameBuffer.xSize - 1, frameRows() - 1);
+    digits.getBitmap(k)->drawRows(0, 0);
+    const uint32_t colour = screen_test::copyScreen().at(1, 1);
+    restoreViewport(viewport);
+    return colour;
+}
+
+// The sample aircraft with an engine, its tachometer and a Hobbs meter of
+// 123.4 hours (tests/data/cockpit/engine_sample.air), at 15:30:00, one frame
+// later: the clock's hands stand at 105 and 180 degrees, and the wheels of
+// the tachometer's hour meter show the digit frames 0, 1, 2 and 3.
+[[noreturn]] void checkSampleEngineGauges()
+{
+    screen_test::QuitAtOnce app;
+    screen_test::startEditor(app);
+    CVRKTime time;
+    gSituation->GetTimeOfDay(time);
+    time.SetTime(15, 30, 0, 0);
+    gSituation->SetTimeOfDay(time);
+    CAirplane* airplane = cockpit_test::placeAircraft(
+        *gSituation, cockpit_test::aircraftText(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/engine_sample.air"));
+    if (!airplane || gUserObject != airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    CTachometerGauge* tach = nullptr;
+    CAnalogClockGauge* clock = nullptr;
+    if (panel) {
+        for (const auto& gauge : panel->GetGauges()) {
+            if (auto* t = dynamic_cast<CTachometerGauge*>(gauge.get())) tach = t;
+            if (auto* c = dynamic_cast<CAnalogClockGauge*>(gauge.get())) clock = c;
+        }
+    }
+    if (!tach || !clock || tach->GetX() != kSampleTachX || clock->GetY() != kSampleClockY) {
+        std::fprintf(stderr, "the sample panel has no tachometer or clock\n");
+        std::_Exit(6);
+    }
+    const double hourHand = clock->GetSecondNeedle().GetValue();
+    const double minuteHand = clock->GetFirstNeedle().GetValue();
+    if (hourHand != 105.0 || minuteHand != 180.0) {
+        std::fprintf(stderr, "hands %f and %f\n", hourHand, minuteHand);
+        std::_Exit(7);
+    }
+    CHobbsMeterGauge& hobbs = tach->GetHobbsMeter();
+    CPackedBitmapSet* digits = hobbs.GetDigits();
+    if (!digits || digits->numBitmaps() != 10 || !hobbs.GetRequest().GetReceiver()) {
+        std::fprintf(stderr, "the hour meter has no digits or no meter\n");
+        std::_Exit(8);
+    }
+    std::vector<uint32_t> colours;
+    for (int32_t k = 0; k < 10; ++k) colours.push_back(engineDigitColour(*digits, k));
+    const screen_test::SScreen screen = screen_test::copyScreen();
+    for (int32_t wheel = 0; wheel < 4; ++wheel) {
+        const int32_t x = kSampleHobbsX + hobbs.GetDrawOffsetX() + wheel * kSampleHobbsDigitWidth + 1;
+        const int32_t y = kSampleHobbsY + hobbs.GetDrawOffsetY() + 2;
+        const auto shown = std::find(colours.begin(), colours.end(), screen.at(x, y));
+        if (shown == colours.end() || shown - colours.begin() != wheel) {
+            std::fprintf(stderr, "wheel %d shows %x, frame %d\n", wheel, screen.at(x, y),
+                static_cast<int>(shown - colours.begin()));
+            std::_Exit(9);
+        }
+    }
+    std::_Exit(0);
+}
+
+} // namespace engine_screen_test
+
+TEST_F(CockpitScreenTest, TheSampleClockAndHourMeterShowTheTimeAndTheHours)
+{
+    EXPECT_EXIT(engine_screen_test::checkSampleEngineGauges(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// Dials with two or three independent needles ('2ned', '3ned'), the dual
+// tachometer ('dtch') and the analog clock ('aclk'). Each needle is a whole
+// needle gauge of its own, held by value: it reads its own nested panel
+// object, asks for its own value with its own request and keeps its own
+// needle art, so one dial can show values of different units. The dial
+// picture is the multi-needle gauge's bitmap; the needles' own pictures are
+// never drawn.
+#include <cstdint>
+#include <string>
+
+#include "cockpit/gauges/bitmap_gauge.h"
+#include "cockpit/gauges/needle_gauge.h"
+
+// The value line of one needle in a multi-needle help box: the needle's
+// format (already looked up and checked; null for none) applied to its value
+// in the user's unit, or "%f" of it; then the degree sign of temperatures, a
+// blank (not for degrees and percent) and the unit's suffix. A needle
+// without a unit shows only a formatted value. At most 63 characters.
+std::string multiNeedleHelpLine(double value, int unit, const char* format);
+
+class CTwoNeedleGauge : public CBitmapGauge {
+public:
+    CTwoNeedleGauge() = default;
+    ~CTwoNeedleGauge() override;
+
+    // 'ndl1' and 'ndl2' are read whole by their needle.
+    int ReadTag(STag tag, CStream& stream) override;
+    // The needles cover the dial's rectangle and ask it about lighting.
+    int EndRead() override;
+    void DrawModel() override;
+    void ShowHelp(int32_t x, int32_t y) override;
+    void Update() override;
+    void RequestData() override;
+    void SetOwner(CEventHandler* owner, CGaugePanel* cockpit) override;
+    void CollectArtFiles(StringList& files) override;
+    void CollectSecondaryFiles(StringList& files) override;
+    void CollectSharedFiles(StringList& files) override;
+    void SetDrawOffset(int32_t x, int32_t y) override;
+    void SetBrightness(float brightness) override;
+    // Second needle under the first; a needle without bitmap art is left to
+    // the model pass.
+    void DrawNeedles() override;
+
+    CNeedleGauge& GetFirstNeedle() { return mFirstNeedle; }
+    CNeedleGauge& GetSecondNeedle() { return mSecondNeedle; }
+    // What the gauges built on this dial show of it: the first needle's value.
+    double GetFirstNeedleValue() { return mFirstNeedle.GetValue(); }
+
+protected:
+    // The needle's help line; a display format that cannot take one number
+    // is reported and the needle shows as if it had none.
+    std::string NeedleHelpLine(CNeedleGauge& needle);
+
+    CNeedleGauge mFirstNeedle;
+    CNeedleGauge mSecondNeedle;
+};
+
+class CThreeNeedleGauge : public CBitmapGauge {
+public:
+    CThreeNeedleGauge() = default;
+    ~CThreeNeedleGauge() override;
+
+    int ReadTag(STag tag, CStream& stream) override;
+    int EndRead() override;
+    void DrawModel() override;
+    void ShowHelp(int32_t x, int32_t y) override;
+    void Update() override;
+    void RequestData() override;
+    void SetOwner(CEventHandler* owner, CGaugePanel* cockpit) override;
+    void CollectArtFiles(StringList& files) override;
+    void CollectSecondaryFiles(StringList& files) override;
+    void CollectSharedFiles(StringList& files) override;
+    void SetDrawOffset(int32_t x, int32_t y) override;
+    void SetBrightness(float brightness) override;
+    // Third, second, then first needle.
+    void DrawNeedles() override;
+
+    CNeedleGauge& GetFirstNeedle() { return mFirstNeedle; }
+    CNeedleGauge& GetSecondNeedle() { return mSecondNeedle; }
+    CNeedleGauge& GetThirdNeedle() { return mThirdNeedle; }
+
+private:
+    CNeedleGauge mFirstNeedle;
+    CNeedleGauge mSecondNeedle;
+    CNeedleGauge mThirdNeedle;
+};
+
+// A two-needle dial of its own type, so panels can name it.
+class CDualTachometerGauge : public CTwoNeedleGauge {
+public:
+    ~CDualTachometerGauge() override;
+};
+
+// A clock face: the minute hand is the first needle, the hour hand the
+// second, both set from the situation's time of day in degrees 0 to 360.
+class CAnalogClockGauge : public CTwoNeedleGauge {
+public:
+    ~CAnalogClockGauge() override;
+    void DrawNeedles() override;
+};
+
+// The hand angles of a time of day, in degrees: the hour hand turns once in
+// twelve hours, the minute hand once an hour. Computed as the instrument
+// does, in single-precision results.
+struct SClockHands {
+    float hour;
+    float minute;
+};
+SClockHands clockHandAngles(int32_t hour, int32_t minute, int32_t second);
