@@ -194,9 +194,14 @@ TEST_F(ExhaustGasKnobTest, HeldButtonStepsTheReferenceWithinItsLimits)
         CExhaustGasTempGauge gauge;
         readObject(gauge, "<gmin>\n1380\n<gmax>\n1420\n<egtr>\n1400\n");
         for (size_t call = 0; call < c.references.size(); ++call) {
-            CEventHandler* capture = nullptr;
-            EXPECT_EQ(gauge.OnMouseDown(0, 0, c.buttons, capture), 1);
-            EXPECT_EQ(capture, &gauge);
+            // The press, then the polls while the button stays down.
+            if (call == 0) {
+                CEventHandler* capture = nullptr;
+                EXPECT_EQ(gauge.OnMouseDown(0, 0, c.buttons, capture), 1);
+                EXPECT_EQ(capture, &gauge);
+            } else {
+                EXPECT_EQ(gauge.MouseHeld(0, 0, c.buttons), 1);
+            }
             EXPECT_EQ(gauge.GetReference(), c.references[call]) << c.buttons << " call " << call + 1;
         }
     }
@@ -329,6 +334,7 @@ TEST_F(HobbsArtTest, DrawsFourWheelsAndTheDrumWindow)
         { 9.999, { 0, 0, 0, 9 }, 99 },
         { -5.0, { 0, 0, 0, 0 }, 0 },
         { kEngineNaN, { 0, 0, 0, 0 }, 0 },
+        { 12345.6, { 1, 2, 3, 4 }, 60 },
     };
     for (const Case& c : cases) {
         EngineTestUnit meter;
