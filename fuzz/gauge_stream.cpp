@@ -32,7 +32,8 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'crtu', 'khfr',
     'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt',
     'hbal', 'drog', 'ufms', 'kl89', 'kma2',
-    'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad' };
+    'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad',
+    'kn53', 'kn80', 'ky96', 'kt79', 'k155', 'kt76', 'kr87' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {
