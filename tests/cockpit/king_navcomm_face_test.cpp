@@ -376,6 +376,48 @@ TEST_F(KX155FaceTest, TheSelectKeysWalkTheirSideAndTheArrowKeysStepIt)
     EXPECT_NEAR(set()->GetNavFrequency(1), 110.0, 1e-9);
 }
 
+TEST_F(KX155FaceTest, HoveringFlashesTheDigitsTheModesLetBeSet)
+{
+    auto gauge = face<CBKNavCommKX155Gauge>(kx155Tags());
+    using G = CBKNavCommKX155Gauge;
+    struct Case {
+        const char* name;
+        int32_t channelMode;
+        bool editingFrequency;
+        int32_t navMode;
+        int area;
+        int flashed;  // the field, -1 for none
+    };
+    const Case cases[] = {
+        {"comm active kHz", 0, false, 0, 2, G::kCommActiveKhz},
+        {"channel number being programmed", 2, false, 0, 2, G::kCommActiveKhz},
+        {"channel frequency being programmed", 2, true, 0, 2, -1},
+        {"comm standby while the number is programmed", 2, false, 0, 3, -1},
+        {"comm standby while the frequency is programmed", 2, true, 0, 4, G::kCommStandbyKhz},
+        {"nav standby in nav mode 0", 0, false, 0, 8, G::kNavStandbyKhz},
+        {"nav standby in nav mode 1", 0, false, 1, 8, -1},
+        {"course tens in nav mode 1", 0, false, 1, 18, G::kCourseTens},
+        {"course tens in nav mode 0", 0, false, 0, 18, -1},
+        {"timer seconds", 0, false, 4, 21, G::kTimerSeconds},
+        {"comm knob: a cursor only", 0, false, 0, 9, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBKNavCommKX155Radio& kx = *set();
+        kx.SetChannelMode(c.channelMode);
+        if (c.editingFrequency) kx.CommTransfer();
+        while (kx.GetNavMode() != c.navMode) kx.NextNavMode();
+        gauge->ReleaseFocus();
+        for (int f = 0; f < G::kFieldCount; ++f) ASSERT_EQ(gauge->GetHighlight(f), 0);
+        gauge->MouseOver(kx155X(c.area), kKX155Y);
+        for (int f = 0; f < G::kFieldCount; ++f) EXPECT_EQ(gauge->GetHighlight(f), f == c.flashed ? 1 : 0) << f;
+        // A drawn frame ends the flash.
+        GlyphFrame frame(460, 80);
+        gauge->DrawNeedles();
+        for (int f = 0; f < G::kFieldCount; ++f) EXPECT_EQ(gauge->GetHighlight(f), 0) << f;
+    }
+}
+
 TEST_F(KX155FaceTest, TheFocusEndsAtTheEightiethFrame)
 {
     auto gauge = face<CBKNavCommKX155Gauge>(kx155Tags());
@@ -577,6 +619,18 @@ TEST_F(KX155DrawnTest, TheDeviationNeedleSpansTheBarOrTheFlagShows)
             EXPECT_EQ(firstLit(40) + 18 + 24 + 13 + 19 + 3 - 1, 163);
         }
     }
+}
+
+TEST_F(KX155DrawnTest, TheNeedleEndsAtTheClipWindow)
+{
+    own.NextNavMode();
+    gauge->navigation.deviation = 0.0;
+    gauge->navigation.flag = -1;
+    gFrameBuffer.yMax = 47;
+    draw();
+    EXPECT_EQ(lineColumns(47), (std::vector<int32_t>{117, 175}));
+    EXPECT_TRUE(lineColumns(48).empty());
+    gFrameBuffer.yMax = 79;
 }
 
 TEST_F(KX155DrawnTest, TheBearingReadoutsShowDegreesOrDashes)
