@@ -30,7 +30,7 @@ std::string kx155Tags(const char* radi = "<radi>\nkx15\n1\n")
     std::string tags = std::string("<size>\n0\n20\n430\n60\n") + radi;
     for (int n = 1; n <= 21; ++n) {
         const std::string tag = (n < 10 ? "ca0" : "ca") + std::to_string(n);
-        tags += area(tag.c_str(), 2 + 20 * (n - 1), 42, 12 + 20 * (n - 1), 50);
+        tags += area(tag.c_str(), 2 + 20 * (n - 1), 42, 12 + 20 * (n - 1), 50, "<help>\n" + tag + "\n");
     }
     return tags;
 }
@@ -50,9 +50,15 @@ public:
 // A face over a set and navigation of the test's own when they are given.
 class CKX155Probe : public CBKNavCommKX155Gauge {
 public:
+    int DrawHelpText(const char* line1, const char*, const char*, const char*, int32_t) override
+    {
+        help = line1 ? line1 : "";
+        return 1;
+    }
     CBKNavCommKX155Radio* set = nullptr;
     bool fakeNavigation = false;
     SNavigation navigation;
+    std::string help;
 
 protected:
     CBKNavCommKX155Radio* LookUpSet() const override { return set ? set : CBKNavCommKX155Gauge::LookUpSet(); }
@@ -418,6 +424,42 @@ TEST_F(KX155FaceTest, HoveringFlashesTheDigitsTheModesLetBeSet)
     }
 }
 
+TEST_F(KX155FaceTest, HelpComesFromTheAreasTheModesShow)
+{
+    auto gauge = face<CKX155Probe>(kx155Tags());
+    struct Case {
+        const char* name;
+        int32_t navMode;
+        bool commHeld, navHeld;
+        int area;
+        bool helps;
+    };
+    const Case cases[] = {
+        {"comm standby", 0, false, false, 3, true},
+        {"comm standby hidden", 0, true, false, 3, false},
+        {"nav standby in mode 0", 0, false, false, 8, true},
+        {"nav standby in mode 1", 1, false, false, 8, false},
+        {"course ones in mode 1", 1, false, false, 19, true},
+        {"course ones in mode 1 held", 1, false, true, 19, false},
+        {"timer minutes", 4, false, false, 20, true},
+        {"timer minutes in mode 2", 2, false, false, 20, false},
+        {"an auxiliary switch", 2, true, true, 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBKNavCommKX155Radio& kx = *set();
+        if (kx.GetKXBits() & CBKNavCommKX155Radio::kCommTransferHeld) kx.CommTransfer();
+        if (kx.GetKXBits() & CBKNavCommKX155Radio::kNavTransferHeld) kx.NavTransfer();
+        while (kx.GetNavMode() != c.navMode) kx.NextNavMode();
+        if (c.commHeld) kx.HoldCommTransfer();
+        if (c.navHeld) kx.HoldNavTransfer();
+        gauge->help.clear();
+        gauge->ShowHelp(kx155X(c.area), kKX155Y);
+        const std::string tag = (c.area < 10 ? "ca0" : "ca") + std::to_string(c.area);
+        EXPECT_EQ(gauge->help, c.helps ? tag : "");
+    }
+}
+
 TEST_F(KX155FaceTest, TheFocusEndsAtTheEightiethFrame)
 {
     auto gauge = face<CBKNavCommKX155Gauge>(kx155Tags());
@@ -618,6 +660,31 @@ TEST_F(KX155DrawnTest, TheDeviationNeedleSpansTheBarOrTheFlagShows)
             EXPECT_EQ(runsAt(45), dashes);
             EXPECT_EQ(firstLit(40) + 18 + 24 + 13 + 19 + 3 - 1, 163);
         }
+    }
+}
+
+TEST_F(KX155DrawnTest, ToOrFromStandsLeftOfTheBar)
+{
+    own.NextNavMode();
+    gauge->navigation.flag = -1;
+    // The bar starts at 77: the label ends at 74, in the label font.
+    const struct {
+        int32_t toFrom;
+        const char* label;
+        int32_t left;
+    } cases[] = {{1, "TO", 74 - 60 + 1}, {0, "FR", 74 - 49 + 1}, {-1, "", -1}, {2, "", -1}};
+    for (const auto& c : cases) {
+        gauge->navigation.toFrom = c.toFrom;
+        draw();
+        std::string label;
+        int32_t left = -1;
+        for (const SGlyph& g : frame.glyphsAt(43)) {
+            if (g.height != kTinyHeight) continue;
+            if (label.empty()) left = g.x;
+            label += g.character;
+        }
+        EXPECT_EQ(label, c.label) << c.toFrom;
+        EXPECT_EQ(left, c.left) << c.toFrom;
     }
 }
 
