@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -16,6 +18,9 @@
 #include "avionics/radio/kx155_radio.h"
 #include "cockpit/king/king_navcomm_gauge.h"
 #include "radio_gauge_fixture.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "scenery/navigation/navaid.h"
+#include "scenery/navigation_fixture.h"
 #include "render/images/color_tables.h"
 #include "sim/situation.h"
 
@@ -457,6 +462,51 @@ TEST_F(KX155FaceTest, HelpComesFromTheAreasTheModesShow)
         gauge->ShowHelp(kx155X(c.area), kKX155Y);
         const std::string tag = (c.area < 10 ? "ca0" : "ca") + std::to_string(c.area);
         EXPECT_EQ(gauge->help, c.helps ? tag : "");
+    }
+}
+
+TEST_F(KX155FaceTest, TheBearingsComeFromTheVehicleForTheTunedStation)
+{
+    // A VOR without variation 10 nm north of the aircraft.
+    CNavDataManager navigation;
+    test_support::RestoredValue<CNavDataManager*> savedNavigation{gNavDataManager};
+    gNavDataManager = &navigation;
+    auto* station = new CNavaid;
+    station->SetKey(VRKStr("KXYZ"));
+    station->SetType(1);
+    station->SetFrequency(113.3);
+    station->SetPosition(SPosition(nav_test::kLatitude, nav_test::kLongitude, 0.0));
+    station->SetRange(100.0f);
+    navigation.GetNavaids().add(station);
+    craft->vehicle->SetPosition(SPosition(nav_test::northOf(-10.0 * 6076.0), nav_test::kLongitude, 1000.0));
+    auto gauge = face<CBKNavCommKX155Gauge>(kx155Tags());
+    set()->SetNavFrequency(113.3, 0);
+    ASSERT_NE(set()->GetStation(), nullptr);
+    GlyphFrame frame(460, 80);
+    test_support::RestoredValue<CBitFont*> savedTiny{gTinyFont};
+    gTinyFont = nullptr;
+    // The vehicle's own indications for the station and the course.
+    double distance = 0.0, to = 0.0, from = 0.0, glide = 0.0, deviation = 0.0;
+    int32_t toFrom = 0, glideFlag = 0, flag = 0;
+    craft->vehicle->ComputeNavIndications(set()->GetStation(), nullptr, nullptr, set()->GetObs(), distance, to, from,
+        toFrom, glide, glideFlag, deviation, flag);
+    ASSERT_LE(flag, 0);
+    // North, give or take the rounding of the geodesy.
+    ASSERT_LT(std::fabs(std::remainder(to, 2.0 * 3.1415926535898)), 0.01);
+    const struct {
+        int mode;
+        double radians;
+    } cases[] = {{2, to}, {3, from}};
+    for (const auto& c : cases) {
+        while (set()->GetNavMode() != c.mode) set()->NextNavMode();
+        frame.clear();
+        gauge->DrawNeedles();
+        std::string text;
+        for (const SGlyph& g : frame.glyphsAt(kKX155Row))
+            if (g.x >= 168) text += g.character;
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%03d", static_cast<int>(c.radians * 180.0 / 3.1415926535898));
+        EXPECT_EQ(text, expected) << c.mode;
     }
 }
 
