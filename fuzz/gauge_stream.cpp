@@ -36,6 +36,7 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     '2ned', '3ned', 'dtch', 'aclk', 'fuel', 'oilt', 'oilp', 'amms', 'vacu', 'fflw', 'suct', 'tach', 'egtg', 'hobb',
     'cdcg', 'bdcg', 'mdcg',
     'pmem', 'mcht', 'mchb', 'cprk', 'cprs',
+    'kn53', 'kn80', 'ky96', 'kt79', 'k155', 'kt76', 'kr87',
     'kf15', 'ka14', 'kf20', 'atop', 'vert', 'happ',
     'sync', 'n1ng', 'aoan', 'brpg', 'apre' };
 

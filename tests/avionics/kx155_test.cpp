@@ -136,3 +136,60 @@ TEST(KX155WithoutAPanel, TheUsersCommSideTalksToATC)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KX155ChannelMemory, TheCommStepsTuneTheSelectedChannelsMemoryWithSelectorTwo)
+{
+    CBKNavCommKX155Radio radio;
+    radio.SetMemoryFrequency(120.0, 0, -1);
+    radio.SetMemoryFrequency(121.0, 1, -1);
+    radio.ChannelUp();  // channel 2 (index 1)
+    radio.SetMemoryFrequency(130.0, 2, 1);
+    radio.SetMemoryFrequency(124.0, 2, 0);
+    const struct {
+        const char* name;
+        void (CBKNavCommKX155Radio::*step)(int32_t);
+        double memory;
+    } cases[] = {
+        {"MHz up", &CBKNavCommKX155Radio::CommMHzUp, 131.0},
+        {"MHz down", &CBKNavCommKX155Radio::CommMHzDown, 129.0},
+        {"kHz up by the 25-kHz step", &CBKNavCommKX155Radio::CommKHzUp, 130.025},
+        {"kHz down", &CBKNavCommKX155Radio::CommKHzDown, 130.975},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio.SetMemoryFrequency(130.0, 2, 1);
+        (radio.*c.step)(2);
+        EXPECT_NEAR(radio.GetMemoryFrequency(2, -1), c.memory, 1e-9);
+        // The other memory and both frequencies stay.
+        EXPECT_NEAR(radio.GetMemoryFrequency(2, 0), 124.0, 1e-9);
+        EXPECT_NEAR(radio.GetCommFrequency(0), 120.0, 1e-9);
+        EXPECT_NEAR(radio.GetCommFrequency(1), 121.0, 1e-9);
+    }
+}
+
+TEST(KX155ChannelMemory, SettingProgrammingModeStartsAtTheChannelNumber)
+{
+    const struct {
+        bool editingFrequency;  // the transfer had moved programming on
+        int32_t toMode;
+        uint32_t bits;
+    } cases[] = {
+        {false, 2, 1u},
+        {true, 2, 1u},
+        {true, 0, 2u},
+        {true, 1, 2u},
+    };
+    for (const auto& c : cases) {
+        CBKNavCommKX155Radio radio;
+        radio.SetChannelMode(2);
+        if (c.editingFrequency) radio.CommTransfer();
+        ASSERT_EQ(radio.GetSubModeBits(), c.editingFrequency ? 2u : 1u);
+        radio.SetChannelMode(c.toMode);
+        EXPECT_EQ(radio.GetChannelMode(), c.toMode) << c.editingFrequency << " to " << c.toMode;
+        EXPECT_EQ(radio.GetSubModeBits(), c.bits) << c.editingFrequency << " to " << c.toMode;
+    }
+}
+
+} // namespace

@@ -212,7 +212,7 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 check(dynamic_cast<CGauge*>(gauge.get()) != nullptr, "a navigation indicator's creator");
             }
             check(panelControlsMade(), "a fuel, trim, annunciator, covered switch or readout creator");
-            for (uint32_t tag : {'kn53', 'kn80', 'ky96', 'kt79', 'kt76', 'kr87'}) {
+            for (uint32_t tag : {'kn53', 'kn80', 'ky96', 'kt79', 'k155', 'kt76', 'kr87'}) {
                 const CreationCallback king = getTypeCreator('gage', tag);
                 std::unique_ptr<CStreamableObject> made(king ? king() : nullptr);
                 check(dynamic_cast<CGauge*>(made.get()) != nullptr, "a King face creator");
@@ -1167,6 +1167,120 @@ uint32_t engineDigitColour(CPackedBitmapSet& digits, int32_t k)
 TEST_F(CockpitScreenTest, TheSampleClockAndHourMeterShowTheTimeAndTheHours)
 {
     EXPECT_EXIT(engine_screen_test::checkSampleEngineGauges(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the King faces in the program
+
+#include "avionics/radio/kx155_radio.h"
+#include "cockpit/king/king_adf_gauge.h"
+#include "cockpit/king/king_navcomm_gauge.h"
+#include "cockpit/king/king_transponder_gauges.h"
+#include "render/draw2d/bit_font.h"
+#include "shell/startup/global_fonts.h"
+
+namespace {
+
+namespace king_screen_test {
+
+// A panel of the KX 155, KT 76 and KR 87 faces over the sample picture.
+constexpr const char* kKingPanel =
+    "<bgno>\n<panl>\nsamppanl.pbm\n<3Dxy>\n0\n0\n<3Dsz>\n640\n280\n<home>\n480\n0\n0\n"
+    "<gage>\nk155\n<bgno>\n<size>\n20\n300\n230\n40\n<radi>\nkx15\n1\n<endo>\n"
+    "<gage>\nkt76\n<bgno>\n<size>\n20\n360\n200\n30\n<radi>\nkt76\n1\n<endo>\n"
+    "<gage>\nkr87\n<bgno>\n<size>\n260\n360\n160\n30\n<radi>\nadfr\n1\n<endo>\n"
+    "<endo>\n";
+
+// An aircraft of the three units (powered without wires), the KX 155's
+// comm active 118.0 set in the file, and the panel above as its cockpit.
+std::string kingAircraft()
+{
+    return "<bgno>\n"
+           "<ckmg>\n<bgno>\n<ckpt>\nmain\nkingface.pnl\n<endo>\n"
+           "<cmgr>\n<bgno>\n<came>\ncock\n<bgno>\n<panl>\n<bgno>\n<id__>\nmain\n<main>\n<endo>\n<endo>\n<endo>\n"
+           "<wing>\n<bgno>\n<foil>\n<bgno>\n<name>\nA\n<lift>\n<bgno>\n<cof1>\n5\n<endo>\n"
+           "<drag>\n<bgno>\n<ply1>\n<bgno>\n<coef>\n0.05\n<endo>\n<endo>\n<cLmx>\n1.4\n<samx>\n0.3\n<samn>\n-0.2\n"
+           "<endo>\n<wing>\n<bgno>\n<name>\nwing\n<foil>\nA\n<area>\n174\n<endo>\n<endo>\n"
+           "<elec>\nelec\n<bgno>\n"
+           "<subs>\nkx15\n<bgno>\n<coma>\n118.0\n<endo>\n"
+           "<subs>\nkt76\n<bgno>\n<endo>\n"
+           "<subs>\nadfr\n<bgno>\n<endo>\n"
+           "<endo>\n"
+           "<rdmn>\n<bgno>\n"
+           "<rdio>\nkx15\n1\n<bgno>\n<endo>\n"
+           "<rdio>\nkt76\n1\n<bgno>\n<endo>\n"
+           "<rdio>\nadfr\n1\n<bgno>\n<endo>\n"
+           "<endo>\n"
+           "<endo>\n";
+}
+
+// One frame after the aircraft became the user's: each face holds its unit,
+// and "118.00" in the digit font ends 5 pixels left of the KX 155's comm
+// anchor (the face's x + 56) on its text row (the face's y + 7): the screen
+// holds digit pixels there, and drawing the text once more at that place
+// changes none of them.
+[[noreturn]] void checkKingFaces()
+{
+    screen_test::QuitAtOnce app;
+    screen_test::startEditor(app);
+    CAirplane* airplane = cockpit_test::placeAircraft(*gSituation, kingAircraft());
+    if (!airplane || gUserObject != airplane) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* kx155 = panel ? screen_test::findGauge<CBKNavCommKX155Gauge>(*panel) : nullptr;
+    auto* kt76 = panel ? screen_test::findGauge<CBKXPDRKT76Gauge>(*panel) : nullptr;
+    auto* kr87 = panel ? screen_test::findGauge<CBKADFKR87Gauge>(*panel) : nullptr;
+    if (!kx155 || !kt76 || !kr87 || !kx155->GetSet() || !kt76->GetTransponder() || !kr87->GetADF()) {
+        std::fprintf(stderr, "faces %d %d %d\n", !!kx155, !!kt76, !!kr87);
+        std::_Exit(6);
+    }
+    if (!kx155->GetSet()->IsPowered() || kx155->GetSet()->GetCommFrequency(0) != 118.0 || !gDigitalFont) {
+        std::fprintf(stderr, "the set is off or tuned to %f\n", kx155->GetSet()->GetCommFrequency(0));
+        std::_Exit(7);
+    }
+    const screen_test::SScreen before = screen_test::copyScreen();
+    CBitFont& font = *gDigitalFont;
+    const int32_t end = kx155->GetX() + kx155->GetDrawOffsetX() + 56 - 5;
+    const int32_t row = kx155->GetY() + kx155->GetDrawOffsetY() + 7;
+    const char* text = "118.00";
+    const int32_t start = end - font.getTextWidth(text) + 1;
+    const uint32_t digit = gFrameBuffer.bitsPerPixel == 8 ? gColorMap[colorMapIndex(215, 90, 0)] : packRgb(215, 90, 0);
+    int32_t lit = 0;
+    for (int32_t y = row; y < row + font.lineHeight(); ++y)
+        for (int32_t x = start; x <= end; ++x) lit += before.at(x, y) == digit;
+    // The whole screen is the clip window, so that the text is drawn.
+    gFrameBuffer.xMin = 0;
+    gFrameBuffer.yMin = 0;
+    gFrameBuffer.xMax = before.width - 1;
+    gFrameBuffer.yMax = before.height - 1;
+    auto changedByText = [&](int32_t from) {
+        CBitFont::setTrueColor(215, 90, 0);
+        int32_t x = from;
+        for (const char* c = text; *c; ++c)
+            x += font.drawChar(static_cast<unsigned char>(*c), x, row, kFontTrueColor, kNoShadow);
+        const screen_test::SScreen after = screen_test::copyScreen();
+        int32_t changed = 0;
+        for (size_t i = 0; i < before.pixels.size(); ++i) changed += before.pixels[i] != after.pixels[i];
+        return changed;
+    };
+    const int32_t changed = changedByText(start);
+    // One column further the same text does change the screen.
+    const int32_t shifted = changedByText(start + 1);
+    if (lit == 0 || changed != 0 || shifted == 0) {
+        std::fprintf(stderr, "%d digit pixels, %d changed by the text again, %d by it shifted\n", lit, changed, shifted);
+        std::_Exit(8);
+    }
+    std::_Exit(0);
+}
+
+} // namespace king_screen_test
+
+TEST_F(CockpitScreenTest, TheKingFacesFindTheirUnitsAndTheKX155ShowsItsCommFrequency)
+{
+    ASSERT_TRUE(writeSampleFile("data/kingface.pnl", king_screen_test::kKingPanel));
+    EXPECT_EXIT(king_screen_test::checkKingFaces(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -150,3 +150,33 @@ TEST_F(KR87FaceTest, TheLeftWindowShowsTheFrequencyWithItsFlashedDigitForOneFram
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KR87FaceTest, TheStandbyDigitsFlashOnlyInFrequencyModeAndTheTimerIsPlain)
+{
+    auto gauge = face<CBKADFKR87Gauge>(kr87Tags());
+    adf()->SetFrequency(350.0);
+    for (const bool frequencyMode : {true, false}) {
+        SCOPED_TRACE(frequencyMode);
+        // FRQ shows the standby frequency, FLT/ET the timer again.
+        if (adf()->IsFrequencyMode() != frequencyMode) frequencyMode ? adf()->PressFRQ() : adf()->PressFLTET();
+        ASSERT_EQ(adf()->IsFrequencyMode(), frequencyMode);
+        GlyphFrame frame(400, 80);
+        // Over standby digit 2 (area 6).
+        gauge->MouseOver(kr87X(6), kKR87Y);
+        EXPECT_EQ(gauge->GetHighlight(5), frequencyMode ? 1 : 0);
+        gauge->DrawNeedles();
+        // The right window from x 105 on row 27.
+        std::vector<SGlyph> right;
+        for (const SGlyph& g : frame.glyphsAt(27))
+            if (g.x >= 105) right.push_back(g);
+        ASSERT_FALSE(right.empty());
+        size_t bright = 0;
+        for (const SGlyph& g : right) bright += g.rgb == rgbOf(230, 110, 0);
+        EXPECT_EQ(bright, frequencyMode ? 1u : 0u);
+        EXPECT_EQ(gauge->GetHighlight(5), 0);
+    }
+}
+
+} // namespace

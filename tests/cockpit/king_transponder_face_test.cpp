@@ -247,3 +247,131 @@ TEST_F(KT79FaceTest, AFaceOfAnotherConnectionHasNoRadio)
 }
 
 } // namespace
+
+namespace {
+
+// A KT 76 face at (10, 20) whose areas 5 to 15 share a two-frame button
+// art and whose knob has the given art; frame k of an art is drawn as the
+// grey 10 + k at the area's corner (12 + 20 (n - 1), 22).
+std::string kt76DrawnTags(const char* knobArt)
+{
+    std::string tags = "<size>\n10\n20\n340\n40\n<radi>\nkt76\n1\n";
+    for (int n = 1; n <= 16; ++n) {
+        const std::string tag = (n < 10 ? "ca0" : "ca") + std::to_string(n);
+        const std::string art = n < 5 ? "" : n < 16 ? "<bmap>\nkt76btn.pbg\n" : std::string("<bmap>\n") + knobArt + "\n";
+        tags += area(tag.c_str(), 2 + 20 * (n - 1), 2, 12 + 20 * (n - 1), 10, art);
+    }
+    return tags;
+}
+
+uint32_t kt76Grey(int frame)
+{
+    const auto grey = static_cast<uint32_t>(10 + frame);
+    return grey << 16 | grey << 8 | grey;
+}
+
+TEST_F(KT76FaceTest, OffTheButtonsAreDarkTheKnobShowsItsPositionAndNothingIsWritten)
+{
+    writeSet("kt76btn.pbg", 2, 3, 3);
+    writeSet("kt76knob.pbg", 7, 3, 3);
+    writeSet("kt76knob4.pbg", 4, 3, 3);
+    const struct {
+        const char* name;
+        const char* knobArt;
+        int32_t position;
+        bool power;
+        int buttonFrame, knobFrame;
+        bool written;
+    } cases[] = {
+        {"ALT", "kt76knob.pbg", 6, true, 1, 6, true},
+        {"SBY", "kt76knob.pbg", 3, true, 1, 3, true},
+        {"knob at OFF", "kt76knob.pbg", 0, true, 0, 0, false},
+        {"no power", "kt76knob.pbg", 3, false, 0, 3, false},
+        {"ALT on a four-frame knob: its last frame", "kt76knob4.pbg", 6, true, 1, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlyphFrame frame(400, 60);
+        auto gauge = face<CBKXPDRKT76Gauge>(kt76DrawnTags(c.knobArt));
+        radio()->SetCircuitState(c.power ? 1 : 0);
+        radio()->SetModeSwitch(c.position);
+        radio()->SetMode(c.position);
+        radio()->SetCode(1200);
+        gauge->DrawNeedles();
+        for (int n = 5; n <= 15; ++n) EXPECT_EQ(frame.rgb(12 + 20 * (n - 1), 22), kt76Grey(c.buttonFrame)) << n;
+        EXPECT_EQ(frame.rgb(12 + 20 * 15, 22), kt76Grey(c.knobFrame));
+        // The code from (125, 28); the lamps and the altitude below the
+        // areas' row.
+        EXPECT_EQ(frame.textAt(28).find("1200") != std::string::npos, c.written) << frame.textAt(28);
+        if (!c.written) {
+            EXPECT_FALSE(frame.hasColour(0, 26, 399, 59, kNormal));
+        }
+        // Presses on the code digits are taken either way.
+        CEventHandler* capture = nullptr;
+        EXPECT_EQ(gauge->OnMouseDown(areaX(2), kAreaY, kRight, capture), 1);
+        gauge->MouseReleased(areaX(2), kAreaY, kRight);
+        radio()->SetCircuitState(1);
+    }
+}
+
+TEST_F(KT79FaceTest, TheCodeAltitudeAndLampsAreDrawnAtTheirTags)
+{
+    auto gauge = face<CBasicKingTransponderGauge>(kKT79Tags);
+    gauge->RequestData();
+    ASSERT_EQ(gauge->GetRadio(), radio());
+    // The lamps: "ALT" at (150, 29), "ON" at (166, 29), "SBY" at (166, 35),
+    // "FL" at (10, 35) (in the label font, 2 rows high).
+    const struct {
+        const char* name;
+        int32_t mode;
+        const char* row29;
+        const char* row35;
+        bool code;
+        int32_t left29, left35;  // the lamps' first columns, -1 for none
+    } cases[] = {
+        {"SBY", CTransponder::kModeStandby, "", "SBY", true, -1, 166},
+        {"ON", CTransponder::kModeOn, "ON", "", true, 166, -1},
+        {"ALT", CTransponder::kModeAltitude, "ALT", "FL", true, 150, 10},
+        {"OFF", CTransponder::kModeOff, "", "", false, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlyphFrame frame(400, 60);
+        radio()->SetModeSwitch(c.mode);
+        radio()->SetMode(c.mode);
+        radio()->SetCode(1200);
+        radio()->Update(30.0);
+        ASSERT_FALSE(radio()->IsReplyLamp());
+        gauge->MouseOver(84, 31);  // digit 2 flashes
+        gauge->DrawNeedles();
+        auto lamps = [&](int32_t row, int32_t& left) {
+            std::string text;
+            left = -1;
+            for (const SGlyph& g : frame.glyphsAt(row)) {
+                if (g.height != kTinyHeight) continue;
+                EXPECT_EQ(g.rgb, rgbOf(215, 90, 0)) << g;
+                if (text.empty()) left = g.x;
+                text += g.character;
+            }
+            return text;
+        };
+        int32_t left = 0;
+        EXPECT_EQ(lamps(29, left), c.row29);
+        EXPECT_EQ(left, c.left29);
+        EXPECT_EQ(lamps(35, left), c.row35);
+        EXPECT_EQ(left, c.left35);
+        std::vector<SGlyph> code;
+        for (const SGlyph& g : frame.glyphsAt(30))
+            if (g.x >= 80 && g.x < 100 && g.height == kDigitHeight) code.push_back(g);
+        if (!c.code) {
+            EXPECT_TRUE(code.empty());
+            continue;
+        }
+        const std::vector<SGlyph> expected = {{80, '1', kDigitHeight, rgbOf(215, 90, 0)},
+            {83, '2', kDigitHeight, rgbOf(230, 110, 0)}, {87, '0', kDigitHeight, rgbOf(215, 90, 0)},
+            {89, '0', kDigitHeight, rgbOf(215, 90, 0)}};
+        EXPECT_EQ(code, expected);
+    }
+}
+
+} // namespace

@@ -274,23 +274,23 @@ void CBKNavCommKX155Radio::GetNavFrequencyText(VRKStr& out, int32_t which) const
 void CBKNavCommKX155Radio::CommMHzUp(int32_t which)
 {
     const double next = stepWholeMHz(CommSelected(which), 1, commLow, commHigh, kCommMHzWrap);
-    SetMemoryFrequency(next, which == 1 ? 1 : 0, -1);
+    SetMemoryFrequency(next, CommSelector(which), -1);
 }
 
 void CBKNavCommKX155Radio::CommMHzDown(int32_t which)
 {
     const double next = stepWholeMHz(CommSelected(which), -1, commLow, commHigh, kCommMHzWrap);
-    SetMemoryFrequency(next, which == 1 ? 1 : 0, -1);
+    SetMemoryFrequency(next, CommSelector(which), -1);
 }
 
 void CBKNavCommKX155Radio::CommKHzUp(int32_t which)
 {
-    SetMemoryFrequency(FractionStepUp(CommSelected(which), CommStep()), which == 1 ? 1 : 0, -1);
+    SetMemoryFrequency(FractionStepUp(CommSelected(which), CommStep()), CommSelector(which), -1);
 }
 
 void CBKNavCommKX155Radio::CommKHzDown(int32_t which)
 {
-    SetMemoryFrequency(FractionStepDown(CommSelected(which), CommStep()), which == 1 ? 1 : 0, -1);
+    SetMemoryFrequency(FractionStepDown(CommSelected(which), CommStep()), CommSelector(which), -1);
 }
 
 void CBKNavCommKX155Radio::NavMHzUp(int32_t which)
@@ -368,6 +368,12 @@ void CBKNavCommKX155Radio::ToggleChannelMode()
     previousChannel = selectedChannel;
     channelTimer = 0.0;
     channelMode = !channelMode;
+}
+
+void CBKNavCommKX155Radio::SetChannelMode(int32_t mode)
+{
+    channelMode = mode;
+    if (mode == 2) subModeBits = (subModeBits | 1u) & ~2u;
 }
 
 void CBKNavCommKX155Radio::ChannelUp()

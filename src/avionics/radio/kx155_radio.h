@@ -132,12 +132,22 @@ public:
     uint32_t GetSubModeBits() const { return subModeBits; }
     int32_t GetSpacing25() const { return spacing25; }
     int32_t GetBlinkPhase() const { return blinkPhase; }
+    // The course-select state of the nav knob (ToggleSecondSpacing).
+    int32_t GetSecondSpacing() const { return secondSpacing; }
+    int32_t GetSwitchA() const { return switchA; }
+    int32_t GetSwitchB() const { return switchB; }
+    // The comm display: 0 frequency, 1 channel shown, 2 channel programming;
+    // programming starts with the channel number being edited.
+    void SetChannelMode(int32_t mode);
     void SetNavTimer(const CVRKTime& time) { navTimer = time; }
 
 private:
     void SetObsAndReport(int32_t degrees);
     double CommStep() const { return spacing25 ? commStep25 : commStep50; }
-    double CommSelected(int32_t which) const { return which == 1 ? commStandby : commActive; }
+    // Selector 0 active, 1 standby, 2 the selected channel's memory; any
+    // other counts as the active frequency.
+    static int32_t CommSelector(int32_t which) { return which == 1 || which == 2 ? which : 0; }
+    double CommSelected(int32_t which) const { return GetMemoryFrequency(CommSelector(which), -1); }
     double NavSelected(int32_t which) const { return which == 1 ? navStandby : navActive; }
     void ResetTimer();
 
