@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "cockpit/airframe/airframe_switch_install.h"
 #include "cockpit/art/art_services.h"
 #include "cockpit/collins/collins_radio_heads.h"
 #include "cockpit/avionics/kln89_gauge.h"
@@ -46,4 +47,5 @@ void installCockpit()
     installNavigationGauges();
     installPanelControlGauges();
     installKingGauges();
+    installAirframeSwitchGauges();
 }
