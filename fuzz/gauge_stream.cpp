@@ -32,7 +32,8 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'crtu', 'khfr',
     'shfs', 'njfs', 'mfss', 'shet', 'twhl', 'twhi', 'indi', 'find', 'shan', 'shts', 'annc', 'namp', 'elt_', 'selt', 'cswi', 'cbtn', 'dgrg', 'hspt',
     'hbal', 'drog', 'ufms', 'kl89', 'kma2',
-    'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad' };
+    'cpfd', 'cnvd', 'cadd', 'cmnd', 'cesp', 'cvsp', 'wrad',
+    'hsat', 'rhfp', 'kafe', 'mcwb', 'lssg', 'rock', 'llgr', 'revt' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)
 {
