@@ -6,10 +6,13 @@
 // receiver of its request, and the button's press empties the bottle.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cockpit/airframe/gear_throttle_levers.h"
 #include "cockpit/airframe/hawker_panels.h"
@@ -17,6 +20,8 @@
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/sample_cockpit.h"
 #include "editor/app/zavedit_main.h"
+#include "render/images/packed_bitmap.h"
+#include "render/video/frame_buffer.h"
 #include "sample_aircraft.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
@@ -30,6 +35,43 @@
 #include "systems/monitors/flight_displays.h"
 
 namespace {
+
+// The screen's pixel as a word.
+uint32_t airframeScreenAt(int32_t x, int32_t y)
+{
+    uint32_t word = 0;
+    const int32_t bytes = gFrameBuffer.bitsPerPixel / 8;
+    std::memcpy(&word, gFrameBuffer.rows[y] + x * bytes, static_cast<size_t>(bytes));
+    return word;
+}
+
+// art\airlamp.pbg: the button's lights, frame 0 dark grey and frame 1 (lit)
+// red, 10 x 10.
+void airframeWriteLamp(const std::filesystem::path& art)
+{
+    std::filesystem::create_directories(art);
+    std::FILE* file = std::fopen((art / "airlamp.pbg").string().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    writePBGHeader(2, file);
+    for (uint8_t index : { uint8_t(5), uint8_t(200) }) {
+        std::vector<uint8_t> pixels(100, index);
+        CPackedBitmap frame;
+        frame.load(pixels.data(), 10, 10, 0, 0);
+        frame.write(file);
+    }
+    std::fclose(file);
+    std::string palette;
+    for (int i = 0; i < 256; ++i) {
+        const bool red = i == 200;
+        palette += static_cast<char>(red ? 255 : i);
+        palette += static_cast<char>(red ? 0 : i);
+        palette += static_cast<char>(red ? 0 : i);
+    }
+    std::FILE* act = std::fopen((art / "airlamp.ACT").string().c_str(), "wb");
+    ASSERT_NE(act, nullptr);
+    std::fwrite(palette.data(), 1, palette.size(), act);
+    std::fclose(act);
+}
 
 class AirframeQuitAtOnce : public CVRKApp {
 public:
@@ -74,6 +116,11 @@ public:
         std::fprintf(stderr, "bottle %d, lights %d before the press\n", fire->GetBottle(1), button->LitLights());
         std::_Exit(9);
     }
+    // Inside the discharged light (24 right of the button) and the fire
+    // light (at its corner), clear of the frames' outer pixels.
+    const int32_t dx = button->GetX() + 24 + 4, fx = button->GetX() + 4, y = button->GetY() + 4;
+    const uint32_t discharged = airframeScreenAt(dx, y);
+    const uint32_t fireLight = airframeScreenAt(fx, y);
     // The press as the situation's mouse hands it to the panel.
     CEventHandler* target = nullptr;
     gSituation->OnMouseDown(button->GetX() + 5, button->GetY() + 5, 1, target);
@@ -81,6 +128,11 @@ public:
     if (fire->GetBottle(1) != 0 || !(button->LitLights() & (1 << CKAFireExtinguishButton::kDischarged))) {
         std::fprintf(stderr, "bottle %d, lights %d after the press\n", fire->GetBottle(1), button->LitLights());
         std::_Exit(10);
+    }
+    if (airframeScreenAt(dx, y) == discharged || airframeScreenAt(fx, y) != fireLight) {
+        std::fprintf(stderr, "discharged light %x to %x, fire light %x to %x\n", discharged, airframeScreenAt(dx, y),
+            fireLight, airframeScreenAt(fx, y));
+        std::_Exit(11);
     }
     std::_Exit(0);
 }
@@ -94,11 +146,16 @@ protected:
         ASSERT_TRUE(writeSampleWorld((mRoot / "data").string(), &error)) << error;
         ASSERT_TRUE(writeSampleCockpit((mRoot / "data").string(), &error)) << error;
         // The aircraft's panel lies beside the sample panel.
-        std::filesystem::path folder;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(mRoot))
+        // The button's lights beside the sample panel's picture.
+        std::filesystem::path folder, art;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mRoot)) {
             if (entry.path().filename() == "sample.pnl") folder = entry.path().parent_path();
+            if (entry.path().filename() == "samppanl.pbm") art = entry.path().parent_path();
+        }
         ASSERT_FALSE(folder.empty());
+        ASSERT_FALSE(art.empty());
         std::filesystem::copy_file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/airframe.pnl", folder / "airframe.pnl");
+        airframeWriteLamp(art);
     }
 };
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using AirframeLines = std::vector<std::string>;
 
 // A message description of the group.
 std::string airframeMessage(const char* tag, const char* group)
@@ -55,19 +55,19 @@ protected:
 
 // ---------------------------------------------------------------- 'mcwb'
 
-const std::string kCaution = "<size>\n0\n0\n20\n20\n<lite>\ngage\n<bmap>\nthree.pbg\n<sfx_>\nbell.wav\n"
+const std::string kAirframeCaution = "<size>\n0\n0\n20\n20\n<lite>\ngage\n<bmap>\nthree.pbg\n<sfx_>\nbell.wav\n"
     + airframeMessage("swch", "mstc") + airframeMessage("lmsg", "mstl");
 
 TEST_F(AirframeSwitchTest, TheMasterCautionHoldsOneUntilTheRelease)
 {
     unit('mstc', 0);
     unit('mstl', 0);
-    auto& button = gauge<CMasterCautionButton>(kCaution);
+    auto& button = gauge<CMasterCautionButton>(kAirframeCaution);
     EXPECT_EQ(press(button, 5, 5), 1);
     EXPECT_EQ(captured, &button);
     EXPECT_EQ(button.MouseHeld(5, 5, 1), 1);
     EXPECT_EQ(button.MouseReleased(5, 5, 0), 0);
-    EXPECT_EQ(trace.lines, (Lines{ "setd mstc 1", "sound bell.wav", "setd mstc 0" }));
+    EXPECT_EQ(trace.lines, (AirframeLines{ "setd mstc 1", "sound bell.wav", "setd mstc 0" }));
 }
 
 TEST_F(AirframeSwitchTest, TheMasterCautionsLightChoosesFrameAndBrightness)
@@ -86,7 +86,7 @@ TEST_F(AirframeSwitchTest, TheMasterCautionsLightChoosesFrameAndBrightness)
     };
     unit('mstc', 0);
     switch_test::FakeUnit& light = unit('mstl', 0);
-    auto& button = gauge<CMasterCautionButton>(kCaution);
+    auto& button = gauge<CMasterCautionButton>(kAirframeCaution);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.light);
         light.value = c.light;
@@ -97,7 +97,7 @@ TEST_F(AirframeSwitchTest, TheMasterCautionsLightChoosesFrameAndBrightness)
 
 TEST_F(AirframeSwitchTest, WithoutReceiversTheCautionShowsFrameZeroAndSendsNothing)
 {
-    auto& button = gauge<CMasterCautionButton>(kCaution);
+    auto& button = gauge<CMasterCautionButton>(kAirframeCaution);
     EXPECT_EQ(press(button, 5, 5), 1) << "the press is taken all the same";
     button.MouseReleased(5, 5, 0);
     EXPECT_TRUE(trace.lines.empty());
@@ -107,7 +107,7 @@ TEST_F(AirframeSwitchTest, WithoutReceiversTheCautionShowsFrameZeroAndSendsNothi
 
 // ---------------------------------------------------------------- 'lssg'
 
-const std::string kLightSet = "<size>\n0\n0\n30\n30\n<conn>\nlamp\n<bmap>\nthree.pbg\n5\n7\n<sfx_>\nclick.wav\n"
+const std::string kAirframeLightSet = "<size>\n0\n0\n30\n30\n<conn>\nlamp\n<bmap>\nthree.pbg\n5\n7\n<sfx_>\nclick.wav\n"
     + airframeMessage("lmsg", "levl");
 
 TEST_F(AirframeSwitchTest, EachLightSetPressIsOneStep)
@@ -115,17 +115,17 @@ TEST_F(AirframeSwitchTest, EachLightSetPressIsOneStep)
     units.push_back(std::make_unique<AirframeStepUnit>(trace, 'lamp', 0));
     auto& stepper = static_cast<AirframeStepUnit&>(*units.back());
     vehicle.units.push_back(&stepper);
-    auto& button = gauge<CLightSwitchSetGauge>(kLightSet);
+    auto& button = gauge<CLightSwitchSetGauge>(kAirframeLightSet);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(press(button, 5, 5), 0);
         EXPECT_EQ(captured, nullptr);
     }
-    EXPECT_EQ(stepper.steps, (Lines{ "incr", "incr", "incr" }));
-    EXPECT_EQ(trace.lines, (Lines{ "setd lamp 0", "sound click.wav", "setd lamp 0", "sound click.wav", "setd lamp 0",
+    EXPECT_EQ(stepper.steps, (AirframeLines{ "incr", "incr", "incr" }));
+    EXPECT_EQ(trace.lines, (AirframeLines{ "setd lamp 0", "sound click.wav", "setd lamp 0", "sound click.wav", "setd lamp 0",
                                "sound click.wav" }));
     // No unit for the gauge's own request: no step, no sound.
     forgetAll();
-    auto& lonely = gauge<CLightSwitchSetGauge>(kLightSet);
+    auto& lonely = gauge<CLightSwitchSetGauge>(kAirframeLightSet);
     EXPECT_EQ(press(lonely, 5, 5), 0);
     EXPECT_TRUE(trace.lines.empty());
 }
@@ -138,7 +138,7 @@ TEST_F(AirframeSwitchTest, TheLightSetsFrameFollowsItsLightAtItsPlace)
     } cases[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 2 }, { -1, 0 } };
     unit('lamp', 0);
     switch_test::FakeUnit& level = unit('levl', 0);
-    auto& button = gauge<CLightSwitchSetGauge>(kLightSet);
+    auto& button = gauge<CLightSwitchSetGauge>(kAirframeLightSet);
     EXPECT_EQ(frameAt(button, 4, 6), -1) << "the frame lies at (5, 7)";
     for (const Case& c : cases) {
         level.value = c.level;
@@ -146,13 +146,13 @@ TEST_F(AirframeSwitchTest, TheLightSetsFrameFollowsItsLightAtItsPlace)
         EXPECT_EQ(frameAt(button, 24, 26), c.frame) << c.level;
     }
     forgetAll();
-    auto& unlit = gauge<CLightSwitchSetGauge>(kLightSet);
+    auto& unlit = gauge<CLightSwitchSetGauge>(kAirframeLightSet);
     EXPECT_EQ(frameAt(unlit, 5, 7), 0);
 }
 
 // ---------------------------------------------------------------- 'rock'
 
-const std::string kRocker = "<size>\n0\n0\n20\n20\n<bmap>\nthree.pbg\n<sfx1>\nup.wav\n<sfx2>\ndown.wav\n"
+const std::string kAirframeRocker = "<size>\n0\n0\n20\n20\n<bmap>\nthree.pbg\n<sfx1>\nup.wav\n<sfx2>\ndown.wav\n"
     + airframeMessage("msg1", "rkup") + airframeMessage("msg2", "rkdn")
     + "<one_>\n<bgno>\n<rect>\n0\n0\n19\n9\n<endo>\n<two_>\n<bgno>\n<rect>\n0\n10\n19\n19\n<endo>\n";
 
@@ -160,7 +160,7 @@ TEST_F(AirframeSwitchTest, EachRockerSideHoldsItsOwnMessageAndTheReleaseFreesBot
 {
     struct Case {
         int32_t y;
-        Lines pressed;
+        AirframeLines pressed;
         int32_t frame;
     } cases[] = {
         { 5, { "sound up.wav", "setd rkup 1" }, 0 },
@@ -168,7 +168,7 @@ TEST_F(AirframeSwitchTest, EachRockerSideHoldsItsOwnMessageAndTheReleaseFreesBot
     };
     unit('rkup', 0);
     unit('rkdn', 0);
-    auto& rocker = gauge<CRockerSwitchGauge>(kRocker);
+    auto& rocker = gauge<CRockerSwitchGauge>(kAirframeRocker);
     EXPECT_EQ(frameAt(rocker, 1, 1), 1) << "at rest";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
@@ -180,7 +180,7 @@ TEST_F(AirframeSwitchTest, EachRockerSideHoldsItsOwnMessageAndTheReleaseFreesBot
         EXPECT_EQ(frameAt(rocker, 1, 1), c.frame);
         trace.clear();
         rocker.MouseReleased(5, c.y, 0);
-        EXPECT_EQ(trace.lines, (Lines{ "setd rkup 0", "setd rkdn 0" }));
+        EXPECT_EQ(trace.lines, (AirframeLines{ "setd rkup 0", "setd rkdn 0" }));
         EXPECT_EQ(frameAt(rocker, 1, 1), 1);
     }
     EXPECT_EQ(press(rocker, 30, 30), 0) << "outside both sides";
@@ -193,7 +193,7 @@ TEST_F(AirframeSwitchTest, TheRockerShowsWhatItsSubsystemsReport)
     } cases[] = { { 0, 0, 1 }, { 1, 0, 0 }, { 0, 1, 2 }, { 1, 1, 0 } };
     switch_test::FakeUnit& up = unit('rkup', 0);
     switch_test::FakeUnit& down = unit('rkdn', 0);
-    auto& rocker = gauge<CRockerSwitchGauge>(kRocker);
+    auto& rocker = gauge<CRockerSwitchGauge>(kAirframeRocker);
     for (const Case& c : cases) {
         up.value = c.up;
         down.value = c.down;
@@ -201,10 +201,10 @@ TEST_F(AirframeSwitchTest, TheRockerShowsWhatItsSubsystemsReport)
     }
     // Without subsystems nothing is sent; the rocker rests.
     forgetAll();
-    auto& lonely = gauge<CRockerSwitchGauge>(kRocker);
+    auto& lonely = gauge<CRockerSwitchGauge>(kAirframeRocker);
     press(lonely, 5, 15);
     lonely.MouseReleased(5, 15, 0);
-    EXPECT_EQ(trace.lines, (Lines{ "sound down.wav" }));
+    EXPECT_EQ(trace.lines, (AirframeLines{ "sound down.wav" }));
     EXPECT_EQ(frameAt(lonely, 1, 1), 1);
 }
 
@@ -372,7 +372,7 @@ TEST_F(AirframeSwitchTest, TheReverserPicturesAndHelpFollowTheLever)
         airframeThrottle("0", "1", "<bmap>\nlever.pbg\n<rbmp>\nreverse.pbg\n<help>\nThrottle\n"));
     EXPECT_EQ(frameAt(lever, 1, 151), 2) << "4 x 0.5 of the reverser's frames";
     lever.ShowHelp(5, 200);
-    EXPECT_EQ(lever.help, (Lines{ "Throttle", "50% (Reverser)", "", "" }));
+    EXPECT_EQ(lever.help, (AirframeLines{ "Throttle", "50% (Reverser)", "", "" }));
     throttle.Announce(1.0);
     EXPECT_EQ(frameAt(lever, 1, 151), 4);
     reverser.shown = CThrustReverseControl::kStowed;

@@ -85,7 +85,7 @@ protected:
 
 // At (10, 20): 'tat_' 0-19 x 0-9, the temperature ending at column 79 of
 // row 12, the airspeed at column 79 of row 30.
-const std::string kReadout = "<size>\n10\n20\n100\n50\n<conn>\ntasd\n" + hawkerArea("tat_", 0, 0, 19, 9)
+const std::string kHawkerReadout = "<size>\n10\n20\n100\n50\n<conn>\ntasd\n" + hawkerArea("tat_", 0, 0, 19, 9)
     + hawkerArea("sat_", 40, 12, 79, 20) + hawkerArea("tas_", 40, 30, 79, 38);
 
 class HawkerReadoutTest : public HawkerPanelTest {
@@ -117,7 +117,7 @@ TEST_F(HawkerReadoutTest, TemperatureAndAirspeedAreTruncatedAndEndAtTheirAreasRi
         { 0, -0.9, 5.0, 0.4, "0", "000" },
         { 0, 41.99, 0.0, 1000.0, "41", "1000" },
     };
-    auto& readout = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kReadout, &display);
+    auto& readout = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kHawkerReadout, &display);
     ASSERT_EQ(readout.GetDisplay(), &display);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.temperature);
@@ -144,7 +144,7 @@ TEST_F(HawkerReadoutTest, TemperatureAndAirspeedAreTruncatedAndEndAtTheirAreasRi
 TEST_F(HawkerReadoutTest, TheLargeFontAndNothingWithoutAPoweredDisplay)
 {
     display.outside = 7.0;
-    auto& large = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kReadout + "<ft13>\n", &display);
+    auto& large = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kHawkerReadout + "<ft13>\n", &display);
     {
         GlyphFrame frame(200, 100);
         large.Draw(large.GetLayer());
@@ -159,7 +159,7 @@ TEST_F(HawkerReadoutTest, TheLargeFontAndNothingWithoutAPoweredDisplay)
         EXPECT_EQ(frame.litCount(), 0);
     }
     vehicle.units.clear();
-    auto& alone = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kReadout, nullptr);
+    auto& alone = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kHawkerReadout, nullptr);
     EXPECT_EQ(alone.GetDisplay(), nullptr);
     GlyphFrame frame(200, 100);
     alone.Draw(alone.GetLayer());
@@ -168,7 +168,7 @@ TEST_F(HawkerReadoutTest, TheLargeFontAndNothingWithoutAPoweredDisplay)
 
 TEST_F(HawkerReadoutTest, TheHeldButtonShowsTheTotalTemperatureUntilReleased)
 {
-    auto& readout = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kReadout, &display);
+    auto& readout = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kHawkerReadout, &display);
     EXPECT_EQ(press(readout, 30, 40), 0) << "outside the button";
     EXPECT_EQ(captured, nullptr);
     EXPECT_EQ(display.GetMode(), 0);
@@ -181,7 +181,7 @@ TEST_F(HawkerReadoutTest, TheHeldButtonShowsTheTotalTemperatureUntilReleased)
     EXPECT_EQ(display.GetMode(), 0);
     // Without a display the button still takes the press.
     vehicle.units.clear();
-    auto& alone = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kReadout, nullptr);
+    auto& alone = hawkerGauge<CHawkerTemperatureAirSpeedGauge>(kHawkerReadout, nullptr);
     EXPECT_EQ(press(alone, 15, 25), 1);
     EXPECT_EQ(alone.MouseReleased(15, 25, 0), 0);
 }
@@ -191,7 +191,7 @@ TEST_F(HawkerReadoutTest, TheHeldButtonShowsTheTotalTemperatureUntilReleased)
 // At (0, 0): the extinguisher switches 0-9 x 0-20 (upper half rows 0-10)
 // and 20-29 x 0-20, the bells, bottle lights and fire lights below, each
 // 10 x 10 with a set of three frames.
-std::string firePanelText()
+std::string hawkerFirePanelText()
 {
     const std::string set = "<bmap>\nfire.pbg\n<help>\nArea\n";
     return "<size>\n0\n0\n100\n100\n<help>\nFire panel\n"
@@ -213,7 +213,7 @@ protected:
     {
         if (first) vehicle.units.push_back(&fire1);
         if (second) vehicle.units.push_back(&fire2);
-        return gauge<CHawkerFirePanel>(firePanelText());
+        return gauge<CHawkerFirePanel>(hawkerFirePanelText());
     }
     // The frame the area at (x, y) shows: 10 + k, -1 none.
     int32_t shownAt(CGauge& gauge, int32_t x, int32_t y)
@@ -315,7 +315,7 @@ TEST_F(HawkerFirePanelTest, BellsSilenceTheirEngineAndTheHelpLeavesTheFireLights
     EXPECT_TRUE(fire1.quieted.empty());
     EXPECT_EQ(fire2.quieted, (std::vector<int32_t>{ 1 }));
     EXPECT_EQ(captured, nullptr);
-    auto& helped = gauge<switch_test::HelpRecorded<CHawkerFirePanel>>(firePanelText());
+    auto& helped = gauge<switch_test::HelpRecorded<CHawkerFirePanel>>(hawkerFirePanelText());
     helped.ShowHelp(25, 35);
     EXPECT_EQ(helped.help, (std::vector<std::string>{ "Fire panel", "Area", "", "" }));
     helped.ShowHelp(45, 35);
@@ -326,7 +326,7 @@ TEST_F(HawkerFirePanelTest, BellsSilenceTheirEngineAndTheHelpLeavesTheFireLights
 
 // The three lights side by side, each a set of two 10 x 10 frames whose
 // lit picture is frame 1 (palette index 11).
-const std::string kButton = "<size>\n0\n0\n40\n20\n<conn>\nfire\n<usr1>\n7\n<usr2>\n2\n<sfx_>\nclick.wav\n"
+const std::string kHawkerButton = "<size>\n0\n0\n40\n20\n<conn>\nfire\n<usr1>\n7\n<usr2>\n2\n<sfx_>\nclick.wav\n"
                             "<fire>\nlamp.pbg\n0\n0\n<ok__>\nlamp.pbg\n12\n0\n<d___>\nlamp.pbg\n24\n0\n";
 
 class HawkerButtonTest : public HawkerPanelTest {
@@ -365,7 +365,7 @@ TEST_F(HawkerButtonTest, TheTestPositionChoosesTheLights)
         { 3, 1, 1, "OD" },
         { 4, 1, 1, "OD" },
     };
-    auto& button = hawkerGauge<CKAFireExtinguishButton>(kButton, &fire);
+    auto& button = hawkerGauge<CKAFireExtinguishButton>(kHawkerButton, &fire);
     ASSERT_EQ(button.GetFireSystem(), &fire);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.test * 100 + c.level * 10 + c.bottle);
@@ -379,7 +379,7 @@ TEST_F(HawkerButtonTest, TheTestPositionChoosesTheLights)
 
 TEST_F(HawkerButtonTest, APressSoundsAndDischargesTheEnginesBottleOnce)
 {
-    auto& button = hawkerGauge<CKAFireExtinguishButton>(kButton, &fire);
+    auto& button = hawkerGauge<CKAFireExtinguishButton>(kHawkerButton, &fire);
     EXPECT_EQ(press(button, 5, 5), 0);
     EXPECT_EQ(captured, nullptr);
     EXPECT_EQ(fire.discharged, (std::vector<int32_t>{ 2 }));
@@ -387,7 +387,7 @@ TEST_F(HawkerButtonTest, APressSoundsAndDischargesTheEnginesBottleOnce)
     // Without a fire system: no sound, nothing drawn.
     vehicle.units.clear();
     fire.level = 1;
-    auto& lonely = gauge<CKAFireExtinguishButton>(kButton);
+    auto& lonely = gauge<CKAFireExtinguishButton>(kHawkerButton);
     EXPECT_EQ(lonely.GetFireSystem(), nullptr);
     EXPECT_EQ(press(lonely, 5, 5), 0);
     EXPECT_TRUE(trace.lines.empty());
