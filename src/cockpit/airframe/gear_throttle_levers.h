@@ -7,6 +7,7 @@
 //          thrust reverser deploys or stands deployed, shows the reverser's
 //          pictures and sets reverse thrust from a travel of its own
 #include <cstdint>
+#include <string>
 
 #include "cockpit/knobs/knobs.h"
 #include "render/images/packed_bitmap_set.h"

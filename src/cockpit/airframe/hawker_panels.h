@@ -9,6 +9,7 @@
 //   'kafe' CKAFireExtinguishButton          one engine's lit extinguisher
 //          push button
 #include <cstdint>
+#include <string>
 
 #include "cockpit/gauges/gauge.h"
 #include "cockpit/screens/face_areas.h"
