@@ -38,6 +38,7 @@ constexpr uint32_t kGaugeTypes[] = { 'bgge', 'need',
     'pmem', 'mcht', 'mchb', 'cprk', 'cprs',
     'kn53', 'kn80', 'ky96', 'kt79', 'k155', 'kt76', 'kr87',
     'kf15', 'ka14', 'kf20', 'atop', 'vert', 'happ',
+    'hsat', 'rhfp', 'kafe', 'mcwb', 'lssg', 'rock', 'llgr', 'revt',
     'sync', 'n1ng', 'aoan', 'brpg', 'apre' };
 
 void readGauge(const std::string& bytes, int32_t mode, CGauge& gauge)

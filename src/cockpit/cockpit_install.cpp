@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cockpit/airframe/airframe_indicator_install.h"
+#include "cockpit/airframe/airframe_switch_install.h"
 #include "cockpit/art/art_services.h"
 #include "cockpit/clocks/clock_install.h"
 #include "cockpit/autopilot/autopilot_install.h"
@@ -56,4 +57,5 @@ void installCockpit()
     installAutopilotGauges();
     installEngineGauges();
     installAirframeIndicatorGauges();
+    installAirframeSwitchGauges();
 }

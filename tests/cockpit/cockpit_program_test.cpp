@@ -235,6 +235,12 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
                 check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
             }
+            // The business-jet panels, warning buttons, rocker and levers.
+            for (uint32_t type : {'hsat', 'rhfp', 'kafe', 'mcwb', 'lssg', 'rock', 'llgr', 'revt'}) {
+                CreationCallback create = getTypeCreator('gage', type);
+                std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
+                check(dynamic_cast<CGauge*>(made.get()) != nullptr, STag(type).getText());
+            }
             check(gSituationServiceHooks[ESituationService::kNeedleManager].create != nullptr, "needle service");
             check(gSituationServiceHooks[ESituationService::kBitmapManager].create != nullptr, "bitmap service");
             check(getDLLWrapperMaker(EDLLWrapperKind::kGauge).make != nullptr, "gauge wrapper maker");

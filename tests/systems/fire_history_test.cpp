@@ -236,6 +236,34 @@ TEST(History, ItReArmsAtTheNextEvaluation)
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 0, 0, 1, 0, 0}));
 }
 
+TEST(FireSystem, ARequestWithoutADatumReadsTheFireFlagFromTheUnit)
+{
+    struct Case {
+        uint32_t datum;
+        bool fire;
+        int32_t answer;
+    } cases[] = {
+        {0, false, 0},
+        {0, true, 1},
+        {'fire', true, 1},
+        {'shot', true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datum);
+        RecordingChecks checks;
+        FireBench fire;
+        if (c.fire) {
+            EXPECT_EQ(fire.set('fire', 1), 1);
+        }
+        fire.fire->Update(0.1);
+        EventMessage asked = fire.bench.message(HW::OTHER, c.datum, 0, 1);
+        asked.SetReal(-1.0);
+        EXPECT_EQ(asked.Broadcast('getd', 'fire', 0), 1);
+        EXPECT_EQ(asked.GetReceiver(), fire.fire) << "the asker finds the unit";
+        EXPECT_EQ(messageNumber(asked), c.answer);
+    }
+}
+
 class FireHistoryStream : public container_test::SubsystemTypesTest {
 protected:
     RecordingChecks checks;

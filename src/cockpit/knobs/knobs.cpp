@@ -264,15 +264,17 @@ void CPushPullKnobGauge::DrawNeedles()
         AskReceiver();
         mLever.current = noticeValue(mRequest);
     }
-    int32_t frame = 0;
+    DrawFrame(std::min(ValueFrame(frames), frames - 1));
+}
+
+int32_t CPushPullKnobGauge::ValueFrame(int32_t count) const
+{
     if (mHasBands) {
         const auto band = std::find_if(
             mBands.begin(), mBands.end(), [this](const SBand& b) { return b.value == mLever.current; });
-        frame = static_cast<int32_t>(band - mBands.begin());
-    } else {
-        frame = std::max(TruncateToInt32(static_cast<float>(frames - 1) * mLever.current), 0);
+        return static_cast<int32_t>(band - mBands.begin());
     }
-    DrawFrame(std::min(frame, frames - 1));
+    return std::max(TruncateToInt32(static_cast<float>(count - 1) * mLever.current), 0);
 }
 
 int CPushPullKnobGauge::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)

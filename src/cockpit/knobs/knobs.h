@@ -124,6 +124,11 @@ protected:
     // The help line of the knob's value: the band's format, or the plain
     // percentage form; with autoMixture the mixture's form.
     std::string ValueLine(const char* plainFormat);
+    // The picture of the current value among count frames (count >= 1):
+    // with bands the first band of exactly that value (the band count when
+    // none is), else (count - 1) × value in single precision, truncated; at
+    // least 0, not yet held to the frames.
+    int32_t ValueFrame(int32_t count) const;
 
     std::vector<SBand> mBands;
     bool mHasBands = false;

@@ -110,9 +110,11 @@ int CFireSystem::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* 
     if (message->GetUser(EventMessage::ENGINE) != engineNumber) return 0;
     const int32_t datum = message->GetUser(EventMessage::DATATAG);
     if (messageId == 'getd') {
-        if (datum == 'fire') message->SetInt(GetFireLevel(), this);
-        else if (datum == 'qiet') message->SetInt(IsQuiet(), this);
+        // A request without a datum of its own (a fire button's) reads the
+        // fire flag, so that its asker finds the unit as the receiver.
+        if (datum == 'qiet') message->SetInt(IsQuiet(), this);
         else if (datum == 'shot') message->SetInt(GetBottle(engineNumber), this);
+        else message->SetInt(GetFireLevel(), this);
         return 1;
     }
     const int32_t value = TruncateToInt32(messageNumber(*message));
