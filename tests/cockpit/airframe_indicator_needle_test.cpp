@@ -72,15 +72,6 @@ protected:
         captured = capture;
         return taken;
     }
-    static Lines artOf(CGauge& gauge)
-    {
-        StringList files;
-        gauge.CollectArtFiles(files);
-        Lines names;
-        StringIter walk(files);
-        while (VRKStr* name = walk.next()) names.push_back(name->getText());
-        return names;
-    }
 
     switch_test::Trace trace;
     switch_test::FakeVehicle vehicle;
@@ -210,7 +201,7 @@ TEST_F(NeedleKnobTest, TheKnobIsDrawnOverTheDialAndListedWithItsArt)
     n1->Draw(n1->GetLayer());
     EXPECT_EQ(frame.drawnBox(), (std::vector<int32_t>{ 40, 40, 49, 49 }));
     EXPECT_EQ(frame.at(40, 40), 10);
-    const Lines art = artOf(*n1);
+    const Lines art = cockpit_test::artFileNames(*n1);
     EXPECT_EQ(std::count(art.begin(), art.end(), "art\\knob.pbg"), 1);
 }
 
@@ -418,7 +409,7 @@ TEST_F(NeedleKnobTest, TheBrakeDialListsTheArtOfItsAreas)
     std::string items = brakeDial("");
     items.insert(items.find("<help>\nLeft brake"), "<bmap>\nleft.pbg\n");
     auto brakes = make<CBrakePressureGauge>(items);
-    const Lines art = artOf(*brakes);
+    const Lines art = cockpit_test::artFileNames(*brakes);
     for (const char* name : { "art\\left.pbg", "art\\supp.pbg" }) {
         EXPECT_EQ(std::count(art.begin(), art.end(), name), 1) << name;
     }

@@ -87,15 +87,6 @@ protected:
         captured = capture;
         return taken;
     }
-    static Lines artOf(CGauge& gauge)
-    {
-        StringList files;
-        gauge.CollectArtFiles(files);
-        Lines names;
-        StringIter walk(files);
-        while (VRKStr* name = walk.next()) names.push_back(name->getText());
-        return names;
-    }
 
     switch_test::Trace trace;
     switch_test::FakeVehicle vehicle;
@@ -158,7 +149,7 @@ TEST_F(AirframeIndicatorTest, TheFansBitmapTagNamesTheFanAndImageTheDial)
     fan->Draw(fan->GetLayer());
     EXPECT_EQ(frame.at(11, 12), 50);
     EXPECT_EQ(frame.at(14, 16), 10);
-    const Lines art = artOf(*fan);
+    const Lines art = cockpit_test::artFileNames(*fan);
     EXPECT_EQ(std::count(art.begin(), art.end(), "art\\dial.pbm"), 1);
     EXPECT_EQ(std::count(art.begin(), art.end(), "art\\fan.pbg"), 1);
 }
@@ -421,7 +412,7 @@ TEST_F(PreselectTest, TheHelpNamesTheGaugeAndTheAreaUnderThePointer)
 TEST_F(PreselectTest, ItListsTheArtOfItsDrumsAndAreas)
 {
     auto gauge = make<CAnalogAltPreselectGauge>(preselectItems("zero165.pbm"));
-    const Lines art = artOf(*gauge);
+    const Lines art = cockpit_test::artFileNames(*gauge);
     for (const char* name : { "art\\zero165.pbm", "art\\digits.pbm", "art\\first.pbm", "art\\alert.pbg" }) {
         EXPECT_EQ(std::count(art.begin(), art.end(), name), 1) << name;
     }

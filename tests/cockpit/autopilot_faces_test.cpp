@@ -361,16 +361,6 @@ public:
     std::vector<std::string> help;
 };
 
-std::vector<std::string> artOf(CGauge& gauge)
-{
-    StringList files;
-    gauge.CollectArtFiles(files);
-    std::vector<std::string> names;
-    StringIter walk(files);
-    while (VRKStr* name = walk.next()) names.push_back(name->getText());
-    return names;
-}
-
 bool lists(const std::vector<std::string>& files, const char* name)
 {
     return std::find(files.begin(), files.end(), std::string("art\\") + name) != files.end();
@@ -392,12 +382,12 @@ TEST_F(AutopilotFaceTest, HelpNamesTheAreaAndTheArtListsAreasAndLamps)
         ASSERT_FALSE(face->help.empty()) << c.line;
         EXPECT_EQ(face->help[0], c.line);
     }
-    EXPECT_TRUE(lists(artOf(*face), "lamp.pbm"));
+    EXPECT_TRUE(lists(cockpit_test::artFileNames(*face), "lamp.pbm"));
     auto withArt = make<CBKKFC150Gauge>(faceTags(11));
-    EXPECT_TRUE(lists(artOf(*withArt), "apbtn.pbg"));
+    EXPECT_TRUE(lists(cockpit_test::artFileNames(*withArt), "apbtn.pbg"));
     auto king = make<CBasicKingAutopilotGauge>(
         "<alt_>\n0\n0\n5\n5\nlamp.pbm\nALTH\n<updn>\n10\n0\n20\n20\nrocker.pbg\nPTCA\nPTCB\n");
-    const std::vector<std::string> kingArt = artOf(*king);
+    const std::vector<std::string> kingArt = cockpit_test::artFileNames(*king);
     EXPECT_TRUE(lists(kingArt, "lamp.pbm") && lists(kingArt, "rocker.pbg"));
 }
 

@@ -14,6 +14,7 @@
 #include "cockpit/gauges/gauge_panel.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/memory_stream.h"
+#include "foundation/text/string_list.h"
 #include "render/images/packed_bitmap.h"
 #include "render/pipeline/pipeline.h"
 #include "sim/situation.h"
@@ -21,6 +22,17 @@
 #include "support/restored_value.h"
 
 namespace cockpit_test {
+
+// The art file names a gauge lists, in its order.
+inline std::vector<std::string> artFileNames(CGauge& gauge)
+{
+    StringList files;
+    gauge.CollectArtFiles(files);
+    std::vector<std::string> names;
+    StringIter walk(files);
+    while (VRKStr* name = walk.next()) names.push_back(name->getText());
+    return names;
+}
 
 // A stand-in for the light object: gauges only test it for null.
 inline CCockpitLight* fakeLight() { return reinterpret_cast<CCockpitLight*>(0x10); }

@@ -328,16 +328,6 @@ TEST_F(SwitchGaugeTest, TheHelpNamesThePosition)
 
 // The files a panel lists for a gauge: its art with the palette beside it,
 // and the sounds of the classes that name theirs.
-Lines collectedFiles(CGauge& gauge)
-{
-    StringList files;
-    gauge.CollectArtFiles(files);
-    Lines names;
-    StringIter walk(files);
-    while (VRKStr* name = walk.next()) names.push_back(name->getText());
-    return names;
-}
-
 TEST_F(SwitchGaugeTest, EachGaugeListsItsArtAndTheSoundsItNames)
 {
     writeSet("io.pbg", 2, 20, 20);
@@ -360,7 +350,7 @@ TEST_F(SwitchGaugeTest, EachGaugeListsItsArtAndTheSoundsItNames)
         { "sios", &gauge<CSimpleInOutStateSwitch>(kSwitchPlace + "<sbmp>\nio.pbg\n<onsf>\non.wav\n<oufx>\noff.wav\n"),
             { "art\\io.pbg", "art\\io.ACT", "sound\\on.wav", "sound\\off.wav" } },
     };
-    for (const Case& c : cases) EXPECT_EQ(collectedFiles(*c.gauge), c.files) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(cockpit_test::artFileNames(*c.gauge), c.files) << c.name;
 }
 
 } // namespace

@@ -227,8 +227,8 @@ void CBrakePressureGauge::CollectArtFiles(StringList& files)
 
 void CBrakePressureGauge::DrawNeedles()
 {
-    mSecondNeedle.DrawNeedles();
-    mFirstNeedle.DrawNeedles();
+    mNeedles[1].DrawNeedles();
+    mNeedles[0].DrawNeedles();
     const int32_t frames = mSupplyArea.GetFrameCount();
     if (frames <= 0) return;
     if (mSupply.GetReceiver()) mSupply.Send('getd');

@@ -47,33 +47,33 @@ std::string multiNeedleLineOf(CNeedleGauge& needle, std::string& refusal)
 
 } // namespace
 
-// ---------------------------------------------------------------- two needles
+// ---------------------------------------------------------------- the needles
 
-CTwoNeedleGauge::~CTwoNeedleGauge() = default;
+template <int N>
+CMultiNeedleGauge<N>::~CMultiNeedleGauge() = default;
 
-int CTwoNeedleGauge::ReadTag(STag tag, CStream& stream)
+template <int N>
+int CMultiNeedleGauge<N>::ReadTag(STag tag, CStream& stream)
 {
-    switch (tag.getCode()) {
-    case 'ndl1':
-        mFirstNeedle.ReadObject(stream, true);
-        return kTagHandled;
-    case 'ndl2':
-        mSecondNeedle.ReadObject(stream, true);
-        return kTagHandled;
-    default:
-        return CBitmapGauge::ReadTag(tag, stream);
+    for (int i = 0; i < N; ++i) {
+        if (tag.getCode() == 'ndl1' + static_cast<uint32_t>(i)) {
+            mNeedles[i].ReadObject(stream, true);
+            return kTagHandled;
+        }
     }
+    return CBitmapGauge::ReadTag(tag, stream);
 }
 
-int CTwoNeedleGauge::EndRead()
+template <int N>
+int CMultiNeedleGauge<N>::EndRead()
 {
     const int result = CBitmapGauge::EndRead();
-    mFirstNeedle.AttachToParent(this);
-    mSecondNeedle.AttachToParent(this);
+    for (CNeedleGauge& needle : mNeedles) needle.AttachToParent(this);
     return result;
 }
 
-std::string CTwoNeedleGauge::NeedleHelpLine(CNeedleGauge& needle)
+template <int N>
+std::string CMultiNeedleGauge<N>::NeedleHelpLine(CNeedleGauge& needle)
 {
     std::string refusal;
     const std::string line = multiNeedleLineOf(needle, refusal);
@@ -81,201 +81,91 @@ std::string CTwoNeedleGauge::NeedleHelpLine(CNeedleGauge& needle)
     return line;
 }
 
-void CTwoNeedleGauge::ShowHelp(int32_t, int32_t)
-{
-    const std::string first = NeedleHelpLine(mFirstNeedle);
-    const std::string second = NeedleHelpLine(mSecondNeedle);
-    DrawHelpText(mHelpText.getText(), first.c_str(), second.c_str(), nullptr, -1);
-}
-
-void CTwoNeedleGauge::Update()
-{
-    CGauge::Update();
-    mFirstNeedle.Update();
-    mSecondNeedle.Update();
-}
-
-void CTwoNeedleGauge::RequestData()
-{
-    CGauge::RequestData();
-    mFirstNeedle.RequestData();
-    mSecondNeedle.RequestData();
-}
-
-void CTwoNeedleGauge::SetOwner(CEventHandler* owner, CGaugePanel* cockpit)
-{
-    CBitmapGauge::SetOwner(owner, cockpit);
-    mFirstNeedle.SetOwner(owner, cockpit);
-    mSecondNeedle.SetOwner(owner, cockpit);
-}
-
-void CTwoNeedleGauge::CollectArtFiles(StringList& files)
-{
-    CBitmapGauge::CollectArtFiles(files);
-    mFirstNeedle.CollectArtFiles(files);
-    mSecondNeedle.CollectArtFiles(files);
-}
-
-void CTwoNeedleGauge::CollectSecondaryFiles(StringList& files)
-{
-    mFirstNeedle.CollectSecondaryFiles(files);
-    mSecondNeedle.CollectSecondaryFiles(files);
-}
-
-void CTwoNeedleGauge::CollectSharedFiles(StringList& files)
-{
-    mFirstNeedle.CollectSharedFiles(files);
-    mSecondNeedle.CollectSharedFiles(files);
-}
-
-void CTwoNeedleGauge::SetDrawOffset(int32_t x, int32_t y)
-{
-    CBitmapGauge::SetDrawOffset(x, y);
-    mFirstNeedle.SetDrawOffset(x, y);
-    mSecondNeedle.SetDrawOffset(x, y);
-}
-
-void CTwoNeedleGauge::SetBrightness(float brightness)
-{
-    CBitmapGauge::SetBrightness(brightness);
-    mFirstNeedle.SetBrightness(brightness);
-    mSecondNeedle.SetBrightness(brightness);
-}
-
-void CTwoNeedleGauge::DrawNeedles()
-{
-    if (mSecondNeedle.HasBitmapNeedle()) mSecondNeedle.DrawNeedles();
-    if (mFirstNeedle.HasBitmapNeedle()) mFirstNeedle.DrawNeedles();
-}
-
-void CTwoNeedleGauge::DrawModel()
-{
-    for (CNeedleGauge* needle : { &mFirstNeedle, &mSecondNeedle }) {
-        if (needle->HasBitmapNeedle()) continue;
-        needle->RequestNeedleValue();
-        needle->DrawModel();
-    }
-}
-
-// ---------------------------------------------------------------- three needles
-
-CThreeNeedleGauge::~CThreeNeedleGauge() = default;
-
-int CThreeNeedleGauge::ReadTag(STag tag, CStream& stream)
-{
-    switch (tag.getCode()) {
-    case 'ndl1':
-        mFirstNeedle.ReadObject(stream, true);
-        return kTagHandled;
-    case 'ndl2':
-        mSecondNeedle.ReadObject(stream, true);
-        return kTagHandled;
-    case 'ndl3':
-        mThirdNeedle.ReadObject(stream, true);
-        return kTagHandled;
-    default:
-        return CBitmapGauge::ReadTag(tag, stream);
-    }
-}
-
-int CThreeNeedleGauge::EndRead()
-{
-    const int result = CBitmapGauge::EndRead();
-    mFirstNeedle.AttachToParent(this);
-    mSecondNeedle.AttachToParent(this);
-    mThirdNeedle.AttachToParent(this);
-    return result;
-}
-
-void CThreeNeedleGauge::ShowHelp(int32_t, int32_t)
+template <int N>
+void CMultiNeedleGauge<N>::ShowHelp(int32_t, int32_t)
 {
     std::string lines[3];
-    CNeedleGauge* needles[3] = { &mFirstNeedle, &mSecondNeedle, &mThirdNeedle };
-    for (int i = 0; i < 3; ++i) {
-        std::string refusal;
-        lines[i] = multiNeedleLineOf(*needles[i], refusal);
-        if (!refusal.empty()) ReportOnce(refusal);
-    }
-    DrawHelpText(mHelpText.getText(), lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), -1);
+    for (int i = 0; i < N; ++i) lines[i] = NeedleHelpLine(mNeedles[i]);
+    DrawHelpText(mHelpText.getText(), lines[0].c_str(), lines[1].c_str(), N > 2 ? lines[2].c_str() : nullptr, -1);
 }
 
-void CThreeNeedleGauge::Update()
+template <int N>
+void CMultiNeedleGauge<N>::Update()
 {
     CGauge::Update();
-    mFirstNeedle.Update();
-    mSecondNeedle.Update();
-    mThirdNeedle.Update();
+    for (CNeedleGauge& needle : mNeedles) needle.Update();
 }
 
-void CThreeNeedleGauge::RequestData()
+template <int N>
+void CMultiNeedleGauge<N>::RequestData()
 {
     CGauge::RequestData();
-    mFirstNeedle.RequestData();
-    mSecondNeedle.RequestData();
-    mThirdNeedle.RequestData();
+    for (CNeedleGauge& needle : mNeedles) needle.RequestData();
 }
 
-void CThreeNeedleGauge::SetOwner(CEventHandler* owner, CGaugePanel* cockpit)
+template <int N>
+void CMultiNeedleGauge<N>::SetOwner(CEventHandler* owner, CGaugePanel* cockpit)
 {
     CBitmapGauge::SetOwner(owner, cockpit);
-    mFirstNeedle.SetOwner(owner, cockpit);
-    mSecondNeedle.SetOwner(owner, cockpit);
-    mThirdNeedle.SetOwner(owner, cockpit);
+    for (CNeedleGauge& needle : mNeedles) needle.SetOwner(owner, cockpit);
 }
 
-void CThreeNeedleGauge::CollectArtFiles(StringList& files)
+template <int N>
+void CMultiNeedleGauge<N>::CollectArtFiles(StringList& files)
 {
     CBitmapGauge::CollectArtFiles(files);
-    mFirstNeedle.CollectArtFiles(files);
-    mSecondNeedle.CollectArtFiles(files);
-    mThirdNeedle.CollectArtFiles(files);
+    for (CNeedleGauge& needle : mNeedles) needle.CollectArtFiles(files);
 }
 
-void CThreeNeedleGauge::CollectSecondaryFiles(StringList& files)
+template <int N>
+void CMultiNeedleGauge<N>::CollectSecondaryFiles(StringList& files)
 {
-    mFirstNeedle.CollectSecondaryFiles(files);
-    mSecondNeedle.CollectSecondaryFiles(files);
-    mThirdNeedle.CollectSecondaryFiles(files);
+    for (CNeedleGauge& needle : mNeedles) needle.CollectSecondaryFiles(files);
 }
 
-void CThreeNeedleGauge::CollectSharedFiles(StringList& files)
+template <int N>
+void CMultiNeedleGauge<N>::CollectSharedFiles(StringList& files)
 {
-    mFirstNeedle.CollectSharedFiles(files);
-    mSecondNeedle.CollectSharedFiles(files);
-    mThirdNeedle.CollectSharedFiles(files);
+    for (CNeedleGauge& needle : mNeedles) needle.CollectSharedFiles(files);
 }
 
-void CThreeNeedleGauge::SetDrawOffset(int32_t x, int32_t y)
+template <int N>
+void CMultiNeedleGauge<N>::SetDrawOffset(int32_t x, int32_t y)
 {
     CBitmapGauge::SetDrawOffset(x, y);
-    mFirstNeedle.SetDrawOffset(x, y);
-    mSecondNeedle.SetDrawOffset(x, y);
-    mThirdNeedle.SetDrawOffset(x, y);
+    for (CNeedleGauge& needle : mNeedles) needle.SetDrawOffset(x, y);
 }
 
-void CThreeNeedleGauge::SetBrightness(float brightness)
+template <int N>
+void CMultiNeedleGauge<N>::SetBrightness(float brightness)
 {
     CBitmapGauge::SetBrightness(brightness);
-    mFirstNeedle.SetBrightness(brightness);
-    mSecondNeedle.SetBrightness(brightness);
-    mThirdNeedle.SetBrightness(brightness);
+    for (CNeedleGauge& needle : mNeedles) needle.SetBrightness(brightness);
 }
 
-void CThreeNeedleGauge::DrawNeedles()
+template <int N>
+void CMultiNeedleGauge<N>::DrawNeedles()
 {
-    if (mThirdNeedle.HasBitmapNeedle()) mThirdNeedle.DrawNeedles();
-    if (mSecondNeedle.HasBitmapNeedle()) mSecondNeedle.DrawNeedles();
-    if (mFirstNeedle.HasBitmapNeedle()) mFirstNeedle.DrawNeedles();
+    for (int i = N - 1; i >= 0; --i)
+        if (mNeedles[i].HasBitmapNeedle()) mNeedles[i].DrawNeedles();
 }
 
-void CThreeNeedleGauge::DrawModel()
+template <int N>
+void CMultiNeedleGauge<N>::DrawModel()
 {
-    for (CNeedleGauge* needle : { &mFirstNeedle, &mSecondNeedle, &mThirdNeedle }) {
-        if (needle->HasBitmapNeedle()) continue;
-        needle->RequestNeedleValue();
-        needle->DrawModel();
+    for (CNeedleGauge& needle : mNeedles) {
+        if (needle.HasBitmapNeedle()) continue;
+        needle.RequestNeedleValue();
+        needle.DrawModel();
     }
 }
+
+template class CMultiNeedleGauge<2>;
+template class CMultiNeedleGauge<3>;
+
+CTwoNeedleGauge::~CTwoNeedleGauge() = default;
+
+CThreeNeedleGauge::~CThreeNeedleGauge() = default;
 
 // ---------------------------------------------------------------- dial types
 
@@ -304,8 +194,8 @@ void CAnalogClockGauge::DrawNeedles()
         int32_t hour = 0, minute = 0, second = 0;
         time.GetTime(hour, minute, second);
         const SClockHands hands = clockHandAngles(hour, minute, second);
-        mSecondNeedle.SetNeedleValue(hands.hour);
-        mFirstNeedle.SetNeedleValue(hands.minute);
+        mNeedles[1].SetNeedleValue(hands.hour);
+        mNeedles[0].SetNeedleValue(hands.minute);
     }
     CTwoNeedleGauge::DrawNeedles();
 }

@@ -6,6 +6,7 @@
 // needle art, so one dial can show values of different units. The dial
 // picture is the multi-needle gauge's bitmap; the needles' own pictures are
 // never drawn.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,12 +20,16 @@
 // without a unit shows only a formatted value. At most 63 characters.
 std::string multiNeedleHelpLine(double value, int unit, const char* format);
 
-class CTwoNeedleGauge : public CBitmapGauge {
+// The dial with N needles. Each call a panel makes of the dial goes on to
+// every needle, first to last; the needles draw last to first, so the first
+// lies on top.
+template <int N>
+class CMultiNeedleGauge : public CBitmapGauge {
 public:
-    CTwoNeedleGauge() = default;
-    ~CTwoNeedleGauge() override;
+    CMultiNeedleGauge() = default;
+    ~CMultiNeedleGauge() override;
 
-    // 'ndl1' and 'ndl2' are read whole by their needle.
+    // 'ndl1' ... are read whole by their needle.
     int ReadTag(STag tag, CStream& stream) override;
     // The needles cover the dial's rectangle and ask it about lighting.
     int EndRead() override;
@@ -38,52 +43,34 @@ public:
     void CollectSharedFiles(StringList& files) override;
     void SetDrawOffset(int32_t x, int32_t y) override;
     void SetBrightness(float brightness) override;
-    // Second needle under the first; a needle without bitmap art is left to
-    // the model pass.
+    // A needle without bitmap art is left to the model pass.
     void DrawNeedles() override;
 
-    CNeedleGauge& GetFirstNeedle() { return mFirstNeedle; }
-    CNeedleGauge& GetSecondNeedle() { return mSecondNeedle; }
-    // What the gauges built on this dial show of it: the first needle's value.
-    double GetFirstNeedleValue() { return mFirstNeedle.GetValue(); }
+    CNeedleGauge& GetFirstNeedle() { return mNeedles[0]; }
+    CNeedleGauge& GetSecondNeedle() { return mNeedles[1]; }
 
 protected:
     // The needle's help line; a display format that cannot take one number
     // is reported and the needle shows as if it had none.
     std::string NeedleHelpLine(CNeedleGauge& needle);
 
-    CNeedleGauge mFirstNeedle;
-    CNeedleGauge mSecondNeedle;
+    std::array<CNeedleGauge, N> mNeedles;
 };
 
-class CThreeNeedleGauge : public CBitmapGauge {
+extern template class CMultiNeedleGauge<2>;
+extern template class CMultiNeedleGauge<3>;
+
+class CTwoNeedleGauge : public CMultiNeedleGauge<2> {
 public:
-    CThreeNeedleGauge() = default;
+    ~CTwoNeedleGauge() override;
+    // What the gauges built on this dial show of it: the first needle's value.
+    double GetFirstNeedleValue() { return mNeedles[0].GetValue(); }
+};
+
+class CThreeNeedleGauge : public CMultiNeedleGauge<3> {
+public:
     ~CThreeNeedleGauge() override;
-
-    int ReadTag(STag tag, CStream& stream) override;
-    int EndRead() override;
-    void DrawModel() override;
-    void ShowHelp(int32_t x, int32_t y) override;
-    void Update() override;
-    void RequestData() override;
-    void SetOwner(CEventHandler* owner, CGaugePanel* cockpit) override;
-    void CollectArtFiles(StringList& files) override;
-    void CollectSecondaryFiles(StringList& files) override;
-    void CollectSharedFiles(StringList& files) override;
-    void SetDrawOffset(int32_t x, int32_t y) override;
-    void SetBrightness(float brightness) override;
-    // Third, second, then first needle.
-    void DrawNeedles() override;
-
-    CNeedleGauge& GetFirstNeedle() { return mFirstNeedle; }
-    CNeedleGauge& GetSecondNeedle() { return mSecondNeedle; }
-    CNeedleGauge& GetThirdNeedle() { return mThirdNeedle; }
-
-private:
-    CNeedleGauge mFirstNeedle;
-    CNeedleGauge mSecondNeedle;
-    CNeedleGauge mThirdNeedle;
+    CNeedleGauge& GetThirdNeedle() { return mNeedles[2]; }
 };
 
 // A two-needle dial of its own type, so panels can name it.
