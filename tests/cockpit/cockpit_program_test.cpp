@@ -33,6 +33,7 @@
 #include "systems/container/systems.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/clocks/digital_clock_gauges.h"
+#include "cockpit/airframe/airframe_indicators.h"
 #include "cockpit/autopilot/autopilot_faces.h"
 #include "cockpit/autopilot/hawker_ap_panel.h"
 #include "cockpit/autopilot/king_autopilot_gauge.h"
@@ -991,7 +992,8 @@ using screen_test::startEditor;
 
 // The panel of the autopilot aircraft: a KFC 150 face on the autopilot
 // panel AP01 and a Hawker controller on the master panel MAP1, each with
-// its areas in a row 20 points apart.
+// its areas in a row 20 points apart, and an altitude preselector on AP01
+// with its knob at the right end.
 std::string autopilotPanel()
 {
     auto areas = [](const char* const* tags, int count) {
@@ -1009,13 +1011,19 @@ std::string autopilotPanel()
         areas(kfc, 11) +
         "<endo>\n"
         "<gage>\nhapp\n<bgno>\n<size>\n20\n360\n240\n40\n<conn>\nMAP1\n" +
-        areas(hawker, 10) + "<endo>\n<endo>\n";
+        areas(hawker, 10) +
+        "<endo>\n"
+        "<gage>\napre\n<bgno>\n<size>\n20\n420\n240\n40\n<conn>\nAP01\n"
+        "<thou>\n0\n0\n<hund>\n40\n0\n<ones>\n80\n0\n"
+        "<knob>\n<bgno>\n<rect>\n200\n0\n239\n39\n<endo>\n"
+        "<aler>\n<bgno>\n<rect>\n160\n0\n199\n39\n<endo>\n<endo>\n<endo>\n";
 }
 
-// The autopilot aircraft made the user's vehicle, one frame drawn: both
-// faces find the stand-ins of the autopilot panels as the answerers of
-// their requests but no panel, show their rest pictures, and a press on
-// every area sends nothing.
+// The autopilot aircraft made the user's vehicle, one frame drawn: the
+// three faces find the stand-ins of the autopilot panels as the answerers
+// of their requests but no panel, show their rest pictures (the
+// preselector no drums), and a press on every area, or the preselector's
+// knob held, sends nothing.
 [[noreturn]] void checkAutopilotFaces()
 {
     QuitAtOnce app;
@@ -1029,8 +1037,9 @@ std::string autopilotPanel()
     CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
     auto* kfc = panel ? screen_test::findGauge<CBKKFC150Gauge>(*panel) : nullptr;
     auto* hawker = panel ? screen_test::findGauge<CHawkerAPPanel>(*panel) : nullptr;
+    auto* preselect = panel ? screen_test::findGauge<CAnalogAltPreselectGauge>(*panel) : nullptr;
     auto* systems = dynamic_cast<CSystems*>(airplane->GetSystems());
-    if (!kfc || !hawker || !systems) {
+    if (!kfc || !hawker || !preselect || !systems) {
         std::fprintf(stderr, "panel %p, systems %p\n", static_cast<void*>(panel), static_cast<void*>(systems));
         std::_Exit(6);
     }
@@ -1045,12 +1054,13 @@ std::string autopilotPanel()
     auto* autopilot = dynamic_cast<CDependent*>(systems->FindSubsystemOfType('appl'));
     auto* master = dynamic_cast<CDependent*>(systems->FindSubsystemOfType('MrAp'));
     if (!autopilot || !master || kfc->GetRequest().GetReceiver() != autopilot ||
-        hawker->GetRequest().GetReceiver() != master) {
+        hawker->GetRequest().GetReceiver() != master || preselect->GetRequest().GetReceiver() != autopilot) {
         std::fprintf(stderr, "the stand-ins did not answer: %p %p\n", static_cast<void*>(autopilot),
             static_cast<void*>(master));
         std::_Exit(7);
     }
-    if (kfc->GetPanel() || hawker->GetUnit() || hawker->GetFrames() != std::array<int32_t, 6>{0, 0, 1, 1, 0, 0}) {
+    if (kfc->GetPanel() || hawker->GetUnit() || preselect->GetAutopilot() ||
+        hawker->GetFrames() != std::array<int32_t, 6>{0, 0, 1, 1, 0, 0}) {
         std::fprintf(stderr, "a stand-in was taken for a panel\n");
         std::_Exit(8);
     }
@@ -1063,6 +1073,14 @@ std::string autopilotPanel()
             gauge->MouseHeld(x, gauge->GetY() + 5, 1);
             gauge->MouseReleased(x, gauge->GetY() + 5, 1);
         }
+    }
+    // The preselector's knob held for two seconds with either button.
+    for (int32_t buttons : {1, 2}) {
+        const int32_t x = preselect->GetX() + 220, y = preselect->GetY() + 20;
+        CEventHandler* capture = nullptr;
+        preselect->OnMouseDown(x, y, buttons, capture);
+        for (int poll = 0; poll < 32; ++poll) preselect->MouseHeld(x, y, buttons);
+        preselect->MouseReleased(x, y, buttons);
     }
     gSituation->RunFrame();
     std::_Exit(autopilot->GetState() == autopilotState && master->GetState() == masterState ? 0 : 11);
