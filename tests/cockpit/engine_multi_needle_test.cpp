@@ -131,8 +131,9 @@ TEST(MultiNeedleHelp, ValueLinesByUnitAndFormat)
         const char* format;
         std::string line;
     } cases[] = {
-        // The format takes the value in the user's unit.
-        { kUnitCelsius, 212.0, kGaugeUnitFahrenheit, "%.0f", "100\xAF F" },
+        // The format takes the value in the user's unit, and the line names
+        // that unit.
+        { kUnitCelsius, 212.0, kGaugeUnitFahrenheit, "%.0f", "100\xAF C" },
         { kUnitFahrenheit, 212.0, kGaugeUnitFahrenheit, "%.0f", "212\xAF F" },
         // Without a format, "%f" of the value as it is.
         { kUnitCelsius, 212.0, kGaugeUnitFahrenheit, nullptr, "212.000000\xAF F" },

@@ -20,10 +20,12 @@ std::string multiNeedleHelpLine(double value, int unit, const char* format)
     char number[64];
     if (hasFormat) std::snprintf(number, sizeof number, format, convertToUserUnits(value, unit));
     else std::snprintf(number, sizeof number, "%f", value);
-    const bool temperature = unit == kGaugeUnitFahrenheit || unit == kGaugeUnitCelsius;
-    const bool blank = unit != kGaugeUnitDegrees && unit != kGaugeUnitPercent;
+    // A converted value carries the suffix of the unit it was converted to.
+    const int shown = hasFormat ? preferredUnitOf(unit) : unit;
+    const bool temperature = shown == kGaugeUnitFahrenheit || shown == kGaugeUnitCelsius;
+    const bool blank = shown != kGaugeUnitDegrees && shown != kGaugeUnitPercent;
     std::snprintf(line, sizeof line, "%s%s%s%s", number, temperature ? "\xAF" : "", blank ? " " : "",
-        GetUnitSuffix(unit));
+        GetUnitSuffix(shown));
     return line;
 }
 

@@ -90,6 +90,7 @@ double fromBase(double v, int unit) {
     default: return v;
   }
 }
+}  // namespace
 
 int32_t preferredUnitOf(int unit) {
   switch (unitKindOf(unit)) {
@@ -101,7 +102,6 @@ int32_t preferredUnitOf(int unit) {
     default: return unit;
   }
 }
-}  // namespace
 
 double convertUnits(double value, int fromUnit, int toUnit) {
   if (fromUnit == toUnit || fromUnit == kUnitNone || toUnit == kUnitNone) return value;

@@ -114,4 +114,7 @@ int unitKindOf(int code);
 // Raises the internal error when the codes are of different kinds.
 double convertUnits(double value, int fromUnit, int toUnit);
 int convertUnitsToInt(int value, int fromUnit, int toUnit);
+// The user's preferred unit of the unit's kind; the unit itself for kinds
+// the user does not choose.
+int32_t preferredUnitOf(int unit);
 double convertToUserUnits(double value, int unit);
