@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "cockpit/airframe/airframe_indicator_install.h"
-#include "cockpit/airframe/airframe_switch_install.h"
+#include "cockpit/airframe/airframe_install.h"
 #include "cockpit/art/art_services.h"
 #include "cockpit/clocks/clock_install.h"
 #include "cockpit/autopilot/autopilot_install.h"
@@ -11,7 +10,6 @@
 #include "cockpit/avionics/kln89_gauge.h"
 #include "cockpit/avionics/kma26_gauge.h"
 #include "cockpit/collins/collins_display_gauges.h"
-#include "cockpit/engine/engine_monitor_install.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/dll_gauge.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -27,17 +25,11 @@
 #include "cockpit/screens/screen_gauges.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installCockpit()
 {
     installArtCaches();
-    setTypeCreator('gage', 'bgge', &createGauge<CBitmapGauge>);
-    setTypeCreator('gage', 'need', &createGauge<CNeedleGauge>);
+    setTypeCreator('gage', 'bgge', &createOfType<CBitmapGauge>);
+    setTypeCreator('gage', 'need', &createOfType<CNeedleGauge>);
     installDLLGauges();
     installScreenGauges();
     installFMSGauge();
@@ -53,9 +45,7 @@ void installCockpit()
     installPanelControlGauges();
     installKingGauges();
     installClockGauges();
-    installEngineMonitorGauges();
     installAutopilotGauges();
     installEngineGauges();
-    installAirframeIndicatorGauges();
-    installAirframeSwitchGauges();
+    installAirframeGauges();
 }

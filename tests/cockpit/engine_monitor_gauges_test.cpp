@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "cockpit/engine/engine_monitor_gauges.h"
-#include "cockpit/engine/engine_monitor_install.h"
 #include "foundation/text/string_list.h"
 #include "radio_gauge_fixture.h"
 #include "systems/cabin/clock_oat.h"

@@ -174,6 +174,14 @@ TEST(DigitsReadoutTest, AdvanceIsTheFontsWidestGlyphWithoutSpacing)
     EXPECT_EQ(given.GetAdvance(), 6);
 }
 
+// Digit art that cannot be read must not end the panel's reading: the
+// gauges after it in the file would be lost.
+TEST(DigitsReadoutTest, UnreadableDigitArtLeavesTheReadoutBlank)
+{
+    CDigitsReadoutGauge gauge;
+    EXPECT_NO_THROW(readGauge(gauge, gaugeText("<bmap>\nno_such_digits.pbg\n")));
+}
+
 // ---------------------------------------------------------------- the FMS face
 
 // A unit that records the keys it is sent.

@@ -8,18 +8,12 @@
 #include "cockpit/autopilot/vertical_rate_gauge.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createAutopilotGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installAutopilotGauges()
 {
-    setTypeCreator('gage', 'kf15', &createAutopilotGauge<CBKKFC150Gauge>);
-    setTypeCreator('gage', 'ka14', &createAutopilotGauge<CBKKAP140Gauge>);
-    setTypeCreator('gage', 'kf20', &createAutopilotGauge<CBKFC200Gauge>);
-    setTypeCreator('gage', 'atop', &createAutopilotGauge<CBasicKingAutopilotGauge>);
-    setTypeCreator('gage', 'vert', &createAutopilotGauge<CVerticalRateAltGauge>);
-    setTypeCreator('gage', 'happ', &createAutopilotGauge<CHawkerAPPanel>);
+    setTypeCreator('gage', 'kf15', &createOfType<CBKKFC150Gauge>);
+    setTypeCreator('gage', 'ka14', &createOfType<CBKKAP140Gauge>);
+    setTypeCreator('gage', 'kf20', &createOfType<CBKFC200Gauge>);
+    setTypeCreator('gage', 'atop', &createOfType<CBasicKingAutopilotGauge>);
+    setTypeCreator('gage', 'vert', &createOfType<CVerticalRateAltGauge>);
+    setTypeCreator('gage', 'happ', &createOfType<CHawkerAPPanel>);
 }

@@ -5,15 +5,9 @@
 #include "cockpit/clocks/digital_clock_gauges.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createClockGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installClockGauges()
 {
-    setTypeCreator('gage', 'cdcg', &createClockGauge<CCessnaDigitalClockGauge>);
-    setTypeCreator('gage', 'bdcg', &createClockGauge<CBasicDigitalClockGauge>);
-    setTypeCreator('gage', 'mdcg', &createClockGauge<CMalibuDigitalClockGauge>);
+    setTypeCreator('gage', 'cdcg', &createOfType<CCessnaDigitalClockGauge>);
+    setTypeCreator('gage', 'bdcg', &createOfType<CBasicDigitalClockGauge>);
+    setTypeCreator('gage', 'mdcg', &createOfType<CMalibuDigitalClockGauge>);
 }

@@ -15,13 +15,6 @@
 #include "sim/airplane/aircraft_systems.h"
 #include "systems/cabin/radio_panels.h"
 
-namespace {
-
-
-template <class T> CStreamableObject* createAvionicsGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 // ---------------------------------------------------------------- shared
 
 void CCollinsDisplayGauge::RequestData()
@@ -310,11 +303,11 @@ int CCollinsMNDGauge::MouseReleased(int32_t, int32_t, int32_t)
 
 void installAvionicsGauges()
 {
-    setTypeCreator('gage', 'cpfd', &createAvionicsGauge<CCollinsPFDGauge>);
-    setTypeCreator('gage', 'cnvd', &createAvionicsGauge<CCollinsNDGauge>);
-    setTypeCreator('gage', 'cadd', &createAvionicsGauge<CCollinsADGauge>);
-    setTypeCreator('gage', 'cmnd', &createAvionicsGauge<CCollinsMNDGauge>);
-    setTypeCreator('gage', 'cesp', &createAvionicsGauge<CCollinsEFISSelectionPanel>);
-    setTypeCreator('gage', 'cvsp', &createAvionicsGauge<CCollinsVSpeedPanel>);
-    setTypeCreator('gage', 'wrad', &createAvionicsGauge<CWeatherRadarGauge>);
+    setTypeCreator('gage', 'cpfd', &createOfType<CCollinsPFDGauge>);
+    setTypeCreator('gage', 'cnvd', &createOfType<CCollinsNDGauge>);
+    setTypeCreator('gage', 'cadd', &createOfType<CCollinsADGauge>);
+    setTypeCreator('gage', 'cmnd', &createOfType<CCollinsMNDGauge>);
+    setTypeCreator('gage', 'cesp', &createOfType<CCollinsEFISSelectionPanel>);
+    setTypeCreator('gage', 'cvsp', &createOfType<CCollinsVSpeedPanel>);
+    setTypeCreator('gage', 'wrad', &createOfType<CWeatherRadarGauge>);
 }

@@ -76,8 +76,6 @@ CEventHandler* requestAnswer(EventMessage& request)
     return request.WasHandled() ? request.GetReceiver() : nullptr;
 }
 
-template <class T> CStreamableObject* createCollinsHead() { return new (std::nothrow) T; }
-
 } // namespace
 
 // ================================================================ tuning unit
@@ -861,6 +859,6 @@ int CCollinsHFRadioGauge::MouseReleased(int32_t, int32_t, int32_t)
 
 void installCollinsRadioHeads()
 {
-    setTypeCreator('gage', 'crtu', &createCollinsHead<CCollinsRTUGauge>);
-    setTypeCreator('gage', 'khfr', &createCollinsHead<CCollinsHFRadioGauge>);
+    setTypeCreator('gage', 'crtu', &createOfType<CCollinsRTUGauge>);
+    setTypeCreator('gage', 'khfr', &createOfType<CCollinsHFRadioGauge>);
 }

@@ -2,32 +2,33 @@
 
 #include <new>
 
+#include "cockpit/engine/cabin_pressure_gauges.h"
 #include "cockpit/engine/engine_gauges.h"
+#include "cockpit/engine/engine_monitor_gauges.h"
 #include "cockpit/engine/hobbs_meter_gauge.h"
 #include "cockpit/engine/multi_needle_gauges.h"
 #include "cockpit/engine/simple_needle_gauges.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createEngineGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installEngineGauges()
 {
-    setTypeCreator('gage', '2ned', &createEngineGauge<CTwoNeedleGauge>);
-    setTypeCreator('gage', '3ned', &createEngineGauge<CThreeNeedleGauge>);
-    setTypeCreator('gage', 'dtch', &createEngineGauge<CDualTachometerGauge>);
-    setTypeCreator('gage', 'aclk', &createEngineGauge<CAnalogClockGauge>);
-    setTypeCreator('gage', 'fuel', &createEngineGauge<CFuelGauge>);
-    setTypeCreator('gage', 'oilt', &createEngineGauge<COilTemperatureGauge>);
-    setTypeCreator('gage', 'oilp', &createEngineGauge<COilPressureGauge>);
-    setTypeCreator('gage', 'amms', &createEngineGauge<CAmmeterGauge>);
-    setTypeCreator('gage', 'vacu', &createEngineGauge<CVacuumGauge>);
-    setTypeCreator('gage', 'fflw', &createEngineGauge<CFuelFlowGauge>);
-    setTypeCreator('gage', 'suct', &createEngineGauge<CSuctionGauge>);
-    setTypeCreator('gage', 'tach', &createEngineGauge<CTachometerGauge>);
-    setTypeCreator('gage', 'egtg', &createEngineGauge<CExhaustGasTempGauge>);
-    setTypeCreator('gage', 'hobb', &createEngineGauge<CHobbsMeterGauge>);
+    setTypeCreator('gage', '2ned', &createOfType<CTwoNeedleGauge>);
+    setTypeCreator('gage', '3ned', &createOfType<CThreeNeedleGauge>);
+    setTypeCreator('gage', 'dtch', &createOfType<CDualTachometerGauge>);
+    setTypeCreator('gage', 'aclk', &createOfType<CAnalogClockGauge>);
+    setTypeCreator('gage', 'fuel', &createOfType<CFuelGauge>);
+    setTypeCreator('gage', 'oilt', &createOfType<COilTemperatureGauge>);
+    setTypeCreator('gage', 'oilp', &createOfType<COilPressureGauge>);
+    setTypeCreator('gage', 'amms', &createOfType<CAmmeterGauge>);
+    setTypeCreator('gage', 'vacu', &createOfType<CVacuumGauge>);
+    setTypeCreator('gage', 'fflw', &createOfType<CFuelFlowGauge>);
+    setTypeCreator('gage', 'suct', &createOfType<CSuctionGauge>);
+    setTypeCreator('gage', 'tach', &createOfType<CTachometerGauge>);
+    setTypeCreator('gage', 'egtg', &createOfType<CExhaustGasTempGauge>);
+    setTypeCreator('gage', 'hobb', &createOfType<CHobbsMeterGauge>);
+    setTypeCreator('gage', 'pmem', &createOfType<CMalibuEngineMonitorGauge>);
+    setTypeCreator('gage', 'mcht', &createOfType<CMalibuCHTIndicatorGauge>);
+    setTypeCreator('gage', 'mchb', &createOfType<CMalibuCHTButtonGauge>);
+    setTypeCreator('gage', 'cprk', &createOfType<CCabinPressureRateKnobGauge>);
+    setTypeCreator('gage', 'cprs', &createOfType<CCabinPressureGauge>);
 }

@@ -8,25 +8,19 @@
 #include "cockpit/instruments/turn_gauges.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createInstrument() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installFlightInstrumentGauges()
 {
-    setTypeCreator('gage', 'hori', &createInstrument<CHorizonGauge>);
-    setTypeCreator('gage', 'fdhz', &createInstrument<CFDHorizonGauge>);
-    setTypeCreator('gage', 'atti', &createInstrument<CAttitudeGauge>);
-    setTypeCreator('gage', 'ghst', &createInstrument<CGhostGauge>);
-    setTypeCreator('gage', 'aspd', &createInstrument<CAirspeedGauge>);
-    setTypeCreator('gage', 'vspd', &createInstrument<CVerticalSpeedGauge>);
-    setTypeCreator('gage', 'alti', &createInstrument<CAltimeterGauge>);
-    setTypeCreator('gage', 'altr', &createInstrument<CRollingAltimeterGauge>);
-    setTypeCreator('gage', 'turn', &createInstrument<CTurnCoordinatorGauge>);
-    setTypeCreator('gage', 'slip', &createInstrument<CSlipIndicatorGauge>);
-    setTypeCreator('gage', 'gyro', &createInstrument<CDirectionalGyroGauge>);
-    setTypeCreator('gage', 'adfg', &createInstrument<CBasicADFGauge>);
-    setTypeCreator('gage', 'comp', &createInstrument<CBasicCompassGauge>);
+    setTypeCreator('gage', 'hori', &createOfType<CHorizonGauge>);
+    setTypeCreator('gage', 'fdhz', &createOfType<CFDHorizonGauge>);
+    setTypeCreator('gage', 'atti', &createOfType<CAttitudeGauge>);
+    setTypeCreator('gage', 'ghst', &createOfType<CGhostGauge>);
+    setTypeCreator('gage', 'aspd', &createOfType<CAirspeedGauge>);
+    setTypeCreator('gage', 'vspd', &createOfType<CVerticalSpeedGauge>);
+    setTypeCreator('gage', 'alti', &createOfType<CAltimeterGauge>);
+    setTypeCreator('gage', 'altr', &createOfType<CRollingAltimeterGauge>);
+    setTypeCreator('gage', 'turn', &createOfType<CTurnCoordinatorGauge>);
+    setTypeCreator('gage', 'slip', &createOfType<CSlipIndicatorGauge>);
+    setTypeCreator('gage', 'gyro', &createOfType<CDirectionalGyroGauge>);
+    setTypeCreator('gage', 'adfg', &createOfType<CBasicADFGauge>);
+    setTypeCreator('gage', 'comp', &createOfType<CBasicCompassGauge>);
 }

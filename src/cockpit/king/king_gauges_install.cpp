@@ -8,19 +8,13 @@
 #include "cockpit/king/king_transponder_gauges.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createKingGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installKingGauges()
 {
-    setTypeCreator('gage', 'kn53', &createKingGauge<CBasicKingNavRadioGauge>);
-    setTypeCreator('gage', 'kn80', &createKingGauge<CComplexKingNavRadioGauge>);
-    setTypeCreator('gage', 'k155', &createKingGauge<CBKNavCommKX155Gauge>);
-    setTypeCreator('gage', 'kt76', &createKingGauge<CBKXPDRKT76Gauge>);
-    setTypeCreator('gage', 'kt79', &createKingGauge<CBasicKingTransponderGauge>);
-    setTypeCreator('gage', 'kr87', &createKingGauge<CBKADFKR87Gauge>);
-    setTypeCreator('gage', 'ky96', &createKingGauge<CBasicKingCommRadioGauge>);
+    setTypeCreator('gage', 'kn53', &createOfType<CBasicKingNavRadioGauge>);
+    setTypeCreator('gage', 'kn80', &createOfType<CComplexKingNavRadioGauge>);
+    setTypeCreator('gage', 'k155', &createOfType<CBKNavCommKX155Gauge>);
+    setTypeCreator('gage', 'kt76', &createOfType<CBKXPDRKT76Gauge>);
+    setTypeCreator('gage', 'kt79', &createOfType<CBasicKingTransponderGauge>);
+    setTypeCreator('gage', 'kr87', &createOfType<CBKADFKR87Gauge>);
+    setTypeCreator('gage', 'ky96', &createOfType<CBasicKingCommRadioGauge>);
 }

@@ -8,20 +8,14 @@
 #include "cockpit/navigation/rmi_gauges.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createNavigationGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installNavigationGauges()
 {
-    setTypeCreator('gage', 'navg', &createNavigationGauge<CNavigationGauge>);
-    setTypeCreator('gage', 'ogrp', &createNavigationGauge<CNavGaugeGroup>);
-    setTypeCreator('gage', 'hsi_', &createNavigationGauge<CHorizontalSituationGauge>);
-    setTypeCreator('gage', 'nral', &createNavigationGauge<CNavajoRadarAltimeterGauge>);
-    setTypeCreator('gage', 'rmig', &createNavigationGauge<CRMINeedleGauge>);
-    setTypeCreator('gage', 'gslv', &createNavigationGauge<CGyroSlavingGauge>);
-    setTypeCreator('gage', 'mngp', &createNavigationGauge<CMalibuNavGpsPanelGauge>);
-    setTypeCreator('gage', 'sngp', &createNavigationGauge<CSkyhawkNavGpsPanelGauge>);
+    setTypeCreator('gage', 'navg', &createOfType<CNavigationGauge>);
+    setTypeCreator('gage', 'ogrp', &createOfType<CNavGaugeGroup>);
+    setTypeCreator('gage', 'hsi_', &createOfType<CHorizontalSituationGauge>);
+    setTypeCreator('gage', 'nral', &createOfType<CNavajoRadarAltimeterGauge>);
+    setTypeCreator('gage', 'rmig', &createOfType<CRMINeedleGauge>);
+    setTypeCreator('gage', 'gslv', &createOfType<CGyroSlavingGauge>);
+    setTypeCreator('gage', 'mngp', &createOfType<CMalibuNavGpsPanelGauge>);
+    setTypeCreator('gage', 'sngp', &createOfType<CSkyhawkNavGpsPanelGauge>);
 }

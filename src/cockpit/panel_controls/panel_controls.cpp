@@ -11,12 +11,6 @@
 #include "foundation/objects/type_registry.h"
 #include "render/images/packed_bitmap_set.h"
 
-namespace {
-
-template <class T> CStreamableObject* createControl() { return new (std::nothrow) T; }
-
-} // namespace
-
 void drawSetFrame(CPackedBitmapSet& set, int32_t index, int32_t x, int32_t y)
 {
     if (!isIndexIn(index, set.numBitmaps())) return;
@@ -35,22 +29,22 @@ void prepareTankMessage(EventMessage& message, int32_t datum, int32_t tank)
 
 void installPanelControlGauges()
 {
-    setTypeCreator('gage', 'shfs', &createControl<CSkyhawkFuelSelector>);
-    setTypeCreator('gage', 'njfs', &createControl<CNavajoFuelSelector>);
-    setTypeCreator('gage', 'mfss', &createControl<CMalibuFuelSelectSlider>);
-    setTypeCreator('gage', 'shet', &createControl<CSkyhawkElevatorTrim>);
-    setTypeCreator('gage', 'twhl', &createControl<CTrimWheelGauge>);
-    setTypeCreator('gage', 'twhi', &createControl<CTrimWheelIndicatorGauge>);
-    setTypeCreator('gage', 'indi', &createControl<CIndicatorGauge>);
-    setTypeCreator('gage', 'find', &createControl<CFlapsIndicatorGauge>);
-    setTypeCreator('gage', 'shan', &createControl<CSkyhawkAnnunciatorPanel>);
-    setTypeCreator('gage', 'shts', &createControl<CSkyhawkAnnunciatorTestSwitch>);
-    setTypeCreator('gage', 'annc', &createControl<CAnnunciatorLightGauge>);
-    setTypeCreator('gage', 'namp', &createControl<CNavajoAmpsGauge>);
-    setTypeCreator('gage', 'elt_', &createControl<CTwoStateELTSwitch>);
-    setTypeCreator('gage', 'selt', &createControl<CSkyhawkELTSwitch>);
-    setTypeCreator('gage', 'cswi', &createControl<CCoveredSwitchGauge>);
-    setTypeCreator('gage', 'cbtn', &createControl<CCoveredLightButtonGauge>);
-    setTypeCreator('gage', 'dgrg', &createControl<CDigitalReadoutGauge>);
-    setTypeCreator('gage', 'hspt', &createControl<CMomentaryHotSpotGauge>);
+    setTypeCreator('gage', 'shfs', &createOfType<CSkyhawkFuelSelector>);
+    setTypeCreator('gage', 'njfs', &createOfType<CNavajoFuelSelector>);
+    setTypeCreator('gage', 'mfss', &createOfType<CMalibuFuelSelectSlider>);
+    setTypeCreator('gage', 'shet', &createOfType<CSkyhawkElevatorTrim>);
+    setTypeCreator('gage', 'twhl', &createOfType<CTrimWheelGauge>);
+    setTypeCreator('gage', 'twhi', &createOfType<CTrimWheelIndicatorGauge>);
+    setTypeCreator('gage', 'indi', &createOfType<CIndicatorGauge>);
+    setTypeCreator('gage', 'find', &createOfType<CFlapsIndicatorGauge>);
+    setTypeCreator('gage', 'shan', &createOfType<CSkyhawkAnnunciatorPanel>);
+    setTypeCreator('gage', 'shts', &createOfType<CSkyhawkAnnunciatorTestSwitch>);
+    setTypeCreator('gage', 'annc', &createOfType<CAnnunciatorLightGauge>);
+    setTypeCreator('gage', 'namp', &createOfType<CNavajoAmpsGauge>);
+    setTypeCreator('gage', 'elt_', &createOfType<CTwoStateELTSwitch>);
+    setTypeCreator('gage', 'selt', &createOfType<CSkyhawkELTSwitch>);
+    setTypeCreator('gage', 'cswi', &createOfType<CCoveredSwitchGauge>);
+    setTypeCreator('gage', 'cbtn', &createOfType<CCoveredLightButtonGauge>);
+    setTypeCreator('gage', 'dgrg', &createOfType<CDigitalReadoutGauge>);
+    setTypeCreator('gage', 'hspt', &createOfType<CMomentaryHotSpotGauge>);
 }

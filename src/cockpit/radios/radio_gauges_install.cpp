@@ -10,24 +10,18 @@
 #include "cockpit/radios/radio_groups.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createRadioGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installRadioGauges()
 {
-    setTypeCreator('gage', 'nrdg', &createRadioGauge<CNavRadioGauge>);
-    setTypeCreator('gage', 'comm', &createRadioGauge<CCommRadioGauge>);
-    setTypeCreator('gage', 'comr', &createRadioGauge<CGenericCommRadioGauge>);
-    setTypeCreator('gage', 'navr', &createRadioGauge<CGenericNavRadioGauge>);
-    setTypeCreator('gage', 'xpdr', &createRadioGauge<CGenericTransponderGauge>);
-    setTypeCreator('gage', 'adf_', &createRadioGauge<CGenericADFRadioGauge>);
-    setTypeCreator('gage', 'dmei', &createRadioGauge<CDMEIndicatorGauge>);
-    setTypeCreator('gage', 'dme2', &createRadioGauge<CDME2IndicatorGauge>);
-    setTypeCreator('gage', 'ngrp', &createRadioGauge<CNavRadioGroup>);
-    setTypeCreator('gage', 'cgrp', &createRadioGauge<CCommRadioGroup>);
-    setTypeCreator('gage', 'agrp', &createRadioGauge<CADFRadioGroup>);
-    setTypeCreator('gage', 'tgrp', &createRadioGauge<CTransponderRadioGroup>);
+    setTypeCreator('gage', 'nrdg', &createOfType<CNavRadioGauge>);
+    setTypeCreator('gage', 'comm', &createOfType<CCommRadioGauge>);
+    setTypeCreator('gage', 'comr', &createOfType<CGenericCommRadioGauge>);
+    setTypeCreator('gage', 'navr', &createOfType<CGenericNavRadioGauge>);
+    setTypeCreator('gage', 'xpdr', &createOfType<CGenericTransponderGauge>);
+    setTypeCreator('gage', 'adf_', &createOfType<CGenericADFRadioGauge>);
+    setTypeCreator('gage', 'dmei', &createOfType<CDMEIndicatorGauge>);
+    setTypeCreator('gage', 'dme2', &createOfType<CDME2IndicatorGauge>);
+    setTypeCreator('gage', 'ngrp', &createOfType<CNavRadioGroup>);
+    setTypeCreator('gage', 'cgrp', &createOfType<CCommRadioGroup>);
+    setTypeCreator('gage', 'agrp', &createOfType<CADFRadioGroup>);
+    setTypeCreator('gage', 'tgrp', &createOfType<CTransponderRadioGroup>);
 }

@@ -1,5 +1,7 @@
 #include "cockpit/screens/screen_gauges.h"
 
+#include "cockpit/switches/frame_set_gauge.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -32,8 +34,6 @@ char formatConversionAt(const char*& p)
     }
     return *p ? *p++ : 0;
 }
-
-template <class T> CStreamableObject* createScreenGauge() { return new (std::nothrow) T; }
 
 } // namespace
 
@@ -100,7 +100,10 @@ int CDigitsReadoutGauge::EndRead()
 {
     const int result = CGauge::EndRead();
     if (!mAdvanceGiven) mAdvance = GetFont() ? GetFont()->widestGlyph() : 0;
-    if (mDigitsName.getLength() > 0) mDigits.load(mDigitsName.getText(), true, 1);
+    // Art that cannot be read leaves the readout blank; the panel's other
+    // gauges still load.
+    if (!loadFrameSet(mDigits, mDigitsName))
+        ReportOnce(std::string("Gauge digits \"") + mDigitsName.getText() + "\" cannot be read");
     return result;
 }
 
@@ -224,6 +227,6 @@ void CHorizonBallGauge::DrawNeedles()
 
 void installScreenGauges()
 {
-    setTypeCreator('gage', 'drog', &createScreenGauge<CDigitsReadoutGauge>);
-    setTypeCreator('gage', 'hbal', &createScreenGauge<CHorizonBallGauge>);
+    setTypeCreator('gage', 'drog', &createOfType<CDigitsReadoutGauge>);
+    setTypeCreator('gage', 'hbal', &createOfType<CHorizonBallGauge>);
 }

@@ -9,31 +9,25 @@
 #include "cockpit/switches/switch_gauges.h"
 #include "foundation/objects/type_registry.h"
 
-namespace {
-
-template <class T> CStreamableObject* createSwitchGauge() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installSwitchGauges()
 {
-    setTypeCreator('gage', 'swit', &createSwitchGauge<CSimpleSwitchGauge>);
-    setTypeCreator('gage', 'fswi', &createSwitchGauge<CSimpleFloatSwitchGauge>);
-    setTypeCreator('gage', 'tswi', &createSwitchGauge<CTurnSwitchGauge>);
-    setTypeCreator('gage', 'dswi', &createSwitchGauge<CDualSwitchGauge>);
-    setTypeCreator('gage', 'push', &createSwitchGauge<CPushButtonGauge>);
-    setTypeCreator('gage', 'lbut', &createSwitchGauge<CLightButtonGauge>);
-    setTypeCreator('gage', 'tknb', &createSwitchGauge<CTurnKnobGauge>);
-    setTypeCreator('gage', 'knob', &createSwitchGauge<CPushPullKnobGauge>);
-    setTypeCreator('gage', 'mixt', &createSwitchGauge<CMixtureKnobGauge>);
-    setTypeCreator('gage', 'prim', &createSwitchGauge<CPrimerKnobGauge>);
-    setTypeCreator('gage', 'flap', &createSwitchGauge<CFlapsSwitchGauge>);
-    setTypeCreator('gage', 'vsld', &createSwitchGauge<CVerticalSliderGauge>);
-    setTypeCreator('gage', 'magn', &createSwitchGauge<CBasicMagnetoSwitch>);
-    setTypeCreator('gage', 'batt', &createSwitchGauge<CBasicBatterySwitch>);
-    setTypeCreator('gage', 'pair', &createSwitchGauge<CSwitchPairGauge>);
-    setTypeCreator('gage', 'sios', &createSwitchGauge<CSimpleInOutStateSwitch>);
-    setTypeCreator('gage', 'lios', &createSwitchGauge<CLitInOutStateSwitch>);
-    setTypeCreator('gage', 'dual', &createSwitchGauge<CDualKnob>);
-    setTypeCreator('gage', 'shlk', &createSwitchGauge<CSkyhawkLightKnob>);
+    setTypeCreator('gage', 'swit', &createOfType<CSimpleSwitchGauge>);
+    setTypeCreator('gage', 'fswi', &createOfType<CSimpleFloatSwitchGauge>);
+    setTypeCreator('gage', 'tswi', &createOfType<CTurnSwitchGauge>);
+    setTypeCreator('gage', 'dswi', &createOfType<CDualSwitchGauge>);
+    setTypeCreator('gage', 'push', &createOfType<CPushButtonGauge>);
+    setTypeCreator('gage', 'lbut', &createOfType<CLightButtonGauge>);
+    setTypeCreator('gage', 'tknb', &createOfType<CTurnKnobGauge>);
+    setTypeCreator('gage', 'knob', &createOfType<CPushPullKnobGauge>);
+    setTypeCreator('gage', 'mixt', &createOfType<CMixtureKnobGauge>);
+    setTypeCreator('gage', 'prim', &createOfType<CPrimerKnobGauge>);
+    setTypeCreator('gage', 'flap', &createOfType<CFlapsSwitchGauge>);
+    setTypeCreator('gage', 'vsld', &createOfType<CVerticalSliderGauge>);
+    setTypeCreator('gage', 'magn', &createOfType<CBasicMagnetoSwitch>);
+    setTypeCreator('gage', 'batt', &createOfType<CBasicBatterySwitch>);
+    setTypeCreator('gage', 'pair', &createOfType<CSwitchPairGauge>);
+    setTypeCreator('gage', 'sios', &createOfType<CSimpleInOutStateSwitch>);
+    setTypeCreator('gage', 'lios', &createOfType<CLitInOutStateSwitch>);
+    setTypeCreator('gage', 'dual', &createOfType<CDualKnob>);
+    setTypeCreator('gage', 'shlk', &createOfType<CSkyhawkLightKnob>);
 }

@@ -12,6 +12,7 @@
 // table and a callback set after the factory was built is used at once.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "foundation/objects/instance.h"
 
@@ -36,6 +37,9 @@ const STypeRegistryRow* findTypeRegistryRow(const STag& base, const STag& sub);
 // nothing set, when the pair is not in the registry.
 bool setTypeCreator(const STag& base, const STag& sub, CreationCallback create);
 CreationCallback getTypeCreator(const STag& base, const STag& sub);
+// The creation callback of a class with a default constructor: null when the
+// allocation fails.
+template <class T> CStreamableObject* createOfType() { return new (std::nothrow) T; }
 
 // The particle system's fixed pools, in the order their init functions run.
 enum class EParticlePool : uint8_t {

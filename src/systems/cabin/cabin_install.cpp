@@ -8,22 +8,16 @@
 #include "systems/cabin/pressurization.h"
 #include "systems/cabin/radio_panels.h"
 
-namespace {
-
-template <class T> CStreamableObject* createCabinSubsystem() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installCabinSystems()
 {
-    setTypeCreator('subs', 'pzat', &createCabinSubsystem<CPressurization>);
-    setTypeCreator('subs', 'temp', &createCabinSubsystem<CTempControl>);
-    setTypeCreator('subs', 'oxyg', &createCabinSubsystem<COxygen>);
-    setTypeCreator('subs', 'cowl', &createCabinSubsystem<CCowlFlap>);
-    setTypeCreator('subs', 'wipe', &createCabinSubsystem<CWiperControl>);
-    setTypeCreator('subs', 'doat', &createCabinSubsystem<CDigitalClockOATSystem>);
-    setTypeCreator('subs', 'navg', &createCabinSubsystem<CNavigationGage>);
-    setTypeCreator('subs', 'audp', &createCabinSubsystem<CAudioPanel>);
-    setTypeCreator('subs', 'mark', &createCabinSubsystem<CMarkerPanel>);
-    setTypeCreator('subs', 'elts', &createCabinSubsystem<CEmergencyLocator>);
+    setTypeCreator('subs', 'pzat', &createOfType<CPressurization>);
+    setTypeCreator('subs', 'temp', &createOfType<CTempControl>);
+    setTypeCreator('subs', 'oxyg', &createOfType<COxygen>);
+    setTypeCreator('subs', 'cowl', &createOfType<CCowlFlap>);
+    setTypeCreator('subs', 'wipe', &createOfType<CWiperControl>);
+    setTypeCreator('subs', 'doat', &createOfType<CDigitalClockOATSystem>);
+    setTypeCreator('subs', 'navg', &createOfType<CNavigationGage>);
+    setTypeCreator('subs', 'audp', &createOfType<CAudioPanel>);
+    setTypeCreator('subs', 'mark', &createOfType<CMarkerPanel>);
+    setTypeCreator('subs', 'elts', &createOfType<CEmergencyLocator>);
 }

@@ -12,9 +12,8 @@
 
 namespace {
 
-template <class T> CStreamableObject* createFlightControl() { return new (std::nothrow) T; }
 
-template <class T> void installControl() { setTypeCreator('subs', T::kSignature, &createFlightControl<T>); }
+template <class T> void installControl() { setTypeCreator('subs', T::kSignature, &createOfType<T>); }
 
 } // namespace
 

@@ -8,21 +8,15 @@
 #include "systems/electrical/contactor.h"
 #include "systems/electrical/subsystem_set.h"
 
-namespace {
-
-template <class T> CStreamableObject* createElectrical() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installElectricalSubsystems()
 {
-    setTypeCreator('subs', CContactor::kSignature, &createElectrical<CContactor>);
-    setTypeCreator('subs', CFlasher::kSignature, &createElectrical<CFlasher>);
-    setTypeCreator('subs', CAmmeter::kSignature, &createElectrical<CAmmeter>);
-    setTypeCreator('subs', CVoltmeter::kSignature, &createElectrical<CVoltmeter>);
-    setTypeCreator('subs', CFrequencyMeter::kSignature, &createElectrical<CFrequencyMeter>);
-    setTypeCreator('subs', CAnnunciator::kSignature, &createElectrical<CAnnunciator>);
-    setTypeCreator('subs', CAnnunciatorLight::kSignature, &createElectrical<CAnnunciatorLight>);
-    setTypeCreator('subs', CSwitchSet::kSignature, &createElectrical<CSwitchSet>);
-    setTypeCreator('subs', CIndicatorSet::kSignature, &createElectrical<CIndicatorSet>);
+    setTypeCreator('subs', CContactor::kSignature, &createOfType<CContactor>);
+    setTypeCreator('subs', CFlasher::kSignature, &createOfType<CFlasher>);
+    setTypeCreator('subs', CAmmeter::kSignature, &createOfType<CAmmeter>);
+    setTypeCreator('subs', CVoltmeter::kSignature, &createOfType<CVoltmeter>);
+    setTypeCreator('subs', CFrequencyMeter::kSignature, &createOfType<CFrequencyMeter>);
+    setTypeCreator('subs', CAnnunciator::kSignature, &createOfType<CAnnunciator>);
+    setTypeCreator('subs', CAnnunciatorLight::kSignature, &createOfType<CAnnunciatorLight>);
+    setTypeCreator('subs', CSwitchSet::kSignature, &createOfType<CSwitchSet>);
+    setTypeCreator('subs', CIndicatorSet::kSignature, &createOfType<CIndicatorSet>);
 }

@@ -9,38 +9,32 @@
 #include "systems/engine/engine_ignition.h"
 #include "systems/engine/engine_instruments.h"
 
-namespace {
-
-template <class T> CStreamableObject* createEngineSubsystem() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installEngineSystems()
 {
     // Instruments.
-    setTypeCreator('subs', 'tach', &createEngineSubsystem<CTachometer>);
-    setTypeCreator('subs', '_N1_', &createEngineSubsystem<CN1Tachometer>);
-    setTypeCreator('subs', '_N2_', &createEngineSubsystem<CN2Tachometer>);
-    setTypeCreator('subs', 'torq', &createEngineSubsystem<CTorqueMeter>);
-    setTypeCreator('subs', 'oilP', &createEngineSubsystem<COilPressureGage>);
-    setTypeCreator('subs', 'egag', &createEngineSubsystem<CEngineGage>);
-    setTypeCreator('subs', 'hobs', &createEngineSubsystem<CHobbsMeter>);
-    setTypeCreator('subs', 'takt', &createEngineSubsystem<CTachTimer>);
+    setTypeCreator('subs', 'tach', &createOfType<CTachometer>);
+    setTypeCreator('subs', '_N1_', &createOfType<CN1Tachometer>);
+    setTypeCreator('subs', '_N2_', &createOfType<CN2Tachometer>);
+    setTypeCreator('subs', 'torq', &createOfType<CTorqueMeter>);
+    setTypeCreator('subs', 'oilP', &createOfType<COilPressureGage>);
+    setTypeCreator('subs', 'egag', &createOfType<CEngineGage>);
+    setTypeCreator('subs', 'hobs', &createOfType<CHobbsMeter>);
+    setTypeCreator('subs', 'takt', &createOfType<CTachTimer>);
     // Electrical sources.
-    setTypeCreator('subs', 'batt', &createEngineSubsystem<CBattery>);
-    setTypeCreator('subs', 'natr', &createEngineSubsystem<CAlternator>);
-    setTypeCreator('subs', 'genr', &createEngineSubsystem<CGenerator>);
-    setTypeCreator('subs', 'nvrt', &createEngineSubsystem<CInverter>);
+    setTypeCreator('subs', 'batt', &createOfType<CBattery>);
+    setTypeCreator('subs', 'natr', &createOfType<CAlternator>);
+    setTypeCreator('subs', 'genr', &createOfType<CGenerator>);
+    setTypeCreator('subs', 'nvrt', &createOfType<CInverter>);
     // Levers.
-    setTypeCreator('subs', 'thro', &createEngineSubsystem<CThrottleControl>);
-    setTypeCreator('subs', 'mixt', &createEngineSubsystem<CMixtureControl>);
-    setTypeCreator('subs', 'idle', &createEngineSubsystem<CIdleControl>);
-    setTypeCreator('subs', 'blad', &createEngineSubsystem<CPropellerControl>);
-    setTypeCreator('subs', 'prim', &createEngineSubsystem<CPrimeControl>);
+    setTypeCreator('subs', 'thro', &createOfType<CThrottleControl>);
+    setTypeCreator('subs', 'mixt', &createOfType<CMixtureControl>);
+    setTypeCreator('subs', 'idle', &createOfType<CIdleControl>);
+    setTypeCreator('subs', 'blad', &createOfType<CPropellerControl>);
+    setTypeCreator('subs', 'prim', &createOfType<CPrimeControl>);
     // Ignition and starting.
-    setTypeCreator('subs', 'rign', &createEngineSubsystem<CRotoryIgnitionSwitch>);
-    setTypeCreator('subs', 'strt', &createEngineSubsystem<CStarterControl>);
-    setTypeCreator('subs', 'ignc', &createEngineSubsystem<CIgniterControl>);
-    setTypeCreator('subs', 'StIg', &createEngineSubsystem<CStarterIgniter>);
-    setTypeCreator('subs', 'neto', &createEngineSubsystem<CMagnetoControl>);
+    setTypeCreator('subs', 'rign', &createOfType<CRotoryIgnitionSwitch>);
+    setTypeCreator('subs', 'strt', &createOfType<CStarterControl>);
+    setTypeCreator('subs', 'ignc', &createOfType<CIgniterControl>);
+    setTypeCreator('subs', 'StIg', &createOfType<CStarterIgniter>);
+    setTypeCreator('subs', 'neto', &createOfType<CMagnetoControl>);
 }

@@ -15,7 +15,6 @@ namespace {
 
 CFuelManager& fuelManagerOf(CEquipment& item) { return static_cast<CFuelManager&>(item); }
 
-template <class T> CStreamableObject* createFuelSubsystem() { return new (std::nothrow) T; }
 
 void installFuelManagerEntry()
 {
@@ -40,16 +39,16 @@ void installFuelManagerEntry()
 void installFuelSystems()
 {
     installFuelManagerEntry();
-    setTypeCreator('subs', 'fgag', &createFuelSubsystem<CFuelGage>);
-    setTypeCreator('subs', 'fflw', &createFuelSubsystem<CFuelflowGage>);
-    setTypeCreator('subs', 'fprs', &createFuelSubsystem<CFuelPressureGage>);
-    setTypeCreator('subs', 'fpsw', &createFuelSubsystem<CFuelPumpControl>);
-    setTypeCreator('subs', 'edfp', &createFuelSubsystem<CEngineFuelPump>);
-    setTypeCreator('subs', 'ftnk', &createFuelSubsystem<CFuelTank>);
-    setTypeCreator('subs', 'fsrc', &createFuelSubsystem<CFuelSource>);
-    setTypeCreator('subs', 'fAPU', &createFuelSubsystem<CAPUFuelSource>);
-    setTypeCreator('subs', 'fmnt', &createFuelSubsystem<CFuelManagement>);
+    setTypeCreator('subs', 'fgag', &createOfType<CFuelGage>);
+    setTypeCreator('subs', 'fflw', &createOfType<CFuelflowGage>);
+    setTypeCreator('subs', 'fprs', &createOfType<CFuelPressureGage>);
+    setTypeCreator('subs', 'fpsw', &createOfType<CFuelPumpControl>);
+    setTypeCreator('subs', 'edfp', &createOfType<CEngineFuelPump>);
+    setTypeCreator('subs', 'ftnk', &createOfType<CFuelTank>);
+    setTypeCreator('subs', 'fsrc', &createOfType<CFuelSource>);
+    setTypeCreator('subs', 'fAPU', &createOfType<CAPUFuelSource>);
+    setTypeCreator('subs', 'fmnt', &createOfType<CFuelManagement>);
     // The subsystem type; the groups' crossfeed numbers share the tag only.
-    setTypeCreator('subs', 'xfed', &createFuelSubsystem<CCrossfeedControl>);
-    setTypeCreator('subs', 'fimb', &createFuelSubsystem<CFuelImbalance>);
+    setTypeCreator('subs', 'xfed', &createOfType<CCrossfeedControl>);
+    setTypeCreator('subs', 'fimb', &createOfType<CFuelImbalance>);
 }

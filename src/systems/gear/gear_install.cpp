@@ -13,9 +13,8 @@ namespace {
 
 CGearManager& gearManagerOf(CEquipment& item) { return static_cast<CGearManager&>(item); }
 
-template <class T> CStreamableObject* createGearSubsystem() { return new (std::nothrow) T; }
 
-template <class T> void installGearSubsystem() { setTypeCreator('subs', T::kSignature, &createGearSubsystem<T>); }
+template <class T> void installGearSubsystem() { setTypeCreator('subs', T::kSignature, &createOfType<T>); }
 
 void installGearManagerEntry()
 {

@@ -8,29 +8,23 @@
 #include "systems/instruments/pitot_static.h"
 #include "systems/instruments/vacuum.h"
 
-namespace {
-
-template <class T> CStreamableObject* createInstrument() { return new (std::nothrow) T; }
-
-} // namespace
-
 void installInstrumentSystems()
 {
     // Pitot-static.
-    setTypeCreator('subs', 'alti', &createInstrument<CAltimeter>);
-    setTypeCreator('subs', 'vsi_', &createInstrument<CVerticalSpeedIndicator>);
-    setTypeCreator('subs', 'sped', &createInstrument<CAirspeedIndicator>);
-    setTypeCreator('subs', 'phsw', &createInstrument<CPitotHeatControl>);
-    setTypeCreator('subs', 'sssw', &createInstrument<CStaticSourceControl>);
+    setTypeCreator('subs', 'alti', &createOfType<CAltimeter>);
+    setTypeCreator('subs', 'vsi_', &createOfType<CVerticalSpeedIndicator>);
+    setTypeCreator('subs', 'sped', &createOfType<CAirspeedIndicator>);
+    setTypeCreator('subs', 'phsw', &createOfType<CPitotHeatControl>);
+    setTypeCreator('subs', 'sssw', &createOfType<CStaticSourceControl>);
     // Vacuum; the pumps come with the gauge.
-    setTypeCreator('subs', 'suct', &createInstrument<CSuctionGage>);
+    setTypeCreator('subs', 'suct', &createOfType<CSuctionGage>);
     // Gyros and compass.
-    setTypeCreator('subs', 'atti', &createInstrument<CAttitudeIndicator>);
-    setTypeCreator('subs', 'gyro', &createInstrument<CDirectionalGyro>);
-    setTypeCreator('subs', 'turn', &createInstrument<CTurnCoordinater>);
-    setTypeCreator('subs', 'mcmp', &createInstrument<CMagneticCompass>);
+    setTypeCreator('subs', 'atti', &createOfType<CAttitudeIndicator>);
+    setTypeCreator('subs', 'gyro', &createOfType<CDirectionalGyro>);
+    setTypeCreator('subs', 'turn', &createOfType<CTurnCoordinater>);
+    setTypeCreator('subs', 'mcmp', &createOfType<CMagneticCompass>);
     // De-ice and anti-ice.
-    setTypeCreator('subs', 'sdic', &createInstrument<CSurfaceDeice>);
-    setTypeCreator('subs', 'pdic', &createInstrument<CPropellerDeice>);
-    setTypeCreator('subs', 'carb', &createInstrument<CEngineAntiIce>);
+    setTypeCreator('subs', 'sdic', &createOfType<CSurfaceDeice>);
+    setTypeCreator('subs', 'pdic', &createOfType<CPropellerDeice>);
+    setTypeCreator('subs', 'carb', &createOfType<CEngineAntiIce>);
 }

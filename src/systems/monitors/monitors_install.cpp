@@ -10,9 +10,8 @@
 
 namespace {
 
-template <class T> CStreamableObject* createMonitor() { return new (std::nothrow) T; }
 
-template <class T> void installMonitor() { setTypeCreator('subs', T::kSignature, &createMonitor<T>); }
+template <class T> void installMonitor() { setTypeCreator('subs', T::kSignature, &createOfType<T>); }
 
 } // namespace
 
