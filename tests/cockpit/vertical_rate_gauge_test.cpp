@@ -5,6 +5,7 @@
 // that reaches nothing without an autopilot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -216,8 +217,9 @@ TEST_F(VerticalRateTest, DoubleClickOnTheKnobSwitchesItsModeOnlyWithAnAutopilot)
     }
     EXPECT_TRUE(standIn.commands.empty());
     EXPECT_EQ(autopilot.GetKnobMode(), 0);
-    // The chevrons are loaded and listed but not drawn.
-    EXPECT_EQ(alone->GetChevrons().numBitmaps(), 2);
+    // The chevrons are listed with the art though never drawn.
+    const std::vector<std::string> art = cockpit_test::artFileNames(*alone);
+    EXPECT_EQ(std::count(art.begin(), art.end(), "art\\chev.pbg"), 1);
 }
 
 } // namespace

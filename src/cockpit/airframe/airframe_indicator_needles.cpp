@@ -7,6 +7,7 @@
 #include "cockpit/airframe/airframe_indicators.h"
 #include "cockpit/collins/gauge_support.h"
 #include "cockpit/switches/frame_set_gauge.h"
+#include "foundation/math/math_util.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/time/frame_time.h"
 #include "systems/monitors/flight_displays.h"
@@ -15,16 +16,6 @@ namespace {
 
 constexpr int32_t kNeedleKnobLeft = 1;
 constexpr int32_t kNeedleKnobRight = 2;
-
-// A value as a whole number for a help line or an integer message: truncated
-// toward zero, held to what an int holds, 0 when it is not a number.
-int32_t truncatedInteger(double value)
-{
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
 
 } // namespace
 
@@ -104,7 +95,7 @@ bool CN1NeedleGauge::StepValue(double change)
     ReadValue();
     const double old = mValue;
     mValue = old + change;
-    if (mRequest.GetDataType() == EventMessage::kTypeInt) mRequest.SetInt(truncatedInteger(mValue));
+    if (mRequest.GetDataType() == EventMessage::kTypeInt) mRequest.SetInt(TruncateToInt32(mValue));
     else mRequest.SetReal(mValue);
     mRequest.Send('setd');
     // The receiver may refuse or limit the step; what it reports is shown.
@@ -138,7 +129,7 @@ void CN1NeedleGauge::ShowHelp(int32_t x, int32_t y)
 {
     ReadValue();
     char line[64];
-    std::snprintf(line, sizeof line, "%d%% rpm", truncatedInteger(mValue));
+    std::snprintf(line, sizeof line, "%d%% rpm", TruncateToInt32(mValue));
     if (!ShowKnobHelp(x, y, line)) CTwoNeedleGauge::ShowHelp(x, y);
 }
 
@@ -235,7 +226,7 @@ void CBrakePressureGauge::DrawNeedles()
     double supply = finiteOrZero(messageNumber(mSupply));
     // A range given upside down holds every value at its minimum.
     supply = std::max(mMinimum, std::min(supply, mMaximum));
-    if (mSupply.GetDataType() == EventMessage::kTypeInt) mSupply.SetInt(truncatedInteger(supply));
+    if (mSupply.GetDataType() == EventMessage::kTypeInt) mSupply.SetInt(TruncateToInt32(supply));
     else mSupply.SetReal(supply);
     const double range = mMaximum - mMinimum;
     mSupplyFrame = range > 0.0 ? heldFrameIndex((supply - mMinimum) / range * (frames - 1), frames) : 0;

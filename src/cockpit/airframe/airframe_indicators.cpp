@@ -27,13 +27,6 @@ constexpr double kPreselectHighest = 1.0e9;
 
 } // namespace
 
-int32_t heldFrameIndex(double value, int32_t frames)
-{
-    if (frames <= 0 || std::isnan(value)) return 0;
-    const double last = static_cast<double>(frames - 1);
-    return static_cast<int32_t>(std::clamp(std::trunc(value), 0.0, last));
-}
-
 // ---------------------------------------------------------------- fan
 
 CPropSyncFanGauge::~CPropSyncFanGauge() = default;
@@ -117,14 +110,7 @@ int CAnalogAltPreselectGauge::ReadTag(STag tag, CStream& stream)
 
 void CAnalogAltPreselectGauge::LoadStrip(CPackedBitmap& strip, const VRKStr& name)
 {
-    strip.free();
-    if (name.getLength() == 0) return;
-    try {
-        strip.loadPBM(name.getText(), true);
-    } catch (const VRK_BasicException&) {
-        ReportOnce(std::string("Drum strip \"") + name.getText() + "\" cannot be read");
-        strip.free();
-    }
+    if (const std::string fault = loadPicture(strip, name, "Drum strip"); !fault.empty()) ReportOnce(fault);
 }
 
 int CAnalogAltPreselectGauge::EndRead()

@@ -14,10 +14,6 @@
 
 class CAutopilotPanelRole;
 
-// A frame index from a subsystem's value: truncated toward zero and held to
-// the frames there are (0 for a value that is not a number or no frames).
-int32_t heldFrameIndex(double value, int32_t frames);
-
 class CPropSyncFanGauge : public CBitmapGauge {
 public:
     CPropSyncFanGauge() = default;

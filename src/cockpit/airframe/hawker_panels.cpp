@@ -32,8 +32,6 @@ int hawkerAreaCursor(CGauge& gauge, CFaceAreas& areas, const std::vector<int32_t
 }
 
 // A subsystem's flag or count as a picture of a set of count frames.
-int32_t hawkerHeldFrame(int32_t value, int32_t count) { return count > 0 ? std::clamp(value, 0, count - 1) : 0; }
-
 int32_t hawkerFireWarning(CFireSystem& fire) { return fire.GetFireLevel() != 0 ? 1 : 0; }
 bool hawkerShotAvailable(CFireSystem& fire, int32_t bottle) { return fire.GetBottle(bottle) == 1; }
 
@@ -186,11 +184,11 @@ void CHawkerFirePanel::DrawNeedles()
         GetArea(kEf1).Draw(ox, oy, hawkerShotAvailable(*mFire1, 1) ? 0 : 1);
         GetArea(kEf2).Draw(ox, oy, hawkerShotAvailable(*mFire1, 2) ? 0 : 1);
         CClickArea& fire = GetArea(kAnn1);
-        fire.Draw(ox, oy, hawkerHeldFrame(hawkerFireWarning(*mFire1), fire.GetFrameCount()));
+        fire.Draw(ox, oy, heldFrameIndex(hawkerFireWarning(*mFire1), fire.GetFrameCount()));
     }
     if (mFire2) {
         CClickArea& fire = GetArea(kAnn2);
-        fire.Draw(ox, oy, hawkerHeldFrame(hawkerFireWarning(*mFire2), fire.GetFrameCount()));
+        fire.Draw(ox, oy, heldFrameIndex(hawkerFireWarning(*mFire2), fire.GetFrameCount()));
     }
 }
 

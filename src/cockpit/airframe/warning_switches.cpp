@@ -14,8 +14,6 @@ namespace {
 
 // A subsystem's value as a frame of the set: outside the frames it shows
 // the nearest end, never past the set.
-int32_t warningHeldFrame(int32_t value, int32_t count) { return count > 0 ? std::clamp(value, 0, count - 1) : 0; }
-
 void warningAsk(EventMessage& message)
 {
     if (message.GetReceiver()) message.Send('getd');
@@ -77,7 +75,7 @@ void CMasterCautionButton::DrawNeedles()
         mLight.Send('getd');
         const int32_t light = messageInteger(mLight);
         if (count > 0) mFrames.setBrightness(light != 0 ? GetBrightness() : GetAmbientLight());
-        frame = warningHeldFrame(light, count);
+        frame = heldFrameIndex(light, count);
     } else if (count > 0) {
         mFrames.setBrightness(GetAmbientLight());
     }
@@ -144,7 +142,7 @@ void CLightSwitchSetGauge::DrawNeedles()
     int32_t frame = 0;
     if (mLight.GetReceiver()) {
         mLight.Send('getd');
-        frame = warningHeldFrame(messageInteger(mLight), mFrames.numBitmaps());
+        frame = heldFrameIndex(messageInteger(mLight), mFrames.numBitmaps());
     }
     drawSetFrame(mFrames, frame, mX + mDrawOffsetX + mFrameX, mY + mDrawOffsetY + mFrameY);
 }

@@ -6,14 +6,14 @@
 #include "foundation/streams/tagged_stream.h"
 #include "render/draw2d/bit_font.h"
 #include "render/files/art_files.h"
-#include "shell/devices/mouse_device.h"
 #include "shell/startup/global_fonts.h"
 #include "sim/airplane/aircraft_systems.h"
-#include "sim/situation.h"
 #include "systems/cabin/radio_panels.h"
 #include "systems/network/dependent.h"
 
 namespace {
+
+using SFaceButton = CAutopilotFace::SButton;
 
 // ---- 'kf15'
 constexpr uint32_t kKFC150Press[] = {'ca07', 'ca08', 'ca09', 'ca01', 'ca10', 'ca02', 'ca03', 'ca04', 'ca05', 'ca11'};
@@ -24,12 +24,16 @@ constexpr uint32_t kKFC150All[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06
     'ca11'};
 // The buttons lit while the panel is on.
 constexpr uint32_t kKFC150Buttons[] = {'ca01', 'ca10', 'ca02', 'ca03', 'ca04', 'ca05', 'ca07'};
+constexpr SFaceButton kKFC150Commands[] = {{'ca01', 'apOn'}, {'ca02', '_Hdg'}, {'ca03', '_Nav'}, {'ca04', '_Apr'},
+    {'ca05', '__BC'}, {'ca07', '_Alt'}, {'ca10', 'fdOn'}, {'ca11', 'test'}};
 constexpr uint32_t kKFC150Lamps[CBKKFC150Gauge::kLampCount] = {'fd__', 'alt_', 'hdg_', 'gs__', 'nav_', 'apr_', 'bc__',
     'trim', 'ap__'};
 
 // ---- 'ka14'
 constexpr uint32_t kKAP140Buttons[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05'};
 constexpr uint32_t kKAP140All[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06'};
+constexpr SFaceButton kKAP140Commands[] = {{'ca01', 'apOn'}, {'ca02', '_Hdg'}, {'ca03', '_Nav'}, {'ca04', '_Apr'},
+    {'ca05', '__BC'}};
 
 // ---- 'kf20'
 constexpr uint32_t kKFC200All[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10',
@@ -38,6 +42,9 @@ constexpr uint32_t kKFC200Move[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca0
     'ca12', 'ca13', 'ca14', 'ca15', 'ca16', 'ca17', 'ca18'};
 constexpr uint32_t kKFC200Help[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca11', 'ca12',
     'ca09', 'ca10', 'ca13', 'ca17', 'ca18'};
+// The two pitch buttons step the pitch once per release.
+constexpr SFaceButton kKFC200Commands[] = {{'ca01', 'apOn'}, {'ca02', '_Hdg'}, {'ca03', '_Nav'}, {'ca04', '_Apr'},
+    {'ca05', '__BC'}, {'ca06', '_Alt'}, {'ca07', 'fdOn'}, {'ca08', 'ydOn'}, {'ca17', '__up'}, {'ca18', '__dn'}};
 
 // The digit font's colour for the KAP 140's texts.
 constexpr int kAutopilotRed = 215, kAutopilotGreen = 90, kAutopilotBlue = 0;
@@ -49,17 +56,6 @@ bool isAutopilotPanelOn(CAutopilotPanelRole* panel)
     if (!panel) return false;
     if (auto* unit = dynamic_cast<CDependent*>(panel)) return unit->IsOn() != 0;
     return panel->IsPanelActive();
-}
-
-bool noteAutopilotPress(const void* area, const void*& lastArea, int32_t& lastTime)
-{
-    const int32_t now = gSituation ? gSituation->GetSituationClock() : 0;
-    const uint32_t doubleClick = gMouseInputDevice ? gMouseInputDevice->GetDoubleClickTime() : 0;
-    const int64_t since = static_cast<int64_t>(now) - lastTime;
-    const bool twice = area == lastArea && since >= 0 && since <= static_cast<int64_t>(doubleClick);
-    lastArea = area;
-    lastTime = now;
-    return twice;
 }
 
 // ---------------------------------------------------------------- the shared face
@@ -150,15 +146,23 @@ int CAutopilotFace::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandler*& c
     if (!mPanel) return 0;
     CClickArea* area = FindArea(mOrders.press, x, y);
     if (!area) return 0;
-    NotePress(area);
     mPressed = area;
     capture = this;
     return 1;
 }
 
-void CAutopilotFace::NotePress(CClickArea* area)
+int CAutopilotFace::MouseReleased(int32_t x, int32_t y, int32_t)
 {
-    if (noteAutopilotPress(area, mLastPressed, mLastPressTime)) OnDoubleClick(area);
+    CClickArea* pressed = mPressed;
+    mPressed = nullptr;
+    if (!pressed || !mPanel || !pressed->IsHit(x, y)) return 0;
+    const uint32_t id = pressed->GetTag().getCode();
+    for (const SButton& button : mOrders.buttons) {
+        if (button.area != id) continue;
+        SendButton(button.command);
+        break;
+    }
+    return 0;
 }
 
 void CAutopilotFace::SendCommand(uint32_t command, int32_t value)
@@ -177,20 +181,20 @@ void CAutopilotFace::SendCommand(uint32_t command, int32_t value)
     mRequest.SetUser(EventMessage::DATATAG, dataTag);
 }
 
-void CAutopilotFace::SendToggle(uint32_t area)
+void CAutopilotFace::SendButton(uint32_t command)
 {
     if (!mPanel) return;
     CAutopilotPanelRole& p = *mPanel;
-    switch (area) {
-    case 'apOn': SendCommand(area, p.IsApEngaged() ? 0 : 1); break;
-    case '_Hdg': SendCommand(area, p.IsHdgMode() ? 0 : 1); break;
-    case '_Nav': SendCommand(area, p.GetNavMode() == 0 ? 1 : 0); break;
-    case '_Apr': SendCommand(area, p.GetAprMode() == 0 ? 1 : 0); break;
-    case '__BC': SendCommand(area, p.GetBcMode() == 0 ? 1 : 0); break;
-    case '_Alt': SendCommand(area, p.IsAltHold() ? 0 : 1); break;
-    case 'fdOn': SendCommand(area, p.IsFlightDirectorEngaged() ? 0 : 1); break;
-    case 'ydOn': SendCommand(area, p.IsYdOn() ? 0 : 1); break;
-    default: break;
+    switch (command) {
+    case 'apOn': SendCommand(command, p.IsApEngaged() ? 0 : 1); break;
+    case '_Hdg': SendCommand(command, p.IsHdgMode() ? 0 : 1); break;
+    case '_Nav': SendCommand(command, p.GetNavMode() == 0 ? 1 : 0); break;
+    case '_Apr': SendCommand(command, p.GetAprMode() == 0 ? 1 : 0); break;
+    case '__BC': SendCommand(command, p.GetBcMode() == 0 ? 1 : 0); break;
+    case '_Alt': SendCommand(command, p.IsAltHold() ? 0 : 1); break;
+    case 'fdOn': SendCommand(command, p.IsFlightDirectorEngaged() ? 0 : 1); break;
+    case 'ydOn': SendCommand(command, p.IsYdOn() ? 0 : 1); break;
+    default: SendCommand(command, 1); break;
     }
 }
 
@@ -205,7 +209,7 @@ void CAutopilotFace::DrawArea(uint32_t id, int32_t frame) const
 
 CBKKFC150Gauge::CBKKFC150Gauge()
     : CAutopilotFace({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11'},
-          {kKFC150Press, kKFC150Move, kKFC150Help, kKFC150All, kKFC150All})
+          {kKFC150Press, kKFC150Move, kKFC150Help, kKFC150All, kKFC150All, kKFC150Commands})
     , mLamps(kLampCount)
 {
 }
@@ -285,36 +289,22 @@ int CBKKFC150Gauge::MouseHeld(int32_t, int32_t, int32_t)
     return 1;
 }
 
-int CBKKFC150Gauge::MouseReleased(int32_t x, int32_t y, int32_t)
+int CBKKFC150Gauge::MouseReleased(int32_t x, int32_t y, int32_t buttons)
 {
-    CClickArea* pressed = mPressed;
-    mPressed = nullptr;
-    if (!pressed || !mPanel) return 0;
-    const uint32_t id = pressed->GetTag().getCode();
-    if (id == 'ca08' || id == 'ca09') {
+    const uint32_t id = mPressed ? mPressed->GetTag().getCode() : 0;
+    if (mPanel && (id == 'ca08' || id == 'ca09')) {
+        mPressed = nullptr;
         SendCommand(id == 'ca08' ? '__up' : '__dn', 0);
         return 0;
     }
-    if (!pressed->IsHit(x, y)) return 0;
-    switch (id) {
-    case 'ca01': SendToggle('apOn'); break;
-    case 'ca02': SendToggle('_Hdg'); break;
-    case 'ca03': SendToggle('_Nav'); break;
-    case 'ca04': SendToggle('_Apr'); break;
-    case 'ca05': SendToggle('__BC'); break;
-    case 'ca07': SendToggle('_Alt'); break;
-    case 'ca10': SendToggle('fdOn'); break;
-    case 'ca11': SendCommand('test', 1); break;
-    default: break;
-    }
-    return 0;
+    return CAutopilotFace::MouseReleased(x, y, buttons);
 }
 
 // ---------------------------------------------------------------- 'ka14'
 
 CBKKAP140Gauge::CBKKAP140Gauge()
     : CAutopilotFace({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06'},
-          {kKAP140Buttons, kKAP140Buttons, kKAP140All, kKAP140All, kKAP140All})
+          {kKAP140Buttons, kKAP140Buttons, kKAP140All, kKAP140All, kKAP140All, kKAP140Commands})
 {
 }
 
@@ -372,28 +362,12 @@ void CBKKAP140Gauge::DrawNeedles()
     for (int i = 0; i < 3; ++i) gTinyFont->drawText(letters[i], x + 65, y + 10 + 6 * i, kFontTrueColor, kNoShadow);
 }
 
-int CBKKAP140Gauge::MouseReleased(int32_t x, int32_t y, int32_t)
-{
-    CClickArea* pressed = mPressed;
-    mPressed = nullptr;
-    if (!pressed || !mPanel || !pressed->IsHit(x, y)) return 0;
-    switch (pressed->GetTag().getCode()) {
-    case 'ca01': SendToggle('apOn'); break;
-    case 'ca02': SendToggle('_Hdg'); break;
-    case 'ca03': SendToggle('_Nav'); break;
-    case 'ca04': SendToggle('_Apr'); break;
-    case 'ca05': SendToggle('__BC'); break;
-    default: break;
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------- 'kf20'
 
 CBKFC200Gauge::CBKFC200Gauge()
     : CAutopilotFace({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11', 'ca12',
                          'ca13', 'ca14', 'ca15', 'ca16', 'ca17', 'ca18'},
-          {kKFC200All, kKFC200Move, kKFC200Help, kKFC200All, kKFC200All})
+          {kKFC200All, kKFC200Move, kKFC200Help, kKFC200All, kKFC200All, kKFC200Commands})
     , mMarkerRequest(this)
 {
 }
@@ -452,25 +426,4 @@ void CBKFC200Gauge::DrawNeedles()
         {'ca18', false},
     };
     for (const auto& lamp : lamps) DrawArea(lamp.id, on && (lamp.state || test) ? 1 : 0);
-}
-
-int CBKFC200Gauge::MouseReleased(int32_t x, int32_t y, int32_t)
-{
-    CClickArea* pressed = mPressed;
-    mPressed = nullptr;
-    if (!pressed || !mPanel || !pressed->IsHit(x, y)) return 0;
-    switch (pressed->GetTag().getCode()) {
-    case 'ca01': SendToggle('apOn'); break;
-    case 'ca02': SendToggle('_Hdg'); break;
-    case 'ca03': SendToggle('_Nav'); break;
-    case 'ca04': SendToggle('_Apr'); break;
-    case 'ca05': SendToggle('__BC'); break;
-    case 'ca06': SendToggle('_Alt'); break;
-    case 'ca07': SendToggle('fdOn'); break;
-    case 'ca08': SendToggle('ydOn'); break;
-    case 'ca17': SendCommand('__up', 1); break;
-    case 'ca18': SendCommand('__dn', 1); break;
-    default: break;
-    }
-    return 0;
 }

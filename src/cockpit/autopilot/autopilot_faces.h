@@ -22,15 +22,16 @@ class CMarkerPanel;
 // other answers whether it annunciates.
 bool isAutopilotPanelOn(CAutopilotPanelRole* panel);
 
-// The double-click note of a press: true when the area is the one pressed
-// last and the situation clock has moved on by at most the mouse's
-// double-click time; the area and the clock are noted either way.
-bool noteAutopilotPress(const void* area, const void*& lastArea, int32_t& lastTime);
-
 // What the three faces share: their areas, the panel, the pressed area and
-// the double-click note.
+// the buttons' commands.
 class CAutopilotFace : public CBitmapGauge {
 public:
+    // A button's area and the command its release sends.
+    struct SButton {
+        uint32_t area;
+        uint32_t command;
+    };
+
     ~CAutopilotFace() override;
 
     int ReadTag(STag tag, CStream& stream) override;
@@ -48,10 +49,8 @@ public:
     int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture) override;
     // A held button does not repeat its press.
     int MouseHeld(int32_t, int32_t, int32_t) override { return 1; }
-
-    // The faces tell double clicks but do nothing with them.
-    virtual void OnDoubleClick(CClickArea*) { }
-    virtual void NotePress(CClickArea* area);
+    // With the panel, a button released on itself sends its command.
+    int MouseReleased(int32_t x, int32_t y, int32_t buttons) override;
 
     CAutopilotPanelRole* GetPanel() const { return mPanel; }
     CClickArea* GetArea(STag id) const;
@@ -59,9 +58,10 @@ public:
 
 protected:
     // The area tags and the orders in which the face presses, hovers, helps,
-    // lists art and lights them.
+    // lists art and lights them; and its buttons.
     struct SOrders {
         std::span<const uint32_t> press, move, help, art, brightness;
+        std::span<const SButton> buttons;
     };
     CAutopilotFace(std::initializer_list<uint32_t> areas, SOrders orders);
 
@@ -71,15 +71,13 @@ protected:
     // The area's frame at the gauge's place, when the area has that frame.
     void DrawArea(uint32_t id, int32_t frame) const;
     CClickArea* FindArea(std::span<const uint32_t> order, int32_t x, int32_t y) const;
-    // The command of a mode button as the table gives it: a toggle of the
-    // mode's state.
-    void SendToggle(uint32_t area);
+    // A button's command: a mode's command toggles the mode; any other is
+    // sent as 1.
+    void SendButton(uint32_t command);
 
     CAutopilotPanelRole* mPanel = nullptr;  // not owned
     CClickAreaList mAreas;
     CClickArea* mPressed = nullptr;
-    const void* mLastPressed = nullptr;
-    int32_t mLastPressTime = 0;
 
 private:
     SOrders mOrders;
@@ -125,7 +123,6 @@ public:
     ~CBKKAP140Gauge() override;
 
     void DrawNeedles() override;
-    int MouseReleased(int32_t x, int32_t y, int32_t buttons) override;
 };
 
 // 'kf20': eighteen areas drawn as lamps, three of them the marker lamps of a
@@ -139,7 +136,6 @@ public:
     // Also asks for the marker panel when 'mark' named one.
     void RequestData() override;
     void DrawNeedles() override;
-    int MouseReleased(int32_t x, int32_t y, int32_t buttons) override;
 
     CMarkerPanel* GetMarkerPanel() const { return mMarkerPanel; }
     EventMessage& GetMarkerRequest() { return mMarkerRequest; }

@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 #include "cockpit/autopilot/autopilot_faces.h"
 #include "cockpit/gauges/gauge_panel.h"
-#include "cockpit/switches/frame_set_gauge.h"
 #include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/time/frame_time.h"
@@ -53,9 +51,6 @@ int CVerticalRateAltGauge::EndRead()
 {
     const int result = CBitmapGauge::EndRead();
     for (CClickArea* area : {&mEngage, &mArm, &mKnob, &mDisplay}) area->SetOffset(mX, mY);
-    // The chevrons are listed and loaded for the panel's art, not drawn.
-    if (!loadFrameSet(mChevrons, mChevronName))
-        ReportOnce(std::string("Gauge frames \"") + mChevronName.getText() + "\" cannot be read");
     mLightingLight = mCockpit && mLightingTag.getCode() != 0 ? mCockpit->FindLight(mLightingTag) : nullptr;
     return result;
 }
@@ -188,7 +183,7 @@ int CVerticalRateAltGauge::MouseReleased(int32_t, int32_t, int32_t)
 
 void CVerticalRateAltGauge::NotePress(CClickArea* area)
 {
-    if (noteAutopilotPress(area, mLastPressed, mLastPressTime)) OnDoubleClick(area);
+    if (mPresses.Note(area)) OnDoubleClick(area);
 }
 
 void CVerticalRateAltGauge::OnDoubleClick(CClickArea* area)

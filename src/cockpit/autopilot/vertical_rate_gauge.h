@@ -12,7 +12,7 @@
 
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/click_area.h"
-#include "render/images/packed_bitmap_set.h"
+#include "cockpit/screens/face_areas.h"
 
 class CAutopilotPanelRole;
 class CCockpitLight;
@@ -56,7 +56,6 @@ public:
     int32_t GetRepeatCounter() const { return mRepeat; }
     int32_t GetHoldTime() const { return mHoldTime; }
     const VRKStr& GetChevronName() const { return mChevronName; }
-    CPackedBitmapSet& GetChevrons() { return mChevrons; }
     CCockpitLight* GetLightingLight() const { return mLightingLight; }
 
 private:
@@ -71,11 +70,10 @@ private:
     CClickArea mDisplay{STag('led_')};
     CCockpitLight* mLightingLight = nullptr;  // the panel's
     STag mLightingTag;
+    // The chevrons' art is listed with the panel's but never drawn.
     VRKStr mChevronName;
-    CPackedBitmapSet mChevrons;
     CClickArea* mPressed = nullptr;
     int32_t mRepeat = kFirstRepeat;
     int32_t mHoldTime = 0;
-    const void* mLastPressed = nullptr;
-    int32_t mLastPressTime = 0;
+    CPressMemory mPresses;
 };

@@ -49,18 +49,6 @@ constexpr int32_t kMonitorReadoutSide[CMalibuEngineMonitorGauge::kReadoutCount] 
 // The clock's temperature query for degrees Celsius.
 constexpr int kMonitorCelsius = 8;
 
-void monitorLoadLamp(CPackedBitmap& picture, const VRKStr& name, std::string& fault)
-{
-    picture.free();
-    if (name.getLength() == 0) return;
-    try {
-        picture.loadPBM(name.getText(), true);
-    } catch (const VRK_BasicException&) {
-        picture.free();
-        fault = std::string("Gauge picture \"") + name.getText() + "\" cannot be read";
-    }
-}
-
 void monitorDrawWhole(const CPackedBitmap& picture, int32_t x, int32_t y)
 {
     if (picture.isEmpty()) return;
@@ -113,9 +101,7 @@ int CMalibuEngineMonitorGauge::EndRead()
     const int result = CGauge::EndRead();
     for (auto [picture, name] : {std::pair{&mAlarmLamp, &mAlarmLampName}, std::pair{&mNormalLamp, &mNormalLampName},
              std::pair{&mThirdLamp, &mThirdLampName}}) {
-        std::string fault;
-        monitorLoadLamp(*picture, *name, fault);
-        if (!fault.empty()) ReportOnce(fault);
+        if (const std::string fault = loadPicture(*picture, *name); !fault.empty()) ReportOnce(fault);
     }
     for (CClickArea& area : mAreas) area.SetOffset(mX, mY);
     return result;

@@ -46,16 +46,22 @@ int CBitmapGauge::ReadTag(STag tag, CStream& stream)
     }
 }
 
-void CBitmapGauge::LoadPicture(CPackedBitmap& picture, const VRKStr& name)
+std::string loadPicture(CPackedBitmap& picture, const VRKStr& name, const char* what)
 {
     picture.free();
-    if (name.getLength() == 0) return;
+    if (name.getLength() == 0) return {};
     try {
         picture.loadPBM(name.getText(), true);
     } catch (const VRK_BasicException&) {
-        ReportOnce(std::string("Gauge picture \"") + name.getText() + "\" cannot be read");
         picture.free();
+        return std::string(what) + " \"" + name.getText() + "\" cannot be read";
     }
+    return {};
+}
+
+void CBitmapGauge::LoadPicture(CPackedBitmap& picture, const VRKStr& name)
+{
+    if (const std::string fault = loadPicture(picture, name); !fault.empty()) ReportOnce(fault);
 }
 
 int CBitmapGauge::EndRead()

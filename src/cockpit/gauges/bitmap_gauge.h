@@ -4,10 +4,16 @@
 // edges from its .AAI file). Lit by a cockpit light, the background draws
 // only through the gauge's mask.
 #include <cstdint>
+#include <string>
 
 #include "cockpit/gauges/gauge.h"
 #include "render/images/packed_bitmap.h"
 #include "render/pipeline/edge_list.h"
+
+// Reads a PBM picture of the art folder, colour-mapped; no name leaves it
+// empty. A picture that cannot be read stays empty too, and the fault's text
+// (what, then the name) comes back for the gauge to report; otherwise none.
+std::string loadPicture(CPackedBitmap& picture, const VRKStr& name, const char* what = "Gauge picture");
 
 class CBitmapGauge : public CGauge {
 public:
@@ -34,8 +40,7 @@ public:
     const SEdgeList& GetOverlayEdges() const { return mOverlayEdges; }
 
 protected:
-    // Reads a PBM picture of the art folder, colour-mapped; a picture that
-    // cannot be read stays empty.
+    // loadPicture, its fault reported.
     void LoadPicture(CPackedBitmap& picture, const VRKStr& name);
 
     VRKStr mBitmapName;

@@ -21,19 +21,16 @@ namespace {
 constexpr int32_t kWheelRepeat = 4096;
 constexpr int32_t kIndicatorRepeat = 8192;
 
-// A frame number kept inside a set of count frames.
-int32_t clampFrame(double frame, int32_t count)
-{
-    if (count <= 0 || !std::isfinite(frame)) return 0;
-    return static_cast<int32_t>(std::clamp(std::trunc(frame), 0.0, static_cast<double>(count - 1)));
-}
+// A frame number kept inside a set of count frames; an endless one (from an
+// endless value) shows the first.
+int32_t trimFrame(double frame, int32_t count) { return std::isfinite(frame) ? heldFrameIndex(frame, count) : 0; }
 
 } // namespace
 
 int32_t fractionFrame(double fraction, int32_t count)
 {
     if (count <= 0) return 0;
-    return clampFrame(fraction * static_cast<double>(static_cast<float>(count - 1)), count);
+    return trimFrame(fraction * static_cast<double>(static_cast<float>(count - 1)), count);
 }
 
 bool STrimButtons::Press(int32_t x, int32_t y)
@@ -341,7 +338,7 @@ void CFlapsIndicatorGauge::DrawNeedles()
         if (mTable) frame = std::isfinite(value) ? mTable->Lookup(std::trunc(value)) : 0.0;
         else if (mHigh - mLow > 0.0) return DrawFrame(fractionFrame((value - mLow) / (mHigh - mLow), count), true);
     }
-    DrawFrame(clampFrame(frame, count), true);
+    DrawFrame(trimFrame(frame, count), true);
 }
 
 std::string flapsHelpLine(CEventHandler* owner)

@@ -5,6 +5,8 @@
 // small readers these gauges share: counted lists clamped to what the gauge
 // holds, steps that must be finite numbers, and a message's value as an
 // integer.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "cockpit/gauges/gauge.h"
@@ -98,3 +100,11 @@ template <class T, class U> int32_t findFirstEqual(const T* values, int32_t coun
 }
 // Whether x lies in [0, limit).
 inline bool isIndexIn(int32_t x, int32_t limit) { return x >= 0 && x < limit; }
+// A frame index from a subsystem's value: truncated toward zero and held to
+// the frames there are (0 for a value that is not a number or no frames).
+inline int32_t heldFrameIndex(double value, int32_t frames)
+{
+    if (frames <= 0 || std::isnan(value)) return 0;
+    const double last = static_cast<double>(frames - 1);
+    return static_cast<int32_t>(std::clamp(std::trunc(value), 0.0, last));
+}
