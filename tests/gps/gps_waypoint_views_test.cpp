@@ -165,11 +165,11 @@ TEST_F(NavaidPageTest, ActivePageEmbedsAFreshPageOnEveryActivation)
     gps_test::CTextGrid grid(*gps);
     render(grid);
     EXPECT_EQ(page.GetEmbeddedPage(), nullptr);
-    EXPECT_EQ(page.GetChildCount(), 0);
+    EXPECT_EQ(page.GetChildCount(), 2);
     ASSERT_EQ(gps->directToAirport("KSMP", &kStationHome), 1);
     CGPSWaypointPage* first = page.GetEmbeddedPage();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(page.GetChildCount(), 1);
+    EXPECT_EQ(page.GetChildCount(), 3);
     EXPECT_EQ(first->GetWaypointIdent(), "KSMP");
     EXPECT_EQ(first->groupIndicator, CGPSPage::kGroupACT);
     EXPECT_EQ(first->GetInitials(), "ACT");
@@ -183,7 +183,42 @@ TEST_F(NavaidPageTest, ActivePageEmbedsAFreshPageOnEveryActivation)
     ASSERT_EQ(gps->directToAirport("KSMP", &kStationHome), 1);
     ASSERT_NE(page.GetEmbeddedPage(), nullptr);
     EXPECT_EQ(page.GetEmbeddedPage()->pageNumber, 1);
-    EXPECT_EQ(page.GetChildCount(), 1);
+    EXPECT_EQ(page.GetChildCount(), 3);
+}
+
+// Dropping the embedded page keeps the page number and OBS course fields
+// every page has: on a new radio, at a frame without navigation, and at a
+// new activation.
+TEST_F(NavaidPageTest, ActivePageKeepsItsOwnFields)
+{
+    CGPSPageACT& page = act();
+    const auto keepsFields = [&page](int32_t children) {
+        ASSERT_EQ(page.GetChildCount(), children);
+        EXPECT_EQ(page.GetChild(0), static_cast<const CComponent*>(&page.GetPageNumberField()));
+        EXPECT_EQ(page.GetChild(1), static_cast<const CComponent*>(&page.GetObsCourseField()));
+        if (children == 3) {
+            EXPECT_EQ(page.GetChild(2), page.GetEmbeddedPage());
+        }
+    };
+    page.SetRadio(gps.get());
+    keepsFields(2);
+    ASSERT_EQ(gps->directToAirport("KSMP", &kStationHome), 1);
+    keepsFields(3);
+    page.SetRadio(gps.get());
+    EXPECT_EQ(page.GetEmbeddedPage(), nullptr);
+    keepsFields(2);
+    ASSERT_EQ(gps->directToNavaid("BCN", nullptr), 1);
+    keepsFields(3);
+    gps->setNavigationMode(R::kNoNavigation);
+    gps->pressButton(R::kButtonAPT + 5);
+    ASSERT_EQ(gps->getFocusPage(), &page);
+    gps_test::CTextGrid grid(*gps);
+    for (int frame = 0; frame < 2; ++frame) {
+        render(grid);
+        EXPECT_EQ(page.GetEmbeddedPage(), nullptr);
+        keepsFields(2);
+    }
+    EXPECT_EQ(grid.text(1, 10, 9), "No active");
 }
 
 TEST_F(NavaidPageTest, ActivePageTexts)

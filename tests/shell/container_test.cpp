@@ -397,23 +397,28 @@ TEST_F(ToolkitTest, BitmapButtonStatesCycleOnClicks)
 
 namespace {
 
-// Forgetting the children leaves no focus behind: a release or a drag after
-// it reaches no former child, which its owner may have deleted meanwhile.
-TEST_F(ToolkitTest, RemoveAllChildrenForgetsTheFocusToo)
+// Forgetting the focused child leaves no focus behind: a release or a drag
+// after it reaches no former child, which its owner may have deleted
+// meanwhile. The other children keep their order.
+TEST_F(ToolkitTest, RemoveChildForgetsTheFocusToo)
 {
     CProbeContainer box;
     box.SetSize(300, 200);
     CProbe a("a", 10, 10, 20, 20);
     CProbe b("b", 100, 10, 20, 20);
+    CProbe c("c", 200, 10, 20, 20);
     box.AddChild(&a);
     box.AddChild(&b);
+    box.AddChild(&c);
     SComponentEvent down = mouse(kMouseButtonDown, 15, 16);
     box.HandleMouseButton(down);
     ASSERT_EQ(box.GetFocus(), &a);
-    box.RemoveAllChildren();
-    EXPECT_EQ(box.GetChildCount(), 0);
+    box.RemoveChild(&a);
+    EXPECT_EQ(box.GetChildCount(), 2);
     EXPECT_EQ(box.GetFocus(), nullptr);
-    EXPECT_EQ(box.GetChild(0), nullptr);
+    EXPECT_EQ(box.GetChild(0), &b);
+    EXPECT_EQ(box.GetChild(1), &c);
+    EXPECT_EQ(box.GetChild(2), nullptr);
     EXPECT_EQ(box.FindChildAt(15, 16), nullptr);
     gLog.clear();
     for (const int32_t kind : {kMouseDrag, kMouseButtonUp}) {
@@ -421,9 +426,20 @@ TEST_F(ToolkitTest, RemoveAllChildrenForgetsTheFocusToo)
         box.HandleMouseButton(event);
     }
     for (const std::string& line : gLog) EXPECT_EQ(line.rfind("a ", 0), std::string::npos) << line;
+    // No child any more, and null: nothing changes.
+    box.RemoveChild(&a);
+    box.RemoveChild(nullptr);
+    EXPECT_EQ(box.GetChildCount(), 2);
+    // A child that is not focused leaves the focus alone.
+    SComponentEvent onC = mouse(kMouseButtonDown, 205, 16);
+    box.HandleMouseButton(onC);
+    ASSERT_EQ(box.GetFocus(), &c);
+    box.RemoveChild(&b);
+    EXPECT_EQ(box.GetFocus(), &c);
+    EXPECT_EQ(box.GetChild(0), &c);
     // The children are the caller's still, and may be added again.
-    EXPECT_EQ(box.AddChild(&b), 1);
-    EXPECT_EQ(box.GetChild(0), &b);
+    EXPECT_EQ(box.AddChild(&a), 2);
+    EXPECT_EQ(box.GetChild(1), &a);
 }
 
 } // namespace

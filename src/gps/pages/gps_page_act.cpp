@@ -9,24 +9,21 @@
 
 CGPSPageACT::CGPSPageACT()
 {
-    firstPageNumber = 1;
-    pageCount = 1;
+    setSubPages(1, 1);
     groupIndicator = kGroupACT;
 }
 
 CGPSPageACT::~CGPSPageACT()
 {
     // The embedded page goes before the container that lists it.
-    RemoveAllChildren();
+    RemoveChild(embeddedPage.get());
 }
 
 void CGPSPageACT::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!hasRadio()) return;
-    SetInitials("ACT");
-    noDataForWaypoint = 0;
-    pageNumber = 1;
+    startNumbering("ACT");
     Clear();
     pageNumberField.SetEnabled(false);
     pageNumberField.SetVisible(false);
@@ -34,12 +31,10 @@ void CGPSPageACT::SetRadio(CKLN89GPSRadio* owner)
 
 void CGPSPageACT::Clear()
 {
-    // The list first: no focus may point at the page about to go.
-    RemoveAllChildren();
+    // The list first: no focus may point at the page about to go. The page
+    // number and OBS course fields stay children.
+    RemoveChild(embeddedPage.get());
     embeddedPage.reset();
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
-    SetInitials("ACT");
     noDataForWaypoint = 0;
 }
 
@@ -105,7 +100,7 @@ void CGPSPageACT::Draw()
     if (!hasRadio()) return;
     const CKLN89GPSRadio* radio = getRadio();
     radio->setDisplayColor();
-    if (radio->getNavigationMode() == CKLN89GPSRadio::kNoNavigation) Clear();
+    if (radio->getNavigationMode() == CKLN89GPSRadio::kNoNavigation && (embeddedPage || noDataForWaypoint)) Clear();
     if (embeddedPage) {
         // The embedded page draws itself, its fields after it, as this
         // page's child.

@@ -31,7 +31,7 @@ public:
     void ShowActiveNDB(const char* ident, const SPosition* position);
     // The active waypoint is of a kind without a page.
     void ShowNoData();
-    // Forgets the children and deletes the embedded page.
+    // Forgets and deletes the embedded page.
     void Clear();
 
     CGPSWaypointPage* GetEmbeddedPage() const { return embeddedPage.get(); }

@@ -7,6 +7,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
+#include "gps/pages/gps_page_text.h"
 #include "gps/radio/gps_check.h"
 #include "gps/radio/kln89_radio.h"
 #include "scenery/airports/airport.h"
@@ -59,19 +60,11 @@ constexpr SAptBitText kAptFacilities[] = {
 };
 constexpr size_t kAptFacilityNameLength = 7;
 
-std::string aptFormat(const char* pattern, int32_t a, const char* b, const char* c, const char* d)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a, b, c, d);
-    return text;
-}
-
 } // namespace
 
 CGPSPageAPT::CGPSPageAPT()
 {
-    firstPageNumber = 1;
-    pageCount = 5;
+    setSubPages(1, 5);
     groupIndicator = kGroupAPT;
 }
 
@@ -84,7 +77,7 @@ void CGPSPageAPT::SetRadio(CKLN89GPSRadio* owner)
     resetWaypointState();
     runwayScroll = frequencyScroll = 0;
     previousPageNumber = 1;
-    SetInitials("APT");
+    startNumbering("APT");
     attachWaypointFields(4);
     for (size_t i = 0; i < remarkFields.size(); ++i) {
         remarkFields[i].SetRadio(owner);
@@ -93,7 +86,6 @@ void CGPSPageAPT::SetRadio(CKLN89GPSRadio* owner)
         if (!remarkFieldsAdded) AddChild(&remarkFields[i]);
     }
     remarkFieldsAdded = true;
-    pageNumberField.SetStateCount(pageCount);
     double distance = 0.0;
     const std::unique_ptr<CAirport> nearest = owner->findNearestAirport(distance);
     showFirstWaypoint(nearest ? CKLN89GPSRadio::airportIdent(*nearest) : std::string(),
@@ -129,7 +121,7 @@ void CGPSPageAPT::FindByIdent(const char* text, const SPosition* position)
         if (dataIndex >= 0) continue;
         CAirport airport;
         airport.SetFromRecord(record);
-        if (sameLatLon(airport.GetPosition(), *position)) dataIndex = i;
+        if (gps_pages::samePlace(airport.GetPosition(), *position)) dataIndex = i;
     }
     const int32_t shown = dataIndex >= 0 ? dataIndex : first;
     if (shown >= 0 && matches.GetAt(shown, record)) SetActiveAirport(&record, kEditedIdent);
@@ -457,9 +449,9 @@ void CGPSPageAPT::drawRunway(int32_t row, const SRunwayLine& line)
 {
     const CKLN89GPSRadio* radio = getRadio();
     drawText(row, 7,
-             aptFormat("%5d%s  %s %s", static_cast<int32_t>(line.length * radio->getAltitudeFactor()),
-                    radio->getAltitudeUnitsText(), line.surface.empty() ? "   " : line.surface.c_str(),
-                    line.lighting.c_str()));
+             gps_pages::formatText("%5d%s  %s %s", static_cast<int32_t>(line.length * radio->getAltitudeFactor()),
+                                   radio->getAltitudeUnitsText(), line.surface.empty() ? "   " : line.surface.c_str(),
+                                   line.lighting.c_str()));
 }
 
 void CGPSPageAPT::drawSubPage()

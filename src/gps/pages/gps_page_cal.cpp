@@ -121,7 +121,6 @@ void CGPSPageCAL::SetRadio(CKLN89GPSRadio* owner)
     temperatureSignField.SetTexts(kSignTexts, 2);
     placeLabel(*this, tempLabel, owner, "Temp", 2, 7, add);
     placeLabel(*this, denLabel, owner, "Den", 3, 7, add);
-    densityAltitude = CKLN89GPSRadio::densityAltitude(pressureAltField.GetValue(), static_cast<float>(SignedTemperature()));
     placeNumber(*this, casField, owner, 0, 16, 0, 999, 130, add);
     placeLabel(*this, casLabel, owner, "CAS", 0, 7, add);
     placeLabel(*this, tasLabel, owner, "TAS", 3, 7, add);
@@ -496,8 +495,8 @@ void CGPSPageCAL::drawDensity()
     drawCell(*this, 1, 19, altitudeUnit);
     drawCellChar(*this, 2, 11, ':');
     drawCell(*this, 2, 19, "^C");
-    densityAltitude = CKLN89GPSRadio::densityAltitude(pressureAltField.GetValue(),
-                                                      static_cast<float>(SignedTemperature()));
+    const float densityAltitude = CKLN89GPSRadio::densityAltitude(pressureAltField.GetValue(),
+                                                                  static_cast<float>(SignedTemperature()));
     const auto shown = static_cast<int32_t>(static_cast<float>(RoundedDensityAltitude(densityAltitude)) *
                                             gps->getAltitudeFactor());
     drawCell(*this, 3, 14, formatText("%05d%s", shown, altitudeUnit));
@@ -615,7 +614,6 @@ int CGPSPageCAL::OnMouseEvent(SComponentEvent& event)
     } else if (isClick(event, denLabel)) {
         takePressureAltitude();
         takeTemperature();
-        if (vehicle) densityAltitude = static_cast<float>(vehicle->GetDensityAltitude());
     } else if (isClick(event, pressureAltField) || isClick(event, temperatureField) ||
                isClick(event, temperatureSignField) || isClick(event, casField)) {
         RecomputeTrueAirspeed();

@@ -38,7 +38,6 @@ public:
     // Density altitude as CAL 5 shows it: to the nearest 100 ft, a half
     // going away from zero.
     static int32_t RoundedDensityAltitude(float feet);
-    float GetDensityAltitude() const { return densityAltitude; }
     bool IsFromValid() const { return fromValid != 0; }
     bool IsToValid() const { return toValid != 0; }
     bool IsSunriseValid() const { return sunriseValid != 0; }
@@ -112,7 +111,6 @@ private:
     int32_t currentHour = 0;
     int32_t currentMinute = 0;
     int32_t zoneHourUnwrapped = 0;
-    float densityAltitude = 0.0F;
     int32_t sunsetValid = 0;
     int32_t sunriseValid = 0;
     SPosition sunPosition;

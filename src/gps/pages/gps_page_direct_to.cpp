@@ -1,11 +1,11 @@
 #include "gps/pages/gps_page_direct_to.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "gps/pages/gps_page_nav.h"
 #include "gps/pages/gps_page_text.h"
 #include "gps/pages/gps_waypoint_link.h"
+#include "gps/pages/gps_waypoint_page.h"
 #include "gps/radio/gps_check.h"
 #include "gps/radio/kln89_radio.h"
 #include "scenery/airports/airport.h"
@@ -19,10 +19,7 @@ namespace {
 constexpr int32_t kDirectIdentRow = 2;
 constexpr int32_t kDirectIdentColumn = 11;
 constexpr int32_t kDirectIdentLength = 5;
-constexpr int32_t kDirectNavButton = 21;
 constexpr int32_t kDuplicateNameLength = 5;
-
-bool sameIdent(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // The waypoint kinds in the order the direct-to page searches them.
 struct SKind {
@@ -31,9 +28,9 @@ struct SKind {
     int32_t (CKLN89GPSRadio::*count)(const char*, const SPosition*, int32_t*) const;
 };
 constexpr SKind kKinds[] = {
-    { CKLN89GPSRadio::kPageAPT, 15, &CKLN89GPSRadio::countAirportsByIdent },
-    { CKLN89GPSRadio::kPageVOR, 16, &CKLN89GPSRadio::countVORsByIdent },
-    { CKLN89GPSRadio::kPageNDB, 17, &CKLN89GPSRadio::countNDBsByIdent },
+    { CKLN89GPSRadio::kPageAPT, CKLN89GPSRadio::kButtonAPT, &CKLN89GPSRadio::countAirportsByIdent },
+    { CKLN89GPSRadio::kPageVOR, CKLN89GPSRadio::kButtonVOR, &CKLN89GPSRadio::countVORsByIdent },
+    { CKLN89GPSRadio::kPageNDB, CKLN89GPSRadio::kButtonNDB, &CKLN89GPSRadio::countNDBsByIdent },
 };
 
 int32_t buttonOfPage(int32_t pageType)
@@ -138,7 +135,7 @@ void CGPSPageDIRECTTO::enter()
     if (identField.IsBlank()) {
         gps->setNavigationMode(gps->hasFlightPlan() ? CKLN89GPSRadio::kFlightPlan : CKLN89GPSRadio::kNoNavigation);
         if (auto* nav = dynamic_cast<CGPSPageNAV*>(gps->getPage(CKLN89GPSRadio::kPageNAV))) nav->ShowFirstSubPage();
-        gps->pressButton(kDirectNavButton);
+        gps->pressButton(CKLN89GPSRadio::kButtonNAV);
         return;
     }
     const std::string ident = identField.GetTrimmedText();
@@ -210,7 +207,7 @@ void CGPSPageDUP::Fill(const char* identifier, int32_t pageType)
         gps->findAirportByIdent(dupIdent.c_str(), nullptr, drAirport);
         SAirportRecord record {};
         for (int32_t i = 0; drAirport.GetAt(i, record); ++i) {
-            if (!sameIdent(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
+            if (!sameIdentIgnoringCase(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
             CAirport airport;
             airport.SetFromRecord(record);
             duplicates.push_back({ CKLN89GPSRadio::airportIdent(airport),
@@ -231,7 +228,7 @@ void CGPSPageDUP::Fill(const char* identifier, int32_t pageType)
         for (int32_t i = 0; navaidRecords.GetAt(i, record); ++i) {
             const CNavaid navaid(record);
             const std::string ident = navaid.GetIdentifier().getText();
-            if (!sameIdent(ident, dupIdent)) continue;
+            if (!sameIdentIgnoringCase(ident, dupIdent)) continue;
             duplicates.push_back({ ident, std::string(navaid.GetName().getText()).substr(0, kDuplicateNameLength) });
         }
         break;
@@ -315,7 +312,7 @@ void CGPSPageDUP::SelectDuplicate(int32_t index)
     if (dupType == kAirports) {
         SAirportRecord record {};
         for (int32_t i = 0; drAirport.GetAt(i, record); ++i) {
-            if (!sameIdent(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
+            if (!sameIdentIgnoringCase(CKLN89GPSRadio::airportRecordIdent(record), dupIdent)) continue;
             if (match++ != index) continue;
             CAirport airport;
             airport.SetFromRecord(record);
@@ -330,7 +327,7 @@ void CGPSPageDUP::SelectDuplicate(int32_t index)
     SNavaidRecord record {};
     for (int32_t i = 0; navaidRecords.GetAt(i, record); ++i) {
         const CNavaid navaid(record);
-        if (!sameIdent(navaid.GetIdentifier().getText(), dupIdent)) continue;
+        if (!sameIdentIgnoringCase(navaid.GetIdentifier().getText(), dupIdent)) continue;
         if (match++ != index) continue;
         gps_waypoint_link::showNavaidRecord(*gps, pageType, navaid);
         if (fromDirectTo) gps_waypoint_link::setDirectToPrompt(*gps, pageType);

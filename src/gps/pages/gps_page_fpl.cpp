@@ -209,10 +209,10 @@ int CGPSPageFPL::OnMouseEvent(SComponentEvent& event)
             // A navaid of another kind has no page to open.
             if (bits & kPlanVORBit) {
                 gps_waypoint_link::showWaypoint(*gps, CKLN89GPSRadio::kPageVOR, navaid.GetIdentifier().getText(), &at);
-                gps->pressButton(16);
+                gps->pressButton(CKLN89GPSRadio::kButtonVOR);
             } else if (bits & kPlanNDBBit) {
                 gps_waypoint_link::showWaypoint(*gps, CKLN89GPSRadio::kPageNDB, navaid.GetIdentifier().getText(), &at);
-                gps->pressButton(17);
+                gps->pressButton(CKLN89GPSRadio::kButtonNDB);
             }
         }
         return 1;

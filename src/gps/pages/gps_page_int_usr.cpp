@@ -25,8 +25,7 @@ void drawNoDataPage(CGPSPage& page, const char* text)
 
 CGPSPageINT::CGPSPageINT()
 {
-    firstPageNumber = 1;
-    pageCount = 1;
+    setSubPages(1, 1);
     groupIndicator = kGroupINT;
 }
 
@@ -36,10 +35,7 @@ void CGPSPageINT::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!hasRadio()) return;
-    pageNumber = 1;
-    SetInitials("INT");
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering("INT");
 }
 
 void CGPSPageINT::Draw()
@@ -52,8 +48,7 @@ void CGPSPageINT::Draw()
 
 CGPSPageUSR::CGPSPageUSR()
 {
-    firstPageNumber = 0;
-    pageCount = 1;
+    setSubPages(0, 1);
     groupIndicator = kGroupUSR;
     identField.SetLength(5);
     referenceField.SetLength(5);
@@ -69,12 +64,9 @@ void CGPSPageUSR::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!hasRadio()) return;
-    pageNumber = 0;
+    startNumbering("USR");
     referenceEdited = 0;
-    SetInitials("USR");
     lastValidIdentifier.clear();
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
     struct SPlace {
         CGPSComponentBase* field;
         int32_t row;

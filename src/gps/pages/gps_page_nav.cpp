@@ -464,21 +464,15 @@ void CGPSPageNAV::trackFlightPlan()
         gps->setNavigationMode(CKLN89GPSRadio::kNoNavigation);
         return;
     }
-    bool fromChanged = false;
     const CKLN89GPSRadio::SWaypointData from = gps->getFlightPlanWaypointData(current);
-    if (!gps_pages::samePlace(from.position, gps->getActiveFrom().position)) {
-        gps->setActiveFromFlightPlanWaypoint(current);
-        fromChanged = true;
-    }
     const CKLN89GPSRadio::SWaypointData to = gps->getFlightPlanWaypointData(next);
-    if (!gps_pages::samePlace(to.position, gps->getActiveTo().position)) {
-        gps->activateFlightPlanWaypoint(next);
-        gps->rebuildWaypointSegment();
-    } else if (fromChanged) {
-        gps->rebuildWaypointSegment();
-    }
-    if (gps->GetActiveSegment() && !gps->FlightPlanChanged()) return;
-    gps->activateFlightPlanWaypoint(next);
-    gps->setActiveFromFlightPlanWaypoint(current);
-    gps->rebuildWaypointSegment();
+    const bool fromChanged = !gps_pages::samePlace(from.position, gps->getActiveFrom().position);
+    const bool toChanged = !gps_pages::samePlace(to.position, gps->getActiveTo().position);
+    // A changed end builds a leg; the plan's change counter is read only
+    // while there is a leg, so a change is still seen once the leg exists.
+    const bool hasLeg = fromChanged || toChanged || gps->GetActiveSegment();
+    const bool rebuildAll = !hasLeg || gps->FlightPlanChanged();
+    if (rebuildAll || toChanged) gps->activateFlightPlanWaypoint(next);
+    if (rebuildAll || fromChanged) gps->setActiveFromFlightPlanWaypoint(current);
+    if (rebuildAll || toChanged || fromChanged) gps->rebuildWaypointSegment();
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/errors/vrk_exception.h"
+#include "gps/pages/gps_page_text.h"
 #include "gps/radio/gps_check.h"
 #include "gps/radio/kln89_radio.h"
 #include "scenery/navigation/navaid.h"
@@ -12,8 +13,7 @@
 CGPSPageNavaid::CGPSPageNavaid(int32_t type)
     : pageType(type)
 {
-    firstPageNumber = 1;
-    pageCount = 2;
+    setSubPages(1, 2);
     groupIndicator = IsVOR() ? kGroupVOR : kGroupNDB;
 }
 
@@ -24,9 +24,7 @@ void CGPSPageNavaid::SetRadio(CKLN89GPSRadio* owner)
     CGPSPage::SetRadio(owner);
     if (!hasRadio()) return;
     resetWaypointState();
-    SetInitials(IsVOR() ? "VOR" : "NDB");
-    pageNumberField.SetStateCount(pageCount);
-    UpdatePageNumberField();
+    startNumbering(IsVOR() ? "VOR" : "NDB");
     attachWaypointFields(3);
     double distance = 0.0;
     const std::unique_ptr<CNavaid> nearest =
@@ -59,7 +57,7 @@ void CGPSPageNavaid::FindByIdent(const char* text, const SPosition* position)
         const CNavaid navaid(record);
         if (!sameIdentIgnoringCase(navaid.GetIdentifier().getText(), searchText)) continue;
         ++dataCount;
-        if (dataIndex == -1 && (!position || sameLatLon(navaid.GetPosition(), *position))) dataIndex = i;
+        if (dataIndex == -1 && (!position || gps_pages::samePlace(navaid.GetPosition(), *position))) dataIndex = i;
     }
     showSelection();
 }

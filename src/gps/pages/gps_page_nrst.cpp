@@ -7,18 +7,9 @@
 #include "scenery/airports/airport.h"
 #include "scenery/navigation/navaid.h"
 
-namespace {
-
-// The buttons that show the VOR and NDB pages.
-constexpr int32_t kNrstButtonVOR = 16;
-constexpr int32_t kNrstButtonNDB = 17;
-
-} // namespace
-
 CGPSPageNRST::CGPSPageNRST()
 {
-    firstPageNumber = 1;
-    pageCount = 1;
+    setSubPages(1, 1);
     groupIndicator = kNoGroup;
 }
 
@@ -26,8 +17,7 @@ void CGPSPageNRST::SetRadio(CKLN89GPSRadio* owner)
 {
     CGPSPage::SetRadio(owner);
     if (!hasRadio()) return;
-    pageNumber = 1;
-    SetInitials("NRST");
+    startNumbering("NRST");
     struct SChoice {
         CGPSBlinkField* field;
         int32_t row;
@@ -104,7 +94,7 @@ bool CGPSPageNRST::showNearestNavaid(int32_t pageType)
     const std::unique_ptr<CNavaid> navaid = vor ? radio->findNearestVOR(distance) : radio->findNearestNDB(distance);
     if (!navaid || !page) return found(false);
     page->ShowNavaidRecord(*navaid, true);
-    radio->pressButton(vor ? kNrstButtonVOR : kNrstButtonNDB);
+    radio->pressButton(vor ? CKLN89GPSRadio::kButtonVOR : CKLN89GPSRadio::kButtonNDB);
     return found(true);
 }
 

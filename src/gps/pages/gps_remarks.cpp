@@ -18,7 +18,7 @@ bool readRemarkValueLine(CStream& stream, std::string& out)
     const int32_t at = stream.GetPosition();
     if (stream.AtEnd() || !stream.ReadNextLine()) return false;
     const char* line = stream.GetLineBuffer();
-    if (line[0] == '<' && std::strlen(line) >= 6 && line[5] == '>') {
+    if (CStream::IsTagLine(line)) {
         stream.Seek(at);
         return false;
     }

@@ -4,16 +4,13 @@
 
 #include <cstdio>
 
+#include "gps/pages/gps_page_text.h"
 #include "gps/radio/gps_check.h"
 #include "gps/radio/kln89_radio.h"
 #include "sim/vehicle/vehicle.h"
 
 bool sameIdentIgnoringCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
-bool sameLatLon(const SPosition& a, const SPosition& b)
-{
-    return a.latitude == b.latitude && a.longitude.value() == b.longitude.value();
-}
 
 // The direct-to page offers nothing: an empty identifier without a place.
 void CGPSWaypointPage::clearDirectTo(CKLN89GPSRadio& radio) { radio.setDirectToWaypoint("", nullptr); }
@@ -99,17 +96,17 @@ bool CGPSWaypointPage::showsActiveWaypoint() const
     // By latitude and longitude: the page's copy of an airport stands on the
     // ground the world gives it, the active waypoint at the table's elevation.
     return radio->getNavigationMode() != CKLN89GPSRadio::kNoNavigation &&
-           sameLatLon(GetWaypointPosition(), radio->getActiveTo().position);
+           gps_pages::samePlace(GetWaypointPosition(), radio->getActiveTo().position);
 }
 
 void CGPSWaypointPage::drawText(int32_t row, int32_t column, const std::string& text) const
 {
-    if (hasRadio()) getRadio()->drawText(*this, row, column, text.c_str());
+    gps_pages::drawCell(*this, row, column, text);
 }
 
 void CGPSWaypointPage::drawChar(int32_t row, int32_t column, int32_t ch) const
 {
-    if (hasRadio()) getRadio()->drawChar(*this, row, column, ch);
+    gps_pages::drawCellChar(*this, row, column, ch);
 }
 
 void CGPSWaypointPage::drawWaypointMarks(bool enteredFromDirectTo)

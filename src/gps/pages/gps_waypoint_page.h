@@ -125,5 +125,3 @@ private:
 
 // Letters compared without case.
 bool sameIdentIgnoringCase(const std::string& a, const std::string& b);
-// Latitude and longitude only: a record's altitude is its elevation.
-bool sameLatLon(const SPosition& a, const SPosition& b);

@@ -5,6 +5,7 @@
 
 #include "gps/pages/gps_page.h"
 #include "gps/pages/gps_page_act.h"
+#include "gps/pages/gps_page_text.h"
 #include "gps/radio/kln89_radio.h"
 #include "gps/radio/gps_check.h"
 #include "scenery/airports/airport.h"
@@ -33,13 +34,6 @@ bool sameTextIgnoringCase(const std::string& a, const char* b)
 }
 
 bool isEmpty(const char* text) { return !text || !*text; }
-
-// Latitude and longitude only: a record's altitude is its elevation, not the
-// caller's.
-bool positionsEqual(const SPosition& a, const SPosition& b)
-{
-    return a.latitude == b.latitude && a.longitude.value() == b.longitude.value();
-}
 
 // What the walk over an identifier's records reads of a record.
 struct SRecordView {
@@ -90,7 +84,7 @@ SMatch matchIdent(const CRecordArray<Record>& records, const char* ident, const 
         if (!sameTextIgnoringCase(view.ident, ident)) continue;
         ++match.count;
         match.last = i;
-        if (position && match.atPosition < 0 && positionsEqual(view.position, *position)) match.atPosition = i;
+        if (position && match.atPosition < 0 && gps_pages::samePlace(view.position, *position)) match.atPosition = i;
     }
     return match;
 }

@@ -56,7 +56,7 @@ public:
         kButtonRight = 0, kButtonLeft = 1, kButtonMSG = 2, kButtonNone = 3, kButtonALT = 4, kButtonNRST = 5,
         kButtonDirectTo = 6, kButtonCLR = 7, kButtonENT = 8, kButtonCRSR = 9, kButtonPower = 10,
         kButtonSelfTest = 11, kButtonInitialization = 12, kButtonDatabase = 13, kButtonFuelOnBoard = 14,
-        kButtonAPT = 15, kButtonOTH = 25, kButtonCTR = 26, kButtonDUP = 27, kButtonFieldClicked = 29,
+        kButtonAPT = 15, kButtonVOR = 16, kButtonNDB = 17, kButtonNAV = 21, kButtonOTH = 25, kButtonCTR = 26, kButtonDUP = 27, kButtonFieldClicked = 29,
         kButtonPageEntered = 30, kButtonPageLeft = 31,
     };
     // Text mode flags (one process-wide byte).

@@ -769,18 +769,23 @@ bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& i
     return std::fclose(file) == 0;
 }
 
-bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set)
+bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set,
+                    const std::vector<uint8_t>& palette)
 {
     const std::string stem = name.substr(0, name.rfind('.'));
-    return writePackedBitmaps("art/" + name, images, set) && writeBytes("art/" + stem + ".act", samplePalette());
+    return writePackedBitmaps("art/" + name, images, set) && writeBytes("art/" + stem + ".act", palette);
+}
+
+bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set)
+{
+    return writeSampleArt(name, images, set, samplePalette());
 }
 
 bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
 {
     bool ok = true;
     auto write = [&](const std::string& name, const std::vector<SArtImage>& images, bool set) {
-        const std::string stem = name.substr(0, name.rfind('.'));
-        ok = ok && writePackedBitmaps("art/" + name, images, set) && writeBytes("art/" + stem + ".act", palette);
+        ok = ok && writeSampleArt(name, images, set, palette);
     };
     const char* const pieces[] = {"msgwinl.pbm", "msgwinc.pbm", "msgwinr.pbm"};
     for (int i = 0; i < 3; ++i) write(pieces[i], {messageBoxPiece(i)}, false);

@@ -29,8 +29,10 @@ struct SArtImage {
 // Writes the file `name` as packed bitmaps: one, or with `set` a set with its
 // header (a ".pbg"). False when it cannot be written.
 bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set);
-// Writes art\name of the current folder (as writePackedBitmaps) and its
-// palette, the sample palette, as art\<stem>.act beside it.
+// Writes art\name of the current folder (as writePackedBitmaps) and a
+// palette as art\<stem>.act beside it; without one, the sample palette.
+bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set,
+                    const std::vector<uint8_t>& palette);
 bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set);
 
 // The art every situation and its windows load (message box pieces, window

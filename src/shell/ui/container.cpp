@@ -200,11 +200,16 @@ int CContainer::AddChild(CComponent* child)
     return mChildCount;
 }
 
-void CContainer::RemoveAllChildren()
+void CContainer::RemoveChild(CComponent* child)
 {
-    for (int i = 0; i < mChildCount; ++i) mChildren[i] = nullptr;
-    mChildCount = 0;
-    mFocus = nullptr;
+    if (!child) return;
+    for (int i = 0; i < mChildCount; ++i) {
+        if (mChildren[i] != child) continue;
+        for (int j = i + 1; j < mChildCount; ++j) mChildren[j - 1] = mChildren[j];
+        mChildren[--mChildCount] = nullptr;
+        if (mFocus == child) mFocus = nullptr;
+        return;
+    }
 }
 
 void CContainer::SetMinSize(int32_t width, int32_t height)

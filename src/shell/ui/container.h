@@ -37,9 +37,10 @@ public:
     // Appends a child (null is ignored); a 41st raises the engine exception
     // "Too many max children!". Returns the child count.
     virtual int AddChild(CComponent* child);
-    // Forgets every child: the count and the focused child become none. The
-    // children are not deleted; their owner may delete them afterwards.
-    void RemoveAllChildren();
+    // Forgets one child, keeping the others in order; the focus goes if it
+    // was that child. The child is not deleted; its owner may delete it
+    // afterwards. A component that is no child is ignored.
+    void RemoveChild(CComponent* child);
     virtual void SetMinSize(int32_t width, int32_t height);
     virtual void SetMaxSize(int32_t width, int32_t height);
     virtual void ResetMaxSize();
