@@ -246,33 +246,15 @@ int CCabinPressureRateKnobGauge::MouseOver(int32_t x, int32_t y)
 
 CCabinPressureGauge::CCabinPressureGauge()
 {
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->AttachToParent(this);
+    for (CNeedleGauge& needle : mNeedles) needle.AttachToParent(this);
 }
 
 CCabinPressureGauge::~CCabinPressureGauge() = default;
 
-int CCabinPressureGauge::ReadTag(STag tag, CStream& stream)
+STag CCabinPressureGauge::NeedleTag(int i) const
 {
-    switch (tag.getCode()) {
-    case 'alti': mAltitude.ReadObject(stream, true); return kTagHandled;
-    case 'rate': mRate.ReadObject(stream, true); return kTagHandled;
-    case 'diff': mDifferential.ReadObject(stream, true); return kTagHandled;
-    default: return CBitmapGauge::ReadTag(tag, stream);
-    }
-}
-
-int CCabinPressureGauge::EndRead()
-{
-    const int result = CBitmapGauge::EndRead();
-    // The needles read their own sizes; they share the case's rectangle.
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->AttachToParent(this);
-    return result;
-}
-
-void CCabinPressureGauge::Update()
-{
-    CBitmapGauge::Update();
-    for (CNeedleGauge* needle : {&mAltitude, &mDifferential, &mRate}) needle->Update();
+    static constexpr uint32_t kTags[] = {'rate', 'alti', 'diff'};
+    return STag(kTags[i]);
 }
 
 void CCabinPressureGauge::RequestData()
@@ -281,34 +263,17 @@ void CCabinPressureGauge::RequestData()
     mPressurization = dynamic_cast<CPressurization*>(mRequest.GetReceiver());
 }
 
-void CCabinPressureGauge::SetOwner(CEventHandler* owner, CGaugePanel* cockpit)
-{
-    CBitmapGauge::SetOwner(owner, cockpit);
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->SetOwner(owner, cockpit);
-}
-
-void CCabinPressureGauge::SetDrawOffset(int32_t x, int32_t y)
-{
-    CBitmapGauge::SetDrawOffset(x, y);
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->SetDrawOffset(x, y);
-}
-
-void CCabinPressureGauge::SetBrightness(float brightness)
-{
-    CBitmapGauge::SetBrightness(brightness);
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->SetBrightness(brightness);
-}
-
 void CCabinPressureGauge::UpdateNeedles()
 {
     if (!mPressurization) return;
-    mAltitude.SetNeedleValue(mPressurization->GetCabinAltitude());
-    mRate.SetNeedleValue(mPressurization->GetCabinClimbRate());
-    mDifferential.SetNeedleValue(mPressurization->GetDifferentialPressure());
+    GetAltitudeNeedle().SetNeedleValue(mPressurization->GetCabinAltitude());
+    GetRateNeedle().SetNeedleValue(mPressurization->GetCabinClimbRate());
+    GetDifferentialNeedle().SetNeedleValue(mPressurization->GetDifferentialPressure());
 }
 
 void CCabinPressureGauge::DrawNeedles()
 {
     UpdateNeedles();
-    for (CNeedleGauge* needle : {&mDifferential, &mAltitude, &mRate}) needle->DrawNeedles();
+    for (CNeedleGauge* needle : {&GetDifferentialNeedle(), &GetAltitudeNeedle(), &GetRateNeedle()})
+        needle->DrawNeedles();
 }

@@ -111,8 +111,7 @@ int CMalibuEngineMonitorGauge::ReadTag(STag tag, CStream& stream)
 int CMalibuEngineMonitorGauge::EndRead()
 {
     const int result = CGauge::EndRead();
-    for (auto [picture, name] : {std::pair{&mAlarmLamp, &mAlarmLampName}, std::pair{&mNormalLamp, &mNormalLampName},
-             std::pair{&mThirdLamp, &mThirdLampName}}) {
+    for (auto [picture, name] : {std::pair{&mAlarmLamp, &mAlarmLampName}, std::pair{&mNormalLamp, &mNormalLampName}}) {
         std::string fault;
         monitorLoadLamp(*picture, *name, fault);
         if (!fault.empty()) ReportOnce(fault);
