@@ -5,6 +5,7 @@
 // the help lines, and the three needles of the indicator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "cockpit/engine/cabin_pressure_gauges.h"
 #include "foundation/text/message_lookup.h"
+#include "gauge_fixtures.h"
 #include "radio_gauge_fixture.h"
 #include "systems/cabin/pressurization.h"
 
@@ -423,6 +425,22 @@ TEST_F(CabinPressureGaugeTest, TheNeedlesShareTheCaseAndItsPlacing)
         EXPECT_EQ(needle->GetDrawOffsetX(), 3);
         EXPECT_EQ(needle->GetDrawOffsetY(), 4);
         EXPECT_EQ(needle->GetOwner(), &router);
+    }
+}
+
+TEST_F(CabinPressureGaugeTest, TheNeedlesArtIsListedWithTheCase)
+{
+    auto gauge = make<CCabinPressureGauge>("<size>\n10\n20\n100\n80\n<conn>\npzat\n<bmap>\ncabcase.pbm\n0\n0\n"
+        "<diff>\n<bgno>\n<nedl>\ncdif\n<bgno>\n<base>\ncabdiff\n<endo>\n<endo>\n"
+        "<alti>\n<bgno>\n<nedl>\ncalt\n<bgno>\n<base>\ncabalti\n<endo>\n<endo>\n"
+        "<rate>\n<bgno>\n<nedl>\ncrat\n<bgno>\n<base>\ncabrate\n<endo>\n<endo>\n");
+    const std::vector<std::string> art = cockpit_test::artFileNames(*gauge);
+    std::string all;
+    for (const std::string& file : art) all += file + " ";
+    for (const char* name : {"cabcase", "cabdiff", "cabalti", "cabrate"}) {
+        const bool listed = std::any_of(art.begin(), art.end(),
+            [&](const std::string& file) { return file.find(name) != std::string::npos; });
+        EXPECT_TRUE(listed) << name << " in " << all;
     }
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "cockpit/clocks/clock_recorder_sound.h"
+#include "cockpit/gauges/gauge.h"
 #include "foundation/math/math_util.h"
+#include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
 #include "foundation/time/frame_time.h"
@@ -38,6 +40,29 @@ void clockLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour)
 {
     gColor = colour;
     drawClippedLine(x0, y0, x1, y1);
+}
+
+// The unit's answer to a 'getd' of the gauge's request for tag: its text,
+// null without a unit or a text; its number, or 0 without a unit.
+const char* clockAskText(CGauge& gauge, int32_t tag)
+{
+    EventMessage& request = gauge.GetRequest();
+    request.SetUser(EventMessage::DATATAG, tag);
+    request.SetString(nullptr);
+    if (!request.GetReceiver()) return nullptr;
+    request.Send('getd', static_cast<int32_t>(gauge.GetConnection().getCode()), 0);
+    VRKStr* text = nullptr;
+    if (!request.GetString(text) || !text) return nullptr;
+    return text->getText();
+}
+
+int32_t clockAskNumber(CGauge& gauge, int32_t tag)
+{
+    EventMessage& request = gauge.GetRequest();
+    request.SetUser(EventMessage::DATATAG, tag);
+    request.SetInt(0);
+    if (request.GetReceiver()) request.Send('getd', static_cast<int32_t>(gauge.GetConnection().getCode()), 0);
+    return TruncateToInt32(messageNumber(request));
 }
 
 int32_t clockColourComponent(CStream& stream)
@@ -99,27 +124,15 @@ int CCessnaDigitalClockGauge::EndRead()
 int32_t CCessnaDigitalClockGauge::GetColonGap() const
 {
     if (mColonGap) return *mColonGap;
+    // The default is the standard digit face's cell, fixed before any tag
+    // picks a face: a clock drawn in the larger face keeps it unless 'cgap'
+    // gives its own.
     return gDigitalFont ? gDigitalFont->widestGlyph() : 0;
 }
 
-const char* CCessnaDigitalClockGauge::GetText(int32_t tag)
-{
-    mRequest.SetUser(EventMessage::DATATAG, tag);
-    mRequest.SetString(nullptr);
-    if (!mRequest.GetReceiver()) return nullptr;
-    mRequest.Send('getd', static_cast<int32_t>(mConnection.getCode()), 0);
-    VRKStr* text = nullptr;
-    if (!mRequest.GetString(text) || !text) return nullptr;
-    return text->getText();
-}
+const char* CCessnaDigitalClockGauge::GetText(int32_t tag) { return clockAskText(*this, tag); }
 
-int32_t CCessnaDigitalClockGauge::GetNumber(int32_t tag)
-{
-    mRequest.SetUser(EventMessage::DATATAG, tag);
-    mRequest.SetInt(0);
-    if (mRequest.GetReceiver()) mRequest.Send('getd', static_cast<int32_t>(mConnection.getCode()), 0);
-    return TruncateToInt32(messageNumber(mRequest));
-}
+int32_t CCessnaDigitalClockGauge::GetNumber(int32_t tag) { return clockAskNumber(*this, tag); }
 
 void CCessnaDigitalClockGauge::SetCommand(int32_t tag, int32_t value)
 {
@@ -299,13 +312,7 @@ int CMalibuDigitalClockGauge::EndRead()
     return result;
 }
 
-int32_t CMalibuDigitalClockGauge::GetMode()
-{
-    mRequest.SetUser(EventMessage::DATATAG, 'lmod');
-    mRequest.SetInt(0);
-    if (mRequest.GetReceiver()) mRequest.Send('getd', static_cast<int32_t>(mConnection.getCode()), 0);
-    return TruncateToInt32(messageNumber(mRequest));
-}
+int32_t CMalibuDigitalClockGauge::GetMode() { return clockAskNumber(*this, 'lmod'); }
 
 // The datum is what the last get left in the request: the mode.
 void CMalibuDigitalClockGauge::SetCommand(int32_t tag)
@@ -319,20 +326,13 @@ void CMalibuDigitalClockGauge::DrawNeedles()
     const int32_t x = mX + mDrawOffsetX;
     const int32_t y = mY + mDrawOffsetY;
     if (mRequest.GetReceiver()) {
-        mRequest.SetUser(EventMessage::DATATAG, 'lowr');
-        mRequest.SetString(nullptr);
-        mRequest.Send('getd', static_cast<int32_t>(mConnection.getCode()), 0);
-        VRKStr* text = nullptr;
-        if (mRequest.GetString(text) && text && text->getLength() > 0 && gDigitalFont)
-            gDigitalFont->drawRight(x + mDisplayRight - 1, y + mDisplayTop, 0, 0, text->getText());
+        const char* text = clockAskText(*this, 'lowr');
+        if (text && *text && gDigitalFont) gDigitalFont->drawRight(x + mDisplayRight - 1, y + mDisplayTop, 0, 0, text);
         const int32_t mode = GetMode();
         const char* label = mode == 1 || mode == 5 ? "UT" : mode == 2 || mode == 6 ? "LT" : nullptr;
         if (label && gTinyFont) gTinyFont->drawText(label, x + mDisplayLeft + 2, y + mDisplayTop + 1, 0, 0);
     }
-    mRequest.SetUser(EventMessage::DATATAG, 'flsh');
-    mRequest.SetInt(0);
-    if (mRequest.GetReceiver()) mRequest.Send('getd', static_cast<int32_t>(mConnection.getCode()), 0);
-    const int32_t alarm = TruncateToInt32(messageNumber(mRequest));
+    const int32_t alarm = clockAskNumber(*this, 'flsh');
     // Once per rising edge of the alarm flag.
     if (alarm != 0 && mAlarmLatch == 0) {
         mAlarmLatch = 1;

@@ -1,5 +1,7 @@
 #include "cockpit/engine/cabin_pressure_gauges.h"
 
+#include "cockpit/switches/frame_set_gauge.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -19,12 +21,6 @@ constexpr int32_t kCabinRightButton = 2;
 
 // A frame index kept inside a set of count frames: a setting beyond its
 // range would otherwise point past the art, one below it before the first.
-int32_t cabinFrameWithin(int32_t frame, int32_t count)
-{
-    if (count <= 0) return 0;
-    return std::clamp(frame, 0, count - 1);
-}
-
 // A setting stepped and held inside [low, high], in 64 bits so that a
 // range near the ends of an int cannot wrap.
 int32_t cabinStepped(int32_t value, int64_t step, int32_t low, int32_t high)
@@ -123,7 +119,7 @@ int32_t CCabinPressureRateKnobGauge::DialFrame() const
     // Single precision, as the dial was always turned.
     const float span = static_cast<float>(static_cast<int64_t>(mAltitudeMax) - mAltitudeMin);
     const float above = static_cast<float>(static_cast<int64_t>(altitude) - mAltitudeMin);
-    return cabinFrameWithin(TruncateToInt32(static_cast<float>(frames - 1) * above / span), frames);
+    return heldFrameIndex(TruncateToInt32(static_cast<float>(frames - 1) * above / span), frames);
 }
 
 int32_t CCabinPressureRateKnobGauge::RateFrame() const
@@ -134,7 +130,7 @@ int32_t CCabinPressureRateKnobGauge::RateFrame() const
     if (rate <= 0 || mRateMax <= mRateMin) return 0;
     const double span = static_cast<double>(mRateMax) - mRateMin;
     const double above = static_cast<double>(rate) - mRateMin;
-    return cabinFrameWithin(TruncateToInt32((frames - 1) * above / span), frames);
+    return heldFrameIndex(TruncateToInt32((frames - 1) * above / span), frames);
 }
 
 void CCabinPressureRateKnobGauge::DrawNeedles()
@@ -246,33 +242,15 @@ int CCabinPressureRateKnobGauge::MouseOver(int32_t x, int32_t y)
 
 CCabinPressureGauge::CCabinPressureGauge()
 {
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->AttachToParent(this);
+    for (CNeedleGauge& needle : mNeedles) needle.AttachToParent(this);
 }
 
 CCabinPressureGauge::~CCabinPressureGauge() = default;
 
-int CCabinPressureGauge::ReadTag(STag tag, CStream& stream)
+STag CCabinPressureGauge::NeedleTag(int i) const
 {
-    switch (tag.getCode()) {
-    case 'alti': mAltitude.ReadObject(stream, true); return kTagHandled;
-    case 'rate': mRate.ReadObject(stream, true); return kTagHandled;
-    case 'diff': mDifferential.ReadObject(stream, true); return kTagHandled;
-    default: return CBitmapGauge::ReadTag(tag, stream);
-    }
-}
-
-int CCabinPressureGauge::EndRead()
-{
-    const int result = CBitmapGauge::EndRead();
-    // The needles read their own sizes; they share the case's rectangle.
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->AttachToParent(this);
-    return result;
-}
-
-void CCabinPressureGauge::Update()
-{
-    CBitmapGauge::Update();
-    for (CNeedleGauge* needle : {&mAltitude, &mDifferential, &mRate}) needle->Update();
+    static constexpr uint32_t kTags[] = {'rate', 'alti', 'diff'};
+    return STag(kTags[i]);
 }
 
 void CCabinPressureGauge::RequestData()
@@ -281,34 +259,17 @@ void CCabinPressureGauge::RequestData()
     mPressurization = dynamic_cast<CPressurization*>(mRequest.GetReceiver());
 }
 
-void CCabinPressureGauge::SetOwner(CEventHandler* owner, CGaugePanel* cockpit)
-{
-    CBitmapGauge::SetOwner(owner, cockpit);
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->SetOwner(owner, cockpit);
-}
-
-void CCabinPressureGauge::SetDrawOffset(int32_t x, int32_t y)
-{
-    CBitmapGauge::SetDrawOffset(x, y);
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->SetDrawOffset(x, y);
-}
-
-void CCabinPressureGauge::SetBrightness(float brightness)
-{
-    CBitmapGauge::SetBrightness(brightness);
-    for (CNeedleGauge* needle : {&mAltitude, &mRate, &mDifferential}) needle->SetBrightness(brightness);
-}
-
 void CCabinPressureGauge::UpdateNeedles()
 {
     if (!mPressurization) return;
-    mAltitude.SetNeedleValue(mPressurization->GetCabinAltitude());
-    mRate.SetNeedleValue(mPressurization->GetCabinClimbRate());
-    mDifferential.SetNeedleValue(mPressurization->GetDifferentialPressure());
+    GetAltitudeNeedle().SetNeedleValue(mPressurization->GetCabinAltitude());
+    GetRateNeedle().SetNeedleValue(mPressurization->GetCabinClimbRate());
+    GetDifferentialNeedle().SetNeedleValue(mPressurization->GetDifferentialPressure());
 }
 
 void CCabinPressureGauge::DrawNeedles()
 {
     UpdateNeedles();
-    for (CNeedleGauge* needle : {&mDifferential, &mAltitude, &mRate}) needle->DrawNeedles();
+    for (CNeedleGauge* needle : {&GetDifferentialNeedle(), &GetAltitudeNeedle(), &GetRateNeedle()})
+        needle->DrawNeedles();
 }

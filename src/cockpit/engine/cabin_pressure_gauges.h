@@ -7,6 +7,7 @@
 // the unit that answers their own data request.
 #include <cstdint>
 
+#include "cockpit/engine/multi_needle_gauges.h"
 #include "cockpit/gauges/bitmap_gauge.h"
 #include "cockpit/gauges/click_area.h"
 #include "cockpit/gauges/needle_gauge.h"
@@ -76,32 +77,38 @@ private:
     CClickArea* mPressed = nullptr;
 };
 
-class CCabinPressureGauge : public CBitmapGauge {
+// The needles are the rate, the altitude and the differential, in that
+// order, so that drawn last to first the rate lies on top.
+class CCabinPressureGauge : public CMultiNeedleGauge<3> {
 public:
     CCabinPressureGauge();
     ~CCabinPressureGauge() override;
 
-    int EndRead() override;
-    int ReadTag(STag tag, CStream& stream) override;
-    void Update() override;
+    // The needles ask for nothing: the gauge's own request finds the
+    // pressurization that sets them.
     void RequestData() override;
-    void SetOwner(CEventHandler* owner, CGaugePanel* cockpit) override;
-    void SetDrawOffset(int32_t x, int32_t y) override;
-    void SetBrightness(float brightness) override;
     // The needles take the pressurization's values, then draw: the
     // differential, the altitude, the rate.
     void DrawNeedles() override;
+    // Every needle is drawn from its art; there is no model pass.
+    void DrawModel() override { }
+    // The case's own help, not a line per needle.
+    void ShowHelp(int32_t x, int32_t y) override { CBitmapGauge::ShowHelp(x, y); }
     // Without a pressurization the needles keep what they last had.
     virtual void UpdateNeedles();
 
     CPressurization* GetPressurization() const { return mPressurization; }
-    CNeedleGauge& GetAltitudeNeedle() { return mAltitude; }
-    CNeedleGauge& GetRateNeedle() { return mRate; }
-    CNeedleGauge& GetDifferentialNeedle() { return mDifferential; }
+    CNeedleGauge& GetRateNeedle() { return mNeedles[kRateNeedle]; }
+    CNeedleGauge& GetAltitudeNeedle() { return mNeedles[kAltitudeNeedle]; }
+    CNeedleGauge& GetDifferentialNeedle() { return mNeedles[kDifferentialNeedle]; }
+
+protected:
+    STag NeedleTag(int i) const override;
 
 private:
+    static constexpr int kRateNeedle = 0;
+    static constexpr int kAltitudeNeedle = 1;
+    static constexpr int kDifferentialNeedle = 2;
+
     CPressurization* mPressurization = nullptr;  // not owned
-    CNeedleGauge mAltitude;
-    CNeedleGauge mRate;
-    CNeedleGauge mDifferential;
 };

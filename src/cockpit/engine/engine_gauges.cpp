@@ -40,11 +40,6 @@ std::string CTachometerGauge::HelpLine()
     return line;
 }
 
-void CTachometerGauge::ShowHelp(int32_t, int32_t)
-{
-    DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1);
-}
-
 void CTachometerGauge::Update()
 {
     CNeedleGauge::Update();
@@ -133,11 +128,6 @@ std::string CExhaustGasTempGauge::HelpLine()
         TruncateToInt32(convertUnits(mValue, kUnitFahrenheit, gUnitsTemp)), kEngineHelpDegree, suffix,
         TruncateToInt32(convertUnits(mReference, kUnitFahrenheit, gUnitsTemp)), kEngineHelpDegree, suffix);
     return line;
-}
-
-void CExhaustGasTempGauge::ShowHelp(int32_t, int32_t)
-{
-    DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1);
 }
 
 void CExhaustGasTempGauge::CollectArtFiles(StringList& files)

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "cockpit/engine/hobbs_meter_gauge.h"
+#include "cockpit/engine/one_line_help.h"
 #include "cockpit/gauges/needle_gauge.h"
 #include "render/images/packed_bitmap_set.h"
 
-class CTachometerGauge : public CNeedleGauge {
+class CTachometerGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     // The hour meter belongs to the face from the start.
     CTachometerGauge();
@@ -17,7 +18,6 @@ public:
 
     // 'hobb' is the hour meter's own nested object.
     int ReadTag(STag tag, CStream& stream) override;
-    void ShowHelp(int32_t x, int32_t y) override;
     void Update() override;
     void SetOwner(CEventHandler* owner, CGaugePanel* cockpit) override;
     void CollectArtFiles(StringList& files) override;
@@ -27,14 +27,14 @@ public:
     void DrawNeedles() override;
 
     // "%d rpm" of the needle's value.
-    std::string HelpLine();
+    std::string HelpLine() override;
     CHobbsMeterGauge& GetHobbsMeter() { return mHobbs; }
 
 private:
     CHobbsMeterGauge mHobbs;
 };
 
-class CExhaustGasTempGauge : public CNeedleGauge {
+class CExhaustGasTempGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     // Held time between knob steps, in frame-time units (1/65536 s).
     static constexpr int32_t kKnobRepeat = 8192;
@@ -46,7 +46,6 @@ public:
 
     int EndRead() override;
     int ReadTag(STag tag, CStream& stream) override;
-    void ShowHelp(int32_t x, int32_t y) override;
     void CollectArtFiles(StringList& files) override;
     void SetBrightness(float brightness) override;
     // The reference needle under the main one.
@@ -56,7 +55,7 @@ public:
     int OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& handler) override;
 
     // "value° unit (reference° unit)" in the user's temperature unit.
-    std::string HelpLine();
+    std::string HelpLine() override;
     // The reference frame of the reference value, or -1 for none.
     int32_t ReferenceFrame();
 

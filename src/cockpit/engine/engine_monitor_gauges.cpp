@@ -99,8 +99,7 @@ int CMalibuEngineMonitorGauge::ReadTag(STag tag, CStream& stream)
 int CMalibuEngineMonitorGauge::EndRead()
 {
     const int result = CGauge::EndRead();
-    for (auto [picture, name] : {std::pair{&mAlarmLamp, &mAlarmLampName}, std::pair{&mNormalLamp, &mNormalLampName},
-             std::pair{&mThirdLamp, &mThirdLampName}}) {
+    for (auto [picture, name] : {std::pair{&mAlarmLamp, &mAlarmLampName}, std::pair{&mNormalLamp, &mNormalLampName}}) {
         if (const std::string fault = loadPicture(*picture, *name); !fault.empty()) ReportOnce(fault);
     }
     for (CClickArea& area : mAreas) area.SetOffset(mX, mY);

@@ -72,8 +72,10 @@ private:
     std::array<SPoint, 2 * kParameterCount> mLamps;
     std::array<int32_t, kReadoutCount> mReadoutX;
     std::array<int32_t, kReadoutCount> mReadoutY;
+    // The third lamp's art is only listed with the gauge's art; no lamp of
+    // this display shows it.
     VRKStr mAlarmLampName, mNormalLampName, mThirdLampName;
-    CPackedBitmap mAlarmLamp, mNormalLamp, mThirdLamp;
+    CPackedBitmap mAlarmLamp, mNormalLamp;
     EventMessage mTemperatureRequest;
     int32_t mDisplayFlags = 0;
 };

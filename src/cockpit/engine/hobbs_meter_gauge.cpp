@@ -71,11 +71,6 @@ std::string CHobbsMeterGauge::HelpLine()
     return line;
 }
 
-void CHobbsMeterGauge::ShowHelp(int32_t, int32_t)
-{
-    DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1);
-}
-
 void CHobbsMeterGauge::CollectArtFiles(StringList& files)
 {
     CGauge::CollectArtFiles(files);

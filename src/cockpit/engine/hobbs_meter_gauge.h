@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cockpit/engine/one_line_help.h"
 #include "cockpit/gauges/gauge.h"
 
 class CPackedBitmap;
@@ -19,7 +20,7 @@ struct SHobbsReading {
 };
 SHobbsReading hobbsReading(double hours, int32_t drumHeight);
 
-class CHobbsMeterGauge : public CGauge {
+class CHobbsMeterGauge : public COneLineHelpGauge<CGauge> {
 public:
     CHobbsMeterGauge() = default;
     ~CHobbsMeterGauge() override;
@@ -27,14 +28,13 @@ public:
     // The digit set and the drum from the packed-bitmap manager.
     int EndRead() override;
     int ReadTag(STag tag, CStream& stream) override;
-    void ShowHelp(int32_t x, int32_t y) override;
     void CollectArtFiles(StringList& files) override;
     void SetBrightness(float brightness) override;
     // Asks for the hours each frame; nothing before a system answered.
     void DrawNeedles() override;
 
     // "%.1f hours" of the request's last answer.
-    std::string HelpLine();
+    std::string HelpLine() override;
 
     const VRKStr& GetDigitsName() const { return mDigitsName; }
     const VRKStr& GetDrumName() const { return mDrumName; }

@@ -58,7 +58,7 @@ template <int N>
 int CMultiNeedleGauge<N>::ReadTag(STag tag, CStream& stream)
 {
     for (int i = 0; i < N; ++i) {
-        if (tag.getCode() == 'ndl1' + static_cast<uint32_t>(i)) {
+        if (tag.getCode() == NeedleTag(i).getCode()) {
             mNeedles[i].ReadObject(stream, true);
             return kTagHandled;
         }

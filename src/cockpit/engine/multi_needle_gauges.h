@@ -50,6 +50,8 @@ public:
     CNeedleGauge& GetSecondNeedle() { return mNeedles[1]; }
 
 protected:
+    // The nested object tag that needle i is read from.
+    virtual STag NeedleTag(int i) const { return STag('ndl1' + static_cast<uint32_t>(i)); }
     // The needle's help line; a display format that cannot take one number
     // is reported and the needle shows as if it had none.
     std::string NeedleHelpLine(CNeedleGauge& needle);

@@ -26,8 +26,6 @@ std::string CFuelGauge::HelpLine()
     return line;
 }
 
-void CFuelGauge::ShowHelp(int32_t, int32_t) { DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1); }
-
 COilTemperatureGauge::~COilTemperatureGauge() = default;
 
 std::string COilTemperatureGauge::HelpLine()
@@ -39,11 +37,6 @@ std::string COilTemperatureGauge::HelpLine()
     return line;
 }
 
-void COilTemperatureGauge::ShowHelp(int32_t, int32_t)
-{
-    DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1);
-}
-
 COilPressureGauge::~COilPressureGauge() = default;
 
 std::string COilPressureGauge::HelpLine()
@@ -51,11 +44,6 @@ std::string COilPressureGauge::HelpLine()
     char line[64];
     std::snprintf(line, sizeof line, lookupFormat("%d %s"), TruncateToInt32(mValue), lookupMessage("psi"));
     return line;
-}
-
-void COilPressureGauge::ShowHelp(int32_t, int32_t)
-{
-    DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1);
 }
 
 CAmmeterGauge::~CAmmeterGauge() = default;
@@ -67,8 +55,6 @@ std::string CAmmeterGauge::HelpLine()
     return line;
 }
 
-void CAmmeterGauge::ShowHelp(int32_t, int32_t) { DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1); }
-
 CVacuumGauge::~CVacuumGauge() = default;
 
 std::string CVacuumGauge::HelpLine()
@@ -79,8 +65,6 @@ std::string CVacuumGauge::HelpLine()
     return line;
 }
 
-void CVacuumGauge::ShowHelp(int32_t, int32_t) { DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1); }
-
 CFuelFlowGauge::~CFuelFlowGauge() = default;
 
 std::string CFuelFlowGauge::HelpLine()
@@ -89,11 +73,6 @@ std::string CFuelFlowGauge::HelpLine()
     std::snprintf(line, sizeof line, lookupFormat("%.1f %s/%s"), convertUnits(mValue, kUnitGallons, gUnitsVolume),
         GetUnitSuffix(gUnitsVolume), lookupMessage("hr"));
     return line;
-}
-
-void CFuelFlowGauge::ShowHelp(int32_t, int32_t)
-{
-    DrawHelpText(mHelpText.getText(), HelpLine().c_str(), nullptr, nullptr, -1);
 }
 
 CSuctionGauge::~CSuctionGauge() = default;

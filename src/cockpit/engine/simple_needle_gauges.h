@@ -6,54 +6,48 @@
 #include <cstdint>
 #include <string>
 
+#include "cockpit/engine/one_line_help.h"
 #include "cockpit/gauges/needle_gauge.h"
 
 // Fuel quantity in the user's volume unit; the quantity comes from the fuel
 // system's answer to 'gals' on a copy of the gauge's request.
-class CFuelGauge : public CNeedleGauge {
+class CFuelGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     ~CFuelGauge() override;
-    void ShowHelp(int32_t x, int32_t y) override;
-    // The help line as shown; public for the panel report and the tests.
-    std::string HelpLine();
+    std::string HelpLine() override;
 };
 
 // Degrees Fahrenheit read in the user's temperature unit.
-class COilTemperatureGauge : public CNeedleGauge {
+class COilTemperatureGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     ~COilTemperatureGauge() override;
-    void ShowHelp(int32_t x, int32_t y) override;
-    std::string HelpLine();
+    std::string HelpLine() override;
 };
 
-class COilPressureGauge : public CNeedleGauge {
+class COilPressureGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     ~COilPressureGauge() override;
-    void ShowHelp(int32_t x, int32_t y) override;
-    std::string HelpLine();
+    std::string HelpLine() override;
 };
 
-class CAmmeterGauge : public CNeedleGauge {
+class CAmmeterGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     ~CAmmeterGauge() override;
-    void ShowHelp(int32_t x, int32_t y) override;
-    std::string HelpLine();
+    std::string HelpLine() override;
 };
 
 // Inches of mercury read in the user's small length unit.
-class CVacuumGauge : public CNeedleGauge {
+class CVacuumGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     ~CVacuumGauge() override;
-    void ShowHelp(int32_t x, int32_t y) override;
-    std::string HelpLine();
+    std::string HelpLine() override;
 };
 
 // Gallons an hour read in the user's volume unit an hour.
-class CFuelFlowGauge : public CNeedleGauge {
+class CFuelFlowGauge : public COneLineHelpGauge<CNeedleGauge> {
 public:
     ~CFuelFlowGauge() override;
-    void ShowHelp(int32_t x, int32_t y) override;
-    std::string HelpLine();
+    std::string HelpLine() override;
 };
 
 class CSuctionGauge : public CNeedleGauge {
