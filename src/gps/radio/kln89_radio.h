@@ -452,4 +452,9 @@ protected:
 private:
     // True when the setting lies in [0, count); else reported with text.
     static bool unitInRange(int32_t value, int32_t count, const char* text);
+
+private:
+    // How deep button presses are nested just now.
+    static constexpr int32_t kMaxPressDepth = 16;
+    int32_t pressDepth = 0;
 };

@@ -314,6 +314,14 @@ CGPSPage* CKLN89GPSRadio::getPage(int32_t pageType) const
 void CKLN89GPSRadio::pressButton(int32_t code)
 {
     if (!initializeState) return;
+    // Pages press buttons while they handle one; a page whose return page
+    // leads back to itself (a saved state can say so) would do it without
+    // end. A few levels are all the pages ever need.
+    if (pressDepth >= kMaxPressDepth) return;
+    struct SDepth {
+        int32_t& depth;
+        ~SDepth() { --depth; }
+    } depth{ ++pressDepth };
     if (code == kButtonPower) {
         powerOn = !powerOn;
         if (powerOn) {
