@@ -117,7 +117,7 @@ TEST(RoamTransport, WithoutATransportNothingGoesAndNoSenderIsKnown)
     EXPECT_EQ(message.GetRefCount(), 1);
 
     ROAM_Listener listener;
-    EXPECT_EQ(listener.GetEntity(), nullptr);
+    EXPECT_EQ(listener.GetGame(), nullptr);
     listener.ReceiveMessage(message);
 }
 

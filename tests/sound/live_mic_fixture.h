@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "roaming/messages/roam_message.h"
 #include "roaming/messages/roam_message_stream.h"
 #include "roaming/messages/roam_transport.h"
 #include "sound/library/microphone_capture.h"
@@ -62,12 +63,16 @@ inline std::vector<uint8_t> makeBody(uint8_t streamID, int32_t position, uint16_
     return body;
 }
 
+// A received packet, freed as the transport frees messages: by its last
+// release.
+using SReceivedPacket = std::unique_ptr<SRadioPacket, ROAM_MessageRelease>;
+
 // Reads a body as the receiver's transport would.
-inline std::unique_ptr<SRadioPacket> readBody(const std::vector<uint8_t>& body, int32_t sender, bool swapped)
+inline SReceivedPacket readBody(const std::vector<uint8_t>& body, int32_t sender, bool swapped)
 {
     const std::vector<uint8_t> wire = swapped ? otherByteOrder(body) : body;
     ROAM_MemoryMessageStream stream(wire.data(), wire.size(), swapped);
-    auto packet = std::make_unique<SRadioPacket>();
+    SReceivedPacket packet(new SRadioPacket());
     packet->SetSenderID(sender);
     packet->ReadSelf(stream);
     return packet;
@@ -133,9 +138,9 @@ protected:
     }
 
     // Every body sent so far, read back in the given byte order.
-    static std::vector<std::unique_ptr<SRadioPacket>> takeSent(bool swapped)
+    static std::vector<SReceivedPacket> takeSent(bool swapped)
     {
-        std::vector<std::unique_ptr<SRadioPacket>> packets;
+        std::vector<SReceivedPacket> packets;
         for (const SSentBody& body : sent()) packets.push_back(readBody(body.bytes, body.sender, swapped));
         sent().clear();
         return packets;

@@ -12,6 +12,7 @@
 #include "models/shared/model_install.h"
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
+#include "roaming/roam_install.h"
 #include "shell/startup/settings.h"
 #include "shell/ui/ui_controller.h"
 #include "shell/ui/ui_modal_run.h"
@@ -42,6 +43,8 @@ void installZaveditServices()
     installGlobeService();
     // The aircraft systems: the subsystem types of vehicle files.
     installSystems();
+    // The multiplayer library: its log and its classes (no transport).
+    installRoaming();
     // The sound system behind every sound hook; zavedit never starts its
     // output, so it stays silent.
     installSound();

@@ -1,36 +1,98 @@
 #pragma once
-// A message between the players of a multiplayer game: a four-character
-// type, the id of the player that sent it and a reference count. Each kind
-// of message writes and reads its own body after the header that the
-// transport frames it with.
+// A message between the machines of a multiplayer game: a four-character
+// type, its addressing (address kind, option bytes, target and source entity
+// serials with the flag that says whose serials they are), the connection it
+// came or goes over, the transport's id of its sender and a reference count.
+// Each kind of message writes and reads its own body; the transport frames
+// the type and the addressing.
+//
+// A message starts with one reference, its maker's; Release frees it at the
+// last. A heap message deleted while references remain is logged and
+// reported, and freed all the same.
 #include <cstdint>
+#include <new>
 
+class ROAM_Connection;
+class ROAM_Entity;
 class ROAM_MessageStream;
 
 class ROAM_Message {
 public:
-    explicit ROAM_Message(uint32_t type) : mType(type) {}
-    virtual ~ROAM_Message() = default;
+    // Address kinds the library itself sets.
+    static constexpr int32_t kNoAddress = 0;
+    static constexpr int32_t kEntityAddress = 1;
+
+    explicit ROAM_Message(uint32_t type);
+    // Addressed to the entity (see AddressToEntity).
+    ROAM_Message(uint32_t type, ROAM_Entity* entity, uint8_t option1, uint8_t option2);
+    virtual ~ROAM_Message();
     ROAM_Message(const ROAM_Message&) = delete;
     ROAM_Message& operator=(const ROAM_Message&) = delete;
 
+    // Sees the reference count before the message is destroyed: a count
+    // above 0 is a release still owed.
+    void operator delete(ROAM_Message* message, std::destroying_delete_t);
+
+    // Carries out a received message; false when it has no action of its
+    // own (the transport then hands it to its target entity).
+    virtual bool DoIt();
+    // Address kind 1 and the local flag, the option bytes, and the entity's
+    // serial as target (0 without an entity).
+    virtual void AddressToEntity(ROAM_Entity* entity, uint8_t option1, uint8_t option2);
+    // The kind, the option bytes and the local flag; no target.
+    virtual void SetAddress(int32_t kind, uint8_t option1, uint8_t option2);
+    // The entity a serial names on the message's connection: one of the
+    // receiving game's own when the local flag is set, else the copy of a
+    // peer's entity. Null for serial 0 or without connection or game.
+    virtual ROAM_Entity* GetTargetEntity();
+    virtual ROAM_Entity* GetSourceEntity();
+    virtual void SetConnection(ROAM_Connection* connection);
+    // The body; the base has none.
+    virtual void WriteSelf(ROAM_MessageStream& stream);
+    virtual void ReadSelf(ROAM_MessageStream& stream);
+
     uint32_t GetType() const { return mType; }
-    // The sending player's id; the transport sets it from the header.
+    int32_t GetAddressKind() const { return mAddressKind; }
+    uint8_t GetOption1() const { return mOption1; }
+    uint8_t GetOption2() const { return mOption2; }
+    int32_t GetTargetSerial() const { return mTargetSerial; }
+    int32_t GetSourceSerial() const { return mSourceSerial; }
+    bool IsLocallyAddressed() const { return mLocal != 0; }
+    ROAM_Connection* GetConnection() const { return mConnection; }
+    // What a transport restores from its frame.
+    void SetTargetSerial(int32_t serial) { mTargetSerial = serial; }
+    void SetSourceSerial(int32_t serial) { mSourceSerial = serial; }
+    void SetLocallyAddressed(bool local) { mLocal = local ? 1 : 0; }
+
+    // The sending machine's id; the transport sets it from its frame.
     int32_t GetSenderID() const { return mSenderID; }
     void SetSenderID(int32_t id) { mSenderID = id; }
 
-    // A message starts with one reference, its maker's; the last release
-    // deletes it.
     int32_t GetRefCount() const { return mRefCount; }
     void AddRef() { ++mRefCount; }
     void Release();
 
-    // The body after the header; the base has none.
-    virtual void WriteSelf(ROAM_MessageStream& stream);
-    virtual void ReadSelf(ROAM_MessageStream& stream);
-
 private:
+    ROAM_Entity* FindEntity(int32_t serial);
+
     uint32_t mType;
-    int32_t mSenderID = 0;
+    int32_t mAddressKind = kNoAddress;
+    uint32_t mWord = 0;
+    uint8_t mOption1 = 0;
+    uint8_t mOption2 = 0;
+    uint8_t mUnused[2] = {};
+    int32_t mTargetSerial = 0;
+    uint8_t mLocal = 1;
+    int32_t mSourceSerial = 0;
+    ROAM_Connection* mConnection = nullptr;
     int32_t mRefCount = 1;
+    int32_t mSenderID = 0;
+};
+
+// Releases a message held by a unique_ptr.
+struct ROAM_MessageRelease {
+    void operator()(ROAM_Message* message) const
+    {
+        if (message) message->Release();
+    }
 };

@@ -2,7 +2,55 @@
 
 #include <cstring>
 
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/byte_order.h"
+#include "foundation/text/vrk_str.h"
+#include "roaming/log/roam_log_string.h"
+#include "roaming/log/roam_logger.h"
+
+void ROAM_MessageStream::Write16(uint16_t value)
+{
+    if (mSwapBytes) swapBytes16(&value);
+    WriteBytes(&value, 2);
+}
+
+void ROAM_MessageStream::Write32(uint32_t value)
+{
+    if (mSwapBytes) swapBytes32(&value);
+    WriteBytes(&value, 4);
+}
+
+void ROAM_MessageStream::WriteText(const VRKStr& text)
+{
+    const int length = text.getLength();
+    Write32(static_cast<uint32_t>(length));
+    if (length > 0) WriteBytes(text.getText(), length);
+}
+
+// The length comes from a peer: it is checked against what the message
+// still holds before anything is allocated, so that neither length + 1
+// wraps nor the read overruns.
+void ROAM_MessageStream::ReadText(VRKStr& text)
+{
+    text = "";
+    const uint32_t length = Read32();
+    if (!mOk) return;
+    if (length > kMostTextLength || static_cast<int64_t>(length) > BytesLeft()) {
+        mOk = false;
+        if (gRoamLoggingOn) {
+            ROAM_LogString message("Bad text length <<1>>");
+            message.Substitute(length);
+            ROAM_ERROR(message);
+        }
+        return;
+    }
+    std::vector<char> buffer(length + 1, '\0');
+    if (length > 0 && !ReadBytes(buffer.data(), static_cast<int32_t>(length))) {
+        mOk = false;
+        return;
+    }
+    text = buffer.data();
+}
 
 uint8_t ROAM_MessageStream::Read8()
 {

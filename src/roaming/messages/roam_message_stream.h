@@ -4,12 +4,19 @@
 // 32-bit value when the stream says the sender's order differs from its own.
 // A read past the end of the message fails the stream: the value reads as 0
 // and every later read fails too, so a reader checks ok() once at its end.
+// A stream that swaps also writes in the other order, as a machine of that
+// order does.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+class VRKStr;
+
 class ROAM_MessageStream {
 public:
+    // The longest text a peer may send.
+    static constexpr uint32_t kMostTextLength = 65535;
+
     virtual ~ROAM_MessageStream() = default;
 
     virtual void WriteBytes(const void* bytes, int32_t count) = 0;
@@ -20,8 +27,13 @@ public:
 
     void WriteFlag(uint8_t value) { WriteBytes(&value, 1); }
     void Write8(uint8_t value) { WriteBytes(&value, 1); }
-    void Write16(uint16_t value) { WriteBytes(&value, 2); }
-    void Write32(uint32_t value) { WriteBytes(&value, 4); }
+    void Write16(uint16_t value);
+    void Write32(uint32_t value);
+    // Its length (4 bytes), then the characters without a terminator.
+    void WriteText(const VRKStr& text);
+    // A length that runs past the message or above kMostTextLength fails
+    // the stream (logged as "Bad text length"); the text is then empty.
+    void ReadText(VRKStr& text);
     uint8_t ReadFlag() { return Read8(); }
     uint8_t Read8();
     uint16_t Read16();

@@ -37,6 +37,7 @@ void idle(int times = 1)
 
 void initEngine()
 {
+    run(gEngineStartupHooks.openRoamingLog);
     run(gEngineStartupHooks.createEventManager);
     if (!gDeferredTaskManager) gDeferredTaskManager = new CDeferredTaskManager();
     if (!gMasterControlList) gMasterControlList = new CMasterControlList();
@@ -82,4 +83,5 @@ void closeEngine()
     gDeferredTaskManager = nullptr;
     run(gEngineStartupHooks.deleteEventManager);
     std::printf("Engine shut down.\n");
+    run(gEngineStartupHooks.closeRoamingLog);
 }

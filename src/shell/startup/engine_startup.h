@@ -10,6 +10,9 @@
 #include <functional>
 
 struct SEngineStartupHooks {
+    // The multiplayer library's log (opened first, closed last).
+    std::function<void()> openRoamingLog;
+    std::function<void()> closeRoamingLog;
     // Flight-event manager for the log book (created first, deleted last).
     std::function<void()> createEventManager;
     std::function<void()> deleteEventManager;

@@ -1,6 +1,18 @@
 #include "sound/voice/radio_packet.h"
 
+#include "roaming/entities/roam_creator.h"
 #include "roaming/messages/roam_message_stream.h"
+
+namespace {
+
+ROAM_Message* makeRadioPacket()
+{
+    return new SRadioPacket();
+}
+
+const ROAM_MessageRegistrar gRadioPacketRegistrar(kRadioPacketType, &makeRadioPacket);
+
+}  // namespace
 
 void SRadioPacket::WriteSelf(ROAM_MessageStream& stream)
 {
