@@ -1,7 +1,9 @@
 #pragma once
-// What the message users ask of the transport that carries messages between
-// the players. No transport is built yet: with the hooks unset, a message
-// sent goes nowhere and no sender is vouched for. Tests install their own.
+// What the voice asks of the transport that carries messages between the
+// players. No transport is built yet: with the hooks unset, a message sent
+// goes nowhere and no sender is vouched for. A transport implements the
+// game of roaming/entities/roam_game.h and points send at it; tests install
+// their own.
 #include <cstdint>
 
 class ROAM_Message;
