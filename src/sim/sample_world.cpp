@@ -25,6 +25,7 @@
 #include "scenery/objects/scenery_area_file.h"
 #include "sim/body/simulated_object.h"
 #include "sim/sample_airport.h"
+#include "sim/sample_magnetic_model.h"
 #include "sim/sample_sky.h"
 #include "sim/situation.h"
 
@@ -601,6 +602,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error, const std::
         writeRunwayTextures();
         writeSampleSky();
         writeSampleAirport();
+        writeSampleMagneticModel();
         fs::create_directories(platform::resolvePath("world"));
         writeModels();
         writeArticulatedModel();
