@@ -24,6 +24,7 @@
 #include "scenery/overlays/road_overlay.h"
 #include "scenery/objects/scenery_area_file.h"
 #include "sim/body/simulated_object.h"
+#include "sim/sample_aircraft.h"
 #include "sim/sample_airport.h"
 #include "sim/sample_magnetic_model.h"
 #include "sim/sample_sky.h"
@@ -604,6 +605,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error, const std::
         writeSampleAirport();
         writeSampleMagneticModel();
         fs::create_directories(platform::resolvePath("world"));
+        writeSampleAircraft();
         writeModels();
         writeArticulatedModel();
         const double ground = writeHalfTile();
