@@ -26,6 +26,7 @@
 #include "sim/body/simulated_object.h"
 #include "sim/sample_aircraft.h"
 #include "sim/sample_airport.h"
+#include "sim/sample_chart.h"
 #include "sim/sample_magnetic_model.h"
 #include "sim/sample_sky.h"
 #include "sim/situation.h"
@@ -604,6 +605,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error, const std::
         writeSampleSky();
         writeSampleAirport();
         writeSampleMagneticModel();
+        writeSampleChart();
         fs::create_directories(platform::resolvePath("world"));
         writeSampleAircraft();
         writeModels();
