@@ -16,7 +16,9 @@
 #include "scenery/database/database_editor.h"
 #include "scenery/database/record_arrays.h"
 #include "scenery/database/record_builder.h"
+#include "scenery/database/database_key.h"
 #include "scenery/navigation/comm.h"
+#include "scenery/navigation/ils.h"
 #include "sim/sample_world.h"
 
 namespace {
@@ -62,6 +64,50 @@ void writeTable(const char* name, const char* id, const char* fields, int32_t re
 }
 
 SPosition ahead(double feet) { return sampleWorldPoint().OffsetBy(SVector(kCentrelineEast, 0.0, feet)); }
+
+// The field's radio stations: a VOR with DME 3 nm east of the field and an
+// NDB 5 nm south of it (both their variation from the magnetic model), and
+// the ILS of runway 36 on 110.10 MHz: localizer and glide slope (placed by
+// the runway), an outer marker 4.5 nm and a middle marker 3500 ft before the
+// threshold.
+void writeNavaidTables(int32_t elevation)
+{
+    constexpr double kNauticalMile = 6076.0;
+    // A VOR's type with its DME.
+    constexpr int32_t kWithDME = 0x10;
+    const auto navaid = [&](const char* key, const char* identifier, const char* name, int32_t type,
+                            double frequency, const SPosition& at) {
+        CRecordBuilder record(kNavaidRecordSize);
+        record.text(4, key).text(14, identifier).text(19, name).f64(59, frequency).i32(89, type);
+        record.f64(101, at.latitude).f64(109, at.longitude.value()).i32(117, elevation).i32(125, 40);
+        return record;
+    };
+    const SPosition centre = sampleAirportPoint();
+    const SPosition vor = centre.OffsetBy(SVector(-3.0 * kNauticalMile, 0.0, 0.0));
+    const SPosition ndb = centre.OffsetBy(SVector(0.0, 0.0, -5.0 * kNauticalMile));
+    writeTable("NAVAID", "navd",
+               "10\r\nnkey,4,10,C,Key\r\nnaid,14,5,C,Identifier\r\nnnam,19,40,C,Name\r\nnfrq,59,8,D,Frequency\r\n"
+               "nfl1,67,22,C,Filler\r\nntyp,89,4,I,Type\r\nnfl2,93,8,C,Filler\r\nnlat,101,8,D,Latitude\r\n"
+               "nlon,109,8,D,Longitude\r\nnrst,117,12,C,Rest\r\n",
+               kNavaidRecordSize,
+               {navaid("SMPVOR", "SMP", "SAMPLE", kNavaidTypeVOR | kWithDME, 113.9, vor),
+                navaid("SMPNDB", "SP", "SAMPLE SOUTH", kNavaidTypeNDB, 338.0, ndb)});
+
+    const auto ils = [&](const char* key, int32_t type, const SPosition& at) {
+        CRecordBuilder record(kILSRecordSize);
+        record.text(4, key).text(14, kSampleKey).text(24, "36").i32(74, type);
+        record.f64(78, at.latitude).f64(86, at.longitude.value()).i32(94, elevation).f64(98, 110.1).f64(122, 18.0);
+        return record;
+    };
+    const SPosition threshold = ahead(kThresholdAhead);
+    writeTable("ILS", "ils ",
+               "7\r\nikey,4,10,C,ILS Key\r\niapt,14,10,C,Airport Key\r\nirwy,24,50,C,Runway\r\nityp,74,4,I,Type\r\n"
+               "ilat,78,8,D,Latitude\r\nilon,86,8,D,Longitude\r\nirst,94,36,C,Rest\r\n",
+               kILSRecordSize,
+               {ils("SMP36L", kILSLocalizer, threshold), ils("SMP36G", kILSGlideSlope, threshold),
+                ils("SMP36O", kILSOuterMarker, ahead(kThresholdAhead - 4.5 * kNauticalMile)),
+                ils("SMP36M", kILSMiddleMarker, ahead(kThresholdAhead - 3500.0))});
+}
 
 void writeTables()
 {
@@ -109,10 +155,14 @@ void writeTables()
                "cfrq,48,40,C,Frequencies\r\nclat,88,8,D,Latitude\r\nclon,96,8,D,Longitude\r\n",
                kCommRecordSize, {tower});
 
+    writeNavaidTables(elevation);
+
     CDatabaseEditor indexes;
     indexes.BuildAirportIndexes();
     indexes.BuildRunwayIndexes();
     indexes.BuildCommIndexes();
+    indexes.BuildNavaidIndexes();
+    indexes.BuildILSIndexes();
 }
 
 // A figure as strokes 4 ft thick on its w x l rectangle, seen from the

@@ -1,8 +1,10 @@
 #pragma once
 // The airport of the sample world: one runway, 36/18, running north from a
 // little way ahead of the sample viewer, with a tower attended from 07:00 to
-// 21:00. It lives where every airport of the program lives: in the
-// navigation tables (database\AIRPORT, RUNWAY and COMM with their indexes),
+// 21:00, a VOR with DME (SMP, 113.90) and an NDB (SP, 338 kHz) near it, and
+// an ILS with outer and middle markers for runway 36 (110.10). It lives where
+// every airport of the program lives: in the navigation tables
+// (database\AIRPORT, RUNWAY, COMM, NAVAID and ILS with their indexes),
 // from which the navigation lists hand it to the situation. Its runway
 // designator figures (models\rwy*.bin) and runway textures come with it.
 #include "foundation/geodesy/position.h"

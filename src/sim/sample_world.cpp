@@ -24,7 +24,10 @@
 #include "scenery/overlays/road_overlay.h"
 #include "scenery/objects/scenery_area_file.h"
 #include "sim/body/simulated_object.h"
+#include "sim/sample_aircraft.h"
 #include "sim/sample_airport.h"
+#include "sim/sample_chart.h"
+#include "sim/sample_magnetic_model.h"
 #include "sim/sample_sky.h"
 #include "sim/situation.h"
 
@@ -601,7 +604,10 @@ bool writeSampleWorld(const std::string& folder, std::string* error, const std::
         writeRunwayTextures();
         writeSampleSky();
         writeSampleAirport();
+        writeSampleMagneticModel();
+        writeSampleChart();
         fs::create_directories(platform::resolvePath("world"));
+        writeSampleAircraft();
         writeModels();
         writeArticulatedModel();
         const double ground = writeHalfTile();

@@ -9,8 +9,11 @@
 // the half tile (and in the situation) in front of the viewer, a lit radio
 // mast as scenery beside the runway, a road and a river as overlays of the
 // half tile (roads\xxx_zzz.rod, .riv), a small world shoreline
-// (coast\gshhs_c.b) for the world maps, and the sample airport just north of
-// it (sim/sample_airport.h). Written with
+// (coast\gshhs_c.b) for the world maps, the sample airport just north of
+// it (sim/sample_airport.h), the magnetic model data\MAGVAR.DAT
+// (sim/sample_magnetic_model.h), the sample aircraft world\sample.svh
+// (sim/sample_aircraft.h) and a chart of the moving map (sim/sample_chart.h).
+// Written with
 // the engine's own readers and writers, in the data folder given.
 #include <functional>
 #include <string>

@@ -464,8 +464,8 @@ void startEditor(QuitAtOnce& app)
     QuitAtOnce app;
     startEditor(app);
     CAirplane* airplane = cockpit_test::placeAircraft(*gSituation,
-        cockpit_test::aircraftText(withRadios ? cockpit_test::radioSampleAircraftPath()
-                                              : cockpit_test::sampleAircraftPath()));
+        withRadios ? cockpit_test::aircraftText(cockpit_test::radioSampleAircraftPath())
+                   : cockpit_test::sampleAircraftText());
     if (!airplane || gUserObject != airplane) std::_Exit(5);
     gSituation->RunFrame();
     auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());

@@ -1,12 +1,8 @@
 #pragma once
-// The sample aircraft: tests/data/cockpit/sample.air, an airplane with one
-// airfoil and wing section, a cockpit of one panel ('main', "sample.pnl"),
-// the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and the
-// systems the sample panel's flight instruments read: a suction gauge without
-// pumps (so the attitude gyro is never driven), an attitude gyro, an
-// altimeter, a turn coordinator and a directional gyro. Its panels are the
-// sample cockpit's (writeSampleCockpit), read from the data folder the test
-// runs in. A test whose gauges read other systems places a vehicle file of
+// The sample aircraft: the sample data's own (sim/sample_aircraft.h) with
+// only the systems the sample panel's flight instruments read. Its panels
+// are the sample cockpit's (writeSampleCockpit), read from the data folder
+// the test runs in. A test whose gauges read other systems places a vehicle file of
 // its own (placeAircraft), e.g. the sample's text with the systems added:
 // tests/data/cockpit/radio_sample.air is the sample aircraft with a
 // communication radio and a transponder (each its unit 1, powered without
@@ -19,12 +15,11 @@
 #include "foundation/streams/memory_stream.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/airplane/airplane.h"
+#include "sim/sample_aircraft.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 
 namespace cockpit_test {
-
-inline std::string sampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/sample.air"; }
 
 inline std::string radioSampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/radio_sample.air"; }
 inline std::string collinsSampleAircraftPath() { return std::string(ZAV_TEST_DATA_DIR) + "/cockpit/collins_sample.air"; }
@@ -34,7 +29,7 @@ inline std::string aircraftText(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
-inline std::string sampleAircraftText() { return aircraftText(sampleAircraftPath()); }
+inline std::string sampleAircraftText() { return ::sampleAircraftText(SampleAircraftKit::kInstruments); }
 
 // Reads an airplane from the text of a vehicle file ('sveh'), places it
 // where the situation's camera object is (or at the origin), adds it to the
@@ -57,8 +52,7 @@ inline CAirplane* placeAircraft(CSituation& situation, std::string text)
     return airplane;
 }
 
-// The sample aircraft, placed as placeAircraft does; null when its file
-// cannot be read.
+// The sample aircraft, placed as placeAircraft does.
 inline CAirplane* placeSampleAircraft(CSituation& situation)
 {
     return placeAircraft(situation, sampleAircraftText());

@@ -10,6 +10,7 @@
 
 #include "foundation/geodesy/magnetic_variation.h"
 #include "foundation/geodesy/position.h"
+#include "foundation/errors/app_hooks.h"
 #include "foundation/errors/vrk_exception.h"
 #include "keg_test_util.h"
 
@@ -237,6 +238,39 @@ TEST_F(MagneticVariation, MissingFileRaises)
         EXPECT_STREQ(e.getMessage(), "Magnetic model - Cannot open DATA\\MAGVAR.DAT");
         EXPECT_STREQ(e.getUserMessageText(), gMsgFileReadError);
     }
+}
+
+TEST_F(MagneticVariation, AModelThatCannotBeLoadedIsReportedOnceAndGivesNoVariation)
+{
+    struct Case {
+        const char* name;
+        bool present;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        { "missing", false, "", "Magnetic model - Cannot open DATA\\MAGVAR.DAT" },
+        { "unreadable", true, "2020.0 WMM-2020\n  1  0  oops\n", "Magnetic model - DATA\\MAGVAR.DAT line 2: not a coefficient line" },
+    };
+    std::vector<std::string> reports;
+    setWinExceptionReportHook([&reports](VRK_WinException& e) { reports.push_back(e.getMessage()); });
+    SPosition place(40 * 3600.0, 1296000.0 - 100 * 3600.0, 0.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        std::filesystem::remove("DATA/MAGVAR.DAT");
+        if (c.present) kegtest::writeFile("DATA/MAGVAR.DAT", c.text);
+        forgetGeomagneticModel();
+        EXPECT_EQ(place.GetMagneticVariation(), 0.0);
+        EXPECT_EQ(computeMagneticVariation(place), 0.0);
+        EXPECT_EQ(reports, std::vector<std::string>{ c.message });
+
+        // A good file loaded later gives the model's variation again.
+        kegtest::writeFile("DATA/MAGVAR.DAT", mCoefficients);
+        load();
+        EXPECT_NE(place.GetMagneticVariation(), 0.0);
+        EXPECT_EQ(reports.size(), 1u);
+    }
+    setWinExceptionReportHook({});
 }
 
 TEST_F(MagneticVariation, GridVariationNearThePoles)

@@ -194,6 +194,29 @@ TEST_F(CadTest, SelfRunningMacroStopsAtTheNestingLimit)
     EXPECT_EQ(editor.cameraX, 2 * kMaxMacroNesting * 256);
 }
 
+TEST_F(CadTest, MacrosRunningEachOtherStopAtTheLineBudgetAndSaySoOnce)
+{
+    // Every run of b.mac runs it twice more: without a budget the depth
+    // limit alone lets 2^16 runs through.
+    writeMacro("b.mac", "move x 1\nrun macro b.mac\nrun macro b.mac\n");
+    writeMacro("a.mac", "run macro b.mac\n");
+    CModelEditor editor;
+    EXPECT_EQ(execute(editor, "run macro a.mac"), "");
+    const std::string log = errorLog();
+    const std::string budget = "too many nested macro commands";
+    size_t said = 0;
+    for (size_t at = log.find(budget); at != std::string::npos; at = log.find(budget, at + 1)) ++said;
+    EXPECT_EQ(said, 1u);
+    // Each run of b.mac that started moved once and was started by a line
+    // of its own: at most half the budget's lines are moves.
+    const int32_t moves = editor.cameraX / 256;
+    EXPECT_GT(moves, kMaxMacroLines / 4);
+    EXPECT_LE(moves, kMaxMacroLines / 2);
+    // The next run has a budget of its own and runs the same lines.
+    EXPECT_EQ(execute(editor, "run macro a.mac"), "");
+    EXPECT_EQ(editor.cameraX, 2 * moves * 256);
+}
+
 TEST_F(CadTest, StepModeShowsEachLineUntilAKeyOtherThanBlank)
 {
     writeMacro("steps.mac", "move x 1\nmove x 1\nmove x 1\n");

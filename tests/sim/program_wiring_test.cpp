@@ -4,9 +4,12 @@
 // another answered by the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/text/string_list.h"
@@ -16,6 +19,8 @@
 #include "scenery/airports/airport.h"
 #include "scenery/airports/runway_figure_set.h"
 #include "scenery/cameras/camera.h"
+#include "scenery/database/database_key.h"
+#include "scenery/navigation/ils.h"
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/scenery_manager.h"
@@ -28,6 +33,7 @@
 #include "sim/engine_subsystems.h"
 #include "sim/globe_service.h"
 #include "sim/near_list_service.h"
+#include "sim/map/map_file.h"
 #include "sim/sample_airport.h"
 #include "sim/sample_world.h"
 #include "sim/scenery_manager_service.h"
@@ -177,6 +183,63 @@ TEST_F(ProgramWiringTest, TheSampleAirportComesFromTheNavigationListsWithItsFigu
     EXPECT_STREQ(static_cast<CAirport*>(copy)->mFAAIdentifier.getText(), "SMP");
     delete copy;
     EXPECT_EQ(gSceneryManagerHooks.copyAirport("XYZ"), nullptr);
+}
+
+TEST_F(ProgramWiringTest, TheSampleFieldsStationsComeFromTheNavigationLists)
+{
+    ASSERT_NE(gNavDataManager, nullptr);
+    const SPosition field = sampleAirportPoint();
+    struct Case {
+        double frequency;
+        int32_t mask;
+        const char* identifier;
+        double nearerThanNm;
+    } cases[] = {
+        {113.9, kNavaidTypeVOR, "SMP", 3.5},
+        {338.0, kNavaidTypeNDB, "SP", 5.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        double distance = -1.0;
+        std::unique_ptr<CNavaid> station(gNavDataManager->FindNearestNavaidOnFrequency(field, c.frequency, distance, c.mask));
+        ASSERT_NE(station, nullptr);
+        EXPECT_STREQ(station->GetIdentifier().getText(), c.identifier);
+        EXPECT_LT(distance, c.nearerThanNm * 6076.0);
+        // Its variation is the model's at its place.
+        EXPECT_NE(station->GetMagneticVariation(), 0.0f);
+    }
+    // Runway 36's ILS: localizer and glide slope on 110.10, and two markers.
+    double distance = -1.0;
+    std::unique_ptr<CILS> localizer(gNavDataManager->FindILSOnFrequency(field, 110.1, distance));
+    ASSERT_NE(localizer, nullptr);
+    EXPECT_STREQ(localizer->GetRunwayIdentifier().getText(), "36");
+    std::vector<int32_t> types;
+    CILSIter walk(gNavDataManager->GetILSList());
+    while (CILS* part = walk.next()) types.push_back(part->GetType());
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<int32_t>{kILSLocalizer, kILSGlideSlope, kILSMiddleMarker, kILSOuterMarker}));
+}
+
+TEST_F(ProgramWiringTest, TheSampleChartHoldsTheFieldWithItsTiles)
+{
+    CMapFile chart;
+    ASSERT_NO_THROW(chart.Load("maps\\sample.map"));
+    const SPosition field = sampleAirportPoint();
+    ASSERT_TRUE(chart.Contains(field));
+    int32_t x = -1, y = -1;
+    chart.PositionToPixel(field, x, y);
+    EXPECT_GT(x, 0);
+    EXPECT_LT(x, chart.width);
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, chart.height);
+    chart.UpdateTiles(x, y);
+    for (int32_t row = 0; row < chart.tilesDown; ++row)
+        for (int32_t column = 0; column < chart.tilesAcross; ++column) {
+            const CMapTile* tile = chart.FindTile(column, row);
+            ASSERT_NE(tile, nullptr) << column << "," << row;
+            EXPECT_EQ(tile->bitmap.width(), chart.GetTileSize());
+        }
+    EXPECT_TRUE(chart.badTiles.empty());
 }
 
 TEST_F(ProgramWiringTest, TheTowerIsAttendedByTheSituationsTimeAndItsLightsFollow)

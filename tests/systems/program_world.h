@@ -1,8 +1,9 @@
 #pragma once
 // The sample data folder of a program test with one airplane in it: the
 // sample world, the airplane's vehicle file plane.air, the situation file
-// planes.sit that places it, and the magnetic model it takes its variation
-// from; and an application that quits at its first frame.
+// planes.sit that places it (the sample world brings the magnetic model it
+// takes its variation from); and an application that quits at its first
+// frame.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,8 +74,6 @@ inline bool writeAirplaneWorld(const std::filesystem::path& data, const char* ai
     const std::string world = platform::resolvePath("world", data.string());
     std::ofstream(world + "/plane.air", std::ios::binary) << airplane;
     std::ofstream(world + "/planes.sit", std::ios::binary) << situation;
-    std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
-    std::ofstream(platform::resolvePath("data", data.string()) + "/MAGVAR.DAT", std::ios::binary) << model.rdbuf();
     return true;
 }
 

@@ -24,9 +24,13 @@ std::string multiNeedleHelpLine(double value, int unit, const char* format)
     const int shown = hasFormat ? preferredUnitOf(unit) : unit;
     const bool temperature = shown == kGaugeUnitFahrenheit || shown == kGaugeUnitCelsius;
     const bool blank = shown != kGaugeUnitDegrees && shown != kGaugeUnitPercent;
-    std::snprintf(line, sizeof line, "%s%s%s%s", number, temperature ? "\xAF" : "", blank ? " " : "",
-        GetUnitSuffix(shown));
-    return line;
+    std::string text = number;
+    if (temperature) text += '\xAF';
+    if (blank) text += ' ';
+    text += GetUnitSuffix(shown);
+    // The line holds what the gauge's 64-byte help line held.
+    if (text.size() > sizeof line - 1) text.resize(sizeof line - 1);
+    return text;
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "systems/addons/dll_nav_services.h"
 #include "systems/addons/dll_sim_services.h"
 #include "sim/engine_subsystems.h"
+#include "sim/file_system_manager_service.h"
 #include "sim/globe_service.h"
 #include "sim/map/map_viewer_service.h"
 #include "sim/near_list_service.h"
@@ -64,6 +65,8 @@ void installZaveditServices()
     // The scene weather draws the 3-D view: sky, clouds, terrain, rain and snow.
     installSceneWeather();
     installSceneryManagerService();
+    // The File Manager's builders load situations and read world objects.
+    installFileSystemManagerService();
     // Modal dialogs are drawn over the frame and wait for their buttons.
     installModalDialogs();
     installSkyHooks();

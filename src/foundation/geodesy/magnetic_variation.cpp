@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/archives/keg_manager.h"
+#include "foundation/errors/app_hooks.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/errors/vrk_exception.h"
 
@@ -52,6 +53,9 @@ struct SGeomagneticModel {
 };
 
 SGeomagneticModel gModel;
+// Set when the simulation's first use could not load the model: that failure
+// was reported, and the variation is 0 until a load succeeds.
+bool gModelUnavailable = false;
 
 CVRKTime computerTime()
 {
@@ -160,6 +164,7 @@ void loadModel(int maxDegree)
     model.sp[0] = 0.0f;
     model.loaded = true;
     gModel = model;
+    gModelUnavailable = false;
 }
 
 void evaluate(float altitude, float latitude, float longitude, float time, float& declination,
@@ -316,7 +321,19 @@ double computeMagneticVariation(const SPosition& position)
     const float latitude = static_cast<float>(position.latitude / 3600.0);
     const float longitude = static_cast<float>(position.longitude.value() / 3600.0 - 360.0);
     const float altitude = static_cast<float>(position.altitude * 0.3048 / 1000.0);
-    if (!gModel.loaded) loadModel(kMaxDegree);
+    if (!gModel.loaded) {
+        // Without its coefficients the simulation goes on with no variation
+        // rather than refuse every vehicle it makes ready; the user hears of
+        // it once, and later uses do not try the file again.
+        if (gModelUnavailable) return 0.0;
+        try {
+            loadModel(kMaxDegree);
+        } catch (VRK_WinException& failure) {
+            gModelUnavailable = true;
+            reportWinException(failure);
+            return 0.0;
+        }
+    }
 
     const CVRKTime now = gSimulationTime();
     const float year = static_cast<float>(now.year) + static_cast<float>(now.GetDayOfYear()) / 365.0f;
@@ -325,6 +342,12 @@ double computeMagneticVariation(const SPosition& position)
     evaluateGeomagneticModel(1, kMaxDegree, altitude, latitude, longitude, year, declination, inclination,
         totalIntensity, gridVariation);
     return declination;
+}
+
+void forgetGeomagneticModel()
+{
+    gModel = SGeomagneticModel();
+    gModelUnavailable = false;
 }
 
 double SPosition::GetMagneticVariation() const

@@ -18,8 +18,14 @@ struct SPosition;
 
 // Declination in degrees, positive east, at a position (latitude and
 // longitude in arc-seconds, altitude in feet) for the simulation's current
-// date (year + day of year / 365). Loads the model on the first call.
+// date (year + day of year / 365). Loads the model on the first call; when
+// it cannot, reports that once (the load's exception, through the
+// application's report hook) and answers 0 until the model is loaded again.
 double computeMagneticVariation(const SPosition& position);
+
+// Drops the loaded model (and a failure to load it): the next use loads
+// "DATA\MAGVAR.DAT" again, as for another data folder.
+void forgetGeomagneticModel();
 
 // The model's entry: entry 1 evaluates it at an altitude in km above the
 // ellipsoid, a geodetic latitude and longitude in degrees (east positive) and

@@ -49,6 +49,9 @@ constexpr int32_t kMinFitSize = 2560;
 constexpr int32_t kFlightInputGroups = 48;
 
 int gMacroDepth = 0;
+// The lines run since the outermost macro started, and whether they ran out.
+int gMacroLines = 0;
+bool gMacroLinesSpent = false;
 
 [[noreturn]] void commandError(const char* text) { VRK_RAISE(text, gMsgInternalError); }
 
@@ -351,15 +354,27 @@ void CCad::RunMacro(const VRKStr& name, int step)
     FilePtr log = openMacroFile("error.log", "a");
     if (!log) commandError("run: could not open error.log");
 
+    if (gMacroDepth == 0) {
+        gMacroLines = 0;
+        gMacroLinesSpent = false;
+    }
     struct SDepth {
         SDepth() { ++gMacroDepth; }
         ~SDepth() { --gMacroDepth; }
     } depth;
     char text[kMacroLineLength + 1];
     int lineNumber = 0;
-    while (std::fgets(text, sizeof text, macro.get())) {
+    while (!gMacroLinesSpent && std::fgets(text, sizeof text, macro.get())) {
         ++lineNumber;
         text[std::strcspn(text, "\n")] = '\0';
+        // The line that spends the budget is logged once; every macro of
+        // the run stops there.
+        if (++gMacroLines > kMaxMacroLines) {
+            gMacroLinesSpent = true;
+            std::fprintf(log.get(), "File: %s line %d: too many nested macro commands\n", name.getText(), lineNumber);
+            std::fflush(log.get());
+            break;
+        }
         try {
             ExecuteCommand(VRKStr(text));
         } catch (const VRK_WinException& error) {

@@ -64,6 +64,10 @@ bool takeCadKey(int code);
 
 // Macros running macros stop at this depth.
 inline constexpr int kMaxMacroNesting = 16;
+// The lines one macro run may take, those of the macros it runs (at any
+// depth) included: macros that each run others several times double their
+// work at every level of nesting, far beyond what the depth limit stops.
+inline constexpr int kMaxMacroLines = 10000;
 
 class CCad : public CStreamableObject {
 public:

@@ -21,6 +21,10 @@ class CDatabase;
 
 inline constexpr int32_t kILSLocalizer = 0x40;
 inline constexpr int32_t kILSGlideSlope = 0x80;
+// The marker beacons the audio panel lights its lamps for.
+inline constexpr int32_t kILSInnerMarker = 0x200;
+inline constexpr int32_t kILSMiddleMarker = 0x400;
+inline constexpr int32_t kILSOuterMarker = 0x800;
 
 class CILS : public CBasicNavaid {
 public:

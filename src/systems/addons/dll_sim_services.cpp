@@ -182,7 +182,9 @@ int32_t dllSetSpeed(SDLLObjectHandle* handle, float* speed)
 int32_t dllLoadObject(const char* name, SDLLObjectHandle* out)
 {
     if (!name || !out || !gSituation) return 0;
-    CKegFileStream stream("", name, "rt", 'none', true, kTextStream);
+    // An object file is a description ('sveh'): read as situation state a
+    // vehicle's systems and radios would be looked for, not made.
+    CKegFileStream stream("", name, "rt", kStaticDataStream, true, kTextStream);
     if (!stream.IsOpen() || !stream.FindTag('wobj')) return 0;
     STag subtype;
     stream.ReadTagValue(subtype);
