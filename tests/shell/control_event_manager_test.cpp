@@ -255,8 +255,8 @@ TEST_F(ControlDispatchTest, HandlersMayDropBindingsDuringThePass)
     CControlManager manager;
     dropper.manager = &manager;
     manager.SetOwner(&dropper);
-    manager.AddBinding(bindingCell('paus'), static_cast<CBindingHandler>(&CDropper::Drop), 0, 0);
-    manager.AddBinding(bindingCell('slew'), static_cast<CBindingHandler>(&CDropper::Drop), 0, 0);
+    manager.AddBinding(bindingCell('paus'), bindingHandler<&CDropper::Drop>, 0, 0);
+    manager.AddBinding(bindingCell('slew'), bindingHandler<&CDropper::Drop>, 0, 0);
     manager.SetActive(true);
     press({25, 31});
     frame();

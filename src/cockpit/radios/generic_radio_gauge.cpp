@@ -28,15 +28,15 @@ CGenericRadioGauge::CGenericRadioGauge(std::initializer_list<uint32_t> areas, si
     // without a key binds nothing.
     const struct {
         uint32_t command;
-        int (CGenericRadioGauge::*handler)(CKey*, int32_t);
+        CBindingHandler handler;
     } keys[] = {
-        {selectKey, &CGenericRadioGauge::KeySelect},
-        {'ival', &CGenericRadioGauge::KeyIncrease},
-        {'dval', &CGenericRadioGauge::KeyDecrease},
+        {selectKey, bindingHandler<&CGenericRadioGauge::KeySelect>},
+        {'ival', bindingHandler<&CGenericRadioGauge::KeyIncrease>},
+        {'dval', bindingHandler<&CGenericRadioGauge::KeyDecrease>},
     };
     for (const auto& key : keys) {
         if (int32_t* cell = gKeyManager.FindCellById(STag(key.command)))
-            mFocusManager->AddBinding(cell, static_cast<CBindingHandler>(key.handler), 0, 0);
+            mFocusManager->AddBinding(cell, key.handler, 0, 0);
     }
 }
 

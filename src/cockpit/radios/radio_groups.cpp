@@ -24,7 +24,7 @@ CRadioGroup::CRadioGroup(uint32_t firstTag, uint32_t secondTag, STag first, STag
         const int32_t codes[2] = {command, keys[i]};
         mSequences[i].SetId(mSelectCommand);
         mSequences[i].SetSequence(2, codes);
-        mKeyManager->AddSequenceKeyBinding(&mSequences[i], static_cast<CBindingHandler>(&CRadioGroup::OnSequence));
+        mKeyManager->AddSequenceKeyBinding(&mSequences[i], bindingHandler<&CRadioGroup::OnSequence>);
     }
 }
 

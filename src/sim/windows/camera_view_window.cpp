@@ -22,11 +22,11 @@ CCameraViewWindow::CCameraViewWindow(CWorldObject* target)
 {
     const struct {
         uint32_t id;
-        int (CCameraViewWindow::*handler)(CKey*, int32_t);
-    } bindings[] = {{'camn', &CCameraViewWindow::NextCamera}, {'camp', &CCameraViewWindow::PreviousCamera}};
+        CBindingHandler handler;
+    } bindings[] = {{'camn', bindingHandler<&CCameraViewWindow::NextCamera>}, {'camp', bindingHandler<&CCameraViewWindow::PreviousCamera>}};
     for (const auto& binding : bindings)
         if (int32_t* cell = gKeyManager.FindCellById(STag(binding.id)))
-            mControls->AddSimpleBinding(cell, static_cast<CBindingHandler>(binding.handler), 1);
+            mControls->AddSimpleBinding(cell, binding.handler, 1);
     // The window's own cameras: sharing the target's would move its view too.
     mCameras->AddExistingCamera(new CSpotCam);
     mCameras->AddExistingCamera(new CFlyByCam);
