@@ -4,6 +4,7 @@
 #include "globe/globe.h"
 #include "render/draw2d/draw2d.h"
 #include "render/pipeline/matrix_stack.h"
+#include "render/video/frame_bridge.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/objects/model_object.h"
@@ -88,6 +89,10 @@ void CCameraViewWindow::Draw3DView()
     if (!mTarget || !gSituation) return;
     BeginScreenDraw();
     push3DWindow(GetX(), GetY(), width(), height());
+    // What the scene leaves undrawn is filled, as the main view's is: the
+    // view never shows what another window left on the screen.
+    const SClipWindow clip = currentClipWindow();
+    ::fillRect(clip.left, clip.top, clip.right, clip.bottom, 0);
     // Not the main window: the sound listener stays with the main view.
     CFloatingWindow* drawing = gSituation->GetDrawingWindow();
     gSituation->SetDrawingWindow(this);
