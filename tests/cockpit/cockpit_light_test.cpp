@@ -12,6 +12,7 @@
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_light.h"
 #include "panel_fixture.h"
+#include "support/restored_value.h"
 #include "shell/controls/control_manager.h"
 #include "shell/controls/default_key_table.h"
 #include "systems/lights/lights.h"
@@ -263,6 +264,27 @@ TEST_F(CockpitLights, TheKeyFlipsThePanelsOwnSwitchWithoutASwitchMessage)
     EXPECT_EQ(cockpit.GetLightFlags(), CCockpit::kLightsOn);
     cockpit.OnLightKey(nullptr, 0);
     EXPECT_EQ(cockpit.GetLightFlags(), 0);
+}
+
+// The key reaches the panel as the dispatch pass calls it: through the
+// binding the active panel made, on the panel as an event handler (which is
+// not the panel's first base).
+TEST_F(CockpitLights, TheLightKeyBindingFlipsThePanelsSwitch)
+{
+    int32_t* cell = bindingCell(STag(CCockpit::kLightKeyCommand));
+    ASSERT_NE(cell, nullptr);
+    test_support::RestoredValue<int32_t> savedCell(*cell);
+    *cell = 0x26; // L
+    CCockpit& cockpit = load("");
+    cockpit.Activate();
+    CControlEvent* binding = cockpit.GetKeyManager()->FindBinding(cell);
+    ASSERT_NE(binding, nullptr);
+    ASSERT_NE(binding->owner, nullptr);
+    for (int32_t expected : { CCockpit::kLightsOn, 0 }) {
+        EXPECT_EQ(binding->owner->InvokeBinding(*binding), 1);
+        EXPECT_EQ(cockpit.GetLightFlags(), expected);
+    }
+    cockpit.Deactivate();
 }
 
 TEST_F(CockpitLights, WithASwitchMessageTheKeyAsksTheSubsystemAndTheNextPollBringsItBack)

@@ -100,6 +100,13 @@
 #include "sim/windows/window_classes.h"
 #include "systems/instruments/gyros.h"
 #include "systems/instruments/pitot_static.h"
+#include "systems/cabin/radio_panels.h"
+#include "avionics/radio/transponder.h"
+#include "shell/controls/control_event_manager.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key_manager.h"
+#include "shell/controls/key_state.h"
+#include "foundation/time/timer.h"
 
 namespace {
 
@@ -1305,6 +1312,164 @@ TEST_F(CockpitScreenTest, TheKingFacesFindTheirUnitsAndTheKX155ShowsItsCommFrequ
 {
     ASSERT_TRUE(writeSampleFile("data/kingface.pnl", king_screen_test::kKingPanel));
     EXPECT_EXIT(king_screen_test::checkKingFaces(), ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- the radio keys in the program
+
+namespace radio_keys_test {
+
+// Free keys the test's key file gives the commands (scan codes).
+constexpr int32_t kTransponderKey = 21; // Y: "Select Transponder"
+constexpr int32_t kADFKey = 22;         // U: "Select ADF"
+constexpr int32_t kOBSKey = 36;         // J: "Select OBS"
+constexpr int32_t kIncreaseKey = 26;    // [: "Increase Value"
+constexpr int32_t kOne = 2;             // the "1" and "2" keys
+constexpr int32_t kTwo = 3;
+constexpr int32_t kLightKey = 38;       // L, "Lights (Panel)" by default
+
+// A KT 76, two ADF faces under an ADF group and a course indicator under an
+// OBS group.
+constexpr const char* kPanel =
+    "<bgno>\n<panl>\nsamppanl.pbm\n<3Dxy>\n0\n0\n<3Dsz>\n640\n280\n<home>\n480\n0\n0\n"
+    "<gage>\nkt76\n<bgno>\n<unid>\nxpdr\n<size>\n20\n300\n200\n30\n<radi>\nkt76\n1\n<endo>\n"
+    "<gage>\nkr87\n<bgno>\n<unid>\nadfa\n<size>\n20\n340\n160\n30\n<radi>\nadfr\n1\n<endo>\n"
+    "<gage>\nadf_\n<bgno>\n<unid>\nadfb\n<size>\n200\n340\n160\n30\n<radi>\nadfr\n1\n<endo>\n"
+    "<gage>\nagrp\n<bgno>\n<adf1>\nadfa\n<adf2>\nadfb\n<endo>\n"
+    "<gage>\nnavg\n<bgno>\n<unid>\ncdi1\n<size>\n400\n300\n60\n60\n"
+    "<obs_>\nsampcdik.pbg\n0\n0\n5\n5\nnavg\n<radi>\nnavi\n1\n<endo>\n"
+    "<gage>\nogrp\n<bgno>\n<nav1>\ncdi1\n<endo>\n"
+    "<endo>\n";
+
+// The transponder, the ADF and nav radio 1 (powered without wires) and the
+// OBS unit, with the panel above.
+std::string aircraft()
+{
+    return "<bgno>\n"
+           "<ckmg>\n<bgno>\n<ckpt>\nmain\nradiokey.pnl\n<endo>\n"
+           "<cmgr>\n<bgno>\n<came>\ncock\n<bgno>\n<panl>\n<bgno>\n<id__>\nmain\n<main>\n<endo>\n<endo>\n<endo>\n"
+           "<wing>\n<bgno>\n<foil>\n<bgno>\n<name>\nA\n<lift>\n<bgno>\n<cof1>\n5\n<endo>\n"
+           "<drag>\n<bgno>\n<ply1>\n<bgno>\n<coef>\n0.05\n<endo>\n<endo>\n<cLmx>\n1.4\n<samx>\n0.3\n<samn>\n-0.2\n"
+           "<endo>\n<wing>\n<bgno>\n<name>\nwing\n<foil>\nA\n<area>\n174\n<endo>\n<endo>\n"
+           "<elec>\nelec\n<bgno>\n"
+           "<subs>\nkt76\n<bgno>\n<endo>\n"
+           "<subs>\nadfr\n<bgno>\n<endo>\n"
+           "<subs>\nnavi\n<bgno>\n<endo>\n"
+           "<subs>\nnavg\n<bgno>\n<endo>\n"
+           "<endo>\n"
+           "<rdmn>\n<bgno>\n"
+           "<rdio>\nkt76\n1\n<bgno>\n<endo>\n"
+           "<rdio>\nadfr\n1\n<bgno>\n<endo>\n"
+           "<rdio>\nnavi\n1\n<bgno>\n<endo>\n"
+           "<endo>\n"
+           "<endo>\n";
+}
+
+// The engine's clock, moved by the test: a tick at every reading, so that
+// nothing waits for ever, and the frames' own steps.
+int32_t gTicks = 0;
+int32_t testTicks() { return ++gTicks; }
+// A twentieth of a second in engine ticks (1/1179648 s).
+constexpr int32_t kFrameTicks = 1179648 / 20;
+
+void frame()
+{
+    gTicks += kFrameTicks;
+    gSituation->RunFrame();
+}
+
+// Down for one frame, then up for one.
+void press(int32_t key)
+{
+    gKeyState[key] = 1;
+    frame();
+    gKeyState[key] = 0;
+    frame();
+}
+
+[[noreturn]] void fail(int code, const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::_Exit(code);
+}
+
+// The keys as a user presses them, the situation flying (the radio keys
+// belong to normal flight).
+[[noreturn]] void checkRadioKeys()
+{
+    screen_test::QuitAtOnce app;
+    screen_test::startEditor(app);
+    gTickSource = &testTicks;
+    gSimulateFlag = 1;
+    gControlEventManager->DisableGroups(kGroupSlew);
+    gControlEventManager->EnableGroups(kGroupFlight);
+    CAirplane* airplane = cockpit_test::placeAircraft(*gSituation, aircraft());
+    if (!airplane || gUserObject != airplane) fail(5, "no aircraft");
+    frame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* kt76 = panel ? screen_test::findGauge<CBKXPDRKT76Gauge>(*panel) : nullptr;
+    CGauge* firstADF = panel ? panel->FindGauge(STag('adfa')) : nullptr;
+    CGauge* secondADF = panel ? panel->FindGauge(STag('adfb')) : nullptr;
+    CGauge* cdi = panel ? panel->FindGauge(STag('cdi1')) : nullptr;
+    auto* systems = dynamic_cast<CSystems*>(airplane->GetSystems());
+    auto* obs = systems ? dynamic_cast<CNavigationGage*>(systems->FindSubsystemOfType('navg')) : nullptr;
+    if (!kt76 || !kt76->GetTransponder() || !firstADF || !secondADF || !cdi || !obs) fail(6, "faces missing");
+    if (kt76->GetTransponder()->GetCode() != 1200) fail(7, "the transponder does not start at 1200");
+
+    // "Select Transponder" alone: the KT 76 takes the focus, its first digit
+    // selected, and "Increase Value" turns that digit.
+    press(kTransponderKey);
+    if (!kt76->HasFocus() || kt76->GetHighlight(0) != CGenericRadioGauge::kSelected) fail(8, "no focus on the KT 76");
+    press(kIncreaseKey);
+    if (kt76->GetTransponder()->GetCode() != 2200) fail(9, "the code is not 2200");
+
+    // "Select ADF" gives the first face the focus, then "2" the second.
+    press(kADFKey);
+    if (!firstADF->HasFocus() || kt76->HasFocus()) fail(10, "the first ADF face has no focus");
+    press(kTwo);
+    if (!secondADF->HasFocus() || firstADF->HasFocus()) fail(11, "the second ADF face has no focus");
+
+    // "Select OBS" then "1": the indicator's course turns by three steps.
+    obs->SetObs(123);
+    press(kOBSKey);
+    press(kOne);
+    if (!cdi->HasFocus() || secondADF->HasFocus()) fail(12, "the indicator has no focus");
+    press(kIncreaseKey);
+    if (obs->GetObs() != 126) {
+        std::fprintf(stderr, "course %d\n", obs->GetObs());
+        fail(13, "the course did not turn by 3");
+    }
+
+    // "1" 1.1 s after "Select OBS" starts nothing.
+    panel->ReleaseAllFocus();
+    press(kOBSKey);
+    for (int i = 0; i < 22; ++i) frame();
+    press(kOne);
+    if (cdi->HasFocus()) fail(14, "a late key fired the sequence");
+
+    // The panel's light key, bound as its member, reaches the panel.
+    const int32_t lights = panel->GetLightFlags();
+    press(kLightKey);
+    if (panel->GetLightFlags() == lights) fail(15, "the light key changed nothing");
+    std::_Exit(0);
+}
+
+} // namespace radio_keys_test
+
+TEST_F(CockpitScreenTest, TheRadioKeysGiveTheFacesTheFocusAndTuneThem)
+{
+    ASSERT_TRUE(writeSampleFile("data/radiokey.pnl", radio_keys_test::kPanel));
+    // The test's key file: the default keys, the radio commands on free keys.
+    gKeyManager.BuildDefaults();
+    const struct {
+        uint32_t command;
+        int32_t key;
+    } keys[] = {{'atns', radio_keys_test::kTransponderKey}, {'aadf', radio_keys_test::kADFKey},
+        {'aobs', radio_keys_test::kOBSKey}, {'ival', radio_keys_test::kIncreaseKey}};
+    for (const auto& key : keys) gKeyManager.Rebind(STag(key.command), key.key, 0, -1);
+    gKeyManager.Save("system\\default.key");
+    gKeyManager.BuildDefaults();
+    EXPECT_EXIT(radio_keys_test::checkRadioKeys(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/controls/control_manager.h"
+#include "shell/controls/default_key_table.h"
+#include "support/restored_value.h"
 #include "switch_fixtures.h"
 
 namespace {
@@ -92,6 +96,36 @@ TEST_F(SwitchElectricalTest, SelectingTheMagnetoTakesTheFocusFromThePanel)
     EXPECT_EQ(panel.focusReleases, 1);
     key.SelectSwitch();
     EXPECT_EQ(panel.focusReleases, 1) << "a focused key keeps it";
+    key.ReleaseFocus();
+}
+
+// The keys as the dispatch pass calls them: through the bindings the key
+// made, on the key as an event handler (not its first base).
+TEST_F(SwitchElectricalTest, TheMagnetoKeysReachItThroughTheirBindings)
+{
+    struct Command {
+        uint32_t tag;
+        int32_t code;
+    } commands[] = { { 'amag', 0x32 }, { 'ival', 0x0D }, { 'dval', 0x0C } };
+    std::vector<std::unique_ptr<test_support::RestoredValue<int32_t>>> saved;
+    for (const Command& command : commands) {
+        int32_t* cell = bindingCell(STag(command.tag));
+        ASSERT_NE(cell, nullptr);
+        saved.push_back(std::make_unique<test_support::RestoredValue<int32_t>>(*cell));
+        *cell = command.code;
+    }
+    unit('neto', 1);
+    CBasicMagnetoSwitch& key = magneto();
+    const auto invoke = [](CControlManager* manager, uint32_t tag) {
+        CControlEvent* binding = manager->FindBinding(bindingCell(STag(tag)));
+        return binding && binding->owner ? binding->owner->InvokeBinding(*binding) : -1;
+    };
+    EXPECT_EQ(invoke(key.GetKeyManager(), 'amag'), 1);
+    EXPECT_TRUE(key.HasFocus());
+    trace.clear();
+    EXPECT_EQ(invoke(key.GetFocusManager(), 'ival'), 1);
+    EXPECT_EQ(invoke(key.GetFocusManager(), 'dval'), 1);
+    EXPECT_EQ(trace.lines, (Lines{ "setd neto 2", "sound up.wav", "setd neto 1", "sound down.wav" }));
     key.ReleaseFocus();
 }
 

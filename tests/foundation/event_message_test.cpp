@@ -297,7 +297,7 @@ TEST(EventHandler, BindingsCallTheirHandlerOrTheKeyHandler)
     binding.key = key;
     binding.owner = &owner;
     binding.argument = 5;
-    binding.handler = static_cast<CBindingHandler>(&CBound::Handler);
+    binding.handler = bindingHandler<&CBound::Handler>;
     EXPECT_EQ(owner.InvokeBinding(binding), 11);
     EXPECT_EQ(owner.mKey, key);
     EXPECT_EQ(owner.mValue, 5);

@@ -44,7 +44,7 @@ TYPED_TEST(KeyBindingOwnerTest, TheHandlerRunsOnTheWholeOwner)
     // Not the first base: the handler part lies inside the object.
     ASSERT_NE(static_cast<void*>(handler), static_cast<void*>(&owner));
     CKey* key = reinterpret_cast<CKey*>(&owner);  // only compared, never used
-    CControlEvent binding{key, 0, handler, 42, 0, 0, static_cast<CBindingHandler>(&TypeParam::Handle)};
+    CControlEvent binding{key, 0, handler, 42, 0, 0, bindingHandler<&TypeParam::Handle>};
     EXPECT_EQ(handler->InvokeBinding(binding), 7);
     EXPECT_EQ(owner.self, &owner);
     EXPECT_EQ(owner.seenKey, key);

@@ -160,7 +160,7 @@ TEST_F(ControlDispatchTest, InsertionAndFocusOrders)
     EXPECT_EQ(order(), (std::vector<uint32_t>{'camn', 'paus', 'cdis', 'nveh'}));
 }
 
-TEST_F(ControlDispatchTest, SequencesUnownedAndUnboundNeverFire)
+TEST_F(ControlDispatchTest, EmptySequencesUnownedAndUnboundNeverFire)
 {
     SInputOwner vehicle("vehicle");
     CKeySequence sequence;
@@ -255,8 +255,8 @@ TEST_F(ControlDispatchTest, HandlersMayDropBindingsDuringThePass)
     CControlManager manager;
     dropper.manager = &manager;
     manager.SetOwner(&dropper);
-    manager.AddBinding(bindingCell('paus'), static_cast<CBindingHandler>(&CDropper::Drop), 0, 0);
-    manager.AddBinding(bindingCell('slew'), static_cast<CBindingHandler>(&CDropper::Drop), 0, 0);
+    manager.AddBinding(bindingCell('paus'), bindingHandler<&CDropper::Drop>, 0, 0);
+    manager.AddBinding(bindingCell('slew'), bindingHandler<&CDropper::Drop>, 0, 0);
     manager.SetActive(true);
     press({25, 31});
     frame();
@@ -273,8 +273,96 @@ TEST_F(ControlDispatchTest, SequenceTimerRunsDownWithTheFrameTime)
     gControlEventManager->Dispatch(); // not a first pass: no change
     EXPECT_EQ(gControlEventManager->GetSequenceTimer(), 10000);
     frame();
-    EXPECT_EQ(gControlEventManager->GetSequenceTimer(), 65535);
+    // Run out: it stays out until the next press.
+    EXPECT_EQ(gControlEventManager->GetSequenceTimer(), 0);
+    frame();
+    EXPECT_EQ(gControlEventManager->GetSequenceTimer(), 0);
     gFrameTime = savedFrameTime;
+}
+
+// A sequence of P then "1" (codes 25 and 2) and another of Shift+P then
+// "1", beside a binding of P alone, all of one owner; the keys as the
+// frames find them.
+class SequenceDispatchTest : public ControlTest {
+protected:
+    struct SStep {
+        std::vector<int> keys; // down during the step's frames
+        int frames;
+        int32_t frameTime; // of each frame
+    };
+
+    // The calls the steps make.
+    std::vector<SCall> run(const std::vector<SStep>& steps)
+    {
+        SInputOwner owner("owner");
+        const int32_t plainCodes[2] = {25, 2};
+        const int32_t shiftCodes[2] = {(kModShift << 16) | 25, 2};
+        CKeySequence plain;
+        plain.SetId('sq01');
+        plain.SetModifiers(kGroupFlight);
+        plain.SetSequence(2, plainCodes);
+        CKeySequence shifted;
+        shifted.SetId('sq02');
+        shifted.SetModifiers(kGroupFlight);
+        shifted.SetSequence(2, shiftCodes);
+        owner.manager.AddSequenceKeyBinding(&plain, CRecordingOwner::handler());
+        owner.manager.AddSequenceKeyBinding(&shifted, CRecordingOwner::handler());
+        owner.bind('paus', 0, 1); // P alone, once a frame
+        owner.manager.SetActive(true);
+        const int32_t savedFrameTime = gFrameTime;
+        // The presses of the case before are forgotten.
+        press({});
+        gFrameTime = 2 * CControlEventManager::kSequenceTime;
+        frame();
+        frame();
+        for (const SStep& step : steps) {
+            press(step.keys);
+            gFrameTime = step.frameTime;
+            for (int i = 0; i < step.frames; ++i) {
+                frame();
+                // A second pass of the frame sees the same keys.
+                gControlEventManager->Dispatch();
+            }
+        }
+        gFrameTime = savedFrameTime;
+        owner.manager.RemoveAllBindings();
+        return gCalls;
+    }
+};
+
+TEST_F(SequenceDispatchTest, ASequenceFiresOnceWhenItsKeysArePressedInOrderInTime)
+{
+    const int32_t tenth = 6554; // frame-time units in 0.1 s
+    const SCall p{"owner", 'paus', 0};
+    const SCall sequence{"owner", 'sq01', 0};
+    const SCall shifted{"owner", 'sq02', 0};
+    struct Case {
+        const char* name;
+        std::vector<SStep> steps;
+        std::vector<SCall> calls;
+    };
+    const Case cases[] = {
+        {"P then 1", {{{25}, 1, tenth}, {{}, 1, tenth}, {{2}, 1, tenth}}, {p, sequence}},
+        {"a held key fires it once", {{{25}, 1, tenth}, {{2}, 5, tenth}}, {p, sequence}},
+        {"P held then 1", {{{25}, 3, tenth}, {{2}, 1, tenth}}, {p, p, p, sequence}},
+        {"1 then P", {{{2}, 1, tenth}, {{25}, 1, tenth}}, {p}},
+        {"another key between", {{{25}, 1, tenth}, {{30}, 1, tenth}, {{2}, 1, tenth}}, {p}},
+        {"P twice then 1", {{{25}, 1, tenth}, {{}, 1, tenth}, {{25}, 1, tenth}, {{2}, 1, tenth}}, {p, p, sequence}},
+        {"1 at 0.9 s", {{{25}, 1, tenth}, {{}, 8, tenth}, {{2}, 1, tenth}}, {p, sequence}},
+        {"1 at 1.1 s", {{{25}, 1, tenth}, {{}, 10, tenth}, {{2}, 1, tenth}}, {p}},
+        // The wait restarts at the second P: 1 comes 0.6 s after it.
+        {"the wait restarts at each press", {{{25}, 1, tenth}, {{}, 5, tenth}, {{25}, 1, tenth}, {{}, 5, tenth},
+                                                {{2}, 1, tenth}},
+            {p, p, sequence}},
+        // Fired once, its presses are spent: 1 again starts nothing.
+        {"1 again", {{{25}, 1, tenth}, {{2}, 1, tenth}, {{}, 1, tenth}, {{2}, 1, tenth}}, {p, sequence}},
+        {"Shift+P then 1", {{{42, 25}, 1, tenth}, {{}, 1, tenth}, {{2}, 1, tenth}}, {shifted}},
+        {"Shift held over 1", {{{42, 25}, 1, tenth}, {{42}, 1, tenth}, {{42, 2}, 1, tenth}}, {}},
+    };
+    for (const Case& c : cases) {
+        gCalls.clear();
+        EXPECT_EQ(run(c.steps), c.calls) << c.name;
+    }
 }
 
 TEST_F(ControlDispatchTest, SetUpDevicesDropsTheRegisteredBindings)

@@ -44,7 +44,7 @@ public:
         gCalls.push_back({mName, 'code', code});
         return 1;
     }
-    static CBindingHandler handler() { return static_cast<CBindingHandler>(&CRecordingOwner::OnBinding); }
+    static CBindingHandler handler() { return bindingHandler<&CRecordingOwner::OnBinding>; }
 
     std::string mName;
 };

@@ -294,7 +294,7 @@ TEST_F(FloatingWindowTest, TheActiveWindowAsksForTheCursorOfItsZone)
 TEST_F(FloatingWindowTest, KeyBindingsActOnlyWhileActive)
 {
     mWindow->GetControls()->AddSimpleBinding(gKeyManager.FindCellById(STag('mnuu')),
-                                             static_cast<CBindingHandler>(&CRecordingWindow::OnKey), 0);
+                                             bindingHandler<&CRecordingWindow::OnKey>, 0);
     press({72});
     frame();
     EXPECT_EQ(mWindow->keys, 0);

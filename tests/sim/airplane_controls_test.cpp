@@ -419,7 +419,7 @@ TEST_F(AirplaneControlsTest, HistoryPreferencesGoToTheControls)
 // An airplane that records which keys it binds and unbinds.
 class BindingAirplane : public TestAirplane {
 public:
-    void BindKey(STag id, int (CEventHandler::*handler)(CKey*, int32_t), int32_t flag) override
+    void BindKey(STag id, CBindingHandler handler, int32_t flag) override
     {
         bound.insert(id.getCode());
         TestAirplane::BindKey(id, handler, flag);

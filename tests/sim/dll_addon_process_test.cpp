@@ -133,6 +133,20 @@ TEST_F(DLLAddOnProcessTest, TheAddOnsServicesReachTheProgramAndItsWindowShowsIts
         window.rgb.insert(window.rgb.end(), line, line + 160 * 3);
     }
     EXPECT_EQ(golden::compareWithGolden("addon_window", window, 0, 0, "sim"), "");
+    // The add-on's field, 0x00000080, and its text, asked in 0x00FFFF00,
+    // in one pixel form: dark blue and yellow.
+    int blue = 0;
+    int yellow = 0;
+    for (size_t i = 0; i + 2 < window.rgb.size(); i += 3) {
+        const uint8_t red = window.rgb[i];
+        const uint8_t green = window.rgb[i + 1];
+        const uint8_t third = window.rgb[i + 2];
+        if (red == 0 && green == 0 && third == 128) ++blue;
+        if (red >= 0xF0 && green >= 0xF0 && third == 0) ++yellow;
+    }
+    EXPECT_GT(blue, 160 * 40 / 2);
+    EXPECT_GT(yellow, 0);
+    EXPECT_EQ(blue + yellow, 160 * 40) << "every pixel is the field or the text";
 }
 
 } // namespace

@@ -159,16 +159,16 @@ TEST(DLLPixelBuffers, BlitsAreClippedToTheClipWindowAndKeepTheScreensDepth)
     }
 }
 
-TEST(DLLPixelBuffers, ASixteenBitScreenTakesTheTopBitsOfEachChannel)
+TEST(DLLPixelBuffers, ASixteenBitScreenTakesTheTopBitsOfEachChannelOf0x00RRGGBB)
 {
     ServiceTable table;
     test_support::MappedFrame frame(4, 1, 16);
     const SClipWindow previous = currentClipWindow();
     setClipWindow(SClipWindow{0, 0, 3, 0});
     SDLLPixelBuffer* buffer = gDLLServices.dllCreatePixelBuffer(3, 1);
-    buffer->pixels[0] = 0xFF000000u;  // red
-    buffer->pixels[1] = 0x00FF0000u;  // green
-    buffer->pixels[2] = 0x0000FF00u;  // blue
+    buffer->pixels[0] = 0x00FF0000u;  // red
+    buffer->pixels[1] = 0x0000FF00u;  // green
+    buffer->pixels[2] = 0x000000FFu;  // blue
     buffer->x = 0;
     buffer->y = 0;
     gDLLServices.dllBlitPixelBuffer(buffer);
@@ -301,10 +301,11 @@ TEST_F(DLLFonts, TextReachesTheScreenInItsColourWhateverTheScreensDepth)
         uint32_t screenPixel;       // and on the screen
     };
     const Case cases[] = {
-        // A 32-bit screen takes the buffer's words: they are its own channels.
+        // The buffer holds 0x00RRGGBB on every screen; the blit converts
+        // to the screen's channels.
         {32, 0xFF0000, 0xFF00, 0xFF, 0x00FF0000u, 0x00FF0000u},
-        // A 16-bit screen converts the buffer's channels (red in the top byte).
-        {16, 0xF800, 0x07E0, 0x001F, 0xFF000000u, 0xF800u},
+        {32, 0xFF, 0xFF00, 0xFF0000, 0x00FF0000u, 0x000000FFu},
+        {16, 0xF800, 0x07E0, 0x001F, 0x00FF0000u, 0xF800u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.depth);

@@ -185,6 +185,27 @@ TEST_F(PilotWindowsTest, TheCameraViewGivesTheMainViewsEyeBack)
     EXPECT_EQ(gSituation->GetDrawingWindow(), nullptr);
 }
 
+// Where the window's scene draws nothing, the view is filled: no pixel of
+// what lay on the screen before (the main view) is left inside it.
+TEST_F(PilotWindowsTest, TheCameraViewLeavesNothingOfTheScreenBelowIt)
+{
+    CModelObject target;
+    target.SetPosition(SPosition(144000.0, 1000000.0, 3000.0));
+    CCameraViewWindow window(&target);
+    const uint8_t marker = 0xAB;
+    for (int32_t row = 0; row < frameRows(); ++row)
+        std::memset(gFrameBuffer.rows[row], marker, static_cast<size_t>(gFrameBuffer.xSize * gFrameBuffer.bitsPerPixel / 8));
+    window.Draw3DView();
+    const int32_t bytes = gFrameBuffer.bitsPerPixel / 8;
+    int32_t marked = 0;
+    for (int32_t y = window.GetY(); y < window.GetY() + window.height(); ++y)
+        for (int32_t x = window.GetX(); x < window.GetX() + window.width(); ++x)
+            marked += gFrameBuffer.rows[y][x * bytes] == marker;
+    EXPECT_EQ(marked, 0);
+    // Outside the view the screen is untouched.
+    EXPECT_EQ(gFrameBuffer.rows[window.GetY() + window.height() + 1][0], marker);
+}
+
 TEST_F(PilotWindowsTest, ViewsStopShrinkingAtTheirMinimum)
 {
     const struct Case {

@@ -112,7 +112,7 @@ CAudioPanelRadio::CAudioPanelRadio(CVehicle* vehicle)
 void CAudioPanelRadio::BindTalkKey()
 {
     keyControl.SetOwner(this);
-    keyControl.AddSimpleBinding(bindingCell(STag('mike')), static_cast<CBindingHandler>(&CAudioPanelRadio::OnTalkKey),
+    keyControl.AddSimpleBinding(bindingCell(STag('mike')), bindingHandler<&CAudioPanelRadio::OnTalkKey>,
         1);
 }
 

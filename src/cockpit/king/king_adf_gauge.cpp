@@ -24,7 +24,7 @@ constexpr uint32_t kKR87HelpOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', '
 CBKADFKR87Gauge::CBKADFKR87Gauge()
     : CGenericRadioGauge({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11',
                              'ca12', 'ca13', 'ca14', 'ca15', 'ca16', 'ca17'},
-          17, 8, 'aadf', false)
+          17, 8, 'aadf', false, ESelectKey::kAlways)
 {
     // Without a number in 'radi' the first unit is meant; 0 finds none.
     mUnitNumber = 1;

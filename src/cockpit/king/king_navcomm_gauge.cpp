@@ -59,7 +59,7 @@ CBKNavCommKX155Gauge::CBKNavCommKX155Gauge()
 {
     // The comm side's select key, like the nav side's, only with the focus.
     if (int32_t* cell = gKeyManager.FindCellById(STag('acom')))
-        mFocusManager->AddBinding(cell, static_cast<CBindingHandler>(&CBKNavCommKX155Gauge::KeyCommSelect), 0, 0);
+        mFocusManager->AddBinding(cell, bindingHandler<&CBKNavCommKX155Gauge::KeyCommSelect>, 0, 0);
 }
 
 CBKNavCommKX155Gauge::~CBKNavCommKX155Gauge() = default;

@@ -14,15 +14,15 @@ template <class Base> CKingFrequencyFace<Base>::CKingFrequencyFace(const SKingFa
     // The keys act only while the face holds the focus.
     const struct {
         uint32_t command;
-        int (CKingFrequencyFace::*handler)(CKey*, int32_t);
+        CBindingHandler handler;
     } keys[] = {
-        {rules.selectKey, &CKingFrequencyFace::KeySelect},
-        {'ival', &CKingFrequencyFace::KeyIncrease},
-        {'dval', &CKingFrequencyFace::KeyDecrease},
+        {rules.selectKey, bindingHandler<&CKingFrequencyFace::KeySelect>},
+        {'ival', bindingHandler<&CKingFrequencyFace::KeyIncrease>},
+        {'dval', bindingHandler<&CKingFrequencyFace::KeyDecrease>},
     };
     for (const auto& key : keys) {
         if (int32_t* cell = gKeyManager.FindCellById(STag(key.command)))
-            this->mFocusManager->AddBinding(cell, static_cast<CBindingHandler>(key.handler), 0, 0);
+            this->mFocusManager->AddBinding(cell, key.handler, 0, 0);
     }
 }
 

@@ -27,7 +27,7 @@ constexpr uint32_t kKT76HelpOrder[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca06', '
 CBKXPDRKT76Gauge::CBKXPDRKT76Gauge()
     : CGenericRadioGauge({'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07', 'ca08', 'ca09', 'ca10', 'ca11',
                              'ca12', 'ca13', 'ca14', 'ca15', 'ca16'},
-          16, 4, 'atns', false)
+          16, 4, 'atns', false, ESelectKey::kAlways)
 {
     // Without a number in 'radi' the first unit is meant; 0 finds none.
     mUnitNumber = 1;
@@ -197,7 +197,7 @@ void CBKXPDRKT76Gauge::MoveSelection()
 
 // ---------------------------------------------------------------- 'kt79'
 
-CBasicKingTransponderGauge::CBasicKingTransponderGauge() : CGenericRadioGauge({}, 0, 4, 'atns', false) { }
+CBasicKingTransponderGauge::CBasicKingTransponderGauge() : CGenericRadioGauge({}, 0, 4, 'atns', false, ESelectKey::kAlways) { }
 
 CBasicKingTransponderGauge::~CBasicKingTransponderGauge() = default;
 

@@ -16,6 +16,7 @@
 #include "render/images/packed_bitmap.h"
 #include "render/images/packed_bitmap_set.h"
 #include "shell/controls/control_manager.h"
+#include "shell/controls/default_key_table.h"
 #include "shell/controls/key_manager.h"
 #include "sim/situation.h"
 
@@ -377,6 +378,8 @@ CNavGaugeGroup::CNavGaugeGroup()
     for (size_t i = 0; i < mSequences.size(); ++i) {
         const int32_t codes[2] = { command, keys[i] };
         mSequences[i].SetId(STag('aobs'));
+        // The sequence belongs to the input group of its command's key.
+        mSequences[i].SetModifiers((command >> 16) & kInputGroupBits);
         mSequences[i].SetSequence(2, codes);
         mKeyManager->AddSequenceKeyBinding(&mSequences[i], nullptr);
     }

@@ -166,7 +166,7 @@ void CCockpit::Activate()
     // key of the key sets loaded at the time, and panels of vehicles out of
     // view would keep theirs across a change of key sets.
     if (int32_t* cell = bindingCell(STag(kLightKeyCommand)); cell && !mKeyManager->FindBinding(cell))
-        mKeyManager->AddBinding(cell, static_cast<CBindingHandler>(&CCockpit::OnLightKey), 0, 0);
+        mKeyManager->AddBinding(cell, bindingHandler<&CCockpit::OnLightKey>, 0, 0);
     mKeyManager->SetActive(true);
     for (auto& gauge : mGauges) gauge->EnableControls(true);
     ScrollBy(0, 0);

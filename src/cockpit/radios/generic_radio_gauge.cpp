@@ -16,29 +16,35 @@
 CVehicle* gaugeVehicle(CEventHandler* owner) { return dynamic_cast<CVehicle*>(owner); }
 
 CGenericRadioGauge::CGenericRadioGauge(std::initializer_list<uint32_t> areas, size_t moved, int highlights,
-    uint32_t selectKey, bool dimmable)
+    uint32_t selectKey, bool dimmable, ESelectKey selectPlace)
     : mMovedAreas(moved)
     , mHighlights(static_cast<size_t>(highlights), kNotHighlighted)
     , mFont(&gDigitalFont)
     , mSelectKey(selectKey)
     , mDimmable(dimmable)
+    , mSelectPlace(selectPlace)
 {
     for (uint32_t id : areas) mAreas.push_back(std::make_unique<CClickArea>(STag(id)));
-    // The keys act only while the gauge holds the focus. A key command
-    // without a key binds nothing.
+    // Increase and decrease act only while the gauge holds the focus; the
+    // select key too unless the face binds it always. A key command without
+    // a key binds nothing.
     const struct {
         uint32_t command;
-        int (CGenericRadioGauge::*handler)(CKey*, int32_t);
+        CBindingHandler handler;
+        CControlManager* manager;
     } keys[] = {
-        {selectKey, &CGenericRadioGauge::KeySelect},
-        {'ival', &CGenericRadioGauge::KeyIncrease},
-        {'dval', &CGenericRadioGauge::KeyDecrease},
+        {selectKey, bindingHandler<&CGenericRadioGauge::KeySelect>,
+            selectPlace == ESelectKey::kAlways ? mKeyManager.get() : mFocusManager.get()},
+        {'ival', bindingHandler<&CGenericRadioGauge::KeyIncrease>, mFocusManager.get()},
+        {'dval', bindingHandler<&CGenericRadioGauge::KeyDecrease>, mFocusManager.get()},
     };
     for (const auto& key : keys) {
         if (int32_t* cell = gKeyManager.FindCellById(STag(key.command)))
-            mFocusManager->AddBinding(cell, static_cast<CBindingHandler>(key.handler), 0, 0);
+            key.manager->AddBinding(cell, key.handler, 0, 0);
     }
 }
+
+bool CGenericRadioGauge::IsRadioOn() const { return mRadio && mRadio->IsPowered(); }
 
 CGenericRadioGauge::~CGenericRadioGauge() = default;
 
@@ -208,6 +214,14 @@ void CGenericRadioGauge::DecreaseSelected()
 void CGenericRadioGauge::SelectNextGroup()
 {
     BeginKey(mSelectKey);
+    if (mSelectPlace == ESelectKey::kAlways && !HasFocus()) {
+        // The panel gives the face the focus (the first selection with it);
+        // the press moves nothing.
+        if (!IsRadioOn()) return;
+        if (mCockpit) mCockpit->ReleaseAllFocus();
+        TakeFocus();
+        return;
+    }
     MoveSelection();
 }
 

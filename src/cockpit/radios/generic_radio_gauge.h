@@ -3,10 +3,11 @@
 // 'xpdr', 'adf_'): a bitmap gauge with named click areas, a radio found by
 // its type tag and unit number ('radi'), digits drawn glyph by glyph in the
 // radio colours, highlighted digit groups, a press that remembers its area
-// for double clicks, and three keys that act only while the gauge holds the
-// keyboard focus: a select key that moves the selection, "Increase Value"
-// and "Decrease Value". The focus ends by itself 5 s (0x50000 frame-time
-// units) after it was taken or after the last key.
+// for double clicks, and three keys: a select key that moves the selection,
+// "Increase Value" and "Decrease Value", which act only while the gauge holds
+// the keyboard focus (the select key of some faces acts always: its first
+// press gives the face the focus). The focus ends by itself 5 s (0x50000
+// frame-time units) after it was taken or after the last key.
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -30,6 +31,11 @@ inline constexpr SRadioColour kRadioDimColour{180, 64, 0};
 
 class CGenericRadioGauge : public CBitmapGauge {
 public:
+    // Where a face binds its select key: in the focus key manager, or in the
+    // always active one, where a press while the face lacks the focus gives
+    // it the focus and does nothing else.
+    enum class ESelectKey { kWithFocus, kAlways };
+
     // Highlight values of a digit or group.
     static constexpr uint8_t kNotHighlighted = 0;
     static constexpr uint8_t kHovered = 1;   // lasts one drawn frame
@@ -87,7 +93,10 @@ protected:
     // the key command that moves the selection; `dimmable` faces read
     // 'sdim'.
     CGenericRadioGauge(std::initializer_list<uint32_t> areas, size_t moved, int highlights, uint32_t selectKey,
-        bool dimmable);
+        bool dimmable, ESelectKey selectPlace = ESelectKey::kWithFocus);
+
+    // The radio is there and powered.
+    bool IsRadioOn() const;
 
     // The owner's radio of the type tag and unit number (null without).
     CRadio* LookUpRadio() const;
@@ -155,6 +164,7 @@ private:
 
     uint32_t mSelectKey;
     bool mDimmable;
+    ESelectKey mSelectPlace;
 };
 
 // The vehicle that owns a gauge, or null.

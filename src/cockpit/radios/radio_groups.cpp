@@ -6,6 +6,7 @@
 #include "cockpit/panels/cockpit.h"
 #include "foundation/streams/tagged_stream.h"
 #include "shell/controls/control_manager.h"
+#include "shell/controls/default_key_table.h"
 #include "shell/controls/key_manager.h"
 
 CRadioGroup::CRadioGroup(uint32_t firstTag, uint32_t secondTag, STag first, STag second, uint32_t selectCommand)
@@ -23,8 +24,10 @@ CRadioGroup::CRadioGroup(uint32_t firstTag, uint32_t secondTag, STag first, STag
     for (size_t i = 0; i < mSequences.size(); ++i) {
         const int32_t codes[2] = {command, keys[i]};
         mSequences[i].SetId(mSelectCommand);
+        // The sequence belongs to the input group of its command's key.
+        mSequences[i].SetModifiers((command >> 16) & kInputGroupBits);
         mSequences[i].SetSequence(2, codes);
-        mKeyManager->AddSequenceKeyBinding(&mSequences[i], static_cast<CBindingHandler>(&CRadioGroup::OnSequence));
+        mKeyManager->AddSequenceKeyBinding(&mSequences[i], bindingHandler<&CRadioGroup::OnSequence>);
     }
 }
 

@@ -36,9 +36,9 @@ void sendTo(EventMessage& message, int32_t id, STag group)
 
 CBasicMagnetoSwitch::CBasicMagnetoSwitch()
 {
-    bindCommand(mKeyManager.get(), 'amag', static_cast<CBindingHandler>(&CBasicMagnetoSwitch::OnSelectKey));
-    bindCommand(mFocusManager.get(), 'ival', static_cast<CBindingHandler>(&CBasicMagnetoSwitch::OnIncreaseKey));
-    bindCommand(mFocusManager.get(), 'dval', static_cast<CBindingHandler>(&CBasicMagnetoSwitch::OnDecreaseKey));
+    bindCommand(mKeyManager.get(), 'amag', bindingHandler<&CBasicMagnetoSwitch::OnSelectKey>);
+    bindCommand(mFocusManager.get(), 'ival', bindingHandler<&CBasicMagnetoSwitch::OnIncreaseKey>);
+    bindCommand(mFocusManager.get(), 'dval', bindingHandler<&CBasicMagnetoSwitch::OnDecreaseKey>);
 }
 
 CBasicMagnetoSwitch::~CBasicMagnetoSwitch() = default;

@@ -735,13 +735,13 @@ int CEventHandler::InvokeBinding(CControlEvent& binding)
 {
     // A handler that takes the key and argument gets them; one that takes
     // neither (argument 0) ignores them.
-    if (binding.handler) return (this->*binding.handler)(binding.key, binding.argument);
+    if (binding.handler) return binding.handler(*this, binding.key, binding.argument);
     return HandleKey(binding.key ? gBindingKeyCode(binding.key) : 0);
 }
 
 int CEventHandler::InvokeBindingValue(CControlEvent& binding, int32_t value)
 {
-    if (binding.handler) return (this->*binding.handler)(binding.key, value);
+    if (binding.handler) return binding.handler(*this, binding.key, value);
     return InvokeBinding(binding);
 }
 

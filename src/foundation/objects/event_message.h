@@ -175,10 +175,29 @@ public:
 };
 using CEventHandlerIter = DSTypedIterator<CEventHandler>;
 
-// A binding's handler function on its owner. It gets the binding's key and
+// A binding's handler. It gets the binding's owner, the binding's key and
 // argument (a handler that takes neither ignores them), or the binding's key
-// and a control value.
-using CBindingHandler = int (CEventHandler::*)(CKey* key, int32_t value);
+// and a control value. A plain function, not a member pointer converted to
+// the event handler's member type: calling such a pointer on an owner whose
+// event-handler part is not its first base is a call on the wrong object as
+// far as the sanitizer checks go, and the conversion hides the owner's class.
+using CBindingHandler = int (*)(CEventHandler& owner, CKey* key, int32_t value);
+
+template <auto Method> struct SBindingMember;
+
+// The handler that calls a member of the owner's own class on the whole
+// owner; an owner of another class (a binding copied to another manager)
+// answers 0 and nothing runs.
+template <class T, int (T::*Method)(CKey*, int32_t)> struct SBindingMember<Method> {
+    static int call(CEventHandler& owner, CKey* key, int32_t value)
+    {
+        T* self = dynamic_cast<T*>(&owner);
+        return self ? (self->*Method)(key, value) : 0;
+    }
+};
+
+// The one way to bind a member: bindingHandler<&CClass::OnKey>.
+template <auto Method> constexpr CBindingHandler bindingHandler = &SBindingMember<Method>::call;
 
 // One control binding (a key binding tied to a handler on its owner) as the
 // controls and key bindings make it. The record is plain: whoever deletes it

@@ -1,6 +1,5 @@
 #include "scenery/cameras/camera.h"
 
-#include "foundation/objects/own_binding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +175,7 @@ void CCamera::RefreshKeys()
     if (IsActive()) mKeys.SetActive(true);
 }
 
-void CCamera::Bind(uint32_t function, int (CEventHandler::*handler)(CKey*, int32_t))
+void CCamera::Bind(uint32_t function, CBindingHandler handler)
 {
     if (int32_t* cell = bindingCell(STag(function))) mKeys.AddSimpleBinding(cell, handler, 1);
 }
@@ -253,10 +252,6 @@ void CCamera::PollViewKeys()
     gViewPitchOffset = std::clamp(gViewPitchOffset, -kQuarterTurn, kQuarterTurn);
     gViewHeadingOffset = std::clamp(gViewHeadingOffset, -kQuarterTurn, kQuarterTurn);
 }
-
-int CCamera::InvokeBinding(CControlEvent& binding) { return invokeOwnBinding(*this, binding, std::nullopt); }
-
-int CCamera::InvokeBindingValue(CControlEvent& binding, int32_t value) { return invokeOwnBinding(*this, binding, value); }
 
 void CCamera::ApplyView(int32_t pitch, int32_t bank, int32_t heading)
 {

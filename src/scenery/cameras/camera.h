@@ -112,9 +112,6 @@ public:
     virtual int32_t GetMinZoom() const { return 4096; }
     virtual int32_t GetMaxZoom() const { return 131072; }
     virtual void ApplyView(int32_t pitch, int32_t bank, int32_t heading);
-    // Key bindings call the camera's own handlers on the whole camera.
-    int InvokeBinding(CControlEvent& binding) override;
-    int InvokeBindingValue(CControlEvent& binding, int32_t value) override;
     virtual void Hook2() { }
     // Walks up to eight steps of range / 8 from the point (x, y height, z;
     // integers) along the view; stops a step short of the first point below
@@ -144,7 +141,7 @@ protected:
     // The kind's shown name through the flight events (code 2, 5 s).
     void ShowNameText(const char* name);
     // Binds a function of the key table to a handler of this camera.
-    void Bind(uint32_t function, int (CEventHandler::*handler)(CKey*, int32_t));
+    void Bind(uint32_t function, CBindingHandler handler);
     void Unbind(uint32_t function);
     // Clears the key of a binding so that it fires once a press.
     void ReleaseKey(uint32_t function);

@@ -343,24 +343,23 @@ int CCockpitCam::KeyZoomRatioOut(CKey*, int32_t)
 
 void CCockpitCam::RegisterKeys()
 {
-    using H = int (CEventHandler::*)(CKey*, int32_t);
-    Bind('cplf', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::GoLeft>));
-    Bind('cprt', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::GoRight>));
-    Bind('cpup', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::GoUp>));
-    Bind('cpdn', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::GoDown>));
-    Bind('czin', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::StepZoomIn>));
-    Bind('czot', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::StepZoomOut>));
-    Bind('czri', static_cast<H>(&CCockpitCam::KeyZoomRatioIn));
-    Bind('czro', static_cast<H>(&CCockpitCam::KeyZoomRatioOut));
-    Bind('cklf', static_cast<H>(&CCockpitCam::KeyCall<&CCockpitCam::ScrollLeft>));
-    Bind('ckri', static_cast<H>(&CCockpitCam::KeyCall<&CCockpitCam::ScrollRight>));
-    Bind('ckup', static_cast<H>(&CCockpitCam::KeyCall<&CCockpitCam::ScrollUp>));
-    Bind('ckdn', static_cast<H>(&CCockpitCam::KeyCall<&CCockpitCam::ScrollDown>));
-    Bind('ckpu', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::PageUp>));
-    Bind('ckpd', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::PageDown>));
-    Bind('ckhm', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::Home>));
-    Bind('chpu', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::HeadPitchUp>));
-    Bind('chpd', static_cast<H>(&CCockpitCam::KeyOnce<&CCockpitCam::HeadPitchDown>));
+    Bind('cplf', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::GoLeft>>);
+    Bind('cprt', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::GoRight>>);
+    Bind('cpup', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::GoUp>>);
+    Bind('cpdn', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::GoDown>>);
+    Bind('czin', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::StepZoomIn>>);
+    Bind('czot', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::StepZoomOut>>);
+    Bind('czri', bindingHandler<&CCockpitCam::KeyZoomRatioIn>);
+    Bind('czro', bindingHandler<&CCockpitCam::KeyZoomRatioOut>);
+    Bind('cklf', bindingHandler<&CCockpitCam::KeyCall<&CCockpitCam::ScrollLeft>>);
+    Bind('ckri', bindingHandler<&CCockpitCam::KeyCall<&CCockpitCam::ScrollRight>>);
+    Bind('ckup', bindingHandler<&CCockpitCam::KeyCall<&CCockpitCam::ScrollUp>>);
+    Bind('ckdn', bindingHandler<&CCockpitCam::KeyCall<&CCockpitCam::ScrollDown>>);
+    Bind('ckpu', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::PageUp>>);
+    Bind('ckpd', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::PageDown>>);
+    Bind('ckhm', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::Home>>);
+    Bind('chpu', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::HeadPitchUp>>);
+    Bind('chpd', bindingHandler<&CCockpitCam::KeyOnce<&CCockpitCam::HeadPitchDown>>);
 }
 
 void CCockpitCam::UnregisterKeys()

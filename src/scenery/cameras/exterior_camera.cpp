@@ -183,19 +183,18 @@ template <void (CExteriorCam::*F)()> int CExteriorCam::KeyCall(CKey*, int32_t)
 
 void CExteriorCam::RegisterKeys()
 {
-    using H = int (CEventHandler::*)(CKey*, int32_t);
-    Bind('cplf', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::PanLeft>));
-    Bind('cprt', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::PanRight>));
-    Bind('cpup', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::PanUp>));
-    Bind('cpdn', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::PanDown>));
-    Bind('czin', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomIn>));
-    Bind('czot', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomOut>));
-    Bind('czis', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomInSlow>));
-    Bind('czos', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomOutSlow>));
-    Bind('czif', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomInFast>));
-    Bind('czof', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomOutFast>));
-    Bind('czri', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomRatioIn>));
-    Bind('czro', static_cast<H>(&CExteriorCam::KeyCall<&CExteriorCam::ZoomRatioOut>));
+    Bind('cplf', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::PanLeft>>);
+    Bind('cprt', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::PanRight>>);
+    Bind('cpup', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::PanUp>>);
+    Bind('cpdn', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::PanDown>>);
+    Bind('czin', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomIn>>);
+    Bind('czot', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomOut>>);
+    Bind('czis', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomInSlow>>);
+    Bind('czos', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomOutSlow>>);
+    Bind('czif', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomInFast>>);
+    Bind('czof', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomOutFast>>);
+    Bind('czri', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomRatioIn>>);
+    Bind('czro', bindingHandler<&CExteriorCam::KeyCall<&CExteriorCam::ZoomRatioOut>>);
 }
 
 void CExteriorCam::UnregisterKeys()

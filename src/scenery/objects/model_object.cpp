@@ -748,50 +748,45 @@ template <int N> int CModelObject::KeyDefine(CKey*, int32_t)
 int CModelObject::KeyNextView(CKey*, int32_t) { return NextView(); }
 int CModelObject::KeyPreviousView(CKey*, int32_t) { return PreviousView(); }
 
-namespace {
-using Handler = int (CModelObject::*)(CKey*, int32_t);
-} // namespace
-
 void CModelObject::BindControls()
 {
     if (!mTakesControls) return;
-    using H = int (CEventHandler::*)(CKey*, int32_t);
-    const Handler handlers[kModelObjectBindingCount] = {
-        &CModelObject::KeyNextView,
-        &CModelObject::KeyPreviousView,
-        &CModelObject::KeyRecall<0>,
-        &CModelObject::KeyRecall<1>,
-        &CModelObject::KeyRecall<2>,
-        &CModelObject::KeyRecall<3>,
-        &CModelObject::KeyRecall<4>,
-        &CModelObject::KeyRecall<5>,
-        &CModelObject::KeyRecall<6>,
-        &CModelObject::KeyRecall<7>,
-        &CModelObject::KeyDefine<0>,
-        &CModelObject::KeyDefine<1>,
-        &CModelObject::KeyDefine<2>,
-        &CModelObject::KeyDefine<3>,
-        &CModelObject::KeyDefine<4>,
-        &CModelObject::KeyDefine<5>,
-        &CModelObject::KeyDefine<6>,
-        &CModelObject::KeyDefine<7>,
-        &CModelObject::KeyCall<&CModelObject::SlewForward>,
-        &CModelObject::KeyCall<&CModelObject::SlewBackward>,
-        &CModelObject::KeyCall<&CModelObject::SlewLeft>,
-        &CModelObject::KeyCall<&CModelObject::SlewRight>,
-        &CModelObject::KeyCall<&CModelObject::RotateLeft>,
-        &CModelObject::KeyCall<&CModelObject::RotateRight>,
-        &CModelObject::KeyCall<&CModelObject::BankLeft>,
-        &CModelObject::KeyCall<&CModelObject::BankRight>,
-        &CModelObject::KeyCall<&CModelObject::PitchUp>,
-        &CModelObject::KeyCall<&CModelObject::PitchDown>,
-        &CModelObject::KeyCall<&CModelObject::SlewUp>,
-        &CModelObject::KeyCall<&CModelObject::SlewDown>,
-        &CModelObject::KeyCall<&CModelObject::Reorient>,
-        &CModelObject::KeyCall<&CModelObject::StopSlew>,
+    const CBindingHandler handlers[kModelObjectBindingCount] = {
+        bindingHandler<&CModelObject::KeyNextView>,
+        bindingHandler<&CModelObject::KeyPreviousView>,
+        bindingHandler<&CModelObject::KeyRecall<0>>,
+        bindingHandler<&CModelObject::KeyRecall<1>>,
+        bindingHandler<&CModelObject::KeyRecall<2>>,
+        bindingHandler<&CModelObject::KeyRecall<3>>,
+        bindingHandler<&CModelObject::KeyRecall<4>>,
+        bindingHandler<&CModelObject::KeyRecall<5>>,
+        bindingHandler<&CModelObject::KeyRecall<6>>,
+        bindingHandler<&CModelObject::KeyRecall<7>>,
+        bindingHandler<&CModelObject::KeyDefine<0>>,
+        bindingHandler<&CModelObject::KeyDefine<1>>,
+        bindingHandler<&CModelObject::KeyDefine<2>>,
+        bindingHandler<&CModelObject::KeyDefine<3>>,
+        bindingHandler<&CModelObject::KeyDefine<4>>,
+        bindingHandler<&CModelObject::KeyDefine<5>>,
+        bindingHandler<&CModelObject::KeyDefine<6>>,
+        bindingHandler<&CModelObject::KeyDefine<7>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::SlewForward>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::SlewBackward>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::SlewLeft>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::SlewRight>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::RotateLeft>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::RotateRight>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::BankLeft>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::BankRight>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::PitchUp>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::PitchDown>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::SlewUp>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::SlewDown>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::Reorient>>,
+        bindingHandler<&CModelObject::KeyCall<&CModelObject::StopSlew>>,
     };
     for (int i = 0; i < kModelObjectBindingCount; ++i)
-        BindKey(gModelObjectBindings[i].id, static_cast<H>(handlers[i]), 1);
+        BindKey(gModelObjectBindings[i].id, handlers[i], 1);
 }
 
 void CModelObject::UnbindSlewControls()
@@ -800,7 +795,7 @@ void CModelObject::UnbindSlewControls()
     for (int i = 18; i < kModelObjectBindingCount; ++i) UnbindKey(gModelObjectBindings[i].id);
 }
 
-void CModelObject::BindKey(STag id, int (CEventHandler::*handler)(CKey*, int32_t), int32_t flag)
+void CModelObject::BindKey(STag id, CBindingHandler handler, int32_t flag)
 {
     if (mControlManager) mControlManager->AddSimpleBinding(bindingCell(id), handler, flag);
 }

@@ -128,7 +128,7 @@ public:
     // Cameras 0..7.
     virtual void RecallUserCamera(int32_t index);
     virtual void DefineUserCamera(int32_t index);
-    virtual void BindKey(STag id, int (CEventHandler::*handler)(CKey*, int32_t), int32_t flag);
+    virtual void BindKey(STag id, CBindingHandler handler, int32_t flag);
     virtual void UnbindKey(STag id);
     virtual void ReleaseKey(STag id);
     virtual int PushModelTransform();

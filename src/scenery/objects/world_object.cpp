@@ -1,7 +1,6 @@
 #include "scenery/objects/world_object.h"
 #include "scenery/objects/position_item.h"
 
-#include "foundation/objects/own_binding.h"
 
 #include <cstdio>
 #include <string>
@@ -225,9 +224,6 @@ void CWorldObject::AddArtFiles(StringList& files, const char* name) { addArtFile
 void CWorldObject::AddSoundFiles(StringList& files, const char* name) { addSoundFiles(name, files); }
 void CWorldObject::RequestRemoval() { mRemovePending = 1; }
 
-int CWorldObject::InvokeBinding(CControlEvent& binding) { return invokeOwnBinding(*this, binding, std::nullopt); }
-
-int CWorldObject::InvokeBindingValue(CControlEvent& binding, int32_t value) { return invokeOwnBinding(*this, binding, value); }
 bool CWorldObject::IsSceneryOrTraffic() const { return (mGestaltFlags & (kGestaltScenery | kGestaltTraffic)) != 0; }
 
 void CWorldObject::SetSceneryFileIndex(int32_t index)

@@ -58,9 +58,6 @@ public:
 
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
-    // Key bindings call this object's own handlers on the whole object.
-    int InvokeBinding(CControlEvent& binding) override;
-    int InvokeBindingValue(CControlEvent& binding, int32_t value) override;
 
     // The virtual operations after those of CStreamableObject, in their order.
     virtual CWorldObject* Clone() const;

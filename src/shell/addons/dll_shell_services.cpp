@@ -67,14 +67,11 @@ void dllFreePixelBuffer(SDLLPixelBuffer* buffer)
     delete buffer;
 }
 
-// The screen's 5:6:5 word of a buffer pixel (red in bits 24-31, green
-// 16-23, blue 8-15).
-uint16_t screenWord16(uint32_t pixel)
+// The screen's pixel of a buffer pixel (0x00RRGGBB).
+uint32_t screenPixel(uint32_t pixel)
 {
-    const uint32_t red = (pixel >> 24) & 0xFF;
-    const uint32_t green = (pixel >> 16) & 0xFF;
-    const uint32_t blue = (pixel >> 8) & 0xFF;
-    return static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+    return packRgb(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+        static_cast<int>(pixel & 0xFF));
 }
 
 void dllBlitPixelBuffer(SDLLPixelBuffer* buffer)
@@ -97,14 +94,21 @@ void dllBlitPixelBuffer(SDLLPixelBuffer* buffer)
     const int64_t ex = std::min(x + buffer->width, right);
     const int64_t ey = std::min(y + buffer->height, bottom);
     if (sx >= ex || sy >= ey) return;
+    // A screen of the buffer's own channels takes its words as they are.
+    const bool sameChannels = depth == 32 && gPixelFormat.redMask == kBufferPixelFormat.redMask &&
+        gPixelFormat.greenMask == kBufferPixelFormat.greenMask && gPixelFormat.blueMask == kBufferPixelFormat.blueMask;
     for (int64_t row = sy; row < ey; ++row) {
         const uint32_t* source = buffer->pixels + (row - y) * buffer->pitch + (sx - x);
         uint8_t* target = gFrameBuffer.rows[row];
-        if (depth == 32) {
+        if (sameChannels) {
             std::memcpy(target + sx * 4, source, static_cast<size_t>(ex - sx) * 4);
+        } else if (depth == 32) {
+            auto* words = reinterpret_cast<uint32_t*>(target) + sx;
+            for (int64_t column = 0; column < ex - sx; ++column) words[column] = screenPixel(source[column]);
         } else {
             auto* words = reinterpret_cast<uint16_t*>(target) + sx;
-            for (int64_t column = 0; column < ex - sx; ++column) words[column] = screenWord16(source[column]);
+            for (int64_t column = 0; column < ex - sx; ++column)
+                words[column] = static_cast<uint16_t>(screenPixel(source[column]));
         }
     }
 }

@@ -3,6 +3,8 @@
 #include "foundation/time/frame_time.h"
 #include "shell/controls/default_key_table.h"
 #include "shell/controls/key.h"
+#include "shell/controls/key_manager.h"
+#include "shell/controls/key_state.h"
 #include "shell/startup/settings.h"
 
 CControlEventManager* gControlEventManager = nullptr;
@@ -134,24 +136,76 @@ void CControlEventManager::AddDeviceControl(CControl* control)
     if (control) mDeviceControls.add(control);
 }
 
+void CControlEventManager::ClearSequence()
+{
+    mSequenceState[0] = mSequenceState[1] = mSequenceState[2] = 0;
+}
+
+void CControlEventManager::CountDownSequence()
+{
+    if (mSequenceTimer <= 0) return;
+    mSequenceTimer -= gFrameTime;
+    if (mSequenceTimer > 0) return;
+    mSequenceTimer = 0;
+    ClearSequence();
+}
+
+void CControlEventManager::RecordPresses()
+{
+    const int32_t modifiers = gKeyManager.GetModifierState();
+    for (int code = 1; code < kKeyStateCount; ++code) {
+        const bool down = gKeyState[code] != 0;
+        const bool pressed = down && !mKeysDown[code];
+        mKeysDown[code] = down ? 1 : 0;
+        // A modifier key is part of the next press, not a press of its own.
+        if (!pressed || !mEnabled || code == kScanControl || code == kScanAlt || code == kScanLeftShift ||
+            code == kScanRightShift || code == kScanMeta)
+            continue;
+        if (mSequenceState[2] != 0) {
+            mSequenceState[0] = mSequenceState[1];
+            mSequenceState[1] = mSequenceState[2];
+            mSequenceState[2] = 0;
+        }
+        int32_t* slot = mSequenceState;
+        while (*slot != 0) ++slot;
+        *slot = (modifiers << 16) | code;
+        // The wait for the next key starts at each press, not at the first.
+        mSequenceTimer = kSequenceTime;
+    }
+}
+
+bool CControlEventManager::FireSequence(CControlEvent& binding)
+{
+    const auto* sequence = dynamic_cast<const CKeySequence*>(binding.key);
+    if (!sequence) return false;
+    int words = 0;
+    while (words < 3 && mSequenceState[words] != 0) ++words;
+    const int count = sequence->GetCount();
+    if (count < 1 || count > words || !sequence->Matches(count, mSequenceState + (words - count))) return false;
+    // Once: the presses that made the sequence start no other.
+    ClearSequence();
+    binding.owner->InvokeBinding(binding);
+    return true;
+}
+
 void CControlEventManager::Dispatch()
 {
-    if (mPassCounter == 0) {
-        mSequenceTimer -= gFrameTime;
-        if (mSequenceTimer < 0) {
-            mSequenceTimer = 65535;
-            mSequenceState[0] = mSequenceState[1] = mSequenceState[2] = 0;
-        }
-    }
+    if (mPassCounter == 0) CountDownSequence();
+    RecordPresses();
     if (mEnabled) {
         // The iterator stays valid while handlers register or remove bindings.
         CControlEventIter walk(mRegistered);
         while (!walk.isDone()) {
             CControlEvent* binding = walk.next();
             if (binding->oncePerFrame && mPassCounter != 0) continue;
-            if (binding->flags & 1) continue;
             if (binding->group != kGroupAlways && !(binding->group & mGroupMask)) continue;
             if (!binding->owner) continue;
+            // A sequence fires on its presses in order, beside the bindings
+            // of its keys alone, which fire as well.
+            if (binding->flags & 1) {
+                if (binding->owner->TestEventMask(mGroupMask)) FireSequence(*binding);
+                continue;
+            }
             // A combination that already fired in this pass ends it.
             const int32_t value = currentValue(binding);
             bool blocked = false;

@@ -4,7 +4,9 @@
 // dispatch pass walks the registered bindings in binding order, asks the
 // device controls whether each binding's key is down, and calls the handler
 // of every binding whose key is down, whose input group is enabled and whose
-// owner accepts it.
+// owner accepts it. The pass also records each new key press in three
+// sequence words and fires a key-sequence binding once its keys have been
+// pressed in order, each within about a second of the one before.
 //
 // Input groups are bits 4 to 7 of a key's modifier word: 0x10 normal
 // flight, 0x20 slew, 0x30 both; a binding of group 0x70 is always active.
@@ -14,6 +16,7 @@
 #include "foundation/objects/event_message.h"
 #include "shell/controls/control_manager.h"
 #include "shell/controls/controls.h"
+#include "shell/controls/key_state.h"
 
 class CControlEventManager;
 
@@ -77,14 +80,30 @@ public:
     void SetAllowDuplicates(bool allow) { mAllowDuplicates = allow ? 1 : 0; }
     int32_t GetSequenceTimer() const { return mSequenceTimer; }
     void SetSequenceTimer(int32_t ticks) { mSequenceTimer = ticks; }
+    // The last presses, oldest first, 0 where none; each is (modifier keys
+    // << 16) | key code, the form a key sequence's codes take.
+    const int32_t* GetSequenceWords() const { return mSequenceState; }
 
     const CControlEventList& GetRegisteredBindings() const { return mRegistered; }
     const CControlList& GetDeviceControls() const { return mDeviceControls; }
     // Appends a control (owned) to the device controls.
     void AddDeviceControl(CControl* control);
 
+    // How long the presses of a sequence wait for the next one: about 1 s
+    // of frame time.
+    static constexpr int32_t kSequenceTime = 65535;
+
 private:
     void DeleteDeviceControls();
+    // Counts the sequence timer down at a frame's first pass; the words
+    // empty when it runs out.
+    void CountDownSequence();
+    // Records the keys pressed since the last pass in the sequence words.
+    void RecordPresses();
+    // Fires a sequence binding whose codes the last presses are, then
+    // empties the words. True when it fired.
+    bool FireSequence(CControlEvent& binding);
+    void ClearSequence();
 
     CControlEventList mRegistered;
     CControlEventList mFired;
@@ -97,6 +116,9 @@ private:
     int32_t mGroupMask = 0;
     int32_t mSequenceState[3] = {};
     int32_t mSequenceTimer = 0;
+    // The keyboard as the last pass saw it: a key still down is held, not
+    // pressed again.
+    uint8_t mKeysDown[kKeyStateCount] = {};
     CEventHandler* mFocusOwner = nullptr;
 };
 

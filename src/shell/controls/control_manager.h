@@ -46,8 +46,8 @@ public:
     virtual void AddBinding(int32_t* cell, CBindingHandler handler, int32_t argument, int32_t oncePerFrame);
     // AddBinding with argument 0 for a cell of a key of the key manager.
     virtual void AddSimpleBinding(int32_t* cell, CBindingHandler handler, int32_t oncePerFrame);
-    // A sequence binding (never fired by the dispatch pass) for the cell's
-    // key sequence, or for a key sequence.
+    // A sequence binding, fired once its keys are pressed in order, for the
+    // cell's key sequence, or for a key sequence.
     virtual void AddSequenceBinding(int32_t* cell, CBindingHandler handler);
     virtual void AddSequenceKeyBinding(CKey* sequence, CBindingHandler handler);
     virtual CControlEvent* FindBinding(const int32_t* cell) const;

@@ -62,12 +62,12 @@ CPopupMenu::CPopupMenu(CFloatingWindow* owner, const char* title, STag tag)
     mFrameFlags = 0;
     mMovable = 0;
     mResizable = 0;
-    BindKey('mnuu', &CPopupMenu::OnMenuUp);
-    BindKey('mnud', &CPopupMenu::OnMenuDown);
-    BindKey('mnul', &CPopupMenu::OnMenuLeft);
-    BindKey('mnur', &CPopupMenu::OnMenuRight);
-    BindKey('mnua', &CPopupMenu::OnMenuAccept);
-    BindKey('mnux', &CPopupMenu::OnMenuAbort);
+    BindKey('mnuu', bindingHandler<&CPopupMenu::OnMenuUp>);
+    BindKey('mnud', bindingHandler<&CPopupMenu::OnMenuDown>);
+    BindKey('mnul', bindingHandler<&CPopupMenu::OnMenuLeft>);
+    BindKey('mnur', bindingHandler<&CPopupMenu::OnMenuRight>);
+    BindKey('mnua', bindingHandler<&CPopupMenu::OnMenuAccept>);
+    BindKey('mnux', bindingHandler<&CPopupMenu::OnMenuAbort>);
 }
 
 CPopupMenu::~CPopupMenu()
@@ -77,9 +77,9 @@ CPopupMenu::~CPopupMenu()
     if (mDeleteOnClose && mOwner && mChosen >= 0) mOwner->OnMenuChoice(this, mChosen);
 }
 
-void CPopupMenu::BindKey(uint32_t id, int (CPopupMenu::*handler)(CKey*, int32_t))
+void CPopupMenu::BindKey(uint32_t id, CBindingHandler handler)
 {
-    mControls->AddSimpleBinding(gKeyManager.FindCellById(STag(id)), static_cast<CBindingHandler>(handler), 1);
+    mControls->AddSimpleBinding(gKeyManager.FindCellById(STag(id)), handler, 1);
 }
 
 void CPopupMenu::ConsumeKey(CKey* key)

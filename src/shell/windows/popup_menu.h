@@ -92,7 +92,7 @@ protected:
     void ConsumeKey(CKey* key);
 
 private:
-    void BindKey(uint32_t id, int (CPopupMenu::*handler)(CKey*, int32_t));
+    void BindKey(uint32_t id, CBindingHandler handler);
     void Resize();
 
     CPopupMenuBar* mBar = nullptr;

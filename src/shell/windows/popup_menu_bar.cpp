@@ -46,9 +46,9 @@ CPopupMenuBar::CPopupMenuBar()
     mResizable = 0;
     Attach(kChannel, kMenuGroupTag);
     Send(SUIMessage(SUIMessage::kReset));
-    BindKey('mnul', &CPopupMenuBar::OnPreviousMenuKey);
-    BindKey('mnur', &CPopupMenuBar::OnNextMenuKey);
-    BindKey('mnux', &CPopupMenuBar::OnCloseMenusKey);
+    BindKey('mnul', bindingHandler<&CPopupMenuBar::OnPreviousMenuKey>);
+    BindKey('mnur', bindingHandler<&CPopupMenuBar::OnNextMenuKey>);
+    BindKey('mnux', bindingHandler<&CPopupMenuBar::OnCloseMenusKey>);
 }
 
 CPopupMenuBar::~CPopupMenuBar()
@@ -60,9 +60,9 @@ CPopupMenuBar::~CPopupMenuBar()
     }
 }
 
-void CPopupMenuBar::BindKey(uint32_t id, int (CPopupMenuBar::*handler)(CKey*, int32_t))
+void CPopupMenuBar::BindKey(uint32_t id, CBindingHandler handler)
 {
-    mControls->AddSimpleBinding(gKeyManager.FindCellById(STag(id)), static_cast<CBindingHandler>(handler), 1);
+    mControls->AddSimpleBinding(gKeyManager.FindCellById(STag(id)), handler, 1);
 }
 
 void CPopupMenuBar::ConsumeKey(CKey* key)

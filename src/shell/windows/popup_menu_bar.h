@@ -69,7 +69,7 @@ private:
     int OnPreviousMenuKey(CKey* key, int32_t argument);
     int OnNextMenuKey(CKey* key, int32_t argument);
     int OnCloseMenusKey(CKey* key, int32_t argument);
-    void BindKey(uint32_t id, int (CPopupMenuBar::*handler)(CKey*, int32_t));
+    void BindKey(uint32_t id, CBindingHandler handler);
     void ConsumeKey(CKey* key);
     // Places the menu at index under its title, adds and activates it.
     void OpenMenu(int32_t index);

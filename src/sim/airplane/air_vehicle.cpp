@@ -89,8 +89,7 @@ void CAirVehicle::Initialize()
 void CAirVehicle::BindControls()
 {
     CVehicle::BindControls();
-    using Handler = int (CEventHandler::*)(CKey*, int32_t);
-    BindKey(kHoodKey, static_cast<Handler>(&CAirVehicle::HoodKey), 1);
+    BindKey(kHoodKey, bindingHandler<&CAirVehicle::HoodKey>, 1);
 }
 
 void CAirVehicle::UnbindSlewControls()

@@ -363,8 +363,7 @@ int CAirplane::ReadHistoryTag(STag tag, CStream& stream)
 void CAirplane::BindControls()
 {
     CAirVehicle::BindControls();
-    using Handler = int (CEventHandler::*)(CKey*, int32_t);
-    for (const SKeyCommand& command : kKeyCommands) BindKey(command.tag, static_cast<Handler>(&CAirplane::AirplaneKey), 1);
+    for (const SKeyCommand& command : kKeyCommands) BindKey(command.tag, bindingHandler<&CAirplane::AirplaneKey>, 1);
 }
 
 void CAirplane::UnbindSlewControls()

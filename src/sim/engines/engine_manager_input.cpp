@@ -77,7 +77,7 @@ void CEngineManager::BindKeys()
 {
     for (int row = 0; row < kCommandCount; ++row) {
         int32_t* cell = bindingCell(STag(kCommands[row].tag));
-        if (cell) keys->AddBinding(cell, static_cast<CBindingHandler>(&CEngineManager::OnCommand), row + 1, 1);
+        if (cell) keys->AddBinding(cell, bindingHandler<&CEngineManager::OnCommand>, row + 1, 1);
     }
 }
 

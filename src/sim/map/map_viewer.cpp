@@ -95,14 +95,14 @@ void CMapViewer::BindKeys()
 {
     const struct {
         uint32_t function;
-        int (CMapViewer::*handler)(CKey*, int32_t);
-    } bindings[] = {{'cklf', &CMapViewer::ScrollLeft},
-                    {'ckri', &CMapViewer::ScrollRight},
-                    {'ckup', &CMapViewer::ScrollUp},
-                    {'ckdn', &CMapViewer::ScrollDown}};
+        CBindingHandler handler;
+    } bindings[] = {{'cklf', bindingHandler<&CMapViewer::ScrollLeft>},
+                    {'ckri', bindingHandler<&CMapViewer::ScrollRight>},
+                    {'ckup', bindingHandler<&CMapViewer::ScrollUp>},
+                    {'ckdn', bindingHandler<&CMapViewer::ScrollDown>}};
     for (const auto& binding : bindings)
         if (int32_t* cell = cellOf(binding.function))
-            controls.AddSimpleBinding(cell, static_cast<CBindingHandler>(binding.handler), 1);
+            controls.AddSimpleBinding(cell, binding.handler, 1);
 }
 
 void CMapViewer::UnbindKeys() { controls.RemoveAllBindings(); }

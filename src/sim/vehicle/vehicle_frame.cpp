@@ -517,9 +517,8 @@ void CVehicle::DrawCockpit3D()
 void CVehicle::BindControls()
 {
     CSimulatedObject::BindControls();
-    using Handler = int (CEventHandler::*)(CKey*, int32_t);
-    BindKey(kDebugPauseKey, static_cast<Handler>(&CVehicle::KeyCommand1), 1);
-    BindKey(kDebugSingleStepKey, static_cast<Handler>(&CVehicle::KeyCommand2), 1);
+    BindKey(kDebugPauseKey, bindingHandler<&CVehicle::KeyCommand1>, 1);
+    BindKey(kDebugSingleStepKey, bindingHandler<&CVehicle::KeyCommand2>, 1);
     if (mEngine && gVehicleEquipmentHooks.engine.bindKeys) gVehicleEquipmentHooks.engine.bindKeys(*mEngine, true);
 }
 

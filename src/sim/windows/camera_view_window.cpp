@@ -4,6 +4,7 @@
 #include "globe/globe.h"
 #include "render/draw2d/draw2d.h"
 #include "render/pipeline/matrix_stack.h"
+#include "render/video/frame_bridge.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/cameras/camera_manager.h"
 #include "scenery/objects/model_object.h"
@@ -22,11 +23,11 @@ CCameraViewWindow::CCameraViewWindow(CWorldObject* target)
 {
     const struct {
         uint32_t id;
-        int (CCameraViewWindow::*handler)(CKey*, int32_t);
-    } bindings[] = {{'camn', &CCameraViewWindow::NextCamera}, {'camp', &CCameraViewWindow::PreviousCamera}};
+        CBindingHandler handler;
+    } bindings[] = {{'camn', bindingHandler<&CCameraViewWindow::NextCamera>}, {'camp', bindingHandler<&CCameraViewWindow::PreviousCamera>}};
     for (const auto& binding : bindings)
         if (int32_t* cell = gKeyManager.FindCellById(STag(binding.id)))
-            mControls->AddSimpleBinding(cell, static_cast<CBindingHandler>(binding.handler), 1);
+            mControls->AddSimpleBinding(cell, binding.handler, 1);
     // The window's own cameras: sharing the target's would move its view too.
     mCameras->AddExistingCamera(new CSpotCam);
     mCameras->AddExistingCamera(new CFlyByCam);
@@ -88,6 +89,10 @@ void CCameraViewWindow::Draw3DView()
     if (!mTarget || !gSituation) return;
     BeginScreenDraw();
     push3DWindow(GetX(), GetY(), width(), height());
+    // What the scene leaves undrawn is filled, as the main view's is: the
+    // view never shows what another window left on the screen.
+    const SClipWindow clip = currentClipWindow();
+    ::fillRect(clip.left, clip.top, clip.right, clip.bottom, 0);
     // Not the main window: the sound listener stays with the main view.
     CFloatingWindow* drawing = gSituation->GetDrawingWindow();
     gSituation->SetDrawingWindow(this);

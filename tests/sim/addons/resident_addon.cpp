@@ -125,9 +125,9 @@ void draw(SDLLObject*, SDLLPixelBuffer* buffer)
 {
     say("draw %d %d %d %d %d", buffer->x, buffer->y, buffer->width, buffer->height, buffer->pitch);
     if (!gTried || !gFont.font) return;
-    // A dark blue field with the font's name in yellow, put on the screen.
-    // The buffer's pixels keep red in the top byte, then green and blue.
-    for (int32_t i = 0; i < buffer->pitch * buffer->height; ++i) buffer->pixels[i] = 0x20206000u;
+    // A dark blue field with the font's name in yellow, put on the screen;
+    // the add-on's pixels and its text colour are both 0x00RRGGBB.
+    for (int32_t i = 0; i < buffer->pitch * buffer->height; ++i) buffer->pixels[i] = 0x00000080u;
     gServices->dllDrawTextLeft(buffer, &gFont, 8, 14, 0x00FFFF00, "FTMONO12.RAW");
     gServices->dllBlitPixelBuffer(buffer);
 }
