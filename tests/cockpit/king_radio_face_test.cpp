@@ -4,6 +4,7 @@
 // frame a flashed field stays bright, and the select key's one-second clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +69,17 @@ TEST(KingFrequencyText, IsPaddedWithZerosToSixCharacters)
         const char* text;
     } cases[] = {
         {118.0, "118.00"}, {8.5, "008.50"}, {0.0, "000.00"}, {108.05, "108.05"}, {1215.25, "1215.25"},
+        // A 25-kHz channel shows its MHz and first two kHz digits.
+        {118.075, "118.07"}, {118.1, "118.10"}, {121.125, "121.12"},
     };
     for (const auto& c : cases) EXPECT_EQ(kingFrequencyText(c.mhz), c.text) << c.mhz;
+    // Every channel of the comm band, as the KY 96 face shows it.
+    for (int32_t n = 0; n < 760; ++n) {
+        const int32_t khz = 118000 + 25 * n;
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%d.%02d", khz / 1000, khz % 1000 / 10);
+        EXPECT_EQ(kingFrequencyText(118.0 + n * 0.025), expected) << khz;
+    }
 }
 
 TEST_F(KingRadioFaceTest, TheZonesOfTheNavFaceStepTheirPartOfTheFrequency)
