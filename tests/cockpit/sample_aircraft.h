@@ -4,9 +4,9 @@
 // the mini panel "minipanl.pnl", a cockpit camera looking at 'main', and the
 // systems the sample panel's flight instruments read: a suction gauge without
 // pumps (so the attitude gyro is never driven), an attitude gyro, an
-// altimeter, a turn coordinator and a directional gyro. Its panels are the
-// sample cockpit's (writeSampleCockpit), read from the data folder the test
-// runs in. A test whose gauges read other systems places a vehicle file of
+// altimeter reading its static port (group 1), a turn coordinator and a
+// directional gyro. Its panels are the sample cockpit's (writeSampleCockpit),
+// read from the data folder the test runs in. A test whose gauges read other systems places a vehicle file of
 // its own (placeAircraft), e.g. the sample's text with the systems added:
 // tests/data/cockpit/radio_sample.air is the sample aircraft with a
 // communication radio and a transponder (each its unit 1, powered without
