@@ -30,11 +30,15 @@ std::string model()
         "<simu> ---- sim model ----\ncomp\n<modl> ---- model entry ----\ncomp\nsample.bin\n" + kEnd;
 }
 
-// The pitot and static ports the instruments read.
-std::string ports()
+// The ports the instruments read: the altimeter's static port always, the
+// pitot port when equipped.
+std::string ports(SampleAircraftKit kit)
 {
-    return std::string("<psys> ---- Pitot -Static System ----\n") + kBegin + "<port>\n" + kBegin +
-        "<type>\nPITOT\n<grup>\n1\n" + kEnd + "<port>\n" + kBegin + "<type>\nSTATIC\n<grup>\n1\n" + kEnd + kEnd;
+    std::string body;
+    if (kit == SampleAircraftKit::kEquipped)
+        body += std::string("<port>\n") + kBegin + "<type>\nPITOT\n<grup>\n1\n" + kEnd;
+    body += std::string("<port>\n") + kBegin + "<type>\nSTATIC\n<grup>\n1\n" + kEnd;
+    return std::string("<psys> ---- Pitot -Static System ----\n") + kBegin + body + kEnd;
 }
 
 std::string engines()
@@ -49,9 +53,9 @@ constexpr const char* kRadios[] = {"comm", "navi", "xpdr", "adfr"};
 std::string systems(SampleAircraftKit kit)
 {
     const bool equipped = kit == SampleAircraftKit::kEquipped;
-    // Equipped, the altimeter reads the static port of group 1.
+    // The altimeter reads the static port of group 1.
     std::string body = entry("subs", "suct") + entry("subs", "atti") +
-        entry("subs", "alti", equipped ? "<gNum>\n1\n" : "") + entry("subs", "turn") + entry("subs", "gyro");
+        entry("subs", "alti", "<gNum>\n1\n") + entry("subs", "turn") + entry("subs", "gyro");
     if (equipped) {
         // The bus the electrical system starts from.
         body = entry("subs", "batt", "<unId>\nBAT1\n") + body;
@@ -88,7 +92,8 @@ std::string sampleAircraftText(SampleAircraftKit kit)
     // it (an unknown tag and its value), an add-on's loader looks for it.
     if (equipped) text += "<wobj> ---- object kind ----\nplan\n" + model();
     text += cockpit();
-    if (equipped) text += engines() + ports();
+    if (equipped) text += engines();
+    text += ports(kit);
     text += systems(kit);
     if (equipped) text += radios();
     return text + wing() + kEnd;

@@ -4,7 +4,8 @@
 // panel ('main', "sample.pnl") and the mini panel "minipanl.pnl", a cockpit
 // camera looking at 'main', and the systems the sample panel's flight
 // instruments read: a suction gauge without pumps (so the attitude gyro is
-// never driven), an attitude gyro, an altimeter, a turn coordinator and a
+// never driven), an attitude gyro, an altimeter reading its static port
+// (group 1), a turn coordinator and a
 // directional gyro. Its panels are the sample cockpit's (writeSampleCockpit).
 //
 // Equipped, it also carries the sample world's box ("sample.bin") as its

@@ -3,12 +3,14 @@
 // frequencies, channel modes, OBS digits and timer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "avionics/radio/audio_panel.h"
 #include "avionics/radio/comm_radio.h"
 #include "avionics/radio/kx155_radio.h"
+#include "avionics/radio/nav_radio.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/text/vrk_str.h"
 
@@ -45,6 +47,75 @@ TEST(CommRadioKnobs, MHzAndKHzWrapInsideTheBand)
             EXPECT_NEAR(radio.GetCommFrequency(which), c.expected, 1e-9) << which;
             EXPECT_EQ(radio.GetCommFrequency(1 - which), 118.0);
         }
+    }
+}
+
+// "MHz.tt" of a channel given in kHz: its MHz and its first two kHz digits,
+// as two-decimal radios show 25-kHz channels.
+std::string channelText(int32_t khz)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", khz / 1000, khz % 1000 / 10);
+    return text;
+}
+
+// Every 25-kHz channel of the band, set as 118 + n x 0.025 and reached by
+// the radio's own 25-kHz steps, reads the same on the VHF transceiver (and
+// the tuning unit, which shows its text) and on the KX 155: 118.075 is
+// "118.07", never "118.08", and 118.100 (held a hair low) "118.10".
+TEST(CommRadioKnobs, EveryChannelShowsItsMHzAndFirstTwoKHzDigits)
+{
+    CCommRadio radio;
+    CBKNavCommKX155Radio kx155;
+    ASSERT_EQ(kx155.GetSpacing25(), 1);
+    VRKStr out;
+    int wrong = 0;
+    for (int32_t n = 0; n < 760; ++n) {
+        const int32_t khz = 118000 + 25 * n;
+        const std::string expected = channelText(khz);
+        radio.SetCommFrequency(118.0 + n * 0.025, 0);
+        radio.GetCommFrequencyText(out, 0);
+        wrong += text(out) != expected;
+        EXPECT_EQ(text(out), expected) << khz;
+        kx155.SetCommFrequency(118.0 + n * 0.025, 1);
+        kx155.GetCommFrequencyText(out, 1);
+        EXPECT_EQ(text(out), expected) << khz;
+    }
+    EXPECT_EQ(wrong, 0);
+    // The knobs' own steps: each MHz from .000 through its 40 channels.
+    for (int32_t mhz = 118; mhz <= 136; ++mhz) {
+        radio.SetCommFrequency(mhz, 1);
+        kx155.SetCommFrequency(mhz, 0);
+        for (int32_t step = 0; step < 40; ++step) {
+            const std::string expected = channelText(mhz * 1000 + 25 * step);
+            radio.GetCommFrequencyText(out, 1);
+            EXPECT_EQ(text(out), expected);
+            kx155.GetCommFrequencyText(out, 0);
+            EXPECT_EQ(text(out), expected);
+            radio.CommKHzUp(1);
+            kx155.CommKHzUp(0);
+        }
+    }
+    const struct {
+        double mhz;
+        const char* text;
+    } cases[] = {{118.075, "118.07"}, {118.100, "118.10"}, {121.125, "121.12"}, {136.975, "136.97"}};
+    for (const auto& c : cases) {
+        radio.SetCommFrequency(c.mhz, 0);
+        radio.GetCommFrequencyText(out, 0);
+        EXPECT_EQ(text(out), c.text);
+    }
+}
+
+// The 50-kHz navigation channels read as two rounded decimals, as before.
+TEST(CommRadioKnobs, EveryNavigationChannelShowsTwoDecimals)
+{
+    CNavRadio nav;
+    VRKStr out;
+    for (int32_t n = 0; n < 200; ++n) {
+        nav.SetNavFrequency(108.0 + n * 0.05, 0);
+        nav.GetNavFrequencyText(out, 0);
+        EXPECT_EQ(text(out), channelText(108000 + 50 * n));
     }
 }
 

@@ -179,6 +179,29 @@ TEST(FMSUnit, AStoredScreenWithoutAPageBecomesInit)
     }
 }
 
+// The INIT page's date reads whole under its label, the time below it.
+TEST(FMSUnit, TheInitPageShowsTheWholeDate)
+{
+    test_support::RestoredValue<CSituation*> restored{gSituation};
+    CSituation situation;
+    gSituation = &situation;
+    const struct {
+        int32_t month, day, year;
+        const char* date;
+    } cases[] = {{7, 1, 2021, "01-JUL-2021"}, {12, 31, 1999, "31-DEC-1999"}, {1, 9, 2030, "09-JAN-2030"}};
+    for (const auto& c : cases) {
+        CVRKTime time;
+        time.SetDate(c.month, c.day, c.year);
+        time.SetTime(14, 5, 9, 0);
+        situation.SetTime(time);
+        auto unit = unitOf(264, 160, CFMSys::kInit);
+        unit->Update(0.1);
+        EXPECT_EQ(row(*unit, 1).substr(20), "DATE");
+        EXPECT_EQ(row(*unit, 2).substr(13), c.date);
+        EXPECT_EQ(row(*unit, 4).substr(16), "14:05:09");
+    }
+}
+
 TEST(FMSUnit, TextPassesAreTransparentAndColoursAreORed)
 {
     auto unit = unitOf();

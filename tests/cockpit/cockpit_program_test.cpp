@@ -98,6 +98,9 @@
 #include "sim/situation_services.h"
 #include "sim/vehicle/vehicle_equipment.h"
 #include "sim/windows/window_classes.h"
+#include "shell/startup/settings.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
 #include "systems/instruments/gyros.h"
 #include "systems/instruments/pitot_static.h"
 #include "systems/cabin/radio_panels.h"
@@ -508,7 +511,8 @@ double answerOf(CEventHandler& unit, int32_t group)
 // became the user's vehicle: the attitude indicator holds the aircraft's
 // attitude gyro and shows its OFF flag (no pump drives the gyro), the
 // altimeter's hundreds needle shows the altimeter's answer less its whole
-// thousands, and the gyro's card its heading.
+// thousands, which follows the height through the static port, and the
+// gyro's card its heading.
 [[noreturn]] void checkSampleInstruments()
 {
     QuitAtOnce app;
@@ -544,12 +548,29 @@ double answerOf(CEventHandler& unit, int32_t group)
     auto* altimeterUnit = dynamic_cast<CAltimeter*>(altimeter->GetRequest().GetReceiver());
     auto* gyroUnit = dynamic_cast<CDirectionalGyro*>(gyro->GetRequest().GetReceiver());
     if (!altimeterUnit || !gyroUnit) std::_Exit(10);
-    const float feet = static_cast<float>(answerOf(*altimeterUnit, 'alti'));
-    const int32_t whole = static_cast<int32_t>(feet);
-    const double hundreds = feet - static_cast<float>(1000 * (whole / 1000));
-    if (altimeter->GetHundredsNeedle().GetValue() != hundreds) {
-        std::fprintf(stderr, "altitude %f, hundreds needle %f\n", feet, altimeter->GetHundredsNeedle().GetValue());
-        std::_Exit(11);
+    // The altimeter reads its static port: at three heights the needle
+    // shows three readings, each near the height.
+    double needles[3] = {};
+    const double heights[3] = {1500.0, 3700.0, 12300.0};
+    for (int i = 0; i < 3; ++i) {
+        SPosition at = airplane->GetPosition();
+        at.altitude = heights[i];
+        airplane->SetPosition(at);
+        airplane->PlacementChanged();
+        airplane->UpdateWeather();
+        gSituation->RunFrame();
+        const float feet = static_cast<float>(answerOf(*altimeterUnit, 'alti'));
+        const int32_t whole = static_cast<int32_t>(feet);
+        const double hundreds = feet - static_cast<float>(1000 * (whole / 1000));
+        needles[i] = altimeter->GetHundredsNeedle().GetValue();
+        if (needles[i] != hundreds || std::fabs(feet - heights[i]) > 300.0) {
+            std::fprintf(stderr, "at %.0f ft: altitude %f, hundreds needle %f\n", heights[i], feet, needles[i]);
+            std::_Exit(11);
+        }
+    }
+    if (needles[0] == needles[1] || needles[1] == needles[2] || needles[0] == needles[2]) {
+        std::fprintf(stderr, "needles %f %f %f\n", needles[0], needles[1], needles[2]);
+        std::_Exit(13);
     }
     if (gyro->GetValue() != answerOf(*gyroUnit, 'yaw_')) {
         std::fprintf(stderr, "card %f, gyro %f\n", gyro->GetValue(), answerOf(*gyroUnit, 'yaw_'));
@@ -806,6 +827,59 @@ uint32_t framePixel(uint32_t colour)
     std::_Exit(0);
 }
 
+// The FMS of the radio faces' aircraft, flying north 5,000 ft above where
+// it was placed in the weather's 20-kt wind from 360: its NAV page shows a
+// 20-kt headwind and the wind "020/000T".
+[[noreturn]] void checkFMSWind()
+{
+    QuitAtOnce app;
+    startEditor(app);
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/cockpit/avionics_faces.air", std::ios::binary);
+    CAirplane* airplane = cockpit_test::placeAircraft(
+        *gSituation, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    if (!airplane || !gWeather) std::_Exit(5);
+    gSituation->RunFrame();
+    auto* cockpit = static_cast<CCockpitManager*>(airplane->GetCockpitManager());
+    CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
+    auto* gauge = panel ? findGauge<CUniversalFMSGauge>(*panel) : nullptr;
+    if (!gauge) std::_Exit(6);
+    airplane->SetReady();
+    cockpit->UpdateAllGauges();
+    gSituation->RunFrame();
+    CFMSys* fms = gauge->GetUnit();
+    if (!fms) std::_Exit(7);
+    CWeatherStatus status = gWeather->GetWeatherStatus();
+    status.windSpeed = 20;
+    status.windHeading = 360;
+    status.windGust = kUnsetInteger;
+    status.windVariable = false;
+    gWeather->SetWeatherStatus(status);
+    SPosition at = airplane->GetPosition();
+    at.altitude += 5000.0;
+    airplane->SetPosition(at);
+    airplane->SetAngles(SVector());
+    airplane->PlacementChanged();
+    windMode = 1;
+    // The object's weather data (made by its first weather step) blends a
+    // new wind in over 5 s of its timers.
+    airplane->UpdateWeather();
+    auto* weather = dynamic_cast<CObjectWeatherData*>(airplane->GetWeatherData());
+    if (!weather) std::_Exit(8);
+    weather->UpdateTimers(6.0f);
+    airplane->UpdateWeather();
+    fms->SetCircuitState(1);
+    fms->screen = CFMSys::kNav;
+    fms->Update(0.1);
+    const std::string headwind(reinterpret_cast<const char*>(fms->text[9]), 12);
+    const std::string wind(reinterpret_cast<const char*>(fms->text[10]) + 5, 8);
+    if (headwind != "Headwind 020" || wind != "020/000T") {
+        std::fprintf(stderr, "[%s] [%s], height %.0f ft, wind %.2f ft/s\n", headwind.c_str(), wind.c_str(),
+            airplane->GetHeightAboveGround(), airplane->GetWindSpeed());
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
 // ---- end of the screen and radio faces' block
 
 
@@ -942,6 +1016,11 @@ TEST_F(CockpitScreenTest, TheHorizonBallShowsTheLevelCentreTexel)
 TEST_F(CockpitScreenTest, TheRadioFacesFindTheirUnits)
 {
     EXPECT_EXIT(screen_test::checkRadioFaces(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CockpitScreenTest, TheFMSShowsTheWeathersWindInKnots)
+{
+    EXPECT_EXIT(screen_test::checkFMSWind(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CockpitProgramWiring, StartUpInstallsTheScreenAndRadioFaces)

@@ -4,6 +4,7 @@
 // frame a flashed field stays bright, and the select key's one-second clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +69,17 @@ TEST(KingFrequencyText, IsPaddedWithZerosToSixCharacters)
         const char* text;
     } cases[] = {
         {118.0, "118.00"}, {8.5, "008.50"}, {0.0, "000.00"}, {108.05, "108.05"}, {1215.25, "1215.25"},
+        // A 25-kHz channel shows its MHz and first two kHz digits.
+        {118.075, "118.07"}, {118.1, "118.10"}, {121.125, "121.12"},
     };
     for (const auto& c : cases) EXPECT_EQ(kingFrequencyText(c.mhz), c.text) << c.mhz;
+    // Every channel of the comm band, as the KY 96 face shows it.
+    for (int32_t n = 0; n < 760; ++n) {
+        const int32_t khz = 118000 + 25 * n;
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%d.%02d", khz / 1000, khz % 1000 / 10);
+        EXPECT_EQ(kingFrequencyText(118.0 + n * 0.025), expected) << khz;
+    }
 }
 
 TEST_F(KingRadioFaceTest, TheZonesOfTheNavFaceStepTheirPartOfTheFrequency)
@@ -101,6 +111,39 @@ TEST_F(KingRadioFaceTest, TheZonesOfTheNavFaceStepTheirPartOfTheFrequency)
         EXPECT_NEAR(nav()->GetNavFrequency(0), c.active, 1e-9);
         EXPECT_NEAR(nav()->GetStandby(), c.standby, 1e-9);
     }
+}
+
+// A tuning knob laid over the standby MHz digits: a press there, held for a
+// few polls, steps the standby MHz at its release and leaves the active
+// frequency alone; outside the digits the knob still tunes.
+TEST_F(KingRadioFaceTest, APressOnDigitsUnderTheKnobActsOnTheDigitsOnly)
+{
+    auto gauge = face<CBasicKingNavRadioGauge>(std::string("<size>\n10\n20\n100\n30\n<unid>\nnav1\n"
+                                                           "<knob>\n55\n28\n90\n35\n<use_>\n20\n30\n<stby>\n60\n30\n"));
+    const struct {
+        const char* name;
+        int32_t x, buttons;
+        double active, standby;
+    } cases[] = {
+        {"standby MHz, left", 60, kLeft, 110.50, 111.50},
+        {"standby MHz, right", 64, kRight, 110.50, 109.50},
+        {"standby hundredths, left", 80, kLeft, 110.50, 110.55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nav()->SetNavFrequency(110.50, 0);
+        nav()->SetStandby(110.50);
+        CEventHandler* capture = nullptr;
+        for (int poll = 0; poll < 4; ++poll) EXPECT_EQ(gauge->OnMouseDown(c.x, 30, c.buttons, capture), 1);
+        EXPECT_EQ(capture, gauge.get());
+        gauge->MouseReleased(c.x, 30, c.buttons);
+        EXPECT_NEAR(nav()->GetNavFrequency(0), c.active, 1e-9);
+        EXPECT_NEAR(nav()->GetStandby(), c.standby, 1e-9);
+    }
+    // Between the fields the knob steps the active frequency.
+    nav()->SetNavFrequency(110.50, 0);
+    EXPECT_EQ(click(*gauge, 70, 30, kLeft), 1);
+    EXPECT_NE(nav()->GetNavFrequency(0), 110.50);
 }
 
 TEST_F(KingRadioFaceTest, AReleaseActsOnlyForAPressTheBaseTook)

@@ -22,7 +22,13 @@
 #include "sim/aero_part_manager.h"
 #include "sim/air.h"
 #include "sim/airplane/airplane_control.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_services.h"
 #include "sim/vehicle/black_box_entry.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
+#include "sky/weather/weather_hooks.h"
+#include "support/restored_value.h"
 #include "support/temp_folder.h"
 #include "wheels_fixture.h"
 
@@ -156,6 +162,62 @@ TEST_F(AirplaneTest, ASteadyGlideSettlesAtTheLiftToDragAngle)
     const double expected = std::sqrt(2.0 * 1000.0 * std::cos(gamma) / (air.GetDensity() * 100.0 * cl));
     EXPECT_NEAR(airplane->GetSpeed(), expected, expected * 0.02);
     EXPECT_TRUE(PostedTexts().empty());
+}
+
+// The weather's wind is in knots: the glider, kept into its airflow by a
+// fin, flies in a 20-kt wind of the global weather, which acts on it as
+// 33.78 ft/s, and its wind component is positive from ahead.
+TEST_F(AirplaneTest, TheWeathersWindActsInFeetPerSecond)
+{
+    gEditorMode = 0;
+    limitAirspeed = 1;
+    world.Situation().SetFrameSeconds(1.0f / 30.0f);
+    // The world puts back the situation's and simulation's hooks; the
+    // vehicles' weather hook is put back here.
+    test_support::RestoredValue<SVehicleHooks> vehicleHooks{gVehicleHooks};
+    installWeatherHooks();
+    const SSituationService& service = gSituationServiceHooks[ESituationService::kWeather];
+    ASSERT_NE(service.create, nullptr);
+    constexpr double kWindFeetPerSecond = 20.0 * 1.689;
+    struct Case {
+        int32_t from;      // degrees
+        double groundLess; // horizontal airspeed less ground speed (ft/s)
+        double east;       // of the ground velocity less the air velocity (ft/s)
+        double component;  // GetWindComponent of the heading north (ft/s)
+        double fromSouth;  // and of the heading south
+    };
+    const Case cases[] = {
+        {360, kWindFeetPerSecond, 0.0, kWindFeetPerSecond, -kWindFeetPerSecond},
+        {90, -1.0, -kWindFeetPerSecond, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        void* weather = service.create();
+        ASSERT_NE(gWeather, nullptr);
+        CWeatherStatus status;
+        status.windSpeed = 20;
+        status.windHeading = c.from;
+        gWeather->SetWeatherStatus(status);
+        auto airplane = MakeAirplane(airplaneFile("<048a>\n250\n", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100) +
+                                                                     wingSection("fin", 40, "<orei>\n1\n")),
+            1000.0, 10000.0, 150.0);
+        ASSERT_TRUE(airplane->IsFullSimulation());
+        for (int frame = 0; frame < 60 * 30; ++frame) {
+            gSituationHooks.advanceWeather(weather, 1.0f / 30.0f);
+            body_test::WorldFixture::RunFrame(*airplane);
+        }
+        const SVector ground = airplane->GetInertialVelocity();
+        const SVector air = airplane->GetInertialAirVelocity();
+        if (c.groundLess > 0.0) {
+            EXPECT_NEAR(std::hypot(air.x, air.z) - std::hypot(ground.x, ground.z), c.groundLess, 0.5);
+        }
+        EXPECT_NEAR(ground.x - air.x, c.east, 0.5);
+        EXPECT_NEAR(airplane->GetWindSpeed(), kWindFeetPerSecond, 1e-6);
+        EXPECT_NEAR(airplane->GetWindComponent(0.0), c.component, 1e-6);
+        EXPECT_NEAR(airplane->GetWindComponent(180.0), c.fromSouth, 1e-6);
+        airplane.reset();
+        service.destroy(weather);
+    }
 }
 
 TEST_F(AirplaneTest, TheVehicleFileComesBackAsWritten)

@@ -103,6 +103,45 @@ TEST(PortTest, ANonFinitePressureIsNotStoredAndThePortStopsWorkingUntilAFiniteOn
     }
 }
 
+// A port's state read from a stream: a value that is not a number or lies
+// outside its range is reported once and the default stays.
+TEST(PortTest, AnImpossibleReadValueKeepsTheDefaultAndIsReported)
+{
+    const struct {
+        const char* items;
+        const char* report; // null: taken
+        double ice, pressure, iceTime, x;
+    } cases[] = {
+        {"<iced>\n0.5\n<prsr>\n2000\n<iceT>\n4\n<bPos>\n1,2,3\n", nullptr, 0.5, 2000.0, 4.0, 1.0},
+        {"<iced>\n1e999\n", "port ice in 0..1", 0.0, 2116.2, 10.0, 0.0},
+        {"<iced>\n1.5\n", "port ice in 0..1", 0.0, 2116.2, 10.0, 0.0},
+        {"<prsr>\n-3\n", "port pressure in 0..1e6 psf", 0.0, 2116.2, 10.0, 0.0},
+        {"<prsr>\n1e39\n", "port pressure in 0..1e6 psf", 0.0, 2116.2, 10.0, 0.0},
+        {"<iceT>\n-1\n", "port ice time in 0..1e9 s", 0.0, 2116.2, 10.0, 0.0},
+        {"<bPos>\n1e999,0,0\n", "port position finite", 0.0, 2116.2, 10.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.items);
+        vehicle_test::RecordingChecks checks;
+        auto port = makePort((std::string("<bgno>\n<type>\nSTATIC\n") + c.items + "<endo>\n").c_str());
+        const std::vector<std::string> expected =
+            c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{};
+        EXPECT_EQ(vehicle_test::RecordingChecks::failed(), expected);
+        EXPECT_DOUBLE_EQ(port->ice, c.ice);
+        EXPECT_FLOAT_EQ(port->pressure, static_cast<float>(c.pressure));
+        EXPECT_FLOAT_EQ(port->iceTime, static_cast<float>(c.iceTime));
+        EXPECT_DOUBLE_EQ(port->position.x, c.x);
+    }
+    // Not a number comes only through the binary form.
+    CPort written;
+    written.ice = std::nan("");
+    vehicle_test::RecordingChecks checks;
+    CPort back;
+    sim_test::readObject(back, sim_test::writeObject(written, 'sveh', kBinaryStream), 'sveh', kBinaryStream);
+    EXPECT_EQ(vehicle_test::RecordingChecks::failed(), std::vector<std::string>{"port ice in 0..1"});
+    EXPECT_DOUBLE_EQ(back.ice, 0.0);
+}
+
 TEST(PortTest, IceGrowsInTenSecondsAndTheHeaterMeltsItInOne)
 {
     auto port = makePort("<bgno>\n<type>\nPITOT\n<endo>\n");

@@ -71,12 +71,13 @@ TEST_F(SimulatedObjectTest, WindWeakensNearTheGround)
         SCOPED_TRACE(testing::Message() << c.height << " " << c.percent);
         percentOfWindOnGround = c.percent;
         auto body = MakeBody(4.0, 100.0, SVector(0.0, c.height, 0.0));
+        // 20 kt from the weather: the object holds 33.78 ft/s.
         static_cast<CStandardDayWeather*>(body->GetWeatherData())->SetWind(SVector(20.0, 0.0, 0.0));
         body->ProbeGround();
         body->UpdateWeather();
         EXPECT_EQ(windMode, 1);
-        EXPECT_NEAR(body->GetWindSpeed(), 20.0 * c.factor, 1e-9);
-        EXPECT_NEAR(body->GetWind().x, 20.0 * c.factor, 1e-9);
+        EXPECT_NEAR(body->GetWindSpeed(), 33.78 * c.factor, 1e-9);
+        EXPECT_NEAR(body->GetWind().x, 33.78 * c.factor, 1e-9);
         EXPECT_NEAR(body->GetWindDirection(), 90.0, 1e-9);
     }
 }

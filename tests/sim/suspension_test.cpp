@@ -294,9 +294,9 @@ TEST(SuspensionManagerTest, TheVehicleReachesItsWheelsAndPortsDirectly)
     file.insert(file.size() - 7, "<psys>\n<bgno>\n<port>\n<bgno>\n<type>\nSTATIC\n<grup>\n1\n<endo>\n<endo>\n");
     auto vehicle = makeVehicle(file, kTricycle, 100.0, wheels_test::kTouchHeight);
     ASSERT_NE(vehicle->GetPorts(), nullptr);
-    EXPECT_NEAR(vehicle->GetPorts()->GetStaticPressure(1), vehicle->GetAirPressure(), 0.01);
+    EXPECT_NEAR(vehicle->GetPorts()->GetStaticPressure(1), vehicle->GetStaticAirPressure(), 0.01);
     for (int i = 0; i < 30; ++i) body_test::WorldFixture::RunFrame(*vehicle);
-    EXPECT_NEAR(vehicle->GetPorts()->GetStaticPressure(1), vehicle->GetAirPressure(), 0.01);
+    EXPECT_NEAR(vehicle->GetPorts()->GetStaticPressure(1), vehicle->GetStaticAirPressure(), 0.01);
     EXPECT_FALSE(vehicle->Wheels().AnyBrakeApplied());
     vehicle->SuspensionKey();
     EXPECT_TRUE(vehicle->Wheels().AnyBrakeApplied());

@@ -167,8 +167,8 @@ TEST(VehicleNavigation, WindComponentIsPositiveFromAhead)
 {
     TestVehicle vehicle;
     EXPECT_EQ(vehicle.GetWindComponent(0.0), 0.0);
-    // A wind blowing toward the south: from the north.
-    vehicle.SetWind(SVector(0.0, 0.0, -20.0));
+    // The weather's wind vector points where the wind comes from: north.
+    vehicle.SetWind(SVector(0.0, 0.0, 20.0));
     EXPECT_NEAR(vehicle.GetWindComponent(0.0), 20.0, 1e-9);
     EXPECT_NEAR(vehicle.GetWindComponent(180.0), -20.0, 1e-9);
     EXPECT_NEAR(vehicle.GetWindComponent(90.0), 0.0, 1e-9);

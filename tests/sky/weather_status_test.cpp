@@ -130,6 +130,34 @@ TEST(WeatherStatus, TextReadsWholeFieldsAsTruncatedReals)
     EXPECT_EQ(status.windHeading, 359);
 }
 
+// A whole field whose real names no int is refused and keeps its value
+// (found by fuzzing: a dew point of 5.6e34 overflowed the conversion); the
+// ends of the range still read.
+TEST(WeatherStatus, TextRefusesWholeFieldsOutsideTheIntRange)
+{
+    const int32_t kept = CWeatherStatus().dewPoint;
+    const struct {
+        const char* text;
+        int32_t dewPoint;
+    } cases[] = {
+        {"5.6e34", kept},
+        {"-5.6e34", kept},
+        {"2147483648", kept},
+        {"-2147483649", kept},
+        {"1e999", kept},
+        {"2147483647.9", 2147483647},
+        {"-2147483648.9", -2147483647 - 1},
+        {"-7.9", -7},
+    };
+    for (const auto& c : cases) {
+        CWeatherStatus status;
+        readObject(status, std::string("<bgno>\n<dwpf>\n") + c.text + "\n<stpf>\n41\n<endo>\n", 'wthr',
+            kTextStream);
+        EXPECT_EQ(status.dewPoint, c.dewPoint) << c.text;
+        EXPECT_EQ(status.temperature, 41) << c.text;
+    }
+}
+
 TEST(WeatherStatus, ExtraWordsLayersAndRangesAreReadAndDropped)
 {
     CWeatherStatus full = fullStatus();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "platform/crt_random.h"
 #include "sim/sim_stream.h"
+#include "sky/weather/metar_report.h"
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/weather.h"
 #include "raised_message.h"
@@ -167,6 +169,30 @@ TEST_F(WeatherTest, LazyValuesWaitForTheirStaleMarks)
     EXPECT_EQ(local.temperature, 80);
     EXPECT_EQ(local.windSpeed, 12);
     EXPECT_EQ(local.windHeading, 90);
+}
+
+// One station's reported wind direction reads back whole: the mean heading
+// goes round the circle and comes back a hair below many whole degrees.
+TEST_F(WeatherTest, OneStationsWindDirectionReadsBackExactly)
+{
+    int wrong = 0;
+    for (int degrees = 1; degrees <= 360; ++degrees) {
+        char text[64];
+        std::snprintf(text, sizeof text, "METAR KSEA 121253Z %03d10KT 10SM", degrees);
+        SMetarReport report;
+        ASSERT_EQ(decodeMetar(text, report), kMetarDecoded) << text;
+        weather.ClearObservations();
+        CWeatherObservation* observation = station("KSEA", 10 * kMile);
+        observation->status.FromDecodedReport(report);
+        CObjectWeatherData data(kHere);
+        // Values refresh after 5 s.
+        data.UpdateTimers(5.1f);
+        const double heading = data.GetWindHeading();
+        EXPECT_EQ(heading, degrees % 360) << text;
+        wrong += heading != degrees % 360;
+        EXPECT_EQ(data.GetWindSpeed(), 10.0) << text;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(WeatherTest, NearestStatusIsTheHeaviestWithoutNumbers)

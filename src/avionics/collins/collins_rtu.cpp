@@ -13,6 +13,9 @@ CCollinsRTU::CCollinsRTU()
     : CDependent(STag('crtu'))
 {
     hardwareType = kHardware;
+    // Its page timeout and power-up reset run in the container's per-frame
+    // simulation list, which takes only simulated subsystems.
+    simulated = 1;
 }
 
 CCollinsRTU::~CCollinsRTU() = default;

@@ -526,7 +526,8 @@ void CFMSys::DrawInit()
     if (gSituation) {
         CVRKTime now;
         gSituation->GetTimeOfDay(now);
-        PutText(15, 2, kLargeFont, "%02d-%s-", now.day + 1, kMonthNames[std::clamp(now.month, 0, 11)]);
+        // "DD-MMM-" and the year side by side, ending under "DATE".
+        PutText(13, 2, kLargeFont, "%02d-%s-", now.day + 1, kMonthNames[std::clamp(now.month, 0, 11)]);
         PutText(20, 2, kLargeFont, "%04d", now.year);
         PutText(16, 4, kLargeFont, "%02d:%02d:%02d", now.hour, now.min, now.sec);
     }

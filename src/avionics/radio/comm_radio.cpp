@@ -1,6 +1,7 @@
 #include "avionics/radio/comm_radio.h"
 
 #include "avionics/radio/audio_panel.h"
+#include "foundation/math/frequency.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/text/vrk_str.h"
 #include "scenery/objects/world_object.h"
@@ -90,7 +91,7 @@ double CCommRadio::GetCommFrequency(int32_t which) const { return SelectedFreque
 
 void CCommRadio::GetCommFrequencyText(VRKStr& out, int32_t which) const
 {
-    formatRadioText(out, "%03.2f", IsTest() ? 888.8 : SelectedFrequency(which));
+    out = radioChannelText(IsTest() ? 888.8 : SelectedFrequency(which)).c_str();
 }
 
 void CCommRadio::CommMHzUp(int32_t which)

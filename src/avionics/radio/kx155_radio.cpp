@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "avionics/radio/audio_panel.h"
+#include "foundation/math/frequency.h"
 #include "foundation/math/math_util.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
@@ -238,7 +239,7 @@ double CBKNavCommKX155Radio::GetMemoryFrequency(int32_t which, int32_t index) co
 
 void CBKNavCommKX155Radio::GetCommFrequencyText(VRKStr& out, int32_t which) const
 {
-    formatRadioText(out, "%03.2f", IsTest() ? 888.8 : GetCommFrequency(which));
+    out = radioChannelText(IsTest() ? 888.8 : GetCommFrequency(which)).c_str();
 }
 
 void CBKNavCommKX155Radio::SetNavFrequency(double frequency, int32_t which)
@@ -268,7 +269,7 @@ double CBKNavCommKX155Radio::GetNavFrequency(int32_t which) const
 
 void CBKNavCommKX155Radio::GetNavFrequencyText(VRKStr& out, int32_t which) const
 {
-    formatRadioText(out, "%.2f", IsTest() ? 888.8 : GetNavFrequency(which));
+    out = radioChannelText(IsTest() ? 888.8 : GetNavFrequency(which)).c_str();
 }
 
 void CBKNavCommKX155Radio::CommMHzUp(int32_t which)

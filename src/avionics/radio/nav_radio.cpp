@@ -8,6 +8,7 @@
 #include <string>
 
 #include "avionics/radio/audio_panel.h"
+#include "foundation/math/frequency.h"
 #include "foundation/math/units.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
@@ -140,9 +141,7 @@ double CNavRadio::GetNavFrequency(int32_t which) const { return SelectedFrequenc
 
 void CNavRadio::GetNavFrequencyText(VRKStr& out, int32_t which) const
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", IsTest() ? 888.8 : SelectedFrequency(which));
-    out = text;
+    out = radioChannelText(IsTest() ? 888.8 : SelectedFrequency(which)).c_str();
 }
 
 void CNavRadio::NavMHzUp(int32_t which)

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "avionics/radio/radio_hooks.h"
+#include "foundation/math/frequency.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
@@ -321,7 +322,7 @@ double CRadio::GetNavFrequency(int32_t which) const
 
 void CRadio::GetNavFrequencyText(VRKStr& out, int32_t which) const
 {
-    if (HasFlags(kNav) && which == 0) formatRadioText(out, "%.2f", tunedFrequency);
+    if (HasFlags(kNav) && which == 0) out = radioChannelText(tunedFrequency).c_str();
     else out = "0.0";
 }
 
@@ -348,7 +349,7 @@ double CRadio::GetCommFrequency(int32_t which) const
 
 void CRadio::GetCommFrequencyText(VRKStr& out, int32_t which) const
 {
-    if (HasFlags(kComm) && which == 0) formatRadioText(out, "%03.2f", tunedFrequency);
+    if (HasFlags(kComm) && which == 0) out = radioChannelText(tunedFrequency).c_str();
     else out = "000.0";
 }
 

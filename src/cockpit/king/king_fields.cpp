@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
+#include "foundation/math/frequency.h"
 #include "render/draw2d/bit_font.h"
 #include "render/video/engine_timer.h"
 
 std::string kingFrequencyText(double mhz)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03.2f", mhz);
-    std::string out(text);
+    std::string out = radioChannelText(mhz);
     while (out.size() < 6) out.insert(out.begin(), '0');
     return out;
 }

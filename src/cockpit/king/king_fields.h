@@ -1,12 +1,12 @@
 #pragma once
-// What the King digit-field faces share: a frequency written "%03.2f" and
-// padded with leading "0"s to six characters, drawn glyph by glyph in the
-// King amber (a highlighted field a little brighter); the click zones of its
-// whole-MHz and hundredths digits taken from the digit font's metrics, in
-// panel coordinates with every edge inside; the highlight flags of the
-// fields (1 lasts one drawn frame, 2 marks the keyboard's selection); and
-// the select key's clock, which starts the selection afresh when a second
-// or more has passed since the last press.
+// What the King digit-field faces share: a frequency written as its channel
+// (radioChannelText) and padded with leading "0"s to six characters, drawn
+// glyph by glyph in the King amber (a highlighted field a little brighter);
+// the click zones of its whole-MHz and hundredths digits taken from the
+// digit font's metrics, in panel coordinates with every edge inside; the
+// highlight flags of the fields (1 lasts one drawn frame, 2 marks the
+// keyboard's selection); and the select key's clock, which starts the
+// selection afresh when a second or more has passed since the last press.
 #include <cstdint>
 #include <string>
 

@@ -8,6 +8,7 @@
 
 #include "avionics/radio/kx155_radio.h"
 #include "cockpit/king/king_fields.h"
+#include "foundation/math/frequency.h"
 #include "foundation/time/frame_time.h"
 #include "render/draw2d/bit_font.h"
 #include "render/draw2d/draw2d.h"
@@ -196,10 +197,10 @@ void CBKNavCommKX155Gauge::DrawNumber(CBitFont& font, const char* text, int32_t 
 
 void CBKNavCommKX155Gauge::DrawFrequency(CBitFont& font, double mhz, int32_t anchor, int32_t y, int mhzField)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%03.2f", mhz);
+    const std::string channel = radioChannelText(mhz);
+    const char* text = channel.c_str();
     const char* point = std::strchr(text, '.');
-    const size_t split = point ? static_cast<size_t>(point - text) : sizeof text;
+    const size_t split = point ? static_cast<size_t>(point - text) : channel.size();
     const int32_t right = anchor - 5;
     DrawNumber(font, text, right - font.getTextWidth(text) + 1, y, &mHighlights[static_cast<size_t>(mhzField)], split);
 }

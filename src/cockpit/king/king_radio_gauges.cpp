@@ -86,6 +86,15 @@ template <class Base> void CKingFrequencyFace<Base>::Flash(int zone)
 template <class Base>
 int CKingFrequencyFace<Base>::OnMouseDown(int32_t x, int32_t y, int32_t buttons, CEventHandler*& capture)
 {
+    // A press the base would take that falls in a digit area acts on that
+    // digit at its release only: the base's knob would also step the active
+    // frequency on the press and on every poll of the held button.
+    const bool inBase = this->mKnob.Contains(x, y) || this->mSwap.Contains(x, y);
+    if (inBase && this->IsRadioOn() && ZoneAt(x, y) >= 0) {
+        capture = this;
+        mPressTaken = true;
+        return 1;
+    }
     const int taken = Base::OnMouseDown(x, y, buttons, capture);
     mPressTaken = taken != 0;
     return taken;

@@ -5,7 +5,8 @@
 // active field's row; a release in a field's MHz or hundredths zone steps
 // that part of the frequency (the right button down, any other up) and
 // flashes it. A release reaches the face only for a press that its base
-// took (inside the base's 'knob' or 'swap' rectangle while the radio is on).
+// took (inside the base's 'knob' or 'swap' rectangle while the radio is on);
+// such a press in a digit zone acts on that zone alone, not as the knob.
 // While the face holds the focus the select key moves the keyboard's
 // selection between the active MHz and hundredths and "Increase Value" and
 // "Decrease Value" step the selected part.

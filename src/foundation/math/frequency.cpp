@@ -1,6 +1,7 @@
 #include "foundation/math/frequency.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/assertion.h"
 
@@ -57,4 +58,15 @@ double roundFrequency3(double value)
     SFrequency frequency;
     frequency.Set(value, 3);
     return frequency.Get();
+}
+
+std::string radioChannelText(double mhz)
+{
+    SFrequency frequency;
+    frequency.Set(mhz, 3);
+    frequency.ShiftDigits(-1);
+    char text[32];
+    std::snprintf(text, sizeof text, "%u.%02u", static_cast<unsigned>(frequency.scaled / 100),
+        static_cast<unsigned>(frequency.scaled % 100));
+    return text;
 }

@@ -5,6 +5,7 @@
 // comparison of the navigation lookups sets both sides with 3 decimals
 // (kilohertz in megahertz). A plain value: declare one and Set it first.
 #include <cstdint>
+#include <string>
 
 struct SFrequency {
     uint32_t scaled;  // the value times 10^fix
@@ -29,3 +30,10 @@ struct SFrequency {
 // A double rounded to 3 decimal places through SFrequency (110.29999 -> 110.3),
 // as the database readers keep their frequencies.
 double roundFrequency3(double value);
+
+// The read-out of a radio channel with two decimals, as two-decimal 25-kHz
+// radios show it: the frequency to the whole kilohertz, its last digit
+// dropped (118.075 reads "118.07", 118.1 "118.10"). Rounding to the
+// kilohertz first keeps a value held a hair low (118.1 is 118.0999...) on its
+// channel; 50-kHz channels read as with two rounded decimals.
+std::string radioChannelText(double mhz);

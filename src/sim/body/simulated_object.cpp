@@ -728,6 +728,11 @@ double CSimulatedObject::GetAirPressure() const
     return weatherData ? weatherData->GetStaticPressure(mCGPosition) * 0.01414 : 29.92;
 }
 
+double CSimulatedObject::GetStaticAirPressure() const
+{
+    return weatherData ? weatherData->GetStaticPressure(mCGPosition) : air::kSeaLevelPressure;
+}
+
 double CSimulatedObject::GetAltimeterSetting() const
 {
     return weatherData ? weatherData->GetAltimeter(mCGPosition) : air::kStandardAltimeter;

@@ -198,7 +198,12 @@ public:
     double GetPressureAltitude() const;
     double GetDensityAltitude() const;
     double GetAirTemperature() const;
+    // The static pressure at the centre of gravity in inches of mercury,
+    // 29.92 without weather data.
     double GetAirPressure() const;
+    // The same pressure in pounds per square foot, the unit the ports sense
+    // and the instruments read.
+    double GetStaticAirPressure() const;
     // The altimeter setting of the weather at the object (inches of
     // mercury); 29.92 without weather data.
     double GetAltimeterSetting() const;

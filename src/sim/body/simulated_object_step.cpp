@@ -524,7 +524,10 @@ void CSimulatedObject::UpdateWeather()
     weatherData->Follow(mPosition);
     if (IsFullSimulation()) windMode = mAIPilot ? 0 : 1;
     if (windMode) {
-        mWind = weatherData->GetWind(mCGPosition);
+        // The weather gives its wind in knots; the object adds it to its
+        // velocity in ft/s, and the instruments read wind and wind speed in
+        // ft/s, so it is converted once here.
+        mWind = weatherData->GetWind(mCGPosition) * kFeetPerSecondPerKnot;
         mWindSpeed = mWind.Length();
         mWindDirection = WrapRadians2Pi(SPolarVector(mWind).heading) * 180.0 / 3.14159265358979323846;
         const double height = GetHeightAboveGround();
@@ -643,7 +646,7 @@ void CSimulatedObject::DrawStatus()
         y = at(7);
         PrintTextLine(&x, &y, "Temperature: %3.0f (F)", GetAirTemperature());
         y = at(6);
-        PrintTextLine(&x, &y, "Wind Speed: %3.1f (kt)", mWind.Length());
+        PrintTextLine(&x, &y, "Wind Speed: %3.1f (kt)", mWind.Length() / kFeetPerSecondPerKnot);
         y = at(5);
         PrintTextLine(&x, &y, "pressure: %4.2f (psi)", GetAirPressure());
     }

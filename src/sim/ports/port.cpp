@@ -43,6 +43,17 @@ const char* faceName(const SVector& direction)
     return nullptr;
 }
 
+// Reads a number of a port's state; one that is not a number or lies outside
+// [low, high] is reported and leaves the field as it was.
+template <class T> void readInRange(CStream& stream, T& field, double low, double high, const char* check)
+{
+    T value = field;
+    if constexpr (sizeof(T) == sizeof(float)) stream.ReadFloat(value);
+    else stream.ReadDouble(value);
+    if (value >= low && value <= high) field = value;
+    else platform::checkFailed(check, ZAV_SOURCE_FILE, __LINE__);
+}
+
 } // namespace
 
 CPort::CPort() { iceWarning.SetText(kPortWarning); }
@@ -70,9 +81,16 @@ int CPort::ReadTag(STag tag, CStream& stream)
     }
     case 'stat': stream.ReadInt(enabled); return kTagHandled;
     case 'heat': stream.ReadInt(heater); return kTagHandled;
-    case 'iced': stream.ReadDouble(ice); return kTagHandled;
-    case 'prsr': stream.ReadFloat(pressure); return kTagHandled;
-    case 'bPos': stream.ReadVector(position); return kTagHandled;
+    // The sensed state: ice is a fraction, pressures are psf.
+    case 'iced': readInRange(stream, ice, 0.0, 1.0, "port ice in 0..1"); return kTagHandled;
+    case 'prsr': readInRange(stream, pressure, 0.0, 1.0e6, "port pressure in 0..1e6 psf"); return kTagHandled;
+    case 'bPos': {
+        SVector read = position;
+        stream.ReadVector(read);
+        if (std::isfinite(read.x) && std::isfinite(read.y) && std::isfinite(read.z)) position = read;
+        else platform::checkFailed("port position finite", ZAV_SOURCE_FILE, __LINE__);
+        return kTagHandled;
+    }
     case 'face': {
         VRKStr name;
         stream.ReadString(name);
@@ -87,7 +105,7 @@ int CPort::ReadTag(STag tag, CStream& stream)
     }
     case 'grup':
     case 'gNum': stream.ReadInt(group); return kTagHandled;
-    case 'iceT': stream.ReadFloat(iceTime); return kTagHandled;
+    case 'iceT': readInRange(stream, iceTime, 0.0, 1.0e9, "port ice time in 0..1e9 s"); return kTagHandled;
     case 'inie':
         alternateSource = 1;
         iceProof = 1;

@@ -438,7 +438,7 @@ void CVehicle::Initialize()
         if (IsFullSimulation()) {
             check(Air() != nullptr, "Air()");
             if (Air())
-                mPorts->UpdatePressure(GetAirPressure(), Air()->GetDensity(), mBodyAirVelocity, mBodyAngularVelocity);
+                mPorts->UpdatePressure(GetStaticAirPressure(), Air()->GetDensity(), mBodyAirVelocity, mBodyAngularVelocity);
         }
     }
     if (TestGestalt(kGestaltUserVehicle) && !mRecorder)

@@ -312,7 +312,7 @@ void CVehicle::UpdateWeather()
     }
     if (mPorts) {
         if (!Air()) platform::checkFailed("Air()", ZAV_SOURCE_FILE, __LINE__);
-        if (Air()) mPorts->UpdatePressure(GetAirPressure(), Air()->GetDensity(), mBodyAirVelocity, mBodyAngularVelocity);
+        if (Air()) mPorts->UpdatePressure(GetStaticAirPressure(), Air()->GetDensity(), mBodyAirVelocity, mBodyAngularVelocity);
         mPorts->SetIcing(mIcing && icePitot);
     }
     if (mEngine && hooks.engine.setIcing) hooks.engine.setIcing(*mEngine, mIcing && iceEngine);

@@ -62,7 +62,9 @@ double CVehicle::GetWindComponent(double heading) const
 {
     if (!(mWindSpeed > 0.0)) return 0.0;
     const double h = heading / kDegrees;
-    return -mWind.Dot(SVector(std::sin(h), 0.0, std::cos(h)));
+    // The wind vector points where the wind comes from, so its part along
+    // the heading is the headwind.
+    return mWind.Dot(SVector(std::sin(h), 0.0, std::cos(h)));
 }
 
 void CVehicle::ComputeNavIndications(const CBasicNavaid* navaid, const CILS* localizer, const CILS* glideSlope,

@@ -120,11 +120,12 @@ double CObjectWeatherData::GetVisibility()
 namespace {
 
 // A whole-number value of the current status, worked out again when its bit
-// is marked stale.
-double wholeValue(CObjectWeatherData& data, int32_t bit, int kind, int32_t& field)
+// is marked stale; truncated, or rounded when asked.
+double wholeValue(CObjectWeatherData& data, int32_t bit, int kind, int32_t& field, bool rounded = false)
 {
     if ((data.valueStale & bit) && gWeather) {
-        field = static_cast<int32_t>(gWeather->GetMeanValue(kind, &data));
+        const double mean = gWeather->GetMeanValue(kind, &data);
+        field = static_cast<int32_t>(rounded ? std::round(mean) : mean);
         data.valueStale &= ~bit;
     }
     return field;
@@ -158,7 +159,12 @@ double CObjectWeatherData::GetWindSpeed()
 
 double CObjectWeatherData::GetWindHeading()
 {
-    return wholeValue(*this, kStaleWindHeading, kMeanWindHeading, current.windHeading);
+    // The mean heading goes round the circle, so one station's 030 comes
+    // back as 29.999...: rounded, it reads 030, and 359.6 reads 0, not 360.
+    const bool stale = (valueStale & kStaleWindHeading) && gWeather;
+    wholeValue(*this, kStaleWindHeading, kMeanWindHeading, current.windHeading, true);
+    if (stale && current.windHeading == 360) current.windHeading = 0;
+    return current.windHeading;
 }
 
 double CObjectWeatherData::GetWindGust()

@@ -11,13 +11,15 @@ constexpr float kNoRunwayVisualRange = 63360.0f; // feet: twelve statute miles
 constexpr float kReportedLayerThickness = 1500.0f;
 
 // Reads one integer field: the text form holds it as a real, truncated toward
-// zero; the binary form holds it as written.
+// zero; the binary form holds it as written. A real that names no int (out of
+// its range, or not a number) is refused: the field keeps what it held.
 void readWholeNumber(CStream& stream, int32_t& value)
 {
     if (stream.IsText()) {
         double real = 0.0;
         stream.ReadDouble(real);
-        value = static_cast<int32_t>(real);
+        // Truncation keeps anything above -2^31 - 1 and below 2^31; NaN fails.
+        if (real > -2147483649.0 && real < 2147483648.0) value = static_cast<int32_t>(real);
         return;
     }
     stream.ReadLong(value);

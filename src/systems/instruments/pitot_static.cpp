@@ -422,6 +422,24 @@ void CPitotHeatControl::UpdateState()
     SetHeaters(IsOn());
 }
 
+int CPitotHeatControl::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* message)
+{
+    const bool key = message && (messageId == 'getd' || messageId == 'setd') &&
+                     message->GetSystem() == static_cast<int32_t>(kAutopilotSystem) &&
+                     message->GetUser(EventMessage::HARDWARE) == kAutopilotHardware &&
+                     message->GetUser(EventMessage::DATATAG) == static_cast<int32_t>('ptht');
+    if (!key) return CPitotStaticSubsystem::ReceiveMessage(messageId, group, message);
+    if (messageId == 'getd') {
+        message->SetInt(hardwareState, this);
+        return 1;
+    }
+    int32_t state = 0;
+    message->GetInt(state);
+    SetState(state ? 1 : 0);
+    message->SetReceiver(this);
+    return 1;
+}
+
 void CPitotHeatControl::SetHeaters(int on)
 {
     if (!CheckOnce(!portNumbers.empty(), "portNumbers", ZAV_SOURCE_FILE, __LINE__) || !portManager) return;

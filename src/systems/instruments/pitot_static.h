@@ -160,6 +160,9 @@ public:
     CSubsystem* Clone() override;
     // The heaters follow the circuit every time it is evaluated.
     void UpdateState() override;
+    // Besides its own address the switch answers the pitot heat key, which
+    // asks and sets item 'ptht' as an autopilot message: its switch state.
+    int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override;
 
     virtual void SetHeaters(int on);
     // The heater of the first listed port.
