@@ -241,12 +241,12 @@ void CMixtureControl::Update(double dt)
     // The simulator's setting, not the file's 'auto', decides: 0 is manual
     // mixture, anything else the air-to-fuel ratio to hold.
     NormaliseAutoMixture();
-    if (autoMixture > 0) {
+    // A lever at cutoff stays there: the automatic mixture leans only a
+    // mixture that is set, or an engine it starved would start again.
+    if (autoMixture > 0 && GetMixture() > 0.0) {
         if (GetRpm() > kAutoMixtureRpm || IsStarterOn()) {
             const double fuel = GetEngineFuelFlow();
-            const double mixture = GetMixture();
-            if (mixture == 0.0) SetMax();
-            else if (fuel > 0.0) SetValue(mixture * GetAirFlow() / fuel / autoMixture);
+            if (fuel > 0.0) SetValue(GetMixture() * GetAirFlow() / fuel / autoMixture);
         } else {
             // Full rich to start.
             SetMax();
