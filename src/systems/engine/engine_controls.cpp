@@ -173,12 +173,17 @@ int CMixtureControl::ReadTag(STag tagRead, CStream& stream)
     case 'injd':
         fuelInjected = 1;
         return kTagHandled;
+    // A rate that is not a number or below 0 would prime the engine with
+    // it on every stopped frame: the file's value is refused.
     case 'prmr':
-        stream.ReadDouble(primingRate);
+        stream.ReadDouble(value);
+        if (CheckOnce(std::isfinite(value) && value >= 0.0, "prmr not below 0", ZAV_SOURCE_FILE, __LINE__))
+            primingRate = value;
         return kTagHandled;
     case 'prff':
         stream.ReadDouble(value);
-        primingFuelFlow = value / 3600.0;
+        if (CheckOnce(std::isfinite(value) && value >= 0.0, "prff not below 0", ZAV_SOURCE_FILE, __LINE__))
+            primingFuelFlow = value / 3600.0;
         return kTagHandled;
     default:
         return CEngineControl::ReadTag(tagRead, stream);
