@@ -1,10 +1,16 @@
 // The sample panel drawn whole (its bitmap and needle gauges, the picture
-// and the needle over it) against a plain drawRegion of its picture in the
-// same run. The counter "ratio" is the panel's time over the picture's: what
-// the panel's gauges and bookkeeping cost beyond one picture.
+// and the needle over it) against one full blit of its picture (drawRows,
+// the whole frame as clip) in the same run. Counters: "ratio", the panel's
+// time over the blit's, what the gauges and bookkeeping cost beyond one
+// picture; "rebuilt_ratio", the same with every blit building its pixel
+// table anew (as before pictures kept theirs); "kept_over_rebuilt", the
+// panel's time with kept tables over its time with rebuilt ones; and
+// "tables_per_draw", the pixel tables a draw builds once the panel has been
+// drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "bench_frame.h"
@@ -14,6 +20,7 @@
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/sample_cockpit.h"
 #include "render/images/packed_bitmap.h"
+#include "render/images/raw_art.h"
 #include "sim/situation.h"
 #include "sim/situation_services.h"
 
@@ -48,20 +55,36 @@ void BM_SamplePanel(benchmark::State& state)
                 state.SkipWithError("the sample panel has no picture");
             } else {
                 using Clock = std::chrono::steady_clock;
-                Clock::duration panelTime{}, plainTime{};
+                Clock::duration panelTime{}, rebuiltTime{}, plainTime{};
+                uint64_t builds = 0;
+                int64_t draws = 0;
+                panel.Draw(1);
                 for (auto _ : state) {
+                    const uint64_t before = pixelTableBuilds();
                     const auto start = Clock::now();
                     panel.Draw(1);
-                    const auto middle = Clock::now();
-                    picture->drawRegion(0, 0, 0, 0, picture->width() - 1, picture->height() - 1);
+                    const auto kept = Clock::now();
+                    builds += pixelTableBuilds() - before;
+                    gKeepPixelTables = false;
+                    panel.Draw(1);
+                    gKeepPixelTables = true;
+                    const auto rebuilt = Clock::now();
+                    picture->drawRows(0, 0);
                     const auto end = Clock::now();
-                    panelTime += middle - start;
-                    plainTime += end - middle;
+                    panelTime += kept - start;
+                    rebuiltTime += rebuilt - kept;
+                    plainTime += end - rebuilt;
+                    ++draws;
                     benchmark::ClobberMemory();
                 }
-                if (plainTime.count() > 0)
-                    state.counters["ratio"] =
-                        static_cast<double>(panelTime.count()) / static_cast<double>(plainTime.count());
+                auto over = [](Clock::duration a, Clock::duration b) {
+                    return b.count() > 0 ? static_cast<double>(a.count()) / static_cast<double>(b.count()) : 0.0;
+                };
+                state.counters["ratio"] = over(panelTime, plainTime);
+                state.counters["rebuilt_ratio"] = over(rebuiltTime, plainTime);
+                state.counters["kept_over_rebuilt"] = over(panelTime, rebuiltTime);
+                state.counters["tables_per_draw"] =
+                    draws > 0 ? static_cast<double>(builds) / static_cast<double>(draws) : 0.0;
             }
             panel.Deactivate();
         }

@@ -161,27 +161,28 @@ TEST_F(CockpitPanel, HomeIsTheScreenHeightsEntryElseTheFirst)
     }
 }
 
-TEST_F(CockpitPanel, AnUnknownGaugeIsToldOnceAndTheGaugesBeforeItStay)
+TEST_F(CockpitPanel, AnUnknownGaugeIsToldOnceAndPassedOver)
 {
     screen(640, 480);
-    const std::string unknown = "<gage>\nzzzz\n<bgno>\n<size>\n0\n0\n5\n5\n<endo>\n";
+    // Its object holds a nested object, passed over with it.
+    const std::string unknown = "<gage>\nzzzz\n<bgno>\n<size>\n0\n0\n5\n5\n<nedl>\n<bgno>\n<endo>\n<endo>\n";
     writePanel("main.PNL", gauge("frst", 0, 0, 10, 10) + unknown + gauge("last", 0, 0, 10, 10));
     CCockpit panel;
     panel.Init("main.pnl", STag('main'));
     panel.Activate();
     EXPECT_TRUE(panel.IsActive());
     EXPECT_TRUE(panel.IsLoaded());
-    EXPECT_EQ(gaugeIds(panel), "frst;");
+    EXPECT_EQ(gaugeIds(panel), "frst;last;");
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_NE(reports_[0].find("main.PNL"), std::string::npos) << reports_[0];
-    EXPECT_NE(reports_[0].find("Invalid gauge identifier."), std::string::npos) << reports_[0];
+    EXPECT_NE(reports_[0].find("Invalid gauge identifier. 'zzzz'"), std::string::npos) << reports_[0];
 
     // Drawing does not read the file again; reading it again after a
     // deactivation does not tell the same fault twice.
     for (int frame = 0; frame < 3; ++frame) panel.Draw(1);
     panel.Deactivate();
     panel.Activate();
-    EXPECT_EQ(gaugeIds(panel), "frst;");
+    EXPECT_EQ(gaugeIds(panel), "frst;last;");
     EXPECT_EQ(reports_.size(), 1u);
 }
 

@@ -19,7 +19,17 @@
 #include "scenery/objects/world_globals.h"
 #include "shell/controls/key_state.h"
 #include "shell/toolkit/standard_form.h"
+#include "foundation/streams/memory_stream.h"
+#include "sim/airplane/aircraft_systems.h"
 #include "sim/sample_airport.h"
+#include "sim/vehicle/vehicle.h"
+#include "sim/vehicle/vehicle_equipment.h"
+#include "support/restored_value.h"
+#include "systems/container/check_set_manager.h"
+#include "systems/container/systems.h"
+#include "systems/fuel/fuel_manager.h"
+#include "systems/fuel/fuel_subsystem.h"
+#include "systems/network/systems_install.h"
 #include "support/editor_app_fixture.h"
 
 #include <SDL.h>
@@ -228,6 +238,65 @@ TEST_F(ObjectCommandsTest, CopyGoesToTheCameraAndDeleteLeavesNothingBehind)
     EXPECT_EQ(gMoveObject, nullptr);
     EXPECT_EQ(gSituation->GetWorldObjects().count(), before - 1);
     EXPECT_EQ(gSituation->GetWorldObjects().find(copy), 0);
+}
+
+// An aircraft's equipment read from its items: one fuel group with a full
+// tank, and a battery and a quantity gauge of that group.
+void readAircraftItems(CVehicle& vehicle)
+{
+    auto read = [&vehicle](uint32_t tag, std::string text) {
+        CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), 'sveh', false, kTextStream);
+        vehicle.ReadTag(tag, stream);
+    };
+    read('fman', "<bgno>\n<engn>\n<bgno>\n<ctof>\n<pmp1>\n<bgno>\n<pres>\n5\n<st8t>\n<endo>\n"
+                 "<cell>\n<bgno>\n<fqty>\n26.5\n<valv>\n<fcap>\n26.5\n<endo>\n<endo>\n<endo>\n");
+    read('elec', "elec\n<bgno>\n<subs>\nbatt\n<bgno>\n<unId>\nBAT1\n<endo>\n"
+                 "<subs>\nfgag\n<bgno>\n<unId>\nFQ01\n<eNum>\n1\n<endo>\n<endo>\n");
+}
+
+TEST_F(ObjectCommandsTest, ACopiedAircraftRunsOnItsOwnEquipmentOnceTheOriginalIsDeleted)
+{
+    test_support::RestoredValue<SVehicleEquipmentHooks> equipment(gVehicleEquipmentHooks);
+    test_support::RestoredValue<SAircraftSystemsHooks> aircraft(gAircraftSystemsHooks);
+    test_support::RestoredValue<SCheckSetHooks> checklists(gCheckSetHooks);
+    installSystems();
+    Start();
+    mApp->OnIdle(0);
+    auto* original = new CVehicle;
+    readAircraftItems(*original);
+    ASSERT_NE(original->GetFuelManager(), nullptr);
+    ASSERT_NE(original->GetSystems(), nullptr);
+    original->SetName("Plane");
+    original->SetPosition(gCameraObject->GetPosition());
+    gVehicleEquipmentHooks.fuel.initialize(*original->GetFuelManager());
+    gVehicleEquipmentHooks.systems.initialize(*original->GetSystems());
+    gSituation->AddWorldObject(original);
+    gMoveObject = original;
+
+    Answer({Name("Plane 2")});
+    mApp->OnCommand(40076);
+    auto* copy = dynamic_cast<CVehicle*>(gMoveObject);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, static_cast<CWorldObject*>(original));
+    dropObjectToMove();
+    gMoveObject = original;
+    mApp->OnCommand(40077);
+    ASSERT_EQ(gSituation->GetWorldObjects().find(original), 0);
+
+    // The copy's frames read only what is the copy's (the sanitizer stops on
+    // a read of the deleted original's).
+    auto* systems = dynamic_cast<CSystems*>(copy->GetSystems());
+    ASSERT_NE(systems, nullptr);
+    for (int frame = 0; frame < 100; ++frame) systems->UpdateSystems();
+    auto* gauge = dynamic_cast<CFuelGage*>(systems->GetSubsystem(2));
+    ASSERT_NE(gauge, nullptr);
+    auto* fuel = dynamic_cast<CFuelManager*>(copy->GetFuelManager());
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_EQ(gauge->GetFuelManager(), fuel);
+    EXPECT_EQ(gauge->GetEngineFuel(), fuel->GetEngineFuel(1));
+    EXPECT_EQ(gauge->GetOwner(), copy);
+    EXPECT_GT(gauge->GetQuantity(), 0.0);
+    EXPECT_NEAR(gauge->GetQuantity(), fuel->GetEngineFuel(1)->GetQuantity(), 1e-9);
 }
 
 TEST_F(ObjectCommandsTest, AClickedObjectIsCarriedWhereItStandsAndAGroundClickNeedsShift)

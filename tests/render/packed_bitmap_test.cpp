@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,71 @@ TEST_P(PackedBitmapTest, BrightnessScalesOwnedPalettes) {
   EXPECT_EQ(out[0], 127);
   EXPECT_EQ(out[3], 50);
   EXPECT_EQ(out[767], 127);  // all 768 bytes filled
+}
+
+// The pixel tables of a palette are built once and kept while the palette as
+// drawn (brightness included) and the frame's pixel format stay.
+TEST_P(PackedBitmapTest, APaletteTableIsBuiltOnceUntilPaletteBrightnessOrFormatChange) {
+  if (GetParam() == 8) GTEST_SKIP() << "an 8-bit frame takes the indices as they are";
+  TwoDFrame frame(4, 4, GetParam());
+  std::vector<uint8_t> act(768, 0);
+  auto colour = [&act](int r, int g, int b) {
+    act[3] = static_cast<uint8_t>(r);
+    act[4] = static_cast<uint8_t>(g);
+    act[5] = static_cast<uint8_t>(b);
+    writeFile(root_ / "art" / "lamp.act", act);
+  };
+  colour(200, 100, 40);
+  writeFile(root_ / "art" / "lamp.raw", std::vector<uint8_t>{1, 1, 1, 1});
+  CPackedBitmap lamp;
+  lamp.loadRAW("lamp.raw", 2, 2, 0, false, nullptr);
+  // The pixel of (r, g, b) in the frame's layout, red high or (swapped) low.
+  auto pixel = [&](int r, int g, int b, bool swapped) -> uint32_t {
+    if (swapped) std::swap(r, b);
+    if (GetParam() == 16) return static_cast<uint32_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    uint64_t builds;
+    uint32_t shown;
+  } steps[] = {
+      {"first draw", [] {}, 1, pixel(200, 100, 40, false)},
+      {"again", [] {}, 0, pixel(200, 100, 40, false)},
+      {"brightness", [&] { lamp.setBrightness(0.5f); }, 1, pixel(100, 50, 20, false)},
+      {"again", [] {}, 0, pixel(100, 50, 20, false)},
+      {"palette read again",
+       [&] {
+         colour(10, 20, 30);
+         lamp.reloadRAW(false);
+       },
+       1, pixel(5, 10, 15, false)},
+      {"pixel format",
+       [&] {
+         if (GetParam() == 16) setChannelMasks(0x1F, 0x7E0, 0xF800);
+         else setChannelMasks(0xFF, 0xFF00, 0xFF0000);
+       },
+       1, pixel(5, 10, 15, true)},
+      {"again", [] {}, 0, pixel(5, 10, 15, true)},
+      {"not kept", [] { gKeepPixelTables = false; }, 1, pixel(5, 10, 15, true)},
+      {"not kept, again", [] {}, 1, pixel(5, 10, 15, true)},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    // Another palette's table in between: the kept one comes back.
+    CPackedBitmap other;
+    const uint8_t two = 2;
+    other.load(&two, 1, 1, 0, 0);
+    other.drawRegion(3, 3, 0, 0, 0, 0);
+    const uint64_t before = pixelTableBuilds();
+    lamp.drawRegion(1, 1, 0, 0, 1, 1);
+    EXPECT_EQ(pixelTableBuilds() - before, step.builds);
+    EXPECT_EQ(frame.raw(1, 1), step.shown);
+    EXPECT_EQ(frame.raw(2, 2), step.shown);
+  }
+  gKeepPixelTables = true;
 }
 
 TEST_P(PackedBitmapTest, RemapAtEightBitsOnly) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -33,17 +36,28 @@ std::vector<int8_t> noise(size_t count)
     return samples;
 }
 
-// What the receiver must hear: the low bytes of the modulator's predictions
-// for the scaled input.
-std::vector<int8_t> predictions(const std::vector<int8_t>& input)
+// What the receiver must hear: the modulator's predictions for the scaled
+// input, limited to the 8-bit range (or, as the low bytes, what an
+// unlimited output gave).
+std::vector<int8_t> predictions(const std::vector<int8_t>& input, bool limited = true)
 {
     CVoiceModulator modulator;
     std::vector<int8_t> out;
     for (int8_t s : input) {
         modulator.encodeSample(kVoiceScaleTable[static_cast<size_t>(s + 128)]);
-        out.push_back(static_cast<int8_t>(modulator.prediction() & 0xFF));
+        const int32_t p = modulator.prediction();
+        out.push_back(static_cast<int8_t>(limited ? std::clamp(p, -128, 127) : (p & 0xFF)));
     }
     return out;
+}
+
+// A sine of the amplitude at 300 Hz, 8000 samples a second.
+std::vector<int8_t> sine(double amplitude, size_t count)
+{
+    std::vector<int8_t> samples(count);
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<int8_t>(std::lround(amplitude * std::sin(2.0 * std::numbers::pi * 300.0 * static_cast<double>(i) / 8000.0)));
+    return samples;
 }
 
 std::string messageOf(const VRK_WinException& e) { return e.getMessage(); }
@@ -148,6 +162,30 @@ TEST(VoiceCodec, DecodingGivesTheModulatorsPredictions)
     std::vector<int8_t> decoded(8);
     ASSERT_EQ(DecompressVoice(coded.data(), decoded.data(), bytes, 8, true, 8), 8);
     EXPECT_EQ(decoded, (std::vector<int8_t>{8, 4, -4, 0, 2, 1, -1, 0}));
+}
+
+TEST(VoiceCodec, LoudSpeechDoesNotWrapRoundAndQuietSpeechIsAsItWas)
+{
+    struct Case {
+        double amplitude;
+        bool overshoots; // whether the unlimited prediction leaves the 8-bit range
+    } cases[] = {{120.0, true}, {60.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amplitude);
+        const std::vector<int8_t> input = sine(c.amplitude, 4000);
+        std::vector<int8_t> samples = input;
+        std::vector<uint8_t> coded(kVoiceCodedBufferBytes);
+        const int32_t bytes = CompressVoice(samples.data(), 4000, coded.data());
+        ASSERT_GT(bytes, 0);
+        std::vector<int8_t> decoded(4000);
+        ASSERT_EQ(DecompressVoice(coded.data(), decoded.data(), bytes, 4000, true, 4000), 4000);
+        int largestJump = 0;
+        for (size_t i = 1; i < decoded.size(); ++i) largestJump = std::max(largestJump, std::abs(decoded[i] - decoded[i - 1]));
+        // No step of the modulator is larger than 64.
+        EXPECT_LE(largestJump, 64);
+        EXPECT_EQ(predictions(input, true) != predictions(input, false), c.overshoots);
+        EXPECT_EQ(decoded, predictions(input));
+    }
 }
 
 TEST(VoiceCodec, TheFifteenthReadPastTheEndRaises)

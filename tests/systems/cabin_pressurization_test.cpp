@@ -88,6 +88,23 @@ TEST(Pressurization, At25000FeetTheCabinClimbsAt500FeetPerMinuteToTheSelectedAlt
     EXPECT_EQ(cabin.bench.ask('pzat', HW::OTHER, 'altS'), 8000.0);
 }
 
+TEST(Pressurization, ACabinComingDownAlongTheLimitLineGoesOnToTheSelectedPressure)
+{
+    // From 24,000 to 25,150 ft the selected 10.916 psi lies within the limit
+    // of outside + 5.5 psi; a cabin coming down from sea level meets the
+    // limit first and must not stay on it.
+    int stuck = 0;
+    for (int altitude = 24000; altitude <= 25150; altitude += 10) {
+        Pressurized cabin(0.0);
+        cabin.bench.vehicle().FlyAt(altitude);
+        for (int second = 0; second < 1200; ++second) cabin.system->Update(1.0);
+        const double pressure = cabin.system->GetCabinPressure();
+        EXPECT_NEAR(pressure, 10.915882, kPsiTolerance) << altitude;
+        if (std::fabs(pressure - 10.915882) > kPsiTolerance) ++stuck;
+    }
+    EXPECT_EQ(stuck, 0);
+}
+
 TEST(Pressurization, At30000FeetTheDifferentialLimitHoldsTheCabinBelowTheWarningPressure)
 {
     Pressurized cabin(30000.0);

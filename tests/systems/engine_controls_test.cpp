@@ -124,7 +124,10 @@ TEST(EngineControls, TheAutoMixtureHoldsTheRatio)
     const Case cases[] = {
         // Ratio 1.0 ÷ 0.08 = 12.5 against 15: 0.8 × 12.5 ÷ 15.
         {"leaned to the target", 15, 2000.0, 0, 0.8, 1.0, 0.08, 0.8 * 12.5 / 15.0},
-        {"a closed mixture opens", 15, 2000.0, 0, 0.0, 1.0, 0.08, 1.0},
+        // A lever at cutoff stays there, running, cranking or stopped.
+        {"cutoff stays cutoff", 15, 2000.0, 0, 0.0, 1.0, 0.08, 0.0},
+        {"cutoff cranking", 15, 400.0, 1, 0.0, 1.0, 0.08, 0.0},
+        {"cutoff stopped", 15, 0.0, 0, 0.0, 1.0, 0.0, 0.0},
         {"no fuel flow: unchanged", 15, 2000.0, 0, 0.6, 1.0, 0.0, 0.6},
         {"below 500 rpm: full rich", 15, 400.0, 0, 0.6, 1.0, 0.08, 1.0},
         {"cranking: leaned", 15, 400.0, 1, 0.8, 1.0, 0.08, 0.8 * 12.5 / 15.0},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "container_fixture.h"
 #include "controls_fixtures.h"
 #include "engine_fixtures.h"
 #include "sim/sim_stream.h"
@@ -83,11 +84,57 @@ TEST(FireSystem, TheBellRingsWhenTheLevelRises)
         EXPECT_EQ(fire.fire->GetFireLevel(), s.level);
         EXPECT_EQ(fire.ask('fire'), s.level);
         EXPECT_EQ(fire.engines().IsAnyFireAlarm(), s.bell);
-        // The bell is every engine's.
-        EXPECT_EQ(fire.engines().GetEngine(2)->GetFireAlarm(), s.bell);
+        // The bell rings through the burning engine alone.
+        EXPECT_EQ(fire.engines().GetEngine(1)->GetFireAlarm(), s.bell);
+        EXPECT_EQ(fire.engines().GetEngine(2)->GetFireAlarm(), 0);
         EXPECT_EQ(fire.ask('qiet'), s.quiet);
         ASSERT_NE(fire.fire->GetFireAnnouncer(), nullptr);
         EXPECT_EQ(fire.fire->GetFireAnnouncer()->GetValue(), s.level);
+    }
+}
+
+TEST(FireSystem, ATwinRingsTheBellWhileAnyEngineBurnsAndADischargePutsTheFireOut)
+{
+    struct Case {
+        const char* what;
+        int32_t burning;   // the engine on fire
+        int32_t discharge; // the fire system that discharges (0: none)
+    } cases[] = {
+        {"engine 1, discharged", 1, 1},
+        {"engine 2 alone", 2, 0},
+        {"engine 2, discharged", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingChecks checks;
+        FireBench fire;
+        auto& second = fire.bench.add<CFireSystem>("<eNum>\n2\n");
+        second.Initialize();
+        second.Connect();
+        const double dt = 1.0 / 30.0;
+        // The program's frame: the engines, then the systems in list order.
+        auto run = [&](double seconds) {
+            int rung = 0;
+            const int frames = static_cast<int>(seconds / dt + 0.5);
+            for (int n = 0; n < frames; ++n) {
+                fire.engines().Simulate(dt);
+                fire.fire->Update(dt);
+                second.Update(dt);
+                rung += fire.engines().IsAnyFireAlarm();
+            }
+            return rung == frames;
+        };
+        EXPECT_EQ(fire.set('fire', 1, c.burning), 1);
+        EXPECT_TRUE(run(5.0)) << "the bell rings every frame";
+        CFireSystem& own = c.burning == 1 ? *fire.fire : second;
+        EXPECT_EQ(own.GetFireLevel(), 1);
+        if (!c.discharge) continue;
+        EXPECT_EQ(fire.set('xtig', c.burning, c.discharge), 1);
+        run(10.0);
+        EXPECT_EQ(own.GetFireLevel(), 0);
+        EXPECT_EQ(fire.engines().GetFireEnable(c.burning), 0);
+        EXPECT_EQ(fire.engines().IsAnyFireAlarm(), 0);
+        EXPECT_EQ(fire.engines().GetHasExtinguisher(c.burning), 0);
     }
 }
 
@@ -197,7 +244,6 @@ TEST(History, ASupplyTurningOnGivesExactlyOneUpdateOn)
         bench.supply->SetState(c.supplyAtStart);
         // Settle: the first updates release what the start left on.
         for (int i = 0; i < 3; ++i) bench.history->Update(0.1);
-        bench.history->UpdateState();
         bench.harness.systems->changes.clear();
         bench.supply->SetState(1);
         std::vector<int32_t> seen;
@@ -221,7 +267,6 @@ TEST(History, ItReArmsAtTheNextEvaluation)
     for (int i = 0; i < 3; ++i) bench.history->Update(0.1);
     std::vector<int32_t> seen;
     for (int round = 0; round < 2; ++round) {
-        bench.history->UpdateState();
         bench.supply->SetState(1);
         for (int i = 0; i < 3; ++i) {
             bench.history->Update(0.1);
@@ -234,6 +279,40 @@ TEST(History, ItReArmsAtTheNextEvaluation)
         EXPECT_EQ(bench.history->GetPhase(), 0);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 0, 0, 1, 0, 0}));
+}
+
+TEST(History, ItPulsesThroughTheContainersFrameWhenASwitchGoesOffAndOn)
+{
+    RecordingChecks checks;
+    container_test::VehicleWithSystems fixture;
+    // The container's fixture records 'hist'; this test wants the real one.
+    setTypeCreator('subs', 'hist', &createOfType<CHistory>);
+    auto& systems = fixture.read(container_test::entry("batt", "<unId>\nBAT1\n") +
+        container_test::entry("dpnd", "<unId>\nSW01\n<hwId>\nSWITCH\n<batt>\nBAT1\n<st8t>\n1\n") +
+        container_test::entry("hist", "<unId>\nHIST\n<swch>\nSW01\n"));
+    systems.Initialize();
+    auto& history = fixture.at<CHistory>(3);
+    auto& toggle = fixture.at<CDependent>(2);
+    auto states = [&](int frames) {
+        std::vector<int32_t> seen;
+        for (int i = 0; i < frames; ++i) {
+            fixture.frames(1);
+            seen.push_back(history.GetState());
+        }
+        return seen;
+    };
+    states(4);
+    EXPECT_EQ(history.GetState(), 0);
+    toggle.SetState(0);
+    EXPECT_EQ(states(4), (std::vector<int32_t>{0, 0, 0, 0}));
+    toggle.SetState(1);
+    EXPECT_EQ(states(4), (std::vector<int32_t>{1, 0, 0, 0}));
+    // Off and on again: one more pulse.
+    toggle.SetState(0);
+    states(2);
+    toggle.SetState(1);
+    EXPECT_EQ(states(4), (std::vector<int32_t>{1, 0, 0, 0}));
+    EXPECT_TRUE(RecordingChecks::failed().empty());
 }
 
 TEST(FireSystem, ARequestWithoutADatumReadsTheFireFlagFromTheUnit)

@@ -98,6 +98,37 @@ TEST(AeroControls, InputsBecomeTheCommand)
     }
 }
 
+TEST(AeroControls, ASituationReloadKeepsTheSurfacePosition)
+{
+    struct Case {
+        const char* bend;
+        double position;
+        double pilot; // the input that the curve turns into the position
+    } cases[] = {
+        // 0.5 x + 0.5 x² = 0.25 at x = (√3 − 1) ÷ 2.
+        {"0.5", 0.25, 0.36602540378443865},
+        {"0.5", -0.375, -0.5},
+        {"1", 0.25, 0.5},
+        {"0", 0.25, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bend) + " " + std::to_string(c.position));
+        auto control = readControl<CElevatorControl>(std::string("<bend>\n") + c.bend + "\n");
+        sim_test::readObject(*control, "<bgno>\n<posn>\n" + std::to_string(c.position) + "\n<endo>\n", 'levl');
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            const std::string saved = sim_test::writeObject(*control, 'levl');
+            auto reloaded = readControl<CElevatorControl>(std::string("<bend>\n") + c.bend + "\n");
+            sim_test::readObject(*reloaded, saved, 'levl');
+            control = std::move(reloaded);
+            EXPECT_NEAR(control->GetCommand(), c.position, 1e-12) << cycle;
+        }
+        EXPECT_NEAR(control->GetPilotInput(), c.pilot, 1e-12);
+        // The pilot's input goes on from there.
+        control->SetInput(control->GetPilotInput());
+        EXPECT_NEAR(control->GetCommand(), c.position, 1e-12);
+    }
+}
+
 TEST(AeroControls, TheSurfaceLagsAndAFailureTakesItsShare)
 {
     struct Case {

@@ -250,7 +250,8 @@ TEST(FuelManager, CrossfeedHandsTheDemandToThePartner)
         manager->Update(1.0);
         EXPECT_DOUBLE_EQ(own->GetTank(1)->GetQuantity(), c.moves ? 100.0 : 99.0) << c.ownPump << c.partnerPump;
         EXPECT_DOUBLE_EQ(partner->GetTank(1)->GetQuantity(), c.moves ? 98.5 : 99.5) << c.ownPump << c.partnerPump;
-        EXPECT_DOUBLE_EQ(own->GetFuelFlow(), c.moves ? 0.0 : 1.0);
+        // The demand moved; the group's own engine still burns what it burns.
+        EXPECT_DOUBLE_EQ(own->GetFuelFlow(), 1.0);
     }
 }
 

@@ -177,6 +177,55 @@ TEST(FuelSubsystems, FlowGaugeInEachUnit)
     }
 }
 
+TEST(FuelSubsystems, GroupQuantityGaugeReadsTheTanksWhetherOrNotTheEngineDraws)
+{
+    struct Case {
+        const char* state;
+        int32_t pump;
+        int32_t cutoff;
+    } cases[] = {
+        {"before start, no pump", 0, 1},
+        {"cutoff closed", 5, 0},
+        {"feeding", 5, 1},
+    };
+    for (const Case& c : cases) {
+        FuelBench bench(makeManager({makeGroup({{100, 30}, {100, 50}}, c.pump, c.cutoff)}));
+        CFuelGage& gauge = bench.add<CFuelGage>("<eNum>\n1\n<dUnt>\n_lbs\n");
+        bench.harness.start();
+        for (int frame = 0; frame < 3; ++frame) {
+            bench.manager->Update(0.1);
+            gauge.Update(0.1);
+        }
+        EXPECT_NEAR(gauge.GetQuantity(), 40.0, 1e-9) << c.state;
+        EXPECT_NEAR(gauge.GetFraction(), 0.4, 1e-12) << c.state;
+    }
+}
+
+TEST(FuelSubsystems, EachFlowGaugeShowsItsOwnEngineDuringCrossfeed)
+{
+    // 72 pph each; engine 1 draws through the crossfeed from engine 2's tanks.
+    const double flow = 72.0 / 3600.0;
+    CEngineFuel* own = makeGroup({{100, 100}}, 0);
+    own->SetCrossfeedNumber(2);
+    FuelBench bench(makeManager({own, makeGroup({{100, 100}}, 5)}));
+    CFuelflowGage& first = bench.add<CFuelflowGage>("<eNum>\n1\n<_pph>\n");
+    CFuelflowGage& second = bench.add<CFuelflowGage>("<eNum>\n2\n<_pph>\n");
+    bench.harness.start();
+    bench.manager->SetCrossfeedValve(1, 1);
+    for (int frame = 0; frame < 10; ++frame) {
+        bench.group(1).SetFuelFlow(flow);
+        bench.group(2).SetFuelFlow(flow);
+        bench.manager->Update(1.0);
+        first.Update(1.0);
+        second.Update(1.0);
+    }
+    EXPECT_NEAR(first.GetIndication(), 72.0, 1e-9);
+    EXPECT_NEAR(second.GetIndication(), 72.0, 1e-9);
+    // Both demands still come out of the partner's tanks.
+    EXPECT_DOUBLE_EQ(bench.group(1).GetTank(1)->GetQuantity(), 100.0);
+    EXPECT_NEAR(bench.group(2).GetTank(1)->GetQuantity(), 100.0 - 20.0 * flow, 1e-9);
+}
+
 TEST(FuelSubsystems, PressureGaugeOfTankOrGroup)
 {
     STank pumped{100, 60};

@@ -15,6 +15,9 @@
 #include "sim/engines/plane_engine.h"
 #include "sim/sim_stream.h"
 #include "sim/vehicle_fakes.h"
+#include "shell/startup/settings.h"
+#include "support/restored_value.h"
+#include "systems/engine/engine_controls.h"
 #include "systems/container_fixture.h"
 #include "systems/fuel/fuel_computer.h"
 #include "systems/fuel/fuel_manager.h"
@@ -136,33 +139,49 @@ const char* const kPistonEngine = "<bgno>\n<engn>\nengP\n<bgno>\n<irpm>\n600\n<r
 const char* const kOneGroup = "<bgno>\n<engn>\n<bgno>\n<ctof>\n<pmp1>\n<bgno>\n<pres>\n5\n<st8t>\n<endo>\n"
                               "<cell>\n<bgno>\n<fqty>\n26.5\n<valv>\n<fcap>\n26.5\n<endo>\n<endo>\n<endo>\n";
 
-TEST(FuelVehicle, ThePistonEngineBurnsFromItsGroupAndStarvesWithItsCutoffClosed)
-{
-    container_test::CreatorsRestored engineTypes('engn');
-    registerEngineTypes();
-    registerEngineModels();
+// The piston engine on its one fuel group, in a vehicle with the real
+// system container holding `parts` (the fuel source first).
+struct PistonOnFuel {
+    explicit PistonOnFuel(const std::string& parts)
+        : engineTypes('engn')
+    {
+        registerEngineTypes();
+        registerEngineModels();
+        // An airplane's air around it, at sea level.
+        bench.vehicle = std::make_unique<engine_model_test::EngineVehicle>();
+        bench.vehicle->SetFullSimulation();
+        gVehicleEquipmentHooks.engine.create = [](CVehicle& vehicle, STag) -> CEquipment* {
+            return new CEngineManager(&vehicle);
+        };
+        std::string engines = kPistonEngine;
+        CMemoryStream engineStream(engines.data(), static_cast<int32_t>(engines.size()), 'sveh', false, kTextStream);
+        bench.vehicle->ReadTag('engm', engineStream);
+        manager = dynamic_cast<CEngineManager*>(bench.vehicle->GetEngineManager());
+        engine = manager ? manager->GetEngine(1) : nullptr;
+        fuel = readFuelItem(*bench.vehicle, kOneGroup);
+        systems = &bench.read(entry("fsrc", "<unId>\nFSR1\n<eNum>\n1\n") + parts);
+        if (fuel) fuel->Initialize();
+        systems->Initialize();
+        if (manager) manager->InitializeEngines();
+    }
+    container_test::CreatorsRestored engineTypes;
     RecordingChecks checks;
     VehicleWithSystems bench;
-    // An airplane's air around it, at sea level.
-    bench.vehicle = std::make_unique<engine_model_test::EngineVehicle>();
-    bench.vehicle->SetFullSimulation();
-    gVehicleEquipmentHooks.engine.create = [](CVehicle& vehicle, STag) -> CEquipment* {
-        return new CEngineManager(&vehicle);
-    };
-    std::string engines = kPistonEngine;
-    CMemoryStream engineStream(engines.data(), static_cast<int32_t>(engines.size()), 'sveh', false, kTextStream);
-    bench.vehicle->ReadTag('engm', engineStream);
-    auto* manager = dynamic_cast<CEngineManager*>(bench.vehicle->GetEngineManager());
-    ASSERT_NE(manager, nullptr);
-    CEngine* engine = manager->GetEngine(1);
-    ASSERT_NE(dynamic_cast<CPlaneEngine*>(engine), nullptr);
+    CEngineManager* manager = nullptr;
+    CEngine* engine = nullptr;
+    CFuelManager* fuel = nullptr;
+    container_test::TimedSystems* systems = nullptr;
+};
 
-    CFuelManager* fuel = readFuelItem(*bench.vehicle, kOneGroup);
+TEST(FuelVehicle, ThePistonEngineBurnsFromItsGroupAndStarvesWithItsCutoffClosed)
+{
+    PistonOnFuel piston(entry("edfp", "<unId>\nEDP1\n<eNum>\n1\n"));
+    auto& bench = piston.bench;
+    CEngine* engine = piston.engine;
+    CFuelManager* fuel = piston.fuel;
+    auto& systems = *piston.systems;
+    ASSERT_NE(dynamic_cast<CPlaneEngine*>(engine), nullptr);
     ASSERT_NE(fuel, nullptr);
-    auto& systems = bench.read(entry("fsrc", "<unId>\nFSR1\n<eNum>\n1\n") + entry("edfp", "<unId>\nEDP1\n<eNum>\n1\n"));
-    fuel->Initialize();
-    systems.Initialize();
-    manager->InitializeEngines();
     auto& source = bench.at<CFuelSource>(1);
     ASSERT_EQ(engine->GetFuelSource(), &source);
 
@@ -201,6 +220,42 @@ TEST(FuelVehicle, ThePistonEngineBurnsFromItsGroupAndStarvesWithItsCutoffClosed)
     EXPECT_EQ(group->GetFuelFlow(), 0.0);
     enginePump.Update(0.1);
     EXPECT_EQ(enginePump.GetState(), engine->GetRPM() > 0.0 ? 1 : 0);
+}
+
+TEST(FuelVehicle, AMixtureAtCutoffStopsTheEngineAndKeepsItStoppedUnderTheAutomaticMixture)
+{
+    test_support::RestoredValue<int32_t> restore(autoMixture);
+    autoMixture = 15;
+    PistonOnFuel piston(entry("mixt", "<eNum>\n1\n"));
+    CEngine* engine = piston.engine;
+    ASSERT_NE(dynamic_cast<CPlaneEngine*>(engine), nullptr);
+    ASSERT_NE(piston.fuel, nullptr);
+    auto& mixture = piston.bench.at<CMixtureControl>(2);
+    engine->SetThrottle(1.0);
+    engine->SetMixture(1.0);
+    engine->SetIgniter(1, 1);
+    engine->SetIgniter(2, 1);
+    engine->SetRPM(2000);
+    const double dt = 1.0 / 30.0;
+    engine->SetTimeStep(dt);
+    auto frame = [&] {
+        mixture.Update(dt);
+        engine->Simulate();
+        piston.fuel->Update(dt);
+    };
+    for (int n = 0; n < 30; ++n) frame();
+    ASSERT_NE(engine->GetState(), kEngineOff);
+    // Cutoff: the engine runs down and stays stopped for 70 s.
+    engine->SetMixture(0.0);
+    int stoppedFrames = 0;
+    for (int n = 0; n < 30 * 90; ++n) {
+        frame();
+        EXPECT_EQ(engine->GetMixture(), 0.0) << n;
+        if (engine->GetState() == kEngineOff) ++stoppedFrames;
+        else stoppedFrames = 0;
+    }
+    EXPECT_GE(stoppedFrames, 30 * 70);
+    EXPECT_EQ(engine->GetState(), kEngineOff);
 }
 
 } // namespace

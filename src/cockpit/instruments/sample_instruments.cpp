@@ -115,7 +115,7 @@ std::string place(int32_t x, int32_t y)
 
 std::string knob(const char* tag)
 {
-    return std::string("\t<") + tag + ">\n\t<bgno>\n\t\t<rect>\n\t\t64\n\t\t64\n\t\t79\n\t\t79\n\t\t<bmap>\n\t\tsampknob.pbg\n"
+    return std::string("\t<") + tag + ">\n\t<bgno>\n\t\t<rect>\n\t\t64\n\t\t64\n\t\t79\n\t\t79\n\t\t<bmap>\n\t\tsampiknb.pbg\n"
         "\t<endo>\n";
 }
 
@@ -148,7 +148,7 @@ std::string sampleInstrumentGauges()
         "\t<ball>\n\tsampball.pbg\n\t<boff>\n\t16\n\t58\n\t<bcon>\n\tball\n\t<help>\n\tTurn coordinator\n<endo>\n"
         "<gage>\ngyro\n<bgno>\n" + place(kSampleGyroX, kSampleGyroY) +
         "\t<bmap>\n\tsampface.pbm\n\t0\n\t0\n\t<conn>\n\tyaw_\n" + kNeedle + "\t<dunt>\n\t1\n" +
-        "\t<knob>\n\tsampknob.pbg\n\t64\n\t64\n\t79\n\t79\n\t<bias>\n\tdgyr\n\t<help>\n\tHeading\n<endo>\n";
+        "\t<knob>\n\tsampiknb.pbg\n\t64\n\t64\n\t79\n\t79\n\t<bias>\n\tdgyr\n\t<help>\n\tHeading\n<endo>\n";
 }
 
 bool writeSampleInstrumentArt()
@@ -157,7 +157,7 @@ bool writeSampleInstrumentArt()
         && writeSampleArt("sampcard.pbg", frames(kCardFrames, &cardArt), true)
         && writeSampleArt("samphorz.pbm", { filled(48, 4, kYellow) }, false)
         && writeSampleArt("sampflag.pbm", { filled(kSampleFlagWidth, kSampleFlagHeight, kOrange) }, false)
-        && writeSampleArt("sampknob.pbg", frames(4, &knobArt), true)
+        && writeSampleArt("sampiknb.pbg", frames(4, &knobArt), true)
         && writeSampleArt("sampplan.pbg", frames(kPlaneFrames, &planeArt), true)
         && writeSampleArt("sampball.pbg", frames(kBallFrames, &ballArt), true);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The flight instruments of the sample panel: an attitude indicator
 // ('hori', card "sampcard.pbg", horizon bar "samphorz.pbm", OFF flag
-// "sampflag.pbm", knob "sampknob.pbg"), an altimeter ('alti'), a turn
+// "sampflag.pbm", knob "sampiknb.pbg"), an altimeter ('alti'), a turn
 // coordinator ('turn', "sampplan.pbg" and "sampball.pbg") and a directional
 // gyro ('gyro'), each 80 × 80 in the opaque rows of the sample panel, clear
 // of its other gauges. The needles are the sample needle "SNDL".

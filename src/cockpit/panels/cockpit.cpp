@@ -266,7 +266,13 @@ int CCockpit::ReadTag(STag tag, CStream& stream)
         stream.ReadTagValue(subtype);
         std::unique_ptr<CStreamableObject> object(createGaugeObject(subtype));
         auto* made = dynamic_cast<CGauge*>(object.get());
-        if (!made) raiseException("Invalid gauge identifier.", gMsgUnexpectedError, "core/Cockmngr", 1348);
+        if (!made) {
+            // One gauge this program does not know must not lose the
+            // gauges after it: told once, its object passed over.
+            ReportOnce(mReadingFile + ": Invalid gauge identifier. '" + subtype.getText() + "'");
+            stream.SkipObject();
+            return kTagHandled;
+        }
         object.release();
         // A gauge that throws while reading (an obsolete tag) goes with it.
         std::unique_ptr<CGauge> gauge(made);
@@ -321,19 +327,23 @@ bool CCockpit::ReadPanelFile(const char* name)
     // A panel read again (after a deactivation or for another screen
     // height) takes the home positions of the file it reads now.
     mHomeCount = 0;
+    mReadingFile = name;
     try {
         ReadObject(stream, true);
     } catch (const VRK_BasicException& error) {
         // The gauges read so far stay; the rest of the file is lost. Told
         // once: a panel that stays loaded is not read again every frame.
-        const std::string line = std::string(name) + ": " + error.getMessage();
-        if (std::find(mReported.begin(), mReported.end(), line) == mReported.end()) {
-            mReported.push_back(line);
-            reportPanelProblem(line);
-        }
+        ReportOnce(std::string(name) + ": " + error.getMessage());
         EndRead();
     }
     return true;
+}
+
+void CCockpit::ReportOnce(const std::string& line)
+{
+    if (std::find(mReported.begin(), mReported.end(), line) != mReported.end()) return;
+    mReported.push_back(line);
+    reportPanelProblem(line);
 }
 
 void CCockpit::LoadPicture()
@@ -343,11 +353,7 @@ void CCockpit::LoadPicture()
     try {
         picture->loadPBM(mArtName.getText(), true);
     } catch (const VRK_BasicException& error) {
-        const std::string line = std::string("Panel picture \"") + mArtName.getText() + "\": " + error.getMessage();
-        if (std::find(mReported.begin(), mReported.end(), line) == mReported.end()) {
-            mReported.push_back(line);
-            reportPanelProblem(line);
-        }
+        ReportOnce(std::string("Panel picture \"") + mArtName.getText() + "\": " + error.getMessage());
         return;
     }
     mImageWidth = picture->width();

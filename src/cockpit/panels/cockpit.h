@@ -277,8 +277,11 @@ protected:
     // The file name Load reads for the screen height; empty when none exists.
     std::string ChoosePanelFile(int32_t screenHeight, bool& heightFile) const;
     // Reads a panel object from the data file; false when it does not open.
-    // An exception while reading (an unknown gauge) is reported once.
+    // An exception while reading (a gauge that cannot read itself) is
+    // reported once.
     bool ReadPanelFile(const char* name);
+    // Tells the line unless it was told before.
+    void ReportOnce(const std::string& line);
     void LoadPicture();
     // Deletes gauges, lights and the picture; a capture one of the gauges
     // (or the panel) holds is ended first.
@@ -346,4 +349,6 @@ protected:
     // The file names whose reading failed and was reported, so that a panel
     // loaded again does not report the same fault twice.
     std::vector<std::string> mReported;
+    // The panel file being read, for what its reading reports.
+    std::string mReadingFile;
 };

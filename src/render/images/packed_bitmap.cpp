@@ -87,6 +87,28 @@ void copyName(char (&to)[CPackedBitmap::kNameSize], const char* from) {
 
 }  // namespace
 
+bool gKeepPixelTables = true;
+
+struct CPackedBitmap::SPixelTable {
+  uint8_t palette[kActPaletteBytes];  // as drawn
+  int32_t bitsPerPixel;
+  SPixelFormat format;
+  uint32_t pixels[256];
+};
+
+namespace {
+
+bool sameChannel(const SChannelInfo& a, const SChannelInfo& b) {
+  return a.shift == b.shift && a.scale == b.scale && a.dropped == b.dropped;
+}
+
+bool samePixelFormat(const SPixelFormat& a, const SPixelFormat& b) {
+  return a.redMask == b.redMask && a.greenMask == b.greenMask && a.blueMask == b.blueMask &&
+         sameChannel(a.red, b.red) && sameChannel(a.green, b.green) && sameChannel(a.blue, b.blue);
+}
+
+}  // namespace
+
 CPackedBitmap::CPackedBitmap() = default;
 CPackedBitmap::~CPackedBitmap() = default;
 
@@ -106,6 +128,7 @@ CPackedBitmap& CPackedBitmap::operator=(CPackedBitmap&& other) noexcept {
   mPalette = other.mPalette;
   mScaledPalette = other.mScaledPalette;
   mBrightness = other.mBrightness;
+  mPixelTable = std::move(other.mPixelTable);
   other.mPalette = nullptr;
   other.mScaledPalette = nullptr;
   other.mWidth = 0;
@@ -393,6 +416,26 @@ const uint8_t* CPackedBitmap::drawPalette() const {
   return reinterpret_cast<const uint8_t*>(gPalette);
 }
 
+void CPackedBitmap::usePixelTables(const uint8_t* palette) const {
+  const int32_t bits = gFrameBuffer.bitsPerPixel;
+  // Compared by content: a set's frames share one palette that the set
+  // rescales in place, and a palette may be read again over the old one.
+  const SPixelTable* kept = mPixelTable.get();
+  if (gKeepPixelTables && kept && kept->bitsPerPixel == bits && samePixelFormat(kept->format, gPixelFormat) &&
+      std::memcmp(kept->palette, palette, kActPaletteBytes) == 0) {
+    restorePixelTables(palette, kept->pixels);
+    return;
+  }
+  buildPixelTables(palette);
+  if (!gKeepPixelTables) return;
+  if (!mPixelTable) mPixelTable = std::make_unique<SPixelTable>();
+  SPixelTable& table = *mPixelTable;
+  std::memcpy(table.palette, palette, kActPaletteBytes);
+  table.bitsPerPixel = bits;
+  table.format = gPixelFormat;
+  for (int i = 0; i < 256; ++i) table.pixels[i] = bits == 32 ? gPixel32[i] : gPixel16[i];
+}
+
 // Everything drawn goes through here: the source rectangle (left, top)–
 // (right, bottom) lands with (left, top) at screen (x, y); the rectangle is
 // cut to the bitmap and to the clip box (inclusive, already inside the frame).
@@ -408,7 +451,7 @@ void CPackedBitmap::blit(int32_t x, int32_t y, int32_t left, int32_t top, int32_
   if (l > r || t > b) return;
 
   const int32_t bytesPerPixel = gFrameBuffer.bitsPerPixel / 8;
-  if (gFrameBuffer.bitsPerPixel != 8) buildPixelTables(drawPalette());
+  if (gFrameBuffer.bitsPerPixel != 8) usePixelTables(drawPalette());
   const RowConverter convert = rowConverterFor(gFrameBuffer.bitsPerPixel);
 
   for (int64_t row = t; row <= b; ++row) {

@@ -117,6 +117,10 @@ private:
             const SMaskImage* mask, int32_t maskX, int32_t maskY) const;
   static SClipBox innerClipWindow();
   const uint8_t* drawPalette() const;
+  // Fills the frame's pixel tables for the palette: from the table kept for
+  // it when the palette (as drawn, brightness included) and the frame's pixel
+  // format are what it was made for, else built and kept.
+  void usePixelTables(const uint8_t* palette) const;
   void ensureOwnedPalettes();
   void rebuildScaledPalette();
   // Reads the palette file actName once: with remap on an 8-bit screen maps
@@ -134,7 +138,16 @@ private:
   uint8_t* mScaledPalette = nullptr;
   std::unique_ptr<uint8_t[]> mOwnedPalettes;  // palette then scaled palette
   float mBrightness = 1.0f;
+  // The 256-entry pixel table of the palette last drawn with, kept across
+  // blits: a panel draws dozens of bitmaps a frame, and building the table
+  // for each cost as much as a small bitmap's pixels.
+  struct SPixelTable;
+  mutable std::unique_ptr<SPixelTable> mPixelTable;
 };
+
+// Off, every blit builds its pixel tables anew as if none were kept (for
+// measuring what keeping them saves).
+extern bool gKeepPixelTables;
 
 // Writes the 8-byte PBG header: "PBG" 0x1A and the image count.
 void writePBGHeader(int32_t count, FILE* file);

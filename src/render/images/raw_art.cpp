@@ -16,6 +16,7 @@
 namespace {
 
 const uint8_t* gTablePalette = nullptr;
+uint64_t gPixelTableBuilds = 0;
 
 // A closed-on-scope data file.
 struct ArtFile {
@@ -120,6 +121,7 @@ void scalePalette(const uint8_t from[kActPaletteBytes], float brightness, uint8_
 }
 
 void buildPixelTables(const uint8_t* palette) {
+  ++gPixelTableBuilds;
   gTablePalette = palette;
   if (gFrameBuffer.bitsPerPixel == 32) {
     for (int i = 0; i < 256; ++i) gPixel32[i] = packRgb(palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]);
@@ -130,6 +132,17 @@ void buildPixelTables(const uint8_t* palette) {
 }
 
 const uint8_t* currentPixelTablePalette() { return gTablePalette; }
+
+void restorePixelTables(const uint8_t* palette, const uint32_t pixels[256]) {
+  gTablePalette = palette;
+  if (gFrameBuffer.bitsPerPixel == 32) {
+    std::memcpy(gPixel32, pixels, sizeof gPixel32);
+    return;
+  }
+  for (int i = 0; i < 256; ++i) gPixel16[i] = static_cast<uint16_t>(pixels[i]);
+}
+
+uint64_t pixelTableBuilds() { return gPixelTableBuilds; }
 
 void plotPixel(int32_t x, int32_t y, int index) {
   if (!strictlyInsideClip(x, y)) return;

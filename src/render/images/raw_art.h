@@ -53,6 +53,12 @@ void scalePalette(const uint8_t from[kActPaletteBytes], float brightness, uint8_
 void buildPixelTables(const uint8_t* palette);
 // The palette the pixel tables were last built from; null before the first.
 const uint8_t* currentPixelTablePalette();
+// Puts a table buildPixelTables made earlier for the palette, in the frame's
+// current format, back into gPixel32 (32-bit screen) or gPixel16, without
+// building it again.
+void restorePixelTables(const uint8_t* palette, const uint32_t pixels[256]);
+// How many times buildPixelTables has built the tables.
+uint64_t pixelTableBuilds();
 
 // Writes one pixel of a palette index when (x, y) lies strictly inside the
 // clip window (its border rows and columns stay untouched).

@@ -769,9 +769,23 @@ bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& i
     return std::fclose(file) == 0;
 }
 
+namespace {
+
+CSampleArtRecord* gSampleArtRecord = nullptr;
+
+} // namespace
+
+CSampleArtRecord::CSampleArtRecord() { gSampleArtRecord = this; }
+
+CSampleArtRecord::~CSampleArtRecord()
+{
+    if (gSampleArtRecord == this) gSampleArtRecord = nullptr;
+}
+
 bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set,
                     const std::vector<uint8_t>& palette)
 {
+    if (gSampleArtRecord) gSampleArtRecord->names.push_back(name);
     const std::string stem = name.substr(0, name.rfind('.'));
     return writePackedBitmaps("art/" + name, images, set) && writeBytes("art/" + stem + ".act", palette);
 }

@@ -35,6 +35,19 @@ bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& image
                     const std::vector<uint8_t>& palette);
 bool writeSampleArt(const std::string& name, const std::vector<SArtImage>& images, bool set);
 
+// While one lives, every name writeSampleArt writes is added to `names`, in
+// order: two writers of one picture name overwrite each other silently, which
+// only a record of a whole run shows. One record at a time.
+class CSampleArtRecord {
+public:
+    CSampleArtRecord();
+    ~CSampleArtRecord();
+    CSampleArtRecord(const CSampleArtRecord&) = delete;
+    CSampleArtRecord& operator=(const CSampleArtRecord&) = delete;
+
+    std::vector<std::string> names;
+};
+
 // The art every situation and its windows load (message box pieces, window
 // corner arrows and frames, the moving map's icons, the pilot windows'
 // pictures, the pointers) and the cockpit camera's eye arrows, each with the

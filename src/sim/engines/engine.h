@@ -147,6 +147,13 @@ public:
     void SetFireExtinguishing(int on) { fireExtinguishing = on; }
     int GetFireAlarm() const { return fireAlarm; }
     void SetFireAlarm(int on) { fireAlarm = on; }
+    // A discharged bottle puts the fire out; the agent is then spent.
+    void UpdateFire()
+    {
+        if (!fireExtinguishing) return;
+        fireEnable = 0;
+        fireExtinguishing = 0;
+    }
     void SetCowlFlap(double x) { cowlFlap = x; }
     double GetCowlFlap() const { return cowlFlap; }
     int GetIcing() const { return icing; }

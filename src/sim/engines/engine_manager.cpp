@@ -417,6 +417,7 @@ void CEngineManager::Simulate(double dt)
     for (auto& engine : engines) {
         engine->SetTimeStep(dt);
         engine->Simulate();
+        engine->UpdateFire();
     }
 }
 

@@ -35,7 +35,10 @@ int8_t CVoiceModulator::decodeSymbol(int32_t symbol)
     const int32_t step = kSteps[mIndex];
     mPrediction += (symbol & 2) ? -step : step;
     advance(symbol);
-    return static_cast<int8_t>(static_cast<uint8_t>(mPrediction & 0xFF));
+    // The prediction may overshoot a loud sample past the 8-bit range; its
+    // low byte would then wrap to the other end, a click. The output is
+    // limited, the prediction (and so the coding) is not.
+    return static_cast<int8_t>(std::clamp(mPrediction, -128, 127));
 }
 
 int32_t CompressVoice(int8_t* samples, int32_t n, uint8_t* out, bool compressed)

@@ -33,7 +33,8 @@ public:
     // The symbol of a (scaled) sample: bit 1 a step down, bit 0 a larger step
     // next. Moves the prediction and the context.
     int32_t encodeSample(int32_t sample);
-    // The output sample of a symbol: the low byte of the new prediction.
+    // The output sample of a symbol: the new prediction, limited to the
+    // 8-bit range.
     int8_t decodeSymbol(int32_t symbol);
 
     int32_t stepIndex() const { return mIndex; }

@@ -1,7 +1,9 @@
 #include "systems/cabin/cabin_environment.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "sim/engines/engine_manager.h"
@@ -232,8 +234,18 @@ int COxygen::ReceiveMessage(int32_t messageId, int32_t group, EventMessage* mess
 int COxygen::ReadTag(STag tagRead, CStream& stream)
 {
     switch (tagRead.getCode()) {
-    case 'fill': stream.ReadFloat(remaining); return kTagHandled;
-    case 'full': stream.ReadFloat(capacity); return kTagHandled;
+    // The bottle's contents, cubic feet: a value that is not a number or
+    // below 0 would empty every reading taken from it, and is refused.
+    case 'fill':
+    case 'full': {
+        float value = 0.0f;
+        stream.ReadFloat(value);
+        const bool fill = tagRead == 'fill';
+        if (CheckOnce(std::isfinite(value) && value >= 0.0f, fill ? "fill not below 0" : "full not below 0",
+                ZAV_SOURCE_FILE, __LINE__))
+            (fill ? remaining : capacity) = value;
+        return kTagHandled;
+    }
     case 'maxr': stream.ReadFloat(maximumFlow); return kTagHandled;
     case 'minr': stream.ReadFloat(minimumFlow); return kTagHandled;
     case 'pres': stream.ReadFloat(fullPressure); return kTagHandled;

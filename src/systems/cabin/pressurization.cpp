@@ -18,6 +18,7 @@ constexpr double kCabinSeaLevelInHg = 29.92;
 constexpr double kCabinSettledStep = 0.0001;
 // A differential this far below 0 is a cabin below the outside pressure.
 constexpr double kCabinNegativeDifferential = -0.0001;
+constexpr double kDifferentialTolerance = 0.0001; // psi
 
 } // namespace
 
@@ -89,7 +90,10 @@ void CPressurization::Update(double dt)
     } else {
         rate = static_cast<float>(rateSetting * kPsiPerSecondPerFpm);
         const double differential = GetDifferentialPressure();
-        if (differential > maxDifferential) {
+        // A cabin held on the limit line sits a rounding of the float
+        // target above it: within the tolerance it is on the line, not
+        // above it, and goes on to the selected pressure.
+        if (differential > maxDifferential + kDifferentialTolerance) {
             target = static_cast<float>(outside + maxDifferential);
         } else if (differential < kCabinNegativeDifferential) {
             target = static_cast<float>(outside);

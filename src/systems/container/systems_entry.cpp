@@ -34,7 +34,14 @@ CEquipment* createSystems(CVehicle& vehicle, STag type)
 CEquipment* cloneSystems(const CEquipment& item, CVehicle& vehicle)
 {
     auto& source = const_cast<CSystems&>(static_cast<const CSystems&>(item));
-    return bindToVehicle(source.Clone(), vehicle);
+    CSystems* copy = source.Clone();
+    if (!bindToVehicle(copy, vehicle)) return nullptr;
+    // The subsystem copies still refer to what the original's refer to: its
+    // fuel manager, engines and dependents, which may go before the copy
+    // does. Bound again here, to the copy's own (the vehicle copies its fuel,
+    // engines and gear first), before the copy runs a frame.
+    copy->Initialize();
+    return copy;
 }
 
 bool systemsHoldNothing(CEquipment& item) { return containerOf(item).HoldsNothing(); }

@@ -1,6 +1,7 @@
 #include "systems/controls/aero_control.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
@@ -46,14 +47,29 @@ int CAeroControl::ReadTag(STag tag, CStream& stream)
 {
     if (readTravelItem(tag, stream, scale, step)) return kTagHandled;
     switch (tag.getCode()) {
-    case 'posn':
-        // A situation restores the pilot's input along with the command.
-        stream.ReadDouble(command);
-        SetInput(command);
+    case 'posn': {
+        // A situation restores the surface where it was, and the pilot's
+        // input that gives it: running the curve again over the saved
+        // command would move the surface at every reload.
+        double position = 0.0;
+        stream.ReadDouble(position);
+        if (!CheckOnce(std::isfinite(position) && std::fabs(position) <= 1.0, "posn within -1 to 1",
+                ZAV_SOURCE_FILE, __LINE__))
+            return kTagHandled;
+        command = position;
+        pilotInput = InputGiving(position);
         return kTagHandled;
+    }
     case 'fly_': flyable = 1; return kTagHandled;
     case 'lock': lockout = 1; return kTagHandled;
-    case 'bend': stream.ReadDouble(bend); return kTagHandled;
+    case 'bend': {
+        double value = 0.0;
+        stream.ReadDouble(value);
+        if (CheckOnce(std::isfinite(value) && value >= 0.0 && value <= 1.0, "bend within 0 to 1", ZAV_SOURCE_FILE,
+                __LINE__))
+            bend = value;
+        return kTagHandled;
+    }
     default: return CDependent::ReadTag(tag, stream);
     }
 }
@@ -90,6 +106,17 @@ void CAeroControl::SetInput(double value)
     } else {
         command = limitUnit(input + autopilotInput);
     }
+}
+
+double CAeroControl::InputGiving(double position) const
+{
+    if (!(bend > 0.0)) return position;
+    // The curve's magnitude is (1 - b)|x| + b x², rising on 0 to 1: solved
+    // for |x|.
+    const double linear = 1.0 - bend;
+    const double magnitude = std::fabs(position);
+    const double root = (-linear + std::sqrt(linear * linear + 4.0 * bend * magnitude)) / (2.0 * bend);
+    return std::copysign(limitInput(root, 0.0, 1.0), position);
 }
 
 void CAeroControl::SetScaledInput(double value)

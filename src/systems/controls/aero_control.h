@@ -64,6 +64,9 @@ protected:
     // A pilot command: refused, with the event, while the computer flies.
     void PilotSets(double value);
 
+    // The pilot input that the curve turns into the position.
+    double InputGiving(double position) const;
+
     double command = 0.0;
     double scale = 1.0;
     double step = 0.05;

@@ -173,12 +173,17 @@ int CMixtureControl::ReadTag(STag tagRead, CStream& stream)
     case 'injd':
         fuelInjected = 1;
         return kTagHandled;
+    // A rate that is not a number or below 0 would prime the engine with
+    // it on every stopped frame: the file's value is refused.
     case 'prmr':
-        stream.ReadDouble(primingRate);
+        stream.ReadDouble(value);
+        if (CheckOnce(std::isfinite(value) && value >= 0.0, "prmr not below 0", ZAV_SOURCE_FILE, __LINE__))
+            primingRate = value;
         return kTagHandled;
     case 'prff':
         stream.ReadDouble(value);
-        primingFuelFlow = value / 3600.0;
+        if (CheckOnce(std::isfinite(value) && value >= 0.0, "prff not below 0", ZAV_SOURCE_FILE, __LINE__))
+            primingFuelFlow = value / 3600.0;
         return kTagHandled;
     default:
         return CEngineControl::ReadTag(tagRead, stream);
@@ -241,12 +246,12 @@ void CMixtureControl::Update(double dt)
     // The simulator's setting, not the file's 'auto', decides: 0 is manual
     // mixture, anything else the air-to-fuel ratio to hold.
     NormaliseAutoMixture();
-    if (autoMixture > 0) {
+    // A lever at cutoff stays there: the automatic mixture leans only a
+    // mixture that is set, or an engine it starved would start again.
+    if (autoMixture > 0 && GetMixture() > 0.0) {
         if (GetRpm() > kAutoMixtureRpm || IsStarterOn()) {
             const double fuel = GetEngineFuelFlow();
-            const double mixture = GetMixture();
-            if (mixture == 0.0) SetMax();
-            else if (fuel > 0.0) SetValue(mixture * GetAirFlow() / fuel / autoMixture);
+            if (fuel > 0.0) SetValue(GetMixture() * GetAirFlow() / fuel / autoMixture);
         } else {
             // Full rich to start.
             SetMax();

@@ -116,6 +116,8 @@ CEngineFuel* CEngineFuel::Clone() const
     copy->cutoff = cutoff;
     for (int slot = 0; slot < kPumpSlots; ++slot) copy->pumps[slot] = pumps[slot];
     copy->fuelFlow = fuelFlow;
+    copy->crossfedFlow = crossfedFlow;
+    copy->flowHandedOver = flowHandedOver;
     copy->averageFraction = averageFraction;
     copy->averageQuantity = averageQuantity;
     copy->pressure = pressure;
@@ -279,14 +281,22 @@ void CEngineFuel::DropFeedingTank()
 
 int CEngineFuel::Consume(double dt)
 {
+    const double drain = GetDrainFlow();
+    crossfedFlow = 0.0;
+    flowHandedOver = 0;
     averageFraction = 0.0;
     averageQuantity = 0.0;
-    if (!HasFuelSupply()) return 0;
+    if (!HasFuelSupply()) {
+        // The group's gauges show what its tanks hold whether or not the
+        // engine can draw on them (before start, cutoff closed, no pump).
+        UpdateAverages();
+        return 0;
+    }
     const int32_t feeding = feedingCount;
     feedingCount = 0;
     // Without a feeding tank of its own the group's supply comes through the
     // crossfeed, and none of its tanks can drain.
-    const double rate = feeding > 0 ? fuelFlow / feeding : 0.0;
+    const double rate = feeding > 0 ? drain / feeding : 0.0;
     int32_t counted = 0;
     const int32_t count = GetTankCount();
     for (int32_t i = 1; i <= count; ++i) {
@@ -346,8 +356,6 @@ void CEngineFuel::SetFuelFlow(double poundsPerSecond)
     if (primeOverride) return;
     fuelFlow = poundsPerSecond;
 }
-
-void CEngineFuel::AddFlow(double poundsPerSecond) { fuelFlow += poundsPerSecond; }
 
 void CEngineFuel::SetPrimeFlow(double poundsPerSecond)
 {
@@ -484,8 +492,8 @@ int CFuelManager::Update(double dt)
         const bool needed = !group->CanFeedItself() && partner->IsCutoffOn() && partner->GetFeedingCount() >= 1 &&
             partner->GetLastPressure() >= 1;
         if (!higher && !needed) continue;
-        partner->AddFlow(group->GetFuelFlow());
-        group->AddFlow(-group->GetFuelFlow());
+        partner->TakeOverFlow(group->GetDrainFlow());
+        group->HandOverFlow();
     }
     CEngineFuelIter walk(groups);
     while (!walk.isDone()) {

@@ -205,8 +205,17 @@ public:
     int32_t GetCrossfeedNumber() const { return crossfeedNumber; }
     void SetCrossfeedNumber(int32_t number) { crossfeedNumber = number; }
     CVehicle* GetOwner() const { return owner; }
-    // The crossfeed moves demands between groups whatever a prime holds.
-    void AddFlow(double poundsPerSecond);
+    // The crossfeed moves demands between groups whatever a prime holds:
+    // the demand this group's tanks meet in the next `Consume`, its own
+    // engine's flow unless it was handed over, plus what partners handed it.
+    // The engine's flow itself (what its gauge shows) stays.
+    double GetDrainFlow() const { return (flowHandedOver ? 0.0 : fuelFlow) + crossfedFlow; }
+    void TakeOverFlow(double poundsPerSecond) { crossfedFlow += poundsPerSecond; }
+    void HandOverFlow()
+    {
+        flowHandedOver = 1;
+        crossfedFlow = 0.0;
+    }
     // The pressure of the last evaluation, psi.
     int32_t GetLastPressure() const { return pressure; }
     // Whether this group could feed its engine from its own tanks, by the
@@ -231,7 +240,11 @@ private:
     CVehicle* owner = nullptr; // not owned
     int32_t cutoff = 0;
     CFuelPump pumps[kPumpSlots];
-    double fuelFlow = 0.0; // pounds per second
+    double fuelFlow = 0.0; // pounds per second, what the engine burns
+    // This step's crossfeed, cleared by `Consume`: partners' demands taken
+    // over (pounds per second) and whether the own demand went to a partner.
+    double crossfedFlow = 0.0;
+    int32_t flowHandedOver = 0;
     double averageFraction = 0.0;
     double averageQuantity = 0.0; // pounds
     int32_t pressure = 0;         // psi

@@ -2,6 +2,7 @@
 
 #include "foundation/math/math_util.h"
 #include "platform/assertion.h"
+#include "sim/engines/engine.h"
 #include "sim/engines/engine_manager.h"
 #include "sim/vehicle/vehicle.h"
 #include "systems/controls/control_support.h"
@@ -76,7 +77,9 @@ void CFireSystem::Discharge(int32_t n)
 
 void CFireSystem::SetBell(int32_t on)
 {
-    if (engineManager) engineManager->SetFireAlarms(on);
+    if (!engineManager) return;
+    if (CEngine* engine = engineManager->GetEngine(engineNumber)) engine->SetFireAlarm(on);
+    else engineManager->SetFireAlarms(on);
 }
 
 int32_t CFireSystem::IsBellOn() { return engineManager ? engineManager->IsAnyFireAlarm() : 0; }
@@ -84,7 +87,7 @@ int32_t CFireSystem::IsBellOn() { return engineManager ? engineManager->IsAnyFir
 void CFireSystem::SetQuiet(int32_t flag)
 {
     quiet = flag != 0 ? 1 : 0;
-    if (quiet) SetBell(0);
+    if (quiet && engineManager) engineManager->SetFireAlarms(0);
 }
 
 void CFireSystem::Update(double /*dt*/)
@@ -151,7 +154,8 @@ int32_t CHistory::EvaluateCircuit()
 {
     if (phase == kIdle) {
         phase = kRecorded;
-        SnapshotSupplies();
+        if (!recorded) SnapshotSupplies();
+        recorded = 1;
     }
     return CDependent::EvaluateCircuit();
 }
@@ -168,6 +172,10 @@ void CHistory::Update(double /*dt*/)
     } else if (phase == kWaiting) {
         phase = kIdle;
     }
+    if (phase == kIdle) {
+        SnapshotSupplies();
+        recorded = 1;
+    }
 }
 
 CSubsystem* CHistory::Clone()
@@ -175,5 +183,6 @@ CSubsystem* CHistory::Clone()
     auto* copy = new CHistory;
     static_cast<CDependent&>(*copy) = *this;
     copy->phase = phase;
+    copy->recorded = recorded;
     return copy;
 }

@@ -32,10 +32,12 @@ public:
     // bottle). An empty bottle is recharged on the ground with this engine
     // off.
     virtual void Discharge(int32_t n);
-    // The bell of every engine.
+    // The bell rung through this engine (every engine's when its number
+    // names none): a quiet engine's system must not stop the bell another
+    // engine's fire rings.
     virtual void SetBell(int32_t on);
     virtual int32_t IsBellOn();
-    // Silencing also stops the bell.
+    // Silencing stops the bell, whichever engine rang it.
     virtual void SetQuiet(int32_t flag);
     virtual int32_t IsQuiet() const { return quiet; }
     virtual void SetTest(int32_t flag) { test = flag; }
@@ -58,10 +60,13 @@ public:
     // The quiet state is part of what it is, whatever hardware type the
     // file gives.
     int ReadTag(STag tag, CStream& stream) override;
-    // Arms the detector: the supplies as they are now.
+    // Arms the detector. A change of a supply reaches it after the supply
+    // has changed, so the supplies are compared with what the last settled
+    // update recorded (the first evaluation, with nothing before it,
+    // records them as they are).
     int32_t EvaluateCircuit() override;
     // The update after arming latches a supply that turned on; the one
-    // after that releases it.
+    // after that releases it. Settled, it records the supplies.
     void Update(double dt) override;
     CSubsystem* Clone() override;
 
@@ -70,4 +75,5 @@ public:
 private:
     enum EPhase : int32_t { kWaiting = -1, kIdle = 0, kRecorded = 1 };
     int32_t phase = kIdle;
+    int32_t recorded = 0; // whether the supplies were ever recorded
 };
