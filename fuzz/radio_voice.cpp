@@ -1,10 +1,10 @@
 // A radio's voice from arbitrary wave files: the input's first byte says how
 // many files (one to three), two bytes each give their lengths, and the rest
-// is cut into them in a scratch data folder's "sound" folder. A transmission
-// of those files is played at elapsed times 0 and 0.5 on the sound library
-// with no device behind it. A bad file must raise an engine error; nothing
-// may crash, leak or read outside a buffer, and no voice may outlive the
-// radio.
+// is cut into them in a scratch data folder's "sound" folder. The files are
+// measured for their duration, and a transmission of them is played at times
+// 0 and 0.5 on the sound library with no device behind it. A bad file must
+// raise an engine error; nothing may crash, leak or read outside a buffer,
+// and no voice may outlive the radio.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,14 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string name = "w" + std::to_string(i) + ".wav";
         folder.write("sound/" + name, std::string(reinterpret_cast<const char*>(data + at), length));
         at += length;
-        transmission.waveFiles.push_back(name);
+        transmission.waves += name + " ";
     }
     const test_support::CurrentFolder inside(folder.path());
+    // The same files measured: a number, or an engine error.
+    try {
+        (void)transmission.GetDuration();
+    } catch (const VRK_BasicException&) {
+    }
     std::string voice;
     {
         CCommRadio radio;
         for (float elapsed : {0.0f, 0.5f}) {
-            transmission.elapsed = elapsed;
+            transmission.timer = elapsed;
             try {
                 radio.PlayTransmission(&transmission);
             } catch (const VRK_BasicException&) {

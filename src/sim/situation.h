@@ -337,8 +337,13 @@ public:
     void HideMenuBar();
     CFloatingWindow* GetMenuBar() const { return mMenuBar; }
     const std::vector<CFloatingWindow*>& GetWindows() const { return mWindows; }
-    // Each floating window draws itself, bottom first.
+    // Each floating window draws itself, bottom first; then the windows that
+    // asked to go are closed.
     void DrawFloatingWindows();
+    // Closes (and deletes) the window once the floating windows have drawn:
+    // a window may ask for it from its own drawing or key handler, which
+    // must not delete the object it runs in.
+    void CloseWindowAfterDrawing(CFloatingWindow* window);
     // The window whose view is being drawn (the main window's draw pass).
     CFloatingWindow* GetDrawingWindow() const { return mDrawingWindow; }
     void SetDrawingWindow(CFloatingWindow* window) { mDrawingWindow = window; }
@@ -601,6 +606,8 @@ private:
 
     // Windows and the mouse.
     std::vector<CFloatingWindow*> mWindows;
+    // Windows to close after the next drawing of the floating windows.
+    std::vector<CFloatingWindow*> mWindowsToClose;
     // The object each window made by a toggle shows, while it is listed.
     std::vector<std::pair<CFloatingWindow*, const CWorldObject*>> mWindowSubjects;
     CFloatingWindow* mDragWindow = nullptr;

@@ -1,6 +1,7 @@
 // The situation's floating windows: the list in stacking order, the active
 // window, the main window and the menu bar.
 #include <algorithm>
+#include <utility>
 
 #include "foundation/streams/tag.h"
 #include "scenery/objects/world_globals.h"
@@ -101,6 +102,7 @@ void CSituation::RemoveWindow(CFloatingWindow* window, bool activateNext)
     const auto found = std::find(mWindows.begin(), mWindows.end(), window);
     if (found == mWindows.end()) return;
     mWindows.erase(found);
+    std::erase(mWindowsToClose, window);
     std::erase_if(mWindowSubjects, [&](const auto& entry) { return entry.first == window; });
     if (gControlEventManager && gControlEventManager->GetFocusOwner() == window)
         gControlEventManager->SetFocusOwner(gUserObject);
@@ -290,4 +292,18 @@ void CSituation::DrawFloatingWindows()
         if (window->Has3DView()) window->Draw3DView();
         window->DrawWindow();
     }
+    // Closing may ask for more closings: the list is taken whole each time.
+    while (!mWindowsToClose.empty()) {
+        const std::vector<CFloatingWindow*> closing = std::exchange(mWindowsToClose, {});
+        for (CFloatingWindow* window : closing) {
+            if (HasWindow(window)) CloseWindow(window, true);
+        }
+    }
+}
+
+void CSituation::CloseWindowAfterDrawing(CFloatingWindow* window)
+{
+    if (!window || !HasWindow(window)) return;
+    if (std::find(mWindowsToClose.begin(), mWindowsToClose.end(), window) == mWindowsToClose.end())
+        mWindowsToClose.push_back(window);
 }

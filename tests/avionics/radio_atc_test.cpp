@@ -45,7 +45,7 @@ struct SFakeSubscription {
     int site = 0;
     int32_t radioId = 0;
     int32_t conversation = 0;
-    void* listener = nullptr;
+    int32_t listener = -1;
     float frequency = 0.0f;
 };
 
@@ -53,7 +53,7 @@ struct SFakeATC {
     std::vector<std::unique_ptr<SFakeSubscription>> subscriptions;
     std::vector<std::string> calls;
     int listeners = 0;
-    int nextListener = 1;
+    int nextListener = 0;
     bool centerRegion = false;
 };
 SFakeATC* gFake = nullptr;
@@ -103,13 +103,13 @@ void installFake()
     h.conversationState = [](const CATCSubscription* s) { return fakeOf(s)->conversation; };
     h.setConversationState = [](CATCSubscription* s, int32_t state) { fakeOf(s)->conversation = state; };
     h.listenerKey = [](const CATCSubscription* s) { return fakeOf(s)->listener; };
-    h.setListenerKey = [](CATCSubscription* s, void* key) { fakeOf(s)->listener = key; };
+    h.setListenerKey = [](CATCSubscription* s, int32_t key) { fakeOf(s)->listener = key; };
     h.addListener = [](const char*, CRadio&, float, bool, const SPosition&, CRadioTransmissionQueue&) {
         ++gFake->listeners;
-        return reinterpret_cast<void*>(static_cast<intptr_t>(gFake->nextListener++));
+        return static_cast<int32_t>(gFake->nextListener++);
     };
-    h.removeListener = [](void* key) {
-        if (key) --gFake->listeners;
+    h.removeListener = [](int32_t key) {
+        if (key >= 0) --gFake->listeners;
     };
 }
 

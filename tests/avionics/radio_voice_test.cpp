@@ -26,12 +26,12 @@ std::string fixture(const std::string& name)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-CRadioTransmission transmission(std::vector<std::string> files, float elapsed, float duration = 2.0f)
+CRadioTransmission transmission(std::string waves, float timer, float duration = 2.0f)
 {
     CRadioTransmission t;
     t.frequency = 118.3f;
-    t.waveFiles = std::move(files);
-    t.elapsed = elapsed;
+    t.waves = std::move(waves);
+    t.timer = timer;
     t.duration = duration;
     return t;
 }
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(RadioVoice, TwoWavesPlayAsOneVoiceFromTheElapsedTime)
 {
-    CRadioTransmission t = transmission({"a.wav", "", "b.wav"}, 0.5f);
+    CRadioTransmission t = transmission("a.wav  \tb.wav", 0.5f);
     radio.PlayTransmission(&t);
     ASSERT_EQ(std::string(radio.GetVoiceName()), voiceName());
     const MURO::SSample* sample = MURO::findCachedSample(voiceName().c_str());
@@ -86,7 +86,7 @@ TEST_F(RadioVoice, ATransmissionPastTheEndOfItsWavesIsNotPlayed)
     };
     for (const Case& c : {Case {1.49f, true}, Case {1.6f, false}}) {
         SCOPED_TRACE(c.elapsed);
-        CRadioTransmission t = transmission({"a.wav", "b.wav"}, c.elapsed);
+        CRadioTransmission t = transmission("a.wav b.wav", c.elapsed);
         radio.PlayTransmission(&t);
         EXPECT_EQ(radio.GetVoiceHandle() != 0, c.plays);
         EXPECT_EQ(MURO::findCachedSample(voiceName().c_str()) != nullptr, c.plays);
@@ -95,9 +95,9 @@ TEST_F(RadioVoice, ATransmissionPastTheEndOfItsWavesIsNotPlayed)
 
 TEST_F(RadioVoice, TheSecondTransmissionPlaysItsOwnSamples)
 {
-    CRadioTransmission first = transmission({"a.wav"}, 0.0f);
+    CRadioTransmission first = transmission("a.wav", 0.0f);
     radio.PlayTransmission(&first);
-    CRadioTransmission second = transmission({"b.wav"}, 0.0f);
+    CRadioTransmission second = transmission("b.wav", 0.0f);
     radio.PlayTransmission(&second);
     const MURO::SSample* sample = MURO::findCachedSample(voiceName().c_str());
     ASSERT_NE(sample, nullptr);
@@ -114,18 +114,18 @@ TEST_F(RadioVoice, BadWaveFilesRaiseTheirMessages)
 {
     writeSound("bad.wav", "RIFF....WAVEjunk");
     struct Case {
-        std::vector<std::string> files;
+        std::string waves;
         std::string message;
     };
     const Case cases[] = {
-        {{"a.wav", "c.wav"}, "All radio transmission wavs don't have same format!"},
-        {{"../x.wav"}, "Can't open radio transmission wav file ../x.wav"},
-        {{"missing.wav"}, "Can't open radio transmission wav file missing.wav"},
-        {{"bad.wav"}, "Invalid radio transmission wav file bad.wav"},
+        {"a.wav c.wav", "All radio transmission wavs don't have same format!"},
+        {"../x.wav", "Can't open radio transmission wav file ../x.wav"},
+        {"missing.wav", "Can't open radio transmission wav file missing.wav"},
+        {"bad.wav", "Invalid radio transmission wav file bad.wav"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        CRadioTransmission t = transmission(c.files, 0.0f);
+        CRadioTransmission t = transmission(c.waves, 0.0f);
         EXPECT_EQ(test_support::thrownBy([&] { radio.PlayTransmission(&t); }), c.message);
         EXPECT_EQ(radio.GetVoiceHandle(), 0u);
     }
@@ -134,7 +134,7 @@ TEST_F(RadioVoice, BadWaveFilesRaiseTheirMessages)
 TEST_F(RadioVoice, RadioSoundSwitchedOffPlaysNothing)
 {
     gRadioSoundHooks.isRadioSoundOn = [] { return false; };
-    CRadioTransmission t = transmission({"a.wav"}, 0.0f);
+    CRadioTransmission t = transmission("a.wav", 0.0f);
     radio.PlayTransmission(&t);
     EXPECT_EQ(radio.GetVoiceHandle(), 0u);
     EXPECT_EQ(MURO::findCachedSample(voiceName().c_str()), nullptr);
@@ -145,7 +145,7 @@ TEST_F(RadioVoice, ARadioThatGoesTakesItsVoiceWithIt)
     std::string name;
     {
         CCommRadio going;
-        CRadioTransmission t = transmission({"a.wav"}, 0.0f);
+        CRadioTransmission t = transmission("a.wav", 0.0f);
         going.PlayTransmission(&t);
         name = going.GetVoiceName();
         ASSERT_NE(MURO::findCachedSample(name.c_str()), nullptr);
@@ -176,7 +176,7 @@ TEST(RadioTransmissionText, TheUnspokenRestOfTheText)
         SCOPED_TRACE(c.elapsed);
         CRadioTransmission t;
         t.text = text;
-        t.elapsed = c.elapsed;
+        t.timer = c.elapsed;
         t.duration = c.duration;
         EXPECT_EQ(CRadio::UnspokenText(t), c.expected);
     }

@@ -63,7 +63,7 @@ protected:
         t.frequency = frequency;
         t.text = "CESSNA ONE TWO THREE, CLEARED TO LAND";
         t.duration = 4.0f;
-        t.elapsed = elapsed;
+        t.timer = elapsed;
         return t;
     }
 

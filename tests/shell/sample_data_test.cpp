@@ -113,6 +113,7 @@ TEST(SampleData, WindowArtHasItsFramesAndPalettes)
         {"axiswh1.pbm", 0}, {"axisor1.pbm", 0}, {"axiswh2.pbm", 0}, {"axisor2.pbm", 0}, {"axisac.pbg", 2},
         {"axisalt.pbg", 2}, {"axiswing.pbg", 2}, {"axistrim.pbg", 2}, {"plusminu.pbg", 2}, {"clckbox.pbg", 2},
         {"saup.pbg", 3}, {"sadown.pbg", 3}, {"sathumb.pbm", 0}, {"mphand.pbm", 0}, {"mpfinger.pbm", 0},
+        {"numbers.pbg", 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,6 +122,29 @@ void tuneRadio(void* radio, double frequency, int32_t kind)
 }
 // ---- end of the information windows' frequencies
 
+// ---- the radio exchange: the queues of a listening radio
+bool hasOutgoing(void* radio) { return radio && !radioOf(radio)->GetSecondQueue().IsEmpty(); }
+
+// The first incoming message's kind (its first phrase's tag) and the
+// station it belongs to: its subscription id + 1, since ids start at 0 and
+// station 0 means "not listening".
+bool firstIncoming(void* radio, SRadioTransmission& first)
+{
+    if (!radio) return false;
+    const CRadioTransmissionQueue& incoming = radioOf(radio)->GetQueue();
+    const CRadioTransmission* oldest = incoming.Front();
+    if (!oldest) return false;
+    first.kind = incoming.PeekTag().getCode();
+    first.station = oldest->atcID + 1;
+    return true;
+}
+
+void dropIncoming(void* radio)
+{
+    if (radio) radioOf(radio)->GetQueue().Pop();
+}
+// ---- end of the radio exchange
+
 // The audio panel's transmit control sends the microphone as live voice.
 void startTransmitting() { startLiveMicTransmit(); }
 
@@ -169,6 +192,9 @@ void installAvionics()
     entry.accepts = &radioAccepts;
     entry.tune = &tuneRadio;
     // ---- end of the information windows' frequencies
+    entry.firstOutgoing = &hasOutgoing;
+    entry.firstIncoming = &firstIncoming;
+    entry.dropIncoming = &dropIncoming;
 
     gRadioSoundHooks.startLiveMicTransmit = &startTransmitting;
     gRadioSoundHooks.stopLiveMicTransmit = &stopLiveMicTransmit;

@@ -94,9 +94,12 @@ CRadio::~CRadio()
     // the situation that shows them.
     StopSound();
     if (subscription && gRadioATCHooks.removeListener && gRadioATCHooks.listenerKey) {
-        gRadioATCHooks.removeListener(gRadioATCHooks.listenerKey(subscription));
-        if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, nullptr);
+        const int32_t key = gRadioATCHooks.listenerKey(subscription);
+        if (key >= 0) gRadioATCHooks.removeListener(key);
+        if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, -1);
     }
+    // No listener may keep the id of a radio that is gone.
+    if (gRadioATCHooks.forgetRadio) gRadioATCHooks.forgetRadio(radioId);
     ReleaseStation();
     ReleaseComm();
     HandBackSubscription();

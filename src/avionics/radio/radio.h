@@ -210,6 +210,8 @@ public:
     const char* GetVoiceName() const { return voiceName; }
     CFloatingWindow* GetTransmissionWindow() const { return transmissionWindow; }
     const CRadioTransmissionQueue& GetSecondQueue() const { return secondQueue; }
+    // The outgoing messages, oldest first.
+    CRadioTransmissionQueue& GetSecondQueue() { return secondQueue; }
 
     // What is left to say of a transmission that has run for its elapsed
     // time: the text from the point its share of the duration reaches,

@@ -123,10 +123,10 @@ void CRadio::TuneATC(double frequency, CComm* comm)
 
     if (!gRadioATCHooks.addListener) return;
     const VRKStr name = owner ? owner->GetName() : VRKStr("");
-    const bool audioPanel = owner && owner->TestGestalt(kGestaltUserVehicle) != 0;
+    const bool hearsLive = owner && owner->TestGestalt(kGestaltUserVehicle) != 0;
     const SPosition position = owner ? owner->GetPosition() : SPosition();
-    void* key = gRadioATCHooks.addListener(name.getText(), *this, static_cast<float>(frequency), audioPanel, position,
-        queue);
+    const int32_t key = gRadioATCHooks.addListener(name.getText(), *this, static_cast<float>(frequency), hearsLive,
+        position, queue);
     if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, key);
 }
 
@@ -134,9 +134,9 @@ void CRadio::StopListening()
 {
     StopVoice();
     if (subscription && gRadioATCHooks.removeListener) {
-        void* key = gRadioATCHooks.listenerKey ? gRadioATCHooks.listenerKey(subscription) : nullptr;
-        gRadioATCHooks.removeListener(key);
-        if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, nullptr);
+        const int32_t key = gRadioATCHooks.listenerKey ? gRadioATCHooks.listenerKey(subscription) : -1;
+        if (key >= 0) gRadioATCHooks.removeListener(key);
+        if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, -1);
     }
     queue.Clear();
     secondQueue.Clear();

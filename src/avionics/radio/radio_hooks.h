@@ -42,14 +42,20 @@ struct SRadioATCHooks {
     CATCSite* (*siteOf)(const CATCSubscription* subscription) = nullptr;
     int32_t (*conversationState)(const CATCSubscription* subscription) = nullptr;
     void (*setConversationState)(CATCSubscription* subscription, int32_t state) = nullptr;
-    void* (*listenerKey)(const CATCSubscription* subscription) = nullptr;
-    void (*setListenerKey)(CATCSubscription* subscription, void* key) = nullptr;
-    // The frequency spectrum: transmissions on the frequency are copied into
-    // the queue until the listener is removed.
-    void* (*addListener)(const char* name, CRadio& radio, float frequency, bool audioPanel,
+    // The listener number of the frequency space the subscription holds for
+    // its radio; -1 when none.
+    int32_t (*listenerKey)(const CATCSubscription* subscription) = nullptr;
+    void (*setListenerKey)(CATCSubscription* subscription, int32_t key) = nullptr;
+    // The frequency space: messages addressed to the listener are pushed
+    // into the queue until the listener is removed. `hearsLive` is set for
+    // the user's radios, which play what they hear and must be in range.
+    // Returns the listener number (-1 when none was made).
+    int32_t (*addListener)(const char* name, CRadio& radio, float frequency, bool hearsLive,
         const SPosition& position, CRadioTransmissionQueue& queue) = nullptr;
-    void (*removeListener)(void* key) = nullptr;
-    // The scrolling text window of ATC transmissions (tag 'atcw' family):
+    void (*removeListener)(int32_t key) = nullptr;
+    // A radio that goes: every listener of that radio id is dropped.
+    void (*forgetRadio)(int32_t radioId) = nullptr;
+    // The scrolling text window of ATC transmissions (tag 'radw' family):
     // a new one for a frequency, its frequency, a transmission to show, and
     // the end of the voice.
     CFloatingWindow* (*createWindow)(float frequency) = nullptr;

@@ -11,7 +11,6 @@
 #include "avionics/radio/radio_hooks.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
-#include "platform/path.h"
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
 #include "sound/library/engine_sfx_manager.h"
@@ -32,8 +31,8 @@ constexpr int32_t kVoiceFlags = 7;
 
 std::string CRadio::UnspokenText(const CRadioTransmission& transmission)
 {
-    if (!(transmission.elapsed > 0.0f) || transmission.duration == 0.0f) return transmission.text;
-    const double ratio = static_cast<double>(transmission.elapsed) / transmission.duration;
+    if (!(transmission.timer > 0.0f) || transmission.duration == 0.0f) return transmission.text;
+    const double ratio = static_cast<double>(transmission.timer) / transmission.duration;
     if (!(ratio < 1.0)) return std::string();
     // A negative duration would give a negative ratio: the whole text.
     if (ratio <= 0.0) return transmission.text;
@@ -53,10 +52,13 @@ void CRadio::PlayTransmission(CRadioTransmission* transmission)
     int32_t bits = 0;
     int32_t rate = 0;
     int64_t total = 0;
-    for (const std::string& name : transmission->waveFiles) {
-        if (name.empty()) continue;
+    // A voice longer than the sound library counts, or no memory for it: the
+    // transmission is not played.
+    bool playable = true;
+    forEachTransmissionWave(transmission->waves, [&](const std::string& name) {
+        if (!playable) return;
         // Names come from ATC data: they stay inside the folder "sound".
-        FileHandle file(platform::isConfinedName(name) ? kegOpenDirect("sound", name.c_str(), "rb") : nullptr);
+        FileHandle file(openTransmissionWave(name.c_str()));
         if (!file)
             raiseExceptionF(gMsgInternalError, ZAV_SOURCE_FILE, __LINE__, "Can't open radio transmission wav file %s",
                 name.c_str());
@@ -79,12 +81,14 @@ void CRadio::PlayTransmission(CRadioTransmission* transmission)
         }
         const size_t bytes = static_cast<size_t>(header.frames) * static_cast<size_t>(header.bits / 8);
         const size_t at = joined.size();
-        // A voice longer than the sound library counts, or no memory for it:
-        // the transmission is not played.
-        if (total + header.frames > INT32_MAX) return;
+        if (total + header.frames > INT32_MAX) {
+            playable = false;
+            return;
+        }
         try {
             joined.resize(at + bytes);
         } catch (const std::bad_alloc&) {
+            playable = false;
             return;
         }
         if (header.frames <= 0 || !MURO::readWaveData(file.get(), static_cast<int32_t>(start), header.dataOffset,
@@ -92,11 +96,12 @@ void CRadio::PlayTransmission(CRadioTransmission* transmission)
             raiseExceptionF(gMsgInternalError, ZAV_SOURCE_FILE, __LINE__, "Can't read wav data from sound file %s",
                 name.c_str());
         total += header.frames;
-    }
+    });
+    if (!playable) return;
     if (total <= 0 || rate <= 0) return;
 
     const float length = static_cast<float>(total) / static_cast<float>(rate);
-    if (!(length > transmission->elapsed)) return;
+    if (!(length > transmission->timer)) return;
     voiceBuffer = std::move(joined);
     std::snprintf(voiceName, sizeof voiceName, "radio%d.wav", radioId);
     // A format the library does not take (bits, a rate outside 4000 to
@@ -109,7 +114,7 @@ void CRadio::PlayTransmission(CRadioTransmission* transmission)
     voiceHandle = static_cast<uint32_t>(gSfxManager->play(voiceName));
     if (voiceHandle == 0) return;
     gSfxManager->setFlags(static_cast<int32_t>(voiceHandle), kVoiceFlags);
-    const double frame = static_cast<double>(transmission->elapsed) * rate;
+    const double frame = static_cast<double>(transmission->timer) * rate;
     if (frame > 0.0) gSfxManager->setPlayFrame(static_cast<int32_t>(voiceHandle), static_cast<uint32_t>(frame));
 }
 

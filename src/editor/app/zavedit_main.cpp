@@ -1,5 +1,6 @@
 #include "editor/app/zavedit_main.h"
 
+#include "atc/atc_install.h"
 #include "avionics/radio/avionics_install.h"
 #include "cockpit/cockpit_install.h"
 #include "editor/app/edit_app.h"
@@ -55,6 +56,8 @@ void installZaveditServices()
     installGps();
     // The gauges of the cockpit panels.
     installCockpit();
+    // The radio medium, the radio text windows and the ATC menu window.
+    installATC();
     installDLLManagerService();
     // The add-on services of the situation and its objects.
     installDLLSimServices();

@@ -627,6 +627,28 @@ std::vector<uint8_t> flightDisplayDigits()
     return image;
 }
 
+// A number icon of the ATC menu: the digit in seven segments on a dark
+// box, 9 x 11 pixels.
+SArtImage numberIcon(int digit)
+{
+    static const char* const kSegments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
+                                              "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    SArtImage image(9, 11);
+    for (uint8_t& pixel : image.pixels) pixel = kBoxEdge;
+    for (const char* segment = kSegments[digit % 10]; *segment; ++segment) {
+        switch (*segment) {
+        case 'a': for (int x = 2; x <= 6; ++x) image.at(x, 1) = kWhite; break;
+        case 'g': for (int x = 2; x <= 6; ++x) image.at(x, 5) = kWhite; break;
+        case 'd': for (int x = 2; x <= 6; ++x) image.at(x, 9) = kWhite; break;
+        case 'f': for (int y = 1; y <= 5; ++y) image.at(2, y) = kWhite; break;
+        case 'b': for (int y = 1; y <= 5; ++y) image.at(6, y) = kWhite; break;
+        case 'e': for (int y = 5; y <= 9; ++y) image.at(2, y) = kWhite; break;
+        default: for (int y = 5; y <= 9; ++y) image.at(6, y) = kWhite; break;
+        }
+    }
+    return image;
+}
+
 // ---------------------------------------------------------------- vector map art
 
 // A picture with a word on it at (left, middle): the words of the vector
@@ -847,6 +869,10 @@ bool writeSampleScreenArt(const std::vector<uint8_t>& palette)
         write(arrow, {edgedBox(12, 12, kBoxEdge, kBoxEdge), markedBox(12, 12, kBoxEdge, kBoxFill),
                       markedBox(12, 12, kBoxFill, kWhite)}, true);
     write("sathumb.pbm", {edgedBox(12, 10, kBoxFill, kWhite)}, false);
+    // The ATC menu's choice numbers: 1 to 9, then 0.
+    std::vector<SArtImage> numbers;
+    for (int digit = 1; digit <= 10; ++digit) numbers.push_back(numberIcon(digit % 10));
+    write("numbers.pbg", numbers, true);
     // The situation's three pointers: the picture, and the cursor file
     // naming it with its hot spot.
     struct SCursorFile {
