@@ -24,9 +24,10 @@ std::string multiNeedleHelpLine(double value, int unit, const char* format)
     const int shown = hasFormat ? preferredUnitOf(unit) : unit;
     const bool temperature = shown == kGaugeUnitFahrenheit || shown == kGaugeUnitCelsius;
     const bool blank = shown != kGaugeUnitDegrees && shown != kGaugeUnitPercent;
-    std::snprintf(line, sizeof line, "%s%s%s%s", number, temperature ? "\xAF" : "", blank ? " " : "",
-        GetUnitSuffix(shown));
-    return line;
+    std::string text = std::string(number) + (temperature ? "\xAF" : "") + (blank ? " " : "") + GetUnitSuffix(shown);
+    // The help line holds what its 64-byte buffer held.
+    if (text.size() >= sizeof line) text.resize(sizeof line - 1);
+    return text;
 }
 
 namespace {
