@@ -268,11 +268,22 @@ TEST(VehicleTraffic, TheTrafficKeepsARadioManagerWithTheCommunicationRadio)
     SVehicleEquipmentHooks& h = gVehicleEquipmentHooks;
     static std::vector<uint32_t> asked;
     static std::vector<void*> registered;
+    static std::vector<CEquipment*> registeredWith;
+    static int managersMade = 0;
+    static CEquipment* (*makeManager)(CVehicle&, STag) = nullptr;
+    makeManager = h.radio.create;
+    h.radio.create = [](CVehicle& vehicle, STag type) {
+        ++managersMade;
+        return makeManager(vehicle, type);
+    };
     h.systems.findSubsystemOfType = [](CEquipment&, uint32_t type) -> void* {
         asked.push_back(type);
         return &gComm;
     };
-    h.radio.registerRadio = [](CEquipment&, void* radio) { registered.push_back(radio); };
+    h.radio.registerRadio = [](CEquipment& manager, void* radio) {
+        registered.push_back(radio);
+        registeredWith.push_back(&manager);
+    };
     const SAirplaneHooks saved = gAirplaneHooks;
     gAirplaneHooks.isAirplane = [](const CWorldObject*) { return true; };
     vehicle_test::RecordingChecks checks;
@@ -287,19 +298,28 @@ TEST(VehicleTraffic, TheTrafficKeepsARadioManagerWithTheCommunicationRadio)
     for (const auto& c : cases) {
         asked.clear();
         registered.clear();
+        registeredWith.clear();
         ModelVehicle vehicle;
         sim_test::readObject(vehicle, c.file, kVehicleStream);
-        CEquipment* before = vehicle.GetRadioManager();
+        ASSERT_NE(vehicle.GetRadioManager(), nullptr);
+        ASSERT_EQ(fake(*vehicle.GetRadioManager()).value, c.radio ? 3 : 0);
+        const int liveBefore = vehicle_test::gLiveItems;
+        managersMade = 0;
         vehicle.CreateDefaultCameras();
-        EXPECT_EQ(vehicle.GetRadioManager() != nullptr, c.radio);
-        EXPECT_NE(vehicle.GetRadioManager(), before);
-        // A fresh manager, not the one of the vehicle file.
+        // The manager of the vehicle file is gone; with systems a fresh one
+        // (the file's value not in it) takes its place, owned by the traffic.
+        EXPECT_EQ(managersMade, c.radio ? 1 : 0);
+        EXPECT_EQ(vehicle_test::gLiveItems, c.radio ? liveBefore : liveBefore - 1);
+        ASSERT_EQ(vehicle.GetRadioManager() != nullptr, c.radio);
         if (vehicle.GetRadioManager()) {
             EXPECT_EQ(fake(*vehicle.GetRadioManager()).value, 0);
+            EXPECT_EQ(fake(*vehicle.GetRadioManager()).owner, &vehicle);
         }
+        // The systems' communication radio is registered with the kept manager.
         EXPECT_EQ(registered.size(), c.registrations);
         if (c.registrations) {
             EXPECT_EQ(registered[0], &gComm);
+            EXPECT_EQ(registeredWith[0], vehicle.GetRadioManager());
             EXPECT_EQ(asked, std::vector<uint32_t>{'comm'});
         }
     }
