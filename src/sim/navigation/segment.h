@@ -25,8 +25,8 @@ public:
     virtual double GetPitch() const { return geometry.pitch; }
     // Feet from the near end to the far end.
     virtual double GetRange() const { return geometry.range; }
-    // Feet off the leg, measured toward the far end: positive when the
-    // position lies right of the leg, negative left of it.
+    // Feet off the leg's great circle on the earth's sphere: positive when
+    // the position lies right of the leg, negative left of it.
     virtual double GetSignedCrossTrack(const SPosition& position) const;
     // End 1 is the far end, any other value the near end.
     virtual SPosition GetEndPoint(int32_t end) const { return end == 1 ? farEnd : nearEnd; }
