@@ -476,9 +476,10 @@ protected:
         return t;
     }
 
-    gps_test::FakeFlightPlanEntry entry;
     test_support::RestoredValue<CSituation*> restored{gSituation};
     CSituation situation;
+    // After the situation, which installs the real plan's entry.
+    gps_test::FakeFlightPlanEntry entry;
     CWindyVehicle vehicle;
     std::unique_ptr<CFMSys> unit = unitOf(264, 160, CFMSys::kNav);
 };

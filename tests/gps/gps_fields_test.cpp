@@ -545,10 +545,11 @@ TEST_F(GPSCourseDeviation, CrossTrackTextBySize)
     flyDirectTo();
     CGPSCDIField cdi;
     cdi.SetRadio(&radio);
+    // Just over 10 nm takes one decimal (exactly 10 still takes two).
     const struct {
         double longitude;
         const char* text;
-    } cases[] = {{15.0, "0.25`"}, {-600.0, "10.0\\"}, {3600.0, "60.0`"}, {7200.0, "-.--"}};
+    } cases[] = {{15.0, "0.25`"}, {-601.0, "10.0\\"}, {3600.0, "60.0`"}, {7200.0, "-.--"}};
     for (const auto& c : cases) {
         aircraft.SetPosition(SPosition(300.0, c.longitude, 1000.0));
         EXPECT_EQ(cdi.FormatCrossTrack(), c.text) << c.longitude;

@@ -124,9 +124,10 @@ protected:
 
     test_support::RestoredValue<CSituation*> savedSituation { gSituation };
     SavedReceiverGlobals receiverGlobals;
-    FakeFlightPlanEntry entry;
     CountedChecks checks;
     CSituation situation;
+    // After the situation, which installs the real plan's entry.
+    FakeFlightPlanEntry entry;
     CVehicle vehicle;
     CPagesReceiver gps { &vehicle };
     CTextGrid grid { gps };

@@ -62,6 +62,47 @@ TEST(Segment, CrossTrackIsPositiveRightOfTheLeg)
     EXPECT_NEAR(back.GetSignedCrossTrack(SPosition(300, 15, 0)), -1519.0, 2.0);
 }
 
+TEST(Segment, CrossTrackFollowsTheGreatCircleOfALongLeg)
+{
+    // A 459-nm leg between two points of 40 degrees north,
+    // flown exactly on its great circle, which bulges north of the parallel:
+    // a course set against a flat earth reads miles off the middle.
+    constexpr double kNm = 6076.0;
+    constexpr double kLegNm = 459.0;
+    const double latitude = 40.0 * kPi / 180.0;
+    const double arc = kLegNm / (60.0 * 180.0 / kPi);
+    const double cosLongitudeStep = (std::cos(arc) - std::sin(latitude) * std::sin(latitude)) /
+                                    (std::cos(latitude) * std::cos(latitude));
+    const double longitudeStep = std::acos(cosLongitudeStep) * 180.0 / kPi * 3600.0;
+    const SPosition west(144000.0, 1026000.0, 0.0);
+    const SPosition east(144000.0, 1026000.0 + longitudeStep, 0.0);
+    const CSegment leg(west, east);
+    ASSERT_NEAR(leg.GetRange(), kLegNm * kNm, 1.0);
+
+    struct SCase {
+        const char* name;
+        double share;
+    };
+    const SCase cases[] = { { "a quarter", 0.25 }, { "mid-leg", 0.5 }, { "three quarters", 0.75 } };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SPosition onLeg;
+        onLeg.SetFromRangeBearing(west, leg.GetRange() * c.share, west.BearingTo(east));
+        EXPECT_LT(std::fabs(leg.GetSignedCrossTrack(onLeg)), 0.01 * kNm);
+        // A mile either side of the leg, square to its course there.
+        const double course = onLeg.BearingTo(east);
+        SPosition right;
+        right.SetFromRangeBearing(onLeg, kNm, course + kPi / 2);
+        EXPECT_NEAR(leg.GetSignedCrossTrack(right), kNm, 0.01 * kNm);
+        SPosition left;
+        left.SetFromRangeBearing(onLeg, kNm, course - kPi / 2);
+        EXPECT_NEAR(leg.GetSignedCrossTrack(left), -kNm, 0.01 * kNm);
+    }
+    // At the ends, and above them, the airplane is on the leg.
+    EXPECT_NEAR(leg.GetSignedCrossTrack(west), 0.0, 1e-6);
+    EXPECT_NEAR(leg.GetSignedCrossTrack(SPosition(east.latitude, east.longitude.value(), 35000.0)), 0.0, 1.0);
+}
+
 TEST(Segment, EndsAndClone)
 {
     const SPosition nearEnd(10, 20, 300);

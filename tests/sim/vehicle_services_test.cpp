@@ -26,9 +26,9 @@ constexpr double kFeetPerMile = 6076.0;
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 const SPosition kHere(144000.0, 300000.0, 0.0);
 
-class TestVehicle : public CVehicle {
+class ServicesTestVehicle : public CVehicle {
 public:
-    TestVehicle() { mPosition = kHere; }
+    ServicesTestVehicle() { mPosition = kHere; }
     void PlaceAt(const SPosition& at) { mPosition = mCGPosition = at; }
     void SetWind(const SVector& wind)
     {
@@ -54,7 +54,7 @@ struct SIndication {
 
 TEST(VehicleNavigation, VORIndicationsAroundTheDeadBand)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     CNavaid vor;
     vor.SetPosition(away(10.0, 0.0));
     const SIndication cases[] = {{0.0, 1, 0.0}, {180.0, 0, 0.0}, {85.0, -1, 1.0}, {-85.0, -1, -1.0},
@@ -94,7 +94,7 @@ struct SLocalizerCase {
 
 TEST(VehicleNavigation, LocalizerRangeAndBackCourse)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     const SLocalizerCase cases[] = {{10.0, 0.0, 2, 0, 0.0}, {10.0, 2.5, 2, 0, 0.5}, {10.0, 50.0, -1, 1, 0.0},
         {10.0, 45.0, 2, 0, 1.0}, {25.0, 0.0, -1, 1, 0.0}, {21.9, 0.0, 2, 0, 0.0}};
     for (const SLocalizerCase& c : cases) {
@@ -129,7 +129,7 @@ TEST(VehicleNavigation, GlideSlopeDeflectionAndCapture)
         localizer.SetPosition(away(5.0, 0.0));
         CILS glideSlope;
         glideSlope.SetPosition(away(1.0, 0.0));
-        TestVehicle vehicle;
+        ServicesTestVehicle vehicle;
         // Above the station at the angle, 3 degrees being the glide path.
         vehicle.PlaceAt(SPosition(kHere.latitude, kHere.longitude.value(),
             horizontal * std::tan((3.0 + c.e) * kDegree)));
@@ -145,7 +145,7 @@ TEST(VehicleNavigation, GlideSlopeDeflectionAndCapture)
 
 TEST(VehicleNavigation, CourseToAPositionInBothModes)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     const SPosition target = away(10.0, 90.0);
     double distance, to, from, deflection;
     int32_t flag;
@@ -165,7 +165,7 @@ TEST(VehicleNavigation, CourseToAPositionInBothModes)
 
 TEST(VehicleNavigation, WindComponentIsPositiveFromAhead)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     EXPECT_EQ(vehicle.GetWindComponent(0.0), 0.0);
     // The weather's wind vector points where the wind comes from: north.
     vehicle.SetWind(SVector(0.0, 0.0, 20.0));
@@ -176,7 +176,7 @@ TEST(VehicleNavigation, WindComponentIsPositiveFromAhead)
 
 TEST(VehicleNavigation, NearTheViewerBelowFiveMiles)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     const SPosition saved = gEyePosition;
     struct {
         double feet;
@@ -192,7 +192,7 @@ TEST(VehicleNavigation, NearTheViewerBelowFiveMiles)
 
 TEST(VehicleNavigation, TheSixthPlotValueFails)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     for (int i = 0; i < 5; ++i) vehicle.AddPlotValue(static_cast<float>(i), 1.0f);
     EXPECT_EQ(vehicle.GetPlotCount(), 5);
     try {
@@ -219,7 +219,7 @@ TEST(VehicleRadios, NavRadioSelectors)
         gRadioIndex = index;
         return &gRadio;
     };
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     EXPECT_EQ(vehicle.GetNavRadio(1), nullptr);
     sim_test::readObject(vehicle, "<bgno>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
     const struct {
@@ -305,7 +305,7 @@ TEST(VehicleRadios, TheExchangeDropsCallsForOtherStationsAndTheKindsAnAIPilotIgn
         --s->outgoing;
         ++s->sent;
     };
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     sim_test::readObject(vehicle, "<bgno>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
     const struct {
         uint32_t kind;
@@ -341,7 +341,7 @@ TEST(VehicleRadios, MessagesForRadiosCamerasAndTheEngines)
         ++gEngineMessages;
         return id == 'thro' ? 1 : 0;
     };
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     sim_test::readObject(vehicle, "<bgno>\n<rdmn>\n<bgno>\n<endo>\n<engm>\n<bgno>\n<endo>\n<endo>\n",
         kVehicleStream);
     EventMessage message;
@@ -365,7 +365,7 @@ TEST(VehicleRadios, MessagesForRadiosCamerasAndTheEngines)
 
 TEST(VehicleKeys, DebugKeysPauseAndStepTheWorld)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     const int32_t pause = gDebugPause;
     const int32_t step = gDebugSingleStep;
     gDebugPause = 0;
@@ -382,7 +382,7 @@ TEST(VehicleKeys, DebugKeysPauseAndStepTheWorld)
 
 TEST(VehicleKeys, DisplayModesFlagsAndSpeed)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     const int32_t expected[] = {1, 2, 3, 4, 0, 1};
     for (int32_t mode : expected) {
         vehicle.CycleDisplayMode();
@@ -409,7 +409,7 @@ TEST(VehicleKeys, TheAIPilotKeyLocksAndUnlocksTheThrottles)
 {
     vehicle_test::RecordingEquipment equipment;
     gVehicleEquipmentHooks.engine.lockThrottles = [](CEquipment&, bool lock) { gLocked = lock; };
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     sim_test::readObject(vehicle, "<bgno>\n<engm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
     vehicle.ToggleAIPilot();
     EXPECT_EQ(vehicle.GetAIPilot(), 1);
@@ -425,7 +425,7 @@ TEST(VehicleSound, FarFromTheViewerTheSoundsPause)
     gVehicleEquipmentHooks.sound.sound = [](CEquipment& item, int what) {
         vehicle_test::logCall(item, what == 0 ? "update" : what == 1 ? "pause" : "resume");
     };
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     sim_test::readObject(vehicle, "<bgno>\n<sfxd>\nsfx1\nnone.sfx\n<endo>\n", kVehicleStream);
     ASSERT_NE(vehicle.GetSoundEffects(), nullptr);
     const SPosition saved = gEyePosition;
@@ -443,7 +443,7 @@ TEST(VehicleEquipment, AMissingManagerSkipsEveryCall)
 {
     // No entry is set: a vehicle file's items leave nothing, and the frame's
     // calls find nothing to call.
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     EXPECT_EQ(vehicle.GetEngineState(0), 1);
     EXPECT_EQ(vehicle.IsGearDown(), 1);
     EXPECT_EQ(vehicle.IsGearUp(), 1);
@@ -468,7 +468,7 @@ TEST(VehicleEquipment, EngineStateOfOneOrAll)
     vehicle_test::RecordingEquipment equipment;
     gVehicleEquipmentHooks.engine.engineCount = [](CEquipment&) { return 3; };
     gVehicleEquipmentHooks.engine.engineState = [](CEquipment&, int32_t n) { return gEngineStates[n - 1]; };
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     sim_test::readObject(vehicle, "<bgno>\n<engm>\n<bgno>\n<endo>\n<endo>\n", kVehicleStream);
     EXPECT_EQ(vehicle.GetEngineState(0), 1);
     gEngineStates[1] = 3;
@@ -497,7 +497,7 @@ TEST(VehicleProgram, TheSituationInstallsTheVehiclesHooks)
 
 TEST(VehicleProgram, TheFlightBarReadsTheVehicle)
 {
-    class Climbing : public TestVehicle {
+    class Climbing : public ServicesTestVehicle {
     public:
         Climbing()
         {

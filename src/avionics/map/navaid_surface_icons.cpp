@@ -7,21 +7,9 @@
 #include "avionics/map/navaid_vector_surface.h"
 #include "scenery/airports/airport.h"
 #include "scenery/navigation/navaid.h"
+#include "sim/navigation/flight_plan.h"
 
 namespace {
-
-// The icon code of each row of the flight-plan symbol table.
-constexpr const char* kSymbolIcons[kSymbolTableRows] = {
-    "Icons\\Fp-Ico13.bmp", "Icons\\Fp-Ico13.bmp", "Icons\\Fp-Ico10.bmp", "Icons\\Fp-Ico09.bmp",
-    "Icons\\Fp-Ico07.bmp", "Icons\\Fp-Ico14.bmp", "Icons\\Fp-Ico13.bmp", "Icons\\Fp-Ico12.bmp",
-    "Icons\\Fp-Ico11.bmp", "Icons\\Fp-Ico08.bmp", "Icons\\Fp-Ico15.bmp", "Icons\\Fp-Ico06.bmp",
-    "Icons\\Fp-Ico12.bmp", "Icons\\Fp-Ico13.bmp", "Icons\\Fp-Ico10.bmp", "Icons\\Fp-Ico09.bmp",
-    "Icons\\Fp-Ico07.bmp", "Icons\\Fp-Ico14.bmp", "Icons\\Fp-Ico13.bmp", "Icons\\Fp-Ico12.bmp",
-    "Icons\\Fp-Ico11.bmp", "Icons\\Fp-Ico08.bmp", "Icons\\Fp-Ico15.bmp", "Icons\\Fp-Ico06.bmp",
-    "Icons\\Fp-Ico12.bmp",
-    // VOR, NDB, VOR-DME, NDB-DME.
-    "Icons\\Fp-Ico05.bmp", "Icons\\Fp-Ico02.bmp", "Icons\\Fp-Ico04.bmp", "Icons\\Fp-Ico01.bmp",
-};
 
 // Damaged icon files and airports with a symbol class outside the table are
 // named once per run, not every frame.
@@ -33,7 +21,11 @@ bool firstReport(const std::string& key)
 
 }  // namespace
 
-const char* flightPlanSymbolIcon(int row) { return row >= 0 && row < kSymbolTableRows ? kSymbolIcons[row] : nullptr; }
+std::string flightPlanSymbolIcon(int row)
+{
+    if (row >= kFirstStationSymbolRow) return NavaidIconName(row - kFirstStationSymbolRow, false, false, false);
+    return AirportIconName(row, false, false, false);
+}
 
 PUIBitmap* CNavaidSurfaceIconList::Find(const char* name) const
 {
@@ -48,14 +40,12 @@ std::string CNavaidVectorSurface::GetAirportIconName(const CAirport& airport) co
     // The search flag (record byte 258) picks the lit variants of the
     // symbols; the class is a signed record byte, so data can reach past the
     // airport rows.
-    const int ownership = airport.mOwnership;
-    const int row = airport.mCategory + (airport.mSearchFlag ? 6 : 0) +
-        ((ownership == 3 || ownership == 4 || ownership == 5) ? 12 : 0);
+    const int row = AirportIconRow(airport.mCategory, airport.mSearchFlag ? 1 : 0, airport.mOwnership);
     if (row < 0 || row >= kFirstStationSymbolRow) {
         ReportBadIconRow(airport, row);
         return {};
     }
-    return kSymbolIcons[row];
+    return flightPlanSymbolIcon(row);
 }
 
 void CNavaidVectorSurface::ReportBadIconRow(const CAirport& airport, int row) const
@@ -67,9 +57,7 @@ void CNavaidVectorSurface::ReportBadIconRow(const CAirport& airport, int row) co
 
 std::string CNavaidVectorSurface::GetNavaidIconName(const CNavaid& navaid)
 {
-    const int t = navaid.GetType();
-    const int index = (t & 0x1) ? ((t & 0x10) ? 2 : 0) : (t & 0x8) ? ((t & 0x10) ? 3 : 1) : 0;
-    return kSymbolIcons[kFirstStationSymbolRow + index];
+    return flightPlanSymbolIcon(kFirstStationSymbolRow + NavaidIconRow(navaid.GetType()));
 }
 
 void CNavaidVectorSurface::LoadIcon(const char* name, int kind)

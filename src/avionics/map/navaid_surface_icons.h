@@ -13,8 +13,9 @@
 // rows 25-28 VOR, NDB, VOR-DME and NDB-DME.
 inline constexpr int kSymbolTableRows = 29;
 inline constexpr int kFirstStationSymbolRow = 25;
-// "Icons\Fp-Ico" + code + ".bmp" of a row; null outside the table.
-const char* flightPlanSymbolIcon(int row);
+// "Icons\Fp-Ico" + code + ".bmp" of a row (the flight plan's icon rows);
+// empty outside the table.
+std::string flightPlanSymbolIcon(int row);
 
 // An icon: a UI bitmap that is its own coordinate system, with its name.
 class PUIBitmap : public GUIBitmap, public PUICoordinateSystem {

@@ -216,3 +216,10 @@ private:
 // The factory's creation of subtype airp (the table row raises "No memory
 // for CAirport" when memory cannot be had).
 void registerAirportType();
+
+// A row of ground chevrons from `origin` along `heading` (radians, true)
+// over `length` feet, at the distances TaxiArrowChevrons gives: the taxi
+// arrows and the flight-path segments are painted through it.
+void drawGroundChevronRow(const SPosition& origin, double heading, double length);
+// One chevron x feet across and z feet along, in the frame the row set up.
+void drawGroundChevron(double x, double z);

@@ -34,12 +34,14 @@ SIntVector toEngine(const SVector& feet) { return {toEngine(feet.x), toEngine(fe
 
 void renderAirport(void* object) { static_cast<CAirport*>(object)->DrawContents(); }
 
-// One chevron whose tip stands z ft along the segment: two quadrilaterals
-// (tip, outer, inner, notch) on the ground.
-void drawChevron(double z)
+}  // namespace
+
+// One chevron whose tip stands x ft across and z ft along the row: two
+// quadrilaterals (tip, outer, inner, notch) on the ground.
+void drawGroundChevron(double x, double z)
 {
-    const double points[6][2] = {{0.0, z},           {-7.5, z - 45.0},  {-4.54, z - 45.4931},
-                                 {0.0, z - 18.253},  {7.5, z - 45.0},   {4.54, z - 45.4931}};
+    const double points[6][2] = {{x, z},           {x - 7.5, z - 45.0},  {x - 4.54, z - 45.4931},
+                                 {x, z - 18.253},  {x + 7.5, z - 45.0},   {x + 4.54, z - 45.4931}};
     for (int k = 0; k < 6; ++k) setVertex(kArrowSlot + k, {toEngine(points[k][0]), 0, toEngine(points[k][1])});
     const int32_t fog = fogLevelAtVertex(kArrowSlot);
     for (int k = 0; k < 6; ++k) {
@@ -59,7 +61,24 @@ void drawChevron(double z)
     gRunwayDrawPolygon(4, right);
 }
 
-}  // namespace
+void drawGroundChevronRow(const SPosition& origin, double heading, double length)
+{
+    double distances[64];
+    const int count = CAirport::TaxiArrowChevrons(length, distances, 64);
+    if (count == 0) return;
+    // The frame of the row: origin at its start, turned by its heading.
+    const SIntVector savedEye = gModelEye;
+    gModelEye = toEngine(gRunwayViewer().VectorFrom(origin));
+    const int32_t angle = static_cast<int32_t>(heading * 10430.0);
+    pushMatrix(0, 0, angle & 0xFFFF, 0, 0, 0);
+    const int32_t ambient = getAmbientLight();
+    setAmbientLight(65535);
+    selectRunwayTexture(kRunwayPaintTexture);
+    for (int k = 0; k < count; ++k) drawGroundChevron(0.0, distances[k]);
+    setAmbientLight(ambient);
+    popMatrix();
+    gModelEye = savedEye;
+}
 
 // ---------------------------------------------------------------- queues
 
@@ -180,21 +199,7 @@ int CAirport::TaxiArrowChevrons(double length, double distances[], int capacity)
 void CAirport::DrawTaxiArrow(const SPosition& from, const SPosition& to) const
 {
     const SPolarVector polar(to.VectorFrom(from));
-    double distances[64];
-    const int count = TaxiArrowChevrons(polar.range, distances, 64);
-    if (count == 0) return;
-    // The frame of the segment: origin at its start, turned by its heading.
-    const SIntVector savedEye = gModelEye;
-    gModelEye = toEngine(gRunwayViewer().VectorFrom(from));
-    const int32_t angle = static_cast<int32_t>(polar.heading * 10430.0);
-    pushMatrix(0, 0, angle & 0xFFFF, 0, 0, 0);
-    const int32_t ambient = getAmbientLight();
-    setAmbientLight(65535);
-    selectRunwayTexture(kRunwayPaintTexture);
-    for (int k = 0; k < count; ++k) drawChevron(distances[k]);
-    setAmbientLight(ambient);
-    popMatrix();
-    gModelEye = savedEye;
+    drawGroundChevronRow(from, polar.heading, polar.range);
 }
 
 void CAirport::DrawBoundary() const

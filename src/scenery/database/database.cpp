@@ -493,6 +493,19 @@ void CDatabase::InsertRecord(const void* record, int32_t length, bool allowDupli
     mCurrent = place + 1;
 }
 
+void CDatabase::AppendRecord(const void* record, int32_t length)
+{
+    if (!mDataFile || !record || length != mHeader.recordSize) return;
+    const int64_t end = databaseRecordOffset(mHeader.count, mHeader.recordSize);
+    if (!writeAt(end, record, static_cast<size_t>(length))) return;
+    ++mHeader.count;
+    mDataSize = std::max(mDataSize, end + length);
+    mHeader.changeTime = databaseTimeNow();
+    writeHeader();
+    mRecord.assign(static_cast<const uint8_t*>(record), static_cast<const uint8_t*>(record) + length);
+    mCurrent = mHeader.count;
+}
+
 void CDatabase::UpdateCurrentRecord(const void* record, int32_t length)
 {
     if (!mDataFile || !record || length != mHeader.recordSize) return;

@@ -121,6 +121,9 @@ public:
     // equal key is skipped unless allowDuplicates, which puts the new record
     // before the equal one.
     void InsertRecord(const void* record, int32_t length, bool allowDuplicates);
+    // Puts a record of exactly the record size after the last one, whatever
+    // its key (tables without an order of their own, such as airway cells).
+    void AppendRecord(const void* record, int32_t length);
     void UpdateCurrentRecord(const void* record, int32_t length);
 
     bool isOpen() const { return mDataFile || mDataImage; }

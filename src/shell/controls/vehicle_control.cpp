@@ -130,7 +130,9 @@ int CVehicleControl::ReadTag(STag tag, CStream& stream)
 void CVehicleControl::WriteTags(CStream& stream)
 {
     CControl::WriteTags(stream);
-    if (stream.GetStreamTag() == 'lvel' && mSegments) {
+    // Segments are kept with the situation ('levl', the scenery's situation
+    // stream, which this layer cannot name), not with the vehicle's files.
+    if (stream.GetStreamTag() == 'levl' && mSegments) {
         stream.WriteTag('segm', "-- segment manager entry --");
         mSegments->WriteObject(stream);
     }

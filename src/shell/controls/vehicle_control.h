@@ -70,7 +70,7 @@ public:
     // Clears the bits only when all of them are set.
     virtual void ClearFlags(int32_t mask);
 
-    // 'segm' (kind 'lvel' streams only) and 'gols'.
+    // 'segm' (situation streams, 'levl', only) and 'gols'.
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
     // A controller with goals and no segments gets empty segments.

@@ -30,6 +30,19 @@ struct SFlightPlanWaypoint {
     // The leg to the next waypoint: feet, and degrees magnetic.
     double legDistance = 0.0;
     double legMagneticCourse = 0.0;
+    // What the add-ons' waypoint record carries besides: a fix's record
+    // ('wywy'), the planned speed (ft/s, -1 none), the second speed and
+    // altitude, the magnetic variation (degrees), the arrival extension, and
+    // an airport's stop time, flag byte and runway-end text.
+    SWaypointRecord fix = {};
+    double speed = -1.0;
+    double secondSpeed = -1.0;
+    double secondAltitude = -99999.0;
+    float variation = 0.0F;
+    SDuration arrivalExtension;
+    SDuration stopTime;
+    int32_t flagByte = 0;
+    std::string runwayEndText;
 };
 
 // The plan's change counter: it moves on every edit. 0 without a plan.

@@ -3,6 +3,7 @@
 #include "sim/situation_hooks.h"
 #include "sim/airplane/airplane.h"
 #include "sim/engines/engine_manager.h"
+#include "sim/navigation/navigation_install.h"
 #include "sim/status_overlay.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_lights.h"
@@ -53,4 +54,5 @@ void installVehicles()
     installEngineManager();
     installAirplanes();
     installVehicleLights();
+    installNavigation();
 }
