@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "modeller/descriptors/plugin_descriptors.h"
 #include "modeller/host/host.h"
 #include "modeller/k3m/k3m_angles.h"
 #include "modeller/k3m/k3m_text.h"
@@ -65,7 +66,7 @@ bool WildcardMatch(const std::string& pattern, const std::string& name, bool cas
 // "K3MUserTextLine12" never answers for line 1.
 std::string UserTextLine(const std::string& buffer, const std::string& key);
 
-class K3mExporter {
+class K3mExporter : public CPluginObject {
 public:
     static constexpr const char* kUnknownException = "An exception was thrown, and I don't know what to do with it!";
     static constexpr const char* kUvWarning = "WARNING! Some texture UV's were screwed up.  Check %s for more info.";
