@@ -114,9 +114,8 @@ void LoadExportSettings(K3mExporter& exporter, const std::string& folder)
     ReadExportSettingsText(exporter, text.str());
 }
 
-void SaveExportSettings(const K3mExporter& exporter, const std::string& folder)
+std::string ExportSettingsText(const K3mExporter& exporter)
 {
-    if (folder.empty()) return;
     const SExportOptions& o = exporter.options;
     std::string text;
     auto line = [&text](const std::string& value) { text += value + "\r\n"; };
@@ -135,7 +134,13 @@ void SaveExportSettings(const K3mExporter& exporter, const std::string& folder)
     line(o.textureDirectory);
     line(o.reservedText);
     line(std::to_string(o.reservedNumber));
+    return text;
+}
 
+void SaveExportSettings(const K3mExporter& exporter, const std::string& folder)
+{
+    if (folder.empty()) return;
+    const std::string text = ExportSettingsText(exporter);
     const std::string path = settingsPath(folder);
     const std::string temporary = path + ".new";
     {

@@ -17,7 +17,8 @@ void LoadExportSettings(K3mExporter& exporter, const std::string& folder);
 // Writes the options (failures are silent: the export goes on).
 void SaveExportSettings(const K3mExporter& exporter, const std::string& folder);
 
-// The reader on text alone, as the fuzzer feeds it.
+// The reader and the writer on text alone.
 void ReadExportSettingsText(K3mExporter& exporter, const std::string& text);
+std::string ExportSettingsText(const K3mExporter& exporter);
 
 }  // namespace modeller
