@@ -299,6 +299,15 @@ void readK3mTriangles(FILE* file, const SK3mCounts& counts, CNodeArray& nodes, c
     }
 }
 
+// The rest lines the model takes from frame 0 only: the later frames'
+// vertex blocks, as many as an int can count.
+void skipLaterFrames(FILE* file, const SK3mCounts& counts)
+{
+    if (counts.frames <= 1 || counts.vertices <= 0) return;
+    const int64_t lines = static_cast<int64_t>(counts.frames - 1) * counts.vertices;
+    SkipLines(file, lines > INT32_MAX ? INT32_MAX : static_cast<int>(lines));
+}
+
 void readK3mVertices(FILE* file, CNodeArray& nodes, const std::vector<SK3mPart>& parts)
 {
     std::string line;
@@ -320,6 +329,12 @@ bool sameWord(const char* a, const char* b)
     return *a == *b;
 }
 
+// The lines of a section beyond the `read` ones the model takes.
+void skipSectionRest(FILE* file, int lines, size_t read)
+{
+    if (lines > 0 && static_cast<size_t>(lines) > read) SkipLines(file, lines - static_cast<int>(read));
+}
+
 // Named sections, each with its line count, until a line is no such head.
 void readK3mSections(FILE* file, CNodeArray& nodes)
 {
@@ -335,6 +350,7 @@ void readK3mSections(FILE* file, CNodeArray& nodes)
                     refuse(kCorruptFile, __LINE__);
                 nodes[i].SetParentIndex(parent);
             }
+            skipSectionRest(file, lines, nodes.size());
         } else if (sameWord(name.data(), "posOrientList")) {
             for (size_t i = 0; i < nodes.size(); ++i) {
                 float x = 0, y = 0, z = 0, pitch = 0, bank = 0, heading = 0;
@@ -346,6 +362,8 @@ void readK3mSections(FILE* file, CNodeArray& nodes)
                     toUnits(y), toUnits(z));
                 nodes[i].SetAbsoluteRestTransform(absolute);
             }
+            // Later frames' positions: the model keeps frame 0's.
+            skipSectionRest(file, lines, nodes.size());
         } else {
             SkipLines(file, lines);
         }
@@ -413,6 +431,7 @@ CArticModel* LoadK3MModel(const char* fileName)
         readK3mTextures(file.get(), counts);
         readK3mTriangles(file.get(), counts, nodes, parts);
         readK3mVertices(file.get(), nodes, parts);
+        skipLaterFrames(file.get(), counts);
         SkipLines(file.get(), 1);
         SkipLines(file.get(), counts.lights);
         SkipLines(file.get(), 1);

@@ -1,0 +1,49 @@
+// The modellers' settings readers on arbitrary bytes: the first byte picks
+// the reader, the rest is the file's text. A reader takes the whole file or
+// leaves every option as it was; what it took writes back and reads again to
+// the same options.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "modeller/exporter/export_settings.h"
+#include "modeller/exporter/k3m_exporter.h"
+
+namespace {
+
+// Readers the first byte picks from.
+constexpr int kSettingsReaders = 1;
+
+bool sameOptions(const modeller::SExportOptions& a, const modeller::SExportOptions& b)
+{
+    return a.lightMode == b.lightMode && a.exportCameras == b.exportCameras && a.ignoreHidden == b.ignoreHidden &&
+           a.rotate180 == b.rotate180 && a.ignorePatterns == b.ignorePatterns &&
+           a.exportTextures == b.exportTextures && a.runPalquant == b.runPalquant && a.scaleTo256 == b.scaleTo256 &&
+           a.reservedNumber == b.reservedNumber && a.useTextureDirectory == b.useTextureDirectory &&
+           a.textureDirectory == b.textureDirectory && a.reservedText == b.reservedText;
+}
+
+void exportSettings(const std::string& text)
+{
+    modeller::K3mExporter exporter;
+    exporter.options.ignorePatterns = {"before"};
+    modeller::ReadExportSettingsText(exporter, text);
+    for (const std::string& pattern : exporter.options.ignorePatterns)
+        if (pattern.size() > 4095) std::abort();
+    modeller::K3mExporter again;
+    modeller::ReadExportSettingsText(again, modeller::ExportSettingsText(exporter));
+    if (!sameOptions(again.options, exporter.options)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % kSettingsReaders) {
+        case 0: exportSettings(text); break;
+    }
+    return 0;
+}
