@@ -315,8 +315,9 @@ TEST_P(PackedBitmapTest, BrightnessScalesOwnedPalettes) {
 TEST_P(PackedBitmapTest, APaletteTableIsBuiltOnceUntilPaletteBrightnessOrFormatChange) {
   if (GetParam() == 8) GTEST_SKIP() << "an 8-bit frame takes the indices as they are";
   TwoDFrame frame(4, 4, GetParam());
+  const SPixelFormat format = gPixelFormat;
   std::vector<uint8_t> act(768, 0);
-  auto colour = [&act](int r, int g, int b) {
+  auto colour = [this, &act](int r, int g, int b) {
     act[3] = static_cast<uint8_t>(r);
     act[4] = static_cast<uint8_t>(g);
     act[5] = static_cast<uint8_t>(b);
@@ -349,9 +350,10 @@ TEST_P(PackedBitmapTest, APaletteTableIsBuiltOnceUntilPaletteBrightnessOrFormatC
        },
        1, pixel(5, 10, 15, false)},
       {"pixel format",
-       [&] {
-         if (GetParam() == 16) setChannelMasks(0x1F, 0x7E0, 0xF800);
-         else setChannelMasks(0xFF, 0xFF00, 0xFF0000);
+       [] {
+         // Red and blue change places, as on a BGR screen.
+         std::swap(gPixelFormat.redMask, gPixelFormat.blueMask);
+         std::swap(gPixelFormat.red, gPixelFormat.blue);
        },
        1, pixel(5, 10, 15, true)},
       {"again", [] {}, 0, pixel(5, 10, 15, true)},
@@ -373,6 +375,7 @@ TEST_P(PackedBitmapTest, APaletteTableIsBuiltOnceUntilPaletteBrightnessOrFormatC
     EXPECT_EQ(frame.raw(2, 2), step.shown);
   }
   gKeepPixelTables = true;
+  gPixelFormat = format;
 }
 
 TEST_P(PackedBitmapTest, RemapAtEightBitsOnly) {

@@ -87,15 +87,15 @@ inline std::vector<int8_t> micSamples()
     return samples;
 }
 
-// What one packet of samples decodes to: the low bytes of a fresh
-// modulator's predictions for the scaled samples.
+// What one packet of samples decodes to: a fresh modulator's predictions
+// for the scaled samples, limited to the 8-bit range.
 inline std::vector<int8_t> packetPredictions(const int8_t* samples, size_t count)
 {
     CVoiceModulator modulator;
     std::vector<int8_t> out;
     for (size_t i = 0; i < count; ++i) {
         modulator.encodeSample(kVoiceScaleTable[static_cast<size_t>(samples[i] + 128)]);
-        out.push_back(static_cast<int8_t>(modulator.prediction() & 0xFF));
+        out.push_back(static_cast<int8_t>(std::clamp(modulator.prediction(), -128, 127)));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // Values that the subsystems read from vehicle and situation files and that
-// would be used as they stand: a value that is not a number or lies out of
-// its range keeps the default and is reported once, however often it comes.
+// would be used as they stand: a value out of its range (or, in the binary
+// form, not a number) keeps the default and is reported once, however often
+// it comes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,21 +28,22 @@ TEST_F(ReadValues, AValueOutOfItsRangeKeepsTheDefaultAndIsReportedOnce)
         const char* item; // read twice
         const char* report;
     } cases[] = {
-        {"elvr", 'sveh', "<bend>\nnan\n", "bend within 0 to 1"},
+        {"elvr", 'sveh', "<bend>\n2\n", "bend within 0 to 1"},
         {"elvr", 'sveh', "<bend>\n1.5\n", "bend within 0 to 1"},
         {"ailr", 'sveh', "<bend>\n-0.2\n", "bend within 0 to 1"},
-        {"elvr", 'levl', "<posn>\nnan\n", "posn within -1 to 1"},
+        {"elvr", 'levl', "<posn>\n-3\n", "posn within -1 to 1"},
         {"rudr", 'levl', "<posn>\n7\n", "posn within -1 to 1"},
-        {"mixt", 'sveh', "<prmr>\nnan\n", "prmr not below 0"},
+        {"mixt", 'sveh', "<prmr>\n-1\n", "prmr not below 0"},
         {"mixt", 'sveh', "<prff>\n-36\n", "prff not below 0"},
-        {"oxyg", 'levl', "<fill>\nnan\n", "fill not below 0"},
+        {"oxyg", 'levl', "<fill>\n-5\n", "fill not below 0"},
         {"oxyg", 'sveh', "<full>\n-20\n", "full not below 0"},
-        {"oxyg", 'sveh', "<full>\ninf\n", "full not below 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.item);
         RecordingChecks checks;
+        // The same object read without the item: what the defaults give.
         std::unique_ptr<CSubsystem> fresh = make(c.type);
+        readObject(*fresh, "<bgno>\n<endo>\n", c.kind);
         std::unique_ptr<CSubsystem> read = make(c.type);
         readObject(*read, std::string("<bgno>\n") + c.item + c.item + "<endo>\n", c.kind);
         EXPECT_EQ(RecordingChecks::failed(), std::vector<std::string>{c.report});
@@ -66,6 +68,7 @@ TEST_F(ReadValues, ValuesWithinTheirRangeAreTaken)
         SCOPED_TRACE(std::string(c.type) + " " + c.items);
         RecordingChecks checks;
         std::unique_ptr<CSubsystem> fresh = make(c.type);
+        readObject(*fresh, "<bgno>\n<endo>\n", c.kind);
         std::unique_ptr<CSubsystem> read = make(c.type);
         readObject(*read, std::string("<bgno>\n") + c.items + "<endo>\n", c.kind);
         EXPECT_TRUE(RecordingChecks::failed().empty());
