@@ -19,10 +19,12 @@
 #include "model_test_support.h"
 #include "models/bsp/bsp_model.h"
 #include "models/bsp/bsp_node.h"
+#include "models/cad/cad.h"
 #include "models/shape/mdl_file.h"
 #include "models/shape/shape_model.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/view_transform.h"
+#include "support/restored_value.h"
 
 using namespace bsp_test;
 using render_test::thrownMessage;
@@ -459,6 +461,9 @@ TEST_F(BspTreeDepthTest, TheDeepestTreeBuildsSavesReadsBackAndDraws)
     EXPECT_TRUE(parseMdl("DEEP.MDL", modelFile("deep.mdl"), *shape, refusal)) << refusal.text;
     EXPECT_EQ(shape->npoly, 4999);
 
+    // Outlines, as the model editor starts: the faces carry no texture to fill with.
+    test_support::RestoredValue<int32_t> wireframe(gWireframe);
+    gWireframe = 1;
     buildViewMatrix(0, 0, 0);
     gModelEye = {0, 0, -10000 * 256};
     maker.Draw();

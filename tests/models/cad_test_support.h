@@ -24,6 +24,7 @@
 #include "render/video/engine_timer.h"
 #include "scene_fixture.h"
 #include "shell/devices/mouse_device.h"
+#include "support/restored_value.h"
 #include "support/stepping_clock.h"
 
 namespace cad_test {
@@ -87,6 +88,14 @@ protected:
         clearKeyQueue();
         scene::SceneTest::TearDown();
     }
+
+    // The editors' display options, which the tests and the editors' own
+    // commands change, go back to what the program started with: a later
+    // test that draws parts (outlines by default) must not inherit them.
+    test_support::RestoredValue<int32_t> mWireframe{gWireframe};
+    test_support::RestoredValue<int32_t> mWhiteTextures{gWhiteTextures};
+    test_support::RestoredValue<int32_t> mShowNormals{gShowNormals};
+    test_support::RestoredValue<int32_t> mNormalSize{gNormalSize};
 
     // The scene palette as art\<name> and its colour map in fog.
     void writePalette(const std::string& name)

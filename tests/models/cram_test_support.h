@@ -35,7 +35,9 @@ inline std::vector<uint8_t> makeTarga(int width, int height, const std::vector<u
     file[15] = static_cast<uint8_t>(height >> 8);
     file[16] = withAlpha ? 32 : 24;
     file[17] = withAlpha ? 8 : 0;
-    file.insert(file.end(), id.begin(), id.end());
+    // Byte by byte: GCC 12's -O2 takes a range insert after the header for a
+    // write past its end.
+    for (const char c : id) file.push_back(static_cast<uint8_t>(c));
     for (int fy = 0; fy < height; ++fy) {
         const int y = height - 1 - fy;
         for (int x = 0; x < width; ++x) {

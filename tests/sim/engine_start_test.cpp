@@ -12,6 +12,7 @@
 
 #include "foundation/archives/keg_manager.h"
 #include "foundation/objects/sender.h"
+#include "foundation/streams/stream_idle.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "scenery/cameras/camera_manager.h"
@@ -52,6 +53,9 @@ protected:
     void SetUp() override
     {
         HeadlessAppTest::SetUp();
+        // The streams' idle notifications come every 101 tags read by the
+        // whole process; the earlier tests' reads must not shift them.
+        restartStreamIdleCount();
         mPrevious = gEngineStartupHooks;
         installEngineSubsystems();
         for (CCameraPos& record : gUserCameras) record = CCameraPos();

@@ -19,6 +19,7 @@
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
 #include "sim/situation.h"
+#include "sim/situation_hooks.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -83,12 +84,18 @@ protected:
         mPrevious = gSituationServiceHooks;
         gSituationServiceHooks = SSituationServiceHooks();
         installAll(gSituationServiceHooks, std::make_integer_sequence<int, kSituationServiceCount>());
+        // Only the fake services: the program's hooks (the sky's and the
+        // windows' art files among them) that an earlier test in the process
+        // installed are not the situation's to use here.
+        mPreviousHooks = gSituationHooks;
+        gSituationHooks = SSituationHooks();
         gLog.clear();
         gFailing = -1;
     }
     void TearDown() override
     {
         gSituationServiceHooks = mPrevious;
+        gSituationHooks = mPreviousHooks;
         gFailing = -1;
     }
 
@@ -96,6 +103,7 @@ protected:
     static std::vector<std::string> logFrom(size_t first) { return {gLog.begin() + first, gLog.end()}; }
 
     SSituationServiceHooks mPrevious;
+    SSituationHooks mPreviousHooks;
 };
 
 TEST_F(SituationTest, ServicesAreMadeResetAndEndedInTheirOrder)

@@ -1,4 +1,5 @@
 #include "foundation/streams/tagged_stream.h"
+#include "foundation/streams/stream_idle.h"
 
 #include <algorithm>
 #include <charconv>
@@ -515,6 +516,8 @@ bool CStream::IsTagLine(const char* line)
 {
     return line[0] == '<' && line[1] && line[2] && line[3] && line[4] && line[5] == '>';
 }
+
+void restartStreamIdleCount() { gReadNextTagCalls = 0; }
 
 int CStream::ReadNextTag(CStreamableObject& object)
 {
