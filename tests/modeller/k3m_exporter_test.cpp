@@ -64,6 +64,31 @@ TEST(K3mExporter, GoldenSceneMatchesTheGoldenFile)
     EXPECT_TRUE(scene.host.messages.empty());
 }
 
+TEST(K3mExporter, ProgressFollowsThePasses)
+{
+    TempFolder folder;
+    SGoldenScene scene;
+    K3mExporter exporter;
+    ASSERT_EQ(exportScene(exporter, scene.host, folder).result, 1);
+    const std::vector<std::string> expected = {
+        "start Counting geometry", "start Exporting polygons", "0", "50", "start Exporting vertices", "0", "50",
+        "start Exporting lights", "start Exporting cameras", "start Exporting node pos/orient", "0", "50",
+        "start Exporting user text list", "0", "50", "end"};
+    EXPECT_EQ(scene.host.progress, expected);
+}
+
+TEST(K3mExporter, WithoutADialogBadSettingsAreShownAndNothingIsWritten)
+{
+    TempFolder folder;
+    folder.write("config/k3mxport.ini", "1\n0\n1\n1\n0\n0\n");  // scale 0
+    SGoldenScene scene;
+    scene.host.configDir = folder.file("config");
+    K3mExporter exporter;
+    EXPECT_EQ(exporter.WriteK3mFile(folder.file("golden.k3m"), scene.host), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("golden.k3m")));
+    EXPECT_EQ(scene.host.messages, std::vector<std::string>{"Enter a number between 1e-06 and 99999."});
+}
+
 TEST(K3mExporter, GoldenFileReadsBackThroughTheModelReaders)
 {
     const std::string text = readAll(kModellerDataDir + "golden.k3m");

@@ -264,6 +264,40 @@ TEST(K3mWalk, NonFiniteTextureCoordinatesAreLoggedAndWrittenUntextured)
                                           folder.file("golden_hosed_UVs.txt") + " for more info.");
 }
 
+TEST(K3mWalk, ExportedTexturesAreListedByTheirTgaCopies)
+{
+    struct Case {
+        int own;
+        bool ownFolder;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+        TempFolder folder;
+        std::filesystem::create_directories(folder.file("tex"));
+        SGoldenScene scene;
+        const std::string textures = c.ownFolder ? folder.file("tex") + "/" : folder.str() + "/";
+        const SWalkRun run = walkExport(scene.host, folder, [&](CExportOptionsModel& m) {
+            m.exportTextures = 1;
+            m.useTextureDirectory = c.own;
+            m.textureDirectory = folder.file("tex");
+        });
+        ASSERT_EQ(run.result, 1);
+        ASSERT_GT(run.lines.size(), 9u);
+        EXPECT_EQ(run.lines[8], textures + "hull.tga");
+        EXPECT_EQ(run.lines[9], textures + "deck.tga");
+    }
+}
+
+TEST(K3mWalk, NamesThatWouldBreakTheirLinesAreMended)
+{
+    TempFolder folder;
+    CMemoryHost host;
+    host.root().addChild("say \"hi\"\r\nnow").object =
+        triangleMesh({{0, 0, 0}, {12, 0, 0}, {0, 12, 0}}, {{{0, 1, 2}, 0}});
+    const SWalkRun run = walkExport(host, folder);
+    ASSERT_GT(run.lines.size(), 5u);
+    EXPECT_EQ(run.lines[5], "0,3,0,1,\"say 'hi'  now\"");
+}
+
 TEST(K3mWalk, WildcardsMatchAsTheModellersDo)
 {
     struct Case {

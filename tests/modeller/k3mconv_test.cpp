@@ -89,6 +89,35 @@ TEST(K3mconv, OutputReadsBackAsTheModelFanned)
     }
 }
 
+TEST(K3mconv, BringsMeshtextsSceneToK3m)
+{
+    // meshtext's model of a small .asc scene: a box of two parts, textured
+    // and flat triangles mixed, texture names differing only in case.
+    TempFolder folder;
+    const std::string mdl = readConvFile(std::string(ZAV_TEST_DATA_DIR) + "/tools/scene_asc.mdl");
+    folder.write("scene.mdl", mdl);
+    const auto result = k3mconv({"scene.mdl", "--rotate180"}, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    auto source = std::make_unique<ShapeModel>();
+    auto read = std::make_unique<ShapeModel>();
+    SShapeRefusal refusal;
+    ASSERT_TRUE(parseMdl("scene.mdl", mdl, *source, refusal));
+    ASSERT_TRUE(parseK3m("scene.k3m", readConvFile(folder.file("scene.k3m")), *read, refusal)) << refusal.text;
+    ASSERT_EQ(read->npoly, source->npoly);
+    for (int p = 0; p < read->npoly; ++p) {
+        const ShapePolygon& got = read->polys[static_cast<size_t>(p)];
+        const ShapePolygon& want = source->polys[static_cast<size_t>(p)];
+        for (int c = 0; c < 3; ++c) {
+            const ShapePoint& a = read->points[static_cast<size_t>(got.corners[c])];
+            const ShapePoint& b = source->points[static_cast<size_t>(want.corners[c])];
+            // Turned half round about the vertical.
+            EXPECT_NEAR(a.x, -b.x, 1e-4);
+            EXPECT_NEAR(a.y, b.y, 1e-4);
+            EXPECT_NEAR(a.z, -b.z, 1e-4);
+        }
+    }
+}
+
 TEST(K3mconv, RefusedOptionsExitWithTheirMessage)
 {
     struct Case {

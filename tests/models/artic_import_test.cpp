@@ -340,6 +340,31 @@ TEST_F(ArticK3mTest, AK3mModelBecomesATreeOfParts)
     EXPECT_EQ(position[2], 0);
 }
 
+TEST_F(ArticK3mTest, LaterFramesAreSkippedByTheirCounts)
+{
+    // A second frame: its vertex block after the first and its positions
+    // after frame 0's; the model keeps frame 0.
+    std::vector<std::string> lines = k3mLines();
+    lines[3] = "2,3,7,2,2,1,1";
+    lines.insert(lines.begin() + 22, 7, "99,99,99");
+    const auto positions = std::find(lines.begin(), lines.end(), "posorientlist 2");
+    ASSERT_NE(positions, lines.end());
+    *positions = "posorientlist 4";
+    lines.push_back("5,5,5,0,0,0");
+    lines.push_back("6,6,6,0,0,0");
+    lines.push_back("partTree 2");
+    lines.push_back("-1");
+    lines.push_back("0");
+    std::unique_ptr<CArticModel> root = loadK3m(lines);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->GetChildCount(), 1);
+    CArticModel* flap = root->GetChild(0);
+    EXPECT_NEAR(flap->GetPart()->Vertex(1).x, 1, 1e-5);
+    int32_t position[3];
+    flap->GetRestPosition(position);
+    EXPECT_EQ(position[0], 2560);
+}
+
 TEST_F(ArticK3mTest, TextureLinesKeepTheirBaseNameWithRawInPlaceOfTheExtension)
 {
     struct Case {
