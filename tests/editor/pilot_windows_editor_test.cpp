@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -48,8 +49,8 @@ TEST_F(PilotWindowsEditorTest, TheViewsReopenAndTheMapKeyTogglesTheMap)
     CFloatingWindow* map = gSituation->FindWindowByTag(STag('mvwn'));
     ASSERT_NE(map, nullptr);
     ASSERT_NE(gSituation->FindWindowByTag(STag('cvwn')), nullptr);
-    // The sample has no charts: "NO", "MAP", "AVAILABLE" in colour 255 on
-    // the rows around the window's middle.
+    // The sample's chart fills the window: its land and its grid lines
+    // around the window's middle, not "NO MAP AVAILABLE" in colour 255.
     const int32_t bytes = gFrameBuffer.bitsPerPixel / 8;
     const PaletteEntry& white = gPalette[255];
     const uint32_t ink = bytes == 1 ? 255u : packRgb(white.red, white.green, white.blue);
@@ -60,9 +61,14 @@ TEST_F(PilotWindowsEditorTest, TheViewsReopenAndTheMapKeyTogglesTheMap)
     };
     const int32_t middle = map->GetY() + map->height() / 2;
     int32_t inked = 0;
+    std::set<uint32_t> colours;
     for (int32_t y = middle - 30; y <= middle + 30; ++y)
-        for (int32_t x = map->GetX() + 2; x < map->GetX() + map->width() - 2; ++x) inked += pixel(x, y) == ink;
-    EXPECT_GT(inked, 30);
+        for (int32_t x = map->GetX() + 2; x < map->GetX() + map->width() - 2; ++x) {
+            inked += pixel(x, y) == ink;
+            colours.insert(pixel(x, y));
+        }
+    EXPECT_LT(inked, 30);
+    EXPECT_GE(colours.size(), 2u);
     // The window has its frame: the title bar's picture is loaded.
     EXPECT_NE(CFloatingWindow::TitleBitmap(), nullptr);
 
