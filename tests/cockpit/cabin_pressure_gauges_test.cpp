@@ -410,6 +410,35 @@ TEST_F(CabinPressureGaugeTest, TheNeedlesDrawDifferentialThenAltitudeThenRate)
     }
 }
 
+TEST_F(CabinPressureGaugeTest, ADifferentialDialFromBelowZeroPutsItsMinimumAtTheStartAngle)
+{
+    // The differential from -5 to 5 psi over 30 to 330 degrees, 30 degrees a
+    // psi; a twelve-frame needle, 30 degrees a frame, frame k of index 10 + k.
+    // The differentials fall in the middle of their frames.
+    writeSet("cabdial.pbg", 12, 4, 4);
+    auto gauge = make<CCabinPressureGauge>("<size>\n10\n20\n100\n80\n<conn>\npzat\n"
+        "<diff>\n<bgno>\n<nedl>\ncdia\n<bgno>\n<base>\ncabdial\n<endo>\n<gmin>\n-5\n<gmax>\n5\n<rang>\n30\n330\n<endo>\n");
+    const double outside = 14.694327;
+    const struct {
+        double differential;
+        int32_t frame;
+    } cases[] = {
+        {-4.5, 1},   // 45 degrees
+        {0.5, 6},    // 195 degrees
+        {4.5, 10},   // 315 degrees
+        {-8.0, 1},   // held at -5: 30 degrees
+        {8.0, 11},   // held at 5: 330 degrees
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.differential);
+        cockpit_test::readObject(pressurization, "<_CP_>\n" + std::to_string(outside + c.differential) + "\n");
+        frame_->clear();
+        gauge->Draw(gauge->GetLayer());
+        for (int32_t k = 0; k < 12; ++k)
+            EXPECT_EQ(frame_->hasColour(0, 0, 199, 199, cabinFrameColour(k)), k == c.frame) << k;
+    }
+}
+
 TEST_F(CabinPressureGaugeTest, TheNeedlesShareTheCaseAndItsPlacing)
 {
     auto gauge = make<CCabinPressureGauge>(

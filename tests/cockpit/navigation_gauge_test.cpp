@@ -108,6 +108,34 @@ TEST_F(NavigationGaugeTest, ARealRadioGivesTheNeedleFrameAndTheToFromFlag)
     }
 }
 
+// The VOR lies due north (true) of the aircraft; its variation (east
+// positive) turns the course the needle centres on to 350 for 10° east and
+// to 10 for 10° west. Courses a degree or more off the centre keep the frame
+// clear of the truncation at the middle.
+TEST_F(NavigationGaugeTest, TheStationsVariationTurnsTheCourseThatCentresTheNeedle)
+{
+    struct Case {
+        float variation;
+        int32_t course;
+        int32_t frame;
+        uint8_t flag;
+    } cases[] = {
+        {10.0f, 351, 16, 1}, {10.0f, 355, 22, 1}, {10.0f, 347, 10, 1}, {10.0f, 171, 13, 2},
+        {-10.0f, 11, 16, 1}, {-10.0f, 15, 22, 1}, {-10.0f, 7, 10, 1}, {-10.0f, 191, 13, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.variation) + " " + std::to_string(c.course));
+        navigation.GetNavaids().first()->SetMagneticVariation(c.variation);
+        loadNavAircraft();
+        ASSERT_NE(nav()->GetStation(), nullptr);
+        auto cdi = gauge<CNavigationGauge>(cdiItems("<radi>\nnavi\n1\n"));
+        obs()->SetObs(c.course);
+        updateAndDraw(*cdi);
+        EXPECT_EQ(cdi->GetShownLocalizerFrame(), c.frame);
+        EXPECT_EQ(flagShown(), c.flag);
+    }
+}
+
 TEST_F(NavigationGaugeTest, WithoutASignalTheWarningShowsAndTheNeedleCentres)
 {
     loadNavAircraft();

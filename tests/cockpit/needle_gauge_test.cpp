@@ -41,6 +41,14 @@ TEST(NeedleAngles, ValuesTurnIntoAnglesByTheRanges)
         { "<gmin>\n0\n<gmax>\n100\n<rang>\n30\n330\n", 150, 330, 3 },  // clamped to 100
         { "<gmin>\n0\n<gmax>\n100\n<rang>\n30\n330\n", -5, 30, 3 },
         { "<gmin>\n0\n<gmax>\n100\n<rang>\n30\n330\n", kNaN, 0, 3 },   // the angle stays
+        // A scale that starts at 20: the minimum sits at the start angle.
+        { "<gmin>\n20\n<gmax>\n120\n<rang>\n30\n330\n", 20, 30, 3 },
+        { "<gmin>\n20\n<gmax>\n120\n<rang>\n30\n330\n", 70, 180, 3 },
+        { "<gmin>\n20\n<gmax>\n120\n<rang>\n30\n330\n", 120, 330, 3 },
+        { "<gmin>\n20\n<gmax>\n120\n<rang>\n30\n330\n", 45, 105, 3 },
+        { "<gmin>\n20\n<gmax>\n120\n<rang>\n30\n330\n", 5, 30, 3 },     // clamped to 20
+        { "<gmin>\n20\n<gmax>\n120\n<rang>\n30\n330\n", 0, 30, 3 },
+        { "<gmin>\n20\n<gmax>\n120\n<rang>\n30\n330\n", 130, 330, 3 },  // clamped to 120
         // Through 0: span 60 + 360 - 300 = 120 over 120 units.
         { "<gmin>\n0\n<gmax>\n120\n<rang>\n300\n60\n", 90, 30, 1 },
         { "<gmin>\n0\n<gmax>\n120\n<rang>\n300\n60\n", 30, 330, 1 },

@@ -84,6 +84,39 @@ TEST(VehicleNavigation, VORIndicationsAroundTheDeadBand)
     EXPECT_EQ(course + distance + glide, 0.0);
 }
 
+// The station lies due north (true). Its variation, east positive, turns the
+// radial the needle centres on: with 10° east the magnetic course to it is
+// 350, with 10° west 10.
+TEST(VehicleNavigation, TheStationsVariationTurnsTheCourseThatCentresTheNeedle)
+{
+    TestVehicle vehicle;
+    CNavaid vor;
+    vor.SetPosition(away(10.0, 0.0));
+    struct Case {
+        float variation;
+        int32_t course;
+        int32_t flag;
+        double deflection;
+    } cases[] = {
+        {10.0f, 350, 1, 0.0}, {10.0f, 355, 1, 0.5}, {10.0f, 340, 1, -1.0}, {10.0f, 0, 1, 1.0},
+        {10.0f, 170, 0, 0.0}, {10.0f, 175, 0, -0.5},
+        {-10.0f, 10, 1, 0.0}, {-10.0f, 5, 1, -0.5}, {-10.0f, 20, 1, 1.0}, {-10.0f, 0, 1, -1.0},
+        {-10.0f, 190, 0, 0.0}, {-10.0f, 185, 0, 0.5},
+        // Abeam the magnetic radial the flag shows neither.
+        {10.0f, 80, -1, 1.0}, {-10.0f, 100, -1, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.variation) + " " + std::to_string(c.course));
+        vor.SetMagneticVariation(c.variation);
+        double distance, to, from, glide, course;
+        int32_t flag, glideFlag, courseFlag;
+        vehicle.ComputeNavIndications(&vor, nullptr, nullptr, c.course, distance, to, from, flag, glide, glideFlag,
+            course, courseFlag);
+        EXPECT_EQ(flag, c.flag);
+        EXPECT_NEAR(course, c.deflection, 1e-3);
+    }
+}
+
 struct SLocalizerCase {
     double miles;
     double d;
