@@ -119,13 +119,13 @@ private:
 
 class CMemoryHost : public IHostInterface {
 public:
-    CMemoryHost() : root_("") {}
+    CMemoryHost() : root_(std::make_unique<CMemoryNode>("")) {}
 
     TimeValue currentTime() const override { return current; }
     TimeValue animationStart() const override { return start; }
     TimeValue animationEnd() const override { return end; }
     int ticksPerFrame() const override { return ticks; }
-    IHostNode* rootNode() const override { return const_cast<CMemoryNode*>(&root_); }
+    IHostNode* rootNode() const override { return root_.get(); }
     void progressStart(const std::string& title) override { progress.push_back("start " + title); }
     void progressUpdate(int percent) override { progress.push_back(std::to_string(percent)); }
     void progressEnd() override { progress.push_back("end"); }
@@ -133,7 +133,7 @@ public:
     std::string configDirectory() const override { return configDir; }
     void message(const std::string& text) override { messages.push_back(text); }
 
-    CMemoryNode& root() { return root_; }
+    CMemoryNode& root() { return *root_; }
 
     TimeValue current = 0, start = 0, end = 0;
     int ticks = 160;
@@ -149,7 +149,7 @@ public:
     std::vector<std::string> messages;
 
 private:
-    CMemoryNode root_;
+    std::unique_ptr<CMemoryNode> root_;
 };
 
 }  // namespace modeller
