@@ -569,6 +569,104 @@ void CPhraseDictionary::ExpandSpecifiers(int32_t speaker, const CPhraseSpecifier
     }
 }
 
+// ---- spoken values
+
+std::string CPhraseDictionary::GetDigitWord(char c)
+{
+    static const char* const kDigits[] = { "zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
+        "nine" };
+    if (c == '-') return "minus";
+    if (c == '.') return "point";
+    if (isDigit(c)) return kDigits[c - '0'];
+    return "not found";
+}
+
+std::string CPhraseDictionary::GetClockWord(int32_t position)
+{
+    static const char* const kHours[] = { "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+        "ten", "eleven", "twelve" };
+    if (position >= 1 && position <= 12) return kHours[position - 1];
+    return "not found";
+}
+
+std::string CPhraseDictionary::GetPhoneticWord(char c)
+{
+    static const char* const kAlphabet[] = { "alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf",
+        "hotel", "india", "juliet", "kilo", "lima", "mike", "november", "oscar", "papa", "quebec", "romeo", "sierra",
+        "tango", "uniform", "victor", "whiskey", "xray", "yankee", "zulu" };
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper >= 'A' && upper <= 'Z') return kAlphabet[upper - 'A'];
+    return "not found";
+}
+
+std::string CPhraseDictionary::GetLetterName(char c)
+{
+    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+}
+
+std::string CPhraseDictionary::GetCharacterName(char c)
+{
+    if (std::isalpha(static_cast<unsigned char>(c))) return GetLetterName(c);
+    if (isDigit(c)) return GetDigitWord(c);
+    return "not found";
+}
+
+int32_t CPhraseDictionary::FragmentNumber(int32_t speaker, const std::string& name) const
+{
+    if (speaker < 0 || speaker >= mSpeakerCount) {
+        reportCheck("speaker >= 0 && speaker < speakerCount");
+        return -1;
+    }
+    return mSpeakers[speaker].GetFragmentNumber(name);
+}
+
+int32_t CPhraseDictionary::RunInflection(size_t index, size_t count)
+{
+    if (index == 0) return kInflectionUp;
+    if (index + 1 == count) return kInflectionDown;
+    return kInflectionEven;
+}
+
+void CPhraseDictionary::AddRun(int32_t speaker, CPhraseSymbol& symbol, const std::vector<std::string>& words)
+{
+    for (size_t i = 0; i < words.size(); ++i) {
+        symbol.specifiers.push_back(std::make_unique<CPhraseFragmentSpecifier>(
+            FragmentNumber(speaker, words[i]), RunInflection(i, words.size())));
+    }
+}
+
+void CPhraseDictionary::SetSymbolFragment(int32_t speaker, const std::string& symbolName,
+    const std::string& fragment, int32_t inflection)
+{
+    CPhraseSymbol& symbol = GetSymbol(symbolName);
+    symbol.specifiers.push_back(
+        std::make_unique<CPhraseFragmentSpecifier>(FragmentNumber(speaker, fragment), inflection));
+}
+
+void CPhraseDictionary::SetSymbolNumber(int32_t speaker, const std::string& symbolName, int32_t value)
+{
+    CPhraseSymbol& symbol = GetSymbol(symbolName);
+    std::vector<std::string> words;
+    for (char c : std::to_string(value)) words.push_back(GetDigitWord(c));
+    AddRun(speaker, symbol, words);
+}
+
+void CPhraseDictionary::SetSymbolSpelled(int32_t speaker, const std::string& symbolName, const std::string& text)
+{
+    CPhraseSymbol& symbol = GetSymbol(symbolName);
+    std::vector<std::string> words;
+    for (char c : text) {
+        if (isDigit(c)) {
+            words.push_back(GetDigitWord(c));
+        } else if (std::isalpha(static_cast<unsigned char>(c))) {
+            words.push_back(GetPhoneticWord(c));
+        } else if (c == '.') {
+            words.push_back("point");
+        }
+    }
+    AddRun(speaker, symbol, words);
+}
+
 void CPhraseDictionary::CollectFiles(StringList& files)
 {
     Load("data\\speakers.txt", true);

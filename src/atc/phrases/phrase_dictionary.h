@@ -188,6 +188,25 @@ public:
     void ExpandSpecifiers(int32_t speaker, const CPhraseSpecifierList& specifiers, std::string& wave,
         std::string& text, bool symbol, bool fallback);
 
+    // ---- spoken values
+    // Names of the fragments that say a character or a number; "not found"
+    // names no fragment.
+    static std::string GetDigitWord(char c);
+    static std::string GetClockWord(int32_t position);
+    static std::string GetPhoneticWord(char c);
+    static std::string GetLetterName(char c);
+    static std::string GetCharacterName(char c);
+
+    // The symbol holds the named fragment; a name the speaker lacks gives
+    // fragment -1, so a stale value is never spoken.
+    void SetSymbolFragment(int32_t speaker, const std::string& symbol, const std::string& fragment,
+        int32_t inflection);
+    // The digits of "%d", the first piece up, the last down, the rest even.
+    void SetSymbolNumber(int32_t speaker, const std::string& symbol, int32_t value);
+    // One piece per digit, letter (its phonetic word) or point, inflected as
+    // a number's digits; other characters say nothing.
+    void SetSymbolSpelled(int32_t speaker, const std::string& symbol, const std::string& text);
+
     // Loads "data\speakers.txt" and appends every file the phrases need:
     // each speaker's fragment file and its waves, then the grammar files.
     // Wave names that could leave the sound folder are reported and left out.
@@ -200,6 +219,15 @@ public:
     const CVocabulary& GetVocabulary(int32_t index) const { return mVocabularies[index]; }
 
 protected:
+    // The fragment number of a name for the speaker; -1 for none or for a
+    // speaker out of range.
+    int32_t FragmentNumber(int32_t speaker, const std::string& name) const;
+    // Rises at the start, falls at the end: the inflections of a run of
+    // `count` pieces.
+    static int32_t RunInflection(size_t index, size_t count);
+    // Appends pieces to a symbol with the run inflections.
+    void AddRun(int32_t speaker, CPhraseSymbol& symbol, const std::vector<std::string>& words);
+
     // False (after reporting) when the speaker or its vocabulary is out of range.
     bool CheckSpeaker(int32_t speaker) const;
 
