@@ -9,6 +9,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/string_list.h"
 #include "foundation/text/vrk_str.h"
+#include "platform/assertion.h"
 #include "platform/path.h"
 
 CZavPhrases* gPhrases = nullptr;
@@ -66,7 +67,7 @@ bool startsWith(const std::string& text, const char* prefix)
 }
 
 // A check that failed: the caller goes on without the value.
-void reportCheck(const char* check) { std::fprintf(stderr, "Check failed: %s\n", check); }
+void reportCheck(const char* check) { platform::checkFailed(check, ZAV_SOURCE_FILE, __LINE__); }
 
 struct SUnitKeyword {
     const char* word;

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/math/units.h"
+#include "platform/assertion.h"
 #include "scenery/navigation/comm.h"
 
 namespace {
@@ -196,7 +198,7 @@ void CZavPhrases::SetCallsignSymbols(int32_t speaker, const std::string& make, c
 {
     CPhraseSymbol& makeSymbol = GetSymbol("make");
     const int32_t makeNumber = FragmentNumber(speaker, make);
-    if (makeNumber == 1000) std::fprintf(stderr, "Check failed: fragSpec->number != 1000\n");
+    if (makeNumber == 1000) platform::checkFailed("fragSpec->number != 1000", ZAV_SOURCE_FILE, __LINE__);
     if (makeNumber >= 0) AddEvenNumber(makeSymbol, makeNumber);
 
     CPhraseSymbol& acidSymbol = GetSymbol("acid");
