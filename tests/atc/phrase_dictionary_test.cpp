@@ -359,6 +359,19 @@ TEST_F(PhraseScratch, FirstEntryOfAFileWinsAndLoadsForgetTheUser)
     EXPECT_EQ(phrases.GetSpeakerCount(), 1);
 }
 
+TEST_F(PhraseScratch, LongRulesBuildWhole)
+{
+    const std::string longText(300, 'w');
+    folder.write("data/atcgram.txt", "1 \"" + longText + "\" (5,even)\r\neof\r\n");
+    folder.write("data/speakers.txt", speakerList({ { "atc", "a.txt" } }));
+    phrases.Load("speakers.txt", true);
+    std::string wave;
+    std::string text;
+    phrases.BuildPhrase(0, 1, wave, text, false);
+    EXPECT_EQ(text, longText + " five");
+    EXPECT_EQ(wave, "five.wav ");
+}
+
 TEST_F(PhraseScratch, CollectingLeavesOutWavesOutsideTheSoundFolder)
 {
     folder.write("data/a.txt",

@@ -105,6 +105,9 @@ TEST_F(SpokenValues, RunwaysClockPositionsAndFragmentSymbols)
 
     phrases.SetClockSymbol(0, 2);
     EXPECT_EQ(say(210).text, "Traffic 2 o'clock");
+    // A speaker out of range names no fragment, so no stale hour is said.
+    phrases.SetClockSymbol(7, 3);
+    EXPECT_EQ(say(210).text, "Traffic <no frag -1> o'clock");
 
     phrases.SetSymbolFragment(0, "compass_direction", "zephyr", kInflectionEven);
     EXPECT_EQ(say(209).text, "Turn Zephyr");
