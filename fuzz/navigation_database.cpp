@@ -3,7 +3,9 @@
 //   0  the template parser;
 //   1  a table: two 16-bit lengths, then the .DBD, .DBT and .DBI bytes;
 //      opened, searched by index and by master key and walked;
-//   2  an export file imported into a small valid table.
+//   2  an export file imported into a small valid table;
+//   3  a route table and a waypoint table (two 16-bit lengths, then the
+//      route .DBD, the waypoint .DBD and its index) cut into airway cells.
 // Nothing may crash or read past its buffer; a walk ends within the count.
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "scenery/database/database_editor.h"
 #include "scenery/database/record_arrays.h"
 #include "scenery/database/record_list.h"
+#include "sim/navigation/airway_cells.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -73,7 +76,7 @@ namespace {
 int readInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    const uint8_t mode = data[0] % 3;
+    const uint8_t mode = data[0] % 4;
     ++data;
     --size;
 
@@ -120,6 +123,25 @@ int readInput(const uint8_t* data, size_t size)
         while (db.Next())
             if (++walked > db.header().count) std::abort();
         db.OpenIndex("none");
+        return 0;
+    }
+
+    if (mode == 3) {
+        if (size < 4) return 0;
+        size_t routeLength = data[0] | (data[1] << 8);
+        size_t fixLength = data[2] | (data[3] << 8);
+        data += 4;
+        size -= 4;
+        if (routeLength > size) routeLength = size;
+        if (fixLength > size - routeLength) fixLength = size - routeLength;
+        writeFile("database/ATSROUTE.DBD", data, routeLength);
+        writeFile("database/ATSROUTE.DBT",
+                  std::string("4\nrkey,4,27,C,Route\nrfx1,31,24,C,First\nrfx2,55,24,C,Second\nrrst,79,32,C,Rest\n"));
+        writeFile("database/WAYPOINT.DBD", data + routeLength, fixLength);
+        writeFile("database/WAYPOINT.DBT",
+                  std::string("4\nwkey,4,10,C,Key\nwfil,14,41,C,Filler\nwlat,55,8,D,Latitude\nwlon,63,42,C,Rest\n"));
+        writeFile("database/WAYKEY.DBI", data + routeLength + fixLength, size - routeLength - fixLength);
+        BuildAirwayCells("atsroute.dbd");
         return 0;
     }
 

@@ -34,6 +34,7 @@
 #include "scenery/objects/model_object.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/body/simulated_object.h"
+#include "sim/navigation/flight_plan.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim_stream.h"
 #include "vehicle_fakes.h"
@@ -1095,7 +1096,7 @@ template <class Result, class... Parameters> void callWithZeros(Result (*entry)(
     (void)entry(Parameters{}...);
 }
 
-TEST(DLLServiceOwners, AfterStartUpOnlyTheFlightPlanEntriesAreStandIns)
+TEST(DLLServiceOwners, AfterStartUpNoEntryIsAStandIn)
 {
     test_support::RestoredValue<SDLLServices> provided(providedDLLServices());
     test_support::RestoredValue<SDLLWrapperMaker> maker(
@@ -1114,8 +1115,7 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheFlightPlanEntriesAreStandIns)
     std::vector<int> standIns;
     for (int entry = 0; entry < ZAV_DLL_SERVICE_COUNT; ++entry)
         if (isDLLServiceStandIn(gDLLServices, entry)) standIns.push_back(entry);
-    // The flight plan.
-    const std::vector<int> waiting = {94, 95, 96, 97, 98, 99, 100, 101};
+    const std::vector<int> waiting;
     EXPECT_EQ(standIns, waiting);
 
     // Called as an add-on calls them, with nothing to act on: only the
@@ -1136,6 +1136,59 @@ TEST(DLLServiceOwners, AfterStartUpOnlyTheFlightPlanEntriesAreStandIns)
         ASSERT_EQ(std::sscanf(line.c_str(), "Add-on service %d is not available", &entry), 1) << line;
         EXPECT_NE(std::find(waiting.begin(), waiting.end(), entry), waiting.end()) << line;
     }
+}
+
+// ---- the user vehicle's flight plan
+
+TEST(DLLFlightPlan, WaypointsOfTheUserVehicle)
+{
+    ServiceTable table(&installDLLNavServices);
+    test_support::RestoredValue<SFlightPlanEntry> entry { gVehicleEquipmentHooks.flightPlan };
+    installFlightPlans();
+    test_support::RestoredValue<CWorldObject*> user { gUserObject };
+    const SPosition origin(144000.0, 1026000.0, 0.0);
+    CVehicle vehicle;
+    auto* plan = new CFlightPlan;
+    const char* names[] = { "W1", "W2", "W3" };
+    for (int i = 0; i < 3; ++i) {
+        auto waypoint = std::make_unique<CFPUserWaypoint>();
+        waypoint->position = origin.OffsetBy(SVector(0, 0, 12152.0 * i));
+        waypoint->SetName(names[i]);
+        plan->Append(std::move(waypoint));
+    }
+    plan->SetPosition(2);
+    vehicle.SetFlightPlan(plan);
+
+    // No user vehicle: the record is left as it was.
+    gUserObject = nullptr;
+    SDLLFlightPlanWaypoint out = {};
+    out.kind = 77;
+    gDLLServices.dllGetActiveWaypoint(&out);
+    EXPECT_EQ(out.kind, 77);
+
+    gUserObject = &vehicle;
+    gDLLServices.dllGetActiveWaypoint(&out);
+    EXPECT_EQ(out.kind, 4);
+    EXPECT_STREQ(out.part.name, "W2");
+    EXPECT_NEAR(out.values[0], 12152.0F, 2.0F);
+    EXPECT_EQ(out.values[2], -1.0F);
+    EXPECT_EQ(out.values[3], -99999.0F);
+    gDLLServices.dllGetLastWaypoint(&out);
+    EXPECT_STREQ(out.part.name, "W3");
+    EXPECT_EQ(out.values[0], 0.0F);
+
+    SDLLFlightPlanWaypoint* list = nullptr;
+    gDLLServices.dllGetFlightPlan(&list);
+    int count = 0;
+    for (SDLLFlightPlanWaypoint* w = list; w; w = w->next) ++count;
+    EXPECT_EQ(count, 3);
+    gDLLServices.dllFreeFlightPlan(list);
+
+    // Sequencing for a position beyond the second waypoint.
+    const SPosition beyond = origin.OffsetBy(SVector(0, 0, 12152.0 * 2.5));
+    SDLLPosition where { beyond.latitude, beyond.longitude.value(), 0.0 };
+    gDLLServices.dllUpdateFlightPlan(&where);
+    EXPECT_EQ(plan->GetPosition(), 3);
 }
 
 } // namespace

@@ -207,13 +207,13 @@ void CFPAirportWaypoint::WriteTags(CStream& stream)
 
 CFPWaypoint* CFPAirportWaypoint::Clone() const
 {
-    auto* copy = new (std::nothrow) CFPAirportWaypoint(*this);
+    std::unique_ptr<CFPAirportWaypoint> copy(new (std::nothrow) CFPAirportWaypoint(*this));
     if (!copy) return nullptr;
     // A stop at an airport of the plan lasts a quarter of an hour.
     copy->stopTime = SDuration(0, 0, 0, 0, 15, 0, 0);
     copy->runway = {};
     copy->LoadFromDatabase();
-    return copy;
+    return copy.release();
 }
 
 void CFPAirportWaypoint::LoadFromDatabase()
@@ -271,9 +271,9 @@ void CFPAirportWaypoint::SetDatabaseKey(const char* airportKey, const char* runw
 
 CFPWaypoint* CFPNavaidWaypoint::Clone() const
 {
-    auto* copy = new (std::nothrow) CFPNavaidWaypoint(*this);
+    std::unique_ptr<CFPNavaidWaypoint> copy(new (std::nothrow) CFPNavaidWaypoint(*this));
     if (copy) copy->LoadFromDatabase();
-    return copy;
+    return copy.release();
 }
 
 void CFPNavaidWaypoint::LoadFromDatabase()
@@ -317,9 +317,9 @@ void CFPNavaidWaypoint::SetDatabaseKey(const char* navaidKey)
 
 CFPWaypoint* CFPWaypointWaypoint::Clone() const
 {
-    auto* copy = new (std::nothrow) CFPWaypointWaypoint(*this);
+    std::unique_ptr<CFPWaypointWaypoint> copy(new (std::nothrow) CFPWaypointWaypoint(*this));
     if (copy) copy->LoadFromDatabase();
-    return copy;
+    return copy.release();
 }
 
 void CFPWaypointWaypoint::LoadFromDatabase()
@@ -365,9 +365,9 @@ void CFPWaypointWaypoint::SetDatabaseKey(const char* waypointKey)
 
 CFPWaypoint* CFPUserWaypoint::Clone() const
 {
-    auto* copy = new (std::nothrow) CFPUserWaypoint(*this);
+    std::unique_ptr<CFPUserWaypoint> copy(new (std::nothrow) CFPUserWaypoint(*this));
     if (copy) copy->LoadFromDatabase();
-    return copy;
+    return copy.release();
 }
 
 void CFPUserWaypoint::LoadFromDatabase()
@@ -403,7 +403,7 @@ std::unique_ptr<CFPWaypoint> makeFlightPlanWaypoint(STag kind)
 
 CFlightPlan* CFlightPlan::Clone() const
 {
-    auto* copy = new (std::nothrow) CFlightPlan;
+    std::unique_ptr<CFlightPlan> copy(new (std::nothrow) CFlightPlan);
     if (!copy) return nullptr;
     for (const auto& waypoint : waypoints) {
         std::unique_ptr<CFPWaypoint> clone(waypoint->Clone());
@@ -412,7 +412,7 @@ CFlightPlan* CFlightPlan::Clone() const
     copy->ComputeLegs();
     copy->position = std::min(position, copy->GetCount());
     copy->revision = revision;
-    return copy;
+    return copy.release();
 }
 
 int CFlightPlan::EndRead()

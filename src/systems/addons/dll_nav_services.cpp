@@ -16,7 +16,11 @@
 #include "scenery/navigation/ils.h"
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/navigation/navaid.h"
+#include "scenery/objects/world_globals.h"
 #include "shell/addons/dll_records.h"
+#include "sim/navigation/flight_plan_waypoint.h"
+#include "sim/vehicle/vehicle.h"
+#include "sim/vehicle/vehicle_equipment.h"
 
 namespace {
 
@@ -440,6 +444,104 @@ void dllFreeRawList(SDLLRawRecord* first)
     freeDLLList(first);
 }
 
+// ---- the user vehicle's flight plan
+
+// The user object when it is a vehicle with a flight plan.
+CVehicle* userPlanVehicle()
+{
+    auto* vehicle = dynamic_cast<CVehicle*>(gUserObject);
+    return vehicle && vehicle->GetFlightPlan() ? vehicle : nullptr;
+}
+
+SDLLPlanTime planTime(const CVRKTime& time)
+{
+    // Month and day from 0, then year, hour, minute, second.
+    SDLLPlanTime out = {};
+    out.fields[0] = time.month;
+    out.fields[1] = time.day;
+    out.fields[2] = time.year;
+    out.fields[3] = time.hour;
+    out.fields[4] = time.min;
+    out.fields[5] = time.sec;
+    return out;
+}
+
+SDLLDuration dllDuration(const SDuration& d)
+{
+    return SDLLDuration{d.years, d.months, d.days, d.hours, d.min, d.sec, d.msec};
+}
+
+// The record of one waypoint; its links are left as they are.
+void fillPlanWaypoint(SDLLFlightPlanWaypoint& out, const SFlightPlanWaypoint& waypoint)
+{
+    switch (waypoint.kind.getCode()) {
+    case 'sarw': out.kind = 1; break;
+    case 'snav': out.kind = 2; break;
+    case 'wywy': out.kind = 3; break;
+    default: out.kind = 4; break;
+    }
+    copyPosition(out.position, waypoint.position);
+    out.arrival = planTime(waypoint.arrivalTime);
+    out.departure = planTime(waypoint.departureTime);
+    out.arrivalExtension = dllDuration(waypoint.arrivalExtension);
+    const double values[7] = {waypoint.legDistance, waypoint.legMagneticCourse, waypoint.speed,
+        waypoint.plannedAltitude, waypoint.secondSpeed, waypoint.secondAltitude, waypoint.variation};
+    for (int i = 0; i < 7; ++i) out.values[i] = static_cast<float>(values[i]);
+    switch (out.kind) {
+    case 1:
+        out.part.airport.flag = static_cast<uint8_t>(waypoint.flagByte);
+        out.part.airport.duration = dllDuration(waypoint.stopTime);
+        {
+            CAirport airport(waypoint.airport);
+            fillAirport(out.part.airport.airport, airport);
+        }
+        copyDLLText(out.part.airport.runwayEnd, waypoint.runwayEndText.c_str());
+        break;
+    case 2: fillNavaid(out.part.navaid, CNavaid(waypoint.navaid)); break;
+    case 3: fillWaypoint(out.part.waypoint, waypoint.fix); break;
+    default: copyDLLText(out.part.name, waypoint.name.c_str()); break;
+    }
+}
+
+void dllGetFlightPlan(SDLLFlightPlanWaypoint** head)
+{
+    CVehicle* vehicle = userPlanVehicle();
+    if (!head || !vehicle) return;
+    CDLLListBuilder<SDLLFlightPlanWaypoint> builder(head);
+    const int32_t count = flightPlanWaypointCount(*vehicle);
+    for (int32_t i = 0; i < count; ++i) {
+        SFlightPlanWaypoint waypoint;
+        if (!flightPlanWaypointAt(*vehicle, i, waypoint)) continue;
+        if (SDLLFlightPlanWaypoint* record = builder.Append()) fillPlanWaypoint(*record, waypoint);
+    }
+}
+
+void dllFreeFlightPlan(SDLLFlightPlanWaypoint* first) { freeDLLList(first); }
+
+// One waypoint of the plan into the record; the record stays as it was
+// without a plan or without that waypoint.
+template <bool (*kRead)(const CVehicle&, SFlightPlanWaypoint&)>
+void dllGetPlanWaypoint(SDLLFlightPlanWaypoint* out)
+{
+    CVehicle* vehicle = userPlanVehicle();
+    SFlightPlanWaypoint waypoint;
+    if (!out || !vehicle || !kRead(*vehicle, waypoint)) return;
+    fillPlanWaypoint(*out, waypoint);
+}
+
+bool firstPlanWaypoint(const CVehicle& vehicle, SFlightPlanWaypoint& out)
+{
+    return flightPlanWaypointAt(vehicle, 0, out);
+}
+
+void dllUpdateFlightPlan(SDLLPosition* position)
+{
+    CVehicle* vehicle = userPlanVehicle();
+    const SFlightPlanEntry& entry = gVehicleEquipmentHooks.flightPlan;
+    if (!position || !vehicle || !entry.follow) return;
+    entry.follow(*vehicle->GetFlightPlan(), enginePosition(*position));
+}
+
 } // namespace
 
 void installDLLNavServices()
@@ -468,4 +570,12 @@ void installDLLNavServices()
     p.dllFreeCommList = &dllFreeCommList;
     p.dllFreeAirportList = &dllFreeAirportList;
     p.dllFreeRawList = &dllFreeRawList;
+    p.dllGetFlightPlan = &dllGetFlightPlan;
+    p.dllFreeFlightPlan = &dllFreeFlightPlan;
+    p.dllGetFirstWaypoint = &dllGetPlanWaypoint<&firstPlanWaypoint>;
+    p.dllGetLastWaypoint = &dllGetPlanWaypoint<&GetLastWaypoint>;
+    p.dllGetNextWaypoint = &dllGetPlanWaypoint<&GetNextWaypoint>;
+    p.dllGetActiveWaypoint = &dllGetPlanWaypoint<&GetCurrentWaypoint>;
+    p.dllGetWaypointAfterNext = &dllGetPlanWaypoint<&GetWaypointAfterNext>;
+    p.dllUpdateFlightPlan = &dllUpdateFlightPlan;
 }
