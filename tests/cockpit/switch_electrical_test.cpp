@@ -11,6 +11,7 @@
 
 #include "shell/controls/control_manager.h"
 #include "shell/controls/default_key_table.h"
+#include "shell/controls/key_manager.h"
 #include "support/restored_value.h"
 #include "switch_fixtures.h"
 
@@ -107,6 +108,9 @@ TEST_F(SwitchElectricalTest, TheMagnetoKeysReachItThroughTheirBindings)
         uint32_t tag;
         int32_t code;
     } commands[] = { { 'amag', 0x32 }, { 'ival', 0x0D }, { 'dval', 0x0C } };
+    // A binding needs the command's key in a key set; the program builds the
+    // default sets at start-up, a test process only where a test asks.
+    if (!gKeyManager.FindKeyById(STag('amag'))) gKeyManager.BuildDefaults();
     std::vector<std::unique_ptr<test_support::RestoredValue<int32_t>>> saved;
     for (const Command& command : commands) {
         int32_t* cell = bindingCell(STag(command.tag));

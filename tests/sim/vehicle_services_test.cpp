@@ -89,7 +89,7 @@ TEST(VehicleNavigation, VORIndicationsAroundTheDeadBand)
 // 350, with 10° west 10.
 TEST(VehicleNavigation, TheStationsVariationTurnsTheCourseThatCentresTheNeedle)
 {
-    TestVehicle vehicle;
+    ServicesTestVehicle vehicle;
     CNavaid vor;
     vor.SetPosition(away(10.0, 0.0));
     struct Case {
