@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "atc/autopilot/ez_loops.h"
+#include "foundation/errors/app_hooks.h"
 #include "foundation/math/math_util.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/tagged_stream.h"
@@ -591,4 +593,5 @@ void installAutopilotLoops()
     setTypeCreator('aplt', 'etrm', createOfType<CAElevatorTrim>);
     setTypeCreator('aplt', 'atrm', createOfType<CAAileronTrim>);
     setTypeCreator('aplt', 'rtrm', createOfType<CARudderTrim>);
+    installEzAutopilotLoops();
 }

@@ -1,0 +1,167 @@
+// The Ez loops: one step of each law on an airplane whose state the test
+// writes, the written Ez altitude hold that still pitches when read back, and
+// the creators of the Ez rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "atc/autopilot/ez_loops.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/streams/memory_stream.h"
+#include "sim/airplane/airplane.h"
+
+namespace ez_loops_test {
+
+constexpr double kDeg = 3.1415926535898 / 180.0;
+constexpr double kStep = 1.0 / 30;
+
+class EzAirplane : public CAirplane {
+public:
+    EzAirplane() { SetTimeStep(kStep); }
+    double GetStallSpeed() override { return stall; }
+    void Angles(double pitch, double heading, double bank) { mAngles = SVector(pitch, heading, bank); }
+    void Body(double v, double w, double u) { mBodyVelocity = SVector(v, w, u); }
+    void Airspeed(double speed) { mAirspeed = speed; }
+    void Altitude(double feet) { mPosition.altitude = feet; }
+    void AirBody(double y, double z) { mBodyAirVelocity = SVector(0, y, z); }
+
+    double stall = 0.0;
+};
+
+class EzLoops : public ::testing::Test {
+protected:
+    template <class Loop> void bind(Loop& loop)
+    {
+        loop.SetAirplane(&airplane);
+        loop.SetOutputs(&outputs);
+    }
+    EzAirplane airplane;
+    SAutopilotOutputs outputs;
+};
+
+TEST_F(EzLoops, BankHoldRollsAtItsRateAndTurnsWithBank)
+{
+    CAEzBankHold loop;
+    bind(loop);
+    loop.SetRateLimit(10 * kDeg);
+    airplane.Airspeed(200);
+    loop.SetTargetAndUpdate(-30 * kDeg);
+    EXPECT_NEAR(outputs.ezAttitude.z, -0.005817764, 1e-9);
+    airplane.Angles(0, 0, -20 * kDeg);
+    loop.Update();
+    EXPECT_NEAR(outputs.ezAttitude.y, 0.001951730, 1e-9);
+    airplane.Airspeed(8);
+    loop.Update();
+    EXPECT_EQ(outputs.ezAttitude.y, 0.0);
+}
+
+TEST_F(EzLoops, PitchHoldLevelsBelowThirtyKnots)
+{
+    CAEzPitchHold loop;
+    bind(loop);
+    loop.SetRateLimit(5 * kDeg);
+    airplane.Body(0, 0, 40);
+    airplane.Angles(-5 * kDeg, 0, 0);
+    loop.SetTargetAndUpdate(-10 * kDeg);
+    EXPECT_NEAR(outputs.ezAttitude.x, 0.002908882, 1e-9);
+}
+
+TEST_F(EzLoops, AltitudeHoldRateTargets)
+{
+    struct Case {
+        double error, rate;
+    };
+    for (const Case& c : {Case{800, 16.666667}, Case{-800, -16.666667}, Case{500, 16.666667}, Case{100, 10},
+             Case{-100, -10}}) {
+        for (bool limited : {true, false}) {
+            CAEzAltitudeHold loop;
+            bind(loop);
+            loop.SetRateLimit(0.1);
+            if (limited) loop.SetRateLimits(1000.0 / 60, -1000.0 / 60);
+            airplane.Altitude(5000);
+            loop.SetTargetAndUpdate(5000 + c.error);
+            EXPECT_NEAR(loop.GetInner().GetTarget(), limited ? c.rate : 0.0, 1e-6) << c.error;
+        }
+    }
+}
+
+TEST_F(EzLoops, GroundSteeringTurnsOnlyBetweenOneFootAndFiftyKnots)
+{
+    struct Case {
+        double u, y;
+    };
+    for (const Case& c : {Case{0.5, 0}, Case{1, 0.011497748}, Case{42.225, 0.005817764}, Case{84.45, 0}, Case{90, 0}}) {
+        CAEzGroundSteering loop;
+        bind(loop);
+        loop.SetRateLimit(20 * kDeg);
+        airplane.Body(0, 0, c.u);
+        loop.SetTargetAndUpdate(10 * kDeg);
+        EXPECT_NEAR(outputs.ezAttitude.y, c.y, 1e-9) << c.u;
+    }
+}
+
+TEST_F(EzLoops, SpeedHoldSteersTheBodyVelocity)
+{
+    CAEzSpeedHold loop;
+    bind(loop);
+    loop.SetRateLimit(5);
+    airplane.stall = 50 * 1.68890;
+    airplane.Body(2, 1, 140);
+    airplane.Airspeed(95);
+    loop.SetTargetAndUpdate(150);
+    EXPECT_NEAR(outputs.ezVelocity.z, 0.1666667, 1e-7);
+    EXPECT_NEAR(outputs.ezVelocity.x, -0.1666667, 1e-7);
+    EXPECT_NEAR(outputs.ezVelocity.y, -0.1666667, 1e-7);
+}
+
+TEST_F(EzLoops, AOAHoldSpeedTarget)
+{
+    struct Case {
+        double target, speed;
+    };
+    for (const Case& c : {Case{2.5, 97.1175}, Case{7, 84.45}, Case{-1, 109.785}}) {
+        CAEzAOAHold loop;
+        bind(loop);
+        loop.SetRateLimit(1e9);
+        airplane.stall = 84.45;
+        std::string text = "65\n";
+        CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag('sveh'), false, kTextStream);
+        airplane.ReadTag('044a', stream);
+        loop.SetTargetAndUpdate(c.target * kDeg);
+        EXPECT_NEAR(outputs.ezVelocity.z, c.speed, 1e-3) << c.target;
+    }
+}
+
+TEST_F(EzLoops, AWrittenAltitudeHoldStillPitchesWhenReadBack)
+{
+    CAEzAltitudeHold loop;
+    loop.SetRateLimits(1000.0 / 60, -1000.0 / 60);
+    loop.GetInner().GetInner().SetRateLimit(5 * kDeg);
+    CMemoryStream out(1 << 14, STag('sveh'), true, kTextStream);
+    loop.WriteObject(out);
+    std::string text(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
+    EXPECT_NE(text.find("-- auto pitch --"), std::string::npos);
+    CMemoryStream in(text.data(), static_cast<int32_t>(text.size()), STag('sveh'), false, kTextStream);
+    CAEzAltitudeHold back;
+    back.ReadObject(in, true);
+    EXPECT_NEAR(back.GetInner().GetInner().GetRateLimit(), 5 * kDeg, 1e-9);
+    EXPECT_NEAR(back.GetClimbLimit(), 1000.0 / 60, 1e-9);
+    EXPECT_NEAR(back.GetDescentLimit(), -1000.0 / 60, 1e-9);
+}
+
+TEST_F(EzLoops, InstallSetsTheEzCreators)
+{
+    installAutopilotLoops();
+    for (uint32_t tag : {'zyaw', 'zhdg', 'zpit', 'zvrh', 'zalt', 'zagl', 'zspd', 'zaoa', 'zgnd'}) {
+        CreationCallback create = getTypeCreator('aplt', tag);
+        ASSERT_NE(create, nullptr) << STag(tag).getText();
+        CStreamableObject* object = create();
+        auto* loop = dynamic_cast<CAutopilot*>(object);
+        ASSERT_NE(loop, nullptr);
+        EXPECT_EQ(loop->IsEz(), 1);
+        delete object;
+    }
+}
+
+} // namespace ez_loops_test
