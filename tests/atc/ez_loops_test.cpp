@@ -3,6 +3,7 @@
 // the creators of the Ez rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -162,6 +163,87 @@ TEST_F(EzLoops, InstallSetsTheEzCreators)
         EXPECT_EQ(loop->IsEz(), 1);
         delete object;
     }
+}
+
+// A point-mass airplane flown only by the ez attitude changes.
+class ToyAirplane : public CAirplane {
+public:
+    ToyAirplane(double heading, double altitude) : heading(heading), altitude(altitude) { Write(); }
+    void Write()
+    {
+        mAngles = SVector(pitch, heading, bank);
+        mBodyVelocity = SVector(0, 0, kSpeed);
+        mAirspeed = kSpeed;
+        mInertialVelocity = SVector(kSpeed * std::cos(pitch) * std::sin(heading), -kSpeed * std::sin(pitch),
+            kSpeed * std::cos(pitch) * std::cos(heading));
+        mPosition.altitude = altitude;
+        SetTimeStep(kStep);
+    }
+    static constexpr double kSpeed = 200.0;
+    double pitch = 0.0, heading, bank = 0.0, altitude;
+};
+
+struct SEzRun {
+    double heading30, altitude30, heading60, altitude60, heading120, altitude120, maxAltitude, maxBank;
+};
+
+SEzRun flyEz(double targetHeading, double targetAltitude)
+{
+    ToyAirplane toy(0.0, 5000.0);
+    SAutopilotOutputs outputs;
+    CAEzHeadingHold heading;
+    heading.SetGains(-1, 0, 0);
+    heading.SetBankLimit(30 * kDeg);
+    heading.GetInner().SetRateLimit(10 * kDeg);
+    CAEzAltitudeHold altitude;
+    altitude.SetRateLimit(0.1);
+    altitude.SetRateLimits(1000.0 / 60, -1000.0 / 60);
+    altitude.GetInner().SetGains(0, -0.005, 0);
+    altitude.GetInner().GetInner().SetRateLimit(5 * kDeg);
+    for (CAirplaneAutopilot* loop : {static_cast<CAirplaneAutopilot*>(&heading), static_cast<CAirplaneAutopilot*>(&altitude)}) {
+        loop->SetAirplane(&toy);
+        loop->SetOutputs(&outputs);
+    }
+    heading.SetTarget(targetHeading * kDeg);
+    altitude.SetTarget(targetAltitude);
+    SEzRun run{};
+    run.maxAltitude = -1e9;
+    for (int frame = 1; frame <= 120 * 30; ++frame) {
+        outputs = SAutopilotOutputs();
+        heading.Update();
+        altitude.Update();
+        toy.pitch += outputs.ezAttitude.x;
+        toy.heading += outputs.ezAttitude.y;
+        toy.bank += outputs.ezAttitude.z;
+        toy.altitude += -ToyAirplane::kSpeed * std::sin(toy.pitch) * kStep;
+        toy.Write();
+        run.maxAltitude = std::max(run.maxAltitude, toy.altitude);
+        run.maxBank = std::max(run.maxBank, std::abs(toy.bank));
+        if (frame == 30 * 30) run.heading30 = toy.heading / kDeg, run.altitude30 = toy.altitude;
+        if (frame == 60 * 30) run.heading60 = toy.heading / kDeg, run.altitude60 = toy.altitude;
+    }
+    run.heading120 = toy.heading / kDeg;
+    run.altitude120 = toy.altitude;
+    return run;
+}
+
+TEST(EzClosedLoop, TurnsAndClimbsOntoItsTargets)
+{
+    const SEzRun run = flyEz(90, 6000);
+    EXPECT_NEAR(run.altitude30, 5483.870, 0.1);
+    EXPECT_NEAR(run.heading60, 89.9863, 0.01);
+    EXPECT_NEAR(run.altitude60, 5938.694, 0.1);
+    EXPECT_NEAR(run.heading120, 90.0, 0.001);
+    EXPECT_NEAR(run.altitude120, 5999.928, 0.1);
+    EXPECT_LE(run.maxAltitude, 6000.0);
+    EXPECT_LE(run.maxBank, 30 * kDeg + 1e-9);
+}
+
+TEST(EzClosedLoop, TheOppositeRunMirrors)
+{
+    const SEzRun run = flyEz(270, 4000);
+    EXPECT_NEAR(run.heading60, -89.9863, 0.01);
+    EXPECT_NEAR(run.altitude60, 4061.306, 0.1);
 }
 
 } // namespace ez_loops_test
