@@ -40,6 +40,15 @@ public:
     void Ratio(double ratio) { SetDynamicPressureRatio(ratio); }
     void Altitude(double feet) { mPosition.altitude = feet; }
     void ForwardAcceleration(double a) { mBodyAcceleration.z = a; }
+    void LateralAcceleration(double a) { mBodyAcceleration.x = a; }
+    // Normal acceleration n g on a body of unit mass and weight.
+    void Normal(double n)
+    {
+        mTotalMass = 1;
+        mTotalWeight = 1;
+        mBodyAcceleration.y = n;
+    }
+    void AngleOfAttack(double radians) { AirBody(-std::tan(radians) * 180, 180); }
 
     airplane_test::FakeSurface<CElevatorControlRole> elevator;
     airplane_test::FakeSurface<CAileronControlRole> aileron;
@@ -352,9 +361,9 @@ TEST_F(AutopilotLoops, DampersSteeringAndTrims)
         loop.SetGains(0, 0.2, 0);
         airplane.Rates(0, 0.05, 0);
         airplane.Body(0, 0, 180);
-        // lateral acceleration 6 comes from the airplane; with none the error is r u = 9
+        airplane.LateralAcceleration(6);
         loop.Update();
-        EXPECT_GT(outputs.rudder, 0.0);
+        EXPECT_NEAR(outputs.rudder, 0.04, 1e-9);
     }
     {
         CAGroundSteering loop;
@@ -385,6 +394,28 @@ TEST_F(AutopilotLoops, DampersSteeringAndTrims)
         airplane.aileron.angle = 6;
         loop.Update();
         EXPECT_NEAR(outputs.aileronTrim, 0.12, 1e-9);
+    }
+}
+
+TEST_F(AutopilotLoops, AngleOfAttackHolds)
+{
+    airplane.AngleOfAttack(3 * kDeg);
+    {
+        CAAOAHold loop;
+        bind(loop);
+        loop.SetGains(2, 0.5, 0.1);
+        airplane.Normal(1.0);
+        loop.SetTargetAndUpdate(5 * kDeg);
+        EXPECT_NEAR(outputs.throttle, 0.170394946, 1e-9);
+    }
+    {
+        CAPitchAOAHold loop;
+        bind(loop);
+        loop.SetError(0.03);
+        airplane.Normal(1.05);
+        loop.SetTargetAndUpdate(5 * kDeg);
+        EXPECT_NEAR(loop.GetPitchCommand(), -0.016542113, 1e-9);
+        EXPECT_NEAR(outputs.throttle, 0.8, 1e-12);
     }
 }
 

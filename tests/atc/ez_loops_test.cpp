@@ -8,6 +8,7 @@
 #include <string>
 
 #include "atc/autopilot/ez_loops.h"
+#include "foundation/math/math_util.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
 #include "sim/airplane/airplane.h"
@@ -114,6 +115,42 @@ TEST_F(EzLoops, SpeedHoldSteersTheBodyVelocity)
     EXPECT_NEAR(outputs.ezVelocity.z, 0.1666667, 1e-7);
     EXPECT_NEAR(outputs.ezVelocity.x, -0.1666667, 1e-7);
     EXPECT_NEAR(outputs.ezVelocity.y, -0.1666667, 1e-7);
+}
+
+TEST_F(EzLoops, SpeedHoldAirborneSeeksTheAngleOfAttackForItsSpeed)
+{
+    CAEzSpeedHold loop;
+    bind(loop);
+    loop.SetRateLimit(5);
+    loop.SetGains(6, 0, 0);
+    airplane.stall = 50 * 1.68890;
+    std::string text = "120\n";
+    CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag('sveh'), false, kTextStream);
+    airplane.ReadTag('043a', stream);
+    airplane.Body(0, 1, 140);
+    airplane.Airspeed(140);
+    airplane.AirBody(-std::tan(3 * kDeg) * 140, 140);
+    loop.SetTargetAndUpdate(150);
+    EXPECT_NEAR(outputs.ezVelocity.y, 0.019974668, 1e-6);
+}
+
+TEST_F(EzLoops, StatusLines)
+{
+    static std::string line;
+    const PrintTextDrawHook old = gPrintTextDraw;
+    gPrintTextDraw = [](int, int, const char* text) { line = text; };
+    int x = 0, y = 0;
+    CAEzSpeedHold speed;
+    speed.Activate();
+    speed.SetTarget(150);
+    speed.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoSpeed(1)   89");
+    CAEzHeadingHold heading;
+    heading.Activate();
+    heading.SetTarget(90 * kDeg);
+    heading.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoHdg(1)    90");
+    gPrintTextDraw = old;
 }
 
 TEST_F(EzLoops, AOAHoldSpeedTarget)
