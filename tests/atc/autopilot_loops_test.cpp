@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "atc/autopilot/autopilot_loops.h"
@@ -469,6 +470,52 @@ TEST_F(AutopilotLoops, InstallSetsTheCreatorsOfTheLoops)
         EXPECT_EQ(loop->GetType().getCode(), tag);
         delete object;
     }
+}
+
+// Every loop type, set up with gains, written, read back in text and binary
+// form, writes the same text again.
+TEST_F(AutopilotLoops, EveryLoopTypeRoundTripsInBothForms)
+{
+    installAutopilotLoops();
+    for (uint32_t tag : {'ayaw', 'ahdg', 'apit', 'avrh', 'aalt', 'aagl', 'pspd', 'mach', 'paoa', 'abrk', 'aspd', 'aaoa',
+             'aflp', 'pdmp', 'ydmp', 'cord', 'gnds', 'etrm', 'atrm', 'rtrm', 'zyaw', 'zhdg', 'zpit', 'zvrh', 'zalt',
+             'zagl', 'zspd', 'zaoa', 'zgnd'}) {
+        std::unique_ptr<CStreamableObject> object(getTypeCreator('aplt', tag)());
+        auto* loop = dynamic_cast<CAutopilot*>(object.get());
+        ASSERT_NE(loop, nullptr);
+        loop->SetGains(0.123456789, -0.5, 2.25);
+        loop->SetRateLimit(0.75);
+        loop->SetMaxDynamicPressureRatio(3);
+        loop->SetFilterRate(0.5);
+        const std::string text = writeText(*object);
+        std::unique_ptr<CStreamableObject> fromText(getTypeCreator('aplt', tag)());
+        readText(text, *fromText);
+        EXPECT_EQ(writeText(*fromText), text) << STag(tag).getText();
+
+        CMemoryStream out(1 << 16, STag('sveh'), false, kBinaryStream);
+        object->WriteObject(out);
+        CMemoryStream in(out.GetBuffer(), static_cast<int32_t>(out.GetPosition()), STag('sveh'), false, kBinaryStream);
+        std::unique_ptr<CStreamableObject> fromBinary(getTypeCreator('aplt', tag)());
+        fromBinary->ReadObject(in, true);
+        EXPECT_EQ(writeText(*fromBinary), text) << STag(tag).getText();
+    }
+}
+
+TEST_F(AutopilotLoops, AHeadingHoldWritesItsCommentedForm)
+{
+    CAHeadingHold loop;
+    loop.SetGains(-1.5, 0, 0);
+    loop.GetInner().SetGains(-1, 0, -0.3);
+    EXPECT_EQ(writeText(loop),
+        "<bgno> ========== BEGIN OBJECT ==========\n"
+        "\t<pGan> -- proportional gain --\n\t-1.5\n"
+        "\t<bank> -- auto bank --\n"
+        "\t<bgno> ========== BEGIN OBJECT ==========\n"
+        "\t\t<pGan> -- proportional gain --\n\t\t-1.\n"
+        "\t\t<dGan> -- derivative gain --\n\t\t-0.29999999999999999\n"
+        "\t<endo> ========== END OBJECT ==========\n"
+        "\t<bLim> -- bank limit --\n\t30.\n"
+        "<endo> ========== END OBJECT ==========\n");
 }
 
 } // namespace autopilot_loops_test

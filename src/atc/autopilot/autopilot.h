@@ -15,6 +15,9 @@
 
 class CAirplane;
 
+// Degrees in loop files are radians inside.
+inline constexpr double kAutopilotDegree = 3.1415926535898 / 180.0;
+
 // The control channels, as bits of a loop's mask. Two loops whose masks share
 // a bit fight over a control: a manager engages at most one per channel.
 enum EAutopilotChannel : int32_t {

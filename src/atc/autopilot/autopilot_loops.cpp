@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kDegree = 3.1415926535898 / 180.0;
+constexpr double kDegree = kAutopilotDegree;
 constexpr double kLoopGravity = 32.174; // ft/s^2
 
 double degrees(double radians) { return radians / kDegree; }

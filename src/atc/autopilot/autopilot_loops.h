@@ -75,7 +75,7 @@ public:
     void SetBankLimit(double radians) { mBankLimit = radians; }
 
 private:
-    double mBankLimit = 0.52359877559829887; // radians (30 degrees)
+    double mBankLimit = 30 * kAutopilotDegree; // radians
 };
 
 class CAPitchTrim : public CAirplaneAutopilot {
@@ -125,7 +125,7 @@ public:
 
 private:
     double mAoaLimit = 0.0;   // radians; 0: none
-    double mPitchLimit = 0.17453292519943295; // radians (10 degrees)
+    double mPitchLimit = 10 * kAutopilotDegree; // radians
 };
 
 class CAAltitudeHold : public TOuterAutopilot<CAVerticalRateHold> {

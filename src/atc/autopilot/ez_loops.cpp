@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kEzDegree = 3.1415926535898 / 180.0;
+constexpr double kEzDegree = kAutopilotDegree;
 constexpr double kEzGravity = 32.174;    // ft/s^2
 constexpr double kEzKnot = 1.68890;      // ft/s
 

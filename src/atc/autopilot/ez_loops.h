@@ -27,7 +27,7 @@ public:
     void SetBankLimit(double radians) { mBankLimit = radians; }
 
 private:
-    double mBankLimit = 0.52359877559829887; // radians (30 degrees)
+    double mBankLimit = 30 * kAutopilotDegree; // radians
 };
 
 class CAEzPitchHold : public CAirplaneAutopilot {
