@@ -501,6 +501,47 @@ TEST_F(AutopilotLoops, EveryLoopTypeRoundTripsInBothForms)
     }
 }
 
+// With large gains, a first frame without a time step and then 60 frames,
+// every loop type keeps every channel finite and inside its bounds.
+TEST_F(AutopilotLoops, EveryLoopTypeKeepsItsChannelsBounded)
+{
+    installAutopilotLoops();
+    airplane.Body(1, 2, 150);
+    airplane.Airspeed(150);
+    airplane.World(10, -5, 150);
+    airplane.Angles(0.1, 0.2, 0.3);
+    airplane.Rates(0.1, -0.2, 0.3);
+    airplane.Ratio(2);
+    airplane.Altitude(3000);
+    for (uint32_t tag : {'ayaw', 'ahdg', 'apit', 'avrh', 'aalt', 'aagl', 'pspd', 'mach', 'paoa', 'abrk', 'aspd', 'aaoa',
+             'aflp', 'pdmp', 'ydmp', 'cord', 'gnds', 'etrm', 'atrm', 'rtrm', 'zyaw', 'zhdg', 'zpit', 'zvrh', 'zalt',
+             'zagl', 'zspd', 'zaoa', 'zgnd'}) {
+        std::unique_ptr<CStreamableObject> object(getTypeCreator('aplt', tag)());
+        auto* loop = dynamic_cast<CAirplaneAutopilot*>(object.get());
+        ASSERT_NE(loop, nullptr);
+        loop->SetGains(1e6, 1e6, -1e6);
+        loop->SetRateLimit(1e6);
+        bind(*loop);
+        loop->SetTarget(1000);
+        for (int frame = 0; frame <= 60; ++frame) {
+            airplane.SetTimeStep(frame == 0 ? 0.0 : kStep);
+            outputs = SAutopilotOutputs();
+            loop->Update();
+            for (double surface : {outputs.elevator, outputs.rudder, outputs.ailerons, outputs.elevatorTrim,
+                     outputs.rudderTrim, outputs.aileronTrim, outputs.flaps}) {
+                EXPECT_TRUE(std::isfinite(surface) && std::abs(surface) <= 1.0) << STag(tag).getText() << frame;
+            }
+            EXPECT_TRUE(outputs.throttle >= 0.0 && outputs.throttle <= 1.0) << STag(tag).getText();
+            EXPECT_TRUE(outputs.brakes >= 0.0 && outputs.brakes <= 1.0) << STag(tag).getText();
+            EXPECT_TRUE(std::isfinite(outputs.ezAttitude.x + outputs.ezAttitude.y + outputs.ezAttitude.z
+                + outputs.ezVelocity.x + outputs.ezVelocity.y + outputs.ezVelocity.z))
+                << STag(tag).getText();
+            EXPECT_TRUE(std::isfinite(loop->GetErrorRate() + loop->GetAccumulator() + loop->GetFilteredCommand()))
+                << STag(tag).getText();
+        }
+    }
+}
+
 TEST_F(AutopilotLoops, AHeadingHoldWritesItsCommentedForm)
 {
     CAHeadingHold loop;
