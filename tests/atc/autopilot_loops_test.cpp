@@ -13,12 +13,18 @@
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
 #include "sim/airplane/airplane.h"
+#include "sim/body/bounding_surface_manager.h"
 #include "../sim/airplane_fakes.h"
 
 namespace autopilot_loops_test {
 
 constexpr double kDeg = 3.1415926535898 / 180.0;
 constexpr double kStep = 1.0 / 30;
+
+class AutopilotGroundContact : public CBoundingSurfaceManager {
+public:
+    int32_t GetContactState() const override { return kContactPart; }
+};
 
 // An airplane whose flight state the test writes directly.
 class StateAirplane : public CAirplane {
@@ -48,6 +54,12 @@ public:
         mTotalMass = 1;
         mTotalWeight = 1;
         mBodyAcceleration.y = n;
+    }
+    void PutOnGround()
+    {
+        delete mBoundingSurfaces;
+        mBoundingSurfaces = new AutopilotGroundContact;
+        mGroundContact = 1;
     }
     void AngleOfAttack(double radians) { AirBody(-std::tan(radians) * 180, 180); }
 
@@ -285,7 +297,14 @@ TEST_F(AutopilotLoops, PitchHoldAndItsTrim)
 
 TEST_F(AutopilotLoops, PitchTrimIntegratesTheTarget)
 {
-    for (double gain : {1.0, 0.0}) {
+    struct Case {
+        double gain;
+        bool onGround;
+        double trim;
+    };
+    for (const Case& c : {Case{1.0, false, 0.198836447}, Case{1.0, true, 0.2}, Case{0.0, false, 0.0}}) {
+        const double gain = c.gain;
+        if (c.onGround) airplane.PutOnGround();
         CAPitchTrim loop;
         bind(loop);
         loop.SetGains(0, gain, 0);
@@ -294,7 +313,7 @@ TEST_F(AutopilotLoops, PitchTrimIntegratesTheTarget)
         airplane.Ratio(2);
         outputs.elevatorTrim = 0;
         loop.SetTargetAndUpdate(-kDeg);
-        EXPECT_NEAR(outputs.elevatorTrim, gain ? 0.198836447 : 0.0, 1e-9);
+        EXPECT_NEAR(outputs.elevatorTrim, c.trim, 1e-9);
     }
 }
 

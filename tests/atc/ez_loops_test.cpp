@@ -12,11 +12,17 @@
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
 #include "sim/airplane/airplane.h"
+#include "sim/body/bounding_surface_manager.h"
 
 namespace ez_loops_test {
 
 constexpr double kDeg = 3.1415926535898 / 180.0;
 constexpr double kStep = 1.0 / 30;
+
+class EzGroundContact : public CBoundingSurfaceManager {
+public:
+    int32_t GetContactState() const override { return kContactPart; }
+};
 
 class EzAirplane : public CAirplane {
 public:
@@ -27,6 +33,12 @@ public:
     void Airspeed(double speed) { mAirspeed = speed; }
     void Altitude(double feet) { mPosition.altitude = feet; }
     void AirBody(double y, double z) { mBodyAirVelocity = SVector(0, y, z); }
+    void PutOnGround()
+    {
+        delete mBoundingSurfaces;
+        mBoundingSurfaces = new EzGroundContact;
+        mGroundContact = 1;
+    }
 
     double stall = 0.0;
 };
@@ -56,6 +68,13 @@ TEST_F(EzLoops, BankHoldRollsAtItsRateAndTurnsWithBank)
     airplane.Airspeed(8);
     loop.Update();
     EXPECT_EQ(outputs.ezAttitude.y, 0.0);
+    // On the ground the wings level whatever the target.
+    airplane.PutOnGround();
+    airplane.Angles(0, 0, 3 * kDeg);
+    for (double target : {-30.0, 0.0, 30.0}) {
+        loop.SetTargetAndUpdate(target * kDeg);
+        EXPECT_NEAR(outputs.ezAttitude.z, -0.005817764, 1e-9) << target;
+    }
 }
 
 TEST_F(EzLoops, PitchHoldLevelsBelowThirtyKnots)
