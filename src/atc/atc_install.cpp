@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "atc/autopilot/autopilot_loops.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
@@ -119,6 +120,7 @@ void installATC()
     // The program's speech manager is current before any window listens.
     (void)programSpeechRecognitionManager();
     installPhrases();
+    installAutopilotLoops();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;

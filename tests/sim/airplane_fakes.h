@@ -27,8 +27,9 @@ public:
     void Center() override { ++centres; }
     void SetCenteringRate(double rate) override { centering = rate; }
     void SetAutomatic(int on) override { automatic = on; }
+    double GetMaximumDeflection() override { return travel; }
 
-    double angle = 0.0, axis = 0.0, exponential = 0.0, centering = -1.0;
+    double angle = 0.0, axis = 0.0, exponential = 0.0, centering = -1.0, travel = 0.0;
     int axisCalls = 0, ups = 0, downs = 0, centres = 0, automatic = -1;
 };
 class FakeRudder : public FakeSurface<CRudderControlRole> {
@@ -47,8 +48,9 @@ public:
     void SetStep(double value) override { stepSize = value; }
     void Center() override { ++centres; }
     void SetAutomatic(int on) override { automatic = on; }
+    double GetMaximumDeflection() override { return travel; }
 
-    double angle = 0.0, stepSize = 0.0;
+    double angle = 0.0, stepSize = 0.0, travel = 0.0;
     int ups = 0, downs = 0, centres = 0, automatic = -1;
 };
 class FakeElevatorTrim : public FakeTrim<CElevatorTrimControlRole> {

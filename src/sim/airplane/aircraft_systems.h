@@ -53,6 +53,8 @@ public:
     virtual void SetStep(double step) = 0;
     virtual void Center() = 0;
     virtual void SetAutomatic(int on) = 0;
+    // The full deflection (degrees); 0 when the trim does not know it.
+    virtual double GetMaximumDeflection() { return 0.0; }
 };
 class CElevatorTrimControlRole : public CTrimControlRole {
 public:

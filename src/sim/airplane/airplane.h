@@ -79,6 +79,13 @@ public:
     // ---- the flight model
     virtual void UpdateWingAirflow();
     CAirplaneControl* GetAirplaneControl() const { return mControl; }
+    // The control systems bound to the surface and trim roles (null: none).
+    CElevatorControlRole* GetElevatorControl() const { return mElevatorControl; }
+    CAileronControlRole* GetAileronControl() const { return mAileronControl; }
+    CRudderControlRole* GetRudderControl() const { return mRudderControl; }
+    CElevatorTrimControlRole* GetElevatorTrimControl() const { return mElevatorTrimControl; }
+    CAileronTrimControlRole* GetAileronTrimControl() const { return mAileronTrimControl; }
+    CRudderTrimControlRole* GetRudderTrimControl() const { return mRudderTrimControl; }
     int32_t GetClassification() const { return mClassification; }
     int32_t GetUsage() const { return mUsage; }
     // Binds a system to the role(s) of its class.
@@ -268,6 +275,8 @@ public:
     static int32_t sCopilotMode;
 
 protected:
+    // For airplanes that compute their own flight state.
+    void SetDynamicPressureRatio(double ratio) { mDynamicPressureRatio = ratio; }
     // The input axes of the airplane's controls (kAxisNotSet where none).
     virtual void GetAxisValues(float* values);
     // Whether ice builds on the wings: the vehicle's icing flag.

@@ -237,6 +237,8 @@ public:
     void AddPlotValue(float value, float scale);
     void PlotValues();
     int32_t GetPlotCount() const { return mPlotCount; }
+    // Empties the plot list for the next frame's values.
+    void ClearPlot() { mPlotCount = 0; }
     double GetGroundTurnRadius() const;
     void* GetSystemsChecklists() const;
 

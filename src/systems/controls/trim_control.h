@@ -70,6 +70,7 @@ public:
     double GetStep() override { return CAeroTrimControl::GetStep(); }
     void SetStep(double value) override { CAeroTrimControl::SetStep(value); }
     void Center() override { CAeroTrimControl::Center(); }
+    double GetMaximumDeflection() override { return GetScale(); }
     void SetAutomatic(int on) override
     {
         if (on) AutoOn();
