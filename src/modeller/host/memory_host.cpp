@@ -1,5 +1,7 @@
 #include "modeller/host/memory_host.h"
 
+#include <strings.h>
+
 namespace modeller {
 
 namespace {
@@ -155,6 +157,15 @@ void CMemoryNode::moveChild(CMemoryNode& child, CMemoryNode& to)
         to.children_.push_back(std::move(owned));
         return;
     }
+}
+
+std::unique_ptr<SRawImage> CMemoryHost::loadBitmap(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || ::strcasecmp(path.c_str() + dot, ".raw") != 0) return nullptr;
+    RawActReader reader([this](const std::string& text) { message(text); });
+    int status = 1;
+    return reader.LoadRawImage(path, status);
 }
 
 IHostNode* CMemoryHost::nodeByName(const std::string& name) { return findMemoryNodeByName(root_, name); }

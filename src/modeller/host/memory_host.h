@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modeller/host/host.h"
+#include "modeller/importer/raw_act_reader.h"
 
 namespace modeller {
 
@@ -160,6 +161,11 @@ public:
     std::shared_ptr<IHostTexmap> newBitmapMap(const std::string& name, const std::string& fileName) override;
     int appendSubMaterial(IHostMaterial& multi, std::shared_ptr<IHostMaterial> sub) override;
     void redrawViews() override { ++redraws; }
+
+    // A bitmap as the modeller's bitmap manager loads it: .raw through the
+    // RAW reader, whose messages go to the message box; nothing for other
+    // kinds or on failure.
+    std::unique_ptr<SRawImage> loadBitmap(const std::string& path);
 
     CMemoryNode& root() { return root_; }
 
