@@ -12,6 +12,7 @@
 namespace {
 
 using namespace modeller;
+using test_support::TempFolder;
 
 TEST(ImportSettings, VersionsRead)
 {

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace modeller;
+using test_support::TempFolder;
 
 const std::string kImportDataDir = std::string(ZAV_TEST_DATA_DIR) + "/modeller/";
 

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace modeller;
+using test_support::TempFolder;
 
 std::string rawBytes(size_t count, int seed = 0)
 {

@@ -644,7 +644,7 @@ int K3mImporter::ReadK3mFile(const std::string& fileName, IHostInterface& host)
         CImportOptionsModel model(*this);
         if (optionsUi && !optionsUi(model)) return 1;
         model.copyBack(*this);
-        if (useSettingsFile) SaveImportSettings(*this, host.configDirectory());
+        if (useSettingsFile && saveSettings) SaveImportSettings(*this, host.configDirectory());
         CK3mImportRun(*this, host, fileName).run();
     } catch (const CHostException& e) {
         host.message(e.what());

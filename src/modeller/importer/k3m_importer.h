@@ -39,8 +39,9 @@ public:
     // The options dialog's user: edits the model and answers OK (true) or
     // Cancel; unset, the options stand as loaded.
     std::function<bool(CImportOptionsModel&)> optionsUi;
-    // Whether the settings file is read before and written after the dialog.
+    // Whether the settings file is read before the dialog, and written after.
     bool useSettingsFile = true;
+    bool saveSettings = true;
 
     // K3M frame to host frame (z up, inches), by the scale and the half turn.
     Point3 FromK3mPoint(double x, double y, double z) const;
