@@ -166,3 +166,29 @@ TEST(RawActReader, TrueColourMatchesImageMagick)
 }
 
 }  // namespace
+
+namespace {
+
+// A paletted image made by Pillow (tests/data/modeller/make_paletted.py) loads
+// to Pillow's own RGB rendering x 257.
+TEST(RawActReader, PalettedMatchesPillow)
+{
+    const std::string dir = std::string(ZAV_TEST_DATA_DIR) + "/modeller/";
+    std::ifstream file(dir + "paletted.ppm", std::ios::binary);
+    const std::string ppm((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(ppm.size(), 13u + 768u);
+    const std::string pixels = ppm.substr(13);
+    modeller::RawActReader reader;
+    int status = 1;
+    auto image = reader.LoadRawImage(dir + "paletted.raw", status);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->info.kind, 2);
+    for (int i = 0; i < 256; ++i) {
+        const auto pixel = image->pixel64(i % 16, i / 16);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_EQ(pixel[c], static_cast<uint8_t>(pixels[static_cast<size_t>(i) * 3 + c]) * 257) << i;
+        EXPECT_EQ(pixel[3], 65535);
+    }
+}
+
+}  // namespace
