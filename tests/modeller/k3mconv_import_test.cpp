@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,27 @@ TEST(K3mconvImport, BoxThroughK3mToMdl)
             EXPECT_FLOAT_EQ(a.v[c], b.v[c]);
         }
     }
+}
+
+TEST(K3mconvImport, MdlNotesLightsAndCamerasAndOptionsPersistOnlyWhenAsked)
+{
+    TempFolder folder;
+    folder.write("golden.k3m", readImportConvFile(kImportConvDir + "golden.k3m"));
+    auto result = runImportConv({"golden.k3m", "out.mdl"}, folder);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("1 lights and 1 cameras"), std::string::npos) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("config/k3mmport.ini")));
+
+    result = runImportConv({"golden.k3m", "lights.k3m", "--no-geometry", "--import-scale", "2", "--save-options"},
+                           folder);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = importConvLines(readImportConvFile(folder.file("lights.k3m")));
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[3], "0,0,0,0,1,1,1");
+    EXPECT_EQ(readImportConvFile(folder.file("config/k3mmport.ini")), "2\r\n1\r\n1\r\n1\r\n2\r\n0\r\n0\r\n");
+
+    result = runImportConv({"golden.k3m", "bad.k3m", "--import-scale", "0"}, folder);
+    EXPECT_EQ(result.exitCode, 1);
 }
 
 }  // namespace
