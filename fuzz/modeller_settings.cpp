@@ -9,11 +9,14 @@
 
 #include "modeller/exporter/export_settings.h"
 #include "modeller/exporter/k3m_exporter.h"
+#include "modeller/importer/import_options.h"
+#include "modeller/importer/k3m_importer.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 // Readers the first byte picks from.
-constexpr int kSettingsReaders = 1;
+constexpr int kSettingsReaders = 2;
 
 bool sameOptions(const modeller::SExportOptions& a, const modeller::SExportOptions& b)
 {
@@ -36,6 +39,23 @@ void exportSettings(const std::string& text)
     if (!sameOptions(again.options, exporter.options)) std::abort();
 }
 
+// k3mmport.ini: what it read writes back as version 2 and reads again to
+// the same options.
+void importSettings(const std::string& text)
+{
+    test_support::TempFolder folder;
+    folder.write("k3mmport.ini", text);
+    modeller::K3mImporter importer;
+    modeller::LoadImportSettings(importer, folder.str());
+    modeller::SaveImportSettings(importer, folder.str());
+    modeller::K3mImporter again;
+    modeller::LoadImportSettings(again, folder.str());
+    const bool same = again.importGeometry == importer.importGeometry && again.importOmni == importer.importOmni &&
+                      again.importSpots == importer.importSpots && again.importCameras == importer.importCameras &&
+                      again.rotate180 == importer.rotate180;
+    if (!same) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % kSettingsReaders) {
         case 0: exportSettings(text); break;
+        case 1: importSettings(text); break;
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "modeller/descriptors/plugin_descriptors.h"
 
 #include "modeller/exporter/k3m_exporter.h"
+#include "modeller/importer/k3m_importer.h"
+#include "modeller/importer/raw_act_reader.h"
 
 namespace modeller {
 
@@ -19,6 +21,8 @@ const SPluginObjectInfo kReaderInfo{
     3, {"RAW", nullptr, nullptr}, "Kestovar RAW/ACT Reader", "VRK RAW/ACT Reader", kAuthor, kCopyright, false, 100, 5};
 
 std::unique_ptr<CPluginObject> createExporter() { return std::make_unique<K3mExporter>(); }
+std::unique_ptr<CPluginObject> createImporter() { return std::make_unique<K3mImporter>(); }
+std::unique_ptr<CPluginObject> createRawReader() { return std::make_unique<RawActReader>(); }
 
 bool isExporterModule(EPluginModule module)
 {
@@ -35,9 +39,10 @@ std::string SPluginObjectInfo::extension(int index) const
 
 SClassDescriptor gK3mExporterDesc{1, "K3MExp", 0xA20, {0x3d945dec, 0x590d5e5f}, "VRK", 1, &kExporterInfo,
                                   &createExporter};
-SClassDescriptor gK3mImporterDesc{1, "K3MImp", 0xA10, {0x15a52d40, 0x652809b8}, "VRK", 1, &kImporterInfo, nullptr};
+SClassDescriptor gK3mImporterDesc{1, "K3MImp", 0xA10, {0x15a52d40, 0x652809b8}, "VRK", 1, &kImporterInfo,
+                                  &createImporter};
 SClassDescriptor gRawActReaderDesc{1, "RawActReader", 0xB30, {0x785b1624, 0x243c18ca}, "VRK", 1, &kReaderInfo,
-                                   nullptr};
+                                   &createRawReader};
 
 SModuleBuild ModuleBuild(EPluginModule module)
 {

@@ -12,6 +12,9 @@
 #include "models/shape/shape_model.h"
 #include "modeller/exporter/export_options.h"
 #include "modeller/exporter/k3m_exporter.h"
+#include "modeller/importer/import_options.h"
+#include "modeller/importer/k3m_importer.h"
+#include "models/shape/k3m_reader.h"
 
 namespace modeller {
 
@@ -21,8 +24,10 @@ constexpr float kFeetToInches = 12.0f;
 constexpr float kTexels = 256.0f;
 
 const char* const kUsage =
-    "usage: k3mconv model.mdl [out.k3m] [--ignore PATTERN]... [--ignore-hidden] [--frames A..B] [--scale F]\n"
-    "               [--lights none|on|off|all] [--no-cameras] [--rotate180] [--config DIR] [--save-options]\n";
+    "usage: k3mconv model.mdl|model.k3m|file.lc|file.pos [out.k3m|out.mdl] [--ignore PATTERN]... [--ignore-hidden]\n"
+    "               [--frames A..B] [--scale F] [--lights none|on|off|all] [--no-cameras] [--rotate180]\n"
+    "               [--no-geometry] [--no-omni] [--no-spots] [--no-import-cameras] [--import-scale F]\n"
+    "               [--import-rotate180] [--config DIR] [--save-options]\n";
 
 int fail(const std::string& text)
 {
@@ -39,6 +44,8 @@ struct SArguments {
     int firstFrame = 0, lastFrame = 0;
     std::string scale;
     int lights = -1;
+    bool noGeometry = false, noOmni = false, noSpots = false, noImportCameras = false, importRotate = false;
+    std::string importScale;
 };
 
 bool parseFrames(const std::string& text, int& first, int& last)
@@ -83,6 +90,18 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
             args.noCameras = true;
         } else if (word == "--rotate180") {
             args.rotate = true;
+        } else if (word == "--no-geometry") {
+            args.noGeometry = true;
+        } else if (word == "--no-omni") {
+            args.noOmni = true;
+        } else if (word == "--no-spots") {
+            args.noSpots = true;
+        } else if (word == "--no-import-cameras") {
+            args.noImportCameras = true;
+        } else if (word == "--import-scale") {
+            if (!value(args.importScale)) return false;
+        } else if (word == "--import-rotate180") {
+            args.importRotate = true;
         } else if (word == "--config") {
             if (!value(args.configDir)) return false;
         } else if (word == "--save-options") {
@@ -97,6 +116,8 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
     args.input = positional[0];
     if (positional.size() == 2) {
         args.output = positional[1];
+    } else if (ImportKindOf(args.input) != EImportKind::None) {
+        return error = "an imported file needs an output name", false;
     } else {
         args.output = std::filesystem::path(args.input).replace_extension(".k3m").string();
     }
@@ -107,6 +128,130 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
             args.configDir = std::string(home) + "/.config/k3mconv";
     }
     return true;
+}
+
+// What an import did to the file's coordinates, undone on the way to .MDL.
+struct SImportedScale {
+    float scale = 1;
+    bool rotate = false;
+};
+
+bool isMdlName(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return extension.size() == 4 && (extension[1] | 0x20) == 'm' && (extension[2] | 0x20) == 'd' &&
+           (extension[3] | 0x20) == 'l';
+}
+
+// A K3M, LC or POS file into the host through the importer; the import
+// options override k3mmport.ini of the configuration folder.
+bool importInto(const SArguments& args, CMemoryHost& host, SImportedScale& imported)
+{
+    if (!std::filesystem::is_regular_file(args.input)) return fail("cannot read " + args.input), false;
+    K3mImporter importer;
+    importer.importGeometry = 1;
+    importer.useSettingsFile = !args.configDir.empty();
+    importer.saveSettings = args.saveOptions;
+    bool refused = false;
+    importer.optionsUi = [&](CImportOptionsModel& options) {
+        if (args.noGeometry) options.importGeometry = 0;
+        if (args.noOmni) options.importOmni = 0;
+        if (args.noSpots) options.importSpots = 0;
+        if (args.noImportCameras) options.importCameras = 0;
+        if (args.importRotate) options.rotate180 = 1;
+        if (!args.importScale.empty()) options.scaleText = args.importScale;
+        std::string message;
+        if (!options.accept(message)) {
+            refused = true;
+            fail(message);
+            return false;
+        }
+        return true;
+    };
+    importer.ReadK3mFile(args.input, host);
+    for (const std::string& message : host.messages) fail(message);
+    imported.scale = importer.scale;
+    imported.rotate = importer.rotate180 != 0;
+    return !refused;
+}
+
+void collectMeshNodes(IHostNode* node, std::vector<IHostNode*>& meshes, int& lights, int& cameras)
+{
+    if (!node) return;
+    if (IHostObject* object = node->evalWorldState(0)) {
+        if (object->superClassId() == kGeomObjectSuperClass) meshes.push_back(node);
+        else if (object->superClassId() == kLightSuperClass) ++lights;
+        else if (object->superClassId() == kCameraSuperClass) ++cameras;
+    }
+    for (int i = 0; i < node->numChildren(); ++i) collectMeshNodes(node->child(i), meshes, lights, cameras);
+}
+
+// The host's scene as .MDL: world vertices back in feet with y up and the
+// import's scale and half turn undone, corners in file order, one part per
+// mesh node.
+int writeMdl(CMemoryHost& host, const SImportedScale& imported, const std::string& output)
+{
+    std::vector<IHostNode*> meshes;
+    int lights = 0, cameras = 0;
+    collectMeshNodes(host.rootNode(), meshes, lights, cameras);
+    auto model = std::make_unique<ShapeModel>();
+    const double sign = imported.rotate ? -1.0 : 1.0;
+    const double k = static_cast<double>(imported.scale) / kFeetToInches;
+    for (IHostNode* node : meshes) {
+        const auto mesh = node->evalWorldState(0)->triMesh(0);
+        if (!mesh) continue;
+        if (model->nparts >= MAX_PARTS) return fail("too many parts for .MDL");
+        const int part = model->nparts++;
+        model->partNames[static_cast<size_t>(part)] = node->name();
+        const Matrix3 transform = node->objectTransformAfterWarps(0);
+        const int first = model->npoints;
+        for (const Point3& local : mesh->vertices) {
+            const Point3 p = local * transform;
+            ShapePoint point;
+            point.x = static_cast<float>(sign * p.x * k);
+            point.y = static_cast<float>(p.z * k);
+            point.z = static_cast<float>(sign * p.y * k);
+            if (model->addPoint(point) < 0) return fail("too many points for .MDL");
+        }
+        IHostMaterial* material = node->material();
+        const bool mapped = mesh->textureFaces.size() == mesh->faces.size();
+        for (size_t f = 0; f < mesh->faces.size(); ++f) {
+            const SHostFace& face = mesh->faces[f];
+            ShapePolygon polygon;
+            polygon.ncorners = 3;
+            polygon.part = part;
+            polygon.kind = kShapeFlat;
+            IHostMaterial* sub = material ? material->subMaterial(face.materialIndex()) : nullptr;
+            if (material && material->numSubMaterials() == 0) sub = nullptr;
+            IHostTexmap* map = sub ? sub->subMap(kDiffuseMap) : nullptr;
+            if (map && map->classId() == kBitmapMapClass) {
+                polygon.kind = kShapeTextured;
+                polygon.texture = k3mTextureName(map->bitmapFileName());
+                polygon.sourceTexture = polygon.texture;
+            }
+            // The host's faces run against the file's order.
+            for (int c = 0; c < 3; ++c) {
+                polygon.corners[c] = first + face.v[2 - c];
+                if (mapped) {
+                    const int tv = mesh->textureFaces[f].t[2 - c];
+                    if (tv >= 0 && static_cast<size_t>(tv) < mesh->textureVertices.size()) {
+                        const Point3& t = mesh->textureVertices[static_cast<size_t>(tv)];
+                        polygon.u[c] = t.x * kTexels;
+                        polygon.v[c] = (1 - t.y) * kTexels;
+                    }
+                }
+            }
+            computePolygonPlane(*model, polygon);
+            if (model->addPolygon(polygon) < 0) return fail("too many polygons for .MDL");
+        }
+    }
+    computeVertexNormals(*model);
+    if (lights || cameras)
+        std::printf("k3mconv: %d lights and %d cameras left out: .MDL holds neither\n", lights, cameras);
+    const std::string text = mdlText(*model);
+    std::ofstream out(output, std::ios::binary);
+    if (!out || !(out << text)) return fail("could not write " + output);
+    return 0;
 }
 
 bool readWhole(const std::string& path, std::string& bytes)
@@ -207,19 +352,24 @@ int k3mconvMain(int argc, char** argv)
         if (error != kUsage) std::fprintf(stderr, "\n%s", kUsage);
         return 1;
     }
-    std::string bytes;
-    if (!readWhole(args.input, bytes)) return fail("cannot read " + args.input);
-    auto model = std::make_unique<ShapeModel>();
-    SShapeRefusal refusal;
-    if (!parseMdl(args.input, bytes, *model, refusal)) return fail(args.input + ": " + refusal.text);
-
     CMemoryHost host;
     host.configDir = args.configDir;
     if (args.saveOptions && !args.configDir.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(args.configDir, ignored);
     }
-    BuildHostScene(*model, host);
+    SImportedScale imported;
+    if (ImportKindOf(args.input) != EImportKind::None) {
+        if (!importInto(args, host, imported)) return 1;
+    } else {
+        std::string bytes;
+        if (!readWhole(args.input, bytes)) return fail("cannot read " + args.input);
+        auto model = std::make_unique<ShapeModel>();
+        SShapeRefusal refusal;
+        if (!parseMdl(args.input, bytes, *model, refusal)) return fail(args.input + ": " + refusal.text);
+        BuildHostScene(*model, host);
+    }
+    if (isMdlName(args.output)) return writeMdl(host, imported, args.output);
 
     K3mExporter exporter;
     exporter.saveSettings = args.saveOptions;

@@ -133,6 +133,35 @@ public:
     virtual std::string configDirectory() const = 0;
     // A message box with an OK button.
     virtual void message(const std::string& text) = 0;
+
+    // What an importer creates. Node transforms are set at time 0; a new
+    // node hangs under the root.
+    virtual IHostNode* nodeByName(const std::string& name) = 0;
+    // Deletes inside an undo step; the node's children move to the root.
+    virtual void deleteNode(IHostNode& node) = 0;
+    // A mesh node: the mesh's normals and box are built, its caches dropped
+    // and its degenerate and illegal faces removed. Nothing when refused.
+    virtual IHostNode* createMeshNode(SHostMesh mesh) = 0;
+    // kind 0 an omni light, 3 a free spot.
+    // Replaces the vertices of a mesh node's object.
+    virtual void setMeshVertices(IHostNode& node, std::vector<Point3> vertices) = 0;
+    virtual IHostNode* createLightNode(int kind, const SLightState& state) = 0;
+    virtual IHostNode* createCameraNode(float fov) = 0;
+    virtual void setNodeName(IHostNode& node, const std::string& name) = 0;
+    virtual void setNodeTransform(IHostNode& node, const Matrix3& m) = 0;
+    // Keeps the child's world position.
+    virtual void attachChild(IHostNode& parent, IHostNode& child) = 0;
+    virtual void setNodeMaterial(IHostNode& node, std::shared_ptr<IHostMaterial> material) = 0;
+    virtual void setUserPropertyInt(IHostNode& node, const std::string& key, int value) = 0;
+    virtual void setUserPropertyString(IHostNode& node, const std::string& key, const std::string& value) = 0;
+    // Materials and maps carry their names and the flag bits 0x9.
+    virtual std::shared_ptr<IHostMaterial> newMultiMaterial(const std::string& name) = 0;
+    virtual std::shared_ptr<IHostMaterial> newStandardMaterial(const std::string& name,
+                                                               std::shared_ptr<IHostTexmap> diffuse) = 0;
+    virtual std::shared_ptr<IHostTexmap> newBitmapMap(const std::string& name, const std::string& fileName) = 0;
+    // The new sub-material's index.
+    virtual int appendSubMaterial(IHostMaterial& multi, std::shared_ptr<IHostMaterial> sub) = 0;
+    virtual void redrawViews() = 0;
 };
 
 }  // namespace modeller

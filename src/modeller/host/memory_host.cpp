@@ -1,5 +1,7 @@
 #include "modeller/host/memory_host.h"
 
+#include <strings.h>
+
 namespace modeller {
 
 namespace {
@@ -105,6 +107,181 @@ bool CMemoryHost::cancelled()
         throw 42;
     }
     return cancelQueries == cancelAt;
+}
+
+}  // namespace modeller
+
+namespace modeller {
+
+namespace {
+
+CMemoryNode* findMemoryNodeByName(CMemoryNode& node, const std::string& name)
+{
+    for (int i = 0; i < node.numChildren(); ++i) {
+        auto* child = static_cast<CMemoryNode*>(node.child(i));
+        if (child->name() == name) return child;
+        if (CMemoryNode* found = findMemoryNodeByName(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+// A degenerate face has two equal corners, an illegal one a corner outside
+// the vertices; both go, with their texture faces.
+void removeDegenerateAndIllegalFaces(SHostMesh& mesh)
+{
+    const int vertices = static_cast<int>(mesh.vertices.size());
+    const bool mapped = mesh.textureFaces.size() == mesh.faces.size();
+    size_t kept = 0;
+    for (size_t f = 0; f < mesh.faces.size(); ++f) {
+        const SHostFace& face = mesh.faces[f];
+        bool bad = face.v[0] == face.v[1] || face.v[1] == face.v[2] || face.v[0] == face.v[2];
+        for (int v : face.v) bad = bad || v < 0 || v >= vertices;
+        if (bad) continue;
+        mesh.faces[kept] = face;
+        if (mapped) mesh.textureFaces[kept] = mesh.textureFaces[f];
+        ++kept;
+    }
+    mesh.faces.resize(kept);
+    if (mapped) mesh.textureFaces.resize(kept);
+}
+
+}  // namespace
+
+void CMemoryNode::moveChild(CMemoryNode& child, CMemoryNode& to)
+{
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() != &child) continue;
+        std::unique_ptr<CMemoryNode> owned = std::move(*it);
+        children_.erase(it);
+        owned->parent_ = &to;
+        to.children_.push_back(std::move(owned));
+        return;
+    }
+}
+
+std::unique_ptr<SRawImage> CMemoryHost::loadBitmap(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || ::strcasecmp(path.c_str() + dot, ".raw") != 0) return nullptr;
+    RawActReader reader([this](const std::string& text) { message(text); });
+    int status = 1;
+    return reader.LoadRawImage(path, status);
+}
+
+IHostNode* CMemoryHost::nodeByName(const std::string& name) { return findMemoryNodeByName(*root_, name); }
+
+void CMemoryHost::deleteNode(IHostNode& node)
+{
+    auto& doomed = static_cast<CMemoryNode&>(node);
+    auto* parent = static_cast<CMemoryNode*>(doomed.parent());
+    if (!parent) return;
+    undo.push_back("begin");
+    while (doomed.numChildren() > 0) doomed.moveChild(*static_cast<CMemoryNode*>(doomed.child(0)), *root_);
+    // Moved under a scratch node, which takes it away when it goes.
+    CMemoryNode scratch("");
+    parent->moveChild(doomed, scratch);
+    undo.push_back("accept");
+}
+
+CMemoryNode* CMemoryHost::createNode(std::shared_ptr<IHostObject> object)
+{
+    if (++createdNodes_ == refuseNodes) return nullptr;
+    CMemoryNode& node = root_->addChild("");
+    node.object = std::move(object);
+    return &node;
+}
+
+IHostNode* CMemoryHost::createMeshNode(SHostMesh mesh)
+{
+    removeDegenerateAndIllegalFaces(mesh);
+    return createNode(CMemoryObject::mesh(std::move(mesh)));
+}
+
+void CMemoryHost::setMeshVertices(IHostNode& node, std::vector<Point3> vertices)
+{
+    auto* object = dynamic_cast<CMemoryObject*>(static_cast<CMemoryNode&>(node).object.get());
+    if (object && object->baseMesh) object->baseMesh->vertices = std::move(vertices);
+}
+
+IHostNode* CMemoryHost::createLightNode(int kind, const SLightState& state)
+{
+    SLightState light = state;
+    light.type = kind == 3 ? 1 : 0;
+    return createNode(CMemoryObject::light(light, kind == 3 ? kSpotLightClass : SClassId{0x1011, 0}));
+}
+
+IHostNode* CMemoryHost::createCameraNode(float fov) { return createNode(CMemoryObject::camera(fov)); }
+
+void CMemoryHost::setNodeName(IHostNode& node, const std::string& name)
+{
+    static_cast<CMemoryNode&>(node).rename(name);
+}
+
+void CMemoryHost::setNodeTransform(IHostNode& node, const Matrix3& m)
+{
+    static_cast<CMemoryNode&>(node).setTransformAt(0, m);
+}
+
+void CMemoryHost::attachChild(IHostNode& parent, IHostNode& child)
+{
+    // Transforms here are world transforms: the position stays as it is.
+    auto& moved = static_cast<CMemoryNode&>(child);
+    if (auto* from = static_cast<CMemoryNode*>(moved.parent()))
+        from->moveChild(moved, static_cast<CMemoryNode&>(parent));
+}
+
+void CMemoryHost::setNodeMaterial(IHostNode& node, std::shared_ptr<IHostMaterial> material)
+{
+    static_cast<CMemoryNode&>(node).nodeMaterial = std::move(material);
+}
+
+void CMemoryHost::setUserPropertyInt(IHostNode& node, const std::string& key, int value)
+{
+    auto& target = static_cast<CMemoryNode&>(node);
+    target.userInts[key] = value;
+    target.userBuffer += key + " = " + std::to_string(value) + "\r\n";
+}
+
+void CMemoryHost::setUserPropertyString(IHostNode& node, const std::string& key, const std::string& value)
+{
+    auto& target = static_cast<CMemoryNode&>(node);
+    target.userStrings[key] = value;
+    target.userBuffer += key + " = " + value + "\r\n";
+}
+
+std::shared_ptr<IHostMaterial> CMemoryHost::newMultiMaterial(const std::string& name)
+{
+    auto material = std::make_shared<CMemoryMaterial>();
+    material->id = SClassId{0x200, 0};
+    material->multi = true;
+    material->name = name;
+    material->flags = 0x9;
+    return material;
+}
+
+std::shared_ptr<IHostMaterial> CMemoryHost::newStandardMaterial(const std::string& name,
+                                                               std::shared_ptr<IHostTexmap> diffuse)
+{
+    auto material = CMemoryMaterial::standard("");
+    material->name = name;
+    material->flags = 0x9;
+    if (diffuse) material->maps[kDiffuseMap] = std::static_pointer_cast<CMemoryTexmap>(diffuse);
+    return material;
+}
+
+std::shared_ptr<IHostTexmap> CMemoryHost::newBitmapMap(const std::string& name, const std::string& fileName)
+{
+    auto map = std::make_shared<CMemoryTexmap>(fileName);
+    map->name = name;
+    map->flags = 0x9;
+    return map;
+}
+
+int CMemoryHost::appendSubMaterial(IHostMaterial& multi, std::shared_ptr<IHostMaterial> sub)
+{
+    auto& target = static_cast<CMemoryMaterial&>(multi);
+    target.subs.push_back(std::static_pointer_cast<CMemoryMaterial>(sub));
+    return target.numSubMaterials() - 1;
 }
 
 }  // namespace modeller

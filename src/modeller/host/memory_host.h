@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "modeller/host/host.h"
+#include "modeller/importer/raw_act_reader.h"
 
 namespace modeller {
 
@@ -17,6 +18,8 @@ class CMemoryTexmap : public IHostTexmap {
 public:
     explicit CMemoryTexmap(std::string fileName, SClassId id = kBitmapMapClass)
         : fileName_(std::move(fileName)), id_(id) {}
+    std::string name;
+    uint32_t flags = 0;
     SClassId classId() const override { return id_; }
     std::string bitmapFileName() const override { return fileName_; }
 
@@ -52,6 +55,9 @@ public:
     float shine = 0, shineStrength = 0, opacityValue = 1;
     SClassId id = kStandardMaterialClass;
     bool twoSidedFlag = false;
+    std::string name;
+    uint32_t flags = 0;
+    bool multi = false;
 };
 
 class CMemoryObject : public IHostObject {
@@ -98,6 +104,9 @@ public:
     bool userPropertyInt(const std::string& key, int& value) const override;
 
     CMemoryNode& addChild(std::string name);
+    // Moves a child of this node under another node.
+    void moveChild(CMemoryNode& child, CMemoryNode& to);
+    void rename(std::string name) { name_ = std::move(name); }
     // The object's world transform (and the node's, unless set apart) from
     // this tick on.
     void setTransformAt(TimeValue time, const Matrix3& m) { objectTransforms_[time] = m; }
@@ -108,6 +117,7 @@ public:
     std::shared_ptr<IHostMaterial> nodeMaterial;
     std::string userBuffer;
     std::map<std::string, int> userInts;
+    std::map<std::string, std::string> userStrings;
 
 private:
     std::string name_;
@@ -133,6 +143,30 @@ public:
     std::string configDirectory() const override { return configDir; }
     void message(const std::string& text) override { messages.push_back(text); }
 
+    IHostNode* nodeByName(const std::string& name) override;
+    void deleteNode(IHostNode& node) override;
+    IHostNode* createMeshNode(SHostMesh mesh) override;
+    void setMeshVertices(IHostNode& node, std::vector<Point3> vertices) override;
+    IHostNode* createLightNode(int kind, const SLightState& state) override;
+    IHostNode* createCameraNode(float fov) override;
+    void setNodeName(IHostNode& node, const std::string& name) override;
+    void setNodeTransform(IHostNode& node, const Matrix3& m) override;
+    void attachChild(IHostNode& parent, IHostNode& child) override;
+    void setNodeMaterial(IHostNode& node, std::shared_ptr<IHostMaterial> material) override;
+    void setUserPropertyInt(IHostNode& node, const std::string& key, int value) override;
+    void setUserPropertyString(IHostNode& node, const std::string& key, const std::string& value) override;
+    std::shared_ptr<IHostMaterial> newMultiMaterial(const std::string& name) override;
+    std::shared_ptr<IHostMaterial> newStandardMaterial(const std::string& name,
+                                                       std::shared_ptr<IHostTexmap> diffuse) override;
+    std::shared_ptr<IHostTexmap> newBitmapMap(const std::string& name, const std::string& fileName) override;
+    int appendSubMaterial(IHostMaterial& multi, std::shared_ptr<IHostMaterial> sub) override;
+    void redrawViews() override { ++redraws; }
+
+    // A bitmap as the modeller's bitmap manager loads it: .raw through the
+    // RAW reader, whose messages go to the message box; nothing for other
+    // kinds or on failure.
+    std::unique_ptr<SRawImage> loadBitmap(const std::string& path);
+
     CMemoryNode& root() { return *root_; }
 
     TimeValue current = 0, start = 0, end = 0;
@@ -147,8 +181,14 @@ public:
     bool hostException = true;
     std::vector<std::string> progress;
     std::vector<std::string> messages;
+    std::vector<std::string> undo;  // "begin" and "accept" of each step
+    int redraws = 0;
+    int refuseNodes = 0;  // the n-th created node (counting from 1) is refused
 
 private:
+    CMemoryNode* createNode(std::shared_ptr<IHostObject> object);
+    int createdNodes_ = 0;
+
     std::unique_ptr<CMemoryNode> root_;
 };
 
