@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
 #include "atc/speech_recognition.h"
@@ -117,6 +118,7 @@ void installATC()
 {
     // The program's speech manager is current before any window listens.
     (void)programSpeechRecognitionManager();
+    installPhrases();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;

@@ -9,6 +9,7 @@
 #include "atc/speech_recognition.h"
 #include "avionics/radio/radio_hooks.h"
 #include "editor/app/zavedit_main.h"
+#include "render/files/file_system_manager.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
 #include "sim/vehicle/vehicle_equipment.h"
@@ -33,7 +34,10 @@ TEST(ATCProgramWiring, StartUpInstallsTheRadioMediumAndItsWindows)
                 vehicles.atc.updateStation && vehicles.atc.inRange && vehicles.atc.send &&
                 vehicles.radio.firstOutgoing && vehicles.radio.firstIncoming && vehicles.radio.dropIncoming &&
                 CSpeechRecognitionManager::GetCurrent() != nullptr;
-            std::exit(all ? 0 : 1);
+            const SSituationService& phrases = gSituationServiceHooks[ESituationService::kPhrases];
+            const bool speech = phrases.create && phrases.destroy && gSituationHooks.loadPhrases &&
+                gFileSystemManagerHooks.collectPhraseFiles;
+            std::exit(all && speech ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
