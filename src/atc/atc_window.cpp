@@ -29,20 +29,20 @@ int32_t atcTextWidth(const std::string& text) { return gSmallFont ? gSmallFont->
 // The keys and their choices: the digits 1 to 9 and 0, and the ATC key.
 struct SChoiceKey {
     uint32_t id;
-    int (CATCWindow::*handler)(CKey*, int32_t);
+    CBindingHandler handler;
 };
 constexpr SChoiceKey kChoiceKeys[] = {
-    {'atc1', &CATCWindow::Choose1},
-    {'atc2', &CATCWindow::Choose2},
-    {'atc3', &CATCWindow::Choose3},
-    {'atc4', &CATCWindow::Choose4},
-    {'atc5', &CATCWindow::Choose5},
-    {'atc6', &CATCWindow::Choose6},
-    {'atc7', &CATCWindow::Choose7},
-    {'atc8', &CATCWindow::Choose8},
-    {'atc9', &CATCWindow::Choose9},
-    {'atc0', &CATCWindow::Choose0},
-    {'atcm', &CATCWindow::Cancel},
+    {'atc1', bindingHandler<&CATCWindow::Choose1>},
+    {'atc2', bindingHandler<&CATCWindow::Choose2>},
+    {'atc3', bindingHandler<&CATCWindow::Choose3>},
+    {'atc4', bindingHandler<&CATCWindow::Choose4>},
+    {'atc5', bindingHandler<&CATCWindow::Choose5>},
+    {'atc6', bindingHandler<&CATCWindow::Choose6>},
+    {'atc7', bindingHandler<&CATCWindow::Choose7>},
+    {'atc8', bindingHandler<&CATCWindow::Choose8>},
+    {'atc9', bindingHandler<&CATCWindow::Choose9>},
+    {'atc0', bindingHandler<&CATCWindow::Choose0>},
+    {'atcm', bindingHandler<&CATCWindow::Cancel>},
 };
 
 } // namespace
@@ -98,7 +98,7 @@ CATCWindow::CATCWindow(
 
     for (const SChoiceKey& key : kChoiceKeys) {
         if (int32_t* cell = gKeyManager.FindCellById(STag(key.id)))
-            mControls->AddSimpleBinding(cell, static_cast<CBindingHandler>(key.handler), 1);
+            mControls->AddSimpleBinding(cell, key.handler, 1);
     }
 }
 
