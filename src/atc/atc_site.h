@@ -48,6 +48,7 @@ public:
     // The FAA identifier, else the ICAO one; "Center" without an airport.
     VRKStr GetName() const;
     const VRKStr& GetAirportKey() const { return airportKey; }
+    void SetAirportKey(const VRKStr& key) { airportKey = key; }
     CAirport* GetAirport() const { return airport.get(); }
     const SPosition& GetAirportPosition() const { return airportPosition; }
 
