@@ -5,6 +5,8 @@
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/tune_to_atc.h"
+#include "sim/vehicle/vehicle.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
@@ -134,6 +136,34 @@ void destroyManager(void* service)
 
 void advanceManager(void* service, float seconds) { managerOf(service)->Update(seconds); }
 
+void restartManager(void* service) { managerOf(service)->EndTuneToATC(); }
+
+// Com radio 1 of a player airplane; null otherwise.
+CRadio* comRadioOne(CWorldObject* object)
+{
+    auto* vehicle = dynamic_cast<CVehicle*>(object);
+    if (!vehicle || !vehicle->TestGestalt(kGestaltUserVehicle)) return nullptr;
+    return static_cast<CRadio*>(vehicle->GetRadio(1, 1));
+}
+
+// The ATC key: the menu of the facility com 1 talks to, or tuning com 1
+// when it talks to none. An AI pilot flying the airplane keeps the radio.
+void openATCMenu(CWorldObject* object)
+{
+    CRadio* radio = comRadioOne(object);
+    if (!radio || !gATCManager || static_cast<CVehicle*>(object)->GetAIPilotObject()) return;
+    // A subscription's menu belongs to its controller's goals; without them
+    // there is nothing to show.
+    if (radio->GetSubscription()) return;
+    gATCManager->BeginTuneToATC(*radio, 1);
+}
+
+void autoTuneComm(CWorldObject* object)
+{
+    CRadio* radio = comRadioOne(object);
+    if (radio && gATCManager) gATCManager->BeginTuneToATC(*radio, 1);
+}
+
 void forgetObject(void* service, CWorldObject* object) { managerOf(service)->ForgetObject(object); }
 
 // ---- the radios' sites and subscriptions
@@ -226,6 +256,9 @@ void installATC()
     atc.destroy = &destroyManager;
     atc.forgetObject = &forgetObject;
     gSituationHooks.advanceATC = &advanceManager;
+    gSituationHooks.restartATC = &restartManager;
+    gSituationHooks.openATCMenu = &openATCMenu;
+    gSituationHooks.autoTuneComm = &autoTuneComm;
 
     SRadioATCHooks& radios = gRadioATCHooks;
     radios.findSiteForComm = &findSiteForComm;

@@ -5,6 +5,11 @@
 
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/atc_window.h"
+#include "atc/tune_to_atc.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
+#include "avionics/radio/radio.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
@@ -25,7 +30,24 @@ CATCManager::CATCManager() = default;
 
 CATCManager::~CATCManager()
 {
+    tuner.reset();
+    sites.clear();
     if (gATCManager == this) gATCManager = nullptr;
+}
+
+void CATCManager::BeginTuneToATC(CRadio& radio, int32_t radioNumber)
+{
+    if (tuner) return;
+    tuner = std::make_unique<CTuneToATC>(radio, radioNumber);
+}
+
+void CATCManager::EndTuneToATC()
+{
+    if (gSituation) {
+        if (CFloatingWindow* window = gSituation->FindWindowByTag(STag(CATCWindow::kWindowTag)))
+            gSituation->CloseWindow(window, true);
+    }
+    tuner.reset();
 }
 
 CATCSite* CATCManager::GetSite(int32_t index) const
@@ -91,6 +113,11 @@ void CATCManager::Update(float seconds)
             sites.erase(sites.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    if (!tuner || !gSituation) return;
+    auto* user = dynamic_cast<CVehicle*>(gSituation->FindControlled());
+    if (!user) return;
+    tuner->Update(*user);
+    if (tuner->IsDone()) tuner.reset();
 }
 
 std::string CATCManager::PrintSites() const
@@ -109,6 +136,7 @@ std::string CATCManager::PrintSites() const
 void CATCManager::ForgetObject(const CWorldObject* object)
 {
     for (auto& site : sites) site->ForgetObject(object);
+    if (tuner && static_cast<const CWorldObject*>(tuner->GetRadio().GetOwner()) == object) tuner.reset();
 }
 
 int CATCManager::ReadTag(STag tag, CStream& stream)

@@ -13,6 +13,9 @@
 class CAirport;
 class CATCSite;
 class CComm;
+class CRadio;
+class CTuneToATC;
+class CVehicle;
 class CWorldObject;
 
 class CATCManager : public CStreamableObject {
@@ -37,6 +40,12 @@ public:
     std::string PrintSites() const;
     void ForgetObject(const CWorldObject* object);
 
+    // Starts the automatic tuning of the radio unless one runs.
+    void BeginTuneToATC(CRadio& radio, int32_t radioNumber);
+    // Closes its window and drops the running tuning.
+    void EndTuneToATC();
+    CTuneToATC* GetTuner() const { return tuner.get(); }
+
     int32_t GetSiteCount() const { return static_cast<int32_t>(sites.size()); }
     CATCSite* GetSite(int32_t index) const;
     bool HasSite(const CATCSite* site) const;
@@ -45,6 +54,7 @@ private:
     CATCSite* MakeSite(const char* key, bool withAirport);
 
     std::vector<std::unique_ptr<CATCSite>> sites;
+    std::unique_ptr<CTuneToATC> tuner;
 };
 
 // The manager of the running situation; null outside one.
