@@ -136,6 +136,9 @@ void destroyManager(void* service)
 
 void advanceManager(void* service, float seconds) { managerOf(service)->Update(seconds); }
 
+CStreamableObject* managerObject(void* service) { return managerOf(service); }
+void resolveManager(void* service) { managerOf(service)->Resolve(); }
+
 void restartManager(void* service) { managerOf(service)->EndTuneToATC(); }
 
 // Com radio 1 of a player airplane; null otherwise.
@@ -257,6 +260,8 @@ void installATC()
     atc.forgetObject = &forgetObject;
     gSituationHooks.advanceATC = &advanceManager;
     gSituationHooks.restartATC = &restartManager;
+    gSituationHooks.atcObject = &managerObject;
+    gSituationHooks.resolveATC = &resolveManager;
     gSituationHooks.openATCMenu = &openATCMenu;
     gSituationHooks.autoTuneComm = &autoTuneComm;
 

@@ -318,7 +318,9 @@ int CATCSite::ReadTag(STag tag, CStream& stream)
     case 'sbsr': {
         auto read = std::make_unique<CATCSubscription>();
         read->ReadObject(stream, true);
-        read->Attach(this, nullptr, nullptr, read->frequency);
+        // The listener numbers were those of the run that saved it.
+        read->atcListener = -1;
+        read->pilotListener = -1;
         subscriptions.push_back(std::move(read));
         break;
     }
@@ -347,6 +349,38 @@ void CATCSite::WriteTags(CStream& stream)
     }
 }
 
+// A restored subscription had no radio, airplane or facility: the viewed
+// airplane's com radio 1 on its frequency takes it over, or it goes.
+void CATCSite::BindRestored()
+{
+    CVehicle* viewed = gSituation ? dynamic_cast<CVehicle*>(gSituation->FindControlled()) : nullptr;
+    CRadio* radio = viewed ? static_cast<CRadio*>(viewed->GetRadio(1, 1)) : nullptr;
+    for (size_t i = 0; i < subscriptions.size();) {
+        CATCSubscription& restored = *subscriptions[i];
+        if (restored.GetRadio()) {
+            ++i;
+            continue;
+        }
+        const bool tuned = radio && sameFrequency(radio->GetCommFrequency(0), restored.frequency);
+        CATCSubscription* current = tuned ? radio->GetSubscription() : nullptr;
+        if (current && current->GetSite() == this) {
+            current->TakeConversation(restored);
+        } else if (tuned && !current) {
+            restored.Attach(this, radio, viewed, restored.frequency);
+            if (radio->GetComm()) restored.SetComm(radio->GetComm());
+            radio->AdoptSubscription(&restored);
+            restored.ReAddress();
+            restored.atcListener = -1;
+            if (gFrequencySpectrum)
+                restored.atcListener = gFrequencySpectrum->TuneListener(GetName().getText(), &restored,
+                    restored.frequency, airportPosition, restored.pilotToController);
+            ++i;
+            continue;
+        }
+        subscriptions.erase(subscriptions.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
 void CATCSite::Resolve()
 {
     const float stored = windHeading;
@@ -362,4 +396,5 @@ void CATCSite::Resolve()
             }
         }
     }
+    BindRestored();
 }

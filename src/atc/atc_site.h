@@ -90,6 +90,8 @@ public:
     int32_t aiPlaneRefCount = 0;
 
 private:
+    void BindRestored();
+
     SVector runwayAxis;
     SVector runwayCrossAxis;
     CATCManager* manager = nullptr;

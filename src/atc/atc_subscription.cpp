@@ -37,6 +37,49 @@ void CATCSubscription::Attach(CATCSite* owner, CRadio* tunedRadio, CVehicle* own
     frequency = tunedFrequency;
 }
 
+namespace {
+
+void moveQueue(CRadioTransmissionQueue& from, CRadioTransmissionQueue& to, int32_t id)
+{
+    to.Clear();
+    while (const CRadioTransmission* front = from.Front()) {
+        CRadioTransmission moved(*front);
+        moved.atcID = id;
+        to.Push(moved);
+        from.Pop();
+    }
+}
+
+} // namespace
+
+void CATCSubscription::TakeConversation(CATCSubscription& restored)
+{
+    moveQueue(restored.pilotToController, pilotToController, id);
+    moveQueue(restored.controllerToPilot, controllerToPilot, id);
+    msg = restored.msg;
+    lastTransmission = restored.lastTransmission;
+    desiredAltitude = restored.desiredAltitude;
+    desiredMagneticHeading = restored.desiredMagneticHeading;
+    useAbbreviatedCallsign = restored.useAbbreviatedCallsign;
+    taxiPath = std::move(restored.taxiPath);
+    restored.taxiPath = std::make_unique<CSegmentManager>();
+    vfr = restored.vfr;
+    desiredSquawkCode = restored.desiredSquawkCode;
+    atisCode = restored.atisCode;
+    returnValue = restored.returnValue;
+    atcSpeakerNumber = restored.atcSpeakerNumber;
+    pilotSpeakerNumber = restored.pilotSpeakerNumber;
+}
+
+void CATCSubscription::ReAddress()
+{
+    CRadioTransmissionQueue held;
+    moveQueue(pilotToController, held, id);
+    moveQueue(held, pilotToController, id);
+    moveQueue(controllerToPilot, held, id);
+    moveQueue(held, controllerToPilot, id);
+}
+
 int CATCSubscription::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {

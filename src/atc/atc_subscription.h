@@ -41,6 +41,11 @@ public:
     int32_t GetServiceBits() const;
     // Takes a copy of the facility.
     void SetComm(const CComm* facility);
+    // The conversation of a restored subscription: queues, state and
+    // speakers, the messages re-addressed to this subscription's id.
+    void TakeConversation(CATCSubscription& restored);
+    // Its queued messages take its id.
+    void ReAddress();
     void Attach(CATCSite* owner, CRadio* tunedRadio, CVehicle* owner_vehicle, float tunedFrequency);
 
     CRadioTransmissionQueue pilotToController;

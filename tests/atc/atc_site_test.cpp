@@ -15,6 +15,8 @@
 #include "scenery/nav_tables.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/navigation_fixture.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
 #include "sim/sim_stream.h"
 
 namespace {
@@ -174,6 +176,37 @@ TEST_F(ATCSiteTest, TheStreamKeepsKeyAndWindAndASiteWithoutAirportWritesNothing)
     CATCSite centre;
     centre.Init(VRKStr(""));
     EXPECT_EQ(sim_test::writeObject(centre, 'levl').find("airportKey"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ATCSiteTest, ARestoredSubscriptionWithoutItsRadioGoesAtResolve)
+{
+    writeAirport(6000);
+    CATCSite site;
+    site.Init(VRKStr("A00001"));
+    CATCSubscription saved;
+    saved.frequency = 118.3f;
+    saved.atcListener = 4;
+    // A site stream holding the one subscription.
+    CMemoryStream stream(1 << 16, 'levl', true, kTextStream);
+    stream.WriteTag('bgno');
+    stream.WriteTag('rprt');
+    stream.WriteString(VRKStr("A00001"));
+    stream.WriteTag('sbsr');
+    saved.WriteObject(stream);
+    stream.WriteTag('endo');
+    const std::string bytes(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
+    CATCSite read;
+    sim_test::readObject(read, bytes, 'levl');
+    ASSERT_EQ(read.GetSubscriptionCount(), 1);
+    EXPECT_EQ(read.GetSubscription(0)->atcListener, -1);
+    EXPECT_FLOAT_EQ(read.GetSubscription(0)->frequency, 118.3f);
+    read.Resolve();
+    EXPECT_EQ(read.GetSubscriptionCount(), 0);
+    EXPECT_NE(read.GetAirport(), nullptr);
 }
 
 } // namespace
