@@ -2,15 +2,21 @@
 
 #include <new>
 
+#include "atc/atc_manager.h"
+#include "atc/atc_site.h"
+#include "atc/atc_subscription.h"
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
 #include "atc/speech_recognition.h"
+#include "atc/tune_to_atc.h"
 #include "avionics/radio/radio.h"
 #include "avionics/radio/radio_hooks.h"
+#include "foundation/math/math_util.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
 #include "sim/windows/window_classes.h"
 
@@ -113,6 +119,129 @@ void sendFirst(void* radio)
     gFrequencySpectrum->Transmit(message);
 }
 
+// ---- the ATC manager as the situation's service
+CATCManager* managerOf(void* service) { return static_cast<CATCManager*>(service); }
+
+void* createManager()
+{
+    auto* manager = new (std::nothrow) CATCManager;
+    if (manager) gATCManager = manager;
+    return manager;
+}
+
+void destroyManager(void* service)
+{
+    if (gATCManager == service) gATCManager = nullptr;
+    delete managerOf(service);
+}
+
+void advanceManager(void* service, float seconds) { managerOf(service)->Update(seconds); }
+
+CStreamableObject* managerObject(void* service) { return managerOf(service); }
+void resolveManager(void* service) { managerOf(service)->Resolve(); }
+
+void restartManager(void* service) { managerOf(service)->EndTuneToATC(); }
+
+// Com radio 1 of a player airplane; null otherwise.
+CRadio* comRadioOne(CWorldObject* object)
+{
+    auto* vehicle = dynamic_cast<CVehicle*>(object);
+    if (!vehicle || !vehicle->TestGestalt(kGestaltUserVehicle)) return nullptr;
+    return static_cast<CRadio*>(vehicle->GetRadio(1, 1));
+}
+
+// The ATC key: the menu of the facility com 1 talks to, or tuning com 1
+// when it talks to none. An AI pilot flying the airplane keeps the radio.
+void openATCMenu(CWorldObject* object)
+{
+    CRadio* radio = comRadioOne(object);
+    if (!radio || !gATCManager || static_cast<CVehicle*>(object)->GetAIPilotObject()) return;
+    // A subscription's menu belongs to its controller's goals; without them
+    // there is nothing to show.
+    if (radio->GetSubscription()) return;
+    gATCManager->BeginTuneToATC(*radio, 1);
+}
+
+void autoTuneComm(CWorldObject* object)
+{
+    CRadio* radio = comRadioOne(object);
+    if (radio && gATCManager) gATCManager->BeginTuneToATC(*radio, 1);
+}
+
+void forgetObject(void* service, CWorldObject* object) { managerOf(service)->ForgetObject(object); }
+
+// ---- the radios' sites and subscriptions
+CATCSite* findSiteForComm(double, const CComm& comm)
+{
+    return gATCManager ? gATCManager->FindOrCreateSite(comm) : nullptr;
+}
+
+CATCSubscription* subscribe(CATCSite* site, CRadio& radio, const CComm& comm, float frequency)
+{
+    return site ? site->Subscribe(radio, comm, frequency) : nullptr;
+}
+
+void unsubscribe(CATCSite* site, CATCSubscription* subscription)
+{
+    if (site) site->Unsubscribe(subscription);
+}
+
+CATCSite* siteOf(const CATCSubscription* subscription) { return subscription ? subscription->GetSite() : nullptr; }
+int32_t conversationState(const CATCSubscription* subscription) { return subscription ? subscription->vfr : 0; }
+void setConversationState(CATCSubscription* subscription, int32_t state)
+{
+    if (subscription) subscription->vfr = state;
+}
+int32_t listenerKey(const CATCSubscription* subscription) { return subscription ? subscription->pilotListener : -1; }
+void setListenerKey(CATCSubscription* subscription, int32_t key)
+{
+    if (subscription) subscription->pilotListener = key;
+}
+bool handlesCommType(int32_t type) { return (type & 0x2FF) != 0; }
+
+// ---- the vehicles' side
+// The subscription id + 1, so that 0 says "not listening".
+int32_t listeningStation(void* radio)
+{
+    if (!radio) return 0;
+    const CRadio& held = *radioOf(radio);
+    const CATCSubscription* subscription = held.GetSubscription();
+    return held.IsPowered() && subscription ? subscription->GetId() + 1 : 0;
+}
+
+bool isDone(void* radio)
+{
+    if (!radio) return true;
+    const CRadio& held = *radioOf(radio);
+    const CRadioTransmission* oldest = held.GetQueue().Front();
+    return (!oldest || !oldest->NeedsReadback()) && !held.IsVoicePlaying();
+}
+
+void unsubscribeRadio(void* radio)
+{
+    if (!radio) return;
+    CRadio& held = *radioOf(radio);
+    held.Unsubscribe();
+    // The site deletes the subscription and makes the radio forget it.
+    CATCSubscription* subscription = held.GetSubscription();
+    if (subscription && subscription->GetSite()) subscription->GetSite()->Unsubscribe(subscription);
+    else if (subscription) held.ReleaseSubscription(subscription);
+}
+
+void drawSites(int& x, int& y)
+{
+    if (!gATCManager) return;
+    const std::string text = gATCManager->PrintSites();
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        PrintTextLine(&x, &y, "%s", line.c_str());
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 void installATC()
@@ -127,7 +256,27 @@ void installATC()
     spectrum.destroy = &destroySpectrum;
     gSituationHooks.advanceSpectrum = &advanceSpectrum;
 
+    SSituationService& atc = gSituationServiceHooks[ESituationService::kATC];
+    atc.create = &createManager;
+    atc.destroy = &destroyManager;
+    atc.forgetObject = &forgetObject;
+    gSituationHooks.advanceATC = &advanceManager;
+    gSituationHooks.restartATC = &restartManager;
+    gSituationHooks.atcObject = &managerObject;
+    gSituationHooks.resolveATC = &resolveManager;
+    gSituationHooks.openATCMenu = &openATCMenu;
+    gSituationHooks.autoTuneComm = &autoTuneComm;
+
     SRadioATCHooks& radios = gRadioATCHooks;
+    radios.findSiteForComm = &findSiteForComm;
+    radios.subscribe = &subscribe;
+    radios.unsubscribe = &unsubscribe;
+    radios.siteOf = &siteOf;
+    radios.conversationState = &conversationState;
+    radios.setConversationState = &setConversationState;
+    radios.listenerKey = &listenerKey;
+    radios.setListenerKey = &setListenerKey;
+    radios.handlesCommType = &handlesCommType;
     radios.addListener = &addListener;
     radios.removeListener = &removeListener;
     radios.forgetRadio = &forgetRadio;
@@ -143,4 +292,8 @@ void installATC()
     exchange.updateStation = &updateStation;
     exchange.inRange = &frequencyClear;
     exchange.send = &sendFirst;
+    exchange.drawText = &drawSites;
+    exchange.unsubscribe = &unsubscribeRadio;
+    gVehicleEquipmentHooks.radio.listeningStation = &listeningStation;
+    gVehicleEquipmentHooks.radio.isDone = &isDone;
 }

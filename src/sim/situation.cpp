@@ -435,6 +435,10 @@ void CSituation::RemoveWorldObject(CWorldObject* object, bool deleteObject)
         void* nearObjects = GetService(S::kNearObjects);
         if (nearObjects && gSituationServiceHooks[S::kNearObjects].forgetObject)
             gSituationServiceHooks[S::kNearObjects].forgetObject(nearObjects, object);
+        // ATC sites drop it as their runway user and a tuning of its radio ends.
+        void* atc = GetService(S::kATC);
+        if (atc && gSituationServiceHooks[S::kATC].forgetObject)
+            gSituationServiceHooks[S::kATC].forgetObject(atc, object);
     }
     gVisibleObjects.remove(object);
     if (gUserObject == object) {

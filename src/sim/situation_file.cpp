@@ -102,6 +102,13 @@ int CSituation::ReadTag(STag tag, CStream& stream)
     case 'wobj':
         ReadWorldObject(stream);
         return kTagHandled;
+    case 'atcs': {
+        void* atc = GetService(ESituationService::kATC);
+        CStreamableObject* object = atc && gSituationHooks.atcObject ? gSituationHooks.atcObject(atc) : nullptr;
+        if (!object) return kTagNotHandled;
+        object->ReadObject(stream, true);
+        return kTagHandled;
+    }
     case 'fogc':
         stream.ReadInt(mFogColourIndex);
         return kTagHandled;
@@ -186,6 +193,13 @@ void CSituation::WriteTags(CStream& stream)
         stream.WriteTagValue(object->GetType());
         object->WriteObject(stream);
     }
+    // The ATC sites refer to the airplanes by name, so they come after them.
+    void* atc = GetService(ESituationService::kATC);
+    CStreamableObject* atcObject = atc && gSituationHooks.atcObject ? gSituationHooks.atcObject(atc) : nullptr;
+    if (atcObject && stream.GetStreamTag() == STag('levl')) {
+        stream.WriteTag('atcs', "---- ATC sites ----");
+        atcObject->WriteObject(stream);
+    }
 }
 
 int CSituation::EndRead()
@@ -220,6 +234,7 @@ void CSituation::LoadFromStream(CStream* stream, int quiet)
     auto* file = dynamic_cast<CFileStream*>(stream);
     if (!stream || (file && !file->IsOpen())) VRK_RAISE("Unable to load situation file.", gMsgInternalError);
     ReadObject(*stream, true);
+    if (void* atc = GetService(ESituationService::kATC)) callHook(gSituationHooks.resolveATC, atc);
     EndLoading();
 }
 

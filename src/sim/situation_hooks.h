@@ -73,6 +73,10 @@ struct SSituationHooks {
     void (*loadObservation)(void* weather, const char* name) = nullptr;
     // The weather as a streamable object ('wthr' items).
     CStreamableObject* (*weatherObject)(void* weather) = nullptr;
+    // The ATC manager as a streamable object ('atcs' items of situation
+    // streams), and its binding of what it read once the whole file is in.
+    CStreamableObject* (*atcObject)(void* atc) = nullptr;
+    void (*resolveATC)(void* atc) = nullptr;
     // The sky loads its texture and sun data; its star catalogue.
     void (*loadSky)(CSituation& situation) = nullptr;
     void (*loadStarCatalogue)(const char* name) = nullptr;

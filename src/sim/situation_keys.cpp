@@ -56,6 +56,8 @@ const SBoundCommand kBoundCommands[] = {
     {'cycl', &CSituation::CycleWindows},
     {'ssht', &CSituation::ScreenShot},
     {'mwin', &CSituation::ToggleMapWindow},
+    {'atcm', &CSituation::ATCMenu},
+    {'attn', &CSituation::AutoTuneComm},
 };
 
 } // namespace

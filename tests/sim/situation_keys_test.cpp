@@ -41,20 +41,20 @@ public:
 
 using SituationKeysTest = SituationUiTest;
 
-TEST_F(SituationKeysTest, ExactlySevenCommandsAreBound)
+TEST_F(SituationKeysTest, ExactlyNineCommandsAreBound)
 {
     gSituation->LoadKeySet("");
     const std::set<const int32_t*> expected = {bindingCell(STag('timf')), bindingCell(STag('timb')),
         bindingCell(STag('stat')), bindingCell(STag('cwin')), bindingCell(STag('cycl')), bindingCell(STag('ssht')),
-        bindingCell(STag('mwin'))};
+        bindingCell(STag('mwin')), bindingCell(STag('atcm')), bindingCell(STag('attn'))};
     std::set<const int32_t*> bound;
     CControlEventIter walk(gSituation->GetControlManager()->GetBindings());
     while (!walk.isDone()) bound.insert(walk.next()->key->GetCell());
     EXPECT_EQ(bound, expected);
-    EXPECT_EQ(gSituation->GetControlManager()->GetBindings().count(), 7);
-    // Loading again binds the same seven, not fourteen.
+    EXPECT_EQ(gSituation->GetControlManager()->GetBindings().count(), 9);
+    // Loading again binds the same nine, not eighteen.
     gSituation->LoadKeySet("");
-    EXPECT_EQ(gSituation->GetControlManager()->GetBindings().count(), 7);
+    EXPECT_EQ(gSituation->GetControlManager()->GetBindings().count(), 9);
 }
 
 TEST_F(SituationKeysTest, APressedKeyRunsItsCommandOnce)

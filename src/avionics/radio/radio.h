@@ -158,6 +158,9 @@ public:
     virtual CATCSubscription* GetSubscription() const { return subscription; }
     virtual int32_t GetRadioId() const { return radioId; }
     virtual void ReleaseSubscription(CATCSubscription* held);
+    // A subscription restored from a saved situation becomes this radio's
+    // (its site keeps owning it).
+    virtual void AdoptSubscription(CATCSubscription* restored) { subscription = restored; }
     virtual void SetTest(bool on);
     virtual bool IsTest() const { return (stateBits & kTestBit) != 0; }
     virtual void SetATCListening(bool on);

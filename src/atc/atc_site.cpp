@@ -1,0 +1,400 @@
+#include "atc/atc_site.h"
+
+#include <cmath>
+#include <new>
+
+#include "atc/atc_log.h"
+#include "atc/atc_subscription.h"
+#include "atc/radio_transmission_list.h"
+#include "avionics/radio/radio.h"
+#include "foundation/math/frequency.h"
+#include "foundation/math/units.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/streams/tagged_stream.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
+#include "scenery/navigation/comm.h"
+#include "scenery/objects/model_object.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
+
+namespace {
+
+// The wind a weather record reports before it has read any observation.
+constexpr double kDefaultWindFrom = 90.0;
+// Airplanes below this height stand on the runway.
+constexpr double kOnRunwayHeight = 50.0;
+
+double wrapDegrees(double degrees)
+{
+    while (degrees > 180.0) degrees -= 360.0;
+    while (degrees < -180.0) degrees += 360.0;
+    return degrees;
+}
+
+int32_t ilsScore(const CRunway& runway)
+{
+    int32_t score = 0;
+    for (const CRunwayEndData* end : {&runway.GetBaseEnd(), &runway.GetReciprocalEnd()}) {
+        if (end->localizer) ++score;
+        if (end->glideSlope) ++score;
+    }
+    return score;
+}
+
+bool sameFrequency(double a, double b)
+{
+    SFrequency first {};
+    SFrequency second {};
+    first.Set(a, 3);
+    second.Set(b, 3);
+    return first == second;
+}
+
+const char* callSignOf(const CATCSubscription& subscription)
+{
+    const CVehicle* vehicle = subscription.GetVehicle();
+    return vehicle ? vehicle->GetCallSign().getText() : "";
+}
+
+} // namespace
+
+CATCSite::CATCSite() = default;
+
+CATCSite::~CATCSite()
+{
+    writeATCLog("site %s destructed\n", GetName().getText());
+    for (auto& subscription : subscriptions) {
+        if (CRadio* radio = subscription->GetRadio()) radio->ReleaseSubscription(subscription.get());
+        if (gFrequencySpectrum && subscription->atcListener >= 0) gFrequencySpectrum->Untune(subscription->atcListener);
+    }
+    subscriptions.clear();
+}
+
+void CATCSite::Init(const VRKStr& key)
+{
+    airportKey = key;
+    airport.reset();
+    activeRunway = nullptr;
+    activeRunwayEnd = nullptr;
+    activeRunwayUser = nullptr;
+    if (key.getLength() > 0) {
+        auto loaded = std::make_unique<CAirport>(key.getText(), true);
+        // An unknown key leaves a default airport without a key.
+        if (loaded->GetKey().getLength() > 0) airport = std::move(loaded);
+    }
+    airportPosition = airport ? airport->GetPosition() : SPosition();
+
+    // The weather record registers itself with the global weather and
+    // leaves it when it goes; without a global weather there is none.
+    weather.reset();
+    double windFrom = kDefaultWindFrom;
+    if (gWeather) {
+        weather = std::make_unique<CObjectWeatherData>(airportPosition);
+        // A fresh record answers its defaults until its timers run; the
+        // runway is chosen for the weather reported now.
+        weather->valueStale = kStaleTemperature | kStaleAltimeter | kStaleWindHeading | kStaleWindSpeed |
+                              kStaleWindGust | kStaleDewPoint;
+        windFrom = weather->GetWindHeading();
+    }
+    // The report says where the wind comes from; the runway faces it.
+    const double blowsTo = std::fmod(windFrom + 180.0, 360.0);
+    ChooseActiveRunway(static_cast<float>(blowsTo));
+}
+
+VRKStr CATCSite::GetName() const
+{
+    if (!airport) return VRKStr("Center");
+    if (airport->mFAAIdentifier.getLength() > 0) return airport->mFAAIdentifier;
+    return airport->mICAOIdentifier;
+}
+
+// ---- runway
+
+void CATCSite::ChooseActiveRunway(float wind)
+{
+    windHeading = wind;
+    if (!airport) return;
+    CRunway* best = nullptr;
+    int32_t bestScore = -1;
+    CRunwayIter walk(airport->GetRunways());
+    while (CRunway* runway = walk.next()) {
+        const int32_t score = ilsScore(*runway);
+        if (score > bestScore) {
+            best = runway;
+            bestScore = score;
+        }
+    }
+    if (!best) return;
+    const double d = wrapDegrees(best->GetBaseEnd().trueHeading - wind);
+    SetActiveRunway(best, std::fabs(d) > 90.0 ? &best->GetBaseEnd() : &best->GetReciprocalEnd());
+}
+
+void CATCSite::SetActiveRunway(CRunway* runway, CRunwayEndData* end)
+{
+    activeRunway = runway;
+    activeRunwayEnd = end;
+    if (!runway || !end) return;
+    runwayAxis = -runway->GetAlongVector(*end).GetNormalized();
+    runwayCrossAxis = runway->GetAcrossVector(*end).GetNormalized();
+}
+
+bool CATCSite::ClaimActiveRunway(CVehicle* vehicle)
+{
+    if (activeRunwayUser) return activeRunwayUser == vehicle;
+    if (!activeRunway || !vehicle) return false;
+    if (gSituation) {
+        for (CWorldObject* each = gSituation->FirstWorldObject(); each; each = gSituation->NextWorldObject(each)) {
+            if (each == vehicle) continue;
+            CModelObject* model = asModelObject(each);
+            if (!model || model->GetPosition() == vehicle->GetPosition()) continue;
+            if (model->GetHeightAboveGround() < kOnRunwayHeight && activeRunway->Contains(model->GetPosition()))
+                return false;
+        }
+    }
+    activeRunwayUser = vehicle;
+    return true;
+}
+
+void CATCSite::ReleaseActiveRunway(const CVehicle* vehicle)
+{
+    if (activeRunwayUser == vehicle) activeRunwayUser = nullptr;
+}
+
+double CATCSite::AlongRunwayDistance(const SPosition& position) const
+{
+    if (!activeRunwayEnd) return 0.0;
+    return position.VectorFrom(activeRunwayEnd->position).Dot(runwayAxis) / kFeetPerNauticalMile;
+}
+
+double CATCSite::CrossRunwayDistance(const SPosition& position) const
+{
+    if (!activeRunwayEnd) return 0.0;
+    return position.VectorFrom(activeRunwayEnd->position).Dot(runwayCrossAxis) / kFeetPerNauticalMile;
+}
+
+SPosition CATCSite::PointFromRunway(double milesAlong, double milesAcross) const
+{
+    if (!activeRunwayEnd) return airportPosition;
+    return activeRunwayEnd->position.OffsetBy(
+        runwayAxis * (milesAlong * kFeetPerStatuteMile) + runwayCrossAxis * (milesAcross * kFeetPerStatuteMile));
+}
+
+// ---- subscriptions
+
+CATCSubscription* CATCSite::GetSubscription(int32_t index) const
+{
+    if (index < 0 || index >= GetSubscriptionCount()) return nullptr;
+    return subscriptions[static_cast<size_t>(index)].get();
+}
+
+bool CATCSite::HasSubscription(const CATCSubscription* subscription) const
+{
+    for (const auto& each : subscriptions)
+        if (each.get() == subscription) return true;
+    return false;
+}
+
+CATCSubscription* CATCSite::Subscribe(CRadio& radio, const CComm& comm, float frequency)
+{
+    CATCSubscription* found = nullptr;
+    for (auto& each : subscriptions) {
+        if (each->GetRadio() && each->GetRadio()->GetRadioId() == radio.GetRadioId()) {
+            found = each.get();
+            break;
+        }
+    }
+    CVehicle* vehicle = radio.GetOwner();
+    const bool restart = !found || !sameFrequency(found->frequency, frequency) ||
+                         found->GetServiceBits() != comm.GetType();
+    if (!found) {
+        auto made = std::unique_ptr<CATCSubscription>(new (std::nothrow) CATCSubscription);
+        if (!made)
+            VRK_RAISE("No memory for new atc subscription",
+                "Application memory is running low.  Please quit the application and free some memory.");
+        found = made.get();
+        subscriptions.push_back(std::move(made));
+    }
+    if (restart) {
+        found->SetComm(&comm);
+        found->pilotToController.Clear();
+        found->controllerToPilot.Clear();
+        found->Attach(this, &radio, vehicle, frequency);
+        if (gFrequencySpectrum) {
+            const SPosition transmitter = comm.GetPosition().IsSet() ? comm.GetPosition() : airportPosition;
+            found->atcListener = gFrequencySpectrum->TuneListener(
+                GetName().getText(), found, frequency, transmitter, found->pilotToController);
+        }
+    }
+
+    // A player airplane that tunes in standing on a runway makes it the one
+    // in use.
+    if (vehicle && vehicle->TestGestalt(kGestaltUserVehicle) && airport && IsActiveRunwayFree()) {
+        CRunwayIter walk(airport->GetRunways());
+        while (CRunway* runway = walk.next()) {
+            CRunwayEndData& first = runway->GetBaseEnd();
+            const double lateral = std::fabs(runway->GetLateralOffset(vehicle->GetPosition(), first));
+            const double along = runway->GetLongitudinalOffset(vehicle->GetPosition(), first);
+            if (lateral < runway->width / 2.0 && along > -100.0 && along < runway->length + 100.0) {
+                SetActiveRunway(runway, along < runway->length / 2.0 ? &first : &runway->GetReciprocalEnd());
+                break;
+            }
+        }
+    }
+    writeATCLog("%s subscribed and became id %d\n", callSignOf(*found), found->GetId());
+    return found;
+}
+
+void CATCSite::Unsubscribe(CATCSubscription* subscription)
+{
+    if (!subscription) return;
+    writeATCLog("%s unsubscribed\n", callSignOf(*subscription));
+    if (gFrequencySpectrum) {
+        if (subscription->pilotListener >= 0) gFrequencySpectrum->Untune(subscription->pilotListener);
+        if (subscription->atcListener >= 0) gFrequencySpectrum->Untune(subscription->atcListener);
+    }
+    subscription->pilotListener = -1;
+    subscription->atcListener = -1;
+    for (auto it = subscriptions.begin(); it != subscriptions.end(); ++it) {
+        if (it->get() != subscription) continue;
+        if (CRadio* radio = subscription->GetRadio()) radio->ReleaseSubscription(subscription);
+        if (subscription->GetVehicle()) ReleaseActiveRunway(subscription->GetVehicle());
+        subscriptions.erase(it);
+        return;
+    }
+}
+
+void CATCSite::Update(float /*seconds*/)
+{
+    // The controller's side of each conversation runs in its goals; until
+    // a subscription has one there is nothing to advance.
+}
+
+bool CATCSite::IsSquawkInUse(int32_t code, const CATCSubscription* asking) const
+{
+    if (code == 1200) return false;
+    for (const auto& each : subscriptions)
+        if (each.get() != asking && each->desiredSquawkCode == code) return true;
+    return false;
+}
+
+void CATCSite::ForgetObject(const CWorldObject* object)
+{
+    if (activeRunwayUser && static_cast<const CWorldObject*>(activeRunwayUser) == object) activeRunwayUser = nullptr;
+}
+
+// ---- information
+
+CWeatherStatus CATCSite::GetWeatherStatus()
+{
+    if (!weather || !gWeather) return CWeatherStatus();
+    return weather->GetWeatherStatus(airportPosition);
+}
+
+bool CATCSite::FindComm(int32_t serviceBits, CComm& out) const
+{
+    if (!airport) return false;
+    CCommIter walk(airport->GetComms());
+    while (CComm* comm = walk.next()) {
+        if ((comm->GetType() & serviceBits) != serviceBits) continue;
+        out.CopyFrom(*comm);
+        out.SetType(serviceBits);
+        return true;
+    }
+    return false;
+}
+
+// ---- stream
+
+int CATCSite::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'rprt': stream.ReadString(airportKey); break;
+    case 'actu': stream.ReadString(activeRunwayUserName); break;
+    case 'stNm': stream.ReadString(stationName); break;
+    case 'wind': stream.ReadFloat(windHeading); break;
+    case 'sbsr': {
+        auto read = std::make_unique<CATCSubscription>();
+        read->ReadObject(stream, true);
+        // The listener numbers were those of the run that saved it.
+        read->atcListener = -1;
+        read->pilotListener = -1;
+        subscriptions.push_back(std::move(read));
+        break;
+    }
+    default: return CStreamableObject::ReadTag(tag, stream);
+    }
+    return kTagHandled;
+}
+
+void CATCSite::WriteTags(CStream& stream)
+{
+    CStreamableObject::WriteTags(stream);
+    if (!airport) return;
+    stream.WriteTag('rprt', "---- airportKey ----");
+    stream.WriteString(airportKey);
+    if (activeRunwayUser) {
+        stream.WriteTag('actu', "---- active runway user ----");
+        stream.WriteString(activeRunwayUser->GetName());
+    }
+    stream.WriteTag('wind', "---- wind heading when active was chosen ----");
+    stream.WriteFloat(windHeading);
+    const CWorldObject* viewed = gSituation ? gSituation->FindControlled() : nullptr;
+    for (auto& each : subscriptions) {
+        if (!viewed || static_cast<const CWorldObject*>(each->GetVehicle()) != viewed) continue;
+        stream.WriteTag('sbsr', "---- ATC subscription ----");
+        each->WriteObject(stream);
+    }
+}
+
+// A restored subscription had no radio, airplane or facility: the viewed
+// airplane's com radio 1 on its frequency takes it over, or it goes.
+void CATCSite::BindRestored()
+{
+    CVehicle* viewed = gSituation ? dynamic_cast<CVehicle*>(gSituation->FindControlled()) : nullptr;
+    CRadio* radio = viewed ? static_cast<CRadio*>(viewed->GetRadio(1, 1)) : nullptr;
+    for (size_t i = 0; i < subscriptions.size();) {
+        CATCSubscription& restored = *subscriptions[i];
+        if (restored.GetRadio()) {
+            ++i;
+            continue;
+        }
+        const bool tuned = radio && sameFrequency(radio->GetCommFrequency(0), restored.frequency);
+        CATCSubscription* current = tuned ? radio->GetSubscription() : nullptr;
+        if (current && current->GetSite() == this) {
+            current->TakeConversation(restored);
+        } else if (tuned && !current) {
+            restored.Attach(this, radio, viewed, restored.frequency);
+            if (radio->GetComm()) restored.SetComm(radio->GetComm());
+            radio->AdoptSubscription(&restored);
+            restored.ReAddress();
+            restored.atcListener = -1;
+            if (gFrequencySpectrum)
+                restored.atcListener = gFrequencySpectrum->TuneListener(GetName().getText(), &restored,
+                    restored.frequency, airportPosition, restored.pilotToController);
+            ++i;
+            continue;
+        }
+        subscriptions.erase(subscriptions.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void CATCSite::Resolve()
+{
+    const float stored = windHeading;
+    if (!airport && airportKey.getLength() > 0) Init(airportKey);
+    if (airport) ChooseActiveRunway(stored);
+    activeRunwayUser = nullptr;
+    if (gSituation && activeRunwayUserName.getLength() > 0 && !(activeRunwayUserName == VRKStr("NO-ID"))) {
+        for (CWorldObject* each = gSituation->FirstWorldObject(); each; each = gSituation->NextWorldObject(each)) {
+            CModelObject* model = asModelObject(each);
+            if (model && model->GetName() == activeRunwayUserName) {
+                activeRunwayUser = dynamic_cast<CVehicle*>(each);
+                break;
+            }
+        }
+    }
+    BindRestored();
+}
