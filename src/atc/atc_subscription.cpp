@@ -1,8 +1,21 @@
 #include "atc/atc_subscription.h"
 
+#include <cmath>
+
+#include "atc/atc_site.h"
+#include "avionics/radio/radio.h"
+#include "avionics/radio/transponder.h"
 #include "foundation/streams/tagged_stream.h"
+#include "platform/assertion.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
 #include "scenery/navigation/comm.h"
+#include "sim/airplane/airplane.h"
+#include "sim/navigation/flight_plan.h"
 #include "sim/navigation/segment.h"
+#include "sim/situation.h"
+#include "sim/vehicle/radio_acknowledgement.h"
+#include "sim/vehicle/vehicle.h"
 
 namespace {
 
@@ -157,4 +170,178 @@ void CATCSubscription::WriteTags(CStream& stream)
     stream.WriteInt(atcListener);
     stream.WriteTag('plln', "----  ----");
     stream.WriteInt(pilotListener);
+}
+
+// ---- queries for goals
+
+SPosition CATCSubscription::GetTransmitterPosition() const
+{
+    if (site && site->GetAirport()) return site->GetAirportPosition();
+    if (comm) return comm->GetPosition();
+    VRK_CHECK(site && site->GetAirport());
+    return SPosition();
+}
+
+bool CATCSubscription::IsPlayerAirplane() const
+{
+    return vehicle && vehicle->TestGestalt(kGestaltUserVehicle) != 0;
+}
+
+CAirport* CATCSubscription::GetAirport() const { return site ? site->GetAirport() : nullptr; }
+
+CFlightPlan* CATCSubscription::GetFlightPlan() const
+{
+    return vehicle ? dynamic_cast<CFlightPlan*>(vehicle->GetFlightPlan()) : nullptr;
+}
+
+VRKStr CATCSubscription::GetSiteName() const { return site ? site->GetName() : VRKStr(); }
+
+CWorldObject* CATCSubscription::FindAirportObject() const
+{
+    const CAirport* airport = GetAirport();
+    if (!airport || !gSituation) return nullptr;
+    CWorldObjectIter walk(gSituation->GetAirportList());
+    while (CWorldObject* each = walk.next()) {
+        const auto* candidate = dynamic_cast<const CAirport*>(each);
+        if (candidate && candidate->GetKey() == airport->GetKey()) return each;
+    }
+    return nullptr;
+}
+
+bool CATCSubscription::IsAtTakeoffPosition() const
+{
+    if (!VRK_CHECK(vehicle != NULL) || !VRK_CHECK(site != NULL)) return false;
+    CRunway* runway = site->GetActiveRunway();
+    const CRunwayEndData* end = site->GetActiveRunwayEnd();
+    if (!runway || !end) return false;
+    const SPosition& at = vehicle->GetPosition();
+    const double lateral = std::fabs(runway->GetLateralOffset(at, *end)) - runway->width / 2.0;
+    const double along = runway->GetLongitudinalOffset(at, *end);
+    return lateral < 200.0 && along > -130.0 && along < runway->length / 4.0;
+}
+
+bool CATCSubscription::IsNear(const SPosition& position) const
+{
+    return vehicle && vehicle->GetPosition().DistanceTo(position) < 300.0;
+}
+
+bool CATCSubscription::IsOnActiveRunway() const
+{
+    if (!VRK_CHECK(vehicle != NULL) || !VRK_CHECK(site != NULL)) return false;
+    const CRunway* runway = site->GetActiveRunway();
+    if (!VRK_CHECK(runway != NULL)) return false;
+    return runway->Contains(vehicle->GetPosition());
+}
+
+bool CATCSubscription::IsOnAirport() const
+{
+    const CAirport* airport = GetAirport();
+    return airport && vehicle && airport->Contains(vehicle->GetPosition());
+}
+
+// The site's taxi-route search fills the path; until the site offers one
+// the path stays empty.
+bool CATCSubscription::FindTaxiPathToActiveRunway()
+{
+    taxiPath->DeleteAll();
+    return false;
+}
+
+bool CATCSubscription::FindTaxiPathToNode(SPosition& /*end*/)
+{
+    taxiPath->DeleteAll();
+    return false;
+}
+
+bool CATCSubscription::ClaimRunway() { return site && vehicle && site->ClaimActiveRunway(vehicle); }
+
+void CATCSubscription::ReleaseRunway()
+{
+    if (site && vehicle) site->ReleaseActiveRunway(vehicle);
+}
+
+double CATCSubscription::AlongRunwayDistance() const
+{
+    return site && vehicle ? site->AlongRunwayDistance(vehicle->GetPosition()) : 0.0;
+}
+
+double CATCSubscription::CrossRunwayDistance() const
+{
+    return site && vehicle ? site->CrossRunwayDistance(vehicle->GetPosition()) : 0.0;
+}
+
+SPosition CATCSubscription::PointFromRunway(double milesAlong, double milesAcross) const
+{
+    return site ? site->PointFromRunway(milesAlong, milesAcross) : SPosition();
+}
+
+bool CATCSubscription::IsSquawkInUse(int32_t code) const { return site && site->IsSquawkInUse(code, this); }
+
+int32_t CATCSubscription::CruiseCeiling() const
+{
+    const auto* airplane = dynamic_cast<const CAirplane*>(vehicle);
+    return airplane ? static_cast<int32_t>(airplane->GetCeiling() * 0.8) : 0;
+}
+
+int32_t CATCSubscription::GetTransponderCode() const
+{
+    if (!vehicle) return -1;
+    const auto* transponder =
+        dynamic_cast<const CTransponder*>(static_cast<CRadio*>(vehicle->GetRadio(CRadio::kTransponder, 1)));
+    if (!transponder) return -1;
+    const int32_t mode = transponder->GetMode();
+    return mode == CTransponder::kModeOn || mode == CTransponder::kModeAltitude ? transponder->GetCode() : -1;
+}
+
+namespace {
+
+// The subscribed radio's queues as the acknowledgement sees them: the
+// incoming calls carry their read-back text and waves, the replies are
+// the pilot messages the subscription prepared.
+class CSubscribedRadioQueues : public CRadioQueues, public CRadioParty {
+public:
+    CSubscribedRadioQueues(CATCSubscription& subscription, CRadio& radio) : subscription(subscription), radio(radio) {}
+
+    bool HasIncoming() const override { return !radio.GetQueue().IsEmpty(); }
+    bool CanSend() const override { return !radio.GetSecondQueue().IsFull(); }
+    const SRadioCall& FirstIncoming() const override
+    {
+        first = SRadioCall();
+        if (const CRadioTransmission* oldest = radio.GetQueue().Front()) {
+            first.kind = oldest->phraseCount > 0 ? oldest->phrases[0].tag.getCode() : 0;
+            first.names[0] = oldest->readbackText;
+            first.names[1] = oldest->readbackWaves;
+            first.valid = true;
+        }
+        return first;
+    }
+    void DropIncoming() override { radio.GetQueue().Pop(); }
+    void SetUpReply(SRadioCall& reply) override
+    {
+        subscription.PreparePilotMessage(prepared);
+        reply.valid = true;
+    }
+    void Send(const SRadioCall& call) override
+    {
+        prepared.text = call.names[0];
+        prepared.waves = call.names[1];
+        prepared.phraseCount = 1;
+        prepared.phrases[0] = SPhraseItem{0, 0, STag(call.kind)};
+        radio.GetSecondQueue().Push(prepared);
+    }
+
+private:
+    CATCSubscription& subscription;
+    CRadio& radio;
+    CRadioTransmission prepared;
+    mutable SRadioCall first;
+};
+
+} // namespace
+
+void CATCSubscription::SendReadback()
+{
+    if (!radio) return;
+    CSubscribedRadioQueues queues(*this, *radio);
+    acknowledgeRadioCalls(queues, queues);
 }
