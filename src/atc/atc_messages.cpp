@@ -330,15 +330,19 @@ void CATCSubscription::AddExtendPlan()
     addRow(*this, kExtendPlan);
 }
 
+// The plan's time is its destination's arrival with the extensions granted;
+// an extension adds to the destination's. Without a plan no time is said.
 void CATCSubscription::AddPlanExtended()
 {
+    std::string time;
     if (CFlightPlan* plan = GetFlightPlan()) {
         if (CFPWaypoint* last = plan->GetLastWaypoint()) {
             last->arrivalExtension += SDuration(0, 0, 0, 0, 30, 0, 0);
             plan->Touch();
         }
-        if (speaks(*this)) gPhrases->SetSymbolSpelled(currentSpeaker, "time", clockText(planTime(*plan)));
+        time = clockText(planTime(*plan));
     }
+    if (speaks(*this)) gPhrases->SetSymbolSpelled(currentSpeaker, "time", time);
     addRow(*this, kPlanExtended);
 }
 

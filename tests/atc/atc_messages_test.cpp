@@ -453,6 +453,61 @@ TEST_F(ATCMessagesTest, PositionReportsGiveTheDirectionFromTheField)
     }
 }
 
+TEST_F(ATCMessagesTest, PositionReportsTruncateTheDistance)
+{
+    struct Case {
+        double miles;
+        const char* said;
+    };
+    const Case cases[] = {{1.76, "[5010] 1.7 east 5,000 feet"}, {12.9, "[5010] 12 east 5,000 feet"},
+        {0.05, "[5010] 0.0 east 5,000 feet"}, {2.01, "[5010] 2 east 5,000 feet"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.miles);
+        SPosition at;
+        at.SetFromRangeBearing(site.GetAirportPosition(), c.miles * 6076.0, kMessagePi / 2.0);
+        at.altitude = 5400.0;
+        airplane.Place(at, 4000.0, 0.0);
+        EXPECT_EQ(Said([](CATCSubscription& s) { s.AddRpps(); }), c.said);
+    }
+}
+
+TEST_F(ATCMessagesTest, TheTakeoffPositionIsTheFirstQuarterOfTheRunwayInUse)
+{
+    struct Case {
+        double lateral;
+        double along;
+        bool ready;
+    };
+    // 6000 x 150 ft: 200 ft beside the edge, from 130 ft before the
+    // threshold to a quarter of the length.
+    const Case cases[] = {{274.5, 100.0, true}, {-274.5, 100.0, true}, {275.5, 100.0, false},
+        {-275.5, 100.0, false}, {0.0, -129.5, true}, {0.0, -130.5, false}, {0.0, 1499.5, true},
+        {0.0, 1500.5, false}};
+    CRunway& runway = *site.GetActiveRunway();
+    const CRunwayEndData& end = *site.GetActiveRunwayEnd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lateral) + ", " + std::to_string(c.along));
+        SPosition at;
+        runway.GetPointFromEnd(at, c.lateral, c.along, end);
+        airplane.Place(at, 0.0, 0.0);
+        EXPECT_EQ(subscription.IsAtTakeoffPosition(), c.ready);
+    }
+}
+
+TEST_F(ATCMessagesTest, ExtendingThePlanMovesItsTimeOnHalfAnHour)
+{
+    // Without a plan nothing is extended and no time is said.
+    EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanExtended(); }), "[6510]");
+    FlyPlan(1.0);
+    auto* plan = dynamic_cast<CFlightPlan*>(airplane.GetFlightPlan());
+    ASSERT_NE(plan, nullptr);
+    plan->GetLastWaypoint()->arrivalTime.SetTime(14, 10, 0, 0);
+    EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanOpened(); }), "[6500] 1410");
+    EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanExtended(); }), "[6510] 1440");
+    EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanExtended(); }), "[6510] 1510");
+    EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanOpened(); }), "[6500] 1510");
+}
+
 TEST_F(ATCMessagesTest, ARequestForAClearanceNamesTheDestination)
 {
     // No plan: nothing is asked.
