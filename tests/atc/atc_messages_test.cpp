@@ -29,6 +29,9 @@
 #include "support/restored_value.h"
 #include "support/thrown_message.h"
 #include "support/throwing_assertions.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
+#include "sky/weather/weather_observation.h"
 
 namespace {
 
@@ -100,6 +103,10 @@ const char* const kGrammar =
     "5500 \"[5500]\" $oclock $altitude\n"
     "5010 \"[5010]\" $distance $compass_direction $altitude\n"
     "7510 \"[7510]\" $distance\n"
+    "3500 \"[3500]\"\n"
+    "1130 \"[1130]\" $wind_heading $wind_speed $gust_speed\n"
+    "1120 \"[1120]\" $wind_heading $wind_speed\n"
+    "1020 \"[1020]\" $altimeter\n"
     "1080 \"[1080]\"\n"
     "1160 \"[1160]\"\n"
     "eof\n";
@@ -506,6 +513,46 @@ TEST_F(ATCMessagesTest, ExtendingThePlanMovesItsTimeOnHalfAnHour)
     EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanExtended(); }), "[6510] 1440");
     EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanExtended(); }), "[6510] 1510");
     EXPECT_EQ(Said([](CATCSubscription& s) { s.AddPlanOpened(); }), "[6500] 1510");
+}
+
+TEST_F(ATCMessagesTest, TakeoffClearancesGiveTheWindWhenThereIsSome)
+{
+    struct Case {
+        int32_t speed;
+        int32_t heading;
+        int32_t gust;
+        const char* said;
+    };
+    const Case cases[] = {
+        {12, 274, kUnsetInteger, "[3500][1120] 270 12"},
+        {12, 275, 20, "[3500][1130] 280 12 20"},
+        {12, 4, 12, "[3500][1120] 0 12"},
+        {1, 90, kUnsetInteger, "[3500][1120] 90 1"},
+        {0, 90, 15, "[3500]"},
+        {kUnsetInteger, 90, 15, "[3500]"},
+    };
+    CWeather weather;
+    test_support::RestoredValue<CWeather*> restoreWeather(gWeather);
+    gWeather = &weather;
+    auto* observation = new CWeatherObservation;
+    std::strcpy(observation->status.stationId, "KSMP");
+    observation->status.altimeter = 30.12;
+    observation->position = site.GetAirportPosition();
+    observation->hasPosition = true;
+    weather.observations.add(observation);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        observation->status.windSpeed = c.speed;
+        observation->status.windHeading = c.heading;
+        observation->status.windGust = c.gust;
+        // A site made now reads the report as it stands.
+        CATCSite windy;
+        windy.Init(VRKStr("A00001"));
+        subscription.Attach(&windy, &radio, &airplane, 118.3f);
+        EXPECT_EQ(Said([](CATCSubscription& s) { s.AddGtto(); }), c.said);
+        EXPECT_EQ(Said([](CATCSubscription& s) { s.AddAltimeter(); }), "[1020] 30.12");
+    }
+    subscription.Attach(&site, &radio, &airplane, 118.3f);
 }
 
 TEST_F(ATCMessagesTest, ARequestForAClearanceNamesTheDestination)
