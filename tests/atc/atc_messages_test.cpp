@@ -16,6 +16,7 @@
 #include "atc/phrases/zav_phrases.h"
 #include "atc/traffic_info.h"
 #include "avionics/radio/comm_radio.h"
+#include "avionics/radio/transponder.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tag.h"
 #include "platform/crt_random.h"
@@ -26,6 +27,7 @@
 #include "sim/airplane/airplane.h"
 #include "sim/navigation/flight_plan.h"
 #include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle_equipment.h"
 #include "support/restored_value.h"
 #include "support/thrown_message.h"
 #include "support/throwing_assertions.h"
@@ -662,6 +664,37 @@ TEST_F(ATCMessagesTest, ThruAssignsACodeOnlyWhenTheHeldOneWillNotDo)
     platform::crtSrand(1);
     EXPECT_EQ(Said([](CATCSubscription& s) { s.AddThru(); }), "[3520] 6364");
     EXPECT_EQ(subscription.desiredSquawkCode, 6364);
+}
+
+// The radio manager of the transponder test: it holds one transponder.
+class MessageRadioManager : public CStreamableObject { };
+CTransponder* gMessageTransponder = nullptr;
+
+TEST_F(ATCMessagesTest, TheTransponderCodeCountsOnlyWhileItReplies)
+{
+    EXPECT_EQ(subscription.GetTransponderCode(), -1);
+    test_support::RestoredValue<SVehicleEquipmentHooks> restoreHooks(gVehicleEquipmentHooks);
+    gVehicleEquipmentHooks.radio.create = [](CVehicle&, STag) -> CEquipment* { return new MessageRadioManager; };
+    gVehicleEquipmentHooks.radio.get = [](CEquipment&, int32_t kind, int32_t index) -> void* {
+        return kind == static_cast<int32_t>(CRadio::kTransponder) && index == 1 ? gMessageTransponder : nullptr;
+    };
+    CTransponder transponder;
+    gMessageTransponder = &transponder;
+    sim_test::readObject(airplane, "<bgno>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n", STag('sveh'));
+    transponder.SetCode(4521);
+    ASSERT_EQ(transponder.GetCode(), 4521);
+    struct Case {
+        int32_t mode;
+        int32_t code;
+    };
+    const Case cases[] = {{CTransponder::kModeOff, -1}, {CTransponder::kModeStandby, -1},
+        {CTransponder::kModeTest, -1}, {CTransponder::kModeOn, 4521}, {CTransponder::kModeAltitude, 4521}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        transponder.SetMode(c.mode);
+        EXPECT_EQ(subscription.GetTransponderCode(), c.code);
+    }
+    gMessageTransponder = nullptr;
 }
 
 // ---- voices
