@@ -592,7 +592,9 @@ void CATCSubscription::AddSquawk()
 void CATCSubscription::AddAltimeter()
 {
     const CWeatherStatus weather = site ? site->GetWeatherStatus() : CWeatherStatus();
-    if (VRK_CHECK(weather.altimeter != kUnsetAltimeter) && gPhrases)
+    const bool valid = weather.altimeter != kUnsetAltimeter;
+    if (!valid) platform::checkFailed("weatherStatus.IsAltimeterValid()", ZAV_SOURCE_FILE, __LINE__);
+    if (valid && gPhrases)
         gPhrases->SetAltimeter(static_cast<float>(weather.altimeter), kUnitInHg);
     addRow(*this, kAltimeter);
 }
