@@ -380,7 +380,8 @@ void setFrequencySymbol(float frequency)
 
 void setServiceSymbol(const CATCSubscription& subscription, const char* service)
 {
-    if (speaks(subscription)) gPhrases->SetSymbolFragment(subscription.currentSpeaker, "service", service, kInflectionEven);
+    if (speaks(subscription))
+        gPhrases->SetSymbolFragment(subscription.currentSpeaker, "service", service, kInflectionEven);
 }
 
 void setDistanceSymbol(const CATCSubscription& subscription, double feet)
@@ -494,7 +495,8 @@ void CATCSubscription::AddVectorsToAirport()
 {
     if (!vehicle) return;
     const SPosition airport = site ? site->GetAirportPosition() : SPosition();
-    double heading = vehicle->GetPosition().BearingTo(airport) * kControllerDegreesPerRadian - vehicle->GetMagneticVariation();
+    const double bearing = vehicle->GetPosition().BearingTo(airport) * kControllerDegreesPerRadian;
+    double heading = bearing - vehicle->GetMagneticVariation();
     heading = std::fmod(heading, 360.0);
     if (heading < 0.0) heading += 360.0;
     AddVectors(static_cast<int32_t>(heading));

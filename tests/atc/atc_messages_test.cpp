@@ -45,15 +45,16 @@ constexpr double kMessagePi = 3.14159265358979323846;
 
 // ---- the phrase fixture
 
-std::string fragmentItem(int32_t number, const std::string& name, const std::string& text)
+std::string messageFragment(int32_t number, const std::string& name, const std::string& text)
 {
-    return "\t<frag>\n\t<bgno>\n\t\t<numb>\n\t\t" + std::to_string(number) + "\n\t\t<infl>\n\t\t2\n\t\t<iden>\n\t\t" + name +
+    return "\t<frag>\n\t<bgno>\n\t\t<numb>\n\t\t" + std::to_string(number) +
+           "\n\t\t<infl>\n\t\t2\n\t\t<iden>\n\t\t" + name +
            "\n\t\t<text>\n\t\t" + text + "\n\t\t<wave>\n\t\t" + name + ".wav\n\t<endo>\n";
 }
 
 // Digits, letters (by name and by phonetic word, both reading the letter),
 // the words of altitudes, compass directions and services.
-std::string fragmentFile()
+std::string messageFragmentFile()
 {
     static const char* const kPhonetic[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf",
         "hotel", "india", "juliet", "kilo", "lima", "mike", "november", "oscar", "papa", "quebec", "romeo",
@@ -63,23 +64,23 @@ std::string fragmentFile()
     static const char* const kWords[] = {"north", "northeast", "east", "southeast", "south", "southwest", "west",
         "northwest", "tower", "ground", "departure", "approach", "clearance", "center", "ATIS", "feet", "heavy"};
     std::string file = "<bgno>\n";
-    for (int i = 0; i < 10; ++i) file += fragmentItem(100 + i, kDigits[i], std::to_string(i));
-    file += fragmentItem(110, "minus", "-");
-    file += fragmentItem(111, "point", ".");
-    file += fragmentItem(120, "thousand", ",000");
-    file += fragmentItem(121, "hundred", "00");
+    for (int i = 0; i < 10; ++i) file += messageFragment(100 + i, kDigits[i], std::to_string(i));
+    file += messageFragment(110, "minus", "-");
+    file += messageFragment(111, "point", ".");
+    file += messageFragment(120, "thousand", ",000");
+    file += messageFragment(121, "hundred", "00");
     for (int i = 0; i < 26; ++i) {
         const std::string letter(1, static_cast<char>('A' + i));
-        file += fragmentItem(140 + i, letter, letter);
-        file += fragmentItem(170 + i, kPhonetic[i], letter);
+        file += messageFragment(140 + i, letter, letter);
+        file += messageFragment(170 + i, kPhonetic[i], letter);
     }
     int32_t number = 200;
-    for (const char* word : kWords) file += fragmentItem(number++, word, word);
+    for (const char* word : kWords) file += messageFragment(number++, word, word);
     return file + "<endo>\n";
 }
 
 // Phrase N reads "[N]" and the values the builder sets for it.
-const char* const kGrammar =
+const char* const kMessageGrammar =
     "970 \"[970]\" $acid $heavy\n"
     "980 \"[980]\" $acid $heavy\n"
     "950 \"[950]\" $site $acid\n"
@@ -115,17 +116,17 @@ const char* const kGrammar =
 
 // The speaker list: one ATC voice, then the given speakers (type word and
 // file), each file a copy of the same fragments.
-void writePhrases(const test_support::TempFolder& folder, const std::vector<std::string>& types)
+void writeMessagePhrases(const test_support::TempFolder& folder, const std::vector<std::string>& types)
 {
     std::string speakers = "<bgno>\n<spkr>\natc\natc.txt\n";
     for (size_t i = 0; i < types.size(); ++i) {
         const std::string file = "voice" + std::to_string(i) + ".txt";
         speakers += "<spkr>\n" + types[i] + "\n" + file + "\n";
-        folder.write("DATA/" + file, fragmentFile());
+        folder.write("DATA/" + file, messageFragmentFile());
     }
     folder.write("DATA/speakers.txt", speakers + "<endo>\n");
-    folder.write("DATA/atc.txt", fragmentFile());
-    folder.write("DATA/atcgram.txt", kGrammar);
+    folder.write("DATA/atc.txt", messageFragmentFile());
+    folder.write("DATA/atcgram.txt", kMessageGrammar);
     folder.write("DATA/atisgram.txt", "eof\n");
 }
 
@@ -167,7 +168,7 @@ protected:
 
     void LoadPhrases(const std::vector<std::string>& types)
     {
-        writePhrases(folder, types);
+        writeMessagePhrases(folder, types);
         try {
             phrases.Load("speakers.txt", true);
         } catch (const VRK_BasicException& e) {
@@ -443,7 +444,8 @@ TEST_F(ATCMessagesTest, PositionReportsGiveTheDirectionFromTheField)
     // bearing falls past the last sixteenth and is north again.
     const Case cases[] = {
         {0.5, "[5010] 10 north 5,000 feet"}, {45.0, "[5010] 10 northeast 5,000 feet"},
-        {90.0, "[5010] 10 east 5,000 feet"}, {225.0, "[5010] 10 southwest 5,000 feet"}, {200.0, "[5010] 10 south 5,000 feet"},
+        {90.0, "[5010] 10 east 5,000 feet"}, {225.0, "[5010] 10 southwest 5,000 feet"},
+        {200.0, "[5010] 10 south 5,000 feet"},
         {300.0, "[5010] 10 northwest 5,000 feet"}, {359.995, "[5010] 10 north 5,000 feet"},
     };
     const auto placeAt = [&](double bearing) {
