@@ -16,12 +16,16 @@
 #include "avionics/radio/radio.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/type_registry.h"
+#include "scenery/database/database_editor.h"
 #include "gps/radio/gps_radio.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/addons/dll_manager.h"
 #include "sim/navigation/flight_plan.h"
 #include "sim/navigation/flight_plan_waypoint.h"
+#include "shell/controls/vehicle_control.h"
 #include "sim/situation.h"
+#include "sim/vehicle/vehicle_equipment.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim_stream.h"
 #include "support/headless_app.h"
@@ -65,8 +69,21 @@ bool sameSpot(const SPosition& a, const SPosition& b)
 // In the child: the step that failed as the exit code, 0 when all held.
 int planSteps()
 {
+    // The situation's start installs the navigation: the segments of the
+    // vehicles' controls, the plan's entry, its waypoints and the route
+    // elements, and the airway cells of the router archive. Earlier tests
+    // of this process may have installed them: they are taken away first.
+    const uint32_t kinds[][2] = { { 'sway', 'sarw' }, { 'sway', 'snav' }, { 'sway', 'wywy' }, { 'sway', 'usrw' },
+        { 'lnod', 'plwy' }, { 'lnod', 'plar' }, { 'lnod', 'plfx' }, { 'ledg', 'plne' } };
+    for (const auto& kind : kinds) setTypeCreator(STag(kind[0]), STag(kind[1]), nullptr);
+    gVehicleControlHooks.newSegments = nullptr;
+    gVehicleEquipmentHooks.flightPlan = SFlightPlanEntry();
+    gBuildRouteGraphTablesHook = nullptr;
     systems_test::QuitAtOnce app;
     CVehicle* airplane = systems_test::startWithUserVehicle(app);
+    if (!gVehicleControlHooks.newSegments || !gBuildRouteGraphTablesHook) return 21;
+    for (const auto& kind : kinds)
+        if (!getTypeCreator(STag(kind[0]), STag(kind[1]))) return 22;
     if (!airplane->GetFlightPlan()) return 10;
     if (flightPlanWaypointCount(*airplane) != 3) return 11;
     auto* gps = dynamic_cast<CVirtualGPS*>(static_cast<CRadio*>(airplane->GetRadio(CRadio::kGPS, 1)));
