@@ -501,6 +501,21 @@ TEST_F(AutopilotLoops, StatusLines)
     altitude.SetTarget(6500);
     altitude.PrintStatus(&x, &y);
     EXPECT_EQ(line, "AutoAlt(1)    6500");
+    CAHeadingHold heading;
+    heading.Activate();
+    heading.SetTarget(90 * kDeg);
+    heading.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoHdg(1)    90");
+    CASpeedHold speed;
+    speed.Activate();
+    speed.SetTarget(150);
+    speed.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoSpeed(1)  150");
+    CAMachHold mach;
+    mach.Activate();
+    mach.SetTarget(0.25);
+    mach.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoMach(1) 0.25");
     gPrintTextDraw = old;
 }
 
