@@ -14,6 +14,7 @@
 #include "foundation/streams/memory_stream.h"
 #include "sim/airplane/airplane.h"
 #include "sim/body/bounding_surface_manager.h"
+#include "sim/body/object_weather_base.h"
 #include "../sim/airplane_fakes.h"
 
 namespace autopilot_loops_test {
@@ -62,6 +63,14 @@ public:
         mGroundContact = 1;
     }
     void AngleOfAttack(double radians) { AirBody(-std::tan(radians) * 180, 180); }
+    // The standard day at an altitude (the airplane owns the weather).
+    CAir& StandardAir(double feet)
+    {
+        DeleteWeatherData();
+        weatherData = new CStandardDayWeather(mCGPosition);
+        weatherData->GetAir().SetAltitude(feet);
+        return weatherData->GetAir();
+    }
 
     airplane_test::FakeSurface<CElevatorControlRole> elevator;
     airplane_test::FakeSurface<CAileronControlRole> aileron;
@@ -450,6 +459,25 @@ TEST_F(AutopilotLoops, PitchSpeedHoldSeedsItsFilterOnTheFirstRun)
     EXPECT_NEAR(loop.GetAccumulator(), -0.005817764, 1e-9);
 }
 
+TEST_F(AutopilotLoops, MachHoldAsksItsInnerHoldForTheIndicatedSpeed)
+{
+    CAMachHold loop;
+    bind(loop);
+    // Without air the hold does nothing.
+    loop.SetTargetAndUpdate(0.25);
+    EXPECT_EQ(loop.GetInner().GetTarget(), 0.0);
+    // The standard day where sound travels at 1100 ft/s, on an airplane of
+    // the full simulation (a simple one reads true airspeed as indicated).
+    airplane.SetFullSimulation();
+    const double theta = std::pow(1100 / air::kSeaLevelSpeedOfSound, 2);
+    const CAir& air = airplane.StandardAir((1 - theta) * air::kSeaLevelTemperature / air::kLapseRate);
+    ASSERT_NEAR(air.GetSpeedOfSound(), 1100, 1e-9);
+    ASSERT_LT(air.GetDensityRatio(), 0.9);
+    loop.SetTargetAndUpdate(0.25);
+    EXPECT_NEAR(loop.GetInner().GetTarget(), airplane.TrueToIndicated(275), 1e-9);
+    EXPECT_LT(loop.GetInner().GetTarget(), 275 * 0.95);
+}
+
 TEST_F(AutopilotLoops, StatusLines)
 {
     std::string line;
@@ -473,6 +501,21 @@ TEST_F(AutopilotLoops, StatusLines)
     altitude.SetTarget(6500);
     altitude.PrintStatus(&x, &y);
     EXPECT_EQ(line, "AutoAlt(1)    6500");
+    CAHeadingHold heading;
+    heading.Activate();
+    heading.SetTarget(90 * kDeg);
+    heading.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoHdg(1)    90");
+    CASpeedHold speed;
+    speed.Activate();
+    speed.SetTarget(150);
+    speed.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoSpeed(1)  150");
+    CAMachHold mach;
+    mach.Activate();
+    mach.SetTarget(0.25);
+    mach.PrintStatus(&x, &y);
+    EXPECT_EQ(line, "AutoMach(1) 0.25");
     gPrintTextDraw = old;
 }
 

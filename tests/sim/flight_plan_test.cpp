@@ -3,6 +3,7 @@
 // entry that the GPS receivers and the map read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -89,6 +90,22 @@ protected:
         plan.Append(userWaypoint(planPoint(0, 0, 6076), "W2"));
         plan.Append(userWaypoint(planPoint(6076, 0, 6076), "W3"));
         plan.SetPosition(1);
+    }
+
+    // The sample field (runway 36 named), a user waypoint "HOME" and the fix
+    // FIXA, the second active; the sample airport and the fixes written.
+    void planOfRecords(CFlightPlan& plan)
+    {
+        writeSampleAirport();
+        writeFixes();
+        auto airport = std::make_unique<CFPAirportWaypoint>();
+        airport->SetDatabaseKey("SMP", "SMP36", "36");
+        plan.Append(std::move(airport));
+        plan.Append(userWaypoint(planPoint(0, 0, 5000), "HOME"));
+        auto fix = std::make_unique<CFPWaypointWaypoint>();
+        fix->SetDatabaseKey("FIXA");
+        plan.Append(std::move(fix));
+        plan.SetPosition(2);
     }
 
     test_support::TempFolder folder;
@@ -275,6 +292,19 @@ TEST_F(FlightPlanTest, APlanFileReadsBackWithItsRecords)
     copy.Reverse();
     ASSERT_TRUE(entry.destinationKey(copy, key));
     EXPECT_STREQ(key.getText(), "SMP");
+}
+
+TEST_F(FlightPlanTest, APlanFileWritesItsCommentedForm)
+{
+    CFlightPlan plan;
+    planOfRecords(plan);
+    const std::string written = sim_test::writeObject(plan, 'none');
+    const std::string path = std::string(ZAV_TEST_DATA_DIR) + "/sim/flight_plan.none.txt";
+    if (std::getenv("ZAV_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << written;
+    std::ifstream file(path, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(FlightPlanTest, BadPlanFilesKeepWhatTheyCan)

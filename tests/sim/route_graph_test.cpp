@@ -7,6 +7,8 @@
 #include <string>
 
 #include "foundation/objects/type_registry.h"
+#include "foundation/archives/keg_file.h"
+#include "scenery/database/database_editor.h"
 #include "scenery/database_fixture.h"
 #include "sim/navigation/airway_cells.h"
 #include "sim/navigation/route_graph.h"
@@ -178,6 +180,31 @@ TEST_F(AirwayCellTables, EachRouteInTheCellsOfItsEnds)
     }
     // The route table itself is never taken for a cell.
     EXPECT_TRUE(std::filesystem::exists(folder.file("database/ATSROUTE.DBD")));
+}
+
+// The console's router archive, with the hook the program installs: the
+// cell tables of both runs are listed once each, beside the route template.
+TEST_F(AirwayCellTables, TheRouterArchiveListsTheCellTables)
+{
+    void (*const previous)() = gBuildRouteGraphTablesHook;
+    installAirwayCells();
+    std::vector<std::string> names;
+    for (int run = 1; run <= 2; ++run) {
+        CDatabaseEditor editor;
+        editor.BuildRouterArchive();
+        CKegFile archive("atsgraph.KGX", true);
+        EXPECT_STREQ(archive.getVolumeName(), "ATS Router Info");
+        names.clear();
+        for (uint32_t i = 0; i < archive.getCount(); ++i) {
+            SKegMember member;
+            archive.getMember(i, member);
+            names.emplace_back(member.name);
+        }
+    }
+    gBuildRouteGraphTablesHook = previous;
+    EXPECT_EQ(names,
+        (std::vector<std::string> { "DATABASE\\ATS1205.DBD", "DATABASE\\ATS1306.DBD", "DATABASE\\ATSROUTE.DBT" }));
+    EXPECT_EQ(folder.read("database/ats1205.dbd").size(), 278u);
 }
 
 } // namespace
