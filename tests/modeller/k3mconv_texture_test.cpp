@@ -118,6 +118,17 @@ TEST(K3mconvTextures, AMissingTextureStopsTheExport)
     EXPECT_FALSE(std::filesystem::exists(folder.file("box.k3m")));
 }
 
+TEST(K3mconvTextures, OptionsThatNeedAValue)
+{
+    for (const char* option : {"--textures", "--palquant-program", "--art"}) {
+        TempFolder folder;
+        folder.write("box.mdl", texConvRead(kTexConvDataDir + "box.mdl"));
+        const auto result = test_support::runProgram({PROGRAM_K3MCONV, {"box.mdl", option}, folder.str(), ""});
+        EXPECT_EQ(result.exitCode, 1) << option;
+        EXPECT_EQ(result.err.rfind(std::string("k3mconv: ") + option + " needs a value\n", 0), 0u) << result.err;
+    }
+}
+
 TEST(K3mconvTextures, RawTextureToTga)
 {
     const bool peer = std::system("command -v convert >/dev/null 2>&1") == 0;

@@ -288,6 +288,11 @@ TEST_F(TextureExportJobs, AMissingProgramIsReportedOnce)
     EXPECT_EQ(run.result, 1);
     EXPECT_EQ(scene.host.messages, std::vector<std::string>{"Can't run palquant: No such file or directory"});
     EXPECT_EQ(texFolder(folder.file("out")), (std::vector<std::string>{"a.tga", "b.tga", "scene.k3m"}));
+    const std::vector<std::string>& progress = scene.host.progress;
+    const auto loop = std::find(progress.begin(), progress.end(), "start Exporting textures");
+    ASSERT_NE(loop, progress.end());
+    EXPECT_EQ(std::vector<std::string>(loop, progress.end()),
+              (std::vector<std::string>{"start Exporting textures", "0", "50", "start Running PALQUANT", "end"}));
 }
 
 TEST_F(TextureExportJobs, WithoutPalquantNothingRuns)
