@@ -14,7 +14,7 @@ namespace {
 
 using test_support::TempFolder;
 
-test_support::ProgramResult palquant(const std::vector<std::string>& args, const TempFolder& folder)
+test_support::ProgramResult pqRun(const std::vector<std::string>& args, const TempFolder& folder)
 {
     return test_support::runProgram({PROGRAM_PALQUANT, args, folder.str(), ""});
 }
@@ -66,7 +66,7 @@ TEST_F(PalquantProgram, CheckerboardEitherWayUpGivesTheSameRawAndPalette)
     const std::vector<int> raw = {1, 0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1};
     for (const char* name : {"up", "down"}) {
         SCOPED_TRACE(name);
-        const auto result = palquant({std::string(name) + ".tga"}, folder);
+        const auto result = pqRun({std::string(name) + ".tga"}, folder);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(pqBytes(folder.read(std::string(name) + ".raw")), raw);
@@ -78,7 +78,7 @@ TEST_F(PalquantProgram, EntriesAreSortedByLuminance)
 {
     folder.write("three.ppm", pqPpm(4, {"200 10 10", "10 200 10", "10 10 200"}, pqThree));
     ASSERT_TRUE(pqShell("convert three.ppm -type TrueColor -orient TopLeft three.tga", folder));
-    const auto result = palquant({"three.tga"}, folder);
+    const auto result = pqRun({"three.tga"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<int> act = pqBytes(folder.read("three.act"));
     ASSERT_EQ(act.size(), 768u);
@@ -100,7 +100,7 @@ TEST_F(PalquantProgram, ResultsLandBesideTheInputWithLowercaseExtensions)
         SCOPED_TRACE(c.input);
         std::filesystem::create_directories(std::filesystem::path(folder.file(c.input)).parent_path());
         ASSERT_TRUE(pqShell(std::string("convert c.ppm -type TrueColor tga:'") + c.input + "'", folder));
-        const auto result = palquant({c.input}, folder);
+        const auto result = pqRun({c.input}, folder);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(folder.read(c.raw).size(), 16u);
         EXPECT_EQ(folder.read(c.act).size(), 768u);
@@ -119,7 +119,7 @@ TEST_F(PalquantProgram, RefusalsExitOneWithTheReason)
     };
     for (const Case& c : {Case{{}, "usage: palquant file.tga"}, Case{{"a.tga", "b.tga"}, "usage: palquant file.tga"},
                           Case{{"deep.tga"}, "32 bits a pixel"}, Case{{"missing.tga"}, "missing.tga"}}) {
-        const auto result = palquant(c.args, folder);
+        const auto result = pqRun(c.args, folder);
         EXPECT_EQ(result.exitCode, 1) << c.says;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     }

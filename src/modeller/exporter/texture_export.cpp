@@ -42,7 +42,7 @@ std::string textureBaseName(const std::string& path)
     return name;
 }
 
-bool sameFile(const std::string& a, const std::string& b)
+bool sameTextureFile(const std::string& a, const std::string& b)
 {
     std::error_code error;
     return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error) && !error;
@@ -184,7 +184,7 @@ void AssignTextureFiles(std::vector<TextureRecord>& textures, const std::string&
             const std::string base = folder + textureBaseName(texture.diffuse);
             std::string candidate = base + ".tga";
             for (int n = 2;; ++n) {
-                bool taken = sameFile(candidate, texture.sourcePath);
+                bool taken = sameTextureFile(candidate, texture.sourcePath);
                 for (const TextureRecord* earlier : named) taken = taken || earlier->tgaPath == candidate;
                 if (!taken) break;
                 candidate = base + "_" + std::to_string(n) + ".tga";
@@ -258,7 +258,7 @@ EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPa
     const std::string base = stem.substr(0, stem.size() - 1);
     const std::string rawTarget = base + ".raw", actTarget = base + ".act";
     // The texture's own source is never replaced by its quantized copy.
-    if (sameFile(rawTarget, source) || sameFile(actTarget, source)) {
+    if (sameTextureFile(rawTarget, source) || sameTextureFile(actTarget, source)) {
         message(k3mFormat("palquant's results for %s are kept as %s and %s, since %s is the texture's source",
                           tgaPath.c_str(), raw.c_str(), act.c_str(), source.c_str()));
         return EPalquantJob::Done;

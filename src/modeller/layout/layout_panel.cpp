@@ -57,7 +57,7 @@ bool layoutOutputWritable(const std::string& path)
     return true;
 }
 
-std::string settingsPath(const std::string& folder)
+std::string layoutSettingsPath(const std::string& folder)
 {
     return folder.empty() ? std::string(kLayoutSettingsFile) : layoutWithSeparator(folder) + kLayoutSettingsFile;
 }
@@ -193,7 +193,7 @@ std::string PanelSettingsText(const SLayoutOptions& options)
 
 void LoadPanelSettings(SLayoutOptions& options, const std::string& folder)
 {
-    std::ifstream file(settingsPath(folder), std::ios::binary);
+    std::ifstream file(layoutSettingsPath(folder), std::ios::binary);
     if (!file) return;
     std::ostringstream text;
     text << file.rdbuf();
@@ -202,7 +202,7 @@ void LoadPanelSettings(SLayoutOptions& options, const std::string& folder)
 
 void SavePanelSettings(const SLayoutOptions& options, const std::string& folder)
 {
-    std::ofstream file(settingsPath(folder), std::ios::binary);
+    std::ofstream file(layoutSettingsPath(folder), std::ios::binary);
     if (file) file << PanelSettingsText(options);
 }
 
