@@ -239,6 +239,7 @@ EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPa
     }
     // The TGA gets its name back whatever palquant did.
     fs::rename(scratch, tgaPath, error);
+    if (error) message(k3mFormat("Can't rename %s to %s", scratch.c_str(), tgaPath.c_str()));
     const std::string raw = palquantOutputPath(scratch, "raw"), act = palquantOutputPath(scratch, "act");
     auto dropResults = [&] {
         std::remove(raw.c_str());
@@ -254,9 +255,7 @@ EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPa
         message(k3mFormat("palquant failed on %s (exit %d)", tgaPath.c_str(), code));
         return EPalquantJob::Failed;
     }
-    const std::string stem = palquantOutputPath(tgaPath, "");
-    const std::string base = stem.substr(0, stem.size() - 1);
-    const std::string rawTarget = base + ".raw", actTarget = base + ".act";
+    const std::string rawTarget = palquantOutputPath(tgaPath, "raw"), actTarget = palquantOutputPath(tgaPath, "act");
     // The texture's own source is never replaced by its quantized copy.
     if (sameTextureFile(rawTarget, source) || sameTextureFile(actTarget, source)) {
         message(k3mFormat("palquant's results for %s are kept as %s and %s, since %s is the texture's source",
