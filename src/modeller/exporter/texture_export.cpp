@@ -266,7 +266,8 @@ EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPa
     if (!error) fs::rename(act, actTarget, error);
     if (error) {
         dropResults();
-        message(k3mFormat("palquant failed on %s (exit %d)", tgaPath.c_str(), code));
+        message(k3mFormat("Can't rename %s's results to %s and %s", tgaPath.c_str(), rawTarget.c_str(),
+                          actTarget.c_str()));
         return EPalquantJob::Failed;
     }
     return EPalquantJob::Done;
