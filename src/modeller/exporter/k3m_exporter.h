@@ -83,7 +83,7 @@ public:
     // Whether the options are written back to the settings file after OK.
     bool saveSettings = true;
     // The texture export after the file's sections (the TGA copies and the
-    // palette batch); false stops the export.
+    // palquant runs, filled by installTextureExport); false stops the export.
     std::function<bool(K3mExporter&, IHostInterface&)> textureExport;
     // Finds a texture's source file from its name in the scene; unset: the
     // name in any letter case.
