@@ -1,7 +1,8 @@
-// The modellers' settings readers on arbitrary bytes: the first byte picks
-// the reader, the rest is the file's text. A reader takes the whole file or
-// leaves every option as it was; what it took writes back and reads again to
-// the same options.
+// The modellers' settings readers (k3mxport.ini, k3mmport.ini, vrkplugs.ini)
+// on arbitrary bytes: the first byte picks the reader, the rest is the
+// file's text. The first modeller's readers take the whole file or leave
+// every option as it was; vrkplugs.ini is read field by field as far as it
+// goes. What a reader took writes back and reads again to the same options.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,12 +12,13 @@
 #include "modeller/exporter/k3m_exporter.h"
 #include "modeller/importer/import_options.h"
 #include "modeller/importer/k3m_importer.h"
+#include "modeller/layout/layout_panel.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // Readers the first byte picks from.
-constexpr int kSettingsReaders = 2;
+constexpr int kSettingsReaders = 3;
 
 bool sameOptions(const modeller::SExportOptions& a, const modeller::SExportOptions& b)
 {
@@ -56,6 +58,21 @@ void importSettings(const std::string& text)
     if (!same) std::abort();
 }
 
+// vrkplugs.ini: what it read writes back as version 3 and reads again to
+// the same options.
+void layoutSettings(const std::string& text)
+{
+    modeller::SLayoutOptions options;
+    options.outputFile = "before";
+    modeller::ReadPanelSettingsText(options, text);
+    modeller::SLayoutOptions again;
+    modeller::ReadPanelSettingsText(again, modeller::PanelSettingsText(options));
+    const bool same = again.outputFile == options.outputFile && again.exportCameras == options.exportCameras &&
+                      again.cameraPrefix == options.cameraPrefix && again.textureMode == options.textureMode &&
+                      again.customDirectory == options.customDirectory;
+    if (!same) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % kSettingsReaders) {
         case 0: exportSettings(text); break;
         case 1: importSettings(text); break;
+        case 2: layoutSettings(text); break;
     }
     return 0;
 }

@@ -191,6 +191,17 @@ TEST_F(TileTextureTest, TheStoredRawAndPaletteDecodeToTheSampledColours)
     EXPECT_EQ(At(120, 10), kBlue);
 }
 
+TEST_F(TileTextureTest, AFolderWithADotHoldsTheRawAndItsPalette)
+{
+    MakeSource();
+    mSlicer.Slice(mSource, false, 64, 40, 80, 160, 20);
+    ASSERT_TRUE(platform::createDirectories("d.1"));
+    std::string fault;
+    ASSERT_TRUE(storeTileTexture(mSlicer.Pixels(), 64, "d.1/t.TGA", "d.1/T.RAW", fault)) << fault;
+    EXPECT_EQ(tool_test::folderNames(mFolder.path() / "d.1"), (std::vector<std::string>{"T.ACT", "T.RAW"}));
+    EXPECT_FALSE(std::filesystem::exists(mFolder.path() / "D.ACT"));
+}
+
 TEST_F(TileTextureTest, ATgaThatCannotBeWrittenLeavesNoTexture)
 {
     std::vector<STargaPixel> pixels(64 * 64);

@@ -92,6 +92,24 @@ TEST_F(PaletteManagerTest, CollectsVisibleTexelsThroughEachTexturesPalette) {
   EXPECT_EQ(std::tuple(out[21], out[22], out[23]), std::tuple(uint8_t{250}, uint8_t{250}, uint8_t{250}));
 }
 
+TEST_F(PaletteManagerTest, ATextureInADottedFolderIsReadThroughItsOwnPalette) {
+  writeFile(root_ / "maps.v2" / "t.raw", {4, 4, 4});
+  writeFile(root_ / "maps.v2" / "t.ACT", actBytes({{4, 90, 60, 30}}));
+  writeFile(root_ / "art" / "maps.ACT", actBytes({{4, 1, 2, 3}}));
+  gDefaultPalette[4] = {5, 6, 7};
+  paletteManager manager(1, 16);
+  manager.addTexture("maps.v2\\t.raw");
+  EXPECT_EQ(manager.createOutputPalette("dotted.act", 1), 1);
+  const std::vector<uint8_t> out = readFile(root_ / "art" / "dotted.act");
+  ASSERT_EQ(out.size(), 768u);
+  EXPECT_EQ(std::tuple(out[0], out[1], out[2]), std::tuple(uint8_t{90}, uint8_t{60}, uint8_t{30}));
+  // A dot in the folder's name is no extension.
+  paletteManager bare(1, 16);
+  bare.addTexture("maps.v2\\t");
+  EXPECT_EQ(thrownMessage([&] { bare.createOutputPalette("bare.act", 1); }),
+            "paletteManager::createOutputPalette - No extension found");
+}
+
 TEST_F(PaletteManagerTest, BlackTexturesAddNothingAndTheArrayHasItsLimit) {
   writeFile(root_ / "art" / "black.raw", std::vector<uint8_t>(50, 0));
   writeFile(root_ / "art" / "four.raw", {1, 1, 1, 1});

@@ -35,6 +35,9 @@ TEST(RawArtNames, ExtensionsFromTheFirstDot) {
     const char* expected;
   } cases[] = {
       {"shot.tga", "shot.ACT"}, {"a.b.c", "a.ACT"}, {"noext", "noext.ACT"}, {".hidden", ".ACT"}, {"", ".ACT"},
+      // A dot in a folder's name is no extension.
+      {"maps.v2\\t.raw", "maps.v2\\t.ACT"}, {"maps.v2/t.raw", "maps.v2/t.ACT"}, {"a.d/noext", "a.d/noext.ACT"},
+      {"a.d\\b.c.raw", "a.d\\b.ACT"},
   };
   for (const Case& c : cases) EXPECT_EQ(withExtension(c.path, ".ACT"), c.expected) << c.path;
   EXPECT_TRUE(hasExtension("dial.RAW", ".raw"));

@@ -279,6 +279,45 @@ TEST_F(TargaImageTest, QuantizingOneColourStopsAtTheFirstChoice) {
   EXPECT_TRUE(std::all_of(act.begin() + 3, act.end(), [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(TargaImageTest, QuantizedRawInADottedFolderKeepsItsPaletteBesideIt) {
+  ASSERT_TRUE(image_peer::run("convert -size 3x2 xc:'rgb(9,8,7)' -type TrueColor one.tga"));
+  std::filesystem::create_directory(root_ / "maps.v2");
+  CTargaImage image;
+  ASSERT_EQ(image.open("one.tga", 1), 1);
+  image.saveQuantizedRaw("maps.v2/t.raw", 256);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "maps.v2"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"T.ACT", "T.RAW"}));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "MAPS.ACT"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "maps.ACT"));
+}
+
+TEST_F(TargaImageTest, QuantizeHandsOutRowsTopFirstForEitherFileOrder) {
+  ASSERT_TRUE(image_peer::run("convert -size 5x4 xc:'rgb(200,30,30)' -fill 'rgb(20,40,220)' "
+                              "-draw 'rectangle 0,2 4,3' -type TrueColor two.ppm"));
+  for (const char* options : {"", "-orient TopLeft"}) {
+    SCOPED_TRACE(options);
+    ASSERT_TRUE(image_peer::run(std::string("convert two.ppm -type TrueColor ") + options + " two.tga"));
+    const SImage view = peerView("two.tga");
+    CTargaImage image;
+    ASSERT_EQ(image.open("two.tga", 1), 1);
+    SQuantizedImage q;
+    ASSERT_TRUE(image.quantize(256, q));
+    ASSERT_EQ(q.indices.size(), 20u);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const int index = q.indices[static_cast<size_t>(5 * y + x)];
+        EXPECT_EQ(q.palette[3 * index], view.at(x, y)[0]) << x << "," << y;
+        EXPECT_EQ(q.palette[3 * index + 2], view.at(x, y)[2]) << x << "," << y;
+      }
+  }
+  CTargaImage none;
+  SQuantizedImage q;
+  EXPECT_FALSE(none.quantize(256, q));
+}
+
 TEST_F(TargaImageTest, QuantizedImageIsDeterministicAndClose) {
   ASSERT_TRUE(image_peer::run("convert -size 96x80 -seed 7 plasma:fractal -blur 0x1 -type TrueColor "
                               "-orient TopLeft plasma.tga"));

@@ -43,7 +43,9 @@ bool renameFile(const std::string& from, const std::string& to)
 // up to its first dot, then lies beside it under a temporary name too.
 std::string pendingName(const std::string& rawPath)
 {
-    const size_t dot = rawPath.find('.');
+    // Before the first dot of the file name, never in a folder's name.
+    const size_t folder = rawPath.find_last_of("\\/");
+    const size_t dot = rawPath.find('.', folder == std::string::npos ? 0 : folder + 1);
     if (dot == std::string::npos) return rawPath + "~";
     return rawPath.substr(0, dot) + "~" + rawPath.substr(dot);
 }

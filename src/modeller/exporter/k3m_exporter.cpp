@@ -11,6 +11,8 @@
 
 #include "modeller/exporter/export_options.h"
 #include "modeller/exporter/export_settings.h"
+#include "modeller/exporter/texture_export.h"
+#include "platform/path.h"
 
 namespace modeller {
 
@@ -568,14 +570,13 @@ void K3mExporter::writeSections()
         out_.line("%d,%d,%d,%d,\"%s\"", part.firstVert, part.numVerts, part.firstTri, part.numTris,
                   k3mSafeName(part.name).c_str());
     out_.raw("// texture list: name");
-    for (TextureRecord& texture : textures_) {
-        if (options.exportTextures) {
-            texture.tgaPath = textureOutputDirectory + baseNameOf(texture.diffuse) + ".tga";
-            out_.raw(k3mSafeName(texture.tgaPath));
-        } else {
-            out_.raw(k3mSafeName(texture.diffuse));
-        }
+    if (options.exportTextures) {
+        std::function<std::string(const std::string&)> resolve = resolveTexture;
+        if (!resolve) resolve = [](const std::string& name) { return platform::resolvePath(name); };
+        AssignTextureFiles(textures_, textureOutputDirectory, resolve);
     }
+    for (const TextureRecord& texture : textures_)
+        out_.raw(k3mSafeName(options.exportTextures ? texture.tgaPath : texture.diffuse));
 }
 
 }  // namespace modeller

@@ -42,7 +42,8 @@ struct TextureRecord {
     float shininess = 0, shininessStrength = 0, opacity = 0;
     std::string diffuse, bump, opacityMap;
     int twoSided = 0;
-    std::string tgaPath;  // where the texture export writes its copy
+    std::string tgaPath;     // where the texture export writes its copy
+    std::string sourcePath;  // the diffuse map's file as found on disk
 };
 // Same texture: every field but the TGA path, names compared ignoring case.
 bool sameTexture(const TextureRecord& a, const TextureRecord& b);
@@ -82,8 +83,11 @@ public:
     // Whether the options are written back to the settings file after OK.
     bool saveSettings = true;
     // The texture export after the file's sections (the TGA copies and the
-    // palette batch); false stops the export.
+    // palquant runs, filled by installTextureExport); false stops the export.
     std::function<bool(K3mExporter&, IHostInterface&)> textureExport;
+    // Finds a texture's source file from its name in the scene; unset: the
+    // name in any letter case.
+    std::function<std::string(const std::string&)> resolveTexture;
 
     std::string exportFolder;            // folder of the K3M file, with its separator
     std::string textureOutputDirectory;  // with its separator

@@ -1,5 +1,7 @@
 #include "modeller/frontend/k3mconv.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,8 @@
 #include "models/shape/shape_model.h"
 #include "modeller/exporter/export_options.h"
 #include "modeller/exporter/k3m_exporter.h"
+#include "modeller/exporter/texture_export.h"
+#include "platform/path.h"
 #include "modeller/importer/import_options.h"
 #include "modeller/importer/k3m_importer.h"
 #include "models/shape/k3m_reader.h"
@@ -27,7 +31,9 @@ const char* const kUsage =
     "usage: k3mconv model.mdl|model.k3m|file.lc|file.pos [out.k3m|out.mdl] [--ignore PATTERN]... [--ignore-hidden]\n"
     "               [--frames A..B] [--scale F] [--lights none|on|off|all] [--no-cameras] [--rotate180]\n"
     "               [--no-geometry] [--no-omni] [--no-spots] [--no-import-cameras] [--import-scale F]\n"
-    "               [--import-rotate180] [--config DIR] [--save-options]\n";
+    "               [--import-rotate180] [--config DIR] [--save-options]\n"
+    "               [--textures same|DIR] [--scale-textures] [--palquant] [--palquant-program P] [--art DIR]\n"
+    "       k3mconv image.raw image.tga\n";
 
 int fail(const std::string& text)
 {
@@ -46,6 +52,9 @@ struct SArguments {
     int lights = -1;
     bool noGeometry = false, noOmni = false, noSpots = false, noImportCameras = false, importRotate = false;
     std::string importScale;
+    std::string textures;  // empty: none; "same": beside the K3M; else a folder
+    bool scaleTextures = false, palquant = false;
+    std::string palquantProgram, artDir;
 };
 
 bool parseFrames(const std::string& text, int& first, int& last)
@@ -106,6 +115,17 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
             if (!value(args.configDir)) return false;
         } else if (word == "--save-options") {
             args.saveOptions = true;
+        } else if (word == "--textures") {
+            if (!value(args.textures)) return false;
+            if (args.textures.empty()) return error = "--textures takes same or a folder", false;
+        } else if (word == "--scale-textures") {
+            args.scaleTextures = true;
+        } else if (word == "--palquant") {
+            args.palquant = true;
+        } else if (word == "--palquant-program") {
+            if (!value(args.palquantProgram)) return false;
+        } else if (word == "--art") {
+            if (!value(args.artDir)) return false;
         } else if (word.size() > 1 && word[0] == '-') {
             return error = "unknown option " + word, false;
         } else {
@@ -254,6 +274,41 @@ int writeMdl(CMemoryHost& host, const SImportedScale& imported, const std::strin
     return 0;
 }
 
+bool hasExtensionIgnoringCase(const std::string& path, const char* extension)
+{
+    const std::string actual = std::filesystem::path(path).extension().string();
+    return ::strcasecmp(actual.c_str(), extension) == 0;
+}
+
+// A RAW texture as a TGA, a way to look at the system's RAW textures.
+int rawToTga(const std::string& input, const std::string& output)
+{
+    bool said = false;
+    RawActReader reader([&said](const std::string& text) {
+        said = true;
+        fail(text);
+    });
+    int status = 1;
+    const std::unique_ptr<SRawImage> image = reader.LoadRawImage(input, status);
+    if (!image) return said ? 1 : fail("cannot read " + input);
+    const std::string bytes = encodeTextureTarga(*image, -1, -1);
+    std::ofstream out(output, std::ios::binary);
+    if (bytes.empty() || !out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return fail("could not write " + output);
+    return 0;
+}
+
+// A texture name of the model in the folders it may lie in, any letter case;
+// the name as it is when none holds it.
+std::string findModelTexture(const std::string& name, const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders) {
+        const platform::SResolvedPath found = platform::resolvePathWithStatus(name, folder);
+        if (found.exists) return found.path;
+    }
+    return platform::resolvePath(name);
+}
+
 bool readWhole(const std::string& path, std::string& bytes)
 {
     std::ifstream file(path, std::ios::binary);
@@ -352,6 +407,8 @@ int k3mconvMain(int argc, char** argv)
         if (error != kUsage) std::fprintf(stderr, "\n%s", kUsage);
         return 1;
     }
+    if (hasExtensionIgnoringCase(args.input, ".raw") && hasExtensionIgnoringCase(args.output, ".tga"))
+        return rawToTga(args.input, args.output);
     CMemoryHost host;
     host.configDir = args.configDir;
     if (args.saveOptions && !args.configDir.empty()) {
@@ -359,6 +416,7 @@ int k3mconvMain(int argc, char** argv)
         std::filesystem::create_directories(args.configDir, ignored);
     }
     SImportedScale imported;
+    K3mExporter exporter;
     if (ImportKindOf(args.input) != EImportKind::None) {
         if (!importInto(args, host, imported)) return 1;
     } else {
@@ -368,11 +426,24 @@ int k3mconvMain(int argc, char** argv)
         SShapeRefusal refusal;
         if (!parseMdl(args.input, bytes, *model, refusal)) return fail(args.input + ": " + refusal.text);
         BuildHostScene(*model, host);
+        // The model's texture names: in --art's folder, else beside the model
+        // and in its ART folder.
+        std::vector<std::string> folders;
+        if (!args.artDir.empty()) {
+            folders.push_back(args.artDir);
+        } else {
+            std::string modelFolder = std::filesystem::path(args.input).parent_path().string();
+            if (modelFolder.empty()) modelFolder = ".";
+            folders = {modelFolder, platform::resolvePath("ART", modelFolder)};
+        }
+        exporter.resolveTexture = [folders](const std::string& name) { return findModelTexture(name, folders); };
     }
     if (isMdlName(args.output)) return writeMdl(host, imported, args.output);
 
-    K3mExporter exporter;
     exporter.saveSettings = args.saveOptions;
+    STextureExportSettings textureSettings;
+    textureSettings.palquantProgram = args.palquantProgram;
+    installTextureExport(exporter, textureSettings);
     bool refused = false;
     exporter.optionsUi = [&](CExportOptionsModel& options) {
         if (args.haveIgnore) {
@@ -384,6 +455,16 @@ int k3mconvMain(int argc, char** argv)
         if (args.rotate) options.rotate180 = 1;
         if (args.lights >= 0) options.lightMode = args.lights;
         if (!args.scale.empty()) options.scaleText = args.scale;
+        if (!args.textures.empty()) {
+            options.exportTextures = 1;
+            options.useTextureDirectory = args.textures == "same" ? 0 : 1;
+            if (options.useTextureDirectory) {
+                std::error_code ignored;
+                options.textureDirectory = std::filesystem::absolute(args.textures, ignored).string();
+            }
+        }
+        if (args.scaleTextures) options.scaleTo256 = 1;
+        if (args.palquant) options.runPalquant = 1;
         if (args.haveFrames) {
             const bool inside = args.firstFrame >= options.sliderMin() && args.firstFrame <= options.sliderMax() &&
                                 args.lastFrame >= options.sliderMin() && args.lastFrame <= options.sliderMax();

@@ -14,6 +14,8 @@ namespace modeller {
 
 using TimeValue = int32_t;  // host time ticks
 
+struct SRawImage;
+
 struct SClassId {
     uint32_t a = 0, b = 0;
     bool operator==(const SClassId&) const = default;
@@ -133,6 +135,9 @@ public:
     virtual std::string configDirectory() const = 0;
     // A message box with an OK button.
     virtual void message(const std::string& text) = 0;
+    // A bitmap as the modeller's bitmap manager loads it, 16 bits a channel;
+    // nothing when it cannot (the manager may have said why).
+    virtual std::unique_ptr<SRawImage> loadBitmap(const std::string& path) = 0;
 
     // What an importer creates. Node transforms are set at time 0; a new
     // node hangs under the root.

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "render/images/tga_image.h"
+
 namespace modeller {
 
 namespace {
@@ -162,10 +164,31 @@ void CMemoryNode::moveChild(CMemoryNode& child, CMemoryNode& to)
 std::unique_ptr<SRawImage> CMemoryHost::loadBitmap(const std::string& path)
 {
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || ::strcasecmp(path.c_str() + dot, ".raw") != 0) return nullptr;
-    RawActReader reader([this](const std::string& text) { message(text); });
-    int status = 1;
-    return reader.LoadRawImage(path, status);
+    if (dot == std::string::npos) return nullptr;
+    if (::strcasecmp(path.c_str() + dot, ".raw") == 0) {
+        RawActReader reader([this](const std::string& text) { message(text); });
+        int status = 1;
+        return reader.LoadRawImage(path, status);
+    }
+    if (::strcasecmp(path.c_str() + dot, ".tga") != 0) return nullptr;
+    CTargaImage targa;
+    if (!targa.open(path.c_str(), 1)) return nullptr;
+    // 8 bytes a pixel: a huge picture is refused as the RAW reader refuses one.
+    if (targa.width() > kMaxRawSide || targa.height() > kMaxRawSide) return nullptr;
+    auto image = std::make_unique<SRawImage>();
+    image->info.kind = 6;
+    image->info.width = targa.width();
+    image->info.height = targa.height();
+    image->pixels.resize(static_cast<size_t>(targa.width()) * static_cast<size_t>(targa.height()));
+    // Bytes widen to 16 bits as the bitmap manager stores them (x 257).
+    for (int y = 0; y < targa.height(); ++y)
+        for (int x = 0; x < targa.width(); ++x) {
+            const STargaPixel p = targa.getPixel(x, y);
+            image->pixels[static_cast<size_t>(y) * static_cast<size_t>(targa.width()) + static_cast<size_t>(x)] = {
+                static_cast<uint16_t>(p.red * 257), static_cast<uint16_t>(p.green * 257),
+                static_cast<uint16_t>(p.blue * 257), 65535};
+        }
+    return image;
 }
 
 IHostNode* CMemoryHost::nodeByName(const std::string& name) { return findMemoryNodeByName(*root_, name); }

@@ -163,9 +163,9 @@ public:
     void redrawViews() override { ++redraws; }
 
     // A bitmap as the modeller's bitmap manager loads it: .raw through the
-    // RAW reader, whose messages go to the message box; nothing for other
-    // kinds or on failure.
-    std::unique_ptr<SRawImage> loadBitmap(const std::string& path);
+    // RAW reader, whose messages go to the message box, and 24-bit .tga;
+    // nothing for other kinds or on failure.
+    std::unique_ptr<SRawImage> loadBitmap(const std::string& path) override;
 
     CMemoryNode& root() { return *root_; }
 

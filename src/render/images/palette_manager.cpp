@@ -62,7 +62,9 @@ int paletteManager::createOutputPalette(const char* outputName, int paletteSize)
   int collected = 0;
   std::vector<uint8_t> chunk(65536);
   for (const std::string& name : names_) {
-    if (name.find('.') == std::string::npos)
+    // The extension is the file name's: a dot in a folder's name does not count.
+    const size_t folder = name.find_last_of("\\/");
+    if (name.find('.', folder == std::string::npos ? 0 : folder + 1) == std::string::npos)
       raiseEngineError("paletteManager::createOutputPalette - No extension found", kSource, __LINE__);
     PaletteEntry palette[256];
     readTexturePalette(withExtension(name.c_str(), ".ACT"), palette);

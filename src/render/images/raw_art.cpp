@@ -55,7 +55,12 @@ bool hasExtension(const char* name, const char* extension) {
 }
 
 std::string withExtension(const char* path, const char* extension) {
-  const char* dot = std::strchr(path, '.');
+  // The first dot of the file name: a dot in a folder name ("maps.v2\\t.raw")
+  // is no extension.
+  const char* name = path;
+  for (const char* c = path; *c; ++c)
+    if (*c == '\\' || *c == '/') name = c + 1;
+  const char* dot = std::strchr(name, '.');
   return std::string(path, dot ? dot : path + std::strlen(path)) + extension;
 }
 

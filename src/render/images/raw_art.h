@@ -18,8 +18,8 @@ inline constexpr char kArtFolder[] = "art";
 std::string actPaletteName(const char* imageName);
 // True when the name's last extension is the given one (".raw"), ignoring case.
 bool hasExtension(const char* name, const char* extension);
-// The path up to its first '.' followed by extension; the whole path when it
-// has no '.'.
+// The path up to the first '.' of its file name (after the last '\\' or '/')
+// followed by extension; the whole path when the file name has no '.'.
 std::string withExtension(const char* path, const char* extension);
 
 // Reads exactly size bytes of ART\name into buffer.

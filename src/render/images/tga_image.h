@@ -16,6 +16,16 @@
 #include <string>
 #include <vector>
 
+// An image reduced to a palette: one index a pixel, rows top first whatever
+// the file's own order, and the 768-byte palette (red, green, blue per entry,
+// sorted by luminance; entries the quantizer did not form are black).
+struct SQuantizedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> indices;
+  uint8_t palette[768] = {};
+};
+
 // A pixel as the image hands it out: red, green, blue and a fourth byte,
 // 0 as read (the quantizer keeps a brightness there).
 struct STargaPixel {
@@ -51,11 +61,17 @@ class CTargaImage {
   // The bilinear blend of the four pixels around (width × u, height × v).
   STargaPixel sampleBilinear(float u, float v);
 
-  // Quantizes the image to `colors` colours (1..256) and writes the 8-bit
-  // RAW to path (rows from the bottom for a bottom-up file, else from the
-  // top) and the palette to path up to its first '.' plus ".ACT". Nothing
-  // happens while no image is open; a file that cannot be read again or
-  // written throws the engine exception.
+  // Quantizes the image to `colors` colours (1..256). The dither visits the
+  // rows in the file's own order (bottom row first for a bottom-up file);
+  // the indices come out top row first. False while no image is open; a file
+  // that cannot be read again throws the engine exception.
+  bool quantize(int colors, SQuantizedImage& out) const;
+
+  // quantize, then writes the 8-bit RAW to path (rows from the bottom for a
+  // bottom-up file, else from the top) and the palette to path up to the
+  // first '.' of its file name plus ".ACT". Nothing happens while no image
+  // is open; a file that cannot be read again or written throws the engine
+  // exception.
   void saveQuantizedRaw(const char* path, int colors);
 
   int width() const { return width_; }

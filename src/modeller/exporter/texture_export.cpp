@@ -1,0 +1,315 @@
+#include "modeller/exporter/texture_export.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "modeller/k3m/k3m_text.h"
+#include "modeller/palquant/palquant.h"
+
+extern char** environ;
+
+namespace modeller {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTargaHeaderBytes = 18;
+constexpr int kMaxTargaSide = 65535;
+constexpr int kScaledSide = 256;
+
+void putLe16(std::string& bytes, size_t at, int value)
+{
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// A modeller path's file name without its extension.
+std::string textureBaseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/:");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+bool sameTextureFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error) && !error;
+}
+
+// The bytes under a temporary name beside the target, renamed over it when
+// complete.
+bool writeTextureFile(const std::string& path, const std::string& bytes, bool& created)
+{
+    created = false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    created = true;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        ::close(fd);
+        std::remove(temporary.c_str());
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && closed) {
+        fs::permissions(temporary,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                        error);
+        fs::rename(temporary, path, error);
+        if (!error) return true;
+    }
+    std::remove(temporary.c_str());
+    return false;
+}
+
+// A placeholder D/palquant-XXXXXX.tga whose .raw and .act names are free
+// too; empty when none can be made.
+std::string makePalquantScratch(const std::string& folder)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string pattern = (folder.empty() ? std::string(".") : folder) + "/palquant-XXXXXX.tga";
+        const int fd = ::mkstemps(pattern.data(), 4);
+        if (fd < 0) return {};
+        ::close(fd);
+        std::error_code error;
+        if (!fs::exists(palquantOutputPath(pattern, "raw"), error) &&
+            !fs::exists(palquantOutputPath(pattern, "act"), error))
+            return pattern;
+        std::remove(pattern.c_str());
+    }
+    return {};
+}
+
+}  // namespace
+
+int quantizeTgaChannel(double x)
+{
+    if (!(x > 0)) return 0;
+    if (x >= 255) return 255;
+    return static_cast<int>(x + 0.5);
+}
+
+int targaBitsFor(const SRawImage& image)
+{
+    bool notZero = false, notFull = false;
+    for (int y = 0; y < image.info.height; ++y)
+        for (int x = 0; x < image.info.width; ++x) {
+            const int a = channelTo8(image.pixel64(x, y)[3]);
+            notZero = notZero || a != 0;
+            notFull = notFull || a != 255;
+            if (notZero && notFull) return 32;
+        }
+    return 24;
+}
+
+std::string encodeTextureTarga(const SRawImage& image, int width, int height)
+{
+    const int sourceWidth = image.info.width, sourceHeight = image.info.height;
+    if (width < 0) width = sourceWidth;
+    if (height < 0) height = sourceHeight;
+    if (width <= 0 || height <= 0 || width > kMaxTargaSide || height > kMaxTargaSide || sourceWidth <= 0 ||
+        sourceHeight <= 0)
+        return {};
+    const int bits = targaBitsFor(image);
+    const size_t bytesPerPixel = static_cast<size_t>(bits / 8);
+    std::string bytes(kTargaHeaderBytes + static_cast<size_t>(width) * static_cast<size_t>(height) * bytesPerPixel,
+                      '\0');
+    bytes[2] = 2;  // uncompressed true colour
+    putLe16(bytes, 12, width);
+    putLe16(bytes, 14, height);
+    bytes[16] = static_cast<char>(bits);
+    bytes[17] = 0x20;  // first row is the top row
+    size_t at = kTargaHeaderBytes;
+    for (int r = 0; r < height; ++r) {
+        // Point sampling; 64-bit products keep c x W within range.
+        const int y = static_cast<int>(static_cast<int64_t>(r) * sourceHeight / height);
+        for (int c = 0; c < width; ++c) {
+            const int x = static_cast<int>(static_cast<int64_t>(c) * sourceWidth / width);
+            const std::array<uint16_t, 4> p = image.pixel64(x, y);
+            bytes[at++] = static_cast<char>(channelTo8(p[2]));
+            bytes[at++] = static_cast<char>(channelTo8(p[1]));
+            bytes[at++] = static_cast<char>(channelTo8(p[0]));
+            if (bits == 32) bytes[at++] = static_cast<char>(channelTo8(p[3]));
+        }
+    }
+    return bytes;
+}
+
+int ExportTextureAsTga(IHostInterface& host, const std::string& source, const std::string& destination, int width,
+                       int height)
+{
+    const std::unique_ptr<SRawImage> image = host.loadBitmap(source);
+    if (!image) {
+        host.message(k3mFormat("Can't load %s", source.c_str()));
+        return 0;
+    }
+    const std::string bytes = encodeTextureTarga(*image, width, height);
+    if (bytes.empty()) {
+        host.message(k3mFormat("Can't load %s", source.c_str()));
+        return 0;
+    }
+    bool created = false;
+    if (!writeTextureFile(destination, bytes, created)) {
+        host.message(k3mFormat(created ? "Error writing %s" : "Can't create %s", destination.c_str()));
+        return 0;
+    }
+    return 1;
+}
+
+void AssignTextureFiles(std::vector<TextureRecord>& textures, const std::string& folder,
+                        const std::function<std::string(const std::string&)>& resolve)
+{
+    std::vector<const TextureRecord*> named;
+    for (TextureRecord& texture : textures) {
+        texture.sourcePath = resolve ? resolve(texture.diffuse) : texture.diffuse;
+        texture.tgaPath.clear();
+        for (const TextureRecord* earlier : named)
+            if (earlier->sourcePath == texture.sourcePath) texture.tgaPath = earlier->tgaPath;
+        if (texture.tgaPath.empty()) {
+            const std::string base = folder + textureBaseName(texture.diffuse);
+            std::string candidate = base + ".tga";
+            for (int n = 2;; ++n) {
+                bool taken = sameTextureFile(candidate, texture.sourcePath);
+                for (const TextureRecord* earlier : named) taken = taken || earlier->tgaPath == candidate;
+                if (!taken) break;
+                candidate = base + "_" + std::to_string(n) + ".tga";
+            }
+            texture.tgaPath = candidate;
+        }
+        named.push_back(&texture);
+    }
+}
+
+std::string DefaultPalquantProgram()
+{
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const fs::path beside = self.parent_path() / "palquant";
+        if (::access(beside.c_str(), X_OK) == 0) return beside.string();
+    }
+    return "palquant";
+}
+
+EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPath, const std::string& source,
+                            const std::function<void(const std::string&)>& message)
+{
+    const std::string folder = fs::path(tgaPath).parent_path().string();
+    const std::string scratch = makePalquantScratch(folder);
+    if (scratch.empty()) {
+        message(k3mFormat("Can't create a temporary file in %s", folder.c_str()));
+        return EPalquantJob::Failed;
+    }
+    std::error_code error;
+    fs::rename(tgaPath, scratch, error);
+    if (error) {
+        std::remove(scratch.c_str());
+        message(k3mFormat("Can't rename %s", tgaPath.c_str()));
+        return EPalquantJob::Failed;
+    }
+    // An argument list, never a command line: a texture name may hold any
+    // character a shell would act on.
+    std::string name = "palquant", argument = scratch;
+    char* argv[] = {name.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int started = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    int code = -1;
+    if (started == 0) {
+        int status = 0;
+        pid_t done;
+        do {
+            done = ::waitpid(pid, &status, 0);
+        } while (done < 0 && errno == EINTR);
+        if (done == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // The TGA gets its name back whatever palquant did.
+    fs::rename(scratch, tgaPath, error);
+    if (error) message(k3mFormat("Can't rename %s to %s", scratch.c_str(), tgaPath.c_str()));
+    const std::string raw = palquantOutputPath(scratch, "raw"), act = palquantOutputPath(scratch, "act");
+    auto dropResults = [&] {
+        std::remove(raw.c_str());
+        std::remove(act.c_str());
+    };
+    if (started != 0) {
+        dropResults();
+        message(k3mFormat("Can't run palquant: %s", std::strerror(started)));
+        return EPalquantJob::NotStarted;
+    }
+    if (code != 0 || !fs::is_regular_file(raw, error) || !fs::is_regular_file(act, error)) {
+        dropResults();
+        message(k3mFormat("palquant failed on %s (exit %d)", tgaPath.c_str(), code));
+        return EPalquantJob::Failed;
+    }
+    const std::string rawTarget = palquantOutputPath(tgaPath, "raw"), actTarget = palquantOutputPath(tgaPath, "act");
+    // The texture's own source is never replaced by its quantized copy.
+    if (sameTextureFile(rawTarget, source) || sameTextureFile(actTarget, source)) {
+        message(k3mFormat("palquant's results for %s are kept as %s and %s, since %s is the texture's source",
+                          tgaPath.c_str(), raw.c_str(), act.c_str(), source.c_str()));
+        return EPalquantJob::Done;
+    }
+    fs::rename(raw, rawTarget, error);
+    if (!error) fs::rename(act, actTarget, error);
+    if (error) {
+        dropResults();
+        message(k3mFormat("Can't rename %s's results to %s and %s", tgaPath.c_str(), rawTarget.c_str(),
+                          actTarget.c_str()));
+        return EPalquantJob::Failed;
+    }
+    return EPalquantJob::Done;
+}
+
+bool ExportTextures(K3mExporter& exporter, IHostInterface& host, const STextureExportSettings& settings)
+{
+    const std::vector<TextureRecord>& textures = exporter.textures();
+    host.progressStart("Exporting textures");
+    const int n = static_cast<int>(textures.size());
+    const int side = exporter.options.scaleTo256 ? kScaledSide : -1;
+    std::set<std::string> written;
+    std::vector<const TextureRecord*> jobs;
+    for (int i = 0; i < n; ++i) {
+        host.progressUpdate(i * 100 / n);
+        if (host.cancelled()) return false;
+        const TextureRecord& texture = textures[static_cast<size_t>(i)];
+        // Textures differing only in their material share one copy.
+        if (!written.insert(texture.tgaPath).second) continue;
+        if (!ExportTextureAsTga(host, texture.sourcePath, texture.tgaPath, side, side)) {
+            host.message(k3mFormat("Error saving %s to %s", texture.sourcePath.c_str(), texture.tgaPath.c_str()));
+            return false;
+        }
+        jobs.push_back(&texture);
+    }
+    if (!exporter.options.runPalquant || jobs.empty()) return true;
+    host.progressStart("Running PALQUANT");
+    const std::string program =
+        settings.palquantProgram.empty() ? DefaultPalquantProgram() : settings.palquantProgram;
+    auto message = [&host](const std::string& text) { host.message(text); };
+    for (const TextureRecord* texture : jobs)
+        if (RunPalquantJob(program, texture->tgaPath, texture->sourcePath, message) == EPalquantJob::NotStarted)
+            break;
+    // palquant's results are extras: the K3M stands whatever they did.
+    return true;
+}
+
+void installTextureExport(K3mExporter& exporter, STextureExportSettings settings)
+{
+    exporter.textureExport = [settings = std::move(settings)](K3mExporter& self, IHostInterface& host) {
+        return ExportTextures(self, host, settings);
+    };
+}
+
+}  // namespace modeller
