@@ -140,9 +140,6 @@ TEST(ColorQuantizer, PaletteSearchMatchesTheFullScan) {
       if (t % 5 == 1) target[3] = next() + next() / 256.0;
       const int expected = dither.nearestEntryExhaustive(target);
       ASSERT_EQ(dither.nearestEntry(target), expected) << round << " " << t;
-      // Whatever entry is given as the hint, the answer stays the same.
-      ASSERT_EQ(dither.nearestEntry(target, next() % count), expected) << round << " " << t;
-      ASSERT_EQ(dither.nearestEntry(target, count - 1), expected) << round << " " << t;
     }
   }
 }

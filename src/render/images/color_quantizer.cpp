@@ -225,14 +225,22 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
   sorted_ = true;
   for (int i = 0; i + 1 < colors_; ++i)
     if (palette_[i].luminance > palette_[i + 1].luminance) sorted_ = false;
-  // For each whole luminance v, the first entry whose luminance is v or more
-  // (NaN luminances, which no palette of bytes has, leave the search to the
-  // full scan).
+  // For each eighth of luminance v, the first entry whose luminance is v or
+  // more (NaN or negative luminances, which no palette of bytes has, leave
+  // the search to the full scan).
   for (int i = 0; i < colors_; ++i)
-    if (std::isnan(palette_[i].luminance)) sorted_ = false;
-  for (int v = 0, i = 0; v <= 256; ++v) {
-    while (i < colors_ && palette_[i].luminance < v) ++i;
-    firstAtLuminance_[v] = i;
+    if (std::isnan(palette_[i].luminance) || palette_[i].luminance < 0.0) sorted_ = false;
+  for (int v = 0, i = 0; v <= 256 * kLuminanceSteps; ++v) {
+    while (i < colors_ && palette_[i].luminance < static_cast<double>(v) / kLuminanceSteps) ++i;
+    firstAtLuminance_[v] = static_cast<int16_t>(i);
+  }
+  groups_ = (colors_ + kGroup - 1) / kGroup;
+  for (int i = 0; i < groups_ * kGroup; ++i) {
+    const bool entry = i < colors_;
+    red_[i] = entry ? palette_[i].red : HUGE_VAL;
+    green_[i] = entry ? palette_[i].green : HUGE_VAL;
+    blue_[i] = entry ? palette_[i].blue : HUGE_VAL;
+    luminance_[i] = entry ? palette_[i].luminance : HUGE_VAL;
   }
   for (int s = 0; s < 2; ++s) {
     source_[s].assign(static_cast<size_t>(width_), SChannels{});
@@ -270,53 +278,82 @@ int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const 
   return index;
 }
 
-int CErrorDiffusionDither::nearestEntry(const double target[4], int hint) const {
+// Two doubles side by side; each lane is computed with exactly the operations
+// of entryDistance, in the same order, so the distances are the same doubles.
+typedef double SDoublePair __attribute__((vector_size(16)));
+
+void CErrorDiffusionDither::groupDistances(int group, const double target[4], double distance[kGroup]) const {
+  for (int half = 0; half < kGroup; half += 2) {
+    const int i = group * kGroup + half;
+    SDoublePair red, green, blue, luminance;
+    std::memcpy(&red, red_ + i, sizeof red);
+    std::memcpy(&green, green_ + i, sizeof green);
+    std::memcpy(&blue, blue_ + i, sizeof blue);
+    std::memcpy(&luminance, luminance_ + i, sizeof luminance);
+    const SDoublePair dr = red - target[0];
+    const SDoublePair dg = green - target[1];
+    const SDoublePair db = blue - target[2];
+    const SDoublePair dl = luminance - target[3];
+    const SDoublePair d = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+    distance[half] = d[0];
+    distance[half + 1] = d[1];
+  }
+}
+
+int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
   if (!sorted_) return nearestEntryExhaustive(target);
+  if (colors_ == 0) return -1;
   // A lower bound of an entry's distance that depends on its luminance x
   // alone: with weights 0.3 + 0.59 + 0.11 = 1, the colour part of the
   // distance is at least the square of the weighted sum of the differences,
   // (x − a)² with a the luminance of the target's colour; the luminance part
   // is 0.15 (x − b)² with b the target's fourth channel. The bound grows on
   // both sides of its lowest point, and the entries are sorted by x, so the
-  // search walks outward from that point and stops on each side once the
-  // bound is above the best distance found. The bound is taken with a margin
-  // far wider than the rounding of either sum, so no entry whose distance
-  // could equal the best is passed over. A hint (the entry chosen for the
-  // previous pixel, most often near) gives a small best distance before the
-  // walk starts. Equal distances go to the lower index, as in a scan from
-  // entry 0.
+  // search takes the groups of entries around that point and then widens on
+  // each side while the next entry's bound is within the best distance
+  // found. The bound is taken with a margin far wider than the rounding of
+  // either sum, so no entry whose distance could equal the best is passed
+  // over. Equal distances go to the lower index, as in a scan from entry 0.
   const double a = 0.3 * target[0] + 0.59 * target[1] + 0.11 * target[2];
   const double b = target[3];
   auto bound = [a, b](double x) { return (x - a) * (x - a) + 0.15 * (x - b) * (x - b); };
   double best = kNoEntryDistance;
-  double reach = best + kBoundMargin * (1.0 + best);
   int index = -1;
-  auto consider = [&](int i) {
-    const double d = entryDistance(palette_[i], target);
-    if (d < best || (d == best && index >= 0 && i < index)) {
-      best = d;
-      index = i;
-      reach = best + kBoundMargin * (1.0 + best);
+  double distance[kGroup];
+  // Groups come in rising order, then lower ones, then higher ones: a lower
+  // group wins a tie, a higher one does not. Within a group the first of
+  // equal distances is the lower index.
+  auto takeGroup = [&](int group, bool below) {
+    groupDistances(group, target, distance);
+    double smallest = distance[0];
+    int lane = 0;
+    for (int l = 1; l < kGroup; ++l) {
+      const bool smaller = distance[l] < smallest;
+      smallest = smaller ? distance[l] : smallest;
+      lane = smaller ? l : lane;
+    }
+    if (smallest < best || (below && smallest == best && index >= 0)) {
+      best = smallest;
+      index = group * kGroup + lane;
     }
   };
-  if (hint >= 0 && hint < colors_) consider(hint);
+  auto reach = [&] { return best + kBoundMargin * (1.0 + best); };
 
-  // The first entry at or above the bound's lowest point, from the table of
-  // the first entry at or above each whole luminance.
+  // The entries from the first at or above the eighth of luminance below
+  // the bound's lowest point to the first at or above the eighth above it:
+  // every entry before them lies below the lowest point, every entry after
+  // them above.
   const double lowest = (a + 0.15 * b) / 1.15;
-  int start = 0;
-  if (lowest > 0.0) {
-    start = firstAtLuminance_[lowest < 256.0 ? static_cast<int>(lowest) : 256];
-    while (start < colors_ && palette_[start].luminance < lowest) ++start;
-  }
-  for (int up = start; up < colors_; ++up) {
-    if (bound(palette_[up].luminance) > reach) break;
-    consider(up);
-  }
-  for (int down = start - 1; down >= 0; --down) {
-    if (bound(palette_[down].luminance) > reach) break;
-    consider(down);
-  }
+  const double step = lowest * kLuminanceSteps;
+  const int v = step <= 0.0 ? -1 : step < 256.0 * kLuminanceSteps ? static_cast<int>(step) : 256 * kLuminanceSteps;
+  const int first = v < 0 ? 0 : firstAtLuminance_[v];
+  const int last = v < 0 ? 0 : v < 256 * kLuminanceSteps ? firstAtLuminance_[v + 1] : colors_;
+  int low = std::min(first / kGroup, groups_ - 1);
+  int high = std::min(last / kGroup, groups_ - 1);
+  for (int group = low; group <= high; ++group) takeGroup(group, false);
+  // The bound only grows outward from these entries.
+  while (low > 0 && bound(luminance_[low * kGroup - 1]) <= reach()) takeGroup(--low, true);
+  while (high + 1 < groups_ && bound(luminance_[(high + 1) * kGroup]) <= reach()) takeGroup(++high, false);
   return index;
 }
 
@@ -355,7 +392,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
 
     // No entry within reach: the pixel repeats the last index chosen (the
     // previous row's last one for a row's first pixel, 0 at the start).
-    const int chosen = nearestEntry(target, lastIndex_);
+    const int chosen = nearestEntry(target);
     if (chosen >= 0) lastIndex_ = chosen;
     out[x] = static_cast<uint8_t>(lastIndex_);
 
