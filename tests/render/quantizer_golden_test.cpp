@@ -4,6 +4,7 @@
 // ZAV_WRITE_GOLDEN=1 writes the files afresh instead of comparing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -182,6 +183,12 @@ TEST_P(QuantizerChecksumTest, RawAndPaletteKeepTheirChecksums) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, QuantizerChecksumTest, ::testing::ValuesIn(kPinnedPictures));
+INSTANTIATE_TEST_SUITE_P(Pictures, QuantizerChecksumTest, ::testing::ValuesIn(kPinnedPictures),
+                         [](const ::testing::TestParamInfo<SPinnedPicture>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 }  // namespace

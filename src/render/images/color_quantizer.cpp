@@ -24,6 +24,72 @@ inline void swapColors(uint8_t* colors, int64_t a, int64_t b) {
   std::memcpy(colors + 4 * b, t, 4);
 }
 
+// Moves the colours of the run [first, end] that isHigh picks towards its
+// top and answers j, where the upper part starts. The result is that of the
+// plain exchange loop
+//   i = first; j = end;
+//   while (i < j) {
+//     if (isHigh(i)) { while (j > i && isHigh(j)) --j; swap(i, j); }
+//     ++i;
+//   }
+// which swaps the k-th high colour from the bottom with the k-th low colour
+// from the top while the first lies below the second: the same colours end
+// in the same places, so the sums taken over a box later come out the same.
+// The loop's branches follow the colours and are mispredicted half the time
+// on a picture's noise; here the colours are classified a block at a time
+// without branches, the pairs swapped from two lists of positions, and the
+// plain loop finishes the middle from the state after the last pair.
+template <typename High>
+int32_t exchangeRun(uint8_t* colors, int32_t first, int32_t end, High isHigh) {
+  constexpr int kBlock = 64;
+  int32_t highs[kBlock];
+  int32_t lows[kBlock];
+  int highCount = 0, highNext = 0;
+  int lowCount = 0, lowNext = 0;
+  int32_t left = first;  // the lowest colour not yet looked at from below
+  int32_t right = end;   // the highest colour not yet looked at from above
+  int32_t i = first;
+  int32_t j = end;
+  for (;;) {
+    // The two scanned ends never meet, so every high colour listed lies
+    // below every low one.
+    if (highNext == highCount) {
+      if (right - left + 1 < kBlock) break;
+      highCount = highNext = 0;
+      for (int t = 0; t < kBlock; ++t) {
+        highs[highCount] = left + t;
+        highCount += isHigh(colors + 4 * static_cast<int64_t>(left + t)) ? 1 : 0;
+      }
+      left += kBlock;
+      continue;
+    }
+    if (lowNext == lowCount) {
+      if (right - left + 1 < kBlock) break;
+      lowCount = lowNext = 0;
+      for (int t = 0; t < kBlock; ++t) {
+        lows[lowCount] = right - t;
+        lowCount += isHigh(colors + 4 * static_cast<int64_t>(right - t)) ? 0 : 1;
+      }
+      right -= kBlock;
+      continue;
+    }
+    const int pairs = std::min(highCount - highNext, lowCount - lowNext);
+    for (int n = 0; n < pairs; ++n) swapColors(colors, highs[highNext + n], lows[lowNext + n]);
+    highNext += pairs;
+    lowNext += pairs;
+    i = highs[highNext - 1] + 1;
+    j = lows[lowNext - 1];
+  }
+  while (i < j) {
+    if (isHigh(colors + 4 * static_cast<int64_t>(i))) {
+      while (j > i && isHigh(colors + 4 * static_cast<int64_t>(j))) --j;
+      swapColors(colors, i, j);
+    }
+    ++i;
+  }
+  return j;
+}
+
 // Hands the run [first, end] over to k (below j) and m (from j on).
 void assignRanges(SQuantizerBox& k, SQuantizerBox& m, int32_t first, int32_t end, int32_t j) {
   m.first = j;
@@ -159,15 +225,7 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
 
   // Colours above the mean of the channel go to the top of the run.
   const int threshold = k.mean[channel];
-  int32_t i = first;
-  int32_t j = end;
-  while (i < j) {
-    if (colors[4 * static_cast<int64_t>(i) + channel] > threshold) {
-      while (j > i && colors[4 * static_cast<int64_t>(j) + channel] > threshold) --j;
-      swapColors(colors, i, j);
-    }
-    ++i;
-  }
+  int32_t j = exchangeRun(colors, first, end, [channel, threshold](const uint8_t* p) { return p[channel] > threshold; });
   assignRanges(k, m, first, end, j);
   // The first split only sets the means the colours are sorted by next.
   computeBoxMeans(k, colors);
@@ -176,22 +234,7 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
   // Then every colour of the former run goes to the box whose means are nearer.
   const SChannelTerms nearK(k.mean, kScoreWeight);
   const SChannelTerms nearM(m.mean, kScoreWeight);
-  i = first;
-  j = end;
-  while (i < j) {
-    const uint8_t* p = colors + 4 * static_cast<int64_t>(i);
-    if (nearM.at(p) >= nearK.at(p)) {
-      ++i;
-      continue;
-    }
-    while (j > i) {
-      const uint8_t* q = colors + 4 * static_cast<int64_t>(j);
-      if (!(nearM.at(q) < nearK.at(q))) break;
-      --j;
-    }
-    swapColors(colors, i, j);
-    ++i;
-  }
+  j = exchangeRun(colors, first, end, [&nearK, &nearM](const uint8_t* p) { return nearM.at(p) < nearK.at(p); });
   assignRanges(k, m, first, end, j);
   computeBoxStatistics(k, colors);
   computeBoxStatistics(m, colors);
@@ -246,6 +289,8 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
     source_[s].assign(static_cast<size_t>(width_), SChannels{});
     error_[s].assign(static_cast<size_t>(width_), SChannels{});
   }
+  fade_.assign(static_cast<size_t>(width_), 0.0);
+  aboveWeight_.assign(static_cast<size_t>(width_), 0.0);
 }
 
 namespace {
@@ -282,7 +327,7 @@ int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const 
 // of entryDistance, in the same order, so the distances are the same doubles.
 typedef double SDoublePair __attribute__((vector_size(16)));
 
-void CErrorDiffusionDither::groupDistances(int group, const double target[4], double distance[kGroup]) const {
+inline void CErrorDiffusionDither::groupDistances(int group, const double target[4], double distance[kGroup]) const {
   for (int half = 0; half < kGroup; half += 2) {
     const int i = group * kGroup + half;
     SDoublePair red, green, blue, luminance;
@@ -325,16 +370,13 @@ int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
   // equal distances is the lower index.
   auto takeGroup = [&](int group, bool below) {
     groupDistances(group, target, distance);
-    double smallest = distance[0];
-    int lane = 0;
-    for (int l = 1; l < kGroup; ++l) {
-      const bool smaller = distance[l] < smallest;
-      smallest = smaller ? distance[l] : smallest;
-      lane = smaller ? l : lane;
-    }
-    if (smallest < best || (below && smallest == best && index >= 0)) {
-      best = smallest;
-      index = group * kGroup + lane;
+    // Without branches: which entry wins follows the picture's noise.
+    for (int n = 0; n < kGroup; ++n) {
+      const int lane = below ? kGroup - 1 - n : n;
+      const double d = distance[lane];
+      const bool better = d < best || (below && d == best && index >= 0);
+      best = better ? d : best;
+      index = better ? group * kGroup + lane : index;
     }
   };
   auto reach = [&] { return best + kBoundMargin * (1.0 + best); };
@@ -343,13 +385,17 @@ int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
   // the bound's lowest point to the first at or above the eighth above it:
   // every entry before them lies below the lowest point, every entry after
   // them above.
-  const double lowest = (a + 0.15 * b) / 1.15;
-  const double step = lowest * kLuminanceSteps;
+  // The eighth of luminance of the lowest point (a + 0.15 b) / 1.15; a
+  // rounding of it only moves the window by entries whose bound is the
+  // lowest one's to far within the margin.
+  const double step = (a + 0.15 * b) * (kLuminanceSteps / 1.15);
   const int v = step <= 0.0 ? -1 : step < 256.0 * kLuminanceSteps ? static_cast<int>(step) : 256 * kLuminanceSteps;
   const int first = v < 0 ? 0 : firstAtLuminance_[v];
   const int last = v < 0 ? 0 : v < 256 * kLuminanceSteps ? firstAtLuminance_[v + 1] : colors_;
-  int low = std::min(first / kGroup, groups_ - 1);
-  int high = std::min(last / kGroup, groups_ - 1);
+  // One group more on each side finds a near entry at once, so that the
+  // widening below seldom runs.
+  int low = std::max(std::min(first / kGroup, groups_ - 1) - 1, 0);
+  int high = std::min(last / kGroup + 1, groups_ - 1);
   for (int group = low; group <= high; ++group) takeGroup(group, false);
   // The bound only grows outward from these entries.
   while (low > 0 && bound(luminance_[low * kGroup - 1]) <= reach()) takeGroup(--low, true);
@@ -364,30 +410,43 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
   const std::vector<SChannels>& sourceAbove = source_[1 - current_];
   const std::vector<SChannels>& errorAbove = error_[1 - current_];
 
+  // The fading of the errors depends on the source colours alone: its square
+  // roots and divisions are taken for the whole row first, out of the chain
+  // of errors that runs from pixel to pixel.
   for (int n = 0; n < width_; ++n) {
     const int x = rightToLeft ? width_ - 1 - n : n;
     const uint8_t* p = row + 4 * x;
-    const double s[4] = {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
-                         0.11 * p[2] + 0.59 * p[1] + 0.3 * p[0]};
-    for (int c = 0; c < 4; ++c) source[x].value[c] = s[c];
-
+    double* s = source[x].value;
+    s[0] = p[0];
+    s[1] = p[1];
+    s[2] = p[2];
+    s[3] = 0.11 * p[2] + 0.59 * p[1] + 0.3 * p[0];
     const double d1 = std::sqrt((s[0] - previous_[0]) * (s[0] - previous_[0]) +
                                 (s[1] - previous_[1]) * (s[1] - previous_[1]) +
                                 (s[2] - previous_[2]) * (s[2] - previous_[2]));
-    const double fade = k / (k + d1 + 2.0);
+    fade_[n] = k / (k + d1 + 2.0);
+    if (!firstRow_) {
+      const double* above = sourceAbove[x].value;
+      const double d2 = std::sqrt((s[0] - above[0]) * (s[0] - above[0]) + (s[1] - above[1]) * (s[1] - above[1]) +
+                                  (s[2] - above[2]) * (s[2] - above[2]));
+      aboveWeight_[n] = 0.5 * k / (k + d2 + 1.0);
+    }
+    for (int c = 0; c < 3; ++c) previous_[c] = s[c];
+  }
+
+  for (int n = 0; n < width_; ++n) {
+    const int x = rightToLeft ? width_ - 1 - n : n;
+    const double* s = source[x].value;
+    const double fade = fade_[n];
     for (double& c : carried_) c *= fade;
 
     double target[4];
     if (firstRow_) {
       for (int c = 0; c < 4; ++c) target[c] = s[c] - carried_[c];
     } else {
-      const double* above = sourceAbove[x].value;
-      const double d2 = std::sqrt((s[0] - above[0]) * (s[0] - above[0]) + (s[1] - above[1]) * (s[1] - above[1]) +
-                                  (s[2] - above[2]) * (s[2] - above[2]));
-      const double aboveWeight = 0.5 * k / (k + d2 + 1.0);
+      const double aboveWeight = aboveWeight_[n];
       for (int c = 0; c < 4; ++c) target[c] = s[c] - 0.5 * carried_[c] + aboveWeight * errorAbove[x].value[c];
     }
-    for (int c = 0; c < 3; ++c) previous_[c] = s[c];
     for (double& c : target) c = std::clamp(c, 0.0, 255.0);
 
     // No entry within reach: the pixel repeats the last index chosen (the

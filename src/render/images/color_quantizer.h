@@ -108,6 +108,10 @@ class CErrorDiffusionDither {
   double previous_[3] = {};  // source red, green, blue of the previous pixel
   std::vector<SChannels> source_[2];
   std::vector<SChannels> error_[2];
+  // This row's fading of the carried error and weight of the error above,
+  // in visiting order.
+  std::vector<double> fade_;
+  std::vector<double> aboveWeight_;
   int current_ = 0;  // which of the two row slots is this row's
 };
 
