@@ -139,34 +139,38 @@ struct SChannelTerms {
   }
 };
 
-// Means of the box's colours, truncated (0 for an empty box).
+// Means from the box's sums, truncated (0 for an empty box).
+void meansFromSums(SQuantizerBox& box) {
+  for (int c = 0; c < 4; ++c)
+    box.mean[c] = box.count > 0 ? static_cast<int16_t>(box.sum[c] / static_cast<uint64_t>(box.count)) : 0;
+}
+
+// Sums and means of the box's colours.
 void computeBoxMeans(SQuantizerBox& box, const uint8_t* colors) {
-  for (int c = 0; c < 4; ++c) box.mean[c] = 0;
-  if (box.count <= 0) return;
-  const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
-  uint64_t sum[4] = {};
-  for (int32_t i = 0; i < box.count; ++i)
-    for (int c = 0; c < 4; ++c) sum[c] += begin[4 * i + c];
-  for (int c = 0; c < 4; ++c) box.mean[c] = static_cast<int16_t>(sum[c] / static_cast<uint64_t>(box.count));
-}
-
-}  // namespace
-
-void setQuantizerBrightness(uint8_t* colors, int64_t count) {
-  const uint8_t* brightness = brightnessBySquares();
-  for (int64_t i = 0; i < count; ++i) {
-    uint8_t* p = colors + 4 * i;
-    p[3] = brightness[p[0] * p[0] + p[1] * p[1] + p[2] * p[2]];
+  for (uint64_t& s : box.sum) s = 0;
+  if (box.count > 0) {
+    const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
+    for (int32_t i = 0; i < box.count; ++i)
+      for (int c = 0; c < 4; ++c) box.sum[c] += begin[4 * i + c];
   }
+  meansFromSums(box);
 }
 
-void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
+// Sums and means of the two boxes a run was split into, from the run's sums:
+// only the smaller box is counted.
+void computeSplitMeans(SQuantizerBox& k, SQuantizerBox& m, const uint64_t (&runSum)[4], const uint8_t* colors) {
+  SQuantizerBox& counted = k.count <= m.count ? k : m;
+  SQuantizerBox& other = k.count <= m.count ? m : k;
+  computeBoxMeans(counted, colors);
+  for (int c = 0; c < 4; ++c) other.sum[c] = runSum[c] - counted.sum[c];
+  meansFromSums(other);
+}
+
+// Score and extents of a box whose means are set.
+void computeBoxSpread(SQuantizerBox& box, const uint8_t* colors) {
   box.score = 0.0;
   box.largestExtent = 0.0;
   for (int c = 0; c < 4; ++c) box.extent[c] = 0.0;
-  // An empty box (the histogram splitting can make one from a box of a
-  // single colour) keeps zero means and no extent instead of dividing by 0.
-  computeBoxMeans(box, colors);
   if (box.count <= 0) return;
 
   const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
@@ -195,6 +199,23 @@ void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
     box.extent[c] = kExtentWeight[c] * largest[c] * static_cast<double>(total[c]);
     box.largestExtent = std::max(box.largestExtent, box.extent[c]);
   }
+}
+
+}  // namespace
+
+void setQuantizerBrightness(uint8_t* colors, int64_t count) {
+  const uint8_t* brightness = brightnessBySquares();
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t* p = colors + 4 * i;
+    p[3] = brightness[p[0] * p[0] + p[1] * p[1] + p[2] * p[2]];
+  }
+}
+
+void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
+  // An empty box (the histogram splitting can make one from a box of a
+  // single colour) keeps zero means and no extent instead of dividing by 0.
+  computeBoxMeans(box, colors);
+  computeBoxSpread(box, colors);
 }
 
 int chooseBoxToSplit(const SQuantizerBox* boxes, int count) {
@@ -226,18 +247,20 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
   // Colours above the mean of the channel go to the top of the run.
   const int threshold = k.mean[channel];
   int32_t j = exchangeRun(colors, first, end, [channel, threshold](const uint8_t* p) { return p[channel] > threshold; });
+  uint64_t runSum[4];
+  std::memcpy(runSum, k.sum, sizeof runSum);
   assignRanges(k, m, first, end, j);
   // The first split only sets the means the colours are sorted by next.
-  computeBoxMeans(k, colors);
-  computeBoxMeans(m, colors);
+  computeSplitMeans(k, m, runSum, colors);
 
   // Then every colour of the former run goes to the box whose means are nearer.
   const SChannelTerms nearK(k.mean, kScoreWeight);
   const SChannelTerms nearM(m.mean, kScoreWeight);
   j = exchangeRun(colors, first, end, [&nearK, &nearM](const uint8_t* p) { return nearM.at(p) < nearK.at(p); });
   assignRanges(k, m, first, end, j);
-  computeBoxStatistics(k, colors);
-  computeBoxStatistics(m, colors);
+  computeSplitMeans(k, m, runSum, colors);
+  computeBoxSpread(k, colors);
+  computeBoxSpread(m, colors);
 }
 
 void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries) {

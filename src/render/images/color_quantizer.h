@@ -25,6 +25,9 @@ struct SQuantizerBox {
   double largestExtent = 0.0;
   int32_t first = 0;
   int32_t count = 0;
+  // Channel sums of the box's colours: a split counts one side and finds the
+  // other's by subtraction.
+  uint64_t sum[4] = {};
 };
 
 struct SQuantizerPaletteEntry {
