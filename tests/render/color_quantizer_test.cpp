@@ -103,6 +103,95 @@ TEST(ColorQuantizer, SplitSeparatesTwoClusters) {
   EXPECT_EQ(m.mean[0], (250 + 245 + 252) / 3);
 }
 
+// The splitting as a plain exchange loop: the arrangement every stored
+// palette was made with, which the faster splitting must keep colour for
+// colour.
+int32_t plainExchange(std::vector<uint8_t>& colors, int32_t first, int32_t end, auto isHigh) {
+  int32_t i = first;
+  int32_t j = end;
+  while (i < j) {
+    if (isHigh(&colors[4 * static_cast<size_t>(i)])) {
+      while (j > i && isHigh(&colors[4 * static_cast<size_t>(j)])) --j;
+      for (int c = 0; c < 4; ++c) std::swap(colors[4 * static_cast<size_t>(i) + c], colors[4 * static_cast<size_t>(j) + c]);
+    }
+    ++i;
+  }
+  return j;
+}
+
+void plainSplit(std::vector<uint8_t>& colors, SQuantizerBox& k, SQuantizerBox& m) {
+  const int32_t first = k.first;
+  const int32_t end = k.first + k.count - 1;
+  int channel = kChannelBrightness;
+  for (int c = 0; c < 4; ++c)
+    if (k.extent[c] == k.largestExtent) {
+      channel = c;
+      break;
+    }
+  const int threshold = k.mean[channel];
+  auto hand = [&](int32_t j) {
+    m.first = j;
+    m.count = end - j + 1;
+    k.first = first;
+    k.count = j - first;
+    computeBoxStatistics(k, colors.data());
+    computeBoxStatistics(m, colors.data());
+  };
+  hand(plainExchange(colors, first, end, [&](const uint8_t* p) { return p[channel] > threshold; }));
+  const double weight[4] = {0.3, 0.59, 0.11, 0.7};
+  auto distance = [&](const SQuantizerBox& box, const uint8_t* p) {
+    double sum = 0.0;
+    for (int c = 0; c < 4; ++c) {
+      const double d = p[c] - box.mean[c];
+      sum += weight[c] * d * d;
+    }
+    return sum;
+  };
+  const SQuantizerBox nearK = k;
+  const SQuantizerBox nearM = m;
+  hand(plainExchange(colors, first, end,
+                     [&](const uint8_t* p) { return distance(nearM, p) < distance(nearK, p); }));
+}
+
+TEST(ColorQuantizer, SplittingKeepsThePlainLoopsArrangement) {
+  uint32_t state = 7;
+  auto next = [&]() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  // Noise, few distinct colours, a ramp and runs, at sizes around and far
+  // beyond the blocks the splitting classifies at a time.
+  for (int count : {1, 2, 3, 63, 64, 65, 127, 128, 129, 200, 1000, 4099}) {
+    for (int kind = 0; kind < 4; ++kind) {
+      std::vector<uint8_t> colors(4 * static_cast<size_t>(count) + 8);
+      for (int i = 0; i < count; ++i)
+        for (int c = 0; c < 3; ++c) {
+          const uint32_t r = next();
+          colors[4 * static_cast<size_t>(i) + c] =
+              static_cast<uint8_t>(kind == 0 ? r : kind == 1 ? 60 * (r % 3) : kind == 2 ? i : (i / 50) * 37 + c);
+        }
+      setQuantizerBrightness(colors.data(), count);
+      std::vector<uint8_t> expected = colors;
+      // A box inside the array, as later splits see them.
+      SQuantizerBox k;
+      k.first = 1;
+      k.count = count;
+      computeBoxStatistics(k, colors.data());
+      SQuantizerBox m;
+      SQuantizerBox expectedK = k;
+      SQuantizerBox expectedM;
+      splitBox(colors.data(), k, m);
+      plainSplit(expected, expectedK, expectedM);
+      ASSERT_EQ(colors, expected) << count << " " << kind;
+      EXPECT_EQ(std::make_tuple(k.first, k.count, m.first, m.count),
+                std::make_tuple(expectedK.first, expectedK.count, expectedM.first, expectedM.count))
+          << count << " " << kind;
+      EXPECT_EQ(k.score, expectedK.score) << count << " " << kind;
+      EXPECT_EQ(m.score, expectedM.score) << count << " " << kind;
+    }
+  }
+}
+
 TEST(ColorQuantizer, ChoosesTheLargestScoreAndTheLowerIndexOnATie) {
   SQuantizerBox boxes[4];
   const double scores[4] = {1.0, 7.0, 7.0, 3.0};
@@ -140,9 +229,6 @@ TEST(ColorQuantizer, PaletteSearchMatchesTheFullScan) {
       if (t % 5 == 1) target[3] = next() + next() / 256.0;
       const int expected = dither.nearestEntryExhaustive(target);
       ASSERT_EQ(dither.nearestEntry(target), expected) << round << " " << t;
-      // Whatever entry is given as the hint, the answer stays the same.
-      ASSERT_EQ(dither.nearestEntry(target, next() % count), expected) << round << " " << t;
-      ASSERT_EQ(dither.nearestEntry(target, count - 1), expected) << round << " " << t;
     }
   }
 }

@@ -24,6 +24,72 @@ inline void swapColors(uint8_t* colors, int64_t a, int64_t b) {
   std::memcpy(colors + 4 * b, t, 4);
 }
 
+// Moves the colours of the run [first, end] that isHigh picks towards its
+// top and answers j, where the upper part starts. The result is that of the
+// plain exchange loop
+//   i = first; j = end;
+//   while (i < j) {
+//     if (isHigh(i)) { while (j > i && isHigh(j)) --j; swap(i, j); }
+//     ++i;
+//   }
+// which swaps the k-th high colour from the bottom with the k-th low colour
+// from the top while the first lies below the second: the same colours end
+// in the same places, so the sums taken over a box later come out the same.
+// The loop's branches follow the colours and are mispredicted half the time
+// on a picture's noise; here the colours are classified a block at a time
+// without branches, the pairs swapped from two lists of positions, and the
+// plain loop finishes the middle from the state after the last pair.
+template <typename High>
+int32_t exchangeRun(uint8_t* colors, int32_t first, int32_t end, High isHigh) {
+  constexpr int kBlock = 64;
+  int32_t highs[kBlock];
+  int32_t lows[kBlock];
+  int highCount = 0, highNext = 0;
+  int lowCount = 0, lowNext = 0;
+  int32_t left = first;  // the lowest colour not yet looked at from below
+  int32_t right = end;   // the highest colour not yet looked at from above
+  int32_t i = first;
+  int32_t j = end;
+  for (;;) {
+    // The two scanned ends never meet, so every high colour listed lies
+    // below every low one.
+    if (highNext == highCount) {
+      if (right - left + 1 < kBlock) break;
+      highCount = highNext = 0;
+      for (int t = 0; t < kBlock; ++t) {
+        highs[highCount] = left + t;
+        highCount += isHigh(colors + 4 * static_cast<int64_t>(left + t)) ? 1 : 0;
+      }
+      left += kBlock;
+      continue;
+    }
+    if (lowNext == lowCount) {
+      if (right - left + 1 < kBlock) break;
+      lowCount = lowNext = 0;
+      for (int t = 0; t < kBlock; ++t) {
+        lows[lowCount] = right - t;
+        lowCount += isHigh(colors + 4 * static_cast<int64_t>(right - t)) ? 0 : 1;
+      }
+      right -= kBlock;
+      continue;
+    }
+    const int pairs = std::min(highCount - highNext, lowCount - lowNext);
+    for (int n = 0; n < pairs; ++n) swapColors(colors, highs[highNext + n], lows[lowNext + n]);
+    highNext += pairs;
+    lowNext += pairs;
+    i = highs[highNext - 1] + 1;
+    j = lows[lowNext - 1];
+  }
+  while (i < j) {
+    if (isHigh(colors + 4 * static_cast<int64_t>(i))) {
+      while (j > i && isHigh(colors + 4 * static_cast<int64_t>(j))) --j;
+      swapColors(colors, i, j);
+    }
+    ++i;
+  }
+  return j;
+}
+
 // Hands the run [first, end] over to k (below j) and m (from j on).
 void assignRanges(SQuantizerBox& k, SQuantizerBox& m, int32_t first, int32_t end, int32_t j) {
   m.first = j;
@@ -73,34 +139,38 @@ struct SChannelTerms {
   }
 };
 
-// Means of the box's colours, truncated (0 for an empty box).
+// Means from the box's sums, truncated (0 for an empty box).
+void meansFromSums(SQuantizerBox& box) {
+  for (int c = 0; c < 4; ++c)
+    box.mean[c] = box.count > 0 ? static_cast<int16_t>(box.sum[c] / static_cast<uint64_t>(box.count)) : 0;
+}
+
+// Sums and means of the box's colours.
 void computeBoxMeans(SQuantizerBox& box, const uint8_t* colors) {
-  for (int c = 0; c < 4; ++c) box.mean[c] = 0;
-  if (box.count <= 0) return;
-  const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
-  uint64_t sum[4] = {};
-  for (int32_t i = 0; i < box.count; ++i)
-    for (int c = 0; c < 4; ++c) sum[c] += begin[4 * i + c];
-  for (int c = 0; c < 4; ++c) box.mean[c] = static_cast<int16_t>(sum[c] / static_cast<uint64_t>(box.count));
-}
-
-}  // namespace
-
-void setQuantizerBrightness(uint8_t* colors, int64_t count) {
-  const uint8_t* brightness = brightnessBySquares();
-  for (int64_t i = 0; i < count; ++i) {
-    uint8_t* p = colors + 4 * i;
-    p[3] = brightness[p[0] * p[0] + p[1] * p[1] + p[2] * p[2]];
+  for (uint64_t& s : box.sum) s = 0;
+  if (box.count > 0) {
+    const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
+    for (int32_t i = 0; i < box.count; ++i)
+      for (int c = 0; c < 4; ++c) box.sum[c] += begin[4 * i + c];
   }
+  meansFromSums(box);
 }
 
-void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
+// Sums and means of the two boxes a run was split into, from the run's sums:
+// only the smaller box is counted.
+void computeSplitMeans(SQuantizerBox& k, SQuantizerBox& m, const uint64_t (&runSum)[4], const uint8_t* colors) {
+  SQuantizerBox& counted = k.count <= m.count ? k : m;
+  SQuantizerBox& other = k.count <= m.count ? m : k;
+  computeBoxMeans(counted, colors);
+  for (int c = 0; c < 4; ++c) other.sum[c] = runSum[c] - counted.sum[c];
+  meansFromSums(other);
+}
+
+// Score and extents of a box whose means are set.
+void computeBoxSpread(SQuantizerBox& box, const uint8_t* colors) {
   box.score = 0.0;
   box.largestExtent = 0.0;
   for (int c = 0; c < 4; ++c) box.extent[c] = 0.0;
-  // An empty box (the histogram splitting can make one from a box of a
-  // single colour) keeps zero means and no extent instead of dividing by 0.
-  computeBoxMeans(box, colors);
   if (box.count <= 0) return;
 
   const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
@@ -131,6 +201,23 @@ void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
   }
 }
 
+}  // namespace
+
+void setQuantizerBrightness(uint8_t* colors, int64_t count) {
+  const uint8_t* brightness = brightnessBySquares();
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t* p = colors + 4 * i;
+    p[3] = brightness[p[0] * p[0] + p[1] * p[1] + p[2] * p[2]];
+  }
+}
+
+void computeBoxStatistics(SQuantizerBox& box, const uint8_t* colors) {
+  // An empty box (the histogram splitting can make one from a box of a
+  // single colour) keeps zero means and no extent instead of dividing by 0.
+  computeBoxMeans(box, colors);
+  computeBoxSpread(box, colors);
+}
+
 int chooseBoxToSplit(const SQuantizerBox* boxes, int count) {
   int best = 0;
   for (int i = 1; i < count; ++i)
@@ -159,42 +246,21 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
 
   // Colours above the mean of the channel go to the top of the run.
   const int threshold = k.mean[channel];
-  int32_t i = first;
-  int32_t j = end;
-  while (i < j) {
-    if (colors[4 * static_cast<int64_t>(i) + channel] > threshold) {
-      while (j > i && colors[4 * static_cast<int64_t>(j) + channel] > threshold) --j;
-      swapColors(colors, i, j);
-    }
-    ++i;
-  }
+  int32_t j = exchangeRun(colors, first, end, [channel, threshold](const uint8_t* p) { return p[channel] > threshold; });
+  uint64_t runSum[4];
+  std::memcpy(runSum, k.sum, sizeof runSum);
   assignRanges(k, m, first, end, j);
   // The first split only sets the means the colours are sorted by next.
-  computeBoxMeans(k, colors);
-  computeBoxMeans(m, colors);
+  computeSplitMeans(k, m, runSum, colors);
 
   // Then every colour of the former run goes to the box whose means are nearer.
   const SChannelTerms nearK(k.mean, kScoreWeight);
   const SChannelTerms nearM(m.mean, kScoreWeight);
-  i = first;
-  j = end;
-  while (i < j) {
-    const uint8_t* p = colors + 4 * static_cast<int64_t>(i);
-    if (nearM.at(p) >= nearK.at(p)) {
-      ++i;
-      continue;
-    }
-    while (j > i) {
-      const uint8_t* q = colors + 4 * static_cast<int64_t>(j);
-      if (!(nearM.at(q) < nearK.at(q))) break;
-      --j;
-    }
-    swapColors(colors, i, j);
-    ++i;
-  }
+  j = exchangeRun(colors, first, end, [&nearK, &nearM](const uint8_t* p) { return nearM.at(p) < nearK.at(p); });
   assignRanges(k, m, first, end, j);
-  computeBoxStatistics(k, colors);
-  computeBoxStatistics(m, colors);
+  computeSplitMeans(k, m, runSum, colors);
+  computeBoxSpread(k, colors);
+  computeBoxSpread(m, colors);
 }
 
 void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries) {
@@ -225,19 +291,29 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
   sorted_ = true;
   for (int i = 0; i + 1 < colors_; ++i)
     if (palette_[i].luminance > palette_[i + 1].luminance) sorted_ = false;
-  // For each whole luminance v, the first entry whose luminance is v or more
-  // (NaN luminances, which no palette of bytes has, leave the search to the
-  // full scan).
+  // For each eighth of luminance v, the first entry whose luminance is v or
+  // more (NaN or negative luminances, which no palette of bytes has, leave
+  // the search to the full scan).
   for (int i = 0; i < colors_; ++i)
-    if (std::isnan(palette_[i].luminance)) sorted_ = false;
-  for (int v = 0, i = 0; v <= 256; ++v) {
-    while (i < colors_ && palette_[i].luminance < v) ++i;
-    firstAtLuminance_[v] = i;
+    if (std::isnan(palette_[i].luminance) || palette_[i].luminance < 0.0) sorted_ = false;
+  for (int v = 0, i = 0; v <= 256 * kLuminanceSteps; ++v) {
+    while (i < colors_ && palette_[i].luminance < static_cast<double>(v) / kLuminanceSteps) ++i;
+    firstAtLuminance_[v] = static_cast<int16_t>(i);
+  }
+  groups_ = (colors_ + kGroup - 1) / kGroup;
+  for (int i = 0; i < groups_ * kGroup; ++i) {
+    const bool entry = i < colors_;
+    red_[i] = entry ? palette_[i].red : HUGE_VAL;
+    green_[i] = entry ? palette_[i].green : HUGE_VAL;
+    blue_[i] = entry ? palette_[i].blue : HUGE_VAL;
+    luminance_[i] = entry ? palette_[i].luminance : HUGE_VAL;
   }
   for (int s = 0; s < 2; ++s) {
     source_[s].assign(static_cast<size_t>(width_), SChannels{});
     error_[s].assign(static_cast<size_t>(width_), SChannels{});
   }
+  fade_.assign(static_cast<size_t>(width_), 0.0);
+  aboveWeight_.assign(static_cast<size_t>(width_), 0.0);
 }
 
 namespace {
@@ -270,53 +346,83 @@ int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const 
   return index;
 }
 
-int CErrorDiffusionDither::nearestEntry(const double target[4], int hint) const {
+// Two doubles side by side; each lane is computed with exactly the operations
+// of entryDistance, in the same order, so the distances are the same doubles.
+typedef double SDoublePair __attribute__((vector_size(16)));
+
+inline void CErrorDiffusionDither::groupDistances(int group, const double target[4], double distance[kGroup]) const {
+  for (int half = 0; half < kGroup; half += 2) {
+    const int i = group * kGroup + half;
+    SDoublePair red, green, blue, luminance;
+    std::memcpy(&red, red_ + i, sizeof red);
+    std::memcpy(&green, green_ + i, sizeof green);
+    std::memcpy(&blue, blue_ + i, sizeof blue);
+    std::memcpy(&luminance, luminance_ + i, sizeof luminance);
+    const SDoublePair dr = red - target[0];
+    const SDoublePair dg = green - target[1];
+    const SDoublePair db = blue - target[2];
+    const SDoublePair dl = luminance - target[3];
+    const SDoublePair d = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+    distance[half] = d[0];
+    distance[half + 1] = d[1];
+  }
+}
+
+int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
   if (!sorted_) return nearestEntryExhaustive(target);
+  if (colors_ == 0) return -1;
   // A lower bound of an entry's distance that depends on its luminance x
   // alone: with weights 0.3 + 0.59 + 0.11 = 1, the colour part of the
   // distance is at least the square of the weighted sum of the differences,
   // (x − a)² with a the luminance of the target's colour; the luminance part
   // is 0.15 (x − b)² with b the target's fourth channel. The bound grows on
   // both sides of its lowest point, and the entries are sorted by x, so the
-  // search walks outward from that point and stops on each side once the
-  // bound is above the best distance found. The bound is taken with a margin
-  // far wider than the rounding of either sum, so no entry whose distance
-  // could equal the best is passed over. A hint (the entry chosen for the
-  // previous pixel, most often near) gives a small best distance before the
-  // walk starts. Equal distances go to the lower index, as in a scan from
-  // entry 0.
+  // search takes the groups of entries around that point and then widens on
+  // each side while the next entry's bound is within the best distance
+  // found. The bound is taken with a margin far wider than the rounding of
+  // either sum, so no entry whose distance could equal the best is passed
+  // over. Equal distances go to the lower index, as in a scan from entry 0.
   const double a = 0.3 * target[0] + 0.59 * target[1] + 0.11 * target[2];
   const double b = target[3];
   auto bound = [a, b](double x) { return (x - a) * (x - a) + 0.15 * (x - b) * (x - b); };
   double best = kNoEntryDistance;
-  double reach = best + kBoundMargin * (1.0 + best);
   int index = -1;
-  auto consider = [&](int i) {
-    const double d = entryDistance(palette_[i], target);
-    if (d < best || (d == best && index >= 0 && i < index)) {
-      best = d;
-      index = i;
-      reach = best + kBoundMargin * (1.0 + best);
+  double distance[kGroup];
+  // Groups come in rising order, then lower ones, then higher ones: a lower
+  // group wins a tie, a higher one does not. Within a group the first of
+  // equal distances is the lower index.
+  auto takeGroup = [&](int group, bool below) {
+    groupDistances(group, target, distance);
+    // Without branches: which entry wins follows the picture's noise.
+    for (int n = 0; n < kGroup; ++n) {
+      const int lane = below ? kGroup - 1 - n : n;
+      const double d = distance[lane];
+      const bool better = d < best || (below && d == best && index >= 0);
+      best = better ? d : best;
+      index = better ? group * kGroup + lane : index;
     }
   };
-  if (hint >= 0 && hint < colors_) consider(hint);
+  auto reach = [&] { return best + kBoundMargin * (1.0 + best); };
 
-  // The first entry at or above the bound's lowest point, from the table of
-  // the first entry at or above each whole luminance.
-  const double lowest = (a + 0.15 * b) / 1.15;
-  int start = 0;
-  if (lowest > 0.0) {
-    start = firstAtLuminance_[lowest < 256.0 ? static_cast<int>(lowest) : 256];
-    while (start < colors_ && palette_[start].luminance < lowest) ++start;
-  }
-  for (int up = start; up < colors_; ++up) {
-    if (bound(palette_[up].luminance) > reach) break;
-    consider(up);
-  }
-  for (int down = start - 1; down >= 0; --down) {
-    if (bound(palette_[down].luminance) > reach) break;
-    consider(down);
-  }
+  // The entries from the first at or above the eighth of luminance below
+  // the bound's lowest point to the first at or above the eighth above it:
+  // every entry before them lies below the lowest point, every entry after
+  // them above.
+  // The eighth of luminance of the lowest point (a + 0.15 b) / 1.15; a
+  // rounding of it only moves the window by entries whose bound is the
+  // lowest one's to far within the margin.
+  const double step = (a + 0.15 * b) * (kLuminanceSteps / 1.15);
+  const int v = step <= 0.0 ? -1 : step < 256.0 * kLuminanceSteps ? static_cast<int>(step) : 256 * kLuminanceSteps;
+  const int first = v < 0 ? 0 : firstAtLuminance_[v];
+  const int last = v < 0 ? 0 : v < 256 * kLuminanceSteps ? firstAtLuminance_[v + 1] : colors_;
+  // One group more on each side finds a near entry at once, so that the
+  // widening below seldom runs.
+  int low = std::max(std::min(first / kGroup, groups_ - 1) - 1, 0);
+  int high = std::min(last / kGroup + 1, groups_ - 1);
+  for (int group = low; group <= high; ++group) takeGroup(group, false);
+  // The bound only grows outward from these entries.
+  while (low > 0 && bound(luminance_[low * kGroup - 1]) <= reach()) takeGroup(--low, true);
+  while (high + 1 < groups_ && bound(luminance_[(high + 1) * kGroup]) <= reach()) takeGroup(++high, false);
   return index;
 }
 
@@ -327,35 +433,48 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
   const std::vector<SChannels>& sourceAbove = source_[1 - current_];
   const std::vector<SChannels>& errorAbove = error_[1 - current_];
 
+  // The fading of the errors depends on the source colours alone: its square
+  // roots and divisions are taken for the whole row first, out of the chain
+  // of errors that runs from pixel to pixel.
   for (int n = 0; n < width_; ++n) {
     const int x = rightToLeft ? width_ - 1 - n : n;
     const uint8_t* p = row + 4 * x;
-    const double s[4] = {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
-                         0.11 * p[2] + 0.59 * p[1] + 0.3 * p[0]};
-    for (int c = 0; c < 4; ++c) source[x].value[c] = s[c];
-
+    double* s = source[x].value;
+    s[0] = p[0];
+    s[1] = p[1];
+    s[2] = p[2];
+    s[3] = 0.11 * p[2] + 0.59 * p[1] + 0.3 * p[0];
     const double d1 = std::sqrt((s[0] - previous_[0]) * (s[0] - previous_[0]) +
                                 (s[1] - previous_[1]) * (s[1] - previous_[1]) +
                                 (s[2] - previous_[2]) * (s[2] - previous_[2]));
-    const double fade = k / (k + d1 + 2.0);
+    fade_[n] = k / (k + d1 + 2.0);
+    if (!firstRow_) {
+      const double* above = sourceAbove[x].value;
+      const double d2 = std::sqrt((s[0] - above[0]) * (s[0] - above[0]) + (s[1] - above[1]) * (s[1] - above[1]) +
+                                  (s[2] - above[2]) * (s[2] - above[2]));
+      aboveWeight_[n] = 0.5 * k / (k + d2 + 1.0);
+    }
+    for (int c = 0; c < 3; ++c) previous_[c] = s[c];
+  }
+
+  for (int n = 0; n < width_; ++n) {
+    const int x = rightToLeft ? width_ - 1 - n : n;
+    const double* s = source[x].value;
+    const double fade = fade_[n];
     for (double& c : carried_) c *= fade;
 
     double target[4];
     if (firstRow_) {
       for (int c = 0; c < 4; ++c) target[c] = s[c] - carried_[c];
     } else {
-      const double* above = sourceAbove[x].value;
-      const double d2 = std::sqrt((s[0] - above[0]) * (s[0] - above[0]) + (s[1] - above[1]) * (s[1] - above[1]) +
-                                  (s[2] - above[2]) * (s[2] - above[2]));
-      const double aboveWeight = 0.5 * k / (k + d2 + 1.0);
+      const double aboveWeight = aboveWeight_[n];
       for (int c = 0; c < 4; ++c) target[c] = s[c] - 0.5 * carried_[c] + aboveWeight * errorAbove[x].value[c];
     }
-    for (int c = 0; c < 3; ++c) previous_[c] = s[c];
     for (double& c : target) c = std::clamp(c, 0.0, 255.0);
 
     // No entry within reach: the pixel repeats the last index chosen (the
     // previous row's last one for a row's first pixel, 0 at the start).
-    const int chosen = nearestEntry(target, lastIndex_);
+    const int chosen = nearestEntry(target);
     if (chosen >= 0) lastIndex_ = chosen;
     out[x] = static_cast<uint8_t>(lastIndex_);
 

@@ -25,6 +25,9 @@ struct SQuantizerBox {
   double largestExtent = 0.0;
   int32_t first = 0;
   int32_t count = 0;
+  // Channel sums of the box's colours: a split counts one side and finds the
+  // other's by subtraction.
+  uint64_t sum[4] = {};
 };
 
 struct SQuantizerPaletteEntry {
@@ -71,9 +74,8 @@ class CErrorDiffusionDither {
   void ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft);
 
   // The entry with the smallest 0.11 db² + 0.59 dg² + 0.15 dl² + 0.3 dr²
-  // below 9999 (the lowest index among equals), or -1 when none is. The
-  // hint, an entry likely to be near, only speeds the search.
-  int nearestEntry(const double target[4], int hint = -1) const;
+  // below 9999 (the lowest index among equals), or -1 when none is.
+  int nearestEntry(const double target[4]) const;
   // The same by testing every entry; the reference of nearestEntry.
   int nearestEntryExhaustive(const double target[4]) const;
 
@@ -82,18 +84,37 @@ class CErrorDiffusionDither {
     double value[4] = {};
   };
 
+  // Entries are searched four at a time.
+  static constexpr int kGroup = 4;
+
+  // The distances of group g's four entries to the target.
+  void groupDistances(int group, const double target[4], double distance[kGroup]) const;
+
   int width_;
   const SQuantizerPaletteEntry* palette_;
   int colors_;
+  int groups_;
   bool sorted_;
-  // The first entry whose luminance is at least v, for v = 0 .. 256.
-  int firstAtLuminance_[257] = {};
+  // The palette by channel, the last group filled up with entries at
+  // infinity that no target can choose.
+  alignas(16) double red_[kMaxQuantizerColors] = {};
+  alignas(16) double green_[kMaxQuantizerColors] = {};
+  alignas(16) double blue_[kMaxQuantizerColors] = {};
+  alignas(16) double luminance_[kMaxQuantizerColors] = {};
+  // Steps of luminance in the table below: eighths.
+  static constexpr int kLuminanceSteps = 8;
+  // The first entry whose luminance is at least v / 8, for v = 0 .. 2048.
+  int16_t firstAtLuminance_[256 * kLuminanceSteps + 1] = {};
   bool firstRow_ = true;
   int lastIndex_ = 0;
   double carried_[4] = {};
   double previous_[3] = {};  // source red, green, blue of the previous pixel
   std::vector<SChannels> source_[2];
   std::vector<SChannels> error_[2];
+  // This row's fading of the carried error and weight of the error above,
+  // in visiting order.
+  std::vector<double> fade_;
+  std::vector<double> aboveWeight_;
   int current_ = 0;  // which of the two row slots is this row's
 };
 

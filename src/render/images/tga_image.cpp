@@ -138,7 +138,7 @@ int CTargaImage::open(const char* path, int whole) {
   return 1;
 }
 
-bool CTargaImage::readWhole(FILE* file, int64_t dataOffset, std::vector<STargaPixel>& pixels) const {
+bool CTargaImage::readWhole(FILE* file, int64_t dataOffset, PixelBuffer& pixels) const {
   // Every pixel is written below: a buffer of the right size (the second
   // read of the quantizer) is reused as it is.
   const size_t count = static_cast<size_t>(width_) * height_;
@@ -258,7 +258,7 @@ void finishOrRaise(FILE* file, const char* path, int line) {
 
 }  // namespace
 
-void CTargaImage::readAgain(std::vector<STargaPixel>& pixels) const {
+void CTargaImage::readAgain(PixelBuffer& pixels) const {
   FILE* file = openDataFile(nullptr, fileName_.c_str(), "rb");
   if (!file)
     raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open %s", fileName_.c_str());
@@ -281,9 +281,10 @@ bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
     raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Image too large: %s", fileName_.c_str());
 
   // The quantizer needs every pixel at once, whichever way the image was
-  // opened (a whole image has them already); the dither reads the file again
-  // because the splitting reorders the pixels.
-  std::vector<STargaPixel> pixels;
+  // opened (a whole image has them already). The splitting reorders them, so
+  // it works on a copy; the dither then reads a whole image's own pixels, a
+  // windowed one's from the file again.
+  PixelBuffer pixels;
   if (whole_)
     pixels = pixels_;
   else
@@ -307,7 +308,8 @@ bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
   SQuantizerPaletteEntry entries[kMaxQuantizerColors];
   buildSortedPalette(boxes.data(), formed, entries);
 
-  readAgain(pixels);
+  if (!whole_) readAgain(pixels);
+  const uint8_t* original = reinterpret_cast<const uint8_t*>(whole_ ? pixels_.data() : pixels.data());
   // The dither runs in the file's own row order, bottom row first for a
   // bottom-up file; even rows of that order go right to left, odd ones left
   // to right.
@@ -318,7 +320,7 @@ bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
   const bool bottomFirst = descriptor() == 0;
   for (int n = 0; n < height_; ++n) {
     const int y = bottomFirst ? height_ - 1 - n : n;
-    dither.ditherRow(bytes + 4 * static_cast<int64_t>(y) * width_,
+    dither.ditherRow(original + 4 * static_cast<int64_t>(y) * width_,
                      out.indices.data() + static_cast<int64_t>(y) * width_, n % 2 == 0);
   }
   std::memset(out.palette, 0, sizeof out.palette);

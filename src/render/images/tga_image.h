@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/large_buffer.h"
+
 // An image reduced to a palette: one index a pixel, rows top first whatever
 // the file's own order, and the 768-byte palette (red, green, blue per entry,
 // sorted by luminance; entries the quantizer did not form are black).
@@ -38,6 +40,9 @@ static_assert(sizeof(STargaPixel) == 4, "the quantizer walks pixels as 4-byte co
 
 class CTargaImage {
  public:
+  // Whole images are large: their pixels live in huge-page buffers.
+  using PixelBuffer = std::vector<STargaPixel, platform::LargeBufferAllocator<STargaPixel>>;
+
   static constexpr int kHeaderSize = 18;
   static constexpr int kMaxWindowSide = 512;
 
@@ -87,9 +92,9 @@ class CTargaImage {
   void toFile(int x, int y, int& fx, int& fy) const;
   void loadWindow(int fx, int fy);
   // Reads every pixel into pixels in display order (fourth byte 0).
-  bool readWhole(FILE* file, int64_t dataOffset, std::vector<STargaPixel>& pixels) const;
+  bool readWhole(FILE* file, int64_t dataOffset, PixelBuffer& pixels) const;
   // Opens the file again and reads every pixel; throws when it cannot.
-  void readAgain(std::vector<STargaPixel>& pixels) const;
+  void readAgain(PixelBuffer& pixels) const;
 
   FILE* file_ = nullptr;   // open in windowed mode only
   int64_t dataOffset_ = 0;  // first pixel row, from the file's first byte
@@ -101,7 +106,7 @@ class CTargaImage {
   int height_ = 0;
   // Whole: width × height pixels in display order. Windowed: the window's
   // rows in file order, windowWidth_ pixels each.
-  std::vector<STargaPixel> pixels_;
+  PixelBuffer pixels_;
   // Window bounds in file pixels, inclusive; -1 while none is loaded.
   int x0_ = -1;
   int y0_ = -1;
