@@ -18,11 +18,16 @@ namespace {
     int unset = 0;
     for (uint32_t tag : {'ayaw', 'ahdg', 'apit', 'avrh', 'aalt', 'aagl', 'pspd', 'mach', 'paoa', 'abrk', 'aspd', 'aaoa',
              'aflp', 'pdmp', 'ydmp', 'cord', 'gnds', 'etrm', 'atrm', 'rtrm', 'zyaw', 'zhdg', 'zpit', 'zvrh', 'zalt',
-             'zagl', 'zspd', 'zaoa', 'zgnd'}) {
+             'zagl', 'zspd', 'zaoa', 'zgnd', 'albs', 'zlbs', 'avbs', 'zvbs', 'gdss', 'zgds'}) {
         if (!getTypeCreator('aplt', tag)) {
             std::fprintf(stderr, "unset: %s\n", STag(tag).getText());
             ++unset;
         }
+    }
+    // The pitch trim lives only inside the pitch hold.
+    if (getTypeCreator('aplt', 'ptrm')) {
+        std::fprintf(stderr, "set: ptrm\n");
+        ++unset;
     }
     std::fflush(stderr);
     std::_Exit(unset);
