@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "editor/app/zavedit_main.h"
+#include "atc/autopilot/autopilot_panel.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -24,6 +25,13 @@ namespace {
             ++unset;
         }
     }
+    // The autopilot panel over the placeholder of its type.
+    CStreamableObject* panel = getTypeCreator('subs', 'appl') ? getTypeCreator('subs', 'appl')() : nullptr;
+    if (!dynamic_cast<CAutopilotPanel*>(panel)) {
+        std::fprintf(stderr, "appl is not the autopilot panel\n");
+        ++unset;
+    }
+    delete panel;
     // The pitch trim lives only inside the pitch hold.
     if (getTypeCreator('aplt', 'ptrm')) {
         std::fprintf(stderr, "set: ptrm\n");
