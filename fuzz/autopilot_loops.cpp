@@ -45,7 +45,7 @@ bool finite(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 constexpr uint32_t kLoopTypes[] = {'ayaw', 'ahdg', 'apit', 'avrh', 'aalt', 'aagl', 'pspd', 'mach', 'paoa', 'abrk',
     'aspd', 'aaoa', 'aflp', 'pdmp', 'ydmp', 'cord', 'gnds', 'etrm', 'atrm', 'rtrm', 'zyaw', 'zhdg', 'zpit', 'zvrh',
-    'zalt', 'zagl', 'zspd', 'zaoa', 'zgnd'};
+    'zalt', 'zagl', 'zspd', 'zaoa', 'zgnd', 'albs', 'zlbs', 'avbs', 'zvbs', 'gdss', 'zgds'};
 
 } // namespace
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "atc/autopilot/autopilot_loops.h"
+#include "atc/autopilot/autopilot_panel.h"
 #include "avionics/radio/avionics_install.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
@@ -40,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         installSystems();
         // The radios have classes of their own, over the systems' stand-ins.
         installAvionics();
+        // The autopilot panel and the loops its manager reads.
+        installAutopilotLoops();
+        installAutopilotPanels();
         std::vector<STag> subsystemTypes;
         for (const STypeRegistryRow& row : gTypeRegistryRows) {
             if (row.baseType == 'subs') subsystemTypes.push_back(STag(row.subType));

@@ -6,6 +6,7 @@
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/autopilot/autopilot_loops.h"
+#include "atc/autopilot/autopilot_panel.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
@@ -250,6 +251,7 @@ void installATC()
     (void)programSpeechRecognitionManager();
     installPhrases();
     installAutopilotLoops();
+    installAutopilotPanels();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;

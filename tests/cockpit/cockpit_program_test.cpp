@@ -31,6 +31,8 @@
 #include "cockpit/collins/collins_display_gauges.h"
 #include "cockpit/screens/weather_radar_gauge.h"
 #include "systems/container/systems.h"
+#include "atc/autopilot/autopilot_panel.h"
+#include "sim/airplane/aircraft_systems.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/clocks/digital_clock_gauges.h"
 #include "cockpit/airframe/airframe_indicators.h"
@@ -1093,23 +1095,24 @@ std::string autopilotPanel()
     const char* const kfc[] = {"ca01", "ca02", "ca03", "ca04", "ca05", "ca06", "ca07", "ca08", "ca09", "ca10", "ca11"};
     const char* const hawker[] = {"left", "rght", "up__", "down", "xfer", "turb", "ydon", "ydof", "apon", "apof"};
     return "<bgno>\n<panl>\nsamppanl.pbm\n<3Dxy>\n0\n0\n<3Dsz>\n640\n280\n<home>\n480\n0\n0\n"
-           "<gage>\nkf15\n<bgno>\n<size>\n20\n300\n240\n40\n<conn>\nAP01\n" +
+           "<gage>\nkf15\n<bgno>\n<size>\n20\n300\n240\n40\n<conn>\nAP01\n<usr1>\n7\n" +
         areas(kfc, 11) +
         "<endo>\n"
         "<gage>\nhapp\n<bgno>\n<size>\n20\n360\n240\n40\n<conn>\nMAP1\n" +
         areas(hawker, 10) +
         "<endo>\n"
-        "<gage>\napre\n<bgno>\n<size>\n20\n420\n240\n40\n<conn>\nAP01\n"
+        "<gage>\napre\n<bgno>\n<size>\n20\n420\n240\n40\n<conn>\nAP01\n<usr1>\n7\n"
         "<thou>\n0\n0\n<hund>\n40\n0\n<ones>\n80\n0\n"
         "<knob>\n<bgno>\n<rect>\n200\n0\n239\n39\n<endo>\n"
         "<aler>\n<bgno>\n<rect>\n160\n0\n199\n39\n<endo>\n<endo>\n<endo>\n";
 }
 
 // The autopilot aircraft made the user's vehicle, one frame drawn: the
-// three faces find the stand-ins of the autopilot panels as the answerers
-// of their requests but no panel, show their rest pictures (the
-// preselector no drums), and a press on every area, or the preselector's
-// knob held, sends nothing.
+// KFC 150 face and the preselector hold the autopilot panel AP01, whose
+// manager holds the loops of its configuration file; a press on FD and then
+// on HDG turns both on, as the systems' data request reads back. The master
+// panel is still a stand-in: the Hawker controller holds no unit, and its
+// presses change nothing.
 [[noreturn]] void checkAutopilotFaces()
 {
     QuitAtOnce app;
@@ -1137,46 +1140,52 @@ std::string autopilotPanel()
         std::fprintf(stderr, "%s\n", error.getMessage());
         std::_Exit(10);
     }
-    auto* autopilot = dynamic_cast<CDependent*>(systems->FindSubsystemOfType('appl'));
+    auto* autopilot = dynamic_cast<CAutopilotPanel*>(systems->FindSubsystemOfType('appl'));
     auto* master = dynamic_cast<CDependent*>(systems->FindSubsystemOfType('MrAp'));
-    if (!autopilot || !master || kfc->GetRequest().GetReceiver() != autopilot ||
-        hawker->GetRequest().GetReceiver() != master || preselect->GetRequest().GetReceiver() != autopilot) {
-        std::fprintf(stderr, "the stand-ins did not answer: %p %p\n", static_cast<void*>(autopilot),
-            static_cast<void*>(master));
+    if (!autopilot || !master || kfc->GetPanel() != autopilot || preselect->GetAutopilot() != autopilot) {
+        std::fprintf(stderr, "the faces do not hold the panel: %p %p\n", static_cast<void*>(autopilot),
+            static_cast<void*>(kfc->GetPanel()));
         std::_Exit(7);
     }
-    if (kfc->GetPanel() || hawker->GetUnit() || preselect->GetAutopilot() ||
-        hawker->GetFrames() != std::array<int32_t, 6>{0, 0, 1, 1, 0, 0}) {
-        std::fprintf(stderr, "a stand-in was taken for a panel\n");
+    if (autopilot->GetManager().GetLoopCount() != 7 || !autopilot->IsPanelActive()) {
+        std::fprintf(stderr, "loops %d, active %d\n", autopilot->GetManager().GetLoopCount(),
+            autopilot->IsPanelActive() ? 1 : 0);
         std::_Exit(8);
     }
-    const int32_t autopilotState = autopilot->GetState();
-    const int32_t masterState = master->GetState();
-    for (CGauge* gauge : {static_cast<CGauge*>(kfc), static_cast<CGauge*>(hawker)}) {
-        for (int32_t x = gauge->GetX() + 5; x < gauge->GetX() + 220; x += 20) {
-            CEventHandler* capture = nullptr;
-            if (gauge->OnMouseDown(x, gauge->GetY() + 5, 1, capture) != 0) std::_Exit(9);
-            gauge->MouseHeld(x, gauge->GetY() + 5, 1);
-            gauge->MouseReleased(x, gauge->GetY() + 5, 1);
-        }
-    }
-    // The preselector's knob held for two seconds with either button.
-    for (int32_t buttons : {1, 2}) {
-        const int32_t x = preselect->GetX() + 220, y = preselect->GetY() + 20;
+    if (hawker->GetUnit() || hawker->GetRequest().GetReceiver() != master) std::_Exit(12);
+    // FD is the tenth area, HDG the second, 20 points apart.
+    for (int32_t area : {9, 1}) {
+        const int32_t x = kfc->GetX() + 20 * area + 5, y = kfc->GetY() + 5;
         CEventHandler* capture = nullptr;
-        preselect->OnMouseDown(x, y, buttons, capture);
-        for (int poll = 0; poll < 32; ++poll) preselect->MouseHeld(x, y, buttons);
-        preselect->MouseReleased(x, y, buttons);
+        kfc->OnMouseDown(x, y, 1, capture);
+        kfc->MouseReleased(x, y, 1);
+    }
+    int32_t heading = 0;
+    const bool answered = gAircraftSystemsHooks.getData && gAircraftSystemsHooks.getData(*airplane, '_Hdg', heading);
+    if (!autopilot->IsFlightDirectorEngaged() || !autopilot->IsHdgMode() || !answered || heading != 1) {
+        std::fprintf(stderr, "FD %d HDG %d answered %d heading %d\n", autopilot->IsFlightDirectorEngaged() ? 1 : 0,
+            autopilot->IsHdgMode() ? 1 : 0, answered ? 1 : 0, heading);
+        std::_Exit(9);
+    }
+    const int32_t masterState = master->GetState();
+    for (int32_t x = hawker->GetX() + 5; x < hawker->GetX() + 220; x += 20) {
+        CEventHandler* capture = nullptr;
+        hawker->OnMouseDown(x, hawker->GetY() + 5, 1, capture);
+        hawker->MouseHeld(x, hawker->GetY() + 5, 1);
+        hawker->MouseReleased(x, hawker->GetY() + 5, 1);
     }
     gSituation->RunFrame();
-    std::_Exit(autopilot->GetState() == autopilotState && master->GetState() == masterState ? 0 : 11);
+    std::_Exit(master->GetState() == masterState ? 0 : 11);
 }
 
 } // namespace autopilot_program_test
 
-TEST_F(CockpitScreenTest, TheAutopilotFacesRestOverStandInsAndSendNothing)
+TEST_F(CockpitScreenTest, TheAutopilotFacesDriveThePanelAndTheMasterStaysAStandIn)
 {
     ASSERT_TRUE(writeSampleFile("data/autopilot.pnl", autopilot_program_test::autopilotPanel()));
+    std::ifstream loops(std::string(ZAV_TEST_DATA_DIR) + "/atc/test.fcs", std::ios::binary);
+    ASSERT_TRUE(writeSampleFile("world/test.fcs",
+        std::string(std::istreambuf_iterator<char>(loops), std::istreambuf_iterator<char>())));
     EXPECT_EXIT(autopilot_program_test::checkAutopilotFaces(), ::testing::ExitedWithCode(0), "");
 }
 

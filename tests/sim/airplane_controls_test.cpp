@@ -230,7 +230,7 @@ TEST_F(AirplaneControlsTest, AutopilotBumpsMoveToTheNextMultiple)
     };
     for (const Case& c : cases) {
         TestAirplane plane;
-        CAirplaneAutopilotManager& autopilot = plane.GetAirplaneControl()->GetAutopilot();
+        auto& autopilot = static_cast<CRecordingAutopilotTargets&>(plane.GetAirplaneControl()->GetAutopilot());
         autopilot.Hold(c.loop, c.from);
         (plane.*c.key)();
         ASSERT_EQ(autopilot.holds.size(), 2u);

@@ -28,7 +28,7 @@ struct SLine {
 std::vector<SLine> gLines;
 void recordLine(int x, int y, const char* text) { gLines.push_back({x, y, text}); }
 
-class LineAutopilot : public CAirplaneAutopilotManager {
+class LineAutopilot : public CRecordingAutopilotTargets {
 public:
     void DrawDebug(int& x, int& y) override { PrintTextLine(&x, &y, "hold alt"); }
 };
@@ -42,7 +42,7 @@ public:
         distance = which == 0 ? 2.0 * 6076.0 : 6076.0;
     }
     const char* GetGoalLabel() override { return "Climb"; }
-    CAirplaneAutopilotManager& GetAutopilot() override { return autopilot; }
+    CAutopilotTargetsRole& GetAutopilot() override { return autopilot; }
     LineAutopilot autopilot;
 };
 

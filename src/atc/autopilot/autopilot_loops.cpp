@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "atc/autopilot/ez_loops.h"
+#include "atc/autopilot/path_steering.h"
 #include "foundation/errors/app_hooks.h"
 #include "foundation/math/math_util.h"
 #include "foundation/objects/type_registry.h"
@@ -594,4 +595,5 @@ void installAutopilotLoops()
     setTypeCreator('aplt', 'atrm', createOfType<CAAileronTrim>);
     setTypeCreator('aplt', 'rtrm', createOfType<CARudderTrim>);
     installEzAutopilotLoops();
+    installPathSteeringLoops();
 }

@@ -227,6 +227,6 @@ ZAV_SINGLE_LOOP(CAElevatorTrim, 'etrm', kChannelElevatorTrim)
 ZAV_SINGLE_LOOP(CAAileronTrim, 'atrm', kChannelAileronTrim)
 ZAV_SINGLE_LOOP(CARudderTrim, 'rtrm', kChannelRudderTrim)
 
-// Gives the autopilot rows of the type registry their creators, the Ez
-// loops' too (the path-steering rows are set with the managers).
+// Gives the autopilot rows of the type registry their creators, the Ez and
+// path steering loops' too.
 void installAutopilotLoops();

@@ -1,37 +1,37 @@
 #pragma once
 // CAirplaneControl: the controller through which the AI pilot and the
 // co-pilot fly an airplane, with its autopilot manager. This is the thin
-// controller the airplane needs until the autopilot subsystem brings its own:
-// the autopilot's targets are 0 and its holds and toggles are only recorded.
+// controller the airplane needs until the AI control brings its own: the
+// autopilot's holds and toggles are only recorded.
 #include <cstdint>
 #include <vector>
 
 #include "foundation/streams/tag.h"
+#include "sim/airplane/autopilot_targets_role.h"
 #include "foundation/text/string_list.h"
 #include "shell/controls/vehicle_control.h"
 
 class CAirplane;
 
-class CAirplaneAutopilotManager {
+// The stand-in for the autopilot manager the thin controller holds: the
+// holds and toggles are recorded, a target is the last one held.
+class CRecordingAutopilotTargets : public CAutopilotTargetsRole {
 public:
     struct SRequest {
         uint32_t loop;
         double value;
     };
-    virtual ~CAirplaneAutopilotManager() = default;
-    // Engages a loop ('aagl', 'aalt', 'ahdg', 'apit', 'ayaw', 'mach', 'avrh')
-    // with a target.
-    virtual void Hold(STag loop, double target) { holds.push_back({loop.getCode(), target}); }
+    void Hold(STag loop, double target) override { holds.push_back({loop.getCode(), target}); }
     // The loop's target: the last one held, 0 when none.
-    virtual double GetTarget(STag loop)
+    double GetTarget(STag loop) override
     {
         for (auto held = holds.rbegin(); held != holds.rend(); ++held)
             if (held->loop == loop.getCode()) return held->value;
         return 0.0;
     }
-    virtual void Toggle(STag loop, double value) { toggles.push_back({loop.getCode(), value}); }
-    // Its lines of the airplane's debug page; none yet.
-    virtual void DrawDebug(int& /*x*/, int& /*y*/) { }
+    void Toggle(STag loop, double value) override { toggles.push_back({loop.getCode(), value}); }
+    // Its lines of the airplane's debug page; none.
+    void DrawDebug(int& /*x*/, int& /*y*/) override { }
 
     std::vector<SRequest> holds;
     std::vector<SRequest> toggles;
@@ -65,7 +65,7 @@ public:
     }
     // The current goal's label; null without a goal.
     virtual const char* GetGoalLabel() { return nullptr; }
-    virtual CAirplaneAutopilotManager& GetAutopilot() { return mAutopilot; }
+    virtual CAutopilotTargetsRole& GetAutopilot() { return mAutopilot; }
     // The goal manager's data files, in the passes of the airplane's own; the
     // goals of this controller need none.
     virtual void AddGoalFiles(StringList&, int /*pass*/) { }
@@ -75,7 +75,7 @@ public:
 private:
     STag mTag;
     CAirplane* mAirplane = nullptr;
-    CAirplaneAutopilotManager mAutopilot;
+    CRecordingAutopilotTargets mAutopilot;
 };
 
 // Registers the controller's creator ('cont', 'airc').

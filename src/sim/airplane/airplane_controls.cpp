@@ -470,7 +470,7 @@ double bumpUnit(uint32_t loop)
 
 void CAirplane::Bump(uint32_t loop, int32_t stepSize)
 {
-    CAirplaneAutopilotManager& autopilot = GetAirplaneControl()->GetAutopilot();
+    CAutopilotTargetsRole& autopilot = GetAirplaneControl()->GetAutopilot();
     const double unit = bumpUnit(loop);
     const int32_t shown = TruncateToInt32(autopilot.GetTarget(loop) * unit);
     double bumped = static_cast<double>((shown / stepSize + 1) * stepSize);

@@ -178,6 +178,10 @@ public:
     // ---- the ground
     double GetModelHeightAboveGround() const { return mPosition.altitude - groundHeight; }
     double GetTimeStep() const { return mTimeStep; }
+    // Simulated seconds per real second (1 = real time); the path steering
+    // aims straight at its end point while time runs faster.
+    double GetTimeRate() const { return mTimeRate; }
+    void SetTimeRate(double rate) { mTimeRate = rate; }
     double GetMaxStep() const { return mMaxStep; }
     int32_t GetSubstepCount() const { return mSubstepCount; }
     double GetGroundHeight() const { return groundHeight; }
@@ -324,6 +328,7 @@ protected:
     int32_t mGroundType = 0;
     double mMaxStep = 0.0;
     double mTimeStep = 0.0;
+    double mTimeRate = 1.0;
     CStateVector timeDrtv;
     int32_t mVelocityAxes = 1;
     int32_t mBodyAxisSystem = 0;
