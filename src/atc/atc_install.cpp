@@ -5,6 +5,7 @@
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/centers/center_database.h"
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
@@ -277,6 +278,7 @@ void installATC()
     radios.listenerKey = &listenerKey;
     radios.setListenerKey = &setListenerKey;
     radios.handlesCommType = &handlesCommType;
+    radios.findCenterRegion = &findCenterRegion;
     radios.addListener = &addListener;
     radios.removeListener = &removeListener;
     radios.forgetRadio = &forgetRadio;

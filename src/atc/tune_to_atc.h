@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geodesy/position.h"
 #include "foundation/objects/event_message.h"
 
 class CComm;
