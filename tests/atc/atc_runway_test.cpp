@@ -136,7 +136,7 @@ TEST_F(ATCRunwayTest, TheFirstEndWinsOnlyBeyondNinetyDegrees)
         float windTo;
         const char* end;
     };
-    const Case cases[] = {{0.0f, "27"}, {359.0f, "09"}, {180.0f, "27"}, {181.0f, "09"}};
+    const Case cases[] = {{0.0f, "27"}, {359.0f, "09"}, {180.0f, "27"}, {181.0f, "09"}, {270.0f, "09"}, {90.0f, "27"}};
     for (const Case& c : cases) {
         site.ChooseActiveRunway(c.windTo);
         EXPECT_STREQ(site.GetActiveRunwayEnd()->identifier.getText(), c.end) << c.windTo;
