@@ -185,6 +185,11 @@ TEST_F(CenterAreas, BrokenFilesAreRefusedNamingTheFile)
         if (c.remove) std::filesystem::remove(c.remove);
         const std::string fault = firstFault();
         EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+        // The broken cell is remembered: the next query reads no file.
+        float none = -1.0f;
+        VRKStr nothing("stale");
+        EXPECT_FALSE(centerDatabase().Find(35.0, -95.0, none, nothing));
+        EXPECT_EQ(centerDatabase().GetCache().GetMisses(), 1u);
         // A radio's query reports it and finds nothing.
         resetCenterDatabase();
         float frequency = -1.0f;
