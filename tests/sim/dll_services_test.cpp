@@ -689,16 +689,18 @@ struct SAddOnRadio {
     double tuned = 0.0;
 };
 
-TEST_F(DLLSituation, TuningTakesTheFirstRadioOfUnitZeroSharingAKindBit)
+TEST_F(DLLSituation, TuningTakesTheFirstRadioSharingAKindBitOfAnyUnit)
 {
     vehicle_test::RecordingEquipment equipment;
     static std::vector<SAddOnRadio> radios;
     SRadioEntry& entry = gVehicleEquipmentHooks.radio;
-    entry.get = [](CEquipment&, int32_t mask, int32_t unit) -> void* {
+    entry.firstOfKind = [](CEquipment&, int32_t mask) -> void* {
         for (SAddOnRadio& radio : radios)
-            if ((radio.kinds & mask) != 0 && radio.unit == unit) return &radio;
+            if ((radio.kinds & mask) != 0) return &radio;
         return nullptr;
     };
+    // The lookup by unit is not this service's: unit 0 names no radio here.
+    entry.get = [](CEquipment&, int32_t, int32_t) -> void* { return nullptr; };
     entry.accepts = [](void* radio, double frequency) {
         const auto* held = static_cast<SAddOnRadio*>(radio);
         return held->low <= frequency && frequency <= held->high;
@@ -718,16 +720,18 @@ TEST_F(DLLSituation, TuningTakesTheFirstRadioOfUnitZeroSharingAKindBit)
         int32_t answer;
         int tunedRadio;  // index into the radios, -1: none
     } cases[] = {
-        {1, 118.5f, 1, 1},     // the unit-1 comm radio is passed over
-        {3, 118.5f, 1, 1},     // nav and comm: the first that shares a bit
+        {1, 118.5f, 1, 0},     // the unit-1 comm radio, first in the list
+        {3, 118.5f, 1, 0},     // nav and comm: the first that shares a bit
         {2, 110.5f, 1, 2},
+        {4, 110.5f, 1, 2},
         {2, 125.0f, -1, -1},   // out of the navigation radio's band
+        {1, 140.0f, -1, -1},   // the first comm radio refuses: no other is tried
         {64, 350.0f, -1, -1},  // no direction finder
         {8, 1200.0f, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
-        radios = {{1, 1, 118.0, 137.0}, {1, 0, 118.0, 137.0}, {2 | 4, 0, 108.0, 118.0}};
+        radios = {{1, 1, 118.0, 137.0}, {1, 2, 118.0, 150.0}, {2 | 4, 1, 108.0, 118.0}};
         EXPECT_EQ(gDLLServices.dllTuneVehicleRadio(&equippedHandle, c.mask, 0, c.frequency), c.answer);
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(radios[static_cast<size_t>(i)].tuned, i == c.tunedRadio ? static_cast<double>(c.frequency) : 0.0);

@@ -4,6 +4,7 @@
 // sample aircraft with its systems and radios.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -110,9 +111,16 @@ TEST_F(SampleAircraftProgram, AnAirplaneMadeReadyTakesTheModelsVariationOrNoneWi
     // The radios the sample panel's faces look for, each its unit 1.
     for (uint32_t kind : {CRadio::kComm, CRadio::kNav, CRadio::kTransponder, CRadio::kDirectionFinder})
         if (!airplane->GetRadio(static_cast<int32_t>(kind), 1)) std::_Exit(10);
-    // The add-on's tuning takes a radio of unit 0, which the sample has not:
-    // refused, but the airplane is a vehicle the service knows.
-    if (gDLLServices.dllTuneVehicleRadio(&handle, 1, 0, 118.5f) != -1) std::_Exit(11);
+    // The add-on's tuning takes the first radio of the kind, whatever its
+    // unit: the sample's com 1 is tuned.
+    if (gDLLServices.dllTuneVehicleRadio(&handle, 1, 0, 118.5f) != 1) std::_Exit(11);
+    auto* com = static_cast<CRadio*>(airplane->GetRadio(static_cast<int32_t>(CRadio::kComm), 1));
+    if (std::fabs(com->GetFrequency(0) - 118.5) > 0.01) {
+        std::fprintf(stderr, "com 1 on %g\n", com->GetFrequency(0));
+        std::_Exit(12);
+    }
+    // A frequency out of the band is refused.
+    if (gDLLServices.dllTuneVehicleRadio(&handle, 1, 0, 300.0f) != -1) std::_Exit(13);
     std::_Exit(0);
 }
 

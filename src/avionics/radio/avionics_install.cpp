@@ -57,6 +57,11 @@ void* radioOfKind(CEquipment& item, int32_t kind, int32_t unit)
     return handOut(managerOf(item).FindRadio(static_cast<uint32_t>(kind), unit));
 }
 
+void* firstRadioOfKind(CEquipment& item, int32_t kind)
+{
+    return handOut(managerOf(item).FindFirstRadio(static_cast<uint32_t>(kind)));
+}
+
 // The unit id tag travels in the hardware field.
 void* radioAtAddress(CEquipment& item, uint32_t unit, uint32_t hardware, int)
 {
@@ -183,6 +188,7 @@ void installAvionics()
     entry.count = &radioCount;
     entry.radioAt = &radioAt;
     entry.get = &radioOfKind;
+    entry.firstOfKind = &firstRadioOfKind;
     entry.find = &radioAtAddress;
     entry.set = &setATCListening;
     entry.takeMessage = &takeMessage;

@@ -125,6 +125,15 @@ CRadio* CRadioManager::FindRadio(uint32_t kindMask, int32_t unit) const
     return nullptr;
 }
 
+CRadio* CRadioManager::FindFirstRadio(uint32_t kindMask) const
+{
+    CRadioIter walk(radios);
+    while (CRadio* radio = walk.next()) {
+        if (radio->HasFlags(kindMask)) return radio;
+    }
+    return nullptr;
+}
+
 CRadio* CRadioManager::FindByAddress(STag type, int32_t unit) const
 {
     CRadioIter walk(radios);

@@ -55,6 +55,9 @@ public:
     // The first radio in list order that shares a kind bit with the mask and
     // has the unit number.
     CRadio* FindRadio(uint32_t kindMask, int32_t unit) const;
+    // The first radio in list order that shares a kind bit with the mask,
+    // whatever its unit number.
+    CRadio* FindFirstRadio(uint32_t kindMask) const;
     CRadio* FindByAddress(STag type, int32_t unit) const;
     // The first radio whose unit id tag ('unId', else its type tag) and unit
     // number are these: the vehicle's radio look-up, which the cockpit's

@@ -138,6 +138,9 @@ struct SRadioEntry : SEquipmentEntry {
     // The radio at a place in list order (from 1), null past the end.
     void* (*radioAt)(CEquipment& item, int32_t index) = nullptr;
     void* (*get)(CEquipment& item, int32_t kind, int32_t index) = nullptr;
+    // The first radio in list order sharing a kind bit, of any unit: unit 0
+    // of the add-ons' tuning, as 0 addresses every unit in subsystem messages.
+    void* (*firstOfKind)(CEquipment& item, int32_t kind) = nullptr;
     void* (*find)(CEquipment& item, uint32_t unit, uint32_t hardware, int flag) = nullptr;
     int (*query)(CEquipment& item, int32_t a, int32_t b) = nullptr;
     void (*set)(void* radio, int32_t a, int32_t b) = nullptr;

@@ -99,15 +99,30 @@ void CCameraViewWindow::Draw3DView()
     // The window's camera moves the eye; the main view's eye comes back
     // afterwards, so that the globe pages and the overlays follow the user.
     const SPosition eye = gEyePosition;
+    const SPosition origin = gLatLon ? gLatLon->GetOrigin() : SPosition();
     SPosition globeViewer;
     if (gGlobe) gGlobe->GetViewerPosition(globeViewer);
     UpdateCamera();
+    // Positions become engine points relative to the geographic origin, and
+    // the frame's eye is its offset from there, which is only the viewer's
+    // place while the two agree: the origin follows this camera while the
+    // window draws, else the ground lands twice the distance between the
+    // two cameras away from where it lies.
+    if (gLatLon) {
+        const CCamera* camera = mCameras->GetCurrentCamera();
+        const SPosition viewer = camera ? camera->GetPosition() : gEyePosition;
+        gLatLon->SetOrigin(viewer);
+        gLatLon->SetEyePosition(viewer);
+    }
     callHook(gSituationHooks.clearDisplayList);
     clearZBuffer();
     // The objects were animated for the main view already this frame.
     gSituation->DrawSceneObjects();
     gEyePosition = eye;
-    if (gLatLon) gLatLon->SetEyePosition(eye);
+    if (gLatLon) {
+        gLatLon->SetOrigin(origin);
+        gLatLon->SetEyePosition(eye);
+    }
     if (gGlobe) gGlobe->SetViewerPosition(globeViewer);
     gSituation->SetDrawingWindow(drawing);
     pop3DWindow();

@@ -390,8 +390,10 @@ int32_t dllTuneVehicleRadio(SDLLObjectHandle* handle, int32_t kindMask, int32_t,
     if (!found) return 0;
     const SRadioEntry& entry = gVehicleEquipmentHooks.radio;
     CEquipment* manager = found->GetRadioManager();
-    if (!manager || !entry.get || !entry.accepts || !entry.tune) return -1;
-    void* radio = entry.get(*manager, kindMask, 0);
+    if (!manager || !entry.firstOfKind || !entry.accepts || !entry.tune) return -1;
+    // Unit 0 here is any unit, as it addresses every unit in subsystem
+    // messages: vehicles number their radios from 1.
+    void* radio = entry.firstOfKind(*manager, kindMask);
     const double tuned = frequency;
     if (!radio || !entry.accepts(radio, tuned)) return -1;
     entry.tune(radio, tuned, 0);
