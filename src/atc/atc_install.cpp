@@ -6,6 +6,7 @@
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/autopilot/autopilot_loops.h"
+#include "atc/goals/goals_install.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
@@ -156,9 +157,11 @@ void openATCMenu(CWorldObject* object)
 {
     CRadio* radio = comRadioOne(object);
     if (!radio || !gATCManager || static_cast<CVehicle*>(object)->GetAIPilotObject()) return;
-    // A subscription's menu belongs to its controller's goals; without them
-    // there is nothing to show.
-    if (radio->GetSubscription()) return;
+    // A subscription's menu belongs to its controller's goals.
+    if (CATCSubscription* subscription = radio->GetSubscription()) {
+        subscription->ShowMenu();
+        return;
+    }
     gATCManager->BeginTuneToATC(*radio, 1);
 }
 
@@ -250,6 +253,7 @@ void installATC()
     (void)programSpeechRecognitionManager();
     installPhrases();
     installAutopilotLoops();
+    installATCGoals();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;
