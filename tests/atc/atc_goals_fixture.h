@@ -39,6 +39,19 @@ inline constexpr float kClearance = 121.65f;
 inline constexpr float kATIS = 127.35f;
 inline constexpr float kFlightService = 122.2f;
 
+// A vehicle whose centre of gravity moves with it when placed (the height
+// above the ground is the centre's).
+class CGoalTestAirplane : public CVehicle {
+public:
+    void Place(const SPosition& position)
+    {
+        SetPosition(position);
+        PlaceCGAtModel();
+    }
+};
+
+inline void place(CGoalTestAirplane& vehicle, const SPosition& position) { vehicle.Place(position); }
+
 struct SFacility {
     int32_t type;
     double frequency;
@@ -73,7 +86,7 @@ protected:
         now.min = 37;
         situation.SetTime(now);
         airplane.SetTailNumber("N123AB");
-        airplane.SetPosition(SPosition(nav_test::kLatitude, nav_test::kLongitude, 3000.0));
+        place(airplane, SPosition(nav_test::kLatitude, nav_test::kLongitude, 3000.0));
         radio.SetOwner(&airplane);
         radio.SetCircuitState(1);
     }
@@ -152,7 +165,7 @@ protected:
     CZavPhrases phrases;
     CSituation situation;
     CRadioTransmissionList space;
-    CVehicle airplane;
+    CGoalTestAirplane airplane;
     CCommRadio radio;
     std::unique_ptr<CATCSite> site;
     std::unique_ptr<CATCSubscription> subscription;
