@@ -102,6 +102,7 @@ protected:
     // subscription on the first facility's frequency and type.
     void makeSite(const std::vector<SFacility>& facilities, int32_t subscribedType = -1)
     {
+        tables = nav_tables::STables();
         tables.add(tables.airports, nav_tables::airport("A00001", "SMP", "KSMP", nav_test::kLatitude, nav_test::kLongitude));
         int32_t n = 0;
         for (const SFacility& f : facilities)
