@@ -146,6 +146,10 @@ double wrapSigned(double degrees)
     return degrees;
 }
 
+// Symbols are set for the voice that speaks them; without one nothing is
+// said, and nothing is set.
+bool speaks(const CATCSubscription& subscription) { return gPhrases && subscription.currentSpeaker >= 0; }
+
 } // namespace
 
 // ---- numbers
@@ -216,11 +220,11 @@ void CATCSubscription::PrepareControllerMessage(CRadioTransmission& r)
     currentSpeaker = atcSpeakerNumber;
 
     const bool abbreviated = useAbbreviatedCallsign != 0;
-    if (gPhrases && vehicle) {
+    if (speaks(*this) && vehicle) {
         const VRKStr& sign = abbreviated ? vehicle->GetCallSign() : vehicle->GetTailNumber();
         gPhrases->SetCallsignSymbols(currentSpeaker, vehicle->GetMake().getText(), sign.getText(), isHeavy(*vehicle));
     }
-    if (gPhrases) gPhrases->SetSiteSymbols(currentSpeaker, GetSiteName().getText(), facilityOf(comm.get()));
+    if (speaks(*this)) gPhrases->SetSiteSymbols(currentSpeaker, GetSiteName().getText(), facilityOf(comm.get()));
     buildHeader(r, currentSpeaker, abbreviated ? kControllerShortHeader : kControllerFullHeader);
     // Only the first controller call of a conversation gives the full sign.
     useAbbreviatedCallsign = 1;
@@ -244,11 +248,11 @@ void CATCSubscription::PreparePilotMessage(CRadioTransmission& r)
     currentSpeaker = pilotSpeakerNumber;
 
     const bool abbreviated = useAbbreviatedCallsign != 0;
-    if (gPhrases && vehicle) {
+    if (speaks(*this) && vehicle) {
         const VRKStr& sign = abbreviated ? vehicle->GetCallSign() : vehicle->GetTailNumber();
         gPhrases->SetCallsignSymbols(currentSpeaker, vehicle->GetMake().getText(), sign.getText(), isHeavy(*vehicle));
     }
-    if (gPhrases && !abbreviated)
+    if (speaks(*this) && !abbreviated)
         gPhrases->SetSiteSymbols(currentSpeaker, GetSiteName().getText(), facilityOf(comm.get()));
     buildHeader(r, currentSpeaker, abbreviated ? kPilotShortHeader : kPilotFullHeader);
 }
@@ -322,19 +326,23 @@ ZAV_PLAIN_BUILDER(AddNegative, kNegative)
 
 void CATCSubscription::AddExtendPlan()
 {
-    if (gPhrases) gPhrases->SetSymbolNumber(currentSpeaker, "minutes", 30);
+    if (speaks(*this)) gPhrases->SetSymbolNumber(currentSpeaker, "minutes", 30);
     addRow(*this, kExtendPlan);
 }
 
+// The plan's time is its destination's arrival with the extensions granted;
+// an extension adds to the destination's. Without a plan no time is said.
 void CATCSubscription::AddPlanExtended()
 {
+    std::string time;
     if (CFlightPlan* plan = GetFlightPlan()) {
         if (CFPWaypoint* last = plan->GetLastWaypoint()) {
             last->arrivalExtension += SDuration(0, 0, 0, 0, 30, 0, 0);
             plan->Touch();
         }
-        if (gPhrases) gPhrases->SetSymbolSpelled(currentSpeaker, "time", clockText(planTime(*plan)));
+        time = clockText(planTime(*plan));
     }
+    if (speaks(*this)) gPhrases->SetSymbolSpelled(currentSpeaker, "time", time);
     addRow(*this, kPlanExtended);
 }
 
@@ -345,7 +353,7 @@ void CATCSubscription::AddPlanOpened()
     CVRKTime time;
     if (const CFlightPlan* plan = GetFlightPlan()) time = planTime(*plan);
     else if (gSituation) gSituation->GetTimeOfDay(time);
-    if (gPhrases) gPhrases->SetSymbolSpelled(currentSpeaker, "time", clockText(time));
+    if (speaks(*this)) gPhrases->SetSymbolSpelled(currentSpeaker, "time", clockText(time));
     addRow(*this, kPlanOpened);
 }
 
@@ -354,7 +362,7 @@ namespace {
 // The designator of the runway in use; nothing without one.
 void setRunwaySymbol(const CATCSubscription& subscription)
 {
-    if (!gPhrases) return;
+    if (!speaks(subscription)) return;
     const CATCSite* site = subscription.GetSite();
     const CRunwayEndData* end = site ? site->GetActiveRunwayEnd() : nullptr;
     gPhrases->SetRunwaySymbol(subscription.currentSpeaker, "runway", end ? end->identifier.getText() : "");
@@ -372,12 +380,13 @@ void setFrequencySymbol(float frequency)
 
 void setServiceSymbol(const CATCSubscription& subscription, const char* service)
 {
-    if (gPhrases) gPhrases->SetSymbolFragment(subscription.currentSpeaker, "service", service, kInflectionEven);
+    if (speaks(subscription))
+        gPhrases->SetSymbolFragment(subscription.currentSpeaker, "service", service, kInflectionEven);
 }
 
 void setDistanceSymbol(const CATCSubscription& subscription, double feet)
 {
-    if (gPhrases) gPhrases->SetSymbolSpelled(subscription.currentSpeaker, "distance", distanceText(feet));
+    if (speaks(subscription)) gPhrases->SetSymbolSpelled(subscription.currentSpeaker, "distance", distanceText(feet));
 }
 
 } // namespace
@@ -478,7 +487,7 @@ void CATCSubscription::AddClnd()
 
 void CATCSubscription::AddRvta()
 {
-    if (gPhrases) gPhrases->SetCharacterSymbol(currentSpeaker, "airport", GetSiteName().getText());
+    if (speaks(*this)) gPhrases->SetCharacterSymbol(currentSpeaker, "airport", GetSiteName().getText());
     addRow(*this, kRvta);
 }
 
@@ -486,7 +495,8 @@ void CATCSubscription::AddVectorsToAirport()
 {
     if (!vehicle) return;
     const SPosition airport = site ? site->GetAirportPosition() : SPosition();
-    double heading = vehicle->GetPosition().BearingTo(airport) * kControllerDegreesPerRadian - vehicle->GetMagneticVariation();
+    const double bearing = vehicle->GetPosition().BearingTo(airport) * kControllerDegreesPerRadian;
+    double heading = bearing - vehicle->GetMagneticVariation();
     heading = std::fmod(heading, 360.0);
     if (heading < 0.0) heading += 360.0;
     AddVectors(static_cast<int32_t>(heading));
@@ -519,7 +529,7 @@ void CATCSubscription::AddGtto()
 void CATCSubscription::AddThru()
 {
     if (NeedsNewSquawkCode()) desiredSquawkCode = NewSquawkCode();
-    if (gPhrases) gPhrases->SetSymbolNumber(currentSpeaker, "squawk_code", desiredSquawkCode);
+    if (speaks(*this)) gPhrases->SetSymbolNumber(currentSpeaker, "squawk_code", desiredSquawkCode);
     addRow(*this, kThru);
 }
 
@@ -545,7 +555,7 @@ void CATCSubscription::AddClearance()
     }
     const int32_t cruise = RoundAltitude(static_cast<int32_t>(altitude));
     desiredSquawkCode = NewSquawkCode();
-    if (gPhrases) gPhrases->SetSymbolNumber(currentSpeaker, "squawk_code", desiredSquawkCode);
+    if (speaks(*this)) gPhrases->SetSymbolNumber(currentSpeaker, "squawk_code", desiredSquawkCode);
     setAltitudeSymbol(static_cast<float>(cruise));
     addRow(*this, kClearance);
 }
@@ -560,7 +570,7 @@ void CATCSubscription::AddRequestClearance()
     // destination its own identifier, else its name.
     std::string identifier = way->GetIdentifier();
     if (identifier.empty()) identifier = way->GetName();
-    if (gPhrases) {
+    if (speaks(*this)) {
         gPhrases->SetCharacterSymbol(currentSpeaker, "airport", identifier);
         gPhrases->SetSymbolSpelled(currentSpeaker, "atis_code", atisCode ? std::string(1, atisCode) : std::string());
     }
@@ -570,28 +580,30 @@ void CATCSubscription::AddRequestClearance()
 void CATCSubscription::AddVectors(int32_t heading)
 {
     desiredMagneticHeading = static_cast<float>(heading);
-    if (gPhrases) gPhrases->SetSymbolSpelled(currentSpeaker, "heading", formatted("%03d", heading));
+    if (speaks(*this)) gPhrases->SetSymbolSpelled(currentSpeaker, "heading", formatted("%03d", heading));
     const double change = vehicle ? wrapSigned(heading - vehicle->GetMagneticHeading()) : 0.0;
     addRow(*this, change < -5.0 ? kVectorsLeft : change > 5.0 ? kVectorsRight : kVectorsStraight);
 }
 
 void CATCSubscription::AddSquawk()
 {
-    if (gPhrases) gPhrases->SetSymbolSpelled(currentSpeaker, "squawk_code", formatted("%04d", desiredSquawkCode));
+    if (speaks(*this)) gPhrases->SetSymbolSpelled(currentSpeaker, "squawk_code", formatted("%04d", desiredSquawkCode));
     addRow(*this, kSquawk);
 }
 
 void CATCSubscription::AddAltimeter()
 {
     const CWeatherStatus weather = site ? site->GetWeatherStatus() : CWeatherStatus();
-    if (VRK_CHECK(weather.altimeter != kUnsetAltimeter) && gPhrases)
+    const bool valid = weather.altimeter != kUnsetAltimeter;
+    if (!valid) platform::checkFailed("weatherStatus.IsAltimeterValid()", ZAV_SOURCE_FILE, __LINE__);
+    if (valid && gPhrases)
         gPhrases->SetAltimeter(static_cast<float>(weather.altimeter), kUnitInHg);
     addRow(*this, kAltimeter);
 }
 
 void CATCSubscription::AddTraffic(const CTrafficInfo& traffic)
 {
-    if (gPhrases) gPhrases->SetClockSymbol(currentSpeaker, traffic.clock);
+    if (speaks(*this)) gPhrases->SetClockSymbol(currentSpeaker, traffic.clock);
     setAltitudeSymbol(static_cast<float>(traffic.altitude));
     addRow(*this, kTraffic);
 }
@@ -602,7 +614,7 @@ void CATCSubscription::AddRpps()
         const SPosition transmitter = GetTransmitterPosition();
         setDistanceSymbol(*this, transmitter.DistanceTo(vehicle->GetPosition()));
         const char* direction = compassWord(transmitter.BearingTo(vehicle->GetPosition()));
-        if (direction && gPhrases)
+        if (direction && speaks(*this))
             gPhrases->SetSymbolFragment(currentSpeaker, "compass_direction", direction, kInflectionEven);
         setAltitudeSymbol(static_cast<float>(static_cast<int32_t>(vehicle->GetAltitude())));
     }

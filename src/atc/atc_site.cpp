@@ -304,7 +304,9 @@ void CATCSite::ForgetObject(const CWorldObject* object)
 CWeatherStatus CATCSite::GetWeatherStatus()
 {
     if (!weather || !gWeather) return CWeatherStatus();
-    return weather->GetWeatherStatus(airportPosition);
+    // The report with the values the weather gives at the airport now (the
+    // nearest station's report alone carries no wind or altimeter).
+    return weather->GetLocalWeatherStatus(airportPosition);
 }
 
 bool CATCSite::FindComm(int32_t serviceBits, CComm& out) const

@@ -6,6 +6,7 @@
 #include "atc/goals/atc_goal.h"
 #include "avionics/radio/radio.h"
 #include "avionics/radio/transponder.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/instance.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
@@ -244,7 +245,10 @@ bool CATCSubscription::IsOnActiveRunway() const
 {
     if (!VRK_CHECK(vehicle != NULL) || !VRK_CHECK(site != NULL)) return false;
     const CRunway* runway = site->GetActiveRunway();
-    if (!VRK_CHECK(runway != NULL)) return false;
+    if (!runway) {
+        platform::checkFailed("site->activeRunway != NULL", ZAV_SOURCE_FILE, __LINE__);
+        return false;
+    }
     return runway->Contains(vehicle->GetPosition());
 }
 
