@@ -334,4 +334,30 @@ TEST_F(TrafficGoals, ATransponderLeftOffIsNaggedFourTimesThenGivenUp)
     EXPECT_EQ(nag.status, CATCGoal::kStatusFailure);
 }
 
+TEST_F(TrafficGoals, AnAnswerTakesTheAdvisoryFromTheRadioOnlyWhenItIsThere)
+{
+    struct Case {
+        uint32_t waiting;  // first tag of the radio's oldest message
+        int32_t choice;
+        int32_t left;
+    };
+    const Case cases[] = {{'traf', 2, 0}, {'traf', 3, 0}, {'cpy?', 2, 1}, {'traf', 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        radio.GetQueue().Clear();
+        CRadioTransmission heard;
+        heard.phraseCount = 1;
+        heard.phrases[0].tag = STag(c.waiting);
+        radio.GetQueue().Push(heard);
+        subscription->PrepareControllerMessage(subscription->msg);
+        subscription->AddTraffic(CTrafficInfo());
+        CGoalSendTrafficUpdate advisory(subscription.get(), subscription->msg);
+        EventMessage message;
+        message.SetInt(c.choice);
+        EXPECT_EQ(advisory.ReceiveMessage('none', 'atcw', &message), 1);
+        EXPECT_EQ(radio.GetQueue().GetCount(), c.left);
+        for (int32_t update = 0; update < 20; ++update) space.Update(kFrame);
+    }
+}
+
 } // namespace
