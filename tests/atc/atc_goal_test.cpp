@@ -397,4 +397,26 @@ TEST_F(ATCGoals, MenuTitlesOnlyWhileServiceNamesAreShown)
     EXPECT_EQ(gGoalTestReports, 1);
 }
 
+TEST_F(ATCGoals, ATowerAndGroundFacilityOffersTheTowerAlone)
+{
+    makeSite({{0x5, kTower}});
+    CGoalATCTop root(subscription.get());
+    frame(root);
+    EXPECT_EQ(root.phase, CGoalATCTop::kWaitForActivation);
+    root.ShowMenu();
+    EXPECT_EQ(root.phase, CGoalATCTop::kChooseService);
+    frame(root);
+    ASSERT_NE(atcWindow(), nullptr);
+    EXPECT_EQ(atcWindow()->GetChoices(), (std::vector<std::string> {"Tower"}));
+    EventMessage tower = choiceMessage(1);
+    EXPECT_EQ(root.ReceiveMessage('none', 'atcw', &tower), 1);
+    EXPECT_EQ(root.phase, CGoalATCTop::kSpawnService);
+    EXPECT_EQ(subscription->GetServiceBits(), 0x1);
+    // The tower is a service of its own module: without its maker the root
+    // waits again.
+    const ATCServiceMaker maker = getATCServiceMaker(kATCServiceTower);
+    frame(root);
+    EXPECT_EQ(root.phase, maker ? CGoalATCTop::kUseService : CGoalATCTop::kWaitForActivation);
+}
+
 } // namespace
