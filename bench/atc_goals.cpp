@@ -144,7 +144,7 @@ void BM_atc_goals_frame(benchmark::State& state)
             c.radio->SetOwner(c.airplane);
             const float frequency = 118.0f + 0.025f * static_cast<float>(i);
             CComm clearance;
-            clearance.SetType(kATCServiceClearance);
+            clearance.SetType(kCommClearance);
             clearance.SetFrequency(0, frequency);
             clearance.SetPosition(kField);
             c.subscription = std::make_unique<CATCSubscription>();

@@ -414,7 +414,7 @@ TEST_F(ATCGoals, ATowerAndGroundFacilityOffersTheTowerAlone)
     EXPECT_EQ(subscription->GetServiceBits(), 0x1);
     // The tower is a service of its own module: without its maker the root
     // waits again.
-    const ATCServiceMaker maker = getATCServiceMaker(kATCServiceTower);
+    const ATCServiceMaker maker = getATCServiceMaker(kCommTower);
     frame(root);
     EXPECT_EQ(root.phase, maker ? CGoalATCTop::kUseService : CGoalATCTop::kWaitForActivation);
 }
