@@ -219,7 +219,10 @@ class SegmentGoal : public TrafficGoals {
 protected:
     // An eastbound segment along the equator: the airplane is `feet` north
     // of its near end (south when negative).
-    void placeAt(double feet) { atc_goal_test::place(airplane, SPosition(feet / nav_test::kFeetPerArcSecond, 0.0, 3000.0)); }
+    void placeAt(double feet)
+    {
+        atc_goal_test::place(airplane, SPosition(feet / nav_test::kFeetPerArcSecond, 0.0, 3000.0));
+    }
 
     CSegment eastbound {SPosition(0.0, 0.0, 3000.0), SPosition(0.0, 3600.0, 3000.0)};
 };

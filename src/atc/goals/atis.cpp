@@ -62,7 +62,8 @@ void CGoalATIS::ComposeBroadcast(const CWeatherStatus& weather, int32_t hours, i
     std::string airport;
     if (const CATCSite* site = atc->GetSite(); site && site->GetAirport()) {
         const CAirport& field = *site->GetAirport();
-        airport = field.mFAAIdentifier.getLength() == 3 ? field.mFAAIdentifier.getText() : field.mICAOIdentifier.getText();
+        const VRKStr& faa = field.mFAAIdentifier;
+        airport = faa.getLength() == 3 ? faa.getText() : field.mICAOIdentifier.getText();
         if (airport.size() > 32) airport.resize(32);
     }
     phrases.SetCharacterSymbol(speaker, "airport", airport);
