@@ -5,6 +5,7 @@
 
 #include "atc/atc_log.h"
 #include "atc/atc_subscription.h"
+#include "atc/goals/atc_goal.h"
 #include "atc/radio_transmission_list.h"
 #include "avionics/radio/radio.h"
 #include "foundation/math/frequency.h"
@@ -327,6 +328,9 @@ CATCSubscription* CATCSite::Subscribe(CRadio& radio, const CComm& comm, float fr
                 GetName().getText(), found, frequency, transmitter, found->pilotToController);
         }
     }
+    // A new conversation gets a new root; one that had none (no creator when
+    // it began) gets one now.
+    if (restart || !found->GetGoal()) found->StartGoal();
 
     // A player airplane that tunes in standing on a runway makes it the one
     // in use.
@@ -365,10 +369,20 @@ void CATCSite::Unsubscribe(CATCSubscription* subscription)
     }
 }
 
-void CATCSite::Update(float /*seconds*/)
+void CATCSite::Update(float seconds)
 {
-    // The controller's side of each conversation runs in its goals; until
-    // a subscription has one there is nothing to advance.
+    // A player airplane that nobody flies (neither the user nor an AI
+    // pilot) has nobody to talk to.
+    const CWorldObject* user = gSituation ? gSituation->FindControlled() : nullptr;
+    for (size_t i = 0; i < subscriptions.size(); ++i) {
+        CATCSubscription& each = *subscriptions[i];
+        if (!each.GetGoal()) continue;
+        const CVehicle* vehicle = each.GetVehicle();
+        if (vehicle && vehicle->TestGestalt(kGestaltUserVehicle) && !vehicle->GetAIPilotObject() &&
+            static_cast<const CWorldObject*>(vehicle) != user)
+            continue;
+        each.Update(seconds);
+    }
 }
 
 bool CATCSite::IsSquawkInUse(int32_t code, const CATCSubscription* asking) const
@@ -471,6 +485,10 @@ void CATCSite::BindRestored()
             if (radio->GetComm()) restored.SetComm(radio->GetComm());
             radio->AdoptSubscription(&restored);
             restored.ReAddress();
+            // The restored tree acts for this subscription; without one a
+            // fresh root starts.
+            if (restored.GetGoal()) restored.GetGoal()->Bind(&restored);
+            else restored.StartGoal();
             restored.atcListener = -1;
             if (gFrequencySpectrum)
                 restored.atcListener = gFrequencySpectrum->TuneListener(GetName().getText(), &restored,

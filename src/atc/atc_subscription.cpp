@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "atc/atc_site.h"
+#include "atc/goals/atc_goal.h"
 #include "avionics/radio/radio.h"
 #include "avionics/radio/transponder.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/instance.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "scenery/airports/airport.h"
@@ -83,6 +85,10 @@ void CATCSubscription::TakeConversation(CATCSubscription& restored)
     returnValue = restored.returnValue;
     atcSpeakerNumber = restored.atcSpeakerNumber;
     pilotSpeakerNumber = restored.pilotSpeakerNumber;
+    if (restored.goal) {
+        goal = std::move(restored.goal);
+        goal->Bind(this);
+    }
 }
 
 void CATCSubscription::ReAddress()
@@ -109,6 +115,11 @@ int CATCSubscription::ReadTag(STag tag, CStream& stream)
     case 'sqwk': stream.ReadInt(desiredSquawkCode); break;
     case 'tsCd': stream.ReadChar(atisCode); break;
     case 'frqn': stream.ReadFloat(frequency); break;
+    case 'goal': {
+        // 'goal' also names the AI goals: only an ATC goal is kept.
+        goal = readATCGoal(stream, false);
+        break;
+    }
     case 'rtrn': stream.ReadInt(returnValue); break;
     case 'tcVc': stream.ReadInt(atcSpeakerNumber); break;
     case 'pltV': stream.ReadInt(pilotSpeakerNumber); break;
@@ -159,6 +170,10 @@ void CATCSubscription::WriteTags(CStream& stream)
     }
     stream.WriteTag('frqn', "---- frequency ----");
     stream.WriteFloat(frequency);
+    if (goal) {
+        stream.WriteTag('goal', "---- goal tree ----");
+        writeATCGoal(stream, goal.get());
+    }
     stream.WriteTag('rtrn', "---- returnValue ----");
     stream.WriteInt(returnValue);
     stream.WriteTag('tcVc', "---- atcSpeakerNumber ----");
@@ -348,4 +363,38 @@ void CATCSubscription::SendReadback()
     if (!radio) return;
     CSubscribedRadioQueues queues(*this, *radio);
     acknowledgeRadioCalls(queues, queues);
+}
+
+// ---- the controller's goals
+
+void CATCSubscription::SetServiceBits(int32_t bits)
+{
+    if (comm) comm->SetType(bits);
+}
+
+void CATCSubscription::StartGoal()
+{
+    goal.reset();
+    std::unique_ptr<CStreamableObject> made(gInstance ? gInstance->CreateInstance(STag('goal'), STag('atop')) : nullptr);
+    auto* root = dynamic_cast<CATCGoal*>(made.get());
+    if (!root) return;
+    made.release();
+    goal.reset(root);
+    goal->Start(this);
+}
+
+void CATCSubscription::Update(float seconds)
+{
+    if (goal) goal->Update(seconds);
+}
+
+void CATCSubscription::ShowMenu()
+{
+    if (goal) goal->ShowMenu();
+}
+
+void CATCSubscription::PrintGoals(std::vector<std::string>& lines) const
+{
+    lines.emplace_back("ATC");
+    if (goal) goal->GetStatusText(lines, 0);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "avionics/radio/radio_transmission.h"
 #include "foundation/geodesy/position.h"
@@ -20,6 +21,7 @@
 #include "foundation/text/vrk_str.h"
 
 class CAirport;
+class CATCGoal;
 class CATCSite;
 class CComm;
 class CFlightPlan;
@@ -207,6 +209,26 @@ public:
     // The airplane reads back every waiting call of its radio.
     void SendReadback();
 
+    // ---- the controller's goals (the goal tree is in atc/goals)
+    static constexpr int32_t kMaxTrafficFound = 3;
+    // Airborne traffic within 5 nautical miles, at most 3 targets in the
+    // situation's list order, each known by its airplane's serial number
+    // (atc_traffic.cpp).
+    void FindTraffic(CTrafficInfo* found, int32_t& count) const;
+    // The tuned facility offers only these services (the root's menu).
+    void SetServiceBits(int32_t bits);
+    // The root of the goal tree; null until one is started.
+    CATCGoal* GetGoal() const { return goal.get(); }
+    // A new root made by the factory ('goal', 'atop') and started; none
+    // while that row has no creator.
+    void StartGoal();
+    // The root's update (seconds of the frame).
+    void Update(float seconds);
+    // The user called ATC on this radio: the goals' menu.
+    void ShowMenu();
+    // "ATC" and the goal tree's status lines.
+    void PrintGoals(std::vector<std::string>& lines) const;
+
     CRadioTransmissionQueue pilotToController;
     CRadioTransmissionQueue controllerToPilot;
     CRadioTransmission msg;
@@ -229,6 +251,7 @@ public:
 private:
     CRadio* radio = nullptr;
     std::unique_ptr<CComm> comm;
+    std::unique_ptr<CATCGoal> goal;
     CATCSite* site = nullptr;
     CVehicle* vehicle = nullptr;
     int32_t id = 0;
