@@ -171,4 +171,41 @@ TEST_F(ATCSitesProgram, TuningMakesTheSiteAndTheATCKeyTunesAgain)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A key set loaded again (the settings read back, a second situation)
+// binds every holder's commands to the new keys: the ATC key opens the
+// menu afterwards. The child ends with 4 no start, 2 the situation not
+// loaded, 3 no user aircraft, 5 no com radio, 8 no ATC menu from the key,
+// 9 an engine error.
+TEST_F(ATCSitesProgram, TheATCKeyWorksAfterTheKeySetIsLoadedAgain)
+{
+    writeWorld();
+    EXPECT_EXIT(
+        {
+            try {
+                systems_test::QuitAtOnce app;
+                CVehicle* aircraft = systems_test::startWithUserVehicle(app);
+                auto* radio = dynamic_cast<CCommRadio*>(static_cast<CRadio*>(aircraft->GetRadio(CRadio::kComm, 1)));
+                if (!radio || !gATCManager) std::_Exit(5);
+                radio->SetCircuitState(1);
+                radio->SetFrequency(122.95);
+                gCameraObject = aircraft;
+                gSituation->LoadKeySet("");
+                gSituation->LoadKeySet("");
+                const int32_t key = *bindingCell(STag('atcm')) & 0xFFFF;
+                gKeyState[key] = 1;
+                gControlEventManager->SetPassCounter(0);
+                gControlEventManager->Dispatch();
+                gKeyState[key] = 0;
+                gATCManager->Update(0.1f);
+                auto* menu = dynamic_cast<CATCWindow*>(gSituation->FindWindowByTag(STag('atcw')));
+                if (!menu || menu->GetLines().empty()) std::_Exit(8);
+                std::_Exit(0);
+            } catch (const VRK_BasicException& e) {
+                std::fprintf(stderr, "raised: %s\n", e.getMessage());
+                std::_Exit(9);
+            }
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 #include "foundation/streams/memory_stream.h"
 #include "platform/assertion.h"
 #include "sim/airplane/airplane.h"
+#include "sim/wheels/suspension.h"
+#include "sim/wheels/suspension_manager.h"
 #include "../sim/airplane_fakes.h"
 
 namespace path_steering_test {
@@ -34,6 +36,16 @@ public:
         mCGPosition = position;
     }
     void Heading(double radians) { mAngles.y = radians; }
+    // A steerable nose wheel and the full flight model: the tightest turn on
+    // the ground then follows the speed, and is 0 ft standing still.
+    void FitGear()
+    {
+        SetFullSimulation();
+        std::string wheels = "<bgno>\n<susp>\n0\n<bgno>\n<ster>\n1\n<mStr>\n60\n<endo>\n<endo>\n";
+        CMemoryStream stream(wheels.data(), static_cast<int32_t>(wheels.size()), kVehicleStream, true, kTextStream);
+        ReadTag('sspm', stream);
+        if (CSuspensionManager* gear = GetSuspensionManager()) gear->GetUnit(1)->loadShare = 0.2;
+    }
     // Airspeed and forward body speed alike.
     void Speed(double feetPerSecond)
     {
@@ -243,21 +255,32 @@ TEST_F(PathSteering, ALevelPathIsReportedOncePerLoop)
 TEST_F(PathSteering, TheGroundSegmentTracksUpToAndIncludingTheInnerWidth)
 {
     struct Case {
+        bool gear;
         double inner, outer, x, heading;
     } cases[] = {
         // Without gear the tightest turn is 30 ft: 60 and 90 ft.
-        {0, 0, 60, 0}, {0, 0, -60, 0}, {0, 0, 60.001, -45}, {0, 0, 90, -45}, {0, 0, 90.001, -90},
-        {0, 0, -90.001, 90},
-        {20, 60, 20, 0}, {20, 60, 60, -45}, {20, 60, -60, 45}, {20, 60, 60.001, -90},
+        {false, 0, 0, 60, 0}, {false, 0, 0, -60, 0}, {false, 0, 0, 60.001, -45}, {false, 0, 0, 90, -45},
+        {false, 0, 0, 90.001, -90}, {false, 0, 0, -90.001, 90},
+        {false, 20, 60, 20, 0}, {false, 20, 60, 60, -45}, {false, 20, 60, -60, 45}, {false, 20, 60, 60.001, -90},
+        // With gear, standing still, the turn of 0 ft counts as 25 ft: 50
+        // and 75 ft.
+        {true, 0, 0, 50, 0}, {true, 0, 0, -50, 0}, {true, 0, 0, 50.001, -45}, {true, 0, 0, -50.001, 45},
+        {true, 0, 0, 75, -45}, {true, 0, 0, 75.001, -90}, {true, 0, 0, -75.001, 90},
+        {true, 20, 60, 20, 0}, {true, 20, 60, 60, -45}, {true, 20, 60, 60.001, -90},
     };
     for (const Case& c : cases) {
+        PathAirplane plane;
+        if (c.gear) plane.FitGear();
+        ASSERT_EQ(plane.GetGroundTurnRadius(), c.gear ? 0.0 : 30.0);
         CAGroundSegmentSteering loop;
-        bind(loop);
-        airplane.Place(pointAt(0.0, c.x));
+        loop.SetAirplane(&plane);
+        loop.SetOutputs(&outputs);
+        plane.Place(pointAt(0.0, c.x));
         CSegment segment(pointAt(-1000.0), pointAt(1000.0));
         segment.SetCaptureWidths(0.0, c.inner, c.outer);
         loop.SetTargetAndUpdate(segment);
-        EXPECT_NEAR(loop.GetInner().GetTarget() / kDeg, c.heading, 0.05) << c.x << " with " << c.inner;
+        EXPECT_NEAR(loop.GetInner().GetTarget() / kDeg, c.heading, 0.05)
+            << c.x << " with " << c.inner << (c.gear ? " and gear" : "");
     }
 }
 

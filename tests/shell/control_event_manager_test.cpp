@@ -378,4 +378,34 @@ TEST_F(ControlDispatchTest, SetUpDevicesDropsTheRegisteredBindings)
     EXPECT_EQ(gControlEventManager->GetDeviceControls().last()->GetId(), 'joys');
 }
 
+// The key sets replaced (a key file read again) while bindings are made:
+// every binding takes the new key of its function, an active manager's
+// bindings are registered once again, an inactive one's on activation.
+TEST_F(ControlDispatchTest, BindingsTakeTheKeysOfAKeySetReadAgain)
+{
+    SInputOwner active("active");
+    active.bind('cdis'); // D, normal flight
+    active.manager.SetActive(true);
+    SInputOwner later("later");
+    later.bind('sfwd'); // keypad 8, slew
+    gControlEventManager->EnableGroups(kGroupSlew);
+
+    gKeyManager.BuildDefaults();
+
+    for (SInputOwner* holder : {&active, &later}) {
+        const CControlEvent* binding = holder->manager.GetBindings().at(1);
+        ASSERT_NE(binding->key, nullptr);
+        EXPECT_EQ(binding->key, gKeyManager.FindKeyByCell(binding->key->GetCell()));
+    }
+    EXPECT_EQ(gControlEventManager->GetRegisteredBindings().count(), 1);
+    press({32, 72});
+    frame();
+    EXPECT_EQ(gCalls, (std::vector<SCall>{{"active", 'cdis', 0}}));
+
+    gCalls.clear();
+    later.manager.SetActive(true);
+    frame();
+    EXPECT_EQ(gCalls, (std::vector<SCall>{{"active", 'cdis', 0}, {"later", 'sfwd', 0}}));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "shell/controls/control_manager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "shell/controls/control_event_manager.h"
@@ -13,12 +14,70 @@ void deleteBinding(CControlEvent* binding)
     delete binding;
 }
 
-CControlManager::CControlManager() = default;
+CControlManager* CControlManager::sFirstLive = nullptr;
+
+CControlManager::CControlManager()
+{
+    mNextLive = sFirstLive;
+    if (sFirstLive) sFirstLive->mPreviousLive = this;
+    sFirstLive = this;
+}
 
 CControlManager::~CControlManager()
 {
     RemoveAllBindings();
     ReleaseControls();
+    if (mPreviousLive) mPreviousLive->mNextLive = mNextLive;
+    else sFirstLive = mNextLive;
+    if (mNextLive) mNextLive->mPreviousLive = mPreviousLive;
+}
+
+void detachBindingsFromKeySets()
+{
+    for (CControlManager* manager = CControlManager::sFirstLive; manager; manager = manager->mNextLive)
+        manager->DetachFromKeySets();
+}
+
+void attachBindingsToKeySets()
+{
+    for (CControlManager* manager = CControlManager::sFirstLive; manager; manager = manager->mNextLive)
+        manager->AttachToKeySets();
+}
+
+void CControlManager::DetachFromKeySets()
+{
+    CControlEventIter walk(mBindings);
+    while (!walk.isDone()) {
+        CControlEvent* binding = walk.next();
+        // A key of its own is the binding's, not a set's.
+        if (!binding->key || binding->key->GetId() == 'SDK_') continue;
+        if (gControlEventManager) gControlEventManager->UnregisterBinding(binding);
+        mDetached.emplace_back(binding, binding->key->GetCell());
+        binding->key = nullptr;
+    }
+}
+
+void CControlManager::AttachToKeySets()
+{
+    std::vector<std::pair<CControlEvent*, int32_t*>> keyless;
+    for (const auto& [binding, cell] : mDetached) {
+        CKey* key = nullptr;
+        if (cell) key = (binding->flags & 1) ? gKeyManager.FindSequenceByCell(cell) : gKeyManager.FindKeyByCell(cell);
+        if (!key) {
+            // Kept for a later set that has the function again.
+            keyless.emplace_back(binding, cell);
+            continue;
+        }
+        binding->key = key;
+        binding->group = key->GetGroup();
+        if (mActive && gControlEventManager) gControlEventManager->RegisterBinding(binding);
+    }
+    mDetached = std::move(keyless);
+}
+
+void CControlManager::ForgetDetached(const CControlEvent* binding)
+{
+    std::erase_if(mDetached, [binding](const auto& entry) { return entry.first == binding; });
 }
 
 void CControlManager::SetOwner(CEventHandler* owner)
@@ -85,6 +144,9 @@ CControlEvent* CControlManager::FindBinding(const int32_t* cell) const
         CControlEvent* binding = walk.next();
         if (binding->key && binding->key->GetCell() == cell) return binding;
     }
+    for (const auto& [binding, detachedCell] : mDetached) {
+        if (detachedCell == cell) return binding;
+    }
     return nullptr;
 }
 
@@ -115,12 +177,14 @@ void CControlManager::RemoveBindingRecord(CControlEvent* binding)
     if (!binding) return;
     if (gControlEventManager) gControlEventManager->UnregisterBinding(binding);
     mBindings.remove(binding);
+    ForgetDetached(binding);
     deleteBinding(binding);
 }
 
 void CControlManager::RemoveAllBindings()
 {
     UnregisterBindings();
+    mDetached.clear();
     while (CControlEvent* binding = mBindings.removeAt(1)) deleteBinding(binding);
 }
 
@@ -292,8 +356,13 @@ void CControlManager::CopyFrom(const CControlManager& source)
             copy->Assign(*key);
             key = copy.release();
         }
-        AppendBinding(new CControlEvent{key, original->group, mOwner, original->argument, original->oncePerFrame,
-            original->flags, original->handler});
+        auto* binding = new CControlEvent{key, original->group, mOwner, original->argument, original->oncePerFrame,
+            original->flags, original->handler};
+        AppendBinding(binding);
+        // A binding without a key keeps waiting for its function's key.
+        for (const auto& [detached, cell] : source.mDetached) {
+            if (detached == original) mDetached.emplace_back(binding, cell);
+        }
     }
     RebuildControls();
 }

@@ -7,6 +7,8 @@
 // registered with the control event manager, which calls their handlers
 // when their keys are down.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "foundation/containers/ds_list.h"
 #include "foundation/objects/event_message.h"
@@ -25,6 +27,15 @@ using CControlEventIter = DSTypedIterator<CControlEvent>;
 
 // Deletes a binding and the 'SDK_' key it owns.
 void deleteBinding(CControlEvent* binding);
+
+// The key manager calls these around replacing its key sets, so that no
+// binding of any control manager keeps a key that is deleted. Before: each
+// binding of a key-set key leaves the control event manager and keeps only
+// the key's cell. After: each takes the key of its cell in the new sets and
+// registers again where its manager is active; one whose function the new
+// sets lack stays without a key (inert) until a later set has it.
+void detachBindingsFromKeySets();
+void attachBindingsToKeySets();
 
 class CControlManager {
 public:
@@ -97,12 +108,27 @@ public:
     const CControlEventList& GetBindings() const { return mBindings; }
 
 private:
+    friend void detachBindingsFromKeySets();
+    friend void attachBindingsToKeySets();
+
     void AppendBinding(CControlEvent* binding);
     void RemoveBindingRecord(CControlEvent* binding);
+    void DetachFromKeySets();
+    void AttachToKeySets();
+    void ForgetDetached(const CControlEvent* binding);
 
     CControlList mControls{true};
     CControlEventList mBindings;
     int32_t mActive = 0;
     int32_t mDeviceFilter = 0;
     CEventHandler* mOwner = nullptr;
+    // The bindings without a key while the key sets are replaced, each with
+    // the cell of the key it had.
+    std::vector<std::pair<CControlEvent*, int32_t*>> mDetached;
+    // Every control manager alive, for replacing the key sets. A plain
+    // linked list: it needs no destruction at exit, when the key manager
+    // deletes its sets last.
+    static CControlManager* sFirstLive;
+    CControlManager* mPreviousLive = nullptr;
+    CControlManager* mNextLive = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "platform/key_name.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
+#include "shell/controls/control_manager.h"
 #include "shell/controls/default_key_table.h"
 #include "shell/controls/key_state.h"
 #include "shell/ui/ui_alert.h"
@@ -53,6 +54,9 @@ CKeyManager::~CKeyManager()
 
 void CKeyManager::DeleteSets()
 {
+    // The bindings made with the program's keys let go of them first; they
+    // take the new sets' keys once those are complete.
+    if (this == &gKeyManager) detachBindingsFromKeySets();
     // The sets take their keys out of the button list as they go.
     mSets.deleteElements();
     mButtonKeys.removeAll();
@@ -130,6 +134,7 @@ void CKeyManager::BuildDefaults()
         }
         AddSet(set.release());
     }
+    if (this == &gKeyManager) attachBindingsToKeySets();
 }
 
 void CKeyManager::ResetToDefaults()
@@ -411,5 +416,6 @@ void CKeyManager::WriteTags(CStream& stream)
 int CKeyManager::EndRead()
 {
     MergeDefaults();
+    if (this == &gKeyManager) attachBindingsToKeySets();
     return CStreamableObject::EndRead();
 }
