@@ -106,7 +106,8 @@ CAutopilotPanel& CAutopilotPanel::operator=(const CAutopilotPanel& other)
     mRollMode = other.mRollMode, mNavArmed = other.mNavArmed, mNavArmBlink = other.mNavArmBlink;
     mLateralCoupled = other.mLateralCoupled, mGlideSlopeCoupled = other.mGlideSlopeCoupled;
     mGoAround = other.mGoAround, mPitchSync = other.mPitchSync, mTrimLight = other.mTrimLight;
-    mTestState = other.mTestState, mBlinkTimer = other.mBlinkTimer;
+    mTestState = other.mTestState, mBlinkTimer = other.mBlinkTimer, mTestStep = other.mTestStep;
+    mCrossTrackCache = SDistanceCache(), mGlideCache = SDistanceCache();
     mAileron = other.mAileron, mElevator = other.mElevator, mRudder = other.mRudder;
     mAileronTrim = other.mAileronTrim, mElevatorTrim = other.mElevatorTrim, mRudderTrim = other.mRudderTrim;
     mGyro = other.mGyro, mAltimeter = other.mAltimeter;
