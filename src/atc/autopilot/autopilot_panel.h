@@ -154,6 +154,13 @@ public:
     // compared in single precision as the receivers do.
     static bool IsWithinNavCapture(double crossTrack);
     static bool IsWithinGlideSlopeCapture(double deviation);
+    // The bank (radians) and the vertical rate (ft/s) the pilot's aileron and
+    // elevator inputs ask of a connected aide: 5-degree and 50-fpm steps.
+    static double BankForInput(double aileronInput);
+    static double VerticalRateForInput(double elevatorInput);
+    // The bug as a heading (degrees, [0, 360)): against the gyro's reading
+    // when there is a gyro (gyroReading not null), else by the variation.
+    static double BugHeading(double airplaneHeading, int32_t bug, const double* gyroReading, double variation);
 
     // ---- CAutopilotPanelRole
     void AltitudeHoldOn() override { SetAltitudeHold(1); }

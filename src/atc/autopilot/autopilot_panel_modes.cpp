@@ -10,6 +10,7 @@
 #include "avionics/radio/radio.h"
 #include "foundation/math/frequency.h"
 #include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
 #include "scenery/navigation/ils.h"
 #include "scenery/navigation/navaid.h"
 #include "shell/events/event_manager.h"
@@ -24,10 +25,10 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
-constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
-constexpr double kBeamRange = 6076.0;     // feet: one nautical mile
-constexpr double kKnotsToFeet = 1.689;    // feet per second in a knot
+constexpr double kDegreesToRadians = kRadiansPerDegree;
+constexpr double kRadiansToDegrees = kDegreesPerRadian;
+constexpr double kBeamRange = kFeetPerNauticalMile;
+constexpr double kKnotsToFeet = kFeetPerSecondPerKnot;
 constexpr double kPreselectDeadband = 1.5833; // ft/s: 95 fpm
 constexpr int32_t kElevatorChannel = 4;
 constexpr int32_t kLocalizerSegment = 13;
@@ -82,19 +83,26 @@ void CAutopilotPanel::EngagementDelayStep(double dt)
     }
 }
 
+double CAutopilotPanel::BankForInput(double aileronInput)
+{
+    const int32_t a = TruncateToInt32(aileronInput * 30.0) / 5 * 5;
+    return -a * kDegreesToRadians;
+}
+
+double CAutopilotPanel::VerticalRateForInput(double elevatorInput)
+{
+    const int32_t e = TruncateToInt32(elevatorInput * 1000.0) / 50 * 50;
+    return -e / 60.0;
+}
+
 void CAutopilotPanel::PilotInputTargets()
 {
     if (mAileron && mAileron->IsFlyable()) {
-        const int32_t whole = TruncateToInt32(mAileron->GetInput() * 30.0);
-        const int32_t a = whole / 5 * 5;
-        mManager.HoldBank(-a * kDegreesToRadians);
-        if (mRudder && mRudder->IsFlyable() && mCoordinationAide) mManager.HoldYawDamper(-a * kDegreesToRadians);
+        const double bank = BankForInput(mAileron->GetInput());
+        mManager.HoldBank(bank);
+        if (mRudder && mRudder->IsFlyable() && mCoordinationAide) mManager.HoldYawDamper(bank);
     }
-    if (mElevator && mElevator->IsFlyable()) {
-        const int32_t whole = TruncateToInt32(mElevator->GetInput() * 1000.0);
-        const int32_t e = whole / 50 * 50;
-        mManager.HoldVerticalRate(-e / 60.0);
-    }
+    if (mElevator && mElevator->IsFlyable()) mManager.HoldVerticalRate(VerticalRateForInput(mElevator->GetInput()));
 }
 
 void CAutopilotPanel::UpdateModes()
@@ -164,18 +172,21 @@ void CAutopilotPanel::UpdateAltimeterCorrection()
     if (mAltitudeHold) mManager.HoldAltitude(mHeldAltitude + mAltimeterCorrection);
 }
 
+double CAutopilotPanel::BugHeading(double airplaneHeading, int32_t bug, const double* gyroReading, double variation)
+{
+    const double heading =
+        WrapDegrees360(gyroReading ? airplaneHeading + WrapDegrees180(bug - *gyroReading) : variation + bug);
+    return heading >= 360.0 ? heading - 360.0 : heading;
+}
+
 double CAutopilotPanel::GetBugHeading() const
 {
     const CAirplane* airplane = Airplane();
-    double heading = 0.0;
-    if (mGyro) {
-        const double airplaneHeading = airplane ? airplane->GetAngles().y * kRadiansToDegrees : 0.0;
-        heading = airplaneHeading + WrapDegrees180(mHeadingBug - mGyro->GetIndicatedHeading());
-    } else {
-        heading = (airplane ? airplane->GetMagneticVariation() : 0.0) + mHeadingBug;
-    }
-    heading = WrapDegrees360(heading);
-    return heading >= 360.0 ? heading - 360.0 : heading;
+    const double airplaneHeading = airplane ? airplane->GetAngles().y * kRadiansToDegrees : 0.0;
+    const double variation = airplane ? airplane->GetMagneticVariation() : 0.0;
+    if (!mGyro) return BugHeading(airplaneHeading, mHeadingBug, nullptr, variation);
+    const double reading = mGyro->GetIndicatedHeading();
+    return BugHeading(airplaneHeading, mHeadingBug, &reading, variation);
 }
 
 int32_t CAutopilotPanel::GetSelectedCourse()
