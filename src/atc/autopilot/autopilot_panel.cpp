@@ -1,5 +1,8 @@
 #include "atc/autopilot/autopilot_panel.h"
 
+#include "atc/autopilot/autopilot_master_panel.h"
+#include "atc/autopilot/autopilot_panel_variants.h"
+
 #include <cmath>
 #include <new>
 #include <string>
@@ -78,6 +81,8 @@ const SFlagItem SAutopilotPanelItems::kLateFlags[] = {
 };
 
 CAutopilotPanel::CAutopilotPanel() : CDependent(STag(kSignature)) { }
+
+CAutopilotPanel::CAutopilotPanel(STag signature) : CDependent(signature) { }
 
 CAutopilotPanel::~CAutopilotPanel()
 {
@@ -807,4 +812,9 @@ namespace {
 CStreamableObject* createAutopilotPanel() { return new (std::nothrow) CAutopilotPanel; }
 } // namespace
 
-void installAutopilotPanels() { setTypeCreator('subs', 'appl', &createAutopilotPanel); }
+void installAutopilotPanels()
+{
+    setTypeCreator('subs', 'appl', &createAutopilotPanel);
+    installAutopilotPanelVariants();
+    installAutopilotMasterPanel();
+}

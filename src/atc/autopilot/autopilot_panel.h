@@ -239,6 +239,8 @@ public:
     bool GetData(STag item, double& value) const;
 
 protected:
+    // A unit's panel under its own type.
+    explicit CAutopilotPanel(STag signature);
     // The value stored and, when it changed and the panel has its own
     // message, published with 'chan' under the tag.
     void SetSwitch(STag tag, int32_t* field, int32_t value);
@@ -377,5 +379,6 @@ private:
     int AnswerData(int32_t id, STag item, EventMessage& message);
 };
 
-// Gives the 'appl' subsystem type its creator, over the placeholder.
+// Gives the 'appl' subsystem type, the five units and the master panel
+// their creators, over the placeholders.
 void installAutopilotPanels();
