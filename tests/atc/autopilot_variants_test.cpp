@@ -181,4 +181,35 @@ TEST_F(AutopilotVariantsTest, TheMasterSelectsASideAndMovesTheEngagement)
     EXPECT_FALSE(unit.IsSecondSideSelected());
 }
 
+TEST_F(AutopilotVariantsTest, TheAfcs85FallsBackToHeadingClimbsBySchedulesAndArmsAhead)
+{
+    auto& panel = add<CAFCS85Panel>();
+    harness.start();
+    set(panel, 'fdOn', 1);
+    set(panel, '_Nav', 1);
+    // Without a beam NAV goes off and the unit falls back to HDG.
+    EXPECT_EQ(panel.GetNavMode(), 0);
+    EXPECT_EQ(panel.GetModeState('_Hdg'), 1);
+    struct Climb {
+        int32_t schedule, feetPerSecond;
+    } climbs[] = {{1, 388}, {2, 422}, {3, 439}};
+    for (const Climb& c : climbs) {
+        set(panel, 'clmb', c.schedule);
+        EXPECT_EQ(panel.GetIASTarget(), c.feetPerSecond) << c.schedule;
+    }
+    set(panel, '_Dsc', 1);
+    EXPECT_DOUBLE_EQ(panel.GetManager().GetVerticalRateTarget(), -1000.0 / 60.0);
+    struct Arm {
+        double indicated;
+        bool armed;
+    } arms[] = {{8700, true}, {8800, false}};
+    harness.vehicle.VerticalSpeed(10.0);
+    for (const Arm& a : arms) {
+        set(panel, 'AltS', 0);
+        harness.vehicle.Altitude(a.indicated);
+        set(panel, 'AltC', 9000.0, true);
+        EXPECT_EQ(panel.IsAltitudeArmed(), a.armed) << a.indicated;
+    }
+}
+
 } // namespace autopilot_variants_test
