@@ -7,6 +7,7 @@
 
 #include "foundation/streams/memory_stream.h"
 #include "foundation/text/string_list.h"
+#include "support/temp_folder.h"
 #include "systems/checklists/checklists.h"
 
 namespace checklists_test {
@@ -164,6 +165,29 @@ TEST_F(ChecklistsTest, UnsafeFileNamesAreKeptButNotOpened)
         EXPECT_STREQ(fresh.GetFileName().getText(), name);
         EXPECT_EQ(fresh.GetChecklistCount(), 0);
     }
+}
+
+TEST_F(ChecklistsTest, AFileNamedTwiceIsReadOnce)
+{
+    test_support::TempFolder temp;
+    std::filesystem::create_directories(temp.path() / "world");
+    temp.write("world/lists.txt", "<bgno>\n" + checklist("EngineStart", item(1)) + checklist("B", item(2)) + "<endo>\n");
+    test_support::CurrentFolder current(temp.path());
+    // The vehicle names the file, and so does the situation loaded later.
+    for (const char* kind : {"sveh", "levl"}) {
+        std::string text = "<bgno>\n<file>\nlists.txt\n<endo>\n";
+        const uint32_t code = static_cast<uint32_t>(kind[0]) << 24 | static_cast<uint32_t>(kind[1]) << 16 |
+            static_cast<uint32_t>(kind[2]) << 8 | static_cast<uint32_t>(kind[3]);
+        CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(code), false, kTextStream);
+        manager.ReadObject(stream, true);
+    }
+    EXPECT_EQ(manager.GetChecklistCount(), 2);
+    // A situation carries the name only.
+    CMemoryStream out(1 << 12, STag('levl'), true, kTextStream);
+    manager.WriteObject(out);
+    const std::string written(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
+    EXPECT_NE(written.find("lists.txt"), std::string::npos) << written;
+    EXPECT_EQ(written.find("<list>"), std::string::npos) << written;
 }
 
 TEST_F(ChecklistsTest, AHighlightCarriesThePanelAndTheGaugeUnlessNotLogged)
