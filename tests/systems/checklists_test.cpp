@@ -37,7 +37,7 @@ public:
     int ends() const
     {
         int count = 0;
-        for (const SHeard& h : heard) count += h.id == 'aCam' && h.value == 1;
+        for (const SHeard& h : heard) count += h.id == 'cock' && h.group == 'aCam' && h.value == 1;
         return count;
     }
     std::vector<SHeard> heard;
@@ -197,9 +197,9 @@ TEST_F(ChecklistsTest, AHighlightCarriesThePanelAndTheGaugeUnlessNotLogged)
     for (int update = 0; update < 10; ++update) manager.Advance(1.0);
     int highlights = 0;
     for (const auto& h : owner.heard) {
-        if (h.id != 'aCam' || h.value != 0) continue;
+        if (h.id != 'cock' || h.value != 0) continue;
         ++highlights;
-        EXPECT_EQ(h.group, static_cast<int32_t>('cock'));
+        EXPECT_EQ(h.group, static_cast<int32_t>('aCam'));
         EXPECT_EQ(h.datatag, static_cast<int32_t>('PNL1'));
         EXPECT_EQ(h.unit, static_cast<int32_t>('GAG1'));
     }

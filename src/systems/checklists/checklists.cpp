@@ -15,8 +15,10 @@
 
 namespace {
 
-constexpr int32_t kCockpitGroup = 'cock';
-constexpr int32_t kCameraMessage = 'aCam';
+// The vehicle hears camera requests under the group 'aCam', the cockpit's
+// under the identifier 'cock'.
+constexpr int32_t kCameraGroup = 'aCam';
+constexpr int32_t kCockpitMessage = 'cock';
 
 bool isEmpty(STag tag) { return tag.getCode() == 0; }
 
@@ -128,7 +130,7 @@ void CCheck::Highlight() const
     message.SetInt(0);
     message.SetUser(EventMessage::DATATAG, static_cast<int32_t>(mPanel.getCode()));
     message.SetUser(EventMessage::UNIT, static_cast<int32_t>(mGauge.getCode()));
-    message.Broadcast(kCameraMessage, kCockpitGroup, 0);
+    message.Broadcast(kCockpitMessage, kCameraGroup, 0);
 }
 
 // ---------------------------------------------------------------- checklist
@@ -460,7 +462,7 @@ void CChecklistManager::NotifyDone()
     }
     EventMessage message(mOwner);
     message.SetInt(1);
-    message.Broadcast(kCameraMessage, kCockpitGroup, 0);
+    message.Broadcast(kCockpitMessage, kCameraGroup, 0);
 }
 
 // ---------------------------------------------------------------- install
