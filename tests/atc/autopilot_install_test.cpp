@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "editor/app/zavedit_main.h"
+#include "atc/autopilot/autopilot_master_panel.h"
 #include "atc/autopilot/autopilot_panel.h"
+#include "atc/autopilot/autopilot_panel_variants.h"
 #include "foundation/objects/type_registry.h"
 
 namespace {
@@ -32,6 +34,18 @@ namespace {
         ++unset;
     }
     delete panel;
+    // The five units and the master panel, each its own class.
+    const auto madeAs = [](uint32_t type, auto* kind) {
+        CStreamableObject* made = getTypeCreator('subs', type) ? getTypeCreator('subs', type)() : nullptr;
+        const bool right = dynamic_cast<decltype(kind)>(made) != nullptr;
+        delete made;
+        if (!right) std::fprintf(stderr, "%s is not its unit\n", STag(type).getText());
+        return right ? 0 : 1;
+    };
+    unset += madeAs('K140', static_cast<CKAP140Panel*>(nullptr)) + madeAs('K200', static_cast<CKFC200Panel*>(nullptr)) +
+        madeAs('K150', static_cast<CKFC150Panel*>(nullptr)) + madeAs('C085', static_cast<CAFCS85Panel*>(nullptr)) +
+        madeAs('C065', static_cast<CAFCS65Panel*>(nullptr)) +
+        madeAs('MrAp', static_cast<CAutopilotMasterPanel*>(nullptr));
     // The pitch trim lives only inside the pitch hold.
     if (getTypeCreator('aplt', 'ptrm')) {
         std::fprintf(stderr, "set: ptrm\n");

@@ -31,7 +31,9 @@
 #include "cockpit/collins/collins_display_gauges.h"
 #include "cockpit/screens/weather_radar_gauge.h"
 #include "systems/container/systems.h"
+#include "atc/autopilot/autopilot_master_panel.h"
 #include "atc/autopilot/autopilot_panel.h"
+#include "systems/controls/aero_control.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "cockpit/art/packed_bitmap_manager.h"
 #include "cockpit/clocks/digital_clock_gauges.h"
@@ -1110,9 +1112,9 @@ std::string autopilotPanel()
 // The autopilot aircraft made the user's vehicle, one frame drawn: the
 // KFC 150 face and the preselector hold the autopilot panel AP01, whose
 // manager holds the loops of its configuration file; a press on FD and then
-// on HDG turns both on, as the systems' data request reads back. The master
-// panel is still a stand-in: the Hawker controller holds no unit, and its
-// presses change nothing.
+// on HDG turns both on, as the systems' data request reads back, and the
+// next frame engages the heading hold. The Hawker controller holds the
+// master panel, which selects between two KFC 200 sides.
 [[noreturn]] void checkAutopilotFaces()
 {
     QuitAtOnce app;
@@ -1140,8 +1142,8 @@ std::string autopilotPanel()
         std::fprintf(stderr, "%s\n", error.getMessage());
         std::_Exit(10);
     }
-    auto* autopilot = dynamic_cast<CAutopilotPanel*>(systems->FindSubsystemOfType('appl'));
-    auto* master = dynamic_cast<CDependent*>(systems->FindSubsystemOfType('MrAp'));
+    auto* autopilot = dynamic_cast<CAutopilotPanel*>(systems->FindSubsystemOfType('K150'));
+    auto* master = dynamic_cast<CAutopilotMasterPanel*>(systems->FindSubsystemOfType('MrAp'));
     if (!autopilot || !master || kfc->GetPanel() != autopilot || preselect->GetAutopilot() != autopilot) {
         std::fprintf(stderr, "the faces do not hold the panel: %p %p\n", static_cast<void*>(autopilot),
             static_cast<void*>(kfc->GetPanel()));
@@ -1152,7 +1154,14 @@ std::string autopilotPanel()
             autopilot->IsPanelActive() ? 1 : 0);
         std::_Exit(8);
     }
-    if (hawker->GetUnit() || hawker->GetRequest().GetReceiver() != master) std::_Exit(12);
+    CAutopilotPanel* first = master->GetSide(1);
+    CAutopilotPanel* second = master->GetSide(2);
+    if (!first || !second || first == second || master->GetSelection() != 1 ||
+        hawker->GetUnit() != static_cast<CAutopilotMasterPanelRole*>(master)) {
+        std::fprintf(stderr, "sides %p %p selection %d unit %p\n", static_cast<void*>(first),
+            static_cast<void*>(second), master->GetSelection(), static_cast<void*>(hawker->GetUnit()));
+        std::_Exit(12);
+    }
     // FD is the tenth area, HDG the second, 20 points apart.
     for (int32_t area : {9, 1}) {
         const int32_t x = kfc->GetX() + 20 * area + 5, y = kfc->GetY() + 5;
@@ -1167,20 +1176,38 @@ std::string autopilotPanel()
             autopilot->IsHdgMode() ? 1 : 0, answered ? 1 : 0, heading);
         std::_Exit(9);
     }
-    const int32_t masterState = master->GetState();
-    for (int32_t x = hawker->GetX() + 5; x < hawker->GetX() + 220; x += 20) {
-        CEventHandler* capture = nullptr;
-        hawker->OnMouseDown(x, hawker->GetY() + 5, 1, capture);
-        hawker->MouseHeld(x, hawker->GetY() + 5, 1);
-        hawker->MouseReleased(x, hawker->GetY() + 5, 1);
-    }
+    // The frame runs the panel: the heading hold follows the bug, and with
+    // the flight director alone the ailerons stay the pilot's.
     gSituation->RunFrame();
-    std::_Exit(master->GetState() == masterState ? 0 : 11);
+    auto* ailerons = dynamic_cast<CAeroControl*>(systems->FindSubsystemOfType('ailr'));
+    if (!autopilot->GetManager().IsEngaged('ahdg') || !ailerons || ailerons->GetAutopilotInput() != 0.0) {
+        std::fprintf(stderr, "ahdg %d\n", autopilot->GetManager().IsEngaged('ahdg'));
+        std::_Exit(13);
+    }
+    // The Hawker face's AP-on engages the selected side; XFER moves it.
+    const auto press = [hawker](int32_t area) {
+        const int32_t x = hawker->GetX() + 20 * area + 5, y = hawker->GetY() + 5;
+        CEventHandler* capture = nullptr;
+        hawker->OnMouseDown(x, y, 1, capture);
+        hawker->MouseHeld(x, y, 1);
+        hawker->MouseReleased(x, y, 1);
+    };
+    press(8);
+    if (first->GetAutopilot() != 1 || second->GetAutopilot() != 0) {
+        std::fprintf(stderr, "AP on: %d %d\n", first->GetAutopilot(), second->GetAutopilot());
+        std::_Exit(14);
+    }
+    press(4);
+    if (first->GetAutopilot() != 0 || second->GetAutopilot() != 1 || master->GetSelection() != 2) {
+        std::fprintf(stderr, "XFER: %d %d\n", first->GetAutopilot(), second->GetAutopilot());
+        std::_Exit(11);
+    }
+    std::_Exit(0);
 }
 
 } // namespace autopilot_program_test
 
-TEST_F(CockpitScreenTest, TheAutopilotFacesDriveThePanelAndTheMasterStaysAStandIn)
+TEST_F(CockpitScreenTest, TheAutopilotFacesDriveThePanelAndTheMasterMovesTheEngagement)
 {
     ASSERT_TRUE(writeSampleFile("data/autopilot.pnl", autopilot_program_test::autopilotPanel()));
     std::ifstream loops(std::string(ZAV_TEST_DATA_DIR) + "/atc/test.fcs", std::ios::binary);

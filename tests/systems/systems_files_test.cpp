@@ -111,6 +111,10 @@ TEST(SystemsStreams, ChecklistsAreKeptAsReadWithoutTheirFamily)
 {
     const std::string checklists = "<chck>\n<bgno>\n<ckls>\n\tEngineStart\n<unkn>\n<bgno>\n<endo>\n<endo>\n";
     VehicleWithSystems fixture;
+    // The systems' start-up, which the fixture runs, installs the family:
+    // this container is read without it.
+    const SCheckSetHooks installed = gCheckSetHooks;
+    gCheckSetHooks.create = nullptr;
     auto& systems = fixture.read(entry("batt") + checklists);
     EXPECT_EQ(systems.GetChecklists(), nullptr);
     const std::string written = sim_test::writeObject(systems, 'sveh');
@@ -133,6 +137,7 @@ TEST(SystemsStreams, ChecklistsAreKeptAsReadWithoutTheirFamily)
     ASSERT_NE(cloned, nullptr);
     EXPECT_EQ(cloned->names, manager->names);
     EXPECT_EQ(cloned->bound, static_cast<CEventHandler*>(clone.get()));
+    gCheckSetHooks = installed;
 }
 
 // Collects the 'anId' items of a catalogue.

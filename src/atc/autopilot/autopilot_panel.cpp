@@ -1,5 +1,8 @@
 #include "atc/autopilot/autopilot_panel.h"
 
+#include "atc/autopilot/autopilot_master_panel.h"
+#include "atc/autopilot/autopilot_panel_variants.h"
+
 #include <cmath>
 #include <new>
 #include <string>
@@ -79,6 +82,8 @@ const SFlagItem SAutopilotPanelItems::kLateFlags[] = {
 
 CAutopilotPanel::CAutopilotPanel() : CDependent(STag(kSignature)) { }
 
+CAutopilotPanel::CAutopilotPanel(STag signature) : CDependent(signature) { }
+
 CAutopilotPanel::~CAutopilotPanel()
 {
     DropOwnAnnouncer(mAutopilotAnnouncer);
@@ -106,7 +111,8 @@ CAutopilotPanel& CAutopilotPanel::operator=(const CAutopilotPanel& other)
     mRollMode = other.mRollMode, mNavArmed = other.mNavArmed, mNavArmBlink = other.mNavArmBlink;
     mLateralCoupled = other.mLateralCoupled, mGlideSlopeCoupled = other.mGlideSlopeCoupled;
     mGoAround = other.mGoAround, mPitchSync = other.mPitchSync, mTrimLight = other.mTrimLight;
-    mTestState = other.mTestState, mBlinkTimer = other.mBlinkTimer;
+    mTestState = other.mTestState, mBlinkTimer = other.mBlinkTimer, mTestStep = other.mTestStep;
+    mCrossTrackCache = SDistanceCache(), mGlideCache = SDistanceCache();
     mAileron = other.mAileron, mElevator = other.mElevator, mRudder = other.mRudder;
     mAileronTrim = other.mAileronTrim, mElevatorTrim = other.mElevatorTrim, mRudderTrim = other.mRudderTrim;
     mGyro = other.mGyro, mAltimeter = other.mAltimeter;
@@ -806,4 +812,9 @@ namespace {
 CStreamableObject* createAutopilotPanel() { return new (std::nothrow) CAutopilotPanel; }
 } // namespace
 
-void installAutopilotPanels() { setTypeCreator('subs', 'appl', &createAutopilotPanel); }
+void installAutopilotPanels()
+{
+    setTypeCreator('subs', 'appl', &createAutopilotPanel);
+    installAutopilotPanelVariants();
+    installAutopilotMasterPanel();
+}

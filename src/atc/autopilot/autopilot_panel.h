@@ -19,6 +19,8 @@
 
 class CAeroControl;
 class CAeroTrimControl;
+class CGPSNavigationSource;
+class CRadio;
 class CAltimeter;
 class CDirectionalGyro;
 class CNavigationGage;
@@ -91,20 +93,74 @@ public:
     // aide, and the elevator back to the pilot.
     virtual void ClearVerticalModes(int32_t keepAides);
 
-    // ---- the mode logic the switches call; empty in this layer
-    virtual void ApplyModes() { }
-    virtual void Synchronize() { }
-    virtual void IASMode() { }
-    virtual void ClimbMode() { }
-    virtual void ApplyTrimAide() { }
-    virtual void ApplyCoordinationAide() { }
-    virtual void ApplyVerticalRateAide() { }
-    virtual void ApplyWingLeveler() { }
+    // ---- the mode logic the switches call
+    // Rebuilds the engagement from the switches: segments dropped, the
+    // lateral and vertical modes engaged, or every loop released.
+    virtual void ApplyModes();
+    virtual void Synchronize();
+    virtual void IASMode();
+    virtual void ClimbMode();
+    virtual void ApplyTrimAide();
+    virtual void ApplyCoordinationAide();
+    virtual void ApplyVerticalRateAide();
+    virtual void ApplyWingLeveler();
     // The presses of the up and down buttons, and the present speed made
     // the IAS target.
-    virtual void PressUp() { }
-    virtual void PressDown() { }
-    virtual void TakePresentSpeed() { }
+    virtual void PressUp();
+    virtual void PressDown();
+    virtual void TakePresentSpeed();
+
+    // Each frame: the frame step, then the modes' update.
+    void Update(double dt) override;
+    // The variant's own steps, then the base step.
+    virtual void FrameStep(double dt) { BaseFrameStep(dt); }
+    // Follows the bug, runs the manager and moves the surfaces and the
+    // flight director.
+    virtual void UpdateModes();
+
+    // ---- lateral modes
+    virtual void HeadingMode();
+    virtual void FollowBug();
+    virtual void RollMode();
+    virtual void NavMode();
+    virtual void ApproachMode();
+    virtual void BackCourseMode();
+    virtual void SelectNavSource();
+    virtual void BuildNavSegments(CRadio& radio);
+    virtual void BuildGpsSegment(CGPSNavigationSource& gps);
+    virtual void ArmNav();
+    virtual void CaptureNav();
+    virtual void CheckNavCapture();
+    virtual void CheckGlideSlopeCapture();
+    virtual void CheckNavSource();
+    virtual void ResetLateral();
+    void DeleteSegments();
+    // ---- vertical modes
+    virtual void AltitudeMode();
+    virtual void VerticalSpeedMode();
+    virtual void PitchMode();
+    virtual void GlideSlopeMode();
+    virtual void DescentMode();
+    virtual void CheckPreselectCapture();
+
+    // ---- derived values
+    double GetIndicatedAltitude() const;
+    void UpdateAltimeterCorrection();
+    double GetBugHeading() const;    // degrees, [0, 360)
+    int32_t GetSelectedCourse();     // degrees of the FCS gauge; 0 without
+    double GetCrossTrack();          // feet; 0 without a lateral segment
+    double GetGlideDeviation();      // feet; 0 without a glide-slope segment
+    // Whether a cross-track distance lies inside the beam's capture width,
+    // compared in single precision as the receivers do.
+    static bool IsWithinNavCapture(double crossTrack);
+    static bool IsWithinGlideSlopeCapture(double deviation);
+    // The bank (radians) and the vertical rate (ft/s) the pilot's aileron and
+    // elevator inputs ask of a connected aide: 5-degree and 50-fpm steps.
+    static double BankForInput(double aileronInput);
+    static double VerticalRateForInput(double elevatorInput);
+    // The bug as a heading (degrees, [0, 360)): against the gyro's reading
+    // when there is a gyro (gyroReading not null), else by the variation.
+    static double BugHeading(double airplaneHeading, int32_t bug, const double* gyroReading, double variation);
 
     // ---- CAutopilotPanelRole
     void AltitudeHoldOn() override { SetAltitudeHold(1); }
@@ -147,6 +203,17 @@ public:
     const CSegment* GetGlideSlopeSegment() const { return mGlideSlopeSegment.get(); }
     int32_t GetFCS() const { return mFCS; }
     int32_t GetTestState() const { return mTestState; }
+    int32_t GetTestMachineStep() const { return mTestStep; }
+    int32_t GetTrimLight() const { return mTrimLight; }
+    int32_t GetAlertLight() const { return mAlertLight; }
+    int32_t GetAlertMonitor() const { return mAlertMonitor; }
+    float GetAlertBlinkTime() const { return mAlertBlinkTime; }
+    double GetHeldAltitude() const { return mHeldAltitude; }
+    int32_t GetIASTarget() const { return mIASTarget; }
+    int32_t GetVNAVActive() const { return mVNAVActive; }
+    int32_t GetNavArmed() const { return mNavArmed; }
+    int32_t GetLateralCoupled() const { return mLateralCoupled; }
+    int32_t GetAutopilot() const { return mAutopilot; }
     int32_t GetTurnCommand() const { return mTurnCommand; }
     int32_t GetDisplayState() const { return mDisplayState; }
     float GetDisplayTimer() const { return mDisplayTimer; }
@@ -172,6 +239,8 @@ public:
     bool GetData(STag item, double& value) const;
 
 protected:
+    // A unit's panel under its own type.
+    explicit CAutopilotPanel(STag signature);
     // The value stored and, when it changed and the panel has its own
     // message, published with 'chan' under the tag.
     void SetSwitch(STag tag, int32_t* field, int32_t value);
@@ -181,6 +250,18 @@ protected:
     void FlightDirectorWithMode();
     // Whether the autopilot engages only with the flight director on.
     virtual bool AutopilotNeedsFlightDirector() const { return true; }
+    // Whether a test machine of the variant sets the trim light in flight.
+    virtual bool TestMachineOwnsTrimLight() const { return false; }
+    // The steps every panel runs each frame after its variant's.
+    void BaseFrameStep(double dt);
+    void EngagementDelayStep(double dt);
+    void PilotInputTargets();
+    // Text for the pilot.
+    void ShowMessage(const char* text);
+    // The lateral segment replaced (null: none); the remembered cross-track
+    // distance belongs to the old one and is dropped.
+    void SetLateralSegment(CSegment* segment);
+    void SetGlideSlopeSegment(CSegment* segment);
     // The airplane the panel belongs to, or null.
     CAirplane* Airplane() const;
     int32_t SetRequest(STag item, const EventMessage& message);
@@ -225,6 +306,14 @@ protected:
     int32_t mTrimLight = 0;
     int32_t mTestState = 0;
     float mBlinkTimer = 0.0f; // seconds into the blink; dark in its second half
+    int32_t mTestStep = 1;    // the self-test machine's step; 1 idle
+    // The last cross-track distance and glide-path deviation with the
+    // position they were computed at.
+    struct SDistanceCache {
+        bool valid = false;
+        SPosition at;
+        double value = 0.0;
+    } mCrossTrackCache, mGlideCache;
     // ---- controls and systems
     CAeroControl* mAileron = nullptr;
     CAeroControl* mElevator = nullptr;
@@ -290,5 +379,6 @@ private:
     int AnswerData(int32_t id, STag item, EventMessage& message);
 };
 
-// Gives the 'appl' subsystem type its creator, over the placeholder.
+// Gives the 'appl' subsystem type, the five units and the master panel
+// their creators, over the placeholders.
 void installAutopilotPanels();

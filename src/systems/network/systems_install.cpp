@@ -8,6 +8,7 @@
 #include "foundation/objects/type_registry.h"
 #include "systems/addons/dll_dependent.h"
 #include "systems/cabin/cabin_install.h"
+#include "systems/checklists/checklists.h"
 #include "systems/container/systems_entry.h"
 #include "systems/controls/controls_install.h"
 #include "systems/electrical/electrical_install.h"
@@ -53,6 +54,7 @@ CStreamableObject* createDependent() { return new (std::nothrow) CDependent; }
 
 void installSystems()
 {
+    installChecklists();
     setTypeCreator('subs', 'dpnd', &createDependent);
 
     // ---- the container and the electrical panel parts
