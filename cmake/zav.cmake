@@ -46,17 +46,19 @@ endif()
 # Debug information: "lines" (-g1) keeps what the sanitizers' stack traces and
 # a debugger's backtrace need (functions, files, lines) but no variables or
 # types, which make up most of the objects and of the time to write and link
-# them. The sanitizer build that scripts/test makes uses it by default.
+# them. The sanitizer build that scripts/test makes (optimised, as the
+# program users run, with the sanitizers) uses it by default, in place of the
+# -g that RelWithDebInfo brings.
 if(ZAV_SANITIZE)
   set(zav_debug_info_default lines)
 else()
   set(zav_debug_info_default full)
 endif()
 set(ZAV_DEBUG_INFO ${zav_debug_info_default} CACHE STRING
-    "Debug information of Debug builds: full (-g) or lines (-g1)")
+    "Debug information of Debug and RelWithDebInfo builds: full (-g) or lines (-g1)")
 set_property(CACHE ZAV_DEBUG_INFO PROPERTY STRINGS full lines)
 if(ZAV_DEBUG_INFO STREQUAL "lines")
-  target_compile_options(zav_options INTERFACE $<$<CONFIG:Debug>:-g1>)
+  target_compile_options(zav_options INTERFACE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 elseif(NOT ZAV_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "ZAV_DEBUG_INFO is full or lines, not ${ZAV_DEBUG_INFO}")
 endif()

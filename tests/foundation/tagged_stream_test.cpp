@@ -579,7 +579,11 @@ TEST(TaggedStream, IndentationStopsDeepeningAt255Tabs)
     CMemoryStream stream(1024, 'test', true, kTextStream);
     for (int i = 0; i < 300; ++i) stream.Indent();
     stream.WriteInt(1);
-    EXPECT_EQ(contents(stream), std::string(255, '\t') + "1\n");
+    // Appended, not added to a temporary: GCC 12's -O2 takes the latter for a
+    // copy past the end of the short string.
+    std::string expected(255, '\t');
+    expected += "1\n";
+    EXPECT_EQ(contents(stream), expected);
 }
 
 TEST(TaggedStream, FindTag)

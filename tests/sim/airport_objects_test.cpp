@@ -334,7 +334,8 @@ TEST_F(AirportObjectsTest, WindsockRangeAndSockByWindSpeed)
     CWindsock sock;
     sock.SetPosition(kOrigin);
     sock.Initialize();
-    setViewPosition(0, 0, 0);
+    // The eye at the origin, whatever frame was drawn before.
+    placeFrameEye(0, 0, 0);
     setViewAngles(0, 0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
@@ -354,7 +355,8 @@ TEST_F(AirportObjectsTest, WindsockBeyondTwoMilesIsNotDrawn)
 {
     CWindsock sock;
     sock.Initialize();
-    setViewPosition(0, 0, 0);
+    // The eye at the origin, whatever frame was drawn before.
+    placeFrameEye(0, 0, 0);
     setViewAngles(0, 0, 0);
     for (int32_t depth : {kWindsockFarDepth - 256, kWindsockFarDepth + 256}) {
         RecordingModel::drawn.clear();

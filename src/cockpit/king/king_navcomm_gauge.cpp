@@ -1,8 +1,11 @@
 #include "cockpit/king/king_navcomm_gauge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,21 @@ uint32_t kx155AreaTag(int number)
     return ('c' << 24) | ('a' << 16) | static_cast<uint32_t>(('0' + number / 10) << 8) |
         static_cast<uint32_t>('0' + number % 10);
 }
+
+// The face's areas in the order a press or the help looks for them: each of
+// the 21 areas at most once, so the list has a fixed room and never grows.
+class CKX155AreaOrder {
+public:
+    void Add(std::initializer_list<int> numbers)
+    {
+        for (const int number : numbers) mTags.at(mCount++) = kx155AreaTag(number);
+    }
+    std::span<const uint32_t> Tags() const { return {mTags.data(), mCount}; }
+
+private:
+    std::array<uint32_t, 21> mTags{};
+    size_t mCount = 0;
+};
 
 int32_t kx155Clock() { return gSituation ? gSituation->GetSituationClock() : 0; }
 
@@ -354,20 +372,21 @@ int CBKNavCommKX155Gauge::OnMouseDown(int32_t x, int32_t y, int32_t, CEventHandl
     CBKNavCommKX155Radio* set = GetSet();
     if (!set) return 0;
     const uint32_t bits = set->GetKXBits();
-    std::vector<int> order = {1, 2};
-    if (!(bits & CBKNavCommKX155Radio::kCommTransferHeld)) order.insert(order.end(), {3, 4});
-    order.insert(order.end(), {5, 6, 9, 10, 11, 12, 13, 14, 15, 16});
+    CKX155AreaOrder order;
+    order.Add({1, 2});
+    if (!(bits & CBKNavCommKX155Radio::kCommTransferHeld)) order.Add({3, 4});
+    order.Add({5, 6, 9, 10, 11, 12, 13, 14, 15, 16});
     const int32_t navMode = set->GetNavMode();
     if (bits & CBKNavCommKX155Radio::kNavTransferHeld) {
-        if (navMode == CBKNavCommKX155Radio::kTimerMode) order.insert(order.end(), {20, 21});
+        if (navMode == CBKNavCommKX155Radio::kTimerMode) order.Add({20, 21});
     } else if (navMode == 0) {
-        order.insert(order.end(), {7, 8});
+        order.Add({7, 8});
     } else if (navMode == 1) {
-        order.insert(order.end(), {17, 18, 19});
+        order.Add({17, 18, 19});
     }
     CClickArea* hit = nullptr;
-    for (int n : order) {
-        CClickArea* area = GetArea(STag(kx155AreaTag(n)));
+    for (const uint32_t tag : order.Tags()) {
+        CClickArea* area = GetArea(STag(tag));
         if (area && area->IsHit(x, y)) {
             hit = area;
             break;
@@ -586,17 +605,17 @@ int CBKNavCommKX155Gauge::MouseOver(int32_t x, int32_t y)
 void CBKNavCommKX155Gauge::ShowHelp(int32_t x, int32_t y)
 {
     CBKNavCommKX155Radio* set = GetSet();
-    std::vector<uint32_t> order = {'ca01', 'ca02'};
-    if (set && !(set->GetKXBits() & CBKNavCommKX155Radio::kCommTransferHeld))
-        order.insert(order.end(), {'ca03', 'ca04'});
-    order.insert(order.end(), {'ca05', 'ca06', 'ca09', 'ca10', 'ca11', 'ca12', 'ca13', 'ca14', 'ca15', 'ca16'});
+    CKX155AreaOrder order;
+    order.Add({1, 2});
+    if (set && !(set->GetKXBits() & CBKNavCommKX155Radio::kCommTransferHeld)) order.Add({3, 4});
+    order.Add({5, 6, 9, 10, 11, 12, 13, 14, 15, 16});
     if (set && !(set->GetKXBits() & CBKNavCommKX155Radio::kNavTransferHeld)) {
         switch (set->GetNavMode()) {
-        case 0: order.insert(order.end(), {'ca07', 'ca08'}); break;
-        case 1: order.insert(order.end(), {'ca17', 'ca18', 'ca19'}); break;
-        case CBKNavCommKX155Radio::kTimerMode: order.insert(order.end(), {'ca20', 'ca21'}); break;
+        case 0: order.Add({7, 8}); break;
+        case 1: order.Add({17, 18, 19}); break;
+        case CBKNavCommKX155Radio::kTimerMode: order.Add({20, 21}); break;
         default: break;
         }
     }
-    if (!ShowAreaHelp(order, x, y)) CGenericRadioGauge::ShowHelp(x, y);
+    if (!ShowAreaHelp(order.Tags(), x, y)) CGenericRadioGauge::ShowHelp(x, y);
 }

@@ -10,10 +10,20 @@ namespace {
 // The press, hover and help order of the areas.
 constexpr uint32_t kFrequencyAreas[] = {'ca01', 'ca02', 'ca03', 'ca04', 'ca05', 'ca06', 'ca07'};
 
-constexpr SFrequencyOperations kCommOperations{&CRadio::GetCommFrequencyText, &CRadio::CommMHzUp, &CRadio::CommMHzDown,
-    &CRadio::CommKHzUp, &CRadio::CommKHzDown, &CRadio::SwapComm};
-constexpr SFrequencyOperations kNavOperations{&CRadio::GetNavFrequencyText, &CRadio::NavMHzUp, &CRadio::NavMHzDown,
-    &CRadio::NavKHzUp, &CRadio::NavKHzDown, &CRadio::SwapNav};
+constexpr SFrequencyOperations kCommOperations{
+    [](const CRadio& radio, VRKStr& out, int32_t which) { radio.GetCommFrequencyText(out, which); },
+    [](CRadio& radio, int32_t which) { radio.CommMHzUp(which); },
+    [](CRadio& radio, int32_t which) { radio.CommMHzDown(which); },
+    [](CRadio& radio, int32_t which) { radio.CommKHzUp(which); },
+    [](CRadio& radio, int32_t which) { radio.CommKHzDown(which); },
+    [](CRadio& radio) { radio.SwapComm(); }};
+constexpr SFrequencyOperations kNavOperations{
+    [](const CRadio& radio, VRKStr& out, int32_t which) { radio.GetNavFrequencyText(out, which); },
+    [](CRadio& radio, int32_t which) { radio.NavMHzUp(which); },
+    [](CRadio& radio, int32_t which) { radio.NavMHzDown(which); },
+    [](CRadio& radio, int32_t which) { radio.NavKHzUp(which); },
+    [](CRadio& radio, int32_t which) { radio.NavKHzDown(which); },
+    [](CRadio& radio) { radio.SwapNav(); }};
 
 } // namespace
 
@@ -27,12 +37,12 @@ CGenericFrequencyGauge::CGenericFrequencyGauge(uint32_t selectKey, int32_t repea
 
 void CGenericFrequencyGauge::StepWhole(int32_t which, int direction)
 {
-    (mRadio->*(direction > 0 ? mOperations.wholeUp : mOperations.wholeDown))(which);
+    (direction > 0 ? mOperations.wholeUp : mOperations.wholeDown)(*mRadio, which);
 }
 
 void CGenericFrequencyGauge::StepFraction(int32_t which, int direction)
 {
-    (mRadio->*(direction > 0 ? mOperations.fractionUp : mOperations.fractionDown))(which);
+    (direction > 0 ? mOperations.fractionUp : mOperations.fractionDown)(*mRadio, which);
 }
 
 void CGenericFrequencyGauge::Update()
@@ -62,7 +72,7 @@ int CGenericFrequencyGauge::MouseOver(int32_t x, int32_t y)
 void CGenericFrequencyGauge::DrawFrequency(int32_t which, const CClickArea& corner, int32_t x, int32_t y)
 {
     VRKStr text;
-    (mRadio->*mOperations.text)(text, which);
+    mOperations.text(*mRadio, text, which);
     const uint8_t whole = mHighlights[which == 0 ? kActiveWhole : kStandbyWhole];
     const uint8_t fraction = mHighlights[which == 0 ? kActiveFraction : kStandbyFraction];
     const SRadioColour& plain = which == 1 && (mFaceFlags & kDimStandby) ? kRadioDimColour : kRadioDigitColour;
@@ -143,7 +153,7 @@ int CGenericFrequencyGauge::MouseReleased(int32_t, int32_t, int32_t)
     // The release acts wherever the pointer is; without a radio it calls
     // nothing.
     if (mPressed && mRadio) {
-        if (mPressed->GetTag() == 'ca06') (mRadio->*mOperations.transfer)();
+        if (mPressed->GetTag() == 'ca06') mOperations.transfer(*mRadio);
         else if (mPressed->GetTag() == 'ca07') mRadio->SetTest(false);
     }
     mPressed = nullptr;

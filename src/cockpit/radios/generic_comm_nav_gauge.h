@@ -18,14 +18,16 @@ class CRadio;
 
 // The radio operations a face uses; the comm face's are the comm radio's,
 // the nav face's the nav radio's. `which` is 0 for the active and 1 for the
-// standby frequency.
+// standby frequency. Plain functions of the radio rather than pointers to
+// its (virtual) members: every entry is set, and a call through one is an
+// ordinary call.
 struct SFrequencyOperations {
-    void (CRadio::*text)(VRKStr& out, int32_t which) const;
-    void (CRadio::*wholeUp)(int32_t which);
-    void (CRadio::*wholeDown)(int32_t which);
-    void (CRadio::*fractionUp)(int32_t which);
-    void (CRadio::*fractionDown)(int32_t which);
-    void (CRadio::*transfer)();
+    void (*text)(const CRadio& radio, VRKStr& out, int32_t which) = nullptr;
+    void (*wholeUp)(CRadio& radio, int32_t which) = nullptr;
+    void (*wholeDown)(CRadio& radio, int32_t which) = nullptr;
+    void (*fractionUp)(CRadio& radio, int32_t which) = nullptr;
+    void (*fractionDown)(CRadio& radio, int32_t which) = nullptr;
+    void (*transfer)(CRadio& radio) = nullptr;
 };
 
 class CGenericFrequencyGauge : public CGenericRadioGauge {
@@ -64,7 +66,7 @@ private:
     void StepGroup(int group, int direction);
 
     int32_t mRepeatPeriod;
-    const SFrequencyOperations& mOperations;
+    SFrequencyOperations mOperations;
 };
 
 class CGenericCommRadioGauge : public CGenericFrequencyGauge {

@@ -45,6 +45,12 @@ CWorldObject::CWorldObject()
 CWorldObject::~CWorldObject()
 {
     if (gWorldSituationHooks.removeWorldObject) gWorldSituationHooks.removeWorldObject(this);
+    // The user's, the camera's and the listener's object never name one that
+    // is gone, whether or not a situation held it: the next user vehicle
+    // hands the controls over through the previous one.
+    if (gUserObject == this) gUserObject = nullptr;
+    if (gCameraObject == this) gCameraObject = nullptr;
+    if (gListenerObject == this) gListenerObject = nullptr;
 }
 
 int32_t CWorldObject::PeekNextSerialNumber() { return gNextSerialNumber; }
