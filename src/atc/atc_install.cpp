@@ -5,6 +5,7 @@
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/centers/center_database.h"
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/goals/goals_install.h"
 #include "atc/phrases/phrases_install.h"
@@ -281,6 +282,7 @@ void installATC()
     radios.listenerKey = &listenerKey;
     radios.setListenerKey = &setListenerKey;
     radios.handlesCommType = &handlesCommType;
+    radios.findCenterRegion = &findCenterRegion;
     radios.addListener = &addListener;
     radios.removeListener = &removeListener;
     radios.forgetRadio = &forgetRadio;

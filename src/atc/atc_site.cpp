@@ -16,6 +16,9 @@
 #include "scenery/airports/runway.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/objects/model_object.h"
+#include "scenery/taxiways/taxiway_graph.h"
+#include "sim/navigation/segment.h"
+#include "foundation/archives/keg_manager.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "sky/weather/object_weather_data.h"
@@ -27,6 +30,12 @@ namespace {
 constexpr double kDefaultWindFrom = 90.0;
 // Airplanes below this height stand on the runway.
 constexpr double kOnRunwayHeight = 50.0;
+// The takeoff position: feet beside the runway's edge and before the
+// threshold.
+constexpr double kTakeoffBeside = 200.0;
+constexpr double kTakeoffBefore = -130.0;
+// Feet from the threshold to the entry point of a runway without taxiways.
+constexpr double kEntryBeside = 250.0;
 
 double wrapDegrees(double degrees)
 {
@@ -62,7 +71,7 @@ const char* callSignOf(const CATCSubscription& subscription)
 
 } // namespace
 
-CATCSite::CATCSite() = default;
+CATCSite::CATCSite() : taxiwayGraph(std::make_unique<CTaxiwayGraph>()) {}
 
 CATCSite::~CATCSite()
 {
@@ -87,6 +96,7 @@ void CATCSite::Init(const VRKStr& key)
         if (loaded->GetKey().getLength() > 0) airport = std::move(loaded);
     }
     airportPosition = airport ? airport->GetPosition() : SPosition();
+    LoadTaxiwayGraph();
 
     // The weather record registers itself with the global weather and
     // leaves it when it goes; without a global weather there is none.
@@ -147,7 +157,10 @@ bool CATCSite::ClaimActiveRunway(CVehicle* vehicle)
     if (activeRunwayUser) return activeRunwayUser == vehicle;
     if (!activeRunway || !vehicle) return false;
     if (gSituation) {
-        for (CWorldObject* each = gSituation->FirstWorldObject(); each; each = gSituation->NextWorldObject(each)) {
+        // The airplane list ends; the situation's object walk goes round
+        // and round for the viewpoint keys, so it cannot serve here.
+        CWorldObjectIter walk(gSituation->GetAirplaneList());
+        while (CWorldObject* each = walk.next()) {
             if (each == vehicle) continue;
             CModelObject* model = asModelObject(each);
             if (!model || model->GetPosition() == vehicle->GetPosition()) continue;
@@ -181,6 +194,92 @@ SPosition CATCSite::PointFromRunway(double milesAlong, double milesAcross) const
     if (!activeRunwayEnd) return airportPosition;
     return activeRunwayEnd->position.OffsetBy(
         runwayAxis * (milesAlong * kFeetPerStatuteMile) + runwayCrossAxis * (milesAcross * kFeetPerStatuteMile));
+}
+
+bool CATCSite::IsOnActiveRunway(const SPosition& position) const
+{
+    return activeRunway && activeRunway->Contains(position);
+}
+
+bool CATCSite::IsAtTakeoffPosition(const SPosition& position) const
+{
+    if (!activeRunway || !activeRunwayEnd) return false;
+    const double lateral = std::fabs(activeRunway->GetLateralOffset(position, *activeRunwayEnd));
+    const double along = activeRunway->GetLongitudinalOffset(position, *activeRunwayEnd);
+    return lateral - activeRunway->width / 2.0 < kTakeoffBeside && along > kTakeoffBefore &&
+           along < activeRunway->length / 4.0;
+}
+
+SPosition CATCSite::GetRunwayEntryPoint() const
+{
+    if (!activeRunway || !activeRunwayEnd) return airportPosition;
+    const SPosition& threshold = activeRunwayEnd->position;
+    if (const CTaxiwayNode* node = taxiwayGraph->NearestNode(taxiwayGraph->ToFrame(threshold)))
+        return taxiwayGraph->origin.OffsetBy(node->loc);
+    const SVector beside =
+        activeRunway->GetAlongVector(*activeRunwayEnd).Cross(SVector(0.0, 1.0, 0.0)).GetNormalized() * kEntryBeside;
+    return threshold.OffsetBy(beside);
+}
+
+// ---- taxi routes
+
+void CATCSite::LoadTaxiwayGraph()
+{
+    taxiwayGraph->Clear();
+    taxiwayGraph->origin = SPosition();
+    if (!airport) return;
+    for (const VRKStr* identifier : {&airport->mFAAIdentifier, &airport->mICAOIdentifier}) {
+        const std::string name = graphFileName(*identifier);
+        if (name.empty() || kegGetFileSize("data", name.c_str()) < 1) continue;
+        try {
+            taxiwayGraph->Load(name.c_str());
+        } catch (const VRK_BasicException&) {
+            taxiwayGraph->Clear();
+        }
+        break;
+    }
+    // A graph file without its own origin lies around the airport.
+    if (!taxiwayGraph->origin.IsSet()) taxiwayGraph->origin = airportPosition;
+}
+
+bool CATCSite::FindTaxiPath(const SPosition& from, const SPosition& to, double heading, CSegmentManager& target) const
+{
+    CTaxiwayWaypointList waypoints;
+    double length = 0.0;
+    if (!taxiwayGraph->FindRoute(from, to, heading, waypoints, length)) return false;
+    SPosition previous;
+    bool first = true;
+    for (size_t i = 0; i < waypoints.size(); ++i) {
+        // The free ends are the places asked for; the nodes come from the
+        // graph's frame.
+        const STaxiwayWaypoint& waypoint = waypoints[i];
+        SPosition point = taxiwayGraph->origin.OffsetBy(waypoint.loc);
+        point.altitude = from.altitude;
+        if (!waypoint.node && i == 0) point = from;
+        else if (!waypoint.node && i + 1 == waypoints.size()) point = SPosition(to.latitude, to.longitude.value(), from.altitude);
+        // A route may pass one place twice (the start on a node): a leg
+        // needs two ends apart.
+        if (!first && !(point == previous)) target.Append(CSegment(previous, point));
+        if (first || !(point == previous)) previous = point;
+        first = false;
+    }
+    return true;
+}
+
+bool CATCSite::FindTaxiPathToActiveRunway(const SPosition& from, double heading, CSegmentManager& target) const
+{
+    if (!activeRunwayEnd) return false;
+    return FindTaxiPath(from, activeRunwayEnd->position, heading, target);
+}
+
+bool CATCSite::FindTaxiPathToNode(const SPosition& from, double heading, CSegmentManager& target,
+    SPosition& end) const
+{
+    const CTaxiwayNode* node = taxiwayGraph->NearestSink(from);
+    if (!node) return false;
+    end = taxiwayGraph->origin.OffsetBy(node->loc);
+    end.altitude = from.altitude;
+    return FindTaxiPath(from, end, heading, target);
 }
 
 // ---- subscriptions
@@ -408,13 +507,7 @@ void CATCSite::Resolve()
     if (airport) ChooseActiveRunway(stored);
     activeRunwayUser = nullptr;
     if (gSituation && activeRunwayUserName.getLength() > 0 && !(activeRunwayUserName == VRKStr("NO-ID"))) {
-        for (CWorldObject* each = gSituation->FirstWorldObject(); each; each = gSituation->NextWorldObject(each)) {
-            CModelObject* model = asModelObject(each);
-            if (model && model->GetName() == activeRunwayUserName) {
-                activeRunwayUser = dynamic_cast<CVehicle*>(each);
-                break;
-            }
-        }
+        activeRunwayUser = dynamic_cast<CVehicle*>(gSituation->FindByName(activeRunwayUserName.getText()));
     }
     BindRestored();
 }

@@ -26,6 +26,8 @@ class CObjectWeatherData;
 class CRadio;
 class CRunway;
 class CRunwayEndData;
+class CSegmentManager;
+class CTaxiwayGraph;
 class CVehicle;
 class CWorldObject;
 
@@ -81,6 +83,25 @@ public:
     const SVector& GetRunwayAxis() const { return runwayAxis; }
     const SVector& GetRunwayCrossAxis() const { return runwayCrossAxis; }
     float GetWindHeading() const { return windHeading; }
+    // Inside the active runway's rectangle.
+    bool IsOnActiveRunway(const SPosition& position) const;
+    // Lined up for takeoff: less than 200 ft beside the runway's edge and
+    // from 130 ft before the active threshold to a quarter of the length.
+    bool IsAtTakeoffPosition(const SPosition& position) const;
+    // Where an airplane joins the active runway: the taxiway node nearest
+    // the active threshold, else 250 ft right of it (the airport's position
+    // without a runway).
+    SPosition GetRunwayEntryPoint() const;
+
+    // ---- taxi routes (headings in radians, 0 north, east positive)
+    // Straight segments along the taxiway graph's route from the node
+    // nearest `from` to the node nearest `to`, appended to the target.
+    bool FindTaxiPath(const SPosition& from, const SPosition& to, double heading, CSegmentManager& target) const;
+    bool FindTaxiPathToActiveRunway(const SPosition& from, double heading, CSegmentManager& target) const;
+    // To the parking node (flow 2) nearest `from`, whose position goes to
+    // `end`.
+    bool FindTaxiPathToNode(const SPosition& from, double heading, CSegmentManager& target, SPosition& end) const;
+    const CTaxiwayGraph& GetTaxiwayGraph() const { return *taxiwayGraph; }
 
     // ---- information
     CWeatherStatus GetWeatherStatus();
@@ -91,6 +112,9 @@ public:
 
 private:
     void BindRestored();
+    // The airport's graph file by its FAA name, else its ICAO name; a
+    // damaged file leaves the graph empty.
+    void LoadTaxiwayGraph();
 
     SVector runwayAxis;
     SVector runwayCrossAxis;
@@ -98,6 +122,7 @@ private:
     VRKStr airportKey;
     std::unique_ptr<CAirport> airport;
     std::vector<std::unique_ptr<CATCSubscription>> subscriptions;
+    std::unique_ptr<CTaxiwayGraph> taxiwayGraph;
     SPosition airportPosition;
     std::unique_ptr<CObjectWeatherData> weather;
     VRKStr stationName;

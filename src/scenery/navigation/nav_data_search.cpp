@@ -13,6 +13,7 @@
 #include "platform/crt_random.h"
 #include "scenery/database/database.h"
 #include "scenery/navigation/nav_data_manager.h"
+#include "scenery/taxiways/taxiway_graph.h"
 
 const char* const kListedAirports[kListedAirportCount] = {
     "ORD",  "ATL",  "DFW",  "LAX",  "EGLL", "RJTT", "SFO",  "EDAF", "RKSS", "LFPG", "DEN",  "MIA",  "EHAM",
@@ -77,22 +78,6 @@ T* nearest(const DSTypedList<T>& list, const SPosition& position, double& distan
     }
     if (!best) distance = -1.0;
     return best;
-}
-
-
-// The name of a taxiway graph file of an identifier, "" when the identifier
-// cannot name one: only letters and digits (it names a file in "data"), and
-// the device names of the old file systems get a "_".
-std::string graphFileName(const VRKStr& identifier)
-{
-    std::string name = identifier.getText();
-    if (name.empty()) return "";
-    for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (!std::isalnum(static_cast<unsigned char>(c))) return "";
-    }
-    if (name == "CON" || name == "COM" || name == "LPT" || name == "PRN") name += "_";
-    return name + ".bgr";
 }
 
 }  // namespace

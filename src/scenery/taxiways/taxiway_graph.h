@@ -143,6 +143,12 @@ public:
 CTaxiwayAirportSource* setTaxiwayAirportSource(CTaxiwayAirportSource* source);
 CTaxiwayAirportSource* taxiwayAirportSource();
 
+// The name of an airport's graph file in "data" for one of its identifiers:
+// upper case, "_" after the device names of the old file systems (CON, COM,
+// LPT, PRN), then ".bgr"; "" when the identifier cannot name one (empty, or
+// other than letters and digits).
+std::string graphFileName(const VRKStr& identifier);
+
 class CTaxiwayPolygonSet;
 class CTaxiwayLightList;
 

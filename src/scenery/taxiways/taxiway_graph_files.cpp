@@ -3,6 +3,7 @@
 // carry for the navigation data.
 #include <strings.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,18 @@ bool finite(const SVector& v)
 }
 
 }  // namespace
+
+std::string graphFileName(const VRKStr& identifier)
+{
+    std::string name = identifier.getText();
+    if (name.empty()) return "";
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!std::isalnum(static_cast<unsigned char>(c))) return "";
+    }
+    if (name == "CON" || name == "COM" || name == "LPT" || name == "PRN") name += "_";
+    return name + ".bgr";
+}
 
 void CTaxiwayGraph::RaiseBadContent(const char* what) const
 {
