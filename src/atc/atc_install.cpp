@@ -8,6 +8,7 @@
 #include "atc/centers/center_database.h"
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/goals/goals_install.h"
+#include "atc/services/services_install.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
@@ -255,6 +256,7 @@ void installATC()
     installPhrases();
     installAutopilotLoops();
     installATCGoals();
+    installATCServices();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;
