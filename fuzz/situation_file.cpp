@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes, as a situation ('levl') stream in either form, to
-// the situation's LoadFromStream: its own items, the weather's body and every
-// 'wobj' object the factory makes (model objects, with a stand-in model
-// manager) go through their readers, the loaded world is prepared, and the
+// the situation's LoadFromStream: its own items, the weather's body, the ATC
+// sites ('atcs', with the program's ATC entry installed) and every 'wobj'
+// object the factory makes (model objects, with a stand-in model manager) go
+// through their readers, the loaded world is prepared, and the
 // situation is written back. The only failure a reader may report is the
 // engine's exception.
 #include <cstddef>
 #include <cstdint>
 
+#include "atc/atc_install.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
@@ -23,9 +25,14 @@ situation_test::FakeWeather gWeather;
 
 CSituation* makeSituation()
 {
+    installATC();
     gSituationServiceHooks[ESituationService::kWeather].create = []() -> void* { return &gWeather; };
     gSituationHooks.weatherObject = [](void*) -> CStreamableObject* { return &gWeather; };
-    return new CSituation;
+    // A reset makes the services a running situation has, the ATC manager
+    // among them.
+    auto* situation = new CSituation;
+    situation->Reset(true);
+    return situation;
 }
 
 } // namespace

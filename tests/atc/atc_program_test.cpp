@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 
+#include "atc/goals/atc_top.h"
 #include "atc/speech_recognition.h"
 #include "avionics/radio/radio_hooks.h"
 #include "editor/app/zavedit_main.h"
+#include "foundation/objects/type_registry.h"
 #include "render/files/file_system_manager.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
@@ -38,6 +40,23 @@ TEST(ATCProgramWiring, StartUpInstallsTheRadioMediumAndItsWindows)
             const bool speech = phrases.create && phrases.destroy && gSituationHooks.loadPhrases &&
                 gFileSystemManagerHooks.collectPhraseFiles;
             std::exit(all && speech ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The nine ATC goal rows of the factory get their creators, and the root
+// its clearance, flight service and ATIS.
+TEST(ATCProgramWiring, StartUpGivesTheATCGoalsTheirCreators)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            bool all = true;
+            for (uint32_t sub : {'atop', 'tack', 'traf', 'flfl', 'fllw', 'snag', 'fss_', 'cler', 'atis'})
+                all = all && getTypeCreator(STag('goal'), STag(sub)) != nullptr;
+            for (int32_t bit : {kATCServiceClearance, kATCServiceFlightService, kATCServiceATIS})
+                all = all && getATCServiceMaker(bit) != nullptr;
+            std::exit(all ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -101,7 +101,12 @@ void CRadio::TuneATC(double frequency, CComm* comm)
     double heard = GetCommFrequency(0);
     double volume = 0.0;
     if (!CanHear(&heard, &volume)) return;
-    if (!atcComm || !handlesCommType(atcComm->GetType())) return;
+    if (!atcComm || !handlesCommType(atcComm->GetType())) {
+        // Tuned away to a frequency without a facility: the conversation
+        // ends, so the ATC key offers automatic tuning again.
+        HandBackSubscription();
+        return;
+    }
     CATCSite* site = gRadioATCHooks.findSiteForComm ? gRadioATCHooks.findSiteForComm(frequency, *atcComm) : nullptr;
 
     // A subscription at another site goes back; its conversation goes on at
