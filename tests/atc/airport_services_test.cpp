@@ -5,13 +5,16 @@
 // reference point, end 36 in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "atc/goals/atc_top.h"
 #include "atc/goals/transmit_wait_ack.h"
+#include "atc/services/approach.h"
 #include "atc/services/ground_control.h"
 #include "atc/services/landing.h"
 #include "atc/services/services_install.h"
@@ -379,6 +382,168 @@ TEST_F(AirportServices, GoalsWrittenAndReadGoOnAlike)
         goal->GetStatusText(before, 0);
         read->GetStatusText(after, 0);
         EXPECT_EQ(after, before);
+    }
+}
+
+// ---- approach
+
+TEST_F(AirportServices, TheIFRApproachStartsOnTheChuteSegmentOfItsPlace)
+{
+    struct Case {
+        double a, b;
+        int32_t segment, phase, altitude, followPhase;
+        std::vector<int32_t> said;
+        int32_t angle = 0;      // the follow goal's intercept angle
+        int32_t heading = -1;   // magnetic, variation 0
+    };
+    // Field elevation 0: 4,000, 2,000 and 800 ft.
+    const Case cases[] = {
+        {20.0, 10.0, 1, CGoalIFRApproach::kGotoChute, 4000, CGoalFollowSegment::kFlyToSegment, {3530, 1110}, 90, 270},
+        {20.0, -10.0, 0, CGoalIFRApproach::kGotoChute, 4000, CGoalFollowSegment::kFlyToSegment, {3530, 1100}, -90, 90},
+        {20.0, 8.0, 2, CGoalIFRApproach::kAlignForApproach, 2000, CGoalFollowSegment::kFlyToSegment, {3530, 1100}, -90,
+            270},
+        {12.0, 0.0, 2, CGoalIFRApproach::kAlignForApproach, 2000, CGoalFollowSegment::kFlyOnSegment, {3530, 1116}, 0, 0},
+        {6.5, 0.6, 1, CGoalIFRApproach::kGotoChute, 4000, -1, {}},
+        {4.0, 0.2, 1, CGoalIFRApproach::kGotoChute, 4000, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
+        makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+        subscription->desiredSquawkCode = 4321;
+        flyAt(c.a, c.b, static_cast<double>(c.altitude));
+        CGoalIFRApproach approach(subscription.get());
+        request(STag('tapp'));
+        frame(approach);
+        EXPECT_EQ(approach.currentSegment, c.segment);
+        EXPECT_EQ(approach.desiredAltitude, c.altitude);
+        EXPECT_EQ(approach.approachGranted, 1);
+        ASSERT_NE(approach.GetFollowSegment(), nullptr);
+        if (c.followPhase >= 0) {
+            EXPECT_EQ(approach.GetFollowSegment()->phase, c.followPhase);
+            EXPECT_EQ(approach.GetFollowSegment()->interceptAngle, c.angle);
+        }
+        if (c.heading >= 0) {
+            const int32_t heading = approach.GetFollowSegment()->GetHeading();
+            EXPECT_LE(std::min(std::abs(heading - c.heading), 360 - std::abs(heading - c.heading)), 1) << heading;
+        }
+        if (!c.said.empty()) {
+            const std::vector<int32_t> said = waitingPhrases(approach);
+            ASSERT_GE(said.size(), 2u);
+            EXPECT_EQ(said[0], c.said[0]);
+        }
+        finishExchange(approach);
+        EXPECT_EQ(approach.phase, c.phase);
+        subscription.reset();
+    }
+}
+
+TEST_F(AirportServices, AnIFRAirplaneJoiningCloseInIsHandedToTheTowerWithoutAHeading)
+{
+    makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+    subscription->desiredSquawkCode = 4321;
+    flyAt(6.5, 0.5, 2000.0);
+    CGoalIFRApproach approach(subscription.get());
+    request(STag('tapp'));
+    frame(approach);
+    EXPECT_EQ(approach.GetFollowSegment(), nullptr);
+    EXPECT_EQ(waitingPhrases(approach), (std::vector<int32_t> {2510, 1060}));
+}
+
+TEST_F(AirportServices, TheFinalAltitudeIsSaidOnlyWhenItChangesSomethingAndTheCopilotIsTold)
+{
+    struct Case {
+        double altitude;
+        bool copilot;
+        std::vector<int32_t> said;
+    };
+    const Case cases[] = {
+        {2000.0, false, {5550}},
+        {1500.0, false, {}},
+        {2000.0, true, {5550}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.altitude) + (c.copilot ? " copilot" : ""));
+        makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+        subscription->desiredSquawkCode = 4321;
+        airplane.SetAIPilot(c.copilot ? 1 : 0);
+        flyAt(12.0, 0.0, 2000.0);
+        CGoalIFRApproach approach(subscription.get());
+        request(STag('tapp'));
+        frame(approach);
+        finishExchange(approach);
+        ASSERT_EQ(approach.phase, CGoalIFRApproach::kAlignForApproach);
+        radio.GetQueue().Clear();
+        flyAt(9.9, 0.0, c.altitude);
+        frame(approach);
+        EXPECT_EQ(approach.finalAltitude, 1);
+        EXPECT_EQ(approach.desiredAltitude, 800);
+        EXPECT_EQ(waitingPhrases(approach), c.said);
+        bool ordered = false;
+        for (CRadioTransmissionQueue& heard = radio.GetQueue(); !heard.IsEmpty(); heard.Pop())
+            ordered = ordered || heard.Front()->phrases[0].tag == STag('iils');
+        EXPECT_EQ(ordered, c.copilot);
+        airplane.SetAIPilot(0);
+        subscription.reset();
+    }
+}
+
+TEST_F(AirportServices, TheApproachSpeedIsAtMostTwoHundredFiftyKnots)
+{
+    EXPECT_DOUBLE_EQ(approachSpeedLimit(500.0), 422.25);
+    EXPECT_DOUBLE_EQ(approachSpeedLimit(300.0), 300.0);
+}
+
+TEST_F(AirportServices, AVFRApproachIsClearedFarOutAndHandedOverWithinSixMiles)
+{
+    struct Case {
+        double statuteMiles;
+        int32_t first;
+    };
+    const Case cases[] = {{8.0, 3530}, {6.9, 2510}, {5.0, 2510}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statuteMiles);
+        makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+        subscription->vfr = 1;
+        place(airplane, SPosition(nav_test::northOf(-c.statuteMiles * 5280.0), nav_test::kLongitude, 3000.0));
+        CGoalVFRApproach approach(subscription.get());
+        request(STag('tapp'));
+        frame(approach);
+        const std::vector<int32_t> said = waitingPhrases(approach);
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.front(), c.first);
+        subscription.reset();
+    }
+}
+
+TEST_F(AirportServices, AnApproachReadWithASegmentOutsideTheChuteStartsOver)
+{
+    makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+    subscription->desiredSquawkCode = 4321;
+    flyAt(12.0, 0.0, 2000.0);
+    CGoalIFRApproach approach(subscription.get());
+    request(STag('tapp'));
+    frame(approach);
+    finishExchange(approach);
+    ASSERT_EQ(approach.phase, CGoalIFRApproach::kAlignForApproach);
+    for (int32_t segment : {2, 7}) {
+        SCOPED_TRACE(segment);
+        approach.currentSegment = segment;
+        CMemoryStream out(1 << 16, STag('goal'), true, kTextStream);
+        writeATCGoal(out, &approach, nullptr);
+        CMemoryStream in(out.GetBuffer(), static_cast<int32_t>(out.GetPosition()), STag('goal'), false, kTextStream);
+        std::unique_ptr<CATCGoal> read = readATCGoal(in, false);
+        ASSERT_NE(read, nullptr);
+        read->Bind(subscription.get());
+        auto* restored = dynamic_cast<CGoalIFRApproach*>(read.get());
+        ASSERT_NE(restored, nullptr);
+        if (segment == 2) {
+            EXPECT_EQ(restored->phase, CGoalIFRApproach::kAlignForApproach);
+            ASSERT_NE(restored->GetFollowSegment(), nullptr);
+            EXPECT_EQ(restored->GetFollowSegment()->atc, subscription.get());
+        } else {
+            EXPECT_EQ(restored->phase, 0);
+            EXPECT_EQ(restored->GetFollowSegment(), nullptr);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "atc/atc_subscription.h"
 #include "atc/goals/atc_top.h"
+#include "atc/services/approach.h"
 #include "atc/services/ground_control.h"
 #include "atc/services/landing.h"
 #include "atc/services/tower.h"
@@ -16,6 +17,13 @@ template <class Service> std::unique_ptr<CATCGoal> makeService(CATCSubscription&
     return std::make_unique<Service>(&subscription);
 }
 
+// Approach facilities serve VFR and IFR flights differently.
+std::unique_ptr<CATCGoal> makeApproach(CATCSubscription& subscription)
+{
+    if (subscription.vfr) return std::make_unique<CGoalVFRApproach>(&subscription);
+    return std::make_unique<CGoalIFRApproach>(&subscription);
+}
+
 } // namespace
 
 void installATCServices()
@@ -26,8 +34,11 @@ void installATCServices()
     setTypeCreator(goal, STag('vfrl'), &createOfType<CGoalVFRLanding>);
     setTypeCreator(goal, STag('ifrl'), &createOfType<CGoalIFRLanding>);
     setTypeCreator(goal, STag('mult'), &createOfType<CGoalMulticom>);
+    setTypeCreator(goal, STag('ifra'), &createOfType<CGoalIFRApproach>);
+    setTypeCreator(goal, STag('vfra'), &createOfType<CGoalVFRApproach>);
 
     setATCServiceMaker(kATCServiceTower, &makeService<CGoalTower>);
     setATCServiceMaker(kATCServiceGround, &makeService<CGoalGroundControl>);
     setATCServiceMaker(kATCServiceMulticom, &makeService<CGoalMulticom>);
+    setATCServiceMaker(kATCServiceApproach, &makeApproach);
 }
