@@ -5,6 +5,7 @@
 #include "atc/atc_subscription.h"
 #include "atc/goals/atc_top.h"
 #include "atc/services/approach.h"
+#include "atc/services/enroute.h"
 #include "atc/services/ground_control.h"
 #include "atc/services/landing.h"
 #include "atc/services/tower.h"
@@ -36,9 +37,14 @@ void installATCServices()
     setTypeCreator(goal, STag('mult'), &createOfType<CGoalMulticom>);
     setTypeCreator(goal, STag('ifra'), &createOfType<CGoalIFRApproach>);
     setTypeCreator(goal, STag('vfra'), &createOfType<CGoalVFRApproach>);
+    setTypeCreator(goal, STag('dprt'), &createOfType<CGoalDeparture>);
 
     setATCServiceMaker(kATCServiceTower, &makeService<CGoalTower>);
     setATCServiceMaker(kATCServiceGround, &makeService<CGoalGroundControl>);
     setATCServiceMaker(kATCServiceMulticom, &makeService<CGoalMulticom>);
     setATCServiceMaker(kATCServiceApproach, &makeApproach);
+    setATCServiceMaker(kATCServiceDeparture, &makeService<CGoalDeparture>);
+    // The centre is made only by the root: it has no creator and writes
+    // nothing, so a restored root starts it afresh.
+    setATCServiceMaker(kATCServiceCenter, &makeService<CGoalCenter>);
 }
