@@ -1,6 +1,8 @@
 #include "atc/atc_install.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
@@ -17,6 +19,7 @@
 #include "avionics/radio/radio.h"
 #include "avionics/radio/radio_hooks.h"
 #include "foundation/math/math_util.h"
+#include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
 #include "sim/vehicle/vehicle.h"
@@ -233,9 +236,21 @@ void unsubscribeRadio(void* radio)
     else if (subscription) held.ReleaseSubscription(subscription);
 }
 
+// The goal tree com radio 1 of the user's airplane talks through.
+void drawUserGoals(int& x, int& y)
+{
+    CRadio* radio = gSituation ? comRadioOne(gSituation->FindControlled()) : nullptr;
+    const CATCSubscription* subscription = radio ? radio->GetSubscription() : nullptr;
+    if (!subscription) return;
+    std::vector<std::string> lines;
+    subscription->PrintGoals(lines);
+    for (const std::string& line : lines) PrintTextLine(&x, &y, "%s", line.c_str());
+}
+
 void drawSites(int& x, int& y)
 {
     if (!gATCManager) return;
+    drawUserGoals(x, y);
     const std::string text = gATCManager->PrintSites();
     size_t start = 0;
     while (start < text.size()) {

@@ -172,7 +172,7 @@ void CATCSubscription::WriteTags(CStream& stream)
     stream.WriteFloat(frequency);
     if (goal) {
         stream.WriteTag('goal', "---- goal tree ----");
-        writeATCGoal(stream, goal.get(), nullptr);
+        writeATCGoal(stream, goal.get());
     }
     stream.WriteTag('rtrn', "---- returnValue ----");
     stream.WriteInt(returnValue);

@@ -17,6 +17,7 @@
 #include "foundation/streams/memory_stream.h"
 #include "sim/sim_stream.h"
 #include "platform/assertion.h"
+#include "shell/startup/settings.h"
 #include "support/thrown_message.h"
 
 namespace {
@@ -328,6 +329,94 @@ TEST_F(ATCGoals, ARootRestoredInItsServiceWithoutTheServiceStartsItAfresh)
     frame(read);
     ASSERT_NE(read.GetSubgoal(), nullptr);
     EXPECT_EQ(read.GetSubgoal()->GetTag(), STag('cler'));
+}
+
+TEST_F(ATCGoals, TheSubscriptionKeepsOnlyAnATCGoalTreeInItsStream)
+{
+    makeSite({{0x2, kClearance}});
+    subscription->StartGoal();
+    ASSERT_NE(subscription->GetGoal(), nullptr);
+    frame(*subscription->GetGoal());
+    const std::string bytes = sim_test::writeObject(*subscription, 'levl');
+    EXPECT_NE(bytes.find("---- goal tree ----"), std::string::npos);
+    CATCSubscription read;
+    sim_test::readObject(read, bytes, 'levl');
+    ASSERT_NE(read.GetGoal(), nullptr);
+    EXPECT_EQ(read.GetGoal()->GetTag(), STag('atop'));
+    ASSERT_NE(read.GetGoal()->GetSubgoal(), nullptr);
+    EXPECT_EQ(read.GetGoal()->GetSubgoal()->GetTag(), STag('cler'));
+    std::vector<std::string> lines;
+    subscription->PrintGoals(lines);
+    EXPECT_EQ(lines, (std::vector<std::string> {"ATC", "(0: ATC Top,use atc service) ", "(1: Clearance Delivery,none) "}));
+    // Another kind of goal under the tag is not kept.
+    CATCSubscription other;
+    sim_test::readObject(other, "<bgno>\n<goal>\nland\n<bgno>\n<phas>\n1\n<endo>\n<vfr_>\n0\n<endo>\n", 'levl');
+    EXPECT_EQ(other.GetGoal(), nullptr);
+    EXPECT_EQ(other.vfr, 0);
+}
+
+TEST_F(ATCGoals, AFullControllerQueueDropsWhatIsSaidWithAReport)
+{
+    makeSite({{0x1, kTower}});
+    CATCGoal goal;
+    goal.Start(subscription.get());
+    gGoalTestReports = 0;
+    const platform::AssertionHandler previous =
+        platform::setAssertionHandler(+[](const char*, const char*, int) { ++gGoalTestReports; });
+    for (int32_t i = 0; i < CRadioTransmissionQueue::kCapacity; ++i) {
+        subscription->PrepareControllerMessage(subscription->msg);
+        subscription->AddRadarContact();
+        EXPECT_NO_THROW(goal.Say());
+    }
+    platform::setAssertionHandler(previous);
+    EXPECT_EQ(subscription->controllerToPilot.GetCount(), CRadioTransmissionQueue::kCapacity - 1);
+    EXPECT_EQ(gGoalTestReports, 1);
+}
+
+TEST_F(ATCGoals, MenuTitlesOnlyWhileServiceNamesAreShown)
+{
+    makeSite({{0x2, kClearance}});
+    CGoalClearance clearance(subscription.get());
+    for (int32_t shown : {1, 0}) {
+        SCOPED_TRACE(shown);
+        test_support::RestoredValue<int32_t> names {showServiceNames};
+        showServiceNames = shown;
+        clearance.ShowMenu();
+        ASSERT_NE(atcWindow(), nullptr);
+        EXPECT_EQ(atcWindow()->GetLines().size(), shown ? 2u : 1u);
+        situation.CloseWindowsByTag(STag('atcw'));
+    }
+    // A message of another type is reported and not taken.
+    EventMessage text;
+    text.SetChar('x');
+    gGoalTestReports = 0;
+    const platform::AssertionHandler previous =
+        platform::setAssertionHandler(+[](const char*, const char*, int) { ++gGoalTestReports; });
+    EXPECT_EQ(clearance.ReceiveMessage('none', 'atcw', &text), 0);
+    platform::setAssertionHandler(previous);
+    EXPECT_EQ(gGoalTestReports, 1);
+}
+
+TEST_F(ATCGoals, ATowerAndGroundFacilityOffersTheTowerAlone)
+{
+    makeSite({{0x5, kTower}});
+    CGoalATCTop root(subscription.get());
+    frame(root);
+    EXPECT_EQ(root.phase, CGoalATCTop::kWaitForActivation);
+    root.ShowMenu();
+    EXPECT_EQ(root.phase, CGoalATCTop::kChooseService);
+    frame(root);
+    ASSERT_NE(atcWindow(), nullptr);
+    EXPECT_EQ(atcWindow()->GetChoices(), (std::vector<std::string> {"Tower"}));
+    EventMessage tower = choiceMessage(1);
+    EXPECT_EQ(root.ReceiveMessage('none', 'atcw', &tower), 1);
+    EXPECT_EQ(root.phase, CGoalATCTop::kSpawnService);
+    EXPECT_EQ(subscription->GetServiceBits(), 0x1);
+    // The tower is a service of its own module: without its maker the root
+    // waits again.
+    const ATCServiceMaker maker = getATCServiceMaker(kATCServiceTower);
+    frame(root);
+    EXPECT_EQ(root.phase, maker ? CGoalATCTop::kUseService : CGoalATCTop::kWaitForActivation);
 }
 
 } // namespace

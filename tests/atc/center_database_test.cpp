@@ -185,6 +185,11 @@ TEST_F(CenterAreas, BrokenFilesAreRefusedNamingTheFile)
         if (c.remove) std::filesystem::remove(c.remove);
         const std::string fault = firstFault();
         EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+        // The broken cell is remembered: the next query reads no file.
+        float none = -1.0f;
+        VRKStr nothing("stale");
+        EXPECT_FALSE(centerDatabase().Find(35.0, -95.0, none, nothing));
+        EXPECT_EQ(centerDatabase().GetCache().GetMisses(), 1u);
         // A radio's query reports it and finds nothing.
         resetCenterDatabase();
         float frequency = -1.0f;
@@ -252,6 +257,40 @@ TEST_F(CenterTuning, TuningTheAreasFrequencySubscribesAtTheCentre)
     ASSERT_NE(radio->GetSubscription()->GetSite(), nullptr);
     EXPECT_STREQ(radio->GetSubscription()->GetSite()->GetName().getText(), "Center");
     EXPECT_EQ(manager.PrintSites(), "0: Center, 0 ai ref, 1 subs\n");
+}
+
+} // namespace
+
+namespace {
+
+struct SCachedNumber {
+    int value = 0;
+};
+
+TEST(MoveToFrontCache, AMissMakesAnEntryOnlyWithAutoCreateAndTheOldestIsRecycled)
+{
+    CMoveToFrontCache<SCachedNumber, 3> cache;
+    // Auto-create is on after Init: a miss hands out a fresh entry.
+    SCachedNumber* made = cache.Find(7);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->value, 0);
+    EXPECT_TRUE(cache.Holds(7));
+    cache.SetAutoCreate(false);
+    EXPECT_EQ(cache.Find(8), nullptr);
+    EXPECT_FALSE(cache.Holds(8));
+    for (uint32_t key : {1u, 2u}) cache.Insert(SCachedNumber{static_cast<int>(key)}, key);
+    EXPECT_EQ(cache.GetUsedCount(), 3);
+    // 7 and 2 used again: 1 is the least recently used.
+    cache.Find(7);
+    EXPECT_EQ(cache.Find(2)->value, 2);
+    cache.Insert(SCachedNumber{9}, 9);
+    EXPECT_FALSE(cache.Holds(1));
+    EXPECT_EQ(cache.Find(9)->value, 9);
+    EXPECT_EQ(cache.GetHits(), 3u);
+    EXPECT_EQ(cache.GetMisses(), 2u);
+    cache.Clear();
+    EXPECT_EQ(cache.GetUsedCount(), 0);
+    EXPECT_FALSE(cache.Holds(9));
 }
 
 } // namespace

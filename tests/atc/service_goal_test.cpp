@@ -169,6 +169,10 @@ TEST_F(ATISBroadcast, TheBroadcastSaysTheObservationInOrder)
         {"METAR KSMP 141456Z 00000KT 3SM +RA FG BKN008 OVC015 08/07 A2981", {{0x80, kATIS}},
             "SMP information Oscar 1430 zulu. Wind calm. Visibility 3. Weather heavy rain. Ceiling 7 hundred feet "
             "broken. Ceiling 1 thousand feet overcast. Temperature 46. Dewpoint 44. Altimeter 29.81."},
+        // A gust no stronger than the wind is no gust; a clear sky says
+        // nothing.
+        {"METAR KSMP 141456Z 27015G15KT 10SM SKC A2992", {{0x80, kATIS}},
+            "SMP information Oscar 1430 zulu. Wind 270 at 15. Visibility 10. Altimeter 29.92."},
         // A report without wind gives no wind phrase.
         {"METAR KSMP 141456Z 7SM A2992", {{0x80, kATIS}}, "SMP information Oscar 1430 zulu. Visibility 7. Altimeter 29.92."},
     };

@@ -12,6 +12,10 @@
 #include "atc/goals/squawk_nag.h"
 #include "atc/traffic_info.h"
 #include "atc_goals_fixture.h"
+#include "avionics/radio/transponder.h"
+#include "platform/crt_random.h"
+#include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle_equipment.h"
 
 namespace {
 
@@ -332,6 +336,69 @@ TEST_F(TrafficGoals, ATransponderLeftOffIsNaggedFourTimesThenGivenUp)
     // 41 updates of 0.5 s: the timer passes 20 s.
     EXPECT_EQ(naggingUpdates, (std::vector<int32_t> {0, 41, 41, 41, 41}));
     EXPECT_EQ(nag.status, CATCGoal::kStatusFailure);
+}
+
+TEST_F(TrafficGoals, AnAnswerTakesTheAdvisoryFromTheRadioOnlyWhenItIsThere)
+{
+    struct Case {
+        uint32_t waiting;  // first tag of the radio's oldest message
+        int32_t choice;
+        int32_t left;
+    };
+    const Case cases[] = {{'traf', 2, 0}, {'traf', 3, 0}, {'cpy?', 2, 1}, {'traf', 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        radio.GetQueue().Clear();
+        CRadioTransmission heard;
+        heard.phraseCount = 1;
+        heard.phrases[0].tag = STag(c.waiting);
+        radio.GetQueue().Push(heard);
+        subscription->PrepareControllerMessage(subscription->msg);
+        subscription->AddTraffic(CTrafficInfo());
+        CGoalSendTrafficUpdate advisory(subscription.get(), subscription->msg);
+        EventMessage message;
+        message.SetInt(c.choice);
+        EXPECT_EQ(advisory.ReceiveMessage('none', 'atcw', &message), 1);
+        EXPECT_EQ(radio.GetQueue().GetCount(), c.left);
+        for (int32_t update = 0; update < 20; ++update) space.Update(kFrame);
+    }
+}
+
+// The radio manager of the squawk test: it holds one transponder.
+class CNagRadioManager : public CStreamableObject { };
+CTransponder* gNagTransponder = nullptr;
+
+TEST_F(TrafficGoals, ATransponderAlreadyOnTheCodeGetsRadarContactAtOnce)
+{
+    test_support::RestoredValue<SVehicleEquipmentHooks> restoreHooks(gVehicleEquipmentHooks);
+    gVehicleEquipmentHooks.radio.create = [](CVehicle&, STag) -> CEquipment* { return new CNagRadioManager; };
+    gVehicleEquipmentHooks.radio.get = [](CEquipment&, int32_t kind, int32_t index) -> void* {
+        return kind == static_cast<int32_t>(CRadio::kTransponder) && index == 1 ? gNagTransponder : nullptr;
+    };
+    CTransponder transponder;
+    gNagTransponder = &transponder;
+    sim_test::readObject(airplane, "<bgno>\n<rdmn>\n<bgno>\n<endo>\n<endo>\n", STag('sveh'));
+    // The code the controller will draw after this seed.
+    platform::crtSrand(1);
+    const int32_t next = subscription->NewSquawkCode();
+    transponder.SetCode(next);
+    transponder.SetMode(CTransponder::kModeOn);
+    platform::crtSrand(1);
+    CGoalSquawkNag nag(subscription.get());
+    int32_t nagging = 0;
+    for (int32_t update = 0; update < 40 && nag.status == CATCGoal::kStatusRunning; ++update) {
+        const bool wasNagging = nag.phase == CGoalSquawkNag::kNagging;
+        frame(nag);
+        if (wasNagging || nag.phase == CGoalSquawkNag::kNagging) ++nagging;
+        if (nag.GetSubgoal() && nag.GetSubgoal()->phase == 3 && subscription->pilotToController.IsEmpty())
+            answer(STag('rdbk'));
+    }
+    EXPECT_EQ(subscription->desiredSquawkCode, next);
+    EXPECT_EQ(nag.status, CATCGoal::kStatusSuccess);
+    EXPECT_EQ(nagging, 1);
+    ASSERT_FALSE(subscription->controllerToPilot.IsEmpty());
+    EXPECT_EQ(subscription->controllerToPilot.PeekTag(), STag('radr'));
+    gNagTransponder = nullptr;
 }
 
 } // namespace

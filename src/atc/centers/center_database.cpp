@@ -119,7 +119,14 @@ bool CCenterDatabase::Find(double latitude, double longitude, float& frequency, 
     CCenterTile* tile = cache.Find(key);
     if (!tile) {
         CCenterTile group;
-        LoadRecords(group, records, count < kRecordsPerCell ? count : kRecordsPerCell);
+        try {
+            LoadRecords(group, records, count < kRecordsPerCell ? count : kRecordsPerCell);
+        } catch (...) {
+            // The cell is kept without areas: a later query finds nothing
+            // instead of reading the broken files again.
+            cache.Insert(CCenterTile(), key);
+            throw;
+        }
         cache.Insert(std::move(group), key);
         tile = cache.Find(key);
         if (!tile) VRK_RAISE("CCenterDatabase::Find - tile != NULL", gMsgInternalError);

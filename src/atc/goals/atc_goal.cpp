@@ -64,13 +64,12 @@ std::unique_ptr<CATCGoal> readATCGoal(CStream& stream, bool nullAllowed)
     return std::unique_ptr<CATCGoal>(goal);
 }
 
-void writeATCGoal(CStream& stream, CATCGoal* goal, const char* comment)
+void writeATCGoal(CStream& stream, CATCGoal* goal)
 {
     if (!goal) {
         stream.WriteTagValue(STag('null'));
         return;
     }
-    (void)comment;
     stream.WriteTagValue(goal->GetTag());
     goal->WriteObject(stream);
 }
@@ -193,7 +192,7 @@ void CATCGoal::WriteTags(CStream& stream)
     if (subgoal) {
         const std::string comment = std::string("-subgoal: ") + subgoal->GetClassName();
         stream.WriteTag('goal', comment.c_str());
-        writeATCGoal(stream, subgoal.get(), nullptr);
+        writeATCGoal(stream, subgoal.get());
     }
 }
 

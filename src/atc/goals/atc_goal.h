@@ -108,4 +108,4 @@ protected:
 // for none). Reading makes the goal with the factory ('goal', tag); an object
 // that is not an ATC goal, or an unknown tag, is skipped and gives none.
 std::unique_ptr<CATCGoal> readATCGoal(CStream& stream, bool nullAllowed);
-void writeATCGoal(CStream& stream, CATCGoal* goal, const char* comment);
+void writeATCGoal(CStream& stream, CATCGoal* goal);

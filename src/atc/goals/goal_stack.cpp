@@ -84,6 +84,6 @@ void CGoalStack::WriteTags(CStream& stream)
     stream.WriteTag('subs', " -- subgoals");
     for (int32_t i = 0; i < count; ++i) {
         stream.WriteInt(phases[static_cast<size_t>(i)]);
-        writeATCGoal(stream, goals[static_cast<size_t>(i)].get(), nullptr);
+        writeATCGoal(stream, goals[static_cast<size_t>(i)].get());
     }
 }
