@@ -370,7 +370,7 @@ TEST_F(AirportServices, GoalsWrittenAndReadGoOnAlike)
     ground.steps.taxiDestination = SPosition(nav_test::kLatitude, nav_test::kLongitude, 0.0);
     for (CATCGoal* goal : {static_cast<CATCGoal*>(&tower), static_cast<CATCGoal*>(&ground)}) {
         CMemoryStream out(1 << 16, STag('goal'), true, kTextStream);
-        writeATCGoal(out, goal, nullptr);
+        writeATCGoal(out, goal);
         CMemoryStream in(out.GetBuffer(), static_cast<int32_t>(out.GetPosition()), STag('goal'), false, kTextStream);
         std::unique_ptr<CATCGoal> read = readATCGoal(in, false);
         ASSERT_NE(read, nullptr);
@@ -529,7 +529,7 @@ TEST_F(AirportServices, AnApproachReadWithASegmentOutsideTheChuteStartsOver)
         SCOPED_TRACE(segment);
         approach.currentSegment = segment;
         CMemoryStream out(1 << 16, STag('goal'), true, kTextStream);
-        writeATCGoal(out, &approach, nullptr);
+        writeATCGoal(out, &approach);
         CMemoryStream in(out.GetBuffer(), static_cast<int32_t>(out.GetPosition()), STag('goal'), false, kTextStream);
         std::unique_ptr<CATCGoal> read = readATCGoal(in, false);
         ASSERT_NE(read, nullptr);
