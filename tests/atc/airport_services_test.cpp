@@ -305,6 +305,95 @@ TEST_F(AirportServices, ATowerThatServesAsGroundAnswersTheTaxiAndTakeoffLines)
     }
 }
 
+TEST_F(AirportServices, ATaxiRequestWhileTheRunwayIsHeldWaitsThenIsAnsweredByItself)
+{
+    makeField({{kATCServiceGround, kFieldGround}, {kATCServiceTower, kFieldTower}});
+    atc_goal_test::CGoalTestAirplane other;
+    ASSERT_TRUE(site->ClaimActiveRunway(&other));
+    standAt(-300.0, 400.0, 0.0);
+    CGoalGroundControl ground(subscription.get());
+    request(STag('rxir'));
+    frame(ground);
+    EXPECT_EQ(waitingPhrases(ground), (std::vector<int32_t> {2500}));
+    finishExchange(ground);
+    frame(ground);
+    EXPECT_EQ(ground.phase, CGroundSteps::kHoldPosition);
+    site->ReleaseActiveRunway(&other);
+    frame(ground);
+    EXPECT_EQ(waitingPhrases(ground), (std::vector<int32_t> {2520}));
+    site->ReleaseActiveRunway(&airplane);
+}
+
+TEST_F(AirportServices, TheTowersSquawkNagRepeatsFourTimesAboveFiveHundredFeet)
+{
+    makeField({{kATCServiceTower, kFieldTower}});
+    subscription->desiredSquawkCode = 4321;
+    flyAt(3.0, 3.0, 1500.0);
+    CGoalTower tower(subscription.get());
+    int32_t instructions = 0;
+    int32_t firstAt = -1;
+    for (int32_t update = 0; update < 1000; ++update) {
+        const std::vector<int32_t> before = waitingPhrases(tower);
+        frame(tower);
+        const std::vector<int32_t> said = waitingPhrases(tower);
+        if (before.empty() && !said.empty() && said.front() == 1070) {
+            ++instructions;
+            if (firstAt < 0) firstAt = update + 1;
+        }
+        for (const CATCGoal* each = &tower; each; each = each->GetSubgoal())
+            if (dynamic_cast<const CGoalTransmitWaitAck*>(each) &&
+                each->phase == CGoalTransmitWaitAck::kWaitReadback && subscription->pilotToController.IsEmpty())
+                answer(STag('rdbk'));
+    }
+    EXPECT_EQ(instructions, 4);
+    // 41 frames of 0.5 s pass 20 s.
+    EXPECT_EQ(firstAt, 41);
+}
+
+TEST_F(AirportServices, AVFRDownwindIsClearedOnceOrExtendedThenSentAround)
+{
+    struct Case {
+        const char* name;
+        bool runwayHeld;
+        std::vector<int32_t> first;
+    };
+    const Case cases[] = {{"runway free", false, {3560}}, {"runway held", true, {3570}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeField({{kATCServiceTower, kFieldTower}});
+        subscription->vfr = 1;
+        atc_goal_test::CGoalTestAirplane other;
+        if (c.runwayHeld) {
+            ASSERT_TRUE(site->ClaimActiveRunway(&other));
+        }
+        standAt(2000.0, 3000.0, 1000.0);
+        CGoalVFRLanding landing(subscription.get());
+        request(STag('trbs'));
+        frame(landing);
+        EXPECT_EQ(landing.phase, CGoalVFRLanding::kDownwind);
+        EXPECT_TRUE(waitingPhrases(landing).empty());
+        // Abeam the threshold.
+        standAt(-100.0, 3000.0, 1000.0);
+        frame(landing);
+        EXPECT_EQ(waitingPhrases(landing), c.first);
+        finishExchange(landing);
+        int32_t goArounds = 0;
+        int32_t clearances = 0;
+        for (int32_t update = 0; update < 130; ++update) {
+            frame(landing);
+            const std::vector<int32_t> said = waitingPhrases(landing);
+            if (!said.empty() && said.front() == 3540) ++goArounds;
+            if (!said.empty() && said.front() == 3560) ++clearances;
+            finishExchange(landing);
+        }
+        EXPECT_EQ(goArounds, c.runwayHeld ? 1 : 0);
+        EXPECT_EQ(clearances, 0);
+        site->ReleaseActiveRunway(&other);
+        site->ReleaseActiveRunway(&airplane);
+        subscription.reset();
+    }
+}
+
 // ---- landings
 
 TEST_F(AirportServices, TheIFRLandingClearsOnlyALinedUpAirplaneOnFinal)
