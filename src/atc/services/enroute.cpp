@@ -74,6 +74,8 @@ int32_t vectorHeading(const CATCSubscription& atc, const SPosition& to)
     const CVehicle* vehicle = atc.GetVehicle();
     if (!vehicle) return 0;
     double heading = vehicle->GetPosition().BearingTo(to) * kEnrouteDegreesPerRadian - vehicle->GetMagneticVariation();
+    // The airplane on the place itself has no bearing to it.
+    if (!std::isfinite(heading)) return 0;
     heading = std::fmod(heading, 360.0);
     if (heading < 0.0) heading += 360.0;
     return static_cast<int32_t>(heading) % 360;
@@ -300,7 +302,7 @@ void CGoalCenter::CheckCourse(float seconds)
     if (!from || !to || !vehicle) return;
     const CSegment leg(from->position, to->position);
     const double offCourse = leg.GetCrossTrackDistance(vehicle->GetPosition());
-    if (offCourse <= kOffCourseFeet) return;
+    if (!(offCourse > kOffCourseFeet) || !std::isfinite(offCourse)) return;
     atc->PrepareControllerMessage(atc->msg);
     atc->AddOffc(static_cast<float>(offCourse));
     TransmitWaitAck();
