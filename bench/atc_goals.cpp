@@ -144,7 +144,7 @@ void BM_atc_goals_frame(benchmark::State& state)
             c.radio->SetOwner(c.airplane);
             const float frequency = 118.0f + 0.025f * static_cast<float>(i);
             CComm clearance;
-            clearance.SetType(kATCServiceClearance);
+            clearance.SetType(kCommClearance);
             clearance.SetFrequency(0, frequency);
             clearance.SetPosition(kField);
             c.subscription = std::make_unique<CATCSubscription>();
@@ -153,7 +153,8 @@ void BM_atc_goals_frame(benchmark::State& state)
             c.subscription->atcListener = space.TuneListener("Center", c.subscription.get(), frequency, kField,
                 c.subscription->pilotToController);
             c.subscription->pilotListener =
-                space.TuneRadio(c.airplane->GetTailNumber().getText(), *c.radio, frequency, false, at, c.radio->GetQueue());
+                space.TuneRadio(c.airplane->GetTailNumber().getText(), *c.radio, frequency, false, at,
+                    c.radio->GetQueue());
             c.root = std::make_unique<CGoalATCTop>(c.subscription.get());
         }
         // The user's airplane at the field; two of the 300 within 5 nm.
@@ -210,7 +211,8 @@ void BM_atc_goals_frame(benchmark::State& state)
             if (++frames % 240 == 0) {
                 state.PauseTiming();
                 for (SAIConversation& c : conversations)
-                    if (auto* ack = dynamic_cast<CGoalTransmitWaitAck*>(c.root->GetSubgoal()->GetSubgoal())) ack->timer = 0.0f;
+                    if (auto* ack = dynamic_cast<CGoalTransmitWaitAck*>(c.root->GetSubgoal()->GetSubgoal()))
+                        ack->timer = 0.0f;
                 state.ResumeTiming();
             }
         }

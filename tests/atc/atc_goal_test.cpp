@@ -220,7 +220,8 @@ TEST_F(ATCGoals, EachFacilityOfTheAirportHasItsOwnStableVoice)
 TEST_F(ATCGoals, WithoutAnATISVoiceTheRootWaitsAndThrowsNothing)
 {
     makeSite({{0x80, 127.35}});
-    folder.write("DATA/speakers.txt", "<bgno>\n\t<spkr>\n\tatc\n\tatc_a.txt\n\t<spkr>\n\tpilot\n\tpilot_a.txt\n<endo>\n");
+    folder.write("DATA/speakers.txt",
+        "<bgno>\n\t<spkr>\n\tatc\n\tatc_a.txt\n\t<spkr>\n\tpilot\n\tpilot_a.txt\n<endo>\n");
     phrases.Load("speakers.txt", true);
     CGoalATCTop root(subscription.get());
     gGoalTestReports = 0;
@@ -313,7 +314,8 @@ TEST_F(ATCGoals, ATreeReadBackAndBoundGoesOnAlike)
         for (CATCGoal* goal : {static_cast<CATCGoal*>(&read)}) goal->Update(atc_goal_test::kFrame);
         readLines.clear();
         read.GetStatusText(readLines, 0);
-        EXPECT_EQ(readLines, (std::vector<std::string> {"(0: ATC Top,use atc service) ", "(1: Clearance Delivery,none) "}));
+        EXPECT_EQ(readLines,
+            (std::vector<std::string> {"(0: ATC Top,use atc service) ", "(1: Clearance Delivery,none) "}));
     }
 }
 
@@ -347,7 +349,8 @@ TEST_F(ATCGoals, TheSubscriptionKeepsOnlyAnATCGoalTreeInItsStream)
     EXPECT_EQ(read.GetGoal()->GetSubgoal()->GetTag(), STag('cler'));
     std::vector<std::string> lines;
     subscription->PrintGoals(lines);
-    EXPECT_EQ(lines, (std::vector<std::string> {"ATC", "(0: ATC Top,use atc service) ", "(1: Clearance Delivery,none) "}));
+    EXPECT_EQ(lines,
+        (std::vector<std::string> {"ATC", "(0: ATC Top,use atc service) ", "(1: Clearance Delivery,none) "}));
     // Another kind of goal under the tag is not kept.
     CATCSubscription other;
     sim_test::readObject(other, "<bgno>\n<goal>\nland\n<bgno>\n<phas>\n1\n<endo>\n<vfr_>\n0\n<endo>\n", 'levl');
@@ -414,7 +417,7 @@ TEST_F(ATCGoals, ATowerAndGroundFacilityOffersTheTowerAlone)
     EXPECT_EQ(subscription->GetServiceBits(), 0x1);
     // The tower is a service of its own module: without its maker the root
     // waits again.
-    const ATCServiceMaker maker = getATCServiceMaker(kATCServiceTower);
+    const ATCServiceMaker maker = getATCServiceMaker(kCommTower);
     frame(root);
     EXPECT_EQ(root.phase, maker ? CGoalATCTop::kUseService : CGoalATCTop::kWaitForActivation);
 }

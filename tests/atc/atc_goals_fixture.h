@@ -103,7 +103,8 @@ protected:
     void makeSite(const std::vector<SFacility>& facilities, int32_t subscribedType = -1)
     {
         tables = nav_tables::STables();
-        tables.add(tables.airports, nav_tables::airport("A00001", "SMP", "KSMP", nav_test::kLatitude, nav_test::kLongitude));
+        tables.add(tables.airports,
+            nav_tables::airport("A00001", "SMP", "KSMP", nav_test::kLatitude, nav_test::kLongitude));
         int32_t n = 0;
         for (const SFacility& f : facilities)
             tables.add(tables.comms, nav_tables::comm("C" + std::to_string(++n), "A00001", "SMP", f.type, f.frequency,

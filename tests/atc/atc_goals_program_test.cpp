@@ -67,8 +67,8 @@ protected:
         // clearance delivery at the same place.
         nav_tables::STables tables;
         const SPosition centre = sampleAirportPoint();
-        for (const auto& [key, type, frequency] : {std::tuple {"SMPTWR", 0x1, 118.3}, std::tuple {"SMPATS", 0x80, 127.35},
-                 std::tuple {"SMPCLD", 0x2, 121.65}})
+        for (const auto& [key, type, frequency] : {std::tuple {"SMPTWR", 0x1, 118.3},
+                 std::tuple {"SMPATS", 0x80, 127.35}, std::tuple {"SMPCLD", 0x2, 121.65}})
             tables.add(tables.comms, nav_tables::comm(key, "SMP", "SAMPLE", type, frequency, centre.latitude,
                                          centre.longitude.value()));
         const std::string database = platform::resolvePath("database", data);
@@ -139,7 +139,8 @@ TEST_F(ATCGoalsProgram, TheATISInformsAndClearanceDeliveryClears)
                     std::vector<std::string> lines;
                     atis->PrintGoals(lines);
                     for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
-                    std::fprintf(stderr, "window %p on air %d queued %d radio %d speakers %d\n", static_cast<void*>(window),
+                    std::fprintf(stderr, "window %p on air %d queued %d radio %d speakers %d\n",
+                        static_cast<void*>(window),
                         gFrequencySpectrum->GetTransmissionCount(), atis->controllerToPilot.GetCount(),
                         radio->GetQueue().GetCount(), gPhrases ? gPhrases->GetSpeakerCount() : -1);
                     std::_Exit(7);

@@ -54,7 +54,7 @@ TEST(ATCProgramWiring, StartUpGivesTheATCGoalsTheirCreators)
             bool all = true;
             for (uint32_t sub : {'atop', 'tack', 'traf', 'flfl', 'fllw', 'snag', 'fss_', 'cler', 'atis'})
                 all = all && getTypeCreator(STag('goal'), STag(sub)) != nullptr;
-            for (int32_t bit : {kATCServiceClearance, kATCServiceFlightService, kATCServiceATIS})
+            for (int32_t bit : {kCommClearance, kCommFlightService, kCommATIS})
                 all = all && getATCServiceMaker(bit) != nullptr;
             std::exit(all ? 0 : 1);
         },

@@ -174,7 +174,8 @@ TEST_F(ATISBroadcast, TheBroadcastSaysTheObservationInOrder)
         {"METAR KSMP 141456Z 27015G15KT 10SM SKC A2992", {{0x80, kATIS}},
             "SMP information Oscar 1430 zulu. Wind 270 at 15. Visibility 10. Altimeter 29.92."},
         // A report without wind gives no wind phrase.
-        {"METAR KSMP 141456Z 7SM A2992", {{0x80, kATIS}}, "SMP information Oscar 1430 zulu. Visibility 7. Altimeter 29.92."},
+        {"METAR KSMP 141456Z 7SM A2992", {{0x80, kATIS}},
+            "SMP information Oscar 1430 zulu. Visibility 7. Altimeter 29.92."},
     };
     for (const SATISCase& c : cases) {
         SCOPED_TRACE(c.metar);
@@ -227,7 +228,8 @@ TEST_F(ServiceGoals, TheClearanceMenuAsksForTheATISFirst)
     EXPECT_EQ(subscription->atcSpeakerNumber, 4);
     clearance.ShowMenu();
     ASSERT_NE(atcWindow(), nullptr);
-    EXPECT_EQ(atcWindow()->GetLines(), (std::vector<std::string> {"SMP Clearance Delivery", "(No flight plan to clear)"}));
+    EXPECT_EQ(atcWindow()->GetLines(),
+        (std::vector<std::string> {"SMP Clearance Delivery", "(No flight plan to clear)"}));
     situation.CloseWindowsByTag(STag('atcw'));
     givePlan();
     clearance.ShowMenu();

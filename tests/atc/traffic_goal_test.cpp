@@ -15,6 +15,7 @@
 #include "avionics/radio/transponder.h"
 #include "platform/crt_random.h"
 #include "sim/sim_stream.h"
+#include "support/thrown_message.h"
 #include "sim/vehicle/vehicle_equipment.h"
 
 namespace {
@@ -219,7 +220,10 @@ class SegmentGoal : public TrafficGoals {
 protected:
     // An eastbound segment along the equator: the airplane is `feet` north
     // of its near end (south when negative).
-    void placeAt(double feet) { atc_goal_test::place(airplane, SPosition(feet / nav_test::kFeetPerArcSecond, 0.0, 3000.0)); }
+    void placeAt(double feet)
+    {
+        atc_goal_test::place(airplane, SPosition(feet / nav_test::kFeetPerArcSecond, 0.0, 3000.0));
+    }
 
     CSegment eastbound {SPosition(0.0, 0.0, 3000.0), SPosition(0.0, 3600.0, 3000.0)};
 };
@@ -399,6 +403,32 @@ TEST_F(TrafficGoals, ATransponderAlreadyOnTheCodeGetsRadarContactAtOnce)
     ASSERT_FALSE(subscription->controllerToPilot.IsEmpty());
     EXPECT_EQ(subscription->controllerToPilot.PeekTag(), STag('radr'));
     gNagTransponder = nullptr;
+}
+
+TEST_F(TrafficGoals, TrafficCountsOutsideTheArraysAreReadErrorsAndKnownTrafficIsDropped)
+{
+    struct Case {
+        const char* items;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"<info>\n9\n0\n", "Traffic info 0 of 9 is not within 0 to 8"},
+        {"<info>\n2\n3\n", "Traffic info 3 of 2 is not within 0 to 8"},
+        {"<info>\n2\n-1\n", "Traffic info -1 of 2 is not within 0 to 8"},
+        {"<knwn>\n51\n", "Known traffic count 51 is not between 0 and 50"},
+        {"<knwn>\n2\n7\n9\n<info>\n2\n1\n<bgno>\n<endo>\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        CFlightFollowing read;
+        EXPECT_EQ(test_support::thrownBy(
+                      [&] { sim_test::readObject(read, std::string("<bgno>\n") + c.items + "<endo>\n", 'levl'); }),
+            c.error);
+        // Serial numbers of another run are not kept.
+        EXPECT_EQ(read.GetKnownCount(), 0);
+        EXPECT_LE(read.GetNextInfo(), read.GetInfoCount());
+        EXPECT_LE(read.GetInfoCount(), CFlightFollowing::kMaxInfos);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "foundation/objects/instance.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
+#include "scenery/navigation/comm.h"
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
@@ -247,7 +248,7 @@ void CATCGoal::ChooseVoice(int32_t speakerType, int32_t serviceType)
     if (gPhrases) gPhrases->GetSpeakersOfType(speakerType, voices, count, kMaxVoices);
     if (count <= 0) VRK_RAISE("No ATC voices to chose from", gMsgInternalError);
     if (!atc) return;
-    if (serviceType == 64) {
+    if (serviceType == kCommCenter) {
         atc->atcSpeakerNumber = voices[0];
         return;
     }

@@ -25,14 +25,14 @@ struct SATCServiceLine {
 
 // The services the menu offers, in its order; ground is not offered.
 constexpr SATCServiceLine kATCServiceLines[] = {
-    {kATCServiceTower, "Tower"},
-    {kATCServiceClearance, "Clearance Delivery"},
-    {kATCServiceApproach, "Approach Control"},
-    {kATCServiceDeparture, "Departure Control"},
-    {kATCServiceFlightService, "Flight Service"},
-    {kATCServiceCenter, "Center"},
-    {kATCServiceATIS, "ATIS"},
-    {kATCServiceMulticom, "Multicom"},
+    {kCommTower, "Tower"},
+    {kCommClearance, "Clearance Delivery"},
+    {0x008, "Approach Control"},
+    {0x010, "Departure Control"},
+    {kCommFlightService, "Flight Service"},
+    {kCommCenter, "Center"},
+    {kCommATIS, "ATIS"},
+    {kCommMulticom, "Multicom"},
 };
 
 void reportTopCheck(const char* check) { platform::checkFailed(check, ZAV_SOURCE_FILE, __LINE__); }

@@ -8,25 +8,14 @@
 #include <memory>
 
 #include "atc/goals/atc_goal.h"
+#include "scenery/navigation/comm.h"
 
 // The service goal a facility type bit spawns; raises when the service
 // cannot start (no voice for it).
 using ATCServiceMaker = std::unique_ptr<CATCGoal> (*)(CATCSubscription& subscription);
 
-// The facility type bits as the root tells services apart (the comm record's
-// own names are in scenery/navigation/comm.h).
-inline constexpr int32_t kATCServiceTower = 0x001;
-inline constexpr int32_t kATCServiceClearance = 0x002;
-inline constexpr int32_t kATCServiceGround = 0x004;
-inline constexpr int32_t kATCServiceApproach = 0x008;
-inline constexpr int32_t kATCServiceDeparture = 0x010;
-inline constexpr int32_t kATCServiceFlightService = 0x020;
-inline constexpr int32_t kATCServiceCenter = 0x040;
-inline constexpr int32_t kATCServiceATIS = 0x080;
-inline constexpr int32_t kATCServiceMulticom = 0x200;
-
-// The maker of one type bit (null takes it away). Bits without a maker make
-// the root wait as for an unknown type.
+// The maker of one facility type bit (kCommTower ..., comm.h; null takes it
+// away). Bits without a maker make the root wait as for an unknown type.
 void setATCServiceMaker(int32_t typeBit, ATCServiceMaker maker);
 ATCServiceMaker getATCServiceMaker(int32_t typeBit);
 

@@ -23,8 +23,8 @@ namespace {
 double atisContactFrequency(const CATCSite& site)
 {
     CComm found;
-    if (site.FindComm(kATCServiceClearance, found) && found.GetFrequency(0) != 0.0) return found.GetFrequency(0);
-    if (site.FindComm(kATCServiceTower, found)) return found.GetFrequency(0);
+    if (site.FindComm(kCommClearance, found) && found.GetFrequency(0) != 0.0) return found.GetFrequency(0);
+    if (site.FindComm(kCommTower, found)) return found.GetFrequency(0);
     return 0.0;
 }
 
@@ -44,7 +44,7 @@ void CGoalATIS::Start(CATCSubscription* subscription)
     CATCGoal::Start(subscription);
     broadcastTimer = 0.0f;
     repeatInterval = 0.0f;
-    ChooseVoice(2, kATCServiceATIS);
+    ChooseVoice(2, kCommATIS);
 }
 
 void CGoalATIS::AddATISPhrase(int32_t phrase) { atc->AddPhrase(atc->msg, phrase, STag('atis'), -1); }
@@ -62,7 +62,8 @@ void CGoalATIS::ComposeBroadcast(const CWeatherStatus& weather, int32_t hours, i
     std::string airport;
     if (const CATCSite* site = atc->GetSite(); site && site->GetAirport()) {
         const CAirport& field = *site->GetAirport();
-        airport = field.mFAAIdentifier.getLength() == 3 ? field.mFAAIdentifier.getText() : field.mICAOIdentifier.getText();
+        const VRKStr& faa = field.mFAAIdentifier;
+        airport = faa.getLength() == 3 ? faa.getText() : field.mICAOIdentifier.getText();
         if (airport.size() > 32) airport.resize(32);
     }
     phrases.SetCharacterSymbol(speaker, "airport", airport);

@@ -13,7 +13,7 @@ float findATISFrequency(const CATCSubscription& subscription, bool& hasATIS)
 {
     CComm atis;
     const CATCSite* site = subscription.GetSite();
-    hasATIS = site && site->FindComm(kATCServiceATIS, atis);
+    hasATIS = site && site->FindComm(kCommATIS, atis);
     return hasATIS ? static_cast<float>(atis.GetFrequency(0)) : 0.0f;
 }
 
@@ -23,7 +23,7 @@ void CGoalClearance::Start(CATCSubscription* subscription)
 {
     CATCGoal::Start(subscription);
     menuState = kNoFlightPlan;
-    ChooseVoice(0, kATCServiceClearance);
+    ChooseVoice(0, kCommClearance);
     if (atc) atc->useAbbreviatedCallsign = 0;
 }
 

@@ -12,7 +12,7 @@ CGoalFlightService::CGoalFlightService(CATCSubscription* subscription)
 void CGoalFlightService::Start(CATCSubscription* subscription)
 {
     CATCGoal::Start(subscription);
-    ChooseVoice(0, kATCServiceFlightService);
+    ChooseVoice(0, kCommFlightService);
     if (atc) atc->useAbbreviatedCallsign = 0;
 }
 

@@ -34,7 +34,7 @@ void installATCGoals()
     setTypeCreator(goal, STag('cler'), &createOfType<CGoalClearance>);
     setTypeCreator(goal, STag('atis'), &createOfType<CGoalATIS>);
 
-    setATCServiceMaker(kATCServiceClearance, &makeATCService<CGoalClearance>);
-    setATCServiceMaker(kATCServiceFlightService, &makeATCService<CGoalFlightService>);
-    setATCServiceMaker(kATCServiceATIS, &makeATCService<CGoalATIS>);
+    setATCServiceMaker(kCommClearance, &makeATCService<CGoalClearance>);
+    setATCServiceMaker(kCommFlightService, &makeATCService<CGoalFlightService>);
+    setATCServiceMaker(kCommATIS, &makeATCService<CGoalATIS>);
 }
