@@ -20,6 +20,7 @@
 #include "atc/services/services_install.h"
 #include "atc/services/tower.h"
 #include "atc_goals_fixture.h"
+#include "scenery/navigation/comm.h"
 #include "foundation/streams/memory_stream.h"
 #include "scenery/airports/airport.h"
 #include "scenery/airports/runway.h"
@@ -153,7 +154,7 @@ TEST_F(AirportServices, ATaxiRequestOnTheRunwaysFirstHalfGoesStraightToTheTower)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        makeField({{kATCServiceGround, kFieldGround}, {kATCServiceTower, kFieldTower}});
+        makeField({{kCommGround, kFieldGround}, {kCommTower, kFieldTower}});
         standAt(c.along, c.east, 0.0);
         airplane.SetAirspeed(c.speed);
         CGoalGroundControl ground(subscription.get());
@@ -169,7 +170,7 @@ TEST_F(AirportServices, ATaxiRequestOnTheRunwaysFirstHalfGoesStraightToTheTower)
 
 TEST_F(AirportServices, ATakeoffOnGroundFrequencyEndsTheServiceWithoutAFault)
 {
-    makeField({{kATCServiceGround, kFieldGround}, {kATCServiceTower, kFieldTower}});
+    makeField({{kCommGround, kFieldGround}, {kCommTower, kFieldTower}});
     standAt(-300.0, 400.0, 0.0);
     CGoalGroundControl ground(subscription.get());
     request(STag('rxir'));
@@ -186,7 +187,7 @@ TEST_F(AirportServices, ATakeoffOnGroundFrequencyEndsTheServiceWithoutAFault)
 TEST_F(AirportServices, TaxiToTheTerminalWithoutARouteIsToldToContactClearanceOrEnds)
 {
     // No taxiway graph: "taxi to the ramp" and the landed hand-off.
-    makeField({{kATCServiceGround, kFieldGround}, {kATCServiceTower, kFieldTower}});
+    makeField({{kCommGround, kFieldGround}, {kCommTower, kFieldTower}});
     standAt(3500.0, 0.0, 0.0);
     CGoalGroundControl ground(subscription.get());
     request(STag('rxtt'));
@@ -217,7 +218,7 @@ TEST_F(AirportServices, AnIFRApproachRequestIsGrantedOnlyWhenLinedUp)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
-        makeField({{kATCServiceTower, kFieldTower}, {kATCServiceApproach, kFieldApproach}});
+        makeField({{kCommTower, kFieldTower}, {kCommApproach, kFieldApproach}});
         subscription->desiredSquawkCode = -1;
         flyAt(c.a, c.b, 2000.0);
         CGoalTower tower(subscription.get());
@@ -238,8 +239,8 @@ TEST_F(AirportServices, ATakeoffRequestFromTheRampIsSentBackToGround)
         std::vector<int32_t> said;
     };
     const Case cases[] = {
-        {"with ground control", {{kATCServiceTower, kFieldTower}, {kATCServiceGround, kFieldGround}}, {2510, 1060}},
-        {"without", {{kATCServiceTower, kFieldTower}}, {1000, 1060}},
+        {"with ground control", {{kCommTower, kFieldTower}, {kCommGround, kFieldGround}}, {2510, 1060}},
+        {"without", {{kCommTower, kFieldTower}}, {1000, 1060}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +256,7 @@ TEST_F(AirportServices, ATakeoffRequestFromTheRampIsSentBackToGround)
 
 TEST_F(AirportServices, ATakeoffClearanceAtTheThresholdCarriesNoWindInCalm)
 {
-    makeField({{kATCServiceTower, kFieldTower}});
+    makeField({{kCommTower, kFieldTower}});
     standAt(0.0, 0.0, 0.0);
     CGoalTower tower(subscription.get());
     request(STag('tkof'));
@@ -275,9 +276,9 @@ TEST_F(AirportServices, ATowerThatServesAsGroundAnswersTheTaxiAndTakeoffLines)
 {
     // One facility, tower and ground, on 118.5; the root narrows it to the
     // tower bit.
-    makeField({{kATCServiceTower | kATCServiceGround, 118.5}});
+    makeField({{kCommTower | kCommGround, 118.5}});
     CComm narrowed;
-    narrowed.SetType(kATCServiceTower);
+    narrowed.SetType(kCommTower);
     narrowed.SetFrequency(0, 118.5);
     subscription->SetComm(&narrowed);
     standAt(-300.0, 400.0, 0.0);
@@ -307,7 +308,7 @@ TEST_F(AirportServices, ATowerThatServesAsGroundAnswersTheTaxiAndTakeoffLines)
 
 TEST_F(AirportServices, ATaxiRequestWhileTheRunwayIsHeldWaitsThenIsAnsweredByItself)
 {
-    makeField({{kATCServiceGround, kFieldGround}, {kATCServiceTower, kFieldTower}});
+    makeField({{kCommGround, kFieldGround}, {kCommTower, kFieldTower}});
     atc_goal_test::CGoalTestAirplane other;
     ASSERT_TRUE(site->ClaimActiveRunway(&other));
     standAt(-300.0, 400.0, 0.0);
@@ -326,7 +327,7 @@ TEST_F(AirportServices, ATaxiRequestWhileTheRunwayIsHeldWaitsThenIsAnsweredByIts
 
 TEST_F(AirportServices, TheTowersSquawkNagRepeatsFourTimesAboveFiveHundredFeet)
 {
-    makeField({{kATCServiceTower, kFieldTower}});
+    makeField({{kCommTower, kFieldTower}});
     subscription->desiredSquawkCode = 4321;
     flyAt(3.0, 3.0, 1500.0);
     CGoalTower tower(subscription.get());
@@ -360,7 +361,7 @@ TEST_F(AirportServices, AVFRDownwindIsClearedOnceOrExtendedThenSentAround)
     const Case cases[] = {{"runway free", false, {3560}}, {"runway held", true, {3570}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        makeField({{kATCServiceTower, kFieldTower}});
+        makeField({{kCommTower, kFieldTower}});
         subscription->vfr = 1;
         atc_goal_test::CGoalTestAirplane other;
         if (c.runwayHeld) {
@@ -412,7 +413,7 @@ TEST_F(AirportServices, TheIFRLandingClearsOnlyALinedUpAirplaneOnFinal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
-        makeField({{kATCServiceTower, kFieldTower}, {kATCServiceApproach, kFieldApproach}});
+        makeField({{kCommTower, kFieldTower}, {kCommApproach, kFieldApproach}});
         flyAt(c.a, c.b, 500.0);
         CGoalIFRLanding landing(subscription.get());
         frame(landing);
@@ -429,7 +430,7 @@ TEST_F(AirportServices, TheIFRLandingClearsOnlyALinedUpAirplaneOnFinal)
 
 TEST_F(AirportServices, MulticomReportsHoldAndFreeTheRunway)
 {
-    makeField({{kATCServiceMulticom, 122.9}});
+    makeField({{kCommMulticom, 122.9}});
     CGoalMulticom multicom(subscription.get());
     atc_goal_test::CGoalTestAirplane other;
     standAt(-300.0, 400.0, 0.0);
@@ -448,7 +449,7 @@ TEST_F(AirportServices, MulticomReportsHoldAndFreeTheRunway)
 
 TEST_F(AirportServices, GoalsWrittenAndReadGoOnAlike)
 {
-    makeField({{kATCServiceTower, kFieldTower}});
+    makeField({{kCommTower, kFieldTower}});
     CGoalTower tower(subscription.get());
     tower.phase = CGoalTower::kVFRLanding;
     tower.squawkNagging = 2;
@@ -497,7 +498,7 @@ TEST_F(AirportServices, TheIFRApproachStartsOnTheChuteSegmentOfItsPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
-        makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+        makeField({{kCommApproach, kFieldApproach}, {kCommTower, kFieldTower}});
         subscription->desiredSquawkCode = 4321;
         flyAt(c.a, c.b, static_cast<double>(c.altitude));
         CGoalIFRApproach approach(subscription.get());
@@ -528,7 +529,7 @@ TEST_F(AirportServices, TheIFRApproachStartsOnTheChuteSegmentOfItsPlace)
 
 TEST_F(AirportServices, AnIFRAirplaneJoiningCloseInIsHandedToTheTowerWithoutAHeading)
 {
-    makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+    makeField({{kCommApproach, kFieldApproach}, {kCommTower, kFieldTower}});
     subscription->desiredSquawkCode = 4321;
     flyAt(6.5, 0.5, 2000.0);
     CGoalIFRApproach approach(subscription.get());
@@ -552,7 +553,7 @@ TEST_F(AirportServices, TheFinalAltitudeIsSaidOnlyWhenItChangesSomethingAndTheCo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.altitude) + (c.copilot ? " copilot" : ""));
-        makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+        makeField({{kCommApproach, kFieldApproach}, {kCommTower, kFieldTower}});
         subscription->desiredSquawkCode = 4321;
         airplane.SetAIPilot(c.copilot ? 1 : 0);
         flyAt(12.0, 0.0, 2000.0);
@@ -591,7 +592,7 @@ TEST_F(AirportServices, AVFRApproachIsClearedFarOutAndHandedOverWithinSixMiles)
     const Case cases[] = {{8.0, 3530}, {6.9, 2510}, {5.0, 2510}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statuteMiles);
-        makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+        makeField({{kCommApproach, kFieldApproach}, {kCommTower, kFieldTower}});
         subscription->vfr = 1;
         place(airplane, SPosition(nav_test::northOf(-c.statuteMiles * 5280.0), nav_test::kLongitude, 3000.0));
         CGoalVFRApproach approach(subscription.get());
@@ -606,7 +607,7 @@ TEST_F(AirportServices, AVFRApproachIsClearedFarOutAndHandedOverWithinSixMiles)
 
 TEST_F(AirportServices, AnApproachReadWithASegmentOutsideTheChuteStartsOver)
 {
-    makeField({{kATCServiceApproach, kFieldApproach}, {kATCServiceTower, kFieldTower}});
+    makeField({{kCommApproach, kFieldApproach}, {kCommTower, kFieldTower}});
     subscription->desiredSquawkCode = 4321;
     flyAt(12.0, 0.0, 2000.0);
     CGoalIFRApproach approach(subscription.get());

@@ -15,6 +15,7 @@
 #include "atc/services/enroute.h"
 #include "atc/services/services_install.h"
 #include "atc_goals_fixture.h"
+#include "scenery/navigation/comm.h"
 #include "center_fixture.h"
 #include "sim/navigation/flight_plan.h"
 
@@ -67,7 +68,7 @@ protected:
     {
         site = std::make_unique<CATCSite>();
         site->Init(VRKStr(""));
-        subscribe(kATCServiceCenter, kEastonCenter);
+        subscribe(kCommCenter, kEastonCenter);
         subscription->desiredSquawkCode = 4321;
     }
     static std::vector<int32_t> waitingPhrases(const CATCGoal& goal)
@@ -90,7 +91,7 @@ TEST_F(EnrouteServices, TheHeadingOfABearingIsTruncatedIntoWholeDegrees)
         int32_t heading;
     };
     const Case cases[] = {{90.0, 90}, {359.995, 0}, {180.0, 180}};
-    makeSite({{kATCServiceDeparture, 125.3}});
+    makeSite({{kCommDeparture, 125.3}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bearing);
         SPosition to;
@@ -120,7 +121,7 @@ TEST_F(EnrouteServices, DepartureHandsTheFlightOnFortyMilesOut)
             ASSERT_TRUE(center_test::makeCenterShapefiles());
             center_test::writeOneLeafIndex();
         }
-        makeSite({{kATCServiceDeparture, 125.3}});
+        makeSite({{kCommDeparture, 125.3}});
         // South of the field, inside EASTON's area.
         place(airplane, SPosition(nav_test::kLatitude - c.miles * kEnrouteTestMile / nav_test::kFeetPerArcSecond,
                             nav_test::kLongitude, 6000.0));
@@ -133,7 +134,7 @@ TEST_F(EnrouteServices, DepartureHandsTheFlightOnFortyMilesOut)
 
 TEST_F(EnrouteServices, FlightFollowingIsAcknowledgedAndSwitchedOn)
 {
-    makeSite({{kATCServiceDeparture, 125.3}});
+    makeSite({{kCommDeparture, 125.3}});
     subscription->vfr = 1;
     CGoalDeparture departure(subscription.get());
     departure.useFlightFollowing = 0;

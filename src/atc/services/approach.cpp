@@ -13,6 +13,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
+#include "scenery/navigation/comm.h"
 #include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
 
@@ -59,7 +60,7 @@ void CGoalIFRApproach::Start(CATCSubscription* subscription)
     CFlightFollowing::Start(subscription);
     phase = 0;
     if (atc) atc->useAbbreviatedCallsign = 0;
-    ChooseVoice(0, kATCServiceApproach);
+    ChooseVoice(0, kCommApproach);
     BuildSegments();
     desiredAltitude = -1;
     followSegment.reset();
@@ -303,7 +304,7 @@ void CGoalIFRApproach::Update(float seconds)
             float frequency = 0.0f;
             atc->PrepareControllerMessage(atc->msg);
             phase = 0;
-            if (findSiteFrequency(*atc, kATCServiceTower, frequency)) {
+            if (findSiteFrequency(*atc, kCommTower, frequency)) {
                 if (followSegment) atc->AddVectors(followSegment->GetHeading());
                 atc->AddContactTower(frequency);
                 atc->AddGddy();
@@ -426,7 +427,7 @@ void CGoalVFRApproach::Start(CATCSubscription* subscription)
     CFlightFollowing::Start(subscription);
     phase = 0;
     if (atc) atc->useAbbreviatedCallsign = 0;
-    ChooseVoice(0, kATCServiceApproach);
+    ChooseVoice(0, kCommApproach);
     approachGranted = 0;
     contacted = 0;
 }
@@ -489,7 +490,7 @@ void CGoalVFRApproach::Update(float seconds)
         float frequency = 0.0f;
         atc->PrepareControllerMessage(atc->msg);
         phase = 0;
-        if (findSiteFrequency(*atc, kATCServiceTower, frequency)) {
+        if (findSiteFrequency(*atc, kCommTower, frequency)) {
             atc->AddContactTower(frequency);
             atc->AddGddy();
             TransmitWaitAck();

@@ -90,7 +90,7 @@ void CGoalDeparture::Start(CATCSubscription* subscription)
     CFlightFollowing::Start(subscription);
     takeoffTimer = 0.0f;
     phase = kTakeoff;
-    ChooseVoice(0, kATCServiceDeparture);
+    ChooseVoice(0, kCommDeparture);
     if (atc) atc->useAbbreviatedCallsign = 0;
 }
 
@@ -206,7 +206,7 @@ void CGoalDeparture::WriteTags(CStream& stream)
 CGoalCenter::CGoalCenter(CATCSubscription* subscription)
 {
     CATCGoal::Start(subscription);
-    ChooseVoice(0, kATCServiceCenter);
+    ChooseVoice(0, kCommCenter);
     if (atc) atc->useAbbreviatedCallsign = 0;
     phase = kFlying;
     FindDestinationAirport();
@@ -254,9 +254,9 @@ void CGoalCenter::HandOffForDescent()
     if (!(d < m)) return;
     atc->PrepareControllerMessage(atc->msg);
     CComm facility;
-    if (destAirport->GetComm(kATCServiceApproach, facility) && d < 145.0) {
+    if (destAirport->GetComm(kCommApproach, facility) && d < 145.0) {
         atc->AddContactApproach(static_cast<float>(facility.GetFrequency(0)));
-    } else if (destAirport->GetComm(kATCServiceTower, facility) && d < 15.0) {
+    } else if (destAirport->GetComm(kCommTower, facility) && d < 15.0) {
         atc->AddContactTower(static_cast<float>(facility.GetFrequency(0)));
     } else {
         atc->AddTrmd();

@@ -153,14 +153,14 @@ void CGroundSteps::Step(CATCGoal& host, bool asTower)
         break;
     case kTaxiToParking: {
         ShowRoute(host, false);
-        const bool hasTower = asTower || findSiteFrequency(atc, kATCServiceTower, frequency);
+        const bool hasTower = asTower || findSiteFrequency(atc, kCommTower, frequency);
         if (atc.IsNear(taxiDestination) && hasTower) host.phase = kLandedHandoff;
         break;
     }
     case kLandedHandoff:
         atc.PrepareControllerMessage(atc.msg);
         host.phase = kGoodDay;
-        if (findSiteFrequency(atc, kATCServiceClearance, frequency) && vehicle && !vehicle->GetAIPilot()) {
+        if (findSiteFrequency(atc, kCommClearance, frequency) && vehicle && !vehicle->GetAIPilot()) {
             atc.AddContactClearance(frequency);
             host.TransmitWaitAck();
         } else {
@@ -176,7 +176,7 @@ void CGroundSteps::Step(CATCGoal& host, bool asTower)
         }
         atc.PrepareControllerMessage(atc.msg);
         host.phase = kGoodDay;
-        if (findSiteFrequency(atc, kATCServiceTower, frequency)) {
+        if (findSiteFrequency(atc, kCommTower, frequency)) {
             atc.AddContactTower(frequency);
             host.TransmitWaitAck();
         } else {
@@ -203,7 +203,7 @@ void CGoalGroundControl::Start(CATCSubscription* subscription)
 {
     CATCGoal::Start(subscription);
     steps = CGroundSteps();
-    ChooseVoice(0, kATCServiceGround);
+    ChooseVoice(0, kCommGround);
     if (atc) atc->useAbbreviatedCallsign = 0;
 }
 

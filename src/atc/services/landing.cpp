@@ -9,6 +9,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
+#include "scenery/navigation/comm.h"
 #include "scenery/airports/runway.h"
 #include "sim/vehicle/vehicle.h"
 
@@ -255,7 +256,7 @@ void CGoalIFRLanding::Update(float seconds)
         atc->PrepareControllerMessage(atc->msg);
         atc->AddMiss();
         float frequency = 0.0f;
-        if (findSiteFrequency(*atc, kATCServiceApproach, frequency)) {
+        if (findSiteFrequency(*atc, kCommApproach, frequency)) {
             atc->AddContactApproach(frequency);
             atc->AddGddy();
         }

@@ -10,6 +10,7 @@
 #include "atc/services/landing.h"
 #include "atc/services/tower.h"
 #include "foundation/objects/type_registry.h"
+#include "scenery/navigation/comm.h"
 
 namespace {
 
@@ -39,12 +40,12 @@ void installATCServices()
     setTypeCreator(goal, STag('vfra'), &createOfType<CGoalVFRApproach>);
     setTypeCreator(goal, STag('dprt'), &createOfType<CGoalDeparture>);
 
-    setATCServiceMaker(kATCServiceTower, &makeService<CGoalTower>);
-    setATCServiceMaker(kATCServiceGround, &makeService<CGoalGroundControl>);
-    setATCServiceMaker(kATCServiceMulticom, &makeService<CGoalMulticom>);
-    setATCServiceMaker(kATCServiceApproach, &makeApproach);
-    setATCServiceMaker(kATCServiceDeparture, &makeService<CGoalDeparture>);
+    setATCServiceMaker(kCommTower, &makeService<CGoalTower>);
+    setATCServiceMaker(kCommGround, &makeService<CGoalGroundControl>);
+    setATCServiceMaker(kCommMulticom, &makeService<CGoalMulticom>);
+    setATCServiceMaker(kCommApproach, &makeApproach);
+    setATCServiceMaker(kCommDeparture, &makeService<CGoalDeparture>);
     // The centre is made only by the root: it has no creator and writes
     // nothing, so a restored root starts it afresh.
-    setATCServiceMaker(kATCServiceCenter, &makeService<CGoalCenter>);
+    setATCServiceMaker(kCommCenter, &makeService<CGoalCenter>);
 }

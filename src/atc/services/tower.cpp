@@ -71,20 +71,20 @@ void CGoalTower::Start(CATCSubscription* subscription)
     squawkNagging = 0;
     groundSteps = CGroundSteps();
     const CComm* comm = atc ? atc->GetComm() : nullptr;
-    serviceFlags = comm ? comm->GetType() : kATCServiceTower;
+    serviceFlags = comm ? comm->GetType() : kCommTower;
     if (!(serviceFlags & kCommTower)) reportTowerCheck("service->type & CComm::kCommTower");
-    serviceFlags |= kATCServiceTower;
+    serviceFlags |= kCommTower;
     // The root narrows a tower-and-ground facility to the tower bit; the
     // airport's own list says whether the frequency also serves as ground.
-    if (atc && hasCombinedFacility(*atc)) serviceFlags |= kATCServiceGround;
-    ChooseVoice(0, kATCServiceTower);
+    if (atc && hasCombinedFacility(*atc)) serviceFlags |= kCommGround;
+    ChooseVoice(0, kCommTower);
     if (atc) {
         atc->returnValue = 0;
         atc->useAbbreviatedCallsign = 0;
     }
 }
 
-bool CGoalTower::ServesAsGround() const { return (serviceFlags & kATCServiceGround) != 0; }
+bool CGoalTower::ServesAsGround() const { return (serviceFlags & kCommGround) != 0; }
 
 const char* CGoalTower::GetPhaseText(int32_t value) const
 {
@@ -151,7 +151,7 @@ void CGoalTower::RequestApproach()
     atc->PrepareControllerMessage(atc->msg);
     if (std::fabs(b / a) >= kLinedUpTangent || a <= 1.0) {
         float frequency = 0.0f;
-        if (findSiteFrequency(*atc, kATCServiceApproach, frequency)) {
+        if (findSiteFrequency(*atc, kCommApproach, frequency)) {
             atc->AddMiss();
             atc->AddContactApproach(frequency);
             atc->AddGddy();
@@ -241,7 +241,7 @@ void CGoalTower::StepPhase()
             break;
         }
         atc->PrepareControllerMessage(atc->msg);
-        if (findSiteFrequency(*atc, kATCServiceGround, frequency)) atc->AddContactGround(frequency);
+        if (findSiteFrequency(*atc, kCommGround, frequency)) atc->AddContactGround(frequency);
         else atc->AddTrmd();
         atc->AddGddy();
         phase = 0;
@@ -252,7 +252,7 @@ void CGoalTower::StepPhase()
         if (vehicle && vehicle->GetAIPilot()) {
             atc->AddTrmd();
             atc->AddRown();
-        } else if (findSiteFrequency(*atc, kATCServiceDeparture, frequency)) {
+        } else if (findSiteFrequency(*atc, kCommDeparture, frequency)) {
             atc->AddContactDeparture(frequency);
         } else {
             atc->AddTrmd();
@@ -361,7 +361,7 @@ int CGoalTower::ReadTag(STag tag, CStream& stream)
         stream.ReadInt(flags);
         // Facility bits are never negative and always hold the tower's.
         if (flags < 0) VRK_RAISE_F(gMsgFileReadError, "Tower service flags %d are negative", flags);
-        serviceFlags = flags | kATCServiceTower;
+        serviceFlags = flags | kCommTower;
         break;
     }
     default: return CFlightFollowing::ReadTag(tag, stream);
