@@ -256,7 +256,7 @@ TEST_F(AirportServices, ATakeoffRequestFromTheRampIsSentBackToGround)
 
 TEST_F(AirportServices, ATakeoffClearanceAtTheThresholdCarriesNoWindInCalm)
 {
-    makeField({{kCommTower, kFieldTower}});
+    makeField({{kCommTower, kFieldTower}, {kCommDeparture, 125.3}});
     standAt(0.0, 0.0, 0.0);
     CGoalTower tower(subscription.get());
     request(STag('tkof'));
@@ -269,7 +269,15 @@ TEST_F(AirportServices, ATakeoffClearanceAtTheThresholdCarriesNoWindInCalm)
     frame(tower);
     EXPECT_EQ(tower.phase, CGoalTower::kHandoffTakeoff);
     frame(tower);
-    EXPECT_EQ(waitingPhrases(tower), (std::vector<int32_t> {1000, 1060}));
+    // Contact departure, good day; a copilot flying it resumes its own
+    // navigation instead.
+    EXPECT_EQ(waitingPhrases(tower), (std::vector<int32_t> {2510, 1060}));
+    finishExchange(tower);
+    airplane.SetAIPilot(1);
+    tower.phase = CGoalTower::kHandoffTakeoff;
+    frame(tower);
+    EXPECT_EQ(waitingPhrases(tower), (std::vector<int32_t> {1000, 7520, 1060}));
+    airplane.SetAIPilot(0);
 }
 
 TEST_F(AirportServices, ATowerThatServesAsGroundAnswersTheTaxiAndTakeoffLines)
