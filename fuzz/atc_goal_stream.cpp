@@ -11,6 +11,7 @@
 #include "atc/goals/atc_top.h"
 #include "atc/goals/goals_install.h"
 #include "atc/radio_transmission_list.h"
+#include "atc/services/services_install.h"
 #include "avionics/radio/comm_radio.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/instance.h"
@@ -26,10 +27,12 @@ namespace {
 
 // The requests and answers a pilot may send, chosen by the input's bytes.
 constexpr uint32_t kPilotTags[] = {'rogr', 'rdbk', 'syag', 'cldl', 'ifrp', 'vfrp', 'extd', 'clos', 'ralt', 'rdck',
-    'tfst', 'ngcn', 'zzzz'};
+    'tfst', 'ngcn', 'zzzz', 'rxir', 'rxtt', 'tkof', 'tapp', 'rqto', 'rapp', 'rvta', 'flfw', 'hirr', 'lowr', 'nxwy',
+    'rpps', 'trbs', 'trdw', 'trfn', 'cnap', 'take', 'drtr', 'dpta'};
 // The facilities the root may find: clearance, flight service, ATIS, both
-// of the first two, and a type it has no service for.
-constexpr int32_t kServiceTypes[] = {0x2, 0x20, 0x80, 0x22, 0x1};
+// of the first two, tower, ground, approach, departure, centre, multicom,
+// and a type it has no service for.
+constexpr int32_t kServiceTypes[] = {0x2, 0x20, 0x80, 0x22, 0x1, 0x4, 0x8, 0x10, 0x40, 0x200, 0x100};
 
 struct SGoalWorld {
     CRadioTransmissionList space;
@@ -44,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static SGoalWorld* world = test_support::fuzzSetUp([] {
         gInstance = new CZavInstance;
         installATCGoals();
+        installATCServices();
         auto* made = new SGoalWorld;
         made->airplane.SetTailNumber("N123AB");
         made->radio.SetOwner(&made->airplane);

@@ -11,6 +11,7 @@
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/autopilot/autopilot_panel.h"
 #include "atc/goals/goals_install.h"
+#include "atc/services/services_install.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
 #include "atc/radio_window.h"
@@ -272,6 +273,7 @@ void installATC()
     installAutopilotLoops();
     installAutopilotPanels();
     installATCGoals();
+    installATCServices();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;

@@ -258,18 +258,19 @@ bool CATCSubscription::IsOnAirport() const
     return airport && vehicle && airport->Contains(vehicle->GetPosition());
 }
 
-// The site's taxi-route search fills the path; until the site offers one
-// the path stays empty.
+// Routes start where the airplane stands, facing its heading (radians).
 bool CATCSubscription::FindTaxiPathToActiveRunway()
 {
     taxiPath->DeleteAll();
-    return false;
+    if (!site || !vehicle) return false;
+    return site->FindTaxiPathToActiveRunway(vehicle->GetPosition(), vehicle->GetAngles().y, *taxiPath);
 }
 
-bool CATCSubscription::FindTaxiPathToNode(SPosition& /*end*/)
+bool CATCSubscription::FindTaxiPathToNode(SPosition& end)
 {
     taxiPath->DeleteAll();
-    return false;
+    if (!site || !vehicle) return false;
+    return site->FindTaxiPathToNode(vehicle->GetPosition(), vehicle->GetAngles().y, *taxiPath, end);
 }
 
 bool CATCSubscription::ClaimRunway() { return site && vehicle && site->ClaimActiveRunway(vehicle); }

@@ -40,6 +40,11 @@ constexpr double kCentrelineEast = -100.0;
 constexpr double kFlatRadius = 12000.0;
 constexpr const char* kSampleKey = "SMP";
 constexpr const char* kRunwayKey = "SMP36";
+// The second field lies 25 nm east of the first on the same latitude, in
+// the next half tile but inside the elevation data the sample writes.
+constexpr double kEastFieldOffset = 151900.0;
+constexpr const char* kEastKey = "SME";
+constexpr const char* kEastRunwayKey = "SME36";
 // All months (bits 2 to 13), every weekday (bits 17 to 23), within the hours.
 constexpr int32_t kAttendance = 0x20000000 | 0x00FE0000 | 0x00003FFC;
 constexpr int32_t kOpens = 7 * 3600;
@@ -109,26 +114,13 @@ void writeNavaidTables(int32_t elevation)
                 ils("SMP36M", kILSMiddleMarker, ahead(kThresholdAhead - 3500.0))});
 }
 
-void writeTables()
+// A 36/18 runway of the sample size between its two thresholds.
+CRecordBuilder runwayRecord(const char* key, const char* airportKey, const SPosition& south, const SPosition& north,
+                            int32_t elevation)
 {
-    const SPosition centre = sampleAirportPoint();
-    const SPosition south = ahead(kThresholdAhead);
-    const SPosition north = ahead(kThresholdAhead + kRunwayLength);
-    const int32_t elevation = static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5);
-
-    CRecordBuilder airport(kAirportRecordSize);
-    airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "SAMPLE FIELD");
-    airport.text(63, "US").text(66, "CA").f64(93, centre.latitude).f64(101, centre.longitude.value());
-    airport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
-    writeTable("AIRPORT", "aprt",
-               "10\r\nakey,4,10,C,Airport Key\r\nafaa,14,4,C,FAA Identifier\r\naica,18,5,C,ICAO Identifier\r\n"
-               "anam,23,40,C,Name\r\nactr,63,3,C,Country\r\nasta,66,3,C,State\r\nafl1,69,24,C,Filler\r\n"
-               "alat,93,8,D,Latitude\r\nalon,101,8,D,Longitude\r\nafl2,109,221,C,Rest\r\n",
-               kAirportRecordSize, {airport});
-
     using namespace runway_record;
     CRecordBuilder runway(kRunwayRecordSize);
-    runway.text(kKey, kRunwayKey).text(kAirportKey, kSampleKey);
+    runway.text(kKey, key).text(kAirportKey, airportKey);
     runway.i32(kLength, static_cast<int32_t>(kRunwayLength)).i32(kWidth, static_cast<int32_t>(kRunwayWidth));
     runway.i32(kSurfaceType, kSurfaceAsphalt).i32(kSurfaceCondition, 3);
     const struct {
@@ -144,16 +136,58 @@ void writeTables()
         runway.f64(end.block + kEndTrueHeading, end.heading).f64(end.block + kEndMagneticHeading, end.heading);
         runway.byte(end.block + kEndMarkings, static_cast<uint8_t>(kMarkingsNonPrecision));
     }
-    writeTable("RUNWAY", "rnwy", "3\r\nrkey,4,10,C,Runway Key\r\nrapt,14,10,C,Airport Key\r\nrest,24,227,C,Rest\r\n",
-               kRunwayRecordSize, {runway});
+    return runway;
+}
 
-    CRecordBuilder tower(kCommRecordSize);
-    tower.text(4, "SMPTWR").text(14, kSampleKey).text(24, "SAMPLE TOWER").i32(44, kCommTower).f64(48, 118.3);
-    tower.f64(88, centre.latitude).f64(96, centre.longitude.value());
+CRecordBuilder commRecord(const char* key, const char* airportKey, const char* name, int32_t type, double frequency,
+                          const SPosition& at)
+{
+    CRecordBuilder comm(kCommRecordSize);
+    comm.text(4, key).text(14, airportKey).text(24, name).i32(44, type).f64(48, frequency);
+    comm.f64(88, at.latitude).f64(96, at.longitude.value());
+    return comm;
+}
+
+void writeTables()
+{
+    const SPosition centre = sampleAirportPoint();
+    const SPosition south = ahead(kThresholdAhead);
+    const SPosition north = ahead(kThresholdAhead + kRunwayLength);
+    const int32_t elevation = static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5);
+
+    CRecordBuilder airport(kAirportRecordSize);
+    airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "SAMPLE FIELD");
+    airport.text(63, "US").text(66, "CA").f64(93, centre.latitude).f64(101, centre.longitude.value());
+    airport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
+
+    const SPosition east = sampleEastAirportPoint();
+    CRecordBuilder eastAirport(kAirportRecordSize);
+    eastAirport.text(4, kEastKey).text(14, kEastKey).text(18, "KSME").text(23, "SAMPLE EAST");
+    eastAirport.text(63, "US").text(66, "CA").f64(93, east.latitude).f64(101, east.longitude.value());
+    eastAirport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
+    writeTable("AIRPORT", "aprt",
+               "10\r\nakey,4,10,C,Airport Key\r\nafaa,14,4,C,FAA Identifier\r\naica,18,5,C,ICAO Identifier\r\n"
+               "anam,23,40,C,Name\r\nactr,63,3,C,Country\r\nasta,66,3,C,State\r\nafl1,69,24,C,Filler\r\n"
+               "alat,93,8,D,Latitude\r\nalon,101,8,D,Longitude\r\nafl2,109,221,C,Rest\r\n",
+               kAirportRecordSize, {airport, eastAirport});
+
+    const SPosition eastSouth = east.OffsetBy(SVector(0.0, 0.0, -kRunwayLength / 2));
+    const SPosition eastNorth = east.OffsetBy(SVector(0.0, 0.0, kRunwayLength / 2));
+    const CRecordBuilder runway = runwayRecord(kRunwayKey, kSampleKey, south, north, elevation);
+    const CRecordBuilder eastRunway = runwayRecord(kEastRunwayKey, kEastKey, eastSouth, eastNorth, elevation);
+    writeTable("RUNWAY", "rnwy", "3\r\nrkey,4,10,C,Runway Key\r\nrapt,14,10,C,Airport Key\r\nrest,24,227,C,Rest\r\n",
+               kRunwayRecordSize, {runway, eastRunway});
+
+    std::vector<CRecordBuilder> comms;
+    comms.push_back(commRecord("SMPTWR", kSampleKey, "SAMPLE TOWER", kCommTower, 118.3, centre));
+    comms.push_back(commRecord("SMETWR", kEastKey, "SAMPLE EAST TOWER", kCommTower, 118.7, east));
+    comms.push_back(commRecord("SMEGND", kEastKey, "SAMPLE EAST GROUND", kCommGround, 121.7, east));
+    comms.push_back(commRecord("SMEAPP", kEastKey, "SAMPLE EAST APPR", kCommApproach, 124.5, east));
+    comms.push_back(commRecord("SMEDEP", kEastKey, "SAMPLE EAST DEP", kCommDeparture, 125.3, east));
     writeTable("COMM", "comm",
                "7\r\nckey,4,10,C,Key\r\ncapt,14,10,C,Airport Key\r\ncnam,24,20,C,Name\r\nctyp,44,4,I,Type\r\n"
                "cfrq,48,40,C,Frequencies\r\nclat,88,8,D,Latitude\r\nclon,96,8,D,Longitude\r\n",
-               kCommRecordSize, {tower});
+               kCommRecordSize, comms);
 
     writeNavaidTables(elevation);
 
@@ -237,10 +271,15 @@ void writeFigures()
 
 SPosition sampleAirportPoint() { return ahead(kThresholdAhead + kRunwayLength / 2); }
 
+SPosition sampleEastAirportPoint() { return sampleAirportPoint().OffsetBy(SVector(kEastFieldOffset, 0.0, 0.0)); }
+
 bool isNearSampleAirport(const SPosition& corner)
 {
-    const SVector offset = corner.VectorFrom(sampleAirportPoint());
-    return offset.x * offset.x + offset.z * offset.z < kFlatRadius * kFlatRadius;
+    for (const SPosition& field : {sampleAirportPoint(), sampleEastAirportPoint()}) {
+        const SVector offset = corner.VectorFrom(field);
+        if (offset.x * offset.x + offset.z * offset.z < kFlatRadius * kFlatRadius) return true;
+    }
+    return false;
 }
 
 void writeSampleAirport()

@@ -11,6 +11,10 @@
 
 // The airport's reference point: the middle of its runway.
 SPosition sampleAirportPoint();
+// The second field, "SME" (SAMPLE EAST): 25 nm east of the first on the same
+// latitude, its runway 36/18 of the same size centred there, with tower
+// (118.7), ground (121.7), approach (124.5) and departure (125.3).
+SPosition sampleEastAirportPoint();
 // The ground under the airport, in metres, flat far enough around it that
 // the runway lies on it: the sample elevation database holds this value for
 // every ground tile whose corner `isNearSampleAirport`.

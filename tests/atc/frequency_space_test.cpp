@@ -21,17 +21,17 @@
 namespace {
 
 // Oakland, in arc-seconds.
-const SPosition kTower(135000.0, 440000.0, 0.0);
+const SPosition kSpaceTower(135000.0, 440000.0, 0.0);
 
 SPosition dueNorth(double feet)
 {
     SPosition at;
-    at.SetFromRangeBearing(kTower, feet, 0.0);
+    at.SetFromRangeBearing(kSpaceTower, feet, 0.0);
     return at;
 }
 
 CRadioTransmission towerCall(float frequency, int32_t receiver, const char* text = "CLEARED TO LAND",
-    const SPosition& from = kTower)
+    const SPosition& from = kSpaceTower)
 {
     CRadioTransmission t;
     t.frequency = frequency;
@@ -74,17 +74,17 @@ TEST_F(FrequencySpace, ARadioKeepsItsListenerOnOneFrequencyAndGetsANewOneOnAnoth
 {
     CCommRadio radio;
     CRadioTransmissionQueue& queue = radio.GetQueue();
-    EXPECT_EQ(space.TuneRadio("N123AB", radio, 118.3f, true, kTower, queue), 0);
-    EXPECT_EQ(space.TuneRadio("N123AB", radio, 118.3f, true, kTower, queue), 0);
-    EXPECT_EQ(space.TuneRadio("N123AB", radio, 119.1f, true, kTower, queue), 1);
+    EXPECT_EQ(space.TuneRadio("N123AB", radio, 118.3f, true, kSpaceTower, queue), 0);
+    EXPECT_EQ(space.TuneRadio("N123AB", radio, 118.3f, true, kSpaceTower, queue), 0);
+    EXPECT_EQ(space.TuneRadio("N123AB", radio, 119.1f, true, kSpaceTower, queue), 1);
     EXPECT_EQ(space.GetListenerCount(), 1);
     EXPECT_EQ(space.FindListener(0), nullptr);
     ASSERT_NE(space.FindListener(1), nullptr);
     EXPECT_EQ(space.FindListener(1)->radioId, radio.GetRadioId());
     // A controller on the same frequency is another listener.
     int owner = 0;
-    EXPECT_EQ(space.TuneListener("OAK", &owner, 119.1f, kTower, towerQueue), 2);
-    EXPECT_EQ(space.TuneListener("OAK", &owner, 119.1f, kTower, towerQueue), 2);
+    EXPECT_EQ(space.TuneListener("OAK", &owner, 119.1f, kSpaceTower, towerQueue), 2);
+    EXPECT_EQ(space.TuneListener("OAK", &owner, 119.1f, kSpaceTower, towerQueue), 2);
 }
 
 TEST_F(FrequencySpace, ARadioThatGoesTakesItsListenersWithIt)
@@ -92,7 +92,7 @@ TEST_F(FrequencySpace, ARadioThatGoesTakesItsListenersWithIt)
     int32_t number = -1;
     {
         CCommRadio radio;
-        number = space.TuneRadio("N123AB", radio, 118.3f, false, kTower, radio.GetQueue());
+        number = space.TuneRadio("N123AB", radio, 118.3f, false, kSpaceTower, radio.GetQueue());
         space.ForgetRadio(radio.GetRadioId());
     }
     EXPECT_EQ(space.FindListener(number), nullptr);
@@ -132,12 +132,12 @@ TEST_F(FrequencySpace, TheNearestMessageOnAFrequencyIsTheOneHeard)
 {
     space.Transmit(towerCall(121.9f, -1, "FAR", dueNorth(243040.0)));
     space.Transmit(towerCall(121.9f, -1, "NEAR", dueNorth(60760.0)));
-    space.Transmit(towerCall(118.3f, -1, "OTHER", kTower));
-    CRadioTransmission* nearest = space.FindNearest(121.9f, kTower);
+    space.Transmit(towerCall(118.3f, -1, "OTHER", kSpaceTower));
+    CRadioTransmission* nearest = space.FindNearest(121.9f, kSpaceTower);
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->text, "NEAR");
     EXPECT_NEAR(nearest->transmitterDistance, 60760.0, 0.01);
-    EXPECT_EQ(space.FindNearest(122.8f, kTower), nullptr);
+    EXPECT_EQ(space.FindNearest(122.8f, kSpaceTower), nullptr);
     struct Case {
         float frequency;
         double feetNorth;
@@ -156,7 +156,7 @@ TEST_F(FrequencySpace, TheNearestMessageOnAFrequencyIsTheOneHeard)
 TEST_F(FrequencySpace, AMessageIsDeliveredWhenItsTimerPassesItsDuration)
 {
     int owner = 0;
-    const int32_t number = space.TuneListener("OAK", &owner, 118.3f, kTower, towerQueue);
+    const int32_t number = space.TuneListener("OAK", &owner, 118.3f, kSpaceTower, towerQueue);
     CRadioTransmission call = towerCall(118.3f, number);
     call.waves = "a.wav a.wav";
     // Stream values count for nothing on the air.
@@ -189,7 +189,7 @@ TEST_F(FrequencySpace, AMessageThatFailsItsChecksStaysOffTheAir)
 TEST_F(FrequencySpace, AMessageOfAnotherFrequencyThanItsListenersIsNotDelivered)
 {
     int owner = 0;
-    const int32_t number = space.TuneListener("OAK", &owner, 118.3f, kTower, towerQueue);
+    const int32_t number = space.TuneListener("OAK", &owner, 118.3f, kSpaceTower, towerQueue);
     space.Transmit(towerCall(119.1f, number));
     space.Update(1.0f);
     EXPECT_EQ(towerQueue.GetCount(), 0);
@@ -200,8 +200,8 @@ TEST_F(FrequencySpace, TheLogHoldsEveryEventAsOneLine)
     useATCLog = 1;
     int owner = 0;
     CCommRadio radio;
-    EXPECT_EQ(space.TuneListener("OAK", &owner, 118.3f, kTower, towerQueue), 0);
-    EXPECT_EQ(space.TuneRadio("N123AB", radio, 118.3f, true, kTower, radio.GetQueue()), 1);
+    EXPECT_EQ(space.TuneListener("OAK", &owner, 118.3f, kSpaceTower, towerQueue), 0);
+    EXPECT_EQ(space.TuneRadio("N123AB", radio, 118.3f, true, kSpaceTower, radio.GetQueue()), 1);
     space.Transmit(towerCall(118.3f, 1));
     for (int update = 1; update <= 3; ++update) space.Update(0.25f);
     EXPECT_EQ(radio.GetQueue().GetCount(), 1);
@@ -220,7 +220,7 @@ TEST_F(FrequencySpace, UntuningTheAddresseeWhileItsMessageIsOnTheAirLeavesItToNo
 {
     useATCLog = 1;
     int owner = 0;
-    const int32_t number = space.TuneListener("OAK", &owner, 118.3f, kTower, towerQueue);
+    const int32_t number = space.TuneListener("OAK", &owner, 118.3f, kSpaceTower, towerQueue);
     space.Transmit(towerCall(118.3f, number, "TAXI %s %d"));
     space.Untune(number);
     EXPECT_EQ(space.GetTransmission(0)->receiverListener, -1);
@@ -233,7 +233,7 @@ TEST_F(FrequencySpace, UntuningTheAddresseeWhileItsMessageIsOnTheAirLeavesItToNo
 TEST_F(FrequencySpace, WithoutTheSettingNoLogIsWritten)
 {
     int owner = 0;
-    space.TuneListener("OAK", &owner, 118.3f, kTower, towerQueue);
+    space.TuneListener("OAK", &owner, 118.3f, kSpaceTower, towerQueue);
     space.Untune(9);
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "atclog.txt"));
 }

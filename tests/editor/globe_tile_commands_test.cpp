@@ -347,10 +347,14 @@ int32_t sampleAirportElevation(int globeX, int globeZ)
     char key[8];
     std::snprintf(key, sizeof key, "%03d%03d", globeX, globeZ);
     const CAirportRecordArray records(table, table.Find(key, 6));
-    EXPECT_EQ(records.GetCount(), 1);
-    SAirportRecord record;
-    records.GetAt(0, record);
-    return recordInt32(record.bytes, 109);
+    // The cell also holds the sample's second field: SMP is the one.
+    for (int32_t i = 0; i < records.GetCount(); ++i) {
+        SAirportRecord record;
+        records.GetAt(i, record);
+        if (std::string(reinterpret_cast<const char*>(record.bytes) + 4, 3) == "SMP") return recordInt32(record.bytes, 109);
+    }
+    ADD_FAILURE() << "no SMP in cell " << key;
+    return 0;
 }
 
 // Ground 150 ft above the database elevation is levelled at the database
@@ -503,17 +507,14 @@ TEST_F(SceneryImageTest, WritesTheImageAndTheTextFileInTheWorkingFolder)
     EXPECT_EQ(lines.back(), "Image size is 512X by 512Y");
 }
 
-// Without grid and numbers only the sample airport's runway is drawn, white,
-// in the squares of the ground tiles it lies on.
+// Without grid and numbers only the sample airports' runways are drawn,
+// white, in the squares of the ground tiles they lie on.
 TEST_F(SceneryImageTest, DrawsTheRunwaysInTheirSquares)
 {
     Create(false, false, "plan.bmp");
     const std::string raw = tool_test::readBytes("plan.RAW");
     ASSERT_EQ(raw.size(), 262144u);
     EXPECT_TRUE(std::filesystem::exists("plan.TXT"));
-    const SPosition airport = sampleAirportPoint();
-    const int x = CGlobe::GroundTileIndexX(airport) - 64 * mGlobeX;
-    const int row = 63 - (CGlobe::GroundTileIndexZ(airport) - 64 * mGlobeZ);
     int white = 0, near = 0;
     for (size_t i = 0; i < raw.size(); ++i) {
         const unsigned char pixel = static_cast<unsigned char>(raw[i]);
@@ -521,7 +522,13 @@ TEST_F(SceneryImageTest, DrawsTheRunwaysInTheirSquares)
         if (pixel != 255) continue;
         ++white;
         const int column = static_cast<int>(i % 512) / 8, line = static_cast<int>(i / 512) / 8;
-        near += std::abs(column - x) <= 2 && std::abs(line - row) <= 3;
+        bool nearField = false;
+        for (const SPosition& airport : {sampleAirportPoint(), sampleEastAirportPoint()}) {
+            const int x = CGlobe::GroundTileIndexX(airport) - 64 * mGlobeX;
+            const int row = 63 - (CGlobe::GroundTileIndexZ(airport) - 64 * mGlobeZ);
+            nearField = nearField || (std::abs(column - x) <= 2 && std::abs(line - row) <= 3);
+        }
+        near += nearField;
     }
     EXPECT_GT(white, 0);
     EXPECT_EQ(near, white);

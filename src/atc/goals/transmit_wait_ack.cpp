@@ -3,6 +3,7 @@
 #include "atc/atc_subscription.h"
 #include "atc/radio_transmission_list.h"
 #include "avionics/radio/radio.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 

@@ -19,6 +19,9 @@ inline constexpr int32_t kCommFrequencyCount = 5;
 // Service bits.
 inline constexpr int32_t kCommTower = 0x001;
 inline constexpr int32_t kCommClearance = 0x002;
+inline constexpr int32_t kCommGround = 0x004;
+inline constexpr int32_t kCommApproach = 0x008;
+inline constexpr int32_t kCommDeparture = 0x010;
 inline constexpr int32_t kCommFlightService = 0x020;
 inline constexpr int32_t kCommATIS = 0x080;
 // A centre's frequency for the region an aircraft flies in.
