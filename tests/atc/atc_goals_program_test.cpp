@@ -123,10 +123,12 @@ TEST_F(ATCGoalsProgram, TheATISInformsAndClearanceDeliveryClears)
                 // program that draws no frame).
                 CAirport smp("SMP", true);
                 const auto tune = [&](double frequency) {
-                    radio->SetCommFrequency(frequency, 0);
                     CCommIter walk(smp.GetComms());
                     while (CComm* comm = walk.next())
-                        if (comm->HasFrequency(frequency)) radio->TuneATC(frequency, comm);
+                        if (comm->HasFrequency(frequency)) {
+                            radio->SetCommFrequencyWithComm(frequency, comm, 0);
+                            return;
+                        }
                 };
 
                 tune(127.35);
