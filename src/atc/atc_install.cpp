@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "atc/ai_goals/ai_goals_install.h"
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
@@ -252,6 +253,7 @@ void installATC()
     installPhrases();
     installAutopilotLoops();
     installAutopilotPanels();
+    installAIGoals();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;

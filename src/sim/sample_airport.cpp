@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/byte_order.h"
 #include "render/mrgl/mrgl.h"
+#include "scenery/airports/airport.h"
 #include "scenery/airports/runway.h"
 #include "scenery/airports/runway_draw.h"
 #include "scenery/airports/runway_figure_set.h"
@@ -109,24 +111,24 @@ void writeNavaidTables(int32_t elevation)
                 ils("SMP36M", kILSMiddleMarker, ahead(kThresholdAhead - 3500.0))});
 }
 
-void writeTables()
+// The field's elevation, feet.
+int32_t sampleElevation() { return static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5); }
+
+CRecordBuilder airportRecord()
 {
     const SPosition centre = sampleAirportPoint();
-    const SPosition south = ahead(kThresholdAhead);
-    const SPosition north = ahead(kThresholdAhead + kRunwayLength);
-    const int32_t elevation = static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5);
-
     CRecordBuilder airport(kAirportRecordSize);
     airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "SAMPLE FIELD");
     airport.text(63, "US").text(66, "CA").f64(93, centre.latitude).f64(101, centre.longitude.value());
-    airport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
-    writeTable("AIRPORT", "aprt",
-               "10\r\nakey,4,10,C,Airport Key\r\nafaa,14,4,C,FAA Identifier\r\naica,18,5,C,ICAO Identifier\r\n"
-               "anam,23,40,C,Name\r\nactr,63,3,C,Country\r\nasta,66,3,C,State\r\nafl1,69,24,C,Filler\r\n"
-               "alat,93,8,D,Latitude\r\nalon,101,8,D,Longitude\r\nafl2,109,221,C,Rest\r\n",
-               kAirportRecordSize, {airport});
+    airport.i32(109, sampleElevation()).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
+    return airport;
+}
 
+CRecordBuilder runwayRecord()
+{
     using namespace runway_record;
+    const SPosition south = ahead(kThresholdAhead);
+    const SPosition north = ahead(kThresholdAhead + kRunwayLength);
     CRecordBuilder runway(kRunwayRecordSize);
     runway.text(kKey, kRunwayKey).text(kAirportKey, kSampleKey);
     runway.i32(kLength, static_cast<int32_t>(kRunwayLength)).i32(kWidth, static_cast<int32_t>(kRunwayWidth));
@@ -140,10 +142,25 @@ void writeTables()
     for (const auto& end : ends) {
         runway.text(end.block + kEndIdentifier, end.id);
         runway.f64(end.block + kEndLatitude, end.at->latitude).f64(end.block + kEndLongitude, end.at->longitude.value());
-        runway.i32(end.block + kEndElevation, elevation);
+        runway.i32(end.block + kEndElevation, sampleElevation());
         runway.f64(end.block + kEndTrueHeading, end.heading).f64(end.block + kEndMagneticHeading, end.heading);
         runway.byte(end.block + kEndMarkings, static_cast<uint8_t>(kMarkingsNonPrecision));
     }
+    return runway;
+}
+
+void writeTables()
+{
+    const SPosition centre = sampleAirportPoint();
+    const int32_t elevation = sampleElevation();
+    const CRecordBuilder airport = airportRecord();
+    writeTable("AIRPORT", "aprt",
+               "10\r\nakey,4,10,C,Airport Key\r\nafaa,14,4,C,FAA Identifier\r\naica,18,5,C,ICAO Identifier\r\n"
+               "anam,23,40,C,Name\r\nactr,63,3,C,Country\r\nasta,66,3,C,State\r\nafl1,69,24,C,Filler\r\n"
+               "alat,93,8,D,Latitude\r\nalon,101,8,D,Longitude\r\nafl2,109,221,C,Rest\r\n",
+               kAirportRecordSize, {airport});
+
+    const CRecordBuilder runway = runwayRecord();
     writeTable("RUNWAY", "rnwy", "3\r\nrkey,4,10,C,Runway Key\r\nrapt,14,10,C,Airport Key\r\nrest,24,227,C,Rest\r\n",
                kRunwayRecordSize, {runway});
 
@@ -247,4 +264,17 @@ void writeSampleAirport()
 {
     writeTables();
     writeFigures();
+}
+
+std::unique_ptr<CAirport> makeSampleAirport()
+{
+    SAirportRecord airport{};
+    const CRecordBuilder airportBytes = airportRecord();
+    std::memcpy(airport.bytes, airportBytes.bytes.data(), sizeof airport.bytes);
+    SRunwayRecord runway{};
+    const CRecordBuilder runwayBytes = runwayRecord();
+    std::memcpy(runway.bytes, runwayBytes.bytes.data(), sizeof runway.bytes);
+    auto made = std::make_unique<CAirport>(airport);
+    made->AddRunway(new CRunway(made.get(), runway));
+    return made;
 }

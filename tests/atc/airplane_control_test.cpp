@@ -1,0 +1,245 @@
+// The AI airplane control's services: runway choice by wind and distance,
+// the runway and glide-slope segments, the alignment and turn tests, the
+// headings and the kinematic outputs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "atc/ai_goals/ai_goals_install.h"
+#include "atc/autopilot/autopilot_loops.h"
+#include "atc/control/airplane_control.h"
+#include "foundation/math/vector.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "sim/airplane/airplane.h"
+#include "sim/body/object_weather_base.h"
+#include "sim/navigation/segment.h"
+#include "sim/sample_airport.h"
+
+namespace {
+
+constexpr double kControlTestDeg = 3.1415926535898 / 180.0;
+
+// An airplane whose speed, height above the ground and wind the test sets.
+class ControlledAirplane : public CAirplane {
+public:
+    ControlledAirplane() { SetTimeStep(1.0 / 30); }
+    void SetSpeed(double feetPerSecond)
+    {
+        mAirspeed = feetPerSecond;
+        mBodyVelocity.z = feetPerSecond;
+    }
+    void SetHeight(double feet) { groundHeight = GetHeightAboveGround() + groundHeight - feet; }
+    // Knots, blowing from the direction.
+    void SetWindFrom(double knots, double fromDegrees)
+    {
+        if (!weatherData) weatherData = new CStandardDayWeather(GetPosition());
+        static_cast<CStandardDayWeather*>(weatherData)
+            ->SetWind(SVector(knots * std::sin(fromDegrees * kControlTestDeg), 0.0,
+                knots * std::cos(fromDegrees * kControlTestDeg)));
+    }
+};
+
+class AirplaneControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        installAIGoals();
+        installAutopilotLoops();
+        for (uint32_t loop : {'ayaw', 'ahdg', 'apit', 'aalt', 'zyaw', 'zhdg', 'zpit', 'zalt'})
+            control.GetAutopilotManager().CreateAutopilot(loop);
+        airport = makeSampleAirport();
+        control.SetAirplane(&airplane);
+        control.SetAirport(*airport);
+        control.ResetManagers();
+        ASSERT_TRUE(control.ChooseRunwayEnd("36"));
+        threshold36 = control.GetRunwayEnd()->position;
+        control.ClearRunwayChoice();
+        // 1500 ft east of threshold 36 and 500 ft south of it.
+        Place(threshold36.OffsetBy(SVector(1500.0, 0.0, -500.0)), 0.0);
+    }
+    void Place(const SPosition& at, double height)
+    {
+        airplane.SetPosition(at);
+        airplane.SetHeight(height);
+    }
+    std::string ChosenEnd() const
+    {
+        return control.GetRunwayEnd() ? control.GetRunwayEnd()->identifier.getText() : "(none)";
+    }
+
+    std::unique_ptr<CAirport> airport;
+    ControlledAirplane airplane;
+    CAirplaneControl control;
+    SPosition threshold36;
+};
+
+} // namespace
+
+TEST_F(AirplaneControlTest, TheSampleFieldAsTheControlSeesIt)
+{
+    EXPECT_STREQ(control.GetAirport().mFAAIdentifier.getText(), "SMP");
+    EXPECT_STREQ(control.GetAirport().mICAOIdentifier.getText(), "KSMP");
+    ASSERT_TRUE(control.ChooseRunwayEnd("18"));
+    EXPECT_EQ(control.GetRunwayEnd(), &control.GetRunway()->GetReciprocalEnd());
+    EXPECT_NEAR(control.GetRunwayEnd()->position.PolarVectorTo(threshold36).range, 4000.0, 0.05);
+    EXPECT_NEAR(control.GetRunway()->length, 4000.0, 1e-9);
+    EXPECT_NEAR(control.GetRunway()->width, 150.0, 1e-9);
+    EXPECT_FALSE(control.ChooseRunwayEnd("09"));
+}
+
+TEST_F(AirplaneControlTest, RunwayEndByWindAndDistance)
+{
+    struct Case {
+        double knots;
+        double from;
+        double height;
+        const char* end;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 0.0, "36"},     // calm: the nearest
+        {4.0, 180.0, 0.0, "36"},   // under 5 knots the wind does not count
+        {6.0, 170.0, 0.0, "18"},   // into the wind, though it is the far end
+        {6.0, 350.0, 0.0, "36"},
+        {6.0, 170.0, 50.0, "18"},
+        {4.0, 180.0, 500.0, "36"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.knots) + " kt from " + std::to_string(c.from));
+        Place(airplane.GetPosition(), c.height);
+        airplane.SetWindFrom(c.knots, c.from);
+        control.ChooseRunwayEndByWindRule();
+        EXPECT_EQ(ChosenEnd(), c.end);
+    }
+    // Two ends as far from the wind keep the first.
+    control.ChooseRunwayEnd("36");
+    control.GetRunway()->GetBaseEnd().trueHeading = 90.0;
+    control.GetRunway()->GetReciprocalEnd().trueHeading = 270.0;
+    airplane.SetWindFrom(6.0, 0.0);
+    control.ChooseRunwayEndIntoWind();
+    EXPECT_EQ(ChosenEnd(), "36");
+}
+
+TEST_F(AirplaneControlTest, BearingToTheNearestEnd)
+{
+    EXPECT_NEAR(control.BearingToNearestRunwayEnd(), 288.436, 0.001);
+    control.ChooseRunwayEndByBearing();
+    EXPECT_EQ(ChosenEnd(), "36");
+    EXPECT_NEAR(airplane.GetPosition().PolarVectorTo(threshold36).range, 1581.15, 0.05);
+    control.ChooseNearestRunwayEnd();
+    EXPECT_EQ(ChosenEnd(), "36");
+    control.SetAirport(CAirport());
+    EXPECT_EQ(control.GetRunwayEnd(), nullptr);
+    EXPECT_NEAR(control.BearingToNearestRunwayEnd(), -57.295779513082, 1e-9);
+}
+
+TEST_F(AirplaneControlTest, RunwayAndGlideSlopeSegments)
+{
+    ASSERT_TRUE(control.ChooseRunwayEnd("36"));
+    CSegment runway;
+    control.BuildRunwaySegment(runway);
+    EXPECT_NEAR(runway.GetRange(), 4000.0, 0.01);
+
+    CSegment glide;
+    control.BuildGlideSlopeSegment(glide);
+    const SPosition start = glide.GetEndPoint(0);
+    const SPosition touchdown = control.GetRunwayEnd()->touchdownPosition;
+    EXPECT_NEAR(start.altitude - touchdown.altitude, 1000.0, 0.01);
+    EXPECT_NEAR(glide.GetRange(), 1000.0 / std::sin(3.0 * kControlTestDeg) / std::cos(3.0 * kControlTestDeg) * 1.0,
+        std::fabs(glide.GetRange()) * 0.01);
+    EXPECT_NEAR(std::fabs(glide.GetPitch()) / kControlTestDeg, 3.0, 0.01);
+
+    control.AddGlideSlopeSegment();
+    CSegmentManager& segments = *control.GetSegmentManager();
+    ASSERT_EQ(segments.GetEntryCount(), 2);
+    EXPECT_EQ(segments.GetAt(0)->GetKind(), 1);
+    EXPECT_EQ(segments.GetAt(1)->GetKind(), 7);
+    EXPECT_EQ(segments.GetCurrentPosition(), 2);
+    VRKStr name;
+    control.GetSegmentName(*segments.GetAt(1), name);
+    EXPECT_STREQ(name.getText(), "Final Leg");
+}
+
+TEST_F(AirplaneControlTest, AlignmentWithTheRunway)
+{
+    struct Case {
+        float width;
+        double east;      // ft from the centreline
+        double height;    // ft above the ground
+        double heading;   // degrees
+        double track;     // degrees
+        bool aligned;
+    };
+    const Case cases[] = {
+        {150.0f, 74.9, 0.0, 0.0, 0.0, true},
+        {150.0f, 75.01, 0.0, 0.0, 0.0, false},
+        {30.0f, 14.9, 0.0, 0.0, 0.0, true},
+        {30.0f, 15.01, 0.0, 0.0, 0.0, false},
+        {10.0f, 9.9, 0.0, 0.0, 0.0, true},
+        {10.0f, 10.01, 0.0, 0.0, 0.0, false},
+        // Below 10 ft the heading counts, from 10 ft the track.
+        {150.0f, 0.0, 9.9, 0.0, 40.0, true},
+        {150.0f, 0.0, 10.0, 0.0, 40.0, false},
+        {150.0f, 0.0, 9.9, 40.0, 0.0, false},
+        {150.0f, 0.0, 10.0, 40.0, 0.0, true},
+    };
+    ASSERT_TRUE(control.ChooseRunwayEnd("36"));
+    control.AddRunwaySegment();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.east) + " " + std::to_string(c.height));
+        control.GetRunway()->width = c.width;
+        Place(threshold36.OffsetBy(SVector(c.east, 0.0, 1000.0)), c.height);
+        airplane.SetAngles(SVector(0.0, c.heading * kControlTestDeg, 0.0));
+        airplane.SetInertialAirVelocity(
+            SVector(std::sin(c.track * kControlTestDeg) * 100.0, 0.0, std::cos(c.track * kControlTestDeg) * 100.0));
+        EXPECT_EQ(control.IsAlignedWithRunway(), c.aligned)
+            << control.GetSegmentManager()->GetCurrent()->GetCrossTrackDistance(airplane.GetPosition()) << " "
+            << airplane.GetHeightAboveGround();
+    }
+}
+
+TEST_F(AirplaneControlTest, TurnAnticipation)
+{
+    struct Case {
+        double speed;
+        double change;  // degrees
+        double distance;
+    };
+    const Case cases[] = {
+        {135.12, 90.0, 1117.987}, {135.12, 120.0, 1117.987}, {135.12, -90.0, 1117.987},
+        {135.12, 30.0, 398.478}, {135.12, 5.0, 178.033}, {135.12, 4.0, 0.0}, {202.68, 90.0, 2414.131},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + " " + std::to_string(c.change));
+        airplane.SetSpeed(c.speed);
+        EXPECT_NEAR(control.TurnAnticipationDistance(c.change * kControlTestDeg, 30.0 * kControlTestDeg), c.distance,
+            0.001);
+    }
+}
+
+TEST_F(AirplaneControlTest, MagneticHeadings)
+{
+    airplane.SetAngles(SVector(0.0, 0.5, 0.0));
+    airplane.SetMagneticVariation(12.6903);
+    EXPECT_NEAR(control.GetMagneticHeading(), 15.9576, 0.0001);
+    airplane.SetMagneticVariation(15.0);
+    EXPECT_NEAR(control.MagneticToTrue(350.0), 0.0872665, 1e-6);
+}
+
+TEST_F(AirplaneControlTest, RaisingAKinematicAirplaneAndTheStreamHolds)
+{
+    airplane.SetSimpleSimulation();
+    const double altitude = airplane.GetPosition().altitude;
+    airplane.SetHeight(60.0);
+    EXPECT_TRUE(control.RaiseToHeight(airplane, 100.0));
+    EXPECT_NEAR(airplane.GetPosition().altitude - altitude, 40.0, 1e-9);
+    airplane.SetHeight(120.0);
+    EXPECT_FALSE(control.RaiseToHeight(airplane, 100.0));
+
+    std::string text = "<bgno>\n<altH>\n3000\n<spdH>\n150\n<endo>\n";
+    CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag('sveh'), false, kTextStream);
+    control.ReadObject(stream, true);
+    EXPECT_EQ(control.GetAutopilotManager().GetAltitudeTarget(), 3000.0);
+}
