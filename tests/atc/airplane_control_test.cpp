@@ -243,3 +243,22 @@ TEST_F(AirplaneControlTest, RaisingAKinematicAirplaneAndTheStreamHolds)
     control.ReadObject(stream, true);
     EXPECT_EQ(control.GetAutopilotManager().GetAltitudeTarget(), 3000.0);
 }
+
+TEST_F(AirplaneControlTest, CourseSelectorsAreKeptPerRadio)
+{
+    // No gauge answers: each radio's course is kept on the airplane, nav 2's
+    // never in nav 1.
+    control.SetOBS('nav2', 271.6);
+    EXPECT_EQ(control.GetOBS('nav2'), 272.0);
+    EXPECT_EQ(control.GetOBS('nav1'), 0.0);
+    control.SetOBS('nav1', 89.4);
+    EXPECT_EQ(control.GetOBS('nav1'), 89.0);
+    EXPECT_EQ(control.GetOBS('nav2'), 272.0);
+    // Without a radio nothing tunes and there is no station to range.
+    EXPECT_FALSE(control.TuneRadio('nav1', 113.9));
+    double range = 1.0;
+    double bearing = 1.0;
+    control.GetNavaidRangeBearing(range, bearing);
+    EXPECT_EQ(range, 0.0);
+    EXPECT_EQ(bearing, 0.0);
+}

@@ -134,9 +134,11 @@ void CAirplaneControl::GetNavigationTarget(int which, double& bearing, double& d
 {
     bearing = 0.0;
     distance = 0.0;
-    if (which != 1) return; // the radio's station: no navaid range until the radios are steered
     double heading = 0.0;
-    GetSegmentRangeHeading(distance, heading);
+    if (which == 0)
+        GetNavaidRangeBearing(distance, heading);
+    else
+        GetSegmentRangeHeading(distance, heading);
     bearing = heading / kControlDegree;
 }
 

@@ -16,6 +16,7 @@
 class CAirplane;
 class CSegment;
 class CSegmentManager;
+class CRadio;
 
 class CAirplaneControl : public CAirplaneControlRole {
 public:
@@ -166,6 +167,22 @@ public:
     CRunway* GetRunway() const { return mRunway; }
     CRunwayEndData* GetRunwayEnd() const { return mRunwayEnd; }
 
+    // ---- radios (airplane_control_radio.cpp), named 'nav1' or 'nav2'
+    // True at once when the radio is tuned to the frequency (the steps tune
+    // every frame, and a tune searches the navaids), else the tune's answer.
+    virtual bool TuneRadio(STag radio, double frequency);
+    // The course selector of the radio, degrees: what its gauge answers, else
+    // the course kept for it on the airplane.
+    virtual double GetOBS(STag radio);
+    // Sends the course rounded to whole degrees; kept on the airplane when
+    // no gauge answers.
+    virtual void SetOBS(STag radio, double course);
+    virtual bool TuneRadioWithOBS(STag radio, double frequency, double course);
+    // Tunes, and on an ILS sets the selector to its localizer course.
+    virtual bool TuneRadioForILS(STag radio, double frequency);
+    // Range (ft) and heading (radians) to the station nav 1 is tuned to.
+    virtual void GetNavaidRangeBearing(double& range, double& bearing) const;
+
     // ---- holds and steering (the autopilot manager's)
     virtual void HoldSpeed(double v) { mAutopilot.HoldSpeed(v); }
     virtual void HoldAOA(double v) { mAutopilot.HoldAOA(v); }
@@ -212,6 +229,9 @@ private:
     void YieldGoal();
     const CSegment* CurrentSegment() const;
 
+    CRadio* NavRadio(STag radio) const;
+    // A 'getd' or 'setd' of the radio's course selector; whether one answered.
+    bool SendObs(STag radio, int32_t id, int32_t& value);
     // The other end of the chosen runway.
     const CRunwayEndData* FarEnd() const;
 
