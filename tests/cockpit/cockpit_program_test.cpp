@@ -1184,7 +1184,7 @@ TEST_F(CockpitScreenTest, TheAutopilotFacesDriveThePanelAndTheMasterStaysAStandI
 {
     ASSERT_TRUE(writeSampleFile("data/autopilot.pnl", autopilot_program_test::autopilotPanel()));
     std::ifstream loops(std::string(ZAV_TEST_DATA_DIR) + "/atc/test.fcs", std::ios::binary);
-    ASSERT_TRUE(writeSampleFile("data/world/test.fcs",
+    ASSERT_TRUE(writeSampleFile("world/test.fcs",
         std::string(std::istreambuf_iterator<char>(loops), std::istreambuf_iterator<char>())));
     EXPECT_EXIT(autopilot_program_test::checkAutopilotFaces(), ::testing::ExitedWithCode(0), "");
 }
