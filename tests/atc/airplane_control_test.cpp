@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "sim/body/object_weather_base.h"
 #include "sim/navigation/segment.h"
 #include "sim/sample_airport.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -261,4 +264,33 @@ TEST_F(AirplaneControlTest, CourseSelectorsAreKeptPerRadio)
     control.GetNavaidRangeBearing(range, bearing);
     EXPECT_EQ(range, 0.0);
     EXPECT_EQ(bearing, 0.0);
+}
+
+TEST_F(AirplaneControlTest, AirportsLoadFromTheTablesByTheirIdentifiers)
+{
+    test_support::TempFolder folder;
+    std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
+    folder.write("DATA/MAGVAR.DAT", std::string((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>()));
+    test_support::CurrentFolder current(folder.path());
+    writeSampleAirport();
+    struct Case {
+        const char* id;
+        bool loads;
+    };
+    const Case cases[] = {{"SMP", true}, {"smp", true}, {"KSMP", true}, {"ksmp", true}, {"SM", false}, {"SMPX", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CAirplaneControl fresh;
+        fresh.SetAirplane(&airplane);
+        EXPECT_EQ(fresh.LoadAirport(c.id), c.loads);
+        if (!c.loads) continue;
+        EXPECT_STREQ(fresh.GetAirport().mFAAIdentifier.getText(), "SMP");
+        EXPECT_EQ(fresh.GetAirport().GetRunwayCount(), 1);
+        EXPECT_EQ(fresh.GetRunwayEnd(), nullptr);
+    }
+    // Loading another airport clears the runway chosen in the last one.
+    ASSERT_TRUE(control.ChooseRunwayEnd("36"));
+    control.SetAirport(CAirport());
+    ASSERT_TRUE(control.LoadAirport("SMP"));
+    EXPECT_EQ(control.GetRunwayEnd(), nullptr);
 }

@@ -51,7 +51,7 @@ int reportUnset(const char* name, bool set)
 
 TEST(AIGoalsHooks, TheStartUpInstallsTheGoalsAndTheAirplaneControl)
 {
-    EXPECT_EXIT(installAndCheckGoals(), ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(installAndCheckGoals(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -37,7 +37,7 @@ public:
     void RunGoals() override;
     void DriveControls() override { ApplyOutputs(); }
     void DropAutopilotLoops() override { DeleteNormalLoops(); }
-    void BeginAutomaticSequence() override { ResetManagers(); }
+    void BeginAutomaticSequence() override { ResetForTakeoff(); }
     void ReleaseAutomaticControls() override { DisengageAutopilot(); }
     void GetNavigationTarget(int which, double& bearing, double& distance) override;
     const char* GetGoalLabel() override;
@@ -163,6 +163,15 @@ public:
     virtual bool IsAlignedWithRunway() const;
     // On a 3-degree final to the end chosen by bearing, with an approach goal.
     virtual void ResetOnFinal();
+    // New managers and a landing at the nearest airport, on the end by
+    // bearing; without an airport the controls go back to the pilot.
+    virtual void ResetAndLand();
+    // New managers and a takeoff from the nearest airport; without one the
+    // controls go back to the pilot.
+    virtual void ResetForTakeoff();
+    // New managers, the record's segments when it has any, and a goal of the
+    // record's type with its values.
+    virtual CGoal* ResetWithGoal(const CGoal& record, const CSegmentManager* segments);
     const CAirport& GetAirport() const { return mAirport; }
     CRunway* GetRunway() const { return mRunway; }
     CRunwayEndData* GetRunwayEnd() const { return mRunwayEnd; }
@@ -225,6 +234,8 @@ public:
     int32_t groundServiceDone = 0;
 
 private:
+    // Controls reset and the controlled flag cleared.
+    void HandBackControls();
     // The frame's goal work for a step not filled in yet.
     void YieldGoal();
     const CSegment* CurrentSegment() const;

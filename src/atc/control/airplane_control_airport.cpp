@@ -276,3 +276,50 @@ void CAirplaneControl::ResetOnFinal()
     approach->speed = mAirplane->GetApproachSpeed();
     approach->altitude = mRunway->elevation + 1000.0;
 }
+
+void CAirplaneControl::HandBackControls()
+{
+    if (!mAirplane) return;
+    mAirplane->UnlockThrottles();
+    mAirplane->SetAIPilot(0);
+}
+
+void CAirplaneControl::ResetAndLand()
+{
+    ResetManagers();
+    ClearRunwayChoice();
+    if (!FindNearestAirport()) {
+        HandBackControls();
+        return;
+    }
+    ChooseRunwayEndByBearing();
+    if (!mRunwayEnd) return;
+    if (CGoalManager* goals = GetGoalManager()) goals->AddGoal('land', 0, 0);
+}
+
+void CAirplaneControl::ResetForTakeoff()
+{
+    ResetManagers();
+    ClearRunwayChoice();
+    if (!FindNearestAirport()) {
+        HandBackControls();
+        return;
+    }
+    CGoalManager* goals = GetGoalManager();
+    if (!goals) return;
+    auto* takeoff = dynamic_cast<CAGoalOps*>(goals->AddGoal('tkof', 0, 0));
+    if (takeoff) takeoff->airportId = mAirport.mFAAIdentifier;
+}
+
+CGoal* CAirplaneControl::ResetWithGoal(const CGoal& record, const CSegmentManager* segments)
+{
+    CSegmentManager* own = ResetManagers();
+    ClearRunwayChoice();
+    if (segments && own)
+        for (int32_t i = 0; i < segments->GetEntryCount(); ++i) own->Append(*segments->GetAt(i));
+    CGoalManager* goals = GetGoalManager();
+    if (!goals) return nullptr;
+    CGoal* goal = goals->AddGoal(record.GetType(), 0, 0);
+    goal->CopyFrom(record);
+    return goal;
+}
