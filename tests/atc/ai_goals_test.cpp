@@ -2,6 +2,7 @@
 // links, and the bounds that keep bad data from hanging or crashing a frame.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
+#include "foundation/text/string_list.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -534,4 +536,31 @@ TEST_F(AIGoalTest, InstallationSetsEveryCreator)
     ASSERT_NE(control, nullptr);
     std::unique_ptr<CStreamableObject> made(control());
     EXPECT_NE(dynamic_cast<CAirplaneControl*>(made.get()), nullptr);
+}
+
+TEST_F(AIGoalTest, AVehicleStreamNamesTheGoalFileAndWritesIt)
+{
+    test_support::TempFolder temp;
+    std::filesystem::create_directories(temp.path() / "world");
+    test_support::CurrentFolder current(temp.path());
+    ScriptedController control;
+    CGoalManager& goals = control.Goals();
+    goals.AddGoal('tkof', 0, 0);
+    goals.AddGoal('land', 0, 0);
+    goals.SetGoalFileName("out.gol");
+    const std::string vehicle = writeGoalObject(goals, 'sveh');
+    EXPECT_EQ(itemValue(vehicle, "glfn"), "out.gol");
+    EXPECT_EQ(itemValue(vehicle, "goal"), "");
+    ASSERT_TRUE(std::filesystem::exists(temp.path() / "world" / "out.gol"));
+    CGoalManager back;
+    readGoalObject(back, "<bgno>\n<glfn>\nout.gol\n<endo>\n", 'levl');
+    EXPECT_EQ(typesOf(back), "tkof land");
+    StringList files;
+    back.CollectFiles(files);
+    ASSERT_EQ(files.count(), 1);
+    EXPECT_STREQ(files.at(1)->getText(), "world\\out.gol");
+    // No name: nothing is written.
+    CGoalManager unnamed;
+    unnamed.AddGoal('land', 0, 0);
+    EXPECT_EQ(itemValue(writeGoalObject(unnamed, 'sveh'), "glfn"), "(none)");
 }

@@ -12,6 +12,7 @@
 #include "atc/ai_goals/ai_goals_install.h"
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/control/airplane_control.h"
+#include "foundation/math/math_util.h"
 #include "foundation/math/vector.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
@@ -149,10 +150,15 @@ TEST_F(AirplaneControlTest, RunwayAndGlideSlopeSegments)
     control.BuildGlideSlopeSegment(glide);
     const SPosition start = glide.GetEndPoint(0);
     const SPosition touchdown = control.GetRunwayEnd()->touchdownPosition;
-    EXPECT_NEAR(start.altitude - touchdown.altitude, 1000.0, 0.01);
-    EXPECT_NEAR(glide.GetRange(), 1000.0 / std::sin(3.0 * kControlTestDeg) / std::cos(3.0 * kControlTestDeg) * 1.0,
-        std::fabs(glide.GetRange()) * 0.01);
-    EXPECT_NEAR(std::fabs(glide.GetPitch()) / kControlTestDeg, 3.0, 0.01);
+    // 1000 ft above the touchdown point on a 3-degree path: 19,107.32 ft
+    // before it, which lies 750 ft past the threshold.
+    EXPECT_NEAR(start.altitude, 1197.0, 0.01);
+    EXPECT_NEAR(start.PolarVectorTo(touchdown).range, 19133.47, 0.05);
+    const SPolarVector fromThreshold = threshold36.PolarVectorTo(start);
+    EXPECT_NEAR(fromThreshold.range * std::cos(fromThreshold.pitch), 18357.32, 0.1);
+    EXPECT_NEAR(std::fabs(WrapDegrees180(fromThreshold.heading / kControlTestDeg)), 180.0, 0.001);
+    EXPECT_NEAR(glide.GetRange(), 19133.47, 0.05);
+    EXPECT_NEAR(std::fabs(glide.GetPitch()) / kControlTestDeg, 2.99590, 0.0005);
 
     control.AddGlideSlopeSegment();
     CSegmentManager& segments = *control.GetSegmentManager();
