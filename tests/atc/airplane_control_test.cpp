@@ -300,3 +300,29 @@ TEST_F(AirplaneControlTest, AirportsLoadFromTheTablesByTheirIdentifiers)
     ASSERT_TRUE(control.LoadAirport("SMP"));
     EXPECT_EQ(control.GetRunwayEnd(), nullptr);
 }
+
+TEST_F(AirplaneControlTest, KinematicOutputsMoveAndTurnTheAirplane)
+{
+    airplane.SetSimpleSimulation();
+    airplane.SetAngles(SVector(0.0, 1.0, 0.0));
+    airplane.SetSpeed(100.0);
+    SAutopilotOutputs out;
+    out.ezVelocity = SVector(0.0, 0.0, 2.0);
+    out.ezAttitude = SVector(0.0, 0.05, 0.0);
+    const double forward = airplane.GetBodyAirVelocity().z;
+    control.ApplyKinematicOutputs(out);
+    EXPECT_NEAR(airplane.GetBodyAirVelocity().z - forward, 2.0, 1e-9);
+    EXPECT_NEAR(airplane.GetAngles().y, 1.05, 1e-12);
+    struct Case {
+        double yaw;
+        int32_t indication;
+    };
+    const Case cases[] = {{0.2, 1}, {0.1, 0}, {-0.5, 0}, {-1.5, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        out = SAutopilotOutputs();
+        out.ezAttitude.y = c.yaw;
+        control.ApplyKinematicOutputs(out);
+        EXPECT_EQ(airplane.GetTurnIndication(), c.indication);
+    }
+}

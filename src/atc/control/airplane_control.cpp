@@ -97,13 +97,7 @@ void CAirplaneControl::ApplyOutputs()
     const SAutopilotOutputs& out = mAutopilot.GetOutputs();
 
     if (!flightModel) {
-        mAirplane->AddBodyAirVelocity(out.ezVelocity);
-        // The simple level integrates no angular velocity: the commanded
-        // attitude change is applied here, or AI traffic would never turn.
-        const SVector& angles = mAirplane->GetAngles();
-        mAirplane->SetAngles(SVector(angles.x + out.ezAttitude.x, angles.y + out.ezAttitude.y, angles.z + out.ezAttitude.z));
-        const double yaw = out.ezAttitude.y;
-        mAirplane->SetTurnIndication(yaw > 0.1 ? 1 : (yaw < -1.0 ? -1 : 0));
+        ApplyKinematicOutputs(out);
         return;
     }
 
@@ -126,6 +120,19 @@ void CAirplaneControl::ApplyOutputs()
     trim(mAirplane->GetRudderTrimControl(), 64, out.rudderTrim);
     if (mAutopilot.IsAnyEngaged(32))
         if (CBrakeControlRole* brakes = mAirplane->GetBrakeControl()) brakes->SetFromAxis(out.brakes, 0);
+}
+
+void CAirplaneControl::ApplyKinematicOutputs(const SAutopilotOutputs& out)
+{
+    if (!mAirplane) return;
+    mAirplane->AddBodyAirVelocity(out.ezVelocity);
+    // The simple level integrates no angular velocity: the commanded
+    // attitude change is applied here, or AI traffic would never turn.
+    const SVector& angles = mAirplane->GetAngles();
+    mAirplane->SetAngles(SVector(angles.x + out.ezAttitude.x, angles.y + out.ezAttitude.y, angles.z + out.ezAttitude.z));
+    // The thresholds are not symmetric.
+    const double yaw = out.ezAttitude.y;
+    mAirplane->SetTurnIndication(yaw > 0.1 ? 1 : (yaw < -1.0 ? -1 : 0));
 }
 
 // ---------------------------------------------------------------- the airplane's side

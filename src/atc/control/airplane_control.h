@@ -226,6 +226,9 @@ public:
     // The autopilot's outputs to the controls (flight model) or to the
     // velocities and the attitude (kinematic airplane).
     virtual void ApplyOutputs();
+    // The second half of ApplyOutputs: the given outputs to a kinematic
+    // airplane's velocity, attitude and turn indication.
+    void ApplyKinematicOutputs(const SAutopilotOutputs& out);
 
     CAirplaneAutopilotManager& GetAutopilotManager() { return mAutopilot; }
     CAirplane* GetControlledAirplane() const { return mAirplane; }
