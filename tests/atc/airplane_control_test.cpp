@@ -18,6 +18,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "sim/airplane/airplane.h"
 #include "sim/body/object_weather_base.h"
+#include "scenery/navigation/navaid.h"
 #include "sim/navigation/segment.h"
 #include "sim/sample_airport.h"
 #include "support/temp_folder.h"
@@ -325,4 +326,23 @@ TEST_F(AirplaneControlTest, KinematicOutputsMoveAndTurnTheAirplane)
         control.ApplyKinematicOutputs(out);
         EXPECT_EQ(airplane.GetTurnIndication(), c.indication);
     }
+}
+
+TEST_F(AirplaneControlTest, RadialSegmentsAreAddedOnce)
+{
+    CNavaid vor;
+    vor.SetPosition(threshold36);
+    vor.SetRange(10.0f);
+    airplane.SetMagneticVariation(10.0);
+    EXPECT_TRUE(control.BuildRadialSegment(vor, 80.0, 3, false));
+    const CSegment* leg = control.GetSegmentManager()->GetCurrent();
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(leg->GetKind(), 3);
+    EXPECT_NEAR(leg->GetRange(), 60760.0, 1.0);
+    EXPECT_NEAR(WrapDegrees360(leg->GetHeading() / kControlTestDeg), 90.0, 0.05);
+    EXPECT_NEAR(leg->GetEndPoint(0).PolarVectorTo(threshold36).range, 0.0, 0.01);
+    // The same leg again adds nothing; another one is added.
+    EXPECT_FALSE(control.BuildRadialSegment(vor, 80.0, 3, false));
+    EXPECT_TRUE(control.BuildRadialSegment(vor, 80.0, 3, true));
+    EXPECT_EQ(control.GetSegmentManager()->GetEntryCount(), 2);
 }

@@ -17,6 +17,9 @@
 #include "sim/airplane/airplane.h"
 #include "sim/engines/engine_manager.h"
 #include "sim/navigation/segment.h"
+#include "avionics/radio/radio.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/navigation/navaid.h"
 #include "systems/controls/aero_control.h"
 #include "systems/controls/trim_control.h"
 
@@ -306,16 +309,35 @@ bool CAirplaneControl::IsTurnPointReached()
     return segments && segment->IsMovingAwayFromEnd(mAirplane->GetPosition(), 1);
 }
 
-double CAirplaneControl::GetMagneticHeading() const
+double CAirplaneControl::VariationFor(const CBasicNavaid* navaid) const
 {
-    if (!mAirplane) return 0.0;
-    return WrapDegrees360(WrapDegrees360(mAirplane->GetAngles().y / kControlDegree) - mAirplane->GetMagneticVariation());
+    const CILS* ils = navaid ? AsILS(navaid) : nullptr;
+    if (ils && ils->GetMagneticVariation() != 0.0f) return ils->GetMagneticVariation();
+    return mAirplane ? mAirplane->GetMagneticVariation() : 0.0;
 }
 
-double CAirplaneControl::MagneticToTrue(double degrees) const
+double CAirplaneControl::GetMagneticHeading(const CBasicNavaid* navaid) const
 {
-    const double variation = mAirplane ? mAirplane->GetMagneticVariation() : 0.0;
-    return WrapDegrees180(degrees + variation) * kControlDegree;
+    if (!mAirplane) return 0.0;
+    return WrapDegrees360(WrapDegrees360(mAirplane->GetAngles().y / kControlDegree) - VariationFor(navaid));
+}
+
+double CAirplaneControl::MagneticToTrue(double degrees, const CBasicNavaid* navaid) const
+{
+    return WrapDegrees180(degrees + VariationFor(navaid)) * kControlDegree;
+}
+
+bool CAirplaneControl::BuildRadialSegment(const CBasicNavaid& navaid, double bearing, int32_t kind, bool inbound)
+{
+    CSegmentManager* segments = GetSegmentManager();
+    if (!segments) return false;
+    const SPolarVector leg(navaid.GetRange() * kGoalNauticalMile, 0.0, MagneticToTrue(bearing, &navaid));
+    CSegment segment(navaid.GetPosition(), leg, inbound);
+    segment.SetKind(kind);
+    const CSegment* current = CurrentSegment();
+    if (segments->GetEntryCount() > 0 && current && *current == segment) return false;
+    segments->AppendAndSelect(segment);
+    return true;
 }
 
 bool CAirplaneControl::RaiseToHeight(CAirplane& airplane, double height)

@@ -17,6 +17,7 @@ class CAirplane;
 class CSegment;
 class CSegmentManager;
 class CRadio;
+class CBasicNavaid;
 
 class CAirplaneControl : public CAirplaneControlRole {
 public:
@@ -124,10 +125,15 @@ public:
     // at the bank (radians); 0 under 5 degrees.
     virtual double TurnAnticipationDistance(double courseChange, double bank) const;
     virtual bool IsTurnPointReached();
-    // Degrees magnetic; the airplane's variation.
-    virtual double GetMagneticHeading() const;
-    // Magnetic degrees to true radians.
-    virtual double MagneticToTrue(double degrees) const;
+    // Degrees magnetic, with the variation of the navaid when it is an ILS
+    // with one of its own, else the airplane's.
+    virtual double GetMagneticHeading(const CBasicNavaid* navaid = nullptr) const;
+    // Magnetic degrees to true radians, the variation chosen as above.
+    virtual double MagneticToTrue(double degrees, const CBasicNavaid* navaid = nullptr) const;
+    // A segment along a magnetic bearing through the navaid, as long as its
+    // range, ending there (inbound) or starting there; appended and selected
+    // unless the current segment is the same one (false).
+    virtual bool BuildRadialSegment(const CBasicNavaid& navaid, double bearing, int32_t kind, bool inbound);
     // Lifts a kinematic airplane below the height to it; whether it moved.
     virtual bool RaiseToHeight(CAirplane& airplane, double height);
 
@@ -244,6 +250,7 @@ private:
     const CSegment* CurrentSegment() const;
 
     CRadio* NavRadio(STag radio) const;
+    double VariationFor(const CBasicNavaid* navaid) const;
     // A 'getd' or 'setd' of the radio's course selector; whether one answered.
     bool SendObs(STag radio, int32_t id, int32_t& value);
     // The other end of the chosen runway.
