@@ -18,6 +18,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "sim/airplane/airplane.h"
 #include "sim/body/object_weather_base.h"
+#include "scenery/navigation/nav_data_manager.h"
 #include "scenery/navigation/navaid.h"
 #include "sim/navigation/segment.h"
 #include "sim/sample_airport.h"
@@ -345,4 +346,43 @@ TEST_F(AirplaneControlTest, RadialSegmentsAreAddedOnce)
     EXPECT_FALSE(control.BuildRadialSegment(vor, 80.0, 3, false));
     EXPECT_TRUE(control.BuildRadialSegment(vor, 80.0, 3, true));
     EXPECT_EQ(control.GetSegmentManager()->GetEntryCount(), 2);
+}
+
+TEST_F(AirplaneControlTest, ResetsAtTheNearestAirport)
+{
+    // Without navigation lists there is no airport: the controls go back.
+    gNavDataManager = nullptr;
+    airplane.SetAIPilot(1);
+    control.ResetForTakeoff();
+    EXPECT_EQ(airplane.GetAIPilot(), 0);
+    EXPECT_TRUE(control.HasNoGoals());
+
+    CNavDataManager lists;
+    lists.GetAirports().add(makeSampleAirport().release());
+    gNavDataManager = &lists;
+    control.ResetForTakeoff();
+    ASSERT_EQ(control.GetGoalManager()->GetEntryCount(), 1);
+    EXPECT_STREQ(control.GetGoalManager()->GetLink(1)->goal->GetLabel(), "Takeoff SMP ");
+
+    control.ResetAndLand();
+    ASSERT_EQ(control.GetGoalManager()->GetEntryCount(), 1);
+    EXPECT_EQ(control.GetGoalManager()->GetLink(1)->goal->GetType(), STag('land'));
+
+    // 5 nm south of the field: onto the final of 36.
+    Place(threshold36.OffsetBy(SVector(0.0, 0.0, -5.0 * 6076.0)), 0.0);
+    control.ResetOnFinal();
+    ASSERT_NE(control.GetRunwayEnd(), nullptr);
+    EXPECT_STREQ(control.GetRunwayEnd()->identifier.getText(), "36");
+    const SPolarVector fromThreshold = threshold36.PolarVectorTo(airplane.GetPosition());
+    EXPECT_NEAR(fromThreshold.range * std::cos(fromThreshold.pitch), 19081.14, 0.05);
+    EXPECT_NEAR(airplane.GetPosition().altitude, 1197.0, 0.01);
+    EXPECT_NEAR(airplane.GetAngles().y / kControlTestDeg, control.GetRunwayEnd()->trueHeading, 1e-9);
+    EXPECT_NEAR(airplane.GetBodyAirVelocity().z, airplane.GetApproachSpeed(), 1e-9);
+    ASSERT_EQ(control.GetGoalManager()->GetEntryCount(), 1);
+    const CGoal& approach = *control.GetGoalManager()->GetLink(1)->goal;
+    EXPECT_EQ(approach.GetType(), STag('apro'));
+    EXPECT_EQ(approach.mode, 0);
+    EXPECT_NEAR(approach.speed, airplane.GetApproachSpeed(), 1e-9);
+    EXPECT_NEAR(approach.altitude, 1197.0, 0.01);
+    gNavDataManager = nullptr;
 }
