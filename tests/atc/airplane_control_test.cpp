@@ -37,6 +37,12 @@ public:
         mAirspeed = feetPerSecond;
         mBodyVelocity.z = feetPerSecond;
     }
+    // The longest side of the own box, 1/256 ft.
+    void SetSize(int32_t extent)
+    {
+        mOwnBoxMin[2] = -extent / 2;
+        mOwnBoxMax[2] = extent - extent / 2;
+    }
     void SetHeight(double feet) { groundHeight = GetHeightAboveGround() + groundHeight - feet; }
     // Knots, blowing from the direction.
     void SetWindFrom(double knots, double fromDegrees)
@@ -385,4 +391,34 @@ TEST_F(AirplaneControlTest, ResetsAtTheNearestAirport)
     EXPECT_NEAR(approach.speed, airplane.GetApproachSpeed(), 1e-9);
     EXPECT_NEAR(approach.altitude, 1197.0, 0.01);
     gNavDataManager = nullptr;
+}
+
+TEST_F(AirplaneControlTest, TaxiLeadAndTurnPoints)
+{
+    airplane.SetSize(10240); // 40 ft
+    ASSERT_TRUE(control.ChooseRunwayEnd("36"));
+    CSegment taxi;
+    control.SetTaxiLeadDistance(taxi);
+    EXPECT_NEAR(taxi.GetLeadDistance(), 115.0, 1e-9);
+
+    // A leg north along the runway whose next leg turns 90 degrees: the
+    // turn starts the anticipation distance before its end.
+    control.AddRunwaySegment();
+    CSegment* leg = control.GetSegmentManager()->GetCurrent();
+    ASSERT_NE(leg, nullptr);
+    leg->SetRelativeCourse(90.0 * kControlTestDeg);
+    airplane.SetSpeed(135.12);
+    airplane.SetAngles(SVector(0.0, 0.0, 0.0));
+    struct Case {
+        double beforeEnd; // ft south of the far end
+        bool reached;
+    };
+    const Case cases[] = {{3000.0, false}, {1200.0, false}, {1000.0, true}};
+    const SPosition farEnd = leg->GetEndPoint(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beforeEnd);
+        Place(farEnd.OffsetBy(SVector(0.0, 0.0, -c.beforeEnd)), 0.0);
+        EXPECT_EQ(control.IsTurnPointReached(), c.reached);
+        EXPECT_NEAR(leg->GetLeadDistance(), 1117.987, 0.001);
+    }
 }
