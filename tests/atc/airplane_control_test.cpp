@@ -22,6 +22,7 @@
 #include "scenery/navigation/navaid.h"
 #include "sim/navigation/segment.h"
 #include "sim/sample_airport.h"
+#include "systems/controls/aero_control.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -37,6 +38,7 @@ public:
         mAirspeed = feetPerSecond;
         mBodyVelocity.z = feetPerSecond;
     }
+    using CAirplane::SetDynamicPressureRatio;
     // The longest side of the own box, 1/256 ft.
     void SetSize(int32_t extent)
     {
@@ -421,4 +423,34 @@ TEST_F(AirplaneControlTest, TaxiLeadAndTurnPoints)
         EXPECT_EQ(control.IsTurnPointReached(), c.reached);
         EXPECT_NEAR(leg->GetLeadDistance(), 1117.987, 0.001);
     }
+}
+
+TEST_F(AirplaneControlTest, FlightModelOutputsGoToTheEngagedChannelsOnly)
+{
+    CElevatorControl elevator;
+    CAileronControl aileron;
+    CRudderControl rudder;
+    airplane.Associate(&elevator);
+    airplane.Associate(&aileron);
+    airplane.Associate(&rudder);
+    airplane.SetFullSimulation();
+    airplane.SetSpeed(150.0);
+    airplane.SetDynamicPressureRatio(1.0);
+    airplane.SetAngles(SVector(0.1, 0.0, 0.2));
+    rudder.SetAutopilotInput(0.7);
+    CAirplaneAutopilotManager& autopilot = control.GetAutopilotManager();
+    autopilot.Find('ayaw')->SetGains(1.0, 0.0, 0.0);
+    autopilot.Find('apit')->SetGains(1.0, 0.0, 0.0);
+    autopilot.HoldBank(0.0);   // ailerons (2)
+    autopilot.HoldPitch(0.0);  // elevator (4)
+    ASSERT_TRUE(autopilot.IsAnyEngaged(2));
+    ASSERT_TRUE(autopilot.IsAnyEngaged(4));
+    ASSERT_FALSE(autopilot.IsAnyEngaged(1));
+    control.ApplyOutputs();
+    EXPECT_EQ(aileron.GetAutopilotInput(), autopilot.GetOutputs().ailerons);
+    EXPECT_EQ(elevator.GetAutopilotInput(), autopilot.GetOutputs().elevator);
+    EXPECT_NE(aileron.GetAutopilotInput(), 0.0);
+    EXPECT_NE(elevator.GetAutopilotInput(), 0.0);
+    EXPECT_EQ(rudder.GetAutopilotInput(), 0.0);
+    EXPECT_EQ(autopilot.GetEzMode(), 0);
 }
