@@ -18,6 +18,7 @@ class CSegment;
 class CSegmentManager;
 class CRadio;
 class CBasicNavaid;
+class CILS;
 
 class CAirplaneControl : public CAirplaneControlRole {
 public:
@@ -161,10 +162,12 @@ public:
     void GetWind(double& speed, double& direction) const;
     virtual void BuildRunwaySegment(CSegment& segment) const;
     virtual void BuildGlideSlopeSegment(CSegment& segment) const;
+    // The same along a course (true radians).
+    void BuildGlideSlopeSegment(CSegment& segment, double course) const;
     virtual void AddRunwaySegment();
     virtual void AddLandingSegment();
-    // Without an ILS: along the landing segment.
-    virtual void AddGlideSlopeSegment();
+    // Along the ILS's course, or without one along the landing segment.
+    virtual void AddGlideSlopeSegment(const CILS* ils = nullptr);
     virtual void SetTaxiLeadDistance(CSegment& segment) const;
     virtual bool IsAlignedWithRunway() const;
     // On a 3-degree final to the end chosen by bearing, with an approach goal.

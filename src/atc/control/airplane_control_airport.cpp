@@ -9,6 +9,7 @@
 #include "platform/assertion.h"
 #include "scenery/database/database.h"
 #include "scenery/database/record_arrays.h"
+#include "scenery/navigation/ils.h"
 #include "scenery/navigation/nav_data_manager.h"
 #include "sim/airplane/airplane.h"
 #include "sim/body/object_weather_base.h"
@@ -197,9 +198,15 @@ void CAirplaneControl::BuildRunwaySegment(CSegment& segment) const
 void CAirplaneControl::BuildGlideSlopeSegment(CSegment& segment) const
 {
     if (!VRK_CHECK(mRunwayEnd)) return;
+    BuildGlideSlopeSegment(segment, mRunwayEnd->trueHeading * kRunwayDegree);
+}
+
+void CAirplaneControl::BuildGlideSlopeSegment(CSegment& segment, double course) const
+{
+    if (!VRK_CHECK(mRunwayEnd)) return;
     const double angle = (mRunwayEnd->glidePathAngle != 0.0f ? mRunwayEnd->glidePathAngle : 3.0) * kRunwayDegree;
     const SPosition reference = mRunwayEnd->touchdownPosition;
-    const double back = WrapRadians2Pi(mRunwayEnd->trueHeading * kRunwayDegree + kRunwayPi);
+    const double back = WrapRadians2Pi(course + kRunwayPi);
     const double distance = 1000.0 / std::sin(angle);
     SPosition start = reference.OffsetBy(SVector(std::sin(back) * distance, 0.0, std::cos(back) * distance));
     start.altitude = reference.altitude + 1000.0;
@@ -230,13 +237,21 @@ void CAirplaneControl::AddLandingSegment()
     segments->AppendAndSelect(segment);
 }
 
-void CAirplaneControl::AddGlideSlopeSegment()
+void CAirplaneControl::AddGlideSlopeSegment(const CILS* ils)
 {
-    AddLandingSegment();
     CSegmentManager* segments = GetSegmentManager();
-    if (!segments || !mRunwayEnd) return;
+    if (!segments) return;
+    double course = 0.0;
+    if (ils) {
+        course = MagneticToTrue(ils->GetCourse(), ils);
+        if (!mRunwayEnd) ChooseRunwayEndByWindRule();
+    } else {
+        AddLandingSegment();
+        course = segments->GetCurrent() ? segments->GetCurrent()->GetHeading() : 0.0;
+    }
+    if (!mRunwayEnd) return;
     CSegment segment;
-    BuildGlideSlopeSegment(segment);
+    BuildGlideSlopeSegment(segment, course);
     segment.SetKind(7);
     segments->AppendAndSelect(segment);
 }
