@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "atc/ai_goals/ai_goals_install.h"
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
@@ -274,6 +275,7 @@ void installATC()
     installAutopilotPanels();
     installATCGoals();
     installATCServices();
+    installAIGoals();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/byte_order.h"
 #include "render/mrgl/mrgl.h"
+#include "scenery/airports/airport.h"
 #include "scenery/airports/runway.h"
 #include "scenery/airports/runway_draw.h"
 #include "scenery/airports/runway_figure_set.h"
@@ -148,17 +150,30 @@ CRecordBuilder commRecord(const char* key, const char* airportKey, const char* n
     return comm;
 }
 
-void writeTables()
+// The field's elevation, feet.
+int32_t sampleElevation() { return static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5); }
+
+CRecordBuilder airportRecord()
 {
     const SPosition centre = sampleAirportPoint();
-    const SPosition south = ahead(kThresholdAhead);
-    const SPosition north = ahead(kThresholdAhead + kRunwayLength);
-    const int32_t elevation = static_cast<int32_t>(kSampleAirportGroundMetres * 3.28084 + 0.5);
-
     CRecordBuilder airport(kAirportRecordSize);
     airport.text(4, kSampleKey).text(14, kSampleKey).text(18, "KSMP").text(23, "SAMPLE FIELD");
     airport.text(63, "US").text(66, "CA").f64(93, centre.latitude).f64(101, centre.longitude.value());
-    airport.i32(109, elevation).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
+    airport.i32(109, sampleElevation()).i32(226, kAttendance).i32(230, kOpens).i32(234, kCloses);
+    return airport;
+}
+
+CRecordBuilder sampleRunwayRecord()
+{
+    return runwayRecord(kRunwayKey, kSampleKey, ahead(kThresholdAhead), ahead(kThresholdAhead + kRunwayLength),
+                        sampleElevation());
+}
+
+void writeTables()
+{
+    const SPosition centre = sampleAirportPoint();
+    const int32_t elevation = sampleElevation();
+    const CRecordBuilder airport = airportRecord();
 
     const SPosition east = sampleEastAirportPoint();
     CRecordBuilder eastAirport(kAirportRecordSize);
@@ -173,7 +188,7 @@ void writeTables()
 
     const SPosition eastSouth = east.OffsetBy(SVector(0.0, 0.0, -kRunwayLength / 2));
     const SPosition eastNorth = east.OffsetBy(SVector(0.0, 0.0, kRunwayLength / 2));
-    const CRecordBuilder runway = runwayRecord(kRunwayKey, kSampleKey, south, north, elevation);
+    const CRecordBuilder runway = sampleRunwayRecord();
     const CRecordBuilder eastRunway = runwayRecord(kEastRunwayKey, kEastKey, eastSouth, eastNorth, elevation);
     writeTable("RUNWAY", "rnwy", "3\r\nrkey,4,10,C,Runway Key\r\nrapt,14,10,C,Airport Key\r\nrest,24,227,C,Rest\r\n",
                kRunwayRecordSize, {runway, eastRunway});
@@ -286,4 +301,17 @@ void writeSampleAirport()
 {
     writeTables();
     writeFigures();
+}
+
+std::unique_ptr<CAirport> makeSampleAirport()
+{
+    SAirportRecord airport{};
+    const CRecordBuilder airportBytes = airportRecord();
+    std::memcpy(airport.bytes, airportBytes.bytes.data(), sizeof airport.bytes);
+    SRunwayRecord runway{};
+    const CRecordBuilder runwayBytes = sampleRunwayRecord();
+    std::memcpy(runway.bytes, runwayBytes.bytes.data(), sizeof runway.bytes);
+    auto made = std::make_unique<CAirport>(airport);
+    made->AddRunway(new CRunway(made.get(), runway));
+    return made;
 }

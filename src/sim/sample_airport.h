@@ -7,7 +7,11 @@
 // (database\AIRPORT, RUNWAY, COMM, NAVAID and ILS with their indexes),
 // from which the navigation lists hand it to the situation. Its runway
 // designator figures (models\rwy*.bin) and runway textures come with it.
+#include <memory>
+
 #include "foundation/geodesy/position.h"
+
+class CAirport;
 
 // The airport's reference point: the middle of its runway.
 SPosition sampleAirportPoint();
@@ -24,3 +28,7 @@ bool isNearSampleAirport(const SPosition& corner);
 // Writes the tables, the figures and the textures into the current folder;
 // raises the engine's exception when a file cannot be written.
 void writeSampleAirport();
+
+// The field as the navigation tables hand it out, built from the same
+// records without the tables: SMP/KSMP, runway 36/18.
+std::unique_ptr<CAirport> makeSampleAirport();

@@ -71,7 +71,7 @@ struct SWorld {
 class FakeItem : public CStreamableObject { };
 
 // The airplane control that counts its goal runs.
-class CountingControl : public CAirplaneControl {
+class CountingControl : public CPlaceholderAirplaneControl {
 public:
     void RunGoals() override { ++sRuns; }
     void BeginAutomaticSequence() override { ++sSequences; }
@@ -112,8 +112,8 @@ protected:
         savedEquipment = gVehicleEquipmentHooks;
         savedNavigation = gNavDataManager;
         savedEvents = gEventManager;
-        savedControl = getTypeCreator('cont', CAirplaneControl::kType);
-        setTypeCreator('cont', CAirplaneControl::kType, [] { return static_cast<CStreamableObject*>(new CountingControl); });
+        savedControl = getTypeCreator('cont', CAirplaneControlRole::kType);
+        setTypeCreator('cont', CAirplaneControlRole::kType, [] { return static_cast<CStreamableObject*>(new CountingControl); });
         savedMode = CAirplane::sCopilotMode;
         CAirplane::sCopilotMode = 0;
         gEventManager = &events;
@@ -185,7 +185,7 @@ protected:
         gVehicleEquipmentHooks = savedEquipment;
         gNavDataManager = savedNavigation;
         gEventManager = savedEvents;
-        setTypeCreator('cont', CAirplaneControl::kType, savedControl);
+        setTypeCreator('cont', CAirplaneControlRole::kType, savedControl);
         CAirplane::sCopilotMode = savedMode;
     }
 
@@ -273,7 +273,7 @@ TEST_F(CopilotTest, EndingTheCopilotWordsWhatItWasDoing)
         if (c.started) airplane->StartAIPilot();
         else airplane->EngageCopilot();
         EXPECT_EQ(airplane->GetAIPilot(), 1);
-        const int releases = airplane->GetAirplaneControl()->releases;
+        const int releases = dynamic_cast<CPlaceholderAirplaneControl&>(*airplane->GetAirplaneControl()).releases;
         events.posted.clear();
         airplane->EngageCopilot();
         EXPECT_EQ(airplane->GetAIPilot(), 0);
@@ -283,7 +283,7 @@ TEST_F(CopilotTest, EndingTheCopilotWordsWhatItWasDoing)
         EXPECT_EQ(events.posted[0].kind, 3);
         // The controls are the pilot's again.
         EXPECT_EQ(elevator->automatic, 0);
-        EXPECT_EQ(airplane->GetAirplaneControl()->releases, releases + 1);
+        EXPECT_EQ(dynamic_cast<CPlaceholderAirplaneControl&>(*airplane->GetAirplaneControl()).releases, releases + 1);
     }
 }
 

@@ -34,7 +34,7 @@ public:
 };
 
 // An airplane control whose targets, goal and autopilot the test chooses.
-class PageControl : public CAirplaneControl {
+class PageControl : public CPlaceholderAirplaneControl {
 public:
     void GetNavigationTarget(int which, double& bearing, double& distance) override
     {
@@ -88,8 +88,8 @@ protected:
         gPrintTextLineHeight = [] { return 10; };
         savedSystems = gAircraftSystemsHooks;
         savedPilot = gVehicleEquipmentHooks.pilot;
-        savedControl = getTypeCreator('cont', CAirplaneControl::kType);
-        setTypeCreator('cont', CAirplaneControl::kType, [] { return static_cast<CStreamableObject*>(new PageControl); });
+        savedControl = getTypeCreator('cont', CAirplaneControlRole::kType);
+        setTypeCreator('cont', CAirplaneControlRole::kType, [] { return static_cast<CStreamableObject*>(new PageControl); });
         airplane = std::make_unique<PageAirplane>();
         airplane->SetBodyAirVelocity(SVector(1.0, 2.0, 168.9));
         airplane->SetBodyAcceleration(SVector(0.0, 32.174, 3.0));
@@ -105,7 +105,7 @@ protected:
         gPrintTextLineHeight = savedHeight;
         gAircraftSystemsHooks = savedSystems;
         gVehicleEquipmentHooks.pilot = savedPilot;
-        setTypeCreator('cont', CAirplaneControl::kType, savedControl);
+        setTypeCreator('cont', CAirplaneControlRole::kType, savedControl);
     }
 
     std::vector<std::string> Texts() const

@@ -556,7 +556,7 @@ TEST_F(AirplaneTest, TrafficEnginesFollowThePowerTheFlightNeeds)
 }
 
 // A controller whose goals name one file per pass.
-class GoalFilesControl : public CAirplaneControl {
+class GoalFilesControl : public CPlaceholderAirplaneControl {
 public:
     void AddGoalFiles(StringList& files, int pass) override
     {
@@ -601,10 +601,10 @@ TEST_F(AirplaneTest, SoundsGearAndFilesReachTheAirplanesOwnParts)
     gVehicleEquipmentHooks.gear = savedGear;
 
     // Each add-files pass ends with the controller's goals.
-    const CreationCallback savedControl = getTypeCreator('cont', CAirplaneControl::kType);
-    setTypeCreator('cont', CAirplaneControl::kType, []() -> CStreamableObject* { return new GoalFilesControl; });
+    const CreationCallback savedControl = getTypeCreator('cont', CAirplaneControlRole::kType);
+    setTypeCreator('cont', CAirplaneControlRole::kType, []() -> CStreamableObject* { return new GoalFilesControl; });
     TestAirplane planned;
-    setTypeCreator('cont', CAirplaneControl::kType, savedControl);
+    setTypeCreator('cont', CAirplaneControlRole::kType, savedControl);
     ASSERT_NE(dynamic_cast<GoalFilesControl*>(planned.GetAirplaneControl()), nullptr);
     StringList files;
     planned.AddFiles(files);

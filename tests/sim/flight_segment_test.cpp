@@ -225,13 +225,13 @@ TEST(FlightSegment, AirplaneControlKeepsItsSegmentsInTheSituation)
     installSegments();
     for (int32_t mode : sim_test::kModes) {
         SCOPED_TRACE(mode);
-        CAirplaneControl control;
+        CPlaceholderAirplaneControl control;
         auto* segments = new CSegmentManager;
         segments->Append(CSegment(kSegmentOrigin, segmentPoint(0, 0, 1000)));
         segments->AppendAndSelect(CSegment(segmentPoint(0, 0, 1000), segmentPoint(1000, 0, 1000)));
         control.SetSegments(segments);
         const std::string bytes = sim_test::writeObject(control, 'levl', mode);
-        CAirplaneControl copy;
+        CPlaceholderAirplaneControl copy;
         sim_test::readObject(copy, bytes, 'levl', mode);
         auto* read = dynamic_cast<CSegmentManager*>(copy.GetSegments());
         ASSERT_NE(read, nullptr);

@@ -67,6 +67,19 @@ void CVehicleControl::GoalOperation3(int32_t value)
     if (mGoals) mGoals->Operation3(value);
 }
 
+void CVehicleControl::PerformGoal(CStreamableObject&)
+{
+    if (mGoals) mGoals->GoalDone();
+}
+
+void CVehicleControl::RepeatGoals(CStreamableObject&)
+{
+    if (!mGoals) return;
+    mGoals->GoalDone();
+    mGoals->LoadGoalFile();
+    mGoals->Yield();
+}
+
 void CVehicleControl::AttachGoals()
 {
     if (mGoals) mGoals->SetOwner(this);

@@ -27,6 +27,12 @@ public:
     virtual void Operation1(int32_t value) = 0;
     virtual void Operation2(int32_t value) = 0;
     virtual void Operation3(int32_t value) = 0;
+    // The active goal is finished and dropped; the next one becomes active.
+    virtual void GoalDone() { }
+    // Reads the goal file again into the list.
+    virtual void LoadGoalFile() { }
+    // Ends this frame's goal work.
+    virtual void Yield() { }
 };
 
 // What a vehicle controller needs of its segment manager.
@@ -60,6 +66,13 @@ public:
     virtual void GoalOperation1(int32_t value);
     virtual void GoalOperation2(int32_t value);
     virtual void GoalOperation3(int32_t value);
+    // The generic step of a goal this controller has no operation for: the
+    // goal is finished at once.
+    virtual void PerformGoal(CStreamableObject& goal);
+    // A repeat goal: finished, the goal file read again, and the frame's
+    // goal work ends (a file of goals that finish at once would otherwise
+    // reload without end in one frame).
+    virtual void RepeatGoals(CStreamableObject& goal);
     // Makes this controller the goal manager's owner.
     virtual void AttachGoals();
     // True when every bit of the mask is set.

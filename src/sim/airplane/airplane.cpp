@@ -81,11 +81,11 @@ CAirplane::CAirplane()
     mType = 'plan';
     SetVehicleFlags(2);
     CStreamableObject* made = nullptr;
-    if (CreationCallback create = getTypeCreator('cont', CAirplaneControl::kType)) made = create();
-    mControl = dynamic_cast<CAirplaneControl*>(made);
+    if (CreationCallback create = getTypeCreator('cont', CAirplaneControlRole::kType)) made = create();
+    mControl = dynamic_cast<CAirplaneControlRole*>(made);
     if (!mControl) {
         delete made;
-        mControl = new CAirplaneControl;
+        mControl = new CPlaceholderAirplaneControl;
     }
     mControl->AddRef();
     mControl->SetAirplane(this);
@@ -238,7 +238,7 @@ CAirplane& CAirplane::operator=(const CAirplane& other)
     CAirVehicle::operator=(other);
     // Every field but the managers (cloned) and the controller (its contents
     // copied, this airplane kept as its airplane).
-    CAirplaneControl* control = mControl;
+    CAirplaneControlRole* control = mControl;
     CAeroCenterManager* wings = other.mWings ? other.mWings->Clone() : nullptr;
     CAeroPartManager* parts = other.mParts ? other.mParts->Clone() : nullptr;
     DeleteManagers();
@@ -636,6 +636,9 @@ void installAirplanes()
 
 void registerAirplaneControl()
 {
-    setTypeCreator('cont', CAirplaneControl::kType,
-        []() -> CStreamableObject* { return new (std::nothrow) CAirplaneControl; });
+    // Every situation installs the vehicles again; the AI control's creator,
+    // set once at start-up, must survive that.
+    if (getTypeCreator('cont', CAirplaneControlRole::kType)) return;
+    setTypeCreator('cont', CAirplaneControlRole::kType,
+        []() -> CStreamableObject* { return new (std::nothrow) CPlaceholderAirplaneControl; });
 }

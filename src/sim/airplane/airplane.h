@@ -16,7 +16,7 @@
 
 class CAeroPartManager;
 class CAir;
-class CAirplaneControl;
+class CAirplaneControlRole;
 class CSystemRole;
 class CAeroCenterManager;
 class CAutopilotPanelRole;
@@ -78,7 +78,7 @@ public:
 
     // ---- the flight model
     virtual void UpdateWingAirflow();
-    CAirplaneControl* GetAirplaneControl() const { return mControl; }
+    CAirplaneControlRole* GetAirplaneControl() const { return mControl; }
     // The control systems bound to the surface and trim roles (null: none).
     CElevatorControlRole* GetElevatorControl() const { return mElevatorControl; }
     CAileronControlRole* GetAileronControl() const { return mAileronControl; }
@@ -86,6 +86,17 @@ public:
     CElevatorTrimControlRole* GetElevatorTrimControl() const { return mElevatorTrimControl; }
     CAileronTrimControlRole* GetAileronTrimControl() const { return mAileronTrimControl; }
     CRudderTrimControlRole* GetRudderTrimControl() const { return mRudderTrimControl; }
+    CBrakeControlRole* GetBrakeControl() const { return mBrakeControl; }
+    // A kinematic airplane's turn indication (-1, 0, +1) and its state
+    // (1 while taxiing, 0 after), set by the AI control.
+    int32_t GetTurnIndication() const { return mTurnIndication; }
+    void SetTurnIndication(int32_t value) { mTurnIndication = value; }
+    int32_t GetKinematicState() const { return mKinematicState; }
+    void SetKinematicState(int32_t value) { mKinematicState = value; }
+    // The course selector of a navigation radio (1 or 2) in degrees, kept
+    // here when no gauge answers for it.
+    double GetKeptCourse(int radio) const { return radio == 2 ? mKeptCourse[1] : mKeptCourse[0]; }
+    void SetKeptCourse(int radio, double degrees) { mKeptCourse[radio == 2 ? 1 : 0] = degrees; }
     int32_t GetClassification() const { return mClassification; }
     int32_t GetUsage() const { return mUsage; }
     // Binds a system to the role(s) of its class.
@@ -311,6 +322,9 @@ protected:
     CHighLiftControlRole* mHighLiftControl = nullptr;
     CGearControlRole* mGearControl = nullptr;
     CBrakeControlRole* mBrakeControl = nullptr;
+    int32_t mTurnIndication = 0;
+    int32_t mKinematicState = 0;
+    double mKeptCourse[2] = {0.0, 0.0};
     // Bits of the brake keys whose missing brake system has been reported.
     int32_t mMissingBrakeReported = 0;
     CAutopilotPanelRole* mAutopilotPanel = nullptr;
@@ -350,7 +364,7 @@ private:
     double mRudderBias = 0.0;
     double mDynamicPressureRatio = 0.0;
     double mNeverExceedPressure = 0.0;
-    CAirplaneControl* mControl = nullptr; // counted reference
+    CAirplaneControlRole* mControl = nullptr; // counted reference
     int32_t mSteerOnlyOnGround = 1;
     double mReactionArm = 0.0;
     double mIce = 0.0;

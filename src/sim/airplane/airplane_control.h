@@ -1,8 +1,6 @@
 #pragma once
-// CAirplaneControl: the controller through which the AI pilot and the
-// co-pilot fly an airplane, with its autopilot manager. This is the thin
-// controller the airplane needs until the AI control brings its own: the
-// autopilot's holds and toggles are only recorded.
+// The controller through which the AI pilot and the co-pilot fly an
+// airplane, as the airplane sees it.
 #include <cstdint>
 #include <vector>
 
@@ -37,27 +35,31 @@ public:
     std::vector<SRequest> toggles;
 };
 
-class CAirplaneControl : public CVehicleControl {
+// The airplane's side of its controller: what CAirplane calls each frame and
+// on its keys. The AI control (installed by the ATC subsystem) implements it
+// with its goal dispatch and autopilot manager; the placeholder below stands
+// in where none is installed.
+class CAirplaneControlRole : public CVehicleControl {
 public:
     static constexpr uint32_t kType = 'airc';
 
-    CAirplaneControl() : CVehicleControl(STag(kType)), mTag(kType) { }
+    CAirplaneControlRole() : CVehicleControl(STag(kType)), mTag(kType) { }
 
     // The controller's own tag once its airplane gave it one.
     STag GetId() const override { return mTag; }
     void SetTag(STag tag) { mTag = tag; }
     virtual void SetAirplane(CAirplane* airplane) { mAirplane = airplane; }
     CAirplane* GetAirplane() const { return mAirplane; }
-    virtual void CopyContents(const CAirplaneControl& other) { CopyFrom(other); }
+    // Takes the other controller's contents (this one keeps its airplane).
+    virtual void CopyContents(const CAirplaneControlRole& other) { CopyFrom(other); }
     virtual void RunGoals() { UpdateGoals(); }
-    // The automatic side of the controls; nothing to drive yet.
+    // The automatic side of the controls.
     virtual void DriveControls() { }
     virtual void DropAutopilotLoops() { }
     virtual void BeginAutomaticSequence() { }
-    virtual void ReleaseAutomaticControls() { ++releases; }
+    virtual void ReleaseAutomaticControls() { }
     // The targets the debug page shows: the navigation radio's (0) and the
     // current flight segment's (1), bearing in degrees and distance in feet.
-    // Nothing to steer for yet: both 0.
     virtual void GetNavigationTarget(int /*which*/, double& bearing, double& distance)
     {
         bearing = 0.0;
@@ -65,18 +67,28 @@ public:
     }
     // The current goal's label; null without a goal.
     virtual const char* GetGoalLabel() { return nullptr; }
-    virtual CAutopilotTargetsRole& GetAutopilot() { return mAutopilot; }
-    // The goal manager's data files, in the passes of the airplane's own; the
-    // goals of this controller need none.
+    virtual CAutopilotTargetsRole& GetAutopilot() = 0;
+    // The goal manager's data files, in the passes of the airplane's own.
     virtual void AddGoalFiles(StringList&, int /*pass*/) { }
-
-    int32_t releases = 0;
 
 private:
     STag mTag;
     CAirplane* mAirplane = nullptr;
+};
+
+// The thin controller used when no AI control is installed: the autopilot's
+// holds and toggles are only recorded.
+class CPlaceholderAirplaneControl : public CAirplaneControlRole {
+public:
+    void ReleaseAutomaticControls() override { ++releases; }
+    CAutopilotTargetsRole& GetAutopilot() override { return mAutopilot; }
+
+    int32_t releases = 0;
+
+private:
     CRecordingAutopilotTargets mAutopilot;
 };
 
-// Registers the controller's creator ('cont', 'airc').
+// Gives the controller row ('cont', 'airc') the placeholder's creator when it
+// has none: the AI control's, installed at start-up, is kept.
 void registerAirplaneControl();

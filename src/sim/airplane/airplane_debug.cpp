@@ -35,7 +35,7 @@ void CAirplane::DrawInfoText()
 {
     CAirVehicle::DrawInfoText();
     const int32_t mode = GetInfoDisplayMode();
-    CAirplaneControl* control = GetAirplaneControl();
+    CAirplaneControlRole* control = GetAirplaneControl();
     if (!control || mode == 0) return;
     int x = kPageX;
     int y = kPageY;

@@ -1,0 +1,459 @@
+#include "atc/ai_goals/goal_manager.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+#include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_manager.h"
+#include "foundation/errors/app_hooks.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/text/string_list.h"
+#include "platform/assertion.h"
+#include "platform/path.h"
+#include "platform/replace_file.h"
+#include "scenery/objects/model_object.h"
+
+namespace {
+
+constexpr uint32_t kGoalLevelStream = 'levl';
+
+// A goal's description after a fault's message.
+std::string goalFaultText(const char* message, const CGoal* goal)
+{
+    std::string text = message;
+    if (goal) {
+        VRKStr description;
+        goal->GetDescription(description);
+        text += description.getText();
+    }
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CGoalLink
+
+CGoalLink* CGoalLink::Clone() const
+{
+    auto* copy = new CGoalLink;
+    copy->subGoal = subGoal;
+    copy->parent = parent;
+    copy->parentPosition = parentPosition;
+    copy->subGoalPosition = subGoalPosition;
+    copy->done = done;
+    copy->kept = kept;
+    if (goal) copy->goal.reset(goal->Clone());
+    return copy;
+}
+
+// ---------------------------------------------------------------- CGoalManager
+
+CGoalManager::CGoalManager() = default;
+
+CGoalManager::~CGoalManager() = default;
+
+CVehicleGoals* newGoalManager(CVehicleControl& owner)
+{
+    auto* manager = new (std::nothrow) CGoalManager;
+    if (manager) manager->SetController(&owner);
+    return manager;
+}
+
+CGoalLink* CGoalManager::GetLink(int position) const
+{
+    if (position < 1 || position > GetEntryCount()) return nullptr;
+    return mLinks[static_cast<size_t>(position - 1)].get();
+}
+
+CGoal* CGoalManager::AddGoal(STag type, int32_t parentPosition, int32_t subGoalPosition)
+{
+    auto link = std::make_unique<CGoalLink>();
+    link->parentPosition = parentPosition;
+    link->subGoalPosition = subGoalPosition;
+    link->goal.reset(CreateGoal(type));
+    CGoal* goal = link->goal.get();
+    mLinks.push_back(std::move(link));
+    return goal;
+}
+
+void CGoalManager::Remove(size_t index)
+{
+    CGoalLink* link = mLinks[index].get();
+    if (mActive == link) mActive = nullptr;
+    if (mYielded == link->goal.get()) mYielded = nullptr;
+    for (auto& other : mLinks) {
+        if (other->subGoal == link) other->subGoal = nullptr;
+        if (other->parent == link) other->parent = nullptr;
+    }
+    mLinks.erase(mLinks.begin() + static_cast<std::ptrdiff_t>(index));
+    if (mCursor > index) --mCursor;
+}
+
+void CGoalManager::RemoveLink(CGoalLink* link)
+{
+    for (size_t i = 0; i < mLinks.size(); ++i)
+        if (mLinks[i].get() == link) {
+            Remove(i);
+            return;
+        }
+}
+
+void CGoalManager::Clear()
+{
+    mLinks.clear();
+    mCursor = 0;
+    mActive = nullptr;
+    mYielded = nullptr;
+}
+
+void CGoalManager::Advance()
+{
+    for (;;) {
+        mActive = nullptr;
+        if (mCursor >= mLinks.size()) return;
+        CGoalLink* link = mLinks[mCursor++].get();
+        if (link->done) {
+            Remove(mCursor - 1);
+            continue;
+        }
+        // A chain longer than the list loops back on itself.
+        size_t steps = 0;
+        while (link->subGoal) {
+            if (link->subGoal == link || ++steps > mLinks.size()) throwGoalError("goal link back");
+            if (link->done) throwGoalError("invalidated goal link");
+            link = link->subGoal;
+        }
+        mActive = link;
+        return;
+    }
+}
+
+void CGoalManager::FinishGoal(bool keep)
+{
+    if (!VRK_CHECK(mActive)) return;
+    CGoalLink* link = mActive;
+    if (link->subGoal) throwGoalError(goalFaultText("corrupt goal next link: ", link->goal.get()).c_str());
+    if (link->parent) {
+        if (link->parent->subGoal != link)
+            throwGoalError(goalFaultText("corrupt goal prev link: ", link->goal.get()).c_str());
+        mActive = link->parent;
+        SetDone(link);
+        link->parent->subGoal = nullptr;
+    } else {
+        if (keep) {
+            link->kept = 1;
+        } else {
+            if (mCursor > 0) --mCursor;
+            SetDone(link);
+        }
+        Advance();
+    }
+    mYielded = nullptr;
+}
+
+CGoal* CGoalManager::PushGoal(STag type, bool reset)
+{
+    auto link = std::make_unique<CGoalLink>();
+    link->goal.reset(CreateGoal(type));
+    CGoal* goal = link->goal.get();
+    if (mActive) {
+        if (reset && mActive->goal) mActive->goal->phase = 1;
+        mActive->subGoal = link.get();
+        link->parent = mActive;
+    }
+    mActive = link.get();
+    mLinks.push_back(std::move(link));
+    return goal;
+}
+
+CGoal* CGoalManager::InsertGoal(STag type)
+{
+    auto link = std::make_unique<CGoalLink>();
+    link->goal.reset(CreateGoal(type));
+    CGoalLink* inserted = link.get();
+    // In front of the link the cursor returned last.
+    const size_t at = mCursor > 0 ? mCursor - 1 : 0;
+    mLinks.insert(mLinks.begin() + static_cast<std::ptrdiff_t>(at), std::move(link));
+    if (mCursor > at || mCursor > 0) ++mCursor;
+    if (mActive) GoalDone();
+    mActive = inserted;
+    return inserted->goal.get();
+}
+
+void CGoalManager::Yield()
+{
+    mYielded = mActive ? mActive->goal.get() : nullptr;
+    mActive = nullptr;
+}
+
+void CGoalManager::GetYieldedGoalText(VRKStr& out) const
+{
+    if (!mYielded) {
+        out = "?";
+        return;
+    }
+    out = mYielded->GetLabel();
+    out.append(" ");
+    out.append(static_cast<int>(mYielded->phase));
+}
+
+void CGoalManager::Step()
+{
+    mCursor = 0;
+    mInStep = true;
+    try {
+        Advance();
+        // A handler that neither finishes, pushes nor yields runs again at
+        // once (its next phase); one that never does must not hang the frame.
+        const size_t limit = 64 + 4 * mLinks.size();
+        size_t performed = 0;
+        while (mActive) {
+            if (!mController) {
+                Yield();
+                break;
+            }
+            if (performed++ == limit) {
+                if (!mLoopReported) {
+                    mLoopReported = true;
+                    reportOtherException(goalFaultText("goal loop: ", mActive->goal.get()).c_str());
+                }
+                Yield();
+                break;
+            }
+            CGoal* goal = mActive->goal.get();
+            if (mController->TestFlags(2))
+                goal->PerformAirplane(*mController);
+            else
+                goal->Perform(*mController);
+        }
+    } catch (...) {
+        mInStep = false;
+        throw;
+    }
+    mInStep = false;
+}
+
+void CGoalManager::DropActiveChain()
+{
+    CGoalLink* link = mActive;
+    if (!link) return;
+    size_t guard = mLinks.size();
+    while (link->parent && guard-- > 0) link = link->parent;
+    std::vector<CGoalLink*> chain;
+    for (guard = mLinks.size(); link && guard-- > 0; link = link->subGoal) chain.push_back(link);
+    for (CGoalLink* member : chain) RemoveLink(member);
+    mActive = nullptr;
+}
+
+// ---- reading and writing
+
+void CGoalManager::BeginRead() { mReadStart = mLinks.size(); }
+
+int CGoalManager::EndRead()
+{
+    ResolveLinks(mReadStart);
+    // A reload during a frame continues from where the frame is.
+    if (!mInStep) {
+        mCursor = 0;
+        mActive = nullptr;
+    }
+    return CVehicleGoals::EndRead();
+}
+
+void CGoalManager::ResolveLinks(size_t first)
+{
+    const size_t count = mLinks.size() - std::min(first, mLinks.size());
+    const auto at = [&](int32_t position) -> CGoalLink* {
+        if (position < 1 || static_cast<size_t>(position) > count) throwGoalError("bad goal link");
+        return mLinks[first + static_cast<size_t>(position) - 1].get();
+    };
+    for (size_t i = 0; i < count; ++i) {
+        CGoalLink* link = mLinks[first + i].get();
+        const auto own = static_cast<int32_t>(i + 1);
+        if (link->parentPosition == own || link->subGoalPosition == own) throwGoalError("bad goal link");
+        if (link->subGoalPosition != 0) {
+            CGoalLink* sub = at(link->subGoalPosition);
+            if (sub->parentPosition != own) throwGoalError("bad goal link");
+            link->subGoal = sub;
+        }
+        if (link->parentPosition != 0) {
+            CGoalLink* parent = at(link->parentPosition);
+            if (parent->subGoalPosition != own) throwGoalError("bad goal link");
+            link->parent = parent;
+        }
+    }
+    // Every chain must end: a parent chain longer than the read is a cycle.
+    for (size_t i = 0; i < count; ++i) {
+        const CGoalLink* link = mLinks[first + i].get();
+        for (size_t steps = 0; link->parent; link = link->parent)
+            if (++steps > count) throwGoalError("bad goal link");
+    }
+}
+
+int CGoalManager::ReadTag(STag tag, CStream& stream)
+{
+    switch (tag.getCode()) {
+    case 'glfn': {
+        VRKStr name;
+        stream.ReadString(name);
+        // A name from data must stay inside the world folder.
+        if (!isSafeDataFileName(name.getText())) return kTagHandled;
+        mGoalFile = name;
+        ReadGoalFile(name.getText());
+        return kTagHandled;
+    }
+    case 'goal': {
+        VRKStr value;
+        stream.ReadString(value);
+        StringList words;
+        value.splitWords(words);
+        const int count = words.count();
+        if (count != 1 && count != 3) throwGoalError("bad token count");
+        // A shorter word is padded with NULs, and names no goal.
+        char type[4] = {};
+        const VRKStr& word = *words.at(1);
+        for (int i = 0; i < 4 && i < word.getLength(); ++i) type[i] = word.getText()[i];
+        const int32_t parentPosition = count == 3 ? words.at(2)->toInt() : 0;
+        const int32_t subGoalPosition = count == 3 ? words.at(3)->toInt() : 0;
+        CGoal* goal = AddGoal(STag::fromChars(type), parentPosition, subGoalPosition);
+        goal->ReadObject(stream, true);
+        return kTagHandled;
+    }
+    default: return CVehicleGoals::ReadTag(tag, stream);
+    }
+}
+
+bool CGoalManager::ReadGoalFile(const char* name)
+{
+    if (mOpenFiles.size() >= static_cast<size_t>(kMaxFileDepth)) return false;
+    if (std::find(mOpenFiles.begin(), mOpenFiles.end(), name) != mOpenFiles.end()) return false;
+    CKegFileStream file("world", name, "rb", STag(kGoalLevelStream), false, kTextStream);
+    if (!file.IsOpen()) return false;
+    mOpenFiles.emplace_back(name);
+    const size_t savedStart = mReadStart;
+    mReadStart = mLinks.size();
+    try {
+        ReadObject(file, false);
+        ResolveLinks(mReadStart);
+    } catch (...) {
+        mOpenFiles.pop_back();
+        mReadStart = savedStart;
+        throw;
+    }
+    mOpenFiles.pop_back();
+    mReadStart = savedStart;
+    return true;
+}
+
+void CGoalManager::LoadGoalFile()
+{
+    if (mGoalFile.getLength() == 0 || !isSafeDataFileName(mGoalFile.getText())) return;
+    const size_t first = mLinks.size();
+    mReloading = true;
+    try {
+        ReadGoalFile(mGoalFile.getText());
+    } catch (...) {
+        mReloading = false;
+        throw;
+    }
+    mReloading = false;
+    DropKeptRepeats(first);
+}
+
+void CGoalManager::DropKeptRepeats(size_t first)
+{
+    for (size_t i = mLinks.size(); i-- > first;) {
+        const CGoalLink* link = mLinks[i].get();
+        if (link->parent || link->subGoal || !link->goal) continue;
+        const bool keptBefore = std::any_of(mLinks.begin(), mLinks.begin() + static_cast<std::ptrdiff_t>(first),
+            [&](const auto& old) { return old->kept && old->goal && old->goal->GetType() == link->goal->GetType(); });
+        if (keptBefore) Remove(i);
+    }
+}
+
+int CGoalManager::PositionOf(const CGoalLink* link) const
+{
+    if (!link || link->done) return 0;
+    int position = 0;
+    for (const auto& each : mLinks) {
+        if (each->done) continue;
+        ++position;
+        if (each.get() == link) return position;
+    }
+    return 0;
+}
+
+void CGoalManager::WriteGoals(CStream& stream)
+{
+    // Finished links are on their way out: read back, a sub-goal that is
+    // done would no longer be named by its parent.
+    for (const auto& link : mLinks) {
+        if (link->done || !link->goal) continue;
+        std::string value(link->goal->GetType().getText());
+        value += ' ';
+        value += std::to_string(PositionOf(link->parent));
+        value += ' ';
+        value += std::to_string(PositionOf(link->subGoal));
+        stream.WriteTag('goal', "---- goal entry ----");
+        stream.WriteString(VRKStr(value.c_str()));
+        link->goal->WriteObject(stream);
+    }
+}
+
+void CGoalManager::WriteTags(CStream& stream)
+{
+    CVehicleGoals::WriteTags(stream);
+    const uint32_t kind = stream.GetStreamTag().getCode();
+    if (kind == kGoalLevelStream) {
+        WriteGoals(stream);
+    } else if (kind == 'sveh') {
+        stream.WriteTag('glfn', "---- goal file name ----");
+        stream.WriteString(mGoalFile);
+        SaveGoalFile();
+    }
+}
+
+void CGoalManager::SaveGoalFile()
+{
+    if (mGoalFile.getLength() == 0 || !isSafeDataFileName(mGoalFile.getText())) return;
+    CMemoryStream text(1 << 16, STag(kGoalLevelStream), true, kTextStream);
+    WriteObject(text);
+    platform::PendingFile file;
+    const bool written = file.create(platform::resolvePath(kegMakePath("world", mGoalFile.getText())))
+        && file.write(std::string_view(text.GetBuffer(), static_cast<size_t>(text.GetPosition())))
+        && file.commit();
+    if (!written) {
+        const std::string message = std::string("Could not write goal file \"") + mGoalFile.getText() + "\"";
+        reportOtherException(message.c_str());
+    }
+}
+
+void CGoalManager::CollectFiles(StringList& files) const
+{
+    if (mGoalFile.getLength() == 0) return;
+    VRKStr path("world\\");
+    path.append(mGoalFile);
+    files.add(new VRKStr(path));
+}
+
+CGoalManager* CGoalManager::CloneManager() const
+{
+    auto* copy = new CGoalManager;
+    copy->mController = mController;
+    copy->mGoalFile = mGoalFile;
+    for (const auto& link : mLinks) copy->mLinks.emplace_back(link->Clone());
+    // The copies point at the copies.
+    const auto mapped = [&](const CGoalLink* original) -> CGoalLink* {
+        for (size_t i = 0; i < mLinks.size(); ++i)
+            if (mLinks[i].get() == original) return copy->mLinks[i].get();
+        return nullptr;
+    };
+    for (auto& link : copy->mLinks) {
+        link->subGoal = mapped(link->subGoal);
+        link->parent = mapped(link->parent);
+    }
+    return copy;
+}

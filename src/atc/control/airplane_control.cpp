@@ -1,0 +1,444 @@
+#include "atc/control/airplane_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "foundation/errors/app_hooks.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/math/math_util.h"
+#include "foundation/math/vector.h"
+#include "foundation/objects/type_registry.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/text/string_list.h"
+#include "platform/assertion.h"
+#include "sim/airplane/aircraft_systems.h"
+#include "sim/airplane/airplane.h"
+#include "sim/engines/engine_manager.h"
+#include "sim/navigation/segment.h"
+#include "avionics/radio/radio.h"
+#include "scenery/navigation/ils.h"
+#include "scenery/navigation/navaid.h"
+#include "systems/controls/aero_control.h"
+#include "systems/controls/trim_control.h"
+
+namespace {
+
+constexpr double kControlPi = 3.1415926535898;
+constexpr double kControlDegree = kControlPi / 180.0;
+constexpr double kControlGravity = 32.174;     // ft/s^2
+constexpr double kControlTenKnots = 16.89;     // ft/s
+
+// The heading of a world velocity (y up): its ground track.
+double controlTrackOf(const SVector& velocity) { return SPolarVector(velocity).heading; }
+
+} // namespace
+
+CAirplaneControl::CAirplaneControl() { SetFlags(kAirplaneFlag); }
+
+CAirplaneControl::~CAirplaneControl() = default;
+
+CAirplaneControl& CAirplaneControl::operator=(const CAirplaneControl& other)
+{
+    if (this == &other) return *this;
+    CopyFrom(other);
+    mAirplane = other.mAirplane;
+    groundServiceRequest = other.groundServiceRequest;
+    groundServiceDone = other.groundServiceDone;
+    SetAirport(other.mAirport);
+    if (other.mRunwayEnd) ChooseRunwayEnd(other.mRunwayEnd->identifier.getText());
+    mAutopilot = other.mAutopilot;
+    mAutopilot.SetAirplane(mAirplane);
+    return *this;
+}
+
+void CAirplaneControl::SetAirplane(CAirplane* airplane)
+{
+    CAirplaneControlRole::SetAirplane(airplane);
+    mAirplane = airplane;
+    mAutopilot.SetAirplane(airplane);
+}
+
+void CAirplaneControl::CopyContents(const CAirplaneControlRole& other)
+{
+    const auto* control = dynamic_cast<const CAirplaneControl*>(&other);
+    if (!control) {
+        CopyFrom(other);
+        return;
+    }
+    // This airplane stays this controller's.
+    CAirplane* airplane = mAirplane;
+    *this = *control;
+    SetAirplane(airplane);
+}
+
+// ---------------------------------------------------------------- the frame
+
+void CAirplaneControl::RunGoals()
+{
+    CGoalManager* goals = GetGoalManager();
+    if (!goals) return;
+    try {
+        goals->Step();
+    } catch (VRK_BasicException& failure) {
+        const std::string text = std::string("AI goal step failed: ") + failure.getMessage();
+        reportOtherException(text.c_str());
+        goals->DropActiveChain();
+    }
+}
+
+void CAirplaneControl::ApplyOutputs()
+{
+    if (!mAirplane) return;
+    const bool flightModel = mAirplane->IsFullSimulation();
+    if (flightModel)
+        mAutopilot.ClearEzMode();
+    else
+        mAutopilot.SetEzMode();
+    mAutopilot.Update();
+    const SAutopilotOutputs& out = mAutopilot.GetOutputs();
+
+    if (!flightModel) {
+        ApplyKinematicOutputs(out);
+        return;
+    }
+
+    const auto surface = [&](CSurfaceControlRole* role, int32_t bit, double value) {
+        auto* control = dynamic_cast<CAeroControl*>(role);
+        if (control) control->SetAutopilotInput(mAutopilot.IsAnyEngaged(bit) ? value : 0.0);
+    };
+    const auto trim = [&](CTrimControlRole* role, int32_t bit, double value) {
+        auto* control = dynamic_cast<CAeroTrimControl*>(role);
+        if (control && mAutopilot.IsAnyEngaged(bit)) control->SetAutopilotPosition(std::clamp(value, -1.0, 1.0));
+    };
+    if (mAutopilot.IsAnyEngaged(8))
+        if (auto* engines = dynamic_cast<CEngineManager*>(mAirplane->GetEngineManager()))
+            engines->SetAllThrottles(out.throttle, 1);
+    surface(mAirplane->GetAileronControl(), 2, out.ailerons);
+    surface(mAirplane->GetElevatorControl(), 4, out.elevator);
+    surface(mAirplane->GetRudderControl(), 1, out.rudder);
+    trim(mAirplane->GetAileronTrimControl(), 128, out.aileronTrim);
+    trim(mAirplane->GetElevatorTrimControl(), 256, out.elevatorTrim);
+    trim(mAirplane->GetRudderTrimControl(), 64, out.rudderTrim);
+    if (mAutopilot.IsAnyEngaged(32))
+        if (CBrakeControlRole* brakes = mAirplane->GetBrakeControl()) brakes->SetFromAxis(out.brakes, 0);
+}
+
+void CAirplaneControl::ApplyKinematicOutputs(const SAutopilotOutputs& out)
+{
+    if (!mAirplane) return;
+    mAirplane->AddBodyAirVelocity(out.ezVelocity);
+    // The simple level integrates no angular velocity: the commanded
+    // attitude change is applied here, or AI traffic would never turn.
+    const SVector& angles = mAirplane->GetAngles();
+    mAirplane->SetAngles(SVector(angles.x + out.ezAttitude.x, angles.y + out.ezAttitude.y, angles.z + out.ezAttitude.z));
+    // The thresholds are not symmetric.
+    const double yaw = out.ezAttitude.y;
+    mAirplane->SetTurnIndication(yaw > 0.1 ? 1 : (yaw < -1.0 ? -1 : 0));
+}
+
+// ---------------------------------------------------------------- the airplane's side
+
+void CAirplaneControl::GetNavigationTarget(int which, double& bearing, double& distance)
+{
+    bearing = 0.0;
+    distance = 0.0;
+    double heading = 0.0;
+    if (which == 0)
+        GetNavaidRangeBearing(distance, heading);
+    else
+        GetSegmentRangeHeading(distance, heading);
+    bearing = heading / kControlDegree;
+}
+
+const char* CAirplaneControl::GetGoalLabel()
+{
+    const CGoalManager* goals = GetGoalManager();
+    const CGoal* goal = goals ? goals->GetYieldedGoal() : nullptr;
+    return goal ? goal->GetLabel() : nullptr;
+}
+
+void CAirplaneControl::AddGoalFiles(StringList& files, int pass)
+{
+    const CGoalManager* goals = GetGoalManager();
+    if (goals && (pass == 1 || pass == 2)) goals->CollectFiles(files);
+}
+
+int CAirplaneControl::ReadTag(STag tag, CStream& stream)
+{
+    double value = 0.0;
+    switch (tag.getCode()) {
+    case 'aglH': stream.ReadDouble(value); HoldAGL(value); return kTagHandled;
+    case 'altH': stream.ReadDouble(value); HoldAltitude(value); return kTagHandled;
+    case 'hdgH': stream.ReadDouble(value); HoldHeading(value); return kTagHandled;
+    case 'spdH': stream.ReadDouble(value); HoldSpeed(value); return kTagHandled;
+    case 'vrtH': stream.ReadDouble(value); HoldVerticalRate(value); return kTagHandled;
+    case 'aglS': if (mAirplane) HoldAGL(mAirplane->GetHeightAboveGround()); return kTagHandled;
+    case 'altS': if (mAirplane) HoldAltitude(mAirplane->GetAltitude()); return kTagHandled;
+    case 'hdgS': if (mAirplane) HoldHeading(controlTrackOf(mAirplane->GetGroundVelocity())); return kTagHandled;
+    case 'spdS': if (mAirplane) HoldSpeed(mAirplane->GetSpeed()); return kTagHandled;
+    case 'atop': mAutopilot.ReadObject(stream, true); return kTagHandled;
+    default: return CAirplaneControlRole::ReadTag(tag, stream);
+    }
+}
+
+// ---------------------------------------------------------------- the goal steps
+
+void CAirplaneControl::YieldGoal()
+{
+    if (CVehicleGoals* goals = GetGoals()) goals->Yield();
+}
+
+void CAirplaneControl::PerformEngines(CAGoalEngines&) { YieldGoal(); }
+void CAirplaneControl::PerformFuel(CGoal&)
+{
+    // A monitor with nothing to watch: kept, looked at again next frame.
+    if (CGoalManager* goals = GetGoalManager()) goals->GoalDoneKeep();
+}
+void CAirplaneControl::PerformLand(CAGoalLand&) { YieldGoal(); }
+void CAirplaneControl::PerformStartEngines(CAGoalStartEngines&) { YieldGoal(); }
+void CAirplaneControl::PerformGoTo(CAGoalGoTo&) { YieldGoal(); }
+void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark&) { YieldGoal(); }
+void CAirplaneControl::PerformRandom(CAGoalRandom&) { YieldGoal(); }
+void CAirplaneControl::PerformSelfTerminate(CAGoalSelfTerminate&) { YieldGoal(); }
+void CAirplaneControl::PerformProcedureTurn(CAGoalProcedureTurn&) { YieldGoal(); }
+void CAirplaneControl::PerformTaxi(CAGoalTaxi&) { YieldGoal(); }
+void CAirplaneControl::PerformTeleport(CAGoalTeleport&) { YieldGoal(); }
+void CAirplaneControl::PerformTaxiToTakeoff(CAGoalTaxiToTakeoff&) { YieldGoal(); }
+void CAirplaneControl::PerformTaxiViaSegments(CAGoalTaxiViaSegments&) { YieldGoal(); }
+void CAirplaneControl::PerformDeadReckon(CAGoalDeadReckon&) { YieldGoal(); }
+void CAirplaneControl::PerformVORNav(CAGoalVORNav&) { YieldGoal(); }
+void CAirplaneControl::PerformVORSteer(CAGoalVORSteer&) { YieldGoal(); }
+void CAirplaneControl::PerformNDBNav(CAGoalNDBNav&) { YieldGoal(); }
+void CAirplaneControl::PerformNDBSteer(CAGoalNDBSteer&) { YieldGoal(); }
+void CAirplaneControl::PerformRNAVNav(CAGoalRNAVNav&) { YieldGoal(); }
+void CAirplaneControl::PerformRNAVSteer(CAGoalRNAVSteer&) { YieldGoal(); }
+void CAirplaneControl::PerformTakeoff(CAGoalTakeoff&) { YieldGoal(); }
+void CAirplaneControl::PerformApproach(CAGoalApproach&) { YieldGoal(); }
+void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern&) { YieldGoal(); }
+
+// ---------------------------------------------------------------- managers
+
+CSegmentManager* CAirplaneControl::ResetManagers()
+{
+    SetGoals(newGoalManager(*this));
+    auto* segments = new (std::nothrow) CSegmentManager;
+    SetSegments(segments);
+    return segments;
+}
+
+CGoalManager* CAirplaneControl::GetGoalManager() const { return dynamic_cast<CGoalManager*>(GetGoals()); }
+
+CSegmentManager* CAirplaneControl::GetSegmentManager() const { return dynamic_cast<CSegmentManager*>(GetSegments()); }
+
+CGoal* CAirplaneControl::GetActiveGoal() const
+{
+    const CGoalManager* goals = GetGoalManager();
+    return goals ? goals->GetActiveGoal() : nullptr;
+}
+
+bool CAirplaneControl::HasNoGoals() const
+{
+    const CGoalManager* goals = GetGoalManager();
+    return !goals || goals->GetEntryCount() == 0;
+}
+
+const CSegment* CAirplaneControl::CurrentSegment() const
+{
+    const CSegmentManager* segments = GetSegmentManager();
+    if (!segments) return nullptr;
+    const int32_t position = segments->GetCurrentPosition();
+    return position > 0 && position <= segments->GetEntryCount() ? segments->GetAt(position - 1) : nullptr;
+}
+
+void CAirplaneControl::GetSegmentRangeHeading(double& range, double& heading) const
+{
+    range = 0.0;
+    heading = 0.0;
+    const CSegment* segment = CurrentSegment();
+    if (!segment) return;
+    range = segment->GetRange();
+    heading = segment->GetHeading();
+}
+
+void CAirplaneControl::GetSegmentName(const CSegment& segment, VRKStr& name) const
+{
+    switch (segment.GetKind()) {
+    case 1: name = "Landing Segment"; break;
+    case 7: name = "Final Leg"; break;
+    case 10: name = "Crosswind Leg"; break;
+    case 11: name = "Downwind Leg"; break;
+    case 12: name = "Base Leg"; break;
+    default: name.clear(); break;
+    }
+}
+
+// ---------------------------------------------------------------- guidance
+
+bool CAirplaneControl::IsAligned(double angle, double distance) const
+{
+    const CSegment* segment = CurrentSegment();
+    if (!segment || !mAirplane) return false;
+    const double reference = mAirplane->GetHeightAboveGround() >= 10.0 ? controlTrackOf(mAirplane->GetGroundVelocity())
+                                                                       : mAirplane->GetAngles().y;
+    return std::fabs(WrapRadiansPi(segment->GetHeading() - reference)) < angle
+        && segment->GetCrossTrackDistance(mAirplane->GetPosition()) < distance;
+}
+
+bool CAirplaneControl::IsAlignedClose() const { return IsAligned(3.0 * kControlDegree, 300.0); }
+
+bool CAirplaneControl::IsAlignedTight() const { return IsAligned(3.0 * kControlDegree, 100.0); }
+
+double CAirplaneControl::TurnAnticipationDistance(double courseChange, double bank) const
+{
+    if (std::fabs(courseChange) < 5.0 * kControlDegree || !mAirplane) return 0.0;
+    const double turn = std::min(std::fabs(courseChange), 90.0 * kControlDegree);
+    const double v = mAirplane->GetSpeed();
+    return v * v / (std::tan(bank) * kControlGravity) / std::tan((kControlPi - turn) / 2.0) + v;
+}
+
+bool CAirplaneControl::IsTurnPointReached()
+{
+    CSegmentManager* segments = GetSegmentManager();
+    auto* segment = const_cast<CSegment*>(CurrentSegment());
+    if (!segment || !mAirplane) return false;
+    const double distance = TurnAnticipationDistance(segment->GetRelativeCourse(), 30.0 * kControlDegree);
+    VRK_CHECK(distance > 0.0);
+    segment->SetLeadDistance(distance);
+    return segments && segment->IsMovingAwayFromEnd(mAirplane->GetPosition(), 1);
+}
+
+double CAirplaneControl::VariationFor(const CBasicNavaid* navaid) const
+{
+    const CILS* ils = navaid ? AsILS(navaid) : nullptr;
+    if (ils && ils->GetMagneticVariation() != 0.0f) return ils->GetMagneticVariation();
+    return mAirplane ? mAirplane->GetMagneticVariation() : 0.0;
+}
+
+double CAirplaneControl::GetMagneticHeading(const CBasicNavaid* navaid) const
+{
+    if (!mAirplane) return 0.0;
+    return WrapDegrees360(WrapDegrees360(mAirplane->GetAngles().y / kControlDegree) - VariationFor(navaid));
+}
+
+double CAirplaneControl::MagneticToTrue(double degrees, const CBasicNavaid* navaid) const
+{
+    return WrapDegrees180(degrees + VariationFor(navaid)) * kControlDegree;
+}
+
+bool CAirplaneControl::BuildRadialSegment(const CBasicNavaid& navaid, double bearing, int32_t kind, bool inbound)
+{
+    CSegmentManager* segments = GetSegmentManager();
+    if (!segments) return false;
+    const SPolarVector leg(navaid.GetRange() * kGoalNauticalMile, 0.0, MagneticToTrue(bearing, &navaid));
+    CSegment segment(navaid.GetPosition(), leg, inbound);
+    segment.SetKind(kind);
+    const CSegment* current = CurrentSegment();
+    if (segments->GetEntryCount() > 0 && current && *current == segment) return false;
+    segments->AppendAndSelect(segment);
+    return true;
+}
+
+bool CAirplaneControl::RaiseToHeight(CAirplane& airplane, double height)
+{
+    if (airplane.IsFullSimulation()) return false;
+    const double present = airplane.GetHeightAboveGround();
+    if (present >= height) return false;
+    const double lift = height - present;
+    VRK_CHECK(lift > 0);
+    SPosition position = airplane.GetPosition();
+    position.altitude += lift;
+    airplane.SetPosition(position);
+    airplane.PlacementChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- holds
+
+void CAirplaneControl::HoldHeadingToSegmentEnd()
+{
+    const CSegment* segment = CurrentSegment();
+    if (!segment || !mAirplane) return;
+    HoldHeading(segment->GetBearingToEnd(mAirplane->GetPosition(), 1));
+}
+
+void CAirplaneControl::SteerBeams(const CSegment* segment)
+{
+    if (!segment) segment = CurrentSegment();
+    if (!segment) return;
+    mAutopilot.HoldVerticalBeam(*segment);
+    mAutopilot.HoldLateralBeam(*segment);
+}
+
+void CAirplaneControl::SteerGroundSegment(const CSegment* segment)
+{
+    if (!segment) segment = CurrentSegment();
+    if (segment) mAutopilot.HoldGroundSegment(*segment);
+}
+
+void CAirplaneControl::SteerLateral(const CSegment* segment)
+{
+    if (!segment) segment = CurrentSegment();
+    if (segment) mAutopilot.HoldLateralBeam(*segment);
+}
+
+void CAirplaneControl::SteerBeamsCurrent()
+{
+    const CSegment* segment = CurrentSegment();
+    if (!segment) return;
+    mAutopilot.HoldLateralBeam(*segment);
+    mAutopilot.HoldVerticalBeam(*segment);
+}
+
+void CAirplaneControl::SetConfigurationClimb()
+{
+    if (mAirplane) mAirplane->SetFlightPhase(1);
+}
+
+void CAirplaneControl::SetConfigurationCruise()
+{
+    if (mAirplane) mAirplane->SetFlightPhase(0);
+}
+
+void CAirplaneControl::SetConfigurationLanding()
+{
+    if (mAirplane) mAirplane->SetFlightPhase(2);
+}
+
+void CAirplaneControl::HoldCruiseSpeed()
+{
+    if (mAirplane) HoldSpeed(mAirplane->GetCruiseSpeed());
+}
+
+void CAirplaneControl::HoldClimbRate()
+{
+    if (mAirplane) HoldVerticalRate(mAirplane->GetBestClimbRate());
+}
+
+bool CAirplaneControl::IsAboveStallPlus10() const
+{
+    return mAirplane && mAirplane->GetSpeed() > mAirplane->GetStallSpeed() + kControlTenKnots;
+}
+
+bool CAirplaneControl::IsAboveStallPlus20() const
+{
+    return mAirplane
+        && mAirplane->GetSpeed() > mAirplane->GetStallSpeed() + 2.0 * kControlTenKnots;
+}
+
+void CAirplaneControl::ReleaseControls()
+{
+    DisengageAutopilot();
+    if (mAirplane) mAirplane->UnlockThrottles();
+}
+
+void CAirplaneControl::SetKinematicState(int32_t state)
+{
+    if (mAirplane && !mAirplane->IsFullSimulation()) mAirplane->SetKinematicState(state);
+}
+
+void registerAIAirplaneControl()
+{
+    setTypeCreator('cont', CAirplaneControlRole::kType, createOfType<CAirplaneControl>);
+}
