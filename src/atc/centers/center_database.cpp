@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "atc/atc_log.h"
 #include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/streams/byte_order.h"
@@ -217,7 +219,12 @@ bool findCenterRegion(double latitude, double longitude, float& frequency, VRKSt
         static bool reported = false;
         if (!reported) {
             reported = true;
-            std::fprintf(stderr, "Centre areas: %s\n", error.getMessage());
+            // Scenery without centre areas (the sample's) has no index at
+            // all: that goes to the ATC log; files there and broken are told.
+            if (kegFileExists("database", "centerdb.qti"))
+                std::fprintf(stderr, "Centre areas: %s\n", error.getMessage());
+            else
+                writeATCLog("Centre areas: %s", error.getMessage());
         }
     }
     frequency = 0.0f;

@@ -339,7 +339,11 @@ void CRadio::SetCommFrequencyWithComm(double frequency, CComm* comm, int32_t whi
 {
     if (!HasFlags(kComm) || which != 0) return;
     const double before = tunedFrequency;
+    // The facility is given (the automatic tuner's choice): the setter must
+    // not first subscribe to, or hand back for, whatever it finds nearest.
+    tuningWithComm = comm != nullptr;
     SetFrequency(frequency);
+    tuningWithComm = false;
     if (tunedFrequency != before || !subscription) TuneATC(tunedFrequency, comm);
 }
 

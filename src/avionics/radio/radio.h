@@ -265,6 +265,9 @@ protected:
     uint32_t stateBits = 0;
     std::unique_ptr<CBasicNavaid> station;
     std::unique_ptr<CComm> atcComm;
+    // Set while a frequency is tuned with its facility known: the setter's
+    // own look-up of the nearest facility on the frequency is skipped.
+    bool tuningWithComm = false;
     CILS* stationILS = nullptr;  // the station itself, or null
     std::unique_ptr<CILS> ilsRecord;
     std::array<std::unique_ptr<CILS>, 4> beacons;

@@ -72,6 +72,7 @@ CComm* CRadio::FindComm(double frequency)
 
 void CRadio::TuneATC(double frequency, CComm* comm)
 {
+    if (tuningWithComm && !comm) return;
     Unsubscribe();
     ReleaseComm();
 
