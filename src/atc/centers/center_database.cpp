@@ -48,6 +48,10 @@ public:
         return got == count;
     }
 
+    // Whether count bytes at the offset lie inside the file, asked before a
+    // buffer of a length the file gives is made.
+    bool Holds(int64_t offset, int64_t count) const { return offset >= 0 && count >= 0 && offset + count <= length; }
+
     [[noreturn]] void Refuse(const char* what, int32_t record) const
     {
         VRK_RAISE_F(gMsgInternalError, "Bad centre file %s : record %d %s", name.c_str(), record, what);
@@ -172,6 +176,7 @@ void CCenterDatabase::LoadRecords(CCenterTile& group, const int32_t* records, in
         if (number != n) shp.Refuse("is not numbered so where the index places it", n);
         const int64_t contentBytes = int64_t{static_cast<int32_t>(centerBig32(recordHeader + 4))} * 2;
         if (contentBytes < 4 || contentBytes > INT32_MAX) shp.Refuse("has a bad length", n);
+        if (!shp.Holds(offset + 8, contentBytes)) shp.Refuse("runs past the end of the file", n);
         std::string content(static_cast<size_t>(contentBytes), '\0');
         if (!shp.ReadAt(offset + 8, content.data(), static_cast<int32_t>(contentBytes)))
             shp.Refuse("runs past the end of the file", n);
