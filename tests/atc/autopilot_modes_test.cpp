@@ -35,7 +35,7 @@ public:
     void Hold(double feet) { mHeldAltitude = feet; }
 };
 
-// Every loop the modes engage, from the panel's own specification.
+// A panel whose embedded manager holds every loop the modes engage.
 const char* const kModesPanel = "<bgno>\n<uNum>\n1\n<hwId>\nOTHER\n<atop>\n<bgno>\n"
                                 "<loop>\nayaw\n<bgno>\n<endo>\n<loop>\nahdg\n<bgno>\n<endo>\n"
                                 "<loop>\napit\n<bgno>\n<endo>\n<loop>\navrh\n<bgno>\n<endo>\n"
