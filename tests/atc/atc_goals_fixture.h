@@ -27,6 +27,7 @@
 #include "foundation/time/vrk_time.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/navigation_fixture.h"
+#include "sim/body/bounding_surface_manager.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
 #include "support/restored_value.h"
@@ -48,6 +49,19 @@ public:
         SetPosition(position);
         PlaceCGAtModel();
     }
+    // Wheels on the ground (or not), whatever the height.
+    void SetOnGround(bool onGround)
+    {
+        delete mBoundingSurfaces;
+        mBoundingSurfaces = onGround ? new CGroundTouch : nullptr;
+        mGroundContact = onGround ? 1 : 0;
+    }
+
+private:
+    class CGroundTouch : public CBoundingSurfaceManager {
+    public:
+        int32_t GetContactState() const override { return kContactPart; }
+    };
 };
 
 inline void place(CGoalTestAirplane& vehicle, const SPosition& position) { vehicle.Place(position); }
@@ -116,22 +130,24 @@ protected:
         subscribe(subscribedType < 0 ? tuned.type : subscribedType, static_cast<float>(tuned.frequency));
     }
 
-    // A subscription of the airplane's radio, its listeners tuned, without
-    // a goal tree yet.
-    void subscribe(int32_t type, float frequency)
+    // A subscription of the airplane's radio (or of another vehicle that
+    // takes the radio over), its listeners tuned, without a goal tree yet.
+    void subscribe(int32_t type, float frequency, CVehicle* vehicle = nullptr)
     {
+        if (!vehicle) vehicle = &airplane;
+        radio.SetOwner(vehicle);
         CComm facility;
         facility.SetType(type);
         facility.SetFrequency(0, frequency);
         subscription = std::make_unique<CATCSubscription>();
         subscription->SetComm(&facility);
-        subscription->Attach(site.get(), &radio, &airplane, frequency);
+        subscription->Attach(site.get(), &radio, vehicle, frequency);
         subscription->vfr = 0;
         subscription->atcSpeakerNumber = 0;
         subscription->atcListener = space.TuneListener("SMP", subscription.get(), frequency,
             subscription->GetTransmitterPosition(), subscription->pilotToController);
         subscription->pilotListener =
-            space.TuneRadio("N123AB", radio, frequency, false, airplane.GetPosition(), radio.GetQueue());
+            space.TuneRadio("N123AB", radio, frequency, false, vehicle->GetPosition(), radio.GetQueue());
     }
 
     // One frame: the goal, then the frequency space.

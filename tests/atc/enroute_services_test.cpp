@@ -17,6 +17,9 @@
 #include "atc_goals_fixture.h"
 #include "scenery/navigation/comm.h"
 #include "center_fixture.h"
+#include "foundation/streams/memory_stream.h"
+#include "scenery/nav_tables.h"
+#include "sim/airplane/airplane.h"
 #include "sim/navigation/flight_plan.h"
 
 namespace {
@@ -33,6 +36,23 @@ double enrouteEastOf(double latitude, double feet)
 {
     return kLegLongitude + feet / (nav_test::kFeetPerArcSecond * std::cos(latitude / 3600.0 * M_PI / 180.0));
 }
+
+// An airplane cruising at the speed of its aircraft file (knots there).
+class CCruisingAirplane : public CAirplane {
+public:
+    void SetCruiseKnots(double knots)
+    {
+        std::string text = std::to_string(knots) + "\n";
+        CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag('sveh'), false, kTextStream);
+        ReadTag(STag('043a'), stream);
+    }
+    void Place(const SPosition& at)
+    {
+        SetPosition(at);
+        mCGPosition = at;
+        groundHeight = 0.0;
+    }
+};
 
 class EnrouteServices : public atc_goal_test::ATCGoalTest {
 protected:
@@ -194,6 +214,69 @@ TEST_F(EnrouteServices, ANewActiveWaypointGetsOneVector)
             answer(STag('rdbk'));
     }
     EXPECT_TRUE(waitingPhrases(center).empty());
+}
+
+TEST_F(EnrouteServices, TheCentreHandsTheFlightToItsDestinationOnceInsideTheDescentDistance)
+{
+    struct Case {
+        const char* name;
+        bool approach;          // the destination has an approach facility
+        double miles;           // south of the destination, nautical miles
+        double altitude, knots;
+        std::vector<int32_t> said;
+        uint32_t first;         // the first phrase's tag
+    };
+    const Case cases[] = {
+        // 20,000 ft at 180 knots: 60 nautical miles of descent.
+        {"150 out", true, 150.0, 20000.0, 180.0, {}, 0},
+        {"59 out", true, 59.0, 20000.0, 180.0, {2510, 1060}, 'capp'},
+        // 32,500 ft at 240 knots: 130.
+        {"120 out, no approach", false, 120.0, 32500.0, 240.0, {1000, 7520, 1060}, 'trmd'},
+    };
+    ASSERT_TRUE(center_test::makeCenterShapefiles());
+    center_test::writeOneLeafIndex();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The destination SMP at the fixture's point (40 N, 83 W), in
+        // EASTON's area like the whole flight.
+        tables = nav_tables::STables();
+        tables.add(tables.airports,
+            nav_tables::airport("A00001", "SMP", "KSMP", nav_test::kLatitude, nav_test::kLongitude));
+        tables.add(tables.comms, nav_tables::comm("C1", "A00001", "SMP", c.approach ? kCommApproach : kCommTower,
+                                     c.approach ? 124.5 : 118.7, nav_test::kLatitude, nav_test::kLongitude));
+        tables.write(folder);
+        CCruisingAirplane cruiser;
+        cruiser.SetTailNumber("N456CD");
+        cruiser.SetCruiseKnots(c.knots);
+        const double latitude = nav_test::kLatitude - c.miles * kEnrouteTestMile / nav_test::kFeetPerArcSecond;
+        cruiser.Place(SPosition(latitude, nav_test::kLongitude, c.altitude));
+        auto plan = std::make_unique<CFlightPlan>();
+        const char* names[] = {"ALPHA", "BRAVO", "SMP"};
+        for (int32_t i = 0; i < 3; ++i) {
+            std::unique_ptr<CFPWaypoint> way = makeFlightPlanWaypoint(STag(kFPUserWaypoint));
+            way->position = SPosition(latitude + 600.0 * i, nav_test::kLongitude, 0.0);
+            way->SetName(names[i]);
+            plan->Append(std::move(way));
+        }
+        plan->SetPosition(1);
+        cruiser.SetFlightPlan(plan.release());
+        site = std::make_unique<CATCSite>();
+        site->Init(VRKStr(""));
+        subscribe(kCommCenter, kEastonCenter, &cruiser);
+        subscription->desiredSquawkCode = 4321;
+        {
+            CGoalCenter center(subscription.get());
+            ASSERT_NE(center.GetDestinationAirport(), nullptr);
+            frame(center);
+            EXPECT_EQ(waitingPhrases(center), c.said);
+            const auto* ack = dynamic_cast<const CGoalTransmitWaitAck*>(center.GetSubgoal());
+            EXPECT_EQ(ack ? ack->transmission.phrases[0].tag.getCode() : 0u, c.first);
+            EXPECT_EQ(center.phase, c.said.empty() ? CGoalCenter::kFlying : CATCGoal::kPhaseTransmit);
+        }
+        subscription.reset();
+        cruiser.SetFlightPlan(nullptr);
+        radio.SetOwner(&airplane);
+    }
 }
 
 TEST_F(EnrouteServices, ACentreWithoutARouteDoesNothing)

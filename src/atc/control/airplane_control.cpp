@@ -49,6 +49,7 @@ CAirplaneControl& CAirplaneControl::operator=(const CAirplaneControl& other)
     SetAirport(other.mAirport);
     if (other.mRunwayEnd) ChooseRunwayEnd(other.mRunwayEnd->identifier.getText());
     mAutopilot = other.mAutopilot;
+    mTargetSpeed = other.mTargetSpeed;
     mAutopilot.SetAirplane(mAirplane);
     return *this;
 }
@@ -436,6 +437,12 @@ void CAirplaneControl::ReleaseControls()
 void CAirplaneControl::SetKinematicState(int32_t state)
 {
     if (mAirplane && !mAirplane->IsFullSimulation()) mAirplane->SetKinematicState(state);
+}
+
+void CAirplaneControl::SetTargetSpeed(double speed)
+{
+    mTargetSpeed = speed;
+    if (mAutopilot.IsEngaged(STag('aspd')) || mAutopilot.IsEngaged(STag('zspd'))) HoldSpeed(speed);
 }
 
 void registerAIAirplaneControl()

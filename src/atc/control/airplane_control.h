@@ -231,6 +231,13 @@ public:
     virtual void SetKinematicState(int32_t state);
     virtual void DeleteNormalLoops() { mAutopilot.DeleteLoops(0); }
 
+    // ---- the speed control: the speed a controller sets for the airplane
+    // (feet per second). An engaged speed hold takes it over at once;
+    // otherwise it is only kept, so a pilot flying by hand keeps the throttle
+    // (and an airplane without a speed loop reports nothing).
+    void SetTargetSpeed(double speed);
+    double GetTargetSpeed() const { return mTargetSpeed; }
+
     // ---- the frame
     // The autopilot's outputs to the controls (flight model) or to the
     // velocities and the attitude (kinematic airplane).
@@ -264,6 +271,7 @@ private:
     CRunway* mRunway = nullptr;
     CRunwayEndData* mRunwayEnd = nullptr;
     CAirplaneAutopilotManager mAutopilot;
+    double mTargetSpeed = 0.0;
 };
 
 // Sets the creator of ('cont', 'airc').

@@ -6,6 +6,7 @@
 
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/control/airplane_control.h"
 #include "atc/goals/atc_top.h"
 #include "atc/goals/squawk_nag.h"
 #include "atc/services/ground_control.h"
@@ -205,9 +206,9 @@ void CGoalIFRApproach::SendCopilotMessage()
 
 void CGoalIFRApproach::LimitSpeed(double speed)
 {
-    // The airplane's controller has no speed target to set yet; the limit
-    // is what an AI pilot flying the approach keeps to.
-    (void)approachSpeedLimit(speed);
+    const auto* airplane = dynamic_cast<const CAirplane*>(atc->GetVehicle());
+    auto* control = airplane ? dynamic_cast<CAirplaneControl*>(airplane->GetAirplaneControl()) : nullptr;
+    if (control) control->SetTargetSpeed(approachSpeedLimit(speed));
 }
 
 void CGoalIFRApproach::StartFollowing()
