@@ -70,8 +70,8 @@ int countLines(const char* text)
 
 // The child ends with the first check that fails: 4 no start, 2 the
 // situation not loaded, 3 no user aircraft, 5 no com radio or manager, 6 not
-// subscribed at SME, 7 no ground menu from the key, 8 the call not logged,
-// 9 an engine error, 10 no answer from SME.
+// subscribed at SME, 7 no ground menu from the key, 8 the digit key's call
+// not logged, 9 an engine error, 10 no answer from SME.
 TEST_F(ATCServicesProgram, TheATCKeyOpensSMEGroundAndTheTaxiRequestIsAnswered)
 {
     writeWorld();
@@ -120,8 +120,15 @@ TEST_F(ATCServicesProgram, TheATCKeyOpensSMEGroundAndTheTaxiRequestIsAnswered)
                     if (menu && !menu->GetLines().empty()) std::fprintf(stderr, "menu %s\n", menu->GetLines()[0].c_str());
                     std::_Exit(7);
                 }
+                // The digit 1 of the key table chooses the first line.
                 const int said = countLines("says 121.70");
-                menu->Choose1(nullptr, 0);
+                const int32_t digit = *bindingCell(STag('atc1')) & 0xFFFF;
+                gKeyState[digit] = 1;
+                gControlEventManager->SetPassCounter(0);
+                gControlEventManager->Dispatch();
+                gKeyState[digit] = 0;
+                gControlEventManager->SetPassCounter(0);
+                gControlEventManager->Dispatch();
                 if (countLines("says 121.70") != said + 1) std::_Exit(8);
                 for (int32_t i = 0; i < 60; ++i) {
                     run(1);
