@@ -294,7 +294,12 @@ TEST_F(ATCGoals, ATreeReadBackAndBoundGoesOnAlike)
     answer(STag('cldl'));
     frame(root);
     ASSERT_EQ(root.GetSubgoal()->phase, CATCGoal::kPhaseTransmit);
-    for (int32_t update = 0; update < 8; ++update) frame(root);
+    // Until the clearance (its squawk code and altitude spoken) is off the air.
+    const auto waiting = [&] {
+        const CATCGoal* ack = root.GetSubgoal()->GetSubgoal();
+        return ack && ack->phase == CGoalTransmitWaitAck::kWaitReadback;
+    };
+    for (int32_t update = 0; update < 40 && !waiting(); ++update) frame(root);
     std::vector<std::string> lines;
     root.GetStatusText(lines, 0);
     const std::vector<std::string> expected = {"(0: ATC Top,use atc service) ", "(1: Clearance Delivery,transmit) ",

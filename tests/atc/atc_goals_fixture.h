@@ -1,7 +1,9 @@
 #pragma once
 // What the ATC goal tests share: the fixture phrase files (speakers 0 atc,
 // 1 pilot, 2 atc, 3 atis, 4 atc, 5 user; phrase N of the controllers'
-// grammar reads "[N]" and lasts 1 s), the airport "SMP" with the facilities
+// grammar reads "[N]" and lasts 1 s, the clearance 4500 followed by its
+// squawk code and altitude and 6510 by its time, in 1-s digit and unit
+// fragments), the airport "SMP" with the facilities
 // a test asks for, a situation with the clock at 14:37, a frequency space (the
 // situation's factory has the ATC goals), and one airplane whose powered com radio holds
 // a subscription of the site on 118.3 (tower) unless a test asks otherwise.
@@ -114,7 +116,7 @@ protected:
 
     // The airport SMP with these facilities, the site made for it and the
     // subscription on the first facility's frequency and type.
-    void makeSite(const std::vector<SFacility>& facilities, int32_t subscribedType = -1)
+    void makeSite(const std::vector<SFacility>& facilities, int32_t subscribedType = -1, CVehicle* vehicle = nullptr)
     {
         tables = nav_tables::STables();
         tables.add(tables.airports,
@@ -127,7 +129,7 @@ protected:
         site = std::make_unique<CATCSite>();
         site->Init(VRKStr("A00001"));
         const SFacility& tuned = facilities.front();
-        subscribe(subscribedType < 0 ? tuned.type : subscribedType, static_cast<float>(tuned.frequency));
+        subscribe(subscribedType < 0 ? tuned.type : subscribedType, static_cast<float>(tuned.frequency), vehicle);
     }
 
     // A subscription of the airplane's radio (or of another vehicle that

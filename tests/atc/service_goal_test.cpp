@@ -13,7 +13,9 @@
 #include "atc/goals/flight_service.h"
 #include "atc/goals/transmit_wait_ack.h"
 #include "atc_goals_fixture.h"
+#include "foundation/streams/memory_stream.h"
 #include "platform/crt_random.h"
+#include "sim/airplane/airplane.h"
 #include "sim/navigation/flight_plan.h"
 #include "sky/weather/metar_report.h"
 #include "sky/weather/weather_status.h"
@@ -125,6 +127,10 @@ TEST_F(ServiceGoals, FlightServiceOpensAndExtendsThePlan)
     answer(STag('extd'));
     frame(service);
     EXPECT_EQ(saidPhrase(service), 6510);
+    // The new time, spoken.
+    const auto* extension = dynamic_cast<const CGoalTransmitWaitAck*>(service.GetSubgoal());
+    ASSERT_NE(extension, nullptr);
+    EXPECT_NE(extension->transmission.text.find("[6510] 1445"), std::string::npos) << extension->transmission.text;
     const CFlightPlan* plan = subscription->GetFlightPlan();
     const CFPWaypoint* last = plan->GetLastWaypoint();
     const CVRKTime extended = last->arrivalTime + last->arrivalExtension;
@@ -292,6 +298,60 @@ TEST_F(ServiceGoals, TheClearanceNeedsTheCurrentInformation)
         }
         airplane.SetFlightPlan(nullptr);
         subscription.reset();
+    }
+}
+
+// An airplane whose aircraft file gives its ceiling.
+class CCeilingAirplane : public CAirplane {
+public:
+    void SetCeiling(double feet)
+    {
+        std::string text = std::to_string(feet) + "\n";
+        CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag('sveh'), false, kTextStream);
+        ReadTag(STag('CEIL'), stream);
+    }
+};
+
+TEST_F(ServiceGoals, TheClearanceClimbsAHundredFeetAMileUpToFourFifthsOfTheCeiling)
+{
+    struct Case {
+        double ceiling;
+        const char* said;  // after the clearance phrase: squawk, altitude
+    };
+    // A plan of 1 degree of latitude: 60 nautical miles, 6,000 ft.
+    const Case cases[] = {{20000.0, "[4500] 6364 6 thousand feet"}, {5000.0, "[4500] 6364 4 thousand feet"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ceiling);
+        CCeilingAirplane flying;
+        flying.SetTailNumber("N456CD");
+        flying.SetCeiling(c.ceiling);
+        flying.SetPosition(SPosition(nav_test::kLatitude, nav_test::kLongitude, 0.0));
+        makeSite({{0x2, kClearance}, {0x80, kATIS}}, -1, &flying);
+        subscription->vfr = 0;
+        subscription->atisCode = 'o';
+        auto plan = std::make_unique<CFlightPlan>();
+        for (int32_t i = 0; i < 2; ++i) {
+            std::unique_ptr<CFPWaypoint> way = makeFlightPlanWaypoint(STag(kFPUserWaypoint));
+            way->position = SPosition(nav_test::kLatitude + 3600.0 * i, nav_test::kLongitude, 0.0);
+            plan->Append(std::move(way));
+        }
+        plan->SetPosition(1);
+        flying.SetFlightPlan(plan.release());
+        {
+            CGoalATCTop root(subscription.get());
+            frame(root);
+            ASSERT_NE(root.GetSubgoal(), nullptr);
+            platform::crtSrand(1);
+            answer(STag('cldl'));
+            frame(root);
+            const auto* ack = dynamic_cast<const CGoalTransmitWaitAck*>(root.GetSubgoal()->GetSubgoal());
+            ASSERT_NE(ack, nullptr);
+            EXPECT_EQ(subscription->desiredSquawkCode, 6364);
+            EXPECT_NE(ack->transmission.text.find(c.said), std::string::npos) << ack->transmission.text;
+        }
+        subscription.reset();
+        flying.SetFlightPlan(nullptr);
+        radio.SetOwner(&airplane);
     }
 }
 
