@@ -2,6 +2,7 @@
 // delivery, their menus, the requests they answer and the broadcast.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@
 #include "sim/airplane/airplane.h"
 #include "sim/navigation/flight_plan.h"
 #include "sky/weather/metar_report.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
+#include "sky/weather/weather_observation.h"
+#include "support/restored_value.h"
 #include "sky/weather/weather_status.h"
 
 namespace {
@@ -223,6 +228,47 @@ TEST_F(ATISBroadcast, AMissingWindReportSaysNoWindAndTheBroadcastRepeats)
     EXPECT_EQ(starts[0], 3);
     EXPECT_EQ(starts[2] - starts[1], starts[1] - starts[0]);
     EXPECT_EQ(subscription->atisCode, 'O');
+}
+
+TEST_F(ATISBroadcast, TheBroadcastReadsTheObservationTheSiteGetsFromTheWeather)
+{
+    const std::vector<atc_goal_test::SFacility> full = {{0x80, kATIS}, {0x2, kClearance}, {0x1, kTower}};
+    const SATISCase cases[] = {
+        {"METAR KSMP 141456Z 27015G25KT 7SM -SN BKN030 OVC080 M02/M05 A2992", full,
+            "SMP information Oscar 1430 zulu. Wind 270 at 15 gusts 25. Visibility 7. Weather light snow. Ceiling 2 "
+            "thousand feet broken. Ceiling 7 thousand feet overcast. Temperature 28. Dewpoint 23. Altimeter 29.92. "
+            "Clearance delivery on 121.65."},
+        {"METAR KSMP 141456Z 09010KT 10SM FEW012 SCT025 14/11 A3002", full,
+            "SMP information Oscar 1430 zulu. Wind 90 at 10. Visibility 10. Few clouds at 1 thousand feet. Scattered "
+            "clouds at 2 thousand feet. Temperature 57. Dewpoint 51. Altimeter 30.02. Clearance delivery on 121.65."},
+        {"METAR KSMP 141456Z 00000KT 3SM +RA FG BKN008 OVC015 08/07 A2981", {{0x80, kATIS}},
+            "SMP information Oscar 1430 zulu. Wind calm. Visibility 3. Weather heavy rain. Ceiling 7 hundred feet "
+            "broken. Ceiling 1 thousand feet overcast. Temperature 46. Dewpoint 44. Altimeter 29.81."},
+    };
+    CWeather weather;
+    test_support::RestoredValue<CWeather*> restoreWeather(gWeather);
+    gWeather = &weather;
+    for (const SATISCase& c : cases) {
+        SCOPED_TRACE(c.metar);
+        // The observation at the airport, read by the site as it is made.
+        weather.ClearObservations();
+        SMetarReport report {};
+        ASSERT_EQ(decodeMetar(c.metar, report), kMetarDecoded);
+        auto* observation = new CWeatherObservation;
+        std::strcpy(observation->status.stationId, "KSMP");
+        observation->status.FromDecodedReport(report);
+        observation->position = SPosition(nav_test::kLatitude, nav_test::kLongitude, 0.0);
+        observation->hasPosition = true;
+        weather.observations.add(observation);
+        makeSite(c.facilities);
+        CGoalATIS atis(subscription.get());
+        atis.Update(atc_goal_test::kFrame);
+        ASSERT_FALSE(subscription->controllerToPilot.IsEmpty());
+        EXPECT_EQ(subscription->controllerToPilot.Front()->text, c.said);
+        EXPECT_EQ(subscription->atisCode, 'O');
+        subscription.reset();
+        site.reset();
+    }
 }
 
 // ---- clearance delivery
