@@ -6,8 +6,9 @@
 // trees, searches once and advances the frequency space by 1/30 s.
 //
 // The measure is the ratio to an empty frame of the sample world (one pass
-// of its situation's frame loop, without airplanes and, headless, without
-// drawing) taken in the same run: the "ratio to empty frame" counter.
+// of its situation's frame loop without airplanes, drawn into a 640 x 480
+// frame as the program draws it) taken in the same run: the "ratio to empty
+// frame" counter.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +28,7 @@
 #include "atc/radio_transmission_list.h"
 #include "atc/traffic_info.h"
 #include "avionics/radio/comm_radio.h"
+#include "bench_frame.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
@@ -90,6 +92,9 @@ void copyFixture(const test_support::TempFolder& temp)
 
 void BM_atc_goals_frame(benchmark::State& state)
 {
+    // The frame the situation draws into: an empty frame costs what a
+    // drawn one does.
+    CBenchFrame drawing;
     test_support::TempFolder temp;
     std::string error;
     if (!writeSampleData(temp.file("data"), &error) || !writeSampleWorld(temp.file("data"), &error)) {
@@ -198,7 +203,8 @@ void BM_atc_goals_frame(benchmark::State& state)
             }
             return n;
         };
-        for (int i = 0; i < 200 && waiting() < kAIAirplanes; ++i) frame();
+        // A clearance with its squawk code and altitude lasts some 10 s on the air.
+        for (int i = 0; i < 900 && waiting() < kAIAirplanes; ++i) frame();
         if (waiting() < kAIAirplanes) state.SkipWithError("not every clearance waits for its read-back");
 
         int frames = 0;
