@@ -417,15 +417,21 @@ void CAirplaneControl::HoldClimbRate()
     if (mAirplane) HoldVerticalRate(mAirplane->GetBestClimbRate());
 }
 
+// The stall speed is an indicated one: high up the true speed runs ahead.
 bool CAirplaneControl::IsAboveStallPlus10() const
 {
-    return mAirplane && mAirplane->GetSpeed() > mAirplane->GetStallSpeed() + kControlTenKnots;
+    if (!mAirplane) return false;
+    double indicated = mAirplane->GetSpeed();
+    TrueToIndicated(&indicated);
+    return indicated > mAirplane->GetStallSpeed() + kControlTenKnots;
 }
 
 bool CAirplaneControl::IsAboveStallPlus20() const
 {
-    return mAirplane
-        && mAirplane->GetSpeed() > mAirplane->GetStallSpeed() + 2.0 * kControlTenKnots;
+    if (!mAirplane) return false;
+    double indicated = mAirplane->GetSpeed();
+    TrueToIndicated(&indicated);
+    return indicated > mAirplane->GetStallSpeed() + 2.0 * kControlTenKnots;
 }
 
 void CAirplaneControl::ReleaseControls()
@@ -437,6 +443,20 @@ void CAirplaneControl::ReleaseControls()
 void CAirplaneControl::SetKinematicState(int32_t state)
 {
     if (mAirplane && !mAirplane->IsFullSimulation()) mAirplane->SetKinematicState(state);
+}
+
+bool CAirplaneControl::IsGearDown() const { return mAirplane && mAirplane->IsGearDown() != 0; }
+
+bool CAirplaneControl::IsGearUp() const { return mAirplane && mAirplane->IsGearUp() != 0; }
+
+void CAirplaneControl::TrueToIndicated(double* speed) const
+{
+    if (speed && mAirplane) *speed = mAirplane->TrueToIndicated(*speed);
+}
+
+void CAirplaneControl::IndicatedToTrue(double* speed) const
+{
+    if (speed && mAirplane) *speed = mAirplane->IndicatedToTrue(*speed);
 }
 
 void CAirplaneControl::SetTargetSpeed(double speed)

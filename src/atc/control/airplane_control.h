@@ -231,6 +231,14 @@ public:
     virtual void SetKinematicState(int32_t state);
     virtual void DeleteNormalLoops() { mAutopilot.DeleteLoops(0); }
 
+    // ---- the airplane's state
+    virtual bool IsGearDown() const;
+    virtual bool IsGearUp() const;
+    // The speed at the pointer (feet per second) turned from true into
+    // indicated airspeed at the airplane's air, or back.
+    virtual void TrueToIndicated(double* speed) const;
+    virtual void IndicatedToTrue(double* speed) const;
+
     // ---- the speed control: the speed a controller sets for the airplane
     // (feet per second). An engaged speed hold takes it over at once;
     // otherwise it is only kept, so a pilot flying by hand keeps the throttle
