@@ -198,22 +198,11 @@ void CAirplaneControl::PerformFuel(CGoal&)
 }
 void CAirplaneControl::PerformLand(CAGoalLand&) { YieldGoal(); }
 void CAirplaneControl::PerformStartEngines(CAGoalStartEngines&) { YieldGoal(); }
-void CAirplaneControl::PerformGoTo(CAGoalGoTo&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark&) { YieldGoal(); }
-void CAirplaneControl::PerformRandom(CAGoalRandom&) { YieldGoal(); }
-void CAirplaneControl::PerformSelfTerminate(CAGoalSelfTerminate&) { YieldGoal(); }
 void CAirplaneControl::PerformProcedureTurn(CAGoalProcedureTurn&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxi(CAGoalTaxi&) { YieldGoal(); }
-void CAirplaneControl::PerformTeleport(CAGoalTeleport&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiToTakeoff(CAGoalTaxiToTakeoff&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiViaSegments(CAGoalTaxiViaSegments&) { YieldGoal(); }
-void CAirplaneControl::PerformDeadReckon(CAGoalDeadReckon&) { YieldGoal(); }
-void CAirplaneControl::PerformVORNav(CAGoalVORNav&) { YieldGoal(); }
-void CAirplaneControl::PerformVORSteer(CAGoalVORSteer&) { YieldGoal(); }
-void CAirplaneControl::PerformNDBNav(CAGoalNDBNav&) { YieldGoal(); }
-void CAirplaneControl::PerformNDBSteer(CAGoalNDBSteer&) { YieldGoal(); }
-void CAirplaneControl::PerformRNAVNav(CAGoalRNAVNav&) { YieldGoal(); }
-void CAirplaneControl::PerformRNAVSteer(CAGoalRNAVSteer&) { YieldGoal(); }
 void CAirplaneControl::PerformTakeoff(CAGoalTakeoff&) { YieldGoal(); }
 void CAirplaneControl::PerformApproach(CAGoalApproach&) { YieldGoal(); }
 void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern&) { YieldGoal(); }
