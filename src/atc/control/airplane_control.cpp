@@ -46,6 +46,7 @@ CAirplaneControl& CAirplaneControl::operator=(const CAirplaneControl& other)
     mAirplane = other.mAirplane;
     groundServiceRequest = other.groundServiceRequest;
     groundServiceDone = other.groundServiceDone;
+    takeoffCountdown = other.takeoffCountdown;
     SetAirport(other.mAirport);
     if (other.mRunwayEnd) ChooseRunwayEnd(other.mRunwayEnd->identifier.getText());
     mAutopilot = other.mAutopilot;
@@ -190,23 +191,12 @@ void CAirplaneControl::YieldGoal()
     if (CVehicleGoals* goals = GetGoals()) goals->Yield();
 }
 
-void CAirplaneControl::PerformEngines(CAGoalEngines&) { YieldGoal(); }
-void CAirplaneControl::PerformFuel(CGoal&)
-{
-    // A monitor with nothing to watch: kept, looked at again next frame.
-    if (CGoalManager* goals = GetGoalManager()) goals->GoalDoneKeep();
-}
 void CAirplaneControl::PerformLand(CAGoalLand&) { YieldGoal(); }
-void CAirplaneControl::PerformStartEngines(CAGoalStartEngines&) { YieldGoal(); }
 void CAirplaneControl::PerformGoTo(CAGoalGoTo&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark&) { YieldGoal(); }
 void CAirplaneControl::PerformRandom(CAGoalRandom&) { YieldGoal(); }
 void CAirplaneControl::PerformSelfTerminate(CAGoalSelfTerminate&) { YieldGoal(); }
 void CAirplaneControl::PerformProcedureTurn(CAGoalProcedureTurn&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxi(CAGoalTaxi&) { YieldGoal(); }
 void CAirplaneControl::PerformTeleport(CAGoalTeleport&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiToTakeoff(CAGoalTaxiToTakeoff&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiViaSegments(CAGoalTaxiViaSegments&) { YieldGoal(); }
 void CAirplaneControl::PerformDeadReckon(CAGoalDeadReckon&) { YieldGoal(); }
 void CAirplaneControl::PerformVORNav(CAGoalVORNav&) { YieldGoal(); }
 void CAirplaneControl::PerformVORSteer(CAGoalVORSteer&) { YieldGoal(); }
@@ -214,7 +204,6 @@ void CAirplaneControl::PerformNDBNav(CAGoalNDBNav&) { YieldGoal(); }
 void CAirplaneControl::PerformNDBSteer(CAGoalNDBSteer&) { YieldGoal(); }
 void CAirplaneControl::PerformRNAVNav(CAGoalRNAVNav&) { YieldGoal(); }
 void CAirplaneControl::PerformRNAVSteer(CAGoalRNAVSteer&) { YieldGoal(); }
-void CAirplaneControl::PerformTakeoff(CAGoalTakeoff&) { YieldGoal(); }
 void CAirplaneControl::PerformApproach(CAGoalApproach&) { YieldGoal(); }
 void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern&) { YieldGoal(); }
 
