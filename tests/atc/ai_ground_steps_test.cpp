@@ -679,3 +679,22 @@ TEST(AIGroundStepsWorld, AKinematicAirplaneTakesOffFromTheRunwayAndParksWithItsE
     world.Frames(10);
     EXPECT_FALSE(world.Engines().IsAnyEngineRunning());
 }
+
+// The world's loop file has the ground steering the taxi to a point needs.
+TEST(AIGroundStepsWorld, TheTaxiToTheRunwaySteersForItsNearEnd)
+{
+    ai_world::AIWorld world;
+    world.control->SetAirport(*world.airport);
+    world.airplane->Place(world.threshold36.OffsetBy(SVector(1500.0, 0.0, -500.0)), 0.0, 270.0, 0.0);
+    world.AddGoal<CGoal>('ttto');
+    world.Frame();
+    const auto* taxi = dynamic_cast<const CAGoalTaxi*>(world.Goals().GetYieldedGoal());
+    ASSERT_NE(taxi, nullptr);
+    EXPECT_EQ(taxi->taxiKind, 1);
+    CAirplaneAutopilotManager& autopilot = world.control->GetAutopilotManager();
+    ASSERT_TRUE(autopilot.IsEngaged('zgnd'));
+    const SPosition nearEnd = world.Segments().GetCurrent()->GetEndPoint(0);
+    const double bearing = world.airplane->GetPosition().PolarVectorTo(nearEnd).heading;
+    EXPECT_NEAR(WrapRadiansPi(autopilot.GetTarget('zgnd') - bearing), 0.0, 0.01);
+    EXPECT_NEAR(autopilot.GetTarget('zspd'), 50.67, 1e-9);
+}

@@ -80,6 +80,14 @@ void CAirplaneControl::RunGoals()
 {
     CGoalManager* goals = GetGoalManager();
     if (!goals) return;
+    // The holds the steps engage are those of the airplane's level from its
+    // first frame on, not only once the outputs have been applied once.
+    if (mAirplane) {
+        if (mAirplane->IsFullSimulation())
+            mAutopilot.ClearEzMode();
+        else
+            mAutopilot.SetEzMode();
+    }
     try {
         goals->Step();
     } catch (VRK_BasicException& failure) {
