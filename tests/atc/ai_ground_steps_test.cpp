@@ -675,8 +675,9 @@ TEST(AIGroundStepsWorld, AKinematicAirplaneTakesOffFromTheRunwayAndParksWithItsE
     EXPECT_TRUE(world.control->HasNoGoals());
     EXPECT_LE(frames, 55);
     EXPECT_FALSE(world.Engines().IsAnyEngineRunning());
-    // They stay off.
+    // Stopped, and the engines stay off.
     world.Frames(10);
+    EXPECT_LT(world.airplane->GetSpeed(), 0.5);
     EXPECT_FALSE(world.Engines().IsAnyEngineRunning());
 }
 
