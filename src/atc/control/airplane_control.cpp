@@ -142,6 +142,9 @@ void CAirplaneControl::ApplyKinematicOutputs(const SAutopilotOutputs& out)
     // attitude change is applied here, or AI traffic would never turn.
     const SVector& angles = mAirplane->GetAngles();
     mAirplane->SetAngles(SVector(angles.x + out.ezAttitude.x, angles.y + out.ezAttitude.y, angles.z + out.ezAttitude.z));
+    // The simple level moves by the air velocity alone; the loops read the
+    // ground velocity (body and world), which must follow it.
+    mAirplane->SetBodyAirVelocity(mAirplane->GetBodyAirVelocity());
     // The thresholds are not symmetric.
     const double yaw = out.ezAttitude.y;
     mAirplane->SetTurnIndication(yaw > 0.1 ? 1 : (yaw < -1.0 ? -1 : 0));
@@ -200,18 +203,7 @@ void CAirplaneControl::YieldGoal()
 }
 
 void CAirplaneControl::PerformLand(CAGoalLand&) { YieldGoal(); }
-void CAirplaneControl::PerformGoTo(CAGoalGoTo&) { YieldGoal(); }
-void CAirplaneControl::PerformRandom(CAGoalRandom&) { YieldGoal(); }
-void CAirplaneControl::PerformSelfTerminate(CAGoalSelfTerminate&) { YieldGoal(); }
 void CAirplaneControl::PerformProcedureTurn(CAGoalProcedureTurn&) { YieldGoal(); }
-void CAirplaneControl::PerformTeleport(CAGoalTeleport&) { YieldGoal(); }
-void CAirplaneControl::PerformDeadReckon(CAGoalDeadReckon&) { YieldGoal(); }
-void CAirplaneControl::PerformVORNav(CAGoalVORNav&) { YieldGoal(); }
-void CAirplaneControl::PerformVORSteer(CAGoalVORSteer&) { YieldGoal(); }
-void CAirplaneControl::PerformNDBNav(CAGoalNDBNav&) { YieldGoal(); }
-void CAirplaneControl::PerformNDBSteer(CAGoalNDBSteer&) { YieldGoal(); }
-void CAirplaneControl::PerformRNAVNav(CAGoalRNAVNav&) { YieldGoal(); }
-void CAirplaneControl::PerformRNAVSteer(CAGoalRNAVSteer&) { YieldGoal(); }
 void CAirplaneControl::PerformApproach(CAGoalApproach&) { YieldGoal(); }
 void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern&) { YieldGoal(); }
 

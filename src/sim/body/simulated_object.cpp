@@ -692,9 +692,6 @@ void CSimulatedObject::AddBodyAirVelocity(const SVector& delta)
     mBodyAirVelocity += delta;
     mInertialAirVelocity = ToWorldFrame(mBodyAirVelocity);
     timeDrtv.iPos = mInertialAirVelocity;
-    // The loops that commanded the change read the ground velocities next
-    // frame: they must not see the old speed again.
-    GroundVelocityFromAir();
 }
 
 void CSimulatedObject::AddBodyAngularVelocity(const SVector& delta)
