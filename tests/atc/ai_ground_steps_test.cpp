@@ -699,3 +699,23 @@ TEST(AIGroundStepsWorld, TheTaxiToTheRunwaySteersForItsNearEnd)
     EXPECT_NEAR(WrapRadiansPi(autopilot.GetTarget('zgnd') - bearing), 0.0, 0.01);
     EXPECT_NEAR(autopilot.GetTarget('zspd'), 50.67, 1e-9);
 }
+
+// Engines stopped on the ground: the monitor has them started again, and the
+// start goal ends the frame after they run.
+TEST(AIGroundStepsWorld, TheMonitorRestartsStoppedEngines)
+{
+    ai_world::AIWorld world;
+    world.Frame();
+    world.airplane->StopEngines();
+    ASSERT_FALSE(world.Engines().IsAnyEngineRunning());
+    CGoal& monitor = world.AddGoal<CGoal>('mngn');
+    world.Frame();
+    EXPECT_EQ(monitor.mode, 1);
+    EXPECT_TRUE(world.Engines().AreEnginesAllRunning());
+    ASSERT_NE(world.Goals().GetYieldedGoal(), nullptr);
+    EXPECT_EQ(world.Goals().GetYieldedGoal()->GetType(), STag('seng'));
+    world.Frames(2);
+    EXPECT_EQ(monitor.mode, 0);
+    EXPECT_EQ(world.Goals().GetEntryCount(), 1);
+    EXPECT_TRUE(world.Engines().AreEnginesAllRunning());
+}
