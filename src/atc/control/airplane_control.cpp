@@ -46,6 +46,7 @@ CAirplaneControl& CAirplaneControl::operator=(const CAirplaneControl& other)
     mAirplane = other.mAirplane;
     groundServiceRequest = other.groundServiceRequest;
     groundServiceDone = other.groundServiceDone;
+    takeoffCountdown = other.takeoffCountdown;
     SetAirport(other.mAirport);
     if (other.mRunwayEnd) ChooseRunwayEnd(other.mRunwayEnd->identifier.getText());
     mAutopilot = other.mAutopilot;
@@ -80,6 +81,14 @@ void CAirplaneControl::RunGoals()
 {
     CGoalManager* goals = GetGoalManager();
     if (!goals) return;
+    // The holds the steps engage are those of the airplane's level from its
+    // first frame on, not only once the outputs have been applied once.
+    if (mAirplane) {
+        if (mAirplane->IsFullSimulation())
+            mAutopilot.ClearEzMode();
+        else
+            mAutopilot.SetEzMode();
+    }
     try {
         goals->Step();
     } catch (VRK_BasicException& failure) {
@@ -194,20 +203,8 @@ void CAirplaneControl::YieldGoal()
     if (CVehicleGoals* goals = GetGoals()) goals->Yield();
 }
 
-void CAirplaneControl::PerformEngines(CAGoalEngines&) { YieldGoal(); }
-void CAirplaneControl::PerformFuel(CGoal&)
-{
-    // A monitor with nothing to watch: kept, looked at again next frame.
-    if (CGoalManager* goals = GetGoalManager()) goals->GoalDoneKeep();
-}
 void CAirplaneControl::PerformLand(CAGoalLand&) { YieldGoal(); }
-void CAirplaneControl::PerformStartEngines(CAGoalStartEngines&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark&) { YieldGoal(); }
 void CAirplaneControl::PerformProcedureTurn(CAGoalProcedureTurn&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxi(CAGoalTaxi&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiToTakeoff(CAGoalTaxiToTakeoff&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiViaSegments(CAGoalTaxiViaSegments&) { YieldGoal(); }
-void CAirplaneControl::PerformTakeoff(CAGoalTakeoff&) { YieldGoal(); }
 void CAirplaneControl::PerformApproach(CAGoalApproach&) { YieldGoal(); }
 void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern&) { YieldGoal(); }
 
