@@ -25,7 +25,6 @@ namespace autopilot_beams_test {
 class BeamAirplane : public CAirplane {
 public:
     void Place(const SPosition& at) { mPosition = at; }
-    void VerticalSpeed(double feetPerSecond) { mInertialVelocity.y = feetPerSecond; }
 };
 
 // A navigation radio tuned to a station the test holds.
