@@ -1,5 +1,6 @@
-// The program's start-up gives the autopilot rows their creators. It runs in
-// a child process, so that the hooks the start-up sets reach no other test.
+// The program's start-up gives the autopilot rows their creators and the
+// checklists their manager and cockpit view. It runs in a child process, so
+// that the hooks the start-up sets reach no other test.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include "atc/autopilot/autopilot_panel.h"
 #include "atc/autopilot/autopilot_panel_variants.h"
 #include "foundation/objects/type_registry.h"
+#include "sim/vehicle/vehicle_equipment.h"
+#include "systems/checklists/checklists.h"
 
 namespace {
 
@@ -46,6 +49,18 @@ namespace {
         madeAs('K150', static_cast<CKFC150Panel*>(nullptr)) + madeAs('C085', static_cast<CAFCS85Panel*>(nullptr)) +
         madeAs('C065', static_cast<CAFCS65Panel*>(nullptr)) +
         madeAs('MrAp', static_cast<CAutopilotMasterPanel*>(nullptr));
+    // The systems' checklist manager, and the cockpit side of its
+    // highlights.
+    CCheckSetManager* checklists = gCheckSetHooks.create ? gCheckSetHooks.create() : nullptr;
+    if (!dynamic_cast<CChecklistManager*>(checklists)) {
+        std::fprintf(stderr, "no checklist manager\n");
+        ++unset;
+    }
+    delete checklists;
+    if (!gVehicleEquipmentHooks.cockpit.checklistView) {
+        std::fprintf(stderr, "unset: the cockpit's checklist view\n");
+        ++unset;
+    }
     // The pitch trim lives only inside the pitch hold.
     if (getTypeCreator('aplt', 'ptrm')) {
         std::fprintf(stderr, "set: ptrm\n");

@@ -317,6 +317,57 @@ TEST_F(CockpitManagerTest, AnUnknownGaugeIsToldOnceAndTheCockpitStaysShown)
     EXPECT_EQ(reports_.size(), 1u);
 }
 
+// A checklist's items show their panels and highlight their gauges; its
+// end brings back the panel shown before its first item.
+TEST_F(CockpitManagerTest, AChecklistShowsItsPanelsAndItsEndBringsBackTheFirstOnesPredecessor)
+{
+    writePanel("main.PNL", gauge("mgag", 0, 0, 10, 10));
+    writePanel("left.PNL", gauge("lgag", 0, 0, 10, 10));
+    writePanel("over.PNL", gauge("ogag", 0, 0, 10, 10));
+    CCockpitManager manager;
+    readStream(manager, "<bgno>\n<ckpt>\nmain\nmain.pnl\n<ckpt>\nleft\nleft.pnl\n<ckpt>\nover\nover.pnl\n<endo>\n",
+        kTextStream);
+    manager.Activate(true);
+    CEquipment& item = manager;
+    const SCockpitEntry& vehicle = gVehicleEquipmentHooks.cockpit;
+    ASSERT_NE(vehicle.checklistView, nullptr);
+    const struct {
+        const char* step;
+        int32_t what;
+        uint32_t panel, gauge;
+        bool shown;
+        bool taken;
+        uint32_t current;
+        bool highlight;
+    } steps[] = {
+        // Out of the cockpit view the item is taken but shows nothing.
+        { "hidden item", 0, 'left', 'lgag', false, true, 'main', false },
+        { "end without item", 1, 0, 0, true, false, 'main', false },
+        { "first item", 0, 'left', 'lgag', true, true, 'left', true },
+        { "unknown gauge", 0, 'over', 'none', true, true, 'over', false },
+        { "unknown panel", 0, 'none', 'ogag', true, true, 'over', false },
+        { "second item", 0, 'over', 'ogag', true, true, 'over', true },
+        { "end", 1, 0, 0, true, true, 'main', false },
+        { "second end", 1, 0, 0, true, false, 'main', false },
+        // A camera message without a panel is a plain view identifier.
+        { "plain view", 0, 0, 0, true, false, 'main', false },
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(vehicle.checklistView(item, c.what, STag(c.panel), STag(c.gauge), c.shown), c.taken);
+        ASSERT_NE(manager.GetCurrent(), nullptr);
+        EXPECT_EQ(manager.GetCurrent()->GetId(), STag(c.current));
+        EXPECT_EQ(manager.GetCurrent()->IsHighlightActive(), c.highlight);
+    }
+    // The end of a checklist whose items stayed on one panel ends the
+    // highlight there.
+    EXPECT_TRUE(vehicle.checklistView(item, 0, STag('main'), STag('mgag'), true));
+    EXPECT_TRUE(manager.GetCurrent()->IsHighlightActive());
+    EXPECT_TRUE(vehicle.checklistView(item, 1, STag(), STag(), true));
+    EXPECT_EQ(manager.GetCurrent()->GetId(), STag('main'));
+    EXPECT_FALSE(manager.GetCurrent()->IsHighlightActive());
+}
+
 // The mini panel, 320 x 100 on a 640 x 480 screen, with a gauge at (10, 20).
 class CockpitWindowTest : public CockpitManagerTest {
 protected:

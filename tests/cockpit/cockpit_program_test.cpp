@@ -265,6 +265,7 @@ TEST(CockpitProgramWiring, StartUpInstallsGaugesCachesAndTheAddOnGauge)
                 "the 'ckmg' entry's life and files");
             check(entry.setActive && entry.deactivateAll && entry.cameraUpdate && entry.switchPanelMode &&
                     entry.refresh && entry.draw2D && entry.draw3D && entry.hasCockpits && entry.cameraView &&
+                    entry.checklistView &&
                     entry.reloadBitmaps && entry.mouse,
                 "the 'ckmg' entry's frame, views and mouse");
             const SCockpitManagerHooks& camera = gCockpitManagerHooks;

@@ -1,5 +1,6 @@
 #include "foundation/objects/event_message.h"
 #include "foundation/objects/event_frame_counters.h"
+#include "foundation/objects/event_message_description.h"
 
 #include <gtest/gtest.h>
 
@@ -571,6 +572,53 @@ TEST(EventMessageReader, DescriptionReadsBack)
         EXPECT_EQ(back.GetGroup(), -4);
         EXPECT_EQ(back.GetEngine(), 3);
         EXPECT_EQ(back.GetDataType(), EventMessage::kTypeNone);
+    }
+}
+
+// A description written with its datum reads back with the same datum, in
+// both stream modes; the plain description keeps only the type.
+TEST(EventMessageReader, TheDatumWriterKeepsTheValue)
+{
+    VRKStr text("on, then off");
+    struct Case {
+        const char* name;
+        void (*set)(EventMessage&, VRKStr&);
+        const char* typeLine;
+    } cases[] = {
+        {"int", [](EventMessage& m, VRKStr&) { m.SetInt(-7); }, "INT,-7"},
+        {"real", [](EventMessage& m, VRKStr&) { m.SetReal(0.1); }, "REAL,0.10000000000000001"},
+        {"char", [](EventMessage& m, VRKStr&) { m.SetChar('x'); }, "CHAR,x"},
+        {"string", [](EventMessage& m, VRKStr& t) { m.SetString(&t); }, "STRING,on, then off"},
+    };
+    for (const Case& c : cases) {
+        EventMessage message;
+        message.SetGroup('grup');
+        c.set(message, text);
+        for (int32_t mode : { kTextStream, kBinaryStream }) {
+            CMemoryStream stream(1024, 'test', false, mode);
+            EventMessageDatumWriter(message).WriteObject(stream);
+            if (mode == kTextStream) {
+                const std::string written(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
+                EXPECT_NE(written.find(std::string("\n") + c.typeLine + "\n"), std::string::npos) << written;
+            }
+            stream.Rewind();
+            EventMessage back;
+            EventMessageReader reader(&back);
+            reader.ReadObject(stream, true);
+            EXPECT_EQ(back.GetDataType(), message.GetDataType()) << c.name;
+            EXPECT_EQ(back.GetGroup(), 'grup') << c.name;
+            int32_t i = 0;
+            double r = 0.0;
+            char ch = 0;
+            VRKStr* s = nullptr;
+            if (message.GetInt(i)) { EXPECT_TRUE(back.GetInt(i) && i == -7) << mode; }
+            if (message.GetReal(r)) { EXPECT_TRUE(back.GetReal(r) && r == 0.1) << mode; }
+            if (message.GetChar(ch)) { EXPECT_TRUE(back.GetChar(ch) && ch == 'x') << mode; }
+            if (message.GetString(s)) {
+                ASSERT_TRUE(back.GetString(s)) << mode;
+                EXPECT_STREQ(s->getText(), "on, then off") << mode;
+            }
+        }
     }
 }
 

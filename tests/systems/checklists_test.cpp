@@ -2,6 +2,8 @@
 // cycles a file may hold, and the vehicle stream round trip.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,7 +154,32 @@ TEST_F(ChecklistsTest, AVehicleTemplateKeepsItsChecklistsBothWays)
         back.ReadObject(in, true);
         EXPECT_EQ(back.GetChecklistCount(), 2) << mode;
         ASSERT_NE(back.FindByType("A"), nullptr);
+        // The items still set what they set.
+        RecordingOwner own;
+        back.Bind(&own);
+        back.Run("A");
+        back.Run("B");
+        back.RunToEnd(0.0);
+        EXPECT_EQ(own.sets(), (std::vector<int32_t>{1, 2})) << mode;
     }
+}
+
+// A template with every field of a checklist and of an item is written
+// with its comments, in the order of the fields; it reads back to the same
+// text.
+TEST_F(ChecklistsTest, TheVehicleTextKeepsItsCommentsAndOrder)
+{
+    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/systems/checklists.sveh.txt", std::ios::binary);
+    const std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(golden.empty());
+    CChecklistManager fromGolden;
+    std::string text = golden;
+    CMemoryStream in(text.data(), static_cast<int32_t>(text.size()), STag('sveh'), true, kTextStream);
+    fromGolden.ReadObject(in, true);
+    ASSERT_EQ(fromGolden.GetChecklistCount(), 2);
+    CMemoryStream out(1 << 16, STag('sveh'), true, kTextStream);
+    fromGolden.WriteObject(out);
+    EXPECT_EQ(std::string(out.GetBuffer(), static_cast<size_t>(out.GetPosition())), golden);
 }
 
 TEST_F(ChecklistsTest, UnsafeFileNamesAreKeptButNotOpened)

@@ -174,6 +174,8 @@ public:
     // Panel coordinates; seconds of blinking.
     virtual void StartHighlight(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double seconds);
     virtual void DrawHighlight();
+    // The blinking frame goes before its time is up.
+    void EndHighlight() { mHighlightActive = 0; }
 
     // ---- files of an aircraft
     // Each existing "data\<base>.480" ... ".IFR" and the art it names.

@@ -87,6 +87,15 @@ void installVehicleEntry()
     entry.cameraView = [](CEquipment& item, int32_t view) {
         manager(item).SelectCockpit(STag(static_cast<uint32_t>(view)), true);
     };
+    entry.checklistView = [](CEquipment& item, int32_t what, STag panel, STag gauge, bool shown) {
+        CCockpitManager& cockpit = manager(item);
+        if (what == 0 && panel.getCode() != 0) {
+            // Out of the cockpit view the item's panel is not forced on.
+            if (shown) cockpit.ShowChecklistItem(panel, gauge);
+            return true;
+        }
+        return what == 1 && cockpit.EndChecklistView(shown);
+    };
     entry.reloadBitmaps = [](CEquipment& item) { manager(item).ReloadAll(false); };
     entry.mouse = &passMouse;
     entry.panelFiles = &namedPanelFiles;

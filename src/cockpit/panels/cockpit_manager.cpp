@@ -99,6 +99,8 @@ void CCockpitManager::RemoveAll()
 {
     mCurrent = nullptr;
     mPrevious = nullptr;
+    mChecklistView = 0;
+    mChecklistReturn = nullptr;
     mPosition = 0;
     // One at a time, so that a panel's destruction (which ends a capture its
     // gauges hold) never meets a half-destroyed list.
@@ -131,6 +133,27 @@ int CCockpitManager::SelectCockpit(STag id, bool activate)
         if (mPrevious && mPrevious->IsShown()) ShowAll();
     }
     return 0;
+}
+
+bool CCockpitManager::ShowChecklistItem(STag panel, STag gauge)
+{
+    CCockpit* shownBefore = mCurrent;
+    if (SelectCockpit(panel, true) != 0) return false;
+    if (!mChecklistView) mChecklistReturn = shownBefore;
+    mChecklistView = 1;
+    if (mCurrent) mCurrent->HighlightGauge(gauge);
+    return true;
+}
+
+bool CCockpitManager::EndChecklistView(bool activate)
+{
+    if (!mChecklistView) return false;
+    mChecklistView = 0;
+    CCockpit* back = mChecklistReturn;
+    mChecklistReturn = nullptr;
+    if (mCurrent) mCurrent->EndHighlight();
+    if (back && back != mCurrent) SelectCockpit(back->GetId(), activate);
+    return true;
 }
 
 void CCockpitManager::Activate(bool on)

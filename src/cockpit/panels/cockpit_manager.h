@@ -105,6 +105,16 @@ public:
     void SetLock(bool on) { mLock = on ? 1 : 0; }
     bool IsLocked() const { return mLock != 0; }
 
+    // A running checklist's item: its panel is shown (activated) and the
+    // gauge of the unit id highlighted. The first item of a run remembers
+    // the panel shown before it; false when no panel has the id.
+    bool ShowChecklistItem(STag panel, STag gauge);
+    // The checklist ended: the highlight ends and the panel remembered by
+    // the first item comes back (activated when asked). False when no
+    // item showed a panel since the last end.
+    bool EndChecklistView(bool activate);
+    bool InChecklistView() const { return mChecklistView != 0; }
+
 private:
     // The situation's ambient level, when it differs from the stored one in
     // its hundredths, becomes the brightness setting.
@@ -120,4 +130,8 @@ private:
     CEventHandler* mOwner = nullptr;
     int32_t mActive = 0;
     float mBrightnessSetting = 1.0f;
+    // Set by a checklist item's panel until its checklist ends; the panel
+    // shown before the first item (none when there was none).
+    int32_t mChecklistView = 0;
+    CCockpit* mChecklistReturn = nullptr;
 };

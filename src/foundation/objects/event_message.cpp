@@ -1,8 +1,10 @@
 #include "foundation/objects/event_message.h"
+#include "foundation/objects/event_message_description.h"
 #include "foundation/objects/event_frame_counters.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 
 #include "foundation/streams/stream_number.h"
@@ -545,16 +547,51 @@ int EventMessageReader::ReadTag(STag tag, CStream& stream)
     return kTagHandled;
 }
 
-void EventMessageReader::WriteTags(CStream& stream)
+namespace {
+
+// ",datum" of the types whose datum a description reads back; else empty.
+std::string datumText(const EventMessage& message)
 {
-    CStreamableObject::WriteTags(stream);
+    char text[64] = "";
+    switch (message.GetDataType()) {
+    case EventMessage::kTypeChar: {
+        char c = 0;
+        message.GetChar(c);
+        if (c) std::snprintf(text, sizeof text, ",%c", c);
+        return text;
+    }
+    case EventMessage::kTypeInt: {
+        int32_t value = 0;
+        message.GetInt(value);
+        std::snprintf(text, sizeof text, ",%d", value);
+        return text;
+    }
+    case EventMessage::kTypeReal: {
+        double value = 0.0;
+        message.GetReal(value);
+        std::snprintf(text, sizeof text, ",%.17g", value);
+        return text;
+    }
+    case EventMessage::kTypeString: {
+        VRKStr* value = nullptr;
+        message.GetString(value);
+        return value ? std::string(",") + value->getText() : std::string();
+    }
+    default: return std::string();
+    }
+}
+
+} // namespace
+
+void writeMessageDescription(CStream& stream, const EventMessage& message, bool withDatum)
+{
     stream.WriteTag('id__', "-- message ID --");
-    writeCode(stream, mMessage->GetId());
+    writeCode(stream, message.GetId());
     stream.WriteTag('grou', "-- message group --");
-    writeCode(stream, mMessage->GetGroup());
+    writeCode(stream, message.GetGroup());
 
     stream.WriteTag('type', "-- data type --");
-    const int32_t type = mMessage->GetDataType();
+    const int32_t type = message.GetDataType();
     const char* typeName = "";
     for (const TypeName& known : kTypeNames) {
         if (known.code == type) typeName = known.name;
@@ -565,14 +602,16 @@ void EventMessageReader::WriteTags(CStream& stream)
         std::snprintf(quoted, sizeof quoted, "'%s'", STag(static_cast<uint32_t>(type)).getText());
         typeName = quoted;
     }
-    stream.WriteString(VRKStr(typeName));
+    std::string typeText = typeName;
+    if (withDatum) typeText += datumText(message);
+    stream.WriteString(VRKStr(typeText.c_str()));
 
     stream.WriteTag('syst', "-- message system --");
-    writeCode(stream, mMessage->GetSystem());
+    writeCode(stream, message.GetSystem());
     stream.WriteTag('acti', "-- message action --");
-    writeCode(stream, mMessage->GetAction());
+    writeCode(stream, message.GetAction());
     for (int i = 0; i < EventMessage::kUserFields; ++i) {
-        const int32_t value = mMessage->GetUser(i);
+        const int32_t value = message.GetUser(i);
         if (value == 0) continue;
         char text[64];
         if (value >= 0xFFFF)
@@ -583,6 +622,12 @@ void EventMessageReader::WriteTags(CStream& stream)
         stream.WriteTag('user', "-- user data --");
         stream.WriteString(VRKStr(text));
     }
+}
+
+void EventMessageReader::WriteTags(CStream& stream)
+{
+    CStreamableObject::WriteTags(stream);
+    writeMessageDescription(stream, *mMessage, false);
 }
 
 int EventMessageReader::EndRead()

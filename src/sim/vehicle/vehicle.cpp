@@ -512,8 +512,15 @@ int CVehicle::ReceiveMessage(int32_t id, int32_t group, EventMessage* message)
         switch (id) {
         case 'cock': {
             int32_t view = 0;
-            if (CockpitCameraCurrent() && mCockpit && hooks.cockpit.cameraView && message && message->GetInt(view))
-                hooks.cockpit.cameraView(*mCockpit, view);
+            if (!mCockpit || !message || !message->GetInt(view)) return 1;
+            const bool shown = CockpitCameraCurrent();
+            // The checklists' highlight and end carry the panel and the
+            // gauge in their user fields.
+            const STag panel(static_cast<uint32_t>(message->GetUser(EventMessage::DATATAG)));
+            const STag gauge(static_cast<uint32_t>(message->GetUser(EventMessage::UNIT)));
+            if (hooks.cockpit.checklistView && hooks.cockpit.checklistView(*mCockpit, view, panel, gauge, shown))
+                return 1;
+            if (shown && hooks.cockpit.cameraView) hooks.cockpit.cameraView(*mCockpit, view);
             return 1;
         }
         case 'demo':

@@ -62,6 +62,12 @@ struct SCockpitEntry : SEquipmentEntry {
     bool (*hasCockpits)(CEquipment& item) = nullptr;
     // The cockpit camera's view identifier a camera message carries.
     void (*cameraView)(CEquipment& item, int32_t view) = nullptr;
+    // A checklist's camera message: 0 with a panel shows that panel and
+    // highlights the gauge of the unit id (only while `shown`, the cockpit
+    // camera being current); 1 after such a highlight ends it and brings
+    // back the panel shown before the first one. True when it took the
+    // message; anything else is a plain view identifier (cameraView).
+    bool (*checklistView)(CEquipment& item, int32_t what, STag panel, STag gauge, bool shown) = nullptr;
     int (*query)(CEquipment& item) = nullptr;
     int (*command)(CEquipment& item, int32_t a, int32_t b) = nullptr;
     void (*reloadBitmaps)(CEquipment& item) = nullptr;

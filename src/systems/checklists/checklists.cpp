@@ -5,6 +5,7 @@
 
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/errors/app_hooks.h"
+#include "foundation/objects/event_message_description.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
 #include "foundation/text/string_list.h"
@@ -74,8 +75,9 @@ void CCheck::WriteTags(CStream& stream)
     if (mDoNotLog) stream.WriteTag('nLog', "-- Do Not Log Item --");
     if (mMessage) {
         stream.WriteTag('emsg', "-- Message Data --");
-        EventMessageReader reader(mMessage);
-        reader.WriteObject(stream);
+        // With the value the item sets: the item's message is sent as read.
+        EventMessageDatumWriter writer(*mMessage);
+        writer.WriteObject(stream);
     }
 }
 
