@@ -5,8 +5,10 @@
 // every service and advances the frequency space by 1/30 s. The services
 // look only at their own airplane, so 300 cost about three times 100.
 //
-// The measure is the ratio to an empty frame of the sample world taken in
-// the same run: the "ratio to empty frame" counter, for both counts.
+// The measure is the ratio to an empty frame of the sample world (its frame
+// loop without airplanes, drawn into a 640 x 480 frame as the program draws
+// it) taken in the same run: the "ratio to empty frame" counter, for both
+// counts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,6 +32,7 @@
 #include "atc/radio_transmission_list.h"
 #include "atc/traffic_info.h"
 #include "avionics/radio/comm_radio.h"
+#include "bench_frame.h"
 #include "globe/altitude_image_cache.h"
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
@@ -93,6 +96,9 @@ void copyFixture(const test_support::TempFolder& temp)
 void BM_atc_services_frame(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    // The frame the situation draws into: an empty frame costs what a
+    // drawn one does.
+    CBenchFrame drawing;
     test_support::TempFolder temp;
     std::string error;
     if (!writeSampleData(temp.file("data"), &error) || !writeSampleWorld(temp.file("data"), &error)) {
