@@ -59,7 +59,8 @@ protected:
 
 // The child ends with the first check that fails: 4 no start, 2 the
 // situation not loaded, 3 no N1AI, 5 no com radio 1 or not flown by the
-// computer, 6 no pilot, 7 the pilot's lines, 8 not departing, 9 a throw.
+// computer, 6 no pilot, 7 the pilot's lines, 8 not departing, 9 a throw,
+// 10 the pilot not kept by a saved and reloaded situation.
 [[noreturn]] void flySampleTraffic()
 {
     try {
@@ -87,6 +88,17 @@ protected:
             std::fprintf(stderr, "phase %d\n", static_cast<int>(pilot->phase));
             std::_Exit(8);
         }
+        const int32_t phase = pilot->phase;
+        gSituation->SaveSituationFile("aisaved");
+        gSituation->LoadSituationFile("aisaved", 1);
+        auto* reloaded = dynamic_cast<CVehicle*>(gSituation->FindByName("N1AI"));
+        auto* kept = reloaded ? dynamic_cast<CAIPilot*>(reloaded->GetAIPilotObject()) : nullptr;
+        if (!kept || !reloaded->GetAIPilot() || kept->phase != phase || kept->status != CPilotGoal::kStatusRunning ||
+            std::string(kept->startName.getText()) != "SMP" || std::string(kept->endName.getText()) != "SME" ||
+            !kept->GetFlightInfo() || !kept->GetFlightInfo()->startSite || !kept->GetFlightInfo()->radio) {
+            if (kept) std::fprintf(stderr, "phase %d, status %d\n", static_cast<int>(kept->phase), static_cast<int>(kept->status));
+            std::_Exit(10);
+        }
     } catch (const VRK_BasicException& e) {
         std::fprintf(stderr, "%s\n", e.getMessage());
         std::_Exit(9);
@@ -94,7 +106,7 @@ protected:
     std::_Exit(0);
 }
 
-TEST_F(AIPilotProgram, TheSampleTrafficDepartsFromSMP)
+TEST_F(AIPilotProgram, TheSampleTrafficDepartsFromSMPAndIsKeptBySavedSituations)
 {
     EXPECT_EXIT(flySampleTraffic(), ::testing::ExitedWithCode(0), "");
 }
