@@ -172,16 +172,17 @@ bool CPilotTaxiToParking::PlanRoute()
         platform::checkFailed("active != NULL", ZAV_SOURCE_FILE, __LINE__);
         return false;
     }
-    // The runway's vector at the active end points along the landing; the
-    // way off goes to its right, then on the way the landing went.
-    SVector landing = runway->GetAlongVector(*end);
-    landing.y = 0.0;
-    if (landing.LengthSquared() <= 0.0) return false;
-    landing.Normalize();
-    SVector right = SVector {0.0, 1.0, 0.0}.Cross(landing);
-    right.SetLength(kSideStep);
-    const SPosition aside = here.OffsetBy(right);
-    const SPosition along = aside.OffsetBy(landing * (0.5 * runway->length));
+    // Out of the runway at the active end: the end's along vector points
+    // into the runway, the way the landing ran, so the side step goes to the
+    // right of the landing and the second leg on in the landing direction.
+    SVector out = runway->GetAlongVector(*end) * -1.0;
+    out.y = 0.0;
+    if (out.LengthSquared() <= 0.0) return false;
+    out.Normalize();
+    SVector side = out.Cross(SVector {0.0, 1.0, 0.0});
+    side.SetLength(kSideStep);
+    const SPosition aside = here.OffsetBy(side);
+    const SPosition along = aside.OffsetBy(out * (-0.5 * runway->length));
     CSegment first(here, aside);
     first.SetKind(TaxiSegment);
     CSegment second(aside, along);
