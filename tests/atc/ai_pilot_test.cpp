@@ -11,7 +11,7 @@
 #include "ai_pilot_fixture.h"
 #include "foundation/errors/vrk_exception.h"
 
-using namespace ai_pilot_test;
+namespace ai_pilot_test {
 
 namespace {
 
@@ -218,3 +218,5 @@ TEST_F(AIPilotTest, AfterAMinuteOnTheGroundTheAirportsSwapAndItDepartsAgain)
     pilot->GetStatusLines(lines);
     EXPECT_EQ(lines[0], "AI Pilot N1AI : SME to SMP");
 }
+
+} // namespace ai_pilot_test

@@ -9,7 +9,7 @@
 #include "ai_pilot_fixture.h"
 #include "sim/navigation/flight_plan.h"
 
-using namespace ai_pilot_test;
+namespace ai_pilot_test {
 
 TEST(PilotFlyToCruise, EvenThousandsEastboundOddWestbound)
 {
@@ -166,3 +166,5 @@ TEST_F(AIPilotTest, WithoutAParkingRouteTheAirplaneStepsOffTheRunwayAndTaxisOn)
     ASSERT_NE(parking->GetSubGoal(), nullptr);
     EXPECT_EQ(Describe(*parking), (std::vector<std::string> {"(0: Taxi To Parking,Taxi to parking) ", "(1: Vesper's code) "}));
 }
+
+} // namespace ai_pilot_test

@@ -19,7 +19,7 @@
 #include "shell/startup/settings.h"
 #include "support/restored_value.h"
 
-using namespace ai_pilot_test;
+namespace ai_pilot_test {
 
 namespace {
 
@@ -256,3 +256,5 @@ TEST_F(PilotMendsTest, AnUnknownAirportOrNoRadioEndsTheReadPilot)
         EXPECT_EQ(read.status, CPilotGoal::kStatusFailure);
     }
 }
+
+} // namespace ai_pilot_test
