@@ -25,6 +25,8 @@
 #include "atc/radio_transmission_list.h"
 #include "avionics/radio/comm_radio.h"
 #include "foundation/objects/type_registry.h"
+#include "shell/events/event_manager.h"
+#include "shell/events/flight_event.h"
 #include "scenery/airports/airport.h"
 #include "sim/sample_airport.h"
 #include "sim/vehicle/vehicle_equipment.h"
@@ -89,6 +91,8 @@ protected:
         setTypeCreator(STag('plgl'), STag('seng'), &createOfType<CScriptedEngines>);
         gFrequencySpectrum = &space;
         gATCManager = &manager;
+        previousEvents = gEventManager;
+        gEventManager = &events;
         world = std::make_unique<ai_world::AIWorld>();
         GiveComRadio(*world->airplane);
         world->airplane->SetName("N1AI");
@@ -108,6 +112,7 @@ protected:
     void TearDown() override
     {
         world.reset();
+        gEventManager = previousEvents;
         gATCManager = nullptr;
         gFrequencySpectrum = nullptr;
         gComRadioOne = nullptr;
@@ -161,6 +166,18 @@ protected:
         return -1;
     }
 
+    // The flight events posted, as "type: text" with the type's characters.
+    std::vector<std::string> Events() const
+    {
+        std::vector<std::string> posted;
+        for (const CEvent* event : events.history()) {
+            const uint32_t t = static_cast<uint32_t>(event->type);
+            const char type[5] = {char(t >> 24), char(t >> 16), char(t >> 8), char(t), 0};
+            posted.push_back(std::string(type) + ": " + event->text);
+        }
+        return posted;
+    }
+
     static std::vector<std::string> Describe(const CPilotGoal& goal)
     {
         std::vector<std::string> lines;
@@ -173,6 +190,8 @@ protected:
     CRadioTransmissionList space;
     CATCManager manager;
     CCommRadio radio;
+    CEventManager events;
+    CEventManager* previousEvents = nullptr;
     std::unique_ptr<ai_world::AIWorld> world;
     SVehicleEquipmentHooks savedHooks;
     std::vector<CreationCallback> savedCreators;

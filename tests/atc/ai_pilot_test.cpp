@@ -170,6 +170,8 @@ TEST_F(AIPilotTest, AStrandedAirplaneIsLiftedOnlyAtTheSimpleLevelAndBelowItsCeil
     for (int i = 0; i < 3; ++i) pilot->Update();
     EXPECT_EQ(pilot->phase, CAIPilot::kPhaseDecide);
     EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround, 1.0);
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "tooF: Too far from any known runway");
 }
 
 TEST_F(AIPilotTest, ALiftAboveTheCeilingEndsThePilotWithoutAThrow)
@@ -197,6 +199,7 @@ TEST_F(AIPilotTest, TheUsersAirplaneWithItsRadioOffLosesThePilot)
     ASSERT_EQ(world->airplane->GetAIPilotObject(), pilot);
     world->airplane->UpdateController();
     EXPECT_EQ(world->airplane->GetAIPilotObject(), nullptr);
+    EXPECT_EQ(Events(), std::vector<std::string> {"finl: Please turn on COM radio 1 first."});
 }
 
 TEST_F(AIPilotTest, AfterAMinuteOnTheGroundTheAirportsSwapAndItDepartsAgain)
