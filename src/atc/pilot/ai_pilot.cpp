@@ -6,7 +6,6 @@
 #include "atc/atc_log.h"
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
-#include "atc/pilot/pilot_airplane.h"
 #include "atc/pilot/pilot_errors.h"
 #include "atc/pilot/pilot_goal.h"
 #include "avionics/radio/radio.h"

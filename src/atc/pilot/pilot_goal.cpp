@@ -8,7 +8,6 @@
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/control/airplane_control.h"
-#include "atc/pilot/pilot_airplane.h"
 #include "atc/pilot/pilot_errors.h"
 #include "atc/radio_transmission_list.h"
 #include "avionics/radio/radio.h"
@@ -432,12 +431,12 @@ void CPilotGoal::SetConfiguration(int32_t stage)
 
 void CPilotGoal::SetGear(bool down)
 {
-    if (CAirplane* airplane = Airplane()) setAirplaneGear(*airplane, down);
+    if (CAirplane* airplane = Airplane()) airplane->SetGear(down);
 }
 
 void CPilotGoal::SetBrakes(float value)
 {
-    if (CAirplane* airplane = Airplane()) setAirplaneBrakes(*airplane, value);
+    if (CAirplane* airplane = Airplane()) airplane->SetBrakes(value);
 }
 
 CGoal* CPilotGoal::CreateControlGoal(STag tag, const CSegmentManager* segments)
