@@ -341,13 +341,15 @@ public:
         subscription.PreparePilotMessage(prepared);
         reply.valid = true;
     }
-    void Send(const SRadioCall& call) override
+    void Send(const SRadioCall& call) override { radio.GetSecondQueue().Push(Compose(call)); }
+    // The prepared pilot message carrying the reply's words.
+    const CRadioTransmission& Compose(const SRadioCall& call)
     {
         prepared.text = call.names[0];
         prepared.waves = call.names[1];
         prepared.phraseCount = 1;
         prepared.phrases[0] = SPhraseItem{0, 0, STag(call.kind)};
-        radio.GetSecondQueue().Push(prepared);
+        return prepared;
     }
 
 private:
@@ -364,6 +366,16 @@ void CATCSubscription::SendReadback()
     if (!radio) return;
     CSubscribedRadioQueues queues(*this, *radio);
     acknowledgeRadioCalls(queues, queues);
+}
+
+bool CATCSubscription::BuildReadback(CRadioTransmission& readback)
+{
+    if (!radio) return false;
+    CSubscribedRadioQueues queues(*this, *radio);
+    SRadioCall reply;
+    if (!acknowledgeRadioCall(queues, queues, reply) || !reply.valid) return false;
+    readback = queues.Compose(reply);
+    return true;
 }
 
 // ---- the controller's goals

@@ -208,6 +208,10 @@ public:
     int32_t CruiseCeiling() const;
     // The airplane reads back every waiting call of its radio.
     void SendReadback();
+    // The read-back of the oldest waiting call, composed but not queued; the
+    // call (and the "say again?" calls after it) leave the radio's queue.
+    // False, nothing changed, when none waits or the send queue is full.
+    bool BuildReadback(CRadioTransmission& readback);
 
     // ---- the controller's goals (the goal tree is in atc/goals)
     static constexpr int32_t kMaxTrafficFound = 3;

@@ -31,3 +31,7 @@ public:
 };
 
 void acknowledgeRadioCalls(CRadioParty& party, CRadioQueues& radio);
+// The same for the oldest waiting call only, the read-back handed back
+// instead of sent (its sender says it when the frequency is clear). False,
+// and nothing dropped, when no call waits or the radio cannot send.
+bool acknowledgeRadioCall(CRadioParty& party, CRadioQueues& radio, SRadioCall& reply);
