@@ -297,6 +297,7 @@ CAirplane& CAirplane::operator=(const CAirplane& other)
     mUsage = other.mUsage;
     mEnginePowerHint = other.mEnginePowerHint;
     mEnginePowerFraction = other.mEnginePowerFraction;
+    mEnginesHeldStopped = other.mEnginesHeldStopped;
     mIceWarning = other.mIceWarning;
     mLastIcePercent = other.mLastIcePercent;
     mAxisWindowRequest = other.mAxisWindowRequest;
@@ -515,6 +516,11 @@ void CAirplane::SimulateSimple()
     CAirVehicle::SimulateSimple();
     CEngineManager* engines = engineManagerOf(*this);
     if (!engines) return;
+    if (mEnginesHeldStopped) {
+        mEnginePowerFraction = 0.0;
+        engines->SetAllRunningAt(0.0);
+        return;
+    }
     const bool moving = GetSpeed() > 0.0;
     const double climb = GetVerticalAirVelocity();
     double target = 0.05;
@@ -524,6 +530,64 @@ void CAirplane::SimulateSimple()
     else if (moving) target = climb > 5.0 ? 1.0 : climb > -5.0 ? 0.8 : climb >= -20.0 ? 0.5 : 0.1;
     RateLimitWithFloor(target, 0.5, &mEnginePowerFraction, simulationFrameSeconds());
     engines->SetAllRunningAt(mEnginePowerFraction);
+}
+
+// ---------------------------------------------------------------- computer pilot commands
+
+void CAirplane::SetGear(bool down)
+{
+    if (mGearControl) {
+        if (down) mGearControl->Lower();
+        else mGearControl->Raise();
+        return;
+    }
+    if (down ? !IsGearDown() : !IsGearUp()) ToggleGear();
+}
+
+void CAirplane::SetBrakes(float value)
+{
+    if (mBrakeControl) mBrakeControl->SetFromAxis(value, 0);
+}
+
+bool CAirplane::HasLanded() const
+{
+    // The contact state is virtual so that a derived airplane can answer
+    // for its own wheels; asking it changes nothing.
+    return IsGearDown() && const_cast<CAirplane*>(this)->GetGroundContactState() != 0;
+}
+
+void CAirplane::StartEngines()
+{
+    mEnginesHeldStopped = false;
+    if (IsFullSimulation()) {
+        if (gAircraftSystemsHooks.start) gAircraftSystemsHooks.start(*this);
+        return;
+    }
+    // Running from now on, at the idle power the simple level starts from.
+    mEnginePowerFraction = std::max(mEnginePowerFraction, 0.05);
+    if (CEngineManager* engines = engineManagerOf(*this)) engines->SetAllRunningAt(mEnginePowerFraction);
+}
+
+void CAirplane::StopEngines()
+{
+    mEnginesHeldStopped = true;
+    if (IsFullSimulation()) {
+        if (gAircraftSystemsHooks.stop) gAircraftSystemsHooks.stop(*this);
+        return;
+    }
+    mEnginePowerFraction = 0.0;
+    if (CEngineManager* engines = engineManagerOf(*this)) engines->SetAllRunningAt(0.0);
+}
+
+int CAirplane::GetGroundContactState()
+{
+    if (!IsFullSimulation()) return GetHeightAboveGround() <= 1.0 ? kContactAll : kContactNot;
+    if (!GetGroundContact()) return kContactNot;
+    if (CSuspensionManager* wheels = suspensionManagerOf(*this)) return wheels->GetContactSummary();
+    const CBoundingSurfaceManager* hull = GetBoundingSurfaces();
+    const int32_t state = hull ? hull->GetContactState() : kContactNot;
+    if (state == kContactNot || state == kContactAll) return state;
+    return kContactSome;
 }
 
 void CAirplane::PostStep()

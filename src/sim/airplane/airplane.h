@@ -93,6 +93,25 @@ public:
     void SetTurnIndication(int32_t value) { mTurnIndication = value; }
     int32_t GetKinematicState() const { return mKinematicState; }
     void SetKinematicState(int32_t value) { mKinematicState = value; }
+    // ---- what a computer pilot commands
+    void SetGear(bool down);
+    // The brake system's axis on both sides (0 releases).
+    void SetBrakes(float value);
+    // On the ground with the gear in contact (the ground-contact state, with
+    // the gear down).
+    bool HasLanded() const;
+    // The systems start or stop every engine of the flight model. The simple
+    // level keeps its engines stopped from StopEngines until StartEngines,
+    // where it would otherwise run them every frame.
+    void StartEngines();
+    void StopEngines();
+    bool AreEnginesHeldStopped() const { return mEnginesHeldStopped; }
+    // 0 with nothing on the ground, 2 with all wheels, 3 with some: the
+    // wheels' summary, else the hull's contact. A kinematic airplane only
+    // knows its height: 2 within 1 ft of the ground (the simple level holds
+    // it at 0 there), else 0; the ground probe's contact reaches as far as
+    // the airplane is long, where a landing must not end yet.
+    virtual int GetGroundContactState();
     // The course selector of a navigation radio (1 or 2) in degrees, kept
     // here when no gauge answers for it.
     double GetKeptCourse(int radio) const { return radio == 2 ? mKeptCourse[1] : mKeptCourse[0]; }
@@ -324,6 +343,7 @@ protected:
     CBrakeControlRole* mBrakeControl = nullptr;
     int32_t mTurnIndication = 0;
     int32_t mKinematicState = 0;
+    bool mEnginesHeldStopped = false;
     double mKeptCourse[2] = {0.0, 0.0};
     // Bits of the brake keys whose missing brake system has been reported.
     int32_t mMissingBrakeReported = 0;
