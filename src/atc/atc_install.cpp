@@ -12,6 +12,7 @@
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/autopilot/autopilot_panel.h"
 #include "atc/goals/goals_install.h"
+#include "atc/pilot/pilot_install.h"
 #include "atc/services/services_install.h"
 #include "atc/phrases/phrases_install.h"
 #include "atc/radio_transmission_list.h"
@@ -276,6 +277,7 @@ void installATC()
     installATCGoals();
     installATCServices();
     installAIGoals();
+    installPilotGoals();
 
     SSituationService& spectrum = gSituationServiceHooks[ESituationService::kFrequencySpectrum];
     spectrum.create = &createSpectrum;

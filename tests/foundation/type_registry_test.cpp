@@ -157,7 +157,8 @@ const std::vector<SExpectedGroup> kExpected = {
         { 'vfra', "CPilotVFRApproach" }, { 'flyt', "CPilotFlyTo" }, { 'dprt', "CPilotDepart" },
         { 'tkof', "CPilotTakeoff" }, { 'txtk', "CPilotTaxiToTakeoff" }, { 'txpk', "CPilotTaxiToParking" },
         { 'txsg', "CPilotTaxiViaSegments" }, { 'dead', "CPilotDeadReckon" },
-        { 'wrap', "CPilotVesperWrapper" },
+        { 'wrap', "CPilotVesperWrapper" }, { 'tran', "CPilotTransmitWaitAck" }, { 'ifrl', "CPilotIFRLand" },
+        { 'seng', "CPilotStartEngines" },
     } },
     { 'vlit', {
         { 'rlit', "CRunningLight" }, { 'spot', "CSpotLight" }, { 'flsh', "CStrobeLight" },
@@ -320,7 +321,7 @@ protected:
 TEST_F(TypeRegistryTest, HasEveryRowOnceInRegistrationOrder)
 {
     const auto expected = registrationOrder();
-    ASSERT_EQ(expected.size(), 402u);
+    ASSERT_EQ(expected.size(), 405u);
     ASSERT_EQ(kTypeRegistryRowCount, expected.size());
     std::set<std::pair<uint32_t, uint32_t>> pairs;
     std::set<std::string> classes;

@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr double kFeetPerNauticalMile = 6076.0;
+constexpr double kPilotFeetPerNauticalMile = 6076.0;
 // An airplane on the ground this near an airport (nm) is at that airport.
-constexpr double kAtAirportMiles = 2.0;
+constexpr double kPilotAtAirportMiles = 2.0;
 // How far an AI airplane stranded on the ground away from both airports is
 // lifted to fly on (ft).
-constexpr double kStrandedLift = 2000.0;
+constexpr double kPilotStrandedLift = 2000.0;
 
 CFlightPlan* flightPlanOf(const CAirplane& airplane) { return dynamic_cast<CFlightPlan*>(airplane.GetFlightPlan()); }
 
@@ -51,7 +51,7 @@ std::unique_ptr<CPilotGoal> makeRegisteredPilotGoal(STag tag, CFlightInfo* info)
 bool isAtAirport(const CAirport* airport, const SPosition& position)
 {
     if (!airport) return false;
-    return airport->Contains(position) || airport->GetPosition().DistanceTo(position) / kFeetPerNauticalMile < kAtAirportMiles;
+    return airport->Contains(position) || airport->GetPosition().DistanceTo(position) / kPilotFeetPerNauticalMile < kPilotAtAirportMiles;
 }
 
 } // namespace
@@ -251,7 +251,7 @@ void CAIPilot::Decide()
         return;
     }
     SPosition lifted = position;
-    lifted.altitude += kStrandedLift;
+    lifted.altitude += kPilotStrandedLift;
     if (lifted.altitude >= airplane.GetCeiling()) {
         Fail("Logic Hole");
         return;
@@ -313,6 +313,23 @@ void CAIPilot::DrawStatus(int& x, int& y)
     std::vector<std::string> lines;
     GetStatusLines(lines);
     for (const std::string& line : lines) PrintTextLine(&x, &y, "%s", line.c_str());
+}
+
+void CAIPilot::BeginRead()
+{
+    CPilotGoal::BeginRead();
+    takeSkippedPilotGoals();
+}
+
+int CAIPilot::EndRead()
+{
+    const int answer = CPilotGoal::EndRead();
+    if (takeSkippedPilotGoals() > 0) {
+        Clear();
+        phase = kPhaseStartEngines;
+        status = kStatusRunning;
+    }
+    return answer;
 }
 
 int CAIPilot::ReadTag(STag tag, CStream& stream)

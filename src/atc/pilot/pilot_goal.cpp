@@ -113,6 +113,7 @@ namespace {
 // would otherwise recurse without bound.
 constexpr int32_t kMaxPilotReadDepth = 32;
 thread_local int32_t gPilotReadDepth = 0;
+thread_local int32_t gPilotGoalsSkipped = 0;
 
 struct SPilotReadLevel {
     SPilotReadLevel()
@@ -137,6 +138,7 @@ std::unique_ptr<CPilotGoal> readPilotGoal(CStream& stream, bool nullAllowed)
     std::unique_ptr<CStreamableObject> made(gInstance ? gInstance->CreateInstance(STag('plgl'), type) : nullptr);
     auto* goal = dynamic_cast<CPilotGoal*>(made.get());
     if (!goal) {
+        ++gPilotGoalsSkipped;
         stream.SkipObject();
         return nullptr;
     }
@@ -144,6 +146,13 @@ std::unique_ptr<CPilotGoal> readPilotGoal(CStream& stream, bool nullAllowed)
     std::unique_ptr<CPilotGoal> owned(goal);
     owned->ReadObject(stream, true);
     return owned;
+}
+
+int32_t takeSkippedPilotGoals()
+{
+    const int32_t skipped = gPilotGoalsSkipped;
+    gPilotGoalsSkipped = 0;
+    return skipped;
 }
 
 void writePilotGoal(CStream& stream, CPilotGoal* goal)
@@ -425,6 +434,17 @@ CGoal* CPilotGoal::CreateControlGoal(STag tag, const CSegmentManager* segments)
     if (!control) return nullptr;
     std::unique_ptr<CGoal> record(CreateGoal(tag));
     return control->ResetWithGoal(*record, segments);
+}
+
+void CPilotGoal::SetControlAirport(const CAirport* airport)
+{
+    CAirplaneControl* control = Control();
+    if (!control || !airport) return;
+    control->SetAirport(*airport);
+    // The site's runway lies in the site's own airport: the control's copy
+    // has its own records of the same end.
+    const CRunwayEndData* end = info && info->site ? info->site->GetActiveRunwayEnd() : nullptr;
+    if (end) control->ChooseRunwayEnd(end->identifier.getText());
 }
 
 float CPilotGoal::FrameSeconds() { return gSituation ? gSituation->GetFrameSeconds() : 0.0f; }

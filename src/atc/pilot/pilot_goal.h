@@ -202,6 +202,9 @@ public:
     // when given) and a control goal of the tag in them; null when the tag
     // makes none.
     CGoal* CreateControlGoal(STag tag, const CSegmentManager* segments);
+    // The control's airport becomes a copy of `airport`, with the runway end
+    // the site talks to (info.site's active end) chosen in it when it has one.
+    void SetControlAirport(const CAirport* airport);
 
     // The situation's frame step (s); 0 without a situation.
     static float FrameSeconds();
@@ -228,6 +231,9 @@ template <class T> std::unique_ptr<T> makePilotGoal(CFlightInfo* info)
 // gives none and the object is skipped.
 std::unique_ptr<CPilotGoal> readPilotGoal(CStream& stream, bool nullAllowed);
 void writePilotGoal(CStream& stream, CPilotGoal* goal);
+// Goal items of an unknown type skipped by readPilotGoal since the count
+// was last taken (the count is then 0 again).
+int32_t takeSkippedPilotGoals();
 
 // Says one message once the frequency is clear and ends after its duration.
 class CPilotTransmitWaitAck : public CPilotGoal {
@@ -298,7 +304,11 @@ public:
     void Swap();
 
     // 'strt', 'end_', 'dlyT' before the goal's tags.
+    void BeginRead() override;
     int ReadTag(STag tag, CStream& stream) override;
+    // A tree that lost a goal of an unknown type starts again at phase 14,
+    // keeping its airports and delay.
+    int EndRead() override;
     void WriteTags(CStream& stream) override;
 
     CFlightInfo* GetFlightInfo() const { return ownedInfo.get(); }

@@ -1,6 +1,6 @@
 #pragma once
 // CZavInstance: the engine's object factory, a CInstance whose constructor
-// registers every type that data files and code create by tags, 402 pairs of
+// registers every type that data files and code create by tags, 405 pairs of
 // base type and subtype in a fixed order, and adds the four init functions
 // that empty the particle pools when a fresh world starts.
 //
@@ -27,7 +27,7 @@ struct STypeRegistryRow {
     ENoMemory noMemory;
 };
 
-constexpr size_t kTypeRegistryRowCount = 402;
+constexpr size_t kTypeRegistryRowCount = 405;
 // The rows in registration order.
 extern const STypeRegistryRow gTypeRegistryRows[kTypeRegistryRowCount];
 

@@ -260,7 +260,9 @@ int CVehicle::ReadTag(STag tag, CStream& stream)
         mLights->ReadObject(stream, true);
         return kTagHandled;
     case 'pilt': {
-        // A second pilot replaces the first.
+        // A pilot read flies the vehicle, as 'aion' says. A second pilot
+        // replaces the first.
+        SetAIPilot(1);
         deleteItem(mAIPilotObject);
         if (!hooks.pilot.create) {
             stream.SkipObject();
@@ -318,6 +320,7 @@ void CVehicle::WriteTags(CStream& stream)
         item('vLdm', "---- Variable Load manager ----", mLoads);
         item('psys', "---- Pitot -Static System ----", mPorts);
         item('germ', "---- landing gear manager ---", mGearManager);
+        item('pilt', "---- AI pilot ----", mAIPilotObject);
     } else if (kind == kVehicleStream) {
         // As an object under its tag: its entries loose in the vehicle's
         // object would not be read back as a cockpit.
