@@ -166,8 +166,10 @@ bool CPilotTaxiToParking::PlanRoute()
         platform::checkFailed("active != NULL", ZAV_SOURCE_FILE, __LINE__);
         return false;
     }
-    // Out of the runway at the active end: the landing ran the other way.
-    SVector out = runway->GetAlongVector(*end);
+    // Out of the runway at the active end: the end's along vector points
+    // into the runway, the way the landing ran, so the side step goes to the
+    // right of the landing and the second leg on in the landing direction.
+    SVector out = runway->GetAlongVector(*end) * -1.0;
     out.y = 0.0;
     if (out.LengthSquared() <= 0.0) return false;
     out.Normalize();

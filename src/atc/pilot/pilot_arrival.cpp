@@ -298,7 +298,7 @@ void CPilotIFRApproach::BuildFinal()
     if (!info || !info->site || !buildFinalSegment(*info->site, finalSegment)) return;
     info->segments.DeleteAll();
     info->segments.Append(finalSegment);
-    info->segments.First();
+    info->segments.SetCurrentIndex(0);
 }
 
 const char* CPilotIFRApproach::GetPhaseLabel(int32_t value) const
@@ -613,7 +613,7 @@ void CPilotIFRLand::UseFinalSegment()
     info->segments.DeleteAll();
     if (!info->site || !buildFinalSegment(*info->site, final)) return;
     info->segments.Append(final);
-    info->segments.First();
+    info->segments.SetCurrentIndex(0);
 }
 
 void CPilotIFRLand::Bind(CFlightInfo* flightInfo)
@@ -808,7 +808,7 @@ bool CPilotVFRLand::BuildPattern()
     segments.Append(*downwind);
     segments.Append(*final);
     segments.Append(*landing);
-    segments.First();
+    segments.SetCurrentIndex(0);
     runwaySegment = std::move(landing);
     finalSegment = std::move(final);
     downwindSegment = std::move(downwind);
@@ -970,7 +970,7 @@ void CPilotVFRLand::Downwind(double patternAlt)
 {
     CAirplane& airplane = *Airplane();
     CSegmentManager& segments = info->segments;
-    segments.First();
+    segments.SetCurrentIndex(0);
     const CSegment* downwind = segments.GetCurrent();
     if (!downwind || downwind->GetKind() != DownwindSegment) {
         platform::checkFailed("segment->GetType() == DownwindSegment", ZAV_SOURCE_FILE, __LINE__);

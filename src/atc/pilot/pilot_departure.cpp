@@ -241,7 +241,7 @@ bool CPilotTaxiToTakeoff::PlanRoute()
         segments.DeleteAll();
         AppendDirectRoute(end->position, end->trueHeading, runway->width, here, segments);
     }
-    segments.First();
+    segments.SetCurrentIndex(0);
     return true;
 }
 

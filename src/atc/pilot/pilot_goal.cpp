@@ -305,13 +305,16 @@ bool CPilotGoal::TuneTo(const CComm& comm, CATCSite* site)
     if (!info || !info->radio) platform::checkFailed("info->radio != NULL", ZAV_SOURCE_FILE, __LINE__);
     // Exact to the kHz, as every frequency comparison of the radios is.
     const float frequency = static_cast<float>(std::round(comm.GetFrequency(0) * 1000.0) / 1000.0);
+    // A frequency outside the radio's band (a facility at 0 MHz) would be
+    // clamped onto the band's edge and tune something else.
+    const bool tunable = info->radio->InRange(frequency);
     info->atc = info->radio->GetSubscription();
     const CComm* held = info->atc ? info->atc->GetComm() : nullptr;
-    if (!info->atc || !held || held->GetType() != comm.GetType()) {
+    if (tunable && (!info->atc || !held || held->GetType() != comm.GetType())) {
         const std::unique_ptr<CComm> copy(comm.Clone());
         info->radio->SetCommFrequencyWithComm(frequency, copy.get(), 0);
     }
-    info->atc = info->radio->GetSubscription();
+    info->atc = tunable ? info->radio->GetSubscription() : nullptr;
     if (!info->atc) {
         const VRKStr name = site ? site->GetName() : VRKStr("");
         writeATCLog("Failed to tune %s %s at freq %.3f", name.getText(), pilotServiceName(comm.GetType()),

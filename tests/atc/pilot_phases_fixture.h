@@ -1,0 +1,232 @@
+#pragma once
+// What the departure and arrival goal tests share: the AI traffic world with
+// 0.5-s frames (kinematic airplane, flat ground at 197 ft, magnetic equal to
+// true), the sample fields SMP (tower only) and SME (tower, ground, approach,
+// departure) from the navigation tables in a scratch folder, both sites made
+// by an ATC manager of the test's own with a wind from 360 degrees (runway
+// 36 in use), the ATC side of the radios installed, a frequency space, and
+// com radio 1 of the airplane switched on.
+//
+// ATC is scripted: the test says what the controller says (`Say`) and reads
+// what the pilot put on the send queue. A frame is the goal's update, then
+// the radio's exchange as the airplane does it for an AI pilot (messages
+// that need no read-back leave the receive queue after the pilot heard
+// them), then the frequency space.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai_world_fixture.h"
+#include "atc/atc_install.h"
+#include "atc/atc_manager.h"
+#include "atc/atc_site.h"
+#include "atc/atc_subscription.h"
+#include "atc/pilot/enroute_goals.h"
+#include "atc/pilot/pilot_arrival.h"
+#include "atc/pilot/pilot_departure.h"
+#include "atc/pilot/pilot_goal.h"
+#include "atc/radio_transmission_list.h"
+#include "avionics/radio/comm_radio.h"
+#include "avionics/radio/radio_hooks.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
+#include "shell/startup/settings.h"
+#include "sim/sample_airport.h"
+#include "sim/situation_hooks.h"
+#include "sim/situation_services.h"
+#include "sim/vehicle/vehicle_equipment.h"
+#include "sim/windows/window_classes.h"
+#include "support/restored_value.h"
+#include "support/temp_folder.h"
+
+namespace pilot_phase_test {
+
+inline constexpr float kPhaseFrame = 0.5f;
+inline constexpr double kMile = 6076.0;
+inline constexpr double kKnot = 1.689;
+inline constexpr double kField = 197.0;
+inline constexpr double kRunwayLength = 4000.0;
+inline constexpr double kRunwayWidth = 150.0;
+
+// Com radio 1 of the airplane, as its radio manager hands it out.
+inline CRadio* gPhaseComRadio = nullptr;
+
+struct SSaid {
+    uint32_t tag;
+    int32_t readback;  // -1: none needed
+};
+
+class PilotPhaseTest : public ::testing::Test {
+protected:
+    PilotPhaseTest() : current(folder.path())
+    {
+        std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
+        folder.write("DATA/MAGVAR.DAT",
+            std::string((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>()));
+        writeSampleAirport();
+    }
+
+    void SetUp() override
+    {
+        world = std::make_unique<ai_world::AIWorld>();
+        // The ATC side of the radios (after the world, which clears the
+        // situation's hooks it keeps).
+        installATC();
+        installPilotGoalCreators();
+        gFrequencySpectrum = &space;
+        gATCManager = &manager;
+        gSituation->SetFrameSeconds(kPhaseFrame);
+        world->airplane->SetTimeStep(kPhaseFrame);
+        world->airplane->SetTailNumber("N1AI");
+        GiveComRadio(*world->airplane);
+        // The simple level's holds are the Ez loops (as after the
+        // airplane's first frame).
+        world->control->GetAutopilotManager().SetEzMode();
+
+        info.airplane = world->airplane.get();
+        info.radio = &radio;
+        info.start = std::make_unique<CAirport>("SMP", true);
+        info.end = std::make_unique<CAirport>("SME", true);
+        ASSERT_FALSE(info.start->GetKey().getLength() == 0);
+        ASSERT_FALSE(info.end->GetKey().getLength() == 0);
+        info.startSite = manager.FindOrCreateSiteForAirport(*info.start);
+        info.endSite = manager.FindOrCreateSiteForAirport(*info.end);
+        ASSERT_NE(info.startSite, nullptr);
+        ASSERT_NE(info.endSite, nullptr);
+        // Wind from 360: the wind blows to 180 and both fields land on 36.
+        for (CATCSite* site : {info.startSite, info.endSite}) {
+            site->ChooseActiveRunway(180.0f);
+            ASSERT_NE(site->GetActiveRunwayEnd(), nullptr);
+            ASSERT_STREQ(site->GetActiveRunwayEnd()->identifier.getText(), "36");
+        }
+        info.site = info.startSite;
+        smeCentre = sampleEastAirportPoint();
+        smeThreshold36 = info.endSite->GetActiveRunwayEnd()->position;
+    }
+
+    void TearDown() override
+    {
+        Untune();
+        radio.SetOwner(nullptr);
+        world.reset();
+        gATCManager = nullptr;
+        gFrequencySpectrum = nullptr;
+        gPhaseComRadio = nullptr;
+    }
+
+    void GiveComRadio(CAirplane& airplane)
+    {
+        SRadioEntry& entry = gVehicleEquipmentHooks.radio;
+        entry.create = [](CVehicle&, STag) -> CEquipment* { return new CStreamableObject; };
+        entry.holdsNothing = nullptr;
+        entry.get = [](CEquipment&, int32_t kind, int32_t index) -> void* {
+            return kind == 1 && index == 1 ? gPhaseComRadio : nullptr;
+        };
+        std::string empty = "<bgno>\n<endo>\n";
+        CMemoryStream stream(empty.data(), static_cast<int32_t>(empty.size()), STag('sveh'), false, kTextStream);
+        airplane.ReadTag('rdmn', stream);
+        gPhaseComRadio = &radio;
+        radio.SetOwner(&airplane);
+        radio.SetCircuitState(1);
+    }
+
+    // Com 1 leaves its subscription and frequency.
+    void Untune() { radio.PowerOff(); }
+
+    // The controller of the radio's subscription says the phrases.
+    void Say(std::initializer_list<SSaid> phrases)
+    {
+        CATCSubscription* atc = radio.GetSubscription();
+        ASSERT_NE(atc, nullptr) << "com 1 talks to no one";
+        CRadioTransmission message;
+        atc->PrepareControllerMessage(message);
+        for (const SSaid& said : phrases) atc->AddPhrase(message, 1, STag(said.tag), said.readback);
+        message.readbackText = "roger";
+        ASSERT_TRUE(radio.GetQueue().Push(message));
+    }
+    void Say(uint32_t tag, int32_t readback = 1) { Say({SSaid {tag, readback}}); }
+
+    // One frame of the goal and the radio.
+    void Frame(CPilotGoal& goal)
+    {
+        goal.Update();
+        CRadioTransmissionQueue& heard = radio.GetQueue();
+        if (!heard.IsEmpty() && !heard.Front()->NeedsReadback()) heard.Pop();
+        space.Update(kPhaseFrame);
+    }
+    void Frames(CPilotGoal& goal, int count)
+    {
+        for (int i = 0; i < count; ++i) Frame(goal);
+    }
+    // Frames until the goal's phase (or status) is the one asked for; the
+    // number of frames, -1 when `limit` frames did not reach it.
+    int FramesUntil(CPilotGoal& goal, int32_t phase, int limit = 200)
+    {
+        for (int i = 1; i <= limit; ++i) {
+            Frame(goal);
+            if (goal.phase == phase) return i;
+        }
+        return -1;
+    }
+
+    // The requests of what the pilot put on the send queue, oldest
+    // first; the queue is emptied.
+    std::vector<std::string> TakeSent()
+    {
+        std::vector<std::string> tags;
+        CRadioTransmissionQueue& sent = radio.GetSecondQueue();
+        while (!sent.IsEmpty()) {
+            const CRadioTransmission& message = *sent.Front();
+            // The request follows the call-sign header.
+            const int32_t last = message.phraseCount - 1;
+            std::string tag = last >= 0 ? std::string(message.phrases[static_cast<size_t>(last)].tag.getText(), 4) : "";
+            tags.push_back(tag);
+            sent.Pop();
+        }
+        return tags;
+    }
+
+    // SME's field: feet north of threshold 36 and east of the centre line.
+    SPosition AtSME(double north, double east, double height) const
+    {
+        SPosition at = smeThreshold36.OffsetBy(SVector(east, 0.0, north));
+        at.altitude = kField + height;
+        return at;
+    }
+    SPosition AtSMP(double north, double east, double height) const
+    {
+        SPosition at = world->threshold36.OffsetBy(SVector(east, 0.0, north));
+        at.altitude = kField + height;
+        return at;
+    }
+    void Place(const SPosition& at, double headingDegrees, double speed)
+    {
+        world->airplane->Place(at, at.altitude - kField, headingDegrees, speed);
+    }
+
+    template <class T> std::unique_ptr<T> Goal() { return makePilotGoal<T>(&info); }
+
+    test_support::TempFolder folder;
+    test_support::CurrentFolder current;
+    test_support::RestoredValue<SRadioATCHooks> radioHooks {gRadioATCHooks};
+    test_support::RestoredValue<SWindowClassHooks> windowHooks {gWindowClassHooks};
+    test_support::RestoredValue<SSituationHooks> situationHooks {gSituationHooks};
+    test_support::RestoredValue<SSituationServiceHooks> services {gSituationServiceHooks};
+    test_support::RestoredValue<SVehicleEquipmentHooks> equipment {gVehicleEquipmentHooks};
+    test_support::RestoredValue<int32_t> atcLog {useATCLog};
+    CRadioTransmissionList space;
+    CATCManager manager;
+    CCommRadio radio;
+    std::unique_ptr<ai_world::AIWorld> world;
+    CFlightInfo info;
+    SPosition smeCentre;
+    SPosition smeThreshold36;
+};
+
+} // namespace pilot_phase_test
