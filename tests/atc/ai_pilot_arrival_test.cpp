@@ -120,6 +120,28 @@ TEST_F(SMEArrival, AnIFRApproachNeedsAnApproachFacilityAndAClassAboveTwo)
     }
 }
 
+TEST_F(SMEArrival, TheIFRApproachFollowsVectorsAndEndsAtTheHandOffToTheTower)
+{
+    setClassification(*world->airplane, 3);
+    FlyWest(15.0, 5197.0);
+    auto approach = Goal<CPilotIFRApproach>();
+    Frame(*approach);
+    ASSERT_EQ(approach->phase, CPilotIFRApproach::kPhaseWaitReply);
+    EXPECT_EQ(TakeSent(), std::vector<std::string> {"tapp"});
+    EXPECT_EQ(info.atc->vfr, 0);
+    info.atc->desiredMagneticHeading = 120.0f;
+    Say('vcwy', 1100);
+    Frame(*approach);
+    EXPECT_FLOAT_EQ(approach->desiredHeading, 120.0f);
+    EXPECT_GT(FramesUntil(*approach, CPilotIFRApproach::kPhaseFollowVectors, 20), 0);
+    // No vectors for three minutes: ask for more.
+    EXPECT_EQ(FramesUntil(*approach, CPilotIFRApproach::kPhaseWaitReply, 400), 361);
+    EXPECT_EQ(TakeSent(), std::vector<std::string> {"rapp"});
+    Say('ctwr', 2511);
+    for (int i = 0; i < 40 && approach->status == CPilotGoal::kStatusRunning; ++i) Frame(*approach);
+    EXPECT_EQ(approach->status, CPilotGoal::kStatusSuccess);
+}
+
 TEST_F(SMEArrival, TheFinalStartsAThousandFeetAboveOnTheGlidePath)
 {
     struct Case {

@@ -329,13 +329,15 @@ void CPilotIFRApproach::Bind(CFlightInfo* flightInfo)
 void CPilotIFRApproach::HearPhrase(const SPhraseItem& phrase)
 {
     const uint32_t tag = phrase.tag.getCode();
-    if (phase == kPhaseFinal) {
-        if (tag == 'ctwr' || tag == 'trmd') {
-            phase = kPhaseDone;
-            Clear();
-        }
+    // The hand-off to the tower ends the approach in any phase: approach
+    // control hands the airplane over from its vectors without clearing an
+    // ILS approach first, and the landing follows with the tower.
+    if (tag == 'ctwr' || tag == 'trmd') {
+        phase = kPhaseDone;
+        Clear();
         return;
     }
+    if (phase == kPhaseFinal) return;
     switch (tag) {
     case 'altv':
     case 'clmb':
