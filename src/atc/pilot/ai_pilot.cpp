@@ -107,6 +107,8 @@ void CAIPilot::Assign(CAirplane* airplane, CAirport* startAirport, CAirport* end
         if (!record.startSite) record.startSite = gATCManager->FindOrCreateSiteForAirport(*record.start);
         if (!record.endSite) record.endSite = gATCManager->FindOrCreateSiteForAirport(*record.end);
     }
+    // Departing first: the start site is the one talked to.
+    record.site = record.startSite;
     startName = record.start->GetKey();
     endName = record.end->GetKey();
     record.radio = comRadioOneOf(*airplane);
@@ -207,7 +209,7 @@ void CAIPilot::Update()
         break;
     }
     case kPhaseDelay:
-        if (!airplane.IsOnGround()) {
+        if (!IsOnGround()) {
             phase = kPhaseDecide;
             break;
         }
@@ -229,7 +231,7 @@ void CAIPilot::Decide()
 {
     CAirplane& airplane = *info->airplane;
     const SPosition& position = airplane.GetPosition();
-    if (!airplane.IsOnGround()) {
+    if (!IsOnGround()) {
         auto flyTo = makeRegisteredPilotGoal(STag('flyt'), info);
         if (flyTo) StartSubGoal(kPhaseArrive, std::move(flyTo), kPhaseFlyTo);
         else phase = kPhaseArrive;

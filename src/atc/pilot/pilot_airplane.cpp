@@ -2,8 +2,11 @@
 
 #include "sim/airplane/airplane.h"
 
-// The airplane's own gear, brake and engine commands take these over.
-void setAirplaneGear(CAirplane&, bool) { }
-void setAirplaneBrakes(CAirplane&, float) { }
-bool startAirplaneEngines(CAirplane&) { return true; }
-bool hasAirplaneLanded(const CAirplane& airplane) { return airplane.IsOnGround() != 0; }
+void setAirplaneGear(CAirplane& airplane, bool down) { airplane.SetGear(down); }
+void setAirplaneBrakes(CAirplane& airplane, float value) { airplane.SetBrakes(value); }
+bool startAirplaneEngines(CAirplane& airplane)
+{
+    airplane.StartEngines();
+    return true;
+}
+bool hasAirplaneLanded(CAirplane& airplane) { return airplane.HasLanded(); }

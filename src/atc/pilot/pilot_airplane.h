@@ -6,4 +6,4 @@ class CAirplane;
 void setAirplaneGear(CAirplane& airplane, bool down);
 void setAirplaneBrakes(CAirplane& airplane, float value);
 bool startAirplaneEngines(CAirplane& airplane);
-bool hasAirplaneLanded(const CAirplane& airplane);
+bool hasAirplaneLanded(CAirplane& airplane);

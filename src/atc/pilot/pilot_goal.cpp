@@ -375,6 +375,12 @@ void CPilotGoal::Acknowledge(CATCSubscription* subscription)
 
 CAirplane* CPilotGoal::Airplane() const { return info ? info->airplane : nullptr; }
 
+bool CPilotGoal::IsOnGround() const
+{
+    CAirplane* airplane = Airplane();
+    return airplane && airplane->GetGroundContactState() != 0;
+}
+
 CAirplaneControl* CPilotGoal::Control() const
 {
     CAirplane* airplane = Airplane();

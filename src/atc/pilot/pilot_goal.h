@@ -185,6 +185,9 @@ public:
     // ---- the airplane control and the airplane
     CAirplane* Airplane() const;
     CAirplaneControl* Control() const;
+    // Wheels or hull touch the ground (a kinematic airplane: within a foot
+    // of it).
+    bool IsOnGround() const;
     void CommandSpeed(double feetPerSecond);
     void CommandHeading(double radians);
     void CommandAltitude(double feet);

@@ -1,0 +1,139 @@
+// The en-route goal: the cruise altitude by heading and ceiling, the top of
+// descent, the terrain guard, and the targets it takes from a flight plan.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "ai_pilot_fixture.h"
+#include "sim/navigation/flight_plan.h"
+
+using namespace ai_pilot_test;
+
+TEST(PilotFlyToCruise, EvenThousandsEastboundOddWestbound)
+{
+    struct Case {
+        double heading;
+        double ceiling;
+        double altitude;
+    };
+    const Case cases[] = {
+        {0, 12000, 10000}, {90, 12000, 10000}, {180, 12000, 11000}, {270, 12000, 11000}, {-90, 12000, 11000},
+        {179.9, 12000, 10000}, {90, 11800, 10000}, {270, 11800, 9000}, {90, 10000, 8000}, {270, 10000, 9000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPilotFlyTo::CruiseAltitude(c.heading, c.ceiling), c.altitude)
+            << "heading " << c.heading << ", ceiling " << c.ceiling;
+}
+
+TEST(PilotFlyToDescent, StartsDownWithinTwoMilesPerThousandFeetAtOneHundredTwentyKnots)
+{
+    struct Case {
+        double milesToEnd;
+        double altitude;
+        bool descends;
+    };
+    // The end airport at 197 ft; 10,000 ft above it at 120 kt gives 20 nm.
+    const Case cases[] = {
+        {20.5, 10197, false}, {19.5, 10197, true}, {0.5, 150, false},
+        // 260 nm uncapped, but beyond 200 nm never.
+        {250, 130197, false}, {199, 130197, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPilotFlyTo::IsTopOfDescent(c.milesToEnd, c.altitude, 197.0, 202.68), c.descends)
+            << c.milesToEnd << " nm at " << c.altitude << " ft";
+}
+
+TEST_F(AIPilotTest, TheTerrainGuardLiftsOnlyASimpleAirplaneBelowIt)
+{
+    struct Case {
+        double height;
+        bool full;
+        bool lifts;
+    };
+    const Case cases[] = {{150, false, true}, {250, false, false}, {150, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        world->airplane->Place(world->threshold36, c.height, 0.0, 0.0);
+        if (c.full) world->airplane->SetFullSimulation();
+        else world->airplane->SetSimpleSimulation();
+        CPilotGoal goal;
+        EXPECT_EQ(goal.KeepAboveGround(*world->airplane, 200.0), c.lifts);
+        EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround + (c.lifts ? 200.0 : c.height), 1e-6);
+    }
+}
+
+namespace {
+
+std::unique_ptr<CFPWaypoint> userWaypoint(const char* name, const SPosition& at, double altitude)
+{
+    auto waypoint = makeFlightPlanWaypoint(STag(kFPUserWaypoint));
+    waypoint->SetName(name);
+    waypoint->position = at;
+    waypoint->altitude = altitude;
+    waypoint->speed = 180.0;
+    return waypoint;
+}
+
+} // namespace
+
+TEST_F(AIPilotTest, FlightPlanTargetsInterpolateTheAltitudeUntilTheLastLeg)
+{
+    const SPosition smp = sampleAirportPoint();
+    const SPosition sme = sampleEastAirportPoint();
+    const auto west = [&](double miles) { return smp.OffsetBy(SVector(-miles * kNauticalMile, 0.0, 0.0)); };
+    // 10 nm short of the next waypoint on a 40-nm leg.
+    PlaceAndSettle(west(20), 3000.0, 90.0, ai_world::kCruise);
+    auto pilot = AssignedPilot();
+    struct Case {
+        const char* what;
+        bool middle;  // a waypoint between the first and the end airport
+        double altitude;
+        double heading;
+    };
+    const double toNext = world->airplane->GetPosition().BearingTo(west(10));
+    const double toEnd = world->airplane->GetPosition().BearingTo(sme);
+    const Case cases[] = {
+        {"active at 3,000 ft, next at 7,000 ft", true, 6000.0, toNext},
+        {"the next is the plan's last", false, 3000.0, toEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* plan = new CFlightPlan;
+        plan->Append(userWaypoint("WEST50", west(50), 3000.0));
+        if (c.middle) plan->Append(userWaypoint("WEST10", west(10), 7000.0));
+        plan->Append(userWaypoint("SME", sme, 197.0));
+        plan->SetPosition(1);
+        world->airplane->SetFlightPlan(plan);
+        auto flyTo = makePilotGoal<CPilotFlyTo>(pilot->GetFlightInfo());
+        flyTo->Update();
+        EXPECT_EQ(flyTo->status, CPilotGoal::kStatusRunning);
+        EXPECT_NEAR(flyTo->desiredAltitude, c.altitude, 1.0);
+        EXPECT_NEAR(flyTo->desiredHeading, c.heading, 1e-4);
+        if (c.middle) {
+            std::vector<std::string> lines;
+            pilot->GetStatusLines(lines);
+            ASSERT_GE(lines.size(), 2u);
+            EXPECT_EQ(lines[1], "WEST50 -> WEST10 -> SME");
+        }
+    }
+    world->airplane->SetFlightPlan(nullptr);
+}
+
+TEST_F(AIPilotTest, TheLegEndsAtTheTopOfDescent)
+{
+    const SPosition sme = sampleEastAirportPoint();
+    struct Case {
+        double miles;
+        bool ends;
+    };
+    const Case cases[] = {{20.5, false}, {19.5, true}};
+    for (const Case& c : cases) {
+        PlaceAndSettle(sme.OffsetBy(SVector(-c.miles * kNauticalMile, 0.0, 0.0)), 10000.0, 90.0, ai_world::kCruise);
+        auto pilot = AssignedPilot();
+        auto flyTo = makePilotGoal<CPilotFlyTo>(pilot->GetFlightInfo());
+        flyTo->Update();
+        EXPECT_EQ(flyTo->status, c.ends ? CPilotGoal::kStatusSuccess : CPilotGoal::kStatusRunning) << c.miles;
+    }
+}
