@@ -1,11 +1,11 @@
 #pragma once
-// What the departure and arrival goal tests share: the AI traffic world with
-// 0.5-s frames (kinematic airplane, flat ground at 197 ft, magnetic equal to
-// true), the sample fields SMP (tower only) and SME (tower, ground, approach,
-// departure) from the navigation tables in a scratch folder, both sites made
-// by an ATC manager of the test's own with a wind from 360 degrees (runway
-// 36 in use), the ATC side of the radios installed, a frequency space, and
-// com radio 1 of the airplane switched on.
+// What the departure and arrival goal tests share: the AI pilot tests'
+// world (kinematic airplane, flat ground at 197 ft, magnetic equal to true,
+// the sample fields SMP with a tower only and SME with tower, ground,
+// approach and departure, an ATC manager, a frequency space and com radio 1)
+// with the real departure and arrival goals, 0.5-s frames, the ATC side of
+// the radios installed and a flight information record from SMP to SME whose
+// sites have a wind from 360 degrees (runway 36 in use).
 //
 // ATC is scripted: the test says what the controller says (`Say`) and reads
 // what the pilot put on the send queue. A frame is the goal's update, then
@@ -14,15 +14,13 @@
 // them), then the frequency space.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ai_world_fixture.h"
+#include "ai_pilot_fixture.h"
 #include "atc/atc_install.h"
 #include "atc/atc_manager.h"
 #include "atc/atc_site.h"
@@ -54,40 +52,22 @@ inline constexpr double kField = 197.0;
 inline constexpr double kRunwayLength = 4000.0;
 inline constexpr double kRunwayWidth = 150.0;
 
-// Com radio 1 of the airplane, as its radio manager hands it out.
-inline CRadio* gPhaseComRadio = nullptr;
-
 struct SSaid {
     uint32_t tag;
     int32_t readback;  // -1: none needed
 };
 
-class PilotPhaseTest : public ::testing::Test {
+class PilotPhaseTest : public ai_pilot_test::AIPilotTest {
 protected:
-    PilotPhaseTest() : current(folder.path())
-    {
-        std::ifstream model(std::string(ZAV_TEST_DATA_DIR) + "/wmm/WMM2020.COF", std::ios::binary);
-        folder.write("DATA/MAGVAR.DAT",
-            std::string((std::istreambuf_iterator<char>(model)), std::istreambuf_iterator<char>()));
-        writeSampleAirport();
-    }
-
     void SetUp() override
     {
-        world = std::make_unique<ai_world::AIWorld>();
-        // The ATC side of the radios (after the world, which clears the
-        // situation's hooks it keeps).
+        ai_pilot_test::AIPilotTest::SetUp();
+        // The ATC side of the radios, and the real goals over the stand-ins.
         installATC();
         installPilotGoalCreators();
-        gFrequencySpectrum = &space;
-        gATCManager = &manager;
         gSituation->SetFrameSeconds(kPhaseFrame);
         world->airplane->SetTimeStep(kPhaseFrame);
         world->airplane->SetTailNumber("N1AI");
-        GiveComRadio(*world->airplane);
-        // The simple level's holds are the Ez loops (as after the
-        // airplane's first frame).
-        world->control->GetAutopilotManager().SetEzMode();
 
         info.airplane = world->airplane.get();
         info.radio = &radio;
@@ -112,28 +92,9 @@ protected:
 
     void TearDown() override
     {
+        // The subscription goes before the airplane it names.
         Untune();
-        radio.SetOwner(nullptr);
-        world.reset();
-        gATCManager = nullptr;
-        gFrequencySpectrum = nullptr;
-        gPhaseComRadio = nullptr;
-    }
-
-    void GiveComRadio(CAirplane& airplane)
-    {
-        SRadioEntry& entry = gVehicleEquipmentHooks.radio;
-        entry.create = [](CVehicle&, STag) -> CEquipment* { return new CStreamableObject; };
-        entry.holdsNothing = nullptr;
-        entry.get = [](CEquipment&, int32_t kind, int32_t index) -> void* {
-            return kind == 1 && index == 1 ? gPhaseComRadio : nullptr;
-        };
-        std::string empty = "<bgno>\n<endo>\n";
-        CMemoryStream stream(empty.data(), static_cast<int32_t>(empty.size()), STag('sveh'), false, kTextStream);
-        airplane.ReadTag('rdmn', stream);
-        gPhaseComRadio = &radio;
-        radio.SetOwner(&airplane);
-        radio.SetCircuitState(1);
+        ai_pilot_test::AIPilotTest::TearDown();
     }
 
     // Com 1 leaves its subscription and frequency.
@@ -212,18 +173,11 @@ protected:
 
     template <class T> std::unique_ptr<T> Goal() { return makePilotGoal<T>(&info); }
 
-    test_support::TempFolder folder;
-    test_support::CurrentFolder current;
     test_support::RestoredValue<SRadioATCHooks> radioHooks {gRadioATCHooks};
     test_support::RestoredValue<SWindowClassHooks> windowHooks {gWindowClassHooks};
     test_support::RestoredValue<SSituationHooks> situationHooks {gSituationHooks};
     test_support::RestoredValue<SSituationServiceHooks> services {gSituationServiceHooks};
-    test_support::RestoredValue<SVehicleEquipmentHooks> equipment {gVehicleEquipmentHooks};
     test_support::RestoredValue<int32_t> atcLog {useATCLog};
-    CRadioTransmissionList space;
-    CATCManager manager;
-    CCommRadio radio;
-    std::unique_ptr<ai_world::AIWorld> world;
     CFlightInfo info;
     SPosition smeCentre;
     SPosition smeThreshold36;
