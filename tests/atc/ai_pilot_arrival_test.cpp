@@ -15,6 +15,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "pilot_phases_fixture.h"
 #include "scenery/airports/runway.h"
+#include "scenery/navigation/comm.h"
 
 namespace {
 
@@ -197,6 +198,31 @@ TEST_F(SMEArrival, ThePatternLiesOnTheSideTheTowerNames)
         // The turn off the downwind is the side's.
         EXPECT_NEAR(downwind.GetRelativeCourse(), c.offset < 0 ? -3.14159265358979 / 2 : 3.14159265358979 / 2, 1e-9);
     }
+}
+
+TEST_F(SMEArrival, AtAFieldWithoutRadioThePatternIsFlownWithoutCalls)
+{
+    CCommIter walk(info.endSite->GetAirport()->GetComms());
+    while (CComm* comm = walk.next()) comm->SetType(0);
+    FlyWest(6.0, 2000.0);
+    auto land = Goal<CPilotVFRLand>();
+    Frames(*land, 2);
+    EXPECT_EQ(info.atc, nullptr);
+    EXPECT_EQ(land->clearedForApproach, 1);
+    EXPECT_EQ(land->phase, CPilotVFRLand::kPhaseToPattern);
+    ASSERT_EQ(info.segments.GetEntryCount(), 3);
+    // Turning base onto the final line: straight on to the final.
+    const CSegment& final = *info.segments.GetAt(1);
+    SPosition onFinal = final.GetEndPoint(0);
+    onFinal.altitude = 1197.0;
+    Place(onFinal, 90.0, 130.0);
+    land->phase = CPilotVFRLand::kPhaseBase;
+    Frame(*land);
+    EXPECT_EQ(land->phase, CPilotVFRLand::kPhaseFinal);
+    Frame(*land);
+    EXPECT_EQ(land->phase, CPilotVFRLand::kPhaseFinal);
+    EXPECT_NE(dynamic_cast<CPilotVesperWrapper*>(land->GetSubGoal()), nullptr);
+    EXPECT_TRUE(TakeSent().empty());
 }
 
 TEST_F(SMEArrival, HighAboveThePatternTheLandingSpiralsDown)

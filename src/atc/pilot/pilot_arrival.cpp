@@ -39,6 +39,14 @@ constexpr int32_t kApproachThenNothing = 3;
 constexpr int32_t kVisualApproach = 0;
 constexpr double kTopSpeed = 250.0 * kArriveKnot;
 
+// The current segment; null, without a report, when none is current (before
+// the first or past the last).
+const CSegment* currentSegment(const CSegmentManager& segments)
+{
+    const int32_t position = segments.GetCurrentPosition();
+    return position > 0 && position <= segments.GetEntryCount() ? segments.GetAt(position - 1) : nullptr;
+}
+
 double milesBetween(const SPosition& a, const SPosition& b) { return a.DistanceTo(b) / kArriveMile; }
 
 // The active runway's elevation; the airport's without one.
@@ -877,7 +885,7 @@ bool CPilotVFRLand::GuardTerrain()
     if (segments.GetEntryCount() > 0 && segments.GetCurrentKind() == GlideSlopeSegment) {
         // Short final: the landing goes down to the runway.
         const double shortFinal = 200.0 / std::tan(3.0 * kArriveDegree);
-        const CSegment* current = segments.GetCurrent();
+        const CSegment* current = currentSegment(segments);
         if (current && airplane.GetPosition().DistanceTo(current->GetEndPoint(1)) <= shortFinal) return false;
     }
     return KeepAboveGround(airplane, 200.0);
@@ -915,7 +923,7 @@ void CPilotVFRLand::ToPattern(double speed0, double patternAlt)
     const SPosition& here = airplane.GetPosition();
     CSegmentManager& segments = info->segments;
     CommandSpeed(speed0);
-    if (!segments.GetCurrent()) return;
+    if (!currentSegment(segments)) return;
     const double distance = segments.GetFlatDistanceFromStart(here);
     const double bearing = WrapDegrees360(segments.GetBearingToEnd(here, 0) / kArriveDegree);
     int32_t resume = kPhaseToPattern;
@@ -942,7 +950,7 @@ void CPilotVFRLand::Spiral(double patternAlt, bool lifted)
     const SPosition& here = airplane.GetPosition();
     const CSegmentManager& segments = info->segments;
     const double speed = airplane.GetSpeed();
-    const double distance = segments.GetCurrent() ? segments.GetFlatDistanceFromStart(here) : 0.0;
+    const double distance = currentSegment(segments) ? segments.GetFlatDistanceFromStart(here) : 0.0;
     // Down to the pattern by the time the downwind's start is reached.
     const double target = patternAlt + (speed > 1.0 ? 20.0 * distance / speed : 0.0);
     const double heading = airplane.GetAngles().y;
@@ -952,7 +960,7 @@ void CPilotVFRLand::Spiral(double patternAlt, bool lifted)
         return;
     }
     if (here.altitude <= target) {
-        const double off = segments.GetCurrent() ? WrapRadiansPi(segments.GetCurrentHeading() - heading) : 0.0;
+        const double off = currentSegment(segments) ? WrapRadiansPi(segments.GetCurrentHeading() - heading) : 0.0;
         if (std::fabs(off) <= 30.0 * kArriveDegree) {
             ToDownwind();
             return;
@@ -973,7 +981,7 @@ void CPilotVFRLand::Downwind(double patternAlt)
     CAirplane& airplane = *Airplane();
     CSegmentManager& segments = info->segments;
     segments.SetCurrentIndex(0);
-    const CSegment* downwind = segments.GetCurrent();
+    const CSegment* downwind = currentSegment(segments);
     if (!downwind || downwind->GetKind() != DownwindSegment) {
         platform::checkFailed("segment->GetType() == DownwindSegment", ZAV_SOURCE_FILE, __LINE__);
         status = kStatusFailure;
@@ -1008,7 +1016,7 @@ void CPilotVFRLand::Base(double patternAlt)
     CAirplane& airplane = *Airplane();
     CSegmentManager& segments = info->segments;
     segments.SetCurrentIndex(1);
-    const CSegment* final = segments.GetCurrent();
+    const CSegment* final = currentSegment(segments);
     const CAirplaneControl* control = Control();
     if (!final) {
         status = kStatusFailure;
@@ -1097,7 +1105,7 @@ void CPilotVFRLand::Update()
         }
         phase = kPhaseSpiral;
         {
-            const double off = info->segments.GetCurrent()
+            const double off = currentSegment(info->segments)
                 ? WrapRadiansPi(info->segments.GetCurrentHeading() - airplane->GetAngles().y)
                 : 0.0;
             spiralDirection = std::fabs(off) >= 90.0 * kArriveDegree ? -1 : 1;
@@ -1108,7 +1116,7 @@ void CPilotVFRLand::Update()
     case kPhaseBase: Base(patternAlt); break;
     case kPhaseFinal:
         info->segments.SetCurrentIndex(1);
-        if (const CSegment* final = info->segments.GetCurrent())
+        if (const CSegment* final = currentSegment(info->segments))
             StartSubGoal(kPhaseLanded, makeFinalApproach(*this, final->GetEndPoint(0)), kPhaseFinal);
         break;
     case kPhaseLanded:
