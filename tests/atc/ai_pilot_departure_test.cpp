@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/objects/instance.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 #include "pilot_phases_fixture.h"
@@ -343,6 +344,25 @@ TEST_F(DepartureGoals, DepartureGoalsSavedMidWayReadBackAndGoOn)
     Frame(*readTaxi);
     EXPECT_EQ(readTaxi->phase, CPilotTaxiToTakeoff::kPhaseTaxi);
     EXPECT_NE(static_cast<CPilotTaxiToTakeoff&>(*readTaxi).followSegments, nullptr);
+}
+
+TEST_F(DepartureGoals, TheFactoryMakesEachDepartureAndArrivalGoalByItsTag)
+{
+    struct Case {
+        uint32_t tag;
+        const char* name;
+    };
+    const Case cases[] = {{'seng', "Start engine(s)"}, {'dprt', "Depart"}, {'tkof', "Takeoff"},
+        {'txtk', "Taxi To Takeoff"}, {'arrv', "Arrive"}, {'ifra', "IFR Approach"}, {'vfra', "VFR Approach"},
+        {'ifrl', "IFR Land"}, {'vfrl', "VFR Land"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(STag(c.tag).getText());
+        std::unique_ptr<CStreamableObject> made(gInstance->CreateInstance(STag('plgl'), STag(c.tag)));
+        auto* goal = dynamic_cast<CPilotGoal*>(made.get());
+        ASSERT_NE(goal, nullptr);
+        EXPECT_EQ(goal->GetTag(), STag(c.tag));
+        EXPECT_STREQ(goal->GetClassName(), c.name);
+    }
 }
 
 TEST_F(DepartureGoals, EveryPhaseHasItsLabel)

@@ -26,6 +26,7 @@
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/pilot/enroute_goals.h"
+#include "atc/pilot/flight_phase_install.h"
 #include "atc/pilot/pilot_arrival.h"
 #include "atc/pilot/pilot_departure.h"
 #include "atc/pilot/pilot_goal.h"

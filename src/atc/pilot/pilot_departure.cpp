@@ -6,9 +6,7 @@
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/pilot/enroute_goals.h"
-#include "atc/pilot/pilot_arrival.h"
 #include "foundation/math/math_util.h"
-#include "foundation/objects/type_registry.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "scenery/airports/airport.h"
@@ -493,19 +491,4 @@ void CPilotDepart::Update()
         break;
     default: break;
     }
-}
-
-// ---- the factory
-
-void installPilotGoalCreators()
-{
-    setTypeCreator('plgl', 'seng', createOfType<CPilotStartEngines>);
-    setTypeCreator('plgl', 'dprt', createOfType<CPilotDepart>);
-    setTypeCreator('plgl', 'tkof', createOfType<CPilotTakeoff>);
-    setTypeCreator('plgl', 'txtk', createOfType<CPilotTaxiToTakeoff>);
-    setTypeCreator('plgl', 'arrv', createOfType<CPilotArrive>);
-    setTypeCreator('plgl', 'ifra', createOfType<CPilotIFRApproach>);
-    setTypeCreator('plgl', 'vfra', createOfType<CPilotVFRApproach>);
-    setTypeCreator('plgl', 'ifrl', createOfType<CPilotIFRLand>);
-    setTypeCreator('plgl', 'vfrl', createOfType<CPilotVFRLand>);
 }

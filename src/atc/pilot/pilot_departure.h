@@ -132,6 +132,3 @@ private:
 
     int32_t failedServices = 0;  // service bits whose tune failed
 };
-
-// Sets the object factory's creators of the departure and arrival goals.
-void installPilotGoalCreators();
