@@ -63,6 +63,7 @@ protected:
     void SetUp() override
     {
         ai_pilot_test::AIPilotTest::SetUp();
+        for (uint32_t tag : kPhaseGoalTags) phaseCreators.push_back(getTypeCreator(STag('plgl'), STag(tag)));
         // The ATC side of the radios, and the real goals over the stand-ins.
         installATC();
         installPilotGoalCreators();
@@ -95,6 +96,8 @@ protected:
     {
         // The subscription goes before the airplane it names.
         Untune();
+        for (size_t i = 0; i < phaseCreators.size(); ++i)
+            setTypeCreator(STag('plgl'), STag(kPhaseGoalTags[i]), phaseCreators[i]);
         ai_pilot_test::AIPilotTest::TearDown();
     }
 
@@ -179,6 +182,10 @@ protected:
     test_support::RestoredValue<SSituationHooks> situationHooks {gSituationHooks};
     test_support::RestoredValue<SSituationServiceHooks> services {gSituationServiceHooks};
     test_support::RestoredValue<int32_t> atcLog {useATCLog};
+    // The creators this fixture sets, put back afterwards.
+    static constexpr uint32_t kPhaseGoalTags[] = {
+        'seng', 'dprt', 'tkof', 'txtk', 'arrv', 'ifra', 'vfra', 'ifrl', 'vfrl'};
+    std::vector<CreationCallback> phaseCreators;
     CFlightInfo info;
     SPosition smeCentre;
     SPosition smeThreshold36;
