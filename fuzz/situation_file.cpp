@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes, as a situation ('levl') stream in either form, to
 // the situation's LoadFromStream: its own items, the weather's body, the ATC
 // sites ('atcs', with the program's ATC entry installed) and every 'wobj'
-// object the factory makes (model objects, with a stand-in model manager) go
+// object the factory makes (model objects, with a stand-in model manager, and
+// airplanes with their AI pilots' goal trees) go
 // through their readers, the loaded world is prepared, and the
 // situation is written back. The only failure a reader may report is the
 // engine's exception.
@@ -13,6 +14,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
 #include "scenery/world_object_fakes.h"
+#include "sim/airplane/airplane.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_fakes.h"
@@ -26,6 +28,7 @@ situation_test::FakeWeather gWeather;
 CSituation* makeSituation()
 {
     installATC();
+    installAirplanes();
     gSituationServiceHooks[ESituationService::kWeather].create = []() -> void* { return &gWeather; };
     gSituationHooks.weatherObject = [](void*) -> CStreamableObject* { return &gWeather; };
     // A reset makes the services a running situation has, the ATC manager

@@ -4,6 +4,7 @@
 #include "editor/terrain/sample_terrain.h"
 #include "models/shared/model_install.h"
 #include "shell/startup/sample_data.h"
+#include "sim/sample_traffic.h"
 #include "sim/sample_world.h"
 #include "sky/weather/sample_weather.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     installModels();
     std::string error;
     if (!writeSampleData(argv[1], &error) || !writeSampleWorld(argv[1], &error, writeSampleWeatherFile)
-        || !writeSampleCockpit(argv[1], &error) || !writeSampleWeather(argv[1], &error) || !writeSampleTerrain(argv[1], &error)) {
+        || !writeSampleTraffic(argv[1], &error, writeSampleTrafficWeatherFile) || !writeSampleCockpit(argv[1], &error) || !writeSampleWeather(argv[1], &error) || !writeSampleTerrain(argv[1], &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());
         return 1;
     }

@@ -91,6 +91,7 @@ protected:
         gATCManager = &manager;
         world = std::make_unique<ai_world::AIWorld>();
         GiveComRadio(*world->airplane);
+        world->airplane->SetName("N1AI");
         SetCeiling(12000.0);
         // The first frame puts the control in the simple level's loops.
         world->Frame();

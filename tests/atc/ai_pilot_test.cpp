@@ -92,7 +92,6 @@ TEST(PilotGoalDescribe, PhaseWordsAndTheTransmitGoal)
 
 TEST_F(AIPilotTest, DescribesTheLegAndDrawsTheStatus)
 {
-    world->airplane->SetTailNumber("N1AI");
     auto pilot = AssignedPilot();
     ASSERT_EQ(UpdatesUntilPhase(*pilot, CAIPilot::kPhaseDepart), 4);
     pilot->GetSubGoal()->phase = CPilotGoal::kPhaseTransmit;
@@ -203,7 +202,6 @@ TEST_F(AIPilotTest, TheUsersAirplaneWithItsRadioOffLosesThePilot)
 TEST_F(AIPilotTest, AfterAMinuteOnTheGroundTheAirportsSwapAndItDepartsAgain)
 {
     PlaceAndSettle(sampleEastAirportPoint(), 0.0);
-    world->airplane->SetTailNumber("N1AI");
     auto pilot = AssignedPilot();
     ASSERT_EQ(UpdatesUntilPhase(*pilot, CAIPilot::kPhaseDelay), 4);
     gSituation->SetFrameSeconds(0.5f);

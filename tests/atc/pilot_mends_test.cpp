@@ -177,7 +177,7 @@ TEST_F(PilotMendsTest, APilotReadBackKeepsItsLegPhaseAndGoals)
     ASSERT_NE(read.GetFlightInfo()->endSite, nullptr);
     std::vector<std::string> lines;
     read.GetStatusLines(lines);
-    EXPECT_EQ(lines, (std::vector<std::string> {"AI Pilot  : SMP to SME", "(0: CAIPilot,Fly to SMP) ",
+    EXPECT_EQ(lines, (std::vector<std::string> {"AI Pilot N1AI : SMP to SME", "(0: CAIPilot,Fly to SME) ",
                          "(1: Fly To,?) ", "(Transmit Wait Ack,say message) "}));
     auto* readFlyTo = dynamic_cast<CPilotFlyTo*>(read.GetSubGoal());
     ASSERT_NE(readFlyTo, nullptr);

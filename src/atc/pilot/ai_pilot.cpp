@@ -292,9 +292,11 @@ void CAIPilot::Describe(std::vector<std::string>& list, int32_t depth) const
 
 void CAIPilot::GetStatusLines(std::vector<std::string>& list) const
 {
+    // The airplane by its name in the situation, else by its tail number.
+    VRKStr name;
+    if (info && info->airplane) name = info->airplane->HasName() ? info->airplane->GetName() : info->airplane->GetTailNumber();
     char line[256];
-    std::snprintf(line, sizeof line, "AI Pilot %s : %s to %s",
-        info && info->airplane ? info->airplane->GetTailNumber().getText() : "",
+    std::snprintf(line, sizeof line, "AI Pilot %s : %s to %s", name.getText(),
         siteNameOf(info ? info->startSite : nullptr).getText(), siteNameOf(info ? info->endSite : nullptr).getText());
     list.emplace_back(line);
     const CFlightPlan* plan = info && info->airplane ? flightPlanOf(*info->airplane) : nullptr;

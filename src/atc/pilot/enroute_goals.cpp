@@ -62,6 +62,12 @@ void CPilotFlyTo::Start(CFlightInfo* flightInfo)
     if (!info->site) platform::checkFailed("info->site != NULL", ZAV_SOURCE_FILE, __LINE__);
 }
 
+void CPilotFlyTo::Bind(CFlightInfo* flightInfo)
+{
+    CPilotGoal::Bind(flightInfo);
+    if (info) info->site = info->endSite;
+}
+
 void CPilotFlyTo::FollowFlightPlan()
 {
     CAirplane& airplane = *Airplane();

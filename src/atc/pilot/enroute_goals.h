@@ -17,6 +17,8 @@ public:
     STag GetTag() const override { return STag('flyt'); }
     void Update() override;
     const char* GetClassName() const override { return "Fly To"; }
+    // Read back: the leg talks to the end site again.
+    void Bind(CFlightInfo* flightInfo) override;
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
 

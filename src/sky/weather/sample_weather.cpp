@@ -1,5 +1,6 @@
 #include "sky/weather/sample_weather.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,11 @@ constexpr int32_t kScattered = 3;
 constexpr float kLayerBase = 3000.0f;
 constexpr float kLayerThickness = 1500.0f;
 constexpr const char* kWeatherFile = "sample.wtr";
+// The AI traffic situation's: the same observation with a wind from 360
+// degrees at 8 kt, under which both sample fields land on runway 36.
+constexpr const char* kTrafficWeatherFile = "aitraffic.wtr";
+constexpr int32_t kTrafficWindFrom = 360;
+constexpr int32_t kTrafficWindKnots = 8;
 
 } // namespace
 
@@ -52,7 +58,11 @@ bool writeSampleWeather(const std::string& folder, std::string* error)
     return written;
 }
 
-std::string writeSampleWeatherFile()
+namespace {
+
+// The sample observation, with a wind when `windKnots` is not 0, saved as
+// metar\<file>.
+std::string writeSampleObservation(const char* file, int32_t windFrom, int32_t windKnots)
 {
     CWeather weather;
     auto* observation = new CWeatherObservation;
@@ -61,7 +71,21 @@ std::string writeSampleWeatherFile()
     observation->hasPosition = true;
     observation->time = sampleWorldTime();
     observation->status.AddCloudLayer(kScattered, kLayerBase, kLayerThickness, -1);
+    if (windKnots != 0) {
+        observation->status.windHeading = windFrom;
+        observation->status.windSpeed = windKnots;
+        std::snprintf(observation->status.windUnits, sizeof observation->status.windUnits, "%s", "KT");
+    }
     platform::createDirectories("metar");
-    weather.SaveWeatherFile(kWeatherFile);
-    return kWeatherFile;
+    weather.SaveWeatherFile(file);
+    return file;
+}
+
+} // namespace
+
+std::string writeSampleWeatherFile() { return writeSampleObservation(kWeatherFile, 0, 0); }
+
+std::string writeSampleTrafficWeatherFile()
+{
+    return writeSampleObservation(kTrafficWeatherFile, kTrafficWindFrom, kTrafficWindKnots);
 }

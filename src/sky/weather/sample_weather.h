@@ -15,3 +15,8 @@ bool writeSampleWeather(const std::string& folder, std::string* error);
 // name; raises the engine's exception when it cannot be written. Given to
 // writeSampleWorld (sim/sample_world.h), which names it in the situation.
 std::string writeSampleWeatherFile();
+
+// The weather file of the AI traffic situation, metar\aitraffic.wtr: the
+// same observation with a wind from 360 degrees at 8 kt. Answers its name;
+// raises as writeSampleWeatherFile does.
+std::string writeSampleTrafficWeatherFile();

@@ -1,0 +1,114 @@
+// The AI pilot in the program: zavedit's start-up makes it the vehicles'
+// pilot and gives the pilot goals their creators; the sample traffic
+// situation flies N1AI from SMP to SME.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "atc/pilot/pilot_goal.h"
+#include "editor/app/zavedit_main.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/objects/type_registry.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/app/vrk_app.h"
+#include "shell/startup/engine_globals.h"
+#include "sim/sample_traffic.h"
+#include "sim/sample_world.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
+#include "sim/vehicle/vehicle_equipment.h"
+#include "sky/weather/sample_weather.h"
+#include "support/headless_app.h"
+
+namespace {
+
+class QuitTrafficAtOnce : public CVRKApp {
+public:
+    void OnFrame() override { gQuit = 1; }
+};
+
+TEST(AIPilotWiring, StartUpMakesThePilotAndItsGoals)
+{
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            const SPilotEntry& pilot = gVehicleEquipmentHooks.pilot;
+            bool all = pilot.create && pilot.update && pilot.state && pilot.restart && pilot.setUp && pilot.drawDebug;
+            // The en-route and wrapper goals and the read-back's goal.
+            for (uint32_t sub : {'flyt', 'txpk', 'txsg', 'dead', 'wrap', 'tran'})
+                all = all && getTypeCreator(STag('plgl'), STag(sub)) != nullptr;
+            std::exit(all ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+class AIPilotProgram : public test_support::HeadlessAppTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessAppTest::SetUp();
+        std::string error;
+        const std::string data = (mRoot / "data").string();
+        ASSERT_TRUE(writeSampleWorld(data, &error, writeSampleWeatherFile)) << error;
+        ASSERT_TRUE(writeSampleTraffic(data, &error, writeSampleTrafficWeatherFile)) << error;
+    }
+};
+
+// The child ends with the first check that fails: 4 no start, 2 the
+// situation not loaded, 3 no N1AI, 5 no com radio 1 or not flown by the
+// computer, 6 no pilot, 7 the pilot's lines, 8 not departing, 9 a throw,
+// 10 the pilot not kept by a saved and reloaded situation.
+[[noreturn]] void flySampleTraffic()
+{
+    try {
+        QuitTrafficAtOnce app;
+        installZaveditServices();
+        if (!app.InitInstance()) std::_Exit(4);
+        gSituation->LoadSituationFile("aitraffic", 1);
+        auto* airplane = dynamic_cast<CVehicle*>(gSituation->FindByName("N1AI"));
+        if (!airplane) std::_Exit(3);
+        if (!airplane->GetRadio(1, 1) || !airplane->GetAIPilot()) std::_Exit(5);
+        gEditorMode = 0;
+        gSimulateFlag = 1;
+        for (int frame = 0; frame < 5; ++frame) gSituation->RunFrame();
+        auto* pilot = dynamic_cast<CAIPilot*>(airplane->GetAIPilotObject());
+        if (!pilot) std::_Exit(6);
+        std::vector<std::string> lines;
+        pilot->GetStatusLines(lines);
+        if (lines.empty() || lines[0] != "AI Pilot N1AI : SMP to SME") {
+            for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+            std::_Exit(7);
+        }
+        // The departure's goal departs; without it the pilot waits to decide.
+        const bool departs = getTypeCreator(STag('plgl'), STag('dprt')) != nullptr;
+        if (pilot->phase != (departs ? CAIPilot::kPhaseDepart : CAIPilot::kPhaseDecide)) {
+            std::fprintf(stderr, "phase %d\n", static_cast<int>(pilot->phase));
+            std::_Exit(8);
+        }
+        const int32_t phase = pilot->phase;
+        gSituation->SaveSituationFile("aisaved");
+        gSituation->LoadSituationFile("aisaved", 1);
+        auto* reloaded = dynamic_cast<CVehicle*>(gSituation->FindByName("N1AI"));
+        auto* kept = reloaded ? dynamic_cast<CAIPilot*>(reloaded->GetAIPilotObject()) : nullptr;
+        if (!kept || !reloaded->GetAIPilot() || kept->phase != phase || kept->status != CPilotGoal::kStatusRunning ||
+            std::string(kept->startName.getText()) != "SMP" || std::string(kept->endName.getText()) != "SME" ||
+            !kept->GetFlightInfo() || !kept->GetFlightInfo()->startSite || !kept->GetFlightInfo()->radio) {
+            if (kept) std::fprintf(stderr, "phase %d, status %d\n", static_cast<int>(kept->phase), static_cast<int>(kept->status));
+            std::_Exit(10);
+        }
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "%s\n", e.getMessage());
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
+TEST_F(AIPilotProgram, TheSampleTrafficDepartsFromSMPAndIsKeptBySavedSituations)
+{
+    EXPECT_EXIT(flySampleTraffic(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
