@@ -10,6 +10,8 @@
 #include "atc/control/airplane_control.h"
 #include "atc/pilot/enroute_goals.h"
 #include "atc/pilot/pilot_departure.h"
+#include "avionics/radio/radio.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"

@@ -6,6 +6,7 @@
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/pilot/enroute_goals.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
