@@ -98,6 +98,22 @@ TEST_F(DepartureGoals, WithoutGroundTheTaxiWaitsForTheRunwayGrant)
     EXPECT_NE(dynamic_cast<CPilotTaxiToTakeoff*>(depart->GetSubGoal()), nullptr);
 }
 
+TEST_F(DepartureGoals, AnAirplaneAtTheRunwaysStartSkipsTheTaxiAndCallsTheTower)
+{
+    // 100 ft up the centre line from threshold 36, less than its width.
+    Place(AtSMP(100.0, 0.0, 0.0), 0.0, 0.0);
+    auto depart = Goal<CPilotDepart>();
+    Frames(*depart, 2);
+    EXPECT_EQ(depart->phase, CPilotDepart::kPhaseBesideRunway);
+    EXPECT_EQ(depart->GetSubGoal(), nullptr);
+    // No ground to wait for: on to the tower.
+    Frames(*depart, 2);
+    EXPECT_EQ(depart->phase, CPilotDepart::kPhaseWaitReply);
+    EXPECT_EQ(TakeSent(), std::vector<std::string> {"tkof"});
+    ASSERT_NE(info.atc, nullptr);
+    EXPECT_EQ(info.atc->GetServiceBits(), 1);
+}
+
 TEST_F(SMEDeparture, AnUnansweredTaxiRequestFailsOnThe121stFrameOfTheWait)
 {
     auto depart = CalledGround();
