@@ -137,3 +137,32 @@ TEST_F(AIPilotTest, TheLegEndsAtTheTopOfDescent)
         EXPECT_EQ(flyTo->status, c.ends ? CPilotGoal::kStatusSuccess : CPilotGoal::kStatusRunning) << c.miles;
     }
 }
+
+TEST_F(AIPilotTest, WithoutAParkingRouteTheAirplaneStepsOffTheRunwayAndTaxisOn)
+{
+    auto pilot = AssignedPilot();
+    CFlightInfo& info = *pilot->GetFlightInfo();
+    info.site = info.endSite;
+    ASSERT_NE(info.site, nullptr);
+    CAirport* sme = info.site->GetAirport();
+    ASSERT_NE(sme, nullptr);
+    CRunwayIter walk(sme->GetRunways());
+    CRunway* runway = walk.next();
+    ASSERT_NE(runway, nullptr);
+    // Landed on 36, rolled out at the middle of the runway.
+    info.site->SetActiveRunway(runway, &runway->GetBaseEnd());
+    PlaceAndSettle(sampleEastAirportPoint(), 0.0, 0.0, 0.0);
+    const SPosition stop = world->airplane->GetPosition();
+    auto parking = makePilotGoal<CPilotTaxiToParking>(&info);
+    parking->Update();
+    ASSERT_EQ(info.segments.GetEntryCount(), 2);
+    const SVector aside = info.segments.GetAt(0)->GetEndPoint(1).VectorFrom(stop);
+    const SVector along = info.segments.GetAt(1)->GetEndPoint(1).VectorFrom(info.segments.GetAt(1)->GetEndPoint(0));
+    EXPECT_NEAR(aside.x, 150.0, 1.0);
+    EXPECT_NEAR(aside.z, 0.0, 1.0);
+    EXPECT_NEAR(along.x, 0.0, 1.0);
+    EXPECT_NEAR(along.z, 2000.0, 1.0);
+    EXPECT_EQ(parking->phase, CPilotTaxiToParking::kPhaseTaxi);
+    ASSERT_NE(parking->GetSubGoal(), nullptr);
+    EXPECT_EQ(Describe(*parking), (std::vector<std::string> {"(0: Taxi To Parking,Taxi to parking) ", "(1: Vesper's code) "}));
+}

@@ -141,12 +141,15 @@ TEST_F(PilotMendsTest, AFrequencyThatDoesNotTuneIsLoggedOnceAndAnswered)
     CComm ground;
     ground.SetType(kCommGround);
     ground.SetFrequency(0, 0.0);
-    EXPECT_FALSE(goal.TuneTo(ground, pilot->GetFlightInfo()->startSite));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(goal.TuneTo(ground, pilot->GetFlightInfo()->startSite));
     EXPECT_EQ(pilot->GetFlightInfo()->atc, nullptr);
     std::ifstream log("atclog.txt");
     std::stringstream text;
     text << log.rdbuf();
-    EXPECT_NE(text.str().find("Failed to tune SMP ground at freq 0.000"), std::string::npos) << text.str();
+    const std::string line = "Failed to tune SMP ground at freq 0.000";
+    const size_t first = text.str().find(line);
+    EXPECT_NE(first, std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find(line, first + 1), std::string::npos) << text.str();
 }
 
 TEST_F(PilotMendsTest, APilotReadBackKeepsItsLegPhaseAndGoals)
@@ -223,6 +226,17 @@ TEST_F(PilotMendsTest, StreamsOutOfBoundsAreRefusedAndUnknownGoalsRestartTheTree
     EXPECT_EQ(read.GetCount(), 0);
     EXPECT_STREQ(read.startName.getText(), "SMP");
     EXPECT_FLOAT_EQ(read.delayTimer, 33.0f);
+}
+
+TEST_F(PilotMendsTest, ANewAssignmentReleasesTheSitesOfTheOldOne)
+{
+    auto pilot = AssignedPilot();
+    EXPECT_EQ(manager.PrintSites(), "0: SMP, 1 ai ref, 0 subs\n1: SME, 1 ai ref, 0 subs\n");
+    pilot->Assign(world->airplane.get(), new CAirport("SME", true), new CAirport("SMP", true));
+    EXPECT_EQ(manager.PrintSites(), "0: SMP, 1 ai ref, 0 subs\n1: SME, 1 ai ref, 0 subs\n");
+    pilot->SetAirplane(world->airplane.get());
+    EXPECT_EQ(manager.PrintSites(), "0: SMP, 0 ai ref, 0 subs\n1: SME, 0 ai ref, 0 subs\n");
+    EXPECT_EQ(pilot->phase, CAIPilot::kPhaseStartEngines);
 }
 
 TEST_F(PilotMendsTest, AnUnknownAirportOrNoRadioEndsTheReadPilot)

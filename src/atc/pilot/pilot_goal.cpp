@@ -317,8 +317,11 @@ bool CPilotGoal::TuneTo(const CComm& comm, CATCSite* site)
     info->atc = tunable ? info->radio->GetSubscription() : nullptr;
     if (!info->atc) {
         const VRKStr name = site ? site->GetName() : VRKStr("");
-        writeATCLog("Failed to tune %s %s at freq %.3f", name.getText(), pilotServiceName(comm.GetType()),
+        char what[160];
+        std::snprintf(what, sizeof what, "%s %s at freq %.3f", name.getText(), pilotServiceName(comm.GetType()),
             static_cast<double>(frequency));
+        if (info->failedTune != what) writeATCLog("Failed to tune %s", what);
+        info->failedTune = what;
         return false;
     }
     info->site = info->atc->GetSite();

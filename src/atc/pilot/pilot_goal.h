@@ -60,6 +60,9 @@ public:
     CSegmentManager segments;
     // Scratch record for messages being composed.
     CRadioTransmission transmission;
+    // The last tuning that failed ("<site> <service> at freq <MHz>"), logged
+    // once however often it is tried.
+    std::string failedTune;
 };
 
 // The suspended (phase, sub-goal) pairs of a goal, oldest first; at most 19.

@@ -82,7 +82,8 @@ void installPilotGoals()
     setTypeCreator(goal, STag('txsg'), &createOfType<CPilotTaxiViaSegments>);
     setTypeCreator(goal, STag('dead'), &createOfType<CPilotDeadReckon>);
     setTypeCreator(goal, STag('wrap'), &createOfType<CPilotVesperWrapper>);
-    // The arrival and departure goals (one row per class) follow here.
+    // The arrival and departure goals, one row per class, follow here; the
+    // top goal makes 'seng', 'dprt' and 'arrv' through these rows.
 
     SPilotEntry& pilot = gVehicleEquipmentHooks.pilot;
     pilot.create = &createPilot;
