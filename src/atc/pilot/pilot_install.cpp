@@ -7,6 +7,7 @@
 #include "atc/pilot/pilot_goal.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
+#include "scenery/airports/airport.h"
 #include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
