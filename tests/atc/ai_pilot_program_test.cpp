@@ -37,8 +37,10 @@ TEST(AIPilotWiring, StartUpMakesThePilotAndItsGoals)
             installZaveditServices();
             const SPilotEntry& pilot = gVehicleEquipmentHooks.pilot;
             bool all = pilot.create && pilot.update && pilot.state && pilot.restart && pilot.setUp && pilot.drawDebug;
-            // The en-route and wrapper goals and the read-back's goal.
-            for (uint32_t sub : {'flyt', 'txpk', 'txsg', 'dead', 'wrap', 'tran'})
+            // Every goal a saved pilot may hold: en route, the wrappers, the
+            // read-back's goal, departure and arrival.
+            for (uint32_t sub : {'flyt', 'txpk', 'txsg', 'dead', 'wrap', 'tran', 'seng', 'dprt', 'tkof', 'txtk', 'arrv',
+                                 'ifra', 'vfra', 'ifrl', 'vfrl'})
                 all = all && getTypeCreator(STag('plgl'), STag(sub)) != nullptr;
             std::exit(all ? 0 : 1);
         },
@@ -82,9 +84,7 @@ protected:
             for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
             std::_Exit(7);
         }
-        // The departure's goal departs; without it the pilot waits to decide.
-        const bool departs = getTypeCreator(STag('plgl'), STag('dprt')) != nullptr;
-        if (pilot->phase != (departs ? CAIPilot::kPhaseDepart : CAIPilot::kPhaseDecide)) {
+        if (pilot->phase != CAIPilot::kPhaseDepart) {
             std::fprintf(stderr, "phase %d\n", static_cast<int>(pilot->phase));
             std::_Exit(8);
         }

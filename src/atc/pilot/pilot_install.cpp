@@ -4,6 +4,7 @@
 
 #include "atc/atc_log.h"
 #include "atc/pilot/enroute_goals.h"
+#include "atc/pilot/flight_phase_install.h"
 #include "atc/pilot/pilot_goal.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
@@ -82,8 +83,9 @@ void installPilotGoals()
     setTypeCreator(goal, STag('txsg'), &createOfType<CPilotTaxiViaSegments>);
     setTypeCreator(goal, STag('dead'), &createOfType<CPilotDeadReckon>);
     setTypeCreator(goal, STag('wrap'), &createOfType<CPilotVesperWrapper>);
-    // The arrival and departure goals, one row per class, follow here; the
-    // top goal makes 'seng', 'dprt' and 'arrv' through these rows.
+    // The arrival and departure goals; the top goal makes 'seng', 'dprt'
+    // and 'arrv' through these rows.
+    installPilotGoalCreators();
 
     SPilotEntry& pilot = gVehicleEquipmentHooks.pilot;
     pilot.create = &createPilot;
