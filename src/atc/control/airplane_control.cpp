@@ -196,13 +196,11 @@ void CAirplaneControl::PerformFuel(CGoal&)
     // A monitor with nothing to watch: kept, looked at again next frame.
     if (CGoalManager* goals = GetGoalManager()) goals->GoalDoneKeep();
 }
-void CAirplaneControl::PerformLand(CAGoalLand&) { YieldGoal(); }
 void CAirplaneControl::PerformStartEngines(CAGoalStartEngines&) { YieldGoal(); }
 void CAirplaneControl::PerformGoTo(CAGoalGoTo&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark&) { YieldGoal(); }
 void CAirplaneControl::PerformRandom(CAGoalRandom&) { YieldGoal(); }
 void CAirplaneControl::PerformSelfTerminate(CAGoalSelfTerminate&) { YieldGoal(); }
-void CAirplaneControl::PerformProcedureTurn(CAGoalProcedureTurn&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxi(CAGoalTaxi&) { YieldGoal(); }
 void CAirplaneControl::PerformTeleport(CAGoalTeleport&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiToTakeoff(CAGoalTaxiToTakeoff&) { YieldGoal(); }
@@ -215,8 +213,6 @@ void CAirplaneControl::PerformNDBSteer(CAGoalNDBSteer&) { YieldGoal(); }
 void CAirplaneControl::PerformRNAVNav(CAGoalRNAVNav&) { YieldGoal(); }
 void CAirplaneControl::PerformRNAVSteer(CAGoalRNAVSteer&) { YieldGoal(); }
 void CAirplaneControl::PerformTakeoff(CAGoalTakeoff&) { YieldGoal(); }
-void CAirplaneControl::PerformApproach(CAGoalApproach&) { YieldGoal(); }
-void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern&) { YieldGoal(); }
 
 // ---------------------------------------------------------------- managers
 
