@@ -97,6 +97,14 @@ public:
         PlacementChanged();
         UpdateMagneticVariation();
     }
+    // The airplane reads the radio manager the radio hooks' create gives
+    // (the caller sets them); it owns it from then on.
+    void ReadRadioManager()
+    {
+        std::string empty = "<bgno>\n<endo>\n";
+        CMemoryStream stream(empty.data(), static_cast<int32_t>(empty.size()), STag('sveh'), false, kTextStream);
+        ReadTag('rdmn', stream);
+    }
     void SetSpeed(double speed)
     {
         SetBodyAirVelocity(SVector(0.0, 0.0, speed));
@@ -166,6 +174,8 @@ public:
             std::string loops((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             CMemoryStream stream(loops.data(), static_cast<int32_t>(loops.size()), STag('sveh'), false, kTextStream);
             ai->GetAutopilotManager().ReadObject(stream, true);
+            // The holds of the first frame's goals already pick the Ez loops.
+            ai->GetAutopilotManager().SetEzMode();
             ai->ResetManagers();
         }
         made->SetAIPilot(1);

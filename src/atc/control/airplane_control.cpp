@@ -197,21 +197,10 @@ void CAirplaneControl::PerformFuel(CGoal&)
     if (CGoalManager* goals = GetGoalManager()) goals->GoalDoneKeep();
 }
 void CAirplaneControl::PerformStartEngines(CAGoalStartEngines&) { YieldGoal(); }
-void CAirplaneControl::PerformGoTo(CAGoalGoTo&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark&) { YieldGoal(); }
-void CAirplaneControl::PerformRandom(CAGoalRandom&) { YieldGoal(); }
-void CAirplaneControl::PerformSelfTerminate(CAGoalSelfTerminate&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxi(CAGoalTaxi&) { YieldGoal(); }
-void CAirplaneControl::PerformTeleport(CAGoalTeleport&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiToTakeoff(CAGoalTaxiToTakeoff&) { YieldGoal(); }
 void CAirplaneControl::PerformTaxiViaSegments(CAGoalTaxiViaSegments&) { YieldGoal(); }
-void CAirplaneControl::PerformDeadReckon(CAGoalDeadReckon&) { YieldGoal(); }
-void CAirplaneControl::PerformVORNav(CAGoalVORNav&) { YieldGoal(); }
-void CAirplaneControl::PerformVORSteer(CAGoalVORSteer&) { YieldGoal(); }
-void CAirplaneControl::PerformNDBNav(CAGoalNDBNav&) { YieldGoal(); }
-void CAirplaneControl::PerformNDBSteer(CAGoalNDBSteer&) { YieldGoal(); }
-void CAirplaneControl::PerformRNAVNav(CAGoalRNAVNav&) { YieldGoal(); }
-void CAirplaneControl::PerformRNAVSteer(CAGoalRNAVSteer&) { YieldGoal(); }
 void CAirplaneControl::PerformTakeoff(CAGoalTakeoff&) { YieldGoal(); }
 
 // ---------------------------------------------------------------- managers
