@@ -46,6 +46,7 @@ CAirplaneControl& CAirplaneControl::operator=(const CAirplaneControl& other)
     mAirplane = other.mAirplane;
     groundServiceRequest = other.groundServiceRequest;
     groundServiceDone = other.groundServiceDone;
+    takeoffCountdown = other.takeoffCountdown;
     SetAirport(other.mAirport);
     if (other.mRunwayEnd) ChooseRunwayEnd(other.mRunwayEnd->identifier.getText());
     mAutopilot = other.mAutopilot;
@@ -189,19 +190,6 @@ void CAirplaneControl::YieldGoal()
 {
     if (CVehicleGoals* goals = GetGoals()) goals->Yield();
 }
-
-void CAirplaneControl::PerformEngines(CAGoalEngines&) { YieldGoal(); }
-void CAirplaneControl::PerformFuel(CGoal&)
-{
-    // A monitor with nothing to watch: kept, looked at again next frame.
-    if (CGoalManager* goals = GetGoalManager()) goals->GoalDoneKeep();
-}
-void CAirplaneControl::PerformStartEngines(CAGoalStartEngines&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxi(CAGoalTaxi&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiToTakeoff(CAGoalTaxiToTakeoff&) { YieldGoal(); }
-void CAirplaneControl::PerformTaxiViaSegments(CAGoalTaxiViaSegments&) { YieldGoal(); }
-void CAirplaneControl::PerformTakeoff(CAGoalTakeoff&) { YieldGoal(); }
 
 // ---------------------------------------------------------------- managers
 

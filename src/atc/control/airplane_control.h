@@ -56,7 +56,7 @@ public:
     void Perform(CAGoalFuel& goal) { PerformFuel(goal); }
     void Perform(CAGoalRefuel& goal) { PerformFuel(goal); }
     void Perform(CAGoalLandNow& goal) { PerformGoal(goal); }
-    void Perform(CAGoalGroundService& goal) { PerformGoal(goal); }
+    void Perform(CAGoalGroundService& goal) { PerformGroundService(goal); }
     void Perform(CAGoalLand& goal) { PerformLand(goal); }
     void Perform(CAGoalStartEngines& goal) { PerformStartEngines(goal); }
     void Perform(CAGoalGoTo& goal) { PerformGoTo(goal); }
@@ -89,6 +89,13 @@ public:
     virtual void PerformSelfTerminate(CAGoalSelfTerminate& goal);
     virtual void PerformProcedureTurn(CAGoalProcedureTurn& goal);
     virtual void PerformTaxi(CAGoalTaxi& goal);
+    // Kind 0 of a taxi goal: along the current segment.
+    virtual void PerformTaxiSegment(CAGoalTaxi& goal);
+    // Kinds 1 and 2: to the current segment's near or far end.
+    virtual void PerformTaxiToPoint(CAGoalTaxi& goal);
+    // The service is taken as done at once, so an engine start that asked
+    // for it goes on.
+    virtual void PerformGroundService(CAGoalGroundService& goal);
     virtual void PerformTeleport(CAGoalTeleport& goal);
     virtual void PerformTaxiToTakeoff(CAGoalTaxiToTakeoff& goal);
     virtual void PerformTaxiViaSegments(CAGoalTaxiViaSegments& goal);
@@ -180,6 +187,9 @@ public:
     // Along the ILS's course, or without one along the landing segment.
     virtual void AddGlideSlopeSegment(const CILS* ils = nullptr);
     virtual void SetTaxiLeadDistance(CSegment& segment) const;
+    // A taxi route to the runway into the segments: none is planned (0),
+    // and the taxi to takeoff goes straight to the runway.
+    virtual int PlanTaxiRoute(CSegmentManager& route);
     virtual bool IsAlignedWithRunway() const;
     // On a 3-degree final to the end chosen by bearing, with an approach goal.
     virtual void ResetOnFinal();
@@ -255,6 +265,9 @@ public:
 
     int32_t groundServiceRequest = 0;
     int32_t groundServiceDone = 0;
+    // Seconds a takeoff waits off the ground for its runway segment; each
+    // airplane has its own, so one on the ground does not refill another's.
+    double takeoffCountdown = 10.0;
 
 private:
     // Controls reset and the controlled flag cleared.
@@ -275,6 +288,17 @@ private:
     // The pattern altitude: the airport's pattern height (1000 ft when it
     // gives none) above the chosen end.
     double PatternAltitude() const;
+    // The engine manager's tests; without engines all run and none does.
+    bool AreEnginesRunning() const;
+    bool IsAnyEngineRunning() const;
+    // The airplane's longest side, feet.
+    double AirplaneSize() const;
+    // Removes the current taxi leg (a check when the current segment is not
+    // one) and selects again what was current before it was added.
+    void RemoveTaxiSegment();
+    // Appends a copy of the route's current segment as a taxi leg: with its
+    // turn onto the route's next segment, or the lead distance on the last.
+    void TakeNextRouteSegment(CSegmentManager& route);
 
     CAirplane* mAirplane = nullptr;
     CAirport mAirport;
