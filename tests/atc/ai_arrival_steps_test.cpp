@@ -74,9 +74,8 @@ protected:
         registerAIAirplaneControl();
         control = dynamic_cast<ArrivalTestControl*>(plane->GetAirplaneControl());
         control->SetAirport(*world.airport);
-        // The flare holds an angle of attack; the traffic loops have none.
+        // The steps run here before any frame has set the kinematic loops.
         control->GetAutopilotManager().SetEzMode();
-        control->GetAutopilotManager().CreateAutopilot('zaoa');
     }
 
     CGoalManager& Goals() const { return *control->GetGoalManager(); }
