@@ -598,14 +598,29 @@ TEST_F(AIArrivalTest, TheBaseLegTurnsFinalAtTheTurnAnticipationDistance)
     }
 }
 
-TEST_F(AIArrivalTest, APatternWithoutARunwayEndGivesUp)
+TEST_F(AIArrivalTest, APatternWithoutARunwayEndOrLegsGivesUp)
 {
-    ArrivalReports reports;
-    control->ClearRunwayChoice();
-    Add<CAGoalStandardLandingPattern>('stnd');
-    control->RunGoals();
-    EXPECT_TRUE(control->HasNoGoals());
-    EXPECT_TRUE(reports.Holds("runwayEnd"));
+    struct Case {
+        const char* end;  // null: none chosen
+        int32_t phase;
+        const char* report;
+    };
+    // A pattern read back from a situation has neither its runway end nor,
+    // unless the file held them, its legs.
+    const Case cases[] = {{nullptr, 1, "runwayEnd"}, {nullptr, 6, "runwayEnd"}, {"18", 8, "leg >= 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        ArrivalReports reports;
+        control->ResetManagers();
+        control->ClearRunwayChoice();
+        if (c.end) {
+            ASSERT_TRUE(control->ChooseRunwayEnd(c.end));
+        }
+        Add<CAGoalStandardLandingPattern>('stnd').phase = c.phase;
+        control->RunGoals();
+        EXPECT_TRUE(control->HasNoGoals());
+        EXPECT_TRUE(reports.Holds(c.report));
+    }
 }
 
 // ---------------------------------------------------------------- the procedure turn

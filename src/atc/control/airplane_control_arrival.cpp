@@ -521,6 +521,12 @@ void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern& goal)
         break;
     }
     case 8: {
+        // A pattern read back in this phase has no legs left to hand over.
+        const int32_t leg = pattern.GetCurrentPosition();
+        if (!VRK_CHECK(leg >= 1 && leg <= pattern.GetEntryCount())) {
+            goals->GoalDone();
+            return;
+        }
         auto* approach = dynamic_cast<CAGoalApproach*>(goals->PushGoal('apro', false));
         if (!approach) return;
         approach->SetCompletionMode(0);
