@@ -399,6 +399,51 @@ TEST_F(EnrouteStepsTest, DistanceModeEndsByTheRangeFromTheStation)
     EXPECT_EQ(reports, "");
 }
 
+TEST_F(EnrouteStepsTest, HomingAndDirectLegsEndOncePastTheirPoint)
+{
+    struct Case {
+        uint32_t type;
+        SVector point; // from the station
+    };
+    // RNAV: 10,000 ft east of the station (bearing 90); NDB: the station.
+    const Case cases[] = {{'rnvn', SVector(10000.0, 0.0, 0.0)}, {'ndbn', SVector()}};
+    const SPosition station = world.threshold36.OffsetBy(SVector(0.0, 0.0, 20000.0));
+    GiveRadios(station, 113.9, SPosition(), -1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(STag(c.type).getText());
+        control().ResetManagers();
+        airplane().Place(world.threshold36, 3000.0, 0.0, ai_world::kCruise);
+        CGoal* goal = goals().AddGoal(c.type, 0, 0);
+        goal->mode = 4;
+        goal->frequency = 113.9;
+        goal->bearing = 90.0;
+        goal->range = 10000.0;
+        goal->altitude = airplane().GetAltitude();
+        goal->speed = ai_world::kCruise;
+        const SPosition point = station.OffsetBy(c.point);
+        double nearest = 1e9;
+        int frames = 0;
+        while (!control().HasNoGoals() && frames < 3000) {
+            world.Frame();
+            ++frames;
+            SVector off = airplane().GetPosition().VectorFrom(point);
+            off.y = 0.0;
+            nearest = std::min(nearest, off.Length());
+        }
+        EXPECT_TRUE(control().HasNoGoals());
+        EXPECT_LT(nearest, 100.0);
+        EXPECT_EQ(world.Segments().GetEntryCount(), 0);
+    }
+    // Without the station the leg ends at once.
+    control().ResetManagers();
+    CGoal* lost = goals().AddGoal('ndbn', 0, 0);
+    lost->mode = 4;
+    lost->frequency = 338.0;
+    Step();
+    EXPECT_TRUE(control().HasNoGoals());
+    EXPECT_EQ(reports, "");
+}
+
 // ---------------------------------------------------------------- go to
 
 TEST_F(EnrouteStepsTest, GoToRollsUpToItsPointSlowerTheNearer)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai_world_fixture.h"
 #include "atc/ai_goals/ai_goals_install.h"
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/autopilot/ez_loops.h"
@@ -640,4 +641,81 @@ TEST_F(AIGroundStepsTest, EachAirplaneCountsDownItsOwnTakeoffWait)
     EXPECT_TRUE(control.HasNoGoals());
     EXPECT_EQ(Checks("0"), 1);
     EXPECT_FALSE(otherControl.HasNoGoals());
+}
+
+// The steps in frames of the kinematic airplane of the AI world.
+TEST(AIGroundStepsWorld, AKinematicAirplaneTakesOffFromTheRunwayAndParksWithItsEnginesOff)
+{
+    ai_world::AIWorld world;
+    world.control->SetAirport(*world.airport);
+    // On the runway: the contact state of the simple level gives the
+    // takeoff its runway segment.
+    world.airplane->Place(world.threshold36.OffsetBy(SVector(0.0, 0.0, 200.0)), 0.0, 0.0, 0.0);
+    CAGoalTakeoff& takeoff = world.AddGoal<CAGoalTakeoff>('tkof');
+    world.Frame();
+    ASSERT_EQ(world.Segments().GetCurrentKind(), 0);
+    EXPECT_STREQ(world.control->GetRunwayEnd()->identifier.getText(), "36");
+    EXPECT_EQ(takeoff.phase, 2);
+
+    // Rolling down the runway at 30 knots, parked and shut down.
+    world.control->ResetManagers();
+    world.control->AddRunwaySegment();
+    world.control->GetAutopilotManager().Find('zspd')->SetRateLimit(10.0);
+    world.airplane->Place(world.threshold36.OffsetBy(SVector(0.0, 0.0, 200.0)), 0.0, 0.0, 50.67);
+    world.Frame();
+    ASSERT_TRUE(world.Engines().AreEnginesAllRunning());
+    world.AddGoal<CGoal>('ttpk');
+    int frames = 0;
+    while (!world.control->HasNoGoals() && frames < 200) {
+        world.Frame();
+        ++frames;
+    }
+    // Slowed at 1 ft/s each frame from 30 knots, stopped after some 51
+    // frames; the engines stop in the next and the goal ends in the one after.
+    EXPECT_TRUE(world.control->HasNoGoals());
+    EXPECT_LE(frames, 55);
+    EXPECT_FALSE(world.Engines().IsAnyEngineRunning());
+    // Stopped, and the engines stay off.
+    world.Frames(10);
+    EXPECT_LT(world.airplane->GetSpeed(), 0.5);
+    EXPECT_FALSE(world.Engines().IsAnyEngineRunning());
+}
+
+// The world's loop file has the ground steering the taxi to a point needs.
+TEST(AIGroundStepsWorld, TheTaxiToTheRunwaySteersForItsNearEnd)
+{
+    ai_world::AIWorld world;
+    world.control->SetAirport(*world.airport);
+    world.airplane->Place(world.threshold36.OffsetBy(SVector(1500.0, 0.0, -500.0)), 0.0, 270.0, 0.0);
+    world.AddGoal<CGoal>('ttto');
+    world.Frame();
+    const auto* taxi = dynamic_cast<const CAGoalTaxi*>(world.Goals().GetYieldedGoal());
+    ASSERT_NE(taxi, nullptr);
+    EXPECT_EQ(taxi->taxiKind, 1);
+    CAirplaneAutopilotManager& autopilot = world.control->GetAutopilotManager();
+    ASSERT_TRUE(autopilot.IsEngaged('zgnd'));
+    const SPosition nearEnd = world.Segments().GetCurrent()->GetEndPoint(0);
+    const double bearing = world.airplane->GetPosition().PolarVectorTo(nearEnd).heading;
+    EXPECT_NEAR(WrapRadiansPi(autopilot.GetTarget('zgnd') - bearing), 0.0, 0.01);
+    EXPECT_NEAR(autopilot.GetTarget('zspd'), 50.67, 1e-9);
+}
+
+// Engines stopped on the ground: the monitor has them started again, and the
+// start goal ends the frame after they run.
+TEST(AIGroundStepsWorld, TheMonitorRestartsStoppedEngines)
+{
+    ai_world::AIWorld world;
+    world.Frame();
+    world.airplane->StopEngines();
+    ASSERT_FALSE(world.Engines().IsAnyEngineRunning());
+    CGoal& monitor = world.AddGoal<CGoal>('mngn');
+    world.Frame();
+    EXPECT_EQ(monitor.mode, 1);
+    EXPECT_TRUE(world.Engines().AreEnginesAllRunning());
+    ASSERT_NE(world.Goals().GetYieldedGoal(), nullptr);
+    EXPECT_EQ(world.Goals().GetYieldedGoal()->GetType(), STag('seng'));
+    world.Frames(2);
+    EXPECT_EQ(monitor.mode, 0);
+    EXPECT_EQ(world.Goals().GetEntryCount(), 1);
+    EXPECT_TRUE(world.Engines().AreEnginesAllRunning());
 }

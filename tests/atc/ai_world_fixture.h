@@ -207,6 +207,11 @@ public:
     {
         return dynamic_cast<TGoal&>(*Goals().AddGoal(type, 0, 0));
     }
+    // The same for another airplane's control.
+    template <class TGoal> static TGoal& AddGoalTo(CAirplaneControl& other, uint32_t type)
+    {
+        return dynamic_cast<TGoal&>(*other.GetGoalManager()->AddGoal(type, 0, 0));
+    }
     CRunway* FirstRunway() const
     {
         CRunwayIter walk(airport->GetRunways());

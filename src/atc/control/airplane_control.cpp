@@ -80,6 +80,14 @@ void CAirplaneControl::RunGoals()
 {
     CGoalManager* goals = GetGoalManager();
     if (!goals) return;
+    // The holds the steps engage are those of the airplane's level from its
+    // first frame on, not only once the outputs have been applied once.
+    if (mAirplane) {
+        if (mAirplane->IsFullSimulation())
+            mAutopilot.ClearEzMode();
+        else
+            mAutopilot.SetEzMode();
+    }
     try {
         goals->Step();
     } catch (VRK_BasicException& failure) {
@@ -134,6 +142,9 @@ void CAirplaneControl::ApplyKinematicOutputs(const SAutopilotOutputs& out)
     // attitude change is applied here, or AI traffic would never turn.
     const SVector& angles = mAirplane->GetAngles();
     mAirplane->SetAngles(SVector(angles.x + out.ezAttitude.x, angles.y + out.ezAttitude.y, angles.z + out.ezAttitude.z));
+    // The simple level moves by the air velocity alone; the loops read the
+    // ground velocity (body and world), which must follow it.
+    mAirplane->SetBodyAirVelocity(mAirplane->GetBodyAirVelocity());
     // The thresholds are not symmetric.
     const double yaw = out.ezAttitude.y;
     mAirplane->SetTurnIndication(yaw > 0.1 ? 1 : (yaw < -1.0 ? -1 : 0));
