@@ -574,11 +574,6 @@ void CSimulatedObject::PostSimulateSimple()
     }
     mInertialAirVelocity.SnapToZero(kSnap);
     mAirspeed = mInertialAirVelocity.Length();
-    // The ground velocities follow, or whatever reads them next frame (the
-    // kinematic autopilot loops: forward and vertical speed) would see the
-    // motion of the frame the object was placed in.
-    mInertialVelocity = mInertialAirVelocity - mWind;
-    mBodyVelocity = ToBodyFrame(mInertialVelocity);
     MoveBy(mInertialAirVelocity * mTimeStep);
     mPolarAirVelocity.Set(mInertialAirVelocity);
 }
