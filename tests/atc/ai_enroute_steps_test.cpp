@@ -495,9 +495,13 @@ TEST_F(EnrouteStepsTest, GoToPlansHalfAnHourAheadAndAgainWhileFartherThanItsBudg
     // Radians, unlike the other goals' bearings.
     EXPECT_NEAR(WrapRadiansPi(goal.bearing), 0.0, 1e-6);
     for (int frame = 0; frame < 20; ++frame) {
+        // Half an hour at the speed of the frame's goal work: the loops
+        // that fly the airplane move it by a hair.
+        const double speed = airplane().GetSpeed();
         world.Frame();
         EXPECT_EQ(goal.phase, 2);
-        EXPECT_NEAR(goal.range, 304020.0, 1.0);
+        EXPECT_NEAR(goal.range, speed * 1800.0, 1e-6);
+        EXPECT_NEAR(goal.range, 304020.0, 5.0);
     }
 }
 

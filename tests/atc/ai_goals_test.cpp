@@ -499,6 +499,8 @@ TEST_F(AIGoalTest, AThrowingStepIsReportedAndRemoved)
     class ThrowingControl : public CAirplaneControl {
     public:
         void PerformTakeoff(CAGoalTakeoff&) override { throwGoalError("bad phase"); }
+        // A goal behind it that works over several frames.
+        void PerformLand(CAGoalLand&) override { GetGoalManager()->Yield(); }
     };
     CapturedReports reports;
     ThrowingControl control;

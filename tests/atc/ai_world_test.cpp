@@ -31,7 +31,7 @@ TEST_F(AIWorldTest, TheWorldAsTheStepsMeetIt)
     EXPECT_EQ(airplane.GetBoundingBoxMaxExtent(), 40 * 256);
     EXPECT_FALSE(airplane.IsFullSimulation());
     EXPECT_EQ(world.Engines().GetEngineCount(), 1);
-    EXPECT_EQ(world.control->GetAutopilotManager().GetLoopCount(), 11);
+    EXPECT_EQ(world.control->GetAutopilotManager().GetLoopCount(), 12);
     EXPECT_TRUE(world.control->HasNoGoals());
 }
 

@@ -52,7 +52,7 @@ protected:
     auto* airplane = dynamic_cast<CAirplane*>(gUserObject);
     auto* control = airplane ? dynamic_cast<CAirplaneControl*>(airplane->GetAirplaneControl()) : nullptr;
     if (!control) std::_Exit(9);
-    if (control->GetAutopilotManager().GetLoopCount() != 11) {
+    if (control->GetAutopilotManager().GetLoopCount() != 12) {
         std::fprintf(stderr, "loops %d\n", control->GetAutopilotManager().GetLoopCount());
         std::_Exit(8);
     }

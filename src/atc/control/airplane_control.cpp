@@ -203,11 +203,6 @@ void CAirplaneControl::YieldGoal()
     if (CVehicleGoals* goals = GetGoals()) goals->Yield();
 }
 
-void CAirplaneControl::PerformLand(CAGoalLand&) { YieldGoal(); }
-void CAirplaneControl::PerformProcedureTurn(CAGoalProcedureTurn&) { YieldGoal(); }
-void CAirplaneControl::PerformApproach(CAGoalApproach&) { YieldGoal(); }
-void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern&) { YieldGoal(); }
-
 // ---------------------------------------------------------------- managers
 
 CSegmentManager* CAirplaneControl::ResetManagers()

@@ -110,6 +110,17 @@ public:
     virtual void PerformApproach(CAGoalApproach& goal);
     virtual void PerformLandingPattern(CAGoalStandardLandingPattern& goal);
 
+    // ---- arrival (airplane_control_arrival.cpp). The approach's sub-steps
+    // answer 1 once the airplane has landed, else 0 (the step has ended the
+    // frame's work itself or changed the approach mode).
+    virtual int PerformILSApproach(CAGoalApproach& goal);
+    virtual int PerformLocalizerApproach(CAGoalApproach& goal);
+    virtual int PerformVisualApproach(CAGoalApproach& goal);
+    virtual void PerformProcedureTurnSteps(CAGoalProcedureTurn& goal);
+    // The pattern's downwind leg, final glide slope and runway, in that
+    // order, into the manager; 0 without a chosen runway end.
+    virtual int BuildPatternSegments(CSegmentManager& pattern);
+
     // ---- managers
     virtual void DisengageAutopilot() { mAutopilot.DisengageAll(); }
     // New empty goal and segment managers; answers the segments.
@@ -286,6 +297,12 @@ private:
     bool SendObs(STag radio, int32_t id, int32_t& value);
     // The other end of the chosen runway.
     const CRunwayEndData* FarEnd() const;
+    // The approaches' landing and glide-slope segments unless a glide slope
+    // is current; along the ILS nav 1 is tuned to when asked and it is one.
+    void AddApproachGlideSlope(bool alongStation);
+    // The pattern altitude: the airport's pattern height (1000 ft when it
+    // gives none) above the chosen end.
+    double PatternAltitude() const;
     // The engine manager's tests; without engines all run and none does.
     bool AreEnginesRunning() const;
     bool IsAnyEngineRunning() const;
