@@ -32,6 +32,27 @@ constexpr double kArrivalTwentyFiveKnots = 42.225;
 constexpr double kProcedureTurnSpeedLimit = 388.47; // 230 knots
 constexpr double kPatternLegSpeedLimit = 422.25;    // 250 knots
 
+// The last two steps of an approach on the beams, the first of them in
+// beamsPhase: down the beams at the landing angle of attack until 10 ft up
+// or past the end, then hold the attitude the airplane touches down with,
+// which answers 1 (landed).
+int flyBeamsToTouchdown(
+    CAirplaneControl& control, CAirplane& airplane, CSegmentManager& segments, CAGoalApproach& goal, int32_t beamsPhase)
+{
+    if (goal.phase == beamsPhase) {
+        control.SteerBeamsCurrent();
+        control.HoldAOA(10.0 * kArrivalDegree);
+        if (airplane.GetHeightAboveGround() < 10.0 || segments.IsMovingAwayFromEnd(airplane.GetPosition(), 1))
+            goal.phase = beamsPhase + 1;
+        return 0;
+    }
+    control.HoldHeading(airplane.GetAngles().y);
+    control.HoldVerticalRate(airplane.GetGroundVelocity().y);
+    control.HoldSpeed(0.0);
+    segments.RemoveCurrent();
+    return 1;
+}
+
 // How far before its threshold a 3-degree path is 1000 ft above it.
 double arrivalFinalDistance() { return 1000.0 / std::tan(3.0 * kArrivalDegree); }
 
@@ -174,17 +195,8 @@ int CAirplaneControl::PerformILSApproach(CAGoalApproach& goal)
         SetConfigurationLanding();
         goal.phase = 4;
         break;
-    case 4:
-        SteerBeamsCurrent();
-        HoldAOA(10.0 * kArrivalDegree);
-        if (mAirplane->GetHeightAboveGround() < 10.0 || segments->IsMovingAwayFromEnd(at, 1)) goal.phase = 5;
-        break;
-    case 5:
-        HoldHeading(mAirplane->GetAngles().y);
-        HoldVerticalRate(mAirplane->GetGroundVelocity().y);
-        HoldSpeed(0.0);
-        segments->RemoveCurrent();
-        return 1;
+    case 4: flyBeamsToTouchdown(*this, *mAirplane, *segments, goal, 4); break;
+    case 5: return flyBeamsToTouchdown(*this, *mAirplane, *segments, goal, 4);
     default: arrivalFault("bad phase");
     }
     goals->Yield();
@@ -201,7 +213,6 @@ int CAirplaneControl::PerformLocalizerApproach(CAGoalApproach& goal)
         return 0;
     }
     AddApproachGlideSlope(true);
-    const SPosition at = mAirplane->GetPosition();
     switch (goal.phase) {
     case 1:
         HoldAltitude(goal.altitude);
@@ -212,17 +223,8 @@ int CAirplaneControl::PerformLocalizerApproach(CAGoalApproach& goal)
         SetConfigurationLanding();
         goal.phase = 3;
         break;
-    case 3:
-        SteerBeamsCurrent();
-        HoldAOA(10.0 * kArrivalDegree);
-        if (mAirplane->GetHeightAboveGround() < 10.0 || segments->IsMovingAwayFromEnd(at, 1)) goal.phase = 4;
-        break;
-    case 4:
-        HoldHeading(mAirplane->GetAngles().y);
-        HoldVerticalRate(mAirplane->GetGroundVelocity().y);
-        HoldSpeed(0.0);
-        segments->RemoveCurrent();
-        return 1;
+    case 3: flyBeamsToTouchdown(*this, *mAirplane, *segments, goal, 3); break;
+    case 4: return flyBeamsToTouchdown(*this, *mAirplane, *segments, goal, 3);
     default: arrivalFault("bad phase");
     }
     goals->Yield();
