@@ -7,6 +7,7 @@
 #include "atc/atc_log.h"
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/goals/phase_goal_stack_impl.h"
 #include "atc/control/airplane_control.h"
 #include "atc/pilot/pilot_errors.h"
 #include "atc/radio_transmission_list.h"
@@ -27,82 +28,26 @@ CFlightInfo::~CFlightInfo() = default;
 
 // ---- the stack
 
+void SPilotGoalStackTraits::Raise(const char* message)
+{
+    raisePilotError(message);
+}
+
+std::unique_ptr<CPilotGoal> SPilotGoalStackTraits::Read(CStream& stream)
+{
+    return readPilotGoal(stream, true);
+}
+
+void SPilotGoalStackTraits::Write(CStream& stream, CPilotGoal* goal)
+{
+    writePilotGoal(stream, goal);
+}
+
+template class TPhaseGoalStack<CPilotGoal, 19, SPilotGoalStackTraits>;
+
 CPilotGoalStack::CPilotGoalStack() = default;
 
-CPilotGoalStack::~CPilotGoalStack() { CPilotGoalStack::Clear(); }
-
-void CPilotGoalStack::Clear()
-{
-    while (count > 0) {
-        int32_t phase = 0;
-        Pop(phase).reset();
-    }
-}
-
-void CPilotGoalStack::Push(int32_t phase, std::unique_ptr<CPilotGoal> goal)
-{
-    if (count >= kCapacity) raisePilotError("Push: Pilot Goal stack overflow");
-    phases[static_cast<size_t>(count)] = phase;
-    goals[static_cast<size_t>(count)] = std::move(goal);
-    ++count;
-}
-
-std::unique_ptr<CPilotGoal> CPilotGoalStack::Pop(int32_t& phase)
-{
-    if (count <= 0) raisePilotError("Pop: Pilot Goal stack empty");
-    --count;
-    phase = phases[static_cast<size_t>(count)];
-    return std::move(goals[static_cast<size_t>(count)]);
-}
-
-int32_t CPilotGoalStack::GetStackedPhase(int32_t index) const
-{
-    return index >= 0 && index < count ? phases[static_cast<size_t>(index)] : 0;
-}
-
-CPilotGoal* CPilotGoalStack::GetStackedGoal(int32_t index) const
-{
-    return index >= 0 && index < count ? goals[static_cast<size_t>(index)].get() : nullptr;
-}
-
-int CPilotGoalStack::ReadTag(STag tag, CStream& stream)
-{
-    switch (tag.getCode()) {
-    case 'cont': {
-        int32_t read = 0;
-        stream.ReadInt(read);
-        if (read < 0 || read > kCapacity)
-            VRK_RAISE_F(gMsgFileReadError, "Pilot goal stack count %d is not between 0 and %d", read, kCapacity);
-        Clear();
-        pendingCount = read;
-        return kTagHandled;
-    }
-    case 'subs': {
-        const int32_t pairs = pendingCount;
-        pendingCount = 0;
-        for (int32_t i = 0; i < pairs; ++i) {
-            int32_t phase = 0;
-            stream.ReadInt(phase);
-            Push(phase, readPilotGoal(stream, true));
-        }
-        return kTagHandled;
-    }
-    default: return CStreamableObject::ReadTag(tag, stream);
-    }
-}
-
-void CPilotGoalStack::WriteTags(CStream& stream)
-{
-    CStreamableObject::WriteTags(stream);
-    if (count < 1) return;
-    stream.WriteTag('cont', " -- stack item count");
-    stream.WriteInt(count);
-    stream.WriteTag('subs', " -- subgoals");
-    for (int32_t i = 0; i < count; ++i) {
-        stream.WriteInt(phases[static_cast<size_t>(i)]);
-        writePilotGoal(stream, goals[static_cast<size_t>(i)].get());
-    }
-}
+CPilotGoalStack::~CPilotGoalStack() = default;
 
 // ---- goal items in streams
 

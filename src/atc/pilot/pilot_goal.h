@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "atc/goals/phase_goal_stack.h"
 #include "avionics/radio/radio_transmission.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/streams/tag.h"
@@ -65,40 +66,23 @@ public:
     std::string failedTune;
 };
 
+struct SPilotGoalStackTraits {
+    static constexpr const char* kFull = "Push: Pilot Goal stack overflow";
+    static constexpr const char* kEmpty = "Pop: Pilot Goal stack empty";
+    static constexpr const char* kCountName = "Pilot goal stack";
+    [[noreturn]] static void Raise(const char* message);
+    static std::unique_ptr<CPilotGoal> Read(CStream& stream);
+    static void Write(CStream& stream, CPilotGoal* goal);
+};
+
+extern template class TPhaseGoalStack<CPilotGoal, 19, SPilotGoalStackTraits>;
+
 // The suspended (phase, sub-goal) pairs of a goal, oldest first; at most 19.
 // The stack owns the goals it holds; a pair may hold no goal.
-class CPilotGoalStack : public CStreamableObject {
+class CPilotGoalStack : public TPhaseGoalStack<CPilotGoal, 19, SPilotGoalStackTraits> {
 public:
-    static constexpr int32_t kCapacity = 19;
-
     CPilotGoalStack();
     ~CPilotGoalStack() override;
-    CPilotGoalStack(const CPilotGoalStack&) = delete;
-    CPilotGoalStack& operator=(const CPilotGoalStack&) = delete;
-
-    // 'cont' and 'subs'; a count outside 0..19 is a read error.
-    int ReadTag(STag tag, CStream& stream) override;
-    // Nothing while the stack is empty.
-    void WriteTags(CStream& stream) override;
-    // Pops every pair and deletes its goal.
-    virtual void Clear();
-
-    // Raises "Push: Pilot Goal stack overflow" when 19 pairs are held.
-    void Push(int32_t phase, std::unique_ptr<CPilotGoal> goal);
-    // The newest pair; raises "Pop: Pilot Goal stack empty".
-    std::unique_ptr<CPilotGoal> Pop(int32_t& phase);
-
-    int32_t GetCount() const { return count; }
-    int32_t GetStackedPhase(int32_t index) const;
-    CPilotGoal* GetStackedGoal(int32_t index) const;
-
-private:
-    int32_t count = 0;
-    // One spare entry: the record keeps 20, of which 19 are ever used.
-    std::array<int32_t, kCapacity + 1> phases {};
-    std::array<std::unique_ptr<CPilotGoal>, kCapacity + 1> goals;
-    // Pairs announced by 'cont' that the following 'subs' brings.
-    int32_t pendingCount = 0;
 };
 
 class CPilotGoal : public CPilotGoalStack {
