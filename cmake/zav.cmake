@@ -63,6 +63,28 @@ elseif(NOT ZAV_DEBUG_INFO STREQUAL "full")
   message(FATAL_ERROR "ZAV_DEBUG_INFO is full or lines, not ${ZAV_DEBUG_INFO}")
 endif()
 
+# The sanitizer build optimises the code users run: the subsystem libraries
+# and the programs compile at ZAV_SANITIZE_OPTIMIZE (-O2, as the release
+# programs), so the tests, program tests and fuzz replays check what the
+# optimiser makes of it, and a read of an uninitialised value or undefined
+# behaviour the optimiser exploits shows under the sanitizers. The test
+# programs' and fuzz targets' own sources keep their build type's level: they
+# are not shipped, and with the sanitizers their large test bodies cost far
+# more to optimise than the rest of the build together. Empty: every target
+# at its build type's level.
+# Under the sanitizers GCC's maybe-uninitialized warning reports values its
+# own instrumentation makes look uninitialised (in the standard library's
+# std::function and regex code too); the optimised builds without the
+# sanitizers keep the warning.
+set(ZAV_SANITIZE_OPTIMIZE -O2 CACHE STRING
+    "Optimisation of the libraries and programs of a sanitizer build (empty: the build type's)")
+function(zav_optimize target)
+  if(ZAV_SANITIZE AND ZAV_SANITIZE_OPTIMIZE)
+    target_compile_options(${target} PRIVATE ${ZAV_SANITIZE_OPTIMIZE}
+      $<$<C_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+  endif()
+endfunction()
+
 # In a unity build every source is included into the batch's file, so GCC
 # takes a type of a source's anonymous namespace used by a class of the same
 # source (a test's fixture) for one a header leaks; that warning is meant for
@@ -151,6 +173,7 @@ function(zav_library area)
   if(sources)
     add_library(${target} STATIC ${sources})
     zav_unity(${target})
+    zav_optimize(${target})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC zav_options ${ARG_DEPS})
   else()
@@ -167,6 +190,7 @@ function(zav_program name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   zav_unity(${name})
+  zav_optimize(${name})
   target_link_libraries(${name} PRIVATE zav_options zav_all)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()

@@ -23,24 +23,29 @@ constexpr int64_t kMaxBlockBytes = 16 * 1024 * 1024;
 
 // The one block that stands for every block a file leaves out, all fill
 // value (0). Shared by every database, so it is kept as large as the largest
-// block asked of it.
-std::unique_ptr<uint8_t[]> gTransparentBlock;
+// block asked of it. A plain pointer, not an owning object: databases held by
+// other globals close (and free it) while the program's globals are
+// destroyed, possibly after this file's; an owner destroyed first would free
+// the block again, as the optimiser drops its reset of a dead object.
+uint8_t* gTransparentBlock = nullptr;
 int64_t gTransparentBlockBytes = 0;
+
+void freeTransparentBlock() {
+  delete[] gTransparentBlock;
+  gTransparentBlock = nullptr;
+  gTransparentBlockBytes = 0;
+}
 
 const uint8_t* transparentBlock(int64_t bytes, uint8_t fill) {
   if (bytes > gTransparentBlockBytes) {
-    std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes]);
+    uint8_t* block = new (std::nothrow) uint8_t[bytes];
     if (!block) VRK_RAISE("Out of ram for static transparent block", gMsgOutOfMemory);
-    std::memset(block.get(), fill, static_cast<size_t>(bytes));
-    gTransparentBlock = std::move(block);
+    std::memset(block, fill, static_cast<size_t>(bytes));
+    freeTransparentBlock();
+    gTransparentBlock = block;
     gTransparentBlockBytes = bytes;
   }
-  return gTransparentBlock.get();
-}
-
-void freeTransparentBlock() {
-  gTransparentBlock.reset();
-  gTransparentBlockBytes = 0;
+  return gTransparentBlock;
 }
 
 // x taken into 0..size - 1 around the image, however far outside it lies.

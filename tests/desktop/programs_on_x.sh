@@ -34,6 +34,11 @@ export SDL_VIDEODRIVER=x11
 # The programs register themselves with the desktop of this scratch home.
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 mkdir -p "$HOME"
+# zavedit's single-instance lock goes to a runtime folder of this test's own: a
+# zavedit that another run (another build, another test) holds open in the
+# shared /tmp must not keep this one from starting.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The X libraries keep memory to the end of the process: not ours to report.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
