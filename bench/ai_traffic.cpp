@@ -232,8 +232,12 @@ namespace {
 // the sample world, its 640 x 480 frame) and each benchmark frame is the
 // situation's whole frame of 1/30 s, drawn. Beside it, in the same run, an
 // empty frame of the sample world's start-up situation; "ratio to empty
-// frame" and "excess" (the ratio less one) are per frame over 200 frames.
-// Goal: the 300 excess at most 3.5 times the 100 excess.
+// frame" and "excess" (the ratio less one) are per frame over 200 frames;
+// "departing", "flying" and "arriving" count the pilots in those phases at
+// the end. Goal: the 300 excess at most 3.5 times the 100 excess. The second
+// argument 1 keeps the program's object collisions: each airplane's ground
+// probe then asks for its near list, and with more airplanes than the near
+// list cache keeps owners every probe scans the whole world again.
 
 constexpr int32_t kTrafficFrameTicks = 65536 / 30;
 constexpr int kTrafficFrames = 200;
@@ -332,11 +336,13 @@ void writeTrafficSituation(int count)
     const size_t end = text.rfind("<endo>");
     if (first == std::string::npos || geop == std::string::npos || type == std::string::npos || end < type) return;
     const std::string head = text.substr(first, geop - first);
-    std::string body = text.substr(type, end - type);
+    const std::string body = text.substr(type, end - type);
     std::string situation = text.substr(0, first);
     for (int i = 0; i < count; ++i) {
         std::string object = head + trafficPositionText(trafficStart(i)) + body;
-        const std::string tail = "N" + std::to_string(100 + i) + "AI";
+        std::string tail = std::to_string(100 + i);
+        tail.insert(0, 1, 'N');
+        tail += "AI";
         for (size_t at = object.find("N1AI"); at != std::string::npos; at = object.find("N1AI", at + tail.size()))
             object.replace(at, 4, tail);
         situation += object;
@@ -377,6 +383,8 @@ void BM_ai_traffic_sample_pilots(benchmark::State& state)
     double empty = 0.0;
     int pilots = 0;
     int departing = 0;
+    int flying = 0;
+    int arriving = 0;
     try {
         // As the program loads a situation: the world reset first.
         gSituation->Reset(true);
@@ -406,6 +414,8 @@ void BM_ai_traffic_sample_pilots(benchmark::State& state)
             if (!pilot) continue;
             ++pilots;
             if (pilot->phase == CAIPilot::kPhaseDepart) ++departing;
+            if (pilot->phase == CAIPilot::kPhaseFlyTo) ++flying;
+            if (pilot->phase == CAIPilot::kPhaseArrive) ++arriving;
         }
     const double ratio = frames > 0 && empty > 0.0 ? measured / frames / empty : 0.0;
     state.counters["empty frame us"] = empty * 1e6;
@@ -413,6 +423,8 @@ void BM_ai_traffic_sample_pilots(benchmark::State& state)
     state.counters["excess"] = ratio - 1.0;
     state.counters["pilots"] = pilots;
     state.counters["departing"] = departing;
+    state.counters["flying"] = flying;
+    state.counters["arriving"] = arriving;
     objectCollisions = collisions;
     platform::setAssertionHandler(nullptr);
 }
