@@ -298,7 +298,7 @@ std::string readTrafficFile(const std::string& name)
 }
 
 // Where airplane i of the thirds starts: parked in rows west of SMP's
-// runway, on the leg 5 to 20 nm east of SMP at 3,000 ft, or 2 to 4 nm
+// runway, on the leg 5 to 20 nm east of SMP at 3,000 ft, or 1 to 2 nm
 // around SME at 1,200 ft.
 SPosition trafficStart(int i)
 {
@@ -317,7 +317,7 @@ SPosition trafficStart(int i)
         break;
     default: {
         const double angle = 0.37 * k;
-        const double range = kTrafficMile * (2.0 + 0.02 * (k % 100));
+        const double range = kTrafficMile * (1.0 + 0.009 * (k % 100));
         at = sme.OffsetBy(SVector(range * std::sin(angle), 0.0, range * std::cos(angle)));
         at.altitude = 1200.0 + 10.0 * (k % 20);
         break;
