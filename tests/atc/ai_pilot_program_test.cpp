@@ -22,6 +22,7 @@
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
+#include "foundation/time/frame_time.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
@@ -191,6 +192,41 @@ bool posted(const char* text)
 TEST_F(AIPilotProgram, TheAutoLandKeyOnTheRunwayTakesTheUsersAirplaneOff)
 {
     EXPECT_EXIT(engageOnTheRunway(), ::testing::ExitedWithCode(0), "");
+}
+
+// The child ends with 3 without N1AI, 8 when N1AI has not left its parking
+// place after a minute, 9 on a throw.
+[[noreturn]] void taxiSampleTraffic()
+{
+    try {
+        QuitTrafficAtOnce app;
+        installZaveditServices();
+        if (!app.InitInstance()) std::_Exit(4);
+        gSituation->LoadSituationFile("aitraffic", 1);
+        auto* airplane = dynamic_cast<CVehicle*>(gSituation->FindByName("N1AI"));
+        if (!airplane) std::_Exit(3);
+        gEditorMode = 0;
+        gSimulateFlag = 1;
+        const SPosition parked = airplane->GetPosition();
+        for (int frame = 0; frame < 120; ++frame) {
+            gFrameTime = 32768;
+            gSituation->RunFrame();
+        }
+        const double moved = airplane->GetPosition().VectorFrom(parked).Length();
+        if (moved < 100.0) {
+            std::fprintf(stderr, "moved %.1f ft\n", moved);
+            std::_Exit(8);
+        }
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "%s\n", e.getMessage());
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
+TEST_F(AIPilotProgram, TheSampleTrafficTaxisOutWithinAMinute)
+{
+    EXPECT_EXIT(taxiSampleTraffic(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
