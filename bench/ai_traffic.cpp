@@ -17,13 +17,42 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "atc/ai_goals/ai_goals_install.h"
 #include "atc/ai_world_fixture.h"
 #include "atc/autopilot/autopilot_loops.h"
 #include "atc/control/airplane_control.h"
+#include "atc/pilot/pilot_goal.h"
+#include "editor/app/zavedit_main.h"
+#include "foundation/errors/vrk_exception.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/streams/tagged_stream.h"
+#include "foundation/time/frame_time.h"
+#include "globe/altitude_image_cache.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/path.h"
+#include "scenery/objects/position_item.h"
+#include "scenery/objects/world_globals.h"
+#include "scenery/objects/world_object.h"
+#include "shell/app/vrk_app.h"
+#include "shell/startup/engine_globals.h"
+#include "shell/startup/sample_data.h"
+#include "shell/startup/settings.h"
+#include "sim/sample_airport.h"
+#include "sim/sample_traffic.h"
+#include "sim/sample_world.h"
+#include "sim/situation.h"
+#include "sim/vehicle/vehicle.h"
+#include "sky/weather/sample_weather.h"
+#include "support/temp_folder.h"
 #include "foundation/errors/app_hooks.h"
 #include "platform/assertion.h"
 #include "sim/airplane/airplane.h"
@@ -190,5 +219,220 @@ void BM_ai_traffic_field_thirds(benchmark::State& state)
     platform::setAssertionHandler(nullptr);
 }
 BENCHMARK(BM_ai_traffic_field_thirds)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The sample traffic in the program: 100 or 300 copies of the sample AI
+// airplane (world\aiplane.air), each with an AI pilot between SMP and SME,
+// in thirds: parked on the ground west of SMP's runway, flying the leg
+// between the fields and in the air beside SME, where they join its
+// pattern. The program is started as a user starts it (its own start-up,
+// the sample world, its 640 x 480 frame) and each benchmark frame is the
+// situation's whole frame of 1/30 s, drawn. Beside it, in the same run, an
+// empty frame of the sample world's start-up situation; "ratio to empty
+// frame" and "excess" (the ratio less one) are per frame over 200 frames;
+// "departing", "flying" and "arriving" count the pilots in those phases at
+// the end. Goal: the 300 excess at most 3.5 times the 100 excess. The second
+// argument 1 keeps the program's object collisions: each airplane's ground
+// probe then asks for its near list, and with more airplanes than the near
+// list cache keeps owners every probe scans the whole world again.
+
+constexpr int32_t kTrafficFrameTicks = 65536 / 30;
+constexpr int kTrafficFrames = 200;
+constexpr double kTrafficMile = 6076.0; // ft
+constexpr double kTrafficFieldFeet = 197.0;
+
+class TrafficBenchApp : public CVRKApp {
+public:
+    void OnFrame() override { }
+};
+
+// The program, started once in a scratch data folder holding the sample
+// world and traffic; null (with the reason) when it cannot start.
+struct STrafficProgram {
+    test_support::TempFolder root;
+    std::unique_ptr<test_support::CurrentFolder> current;
+    TrafficBenchApp* app = nullptr; // kept to the end of the process
+    std::string error;
+};
+
+STrafficProgram& trafficProgram()
+{
+    static STrafficProgram* program = [] {
+        auto* p = new STrafficProgram;
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const std::string data = p->root.file("data");
+        if (!writeSampleData(data, &p->error) || !writeSampleWorld(data, &p->error, writeSampleWeatherFile) ||
+            !writeSampleTraffic(data, &p->error, writeSampleTrafficWeatherFile))
+            return p;
+        p->current = std::make_unique<test_support::CurrentFolder>(p->root.path() / "data");
+        platform::InstanceLock::setFolder(p->root.path().string());
+        platform::headlessMessageBoxes().setEcho(false);
+        gQuit = 0;
+        installZaveditServices();
+        p->app = new TrafficBenchApp;
+        if (!p->app->InitInstance()) p->error = "the program did not start";
+        // The program lives to the end of the process; the ground cache,
+        // destroyed at exit, must not free the database it pages from.
+        std::atexit([] { gAltitudeImageCache.SetDatabase(nullptr); });
+        return p;
+    }();
+    return *program;
+}
+
+std::string trafficPositionText(const SPosition& position)
+{
+    CMemoryStream stream(4096, STag(kSituationStream), true, kTextStream);
+    stream.WriteTag('geop', "---- geo position lat lon elev ----");
+    writePositionItem(stream, position);
+    return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
+}
+
+std::string readTrafficFile(const std::string& name)
+{
+    std::ifstream file(platform::resolvePath(name.c_str()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Where airplane i of the thirds starts: parked in rows west of SMP's
+// runway, on the leg 5 to 20 nm east of SMP at 3,000 ft, or 1 to 2 nm
+// around SME at 1,200 ft.
+SPosition trafficStart(int i)
+{
+    const SPosition smp = sampleAirportPoint();
+    const SPosition sme = sampleEastAirportPoint();
+    const int k = i / 3;
+    SPosition at;
+    switch (i % 3) {
+    case 0:
+        at = smp.OffsetBy(SVector(-400.0 - 60.0 * (k % 10), 0.0, -1500.0 + 80.0 * (k / 10)));
+        at.altitude = kTrafficFieldFeet;
+        break;
+    case 1:
+        at = smp.OffsetBy(SVector(kTrafficMile * (5.0 + 0.15 * (k % 100)), 0.0, 300.0 * (k % 7)));
+        at.altitude = 3000.0 + 20.0 * (k % 10);
+        break;
+    default: {
+        const double angle = 0.37 * k;
+        const double range = kTrafficMile * (1.0 + 0.009 * (k % 100));
+        at = sme.OffsetBy(SVector(range * std::sin(angle), 0.0, range * std::cos(angle)));
+        at.altitude = 1200.0 + 10.0 * (k % 20);
+        break;
+    }
+    }
+    return at;
+}
+
+// The sample situation with N1AI replaced by `count` airplanes like it.
+void writeTrafficSituation(int count)
+{
+    const std::string text = readTrafficFile("world\\aitraffic.sit");
+    const size_t first = text.find("<wobj> ---- world object type ----\nplan\n");
+    const size_t geop = text.find("<geop>", first);
+    const size_t type = text.find("<type>", geop);
+    const size_t end = text.rfind("<endo>");
+    if (first == std::string::npos || geop == std::string::npos || type == std::string::npos || end < type) return;
+    const std::string head = text.substr(first, geop - first);
+    const std::string body = text.substr(type, end - type);
+    std::string situation = text.substr(0, first);
+    for (int i = 0; i < count; ++i) {
+        std::string object = head + trafficPositionText(trafficStart(i)) + body;
+        std::string tail = std::to_string(100 + i);
+        tail.insert(0, 1, 'N');
+        tail += "AI";
+        for (size_t at = object.find("N1AI"); at != std::string::npos; at = object.find("N1AI", at + tail.size()))
+            object.replace(at, 4, tail);
+        situation += object;
+    }
+    situation += text.substr(end);
+    writeSampleFile("world\\aitrafficbench.sit", situation);
+}
+
+double runTrafficFrames(int frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        gFrameTime = kTrafficFrameTicks;
+        gSituation->SetFrameSeconds(1.0f / 30.0f);
+        gSituation->RunFrame();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+void BM_ai_traffic_sample_pilots(benchmark::State& state)
+{
+    STrafficProgram& program = trafficProgram();
+    if (!program.error.empty() || !gSituation) {
+        state.SkipWithError(program.error.empty() ? "no situation" : program.error.c_str());
+        return;
+    }
+    // A loop an airplane's configuration lacks is reported once per
+    // airplane; the reports are not what is measured.
+    platform::setAssertionHandler(&ignoreTrafficCheck);
+    const int count = static_cast<int>(state.range(0));
+    // Second argument 0: the vehicles probe the terrain alone, not the
+    // objects beside them (each probe of objects asks for the vehicle's near
+    // list, whose cache keeps 64 owners).
+    const int32_t collisions = objectCollisions;
+    if (state.range(1) == 0) objectCollisions = 0;
+    gEditorMode = 0;
+    gSimulateFlag = 1;
+    double empty = 0.0;
+    int pilots = 0;
+    int departing = 0;
+    int flying = 0;
+    int arriving = 0;
+    try {
+        // As the program loads a situation: the world reset first.
+        gSituation->Reset(true);
+        gSituation->LoadSituationFile("startup", 1);
+        runTrafficFrames(20);
+        empty = runTrafficFrames(kTrafficFrames);
+        writeTrafficSituation(count);
+        gSituation->Reset(true);
+        gSituation->LoadSituationFile("aitrafficbench", 1);
+        runTrafficFrames(10);
+    } catch (const VRK_BasicException& e) {
+        state.SkipWithError(e.getMessage());
+        objectCollisions = collisions;
+        platform::setAssertionHandler(nullptr);
+        return;
+    }
+    double measured = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        measured += runTrafficFrames(1);
+        ++frames;
+    }
+    CWorldObjectIter walk(gSituation->GetSimulatedObjects());
+    while (CWorldObject* object = walk.next())
+        if (auto* vehicle = dynamic_cast<CVehicle*>(object)) {
+            auto* pilot = dynamic_cast<CAIPilot*>(vehicle->GetAIPilotObject());
+            if (!pilot) continue;
+            ++pilots;
+            if (pilot->phase == CAIPilot::kPhaseDepart) ++departing;
+            if (pilot->phase == CAIPilot::kPhaseFlyTo) ++flying;
+            if (pilot->phase == CAIPilot::kPhaseArrive) ++arriving;
+        }
+    const double ratio = frames > 0 && empty > 0.0 ? measured / frames / empty : 0.0;
+    state.counters["empty frame us"] = empty * 1e6;
+    state.counters["ratio to empty frame"] = ratio;
+    state.counters["excess"] = ratio - 1.0;
+    state.counters["pilots"] = pilots;
+    state.counters["departing"] = departing;
+    state.counters["flying"] = flying;
+    state.counters["arriving"] = arriving;
+    objectCollisions = collisions;
+    platform::setAssertionHandler(nullptr);
+}
+BENCHMARK(BM_ai_traffic_sample_pilots)
+    ->Args({100, 1})
+    ->Args({300, 1})
+    ->Args({100, 0})
+    ->Args({300, 0})
+    ->Iterations(kTrafficFrames)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -37,13 +37,159 @@ constexpr double kParkedNorth = -300.0;
 // The viewer looks on from above the parked airplane (ft).
 constexpr double kViewerHeight = 150.0;
 
+// The AI control's loops for the simple level: without them the control's
+// holds engage nothing and the airplane never moves.
+constexpr const char* kTrafficAutopilot = R"(<bgno> ========== BEGIN OBJECT ==========
+<loop> -- Autopilot Loop --
+zyaw
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.35
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zhdg
+<bgno> ========== BEGIN OBJECT ==========
+<pGan>
+-1.0
+<bank>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.35
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zpit
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.2
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zvrh
+<bgno> ========== BEGIN OBJECT ==========
+<iGan>
+-0.004
+<pich>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.2
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zalt
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.1
+<upRL>
+1500
+<dnRL>
+-1500
+<vrtr>
+<bgno> ========== BEGIN OBJECT ==========
+<iGan>
+-0.004
+<pich>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.2
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zagl
+<bgno> ========== BEGIN OBJECT ==========
+<alth>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.1
+<upRL>
+1500
+<dnRL>
+-1500
+<vrtr>
+<bgno> ========== BEGIN OBJECT ==========
+<iGan>
+-0.004
+<pich>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.2
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zspd
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+4.0
+<pGan>
+10.0
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zlbs
+<bgno> ========== BEGIN OBJECT ==========
+<pGan>
+0.005
+<hdgh>
+<bgno> ========== BEGIN OBJECT ==========
+<pGan>
+-1.0
+<bank>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.35
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zvbs
+<bgno> ========== BEGIN OBJECT ==========
+<pGan>
+0.2
+<vrtr>
+<bgno> ========== BEGIN OBJECT ==========
+<iGan>
+-0.004
+<pich>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.2
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zgds
+<bgno> ========== BEGIN OBJECT ==========
+<pGan>
+-0.01
+<gnds>
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.5
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zgnd
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+0.5
+<endo> ========== END OBJECT ==========
+<loop> -- Autopilot Loop --
+zaoa
+<bgno> ========== BEGIN OBJECT ==========
+<rLim>
+4.0
+<endo> ========== END OBJECT ==========
+<endo> ========== END OBJECT ==========
+)";
+
 std::string trafficEntry(const char* tag, const char* kind, const std::string& body = {})
 {
     return std::string("<") + tag + ">\n" + kind + "\n" + kTrafficBegin + body + kTrafficEnd;
 }
 
 // The figures, then com radio 1: in the systems, powered from the battery,
-// and listed by the radio manager.
+// and listed by the radio manager; then the AI control's loops.
 std::string trafficAirplaneBody()
 {
     std::string body = "<lofi> ---- simple simulation ----\n"
@@ -57,6 +203,8 @@ std::string trafficAirplaneBody()
         trafficEntry("subs", "batt", "<unId>\nBAT1\n") + trafficEntry("subs", "comm") + kTrafficEnd;
     body += "<rdmn> ---- radio manager ----\n" + std::string(kTrafficBegin) +
         "<rdio> ---- radio entry ----\ncomm\n1\n" + kTrafficBegin + kTrafficEnd + kTrafficEnd;
+    body += "<apAI> ---- AI control ----\n" + std::string(kTrafficBegin) + "<atop> ---- autopilot ----\n" +
+        kTrafficAutopilot + kTrafficEnd;
     return body;
 }
 

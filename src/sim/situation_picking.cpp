@@ -117,7 +117,10 @@ int CSituation::PickInList(const SPosition& from, const SPosition& to, int32_t m
 int CSituation::Pick(const SPosition& from, const SPosition& to, int32_t mask, SGroundRay& hit, CWorldObject* ignore,
     bool useNearList)
 {
-    if (ignore && useNearList) return PickInList(from, to, mask, GetNearObjects(ignore), hit);
+    // A pick of the terrain alone walks no objects: building the object's
+    // near list for it would cost a scan of the world per vehicle and frame.
+    const bool objects = (mask & (kPickObjects | kPickSolidObjects)) != 0;
+    if (ignore && useNearList && objects) return PickInList(from, to, mask, GetNearObjects(ignore), hit);
     return PickAlong(from, to, mask, mWorldObjects, hit, ignore);
 }
 

@@ -5,13 +5,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "atc/pilot/pilot_goal.h"
+#include "avionics/radio/radio.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
+#include "scenery/navigation/nav_data_manager.h"
+#include "shell/controls/control_event_manager.h"
+#include "shell/controls/default_key_table.h"
+#include "shell/controls/key_state.h"
+#include "shell/events/event_manager.h"
+#include "sim/sample_airport.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
+#include "foundation/time/frame_time.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
@@ -109,6 +120,113 @@ protected:
 TEST_F(AIPilotProgram, TheSampleTrafficDepartsFromSMPAndIsKeptBySavedSituations)
 {
     EXPECT_EXIT(flySampleTraffic(), ::testing::ExitedWithCode(0), "");
+}
+
+bool posted(const char* text)
+{
+    if (!gEventManager) return false;
+    for (const CEvent* event : gEventManager->history())
+        if (event && event->text == text) return true;
+    return false;
+}
+
+// The child ends with the first check that fails: 4 no start, 2 the
+// situation not loaded, 3 no user airplane, 5 no com radio 1, 6 the key
+// posted nothing, 7 no pilot made, 8 the pilot not departing, 9 a throw.
+[[noreturn]] void engageOnTheRunway()
+{
+    try {
+        QuitTrafficAtOnce app;
+        installZaveditServices();
+        if (!app.InitInstance()) std::_Exit(4);
+        gSituation->LoadSituationFile("aitraffic", 1);
+        // The user takes N1AI over from its AI pilot.
+        auto* airplane = dynamic_cast<CVehicle*>(gSituation->FindByName("N1AI"));
+        if (!airplane) std::_Exit(3);
+        airplane->RemoveAIPilot();
+        airplane->SetUserControlled(1);
+        auto* radio = static_cast<CRadio*>(airplane->GetRadio(CRadio::kComm, 1));
+        if (!radio) std::_Exit(5);
+        radio->SetCircuitState(1);
+        // On the centre line 300 ft past the threshold of 36.
+        const std::unique_ptr<CAirport> field = makeSampleAirport();
+        CRunwayIter walk(field->GetRunways());
+        const CRunway* runway = walk.next();
+        SPosition onRunway = runway->GetBaseEnd().position.OffsetBy(SVector(0.0, 0.0, 300.0));
+        double ground = 0.0;
+        worldGroundElevation(onRunway, ground);
+        onRunway.altitude = ground;
+        airplane->SetPosition(onRunway);
+        airplane->SnapToGround();
+        gNavDataManager->UpdateAround(airplane->GetPosition());
+        gNavDataManager->FlushPendingLoads();
+        gEditorMode = 0;
+        gSimulateFlag = 1;
+        gSituation->RunFrame();
+
+        const int32_t key = *bindingCell(STag('alnd')) & 0xFFFF;
+        gKeyState[key] = 1;
+        gControlEventManager->SetPassCounter(0);
+        gControlEventManager->Dispatch();
+        gKeyState[key] = 0;
+        if (!posted("Auto Takeoff Engaged ...")) {
+            for (const CEvent* event : gEventManager->history()) std::fprintf(stderr, "event %s\n", event->text.c_str());
+            std::_Exit(6);
+        }
+        for (int frame = 0; frame < 5; ++frame) gSituation->RunFrame();
+        auto* pilot = dynamic_cast<CAIPilot*>(airplane->GetAIPilotObject());
+        if (!pilot || !airplane->GetAIPilot()) std::_Exit(7);
+        if (pilot->phase != CAIPilot::kPhaseDepart || pilot->status != CPilotGoal::kStatusRunning) {
+            std::vector<std::string> lines;
+            pilot->GetStatusLines(lines);
+            for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+            std::_Exit(8);
+        }
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "%s\n", e.getMessage());
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
+TEST_F(AIPilotProgram, TheAutoLandKeyOnTheRunwayTakesTheUsersAirplaneOff)
+{
+    EXPECT_EXIT(engageOnTheRunway(), ::testing::ExitedWithCode(0), "");
+}
+
+// The child ends with 3 without N1AI, 8 when N1AI has not left its parking
+// place after a minute, 9 on a throw.
+[[noreturn]] void taxiSampleTraffic()
+{
+    try {
+        QuitTrafficAtOnce app;
+        installZaveditServices();
+        if (!app.InitInstance()) std::_Exit(4);
+        gSituation->LoadSituationFile("aitraffic", 1);
+        auto* airplane = dynamic_cast<CVehicle*>(gSituation->FindByName("N1AI"));
+        if (!airplane) std::_Exit(3);
+        gEditorMode = 0;
+        gSimulateFlag = 1;
+        const SPosition parked = airplane->GetPosition();
+        for (int frame = 0; frame < 120; ++frame) {
+            gFrameTime = 32768;
+            gSituation->RunFrame();
+        }
+        const double moved = airplane->GetPosition().VectorFrom(parked).Length();
+        if (moved < 100.0) {
+            std::fprintf(stderr, "moved %.1f ft\n", moved);
+            std::_Exit(8);
+        }
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "%s\n", e.getMessage());
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
+TEST_F(AIPilotProgram, TheSampleTrafficTaxisOutWithinAMinute)
+{
+    EXPECT_EXIT(taxiSampleTraffic(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -85,8 +85,10 @@ public:
     int32_t GetContactState() const override { return kContactAll; }
 };
 
+// The user's airplane, which flies the full simulation.
 class CopilotAirplane : public TestAirplane {
 public:
+    CopilotAirplane() { SetFullSimulation(); }
     void PutOnGround(bool onGround)
     {
         delete mBoundingSurfaces;

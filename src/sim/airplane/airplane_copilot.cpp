@@ -9,6 +9,7 @@
 #include "scenery/navigation/nav_data_manager.h"
 #include "sim/airplane/airplane.h"
 #include "sim/airplane/airplane_control.h"
+#include "sim/body/bounding_surface_manager.h"
 #include "sim/vehicle/vehicle_equipment.h"
 
 int32_t CAirplane::sCopilotMode = 0;
@@ -59,7 +60,9 @@ void CAirplane::EngageCopilot()
         return;
     }
     ToggleAIPilot();
-    if (IsOnGround()) {
+    // The airplane's own contact answer, which also holds at the simple
+    // level, where a vehicle without a hull never reports ground contact.
+    if (GetGroundContactState() != kContactNot) {
         sCopilotMode = 1;
         PostAirplaneEvent("Auto Takeoff Engaged ...", 3, 'aup_');
     } else {
