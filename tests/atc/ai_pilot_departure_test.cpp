@@ -63,6 +63,25 @@ protected:
     }
 };
 
+TEST_F(DepartureGoals, TheTowerOfTheFieldBehindIsRetunedToTheTowerAhead)
+{
+    // Com 1 on SME's tower, as after a departure from there, then SMP's
+    // tower asked for: the same service, another facility.
+    CPilotGoal tuner;
+    tuner.Start(&info);
+    CComm behind;
+    CComm ahead;
+    ASSERT_TRUE(info.endSite->FindComm(kCommTower, behind));
+    ASSERT_TRUE(info.startSite->FindComm(kCommTower, ahead));
+    ASSERT_TRUE(tuner.TuneTo(behind, info.endSite));
+    ASSERT_EQ(info.site, info.endSite);
+    ASSERT_TRUE(tuner.TuneTo(ahead, info.startSite));
+    ASSERT_NE(info.atc, nullptr);
+    EXPECT_EQ(info.atc->GetSite(), info.startSite);
+    EXPECT_EQ(info.site, info.startSite);
+    EXPECT_NEAR(radio.GetFrequency(0), ahead.GetFrequency(0), 0.001);
+}
+
 TEST_F(DepartureGoals, EnginesStartWithAStarterAndFailWithout)
 {
     auto engines = Goal<CPilotStartEngines>();

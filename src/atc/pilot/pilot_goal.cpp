@@ -254,7 +254,10 @@ bool CPilotGoal::TuneTo(const CComm& comm, CATCSite* site)
     const bool tunable = info->radio->InRange(frequency);
     info->atc = info->radio->GetSubscription();
     const CComm* held = info->atc ? info->atc->GetComm() : nullptr;
-    if (tunable && (!info->atc || !held || held->GetType() != comm.GetType())) {
+    // The same service of another site is another facility: a tower still
+    // held from the last departure must not answer for the field ahead.
+    const bool otherSite = info->atc && site && info->atc->GetSite() != site;
+    if (tunable && (!info->atc || !held || held->GetType() != comm.GetType() || otherSite)) {
         const std::unique_ptr<CComm> copy(comm.Clone());
         info->radio->SetCommFrequencyWithComm(frequency, copy.get(), 0);
     }
