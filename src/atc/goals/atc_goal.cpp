@@ -158,9 +158,27 @@ const char* CATCGoal::GetPhaseText(int32_t value) const
     }
 }
 
+std::string CATCGoal::StatusLine(int32_t depth, const char* detail) const
+{
+    // Appended piece by piece: GCC 12 at -O2 and above takes the prepend of
+    // "(" + std::to_string(...) for an overlapping copy and warns.
+    std::string line = "(";
+    line += std::to_string(depth);
+    line += ": ";
+    line += GetClassName();
+    line += ",";
+    line += GetPhaseText(phase);
+    if (detail) {
+        line += " ";
+        line += detail;
+    }
+    line += ") ";
+    return line;
+}
+
 void CATCGoal::GetStatusText(std::vector<std::string>& list, int32_t depth) const
 {
-    list.push_back("(" + std::to_string(depth) + ": " + GetClassName() + "," + GetPhaseText(phase) + ") ");
+    list.push_back(StatusLine(depth));
     if (subgoal) subgoal->GetStatusText(list, depth + 1);
 }
 

@@ -58,6 +58,9 @@ public:
 
     // The phase's text; "none", "transmit", "success", "fail" or "???" here.
     virtual const char* GetPhaseText(int32_t value) const;
+    // This goal's own status line, "(depth: name,phase) ", or with a detail
+    // "(depth: name,phase detail) ".
+    std::string StatusLine(int32_t depth, const char* detail = nullptr) const;
 
     // Says the subscription's composed `msg` and waits for its read-back:
     // pushes (phase, sub-goal), phase 1000, the sub-goal a wait-ack.

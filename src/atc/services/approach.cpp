@@ -110,7 +110,7 @@ const char* CGoalIFRApproach::GetPhaseText(int32_t value) const
 
 void CGoalIFRApproach::GetStatusText(std::vector<std::string>& list, int32_t depth) const
 {
-    list.push_back("(" + std::to_string(depth) + ": " + GetClassName() + "," + GetPhaseText(phase) + ") ");
+    list.push_back(StatusLine(depth));
     if (followSegment) followSegment->GetStatusText(list, depth + 1);
     if (subgoal) subgoal->GetStatusText(list, depth + 1);
 }

@@ -222,8 +222,7 @@ void CGoalGroundControl::GetStatusText(std::vector<std::string>& list, int32_t d
     const CATCSite* site = atc->GetSite();
     const CRunwayEndData* end = site ? site->GetActiveRunwayEnd() : nullptr;
     const std::string runway = end ? end->identifier.getText() : "";
-    list.push_back("(" + std::to_string(depth) + ": " + GetClassName() + "," + GetPhaseText(phase) + " " + runway +
-                   ") ");
+    list.push_back(StatusLine(depth, runway.c_str()));
     if (subgoal) subgoal->GetStatusText(list, depth + 1);
 }
 
