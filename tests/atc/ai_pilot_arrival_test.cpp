@@ -297,6 +297,27 @@ TEST_F(SMEArrival, AGroundHandOffInTheIFRLandingsWaitEndsItAfterTheReadBack)
     EXPECT_EQ(phases.back(), CPilotIFRLand::kPhaseDone);
 }
 
+TEST_F(SMEArrival, TheLegToThePatternFliesAMagneticCourse)
+{
+    FlyWest(8.0, 2000.0);
+    auto land = CalledTower();
+    Say('appr', 3530);
+    ASSERT_GT(FramesUntil(*land, CPilotVFRLand::kPhaseToPattern, 40), 0);
+    const SPosition here = world->airplane->GetPosition();
+    // Without a variation a true course passed as magnetic goes unseen.
+    const double variation = 12.0;
+    world->airplane->SetMagneticVariation(variation);
+    const double trueBearing = info.segments.GetBearingToEnd(here, 0) / kArriveTestDegree;
+    Frame(*land);
+    ASSERT_NE(land->GetSubGoal(), nullptr);
+    const CGoalLink* first = Control().GetGoalManager()->GetLink(1);
+    ASSERT_NE(first, nullptr);
+    const CGoal* leg = first->goal.get();
+    ASSERT_NE(leg, nullptr);
+    ASSERT_EQ(leg->GetType(), STag('drkn'));
+    EXPECT_NEAR(std::remainder(leg->bearing - (trueBearing - variation), 360.0), 0.0, 1.0);
+}
+
 TEST_F(SMEArrival, AGoAroundOnTheDownwindBuildsThePatternAgain)
 {
     FlyWest(8.0, 2000.0);

@@ -941,6 +941,9 @@ void CPilotVFRLand::ToPattern(double speed0, double patternAlt)
     } else {
         range = distance - 3.0 * kArriveMile;
     }
+    // The dead reckoning leg flies a magnetic course; the pattern's bearings
+    // are true.
+    course = WrapDegrees360(course - airplane.GetMagneticVariation());
     auto reckon = std::make_unique<CPilotDeadReckon>();
     reckon->Setup(info, 2, range, course, patternAlt + 1050.0, speed0);
     StartSubGoal(resume, std::move(reckon), resume);
