@@ -164,6 +164,12 @@ TEST_F(AIPilotTest, WithoutAParkingRouteTheAirplaneStepsOffTheRunwayAndTaxisOn)
     EXPECT_NEAR(along.z, 2000.0, 1.0);
     EXPECT_EQ(parking->phase, CPilotTaxiToParking::kPhaseTaxi);
     ASSERT_NE(parking->GetSubGoal(), nullptr);
+    // The control taxis knowing the runway it leaves: its last segment leads
+    // by the runway's half width.
+    const CAirplaneControl* control = world->ControlOf(*world->airplane);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->GetRunwayEnd(), nullptr);
+    EXPECT_EQ(std::string(control->GetRunwayEnd()->identifier.getText()), runway->GetBaseEnd().identifier.getText());
     EXPECT_EQ(Describe(*parking), (std::vector<std::string> {"(0: Taxi To Parking,Taxi to parking) ", "(1: Vesper's code) "}));
 }
 

@@ -254,8 +254,11 @@ void CPilotTaxiViaSegments::Start(CFlightInfo* flightInfo)
 {
     CPilotControlGoalWrapper::Start(flightInfo);
     if (!Control() || !info->site) return;
-    SetControlAirport(info->site->GetAirport());
+    // Making the control goal resets the control, runway choice included:
+    // the airport and runway are set after it, or the taxi's last segment
+    // would find no runway to lead onto.
     auto* taxi = dynamic_cast<CAGoalTaxiViaSegments*>(CreateControlGoal(STag('txvs'), nullptr));
+    SetControlAirport(info->site->GetAirport());
     if (!taxi) return;
     taxi->path.reset(info->segments.Clone());
     if (taxi->path) taxi->path->SetCurrentIndex(0);
@@ -266,8 +269,9 @@ void CPilotDeadReckon::Setup(
 {
     Start(flightInfo);
     if (!Control()) return;
-    SetControlAirport(info->end.get());
+    // After the goal: making it clears the control's runway choice.
     CGoal* goal = CreateControlGoal(STag('drkn'), &info->segments);
+    SetControlAirport(info->end.get());
     if (!goal) return;
     goal->range = range;
     goal->SetCompletionMode(mode);
