@@ -74,8 +74,6 @@ protected:
         registerAIAirplaneControl();
         control = dynamic_cast<ArrivalTestControl*>(plane->GetAirplaneControl());
         control->SetAirport(*world.airport);
-        // The steps run here before any frame has set the kinematic loops.
-        control->GetAutopilotManager().SetEzMode();
     }
 
     CGoalManager& Goals() const { return *control->GetGoalManager(); }

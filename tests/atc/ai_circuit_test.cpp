@@ -274,8 +274,7 @@ TEST_F(AICircuitTest, TakeOffFlyOutComeBackThroughThePatternLandAndPark)
     EXPECT_LE(reckoningFlown, 18228.0 + 0.1 * 100 * ai_world::kKnot);
     EXPECT_TRUE(landChosen);
     EXPECT_TRUE(approachSeen);
-    // Measured after each frame's motion: less a frame's descent.
-    EXPECT_GE(lowestEarly, 98.0);
+    EXPECT_GE(lowestEarly, 100.0);
     ASSERT_TRUE(touchedDown);
     EXPECT_GT(touchdown.z, 0.0);
     EXPECT_LT(touchdown.z, 4000.0);
