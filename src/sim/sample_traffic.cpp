@@ -278,6 +278,8 @@ void writeTrafficSituation(const SPosition& parked, const std::string& weatherFi
 
 } // namespace
 
+const char* sampleTrafficAutopilotText() { return kTrafficAutopilot; }
+
 std::string sampleTrafficAirplaneText()
 {
     // The object's kind first, which a vehicle reader passes over and an

@@ -14,6 +14,10 @@
 // reads from world\aiplane.air.
 std::string sampleTrafficAirplaneText();
 
+// The AI control's autopilot loops for the simple level that the airplane
+// carries ('apAI'): an object body a loop manager reads.
+const char* sampleTrafficAutopilotText();
+
 // Writes both files into `folder` (an existing data folder, made current while
 // writing); false, with the reason in `error`, on failure. The sample world
 // is written first (its airport tables place the airplane).

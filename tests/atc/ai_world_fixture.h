@@ -5,8 +5,8 @@
 // threshold 18 4000 ft north of threshold 36), a station beside it whose
 // declination of 1e-6 degrees makes magnetic true, and a kinematic airplane
 // flown by its AI control: cruise 120 kt, approach 70 kt, stall 50 kt, best
-// climb 700 fpm, one engine, a 40-ft box and the Ez loops of
-// tests/data/atc/ez_traffic.fcs.
+// climb 700 fpm, one engine, a 40-ft box and the Ez loops the sample AI
+// airplane carries.
 //
 // AIWorld is plain (no test framework), so that fuzz targets and benchmarks
 // can build the same world; a test makes one its member or base.
@@ -33,6 +33,7 @@
 #include "sim/engines/engine_manager.h"
 #include "sim/navigation/segment.h"
 #include "sim/sample_airport.h"
+#include "sim/sample_traffic.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/vehicle/vehicle_equipment.h"
@@ -170,8 +171,7 @@ public:
         AddEngine(*made);
         CAirplaneControl* ai = ControlOf(*made);
         if (ai) {
-            std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/atc/ez_traffic.fcs", std::ios::binary);
-            std::string loops((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            std::string loops = sampleTrafficAutopilotText();
             CMemoryStream stream(loops.data(), static_cast<int32_t>(loops.size()), STag('sveh'), false, kTextStream);
             ai->GetAutopilotManager().ReadObject(stream, true);
             // The holds of the first frame's goals already pick the Ez loops.

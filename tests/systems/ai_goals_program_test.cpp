@@ -15,6 +15,7 @@
 #include "platform/path.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/airplane/airplane.h"
+#include "sim/sample_traffic.h"
 #include "support/headless_app.h"
 #include "systems/program_world.h"
 
@@ -34,8 +35,7 @@ protected:
         ASSERT_TRUE(systems_test::writeAirplaneWorld(mRoot / "data", airplane.c_str(),
             systems_test::airplaneSituation(true), &error)) << error;
         const std::string world = platform::resolvePath("world", (mRoot / "data").string());
-        std::filesystem::copy_file(std::filesystem::path(ZAV_TEST_DATA_DIR) / "atc" / "ez_traffic.fcs",
-            std::filesystem::path(world) / "ez_traffic.fcs", std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(world + "/ez_traffic.fcs", std::ios::binary) << sampleTrafficAutopilotText();
         const std::string entry = "<bgno>\n<endo>\n";
         std::ofstream(world + "/circuit.gol", std::ios::binary)
             << "<bgno>\n<goal>\ntkof\n<bgno>\n<port>\nSMP\n<endo>\n<goal>\ngoto\n" << entry << "<goal>\nland\n"
