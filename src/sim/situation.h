@@ -398,7 +398,8 @@ public:
     void ScreenRay(int32_t x, int32_t y, SPosition& start, SPosition& end) const;
     // The segment against the terrain (mask 0x1), ordinary model objects
     // (0x2) and solid ones (0x4), leaving out `ignore`; with the near list,
-    // only the objects near `ignore` are tested.
+    // only the objects near `ignore` are tested, which are none unless it is
+    // the user's object.
     int Pick(const SPosition& from, const SPosition& to, int32_t mask, SGroundRay& hit, CWorldObject* ignore,
         bool useNearList);
     int PickInList(const SPosition& from, const SPosition& to, int32_t mask, const CWorldObjectList& list,
@@ -408,7 +409,8 @@ public:
     // The terrain point under a point of the 3-D view; 0 over a window, the
     // cockpit or the sky.
     int ScreenToGround(int32_t x, int32_t y, SPosition& out);
-    // The objects near the object (empty without the near-object lists).
+    // The objects near the user's object; empty for any other object and
+    // without the near-object lists.
     const CWorldObjectList& GetNearObjects(CWorldObject* object);
     // The camera of the main view reports its eye once a frame.
     void UpdateCamera(CCamera* camera, const SPosition& listener, const SVector& cameraVector, CWorldObject* viewed);

@@ -77,8 +77,11 @@ void CSituation::ScreenRay(int32_t x, int32_t y, SPosition& start, SPosition& en
 
 const CWorldObjectList& CSituation::GetNearObjects(CWorldObject* object)
 {
+    // Only the user's object keeps a near list. The cache holds few owners:
+    // with more vehicles asking each frame than it holds, every question
+    // would rebuild an entry by a walk over the whole world.
     auto* cache = static_cast<CNearListCache*>(GetService(ESituationService::kNearObjects));
-    if (!cache || !object) return emptyList();
+    if (!cache || !object || object != gUserObject) return emptyList();
     return cache->GetNearObjects(object);
 }
 

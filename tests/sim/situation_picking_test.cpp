@@ -17,10 +17,12 @@
 #include "scenery/world_object_fakes.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/navigation/navaid.h"
+#include "scenery/navigation/nearby_list.h"
 #include "scenery/objects/model_object.h"
 #include "sim/body/simulation_hooks.h"
 #include "sim/near_list_service.h"
 #include "sim/vehicle/vehicle.h"
+#include "support/restored_value.h"
 
 namespace {
 
@@ -233,6 +235,8 @@ TEST_F(SituationPickingTest, NearListPathTestsOnlyTheObjectsNearTheIgnoredOne)
     gSituation = new CSituation;
     auto* owner = new Ball(kEye, 5.0);
     gSituation->AddWorldObject(owner);
+    const test_support::RestoredValue<CWorldObject*> user {gUserObject};
+    gUserObject = owner;
     // Within the near distance of the owner, and far from it.
     auto* nearBall = new Ball(north(20.0, 1000.0), 5.0);
     auto* farBall = new Ball(north(3000.0, 1000.0), 5.0, true);
@@ -257,6 +261,47 @@ TEST_F(SituationPickingTest, NearListPathTestsOnlyTheObjectsNearTheIgnoredOne)
     EXPECT_EQ(gVehicleHooks.isNearSolidObject(north(25.0, 1000.0), owner), 1);
     EXPECT_EQ(gVehicleHooks.isNearSolidObject(north(31.0, 1000.0), owner), 0);
     EXPECT_EQ(gVehicleHooks.isNearSolidObject(north(3000.0, 1000.0), owner), 0);
+}
+
+// Only the user's object keeps a near list: another object's pick through
+// the near list meets no objects, only the terrain, and takes no entry of
+// the cache, which holds few owners; its icing test finds no solid object.
+TEST_F(SituationPickingTest, OnlyTheUserObjectHasNearObjects)
+{
+    installNearListService();
+    delete gSituation;
+    gSituation = new CSituation;
+    InstallGround();
+    const test_support::RestoredValue<CWorldObject*> user {gUserObject};
+    auto* owner = new Ball(kEye, 5.0);
+    auto* other = new Ball(north(3000.0, 1000.0), 5.0);
+    // A solid ball right below each, between it and the ground.
+    gSituation->AddWorldObject(owner);
+    gSituation->AddWorldObject(other);
+    Ball* belowOwner = new Ball(north(0.0, 990.0), 2.0, true);
+    Ball* belowOther = new Ball(north(3000.0, 990.0), 2.0, true);
+    gSituation->AddWorldObject(belowOwner);
+    gSituation->AddWorldObject(belowOther);
+    gUserObject = owner;
+    auto* cache = static_cast<CNearListCache*>(gSituation->GetService(ESituationService::kNearObjects));
+    ASSERT_NE(cache, nullptr);
+    const struct {
+        Ball* asking;
+        Ball* below;
+        bool user;
+    } cases[] = {{owner, belowOwner, true}, {other, belowOther, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user ? "user object" : "other object");
+        const SPosition from = c.asking->GetPosition();
+        const SPosition to = from.OffsetBy(SVector(0.0, -2000.0, 0.0));
+        SGroundRay hit;
+        ASSERT_EQ(gSituation->Pick(from, to, kPickTerrain | kPickObjects | kPickSolidObjects, hit, c.asking, true), 1);
+        EXPECT_EQ(hit.hitObject, c.user ? c.below : nullptr);
+        EXPECT_NEAR(hit.hitPosition.altitude, c.user ? 992.0 : 0.0, 0.01);
+        EXPECT_EQ(cache->FindEntry(c.asking) >= 0, c.user);
+        ASSERT_NE(gVehicleHooks.isNearSolidObject, nullptr);
+        EXPECT_EQ(gVehicleHooks.isNearSolidObject(north(c.user ? 0.0 : 3000.0, 991.0), c.asking), c.user ? 1 : 0);
+    }
 }
 
 TEST_F(SituationPickingTest, RigidBodiesPickThroughTheSituation)
