@@ -235,9 +235,9 @@ namespace {
 // frame" and "excess" (the ratio less one) are per frame over 200 frames;
 // "departing", "flying" and "arriving" count the pilots in those phases at
 // the end. Goal: the 300 excess at most 3.5 times the 100 excess. The second
-// argument 1 keeps the program's object collisions: each airplane's ground
-// probe then asks for its near list, and with more airplanes than the near
-// list cache keeps owners every probe scans the whole world again.
+// argument 1 keeps the program's object collisions, 0 turns them off. Only
+// the user's object keeps a near list, so the AI airplanes' ground probes
+// meet the terrain alone either way and the two should cost the same.
 
 constexpr int32_t kTrafficFrameTicks = 65536 / 30;
 constexpr int kTrafficFrames = 200;
@@ -373,9 +373,8 @@ void BM_ai_traffic_sample_pilots(benchmark::State& state)
     // airplane; the reports are not what is measured.
     platform::setAssertionHandler(&ignoreTrafficCheck);
     const int count = static_cast<int>(state.range(0));
-    // Second argument 0: the vehicles probe the terrain alone, not the
-    // objects beside them (each probe of objects asks for the vehicle's near
-    // list, whose cache keeps 64 owners).
+    // Second argument 0: no object collisions, so every ground probe, the
+    // user's too, looks at the terrain alone.
     const int32_t collisions = objectCollisions;
     if (state.range(1) == 0) objectCollisions = 0;
     gEditorMode = 0;
