@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/time/frame_time.h"
 #include "goal_phrase_files.h"
+#include "platform/path.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
@@ -164,12 +166,47 @@ protected:
     }
 };
 
+// The IFR arrival at SME: approach gives a squawk code of its own and
+// vectors with the approach, then the tower; the tower clears the landing
+// straight in and hands the airplane to ground.
+std::vector<SCall> instrumentArrivalCalls()
+{
+    return {
+        {"pilot", "124.50", {"[3000]"}, {}},
+        {"SME", "124.50", {"[3530]"}, {}},  // 1
+        {"SME", "124.50", {"[1100]", "[1110]", "[1116]"}, {0}},  // 2
+        {"SME", "124.50", {"[1070]"}, {0}},  // 3
+        {"SME", "124.50", {"[1140]"}, {3}},  // 4
+        {"SME", "124.50", {"[2510]"}, {1, 2, 4}},
+        {"pilot", "118.70", {"[3000]"}, {}},
+        {"SME", "118.70", {"[3530]"}, {}},
+        {"SME", "118.70", {"[3560]"}, {}},
+        {"SME", "118.70", {"[2510][1060]"}, {}},
+    };
+}
+
+// The aircraft file of the sample traffic with another classification.
+bool classifyTraffic(int classification)
+{
+    const std::string file = platform::resolvePath("world\\aiplane.air");
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string item = "<CLAS> ---- classification ----\n";
+    const size_t at = text.find(item + "1\n");
+    if (at == std::string::npos) return false;
+    text.replace(at + item.size(), 1, std::to_string(classification));
+    in.close();
+    std::ofstream(file, std::ios::binary) << text;
+    return true;
+}
+
 // The child ends with the first check that fails: 4 no start, 3 no N1AI,
 // 6 the pilot gone, 7 not back at SMP within two simulated hours, 8 a call
-// missing from the log, 9 a throw.
-[[noreturn]] void flyRoundTrip()
+// missing from the log, 9 a throw, 10 the aircraft file not rewritten.
+[[noreturn]] void flyRoundTrip(int classification)
 {
     try {
+        if (classification != 1 && !classifyTraffic(classification)) std::_Exit(10);
         // The view: a small window in the corner.
         mainWinXPos = 0;
         mainWinYPos = 0;
@@ -209,7 +246,7 @@ protected:
             std::_Exit(7);
         }
         const std::vector<SSaid> said = saidLines();
-        const std::vector<SCall> calls = roundTripCalls();
+        const std::vector<SCall> calls = classification == 1 ? roundTripCalls() : instrumentArrivalCalls();
         const int missing = firstMissingCall(said, calls, airplane->GetTailNumber().getText());
         if (missing >= 0) {
             const SCall& call = calls[static_cast<size_t>(missing)];
@@ -228,7 +265,15 @@ protected:
 
 TEST_F(AIPilotRoundTrip, N1AIFliesToSMEAndBackWithEveryCallInItsPlace)
 {
-    EXPECT_EXIT(flyRoundTrip(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(flyRoundTrip(1), ::testing::ExitedWithCode(0), "");
+}
+
+// Off until the instrument arrival lands: the airplane holds 1,200 ft on the
+// localizer for some 12 nm, the landing's final ends near 300 ft without a
+// touchdown, and the approach flown again climbs without bound.
+TEST_F(AIPilotRoundTrip, DISABLED_AnInstrumentClassAirplaneIsVectoredToSMEAndLandsStraightIn)
+{
+    EXPECT_EXIT(flyRoundTrip(3), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
