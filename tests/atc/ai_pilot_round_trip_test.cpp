@@ -202,7 +202,8 @@ bool classifyTraffic(int classification)
 
 // The child ends with the first check that fails: 4 no start, 3 no N1AI,
 // 6 the pilot gone, 7 not back at SMP within two simulated hours, 8 a call
-// missing from the log, 9 a throw, 10 the aircraft file not rewritten.
+// missing from the log, 9 a throw, 10 the aircraft file not rewritten, 11
+// a pattern given to the instrument arrival or a phrase-less message said.
 [[noreturn]] void flyRoundTrip(int classification)
 {
     try {
@@ -256,6 +257,16 @@ bool classifyTraffic(int classification)
                 std::fprintf(stderr, "%s %s %s\n", each.speaker.c_str(), each.frequency.c_str(), each.text.c_str());
             std::_Exit(8);
         }
+        // Straight in: SME's tower names no pattern side; and the order to
+        // intercept the localizer is never on the air (it has no phrase).
+        for (const SSaid& each : said) {
+            const bool patternAtSME = classification != 1 && each.speaker == "SME" && each.frequency == "118.70" &&
+                                      each.text.find("[3530][3070]") != std::string::npos;
+            if (patternAtSME || each.text.find("[-1]") != std::string::npos) {
+                std::fprintf(stderr, "%s %s %s\n", each.speaker.c_str(), each.frequency.c_str(), each.text.c_str());
+                std::_Exit(11);
+            }
+        }
     } catch (const VRK_BasicException& e) {
         std::fprintf(stderr, "%s\n", e.getMessage());
         std::_Exit(9);
@@ -268,10 +279,9 @@ TEST_F(AIPilotRoundTrip, N1AIFliesToSMEAndBackWithEveryCallInItsPlace)
     EXPECT_EXIT(flyRoundTrip(1), ::testing::ExitedWithCode(0), "");
 }
 
-// Off until the instrument arrival lands: the airplane holds 1,200 ft on the
-// localizer for some 12 nm, the landing's final ends near 300 ft without a
-// touchdown, and the approach flown again climbs without bound.
-TEST_F(AIPilotRoundTrip, DISABLED_AnInstrumentClassAirplaneIsVectoredToSMEAndLandsStraightIn)
+// SMP has no approach control: the way back ends with a visual landing
+// there, as for the first airplane.
+TEST_F(AIPilotRoundTrip, AnInstrumentClassAirplaneIsVectoredToSMEAndLandsStraightIn)
 {
     EXPECT_EXIT(flyRoundTrip(3), ::testing::ExitedWithCode(0), "");
 }
