@@ -1,12 +1,15 @@
 // The sample traffic's whole round trip in the program: N1AI, viewed so that
 // the globe pages its ground, leaves SMP, lands at SME, waits, flies back and
-// waits at SMP again. Every call of the way is read from the ATC log, over
-// the goal tests' grammar in which phrase N reads "[N]". Frames are 0.1 s;
-// the view is a small window, so that the hour of flight is not spent
-// filling the screen with sky.
+// waits at SMP again; at the instrument classification it is vectored to SME
+// and lands there straight in. Every call of the way is read from the ATC
+// log, over the goal tests' grammar in which phrase N reads "[N]" (a code or
+// a frequency is not spoken: the squawk code is read from the subscription).
+// Frames are 0.1 s; the view is a small window, so that the hour of flight
+// is not spent filling the screen with sky.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "atc/atc_subscription.h"
 #include "atc/pilot/pilot_goal.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
@@ -203,7 +207,8 @@ bool classifyTraffic(int classification)
 // The child ends with the first check that fails: 4 no start, 3 no N1AI,
 // 6 the pilot gone, 7 not back at SMP within two simulated hours, 8 a call
 // missing from the log, 9 a throw, 10 the aircraft file not rewritten, 11
-// a pattern given to the instrument arrival or a phrase-less message said.
+// a pattern given to the instrument arrival or a phrase-less message said,
+// 12 no squawk code from SME's approach or one of the wrong flight rules.
 [[noreturn]] void flyRoundTrip(int classification)
 {
     try {
@@ -224,6 +229,9 @@ bool classifyTraffic(int classification)
         gEditorMode = 0;
         gSimulateFlag = 1;
         constexpr int32_t kTwoHours = 72000;
+        // The code SME's approach gave: 1200 under visual rules, one of its
+        // own under instrument rules.
+        int32_t squawk = -1;
         bool arriving = false;
         bool back = false;
         std::vector<std::string> lines;
@@ -235,6 +243,9 @@ bool classifyTraffic(int classification)
                 std::fprintf(stderr, "no pilot after frame %d\n", static_cast<int>(frame));
                 std::_Exit(6);
             }
+            const CATCSubscription* atc = pilot->GetFlightInfo() ? pilot->GetFlightInfo()->atc : nullptr;
+            if (atc && std::fabs(atc->frequency - 124.5f) < 0.001f && atc->desiredSquawkCode != -1)
+                squawk = atc->desiredSquawkCode;
             lines.clear();
             pilot->GetStatusLines(lines);
             const bool homeward = !lines.empty() && lines[0] == "AI Pilot N1AI : SME to SMP";
@@ -245,6 +256,10 @@ bool classifyTraffic(int classification)
         if (!back) {
             for (const std::string& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
             std::_Exit(7);
+        }
+        if ((classification == 1) != (squawk == 1200) || squawk == -1) {
+            std::fprintf(stderr, "squawk %d\n", static_cast<int>(squawk));
+            std::_Exit(12);
         }
         const std::vector<SSaid> said = saidLines();
         const std::vector<SCall> calls = classification == 1 ? roundTripCalls() : instrumentArrivalCalls();
