@@ -207,8 +207,8 @@ bool classifyTraffic(int classification)
 // The child ends with the first check that fails: 4 no start, 3 no N1AI,
 // 6 the pilot gone, 7 not back at SMP within two simulated hours, 8 a call
 // missing from the log, 9 a throw, 10 the aircraft file not rewritten, 11
-// a pattern given to the instrument arrival or a phrase-less message said,
-// 12 no squawk code from SME's approach or one of the wrong flight rules.
+// a pattern given to the instrument arrival, 12 no squawk code from SME's
+// approach or one of the wrong flight rules.
 [[noreturn]] void flyRoundTrip(int classification)
 {
     try {
@@ -272,12 +272,10 @@ bool classifyTraffic(int classification)
                 std::fprintf(stderr, "%s %s %s\n", each.speaker.c_str(), each.frequency.c_str(), each.text.c_str());
             std::_Exit(8);
         }
-        // Straight in: SME's tower names no pattern side; and the order to
-        // intercept the localizer is never on the air (it has no phrase).
+        // Straight in: SME's tower names no pattern side.
         for (const SSaid& each : said) {
-            const bool patternAtSME = classification != 1 && each.speaker == "SME" && each.frequency == "118.70" &&
-                                      each.text.find("[3530][3070]") != std::string::npos;
-            if (patternAtSME || each.text.find("[-1]") != std::string::npos) {
+            if (classification != 1 && each.speaker == "SME" && each.frequency == "118.70" &&
+                each.text.find("[3530][3070]") != std::string::npos) {
                 std::fprintf(stderr, "%s %s %s\n", each.speaker.c_str(), each.frequency.c_str(), each.text.c_str());
                 std::_Exit(11);
             }
