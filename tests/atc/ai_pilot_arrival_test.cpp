@@ -143,6 +143,25 @@ TEST_F(SMEArrival, TheIFRApproachFollowsVectorsAndEndsAtTheHandOffToTheTower)
     EXPECT_EQ(approach->status, CPilotGoal::kStatusSuccess);
 }
 
+// The radio carries the flight rules from service to service: after an
+// instrument arrival the next field's tower, asked for a visual landing,
+// would take the call for an instrument one and send it around.
+TEST_F(SMEArrival, AVisualLandingAfterAnInstrumentApproachCallsTheTowerUnderVisualRules)
+{
+    setClassification(*world->airplane, 3);
+    FlyWest(15.0, 5197.0);
+    auto approach = Goal<CPilotIFRApproach>();
+    Frame(*approach);
+    ASSERT_NE(info.atc, nullptr);
+    ASSERT_EQ(info.atc->vfr, 0);
+    TakeSent();
+    FlyWest(8.0, 2000.0);
+    auto land = CalledTower();
+    ASSERT_NE(info.atc, nullptr);
+    EXPECT_EQ(info.atc->GetComm()->GetType() & 1, 1);
+    EXPECT_EQ(info.atc->vfr, 1);
+}
+
 TEST_F(SMEArrival, TheFinalStartsAThousandFeetAboveOnTheGlidePath)
 {
     struct Case {
@@ -295,6 +314,42 @@ TEST_F(SMEArrival, AGroundHandOffInTheIFRLandingsWaitEndsItAfterTheReadBack)
     EXPECT_EQ(land->status, CPilotGoal::kStatusSuccess);
     ASSERT_GE(phases.size(), 1u);
     EXPECT_EQ(phases.back(), CPilotIFRLand::kPhaseDone);
+}
+
+// The IFR landing keeps the airplane 100 ft above the ground, but not down
+// its short final to the runway nor once it has landed.
+TEST_F(SMEArrival, TheIFRLandingsTerrainGuardLetsTheAirplaneDownToTheRunway)
+{
+    world->airplane->SetSimpleSimulation();
+    FlyWest(6.0, 2000.0);
+    auto land = Goal<CPilotIFRLand>();
+    Frame(*land);
+    ASSERT_EQ(land->phase, CPilotIFRLand::kPhaseWaitReply);
+    TakeSent();
+    ASSERT_EQ(info.segments.GetEntryCount(), 1);
+    const SPosition touchdown = info.segments.GetAt(0)->GetEndPoint(1);
+    struct Case {
+        double before;  // ft before touchdown
+        double height;
+        int32_t phase;
+        double kept;  // the height after the frame
+    };
+    const Case cases[] = {
+        {8000.0, 50.0, CPilotIFRLand::kPhaseWaitReply, 100.0},
+        {3000.0, 50.0, CPilotIFRLand::kPhaseWaitReply, 50.0},
+        {-1000.0, 0.0, CPilotIFRLand::kPhaseLanded, 0.0},
+        {-6000.0, 0.0, CPilotIFRLand::kPhaseWaitHandoff, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        SPosition at = touchdown.OffsetBy(SVector(0.0, 0.0, -c.before));
+        at.altitude = pilot_phase_test::kField + c.height;
+        Place(at, 0.0, c.height > 0.0 ? 120.0 : 0.0);
+        land->phase = c.phase;
+        land->timer = 0.0f;
+        Frame(*land);
+        EXPECT_NEAR(world->airplane->GetHeightAboveGround(), c.kept, 0.5);
+    }
 }
 
 TEST_F(SMEArrival, TheLegToThePatternFliesAMagneticCourse)

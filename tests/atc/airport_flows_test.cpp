@@ -317,6 +317,32 @@ TEST_F(AirportFlows, ALandingInsideTheFieldHandsTheAirplaneToGroundWithTheHoursA
     airplane.SetOnGround(false);
 }
 
+// An AI airplane at the simple level has no wheels to report a touchdown
+// with: within a foot of the ground it has landed all the same.
+TEST_F(AirportFlows, AnAIAirplaneAtTheSimpleLevelLandsWithinAFootOfTheGround)
+{
+    CFlowAirplane simple;
+    simple.SetSimpleSimulation();
+    simple.SetTailNumber("N1AI");
+    makeField({{kCommTower, kFlowTower}, {kCommGround, kFlowGround}}, &simple);
+    struct Case {
+        double height;
+        int32_t status;
+        int32_t returnValue;
+    };
+    for (const Case& c : {Case {50.0, CATCGoal::kStatusRunning, 0}, Case {0.5, CATCGoal::kStatusSuccess, 1}}) {
+        SCOPED_TRACE(c.height);
+        simple.Place(fieldPoint(1000.0, 0.0, c.height));
+        subscription->returnValue = 0;
+        CGoalVFRLanding landing(subscription.get());
+        landing.phase = CGoalVFRLanding::kBase;
+        landing.Update(kFrame);
+        EXPECT_EQ(landing.status, c.status);
+        EXPECT_EQ(subscription->returnValue, c.returnValue);
+    }
+    subscription.reset();
+}
+
 // ---- the IFR approach
 
 TEST_F(AirportFlows, TheAltitudeNagBringsTheAirplaneDownToTheCeilingOfItsDistance)

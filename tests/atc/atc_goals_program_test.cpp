@@ -37,6 +37,7 @@
 #include "sim/situation_hooks.h"
 #include "sim/vehicle/vehicle.h"
 #include "support/headless_app.h"
+#include "goal_phrase_files.h"
 #include "systems/program_world.h"
 
 namespace {
@@ -55,14 +56,7 @@ protected:
             << error;
         const std::string data = (mRoot / "data").string();
         // The fixture's speakers, grammars and wave over the sample's.
-        const std::filesystem::path fixture = std::filesystem::path(ZAV_TEST_DATA_DIR) / "atc" / "goals";
-        for (const char* sub : {"data", "sound"}) {
-            const std::string target = platform::resolvePath(sub, data);
-            std::filesystem::create_directories(target);
-            for (const auto& entry : std::filesystem::directory_iterator(fixture / sub))
-                std::filesystem::copy_file(entry.path(), std::filesystem::path(target) / entry.path().filename(),
-                    std::filesystem::copy_options::overwrite_existing);
-        }
+        atc_test::copyGoalPhraseFiles(data);
         // The comm table of this test: the sample's tower, an ATIS and a
         // clearance delivery at the same place.
         nav_tables::STables tables;

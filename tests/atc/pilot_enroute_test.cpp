@@ -61,6 +61,9 @@ TEST_F(AIPilotTest, TheTerrainGuardLiftsOnlyASimpleAirplaneBelowIt)
         CPilotGoal goal;
         EXPECT_EQ(goal.KeepAboveGround(*world->airplane, 200.0), c.lifts);
         EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround + (c.lifts ? 200.0 : c.height), 1e-6);
+        // Lifted as a whole: the next guard finds it high enough.
+        EXPECT_FALSE(goal.KeepAboveGround(*world->airplane, 200.0));
+        EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround + (c.lifts ? 200.0 : c.height), 1e-6);
     }
 }
 

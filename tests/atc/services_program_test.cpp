@@ -29,6 +29,7 @@
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/objects/world_globals.h"
 #include "support/headless_app.h"
+#include "goal_phrase_files.h"
 #include "systems/program_world.h"
 
 namespace {
@@ -46,15 +47,7 @@ protected:
                                                      systems_test::airplaneSituation(true), &error))
             << error;
         // The fixture's speakers and grammars (phrase N reads "[N]").
-        const std::string data = (mRoot / "data").string();
-        const std::filesystem::path fixture = std::filesystem::path(ZAV_TEST_DATA_DIR) / "atc" / "goals";
-        for (const char* sub : {"data", "sound"}) {
-            const std::string target = platform::resolvePath(sub, data);
-            std::filesystem::create_directories(target);
-            for (const auto& entry : std::filesystem::directory_iterator(fixture / sub))
-                std::filesystem::copy_file(entry.path(), std::filesystem::path(target) / entry.path().filename(),
-                    std::filesystem::copy_options::overwrite_existing);
-        }
+        atc_test::copyGoalPhraseFiles((mRoot / "data").string());
     }
 };
 

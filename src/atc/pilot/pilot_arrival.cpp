@@ -51,6 +51,17 @@ const CSegment* currentSegment(const CSegmentManager& segments)
 
 double milesBetween(const SPosition& a, const SPosition& b) { return a.DistanceTo(b) / kArriveMile; }
 
+// On the short final of a glide-slope segment (within 200 ft of height on a
+// 3-degree path from its touchdown end) the landing goes down to the runway,
+// which a terrain guard would keep it from.
+bool onShortFinal(const CAirplane& airplane, const CSegmentManager& segments)
+{
+    if (segments.GetEntryCount() == 0 || segments.GetCurrentKind() != GlideSlopeSegment) return false;
+    const double shortFinal = 200.0 / std::tan(3.0 * kArriveDegree);
+    const CSegment* current = currentSegment(segments);
+    return current && airplane.GetPosition().DistanceTo(current->GetEndPoint(1)) <= shortFinal;
+}
+
 // The active runway's elevation; the airport's without one.
 double runwayElevation(const CATCSite* site)
 {
@@ -670,7 +681,10 @@ void CPilotIFRLand::Update()
         return;
     }
     if (status != kStatusRunning) return;
-    KeepAboveGround(*airplane, 100.0);
+    // Held 100 ft up all the way, the airplane would never touch down: the
+    // guard leaves the short final and the airplane landed alone.
+    const bool landed = phase == kPhaseLanded || phase == kPhaseWaitHandoff || phase == kPhaseDone;
+    if (!landed && !onShortFinal(*airplane, info->segments)) KeepAboveGround(*airplane, 100.0);
     ReadReplies();
     if (subGoal || status != kStatusRunning) return;
     switch (phase) {
@@ -883,13 +897,7 @@ void CPilotVFRLand::HearPhrase(const SPhraseItem& phrase)
 bool CPilotVFRLand::GuardTerrain()
 {
     CAirplane& airplane = *Airplane();
-    const CSegmentManager& segments = info->segments;
-    if (segments.GetEntryCount() > 0 && segments.GetCurrentKind() == GlideSlopeSegment) {
-        // Short final: the landing goes down to the runway.
-        const double shortFinal = 200.0 / std::tan(3.0 * kArriveDegree);
-        const CSegment* current = currentSegment(segments);
-        if (current && airplane.GetPosition().DistanceTo(current->GetEndPoint(1)) <= shortFinal) return false;
-    }
+    if (onShortFinal(airplane, info->segments)) return false;
     return KeepAboveGround(airplane, 200.0);
 }
 
@@ -1074,6 +1082,10 @@ void CPilotVFRLand::Update()
         CommandSpeed(speed0);
         CComm tower;
         if (info->site->FindComm(kArriveTower, tower) && clearedForApproach == 0 && TuneTo(tower, info->site)) {
+            // A field without approach control: the tower is the first to
+            // hear that this is a visual arrival, whatever flight rules the
+            // radio's last service kept.
+            info->atc->vfr = 1;
             info->atc->PreparePilotMessage();
             info->atc->AddTapp();
             if (SendRequest()) {

@@ -174,9 +174,13 @@ bool CPilotGoal::KeepAboveGround(CAirplane& airplane, double feet)
     if (height >= feet) return false;
     const double dAlt = feet - height;
     if (!(dAlt > 0)) platform::checkFailed("dAlt > 0", ZAV_SOURCE_FILE, __LINE__);
+    // The height above ground is read at the centre of gravity: placed anew,
+    // the airplane is lifted there as well, or the next guard would lift it
+    // once more, frame after frame.
     SPosition position = airplane.GetPosition();
     position.altitude += dAlt;
     airplane.SetPosition(position);
+    airplane.PlacementChanged();
     return true;
 }
 

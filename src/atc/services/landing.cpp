@@ -11,6 +11,8 @@
 #include "platform/assertion.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/airports/runway.h"
+#include "sim/airplane/airplane.h"
+#include "sim/body/bounding_surface_manager.h"
 #include "sim/vehicle/vehicle.h"
 
 namespace {
@@ -28,6 +30,16 @@ double feetFromThreshold(const CATCSubscription& atc)
     return runway->GetLongitudinalOffset(vehicle->GetPosition(), *end);
 }
 
+// An airplane at the simple level has neither wheels nor bounding surfaces
+// to touch the ground with: its own contact state (down once within a foot
+// of the ground) tells that it has landed, as the AI pilot reads it.
+bool touchesGround(CVehicle& vehicle)
+{
+    if (vehicle.IsOnGround()) return true;
+    auto* airplane = dynamic_cast<CAirplane*>(&vehicle);
+    return airplane && airplane->IsLoFidelitySim() && airplane->GetGroundContactState() != kContactNot;
+}
+
 // 20 degrees off the centre line, 15 for the final check.
 constexpr double kFinalConeTangent = 0.2679;
 
@@ -36,8 +48,8 @@ constexpr double kFinalConeTangent = 0.2679;
 bool checkLanded(CATCGoal& goal)
 {
     CATCSubscription* atc = goal.atc;
-    const CVehicle* vehicle = atc ? atc->GetVehicle() : nullptr;
-    if (!vehicle || !vehicle->IsOnGround()) return false;
+    CVehicle* vehicle = atc ? atc->GetVehicle() : nullptr;
+    if (!vehicle || !touchesGround(*vehicle)) return false;
     if (atc->IsOnAirport()) {
         goal.status = CATCGoal::kStatusSuccess;
         atc->returnValue = 1;
