@@ -11,6 +11,7 @@
 #include "platform/assertion.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/airports/runway.h"
+#include "sim/airplane/airplane.h"
 #include "sim/vehicle/vehicle.h"
 
 namespace {
@@ -28,6 +29,16 @@ double feetFromThreshold(const CATCSubscription& atc)
     return runway->GetLongitudinalOffset(vehicle->GetPosition(), *end);
 }
 
+// An airplane flown at the simple level has no wheels or hull that touch:
+// it knows its own contact from its height, which the vehicle's answer
+// leaves out.
+bool touchesGround(const CVehicle& vehicle)
+{
+    if (const auto* airplane = dynamic_cast<const CAirplane*>(&vehicle))
+        return const_cast<CAirplane*>(airplane)->GetGroundContactState() != 0;
+    return vehicle.IsOnGround() != 0;
+}
+
 // 20 degrees off the centre line, 15 for the final check.
 constexpr double kFinalConeTangent = 0.2679;
 
@@ -37,7 +48,7 @@ bool checkLanded(CATCGoal& goal)
 {
     CATCSubscription* atc = goal.atc;
     const CVehicle* vehicle = atc ? atc->GetVehicle() : nullptr;
-    if (!vehicle || !vehicle->IsOnGround()) return false;
+    if (!vehicle || !touchesGround(*vehicle)) return false;
     if (atc->IsOnAirport()) {
         goal.status = CATCGoal::kStatusSuccess;
         atc->returnValue = 1;
