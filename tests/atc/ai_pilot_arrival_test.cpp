@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "atc/atc_subscription.h"
 #include "atc/control/airplane_control.h"
+#include "atc/services/landing.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/streams/tagged_stream.h"
 #include "pilot_phases_fixture.h"
@@ -439,6 +441,37 @@ TEST_F(SMEArrival, ArrivalGoalsSavedMidWayReadBackAndGoOn)
     EXPECT_NEAR(approach->altitude, 1197.0, 1e-6);
     ASSERT_EQ(info.segments.GetEntryCount(), 1);
     EXPECT_EQ(info.segments.GetCurrentKind(), GlideSlopeSegment);
+}
+
+TEST_F(ArrivalGoals, TheTowerSeesTheSimpleLevelAirplaneLandAtItsField)
+{
+    // The AI airplane flies at the simple level, which has no wheels to
+    // report a touch: the tower's landing must still see it down, or it
+    // keeps the landing open and takes the next takeoff call for its own.
+    struct Case {
+        double height;
+        int32_t status;
+        int32_t returned;
+    };
+    const Case cases[] = {{0.0, CATCGoal::kStatusSuccess, 1}, {300.0, CATCGoal::kStatusRunning, 0}};
+    CPilotGoal tuner;
+    tuner.Start(&info);
+    CComm tower;
+    ASSERT_TRUE(info.startSite->FindComm(kCommTower, tower));
+    ASSERT_TRUE(tuner.TuneTo(tower, info.startSite));
+    CATCSubscription* atc = radio.GetSubscription();
+    ASSERT_NE(atc, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        // Rolled out on SMP's runway 36, or still on final above it.
+        Place(AtSMP(1500.0, 0.0, c.height), 0.0, 0.0);
+        world->Frame();
+        atc->returnValue = 0;
+        CGoalVFRLanding landing(atc);
+        landing.Update(pilot_phase_test::kPhaseFrame);
+        EXPECT_EQ(landing.status, c.status);
+        EXPECT_EQ(atc->returnValue, c.returned);
+    }
 }
 
 TEST_F(ArrivalGoals, EveryPhaseHasItsLabel)

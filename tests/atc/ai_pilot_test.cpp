@@ -222,4 +222,28 @@ TEST_F(AIPilotTest, AfterAMinuteOnTheGroundTheAirportsSwapAndItDepartsAgain)
     EXPECT_EQ(lines[0], "AI Pilot N1AI : SME to SMP");
 }
 
+TEST_F(AIPilotTest, ADepartureThatFailsAfterTheSwapIsTriedAgainFromTheSameField)
+{
+    PlaceAndSettle(sampleEastAirportPoint(), 0.0);
+    auto pilot = AssignedPilot();
+    ASSERT_EQ(UpdatesUntilPhase(*pilot, CAIPilot::kPhaseDelay), 4);
+    gSituation->SetFrameSeconds(0.5f);
+    for (int i = 0; i < 121; ++i) pilot->Update();
+    ASSERT_EQ(pilot->phase, CAIPilot::kPhaseDepart);
+    ASSERT_STREQ(pilot->startName.getText(), "SME");
+    ASSERT_EQ(gScriptedStarts[kDepartSlot], 1);
+    // No clearance came: the departure fails where the airplane stands.
+    gScriptedEnd[kDepartSlot] = CPilotGoal::kStatusFailure;
+    pilot->Update();
+    gScriptedEnd[kDepartSlot] = 0;
+    EXPECT_EQ(UpdatesUntilPhase(*pilot, CAIPilot::kPhaseDepart, 3), 1);
+    EXPECT_EQ(gScriptedStarts[kDepartSlot], 2);
+    // Still leaving SME: the airports are not swapped back.
+    EXPECT_STREQ(pilot->startName.getText(), "SME");
+    EXPECT_STREQ(pilot->endName.getText(), "SMP");
+    std::vector<std::string> lines;
+    pilot->GetStatusLines(lines);
+    EXPECT_EQ(lines[0], "AI Pilot N1AI : SME to SMP");
+}
+
 } // namespace ai_pilot_test

@@ -218,8 +218,11 @@ void CAIPilot::Update()
             Swap();
             CFlightPlan* plan = flightPlanOf(airplane);
             if (plan && plan->GetCount() > 0) plan->RestartActive(true);
+            // The airports are swapped already: a departure that fails leaves
+            // the airplane at its new start, so it decides again from there
+            // rather than waiting here and swapping them back.
             auto depart = makeRegisteredPilotGoal(STag('dprt'), info);
-            if (depart) StartSubGoal(kPhaseDelay, std::move(depart), kPhaseDepart);
+            if (depart) StartSubGoal(kPhaseDecide, std::move(depart), kPhaseDepart);
         }
         break;
     default: break;
