@@ -286,6 +286,45 @@ void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPalette
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Eight doubles side by side, and four (one colour's channels). Each lane is
+// computed with exactly the operations of the scalar expression it stands
+// for, in the same order, so the results are the same doubles; the file is
+// compiled without contraction into fused multiply-adds, which would round
+// once where the expression rounds twice.
+typedef double SDoubleGroup __attribute__((vector_size(64)));
+typedef double SDoubleChannels __attribute__((vector_size(32)));
+typedef long long SLaneIndex __attribute__((vector_size(64)));
+
+constexpr double kNoEntryDistance = 9999.0;
+// Relative slack of the search's lower bound: the distances are sums of a
+// few products of numbers below 2^17, rounded at 2^-53 of their size.
+constexpr double kBoundMargin = 1e-9;
+
+inline double entryDistance(const SQuantizerPaletteEntry& e, const double target[4]) {
+  const double dr = e.red - target[0];
+  const double dg = e.green - target[1];
+  const double db = e.blue - target[2];
+  const double dl = e.luminance - target[3];
+  return 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+}
+
+// The smallest of the eight lanes, in every lane.
+[[gnu::always_inline]] inline void smallestLane(SDoubleGroup& v) {
+  const SLaneIndex halves = {4, 5, 6, 7, 0, 1, 2, 3};
+  const SLaneIndex quarters = {2, 3, 0, 1, 6, 7, 4, 5};
+  const SLaneIndex neighbours = {1, 0, 3, 2, 5, 4, 7, 6};
+  SDoubleGroup s = __builtin_shuffle(v, halves);
+  v = s < v ? s : v;
+  s = __builtin_shuffle(v, quarters);
+  v = s < v ? s : v;
+  s = __builtin_shuffle(v, neighbours);
+  v = s < v ? s : v;
+}
+
+}  // namespace
+
 CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteEntry* palette, int colors)
     : width_(std::max(width, 0)), palette_(palette), colors_(std::clamp(colors, 0, kMaxQuantizerColors)) {
   sorted_ = true;
@@ -301,37 +340,25 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
     firstAtLuminance_[v] = static_cast<int16_t>(i);
   }
   groups_ = (colors_ + kGroup - 1) / kGroup;
-  for (int i = 0; i < groups_ * kGroup; ++i) {
+  for (int i = 0; i < kMaxQuantizerColors; ++i) {
     const bool entry = i < colors_;
     red_[i] = entry ? palette_[i].red : HUGE_VAL;
     green_[i] = entry ? palette_[i].green : HUGE_VAL;
     blue_[i] = entry ? palette_[i].blue : HUGE_VAL;
     luminance_[i] = entry ? palette_[i].luminance : HUGE_VAL;
+    if (entry) entries_[i] = {{palette_[i].red, palette_[i].green, palette_[i].blue, palette_[i].luminance}};
   }
+  const size_t w = static_cast<size_t>(width_);
+  source_.assign(w, SChannels{});
   for (int s = 0; s < 2; ++s) {
-    source_[s].assign(static_cast<size_t>(width_), SChannels{});
-    error_[s].assign(static_cast<size_t>(width_), SChannels{});
+    error_[s].assign(w, SChannels{});
+    rowRed_[s].assign(w, 0.0);
+    rowGreen_[s].assign(w, 0.0);
+    rowBlue_[s].assign(w, 0.0);
   }
-  fade_.assign(static_cast<size_t>(width_), 0.0);
-  aboveWeight_.assign(static_cast<size_t>(width_), 0.0);
+  fade_.assign(w, 0.0);
+  aboveWeight_.assign(w, 0.0);
 }
-
-namespace {
-
-constexpr double kNoEntryDistance = 9999.0;
-// Relative slack of the search's lower bound: the distances are sums of a
-// few products of numbers below 2^17, rounded at 2^-53 of their size.
-constexpr double kBoundMargin = 1e-9;
-
-inline double entryDistance(const SQuantizerPaletteEntry& e, const double target[4]) {
-  const double dr = e.red - target[0];
-  const double dg = e.green - target[1];
-  const double db = e.blue - target[2];
-  const double dl = e.luminance - target[3];
-  return 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
-}
-
-}  // namespace
 
 int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const {
   double best = kNoEntryDistance;
@@ -346,30 +373,12 @@ int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const 
   return index;
 }
 
-// Two doubles side by side; each lane is computed with exactly the operations
-// of entryDistance, in the same order, so the distances are the same doubles.
-typedef double SDoublePair __attribute__((vector_size(16)));
-
-inline void CErrorDiffusionDither::groupDistances(int group, const double target[4], double distance[kGroup]) const {
-  for (int half = 0; half < kGroup; half += 2) {
-    const int i = group * kGroup + half;
-    SDoublePair red, green, blue, luminance;
-    std::memcpy(&red, red_ + i, sizeof red);
-    std::memcpy(&green, green_ + i, sizeof green);
-    std::memcpy(&blue, blue_ + i, sizeof blue);
-    std::memcpy(&luminance, luminance_ + i, sizeof luminance);
-    const SDoublePair dr = red - target[0];
-    const SDoublePair dg = green - target[1];
-    const SDoublePair db = blue - target[2];
-    const SDoublePair dl = luminance - target[3];
-    const SDoublePair d = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
-    distance[half] = d[0];
-    distance[half + 1] = d[1];
-  }
-}
-
 int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
   if (!sorted_) return nearestEntryExhaustive(target);
+  return nearestSorted(target);
+}
+
+inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   if (colors_ == 0) return -1;
   // A lower bound of an entry's distance that depends on its luminance x
   // alone: with weights 0.3 + 0.59 + 0.11 = 1, the colour part of the
@@ -381,28 +390,13 @@ int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
   // each side while the next entry's bound is within the best distance
   // found. The bound is taken with a margin far wider than the rounding of
   // either sum, so no entry whose distance could equal the best is passed
-  // over. Equal distances go to the lower index, as in a scan from entry 0.
+  // over: the entries left out are all farther than the smallest distance
+  // found, which is therefore the smallest of all, and of the entries at that
+  // distance the lowest index is chosen, as a scan from entry 0 taking only
+  // strictly smaller distances chooses it.
   const double a = 0.3 * target[0] + 0.59 * target[1] + 0.11 * target[2];
   const double b = target[3];
   auto bound = [a, b](double x) { return (x - a) * (x - a) + 0.15 * (x - b) * (x - b); };
-  double best = kNoEntryDistance;
-  int index = -1;
-  double distance[kGroup];
-  // Groups come in rising order, then lower ones, then higher ones: a lower
-  // group wins a tie, a higher one does not. Within a group the first of
-  // equal distances is the lower index.
-  auto takeGroup = [&](int group, bool below) {
-    groupDistances(group, target, distance);
-    // Without branches: which entry wins follows the picture's noise.
-    for (int n = 0; n < kGroup; ++n) {
-      const int lane = below ? kGroup - 1 - n : n;
-      const double d = distance[lane];
-      const bool better = d < best || (below && d == best && index >= 0);
-      best = better ? d : best;
-      index = better ? group * kGroup + lane : index;
-    }
-  };
-  auto reach = [&] { return best + kBoundMargin * (1.0 + best); };
 
   // The entries from the first at or above the eighth of luminance below
   // the bound's lowest point to the first at or above the eighth above it:
@@ -415,78 +409,158 @@ int CErrorDiffusionDither::nearestEntry(const double target[4]) const {
   const int v = step <= 0.0 ? -1 : step < 256.0 * kLuminanceSteps ? static_cast<int>(step) : 256 * kLuminanceSteps;
   const int first = v < 0 ? 0 : firstAtLuminance_[v];
   const int last = v < 0 ? 0 : v < 256 * kLuminanceSteps ? firstAtLuminance_[v + 1] : colors_;
-  // One group more on each side finds a near entry at once, so that the
-  // widening below seldom runs.
-  int low = std::max(std::min(first / kGroup, groups_ - 1) - 1, 0);
-  int high = std::min(last / kGroup + 1, groups_ - 1);
-  for (int group = low; group <= high; ++group) takeGroup(group, false);
+  int low = std::min(first / kGroup, groups_ - 1);
+  int high = std::min(last / kGroup, groups_ - 1);
+
+  // The distances of a group's entries, the lanes' smallest so far and the
+  // index of the lowest entry at the smallest distance of every group taken.
+  const SDoubleGroup zero = {};
+  const SDoubleGroup tr = zero + target[0];
+  const SDoubleGroup tg = zero + target[1];
+  const SDoubleGroup tb = zero + target[2];
+  const SDoubleGroup tl = zero + target[3];
+  SDoubleGroup distance[kMaxQuantizerColors / kGroup];
+  SDoubleGroup smallest = zero + HUGE_VAL;
+  auto take = [&](int group) {
+    SDoubleGroup red, green, blue, luminance;
+    std::memcpy(&red, red_ + group * kGroup, sizeof red);
+    std::memcpy(&green, green_ + group * kGroup, sizeof green);
+    std::memcpy(&blue, blue_ + group * kGroup, sizeof blue);
+    std::memcpy(&luminance, luminance_ + group * kGroup, sizeof luminance);
+    const SDoubleGroup dr = red - tr;
+    const SDoubleGroup dg = green - tg;
+    const SDoubleGroup db = blue - tb;
+    const SDoubleGroup dl = luminance - tl;
+    const SDoubleGroup d = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+    distance[group] = d;
+    smallest = d < smallest ? d : smallest;
+  };
+  for (int group = low; group <= high; ++group) take(group);
+  SDoubleGroup best = smallest;
+  smallestLane(best);
+  auto reach = [&] { return best[0] + kBoundMargin * (1.0 + best[0]); };
   // The bound only grows outward from these entries.
-  while (low > 0 && bound(luminance_[low * kGroup - 1]) <= reach()) takeGroup(--low, true);
-  while (high + 1 < groups_ && bound(luminance_[(high + 1) * kGroup]) <= reach()) takeGroup(++high, false);
-  return index;
+  while (low > 0 && bound(luminance_[low * kGroup - 1]) <= reach()) {
+    take(--low);
+    best = smallest;
+    smallestLane(best);
+  }
+  while (high + 1 < groups_ && bound(luminance_[(high + 1) * kGroup]) <= reach()) {
+    take(++high);
+    best = smallest;
+    smallestLane(best);
+  }
+  if (!(best[0] < kNoEntryDistance)) return -1;
+  // The lowest index at the smallest distance.
+  const SDoubleGroup none = zero + kMaxQuantizerColors;
+  SDoubleGroup lowest = none;
+  const SDoubleGroup lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int group = low; group <= high; ++group) {
+    const SDoubleGroup index = lanes + static_cast<double>(group * kGroup);
+    const SDoubleGroup candidate = distance[group] == best ? index : none;
+    lowest = candidate < lowest ? candidate : lowest;
+  }
+  smallestLane(lowest);
+  return static_cast<int>(lowest[0]);
 }
 
+__attribute__((target_clones("avx512f", "avx2", "default")))
 void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft) {
   const double k = kStrength;
-  std::vector<SChannels>& source = source_[current_];
-  std::vector<SChannels>& error = error_[current_];
-  const std::vector<SChannels>& sourceAbove = source_[1 - current_];
-  const std::vector<SChannels>& errorAbove = error_[1 - current_];
+  const int w = width_;
+  double* red = rowRed_[current_].data();
+  double* green = rowGreen_[current_].data();
+  double* blue = rowBlue_[current_].data();
+  const double* redAbove = rowRed_[1 - current_].data();
+  const double* greenAbove = rowGreen_[1 - current_].data();
+  const double* blueAbove = rowBlue_[1 - current_].data();
+  SChannels* source = source_.data();
+  SChannels* error = error_[current_].data();
+  const SChannels* errorAbove = error_[1 - current_].data();
+  double* fade = fade_.data();
+  double* aboveWeight = aboveWeight_.data();
 
   // The fading of the errors depends on the source colours alone: its square
-  // roots and divisions are taken for the whole row first, out of the chain
-  // of errors that runs from pixel to pixel.
-  for (int n = 0; n < width_; ++n) {
-    const int x = rightToLeft ? width_ - 1 - n : n;
+  // roots and divisions are taken for the whole row first, column by column
+  // and several at once, out of the chain of errors that runs from pixel to
+  // pixel.
+  for (int x = 0; x < w; ++x) {
     const uint8_t* p = row + 4 * x;
-    double* s = source[x].value;
-    s[0] = p[0];
-    s[1] = p[1];
-    s[2] = p[2];
-    s[3] = 0.11 * p[2] + 0.59 * p[1] + 0.3 * p[0];
-    const double d1 = std::sqrt((s[0] - previous_[0]) * (s[0] - previous_[0]) +
-                                (s[1] - previous_[1]) * (s[1] - previous_[1]) +
-                                (s[2] - previous_[2]) * (s[2] - previous_[2]));
-    fade_[n] = k / (k + d1 + 2.0);
-    if (!firstRow_) {
-      const double* above = sourceAbove[x].value;
-      const double d2 = std::sqrt((s[0] - above[0]) * (s[0] - above[0]) + (s[1] - above[1]) * (s[1] - above[1]) +
-                                  (s[2] - above[2]) * (s[2] - above[2]));
-      aboveWeight_[n] = 0.5 * k / (k + d2 + 1.0);
+    red[x] = p[0];
+    green[x] = p[1];
+    blue[x] = p[2];
+  }
+  for (int x = 0; x < w; ++x)
+    source[x] = {{red[x], green[x], blue[x], 0.11 * blue[x] + 0.59 * green[x] + 0.3 * red[x]}};
+  // The distance of each pixel from the one visited before it: its left
+  // neighbour going left to right, its right one going right to left.
+  const int step = rightToLeft ? 1 : -1;
+  const int start = rightToLeft ? w - 1 : 0;
+  const int from = rightToLeft ? 0 : 1;
+  const int to = rightToLeft ? w - 1 : w;
+  for (int x = from; x < to; ++x) {
+    const double d1 = std::sqrt((red[x] - red[x + step]) * (red[x] - red[x + step]) +
+                                (green[x] - green[x + step]) * (green[x] - green[x + step]) +
+                                (blue[x] - blue[x + step]) * (blue[x] - blue[x + step]));
+    fade[x] = k / (k + d1 + 2.0);
+  }
+  if (w > 0) {
+    const double d1 = std::sqrt((red[start] - previous_[0]) * (red[start] - previous_[0]) +
+                                (green[start] - previous_[1]) * (green[start] - previous_[1]) +
+                                (blue[start] - previous_[2]) * (blue[start] - previous_[2]));
+    fade[start] = k / (k + d1 + 2.0);
+  }
+  if (!firstRow_)
+    for (int x = 0; x < w; ++x) {
+      const double d2 = std::sqrt((red[x] - redAbove[x]) * (red[x] - redAbove[x]) +
+                                  (green[x] - greenAbove[x]) * (green[x] - greenAbove[x]) +
+                                  (blue[x] - blueAbove[x]) * (blue[x] - blueAbove[x]));
+      aboveWeight[x] = 0.5 * k / (k + d2 + 1.0);
     }
-    for (int c = 0; c < 3; ++c) previous_[c] = s[c];
+  if (w > 0) {
+    const int end = rightToLeft ? 0 : w - 1;
+    previous_[0] = red[end];
+    previous_[1] = green[end];
+    previous_[2] = blue[end];
   }
 
-  for (int n = 0; n < width_; ++n) {
-    const int x = rightToLeft ? width_ - 1 - n : n;
-    const double* s = source[x].value;
-    const double fade = fade_[n];
-    for (double& c : carried_) c *= fade;
+  SDoubleChannels carried;
+  std::memcpy(&carried, carried_, sizeof carried);
+  const SDoubleChannels lowest = {};
+  const SDoubleChannels highest = lowest + 255.0;
+  for (int n = 0; n < w; ++n) {
+    const int x = rightToLeft ? w - 1 - n : n;
+    SDoubleChannels s;
+    std::memcpy(&s, source[x].value, sizeof s);
+    carried *= fade[x];
 
-    double target[4];
+    SDoubleChannels target;
     if (firstRow_) {
-      for (int c = 0; c < 4; ++c) target[c] = s[c] - carried_[c];
+      target = s - carried;
     } else {
-      const double aboveWeight = aboveWeight_[n];
-      for (int c = 0; c < 4; ++c) target[c] = s[c] - 0.5 * carried_[c] + aboveWeight * errorAbove[x].value[c];
+      SDoubleChannels above;
+      std::memcpy(&above, errorAbove[x].value, sizeof above);
+      target = s - 0.5 * carried + aboveWeight[x] * above;
     }
-    for (double& c : target) c = std::clamp(c, 0.0, 255.0);
+    // std::clamp(target, 0, 255) channel by channel.
+    target = target < lowest ? lowest : highest < target ? highest : target;
+    double t[4];
+    std::memcpy(t, &target, sizeof t);
 
     // No entry within reach: the pixel repeats the last index chosen (the
     // previous row's last one for a row's first pixel, 0 at the start).
-    const int chosen = nearestEntry(target);
+    const int chosen = sorted_ ? nearestSorted(t) : nearestEntryExhaustive(t);
     if (chosen >= 0) lastIndex_ = chosen;
     out[x] = static_cast<uint8_t>(lastIndex_);
 
     if (colors_ > 0) {
-      const SQuantizerPaletteEntry& e = palette_[lastIndex_];
-      const double entry[4] = {e.red, e.green, e.blue, e.luminance};
-      for (int c = 0; c < 4; ++c) {
-        carried_[c] = entry[c] - target[c];
-        error[x].value[c] = carried_[c];
-      }
+      SDoubleChannels entry;
+      std::memcpy(&entry, entries_[lastIndex_].value, sizeof entry);
+      carried = entry - target;
+      std::memcpy(error[x].value, &carried, sizeof carried);
     }
   }
+  std::memcpy(carried_, &carried, sizeof carried);
   firstRow_ = false;
   current_ = 1 - current_;
 }

@@ -84,11 +84,11 @@ class CErrorDiffusionDither {
     double value[4] = {};
   };
 
-  // Entries are searched four at a time.
-  static constexpr int kGroup = 4;
+  // Entries are searched eight at a time.
+  static constexpr int kGroup = 8;
 
-  // The distances of group g's four entries to the target.
-  void groupDistances(int group, const double target[4], double distance[kGroup]) const;
+  // nearestEntry for a palette sorted by luminance; inlined into the row loop.
+  [[gnu::always_inline]] inline int nearestSorted(const double target[4]) const;
 
   int width_;
   const SQuantizerPaletteEntry* palette_;
@@ -97,10 +97,12 @@ class CErrorDiffusionDither {
   bool sorted_;
   // The palette by channel, the last group filled up with entries at
   // infinity that no target can choose.
-  alignas(16) double red_[kMaxQuantizerColors] = {};
-  alignas(16) double green_[kMaxQuantizerColors] = {};
-  alignas(16) double blue_[kMaxQuantizerColors] = {};
-  alignas(16) double luminance_[kMaxQuantizerColors] = {};
+  alignas(64) double red_[kMaxQuantizerColors] = {};
+  alignas(64) double green_[kMaxQuantizerColors] = {};
+  alignas(64) double blue_[kMaxQuantizerColors] = {};
+  alignas(64) double luminance_[kMaxQuantizerColors] = {};
+  // The palette entry by entry: red, green, blue, luminance.
+  alignas(32) SChannels entries_[kMaxQuantizerColors] = {};
   // Steps of luminance in the table below: eighths.
   static constexpr int kLuminanceSteps = 8;
   // The first entry whose luminance is at least v / 8, for v = 0 .. 2048.
@@ -109,10 +111,17 @@ class CErrorDiffusionDither {
   int lastIndex_ = 0;
   double carried_[4] = {};
   double previous_[3] = {};  // source red, green, blue of the previous pixel
-  std::vector<SChannels> source_[2];
+  // This row's source colours by column (red, green, blue, luminance).
+  std::vector<SChannels> source_;
+  // This row's and the previous row's errors by column.
   std::vector<SChannels> error_[2];
-  // This row's fading of the carried error and weight of the error above,
-  // in visiting order.
+  // This row's and the previous row's source red, green and blue by column,
+  // one array a channel.
+  std::vector<double> rowRed_[2];
+  std::vector<double> rowGreen_[2];
+  std::vector<double> rowBlue_[2];
+  // By column: the fading of the carried error and the weight of the error
+  // above.
   std::vector<double> fade_;
   std::vector<double> aboveWeight_;
   int current_ = 0;  // which of the two row slots is this row's
