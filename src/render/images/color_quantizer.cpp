@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include "render/draw2d/console_font.h"
 #include "render/input/console_input.h"
@@ -37,13 +40,17 @@ inline void swapColors(uint8_t* colors, int64_t a, int64_t b) {
 // in the same places, so the sums taken over a box later come out the same.
 // The loop's branches follow the colours and are mispredicted half the time
 // on a picture's noise; here the colours are classified a block at a time
-// without branches, the pairs swapped from two lists of positions, and the
-// plain loop finishes the middle from the state after the last pair.
-template <typename High>
-int32_t exchangeRun(uint8_t* colors, int32_t first, int32_t end, High isHigh) {
+// (classify(p, n, high) sets high[t] to isHigh of the t-th of the n colours
+// at p, several colours at once), the pairs swapped from two lists of
+// positions, and the plain loop finishes the middle from the state after the
+// last pair.
+template <typename Classify, typename High>
+[[gnu::always_inline]] inline int32_t exchangeRun(uint8_t* colors, int32_t first, int32_t end, Classify classify,
+                                                  High isHigh) {
   constexpr int kBlock = 64;
   int32_t highs[kBlock];
   int32_t lows[kBlock];
+  uint8_t high[kBlock];
   int highCount = 0, highNext = 0;
   int lowCount = 0, lowNext = 0;
   int32_t left = first;  // the lowest colour not yet looked at from below
@@ -56,9 +63,10 @@ int32_t exchangeRun(uint8_t* colors, int32_t first, int32_t end, High isHigh) {
     if (highNext == highCount) {
       if (right - left + 1 < kBlock) break;
       highCount = highNext = 0;
+      classify(colors + 4 * static_cast<int64_t>(left), kBlock, high);
       for (int t = 0; t < kBlock; ++t) {
         highs[highCount] = left + t;
-        highCount += isHigh(colors + 4 * static_cast<int64_t>(left + t)) ? 1 : 0;
+        highCount += high[t];
       }
       left += kBlock;
       continue;
@@ -66,9 +74,10 @@ int32_t exchangeRun(uint8_t* colors, int32_t first, int32_t end, High isHigh) {
     if (lowNext == lowCount) {
       if (right - left + 1 < kBlock) break;
       lowCount = lowNext = 0;
+      classify(colors + 4 * static_cast<int64_t>(right - (kBlock - 1)), kBlock, high);
       for (int t = 0; t < kBlock; ++t) {
         lows[lowCount] = right - t;
-        lowCount += isHigh(colors + 4 * static_cast<int64_t>(right - t)) ? 0 : 1;
+        lowCount += 1 - high[kBlock - 1 - t];
       }
       right -= kBlock;
       continue;
@@ -145,14 +154,55 @@ void meansFromSums(SQuantizerBox& box) {
     box.mean[c] = box.count > 0 ? static_cast<int16_t>(box.sum[c] / static_cast<uint64_t>(box.count)) : 0;
 }
 
+// Sums of each channel over count colours, four colours at a time: the bytes
+// of one channel are picked out by a mask and summed by psadbw, two colours
+// into each half of the register. `differences` set: the sums (and the
+// largest) of the absolute differences from the means instead.
+template <bool differences>
+void sumChannels(const uint8_t* p, int32_t count, const int16_t mean[4], uint64_t total[4], uint8_t largest[4]) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t packedMean = 0;
+  if (differences)
+    for (int c = 0; c < 4; ++c) packedMean |= static_cast<uint32_t>(static_cast<uint8_t>(mean[c])) << (8 * c);
+  const __m128i means = _mm_set1_epi32(static_cast<int>(packedMean));
+  __m128i mask[4];
+  __m128i sums[4];
+  for (int c = 0; c < 4; ++c) {
+    mask[c] = _mm_set1_epi32(static_cast<int>(0xFFu << (8 * c)));
+    sums[c] = zero;
+  }
+  __m128i most = zero;
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * static_cast<int64_t>(i)));
+    if (differences) {
+      v = _mm_or_si128(_mm_subs_epu8(v, means), _mm_subs_epu8(means, v));
+      most = _mm_max_epu8(most, v);
+    }
+    for (int c = 0; c < 4; ++c) sums[c] = _mm_add_epi64(sums[c], _mm_sad_epu8(_mm_and_si128(v, mask[c]), zero));
+  }
+  alignas(16) uint64_t lanes[2];
+  alignas(16) uint8_t bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), most);
+  for (int c = 0; c < 4; ++c) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums[c]);
+    total[c] = lanes[0] + lanes[1];
+    if (differences) largest[c] = std::max(std::max(bytes[c], bytes[4 + c]), std::max(bytes[8 + c], bytes[12 + c]));
+  }
+  for (; i < count; ++i)
+    for (int c = 0; c < 4; ++c) {
+      const uint8_t v = p[4 * static_cast<int64_t>(i) + c];
+      const uint8_t d = differences ? static_cast<uint8_t>(std::abs(v - mean[c])) : v;
+      total[c] += d;
+      if (differences) largest[c] = std::max(largest[c], d);
+    }
+}
+
 // Sums and means of the box's colours.
 void computeBoxMeans(SQuantizerBox& box, const uint8_t* colors) {
   for (uint64_t& s : box.sum) s = 0;
-  if (box.count > 0) {
-    const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
-    for (int32_t i = 0; i < box.count; ++i)
-      for (int c = 0; c < 4; ++c) box.sum[c] += begin[4 * i + c];
-  }
+  if (box.count > 0)
+    sumChannels<false>(colors + 4 * static_cast<int64_t>(box.first), box.count, box.mean, box.sum, nullptr);
   meansFromSums(box);
 }
 
@@ -166,39 +216,53 @@ void computeSplitMeans(SQuantizerBox& k, SQuantizerBox& m, const uint64_t (&runS
   meansFromSums(other);
 }
 
-// Score and extents of a box whose means are set.
-void computeBoxSpread(SQuantizerBox& box, const uint8_t* colors) {
+// Extents of a box whose means are set, and the start of its score.
+void computeBoxExtents(SQuantizerBox& box, const uint8_t* colors) {
   box.score = 0.0;
   box.largestExtent = 0.0;
   for (int c = 0; c < 4; ++c) box.extent[c] = 0.0;
   if (box.count <= 0) return;
-
-  const uint8_t* begin = colors + 4 * static_cast<int64_t>(box.first);
-  // The absolute difference from the mean and the score term of every
-  // channel value. The score is summed colour by colour in order, as the
-  // sum of doubles is defined.
-  const SChannelTerms terms(box.mean, kScoreWeight);
-  uint8_t difference[4][256];
-  for (int c = 0; c < 4; ++c)
-    for (int v = 0; v < 256; ++v) difference[c][v] = static_cast<uint8_t>(std::abs(v - box.mean[c]));
-
   uint8_t largest[4] = {};
   uint64_t total[4] = {};
-  double score = 0.0;
-  for (int32_t i = 0; i < box.count; ++i) {
-    const uint8_t* p = begin + 4 * i;
-    for (int c = 0; c < 4; ++c) {
-      const uint8_t d = difference[c][p[c]];
-      largest[c] = std::max(largest[c], d);
-      total[c] += d;
-    }
-    score += terms.at(p);
-  }
-  box.score = score;
+  sumChannels<true>(colors + 4 * static_cast<int64_t>(box.first), box.count, box.mean, total, largest);
   for (int c = 0; c < 4; ++c) {
     box.extent[c] = kExtentWeight[c] * largest[c] * static_cast<double>(total[c]);
     box.largestExtent = std::max(box.largestExtent, box.extent[c]);
   }
+}
+
+// Score and extents of a box whose means are set. The score is summed colour
+// by colour in order, as the sum of doubles is defined: each addition waits
+// for the one before, so the sums of the two boxes of a split are taken in
+// one loop, two chains side by side.
+void computeBoxSpread(SQuantizerBox& box, const uint8_t* colors) {
+  computeBoxExtents(box, colors);
+  if (box.count <= 0) return;
+  const SChannelTerms terms(box.mean, kScoreWeight);
+  const uint8_t* p = colors + 4 * static_cast<int64_t>(box.first);
+  double score = 0.0;
+  for (int32_t i = 0; i < box.count; ++i) score += terms.at(p + 4 * static_cast<int64_t>(i));
+  box.score = score;
+}
+
+void computeSplitSpread(SQuantizerBox& k, SQuantizerBox& m, const uint8_t* colors) {
+  computeBoxExtents(k, colors);
+  computeBoxExtents(m, colors);
+  const int32_t both = std::max(std::min(k.count, m.count), 0);
+  const SChannelTerms termsK(k.mean, kScoreWeight);
+  const SChannelTerms termsM(m.mean, kScoreWeight);
+  const uint8_t* pk = colors + 4 * static_cast<int64_t>(k.first);
+  const uint8_t* pm = colors + 4 * static_cast<int64_t>(m.first);
+  double scoreK = 0.0;
+  double scoreM = 0.0;
+  for (int32_t i = 0; i < both; ++i) {
+    scoreK += termsK.at(pk + 4 * static_cast<int64_t>(i));
+    scoreM += termsM.at(pm + 4 * static_cast<int64_t>(i));
+  }
+  for (int32_t i = both; i < k.count; ++i) scoreK += termsK.at(pk + 4 * static_cast<int64_t>(i));
+  for (int32_t i = both; i < m.count; ++i) scoreM += termsM.at(pm + 4 * static_cast<int64_t>(i));
+  if (k.count > 0) k.score = scoreK;
+  if (m.count > 0) m.score = scoreM;
 }
 
 }  // namespace
@@ -246,7 +310,11 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
 
   // Colours above the mean of the channel go to the top of the run.
   const int threshold = k.mean[channel];
-  int32_t j = exchangeRun(colors, first, end, [channel, threshold](const uint8_t* p) { return p[channel] > threshold; });
+  auto above = [channel, threshold](const uint8_t* p) { return p[channel] > threshold; };
+  auto classifyAbove = [channel, threshold](const uint8_t* p, int n, uint8_t* high) {
+    for (int t = 0; t < n; ++t) high[t] = p[4 * t + channel] > threshold ? 1 : 0;
+  };
+  int32_t j = exchangeRun(colors, first, end, classifyAbove, above);
   uint64_t runSum[4];
   std::memcpy(runSum, k.sum, sizeof runSum);
   assignRanges(k, m, first, end, j);
@@ -256,11 +324,40 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
   // Then every colour of the former run goes to the box whose means are nearer.
   const SChannelTerms nearK(k.mean, kScoreWeight);
   const SChannelTerms nearM(m.mean, kScoreWeight);
-  j = exchangeRun(colors, first, end, [&nearK, &nearM](const uint8_t* p) { return nearM.at(p) < nearK.at(p); });
+  auto nearer = [&nearK, &nearM](const uint8_t* p) { return nearM.at(p) < nearK.at(p); };
+  // With the weights taken as the hundredths 30, 59, 11 and 70, m's
+  // distance minus k's is, exactly, (2 Σ w (k − m) p − Σ w (k − m) (k + m))
+  // / 100 summed over the channels: a whole number of hundredths, linear in
+  // the colour. The two distances as the doubles above differ from the exact
+  // ones by less than 10^-9 (a few roundings of numbers below 2^17 and the
+  // weights' own rounding), so whenever the exact difference is not 0 it is
+  // at least 0.01 and its sign is the sign of the doubles' difference; only
+  // at 0 do the doubles decide.
+  constexpr int32_t kHundredths[4] = {30, 59, 11, 70};
+  int32_t slope[4];
+  int32_t offset = 0;
+  for (int c = 0; c < 4; ++c) {
+    slope[c] = kHundredths[c] * (k.mean[c] - m.mean[c]);
+    offset += slope[c] * (k.mean[c] + m.mean[c]);
+  }
+  auto classifyNearer = [&slope, offset, &nearer](const uint8_t* p, int n, uint8_t* high) {
+    int32_t difference[64];
+    int ties = 0;
+    for (int t = 0; t < n; ++t) {
+      difference[t] = 2 * (slope[0] * p[4 * t] + slope[1] * p[4 * t + 1] + slope[2] * p[4 * t + 2] +
+                           slope[3] * p[4 * t + 3]) -
+                      offset;
+      high[t] = difference[t] < 0 ? 1 : 0;
+      ties |= difference[t] == 0 ? 1 : 0;
+    }
+    if (ties)
+      for (int t = 0; t < n; ++t)
+        if (difference[t] == 0) high[t] = nearer(p + 4 * t) ? 1 : 0;
+  };
+  j = exchangeRun(colors, first, end, classifyNearer, nearer);
   assignRanges(k, m, first, end, j);
   computeSplitMeans(k, m, runSum, colors);
-  computeBoxSpread(k, colors);
-  computeBoxSpread(m, colors);
+  computeSplitSpread(k, m, colors);
 }
 
 void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries) {
@@ -339,13 +436,12 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
     while (i < colors_ && palette_[i].luminance < static_cast<double>(v) / kLuminanceSteps) ++i;
     firstAtLuminance_[v] = static_cast<int16_t>(i);
   }
-  groups_ = (colors_ + kGroup - 1) / kGroup;
-  for (int i = 0; i < kMaxQuantizerColors; ++i) {
-    const bool entry = i < colors_;
-    red_[i] = entry ? palette_[i].red : HUGE_VAL;
-    green_[i] = entry ? palette_[i].green : HUGE_VAL;
-    blue_[i] = entry ? palette_[i].blue : HUGE_VAL;
-    luminance_[i] = entry ? palette_[i].luminance : HUGE_VAL;
+  for (int i = -kPadding; i < kMaxQuantizerColors + kPadding; ++i) {
+    const bool entry = i >= 0 && i < colors_;
+    red_[kPadding + i] = entry ? palette_[i].red : HUGE_VAL;
+    green_[kPadding + i] = entry ? palette_[i].green : HUGE_VAL;
+    blue_[kPadding + i] = entry ? palette_[i].blue : HUGE_VAL;
+    luminance_[kPadding + i] = entry ? palette_[i].luminance : HUGE_VAL;
     if (entry) entries_[i] = {{palette_[i].red, palette_[i].green, palette_[i].blue, palette_[i].luminance}};
   }
   const size_t w = static_cast<size_t>(width_);
@@ -409,44 +505,59 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   const int v = step <= 0.0 ? -1 : step < 256.0 * kLuminanceSteps ? static_cast<int>(step) : 256 * kLuminanceSteps;
   const int first = v < 0 ? 0 : firstAtLuminance_[v];
   const int last = v < 0 ? 0 : v < 256 * kLuminanceSteps ? firstAtLuminance_[v + 1] : colors_;
-  int low = std::min(first / kGroup, groups_ - 1);
-  int high = std::min(last / kGroup, groups_ - 1);
+  // A few entries more on each side find a near entry at once, so that the
+  // widening below seldom runs. The groups of eight start anywhere: the
+  // arrays are padded with entries at infinity on both ends.
+  int low = std::max(first - kWindowEdge, 0);
+  int high = std::min(last + kWindowEdge, colors_);
 
-  // The distances of a group's entries, the lanes' smallest so far and the
-  // index of the lowest entry at the smallest distance of every group taken.
+  // The distances of each group taken and the lanes' smallest so far.
   const SDoubleGroup zero = {};
   const SDoubleGroup tr = zero + target[0];
   const SDoubleGroup tg = zero + target[1];
   const SDoubleGroup tb = zero + target[2];
   const SDoubleGroup tl = zero + target[3];
-  SDoubleGroup distance[kMaxQuantizerColors / kGroup];
+  constexpr int kMostGroups = (kMaxQuantizerColors + 2 * kPadding) / kGroup + 2;
+  SDoubleGroup distance[kMostGroups];
+  int start[kMostGroups];
+  int groups = 0;
   SDoubleGroup smallest = zero + HUGE_VAL;
-  auto take = [&](int group) {
+  auto take = [&](int position) {
     SDoubleGroup red, green, blue, luminance;
-    std::memcpy(&red, red_ + group * kGroup, sizeof red);
-    std::memcpy(&green, green_ + group * kGroup, sizeof green);
-    std::memcpy(&blue, blue_ + group * kGroup, sizeof blue);
-    std::memcpy(&luminance, luminance_ + group * kGroup, sizeof luminance);
+    std::memcpy(&red, red_ + kPadding + position, sizeof red);
+    std::memcpy(&green, green_ + kPadding + position, sizeof green);
+    std::memcpy(&blue, blue_ + kPadding + position, sizeof blue);
+    std::memcpy(&luminance, luminance_ + kPadding + position, sizeof luminance);
     const SDoubleGroup dr = red - tr;
     const SDoubleGroup dg = green - tg;
     const SDoubleGroup db = blue - tb;
     const SDoubleGroup dl = luminance - tl;
     const SDoubleGroup d = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
-    distance[group] = d;
+    distance[groups] = d;
+    start[groups] = position;
+    ++groups;
     smallest = d < smallest ? d : smallest;
   };
-  for (int group = low; group <= high; ++group) take(group);
+  // At least one group, so that a window without entries still finds one.
+  int position = low;
+  do {
+    take(position);
+    position += kGroup;
+  } while (position < high);
+  high = position;
   SDoubleGroup best = smallest;
   smallestLane(best);
   auto reach = [&] { return best[0] + kBoundMargin * (1.0 + best[0]); };
   // The bound only grows outward from these entries.
-  while (low > 0 && bound(luminance_[low * kGroup - 1]) <= reach()) {
-    take(--low);
+  while (low > 0 && bound(luminance_[kPadding + low - 1]) <= reach()) {
+    low -= kGroup;
+    take(low);
     best = smallest;
     smallestLane(best);
   }
-  while (high + 1 < groups_ && bound(luminance_[(high + 1) * kGroup]) <= reach()) {
-    take(++high);
+  while (high < colors_ && bound(luminance_[kPadding + high]) <= reach()) {
+    take(high);
+    high += kGroup;
     best = smallest;
     smallestLane(best);
   }
@@ -455,9 +566,9 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   const SDoubleGroup none = zero + kMaxQuantizerColors;
   SDoubleGroup lowest = none;
   const SDoubleGroup lanes = {0, 1, 2, 3, 4, 5, 6, 7};
-  for (int group = low; group <= high; ++group) {
-    const SDoubleGroup index = lanes + static_cast<double>(group * kGroup);
-    const SDoubleGroup candidate = distance[group] == best ? index : none;
+  for (int g = 0; g < groups; ++g) {
+    const SDoubleGroup index = lanes + static_cast<double>(start[g]);
+    const SDoubleGroup candidate = distance[g] == best ? index : none;
     lowest = candidate < lowest ? candidate : lowest;
   }
   smallestLane(lowest);

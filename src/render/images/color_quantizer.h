@@ -93,14 +93,16 @@ class CErrorDiffusionDither {
   int width_;
   const SQuantizerPaletteEntry* palette_;
   int colors_;
-  int groups_;
   bool sorted_;
-  // The palette by channel, the last group filled up with entries at
-  // infinity that no target can choose.
-  alignas(64) double red_[kMaxQuantizerColors] = {};
-  alignas(64) double green_[kMaxQuantizerColors] = {};
-  alignas(64) double blue_[kMaxQuantizerColors] = {};
-  alignas(64) double luminance_[kMaxQuantizerColors] = {};
+  // Entries taken on each side of the luminance window at first.
+  static constexpr int kWindowEdge = 8;
+  // The palette by channel, with kPadding entries at infinity, which no
+  // target can choose, before entry 0 and after the last entry.
+  static constexpr int kPadding = kGroup;
+  alignas(64) double red_[kPadding + kMaxQuantizerColors + kPadding] = {};
+  alignas(64) double green_[kPadding + kMaxQuantizerColors + kPadding] = {};
+  alignas(64) double blue_[kPadding + kMaxQuantizerColors + kPadding] = {};
+  alignas(64) double luminance_[kPadding + kMaxQuantizerColors + kPadding] = {};
   // The palette entry by entry: red, green, blue, luminance.
   alignas(32) SChannels entries_[kMaxQuantizerColors] = {};
   // Steps of luminance in the table below: eighths.
