@@ -454,6 +454,7 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
   }
   fade_.assign(w, 0.0);
   aboveWeight_.assign(w, 0.0);
+  guess_.assign(w, 0);
 }
 
 int CErrorDiffusionDither::nearestEntryExhaustive(const double target[4]) const {
@@ -575,6 +576,71 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   return static_cast<int>(lowest[0]);
 }
 
+inline int CErrorDiffusionDither::nearestFromGuess(const double target[4], int guess) const {
+  if (colors_ == 0) return -1;
+  // The distances of the guessed groups, and per lane the smallest with its
+  // entry (the lower of equals: groups in rising order, only strictly
+  // smaller distances replace).
+  const SDoubleGroup zero = {};
+  const SDoubleGroup tr = zero + target[0];
+  const SDoubleGroup tg = zero + target[1];
+  const SDoubleGroup tb = zero + target[2];
+  const SDoubleGroup tl = zero + target[3];
+  const SDoubleGroup lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+  auto take = [&](int g, SDoubleGroup& distance, SDoubleGroup& entry) {
+    const int position = guess + g * kGroup;
+    SDoubleGroup red, green, blue, luminance;
+    std::memcpy(&red, red_ + kPadding + position, sizeof red);
+    std::memcpy(&green, green_ + kPadding + position, sizeof green);
+    std::memcpy(&blue, blue_ + kPadding + position, sizeof blue);
+    std::memcpy(&luminance, luminance_ + kPadding + position, sizeof luminance);
+    const SDoubleGroup dr = red - tr;
+    const SDoubleGroup dg = green - tg;
+    const SDoubleGroup db = blue - tb;
+    const SDoubleGroup dl = luminance - tl;
+    distance = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+    entry = lanes + static_cast<double>(position);
+  };
+  static_assert(kGuessGroups == 4, "the guessed groups are compared in pairs of pairs");
+  SDoubleGroup d0, d1, d2, d3, e0, e1, e2, e3;
+  take(0, d0, e0);
+  take(1, d1, e1);
+  take(2, d2, e2);
+  take(3, d3, e3);
+  // Pairs of groups, then the pairs: the right one of a pair holds the
+  // higher entries in every lane, so it wins only by a smaller distance.
+  e0 = d1 < d0 ? e1 : e0;
+  d0 = d1 < d0 ? d1 : d0;
+  e2 = d3 < d2 ? e3 : e2;
+  d2 = d3 < d2 ? d3 : d2;
+  e0 = d2 < d0 ? e2 : e0;
+  d0 = d2 < d0 ? d2 : d0;
+  // Across the lanes: the smallest distance, then the lowest entry at it.
+  SDoubleGroup best = d0;
+  smallestLane(best);
+  const SDoubleGroup none = zero + kMaxQuantizerColors;
+  SDoubleGroup index = d0 == best ? e0 : none;
+  smallestLane(index);
+
+  // The same window and bound as nearestSorted: the guess holds when the
+  // groups cover the entries around the bound's lowest point, so that the
+  // bound grows outward from them, and the next entry on each side is out
+  // of reach.
+  const double a = 0.3 * target[0] + 0.59 * target[1] + 0.11 * target[2];
+  const double b = target[3];
+  auto bound = [a, b](double x) { return (x - a) * (x - a) + 0.15 * (x - b) * (x - b); };
+  const double step = (a + 0.15 * b) * (kLuminanceSteps / 1.15);
+  const int v = step <= 0.0 ? -1 : step < 256.0 * kLuminanceSteps ? static_cast<int>(step) : 256 * kLuminanceSteps;
+  const int first = v < 0 ? 0 : firstAtLuminance_[v];
+  const int last = v < 0 ? 0 : v < 256 * kLuminanceSteps ? firstAtLuminance_[v + 1] : colors_;
+  const int end = guess + kGuessGroups * kGroup;
+  const double reach = best[0] + kBoundMargin * (1.0 + best[0]);
+  const bool holds = first >= guess && last <= end && (guess <= 0 || bound(luminance_[kPadding + guess - 1]) > reach) &&
+                     (end >= colors_ || bound(luminance_[kPadding + end]) > reach);
+  if (!holds) return nearestSorted(target);
+  return best[0] < kNoEntryDistance ? static_cast<int>(index[0]) : -1;
+}
+
 __attribute__((target_clones("avx512f", "avx2", "default")))
 void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft) {
   const double k = kStrength;
@@ -628,6 +694,21 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
                                   (blue[x] - blueAbove[x]) * (blue[x] - blueAbove[x]));
       aboveWeight[x] = 0.5 * k / (k + d2 + 1.0);
     }
+  // Before the errors are known, a guess at the palette window of each
+  // pixel from its colour and the error above alone.
+  if (sorted_ && colors_ > 0) {
+    const int lastGuess = std::max(colors_ - kGuessGroups * kGroup, 0);
+    for (int x = 0; x < w; ++x) {
+      double e[4];
+      for (int c = 0; c < 4; ++c) {
+        e[c] = source[x].value[c] + (firstRow_ ? 0.0 : aboveWeight[x] * errorAbove[x].value[c]);
+        e[c] = std::clamp(e[c], 0.0, 255.0);
+      }
+      const double lowest = (0.3 * e[0] + 0.59 * e[1] + 0.11 * e[2] + 0.15 * e[3]) * (kLuminanceSteps / 1.15);
+      const int v = std::clamp(static_cast<int>(lowest), 0, 256 * kLuminanceSteps);
+      guess_[x] = std::clamp(firstAtLuminance_[v] - kGuessGroups * kGroup / 2, 0, lastGuess);
+    }
+  }
   if (w > 0) {
     const int end = rightToLeft ? 0 : w - 1;
     previous_[0] = red[end];
@@ -660,7 +741,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
 
     // No entry within reach: the pixel repeats the last index chosen (the
     // previous row's last one for a row's first pixel, 0 at the start).
-    const int chosen = sorted_ ? nearestSorted(t) : nearestEntryExhaustive(t);
+    const int chosen = sorted_ ? nearestFromGuess(t, guess_[x]) : nearestEntryExhaustive(t);
     if (chosen >= 0) lastIndex_ = chosen;
     out[x] = static_cast<uint8_t>(lastIndex_);
 

@@ -89,6 +89,11 @@ class CErrorDiffusionDither {
 
   // nearestEntry for a palette sorted by luminance; inlined into the row loop.
   [[gnu::always_inline]] inline int nearestSorted(const double target[4]) const;
+  // The same, first trying the kGuessGroups groups of entries from guess
+  // (chosen before the target is known): when the target's luminance window
+  // lies within them and no entry beyond them can be nearer, their nearest
+  // is the answer; else nearestSorted decides.
+  [[gnu::always_inline]] inline int nearestFromGuess(const double target[4], int guess) const;
 
   int width_;
   const SQuantizerPaletteEntry* palette_;
@@ -96,6 +101,8 @@ class CErrorDiffusionDither {
   bool sorted_;
   // Entries taken on each side of the luminance window at first.
   static constexpr int kWindowEdge = 8;
+  // Groups of entries nearestFromGuess tries.
+  static constexpr int kGuessGroups = 4;
   // The palette by channel, with kPadding entries at infinity, which no
   // target can choose, before entry 0 and after the last entry.
   static constexpr int kPadding = kGroup;
@@ -126,6 +133,8 @@ class CErrorDiffusionDither {
   // above.
   std::vector<double> fade_;
   std::vector<double> aboveWeight_;
+  // By column: the first entry of the groups nearestFromGuess tries.
+  std::vector<int> guess_;
   int current_ = 0;  // which of the two row slots is this row's
 };
 
