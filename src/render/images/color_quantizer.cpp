@@ -448,6 +448,7 @@ CErrorDiffusionDither::CErrorDiffusionDither(int width, const SQuantizerPaletteE
   source_.assign(w, SChannels{});
   for (int s = 0; s < 2; ++s) {
     error_[s].assign(w, SChannels{});
+    errorLuminance_[s].assign(w, 0.0);
     rowRed_[s].assign(w, 0.0);
     rowGreen_[s].assign(w, 0.0);
     rowBlue_[s].assign(w, 0.0);
@@ -653,6 +654,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
   const double* blueAbove = rowBlue_[1 - current_].data();
   SChannels* source = source_.data();
   SChannels* error = error_[current_].data();
+  double* errorLuminance = errorLuminance_[current_].data();
   const SChannels* errorAbove = error_[1 - current_].data();
   double* fade = fade_.data();
   double* aboveWeight = aboveWeight_.data();
@@ -695,18 +697,22 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
       aboveWeight[x] = 0.5 * k / (k + d2 + 1.0);
     }
   // Before the errors are known, a guess at the palette window of each
-  // pixel from its colour and the error above alone.
+  // pixel from the luminance of its colour and of the error above alone.
   if (sorted_ && colors_ > 0) {
+    const double* errorLuminanceAbove = errorLuminance_[1 - current_].data();
+    int* guess = guess_.data();
+    const double toSteps = kLuminanceSteps / 1.15;
+    const double steps = 256 * kLuminanceSteps;
+    for (int x = 0; x < w; ++x) {
+      const double luminance = 0.3 * red[x] + 0.59 * green[x] + 0.11 * blue[x] + 0.15 * source[x].value[3];
+      double step = (luminance + (firstRow_ ? 0.0 : aboveWeight[x] * errorLuminanceAbove[x])) * toSteps;
+      step = step < 0.0 ? 0.0 : step > steps ? steps : step;
+      guess[x] = static_cast<int>(step);
+    }
     const int lastGuess = std::max(colors_ - kGuessGroups * kGroup, 0);
     for (int x = 0; x < w; ++x) {
-      double e[4];
-      for (int c = 0; c < 4; ++c) {
-        e[c] = source[x].value[c] + (firstRow_ ? 0.0 : aboveWeight[x] * errorAbove[x].value[c]);
-        e[c] = std::clamp(e[c], 0.0, 255.0);
-      }
-      const double lowest = (0.3 * e[0] + 0.59 * e[1] + 0.11 * e[2] + 0.15 * e[3]) * (kLuminanceSteps / 1.15);
-      const int v = std::clamp(static_cast<int>(lowest), 0, 256 * kLuminanceSteps);
-      guess_[x] = std::clamp(firstAtLuminance_[v] - kGuessGroups * kGroup / 2, 0, lastGuess);
+      const int first = firstAtLuminance_[guess[x]] - kGuessGroups * kGroup / 2;
+      guess[x] = first < 0 ? 0 : first > lastGuess ? lastGuess : first;
     }
   }
   if (w > 0) {
@@ -750,6 +756,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
       std::memcpy(&entry, entries_[lastIndex_].value, sizeof entry);
       carried = entry - target;
       std::memcpy(error[x].value, &carried, sizeof carried);
+      errorLuminance[x] = 0.3 * carried[0] + 0.59 * carried[1] + 0.11 * carried[2] + 0.15 * carried[3];
     }
   }
   std::memcpy(carried_, &carried, sizeof carried);

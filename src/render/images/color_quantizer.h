@@ -124,6 +124,8 @@ class CErrorDiffusionDither {
   std::vector<SChannels> source_;
   // This row's and the previous row's errors by column.
   std::vector<SChannels> error_[2];
+  // The same errors' 0.3 red + 0.59 green + 0.11 blue + 0.15 luminance.
+  std::vector<double> errorLuminance_[2];
   // This row's and the previous row's source red, green and blue by column,
   // one array a channel.
   std::vector<double> rowRed_[2];

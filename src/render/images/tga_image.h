@@ -24,7 +24,8 @@
 struct SQuantizedImage {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> indices;
+  // A large image's indices live in huge pages, as its pixels do.
+  std::vector<uint8_t, platform::LargeBufferAllocator<uint8_t>> indices;
   uint8_t palette[768] = {};
 };
 
