@@ -40,8 +40,8 @@ inline void swapColors(uint8_t* colors, int64_t a, int64_t b) {
 // in the same places, so the sums taken over a box later come out the same.
 // The loop's branches follow the colours and are mispredicted half the time
 // on a picture's noise; here the colours are classified a block at a time
-// (classify(p, n, high) sets high[t] to isHigh of the t-th of the n colours
-// at p, several colours at once), the pairs swapped from two lists of
+// (classify(p) answers a mask whose bit t is isHigh of the t-th of the 64
+// colours at p, several colours at once), the pairs swapped from two lists of
 // positions, and the plain loop finishes the middle from the state after the
 // last pair.
 template <typename Classify, typename High>
@@ -50,7 +50,6 @@ template <typename Classify, typename High>
   constexpr int kBlock = 64;
   int32_t highs[kBlock];
   int32_t lows[kBlock];
-  uint8_t high[kBlock];
   int highCount = 0, highNext = 0;
   int lowCount = 0, lowNext = 0;
   int32_t left = first;  // the lowest colour not yet looked at from below
@@ -63,21 +62,20 @@ template <typename Classify, typename High>
     if (highNext == highCount) {
       if (right - left + 1 < kBlock) break;
       highCount = highNext = 0;
-      classify(colors + 4 * static_cast<int64_t>(left), kBlock, high);
-      for (int t = 0; t < kBlock; ++t) {
-        highs[highCount] = left + t;
-        highCount += high[t];
-      }
+      for (uint64_t high = classify(colors + 4 * static_cast<int64_t>(left)); high != 0; high &= high - 1)
+        highs[highCount++] = left + __builtin_ctzll(high);
       left += kBlock;
       continue;
     }
     if (lowNext == lowCount) {
       if (right - left + 1 < kBlock) break;
       lowCount = lowNext = 0;
-      classify(colors + 4 * static_cast<int64_t>(right - (kBlock - 1)), kBlock, high);
-      for (int t = 0; t < kBlock; ++t) {
-        lows[lowCount] = right - t;
-        lowCount += 1 - high[kBlock - 1 - t];
+      // From the top down.
+      const int32_t base = right - (kBlock - 1);
+      for (uint64_t low = ~classify(colors + 4 * static_cast<int64_t>(base)); low != 0;) {
+        const int t = 63 - __builtin_clzll(low);
+        lows[lowCount++] = base + t;
+        low &= ~(uint64_t{1} << t);
       }
       right -= kBlock;
       continue;
@@ -311,8 +309,19 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
   // Colours above the mean of the channel go to the top of the run.
   const int threshold = k.mean[channel];
   auto above = [channel, threshold](const uint8_t* p) { return p[channel] > threshold; };
-  auto classifyAbove = [channel, threshold](const uint8_t* p, int n, uint8_t* high) {
-    for (int t = 0; t < n; ++t) high[t] = p[4 * t + channel] > threshold ? 1 : 0;
+  // Four colours a step: the channel's bytes as 32-bit numbers, compared
+  // with the threshold, their signs gathered into four bits of the mask.
+  auto classifyAbove = [channel, threshold](const uint8_t* p) {
+    const __m128i bound = _mm_set1_epi32(threshold);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    uint64_t mask = 0;
+    for (int t = 0; t < 64; t += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * t));
+      const __m128i value = _mm_and_si128(_mm_srl_epi32(v, _mm_cvtsi32_si128(8 * channel)), byte);
+      const int above = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(value, bound)));
+      mask |= static_cast<uint64_t>(above) << t;
+    }
+    return mask;
   };
   int32_t j = exchangeRun(colors, first, end, classifyAbove, above);
   uint64_t runSum[4];
@@ -340,19 +349,35 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
     slope[c] = kHundredths[c] * (k.mean[c] - m.mean[c]);
     offset += slope[c] * (k.mean[c] + m.mean[c]);
   }
-  auto classifyNearer = [&slope, offset, &nearer](const uint8_t* p, int n, uint8_t* high) {
-    int32_t difference[64];
-    int ties = 0;
-    for (int t = 0; t < n; ++t) {
-      difference[t] = 2 * (slope[0] * p[4 * t] + slope[1] * p[4 * t + 1] + slope[2] * p[4 * t + 2] +
-                           slope[3] * p[4 * t + 3]) -
-                      offset;
-      high[t] = difference[t] < 0 ? 1 : 0;
-      ties |= difference[t] == 0 ? 1 : 0;
+  // Four colours a step: the bytes widened to 16 bits, multiplied by the
+  // slopes and summed in pairs (pmaddwd), the pairs added per colour.
+  const __m128i slopes = _mm_setr_epi16(static_cast<int16_t>(slope[0]), static_cast<int16_t>(slope[1]),
+                                        static_cast<int16_t>(slope[2]), static_cast<int16_t>(slope[3]),
+                                        static_cast<int16_t>(slope[0]), static_cast<int16_t>(slope[1]),
+                                        static_cast<int16_t>(slope[2]), static_cast<int16_t>(slope[3]));
+  auto classifyNearer = [slopes, offset, &nearer](const uint8_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i offsets = _mm_set1_epi32(offset);
+    uint64_t mask = 0;
+    uint64_t ties = 0;
+    for (int t = 0; t < 64; t += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * t));
+      const __m128i pairsLow = _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), slopes);
+      const __m128i pairsHigh = _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), slopes);
+      const __m128 low = _mm_castsi128_ps(pairsLow);
+      const __m128 high = _mm_castsi128_ps(pairsHigh);
+      const __m128i even = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+      const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+      const __m128i sum = _mm_add_epi32(even, odd);
+      const __m128i difference = _mm_sub_epi32(_mm_add_epi32(sum, sum), offsets);
+      mask |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(difference, zero)))) << t;
+      ties |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(difference, zero)))) << t;
     }
-    if (ties)
-      for (int t = 0; t < n; ++t)
-        if (difference[t] == 0) high[t] = nearer(p + 4 * t) ? 1 : 0;
+    for (; ties != 0; ties &= ties - 1) {
+      const int t = __builtin_ctzll(ties);
+      if (nearer(p + 4 * t)) mask |= uint64_t{1} << t;
+    }
+    return mask;
   };
   j = exchangeRun(colors, first, end, classifyNearer, nearer);
   assignRanges(k, m, first, end, j);
