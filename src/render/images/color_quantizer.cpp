@@ -604,16 +604,19 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
 
 inline int CErrorDiffusionDither::nearestFromGuess(const double target[4], int guess) const {
   if (colors_ == 0) return -1;
-  // The distances of the guessed groups, and per lane the smallest with its
-  // entry (the lower of equals: groups in rising order, only strictly
-  // smaller distances replace).
   const SDoubleGroup zero = {};
   const SDoubleGroup tr = zero + target[0];
   const SDoubleGroup tg = zero + target[1];
   const SDoubleGroup tb = zero + target[2];
   const SDoubleGroup tl = zero + target[3];
-  const SDoubleGroup lanes = {0, 1, 2, 3, 4, 5, 6, 7};
-  auto take = [&](int g, SDoubleGroup& distance, SDoubleGroup& entry) {
+  const SLaneIndex laneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
+  // The distances of the guessed entries, and the distances with their
+  // lowest eight bits replaced by the entry's index: distances that are not
+  // negative order as their bits do, so the smallest of these keys is the
+  // lowest entry at the smallest distance, unless two distances differ in
+  // their lowest eight bits only, which the check below finds.
+  alignas(64) double distances[kGuessGroups * kGroup];
+  auto take = [&](int g, SLaneIndex& key) {
     const int position = guess + g * kGroup;
     SDoubleGroup red, green, blue, luminance;
     std::memcpy(&red, red_ + kPadding + position, sizeof red);
@@ -624,29 +627,43 @@ inline int CErrorDiffusionDither::nearestFromGuess(const double target[4], int g
     const SDoubleGroup dg = green - tg;
     const SDoubleGroup db = blue - tb;
     const SDoubleGroup dl = luminance - tl;
-    distance = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
-    entry = lanes + static_cast<double>(position);
+    const SDoubleGroup distance = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+    std::memcpy(distances + g * kGroup, &distance, sizeof distance);
+    SLaneIndex bits;
+    std::memcpy(&bits, &distance, sizeof bits);
+    key = (bits & ~0xFFll) | (laneNumbers + position);
   };
   static_assert(kGuessGroups == 4, "the guessed groups are compared in pairs of pairs");
-  SDoubleGroup d0, d1, d2, d3, e0, e1, e2, e3;
-  take(0, d0, e0);
-  take(1, d1, e1);
-  take(2, d2, e2);
-  take(3, d3, e3);
-  // Pairs of groups, then the pairs: the right one of a pair holds the
-  // higher entries in every lane, so it wins only by a smaller distance.
-  e0 = d1 < d0 ? e1 : e0;
-  d0 = d1 < d0 ? d1 : d0;
-  e2 = d3 < d2 ? e3 : e2;
-  d2 = d3 < d2 ? d3 : d2;
-  e0 = d2 < d0 ? e2 : e0;
-  d0 = d2 < d0 ? d2 : d0;
-  // Across the lanes: the smallest distance, then the lowest entry at it.
-  SDoubleGroup best = d0;
+  static_assert(kMaxQuantizerColors <= 256, "an entry's index fits the lowest eight bits of a key");
+  SLaneIndex k0, k1, k2, k3;
+  take(0, k0);
+  take(1, k1);
+  take(2, k2);
+  take(3, k3);
+  k0 = k1 < k0 ? k1 : k0;
+  k2 = k3 < k2 ? k3 : k2;
+  k0 = k2 < k0 ? k2 : k0;
+  const SLaneIndex halves = {4, 5, 6, 7, 0, 1, 2, 3};
+  const SLaneIndex quarters = {2, 3, 0, 1, 6, 7, 4, 5};
+  const SLaneIndex neighbours = {1, 0, 3, 2, 5, 4, 7, 6};
+  SLaneIndex other = __builtin_shuffle(k0, halves);
+  k0 = other < k0 ? other : k0;
+  other = __builtin_shuffle(k0, quarters);
+  k0 = other < k0 ? other : k0;
+  other = __builtin_shuffle(k0, neighbours);
+  k0 = other < k0 ? other : k0;
+  const int chosen = static_cast<int>(k0[0] & 0xFF);
+  // The smallest distance itself: the key's entry is the answer when its
+  // distance is that one (an entry below it at the same distance would have
+  // the smaller key).
+  SDoubleGroup best;
+  std::memcpy(&best, distances, sizeof best);
+  for (int g = 1; g < kGuessGroups; ++g) {
+    SDoubleGroup d;
+    std::memcpy(&d, distances + g * kGroup, sizeof d);
+    best = d < best ? d : best;
+  }
   smallestLane(best);
-  const SDoubleGroup none = zero + kMaxQuantizerColors;
-  SDoubleGroup index = d0 == best ? e0 : none;
-  smallestLane(index);
 
   // The same window and bound as nearestSorted: the guess holds when the
   // groups cover the entries around the bound's lowest point, so that the
@@ -663,8 +680,8 @@ inline int CErrorDiffusionDither::nearestFromGuess(const double target[4], int g
   const double reach = best[0] + kBoundMargin * (1.0 + best[0]);
   const bool holds = first >= guess && last <= end && (guess <= 0 || bound(luminance_[kPadding + guess - 1]) > reach) &&
                      (end >= colors_ || bound(luminance_[kPadding + end]) > reach);
-  if (!holds) return nearestSorted(target);
-  return best[0] < kNoEntryDistance ? static_cast<int>(index[0]) : -1;
+  if (!holds || !(best[0] < kNoEntryDistance) || distances[chosen - guess] != best[0]) return nearestSorted(target);
+  return chosen;
 }
 
 __attribute__((target_clones("avx512f", "avx2", "default")))
