@@ -410,13 +410,12 @@ void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPalette
 
 namespace {
 
-// Eight doubles side by side, and four (one colour's channels). Each lane is
-// computed with exactly the operations of the scalar expression it stands
-// for, in the same order, so the results are the same doubles; the file is
-// compiled without contraction into fused multiply-adds, which would round
-// once where the expression rounds twice.
+// Eight doubles side by side (and four, the dither's SDoubleChannels). Each
+// lane is computed with exactly the operations of the scalar expression it
+// stands for, in the same order, so the results are the same doubles; the
+// file is compiled without contraction into fused multiply-adds, which would
+// round once where the expression rounds twice.
 typedef double SDoubleGroup __attribute__((vector_size(64)));
-typedef double SDoubleChannels __attribute__((vector_size(32)));
 typedef long long SLaneIndex __attribute__((vector_size(64)));
 
 constexpr double kNoEntryDistance = 9999.0;
@@ -602,13 +601,15 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   return static_cast<int>(lowest[0]);
 }
 
-inline int CErrorDiffusionDither::nearestFromGuess(const double target[4], int guess) const {
+inline int CErrorDiffusionDither::nearestFromGuess(const SDoubleChannels& targetChannels, int guess) const {
   if (colors_ == 0) return -1;
-  const SDoubleGroup zero = {};
-  const SDoubleGroup tr = zero + target[0];
-  const SDoubleGroup tg = zero + target[1];
-  const SDoubleGroup tb = zero + target[2];
-  const SDoubleGroup tl = zero + target[3];
+  // Each channel in all eight lanes, straight from the register.
+  const SDoubleGroup tr = __builtin_shufflevector(targetChannels, targetChannels, 0, 0, 0, 0, 0, 0, 0, 0);
+  const SDoubleGroup tg = __builtin_shufflevector(targetChannels, targetChannels, 1, 1, 1, 1, 1, 1, 1, 1);
+  const SDoubleGroup tb = __builtin_shufflevector(targetChannels, targetChannels, 2, 2, 2, 2, 2, 2, 2, 2);
+  const SDoubleGroup tl = __builtin_shufflevector(targetChannels, targetChannels, 3, 3, 3, 3, 3, 3, 3, 3);
+  double target[4];
+  std::memcpy(target, &targetChannels, sizeof target);
   const SLaneIndex laneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
   // The distances of the guessed entries, and the distances with their
   // lowest eight bits replaced by the entry's index: distances that are not
@@ -772,15 +773,17 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
     const int x = rightToLeft ? w - 1 - n : n;
     SDoubleChannels s;
     std::memcpy(&s, source[x].value, sizeof s);
-    carried *= fade[x];
 
+    // The carried error fades; half of it, 0.5 × (carried × fade), is taken
+    // as carried × (fade / 2), the same double (halving is exact), one
+    // multiplication less in the chain from pixel to pixel.
     SDoubleChannels target;
     if (firstRow_) {
-      target = s - carried;
+      target = s - carried * fade[x];
     } else {
       SDoubleChannels above;
       std::memcpy(&above, errorAbove[x].value, sizeof above);
-      target = s - 0.5 * carried + aboveWeight[x] * above;
+      target = s - carried * (0.5 * fade[x]) + aboveWeight[x] * above;
     }
     // std::clamp(target, 0, 255) channel by channel.
     target = target < lowest ? lowest : highest < target ? highest : target;
@@ -789,7 +792,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
 
     // No entry within reach: the pixel repeats the last index chosen (the
     // previous row's last one for a row's first pixel, 0 at the start).
-    const int chosen = sorted_ ? nearestFromGuess(t, guess_[x]) : nearestEntryExhaustive(t);
+    const int chosen = sorted_ ? nearestFromGuess(target, guess_[x]) : nearestEntryExhaustive(t);
     if (chosen >= 0) lastIndex_ = chosen;
     out[x] = static_cast<uint8_t>(lastIndex_);
 
@@ -799,6 +802,8 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
       carried = entry - target;
       std::memcpy(error[x].value, &carried, sizeof carried);
       errorLuminance[x] = 0.3 * carried[0] + 0.59 * carried[1] + 0.11 * carried[2] + 0.15 * carried[3];
+    } else {
+      carried *= fade[x];
     }
   }
   std::memcpy(carried_, &carried, sizeof carried);

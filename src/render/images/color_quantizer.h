@@ -84,6 +84,9 @@ class CErrorDiffusionDither {
     double value[4] = {};
   };
 
+  // A colour's four channels side by side.
+  typedef double SDoubleChannels __attribute__((vector_size(32)));
+
   // Entries are searched eight at a time.
   static constexpr int kGroup = 8;
 
@@ -93,7 +96,7 @@ class CErrorDiffusionDither {
   // (chosen before the target is known): when the target's luminance window
   // lies within them and no entry beyond them can be nearer, their nearest
   // is the answer; else nearestSorted decides.
-  [[gnu::always_inline]] inline int nearestFromGuess(const double target[4], int guess) const;
+  [[gnu::always_inline]] inline int nearestFromGuess(const SDoubleChannels& target, int guess) const;
 
   int width_;
   const SQuantizerPaletteEntry* palette_;
