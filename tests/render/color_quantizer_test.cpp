@@ -49,6 +49,7 @@ TEST(ColorQuantizer, BrightnessAndBoxStatistics) {
   EXPECT_EQ(box.mean[3], 5);
   // Differences: red 10, 0, 11; green 1, 1, 2; brightness 1, 0, 1.
   EXPECT_DOUBLE_EQ(box.score, 0.3 * (100 + 0 + 121) + 0.59 * (1 + 1 + 4) + 0.7 * (1 + 0 + 1));
+  EXPECT_EQ(box.spread, 30u * (100 + 0 + 121) + 59u * (1 + 1 + 4) + 70u * (1 + 0 + 1));
   EXPECT_DOUBLE_EQ(box.extent[0], 0.33 * 11 * 21);
   EXPECT_DOUBLE_EQ(box.extent[1], 0.59 * 2 * 4);
   EXPECT_DOUBLE_EQ(box.extent[2], 0.0);
@@ -190,6 +191,69 @@ TEST(ColorQuantizer, SplittingKeepsThePlainLoopsArrangement) {
           << count << " " << kind;
       EXPECT_EQ(k.score, expectedK.score) << count << " " << kind;
       EXPECT_EQ(m.score, expectedM.score) << count << " " << kind;
+    }
+  }
+}
+
+// Pictures whose boxes tie: the same tile repeated (boxes of equal scores in
+// different places), few colours (boxes of one colour, score 0), noise and
+// a smooth ramp.
+TEST(ColorQuantizer, SplittingIntoBoxesMatchesTheLoopOverSplits) {
+  uint32_t state = 11;
+  auto next = [&]() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  struct SCase {
+    const char* name;
+    int count;
+    int colors;
+  };
+  const SCase cases[] = {{"noise", 5000, 256}, {"tiles", 4096, 256}, {"few colours", 3000, 256},
+                         {"ramp", 2000, 64},   {"one colour", 500, 256}, {"two colours", 700, 16},
+                         {"noise", 3, 256}};
+  for (const SCase& c : cases) {
+    const std::string name = c.name;
+    std::vector<uint8_t> colors(4 * static_cast<size_t>(c.count));
+    std::vector<uint8_t> tile(4 * 64);
+    for (uint8_t& b : tile) b = static_cast<uint8_t>(next());
+    for (int i = 0; i < c.count; ++i)
+      for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t r = next();
+        uint8_t v = static_cast<uint8_t>(r);
+        if (name == "tiles") v = tile[static_cast<size_t>(4 * (i % 64) + ch)];
+        if (name == "few colours") v = static_cast<uint8_t>(50 * (r % 5));
+        if (name == "ramp") v = static_cast<uint8_t>(i / 8 + 20 * ch);
+        if (name == "one colour") v = static_cast<uint8_t>(90 + ch);
+        if (name == "two colours") v = static_cast<uint8_t>(i % 2 ? 10 : 240);
+        colors[4 * static_cast<size_t>(i) + ch] = v;
+      }
+    setQuantizerBrightness(colors.data(), c.count);
+    std::vector<uint8_t> expected = colors;
+
+    std::vector<SQuantizerBox> boxes(static_cast<size_t>(c.colors));
+    boxes[0].count = c.count;
+    const int formed = splitIntoBoxes(colors.data(), boxes.data(), c.colors);
+
+    std::vector<SQuantizerBox> plain(static_cast<size_t>(c.colors));
+    plain[0].count = c.count;
+    computeBoxStatistics(plain[0], expected.data());
+    int plainFormed = 1;
+    for (int i = 1; i < c.colors; ++i) {
+      const int k = chooseBoxToSplit(plain.data(), i);
+      if (!(plain[static_cast<size_t>(k)].largestExtent > 0.0)) break;
+      splitBox(expected.data(), plain[static_cast<size_t>(k)], plain[static_cast<size_t>(i)]);
+      plainFormed = i + 1;
+    }
+
+    ASSERT_EQ(formed, plainFormed) << name << " " << c.count;
+    EXPECT_EQ(colors, expected) << name << " " << c.count;
+    for (int i = 0; i < formed; ++i) {
+      const SQuantizerBox& a = boxes[static_cast<size_t>(i)];
+      const SQuantizerBox& b = plain[static_cast<size_t>(i)];
+      EXPECT_EQ(std::make_tuple(a.first, a.count, a.mean[0], a.mean[1], a.mean[2], a.mean[3], a.largestExtent),
+                std::make_tuple(b.first, b.count, b.mean[0], b.mean[1], b.mean[2], b.mean[3], b.largestExtent))
+          << name << " " << c.count << " box " << i;
     }
   }
 }

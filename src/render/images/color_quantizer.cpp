@@ -17,6 +17,8 @@ namespace {
 
 // Weights of the box score and of the colour distance to a box.
 constexpr double kScoreWeight[4] = {0.3, 0.59, 0.11, 0.7};
+// The same weights in hundredths.
+constexpr uint64_t kScoreHundredths[4] = {30, 59, 11, 70};
 // Weights of the extents: red counts 0.33 here, not 0.3.
 constexpr double kExtentWeight[4] = {0.33, 0.59, 0.11, 0.7};
 
@@ -154,30 +156,58 @@ void meansFromSums(SQuantizerBox& box) {
 
 // Sums of each channel over count colours, four colours at a time: the bytes
 // of one channel are picked out by a mask and summed by psadbw, two colours
-// into each half of the register. `differences` set: the sums (and the
-// largest) of the absolute differences from the means instead.
+// into each half of the register. `differences` set: the sums, the largest
+// and the sums of squares of the absolute differences from the means
+// instead (the squares by pmaddwd, red and blue apart from green and
+// brightness, added up in 32 bits for a bounded number of steps).
 template <bool differences>
-void sumChannels(const uint8_t* p, int32_t count, const int16_t mean[4], uint64_t total[4], uint8_t largest[4]) {
+void sumChannels(const uint8_t* p, int32_t count, const int16_t mean[4], uint64_t total[4], uint8_t largest[4],
+                 uint64_t squares[4]) {
   const __m128i zero = _mm_setzero_si128();
   uint32_t packedMean = 0;
   if (differences)
     for (int c = 0; c < 4; ++c) packedMean |= static_cast<uint32_t>(static_cast<uint8_t>(mean[c])) << (8 * c);
   const __m128i means = _mm_set1_epi32(static_cast<int>(packedMean));
+  const __m128i evenWords = _mm_set1_epi32(0xFFFF);
   __m128i mask[4];
   __m128i sums[4];
   for (int c = 0; c < 4; ++c) {
     mask[c] = _mm_set1_epi32(static_cast<int>(0xFFu << (8 * c)));
     sums[c] = zero;
   }
+  if (differences)
+    for (int c = 0; c < 4; ++c) squares[c] = 0;
   __m128i most = zero;
+  alignas(16) uint32_t squareLanes[8];
   int32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * static_cast<int64_t>(i)));
-    if (differences) {
-      v = _mm_or_si128(_mm_subs_epu8(v, means), _mm_subs_epu8(means, v));
-      most = _mm_max_epu8(most, v);
+  // Each step adds at most 2 × 255² to a 32-bit lane of squares.
+  constexpr int32_t kStepsAtOnce = 16384;
+  while (i + 4 <= count) {
+    const int32_t stop = i + std::min((count - i) / 4, kStepsAtOnce) * 4;
+    __m128i redBlue = zero;
+    __m128i greenBrightness = zero;
+    for (; i < stop; i += 4) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * static_cast<int64_t>(i)));
+      if (differences) {
+        v = _mm_or_si128(_mm_subs_epu8(v, means), _mm_subs_epu8(means, v));
+        most = _mm_max_epu8(most, v);
+        const __m128i low = _mm_unpacklo_epi8(v, zero);
+        const __m128i high = _mm_unpackhi_epi8(v, zero);
+        redBlue = _mm_add_epi32(redBlue, _mm_madd_epi16(_mm_and_si128(low, evenWords), low));
+        redBlue = _mm_add_epi32(redBlue, _mm_madd_epi16(_mm_and_si128(high, evenWords), high));
+        greenBrightness = _mm_add_epi32(greenBrightness, _mm_madd_epi16(_mm_andnot_si128(evenWords, low), low));
+        greenBrightness = _mm_add_epi32(greenBrightness, _mm_madd_epi16(_mm_andnot_si128(evenWords, high), high));
+      }
+      for (int c = 0; c < 4; ++c) sums[c] = _mm_add_epi64(sums[c], _mm_sad_epu8(_mm_and_si128(v, mask[c]), zero));
     }
-    for (int c = 0; c < 4; ++c) sums[c] = _mm_add_epi64(sums[c], _mm_sad_epu8(_mm_and_si128(v, mask[c]), zero));
+    if (differences) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(squareLanes), redBlue);
+      _mm_store_si128(reinterpret_cast<__m128i*>(squareLanes + 4), greenBrightness);
+      squares[0] += uint64_t{squareLanes[0]} + squareLanes[2];
+      squares[2] += uint64_t{squareLanes[1]} + squareLanes[3];
+      squares[1] += uint64_t{squareLanes[4]} + squareLanes[6];
+      squares[3] += uint64_t{squareLanes[5]} + squareLanes[7];
+    }
   }
   alignas(16) uint64_t lanes[2];
   alignas(16) uint8_t bytes[16];
@@ -192,7 +222,10 @@ void sumChannels(const uint8_t* p, int32_t count, const int16_t mean[4], uint64_
       const uint8_t v = p[4 * static_cast<int64_t>(i) + c];
       const uint8_t d = differences ? static_cast<uint8_t>(std::abs(v - mean[c])) : v;
       total[c] += d;
-      if (differences) largest[c] = std::max(largest[c], d);
+      if (differences) {
+        largest[c] = std::max(largest[c], d);
+        squares[c] += uint64_t{d} * d;
+      }
     }
 }
 
@@ -200,7 +233,7 @@ void sumChannels(const uint8_t* p, int32_t count, const int16_t mean[4], uint64_
 void computeBoxMeans(SQuantizerBox& box, const uint8_t* colors) {
   for (uint64_t& s : box.sum) s = 0;
   if (box.count > 0)
-    sumChannels<false>(colors + 4 * static_cast<int64_t>(box.first), box.count, box.mean, box.sum, nullptr);
+    sumChannels<false>(colors + 4 * static_cast<int64_t>(box.first), box.count, box.mean, box.sum, nullptr, nullptr);
   meansFromSums(box);
 }
 
@@ -217,24 +250,27 @@ void computeSplitMeans(SQuantizerBox& k, SQuantizerBox& m, const uint64_t (&runS
 // Extents of a box whose means are set, and the start of its score.
 void computeBoxExtents(SQuantizerBox& box, const uint8_t* colors) {
   box.score = 0.0;
+  box.spread = 0;
   box.largestExtent = 0.0;
   for (int c = 0; c < 4; ++c) box.extent[c] = 0.0;
   if (box.count <= 0) return;
   uint8_t largest[4] = {};
   uint64_t total[4] = {};
-  sumChannels<true>(colors + 4 * static_cast<int64_t>(box.first), box.count, box.mean, total, largest);
+  uint64_t squares[4] = {};
+  sumChannels<true>(colors + 4 * static_cast<int64_t>(box.first), box.count, box.mean, total, largest, squares);
   for (int c = 0; c < 4; ++c) {
     box.extent[c] = kExtentWeight[c] * largest[c] * static_cast<double>(total[c]);
     box.largestExtent = std::max(box.largestExtent, box.extent[c]);
+    box.spread += kScoreHundredths[c] * squares[c];
   }
 }
 
-// Score and extents of a box whose means are set. The score is summed colour
-// by colour in order, as the sum of doubles is defined: each addition waits
-// for the one before, so the sums of the two boxes of a split are taken in
-// one loop, two chains side by side.
-void computeBoxSpread(SQuantizerBox& box, const uint8_t* colors) {
-  computeBoxExtents(box, colors);
+// The score of a box whose means are set. The score is summed colour by
+// colour in order, as the sum of doubles is defined: each addition waits for
+// the one before (so the sums of the two boxes of a split are taken in one
+// loop below, two chains side by side).
+void computeBoxScore(SQuantizerBox& box, const uint8_t* colors) {
+  box.score = 0.0;
   if (box.count <= 0) return;
   const SChannelTerms terms(box.mean, kScoreWeight);
   const uint8_t* p = colors + 4 * static_cast<int64_t>(box.first);
@@ -243,9 +279,8 @@ void computeBoxSpread(SQuantizerBox& box, const uint8_t* colors) {
   box.score = score;
 }
 
-void computeSplitSpread(SQuantizerBox& k, SQuantizerBox& m, const uint8_t* colors) {
-  computeBoxExtents(k, colors);
-  computeBoxExtents(m, colors);
+// The scores of both boxes of a split whose means are set.
+void computeSplitScores(SQuantizerBox& k, SQuantizerBox& m, const uint8_t* colors) {
   const int32_t both = std::max(std::min(k.count, m.count), 0);
   const SChannelTerms termsK(k.mean, kScoreWeight);
   const SChannelTerms termsM(m.mean, kScoreWeight);
@@ -261,6 +296,12 @@ void computeSplitSpread(SQuantizerBox& k, SQuantizerBox& m, const uint8_t* color
   for (int32_t i = both; i < m.count; ++i) scoreM += termsM.at(pm + 4 * static_cast<int64_t>(i));
   if (k.count > 0) k.score = scoreK;
   if (m.count > 0) m.score = scoreM;
+}
+
+// Score and extents of a box whose means are set.
+void computeBoxSpread(SQuantizerBox& box, const uint8_t* colors) {
+  computeBoxExtents(box, colors);
+  computeBoxScore(box, colors);
 }
 
 }  // namespace
@@ -287,17 +328,16 @@ int chooseBoxToSplit(const SQuantizerBox* boxes, int count) {
   return best;
 }
 
-void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
+namespace {
+
+// splitBox without the scores: both boxes get their means, extents and
+// spreads. Answers false for an empty box, which it leaves alone.
+bool splitBoxRuns(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
   const int32_t first = k.first;
   const int32_t end = k.first + k.count - 1;
   // An empty box splits into two empty boxes; the run arithmetic below would
   // otherwise hand m the colour just before the box.
-  if (k.count <= 0) {
-    assignRanges(k, m, first, first - 1, first);
-    computeBoxStatistics(k, colors);
-    computeBoxStatistics(m, colors);
-    return;
-  }
+  if (k.count <= 0) return false;
 
   int channel = kChannelBrightness;
   for (int c = 0; c < 4; ++c)
@@ -382,7 +422,81 @@ void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
   j = exchangeRun(colors, first, end, classifyNearer, nearer);
   assignRanges(k, m, first, end, j);
   computeSplitMeans(k, m, runSum, colors);
-  computeSplitSpread(k, m, colors);
+  computeBoxExtents(k, colors);
+  computeBoxExtents(m, colors);
+  return true;
+}
+
+}  // namespace
+
+void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m) {
+  if (!splitBoxRuns(colors, k, m)) {
+    // An empty box splits into two empty boxes; the run arithmetic would
+    // otherwise hand m the colour just before the box.
+    assignRanges(k, m, k.first, k.first - 1, k.first);
+    computeBoxStatistics(k, colors);
+    computeBoxStatistics(m, colors);
+    return;
+  }
+  computeSplitScores(k, m, colors);
+}
+
+int splitIntoBoxes(uint8_t* colors, SQuantizerBox* boxes, int count) {
+  count = std::clamp(count, 1, kMaxQuantizerColors);
+  SQuantizerBox& all = boxes[0];
+  computeBoxMeans(all, colors);
+  computeBoxExtents(all, colors);
+  // Whether a box's score has been summed. The score as the sum of doubles
+  // lies within a relative (n + 6) × 2^-53 of its exact value spread / 100
+  // for n colours (each colour's term rounds six times at most, the running
+  // sum n − 1 times, all terms positive): a box whose score can be neither
+  // the largest nor equal to it is passed over without summing it.
+  bool summed[kMaxQuantizerColors] = {};
+  double low[kMaxQuantizerColors];
+  double high[kMaxQuantizerColors];
+  auto bounds = [&](int b) {
+    if (summed[b]) {
+      low[b] = high[b] = boxes[b].score;
+      return;
+    }
+    const double exact = static_cast<double>(boxes[b].spread) / 100.0;
+    const double slack = (static_cast<double>(std::max(boxes[b].count, 0)) + 16.0) * 0x1p-52;
+    low[b] = exact * (1.0 - slack);
+    high[b] = exact * (1.0 + slack);
+  };
+  auto sum = [&](int b) {
+    if (!summed[b]) computeBoxScore(boxes[b], colors);
+    summed[b] = true;
+    bounds(b);
+  };
+  bounds(0);
+  int formed = 1;
+  for (int i = 1; i < count; ++i) {
+    // The box whose score is surely largest, or, when others may equal or
+    // pass it, the choice of chooseBoxToSplit among the summed candidates.
+    int leader = 0;
+    for (int b = 1; b < i; ++b)
+      if (low[b] > low[leader]) leader = b;
+    int k = leader;
+    bool contested = false;
+    for (int b = 0; b < i; ++b)
+      if (b != leader && high[b] >= low[leader]) contested = true;
+    if (contested) {
+      const double floor = low[leader];
+      for (int b = 0; b < i; ++b)
+        if (high[b] >= floor) sum(b);
+      k = -1;
+      for (int b = 0; b < i; ++b)
+        if (summed[b] && high[b] >= floor && (k < 0 || boxes[b].score > boxes[k].score)) k = b;
+    }
+    if (!(boxes[k].largestExtent > 0.0)) break;
+    summed[k] = false;
+    if (!splitBoxRuns(colors, boxes[k], boxes[i])) break;
+    bounds(k);
+    bounds(i);
+    formed = i + 1;
+  }
+  return formed;
 }
 
 void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries) {

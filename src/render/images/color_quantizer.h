@@ -28,6 +28,8 @@ struct SQuantizerBox {
   // Channel sums of the box's colours: a split counts one side and finds the
   // other's by subtraction.
   uint64_t sum[4] = {};
+  // Σ(30 dr² + 59 dg² + 11 db² + 70 dl²): the score in hundredths, exactly.
+  uint64_t spread = 0;
 };
 
 struct SQuantizerPaletteEntry {
@@ -52,6 +54,15 @@ int chooseBoxToSplit(const SQuantizerBox* boxes, int count);
 // each colour to the box whose mean is nearer; both boxes get fresh
 // statistics.
 void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m);
+// Splits boxes[0] (first and count set: the run of all colours) as the loop
+//   computeBoxStatistics(boxes[0]);
+//   for i = 1 .. count − 1:
+//     k = chooseBoxToSplit(boxes, i); if its largest extent is not above 0,
+//     stop; splitBox(colors, boxes[k], boxes[i]);
+// does, to the same boxes and colour order, and answers the number of boxes
+// formed. A box's score is only summed when a choice depends on it: the
+// scores of the boxes are left unset.
+int splitIntoBoxes(uint8_t* colors, SQuantizerBox* boxes, int count);
 // One entry per box, sorted by luminance, darkest first (stable).
 void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries);
 

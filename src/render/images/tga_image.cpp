@@ -295,14 +295,7 @@ bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
   std::vector<SQuantizerBox> boxes(static_cast<size_t>(colors));
   boxes[0].first = 0;
   boxes[0].count = static_cast<int32_t>(count);
-  computeBoxStatistics(boxes[0], bytes);
-  int formed = 1;
-  for (int i = 1; i < colors; ++i) {
-    const int k = chooseBoxToSplit(boxes.data(), i);
-    if (!(boxes[k].largestExtent > 0.0)) break;
-    splitBox(bytes, boxes[k], boxes[i]);
-    formed = i + 1;
-  }
+  const int formed = splitIntoBoxes(bytes, boxes.data(), colors);
   // Only the boxes formed make palette entries; when the splitting stopped
   // early the remaining entries are black and no pixel uses them.
   SQuantizerPaletteEntry entries[kMaxQuantizerColors];
