@@ -883,6 +883,14 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
   std::memcpy(&carried, carried_, sizeof carried);
   const SDoubleChannels lowest = {};
   const SDoubleChannels highest = lowest + 255.0;
+  // The row's output bytes may alias any member, so the loop keeps what it
+  // reads of them in locals, out of the chain from pixel to pixel.
+  int lastIndex = lastIndex_;
+  const bool firstRow = firstRow_;
+  const bool sorted = sorted_;
+  const bool anyEntry = colors_ > 0;
+  const int* guess = guess_.data();
+  const SChannels* entries = entries_;
   for (int n = 0; n < w; ++n) {
     const int x = rightToLeft ? w - 1 - n : n;
     SDoubleChannels s;
@@ -892,7 +900,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
     // as carried × (fade / 2), the same double (halving is exact), one
     // multiplication less in the chain from pixel to pixel.
     SDoubleChannels target;
-    if (firstRow_) {
+    if (firstRow) {
       target = s - carried * fade[x];
     } else {
       SDoubleChannels above;
@@ -906,13 +914,13 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
 
     // No entry within reach: the pixel repeats the last index chosen (the
     // previous row's last one for a row's first pixel, 0 at the start).
-    const int chosen = sorted_ ? nearestFromGuess(target, guess_[x]) : nearestEntryExhaustive(t);
-    if (chosen >= 0) lastIndex_ = chosen;
-    out[x] = static_cast<uint8_t>(lastIndex_);
+    const int chosen = sorted ? nearestFromGuess(target, guess[x]) : nearestEntryExhaustive(t);
+    if (chosen >= 0) lastIndex = chosen;
+    out[x] = static_cast<uint8_t>(lastIndex);
 
-    if (colors_ > 0) {
+    if (anyEntry) {
       SDoubleChannels entry;
-      std::memcpy(&entry, entries_[lastIndex_].value, sizeof entry);
+      std::memcpy(&entry, entries[lastIndex].value, sizeof entry);
       carried = entry - target;
       std::memcpy(error[x].value, &carried, sizeof carried);
       errorLuminance[x] = 0.3 * carried[0] + 0.59 * carried[1] + 0.11 * carried[2] + 0.15 * carried[3];
@@ -921,6 +929,7 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
     }
   }
   std::memcpy(carried_, &carried, sizeof carried);
+  lastIndex_ = lastIndex;
   firstRow_ = false;
   current_ = 1 - current_;
 }
