@@ -72,22 +72,19 @@ template <typename Classify, typename High>
     if (lowNext == lowCount) {
       if (right - left + 1 < kBlock) break;
       lowCount = lowNext = 0;
-      // From the top down.
+      // Listed from the bottom up; taken from the top down.
       const int32_t base = right - (kBlock - 1);
-      for (uint64_t low = ~classify(colors + 4 * static_cast<int64_t>(base)); low != 0;) {
-        const int t = 63 - __builtin_clzll(low);
-        lows[lowCount++] = base + t;
-        low &= ~(uint64_t{1} << t);
-      }
+      for (uint64_t low = ~classify(colors + 4 * static_cast<int64_t>(base)); low != 0; low &= low - 1)
+        lows[lowCount++] = base + __builtin_ctzll(low);
       right -= kBlock;
       continue;
     }
     const int pairs = std::min(highCount - highNext, lowCount - lowNext);
-    for (int n = 0; n < pairs; ++n) swapColors(colors, highs[highNext + n], lows[lowNext + n]);
+    for (int n = 0; n < pairs; ++n) swapColors(colors, highs[highNext + n], lows[lowCount - 1 - (lowNext + n)]);
     highNext += pairs;
     lowNext += pairs;
     i = highs[highNext - 1] + 1;
-    j = lows[lowNext - 1];
+    j = lows[lowCount - lowNext];
   }
   while (i < j) {
     if (isHigh(colors + 4 * static_cast<int64_t>(i))) {
