@@ -542,6 +542,12 @@ inline double entryDistance(const SQuantizerPaletteEntry& e, const double target
   return 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
 }
 
+// std::clamp(c, 0, 255) for each of four channels; kept out of line, so
+// that calling it stays a branch.
+[[gnu::noinline]] void clampChannels(double* channels) {
+  for (int c = 0; c < 4; ++c) channels[c] = std::clamp(channels[c], 0.0, 255.0);
+}
+
 // The smallest of the eight lanes, in every lane.
 [[gnu::always_inline]] inline void smallestLane(SDoubleGroup& v) {
   const SLaneIndex halves = {4, 5, 6, 7, 0, 1, 2, 3};
@@ -904,8 +910,16 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
       std::memcpy(&above, errorAbove[x].value, sizeof above);
       target = s - carried * (0.5 * fade[x]) + aboveWeight[x] * above;
     }
-    // std::clamp(target, 0, 255) channel by channel.
-    target = target < lowest ? lowest : highest < target ? highest : target;
+    // std::clamp(target, 0, 255) channel by channel, which seldom changes a
+    // channel: a branch, not a blend, keeps the clamping out of the chain
+    // from pixel to pixel.
+    const auto outside = (target < lowest) | (highest < target);
+    if (outside[0] | outside[1] | outside[2] | outside[3]) {
+      double channels[4];
+      std::memcpy(channels, &target, sizeof channels);
+      clampChannels(channels);
+      std::memcpy(&target, channels, sizeof channels);
+    }
     double t[4];
     std::memcpy(t, &target, sizeof t);
 
