@@ -521,13 +521,15 @@ void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPalette
 
 namespace {
 
-// Eight doubles side by side (and four, the dither's SDoubleChannels). Each
+// Four doubles side by side (as the dither's SDoubleChannels are): a
+// register of AVX2, two of SSE2, half of one of AVX-512, where wider
+// vectors cost more to reduce than they gain. Each
 // lane is computed with exactly the operations of the scalar expression it
 // stands for, in the same order, so the results are the same doubles; the
 // file is compiled without contraction into fused multiply-adds, which would
 // round once where the expression rounds twice.
-typedef double SDoubleGroup __attribute__((vector_size(64)));
-typedef long long SLaneIndex __attribute__((vector_size(64)));
+typedef double SDoubleGroup __attribute__((vector_size(32)));
+typedef long long SLaneIndex __attribute__((vector_size(32)));
 
 constexpr double kNoEntryDistance = 9999.0;
 // Relative slack of the search's lower bound: the distances are sums of a
@@ -548,14 +550,11 @@ inline double entryDistance(const SQuantizerPaletteEntry& e, const double target
   for (int c = 0; c < 4; ++c) channels[c] = std::clamp(channels[c], 0.0, 255.0);
 }
 
-// The smallest of the eight lanes, in every lane.
+// The smallest of the four lanes, in every lane.
 [[gnu::always_inline]] inline void smallestLane(SDoubleGroup& v) {
-  const SLaneIndex halves = {4, 5, 6, 7, 0, 1, 2, 3};
-  const SLaneIndex quarters = {2, 3, 0, 1, 6, 7, 4, 5};
-  const SLaneIndex neighbours = {1, 0, 3, 2, 5, 4, 7, 6};
+  const SLaneIndex halves = {2, 3, 0, 1};
+  const SLaneIndex neighbours = {1, 0, 3, 2};
   SDoubleGroup s = __builtin_shuffle(v, halves);
-  v = s < v ? s : v;
-  s = __builtin_shuffle(v, quarters);
   v = s < v ? s : v;
   s = __builtin_shuffle(v, neighbours);
   v = s < v ? s : v;
@@ -649,7 +648,7 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   const int first = v < 0 ? 0 : firstAtLuminance_[v];
   const int last = v < 0 ? 0 : v < 256 * kLuminanceSteps ? firstAtLuminance_[v + 1] : colors_;
   // A few entries more on each side find a near entry at once, so that the
-  // widening below seldom runs. The groups of eight start anywhere: the
+  // widening below seldom runs. The groups start at any entry: the
   // arrays are padded with entries at infinity on both ends.
   int low = std::max(first - kWindowEdge, 0);
   int high = std::min(last + kWindowEdge, colors_);
@@ -708,7 +707,7 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   // The lowest index at the smallest distance.
   const SDoubleGroup none = zero + kMaxQuantizerColors;
   SDoubleGroup lowest = none;
-  const SDoubleGroup lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+  const SDoubleGroup lanes = {0, 1, 2, 3};
   for (int g = 0; g < groups; ++g) {
     const SDoubleGroup index = lanes + static_cast<double>(start[g]);
     const SDoubleGroup candidate = distance[g] == best ? index : none;
@@ -720,21 +719,26 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
 
 inline int CErrorDiffusionDither::nearestFromGuess(const SDoubleChannels& targetChannels, int guess) const {
   if (colors_ == 0) return -1;
-  // Each channel in all eight lanes, straight from the register.
-  const SDoubleGroup tr = __builtin_shufflevector(targetChannels, targetChannels, 0, 0, 0, 0, 0, 0, 0, 0);
-  const SDoubleGroup tg = __builtin_shufflevector(targetChannels, targetChannels, 1, 1, 1, 1, 1, 1, 1, 1);
-  const SDoubleGroup tb = __builtin_shufflevector(targetChannels, targetChannels, 2, 2, 2, 2, 2, 2, 2, 2);
-  const SDoubleGroup tl = __builtin_shufflevector(targetChannels, targetChannels, 3, 3, 3, 3, 3, 3, 3, 3);
+  // Each channel in all four lanes, from the register.
+  const SDoubleGroup zero = {};
+  const SDoubleGroup tr = zero + targetChannels[0];
+  const SDoubleGroup tg = zero + targetChannels[1];
+  const SDoubleGroup tb = zero + targetChannels[2];
+  const SDoubleGroup tl = zero + targetChannels[3];
   double target[4];
   std::memcpy(target, &targetChannels, sizeof target);
-  const SLaneIndex laneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
+  // Palettes smaller than the guessed groups are searched whole.
+  if (colors_ < kGuessGroups * kGroup) return nearestSorted(target);
+  const SLaneIndex laneNumbers = {0, 1, 2, 3};
   // The distances of the guessed entries, and the distances with their
-  // lowest eight bits replaced by the entry's index: distances that are not
-  // negative order as their bits do, so the smallest of these keys is the
-  // lowest entry at the smallest distance, unless two distances differ in
-  // their lowest eight bits only, which the check below finds.
+  // lowest eight bits replaced by the entry's index: distances that are
+  // finite and not negative order as their bits do, and so do these keys,
+  // as doubles again, so the smallest key is the lowest entry at the
+  // smallest distance, unless two distances differ in their lowest eight
+  // bits only, which the check below finds. (The groups hold real entries
+  // only, so every distance is finite.)
   alignas(64) double distances[kGuessGroups * kGroup];
-  auto take = [&](int g, SLaneIndex& key) {
+  auto take = [&](int g, SDoubleGroup& key) {
     const int position = guess + g * kGroup;
     SDoubleGroup red, green, blue, luminance;
     std::memcpy(&red, red_ + kPadding + position, sizeof red);
@@ -749,28 +753,31 @@ inline int CErrorDiffusionDither::nearestFromGuess(const SDoubleChannels& target
     std::memcpy(distances + g * kGroup, &distance, sizeof distance);
     SLaneIndex bits;
     std::memcpy(&bits, &distance, sizeof bits);
-    key = (bits & ~0xFFll) | (laneNumbers + position);
+    bits = (bits & ~0xFFll) | (laneNumbers + position);
+    std::memcpy(&key, &bits, sizeof key);
   };
-  static_assert(kGuessGroups == 4, "the guessed groups are compared in pairs of pairs");
+  static_assert(kGuessGroups == 8, "the guessed groups are compared in pairs, pairs of pairs and so on");
   static_assert(kMaxQuantizerColors <= 256, "an entry's index fits the lowest eight bits of a key");
-  SLaneIndex k0, k1, k2, k3;
+  SDoubleGroup k0, k1, k2, k3, k4, k5, k6, k7;
   take(0, k0);
   take(1, k1);
   take(2, k2);
   take(3, k3);
+  take(4, k4);
+  take(5, k5);
+  take(6, k6);
+  take(7, k7);
   k0 = k1 < k0 ? k1 : k0;
   k2 = k3 < k2 ? k3 : k2;
+  k4 = k5 < k4 ? k5 : k4;
+  k6 = k7 < k6 ? k7 : k6;
   k0 = k2 < k0 ? k2 : k0;
-  const SLaneIndex halves = {4, 5, 6, 7, 0, 1, 2, 3};
-  const SLaneIndex quarters = {2, 3, 0, 1, 6, 7, 4, 5};
-  const SLaneIndex neighbours = {1, 0, 3, 2, 5, 4, 7, 6};
-  SLaneIndex other = __builtin_shuffle(k0, halves);
-  k0 = other < k0 ? other : k0;
-  other = __builtin_shuffle(k0, quarters);
-  k0 = other < k0 ? other : k0;
-  other = __builtin_shuffle(k0, neighbours);
-  k0 = other < k0 ? other : k0;
-  const int chosen = static_cast<int>(k0[0] & 0xFF);
+  k4 = k6 < k4 ? k6 : k4;
+  k0 = k4 < k0 ? k4 : k0;
+  smallestLane(k0);
+  uint64_t smallestKey;
+  std::memcpy(&smallestKey, &k0, sizeof smallestKey);
+  const int chosen = static_cast<int>(smallestKey & 0xFF);
   // The smallest distance itself: the key's entry is the answer when its
   // distance is that one (an entry below it at the same distance would have
   // the smaller key).

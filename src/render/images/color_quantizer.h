@@ -98,8 +98,8 @@ class CErrorDiffusionDither {
   // A colour's four channels side by side.
   typedef double SDoubleChannels __attribute__((vector_size(32)));
 
-  // Entries are searched eight at a time.
-  static constexpr int kGroup = 8;
+  // Entries are searched four at a time.
+  static constexpr int kGroup = 4;
 
   // nearestEntry for a palette sorted by luminance; inlined into the row loop.
   [[gnu::always_inline]] inline int nearestSorted(const double target[4]) const;
@@ -116,7 +116,7 @@ class CErrorDiffusionDither {
   // Entries taken on each side of the luminance window at first.
   static constexpr int kWindowEdge = 8;
   // Groups of entries nearestFromGuess tries.
-  static constexpr int kGuessGroups = 4;
+  static constexpr int kGuessGroups = 8;
   // The palette by channel, with kPadding entries at infinity, which no
   // target can choose, before entry 0 and after the last entry.
   static constexpr int kPadding = kGroup;
