@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -47,6 +49,7 @@ TEST(ColorQuantizer, BrightnessAndBoxStatistics) {
   EXPECT_EQ(box.mean[3], 5);
   // Differences: red 10, 0, 11; green 1, 1, 2; brightness 1, 0, 1.
   EXPECT_DOUBLE_EQ(box.score, 0.3 * (100 + 0 + 121) + 0.59 * (1 + 1 + 4) + 0.7 * (1 + 0 + 1));
+  EXPECT_EQ(box.spread, 30u * (100 + 0 + 121) + 59u * (1 + 1 + 4) + 70u * (1 + 0 + 1));
   EXPECT_DOUBLE_EQ(box.extent[0], 0.33 * 11 * 21);
   EXPECT_DOUBLE_EQ(box.extent[1], 0.59 * 2 * 4);
   EXPECT_DOUBLE_EQ(box.extent[2], 0.0);
@@ -192,6 +195,69 @@ TEST(ColorQuantizer, SplittingKeepsThePlainLoopsArrangement) {
   }
 }
 
+// Pictures whose boxes tie: the same tile repeated (boxes of equal scores in
+// different places), few colours (boxes of one colour, score 0), noise and
+// a smooth ramp.
+TEST(ColorQuantizer, SplittingIntoBoxesMatchesTheLoopOverSplits) {
+  uint32_t state = 11;
+  auto next = [&]() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  struct SCase {
+    const char* name;
+    int count;
+    int colors;
+  };
+  const SCase cases[] = {{"noise", 5000, 256}, {"tiles", 4096, 256}, {"few colours", 3000, 256},
+                         {"ramp", 2000, 64},   {"one colour", 500, 256}, {"two colours", 700, 16},
+                         {"noise", 3, 256}};
+  for (const SCase& c : cases) {
+    const std::string name = c.name;
+    std::vector<uint8_t> colors(4 * static_cast<size_t>(c.count));
+    std::vector<uint8_t> tile(4 * 64);
+    for (uint8_t& b : tile) b = static_cast<uint8_t>(next());
+    for (int i = 0; i < c.count; ++i)
+      for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t r = next();
+        uint8_t v = static_cast<uint8_t>(r);
+        if (name == "tiles") v = tile[static_cast<size_t>(4 * (i % 64) + ch)];
+        if (name == "few colours") v = static_cast<uint8_t>(50 * (r % 5));
+        if (name == "ramp") v = static_cast<uint8_t>(i / 8 + 20 * ch);
+        if (name == "one colour") v = static_cast<uint8_t>(90 + ch);
+        if (name == "two colours") v = static_cast<uint8_t>(i % 2 ? 10 : 240);
+        colors[4 * static_cast<size_t>(i) + ch] = v;
+      }
+    setQuantizerBrightness(colors.data(), c.count);
+    std::vector<uint8_t> expected = colors;
+
+    std::vector<SQuantizerBox> boxes(static_cast<size_t>(c.colors));
+    boxes[0].count = c.count;
+    const int formed = splitIntoBoxes(colors.data(), boxes.data(), c.colors);
+
+    std::vector<SQuantizerBox> plain(static_cast<size_t>(c.colors));
+    plain[0].count = c.count;
+    computeBoxStatistics(plain[0], expected.data());
+    int plainFormed = 1;
+    for (int i = 1; i < c.colors; ++i) {
+      const int k = chooseBoxToSplit(plain.data(), i);
+      if (!(plain[static_cast<size_t>(k)].largestExtent > 0.0)) break;
+      splitBox(expected.data(), plain[static_cast<size_t>(k)], plain[static_cast<size_t>(i)]);
+      plainFormed = i + 1;
+    }
+
+    ASSERT_EQ(formed, plainFormed) << name << " " << c.count;
+    EXPECT_EQ(colors, expected) << name << " " << c.count;
+    for (int i = 0; i < formed; ++i) {
+      const SQuantizerBox& a = boxes[static_cast<size_t>(i)];
+      const SQuantizerBox& b = plain[static_cast<size_t>(i)];
+      EXPECT_EQ(std::make_tuple(a.first, a.count, a.mean[0], a.mean[1], a.mean[2], a.mean[3], a.largestExtent),
+                std::make_tuple(b.first, b.count, b.mean[0], b.mean[1], b.mean[2], b.mean[3], b.largestExtent))
+          << name << " " << c.count << " box " << i;
+    }
+  }
+}
+
 TEST(ColorQuantizer, ChoosesTheLargestScoreAndTheLowerIndexOnATie) {
   SQuantizerBox boxes[4];
   const double scores[4] = {1.0, 7.0, 7.0, 3.0};
@@ -246,6 +312,143 @@ TEST(ColorQuantizer, DitherOfAnExactPaletteIsExact) {
     uint8_t out[5];
     dither.ditherRow(row, out, r % 2 == 0);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{2, 0, 1, 1, 0})) << r;
+  }
+}
+
+// The dither written out step by step, one pixel at a time, with the
+// palette searched entry by entry: what the faster search must match.
+class PlainDither {
+ public:
+  PlainDither(int width, const SQuantizerPaletteEntry* palette, int colors)
+      : width_(width), palette_(palette), colors_(colors) {
+    for (int s = 0; s < 2; ++s) {
+      source_[s].assign(static_cast<size_t>(width), {});
+      error_[s].assign(static_cast<size_t>(width), {});
+    }
+  }
+
+  void row(const uint8_t* row, uint8_t* out, bool rightToLeft) {
+    const double k = CErrorDiffusionDither::kStrength;
+    for (int n = 0; n < width_; ++n) {
+      const int x = rightToLeft ? width_ - 1 - n : n;
+      const uint8_t* p = row + 4 * x;
+      const std::array<double, 4> s = {double(p[0]), double(p[1]), double(p[2]),
+                                       0.11 * p[2] + 0.59 * p[1] + 0.3 * p[0]};
+      source_[current_][static_cast<size_t>(x)] = s;
+      const double d1 = std::sqrt((s[0] - previous_[0]) * (s[0] - previous_[0]) +
+                                  (s[1] - previous_[1]) * (s[1] - previous_[1]) +
+                                  (s[2] - previous_[2]) * (s[2] - previous_[2]));
+      for (double& c : carried_) c *= k / (k + d1 + 2.0);
+      double target[4];
+      if (first_) {
+        for (int c = 0; c < 4; ++c) target[c] = s[c] - carried_[c];
+      } else {
+        const std::array<double, 4>& above = source_[1 - current_][static_cast<size_t>(x)];
+        const std::array<double, 4>& error = error_[1 - current_][static_cast<size_t>(x)];
+        const double d2 = std::sqrt((s[0] - above[0]) * (s[0] - above[0]) + (s[1] - above[1]) * (s[1] - above[1]) +
+                                    (s[2] - above[2]) * (s[2] - above[2]));
+        for (int c = 0; c < 4; ++c) target[c] = s[c] - 0.5 * carried_[c] + 0.5 * k / (k + d2 + 1.0) * error[c];
+      }
+      for (int c = 0; c < 3; ++c) previous_[c] = s[c];
+      for (double& c : target) c = std::clamp(c, 0.0, 255.0);
+      double best = 9999.0;
+      for (int i = 0; i < colors_; ++i) {
+        const SQuantizerPaletteEntry& e = palette_[i];
+        const double dr = e.red - target[0];
+        const double dg = e.green - target[1];
+        const double db = e.blue - target[2];
+        const double dl = e.luminance - target[3];
+        const double d = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+        if (d < best) {
+          best = d;
+          last_ = i;
+        }
+      }
+      out[x] = static_cast<uint8_t>(last_);
+      if (colors_ > 0) {
+        const SQuantizerPaletteEntry& e = palette_[last_];
+        const double entry[4] = {e.red, e.green, e.blue, e.luminance};
+        for (int c = 0; c < 4; ++c) carried_[c] = error_[current_][static_cast<size_t>(x)][c] = entry[c] - target[c];
+      }
+    }
+    first_ = false;
+    current_ = 1 - current_;
+  }
+
+ private:
+  int width_;
+  const SQuantizerPaletteEntry* palette_;
+  int colors_;
+  bool first_ = true;
+  int last_ = 0;
+  int current_ = 0;
+  double carried_[4] = {};
+  double previous_[3] = {};
+  std::vector<std::array<double, 4>> source_[2];
+  std::vector<std::array<double, 4>> error_[2];
+};
+
+struct SDitherCase {
+  const char* name;
+  int colors;
+  int spread;        // palette means drawn from 0 .. spread
+  int repeatEvery;   // every so many entries repeats the one before (ties); 0: none
+  int width;
+  int height;
+  bool smooth;       // a gradient with a little noise, else noise over the whole range
+};
+
+// Palettes of every size, with repeated entries (ties at the smallest
+// distance) and crowded in a narrow range, over noise that drives the
+// targets to 0 and 255 and over gradients that keep the error small.
+const SDitherCase kDitherCases[] = {
+    {"full palette over noise", 256, 255, 0, 37, 9, false},
+    {"full palette over a gradient", 256, 255, 0, 64, 8, true},
+    {"repeated entries", 256, 255, 3, 29, 8, false},
+    {"crowded palette", 256, 40, 5, 33, 8, true},
+    {"crowded palette over noise", 200, 60, 2, 17, 10, false},
+    {"forty entries", 40, 255, 0, 31, 8, false},
+    {"seventeen entries", 17, 255, 4, 12, 9, true},
+    {"one entry", 1, 255, 0, 9, 5, false},
+    {"one column", 256, 255, 7, 1, 40, false},
+};
+
+TEST(ColorQuantizer, DitherMatchesThePlainAlgorithm) {
+  for (const SDitherCase& c : kDitherCases) {
+    uint32_t state = 12345u + static_cast<uint32_t>(c.colors * 31 + c.width);
+    auto next = [&]() {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<int>(state >> 24);
+    };
+    std::vector<SQuantizerBox> boxes(static_cast<size_t>(c.colors));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (c.repeatEvery > 0 && i > 0 && i % static_cast<size_t>(c.repeatEvery) == 0) {
+        boxes[i] = boxes[i - 1];
+        continue;
+      }
+      for (int ch = 0; ch < 3; ++ch) boxes[i].mean[ch] = static_cast<int16_t>(next() % (c.spread + 1));
+    }
+    std::vector<SQuantizerPaletteEntry> palette(boxes.size());
+    buildSortedPalette(boxes.data(), c.colors, palette.data());
+
+    std::vector<uint8_t> image(static_cast<size_t>(4 * c.width * c.height));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        for (int ch = 0; ch < 3; ++ch) {
+          const int v = c.smooth ? 40 + 3 * x + 5 * y + 40 * ch + next() % 9 : next();
+          image[static_cast<size_t>(4 * (y * c.width + x) + ch)] = static_cast<uint8_t>(std::min(v, 255));
+        }
+
+    CErrorDiffusionDither dither(c.width, palette.data(), c.colors);
+    PlainDither plain(c.width, palette.data(), c.colors);
+    for (int y = 0; y < c.height; ++y) {
+      std::vector<uint8_t> fast(static_cast<size_t>(c.width));
+      std::vector<uint8_t> expected(static_cast<size_t>(c.width));
+      const uint8_t* row = image.data() + 4 * y * c.width;
+      dither.ditherRow(row, fast.data(), y % 2 == 0);
+      plain.row(row, expected.data(), y % 2 == 0);
+      ASSERT_EQ(fast, expected) << c.name << " row " << y;
+    }
   }
 }
 

@@ -28,6 +28,8 @@ struct SQuantizerBox {
   // Channel sums of the box's colours: a split counts one side and finds the
   // other's by subtraction.
   uint64_t sum[4] = {};
+  // Σ(30 dr² + 59 dg² + 11 db² + 70 dl²): the score in hundredths, exactly.
+  uint64_t spread = 0;
 };
 
 struct SQuantizerPaletteEntry {
@@ -52,6 +54,15 @@ int chooseBoxToSplit(const SQuantizerBox* boxes, int count);
 // each colour to the box whose mean is nearer; both boxes get fresh
 // statistics.
 void splitBox(uint8_t* colors, SQuantizerBox& k, SQuantizerBox& m);
+// Splits boxes[0] (first and count set: the run of all colours) as the loop
+//   computeBoxStatistics(boxes[0]);
+//   for i = 1 .. count − 1:
+//     k = chooseBoxToSplit(boxes, i); if its largest extent is not above 0,
+//     stop; splitBox(colors, boxes[k], boxes[i]);
+// does, to the same boxes and colour order, and answers the number of boxes
+// formed. A box's score is only summed when a choice depends on it: the
+// scores of the boxes are left unset.
+int splitIntoBoxes(uint8_t* colors, SQuantizerBox* boxes, int count);
 // One entry per box, sorted by luminance, darkest first (stable).
 void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries);
 
@@ -84,23 +95,37 @@ class CErrorDiffusionDither {
     double value[4] = {};
   };
 
+  // A colour's four channels side by side.
+  typedef double SDoubleChannels __attribute__((vector_size(32)));
+
   // Entries are searched four at a time.
   static constexpr int kGroup = 4;
 
-  // The distances of group g's four entries to the target.
-  void groupDistances(int group, const double target[4], double distance[kGroup]) const;
+  // nearestEntry for a palette sorted by luminance; inlined into the row loop.
+  [[gnu::always_inline]] inline int nearestSorted(const double target[4]) const;
+  // The same, first trying the kGuessGroups groups of entries from guess
+  // (chosen before the target is known): when the target's luminance window
+  // lies within them and no entry beyond them can be nearer, their nearest
+  // is the answer; else nearestSorted decides.
+  [[gnu::always_inline]] inline int nearestFromGuess(const SDoubleChannels& target, int guess) const;
 
   int width_;
   const SQuantizerPaletteEntry* palette_;
   int colors_;
-  int groups_;
   bool sorted_;
-  // The palette by channel, the last group filled up with entries at
-  // infinity that no target can choose.
-  alignas(16) double red_[kMaxQuantizerColors] = {};
-  alignas(16) double green_[kMaxQuantizerColors] = {};
-  alignas(16) double blue_[kMaxQuantizerColors] = {};
-  alignas(16) double luminance_[kMaxQuantizerColors] = {};
+  // Entries taken on each side of the luminance window at first.
+  static constexpr int kWindowEdge = 8;
+  // Groups of entries nearestFromGuess tries.
+  static constexpr int kGuessGroups = 8;
+  // The palette by channel, with kPadding entries at infinity, which no
+  // target can choose, before entry 0 and after the last entry.
+  static constexpr int kPadding = kGroup;
+  alignas(64) double red_[kPadding + kMaxQuantizerColors + kPadding] = {};
+  alignas(64) double green_[kPadding + kMaxQuantizerColors + kPadding] = {};
+  alignas(64) double blue_[kPadding + kMaxQuantizerColors + kPadding] = {};
+  alignas(64) double luminance_[kPadding + kMaxQuantizerColors + kPadding] = {};
+  // The palette entry by entry: red, green, blue, luminance.
+  alignas(32) SChannels entries_[kMaxQuantizerColors] = {};
   // Steps of luminance in the table below: eighths.
   static constexpr int kLuminanceSteps = 8;
   // The first entry whose luminance is at least v / 8, for v = 0 .. 2048.
@@ -109,12 +134,23 @@ class CErrorDiffusionDither {
   int lastIndex_ = 0;
   double carried_[4] = {};
   double previous_[3] = {};  // source red, green, blue of the previous pixel
-  std::vector<SChannels> source_[2];
+  // This row's source colours by column (red, green, blue, luminance).
+  std::vector<SChannels> source_;
+  // This row's and the previous row's errors by column.
   std::vector<SChannels> error_[2];
-  // This row's fading of the carried error and weight of the error above,
-  // in visiting order.
+  // The same errors' 0.3 red + 0.59 green + 0.11 blue + 0.15 luminance.
+  std::vector<double> errorLuminance_[2];
+  // This row's and the previous row's source red, green and blue by column,
+  // one array a channel.
+  std::vector<double> rowRed_[2];
+  std::vector<double> rowGreen_[2];
+  std::vector<double> rowBlue_[2];
+  // By column: the fading of the carried error and the weight of the error
+  // above.
   std::vector<double> fade_;
   std::vector<double> aboveWeight_;
+  // By column: the first entry of the groups nearestFromGuess tries.
+  std::vector<int> guess_;
   int current_ = 0;  // which of the two row slots is this row's
 };
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kMagicPBG[4] = {'P', 'B', 'G', 0x1A};
+const char kSetMagicPBG[4] = {'P', 'B', 'G', 0x1A};
 // Frames are added as they are read; a count that promises more than the
 // file holds fails at its end without reserving room for the promise.
 constexpr size_t kMaxReserve = 1024;
@@ -39,7 +39,7 @@ void CPackedBitmapSet::readPBG(FILE* file, int32_t groupLength) {
   uint8_t header[8];
   if (readDataBytes(file, header, sizeof header) != sizeof header)
     VRK_RAISE("IO error reading PBG (possibly corrupt file).", gMsgUnexpectedError);
-  if (std::memcmp(header, kMagicPBG, 4) != 0) VRK_RAISE("Corrupt data detected reading PBG.", gMsgUnexpectedError);
+  if (std::memcmp(header, kSetMagicPBG, 4) != 0) VRK_RAISE("Corrupt data detected reading PBG.", gMsgUnexpectedError);
   const uint32_t count = loadLE32(header + 4);
   const uint32_t kept = count / group;
   // No images, or fewer than one group: there would be no frame to keep.

@@ -272,7 +272,8 @@ void CTargaImage::readAgain(PixelBuffer& pixels) const {
     raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to read %s", fileName_.c_str());
 }
 
-bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
+bool CTargaImage::quantizeRows(int colors, uint8_t* palette,
+                               const std::function<void(int y, const uint8_t* indices)>& rowDone) const {
   if (fileName_.empty()) return false;
   colors = std::clamp(colors, 1, kMaxQuantizerColors);
   const int64_t count = static_cast<int64_t>(width_) * height_;
@@ -295,14 +296,7 @@ bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
   std::vector<SQuantizerBox> boxes(static_cast<size_t>(colors));
   boxes[0].first = 0;
   boxes[0].count = static_cast<int32_t>(count);
-  computeBoxStatistics(boxes[0], bytes);
-  int formed = 1;
-  for (int i = 1; i < colors; ++i) {
-    const int k = chooseBoxToSplit(boxes.data(), i);
-    if (!(boxes[k].largestExtent > 0.0)) break;
-    splitBox(bytes, boxes[k], boxes[i]);
-    formed = i + 1;
-  }
+  const int formed = splitIntoBoxes(bytes, boxes.data(), colors);
   // Only the boxes formed make palette entries; when the splitting stopped
   // early the remaining entries are black and no pixel uses them.
   SQuantizerPaletteEntry entries[kMaxQuantizerColors];
@@ -313,46 +307,57 @@ bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
   // The dither runs in the file's own row order, bottom row first for a
   // bottom-up file; even rows of that order go right to left, odd ones left
   // to right.
-  out.width = width_;
-  out.height = height_;
-  out.indices.assign(static_cast<size_t>(count), 0);
+  std::memset(palette, 0, 768);
+  for (int i = 0; i < formed; ++i) {
+    palette[3 * i] = static_cast<uint8_t>(entries[i].red);
+    palette[3 * i + 1] = static_cast<uint8_t>(entries[i].green);
+    palette[3 * i + 2] = static_cast<uint8_t>(entries[i].blue);
+  }
   CErrorDiffusionDither dither(width_, entries, formed);
+  std::vector<uint8_t> row(static_cast<size_t>(width_));
   const bool bottomFirst = descriptor() == 0;
   for (int n = 0; n < height_; ++n) {
     const int y = bottomFirst ? height_ - 1 - n : n;
-    dither.ditherRow(original + 4 * static_cast<int64_t>(y) * width_,
-                     out.indices.data() + static_cast<int64_t>(y) * width_, n % 2 == 0);
-  }
-  std::memset(out.palette, 0, sizeof out.palette);
-  for (int i = 0; i < formed; ++i) {
-    out.palette[3 * i] = static_cast<uint8_t>(entries[i].red);
-    out.palette[3 * i + 1] = static_cast<uint8_t>(entries[i].green);
-    out.palette[3 * i + 2] = static_cast<uint8_t>(entries[i].blue);
+    dither.ditherRow(original + 4 * static_cast<int64_t>(y) * width_, row.data(), n % 2 == 0);
+    rowDone(y, row.data());
   }
   return true;
 }
 
+bool CTargaImage::quantize(int colors, SQuantizedImage& out) const {
+  if (fileName_.empty()) return false;
+  out.width = width_;
+  out.height = height_;
+  out.indices.assign(static_cast<size_t>(width_) * height_, 0);
+  return quantizeRows(colors, out.palette, [this, &out](int y, const uint8_t* indices) {
+    std::memcpy(out.indices.data() + static_cast<int64_t>(y) * width_, indices, static_cast<size_t>(width_));
+  });
+}
+
 void CTargaImage::saveQuantizedRaw(const char* path, int colors) {
   if (fileName_.empty() || !path) return;
-  SQuantizedImage image;
-  quantize(colors, image);
-
-  FILE* raw = openDataFile(nullptr, path, "wb");
+  // Rows go out in the file's own order (bottom row first for a bottom-up
+  // file), the order the dither makes them in: each is written as soon as
+  // it is made. The file is opened with the first row, once the palette is
+  // made.
+  FILE* raw = nullptr;
+  uint8_t palette[768];
+  quantizeRows(colors, palette, [this, &raw, path](int, const uint8_t* indices) {
+    if (!raw) {
+      raw = openDataFile(nullptr, path, "wb");
+      if (!raw)
+        raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", path);
+    }
+    writeOrRaise(raw, indices, static_cast<size_t>(width_), path, __LINE__);
+  });
+  if (!raw) raw = openDataFile(nullptr, path, "wb");
   if (!raw) raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", path);
-  // Rows go out in the file's own order: bottom row first for a bottom-up
-  // file.
-  const bool bottomFirst = descriptor() == 0;
-  for (int n = 0; n < height_; ++n) {
-    const int y = bottomFirst ? height_ - 1 - n : n;
-    writeOrRaise(raw, image.indices.data() + static_cast<int64_t>(y) * width_, static_cast<size_t>(width_), path,
-                 __LINE__);
-  }
   finishOrRaise(raw, path, __LINE__);
 
   const std::string actPath = withExtension(path, ".ACT");
   FILE* act = openDataFile(nullptr, actPath.c_str(), "wb");
   if (!act)
     raiseEngineErrorF(kTgaImageSource, __LINE__, "CTargaImage::saveQuantizedRaw - Unable to open output %s", actPath.c_str());
-  writeOrRaise(act, image.palette, sizeof image.palette, actPath.c_str(), __LINE__);
+  writeOrRaise(act, palette, sizeof palette, actPath.c_str(), __LINE__);
   finishOrRaise(act, actPath.c_str(), __LINE__);
 }

@@ -13,6 +13,7 @@
 // left (rows bottom up), 0x10 bottom right, 0x20 top left, 0x30 top right.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@
 struct SQuantizedImage {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> indices;
+  // A large image's indices live in huge pages, as its pixels do.
+  std::vector<uint8_t, platform::LargeBufferAllocator<uint8_t>> indices;
   uint8_t palette[768] = {};
 };
 
@@ -95,6 +97,11 @@ class CTargaImage {
   bool readWhole(FILE* file, int64_t dataOffset, PixelBuffer& pixels) const;
   // Opens the file again and reads every pixel; throws when it cannot.
   void readAgain(PixelBuffer& pixels) const;
+  // The work of quantize: the 768-byte palette into palette, and each row of
+  // indices (display order within the row) handed to rowDone right after it
+  // is dithered, rows in the file's own order.
+  bool quantizeRows(int colors, uint8_t* palette,
+                    const std::function<void(int y, const uint8_t* indices)>& rowDone) const;
 
   FILE* file_ = nullptr;   // open in windowed mode only
   int64_t dataOffset_ = 0;  // first pixel row, from the file's first byte
