@@ -544,6 +544,26 @@ inline double entryDistance(const SQuantizerPaletteEntry& e, const double target
   return 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
 }
 
+// The distances of the four entries whose channels start at red, green,
+// blue and luminance to the target (one channel a group): entryDistance's
+// operations in its order, lane by lane. Vectors go by reference, so that
+// no call in the baseline build passes one by value.
+[[gnu::always_inline]] inline void groupDistance(const double* red, const double* green, const double* blue,
+                                                 const double* luminance, const SDoubleGroup& tr,
+                                                 const SDoubleGroup& tg, const SDoubleGroup& tb,
+                                                 const SDoubleGroup& tl, SDoubleGroup& distance) {
+  SDoubleGroup r, g, b, l;
+  std::memcpy(&r, red, sizeof r);
+  std::memcpy(&g, green, sizeof g);
+  std::memcpy(&b, blue, sizeof b);
+  std::memcpy(&l, luminance, sizeof l);
+  const SDoubleGroup dr = r - tr;
+  const SDoubleGroup dg = g - tg;
+  const SDoubleGroup db = b - tb;
+  const SDoubleGroup dl = l - tl;
+  distance = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+}
+
 // std::clamp(c, 0, 255) for each of four channels; kept out of line, so
 // that calling it stays a branch.
 [[gnu::noinline]] void clampChannels(double* channels) {
@@ -665,16 +685,9 @@ inline int CErrorDiffusionDither::nearestSorted(const double target[4]) const {
   int groups = 0;
   SDoubleGroup smallest = zero + HUGE_VAL;
   auto take = [&](int position) {
-    SDoubleGroup red, green, blue, luminance;
-    std::memcpy(&red, red_ + kPadding + position, sizeof red);
-    std::memcpy(&green, green_ + kPadding + position, sizeof green);
-    std::memcpy(&blue, blue_ + kPadding + position, sizeof blue);
-    std::memcpy(&luminance, luminance_ + kPadding + position, sizeof luminance);
-    const SDoubleGroup dr = red - tr;
-    const SDoubleGroup dg = green - tg;
-    const SDoubleGroup db = blue - tb;
-    const SDoubleGroup dl = luminance - tl;
-    const SDoubleGroup d = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+    SDoubleGroup d;
+    groupDistance(red_ + kPadding + position, green_ + kPadding + position, blue_ + kPadding + position,
+                  luminance_ + kPadding + position, tr, tg, tb, tl, d);
     distance[groups] = d;
     start[groups] = position;
     ++groups;
@@ -740,16 +753,9 @@ inline int CErrorDiffusionDither::nearestFromGuess(const SDoubleChannels& target
   alignas(64) double distances[kGuessGroups * kGroup];
   auto take = [&](int g, SDoubleGroup& key) {
     const int position = guess + g * kGroup;
-    SDoubleGroup red, green, blue, luminance;
-    std::memcpy(&red, red_ + kPadding + position, sizeof red);
-    std::memcpy(&green, green_ + kPadding + position, sizeof green);
-    std::memcpy(&blue, blue_ + kPadding + position, sizeof blue);
-    std::memcpy(&luminance, luminance_ + kPadding + position, sizeof luminance);
-    const SDoubleGroup dr = red - tr;
-    const SDoubleGroup dg = green - tg;
-    const SDoubleGroup db = blue - tb;
-    const SDoubleGroup dl = luminance - tl;
-    const SDoubleGroup distance = 0.11 * db * db + 0.59 * dg * dg + 0.15 * dl * dl + 0.3 * dr * dr;
+    SDoubleGroup distance;
+    groupDistance(red_ + kPadding + position, green_ + kPadding + position, blue_ + kPadding + position,
+                  luminance_ + kPadding + position, tr, tg, tb, tl, distance);
     std::memcpy(distances + g * kGroup, &distance, sizeof distance);
     SLaneIndex bits;
     std::memcpy(&bits, &distance, sizeof bits);
