@@ -115,7 +115,7 @@ TEST_F(PropellerTest, BladeElementOfTheHandMadePropeller)
     }
 }
 
-std::vector<std::string> gLines;
+std::vector<std::string> gPropellerLines;
 
 TEST_F(PropellerTest, DebugLinesShowTheShaftPower)
 {
@@ -131,7 +131,7 @@ TEST_F(PropellerTest, DebugLinesShowTheShaftPower)
     int y = 0;
     propeller->PrintDebug(&x, &y);
     gPrintTextDraw = previous;
-    EXPECT_EQ(gLines, (std::vector<std::string>{"Propeller", "RPM:   2400", "Thrust:    554", "BHP:  115.0",
+    EXPECT_EQ(gPropellerLines, (std::vector<std::string>{"Propeller", "RPM:   2400", "Thrust:    554", "BHP:  115.0",
                           "AOA: 12.4", "angle: 20.0", "chord: 0.500", "Tff: 0.250", "Qff: 0.250"}));
 }
 
