@@ -124,9 +124,9 @@ TEST_F(PropellerTest, DebugLinesShowTheShaftPower)
     propeller->SetDensity(0.002377);
     propeller->SetRelativeWind(SVector(0, 0, 100));
     propeller->Update();
-    gLines.clear();
+    gPropellerLines.clear();
     const PrintTextDrawHook previous = gPrintTextDraw;
-    gPrintTextDraw = [](int, int, const char* text) { gLines.push_back(text); };
+    gPrintTextDraw = [](int, int, const char* text) { gPropellerLines.push_back(text); };
     int x = 0;
     int y = 0;
     propeller->PrintDebug(&x, &y);
