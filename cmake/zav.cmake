@@ -113,15 +113,20 @@ macro(zav_unity_batch)
   set(held 0)
 endmacro()
 
-# zav_unity(<target>): with ZAV_UNITY, compiles the target's C++ sources in
-# batches of ZAV_UNITY_BATCH, each batch a file of the build folder that
+# zav_unity(<target> [BATCH <n>]): with ZAV_UNITY, compiles the target's C++
+# sources in batches of ZAV_UNITY_BATCH (or n), each batch a file of the build folder that
 # includes its sources by paths relative to that file. CMake's own unity build
 # names the sources by absolute paths, so two clones (or a clone and a work
 # tree) never share a cached batch object; relative paths make the batch files
 # of every clone alike, and ccache (with CCACHE_BASEDIR) serves them all.
 function(zav_unity target)
+  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
   if(NOT ZAV_UNITY)
     return()
+  endif()
+  set(batch ${ZAV_UNITY_BATCH})
+  if(ARG_BATCH)
+    set(batch ${ARG_BATCH})
   endif()
   get_target_property(sources ${target} SOURCES)
   set(batched "")
@@ -151,7 +156,7 @@ function(zav_unity target)
     file(RELATIVE_PATH relative ${folder} ${source})
     string(APPEND text "#include \"${relative}\"\n")
     math(EXPR held "${held} + 1")
-    if(held EQUAL ZAV_UNITY_BATCH)
+    if(held EQUAL batch)
       zav_unity_batch()
     endif()
   endforeach()

@@ -2,11 +2,12 @@
 #
 # Starting a sanitizer-built test program costs far more than most of its
 # cases, so each suite runs in one process: `<area>:<Suite>` runs
-# `test_<area> --gtest_filter=<Suite>.*`. Suites of a few cases take hardly
-# longer than the start itself, so up to eight of them, next to each other in
-# the listing, share one process: `<area>:<A>+<B>+...` runs
-# `--gtest_filter=<A>.*:<B>.*:...` (ZAV_TEST_SMALL_SUITE, ZAV_TEST_BUNDLE and
-# ZAV_TEST_ALONE set the rule). `ctest -R <Suite>` still picks the entry
+# `test_<area> --gtest_filter=<Suite>.*`. Most suites take hardly longer than
+# the start itself, so suites of up to ZAV_TEST_SHARED_SUITE cases, next to
+# each other in the listing, share one process until it holds
+# ZAV_TEST_SHARED_CASES cases: `<area>:<A>+<B>+...` runs
+# `--gtest_filter=<A>.*:<B>.*:...` (ZAV_TEST_ALONE names the suites that keep
+# a process of their own). `ctest -R <Suite>` still picks the entry
 # that holds a suite, `ctest -L <area>` one program, and `ctest -j` spreads
 # the entries over the cores. The suites are read from the built program
 # (--gtest_list_tests) after each link, so a new case or suite needs no CMake
@@ -66,16 +67,19 @@ if(CMAKE_SCRIPT_MODE_FILE)
     math(EXPR count "${count} + 1")
   endmacro()
   set(small_suites "")
+  set(small_cases 0)
   foreach(suite IN LISTS suites)
-    if(cases_${suite} GREATER ${TEST_SMALL_SUITE} OR suite MATCHES "${TEST_ALONE}")
+    if(cases_${suite} GREATER ${TEST_SHARED_SUITE} OR suite MATCHES "${TEST_ALONE}")
       add_entry("${suite}")
     else()
-      list(APPEND small_suites "${suite}")
-      list(LENGTH small_suites small_count)
-      if(small_count EQUAL ${TEST_BUNDLE})
+      math(EXPR held "${small_cases} + ${cases_${suite}}")
+      if(small_suites AND held GREATER ${TEST_SHARED_CASES})
         add_entry("${small_suites}")
         set(small_suites "")
+        set(small_cases 0)
       endif()
+      list(APPEND small_suites "${suite}")
+      math(EXPR small_cases "${small_cases} + ${cases_${suite}}")
     endif()
   endforeach()
   if(small_suites)
@@ -91,9 +95,12 @@ endif()
 
 set(ZAV_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 # A suite of at most this many cases shares its process with its neighbours;
-# 0 gives every suite a process of its own.
-set(ZAV_TEST_SMALL_SUITE 3 CACHE STRING "Suites of at most this many cases share a test process")
-set(ZAV_TEST_BUNDLE 8 CACHE STRING "At most this many small suites share a test process")
+# 0 gives every suite a process of its own. The start of a sanitizer test
+# program (registering its instrumented globals, and the leak check at its
+# end) costs about half a processor second, more than most suites of a dozen
+# cases; sharing cuts the entries to well under half.
+set(ZAV_TEST_SHARED_SUITE 12 CACHE STRING "Suites of at most this many cases share a test process")
+set(ZAV_TEST_SHARED_CASES 32 CACHE STRING "A shared test process runs at most this many cases")
 # Suites of few cases that still run long (they start programs, or build deep
 # trees) keep a process of their own, so that a parallel run can start them
 # early rather than find them at its end inside a bundle.
@@ -112,8 +119,8 @@ function(zav_add_test_suites target area)
       -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
       -D TEST_AREA=${area}
       -D TEST_TIMEOUT=${ARG_TIMEOUT}
-      -D TEST_SMALL_SUITE=${ZAV_TEST_SMALL_SUITE}
-      -D TEST_BUNDLE=${ZAV_TEST_BUNDLE}
+      -D TEST_SHARED_SUITE=${ZAV_TEST_SHARED_SUITE}
+      -D TEST_SHARED_CASES=${ZAV_TEST_SHARED_CASES}
       "-DTEST_ALONE=${ZAV_TEST_ALONE}"
       -D CTEST_FILE=${ctest_file}
       -P ${ZAV_TEST_SUITES_SCRIPT}

@@ -20,9 +20,9 @@
 namespace {
 
 // Failed checks are reported and survived, as the user may choose.
-void goOn(const char*, const char*, int) { }
+void goOnDefinition(const char*, const char*, int) { }
 
-class FuzzAirplane : public CAirplane {
+class DefinitionAirplane : public CAirplane {
 public:
     void Step(double dt)
     {
@@ -33,14 +33,14 @@ public:
     }
 };
 
-bool finite(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteSum(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool setUp = [] {
-        platform::setAssertionHandler(&goOn);
+        platform::setAssertionHandler(&goOnDefinition);
         installAirplanes();
         return true;
     }();
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t mode : {kTextStream, kBinaryStream}) {
         std::string bytes(reinterpret_cast<const char*>(data), size);
         CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), kVehicleStream, false, mode);
-        auto airplane = std::make_unique<FuzzAirplane>();
+        auto airplane = std::make_unique<DefinitionAirplane>();
         try {
             airplane->ReadObject(stream, true);
             airplane->SetGestalt(kGestaltUserVehicle);
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         airplane->SetBodyAirVelocity(SVector(speed * 0.1, -speed * 0.05, speed));
         for (int i = 0; i < 10; ++i) {
             airplane->Step(0.01);
-            if (!finite(airplane->GetForceSum()) || !finite(airplane->GetMomentSum())) std::abort();
+            if (!finiteSum(airplane->GetForceSum()) || !finiteSum(airplane->GetMomentSum())) std::abort();
         }
     }
     return 0;

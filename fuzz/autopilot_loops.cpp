@@ -20,7 +20,7 @@
 
 namespace {
 
-void goOn(const char*, const char*, int) { }
+void goOnLoops(const char*, const char*, int) { }
 
 // A point-mass airplane in level flight at 200 ft/s.
 class ToyAirplane : public CAirplane {
@@ -41,7 +41,7 @@ public:
 };
 
 bool inside(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
-bool finite(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteLoopVector(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 constexpr uint32_t kLoopTypes[] = {'ayaw', 'ahdg', 'apit', 'avrh', 'aalt', 'aagl', 'pspd', 'mach', 'paoa', 'abrk',
     'aspd', 'aaoa', 'aflp', 'pdmp', 'ydmp', 'cord', 'gnds', 'etrm', 'atrm', 'rtrm', 'zyaw', 'zhdg', 'zpit', 'zvrh',
@@ -52,7 +52,7 @@ constexpr uint32_t kLoopTypes[] = {'ayaw', 'ahdg', 'apit', 'avrh', 'aalt', 'aagl
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool setUp = [] {
-        platform::setAssertionHandler(&goOn);
+        platform::setAssertionHandler(&goOnLoops);
         setOtherExceptionReportHook([](const char*) { });
         installAutopilotLoops();
         return true;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                          outputs.rudderTrim, outputs.aileronTrim, outputs.flaps})
                     if (!inside(surface, -1.0, 1.0)) std::abort();
                 if (!inside(outputs.throttle, 0.0, 1.0) || !inside(outputs.brakes, 0.0, 1.0)) std::abort();
-                if (!finite(outputs.ezVelocity) || !finite(outputs.ezAttitude)) std::abort();
+                if (!finiteLoopVector(outputs.ezVelocity) || !finiteLoopVector(outputs.ezAttitude)) std::abort();
                 airplane.Apply(outputs.ezAttitude);
             }
         }

@@ -41,14 +41,14 @@ public:
     }
 };
 
-bool finiteVector(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteAutopilotVector(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool finiteOutputs(const SAutopilotOutputs& o)
 {
     for (double value : {o.elevator, o.rudder, o.ailerons, o.throttle, o.flaps, o.brakes, o.elevatorTrim,
              o.rudderTrim, o.aileronTrim})
         if (!std::isfinite(value)) return false;
-    return finiteVector(o.ezVelocity) && finiteVector(o.ezAttitude);
+    return finiteAutopilotVector(o.ezVelocity) && finiteAutopilotVector(o.ezAttitude);
 }
 
 // One hold operation picked by a byte, with a target from the next one.

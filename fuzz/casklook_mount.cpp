@@ -36,7 +36,7 @@ const std::string& scratchFolder()
     return *folder;
 }
 
-void writeFile(const std::string& path, const uint8_t* data, size_t size)
+void writeMountFile(const std::string& path, const uint8_t* data, size_t size)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) std::abort();
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string folder = scratchFolder();
     for (const char* name : {"/a.kgx", "/a.keg"}) {
         const std::string path = folder + name;
-        writeFile(path, data, size);
+        writeMountFile(path, data, size);
         exercise(path, size);
     }
     platform::headlessMessageBoxes().clear();

@@ -66,7 +66,7 @@ void exercisePanel(CCockpit& panel)
     panel.Deactivate();
 }
 
-void readManager(CCockpitManager& manager, std::string bytes, int32_t mode)
+void readCockpitManager(CCockpitManager& manager, std::string bytes, int32_t mode)
 {
     CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('sveh'), false, mode);
     try {
@@ -116,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string bytes(reinterpret_cast<const char*>(data), size);
         for (int32_t mode : { kTextStream, kBinaryStream }) {
             CCockpitManager manager(&owner);
-            readManager(manager, bytes, mode);
+            readCockpitManager(manager, bytes, mode);
             CCockpitManager again(&owner);
-            readManager(again, writeManager(manager, mode), mode);
+            readCockpitManager(again, writeManager(manager, mode), mode);
         }
     }
     gNeedleManager = nullptr;

@@ -20,9 +20,9 @@
 namespace {
 
 // Failed checks are reported and survived, as the user may choose.
-void goOn(const char*, const char*, int) { }
+void goOnDerivative(const char*, const char*, int) { }
 
-class FuzzAirplane : public TAirplane {
+class DerivativeAirplane : public TAirplane {
 public:
     void RunSubStep(double dt, const SVector& acceleration)
     {
@@ -45,7 +45,7 @@ double byteAt(const uint8_t* data, size_t size, size_t i, double scale)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool setUp = [] {
-        platform::setAssertionHandler(&goOn);
+        platform::setAssertionHandler(&goOnDerivative);
         installAirplanes();
         return true;
     }();
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t mode : {kTextStream, kBinaryStream}) {
         std::string bytes(reinterpret_cast<const char*>(data), size);
         CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), kVehicleStream, false, mode);
-        auto airplane = std::make_unique<FuzzAirplane>();
+        auto airplane = std::make_unique<DerivativeAirplane>();
         try {
             airplane->ReadObject(stream, true);
             airplane->SetGestalt(kGestaltUserVehicle);

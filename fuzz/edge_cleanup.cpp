@@ -17,7 +17,7 @@
 
 namespace {
 
-void setUp()
+void setUpEdgeCleanup()
 {
     const std::filesystem::path root =
             std::filesystem::temp_directory_path() / ("zav-fuzz-edge-cleanup-" + std::to_string(::getpid()));
@@ -36,7 +36,7 @@ std::string hostFile(int i, int j, const char* extension)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = (setUp(), true);
+    static const bool ready = (setUpEdgeCleanup(), true);
     (void)ready;
     if (size < 19) return 0;
     constexpr size_t kRawSizes[] = {0, 64 * 64, 128 * 128, 256 * 256, 5000};

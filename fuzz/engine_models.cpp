@@ -21,7 +21,7 @@
 namespace {
 
 // Failed checks are reported and survived, as the user may choose.
-void goOn(const char*, const char*, int) { }
+void goOnEngineModels(const char*, const char*, int) { }
 
 // A vehicle with the standard day's air about it.
 class BareVehicle : public CVehicle {
@@ -29,7 +29,7 @@ public:
     BareVehicle() { CreateWeatherData(); }
 };
 
-void readStream(const std::string& bytes, STag kind, int32_t mode, CStreamableObject& object)
+void readEngineModel(const std::string& bytes, STag kind, int32_t mode, CStreamableObject& object)
 {
     std::string copy = bytes;
     CMemoryStream stream(copy.data(), static_cast<int32_t>(copy.size()), kind, false, mode);
@@ -46,7 +46,7 @@ void expectFinite(CEngine& engine)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool setUp = [] {
-        platform::setAssertionHandler(&goOn);
+        platform::setAssertionHandler(&goOnEngineModels);
         registerEngineTypes();
         registerEngineModels();
         return true;
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             BareVehicle vehicle;
             std::unique_ptr<CEngine> engine(CreateEngine(type));
             try {
-                readStream(design, 'sveh', mode, *engine);
-                readStream(running, kSituationStream, mode, *engine);
+                readEngineModel(design, 'sveh', mode, *engine);
+                readEngineModel(running, kSituationStream, mode, *engine);
                 engine->SetVehicle(&vehicle);
                 engine->Initialize();
             } catch (const VRK_BasicException&) {

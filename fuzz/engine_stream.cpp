@@ -21,9 +21,9 @@
 namespace {
 
 // Failed checks are reported and survived, as the user may choose.
-void goOn(const char*, const char*, int) { }
+void goOnEngineStream(const char*, const char*, int) { }
 
-void readStream(const std::string& bytes, STag kind, int32_t mode, CStreamableObject& object)
+void readEngineStream(const std::string& bytes, STag kind, int32_t mode, CStreamableObject& object)
 {
     std::string copy = bytes;
     CMemoryStream stream(copy.data(), static_cast<int32_t>(copy.size()), kind, false, mode);
@@ -38,7 +38,7 @@ void readStream(const std::string& bytes, STag kind, int32_t mode, CStreamableOb
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool setUp = [] {
-        platform::setAssertionHandler(&goOn);
+        platform::setAssertionHandler(&goOnEngineStream);
         registerEngineTypes();
         return true;
     }();
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         split == std::string::npos ? 0 : input.size() - split - 1);
     for (int32_t mode : {kTextStream, kBinaryStream}) {
         CEngineManager manager(nullptr);
-        readStream(stream, 'sveh', mode, manager);
-        readStream(stream, kSituationStream, mode, manager);
+        readEngineStream(stream, 'sveh', mode, manager);
+        readEngineStream(stream, kSituationStream, mode, manager);
         manager.InitializeEngines();
         try {
             // The control-set file named in the stream is read here: a bad
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } catch (const VRK_BasicException&) {
         }
         CPropeller propeller;
-        readStream(stream, 'sveh', mode, propeller);
+        readEngineStream(stream, 'sveh', mode, propeller);
         try {
             propeller.Prepare();
             propeller.SetRPM(2400);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr size_t kHeader = 16;
+constexpr size_t kFmsHeader = 16;
 
 void readUnit(CFMSys& unit, const std::string& bytes, STag kind, int32_t mode)
 {
@@ -28,7 +28,7 @@ void readUnit(CFMSys& unit, const std::string& bytes, STag kind, int32_t mode)
     }
 }
 
-void press(CFMSys& unit, uint8_t key)
+void pressFmsKey(CFMSys& unit, uint8_t key)
 {
     const int32_t index = key & 0x3F;
     switch (key >> 6) {
@@ -44,12 +44,13 @@ void press(CFMSys& unit, uint8_t key)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     test_support::fuzzSetUp([] {});
-    uint8_t header[kHeader] = {};
-    for (size_t i = 0; i < kHeader && i < size; ++i) header[i] = data[i];
+    uint8_t header[kFmsHeader] = {};
+    for (size_t i = 0; i < kFmsHeader && i < size; ++i) header[i] = data[i];
     const int32_t width = header[0] * 300 / 255;
     const int32_t height = header[1] * 200 / 255;
-    const std::string bytes = size > kHeader ? std::string(reinterpret_cast<const char*>(data) + kHeader, size - kHeader)
-                                             : std::string();
+    const std::string bytes = size > kFmsHeader
+                                  ? std::string(reinterpret_cast<const char*>(data) + kFmsHeader, size - kFmsHeader)
+                                  : std::string();
     for (int32_t mode : sim_test::kModes) {
         avionics_test::AvionicsVehicle aircraft;
         aircraft.vehicle->SetPosition(SPosition(135000.0, 440000.0, 4500.0));
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unit->SetOwner(aircraft.vehicle.get());
         unit->SetCircuitState(1);
         unit->SetDisplaySize(width, height);
-        for (size_t i = 2; i < kHeader; ++i) {
-            press(*unit, header[i]);
+        for (size_t i = 2; i < kFmsHeader; ++i) {
+            pressFmsKey(*unit, header[i]);
             unit->Update(1.0 / 16.0);
         }
         for (int i = 0; i < 20; ++i) unit->Update(0.5);

@@ -19,9 +19,9 @@ namespace {
 // Failed checks are reported and survived, as the user may choose.
 void goOnWithFuel(const char*, const char*, int) { }
 
-bool finiteVector(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteFuelVector(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void readAs(CFuelManager& manager, std::string bytes, STag kind, int32_t mode)
+void readFuelAs(CFuelManager& manager, std::string bytes, STag kind, int32_t mode)
 {
     CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), kind, false, mode);
     try {
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (int32_t mode : {kTextStream, kBinaryStream}) {
         CFuelManager manager;
-        readAs(manager, bytes, 'sveh', mode);
-        readAs(manager, bytes, 'levl', mode);
+        readFuelAs(manager, bytes, 'sveh', mode);
+        readFuelAs(manager, bytes, 'levl', mode);
         manager.Initialize();
         CEngineFuelIter groups = manager.GetEngineFuelIterator();
         while (!groups.isDone()) {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SVector moment;
         SVector inertia;
         manager.GetMassProperties(mass, moment, inertia);
-        if (!std::isfinite(mass) || !finiteVector(moment) || !finiteVector(inertia)) std::abort();
+        if (!std::isfinite(mass) || !finiteFuelVector(moment) || !finiteFuelVector(inertia)) std::abort();
         CEngineFuelIter averaged = manager.GetEngineFuelIterator();
         while (!averaged.isDone()) {
             CEngineFuel* group = averaged.next();

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool finite(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteGearVector(const SVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void readGear(gear_test::GearVehicle& vehicle, const std::string& bytes, STag kind, int32_t mode)
 {
@@ -35,7 +35,7 @@ void readGear(gear_test::GearVehicle& vehicle, const std::string& bytes, STag ki
 void checkPlacements(gear_test::GearModel& model)
 {
     for (const auto& [name, part] : model.parts)
-        if (!finite(part.position) || !finite(part.rotation)) std::abort();
+        if (!finiteGearVector(part.position) || !finiteGearVector(part.rotation)) std::abort();
 }
 
 } // namespace

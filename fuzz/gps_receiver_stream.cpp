@@ -25,7 +25,7 @@
 
 namespace {
 
-void readAs(CKLN89GPSRadio& receiver, std::string bytes, STag kind, int32_t mode)
+void readReceiverAs(CKLN89GPSRadio& receiver, std::string bytes, STag kind, int32_t mode)
 {
     CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), kind, false, mode);
     try {
@@ -52,7 +52,7 @@ void writeAndReadAgain(CKLN89GPSRadio& receiver, int32_t mode, size_t inputSize)
     const bool whole = out.GetPosition() < size;
     const std::string written(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
     CKLN89GPSRadio again;
-    readAs(again, written, 'levl', mode);
+    readReceiverAs(again, written, 'levl', mode);
     const auto* first = dynamic_cast<CGPSPageAPT*>(receiver.getPage(CKLN89GPSRadio::kPageAPT));
     const auto* second = dynamic_cast<CGPSPageAPT*>(again.getPage(CKLN89GPSRadio::kPageAPT));
     if (!first || !second) std::abort();
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         aircraft.SetFlightPlan(plan);
         aircraft.SetAirspeed(size > 0 ? data[0] : 0);
         CKLN89GPSRadio receiver(&aircraft);
-        readAs(receiver, bytes, 'sveh', mode);
-        readAs(receiver, bytes, 'levl', mode);
+        readReceiverAs(receiver, bytes, 'sveh', mode);
+        readReceiverAs(receiver, bytes, 'levl', mode);
         writeAndReadAgain(receiver, mode, size);
         receiver.Initialize();
         receiver.SetCircuitState(1);

@@ -32,7 +32,7 @@ std::unique_ptr<CGroundTile> makeTile(int kind) {
 }
 
 // A FILE over the bytes, or an empty one.
-FILE* openBytes(std::string& bytes) {
+FILE* openTileBytes(std::string& bytes) {
   return bytes.empty() ? std::tmpfile() : fmemopen(bytes.data(), bytes.size(), "rb");
 }
 
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  FILE* al2File = openBytes(al2);
-  FILE* refFile = openBytes(ref);
+  FILE* al2File = openTileBytes(al2);
+  FILE* refFile = openTileBytes(ref);
   gTileFiles.altitudeFile = al2File;
   gTileFiles.altitudePath = "DATA\\D005128\\g10.al2";
   gTileFiles.referenceFile = refFile;

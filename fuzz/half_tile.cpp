@@ -22,17 +22,17 @@
 
 namespace {
 
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+void writeTileFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
-CGlobe* setUp() {
+CGlobe* setUpHalfTileGlobe() {
   const std::filesystem::path root = std::filesystem::temp_directory_path() / ("zav-fuzz-half-tile-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "data/d150085");
-  writeFile(root / "data/tileType.pck", globetest::PckBuilder(6, 6, 512, 512, 1).Build());
-  writeFile(root / "data/alt.pck", globetest::PckBuilder(6, 6, 512, 512, 2).Build());
-  writeFile(root / "data/gentiles.txt",
+  writeTileFile(root / "data/tileType.pck", globetest::PckBuilder(6, 6, 512, 512, 1).Build());
+  writeTileFile(root / "data/alt.pck", globetest::PckBuilder(6, 6, 512, 512, 2).Build());
+  writeTileFile(root / "data/gentiles.txt",
             "<bgno>\n<schm>\n<<1>><<2>><<3>>s<<4>>.raw\n<tile>\n<bgno>\n<pixl>\n0\n<txti>\n3\n<tilc>\n1\n<endo>\n<endo>\n");
   std::filesystem::current_path(root);
   gGlobeHooks.reportError = [](const char*) {};
@@ -42,7 +42,7 @@ CGlobe* setUp() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static CGlobe* globe = setUp();
+  static CGlobe* globe = setUpHalfTileGlobe();
   if (size < 8) return 0;
   size_t at = 8;
   const char* names[5] = {"data/d150085/g10.typ", "data/d150085/g10.alt", "data/d150085/g10.al2",
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 5; ++i) {
     size_t length = size - at;
     if (i < 4) length = std::min<size_t>(length, data[2 * i] | (data[2 * i + 1] << 8));
-    writeFile(names[i], std::string(reinterpret_cast<const char*>(data + at), length));
+    writeTileFile(names[i], std::string(reinterpret_cast<const char*>(data + at), length));
     at += length;
   }
   for (int format : {1, 2}) {

@@ -22,9 +22,9 @@
 
 namespace {
 
-struct SScratch {
+struct SHistoryScratch {
     std::string folder;
-    SScratch()
+    SHistoryScratch()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-history-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -49,7 +49,7 @@ bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     test_support::fuzzSetUp();
-    static SScratch scratch;
+    static SHistoryScratch scratch;
     static vehicle_test::EngineTimeInstruments instruments;
     if (size > 1 << 16) return 0;
     std::ofstream(scratch.folder + "/AIRCRAFT/N5512X.HST", std::ios::binary | std::ios::trunc)

@@ -16,7 +16,7 @@
 
 namespace {
 
-void checkTree(CArticModel& node)
+void checkArticTree(CArticModel& node)
 {
     if (CArticPart* part = node.GetPart()) {
         if (part->vertexCount < 0 || part->vertexCount > kPartMaxVertices) std::abort();
@@ -27,7 +27,7 @@ void checkTree(CArticModel& node)
                 if (polygon.index[c] < 0 || polygon.index[c] >= part->vertexCount) std::abort();
         }
     }
-    for (int i = 0; i < node.GetChildCount(); ++i) checkTree(*node.GetChild(i));
+    for (int i = 0; i < node.GetChildCount(); ++i) checkArticTree(*node.GetChild(i));
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     if (!tree) std::abort();
-    checkTree(*tree);
+    checkArticTree(*tree);
     try {
         tree->RenumberParts();
         tree->ApplyPivots();

@@ -29,7 +29,7 @@ constexpr std::string_view kFixedScene =
     "Vertex 0: X:0 Y:0 Z:0 U:0.7 V:0.8\nVertex 1: X:1 Y:0 Z:0 U:0.9 V:0.1\nVertex 2: X:0 Y:1 Z:0 U:0.2 V:0.3\n"
     "Face list:\nFace 0: A:0 B:1 C:2\nMaterial:\"roof\"\n";
 
-void checkTree(CArticModel& node)
+void checkKeyframeTree(CArticModel& node)
 {
     if (CArticPart* part = node.GetPart()) {
         if (part->vertexCount < 0 || part->vertexCount > kPartMaxVertices) std::abort();
@@ -40,10 +40,10 @@ void checkTree(CArticModel& node)
                 if (polygon.index[c] < 0 || polygon.index[c] >= part->vertexCount) std::abort();
         }
     }
-    for (int i = 0; i < node.GetChildCount(); ++i) checkTree(*node.GetChild(i));
+    for (int i = 0; i < node.GetChildCount(); ++i) checkKeyframeTree(*node.GetChild(i));
 }
 
-void writeText(const char* path, std::string_view text)
+void writeKeyframeText(const char* path, std::string_view text)
 {
     writeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::filesystem::create_directories("models");
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t mark = input.find(kSceneMark);
-    writeText("models/keyframe.txt", input.substr(0, mark));
-    writeText("models/scene.asc", mark == std::string_view::npos ? kFixedScene : input.substr(mark + kSceneMark.size()));
+    writeKeyframeText("models/keyframe.txt", input.substr(0, mark));
+    writeKeyframeText("models/scene.asc",
+                      mark == std::string_view::npos ? kFixedScene : input.substr(mark + kSceneMark.size()));
     std::unique_ptr<CArticModel> tree;
     try {
         tree.reset(LoadKeyframeText("keyframe.txt", "scene.asc"));
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     if (!tree) std::abort();
-    checkTree(*tree);
+    checkKeyframeTree(*tree);
     try {
         tree->RotateGeometry(100, 200, 300);
     } catch (const VRK_WinException&) {

@@ -16,9 +16,9 @@
 
 namespace {
 
-struct SScratch {
+struct SMapScratch {
     std::string folder;
-    SScratch()
+    SMapScratch()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-map-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -31,7 +31,7 @@ struct SScratch {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SScratch scratch;
+    static SMapScratch scratch;
     if (size > 1 << 20) return 0;
     std::ofstream(scratch.folder + "/MAPS/IN.MAP", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

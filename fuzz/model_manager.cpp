@@ -48,7 +48,7 @@ void writeScratchModels()
     writeFile("models/b.bsp", reinterpret_cast<const uint8_t*>(bsp.data()), bsp.size());
 }
 
-std::string written(CModelManager& manager)
+std::string writtenModels(CModelManager& manager)
 {
     // Room for far more than the longest input writes back; the buffer is
     // zeroed for every input, so it is not made larger than that.
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CModelManager manager;
         CMemoryStream in(text.data(), static_cast<int32_t>(text.size()), STag('fuzz'), true, kTextStream);
         manager.ReadObject(in, true);
-        std::string again = written(manager);
+        std::string again = writtenModels(manager);
         again.push_back('\0');
         CModelManager second;
         CMemoryStream back(again.data(), static_cast<int32_t>(again.size()), STag('fuzz'), true, kTextStream);

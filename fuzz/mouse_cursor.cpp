@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kFrameSide = 32;
-constexpr size_t kGuard = 256;
+constexpr int kCursorFrameSide = 32;
+constexpr size_t kCursorGuard = 256;
 
 // The picture the seeds name: 5 x 4 with a transparent corner, its palette
 // and one edge list.
@@ -61,18 +61,18 @@ void writeArt()
     }
 }
 
-void drawEverywhere(CMouseCursor& cursor)
+void drawCursorEverywhere(CMouseCursor& cursor)
 {
     for (int bits : {8, 16}) {
-        std::vector<uint8_t> memory(kFrameSide * kFrameSide * 4 + kGuard, 0xCD);
-        mapFrameBuffer(memory.data(), kFrameSide, kFrameSide, bits, 0);
+        std::vector<uint8_t> memory(kCursorFrameSide * kCursorFrameSide * 4 + kCursorGuard, 0xCD);
+        mapFrameBuffer(memory.data(), kCursorFrameSide, kCursorFrameSide, bits, 0);
         if (bits == 16) setChannelMasks(0xF800, 0x7E0, 0x1F);
         buildPixelColorTables();
-        setViewport(0, 0, kFrameSide - 1, kFrameSide - 1);
+        setViewport(0, 0, kCursorFrameSide - 1, kCursorFrameSide - 1);
         cursor.mode = CMouseCursor::kModeEngine;
         for (int32_t y : {-40, -3, 0, 15, 31, 40})
             for (int32_t x : {-40, -3, 0, 15, 31, 40}) cursor.Draw(x, y);
-        for (size_t i = kFrameSide * kFrameSide * static_cast<size_t>(bits / 8); i < memory.size(); ++i)
+        for (size_t i = kCursorFrameSide * kCursorFrameSide * static_cast<size_t>(bits / 8); i < memory.size(); ++i)
             if (memory[i] != 0xCD) std::abort();
         unmapFrameBuffer();
     }
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const VRK_BasicException&) {
         return 0;
     }
-    drawEverywhere(cursor);
+    drawCursorEverywhere(cursor);
     cursor.SetMode(CMouseCursor::kModeSystem);
 
     CMemoryStream written(65536, 'none', true, input.mode);

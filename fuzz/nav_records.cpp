@@ -29,7 +29,7 @@ const char* const kModel =
     "  1  1   -1450.7    4652.9        7.7      -25.1\n"
     "999999999999999999999999999999999999999999999999\n";
 
-const std::filesystem::path& scratch()
+const std::filesystem::path& navRecordScratch()
 {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-nav-XXXXXX").string();
@@ -46,7 +46,7 @@ const std::filesystem::path& scratch()
     return folder;
 }
 
-class Owner : public CRunwayOwner {
+class NavRecordOwner : public CRunwayOwner {
 public:
     const VRKStr& GetKey() const override { return key; }
     double GetElevation() const override { return elevation; }
@@ -88,7 +88,7 @@ void run(const uint8_t* data, size_t size)
     comm.HasFrequency(frequency);
     comm.IsInRange(receiver);
 
-    Owner owner;
+    NavRecordOwner owner;
     owner.elevation = tailDouble(data, size, 40);
     CRunway runway(&owner, fill<SRunwayRecord>(data, size));
     runway.Contains(receiver);
@@ -113,7 +113,7 @@ void run(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    test_support::CurrentFolder inside(scratch());
+    test_support::CurrentFolder inside(navRecordScratch());
     try {
         run(data, size);
     } catch (const VRK_WinException&) {

@@ -23,20 +23,20 @@
 
 namespace {
 
-void writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size)
+void writeNavFile(const std::filesystem::path& path, const uint8_t* data, size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& text)
+void writeNavFile(const std::filesystem::path& path, const std::string& text)
 {
-    writeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    writeNavFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // A folder of its own for the files; the readers work in it as their
 // current folder, and the fuzzer's own folder is put back after each input.
-const std::filesystem::path& scratch()
+const std::filesystem::path& navDatabaseScratch()
 {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-db-XXXXXX").string();
@@ -67,7 +67,7 @@ int readInput(const uint8_t* data, size_t size);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    test_support::CurrentFolder inside(scratch());
+    test_support::CurrentFolder inside(navDatabaseScratch());
     return readInput(data, size);
 }
 
@@ -98,9 +98,9 @@ int readInput(const uint8_t* data, size_t size)
         size -= 4;
         if (dataLength > size) dataLength = size;
         if (templateLength > size - dataLength) templateLength = size - dataLength;
-        writeFile("database/FUZZ.DBD", data, dataLength);
-        writeFile("database/FUZZ.DBT", data + dataLength, templateLength);
-        writeFile("database/FUZZ.DBI", data + dataLength + templateLength, size - dataLength - templateLength);
+        writeNavFile("database/FUZZ.DBD", data, dataLength);
+        writeNavFile("database/FUZZ.DBT", data + dataLength, templateLength);
+        writeNavFile("database/FUZZ.DBI", data + dataLength + templateLength, size - dataLength - templateLength);
 
         CDatabase db;
         db.Open("fuzz");
@@ -134,20 +134,20 @@ int readInput(const uint8_t* data, size_t size)
         size -= 4;
         if (routeLength > size) routeLength = size;
         if (fixLength > size - routeLength) fixLength = size - routeLength;
-        writeFile("database/ATSROUTE.DBD", data, routeLength);
-        writeFile("database/ATSROUTE.DBT",
+        writeNavFile("database/ATSROUTE.DBD", data, routeLength);
+        writeNavFile("database/ATSROUTE.DBT",
                   std::string("4\nrkey,4,27,C,Route\nrfx1,31,24,C,First\nrfx2,55,24,C,Second\nrrst,79,32,C,Rest\n"));
-        writeFile("database/WAYPOINT.DBD", data + routeLength, fixLength);
-        writeFile("database/WAYPOINT.DBT",
+        writeNavFile("database/WAYPOINT.DBD", data + routeLength, fixLength);
+        writeNavFile("database/WAYPOINT.DBT",
                   std::string("4\nwkey,4,10,C,Key\nwfil,14,41,C,Filler\nwlat,55,8,D,Latitude\nwlon,63,42,C,Rest\n"));
-        writeFile("database/WAYKEY.DBI", data + routeLength + fixLength, size - routeLength - fixLength);
+        writeNavFile("database/WAYKEY.DBI", data + routeLength + fixLength, size - routeLength - fixLength);
         BuildAirwayCells("atsroute.dbd");
         return 0;
     }
 
-    writeFile("database/FUZZ.DBD", validTable());
-    writeFile("database/FUZZ.DBT", kTemplate);
-    writeFile("import.dex", data, size);
+    writeNavFile("database/FUZZ.DBD", validTable());
+    writeNavFile("database/FUZZ.DBT", kTemplate);
+    writeNavFile("import.dex", data, size);
     CDatabaseEditor editor;
     editor.ImportRecords("import.dex");
     return 0;

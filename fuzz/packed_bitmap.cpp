@@ -22,31 +22,32 @@
 
 namespace {
 
-constexpr int kFrameSide = 48;
+constexpr int kBitmapFrameSide = 48;
 // Guard bytes after the frame catch writes past its end.
-constexpr size_t kGuard = 256;
+constexpr size_t kBitmapGuard = 256;
 
-FILE* openBytes(const uint8_t* data, size_t size) {
+FILE* openBitmapBytes(const uint8_t* data, size_t size) {
   static const uint8_t empty = 0;
   return fmemopen(const_cast<uint8_t*>(size ? data : &empty), size ? size : 1, "rb");
 }
 
-void drawEverywhere(const CPackedBitmap& bitmap, const SEdgeList* edges, uint8_t seed) {
+void drawBitmapEverywhere(const CPackedBitmap& bitmap, const SEdgeList* edges, uint8_t seed) {
   for (int bits : {8, 16, 32}) {
-    std::vector<uint8_t> memory(kFrameSide * kFrameSide * 4 + kGuard, 0xCD);
-    mapFrameBuffer(memory.data(), kFrameSide, kFrameSide, bits, 0);
+    std::vector<uint8_t> memory(kBitmapFrameSide * kBitmapFrameSide * 4 + kBitmapGuard, 0xCD);
+    mapFrameBuffer(memory.data(), kBitmapFrameSide, kBitmapFrameSide, bits, 0);
     if (bits == 16) setChannelMasks(0xF800, 0x7E0, 0x1F);
     if (bits == 32) setChannelMasks(0xFF0000, 0xFF00, 0xFF);
     const int32_t w = bitmap.width(), h = bitmap.height();
-    const int32_t spots[][2] = {{0, 0}, {-w / 2, -h / 2}, {kFrameSide - 3, kFrameSide - 2}, {seed % 40 - 20, seed / 8}};
+    const int32_t spots[][2] = {
+        {0, 0}, {-w / 2, -h / 2}, {kBitmapFrameSide - 3, kBitmapFrameSide - 2}, {seed % 40 - 20, seed / 8}};
     for (const auto& s : spots) {
       bitmap.drawRows(s[0], s[1]);
       bitmap.drawRegion(s[0], s[1], seed % 7 - 2, seed % 5 - 1, w - seed % 3, h + 1);
-      bitmap.drawInRect(s[0], s[1], 3, 2, kFrameSide - 5, kFrameSide - 1);
+      bitmap.drawInRect(s[0], s[1], 3, 2, kBitmapFrameSide - 5, kBitmapFrameSide - 1);
       if (edges) drawEdgeList(bitmap, s[0], s[1], edges->edges.data(), edges->count());
     }
     unmapFrameBuffer();
-    for (size_t i = static_cast<size_t>(kFrameSide) * kFrameSide * (bits / 8); i < memory.size(); ++i)
+    for (size_t i = static_cast<size_t>(kBitmapFrameSide) * kBitmapFrameSide * (bits / 8); i < memory.size(); ++i)
       if (memory[i] != 0xCD) std::abort();
   }
   int visible = 0;
@@ -85,21 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   ++data;
   --size;
-  FILE* file = openBytes(data, size);
+  FILE* file = openBitmapBytes(data, size);
   if (!file) return 0;
   try {
     switch (mode % 3) {
       case 0: {
         CPackedBitmap bitmap;
         bitmap.read(file);
-        drawEverywhere(bitmap, nullptr, mode);
+        drawBitmapEverywhere(bitmap, nullptr, mode);
         checkRoundTrip(bitmap);
         break;
       }
       case 1: {
         CPackedBitmapSet set;
         set.readPBG(file, 1 + (mode >> 2) % 4);
-        for (int32_t i = 0; i < set.numBitmaps(); ++i) drawEverywhere(*set.getBitmap(i), nullptr, mode);
+        for (int32_t i = 0; i < set.numBitmaps(); ++i) drawBitmapEverywhere(*set.getBitmap(i), nullptr, mode);
         break;
       }
       default: {
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 37) % 5 == 0 ? 0 : i);
         CPackedBitmap bitmap;
         bitmap.load(pixels.data(), 12, 9, 0, 0);
-        drawEverywhere(bitmap, &list, mode);
+        drawBitmapEverywhere(bitmap, &list, mode);
         break;
       }
     }

@@ -16,7 +16,7 @@
 namespace {
 
 template <typename Read>
-void guarded(Read read)
+void guardedPartRead(Read read)
 {
     try {
         read();
@@ -24,10 +24,10 @@ void guarded(Read read)
     }
 }
 
-void readStream(std::string bytes, int32_t mode, CStreamableObject& object)
+void readPartStream(std::string bytes, int32_t mode, CStreamableObject& object)
 {
     CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('part'), false, mode);
-    guarded([&] { object.ReadObject(stream, true); });
+    guardedPartRead([&] { object.ReadObject(stream, true); });
 }
 
 void readFile(const std::string& bytes, void (CArticPart::*reader)(FILE*), CArticPart& part)
@@ -35,7 +35,7 @@ void readFile(const std::string& bytes, void (CArticPart::*reader)(FILE*), CArti
     std::string copy = bytes;
     FILE* file = fmemopen(copy.data(), copy.size() ? copy.size() : 1, "r");
     if (!file) return;
-    guarded([&] { (part.*reader)(file); });
+    guardedPartRead([&] { (part.*reader)(file); });
     std::fclose(file);
 }
 
@@ -45,15 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const auto part = std::make_unique<CArticPart>();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (int32_t mode : {kTextStream, kBinaryStream}) readStream(bytes, mode, *part);
+    for (int32_t mode : {kTextStream, kBinaryStream}) readPartStream(bytes, mode, *part);
     readFile(bytes, &CArticPart::ReadMeshText, *part);
-    guarded([&] {
+    guardedPartRead([&] {
         part->ComputePlanes();
         part->ComputeIntensities();
     });
     readFile(bytes, &CArticPart::ReadAsciiMapping, *part);
     CPartTexture texture;
-    readStream(bytes, kBinaryStream, texture);
-    readStream(bytes, kTextStream, texture);
+    readPartStream(bytes, kBinaryStream, texture);
+    readPartStream(bytes, kTextStream, texture);
     return 0;
 }

@@ -23,7 +23,7 @@ namespace {
 constexpr int kFrameWidth = 160;
 constexpr int kFrameHeight = 120;
 // Guard bytes after the frame catch writes past its end.
-constexpr size_t kGuard = 256;
+constexpr size_t kFontGuard = 256;
 
 class CSteadyAirspeed : public CAirspeedIndicator {
 public:
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (size) std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    std::vector<uint8_t> memory(kFrameWidth * kFrameHeight * 4 + kGuard, 0);
+    std::vector<uint8_t> memory(kFrameWidth * kFrameHeight * 4 + kFontGuard, 0);
     mapFrameBuffer(memory.data(), kFrameWidth, kFrameHeight, 32, 0);
     setChannelMasks(0xFF0000, 0xFF00, 0xFF);
     gFrameBuffer.xMin = 0;

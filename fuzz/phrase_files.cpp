@@ -17,7 +17,7 @@
 
 namespace {
 
-void writeText(const char* path, const std::string& text)
+void writePhraseText(const char* path, const std::string& text)
 {
     writeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (start < input.size()) parts[parts[0].empty() ? 0 : (parts[1].empty() ? 1 : 2)] = input.substr(start);
 
     CScratchFolder scratch("phrases");
-    writeText("data/speakers.txt", parts[0]);
-    writeText("data/f.txt", parts[1]);
-    writeText("data/atcgram.txt", parts[2]);
-    writeText("data/atisgram.txt", parts[2]);
+    writePhraseText("data/speakers.txt", parts[0]);
+    writePhraseText("data/f.txt", parts[1]);
+    writePhraseText("data/atcgram.txt", parts[2]);
+    writePhraseText("data/atisgram.txt", parts[2]);
 
     for (bool text : { true, false }) {
         CZavPhrases phrases;

@@ -24,7 +24,7 @@ struct SBytes {
 };
 
 template <typename Body>
-void guarded(Body body)
+void guardedClip(Body body)
 {
     try {
         body();
@@ -35,9 +35,9 @@ void guarded(Body body)
 void splitAll(CComplexPolygonSet& set)
 {
     CComplexPolygonSet convex;
-    guarded([&] { set.SplitIntoSmallConvex(convex); });
+    guardedClip([&] { set.SplitIntoSmallConvex(convex); });
     CComplexPolygonSet triangles;
-    guarded([&] { set.SplitIntoTriangles(triangles); });
+    guardedClip([&] { set.SplitIntoTriangles(triangles); });
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SVector Q(12 * unit, 0, 14 * unit);
     for (int32_t kind = kClipBelowZ; kind <= kClipWestOfSeam; ++kind) {
         CComplexPolygonSet out;
-        guarded([&] {
+        guardedClip([&] {
             if (kind <= kClipLeftOfX)
                 set.ClipToLine(kind, value, out);
             else if (kind <= kClipAboveFalling)
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (kind == kClipBelowZ) splitAll(out);
     }
     CComplexPolygonSet window;
-    guarded([&] { set.ClipToRectangle(SVector(3 * unit, 0, 2 * unit), SVector(11 * unit, 0, 9 * unit), window); });
+    guardedClip([&] { set.ClipToRectangle(SVector(3 * unit, 0, 2 * unit), SVector(11 * unit, 0, 9 * unit), window); });
     splitAll(window);
     splitAll(set);
     std::unique_ptr<CComplexPolygon> clipped = window.NewPolygon(&window);

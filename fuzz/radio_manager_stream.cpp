@@ -17,7 +17,7 @@
 
 namespace {
 
-void readManager(CRadioManager& manager, const std::string& bytes, STag kind, int32_t mode)
+void readRadioManager(CRadioManager& manager, const std::string& bytes, STag kind, int32_t mode)
 {
     try {
         sim_test::readObject(manager, bytes, kind, mode);
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         avionics_test::AvionicsVehicle fixture;
         fixture.read(avionics_test::twoNavsAndADF());
         CRadioManager manager(fixture.vehicle.get());
-        readManager(manager, bytes, 'sveh', mode);
-        readManager(manager, bytes, 'levl', mode);
+        readRadioManager(manager, bytes, 'sveh', mode);
+        readRadioManager(manager, bytes, 'levl', mode);
         manager.BindPending();
         manager.Rebind(fixture.vehicle.get());
         for (uint32_t kinds : {1u, 2u, 64u, 0xFFFFFFFFu}) {

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kMostDecoded = 4000;
 
-void check(CLiveMic& listener)
+void checkListener(CLiveMic& listener)
 {
     for (int32_t i = 0; i < kLiveMicChannels; ++i) {
         const SLiveMicChannel& c = listener.channel(i);
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         packet.SetSenderID(5);
         packet.ReadSelf(stream);
         listener.ReceiveMessage(packet);
-        check(listener);
+        checkListener(listener);
         for (int step = 0; step < 20; ++step) {
             for (int32_t i = 0; i < kLiveMicChannels; ++i) {
                 const SLiveMicChannel& c = listener.channel(i);
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 MURO::mixerSfxManager().setPlayFrame(c.sfxHandle, frame);
             }
             listener.Update(0.05f);
-            check(listener);
+            checkListener(listener);
         }
     }
     listener.reset();

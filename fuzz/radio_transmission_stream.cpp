@@ -45,7 +45,7 @@ std::string silentWave(int32_t bits, int32_t rate, int32_t frames)
     return wave;
 }
 
-std::string written(CRadioTransmissionQueue& queue, int32_t mode)
+std::string writtenQueue(CRadioTransmissionQueue& queue, int32_t mode)
 {
     CMemoryStream out(1 << 20, 'levl', true, mode);
     queue.WriteObject(out);
@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t mode : sim_test::kModes) {
         CRadioTransmissionQueue first;
         readQueue(first, bytes, mode);
-        const std::string once = written(first, mode);
+        const std::string once = writtenQueue(first, mode);
         CRadioTransmissionQueue second;
         readQueue(second, once, mode);
-        if (written(second, mode) != once) std::abort();
+        if (writtenQueue(second, mode) != once) std::abort();
         while (const CRadioTransmission* held = second.Front()) {
             (void)held->NeedsReadback();
             try {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::filesystem::path& scratch()
+const std::filesystem::path& runwayScratch()
 {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-rws-XXXXXX").string();
@@ -27,7 +27,7 @@ const std::filesystem::path& scratch()
     return folder;
 }
 
-class Owner : public CRunwayOwner {
+class RunwayStreamOwner : public CRunwayOwner {
 public:
     const VRKStr& GetKey() const override { return key; }
     double GetElevation() const override { return 100.0; }
@@ -52,11 +52,11 @@ void readAndWrite(CStreamableObject& object, std::string bytes, int32_t mode)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    test_support::CurrentFolder inside(scratch());
+    test_support::CurrentFolder inside(runwayScratch());
     const int32_t mode = (data[0] & 1) ? kTextStream : kBinaryStream;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    Owner owner;
+    RunwayStreamOwner owner;
     CRunway runway(&owner);
     readAndWrite(runway, bytes, mode);
     CNavaid navaid;

@@ -18,13 +18,13 @@
 
 namespace {
 
-const SScratch& scratch()
+const SScratch& descriptionScratch()
 {
     static const SScratch folder("scenery-description");
     return folder;
 }
 
-void check(CRasGrid& grid, const SPosition& p)
+void checkDescriptionCell(CRasGrid& grid, const SPosition& p)
 {
     const double feet = grid.FeetAt(p);
     const float area = grid.AreaFeetAt(p);
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t textSize = end ? static_cast<size_t>(end - data) : size;
-    const std::string text = scratch().path("area.TXT");
-    const std::string ras = scratch().path("area.ras");
+    const std::string text = descriptionScratch().path("area.TXT");
+    const std::string ras = descriptionScratch().path("area.ras");
     writeFile(text, data, textSize);
     writeFile(ras, data + textSize, size - textSize);
 
@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double west = column * 1296000.0 / 16384.0;
         const double east = (column + 1) * 1296000.0 / 16384.0;
         for (double latitude : {middle.latitude - 40.0, middle.latitude + 40.0})
-            for (double longitude : {west, east}) check(grid, SPosition(latitude, longitude, 0.0));
+            for (double longitude : {west, east}) checkDescriptionCell(grid, SPosition(latitude, longitude, 0.0));
     }
     for (const SPosition& p : {sw, ne, middle, SPosition(1e300, 5.0, 0.0), SPosition(-324000.0, 1295999.0, 0.0)})
-        check(grid, p);
+        checkDescriptionCell(grid, p);
     return 0;
 }

@@ -21,11 +21,11 @@ namespace {
 // The input file by an absolute backslash name; the tools write their output
 // to "coast" below the scratch folder, entered only during a run so that the
 // folder where libFuzzer keeps its corpus stays the current one otherwise.
-struct SScratch {
+struct SShorelineScratch {
     std::string folder;
     std::string path;
     std::string name;
-    SScratch()
+    SShorelineScratch()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zav-fuzz-shoreline-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
@@ -44,7 +44,7 @@ struct SScratch {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SScratch scratch;
+    static SShorelineScratch scratch;
     if (size > 1 << 20) return 0;
     std::ofstream(scratch.path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

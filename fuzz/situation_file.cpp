@@ -23,14 +23,14 @@
 
 namespace {
 
-situation_test::FakeWeather gWeather;
+situation_test::FakeWeather gFakeWeather;
 
 CSituation* makeSituation()
 {
     installATC();
     installAirplanes();
-    gSituationServiceHooks[ESituationService::kWeather].create = []() -> void* { return &gWeather; };
-    gSituationHooks.weatherObject = [](void*) -> CStreamableObject* { return &gWeather; };
+    gSituationServiceHooks[ESituationService::kWeather].create = []() -> void* { return &gFakeWeather; };
+    gSituationHooks.weatherObject = [](void*) -> CStreamableObject* { return &gFakeWeather; };
     // A reset makes the services a running situation has, the ATC manager
     // among them.
     auto* situation = new CSituation;

@@ -49,7 +49,7 @@ struct SWorld {
     }
 };
 
-void readAs(CVehicleSfx& sound, char* bytes, int32_t size, int32_t mode, STag kind)
+void readSoundAs(CVehicleSfx& sound, char* bytes, int32_t size, int32_t mode, STag kind)
 {
     CMemoryStream stream(bytes, size, kind, true, mode);
     try {
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& make : classes) {
         for (const uint32_t kind : {'sveh', 'none'}) {
             std::unique_ptr<CVehicleSfx> sound = make();
-            readAs(*sound, input.bytes.get(), input.size, input.mode, kind);
+            readSoundAs(*sound, input.bytes.get(), input.size, input.mode, kind);
             sound->Initialize(0);
             for (int frame = 0; frame < 10; ++frame) {
                 world.Step(frame);

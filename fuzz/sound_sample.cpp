@@ -16,7 +16,7 @@
 
 namespace {
 
-void check(const MURO::SSample* sample)
+void checkSample(const MURO::SSample* sample)
 {
     if (!sample) return;
     if (sample->frames < 0 || sample->framesLoaded > sample->frames) std::abort();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const test_support::CurrentFolder inside(folder.path());
     for (int32_t keep : {0, 1}) {
         const MURO::SSample* sample = MURO::loadSample("f.wav", keep);
-        check(sample);
+        checkSample(sample);
         if (sample && !MURO::unloadSample("f.wav", true)) std::abort();
     }
     return 0;

@@ -15,7 +15,7 @@
 
 namespace {
 
-void readAs(CVehicle& vehicle, char* bytes, int32_t size, int32_t mode, STag kind)
+void readVehicleAs(CVehicle& vehicle, char* bytes, int32_t size, int32_t mode, STag kind)
 {
     CMemoryStream stream(bytes, size, kind, true, mode);
     try {
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     test_support::SFuzzStreamInput input;
     if (!input.set(data, size)) return 0;
     CVehicle vehicle;
-    readAs(vehicle, input.bytes.get(), input.size, input.mode, 'sveh');
-    readAs(vehicle, input.bytes.get(), input.size, input.mode, 'levl');
+    readVehicleAs(vehicle, input.bytes.get(), input.size, input.mode, 'sveh');
+    readVehicleAs(vehicle, input.bytes.get(), input.size, input.mode, 'levl');
     for (uint32_t kind : {'sveh', 'levl'}) {
         CMemoryStream out(1 << 16, kind, true, input.mode);
         vehicle.WriteObject(out);

@@ -23,12 +23,12 @@
 
 namespace {
 
-constexpr size_t kHeader = 67;
+constexpr size_t kRadarHeader = 67;
 
 // The header's bytes, read in order; zeros past the end of a short input.
 class Header {
 public:
-    Header(const uint8_t* data, size_t size) : mData(data), mSize(std::min(size, kHeader)) {}
+    Header(const uint8_t* data, size_t size) : mData(data), mSize(std::min(size, kRadarHeader)) {}
     uint8_t byte() { return mAt < mSize ? mData[mAt++] : (++mAt, 0); }
     int32_t word()
     {
@@ -51,7 +51,7 @@ void readRadar(CWeatherRadar& radar, const std::string& bytes, STag kind, int32_
     }
 }
 
-void press(CWeatherRadar& radar, uint8_t control)
+void pressRadarControl(CWeatherRadar& radar, uint8_t control)
 {
     switch (control % 14) {
     case 0: radar.ModeUp(); break;
@@ -108,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t controls[12];
     for (uint8_t& c : controls) c = header.byte();
 
-    const std::string bytes = size > kHeader ? std::string(reinterpret_cast<const char*>(data) + kHeader, size - kHeader)
-                                             : std::string();
+    const std::string bytes = size > kRadarHeader
+                                  ? std::string(reinterpret_cast<const char*>(data) + kRadarHeader, size - kRadarHeader)
+                                  : std::string();
     for (int32_t mode : sim_test::kModes) {
         avionics_test::AvionicsVehicle aircraft;
         aircraft.vehicle->SetPosition(here);
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             radar->ReceiveMessage('getd', 'wrdr', &message);
         }
         radar->Update(70.0);
-        for (uint8_t control : controls) press(*radar, control);
+        for (uint8_t control : controls) pressRadarControl(*radar, control);
         for (int i = 0; i < 20; ++i) radar->Update(1.0 / 30.0);
         for (int32_t bits : {16, 32}) {
             test_support::MappedFrame frame(64, 48, bits);

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<Keg2Member> kMembers = {
+const std::vector<Keg2Member> kViewerMembers = {
         {"ART\\X.PCX", "pcx bytes", 1234567890},  {"art\\Sky.pcx", "sky", 1000000000}, {"ART\\NOTE.TXT", "n", 3},
         {"MODELS\\A.PCX", "model pcx", 4},        {"EMPTY.DAT", "", 5},               {"Art\\BIG.PCX", std::string(1500, 'b'), 6},
 };
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         CasklookTest::SetUp();
-        kegtest::writeFile("archives/sample.keg", casktest::makeKeg2("SAMPLE", kMembers));
+        kegtest::writeFile("archives/sample.keg", casktest::makeKeg2("SAMPLE", kViewerMembers));
         mModel.windowCreated();
         ASSERT_TRUE(mModel.openArchive(path("archives/sample.keg")));
         fs::current_path(mFolder);

@@ -80,7 +80,7 @@ protected:
         radar.warmUp = CWeatherRadar::kControlsReady;
         radar.mode = CWeatherRadar::kOn;
     }
-    int Click(const char* tag, int32_t pressX, int32_t releaseX, int32_t buttons = kLeft)
+    int Click(const char* tag, int32_t pressX, int32_t releaseX, int32_t buttons = collins_gauge_test::kLeft)
     {
         KnobDriver knob(gauge, 20 + pressX, 10 + kControlY, buttons);
         const int result = knob.Press();
@@ -163,7 +163,7 @@ TEST_F(WeatherRadarGaugeTest, BrightnessKnobStepsAtOnceThenEveryEighthSecond)
     Read(radarArea("scrn", 0, 0, 20, 10));
     radar.brightness = 255;
     const std::map<int, int> expected = {{1, 247}, {3, 247}, {4, 239}, {7, 231}};
-    KnobDriver knob(gauge, 20 + controlX("brit"), 10 + kControlY, kLeft);
+    KnobDriver knob(gauge, 20 + controlX("brit"), 10 + kControlY, collins_gauge_test::kLeft);
     EXPECT_EQ(knob.Press(), 1);
     EXPECT_TRUE(knob.captured);
     for (int frame = 1; frame <= 7; ++frame) {
@@ -209,7 +209,7 @@ TEST_F(WeatherRadarGaugeTest, ModeKnobReleasedStepsTheModeByTheButton)
     struct Case {
         int32_t buttons;
         int32_t mode;
-    } cases[] = {{kLeft, CWeatherRadar::kTest}, {kRight, CWeatherRadar::kOn}};
+    } cases[] = {{collins_gauge_test::kLeft, CWeatherRadar::kTest}, {collins_gauge_test::kRight, CWeatherRadar::kOn}};
     for (const Case& c : cases) {
         KnobDriver knob(gauge, 171, 11, c.buttons);
         EXPECT_EQ(knob.Press(), 1);
@@ -225,7 +225,7 @@ TEST_F(WeatherRadarGaugeTest, PowerAndGainTakeTheMouseWithoutAction)
     const int32_t gain = radar.gain;
     const int32_t mode = radar.mode;
     for (const char* tag : {"powr", "gain"}) {
-        KnobDriver knob(gauge, 20 + controlX(tag), 10 + kControlY, kRight);
+        KnobDriver knob(gauge, 20 + controlX(tag), 10 + kControlY, collins_gauge_test::kRight);
         EXPECT_EQ(knob.Press(), 1) << tag;
         for (int frame = 0; frame < 10; ++frame) knob.Hold();
         knob.Release();

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kGlobeX = 5, kGlobeZ = 7;
+constexpr int kCleanupGlobeX = 5, kCleanupGlobeZ = 7;
 
 // The palettes of the fixtures all hold the same colours in entries 10..229,
 // each channel a multiple of 8, in an order of their own: a colour taken
@@ -104,23 +104,23 @@ TEST_F(EdgeCleanupTest, BordersRepeatTheNeighboursColourForColour)
     struct SCase {
         int gx, i, j;  // the texture; its neighbours are written around it
     };
-    const SCase cases[] = {{kGlobeX, 20, 30}, {kGlobeX, 63, 40}};
+    const SCase cases[] = {{kCleanupGlobeX, 20, 30}, {kCleanupGlobeX, 63, 40}};
     int shuffle = 1;
     for (const SCase& c : cases)
         for (const auto& [di, dj] : {std::pair{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}}) {
             int gx = c.gx, i = c.i + di;
             if (i > 63) gx += 1, i -= 64;
-            Write(gx, kGlobeZ, i, c.j + dj, 64, shuffle++);
+            Write(gx, kCleanupGlobeZ, i, c.j + dj, 64, shuffle++);
         }
-    cleanupGlobeTileTextures(kGlobeX, kGlobeZ, false);
+    cleanupGlobeTileTextures(kCleanupGlobeX, kCleanupGlobeZ, false);
 
     for (const SCase& c : cases) {
-        const SDecoded self = Decode(c.gx, kGlobeZ, c.i, c.j, 64);
-        const SDecoded north = Decode(c.gx, kGlobeZ, c.i, c.j + 1, 64);
-        const SDecoded south = Decode(c.gx, kGlobeZ, c.i, c.j - 1, 64);
-        const SDecoded west = Decode(c.gx, kGlobeZ, c.i - 1, c.j, 64);
+        const SDecoded self = Decode(c.gx, kCleanupGlobeZ, c.i, c.j, 64);
+        const SDecoded north = Decode(c.gx, kCleanupGlobeZ, c.i, c.j + 1, 64);
+        const SDecoded south = Decode(c.gx, kCleanupGlobeZ, c.i, c.j - 1, 64);
+        const SDecoded west = Decode(c.gx, kCleanupGlobeZ, c.i - 1, c.j, 64);
         const int eastX = c.i == 63 ? c.gx + 1 : c.gx, eastI = (c.i + 1) % 64;
-        const SDecoded east = Decode(eastX, kGlobeZ, eastI, c.j, 64);
+        const SDecoded east = Decode(eastX, kCleanupGlobeZ, eastI, c.j, 64);
         for (int k = 2; k <= 61; ++k)
             for (int n = 0; n < 2; ++n) {
                 ASSERT_EQ(self.at(n, k), north.at(60 + n, k)) << c.i << " top " << n << "," << k;
@@ -142,18 +142,18 @@ TEST_F(EdgeCleanupTest, ASharedFullPaletteKeepsEveryBorderColour)
     constexpr int kI = 20, kJ = 30;
     for (int dj = -1; dj <= 1; ++dj)
         for (int di = -1; di <= 1; ++di) {
-            tool_test::writeBytes(Host(kGlobeX, kGlobeZ, kI + di, kJ + dj, "RAW"),
+            tool_test::writeBytes(Host(kCleanupGlobeX, kCleanupGlobeZ, kI + di, kJ + dj, "RAW"),
                                   tool_test::patternBytes(64 * 64, static_cast<unsigned>(100 + 3 * dj + di)));
-            tool_test::writeBytes(Host(kGlobeX, kGlobeZ, kI + di, kJ + dj, "ACT"), palette);
+            tool_test::writeBytes(Host(kCleanupGlobeX, kCleanupGlobeZ, kI + di, kJ + dj, "ACT"), palette);
         }
-    const fs::path centre = Host(kGlobeX, kGlobeZ, kI, kJ, "RAW");
+    const fs::path centre = Host(kCleanupGlobeX, kCleanupGlobeZ, kI, kJ, "RAW");
     fs::permissions(centre, fs::perms::owner_read | fs::perms::owner_write);
-    cleanupGlobeTileTextures(kGlobeX, kGlobeZ, false);
+    cleanupGlobeTileTextures(kCleanupGlobeX, kCleanupGlobeZ, false);
 
     EXPECT_EQ(fs::status(centre).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     std::map<std::pair<int, int>, SDecoded> tiles;
     for (int j = kJ - 1; j <= kJ + 1; ++j)
-        for (int i = kI - 1; i <= kI + 1; ++i) tiles[{i, j}] = Decode(kGlobeX, kGlobeZ, i, j, 64);
+        for (int i = kI - 1; i <= kI + 1; ++i) tiles[{i, j}] = Decode(kCleanupGlobeX, kCleanupGlobeZ, i, j, 64);
     auto decoded = [&](int i, int j) -> const SDecoded& { return tiles.at({i, j}); };
     int compared = 0;
     for (int dj = -1; dj <= 1; ++dj)
@@ -187,16 +187,16 @@ TEST_F(EdgeCleanupTest, ASharedFullPaletteKeepsEveryBorderColour)
 // and the seam inside the globe tile is still repaired.
 TEST_F(EdgeCleanupTest, EdgeOfTheDataKeepsItsOuterBorder)
 {
-    Write(kGlobeX, kGlobeZ, 0, 10, 64, 1);
-    Write(kGlobeX, kGlobeZ, 1, 10, 64, 2);
-    const std::string before = Raw(kGlobeX, kGlobeZ, 0, 10);
-    cleanupGlobeTileTextures(kGlobeX, kGlobeZ, false);
+    Write(kCleanupGlobeX, kCleanupGlobeZ, 0, 10, 64, 1);
+    Write(kCleanupGlobeX, kCleanupGlobeZ, 1, 10, 64, 2);
+    const std::string before = Raw(kCleanupGlobeX, kCleanupGlobeZ, 0, 10);
+    cleanupGlobeTileTextures(kCleanupGlobeX, kCleanupGlobeZ, false);
 
-    const std::string after = Raw(kGlobeX, kGlobeZ, 0, 10);
+    const std::string after = Raw(kCleanupGlobeX, kCleanupGlobeZ, 0, 10);
     for (int row = 2; row <= 61; ++row)
         for (int column : {0, 1}) ASSERT_EQ(after[static_cast<size_t>(row * 64 + column)], before[static_cast<size_t>(row * 64 + column)]);
-    const SDecoded self = Decode(kGlobeX, kGlobeZ, 0, 10, 64);
-    const SDecoded east = Decode(kGlobeX, kGlobeZ, 1, 10, 64);
+    const SDecoded self = Decode(kCleanupGlobeX, kCleanupGlobeZ, 0, 10, 64);
+    const SDecoded east = Decode(kCleanupGlobeX, kCleanupGlobeZ, 1, 10, 64);
     for (int row = 2; row <= 61; ++row) ASSERT_EQ(self.at(row, 62), east.at(row, 2)) << row;
 }
 
@@ -204,10 +204,10 @@ TEST_F(EdgeCleanupTest, EdgeOfTheDataKeepsItsOuterBorder)
 // beside it.
 TEST_F(EdgeCleanupTest, CornersComeFromThePixelsBesideThem)
 {
-    Write(kGlobeX, kGlobeZ, 40, 40, 64, 1);
-    const std::string before = Raw(kGlobeX, kGlobeZ, 40, 40);
-    cleanupGlobeTileTextures(kGlobeX, kGlobeZ, false);
-    const std::string after = Raw(kGlobeX, kGlobeZ, 40, 40);
+    Write(kCleanupGlobeX, kCleanupGlobeZ, 40, 40, 64, 1);
+    const std::string before = Raw(kCleanupGlobeX, kCleanupGlobeZ, 40, 40);
+    cleanupGlobeTileTextures(kCleanupGlobeX, kCleanupGlobeZ, false);
+    const std::string after = Raw(kCleanupGlobeX, kCleanupGlobeZ, 40, 40);
 
     constexpr int h = 64, w = 64;
     struct SCorner {
@@ -228,11 +228,11 @@ TEST_F(EdgeCleanupTest, CornersComeFromThePixelsBesideThem)
 // rows that lie as far inside it as the border lies beyond the texture.
 TEST_F(EdgeCleanupTest, LargerNeighbourIsResampled)
 {
-    Write(kGlobeX, kGlobeZ, 8, 8, 64, 1);
-    Write(kGlobeX, kGlobeZ, 8, 9, 128, 2);
-    cleanupGlobeTileTextures(kGlobeX, kGlobeZ, false);
-    const SDecoded self = Decode(kGlobeX, kGlobeZ, 8, 8, 64);
-    const SDecoded north = Decode(kGlobeX, kGlobeZ, 8, 9, 128);
+    Write(kCleanupGlobeX, kCleanupGlobeZ, 8, 8, 64, 1);
+    Write(kCleanupGlobeX, kCleanupGlobeZ, 8, 9, 128, 2);
+    cleanupGlobeTileTextures(kCleanupGlobeX, kCleanupGlobeZ, false);
+    const SDecoded self = Decode(kCleanupGlobeX, kCleanupGlobeZ, 8, 8, 64);
+    const SDecoded north = Decode(kCleanupGlobeX, kCleanupGlobeZ, 8, 9, 128);
     for (int column = 2; column <= 61; ++column) {
         ASSERT_EQ(self.at(0, column), north.at(120, 2 * column)) << column;
         ASSERT_EQ(self.at(1, column), north.at(122, 2 * column)) << column;
@@ -243,20 +243,20 @@ TEST_F(EdgeCleanupTest, LargerNeighbourIsResampled)
 // palette is missing or short.
 TEST_F(EdgeCleanupTest, FilesThatAreNoTexturesKeepTheirBytes)
 {
-    Write(kGlobeX, kGlobeZ, 3, 3, 64, 1);
-    tool_test::writeBytes(Host(kGlobeX, kGlobeZ, 3, 4, "RAW"), std::string(5000, '\x20'));
-    tool_test::writeBytes(Host(kGlobeX, kGlobeZ, 3, 4, "ACT"), fixturePalette(2));
-    Write(kGlobeX, kGlobeZ, 3, 2, 64, 3);
-    tool_test::writeBytes(Host(kGlobeX, kGlobeZ, 3, 2, "ACT"), fixturePalette(3).substr(0, 700));
-    const std::string odd = Raw(kGlobeX, kGlobeZ, 3, 4);
-    const std::string unpaletted = Raw(kGlobeX, kGlobeZ, 3, 2);
-    const std::string middle = Raw(kGlobeX, kGlobeZ, 3, 3);
-    cleanupGlobeTileTextures(kGlobeX, kGlobeZ, false);
+    Write(kCleanupGlobeX, kCleanupGlobeZ, 3, 3, 64, 1);
+    tool_test::writeBytes(Host(kCleanupGlobeX, kCleanupGlobeZ, 3, 4, "RAW"), std::string(5000, '\x20'));
+    tool_test::writeBytes(Host(kCleanupGlobeX, kCleanupGlobeZ, 3, 4, "ACT"), fixturePalette(2));
+    Write(kCleanupGlobeX, kCleanupGlobeZ, 3, 2, 64, 3);
+    tool_test::writeBytes(Host(kCleanupGlobeX, kCleanupGlobeZ, 3, 2, "ACT"), fixturePalette(3).substr(0, 700));
+    const std::string odd = Raw(kCleanupGlobeX, kCleanupGlobeZ, 3, 4);
+    const std::string unpaletted = Raw(kCleanupGlobeX, kCleanupGlobeZ, 3, 2);
+    const std::string middle = Raw(kCleanupGlobeX, kCleanupGlobeZ, 3, 3);
+    cleanupGlobeTileTextures(kCleanupGlobeX, kCleanupGlobeZ, false);
 
-    EXPECT_EQ(Raw(kGlobeX, kGlobeZ, 3, 4), odd);
-    EXPECT_EQ(Raw(kGlobeX, kGlobeZ, 3, 2), unpaletted);
+    EXPECT_EQ(Raw(kCleanupGlobeX, kCleanupGlobeZ, 3, 4), odd);
+    EXPECT_EQ(Raw(kCleanupGlobeX, kCleanupGlobeZ, 3, 2), unpaletted);
     // Neither gave the middle texture a border: only its corners changed.
-    const std::string after = Raw(kGlobeX, kGlobeZ, 3, 3);
+    const std::string after = Raw(kCleanupGlobeX, kCleanupGlobeZ, 3, 3);
     for (int row : {0, 1, 62, 63})
         for (int column = 2; column <= 61; ++column)
             ASSERT_EQ(after[static_cast<size_t>(row * 64 + column)], middle[static_cast<size_t>(row * 64 + column)]);

@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kCreateNormalTile = 40021;
 constexpr int kConvertUSGSDem = 40071;
-constexpr double kMetresToFeet = 3.2808333;
+constexpr double kNormalMetresToFeet = 3.2808333;
 
 // Heights of the 2 × 2 grid in metres, the northern row first.
 constexpr int kHeights[4] = {-200, 100, 1000, -28};
@@ -163,8 +163,8 @@ TEST_F(NormalTileTest, PaintsTheTileAndLiftsItsCornersToTheSignedGrid)
     // A 2 × 2 grid over the tile: each corner falls on its own sample, south
     // to the southern row only exactly on the grid's edge, so the southern
     // corners read the northern row here.
-    const std::vector<double> expected = {kHeights[0] * kMetresToFeet, kHeights[1] * kMetresToFeet,
-                                          kHeights[0] * kMetresToFeet, kHeights[1] * kMetresToFeet};
+    const std::vector<double> expected = {kHeights[0] * kNormalMetresToFeet, kHeights[1] * kNormalMetresToFeet,
+                                          kHeights[0] * kNormalMetresToFeet, kHeights[1] * kNormalMetresToFeet};
     std::vector<double> corners = Corners();
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(corners[i], expected[i], 1e-6) << i;
 

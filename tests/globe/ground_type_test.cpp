@@ -30,7 +30,7 @@ std::vector<std::pair<double, double>> square(double x0, double z0, double x1, d
 }
 
 // Position of longitude x, latitude z (arc-seconds).
-SPosition at(double x, double z) { return SPosition(z, x, 0.0); }
+SPosition groundAt(double x, double z) { return SPosition(z, x, 0.0); }
 
 }  // namespace
 
@@ -64,8 +64,8 @@ TEST(GroundTypePolygonSet, HighestLevelWinsAndEqualLevelsGoToTheFirst)
     area.polygons = std::make_unique<CGroundTypePolygonSet>();
     area.polygons->AppendPolygons(set);
     for (const auto& c : cases) {
-        EXPECT_EQ(set.GetGroundTypeAt(at(c.x, c.z)), c.set) << c.x << "," << c.z;
-        EXPECT_EQ(area.GetGroundTypeAt(at(c.x, c.z)), c.area) << c.x << "," << c.z;
+        EXPECT_EQ(set.GetGroundTypeAt(groundAt(c.x, c.z)), c.set) << c.x << "," << c.z;
+        EXPECT_EQ(area.GetGroundTypeAt(groundAt(c.x, c.z)), c.area) << c.x << "," << c.z;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(GroundTypePolygonSet, LowerLevelLaterInTheListDoesNotOverride)
     CGroundTypePolygonSet set;
     addPolygon(set, square(20, 20, 60, 60), 2, kGroundWater);
     addPolygon(set, square(0, 0, 100, 100), 1, kGroundDirt);
-    EXPECT_EQ(set.GetGroundTypeAt(at(40, 40)), kGroundWater);
+    EXPECT_EQ(set.GetGroundTypeAt(groundAt(40, 40)), kGroundWater);
 }
 
 TEST(GroundArea, WithoutPolygonsAnswersItsDefaultEverywhere)
@@ -82,9 +82,9 @@ TEST(GroundArea, WithoutPolygonsAnswersItsDefaultEverywhere)
     CGroundArea area;
     EXPECT_EQ(area.x, -1);
     EXPECT_EQ(area.z, -1);
-    EXPECT_EQ(area.GetGroundTypeAt(at(0, 0)), kGroundDirt);
+    EXPECT_EQ(area.GetGroundTypeAt(groundAt(0, 0)), kGroundDirt);
     area.defaultType = kGroundWater;
-    EXPECT_EQ(area.GetGroundTypeAt(at(1000000, -300000)), kGroundWater);
+    EXPECT_EQ(area.GetGroundTypeAt(groundAt(1000000, -300000)), kGroundWater);
 }
 
 TEST(GroundTypePolygonSet, CoveringPolygonOfARectangle)

@@ -35,7 +35,7 @@ constexpr int kKeyH = 0x23;
 constexpr int kKeyB = 0x30;
 constexpr int kRightShift = 0x36;
 
-class CTestEditor : public CDamageRegionEditor {
+class CTestDamageEditor : public CDamageRegionEditor {
 public:
     using CDamageRegionEditor::CDamageRegionEditor;
     using CDamageRegionEditor::editMode;
@@ -182,19 +182,19 @@ TEST_F(DamageEditorTest, ADameItemIsReadAndIgnored)
 
 // One command line on "hatch" with "first" (three points) and "second":
 // what it leaves behind, or the error it raises.
-struct SLineCase {
+struct SDamageLineCase {
     const char* line;
     const char* error;  // "" when the line succeeds
-    std::function<bool(CTestEditor&, CArticModel&)> effect;
+    std::function<bool(CTestDamageEditor&, CArticModel&)> effect;
     int regions = 2;
 };
 
 TEST_F(DamageEditorTest, CommandLines)
 {
-    using E = CTestEditor;
+    using E = CTestDamageEditor;
     using M = CArticModel;
     auto region = [](M& part, int i) { return part.GetDamageRegion(i); };
-    const SLineCase cases[] = {
+    const SDamageLineCase cases[] = {
         // The new region takes the cube's box; nothing else changes.
         {"new region", "", [&](E& e, M& p) {
              CDamageRegion* made = region(p, 2);
@@ -254,10 +254,10 @@ TEST_F(DamageEditorTest, CommandLines)
         {"exit", "", [](E& e, M&) { return e.exitFlag == 1; }},
         {"jump", "Unknown command", nullptr},
     };
-    for (const SLineCase& c : cases) {
+    for (const SDamageLineCase& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " with regions " + std::to_string(c.regions));
         build(c.regions);
-        CTestEditor editor(hatch_);
+        CTestDamageEditor editor(hatch_);
         EXPECT_EQ(thrownMessage([&] { editor.ExecuteCommand(VRKStr(c.line)); }), c.error);
         if (c.effect) {
             EXPECT_TRUE(c.effect(editor, *hatch_));
@@ -308,7 +308,7 @@ TEST_F(DamageEditorTest, KeysMoveTheBoxOrThePointByTheStep)
     for (const SKeyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " first key " << c.keys.back());
         build(1);
-        CTestEditor editor(hatch_);
+        CTestDamageEditor editor(hatch_);
         editor.ExecuteCommand(VRKStr("set increment 0.5"));
         editor.editMode = c.mode;
         press(editor, c.keys);
@@ -331,7 +331,7 @@ TEST_F(DamageEditorTest, KeysMoveTheBoxOrThePointByTheStep)
 TEST_F(DamageEditorTest, KeysStepModesRegionsAndPoints)
 {
     build(2);
-    CTestEditor editor(hatch_);
+    CTestDamageEditor editor(hatch_);
     press(editor, {cad_keys::kM});
     EXPECT_EQ(editor.GetEditMode(), 0);
     press(editor, {cad_keys::kLeftShift, cad_keys::kM});
@@ -361,7 +361,7 @@ TEST_F(DamageEditorTest, KeysStepModesRegionsAndPoints)
 TEST_F(DamageEditorTest, ClicksSelectAVertexGrowARegionAndPlaceACollisionPoint)
 {
     build(1, 0);
-    CTestEditor editor(hatch_);
+    CTestDamageEditor editor(hatch_);
     click(editor, 2, 2, -2);
     ASSERT_NE(editor.GetSelectedVertex(), nullptr);
     EXPECT_EQ(editor.GetSelectedVertex(), &hatch_->GetPart()->Vertex(2));
@@ -411,7 +411,7 @@ TEST_F(DamageEditorTest, ClicksSelectAVertexGrowARegionAndPlaceACollisionPoint)
 TEST_F(DamageEditorTest, TheDrawingMarksTheSelectedVertexAndThePickedPoint)
 {
     build(1, 0);
-    CTestEditor editor(hatch_);
+    CTestDamageEditor editor(hatch_);
     click(editor, 2, 2, -2);
     ASSERT_NE(editor.GetSelectedVertex(), nullptr);
     editor.ExecuteCommand(VRKStr("click region"));
@@ -439,7 +439,7 @@ TEST_F(DamageEditorTest, EscCancelsAPick)
     // Esc while placing a collision point: the list stays as it was and the
     // point at the scrape index is current again.
     build(1);
-    CTestEditor editor(hatch_);
+    CTestDamageEditor editor(hatch_);
     editor.ExecuteCommand(VRKStr("next scrape"));
     editor.ExecuteCommand(VRKStr("click collision"));
     press(editor, {cad_keys::kEsc});
@@ -472,7 +472,7 @@ TEST_F(DamageEditorTest, NothingDanglesAfterTheLastRegionOrPointIsRemoved)
 {
     build(1, 1);
     {
-        CTestEditor editor(hatch_);
+        CTestDamageEditor editor(hatch_);
         editor.selectedVertex = &hatch_->GetPart()->Vertex(0);
         editor.editMode = 2;
         editor.ExecuteCommand(VRKStr("remove scrape"));
@@ -498,7 +498,7 @@ TEST_F(DamageEditorTest, NothingDanglesAfterTheLastRegionOrPointIsRemoved)
 
     // A point of another region is not this region's to remove.
     build(2, 2);
-    CTestEditor other(hatch_);
+    CTestDamageEditor other(hatch_);
     other.ExecuteCommand(VRKStr("prev region"));
     other.ExecuteCommand(VRKStr("remove scrape"));
     EXPECT_EQ(hatch_->GetDamageRegion(0)->GetScrapePointCount(), 2);
@@ -525,7 +525,7 @@ TEST_F(DamageEditorTest, StatusLinesFollowThePickState)
 {
     const int32_t w = kConsoleCharWidth;
     build(1);
-    CTestEditor editor(hatch_);
+    CTestDamageEditor editor(hatch_);
     editor.ExecuteCommand(VRKStr("set name wing"));
     editor.ExecuteCommand(VRKStr("collision"));
     const int32_t middle = (gFrameBuffer.xMin + gFrameBuffer.xMax) / 2;

@@ -13,7 +13,7 @@ using namespace shape_test;
 
 namespace {
 
-constexpr char kEsc = 27;
+constexpr char kShapeEsc = 27;
 constexpr int kScanL = 0x26;
 constexpr int kScanS = 0x1F;
 constexpr int kScanW = 0x11;
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(ShapeEditor, MainMenuFrame)
 {
-    type(std::string(1, kEsc));
+    type(std::string(1, kShapeEsc));
     runShapeEditor();
     EXPECT_TRUE(drew(0, "Morrow Shape Editor    Build date: Apr 11 2000 10:32:36"));
     EXPECT_TRUE(drew(2, "1. Point Editor"));
@@ -56,7 +56,7 @@ TEST_F(ShapeEditor, MainMenuFrame)
 TEST_F(ShapeEditor, KeysOutsideTheTableRedrawAndOnlyEscEnds)
 {
     setShapeMenuCommand('4', [] { ++gCommandRuns; });
-    type(std::string("0h1V4") + kEsc + "never");
+    type(std::string("0h1V4") + kShapeEsc + "never");
     runShapeEditor();
     EXPECT_EQ(keysTaken(), 6u);
     EXPECT_EQ(gCommandRuns, 1);
@@ -67,7 +67,7 @@ TEST_F(ShapeEditor, KeysOutsideTheTableRedrawAndOnlyEscEnds)
 
 TEST_F(ShapeEditor, ModelEditorIsNotAvailable)
 {
-    type(std::string("3x") + kEsc);
+    type(std::string("3x") + kShapeEsc);
     runShapeEditor();
     EXPECT_TRUE(drew(33, "The Model Editor is not available.  Hit a key..."));
     EXPECT_EQ(keysTaken(), 3u);
@@ -77,9 +77,9 @@ TEST_F(ShapeEditor, TheModelOutlivesTheEditor)
 {
     makeCube(gShapeModel, 2);
     gShapeModel.modelName = "CUBE.MDL";
-    type(std::string(1, kEsc));
+    type(std::string(1, kShapeEsc));
     runShapeEditor();
-    type(std::string(1, kEsc));
+    type(std::string(1, kShapeEsc));
     runShapeEditor();
     EXPECT_EQ(gShapeModel.modelName, "CUBE.MDL");
     EXPECT_EQ(gShapeModel.npoly, 6);
@@ -111,7 +111,7 @@ TEST_F(ShapeEditor, CtrlLLoadsAndChecksTextures)
 {
     writeText("models/SCENE.MDL", "3\n0,0,0\n1,0,0\n1,1,0\n1\n2,3,WALL.RAW\n0,0,0\n1,0,0\n2,0,0\n");
     gHeld = {{0, kScanL}};
-    type(std::string("\x0c") + "SCENE\rx" + kEsc);
+    type(std::string("\x0c") + "SCENE\rx" + kShapeEsc);
     runShapeEditor();
     EXPECT_TRUE(drew(0, "Model name to load : "));
     EXPECT_TRUE(drew(0, "Loading model..."));
@@ -125,7 +125,7 @@ TEST_F(ShapeEditor, CtrlSSavesAndCtrlWAndCtrlBWriteLists)
 {
     makeCube(gShapeModel, 1);
     gHeld = {{0, kScanS}, {7, kScanW}, {15, kScanB}};
-    type(std::string("\x13") + "SAVED\r" + "\x17" + "ASM\rN5Y" + "\x02" + "BIN\rX1n" + kEsc);
+    type(std::string("\x13") + "SAVED\r" + "\x17" + "ASM\rN5Y" + "\x02" + "BIN\rX1n" + kShapeEsc);
     runShapeEditor();
     EXPECT_TRUE(exists("models/SAVED.MDL"));
     EXPECT_TRUE(exists("models/ASM.ASM"));
@@ -136,7 +136,7 @@ TEST_F(ShapeEditor, CtrlSSavesAndCtrlWAndCtrlBWriteLists)
 
 TEST_F(ShapeEditor, PaletteMenuFrame)
 {
-    type(std::string(1, kEsc));
+    type(std::string(1, kShapeEsc));
     runPaletteMenu();
     EXPECT_EQ(texts(), (std::vector<std::string>{"  1) Load model palette", "  2) Load .ACT file palette",
                                                  "  3) Load default editor palette", "Enter option [1] : "}));

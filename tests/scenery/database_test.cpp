@@ -609,7 +609,7 @@ TEST_F(DatabaseFileTest, SecondOpenClosesTheFirst)
 {
     add("ALPHA", "A");
     nav.write(folder);
-    STable ils = ilsTable();
+    STable ils = database_test::ilsTable();
     ils.add();
     ils.write(folder);
     CDatabase db;

@@ -28,10 +28,10 @@ using world_test::FakeModelManager;
 constexpr double kModelObjectPi = 3.14159265358979323846;
 
 // The frame time for one test, restored afterwards.
-class FrameTime {
+class ObjectFrameTime {
 public:
-    explicit FrameTime(int32_t value) : mPrevious(gFrameTime) { gFrameTime = value; }
-    ~FrameTime() { gFrameTime = mPrevious; }
+    explicit ObjectFrameTime(int32_t value) : mPrevious(gFrameTime) { gFrameTime = value; }
+    ~ObjectFrameTime() { gFrameTime = mPrevious; }
 
 private:
     int32_t mPrevious;
@@ -256,7 +256,7 @@ TEST(ModelObject, StaticDataFileNamesAreCheckedAndNotFollowedInside)
 
 TEST(ModelObject, SlewingAccumulatesSpeedAndDirection)
 {
-    FrameTime half(0x8000);  // t = 0.5 s
+    ObjectFrameTime half(0x8000);  // t = 0.5 s
     CModelObject object;
     object.SlewForward();
     EXPECT_DOUBLE_EQ(object.GetSlewSpeed().z, 25.0);

@@ -38,7 +38,7 @@ struct SBox {
 };
 std::vector<SBox> gBoxes;
 std::vector<std::string> gLog;
-int gPolygons = 0;
+int gLightPolygons = 0;
 
 class RunwayLightsTest : public ::testing::Test {
 protected:
@@ -51,10 +51,10 @@ protected:
         resetIndicatorBlink();
         gBoxes.clear();
         gLog.clear();
-        gPolygons = 0;
+        gLightPolygons = 0;
         gIndicatorObserver = [](double x, double z, int32_t color) { gBoxes.push_back({x, z, color}); };
         gRunwayLog = [](const char* line) { gLog.emplace_back(line); };
-        gRunwayDrawPolygon = [](int, const int32_t*) { ++gPolygons; };
+        gRunwayDrawPolygon = [](int, const int32_t*) { ++gLightPolygons; };
         gCurrentLightColor = kLightWhite;
         gFrameTime = 0;
         runway.length = 9000;
@@ -453,12 +453,12 @@ TEST_F(RunwayLightsTest, IndicatorLightNeedsTheEyeInFrontAndWithin30Degrees)
     end.indicatorSide = 'L';
     eyeAtAngle(3.0, 1000, 3000);
     runway.DrawThreeColorIndicator(end);
-    const int lit = gPolygons;
+    const int lit = gLightPolygons;
     EXPECT_GT(lit, 0);
-    gPolygons = 0;
+    gLightPolygons = 0;
     eyeAt(-50 + 3000, 150, 1000 - 1000);  // 71 degrees off the box axis
     runway.DrawThreeColorIndicator(end);
-    EXPECT_EQ(gPolygons, 0);
+    EXPECT_EQ(gLightPolygons, 0);
 }
 
 }  // namespace

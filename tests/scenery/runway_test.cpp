@@ -338,7 +338,7 @@ TEST_F(RunwayTest, AttachILSFromTheILSTable)
 {
     database_test::STable runways = runwayTable();
     addRecord(runways, record().record);
-    database_test::STable ils = ilsTable();
+    database_test::STable ils = nav_test::ilsTable();
     addRecord(ils, ilsRecord("M", "APT", "36", 0x200, kLatitude, kLongitude, 75.0).record);
     addRecord(ils, ilsRecord("L1", "APT", "36", 0x40, kLatitude, kLongitude, 110.3).record);
     addRecord(ils, ilsRecord("L2", "APT", "36", 0x40, kLatitude, kLongitude, 110.5).record);

@@ -39,7 +39,7 @@ using sim_test::readObject;
 using sim_test::writeObject;
 
 constexpr double kAirplanePi = 3.14159265358979323846;
-constexpr double kDegree = kAirplanePi / 180.0;
+constexpr double kAirplaneDegree = kAirplanePi / 180.0;
 constexpr double kG = 32.174;
 
 // An airfoil named A: lift `slope` per radian, constant drag, maximum lift
@@ -134,7 +134,7 @@ TEST_F(AirplaneTest, StallSpeedFollowsTheMaximumLiftOfTheHorizontalSections)
         flapSystem.angle = c.flapDegrees;
         airplane->Associate(&flapSystem);
         airplane->PreStep();
-        EXPECT_NEAR(airplane->GetFlapDeflection(), c.flapDegrees * kDegree, 1e-9);
+        EXPECT_NEAR(airplane->GetFlapDeflection(), c.flapDegrees * kAirplaneDegree, 1e-9);
         EXPECT_NEAR(airplane->GetStallSpeed(), c.speed, 0.001) << c.flapDegrees;
     }
     // Without sections the figure of the file holds.
@@ -153,7 +153,7 @@ TEST_F(AirplaneTest, ASteadyGlideSettlesAtTheLiftToDragAngle)
     for (int frame = 0; frame < 120 * 30; ++frame) body_test::WorldFixture::RunFrame(*airplane);
     const SVector v = airplane->GetInertialVelocity();
     const double gamma = std::atan2(-v.y, std::hypot(v.x, v.z));
-    EXPECT_NEAR(gamma / kDegree, 5.720, 0.1);
+    EXPECT_NEAR(gamma / kAirplaneDegree, 5.720, 0.1);
     EXPECT_NEAR(airplane->GetAngles().x, 0.0, 1e-6) << "no moment, no pitch";
     EXPECT_NEAR(airplane->GetLiftToDrag(), 9.983, 9.983 * 0.02);
     CAir air;
@@ -237,7 +237,7 @@ TEST_F(AirplaneTest, TheVehicleFileComesBackAsWritten)
     readObject(*airplane, airplaneFile(items, sections), kVehicleStream);
     EXPECT_NEAR(airplane->GetCruiseSpeed(), 120 * 1.689, 1e-9);
     EXPECT_NEAR(airplane->GetBestClimbRate(), 700.0 / 60.0, 1e-9);
-    EXPECT_NEAR(airplane->GetClimbAngleOfAttack(), 6 * kDegree, 1e-9);
+    EXPECT_NEAR(airplane->GetClimbAngleOfAttack(), 6 * kAirplaneDegree, 1e-9);
     EXPECT_NEAR(airplane->GetNegativeGLimit(), -1.52, 1e-12);
     ASSERT_NE(airplane->GetMovableParts(), nullptr);
     EXPECT_EQ(airplane->GetWingSections()->GetSectionCount(), 3);
@@ -248,7 +248,7 @@ TEST_F(AirplaneTest, TheVehicleFileComesBackAsWritten)
         EXPECT_EQ(writeObject(copy, kVehicleStream), written) << mode;
         EXPECT_NEAR(copy.GetApproachSpeed(), airplane->GetApproachSpeed(), 1e-9);
         EXPECT_NEAR(copy.GetNeverExceedSpeed(), 160 * 1.689, 1e-9);
-        EXPECT_NEAR(copy.GetLandingAngleOfAttack(), 7.5 * kDegree, 1e-9);
+        EXPECT_NEAR(copy.GetLandingAngleOfAttack(), 7.5 * kAirplaneDegree, 1e-9);
         EXPECT_EQ(copy.GetClassification(), 3);
         EXPECT_EQ(copy.GetUsage(), 5);
     }
@@ -361,7 +361,7 @@ TEST_F(AirplaneTest, ADiveIsHeldOnlyByANeverExceedSpeedOfTheFile)
         auto airplane = MakeAirplane(airplaneFile(c.items, airfoil(5.0, 0.05, 1.4) + wingSection("w", 10)), 1000.0,
             30000.0, 140.0 * 1.689);
         // Nose 80 degrees down.
-        airplane->SetAngles(SVector(80.0 * kDegree, 0.0, 0.0));
+        airplane->SetAngles(SVector(80.0 * kAirplaneDegree, 0.0, 0.0));
         airplane->PlacementChanged();
         double fastest = 0.0;
         for (int frame = 0; frame < 20 * 30; ++frame) {
@@ -446,8 +446,8 @@ TEST_F(AirplaneTest, RecordedStateCarriesTheDeflections)
     airplane->PreStep();
     CBlackBoxBasicEntry entry;
     airplane->RecordState(entry);
-    EXPECT_FLOAT_EQ(entry.controls[0], static_cast<float>(10 * kDegree));
-    EXPECT_FLOAT_EQ(entry.controls[3], static_cast<float>(20 * kDegree));
+    EXPECT_FLOAT_EQ(entry.controls[0], static_cast<float>(10 * kAirplaneDegree));
+    EXPECT_FLOAT_EQ(entry.controls[3], static_cast<float>(20 * kAirplaneDegree));
     auto other = MakeAirplane(airplaneFile("", airfoil(5.0, 0.05, 1.4) + wingSection("w", 100)), 1000.0);
     other->ApplyRecordedState(entry);
     EXPECT_FLOAT_EQ(static_cast<float>(other->GetAileronDeflection()), entry.controls[0]);

@@ -115,7 +115,7 @@ TEST_F(PropellerTest, BladeElementOfTheHandMadePropeller)
     }
 }
 
-std::vector<std::string> gLines;
+std::vector<std::string> gPropellerLines;
 
 TEST_F(PropellerTest, DebugLinesShowTheShaftPower)
 {
@@ -124,14 +124,14 @@ TEST_F(PropellerTest, DebugLinesShowTheShaftPower)
     propeller->SetDensity(0.002377);
     propeller->SetRelativeWind(SVector(0, 0, 100));
     propeller->Update();
-    gLines.clear();
+    gPropellerLines.clear();
     const PrintTextDrawHook previous = gPrintTextDraw;
-    gPrintTextDraw = [](int, int, const char* text) { gLines.push_back(text); };
+    gPrintTextDraw = [](int, int, const char* text) { gPropellerLines.push_back(text); };
     int x = 0;
     int y = 0;
     propeller->PrintDebug(&x, &y);
     gPrintTextDraw = previous;
-    EXPECT_EQ(gLines, (std::vector<std::string>{"Propeller", "RPM:   2400", "Thrust:    554", "BHP:  115.0",
+    EXPECT_EQ(gPropellerLines, (std::vector<std::string>{"Propeller", "RPM:   2400", "Thrust:    554", "BHP:  115.0",
                           "AOA: 12.4", "angle: 20.0", "chord: 0.500", "Tff: 0.250", "Qff: 0.250"}));
 }
 

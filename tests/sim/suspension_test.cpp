@@ -21,7 +21,7 @@ using wheels_test::makeVehicle;
 using wheels_test::SWheel;
 using wheels_test::vehicleFile;
 
-constexpr double kG = 32.174;
+constexpr double kSuspensionG = 32.174;
 
 // ---------------------------------------------------------------- the unit
 
@@ -200,7 +200,7 @@ TEST(SuspensionManagerTest, StrutsFollowTheirShareOfTheMaximumOrElseTheActualMas
         wheels_test::WheelWorld world;
         auto vehicle = makeVehicle(vehicleFile(maximum, "TRICYCLE", kTricycle), kTricycle, 100.0, 20.0);
         const double mass = maximum > 0.0 ? maximum : 100.0;
-        const double omega = std::sqrt(kG / 0.5);
+        const double omega = std::sqrt(kSuspensionG / 0.5);
         EXPECT_NEAR(omega, 8.0217, 0.0001);
         const CSuspension& nose = vehicle->Unit(1);
         EXPECT_NEAR(nose.springConstant, omega * omega * mass / 7.0, 1e-6) << maximum;
@@ -304,7 +304,7 @@ TEST(SuspensionManagerTest, TheVehicleReachesItsWheelsAndPortsDirectly)
     const double limit = vehicle->Wheels().GetSteeringForceLimit();
     ASSERT_GT(limit, 0.0);
     vehicle->SetBodyAirVelocity(SVector(0.0, 0.0, 40.0));
-    EXPECT_NEAR(vehicle->GetGroundTurnRadius(), 1600.0 / (limit * kG), 1e-9);
+    EXPECT_NEAR(vehicle->GetGroundTurnRadius(), 1600.0 / (limit * kSuspensionG), 1e-9);
 }
 
 struct SRollCase {
@@ -322,11 +322,11 @@ int32_t gPrecipitation = 0;
 TEST(SuspensionManagerTest, BrakingAndRollingDecelerateByGripAndRollingFriction)
 {
     const SRollCase cases[] = {
-        {"braked on Concrete", 0, true, 0, 0, 0.5 * kG},
-        {"braked on a slick runway", 0, true, 4, 0, 0.25 * kG},
-        {"braked, slickness ignored", 0, true, 4, 1, 0.5 * kG},
-        {"rolling on Concrete", 0, false, 0, 0, 0.02 * kG},
-        {"rolling on Turf", 2, false, 0, 0, 0.05 * kG},
+        {"braked on Concrete", 0, true, 0, 0, 0.5 * kSuspensionG},
+        {"braked on a slick runway", 0, true, 4, 0, 0.25 * kSuspensionG},
+        {"braked, slickness ignored", 0, true, 4, 1, 0.5 * kSuspensionG},
+        {"rolling on Concrete", 0, false, 0, 0, 0.02 * kSuspensionG},
+        {"rolling on Turf", 2, false, 0, 0, 0.05 * kSuspensionG},
     };
     for (const SRollCase& c : cases) {
         wheels_test::WheelWorld world;

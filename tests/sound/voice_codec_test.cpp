@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<int8_t> micSamples()
+std::vector<int8_t> codecMicSamples()
 {
     std::ifstream in(sound_test::fixturePath("mic.raw"), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -122,7 +122,7 @@ TEST(VoiceCodec, AFullContextHalvesItsFrequencies)
 
 TEST(VoiceCodec, DecodingGivesTheModulatorsPredictions)
 {
-    const std::vector<int8_t> mic = micSamples();
+    const std::vector<int8_t> mic = codecMicSamples();
     ASSERT_EQ(mic.size(), 22050u);
     struct Case {
         const char* what;
@@ -215,7 +215,7 @@ TEST(VoiceCodec, TheFifteenthReadPastTheEndRaises)
 
 TEST(VoiceCodec, APacketCutShortDecodesOnOrRaises)
 {
-    std::vector<int8_t> samples(micSamples());
+    std::vector<int8_t> samples(codecMicSamples());
     samples.resize(4000);
     std::vector<uint8_t> coded(kVoiceCodedBufferBytes);
     const int32_t bytes = CompressVoice(samples.data(), 4000, coded.data());
