@@ -281,7 +281,9 @@ TEST_F(EditAppTest, ViewTogglesChangeWhatTheGlobeDraws)
     EXPECT_TRUE(mApp->GetCommandState(40065)->checked);
     mApp->OnCommand(40065);
     EXPECT_EQ(textureDetailThreshold, 1);
-    const int32_t outline = gGlobeDrawState.tileOutlineOption;
+    // The editor's own switch, not the globe's option, which an earlier
+    // editor in this process may have left otherwise.
+    const int32_t outline = mApp->GetTileOutlines();
     mApp->OnCommand(40036);
     EXPECT_EQ(gGlobeDrawState.tileOutlineOption, 1 - outline);
     mApp->OnCommand(40036);
