@@ -21,30 +21,7 @@
 #include "platform/assertion.h"
 #include "sim/airplane/airplane.h"
 
-namespace {
-std::atomic<bool> gCountingNew{false};
-std::atomic<long> gFrameAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (gCountingNew) ++gFrameAllocations;
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (gCountingNew) ++gFrameAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#include "allocation_count.h"
 
 namespace {
 
