@@ -572,11 +572,10 @@ inline double entryDistance(const SQuantizerPaletteEntry& e, const double target
 
 // The smallest of the four lanes, in every lane.
 [[gnu::always_inline]] inline void smallestLane(SDoubleGroup& v) {
-  const SLaneIndex halves = {2, 3, 0, 1};
-  const SLaneIndex neighbours = {1, 0, 3, 2};
-  SDoubleGroup s = __builtin_shuffle(v, halves);
+  // (__builtin_shufflevector: both GCC and Clang know it.)
+  SDoubleGroup s = __builtin_shufflevector(v, v, 2, 3, 0, 1);
   v = s < v ? s : v;
-  s = __builtin_shuffle(v, neighbours);
+  s = __builtin_shufflevector(v, v, 1, 0, 3, 2);
   v = s < v ? s : v;
 }
 
@@ -815,7 +814,15 @@ inline int CErrorDiffusionDither::nearestFromGuess(const SDoubleChannels& target
   return chosen;
 }
 
-__attribute__((target_clones("avx512f", "avx2", "default")))
+// The row loop is built for AVX-512, AVX2 and the plain processor and the
+// loader picks one. Clang does not resolve clones of a member function, so
+// its builds keep the plain one, which gives the same bytes.
+#if defined(__clang__)
+#define ZAV_DITHER_CLONES
+#else
+#define ZAV_DITHER_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+ZAV_DITHER_CLONES
 void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft) {
   const double k = kStrength;
   const int w = width_;
