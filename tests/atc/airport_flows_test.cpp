@@ -46,12 +46,6 @@ constexpr float kFlowTower = 118.7f;
 constexpr float kFlowGround = 121.7f;
 constexpr float kFlowApproach = 124.5f;
 
-double flowEastOf(double feet)
-{
-    return nav_test::kLongitude +
-           feet / (nav_test::kFeetPerArcSecond * std::cos(nav_test::kLatitude / 3600.0 * M_PI / 180.0));
-}
-
 // An airplane with the speeds of its aircraft file (knots there) and the AI
 // control as its speed control.
 class CFlowAirplane : public CAirplane {
@@ -126,7 +120,7 @@ protected:
     // at an altitude.
     static SPosition fieldPoint(double along, double east, double altitude)
     {
-        return SPosition(nav_test::northOf(-kFlowRunwayLength / 2.0 + along), flowEastOf(east), altitude);
+        return SPosition(nav_test::northOf(-kFlowRunwayLength / 2.0 + along), nav_test::eastOf(east), altitude);
     }
     // Nautical miles out on the approach side and right of the landing
     // direction.

@@ -37,12 +37,6 @@ constexpr float kFieldTower = 118.7f;
 constexpr float kFieldGround = 121.7f;
 constexpr float kFieldApproach = 124.5f;
 
-double serviceEastOf(double feet)
-{
-    return nav_test::kLongitude +
-           feet / (nav_test::kFeetPerArcSecond * std::cos(nav_test::kLatitude / 3600.0 * M_PI / 180.0));
-}
-
 EventMessage menuChoice(int32_t value)
 {
     EventMessage message;
@@ -87,7 +81,7 @@ protected:
     // centre line, at a height.
     void standAt(double along, double east, double height)
     {
-        place(airplane, SPosition(nav_test::northOf(-kServiceRunwayLength / 2.0 + along), serviceEastOf(east), height));
+        place(airplane, SPosition(nav_test::northOf(-kServiceRunwayLength / 2.0 + along), nav_test::eastOf(east), height));
     }
     // Nautical miles out on the approach side and right of the landing
     // direction.

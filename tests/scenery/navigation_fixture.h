@@ -4,6 +4,7 @@
 // scratch folder holding the magnetic model at a fixed simulation date.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -161,5 +162,10 @@ protected:
 inline constexpr double kLatitude = 144000.0;
 inline constexpr double kLongitude = 1296000.0 - 298800.0;
 inline double northOf(double feet) { return kLatitude + feet / kFeetPerArcSecond; }
+// The longitude `feet` east of the runway, on its latitude.
+inline double eastOf(double feet)
+{
+    return kLongitude + feet / (kFeetPerArcSecond * std::cos(kLatitude / 3600.0 * M_PI / 180.0));
+}
 
 }  // namespace nav_test
