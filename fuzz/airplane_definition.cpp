@@ -24,6 +24,7 @@ void goOnDefinition(const char*, const char*, int) { }
 
 class DefinitionAirplane : public CAirplane {
 public:
+    using CAirplane::Step;
     void Step(double dt)
     {
         mForceSum = SVector();

@@ -68,9 +68,11 @@ public:
     static void SetCurrent(CSpeechRecognitionManager* manager);
 
 private:
-    uint8_t suspended = 0;
+    // The manager's record keeps the recogniser's suspended and listening
+    // flags beside the one it reads.
+    [[maybe_unused]] uint8_t suspended = 0;
     uint8_t enabled = 1;
-    uint8_t listening = 0;
+    [[maybe_unused]] uint8_t listening = 0;
     std::vector<std::unique_ptr<SClientData>> clients;
 };
 

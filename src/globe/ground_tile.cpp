@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/sanitizer_build.h"
+
+#if ZAV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -130,12 +132,12 @@ class CTileBlocks {
   }
   // The link stays readable; the rest of the block is poisoned.
   static void Poison([[maybe_unused]] SFree* block, [[maybe_unused]] size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if ZAV_ADDRESS_SANITIZER
     __asan_poison_memory_region(reinterpret_cast<char*>(block) + sizeof(SFree), size - sizeof(SFree));
 #endif
   }
   static void Unpoison([[maybe_unused]] SFree* block, [[maybe_unused]] size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if ZAV_ADDRESS_SANITIZER
     __asan_unpoison_memory_region(block, size);
 #endif
   }

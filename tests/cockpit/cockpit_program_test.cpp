@@ -122,7 +122,9 @@ template <class T> bool madeAs(uint32_t type)
 {
     CreationCallback create = getTypeCreator('gage', type);
     std::unique_ptr<CStreamableObject> made(create ? create() : nullptr);
-    return made && typeid(*made) == typeid(T);
+    if (!made) return false;
+    const CStreamableObject& object = *made;
+    return typeid(object) == typeid(T);
 }
 
 // Whether every fuel selector, trim, annunciator, covered switch and

@@ -89,6 +89,7 @@ public:
         return 1;
     }
     // A change made elsewhere: 'chan' to the gauges.
+    using CDependent::Announce;
     void Announce(double newValue)
     {
         value = newValue;

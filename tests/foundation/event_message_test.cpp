@@ -395,7 +395,8 @@ TEST(EventMessage, CopyTakesAllButResultTargetAndFlags)
     EXPECT_EQ(copy.GetTarget(), 0);
     EXPECT_FALSE(copy.IsFromDescription());
     EXPECT_TRUE(copy == original);
-    copy = copy;
+    EventMessage& same = copy;
+    copy = same;
     EXPECT_TRUE(copy == original);
 }
 

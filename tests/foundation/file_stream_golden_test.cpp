@@ -140,8 +140,8 @@ TEST(FileStreamGolden, LinesPositionsAndEndOfFile)
         in.Rewind();
         char bytes[10] = {};
         int32_t count = 9;
-        trace += std::to_string(in.ReadBytes(bytes, count)) + " " + std::to_string(count) + " " +
-                 std::to_string(in.GetPosition()) + "\n";
+        const int32_t read = in.ReadBytes(bytes, count);
+        trace += std::to_string(read) + " " + std::to_string(count) + " " + std::to_string(in.GetPosition()) + "\n";
         trace += lineTrace(in);
         in.SeekToEnd();
         trace += lineTrace(in);

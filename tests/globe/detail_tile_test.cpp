@@ -46,7 +46,8 @@ TEST_F(DetailTileTest, CellCountsAndSizes) {
   EXPECT_NEAR(tile.GetCellWidth(), width * 4 / 2, 1e-9);
   EXPECT_NEAR(tile.GetCellHeight(), height * 4 / 3, 1e-9);
 
-  for (auto [cx, cz] : {std::pair{0, 1}, {5, 1}, {1, -1}, {1, 10}, {-128, 127}}) {
+  for (const std::pair<int, int>& count : {std::pair{0, 1}, {5, 1}, {1, -1}, {1, 10}, {-128, 127}}) {
+    const int cx = count.first, cz = count.second;
     const std::string message = thrown([&] { tile.SetCellCount(cx, cz); });
     EXPECT_NE(message.find("outside 1..4"), std::string::npos) << cx << " " << cz;
   }

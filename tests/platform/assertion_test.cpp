@@ -65,7 +65,7 @@ TEST_F(Assertion, CheckGoesOnWhenTheHandlerReturns)
     int evaluations = 0;
     EXPECT_TRUE(VRK_CHECK(++evaluations == 1));
     EXPECT_EQ(evaluations, 1);
-    EXPECT_THROW(VRK_CHECK(evaluations == 2), AssertionFailure);
+    EXPECT_THROW(static_cast<void>(VRK_CHECK(evaluations == 2)), AssertionFailure);
     platform::setAssertionHandler(&returnQuietly);
     EXPECT_FALSE(VRK_CHECK(evaluations == 2));
     platform::setAssertionHandler(nullptr);

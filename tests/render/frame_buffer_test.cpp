@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sanitizer_build.h"
+
 #include "foundation/objects/sender.h"
 #include "foundation/errors/vrk_exception.h"
 #include "platform/frame_memory.h"
@@ -15,7 +17,7 @@
 
 using namespace render_test;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZAV_ADDRESS_SANITIZER
 // Memory that cannot be had is a case the engine handles (it raises); the
 // sanitizer's allocator must answer it with null as the system's does.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }

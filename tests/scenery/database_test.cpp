@@ -177,7 +177,8 @@ TEST(RecordList, AddsDistinctElementsOfOneSize)
     EXPECT_EQ(none.GetTableID(), STag('aprt'));
 
     CRecordList copy = list;
-    copy = copy;
+    CRecordList& same = copy;
+    copy = same;
     EXPECT_EQ(copy.GetCount(), 2);
     copy.Clear();
     EXPECT_EQ(copy.GetCount(), 0);

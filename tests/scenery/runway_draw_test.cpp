@@ -347,7 +347,7 @@ TEST_F(RunwayFormTest, DisplacedThresholdArrows)
         EXPECT_EQ(bars, (std::vector<double> {300})) << c.width;  // the threshold bar after the arrows
     }
     // Under half a foot: no arrows, and no bar under one foot.
-    runway.GetBaseEnd().displacedThreshold = 0.4f;
+    runway.GetBaseEnd().displacedThreshold = 0;
     gPaint.clear();
     runway.Draw(0);
     for (const SPaint& p : gPaint) EXPECT_NE(p.w, 15);

@@ -32,7 +32,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/sanitizer_build.h"
+
+#if ZAV_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -171,7 +173,7 @@ std::vector<uint8_t> grabScreen(const std::string& display, int width, int heigh
 
 // Leaves allocations made while it lives out of the leak check.
 struct LeakCheckPause {
-#if defined(__SANITIZE_ADDRESS__)
+#if ZAV_ADDRESS_SANITIZER
     LeakCheckPause() { __lsan_disable(); }
     ~LeakCheckPause() { __lsan_enable(); }
 #else

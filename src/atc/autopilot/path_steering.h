@@ -35,6 +35,8 @@ public:
         TOuterAutopilot::SetHalfBank(on);
         mInner.SetHalfBank(on);
     }
+    // The steering also keeps the single-target form of every autopilot.
+    using CAirplaneAutopilot::SetTargetAndUpdate;
     void SetTargetAndUpdate(const CSegment& segment)
     {
         mSegment = segment;
@@ -60,6 +62,8 @@ public:
     void WriteTags(CStream& stream) override;
     void Update() override;
     void PrintStatus(int* x, int* y) override;
+    // The steering also keeps the single-target form of every autopilot.
+    using CAirplaneAutopilot::SetTargetAndUpdate;
     void SetTargetAndUpdate(const CSegment& segment)
     {
         mSegment = segment;
@@ -79,6 +83,8 @@ public:
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
     void PrintStatus(int* x, int* y) override;
+    // The steering also keeps the single-target form of every autopilot.
+    using CAirplaneAutopilot::SetTargetAndUpdate;
     void SetTargetAndUpdate(const CSegment& segment)
     {
         this->mSegment = segment;
@@ -121,6 +127,8 @@ public:
     void WriteTags(CStream& stream) override;
     void Update() override;
     void PrintStatus(int* x, int* y) override;
+    // The steering also keeps the single-target form of every autopilot.
+    using CAirplaneAutopilot::SetTargetAndUpdate;
     void SetTargetAndUpdate(const CSegment& segment)
     {
         this->mSegment = segment;

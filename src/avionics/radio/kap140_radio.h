@@ -29,7 +29,7 @@ public:
     virtual void SelectNAV() { mode = kModeNAV; }
     virtual void SelectAPR() { mode = kModeAPR; }
     virtual void SelectREV() { mode = kModeREV; }
-    virtual int32_t GetState() const { return state; }
+    int32_t GetState() const override { return state; }
     virtual int32_t GetMode() const { return mode; }
 
 private:

@@ -103,6 +103,8 @@ public:
     virtual STag GetTypeTag() const { return STag(); }
     virtual uint32_t GetFlags() const { return kindBits; }
     virtual bool HasFlags(uint32_t mask) const { return (kindBits & mask) != 0; }
+    // The circuit's frequency stays reachable beside the tuned ones.
+    using CDependent::GetFrequency;
     virtual double GetFrequency(int32_t which) const;
     virtual void GetFrequencyText(VRKStr& out, int32_t which) const;
     virtual bool IsTunedTo(double value) const { return tunedFrequency == value && station != nullptr; }

@@ -1,4 +1,5 @@
 #include "foundation/errors/vrk_exception.h"
+#include "platform/sanitizer_build.h"
 
 #include "foundation/errors/app_hooks.h"
 #include "foundation/errors/error_dialog.h"
@@ -101,7 +102,7 @@ void VRK_WinException::installFaultTranslation()
     static bool sInstalled = false;
     if (sInstalled) return;
     sInstalled = true;
-#if defined(__SANITIZE_ADDRESS__)
+#if ZAV_ADDRESS_SANITIZER
     // Under AddressSanitizer its own fault reports (with the stack) are worth
     // more than the translation; tests install the translator themselves.
 #else

@@ -250,7 +250,7 @@ int searchPlacements(int item)
         // Stable: corners of equal keys keep their table order, so that a
         // run can be repeated.
         std::stable_sort(p.stack + base, p.stack + p.stackTop,
-                         [&p](int a, int b) { return p.corners[a].key < p.corners[b].key; });
+                         [&](int a, int b) { return p.corners[a].key < p.corners[b].key; });
     }
     for (int s = base; s < p.stackTop; ++s) p.corners[p.stack[s]].key = s - base + 5;
 

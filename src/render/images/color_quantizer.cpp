@@ -814,16 +814,7 @@ inline int CErrorDiffusionDither::nearestFromGuess(const SDoubleChannels& target
   return chosen;
 }
 
-// The row loop is built for AVX-512, AVX2 and the plain processor and the
-// loader picks one. Clang does not resolve clones of a member function, so
-// its builds keep the plain one, which gives the same bytes.
-#if defined(__clang__)
-#define ZAV_DITHER_CLONES
-#else
-#define ZAV_DITHER_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-ZAV_DITHER_CLONES
-void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft) {
+inline void CErrorDiffusionDither::ditherRowBody(const uint8_t* row, uint8_t* out, bool rightToLeft) {
   const double k = kStrength;
   const int w = width_;
   double* red = rowRed_[current_].data();
@@ -963,6 +954,19 @@ void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rig
   lastIndex_ = lastIndex;
   firstRow_ = false;
   current_ = 1 - current_;
+}
+
+// The row loop is built for AVX-512, AVX2 and the plain processor, and the
+// loader picks one; each copy does the same arithmetic in the same order, so
+// all give the same bytes. The copies are made of a free function: Clang does
+// not resolve clones of a member function.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void ditherRowForProcessor(CErrorDiffusionDither& dither, const uint8_t* row, uint8_t* out, bool rightToLeft) {
+  dither.ditherRowBody(row, out, rightToLeft);
+}
+
+void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft) {
+  ditherRowForProcessor(*this, row, out, rightToLeft);
 }
 
 // ---------------------------------------------------------------------------

@@ -101,6 +101,11 @@ class CErrorDiffusionDither {
   // Entries are searched four at a time.
   static constexpr int kGroup = 4;
 
+  // ditherRow's work, inlined into a copy of the row loop for each processor
+  // the loader may pick.
+  [[gnu::always_inline]] inline void ditherRowBody(const uint8_t* row, uint8_t* out, bool rightToLeft);
+  friend void ditherRowForProcessor(CErrorDiffusionDither& dither, const uint8_t* row, uint8_t* out, bool rightToLeft);
+
   // nearestEntry for a palette sorted by luminance; inlined into the row loop.
   [[gnu::always_inline]] inline int nearestSorted(const double target[4]) const;
   // The same, first trying the kGuessGroups groups of entries from guess

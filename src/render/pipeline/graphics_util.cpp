@@ -137,6 +137,11 @@ int32_t* copyMrgl(const int32_t* stream) {
 namespace {
 
 double roundWith(double value, int mode) {
+#if defined(__clang__)
+    // The rounding is read from the mode set here: the compiler may neither
+    // fold the rounding nor move it across the mode changes.
+#pragma STDC FENV_ACCESS ON
+#endif
     std::fesetround(mode);
     const double result = std::nearbyint(value);
     std::fesetround(FE_TONEAREST);

@@ -77,10 +77,10 @@ private:
 
     uint32_t mType;
     int32_t mAddressKind = kNoAddress;
-    uint32_t mWord = 0;
+    [[maybe_unused]] uint32_t mWord = 0;
     uint8_t mOption1 = 0;
     uint8_t mOption2 = 0;
-    uint8_t mUnused[2] = {};
+    [[maybe_unused]] uint8_t mUnused[2] = {};
     int32_t mTargetSerial = 0;
     uint8_t mLocal = 1;
     int32_t mSourceSerial = 0;

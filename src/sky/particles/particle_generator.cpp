@@ -30,7 +30,15 @@ SVector unit(const SVector& v)
     return length > 0.0 ? v / length : SVector();
 }
 
-SVector randomDirection() { return unit(SVector(RandomSpread(0.0, 1.0), RandomSpread(0.0, 1.0), RandomSpread(0.0, 1.0))); }
+// The components are drawn z first, then y, then x: the order the stored
+// effects were made with (a compiler may evaluate arguments in any order).
+SVector randomDirection()
+{
+    const double z = RandomSpread(0.0, 1.0);
+    const double y = RandomSpread(0.0, 1.0);
+    const double x = RandomSpread(0.0, 1.0);
+    return unit(SVector(x, y, z));
+}
 
 }  // namespace
 
@@ -233,7 +241,10 @@ void CParticleGenerator::InitParticle(CParticle& particle)
         else
             v.z = -(n.x * v.x + n.y * v.y) / n.z;
         const SVector w = n.Cross(v);
-        direction = unit(w * RandomSpread(0.0, 1.0) + v * RandomSpread(0.0, 1.0));
+        // v's share is drawn before w's, as the stored effects were made.
+        const double alongV = RandomSpread(0.0, 1.0);
+        const double alongW = RandomSpread(0.0, 1.0);
+        direction = unit(w * alongW + v * alongV);
         start = start.OffsetBy(direction * RandomSpread(d.circleRadius / 2.0, d.circleRadius / 2.0));
     }
     particle.SetPosition(start);

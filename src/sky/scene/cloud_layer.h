@@ -97,7 +97,7 @@ class CNewCloudLayer : public CCloudLayer {
   float mFadeStart = 0.0f;  // feet
   float mFadeEnd = 0.0f;    // feet
   int32_t mLightLevel = 0;
-  int32_t mSpare = 0;
+  [[maybe_unused]] int32_t mSpare = 0;
   std::unique_ptr<uint8_t[]> mOpacityMap;  // kMapBytes, row-major
   int32_t mOffsetX = 0;  // feet
   int32_t mOffsetZ = 0;

@@ -67,6 +67,7 @@ public:
     void SetAngle(double degrees) override { SetScaledPosition(degrees); }
     void StepUp() override { Increment(); }
     void StepDown() override { Decrement(); }
+    using CAeroTrimControl::GetStep;
     double GetStep() override { return CAeroTrimControl::GetStep(); }
     void SetStep(double value) override { CAeroTrimControl::SetStep(value); }
     void Center() override { CAeroTrimControl::Center(); }
