@@ -38,6 +38,10 @@ private:
 // taxiways ending on it; and a node digitised twice within a foot.
 void buildMessyAirport(CTaxiwayGraph& graph)
 {
+    // Each jitter draw and each new node gets a statement of its own: the
+    // order in which a call's arguments are evaluated is up to the compiler,
+    // and the fixture must be the same under every one. The order kept here
+    // (later argument first) is the one the reference file was made with.
     CJitter jitter;
     auto at = [&graph](double x, double z) { return graph.FindOrAddNode(SVector(x, 0.0, z)); };
     constexpr int kLines = 6;
@@ -59,12 +63,16 @@ void buildMessyAirport(CTaxiwayGraph& graph)
     for (int k = 0; k < 8; ++k) {
         const double x = 200.0 + (k % 5) * kSpacing + jitter(40.0);
         const double z = 400.0 * (1 + k % 4) + jitter(25.0);
-        graph.AddEdge(at(x + jitter(30.0), z + 150.0), at(x, z), 50.0f, kTaxiwayEdgeTaxiway);
+        CTaxiwayNode* foot = at(x, z);
+        const double topX = x + jitter(30.0);
+        graph.AddEdge(at(topX, z + 150.0), foot, 50.0f, kTaxiwayEdgeTaxiway);
     }
     // Diagonals of a few long edges that cross the grid's edges.
     const double diagonals[][4] = {{-100, -50, 2100, 1900}, {-80, 1950, 2050, 120}, {300, -120, 900, 2100}};
     for (const auto& d : diagonals) {
-        CTaxiwayNode* middle = at((d[0] + d[2]) / 2 + jitter(20.0), (d[1] + d[3]) / 2 + jitter(20.0));
+        const double middleZ = (d[1] + d[3]) / 2 + jitter(20.0);
+        const double middleX = (d[0] + d[2]) / 2 + jitter(20.0);
+        CTaxiwayNode* middle = at(middleX, middleZ);
         graph.AddEdge(at(d[0], d[1]), middle, 40.0f, kTaxiwayEdgeTaxiway);
         graph.AddEdge(middle, at(d[2], d[3]), 40.0f, kTaxiwayEdgeTaxiway);
     }
@@ -74,14 +82,19 @@ void buildMessyAirport(CTaxiwayGraph& graph)
     graph.AddEdge(runwayWest, runwayEast, 150.0f, kTaxiwayEdgeRunway);
     for (int k = 0; k < 4; ++k) {
         const double x = k * 600.0 + jitter(10.0);
-        graph.AddEdge(at(x + jitter(5.0), jitter(5.0)), at(x, -400.0 + k * 12.0), 60.0f, kTaxiwayEdgeTaxiway);
+        CTaxiwayNode* onRunway = at(x, -400.0 + k * 12.0);
+        const double topZ = jitter(5.0);
+        const double topX = x + jitter(5.0);
+        graph.AddEdge(at(topX, topZ), onRunway, 60.0f, kTaxiwayEdgeTaxiway);
     }
     // A ramp line whose end was digitised twice, half a foot apart, and a
     // line that routes without pavement.
     CTaxiwayNode* ramp = at(2400.0, 1000.0);
     graph.AddEdge(at(2800.0, 1000.0), ramp, 80.0f, kTaxiwayEdgeTaxiway);
-    graph.AddEdge(at(2400.0, 1000.5), at(2400.0, 1400.0), 80.0f, kTaxiwayEdgeTaxiway);
-    CTaxiwayEdge* service = graph.AddEdge(at(2800.0, 1000.0), at(2800.0, 600.0), 30.0f, 5);
+    CTaxiwayNode* rampNorth = at(2400.0, 1400.0);
+    graph.AddEdge(at(2400.0, 1000.5), rampNorth, 80.0f, kTaxiwayEdgeTaxiway);
+    CTaxiwayNode* serviceSouth = at(2800.0, 600.0);
+    CTaxiwayEdge* service = graph.AddEdge(at(2800.0, 1000.0), serviceSouth, 30.0f, 5);
     service->noPolygon = 1;
     ramp->flow = kTaxiwayFlowSource;
 }
