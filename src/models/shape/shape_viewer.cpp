@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "models/parts/part_polygon.h"
 #include "models/shape/point_editing.h"
 #include "models/shape/shape_editor.h"
 #include "models/shape/shape_keys.h"
@@ -60,14 +61,6 @@ constexpr double kDistanceScale = 16776960.0;
 // Timer ticks of 1/1179648 s to 1/65536 s.
 constexpr int32_t kTicksPerFrameUnit = 18;
 
-// A normal or plane distance in its fixed-point form; a distance beyond the
-// form's reach (a plane over 128 feet from the origin) is held at the end of
-// the range, which keeps the side of the plane the origin is on.
-int32_t fixedPoint(double value, double scale)
-{
-    return static_cast<int32_t>(std::clamp(value * scale, -2147483648.0, 2147483647.0));
-}
-
 ShapeModel& shapeViewerModel() { return gShapeModel; }
 ShapePolygon& shapeViewerPolyAt(int i) { return gShapeModel.polys[static_cast<size_t>(i)]; }
 
@@ -90,8 +83,8 @@ std::vector<int32_t> facetRecord(const ShapePolygon& p, int32_t kind, bool textu
     list.reserve(6 + 3 * static_cast<size_t>(p.ncorners) + 1);
     list.push_back(kind);
     list.push_back(p.ncorners);
-    for (int c = 0; c < 3; ++c) list.push_back(fixedPoint(p.normal[c], kNormalScale));
-    list.push_back(fixedPoint(p.distance, kDistanceScale));
+    for (int c = 0; c < 3; ++c) list.push_back(truncToInt32(p.normal[c] * kNormalScale));
+    list.push_back(truncToInt32(p.distance * kDistanceScale));
     for (int k = 0; k < p.ncorners; ++k) {
         list.push_back(p.corners[k]);
         if (textured) {
@@ -158,8 +151,10 @@ void drawOutlines()
     for (int i = 0; i < shapeViewerModel().npoly; ++i) {
         const ShapePolygon& p = shapeViewerPolyAt(i);
         if (!cornersValid(p)) continue;
-        const SFacetPlane plane{fixedPoint(p.normal[0], kNormalScale), fixedPoint(p.normal[1], kNormalScale),
-                                fixedPoint(p.normal[2], kNormalScale), fixedPoint(p.distance, kDistanceScale)};
+        // A plane over 128 feet from the origin is beyond the distance's
+        // 32 bits and is held at the end of the range, on its own side.
+        const SFacetPlane plane{truncToInt32(p.normal[0] * kNormalScale), truncToInt32(p.normal[1] * kNormalScale),
+                                truncToInt32(p.normal[2] * kNormalScale), truncToInt32(p.distance * kDistanceScale)};
         if (!facetVisible(plane)) continue;
         for (int k = 0; k < p.ncorners; ++k) {
             const int a = p.corners[k], b = p.corners[(k + 1) % p.ncorners];

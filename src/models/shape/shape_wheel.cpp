@@ -343,9 +343,8 @@ int pickPolygonUnderMouse()
             x /= p.ncorners;
             y /= p.ncorners;
         }
-        const SFacetPlane plane{static_cast<int32_t>(p.normal[0] * 65535.0), static_cast<int32_t>(p.normal[1] * 65535.0),
-                                static_cast<int32_t>(p.normal[2] * 65535.0),
-                                static_cast<int32_t>(p.distance * 16776960.0)};
+        const SFacetPlane plane{truncToInt32(p.normal[0] * 65535.0), truncToInt32(p.normal[1] * 65535.0),
+                                truncToInt32(p.normal[2] * 65535.0), truncToInt32(p.distance * 16776960.0)};
         if (!facetVisible(plane)) continue;
         const double dx = x - gMouseState.x, dy = y - gMouseState.y;
         const double d = dx * dx + dy * dy;
