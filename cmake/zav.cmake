@@ -5,7 +5,9 @@ add_library(zav_options INTERFACE)
 target_compile_options(zav_options INTERFACE -Wall -Wextra)
 # Processor faults (division by zero, bad pointers) are turned into the engine's
 # exception by a signal handler and caught by the frame loop; the compiler must
-# let trapping instructions throw for that to reach the handler.
+# let trapping instructions throw for that to reach the handler. Clang takes
+# the option and ignores it; its builds here are the sanitizer builds, where
+# the sanitizers report faults in place of the translation.
 target_compile_options(zav_options INTERFACE -fnon-call-exceptions)
 # Debug information names the build folder as "."; with CCACHE_BASEDIR set,
 # ccache then shares objects between build folders and clones.
