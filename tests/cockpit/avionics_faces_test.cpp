@@ -40,7 +40,8 @@ std::string klnAreas()
     std::string text = "<size>\n0\n0\n400\n400\n";
     for (int32_t n = 1; n <= 20; ++n)
         if (n != 9) text += numberedArea(n, (n - 1) * 20, 0, (n - 1) * 20 + 10, 10);
-    return text + numberedArea(9, 0, 300, 200, 320) + numberedArea(21, 0, 100, 50, 150) + numberedArea(22, 0, 200, 10, 210);
+    return text + numberedArea(9, 0, 300, 200, 320) + numberedArea(21, 0, 100, 50, 150) +
+        numberedArea(22, 0, 200, 10, 210);
 }
 
 // The middle of area n.

@@ -304,7 +304,8 @@ TEST(FMSFaceTest, ScreenShowsItsHelpButTakesNoPress)
 {
     RecordingFMS unit;
     HelpRecordingFace gauge;
-    bindFace(gauge, unit, area("scrn", 0, 0, 40, 40, "<help>\nDisplay\n") + area("A___", 30, 30, 50, 50, "<help>\nLetter A\n"));
+    bindFace(gauge, unit,
+        area("scrn", 0, 0, 40, 40, "<help>\nDisplay\n") + area("A___", 30, 30, 50, 50, "<help>\nLetter A\n"));
     gauge.ShowHelp(110, 60);
     gauge.ShowHelp(135, 85);
     gauge.ShowHelp(145, 95);

@@ -78,7 +78,7 @@ TEST(RoughTile, CellCountFollowsTheTwoGroupsOfPairs)
     }
 }
 
-SPosition atDegrees(double latitudeDegrees, double longitudeDegrees)
+SPosition at(double latitudeDegrees, double longitudeDegrees)
 {
     return SPosition(latitudeDegrees * 3600.0, longitudeDegrees * 3600.0, 0.0);
 }
@@ -88,16 +88,16 @@ TEST(SceneryArea, RectangleOfTheChosenDataKinds)
     SSceneryDescription d;
     // The image reaches from 359.5 east (west of longitude 0) to 1.0; the
     // grid from 0.2 to 2.0: the grid lies further east in the west.
-    d.imageSouthWest = atDegrees(40.0, 359.5);
-    d.imageNorthEast = atDegrees(42.0, 1.0);
-    d.demSouthWest = atDegrees(41.0, 0.2);
-    d.demNorthEast = atDegrees(43.0, 2.0);
+    d.imageSouthWest = at(40.0, 359.5);
+    d.imageNorthEast = at(42.0, 1.0);
+    d.demSouthWest = at(41.0, 0.2);
+    d.demNorthEast = at(43.0, 2.0);
     struct Case {
         bool textures, elevations, result;
         SPosition southWest, northEast;
     };
     const Case cases[] = {
-            {true, true, true, atDegrees(41.0, 0.2), atDegrees(42.0, 1.0)},
+            {true, true, true, at(41.0, 0.2), at(42.0, 1.0)},
             {true, false, true, d.imageSouthWest, d.imageNorthEast},
             {false, true, true, d.demSouthWest, d.demNorthEast},
             {false, false, false, SPosition(), SPosition()},
@@ -115,8 +115,8 @@ TEST(SceneryArea, RectangleOfTheChosenDataKinds)
     std::swap(d.imageSouthWest, d.demSouthWest);
     SPosition sw, ne;
     ASSERT_TRUE(sceneryAreaRectangle(d, true, true, sw, ne));
-    EXPECT_DOUBLE_EQ(sw.longitude.value(), atDegrees(0, 0.2).longitude.value());
-    EXPECT_DOUBLE_EQ(sw.latitude, atDegrees(41.0, 0).latitude);
+    EXPECT_DOUBLE_EQ(sw.longitude.value(), at(0, 0.2).longitude.value());
+    EXPECT_DOUBLE_EQ(sw.latitude, at(41.0, 0).latitude);
 }
 
 // The ground an area build lifts: the area and the grid's rectangle where
@@ -130,15 +130,15 @@ TEST(SceneryArea, OverlapOfTheAreaAndTheGrid)
         SPosition southWest, northEast;
     };
     const Case cases[] = {
-            {"a grid inside the area", atDegrees(40, 10), atDegrees(41, 11), atDegrees(40.2, 10.3), atDegrees(40.4, 10.6), true, atDegrees(40.2, 10.3),
-             atDegrees(40.4, 10.6)},
-            {"a grid over the area's north-east corner", atDegrees(40, 10), atDegrees(41, 11), atDegrees(40.5, 10.5), atDegrees(42, 12), true,
-             atDegrees(40.5, 10.5), atDegrees(41, 11)},
-            {"across longitude 0", atDegrees(40, 359.5), atDegrees(42, 1), atDegrees(41, 0.2), atDegrees(43, 2), true, atDegrees(41, 0.2), atDegrees(42, 1)},
-            {"sharing an edge", atDegrees(40, 10), atDegrees(41, 11), atDegrees(41, 10), atDegrees(42, 11), true, atDegrees(41, 10), atDegrees(41, 11)},
-            {"south of the area", atDegrees(40, 10), atDegrees(41, 11), atDegrees(38, 10), atDegrees(39, 11), false, {}, {}},
-            {"east of the area", atDegrees(40, 10), atDegrees(41, 11), atDegrees(40, 12), atDegrees(41, 13), false, {}, {}},
-            {"west of the area across longitude 0", atDegrees(40, 0.5), atDegrees(41, 1), atDegrees(40, 359), atDegrees(41, 359.5), false, {}, {}},
+            {"a grid inside the area", at(40, 10), at(41, 11), at(40.2, 10.3), at(40.4, 10.6), true, at(40.2, 10.3),
+             at(40.4, 10.6)},
+            {"a grid over the area's north-east corner", at(40, 10), at(41, 11), at(40.5, 10.5), at(42, 12), true,
+             at(40.5, 10.5), at(41, 11)},
+            {"across longitude 0", at(40, 359.5), at(42, 1), at(41, 0.2), at(43, 2), true, at(41, 0.2), at(42, 1)},
+            {"sharing an edge", at(40, 10), at(41, 11), at(41, 10), at(42, 11), true, at(41, 10), at(41, 11)},
+            {"south of the area", at(40, 10), at(41, 11), at(38, 10), at(39, 11), false, {}, {}},
+            {"east of the area", at(40, 10), at(41, 11), at(40, 12), at(41, 13), false, {}, {}},
+            {"west of the area across longitude 0", at(40, 0.5), at(41, 1), at(40, 359), at(41, 359.5), false, {}, {}},
     };
     for (const Case& c : cases) {
         SPosition sw, ne;
@@ -157,7 +157,7 @@ TEST(SceneryArea, OverlapOfTheAreaAndTheGrid)
 // last (a grid of 400 × 300 pixels over 400 × 300 arc-seconds).
 TEST(SceneryArea, PositionsBeyondAnEdgeMapBeyondIt)
 {
-    const SPosition sw = atDegrees(0, 10), ne = atDegrees(300.0 / 3600.0, 10 + 400.0 / 3600.0);
+    const SPosition sw = at(0, 10), ne = at(300.0 / 3600.0, 10 + 400.0 / 3600.0);
     struct Case {
         const char* name;
         double northOfSouth, eastOfWest;  // arc-seconds from the south-west corner
@@ -208,7 +208,7 @@ TEST(SceneryArea, ColumnsPassLongitudeZeroThenFixesThenOneAirportPass)
 
     // The range of an area west and east of longitude 0.
     CGlobe::BuildLatitudeBands();
-    const SGlobeTileRange range = globeTileRangeOf(atDegrees(40.0, 359.0), atDegrees(41.0, 1.0));
+    const SGlobeTileRange range = globeTileRangeOf(at(40.0, 359.0), at(41.0, 1.0));
     EXPECT_GT(range.firstX, range.lastX);
     EXPECT_EQ(range.firstX, 255);
     EXPECT_EQ(range.lastX, 0);

@@ -55,7 +55,7 @@ struct KindCase {
     double touchingArea;  // what is kept of it
 };
 
-constexpr double kDegreeInSeconds = 3600.0;
+constexpr double kDegree = 3600.0;
 
 TEST(PolygonClip, EveryLineKindKeepsItsInsideHalf)
 {
@@ -72,8 +72,8 @@ TEST(PolygonClip, EveryLineKindKeepsItsInsideHalf)
         {5, 0, {{0, 20}, {10, 40}, {0, 40}}, {{20, 0}, {40, 0}, {40, 10}}, belowRising, 0},
         {6, 0, {{20, 0}, {40, 0}, {40, 10}}, {{0, 20}, {10, 40}, {0, 40}}, belowRising, 50},
         {7, 0, {{90, 90}, {100, 90}, {100, 100}}, {{0, 0}, {20, 0}, {0, 20}}, belowFalling, 0},
-        {8, 0, square(300 * kDegreeInSeconds, 0, 310 * kDegreeInSeconds, 10 * kDegreeInSeconds), square(10 * kDegreeInSeconds, 0, 20 * kDegreeInSeconds, 10 * kDegreeInSeconds), {}, 0},
-        {9, 0, square(10 * kDegreeInSeconds, 0, 20 * kDegreeInSeconds, 10 * kDegreeInSeconds), square(300 * kDegreeInSeconds, 0, 310 * kDegreeInSeconds, 10 * kDegreeInSeconds), {}, 0},
+        {8, 0, square(300 * kDegree, 0, 310 * kDegree, 10 * kDegree), square(10 * kDegree, 0, 20 * kDegree, 10 * kDegree), {}, 0},
+        {9, 0, square(10 * kDegree, 0, 20 * kDegree, 10 * kDegree), square(300 * kDegree, 0, 310 * kDegree, 10 * kDegree), {}, 0},
     };
     const SVector P(0, 0, 0);
     const SVector Q(100, 0, 100);
@@ -145,21 +145,21 @@ TEST(PolygonClip, UShapeCrossingTheLineGivesTwoClosedPieces)
 TEST(PolygonClip, SeamCrossingIsInterpolatedHalfway)
 {
     // 359.5 to 0.5 degrees of longitude, latitude 0 to 2 degrees.
-    const SVector a(359.5 * kDegreeInSeconds, 0, 0);
-    const SVector b(0.5 * kDegreeInSeconds, 0, 2 * kDegreeInSeconds);
+    const SVector a(359.5 * kDegree, 0, 0);
+    const SVector b(0.5 * kDegree, 0, 2 * kDegree);
     SVector crossing;
     EXPECT_EQ(classifyEdge(kClipEastOfSeam, a, b, SVector(), SVector(), 0, crossing), kEdgeLeaving);
-    EXPECT_NEAR(crossing.x, 359.9999999 * kDegreeInSeconds, 1e-6);
-    EXPECT_NEAR(crossing.z, kDegreeInSeconds, 1e-9);
+    EXPECT_NEAR(crossing.x, 359.9999999 * kDegree, 1e-6);
+    EXPECT_NEAR(crossing.z, kDegree, 1e-9);
     EXPECT_EQ(crossing.y, 0.0);
     EXPECT_EQ(classifyEdge(kClipWestOfSeam, a, b, SVector(), SVector(), 0, crossing), kEdgeEntering);
     EXPECT_EQ(crossing.x, 0.0);
-    EXPECT_NEAR(crossing.z, kDegreeInSeconds, 1e-9);
+    EXPECT_NEAR(crossing.z, kDegree, 1e-9);
     EXPECT_EQ(classifyEdge(kClipWestOfSeam, b, a, SVector(), SVector(), 0, crossing), kEdgeLeaving);
-    EXPECT_NEAR(crossing.z, kDegreeInSeconds, 1e-9);
+    EXPECT_NEAR(crossing.z, kDegree, 1e-9);
 
     // A one-degree square over the seam falls into one piece on either side.
-    const Points overSeam = {{359 * kDegreeInSeconds, 0}, {1 * kDegreeInSeconds, 0}, {1 * kDegreeInSeconds, kDegreeInSeconds}, {359 * kDegreeInSeconds, kDegreeInSeconds}};
+    const Points overSeam = {{359 * kDegree, 0}, {1 * kDegree, 0}, {1 * kDegree, kDegree}, {359 * kDegree, kDegree}};
     for (int32_t kind : {kClipEastOfSeam, kClipWestOfSeam}) {
         CPlainPolygonSet set;
         CTaggedPolygonSet out;
@@ -167,7 +167,7 @@ TEST(PolygonClip, SeamCrossingIsInterpolatedHalfway)
         set.SplitAtPrimeMeridian(kind, out);
         ASSERT_EQ(out.GetPolygonCount(), 1) << kind;
         // The east piece ends 1e-7 degree short of 360.
-        EXPECT_NEAR(out.GetPolygon(0)->Area(), kDegreeInSeconds * kDegreeInSeconds, 1.5) << kind;
+        EXPECT_NEAR(out.GetPolygon(0)->Area(), kDegree * kDegree, 1.5) << kind;
         EXPECT_TRUE(allTagged(out, kRecord));
     }
 }
