@@ -283,7 +283,7 @@ TEST(Transponder, IdentLightsTheReplyLampOnlyWhenReplying)
 
 // An altimeter that answers the transponder's request (unit 1, gauge
 // hardware, data tag 'alti').
-class FakeAltimeter : public CEventHandler {
+class AnsweringAltimeter : public CEventHandler {
 public:
     int ReceiveMessage(int32_t id, int32_t group, EventMessage* message) override
     {
@@ -300,7 +300,7 @@ public:
 
 TEST(Transponder, TheAltitudeComesFromTheAltimeterThatAnswered)
 {
-    FakeAltimeter altimeter;
+    AnsweringAltimeter altimeter;
     CVehicle vehicle;
     CTransponder xpdr(&vehicle, STag('xpdr'));
     settle(xpdr, CTransponder::kModeAltitude);

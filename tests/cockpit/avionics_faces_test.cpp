@@ -24,7 +24,7 @@ using cockpit_test::gaugeText;
 using cockpit_test::readGauge;
 using cockpit_test::SituationTest;
 
-std::string area(int32_t number, int32_t left, int32_t top, int32_t right, int32_t bottom)
+std::string numberedArea(int32_t number, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     const std::string tag = std::string("ca") + char('0' + number / 10) + char('0' + number % 10);
     return "<" + tag + ">\n<bgno>\n<rect>\n" + std::to_string(left) + "\n" + std::to_string(top) + "\n" +
@@ -39,8 +39,9 @@ std::string klnAreas()
 {
     std::string text = "<size>\n0\n0\n400\n400\n";
     for (int32_t n = 1; n <= 20; ++n)
-        if (n != 9) text += area(n, (n - 1) * 20, 0, (n - 1) * 20 + 10, 10);
-    return text + area(9, 0, 300, 200, 320) + area(21, 0, 100, 50, 150) + area(22, 0, 200, 10, 210);
+        if (n != 9) text += numberedArea(n, (n - 1) * 20, 0, (n - 1) * 20 + 10, 10);
+    return text + numberedArea(9, 0, 300, 200, 320) + numberedArea(21, 0, 100, 50, 150) +
+        numberedArea(22, 0, 200, 10, 210);
 }
 
 // The middle of area n.
@@ -272,7 +273,7 @@ protected:
 std::string kmaAreas()
 {
     std::string text = "<size>\n0\n0\n400\n40\n";
-    for (int32_t n = 1; n <= 17; ++n) text += area(n, (n - 1) * 20, 0, (n - 1) * 20 + 10, 10);
+    for (int32_t n = 1; n <= 17; ++n) text += numberedArea(n, (n - 1) * 20, 0, (n - 1) * 20 + 10, 10);
     return text;
 }
 

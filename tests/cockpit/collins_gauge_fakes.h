@@ -18,6 +18,7 @@
 #include "cockpit/gauges/gauge.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/time/frame_time.h"
+#include "gauge_fixtures.h"
 #include "sim/airplane/aircraft_systems.h"
 #include "support/restored_value.h"
 #include "systems/cabin/radio_panels.h"
@@ -26,8 +27,8 @@ namespace collins_gauge_test {
 
 // Frame-time units of one test frame.
 inline constexpr int32_t kTestFrame = 4096;
-inline constexpr int32_t kLeft = 1;
-inline constexpr int32_t kRight = 2;
+using cockpit_test::kLeft;
+using cockpit_test::kRight;
 
 // The surface rectangle and brightness of each Draw.
 struct SDrawCall {

@@ -23,6 +23,11 @@
 
 namespace cockpit_test {
 
+// Mouse buttons.
+inline constexpr int32_t kLeft = 1;
+inline constexpr int32_t kRight = 2;
+inline constexpr int32_t kMiddle = 4;
+
 // The art file names a gauge lists, in its order.
 inline std::vector<std::string> artFileNames(CGauge& gauge)
 {
@@ -130,6 +135,14 @@ inline void readGauge(CGauge& gauge, std::string text)
 {
     CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag('pnel'), false, kTextStream);
     gauge.ReadObject(stream, true);
+}
+
+// A click-area object of a panel file: its rectangle, then any items (a help
+// line, say) before its end.
+inline std::string area(const char* tag, int left, int top, int right, int bottom, const std::string& items = "")
+{
+    return std::string("<") + tag + ">\n<bgno>\n<rect>\n" + std::to_string(left) + "\n" + std::to_string(top) + "\n" +
+        std::to_string(right) + "\n" + std::to_string(bottom) + "\n" + items + "<endo>\n";
 }
 
 // Writes ART\name as a PBM of the pixels (index 0 transparent).

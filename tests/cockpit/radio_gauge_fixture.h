@@ -47,10 +47,9 @@ inline char characterOfWidth(int32_t width)
     return '?';
 }
 
-// Mouse buttons.
-inline constexpr int32_t kLeft = 1;
-inline constexpr int32_t kRight = 2;
-inline constexpr int32_t kMiddle = 4;
+using cockpit_test::kLeft;
+using cockpit_test::kMiddle;
+using cockpit_test::kRight;
 
 // Glyph heights tell the fonts apart.
 inline constexpr int32_t kDigitHeight = 3;
@@ -289,11 +288,6 @@ private:
     std::unique_ptr<WidthFonts> fonts_;
 };
 
-// A click-area object of a panel file: its rectangle and optional items.
-inline std::string area(const char* tag, int left, int top, int right, int bottom, const std::string& items = "")
-{
-    return std::string("<") + tag + ">\n<bgno>\n<rect>\n" + std::to_string(left) + "\n" + std::to_string(top) + "\n" +
-        std::to_string(right) + "\n" + std::to_string(bottom) + "\n" + items + "<endo>\n";
-}
+using cockpit_test::area;
 
 } // namespace radio_gauge_test

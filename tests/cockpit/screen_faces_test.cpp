@@ -17,6 +17,7 @@
 
 namespace {
 
+using cockpit_test::area;
 using cockpit_test::CockpitArtTest;
 using cockpit_test::FakePanel;
 using cockpit_test::gaugeText;
@@ -202,15 +203,6 @@ void bindFace(CUniversalFMSGauge& gauge, CFMSys& unit, const std::string& areas)
     gauge.Update();
 }
 
-std::string area(const char* tag, int32_t left, int32_t top, int32_t right, int32_t bottom,
-    const char* help = nullptr)
-{
-    std::string text = std::string("<") + tag + ">\n<bgno>\n<rect>\n" + std::to_string(left) + "\n" +
-        std::to_string(top) + "\n" + std::to_string(right) + "\n" + std::to_string(bottom) + "\n";
-    if (help) text += std::string("<help>\n") + help + "\n";
-    return text + "<endo>\n";
-}
-
 TEST(FMSFaceTest, ScreenSizesTheUnitsPicture)
 {
     struct SCase {
@@ -312,7 +304,8 @@ TEST(FMSFaceTest, ScreenShowsItsHelpButTakesNoPress)
 {
     RecordingFMS unit;
     HelpRecordingFace gauge;
-    bindFace(gauge, unit, area("scrn", 0, 0, 40, 40, "Display") + area("A___", 30, 30, 50, 50, "Letter A"));
+    bindFace(gauge, unit,
+        area("scrn", 0, 0, 40, 40, "<help>\nDisplay\n") + area("A___", 30, 30, 50, 50, "<help>\nLetter A\n"));
     gauge.ShowHelp(110, 60);
     gauge.ShowHelp(135, 85);
     gauge.ShowHelp(145, 95);

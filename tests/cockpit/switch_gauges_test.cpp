@@ -24,8 +24,8 @@ using Lines = std::vector<std::string>;
 // A gauge at (10, 10), 20 by 20: the upper half is rows 10 to 20, the
 // lower half rows 21 to 30.
 const std::string kSwitchPlace = "<size>\n10\n10\n20\n20\n<conn>\nswc1\n";
-constexpr int32_t kUpper = 12;
-constexpr int32_t kLower = 28;
+constexpr int32_t kSwitchUpper = 12;
+constexpr int32_t kSwitchLower = 28;
 
 class SwitchGaugeTest : public switch_test::SwitchTest {
 protected:
@@ -51,15 +51,15 @@ TEST_F(SwitchGaugeTest, APressOnAHalfStepsTheSwitchAndTheNoticeSoundsIt)
         CSimpleSwitchGauge& sw = simpleSwitch("");
         EXPECT_EQ(drawnFrame(sw), 0);
 
-        EXPECT_EQ(press(sw, 15, kUpper), 0);
+        EXPECT_EQ(press(sw, 15, kSwitchUpper), 0);
         EXPECT_EQ(captured, nullptr);
         EXPECT_EQ(trace.lines, (Lines{ "setd swc1 1", "sound up.wav" }));
         EXPECT_EQ(drawnFrame(sw), 1);
         trace.clear();
-        press(sw, 15, kUpper);
+        press(sw, 15, kSwitchUpper);
         drawnFrame(sw);
         EXPECT_EQ(trace.lines, Lines{}) << "at the last position";
-        press(sw, 15, kLower);
+        press(sw, 15, kSwitchLower);
         EXPECT_EQ(trace.lines, (Lines{ "setd swc1 0", "sound down.wav" }));
         EXPECT_EQ(drawnFrame(sw), 0);
         forgetAll();
@@ -86,13 +86,13 @@ TEST_F(SwitchGaugeTest, SpringBackOfTheEndPositions)
         Lines onPress, onRelease;
         int32_t indexAfter;
     } cases[] = {
-        { "mmnt, order 1", "<stat>\n3\n0\n1\n2\n<mmnt>\n", 1, kUpper, { "setd swc1 2", "sound up.wav" },
+        { "mmnt, order 1", "<stat>\n3\n0\n1\n2\n<mmnt>\n", 1, kSwitchUpper, { "setd swc1 2", "sound up.wav" },
             { "setd swc1 1", "sound down.wav" }, 1 },
-        { "mntO, order 1", "<stat>\n3\n0\n1\n2\n<mntO>\n", 1, kLower, { "setd swc1 0", "sound down.wav" },
+        { "mntO, order 1", "<stat>\n3\n0\n1\n2\n<mntO>\n", 1, kSwitchLower, { "setd swc1 0", "sound down.wav" },
             { "setd swc1 1", "sound up.wav" }, 1 },
         // With order 2 the spring step is past the end: the release leaves
         // the position.
-        { "mmnt, order 2", "<stat>\n3\n0\n1\n2\n<mmnt>\n<ordr>\n2\n", 1, kLower, { "setd swc1 2", "sound up.wav" }, {},
+        { "mmnt, order 2", "<stat>\n3\n0\n1\n2\n<mmnt>\n<ordr>\n2\n", 1, kSwitchLower, { "setd swc1 2", "sound up.wav" }, {},
             2 },
     };
     for (const Case& c : cases) {
@@ -114,11 +114,11 @@ TEST_F(SwitchGaugeTest, SpringBackOfTheEndPositions)
 TEST_F(SwitchGaugeTest, WithoutAReceiverTheSwitchMovesAndSoundsByItself)
 {
     CSimpleSwitchGauge& sw = simpleSwitch("<stat>\n3\n0\n1\n2\n<mmnt>\n");
-    press(sw, 15, kUpper);
+    press(sw, 15, kSwitchUpper);
     EXPECT_EQ(trace.lines, (Lines{ "sound up.wav" }));
     EXPECT_EQ(drawnFrame(sw), 1);
-    press(sw, 15, kUpper);
-    sw.OnMouseUp(15, kUpper, 0);
+    press(sw, 15, kSwitchUpper);
+    sw.OnMouseUp(15, kSwitchUpper, 0);
     EXPECT_EQ(sw.GetIndex(), 1) << "the spring-back moves the index without a sound";
     EXPECT_EQ(trace.lines, (Lines{ "sound up.wav", "sound up.wav" }));
 }
@@ -181,7 +181,7 @@ TEST_F(SwitchGaugeTest, TheFloatSwitchComparesExactlyAndNeedsAReceiver)
 {
     const std::string items = kSwitchPlace + "<bmap>\nsw.pbg\n<sfxu>\nup.wav\n<stat>\n3\n0.0\n0.1\n1.0\n";
     CSimpleFloatSwitchGauge& alone = gauge<CSimpleFloatSwitchGauge>(items);
-    press(alone, 15, kUpper);
+    press(alone, 15, kSwitchUpper);
     EXPECT_EQ(alone.GetIndex(), 0) << "no receiver: it does not move";
     EXPECT_EQ(trace.lines, Lines{});
     forgetAll();
@@ -189,7 +189,7 @@ TEST_F(SwitchGaugeTest, TheFloatSwitchComparesExactlyAndNeedsAReceiver)
     switch_test::FakeUnit& flap = unit('swc1', static_cast<double>(0.1f), true);
     CSimpleFloatSwitchGauge& sw = gauge<CSimpleFloatSwitchGauge>(items);
     EXPECT_EQ(sw.GetIndex(), 1);
-    press(sw, 15, kUpper);
+    press(sw, 15, kSwitchUpper);
     EXPECT_EQ(trace.lines, (Lines{ "setd swc1 1", "sound up.wav" }));
     EXPECT_EQ(sw.GetIndex(), 2);
     // A real value that no float holds exactly keeps the index.
@@ -243,20 +243,20 @@ TEST_F(SwitchGaugeTest, TheDualSwitchDrivesTwoMessages)
                               "<usru>\n<bgno>\n<grou>\nfrst\n<endo>\n<usrd>\n<bgno>\n<grou>\nscnd\n<endo>\n";
     CDualSwitchGauge& dual = gauge<CDualSwitchGauge>(items);
     EXPECT_EQ(dual.GetIndex(), 1);
-    EXPECT_EQ(press(dual, 15, kLower), 0);
+    EXPECT_EQ(press(dual, 15, kSwitchLower), 0);
     EXPECT_EQ(trace.lines, (Lines{ "setd scnd 1", "sound last.wav" }));
     EXPECT_EQ(drawnFrame(dual), 2);
     trace.clear();
-    press(dual, 15, kUpper);
+    press(dual, 15, kSwitchUpper);
     EXPECT_EQ(trace.lines, (Lines{ "setd scnd 0", "sound first.wav" }));
     EXPECT_EQ(dual.GetIndex(), 1);
     trace.clear();
-    press(dual, 15, kUpper);
+    press(dual, 15, kSwitchUpper);
     EXPECT_EQ(trace.lines, (Lines{ "setd frst 1", "sound first.wav" }));
     EXPECT_EQ(dual.GetIndex(), 0);
     trace.clear();
-    press(dual, 15, kLower);
-    press(dual, 15, kLower);
+    press(dual, 15, kSwitchLower);
+    press(dual, 15, kSwitchLower);
     EXPECT_EQ(trace.lines, (Lines{ "setd frst 0", "sound last.wav", "setd scnd 1", "sound last.wav" }));
     // A change made elsewhere is sounded by its notice.
     trace.clear();
@@ -273,13 +273,13 @@ TEST_F(SwitchGaugeTest, ASpringLoadedDualSwitchRepeatsWhileHeldAndReturnsToTheMi
         "<size>\n10\n10\n20\n20\n<bmap>\nsw.pbg\n<mmnt>\n"
         "<usru>\n<bgno>\n<grou>\nfrst\n<endo>\n<usrd>\n<bgno>\n<grou>\nscnd\n<endo>\n");
     EXPECT_EQ(dual.GetIndex(), 1) << "a spring-loaded switch whose default is 0 starts in the middle";
-    EXPECT_EQ(press(dual, 15, kLower), 1);
+    EXPECT_EQ(press(dual, 15, kSwitchLower), 1);
     EXPECT_EQ(captured, &dual);
     trace.clear();
-    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(dual.OnMouseDrag(15, kLower, 1), 1);
+    for (int poll = 0; poll < 3; ++poll) EXPECT_EQ(dual.OnMouseDrag(15, kSwitchLower, 1), 1);
     EXPECT_EQ(trace.lines, (Lines{ "setd scnd 1", "setd scnd 1", "setd scnd 1" }));
     trace.clear();
-    dual.OnMouseUp(15, kLower, 0);
+    dual.OnMouseUp(15, kSwitchLower, 0);
     EXPECT_EQ(trace.lines, (Lines{ "setd scnd 0", "setd frst 0" }));
     EXPECT_EQ(dual.GetIndex(), 1);
 }

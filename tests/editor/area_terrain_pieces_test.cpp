@@ -11,6 +11,7 @@
 #include "globe/altitude_detail_tile.h"
 #include "globe/globe.h"
 #include "globe/ground_util.h"
+#include "texel_colour.h"
 
 #include <gtest/gtest.h>
 
@@ -213,15 +214,8 @@ TEST(SceneryArea, ColumnsPassLongitudeZeroThenFixesThenOneAirportPass)
     EXPECT_EQ(range.lastX, 0);
 }
 
-struct SColour {
-    int red, green, blue;
-    bool operator==(const SColour&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const SColour& c)
-{
-    return out << "(" << c.red << "," << c.green << "," << c.blue << ")";
-}
-SColour colourOf(const STargaPixel& p) { return {p.red, p.green, p.blue}; }
+using terrain_test::colourOf;
+using terrain_test::SColour;
 STargaPixel pixel(int r, int g, int b) { return {uint8_t(r), uint8_t(g), uint8_t(b), 99}; }
 
 TEST(DetailTiles, BlendColourMovesFromTheBlendTowardTheMain)

@@ -12,6 +12,7 @@
 #include "globe/ground_util.h"
 #include "globe/texture_detail_tile.h"
 #include "support/editor_app_fixture.h"
+#include "terrain_commands.h"
 #include "tools/peer_tools.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,9 @@
 
 namespace {
 
-constexpr int kCreateSceneryArea = 40020;
-constexpr int kCreateDetailTile = 40022;
-constexpr int kCreateGlobeTileTexture = 40063;
+using terrain_test::kCreateDetailTile;
+using terrain_test::kCreateGlobeTileTexture;
+using terrain_test::kCreateSceneryArea;
 constexpr double kMetresToFeet = 3.2808333;
 // The RAS grid: 4 samples a ground tile each way over 3 × 3 ground tiles.
 constexpr int kGridSide = 12;

@@ -31,7 +31,7 @@ protected:
     test_support::TempFolder mFolder;
 };
 
-SPosition at(double latitude, double longitude) { return SPosition(latitude, longitude, 0.0); }
+SPosition atSeconds(double latitude, double longitude) { return SPosition(latitude, longitude, 0.0); }
 
 const char* const kDescription =
         "Bay area\n"
@@ -55,17 +55,17 @@ const char* const kDescription =
 
 TEST_F(SceneryDescriptionTest, TheCasesOfTheFormatHoldAsOneTable)
 {
-    const SPosition sw = at(100.0, 1000.0), ne = at(200.0, 1400.0);
+    const SPosition sw = atSeconds(100.0, 1000.0), ne = atSeconds(200.0, 1400.0);
     auto pixel = [&](const SPosition& p, bool column) {
         int x = 0, y = 0;
         positionToImagePixel(p, sw, ne, 400, 300, x, y);
         return static_cast<double>(column ? x : y);
     };
     // Across the 180-degree meridian: 179.9 E to 179.9 W, the east edge maps to W.
-    const SPosition wsw = at(0.0, 647640.0), wne = at(3600.0, 648360.0);
+    const SPosition wsw = atSeconds(0.0, 647640.0), wne = atSeconds(3600.0, 648360.0);
     auto across = [&](double longitude) {
         int x = 0, y = 0;
-        positionToImagePixel(at(1800.0, longitude), wsw, wne, 720, 10, x, y);
+        positionToImagePixel(atSeconds(1800.0, longitude), wsw, wne, 720, 10, x, y);
         return static_cast<double>(x);
     };
     auto boxes = [] { return static_cast<double>(platform::headlessMessageBoxes().shown().size()); };
@@ -187,10 +187,10 @@ TEST_F(SceneryDescriptionTest, OnlyTheLastComponentLosesItsExtension)
 TEST_F(SceneryDescriptionTest, ADegenerateOrFarRectangleNeverOverflowsAPixel)
 {
     int x = 7, y = 7;
-    positionToImagePixel(at(10.0, 10.0), at(10.0, 10.0), at(10.0, 10.0), 100, 100, x, y);
+    positionToImagePixel(atSeconds(10.0, 10.0), atSeconds(10.0, 10.0), atSeconds(10.0, 10.0), 100, 100, x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    positionToImagePixel(at(1e300, 10.0), at(0.0, 0.0), at(1e-300, 1.0), 100, 100, x, y);
+    positionToImagePixel(atSeconds(1e300, 10.0), atSeconds(0.0, 0.0), atSeconds(1e-300, 1.0), 100, 100, x, y);
     EXPECT_EQ(x, 1000);
     EXPECT_LT(y, 0);
 }

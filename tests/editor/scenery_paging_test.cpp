@@ -9,6 +9,7 @@
 #include "sim/objects/animated_object.h"
 #include "sim/sample_world.h"
 #include "support/editor_app_fixture.h"
+#include "terrain_commands.h"
 #include "tools/peer_tools.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@
 
 namespace {
 
-constexpr int kCreateSceneryArea = 40020;
-constexpr int kCreateGlobeTileTexture = 40063;
+using terrain_test::kCreateGlobeTileTexture;
+using terrain_test::kCreateSceneryArea;
 
 std::string positionLines(const SPosition& at)
 {

@@ -4,6 +4,7 @@
 #include "editor/terrain/tile_texture.h"
 #include "platform/path.h"
 #include "support/temp_folder.h"
+#include "texel_colour.h"
 #include "tools/peer_tools.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,8 @@ using test_support::TempFolder;
 
 constexpr const char* kPamToTga = "/usr/bin/pamtotga";
 
-struct SColour {
-    int red, green, blue;
-    bool operator==(const SColour&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const SColour& c)
-{
-    return out << "(" << c.red << "," << c.green << "," << c.blue << ")";
-}
-SColour colourOf(const STargaPixel& p) { return {p.red, p.green, p.blue}; }
+using terrain_test::colourOf;
+using terrain_test::SColour;
 
 constexpr SColour kBlack{0, 0, 0};
 constexpr SColour kRed{200, 30, 40};      // north-west quarter

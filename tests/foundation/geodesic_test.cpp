@@ -13,10 +13,11 @@
 
 #include "foundation/geodesy/position.h"
 #include "foundation/math/units.h"
+#include "engine_pi.h"
 
 namespace {
 
-const double kEnginePi = 3.1415926535898;
+using geodesy_test::kEnginePi;
 
 // Runs geod with the given options on the input lines and returns the numbers
 // of each output line; an empty result when geod could not be run.

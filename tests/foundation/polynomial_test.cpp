@@ -10,7 +10,7 @@
 namespace {
 
 // The message of the engine exception an action raises, "" when none.
-template <class Action> std::string raisedMessage(Action action)
+template <class Action> std::string polynomialError(Action action)
 {
     try {
         action();
@@ -63,14 +63,14 @@ TEST(Polynomial, TenCoefficientsAtMost)
 
     CPolynomial p;
     p.SetText("1 1 1 1 1 1 1 1 1 1 1");
-    EXPECT_EQ(raisedMessage([&] { p.ParseCoefficients(); }), "Exceeded Max Order");
+    EXPECT_EQ(polynomialError([&] { p.ParseCoefficients(); }), "Exceeded Max Order");
     // The ten read before the eleventh stay, and are the ones in use.
     EXPECT_EQ(p.GetOrder(), 9);
     EXPECT_DOUBLE_EQ(p.Evaluate(2.0), 1023.0);
 
     const double values[11] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 };
     CPolynomial q(VRKStr("4"));
-    EXPECT_EQ(raisedMessage([&] { q.SetCoefficients(values, 11); }), "Specification exceeds Max Order");
+    EXPECT_EQ(polynomialError([&] { q.SetCoefficients(values, 11); }), "Specification exceeds Max Order");
     EXPECT_EQ(q.GetOrder(), 0);
     EXPECT_EQ(q.Evaluate(1.0), 4.0);
     q.SetCoefficients(values, 10);

@@ -10,10 +10,11 @@
 
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/text/vrk_str.h"
+#include "engine_pi.h"
 
 namespace {
 
-const double kEnginePi = 3.1415926535898;
+using geodesy_test::kEnginePi;
 
 TEST(SLongitude, WrapTable) {
   struct Case {

@@ -35,7 +35,7 @@ void expectTime(const CVRKTime& t, int month, int day, int year, int hour, int m
 
 // The internal message of the error that fn raises, or "" when it raises none.
 template <typename F>
-std::string raisedMessage(F fn) {
+std::string timeError(F fn) {
   try {
     fn();
   } catch (const VRK_WinException& e) {
@@ -103,9 +103,9 @@ TEST(CVRKTime, ParseTable) {
 
 TEST(CVRKTime, ParseErrors) {
   CVRKTime t;
-  EXPECT_EQ(raisedMessage([&] { t.Parse(VRKStr("5/0/1999")); }), "Illegal time/date 5/0/1999");
-  EXPECT_EQ(raisedMessage([&] { t.Parse(VRKStr("1:2:3:4:5")); }), "Too many delimiters");
-  EXPECT_EQ(raisedMessage([&] { t.Parse(VRKStr("1:2:3 7/4/1998")); }), "");
+  EXPECT_EQ(timeError([&] { t.Parse(VRKStr("5/0/1999")); }), "Illegal time/date 5/0/1999");
+  EXPECT_EQ(timeError([&] { t.Parse(VRKStr("1:2:3:4:5")); }), "Too many delimiters");
+  EXPECT_EQ(timeError([&] { t.Parse(VRKStr("1:2:3 7/4/1998")); }), "");
 }
 
 TEST(CVRKTime, FormatAndParseBack) {
@@ -316,10 +316,10 @@ TEST(SDuration, ParseTable) {
 
 TEST(SDuration, ParseErrors) {
   SDuration d;
-  EXPECT_EQ(raisedMessage([&] { d.Parse(VRKStr("3 fortnights")); }), "Unrecognized token fortnights");
-  EXPECT_EQ(raisedMessage([&] { d.Parse(VRKStr("3 Days")); }), "Unrecognized token Days");
-  EXPECT_EQ(raisedMessage([&] { d.Parse(VRKStr("2  hours")); }), "Unrecognized token ");
-  EXPECT_EQ(raisedMessage([&] { d.Parse(VRKStr("1:2:3:4:5")); }), "Too many delimiters");
+  EXPECT_EQ(timeError([&] { d.Parse(VRKStr("3 fortnights")); }), "Unrecognized token fortnights");
+  EXPECT_EQ(timeError([&] { d.Parse(VRKStr("3 Days")); }), "Unrecognized token Days");
+  EXPECT_EQ(timeError([&] { d.Parse(VRKStr("2  hours")); }), "Unrecognized token ");
+  EXPECT_EQ(timeError([&] { d.Parse(VRKStr("1:2:3:4:5")); }), "Too many delimiters");
 }
 
 TEST(SDuration, FormatAndParseBack) {

@@ -14,6 +14,7 @@
 #include "gps/pages/gps_page_apt.h"
 #include "gps/pages/gps_page_int_usr.h"
 #include "gps/radio/kln89_radio.h"
+#include "golden_text.h"
 #include "sim/sim_stream.h"
 
 namespace {
@@ -44,13 +45,7 @@ void addRemarks(CKLN89GPSRadio& receiver)
 
 const std::vector<std::string> kTwoRemarks = { "KSMP:RWY 36 CLOSED|FUEL|", "KSFO:BIRDS|FOG AM|NO PPR" };
 
-std::string golden(const char* name)
-{
-    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/gps/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using gps_test::golden;
 
 const std::string kLinks = "<mSpd>\n<bgno>\n<grou>\nsped\n<endo>\n";
 

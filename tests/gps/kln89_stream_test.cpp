@@ -11,6 +11,7 @@
 #include "gps/kln89_fakes.h"
 #include "gps/radio/gps_install.h"
 #include "gps/radio/kln89_radio.h"
+#include "golden_text.h"
 #include "foundation/streams/memory_stream.h"
 #include "sim/sim_stream.h"
 #include "systems/container_fixture.h"
@@ -29,13 +30,7 @@ const std::string kAirportBlock = "<arpt>\n<bgno>\n<rmrk>\nLIGHTS ON REQUEST\n<l
 
 std::string objectText(const std::string& items) { return "<bgno>\n" + items + "<endo>\n"; }
 
-std::string golden(const char* name)
-{
-    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/gps/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using gps_test::golden;
 
 uint32_t groupOf(const EventMessage* link) { return link ? static_cast<uint32_t>(link->GetGroup()) : 0; }
 

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "model_point.h"
 #include "models/bsp/bsp_tree_maker.h"
 #include "models/parts/artic_part.h"
 
 namespace bsp_test {
 
-struct SPoint {
-    float x, y, z;
-};
+using models_test::SPoint;
 
 // Appends a polygon over new vertices (texture column u = 32 x corner, row
 // v = 16 x corner) and returns its index; the plane is computed.

@@ -558,7 +558,7 @@ namespace {
 // An editor that plays one step a frame: keys pressed in its drawing, which
 // the keyboard handling of the same frame reads, or an error, or the
 // program's quit request.
-class CScriptedEditor : public CModelEditor {
+class CScriptedModelEditor : public CModelEditor {
 public:
     void Draw() override
     {
@@ -604,7 +604,7 @@ TEST_F(CadTest, EveryWayOutOfTheLoopPutsBackTheZoomAndTheMatrixStack)
         // A caller that draws inside a transform of its own.
         pushMatrix(0, 0, 0, 0, 0, 0);
         const int depth = matrixStackDepth();
-        CScriptedEditor editor;
+        CScriptedModelEditor editor;
         editor.steps = c.steps;
         if (c.throws)
             EXPECT_ANY_THROW(editor.Run());

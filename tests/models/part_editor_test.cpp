@@ -728,7 +728,7 @@ TEST_F(PartEditorTest, ReduceCommandsClearTheSelection)
 }
 
 // The editor of the scripted session: each frame's keys take the next step.
-class CScriptedEditor : public CArticPartEditor {
+class CScriptedPartEditor : public CArticPartEditor {
 public:
     std::vector<std::function<void()>> steps;
     size_t next = 0;
@@ -748,7 +748,7 @@ public:
 TEST_F(PartEditorTest, ScriptedSession)
 {
     cube()->SaveMdl("cube.mdl");
-    CScriptedEditor editor;
+    CScriptedPartEditor editor;
     auto typed = [](const char* line) {
         return [line] {
             gTyped = line;

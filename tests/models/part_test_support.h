@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/errors/vrk_exception.h"
+#include "model_point.h"
 #include "models/parts/artic_part.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
@@ -13,9 +14,7 @@
 
 namespace part_test {
 
-struct SPoint {
-    float x, y, z;
-};
+using models_test::SPoint;
 
 inline void setVertices(CPartVertexTable& table, std::initializer_list<SPoint> points)
 {

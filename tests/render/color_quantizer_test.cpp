@@ -17,6 +17,7 @@
 #include "render/input/console_input.h"
 #include "render/video/frame_buffer.h"
 #include "render/video/windows_frame_buffer.h"
+#include "render_test_support.h"
 
 namespace {
 
@@ -452,8 +453,8 @@ TEST(ColorQuantizer, DitherMatchesThePlainAlgorithm) {
   }
 }
 
-int gFramesShown = 0;
-void countFrame() { ++gFramesShown; }
+using render_test::countFrame;
+using render_test::gFramesShown;
 
 class HistogramProgressTest : public ::testing::Test {
  protected:

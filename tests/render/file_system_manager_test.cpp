@@ -79,7 +79,7 @@ void recordText(int x, int y, const char* text)
     gDrawThrough(x, y, text);
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
+void writeBytes(const fs::path& path, const std::string& bytes)
 {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
@@ -167,10 +167,10 @@ private:
 TEST_F(FileSystemManagerTest, BuildsCataloguesAndExtractsAnArchive)
 {
     const std::string model(5000, '\x14');
-    writeFile("ART/VGA.ACT", "palette bytes");
-    writeFile("MODELS/SPHERE.BIN", model);
-    writeFile("DATA/README.TXT", "read me");
-    writeFile("LIST.TXT", "art\\vga.act\nmodels\\sphere.bin\ndata\\readme.txt\n");
+    writeBytes("ART/VGA.ACT", "palette bytes");
+    writeBytes("MODELS/SPHERE.BIN", model);
+    writeBytes("DATA/README.TXT", "read me");
+    writeBytes("LIST.TXT", "art\\vga.act\nmodels\\sphere.bin\ndata\\readme.txt\n");
     auto removeSources = [] {
         fs::remove_all("ART");
         fs::remove_all("MODELS");
@@ -242,19 +242,19 @@ TEST_F(FileSystemManagerTest, EmptyArchiveAndAnEmptyAnswer)
 
 TEST_F(FileSystemManagerTest, SceneryTexturesKeepOnlyTextureFiles)
 {
-    writeFile("SCN/AREA/FOO.RAW", "raw");
-    writeFile("SCN/AREA/FOO.ACT", "act");
-    writeFile("SCN/AREA/FOO.TXT", "txt");
-    writeFile("AREA.SCN", "SCN\\AREA\n");
+    writeBytes("SCN/AREA/FOO.RAW", "raw");
+    writeBytes("SCN/AREA/FOO.ACT", "act");
+    writeBytes("SCN/AREA/FOO.TXT", "txt");
+    writeBytes("AREA.SCN", "SCN\\AREA\n");
     run({std::string("2area\rtex\rtextures\r"), std::string("\x1b")});
     EXPECT_EQ(memberNames("TEX"), (std::vector<std::string>{"SCN\\AREA\\FOO.ACT", "SCN\\AREA\\FOO.RAW"}));
 }
 
 TEST_F(FileSystemManagerTest, StartupArchiveHoldsTheSituationFilesAndTheStartupSet)
 {
-    writeFile("WORLD/START.SIT", "sit");
-    writeFile("ART/VGA.ACT", "palette");
-    writeFile("FOG/VGA.LTE", "light");
+    writeBytes("WORLD/START.SIT", "sit");
+    writeBytes("ART/VGA.ACT", "palette");
+    writeBytes("FOG/VGA.LTE", "light");
     gFileSystemManagerHooks.collectSituationFiles = [](StringList& list) {
         list.add(new VRKStr("world\\start.sit"));
     };
@@ -315,11 +315,11 @@ std::unique_ptr<CFileSystemObject> createFake(uint32_t subtype)
 
 TEST_F(FileSystemManagerTest, OneObjectDropsTheStartupFilesEvenUnfiltered)
 {
-    writeFile("WORLD/plane.SVH", "svh");
-    writeFile("ART/VGA.ACT", "palette");
-    writeFile("MODELS/PLANE.BIN", "model");
-    writeFile("EXTRA.TXT", "models\\extra.bin\n");
-    writeFile("MODELS/EXTRA.BIN", "extra");
+    writeBytes("WORLD/plane.SVH", "svh");
+    writeBytes("ART/VGA.ACT", "palette");
+    writeBytes("MODELS/PLANE.BIN", "model");
+    writeBytes("EXTRA.TXT", "models\\extra.bin\n");
+    writeBytes("MODELS/EXTRA.BIN", "extra");
     gFileSystemManagerHooks.createWorldObject = createFake;
     FakeObject::events.clear();
 
@@ -341,7 +341,7 @@ TEST_F(FileSystemManagerTest, AShortObjectIdEndsWithItsNulForOneObject)
 {
     gAskedSubtypes.clear();
     gFileSystemManagerHooks.createWorldObject = recordSubtype;
-    writeFile("WORLD/plane.SVH", "svh");
+    writeBytes("WORLD/plane.SVH", "svh");
     run({std::string("Aab\rplane\rn\rn\rn\rn\r"), std::string("\x1b")});
     EXPECT_EQ(gAskedSubtypes, (std::vector<uint32_t>{0x61620000}));
 }
@@ -350,17 +350,17 @@ TEST_F(FileSystemManagerTest, AShortObjectIdEndsWithItsNulForSeveralObjects)
 {
     gAskedSubtypes.clear();
     gFileSystemManagerHooks.createWorldObject = recordSubtype;
-    writeFile("WORLD/plane.SVH", "svh");
+    writeBytes("WORLD/plane.SVH", "svh");
     run({std::string("Bxyz\rplane\rn\rn\rn\rn\r"), std::string("n\rmany\rmany\r"), std::string("\x1b")});
     EXPECT_EQ(gAskedSubtypes, (std::vector<uint32_t>{0x78797A00}));
 }
 
 TEST_F(FileSystemManagerTest, SeveralObjectsKeepTheStartupFilesUnfiltered)
 {
-    writeFile("WORLD/plane.SVH", "svh");
-    writeFile("WORLD/other.SVH", "svh");
-    writeFile("ART/VGA.ACT", "palette");
-    writeFile("MODELS/PLANE.BIN", "model");
+    writeBytes("WORLD/plane.SVH", "svh");
+    writeBytes("WORLD/other.SVH", "svh");
+    writeBytes("ART/VGA.ACT", "palette");
+    writeBytes("MODELS/PLANE.BIN", "model");
     gFileSystemManagerHooks.createWorldObject = createFake;
     FakeObject::events.clear();
 

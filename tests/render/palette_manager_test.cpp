@@ -150,8 +150,8 @@ TEST_F(PaletteManagerTest, Failures) {
   }
 }
 
-int gFramesShown = 0;
-void countFrame() { ++gFramesShown; }
+using render_test::countFrame;
+using render_test::gFramesShown;
 
 TEST_F(PaletteManagerTest, QuantizesWithTheProgressTextOn) {
   writeFile(root_ / "art" / "p.raw", {1, 2, 3});

@@ -61,6 +61,16 @@ inline void writeFile(const std::filesystem::path& path, const std::vector<uint8
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Appends v as four bytes, least significant first, as the engine's files
+// store their words.
+inline void put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A frame hook that counts the frames shown.
+inline int gFramesShown = 0;
+inline void countFrame() { ++gFramesShown; }
+
 // Runs each test in a fresh working folder holding art, fog and startup.
 class ScratchFolderTest : public ::testing::Test {
  protected:

@@ -36,7 +36,7 @@ namespace {
 using sim_test::readObject;
 using sim_test::writeObject;
 
-constexpr double kDegree = kCameraPi / 180.0;
+constexpr double kCameraDegree = kCameraPi / 180.0;
 
 class FrameTime {
 public:
@@ -183,16 +183,16 @@ TEST_F(CameraTest, ZoomInStopsAtHalfTheTargetSizeAndPansAreLimited)
     EXPECT_DOUBLE_EQ(camera->GetPolar().distance, minimum + 30.0);
 
     for (int i = 0; i < 3; ++i) camera->PanUp();
-    EXPECT_DOUBLE_EQ(camera->GetPolar().elevation, 90.0 * kDegree);
+    EXPECT_DOUBLE_EQ(camera->GetPolar().elevation, 90.0 * kCameraDegree);
     for (int i = 0; i < 5; ++i) camera->PanDown();
-    EXPECT_DOUBLE_EQ(camera->GetPolar().elevation, -90.0 * kDegree);
+    EXPECT_DOUBLE_EQ(camera->GetPolar().elevation, -90.0 * kCameraDegree);
 
     // 90 + 6 × 60 degrees = 450: past 360 the azimuth starts again at 0.
     for (int i = 0; i < 6; ++i) camera->PanLeft();
-    EXPECT_NEAR(camera->GetPolar().azimuth, 90.0 * kDegree, 1e-9);
+    EXPECT_NEAR(camera->GetPolar().azimuth, 90.0 * kCameraDegree, 1e-9);
     camera->PanRight();
     camera->PanRight();
-    EXPECT_NEAR(camera->GetPolar().azimuth, 330.0 * kDegree, 1e-9);
+    EXPECT_NEAR(camera->GetPolar().azimuth, 330.0 * kCameraDegree, 1e-9);
 }
 
 TEST_F(CameraTest, SpotCameraFollowsTheHeadingAndStaysAboveGround)
@@ -202,8 +202,8 @@ TEST_F(CameraTest, SpotCameraFollowsTheHeadingAndStaysAboveGround)
     auto* camera = dynamic_cast<CExteriorCam*>(spot.camera);
     camera->Update(&target);
     EXPECT_EQ(gCurrentCamera, camera);
-    EXPECT_DOUBLE_EQ(camera->GetPolar().elevation, 20.0 * kDegree);
-    EXPECT_DOUBLE_EQ(camera->GetPolar().azimuth, 90.0 * kDegree);
+    EXPECT_DOUBLE_EQ(camera->GetPolar().elevation, 20.0 * kCameraDegree);
+    EXPECT_DOUBLE_EQ(camera->GetPolar().azimuth, 90.0 * kCameraDegree);
     // Azimuth 90 degrees puts the eye to the west of a target heading north.
     const SVector offset = camera->GetPosition().VectorFrom(target.GetPosition());
     EXPECT_LT(offset.x, 0.0);
@@ -218,7 +218,7 @@ TEST_F(CameraTest, SpotCameraFollowsTheHeadingAndStaysAboveGround)
 
     // Looking from below the ground, the eye stays 1 ft above it.
     SPolarOffset below = camera->GetPolar();
-    below.elevation = -60.0 * kDegree;
+    below.elevation = -60.0 * kCameraDegree;
     below.distance = 5000.0;
     camera->SetPolar(below);
     camera->Update(&target);
@@ -246,8 +246,8 @@ TEST_F(CameraTest, DemoCameraPicksAnewEveryFiveSecondsOfRunningTime)
     camera->Update(&target);
     EXPECT_EQ(camera->GetTimer(), 0);
     EXPECT_NE(camera->GetPolar().azimuth, first.azimuth);
-    EXPECT_GE(camera->GetPolar().elevation, -30.0 * kDegree);
-    EXPECT_LE(camera->GetPolar().elevation, 60.0 * kDegree);
+    EXPECT_GE(camera->GetPolar().elevation, -30.0 * kCameraDegree);
+    EXPECT_LE(camera->GetPolar().elevation, 60.0 * kCameraDegree);
 }
 
 TEST_F(CameraTest, TowerCameraFallsBackBehindTheTargetAndFollowsItOutOfReach)
@@ -526,9 +526,9 @@ TEST_F(CameraTest, CockpitCameraGoesToItsNeighbours)
     EXPECT_EQ(camera->GetCurrentPanel()->id, 'main');
     camera->GoRight();
     EXPECT_EQ(camera->GetCurrentPanel()->id, 'rite');
-    EXPECT_DOUBLE_EQ(camera->seatHeading, 90.0 * kDegree);
+    EXPECT_DOUBLE_EQ(camera->seatHeading, 90.0 * kCameraDegree);
     for (int i = 0; i < 12; ++i) camera->HeadPitchDown();
-    EXPECT_DOUBLE_EQ(camera->GetCurrentPanel()->userPitch, 45.0 * kDegree);
+    EXPECT_DOUBLE_EQ(camera->GetCurrentPanel()->userPitch, 45.0 * kCameraDegree);
     camera->Home();
     EXPECT_EQ(camera->GetCurrentPanel()->id, 'main');
 

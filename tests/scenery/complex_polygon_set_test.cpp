@@ -19,8 +19,6 @@ namespace {
 
 SVector P(double x, double z, double y = 0.0) { return SVector(x, y, z); }
 
-const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-
 TEST(ComplexPolygonSet, FindVertexWithinTheTolerance)
 {
     CComplexPolygonSet set;

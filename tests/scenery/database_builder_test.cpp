@@ -19,7 +19,8 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
 
-int32_t at(int32_t index, int32_t size) { return 56 + index * size; }
+// Where record `index` of `size` bytes starts in a database file.
+int32_t offset(int32_t index, int32_t size) { return 56 + index * size; }
 
 class DatabaseBuilderTest : public ::testing::Test {
 protected:
@@ -75,28 +76,29 @@ TEST_F(DatabaseBuilderTest, AirportIndexSetListsItsEntries)
     editor.BuildAirportIndexes();
     const int32_t s = 330;
 
-    EXPECT_EQ(entries("AIRPORT.DBI"), (Entries{{"A001", at(0, s)}, {"A002", at(1, s)}, {"A003", at(2, s)},
-                                               {"A004", at(3, s)}, {"A005", at(4, s)}}));
+    EXPECT_EQ(entries("AIRPORT.DBI"), (Entries{{"A001", offset(0, s)}, {"A002", offset(1, s)}, {"A003", offset(2, s)},
+                                               {"A004", offset(3, s)}, {"A005", offset(4, s)}}));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "database/airport.dbi"));
-    EXPECT_EQ(entries("APRTSTAT.DBI"), (Entries{{"CABC", at(2, s)}, {"US", at(4, s)}, {"USOR", at(1, s)},
-                                                {"USWA", at(0, s)}, {"USWA", at(3, s)}}));
+    EXPECT_EQ(entries("APRTSTAT.DBI"), (Entries{{"CABC", offset(2, s)}, {"US", offset(4, s)}, {"USOR", offset(1, s)},
+                                                {"USWA", offset(0, s)}, {"USWA", offset(3, s)}}));
     const std::string seattle = tileKey(170000, 1180000), portland = tileKey(164000, 1180000);
     const std::string vancouver = tileKey(177000, 1170000);
-    Entries glob{{seattle, at(0, s)}, {portland, at(1, s)}, {vancouver, at(2, s)}, {"000128", at(3, s)},
-                 {"001126", at(4, s)}};
+    Entries glob{{seattle, offset(0, s)}, {portland, offset(1, s)}, {vancouver, offset(2, s)}, {"000128", offset(3, s)},
+                 {"001126", offset(4, s)}};
     std::stable_sort(glob.begin(), glob.end(), [](auto& a, auto& b) { return a.first < b.first; });
     Entries got = entries("APRTGLOB.DBI");
     // Equal keys may come in any order: compare as sorted lists.
     std::sort(got.begin(), got.end());
     std::sort(glob.begin(), glob.end());
     EXPECT_EQ(got, glob);
-    EXPECT_EQ(entries("APRTFAA.DBI"), (Entries{{"1", at(3, s)}, {"PDX", at(1, s)}, {"SEA", at(0, s)}}));
-    EXPECT_EQ(entries("APRTICAO.DBI"), (Entries{{"CYVR", at(2, s)}, {"KSEA", at(0, s)}, {"PDX", at(1, s)}}));
+    EXPECT_EQ(entries("APRTFAA.DBI"), (Entries{{"1", offset(3, s)}, {"PDX", offset(1, s)}, {"SEA", offset(0, s)}}));
+    EXPECT_EQ(entries("APRTICAO.DBI"),
+              (Entries{{"CYVR", offset(2, s)}, {"KSEA", offset(0, s)}, {"PDX", offset(1, s)}}));
     Entries countries = entries("APRTCTRY.DBI");
     ASSERT_EQ(countries.size(), 5u);
-    EXPECT_EQ(countries[0], (std::pair<std::string, int32_t>{"CA", at(2, s)}));
-    EXPECT_EQ(entries("APRTNAME.DBI"), (Entries{{"NOWHERE", at(3, s)}, {"PORTLAND", at(1, s)},
-                                                {"SEATTLE", at(0, s)}, {"VANCOUVER", at(2, s)}}));
+    EXPECT_EQ(countries[0], (std::pair<std::string, int32_t>{"CA", offset(2, s)}));
+    EXPECT_EQ(entries("APRTNAME.DBI"), (Entries{{"NOWHERE", offset(3, s)}, {"PORTLAND", offset(1, s)},
+                                                {"SEATTLE", offset(0, s)}, {"VANCOUVER", offset(2, s)}}));
 
     // Headers: key field, type, key length and entry size.
     struct Case {
@@ -143,10 +145,10 @@ TEST_F(DatabaseBuilderTest, NavaidAndILSSetsFilterByType)
     nav.write(folder);
     editor.BuildNavaidIndexes();
     const int32_t s = 129;
-    EXPECT_EQ(entries("NAVVORID.DBI"), (Entries{{"BOTH", at(2, s)}, {"SEA", at(0, s)}}));
-    EXPECT_EQ(entries("NAVNDBID.DBI"), (Entries{{"BF", at(1, s)}, {"BOTH", at(2, s)}}));
-    EXPECT_EQ(entries("NAVVORNM.DBI"), (Entries{{"BOTH", at(2, s)}, {"SEATTLE", at(0, s)}}));
-    EXPECT_EQ(entries("NAVNDBNM.DBI"), (Entries{{"BOEING", at(1, s)}, {"BOTH", at(2, s)}}));
+    EXPECT_EQ(entries("NAVVORID.DBI"), (Entries{{"BOTH", offset(2, s)}, {"SEA", offset(0, s)}}));
+    EXPECT_EQ(entries("NAVNDBID.DBI"), (Entries{{"BF", offset(1, s)}, {"BOTH", offset(2, s)}}));
+    EXPECT_EQ(entries("NAVVORNM.DBI"), (Entries{{"BOTH", offset(2, s)}, {"SEATTLE", offset(0, s)}}));
+    EXPECT_EQ(entries("NAVNDBNM.DBI"), (Entries{{"BOEING", offset(1, s)}, {"BOTH", offset(2, s)}}));
     EXPECT_EQ(entries("NAVAID.DBI").size(), 4u);
 
     STable ils = database_test::ilsTable();
@@ -161,9 +163,9 @@ TEST_F(DatabaseBuilderTest, NavaidAndILSSetsFilterByType)
     ils.write(folder);
     editor.BuildILSIndexes();
     const std::string tile = tileKey(170000, 1180000);
-    EXPECT_EQ(entries("ILS.DBI"), (Entries{{"A00116L", at(0, 130)}, {"A00216L", at(1, 130)}}));
+    EXPECT_EQ(entries("ILS.DBI"), (Entries{{"A00116L", offset(0, 130)}, {"A00216L", offset(1, 130)}}));
     EXPECT_EQ(entries("ILSGLOB.DBI").size(), 2u);
-    EXPECT_EQ(entries("ILSLOCAL.DBI"), (Entries{{tile, at(0, 130)}}));
+    EXPECT_EQ(entries("ILSLOCAL.DBI"), (Entries{{tile, offset(0, 130)}}));
 }
 
 TEST_F(DatabaseBuilderTest, BuildingTwiceExtendsAndAnEmptyTableGivesNoEntries)

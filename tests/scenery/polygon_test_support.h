@@ -15,6 +15,9 @@ namespace polygon_test {
 
 using Points = std::vector<std::pair<double, double>>;  // (x, z)
 
+// The square of side 10 from the origin, corners in increasing angle about its centre.
+inline const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+
 // A polygon of `set` with the outline given, added unchecked.
 inline CComplexPolygon* addOutline(CComplexPolygonSet& set, const Points& points, int32_t recordIndex = -1)
 {

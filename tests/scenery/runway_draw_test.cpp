@@ -22,7 +22,7 @@ struct SFigure {
     double x, z;
 };
 std::vector<SFigure> gFigures;
-std::vector<std::string> gLines;
+std::vector<std::string> gRunwayLines;
 int gQuads = 0;
 SPosition gViewer;
 
@@ -35,10 +35,10 @@ protected:
         gZoom = 65536;
         buildViewMatrix(0, 0, 0);
         gFigures.clear();
-        gLines.clear();
+        gRunwayLines.clear();
         gQuads = 0;
         gRunwayDrawFigure = [](const char* tag, double x, double z, int32_t) { gFigures.push_back({tag, x, z}); };
-        gRunwayLog = [](const char* line) { gLines.emplace_back(line); };
+        gRunwayLog = [](const char* line) { gRunwayLines.emplace_back(line); };
         gRunwayDrawPolygon = [](int, const int32_t*) { ++gQuads; };
         gRunwayFogAtPosition = [](const SPosition&) { return int32_t {0}; };
         gRunwayViewer = [] { return gViewer; };
@@ -87,7 +87,7 @@ TEST_F(RunwayDrawTest, DesignatorFigures)
     runway.surfaceType = kSurfaceTurf;
     runway.length = 3999;
     EXPECT_TRUE(designator("36").empty());
-    EXPECT_TRUE(gLines.empty());
+    EXPECT_TRUE(gRunwayLines.empty());
 }
 
 TEST_F(RunwayDrawTest, BadDesignatorsDrawNoFiguresAndLogOnce)
@@ -98,14 +98,14 @@ TEST_F(RunwayDrawTest, BadDesignatorsDrawNoFiguresAndLogOnce)
         bad.length = 9000;
         bad.GetBaseEnd().identifier = id;
         gFigures.clear();
-        gLines.clear();
+        gRunwayLines.clear();
         for (int i = 0; i < 2; ++i) {
             bad.markingCursor = 0;
             EXPECT_NO_THROW(bad.DrawDesignator(bad.GetBaseEnd()));
             EXPECT_FLOAT_EQ(bad.markingCursor, 20 + 60 + 40) << id;
         }
         EXPECT_TRUE(gFigures.empty()) << id;
-        EXPECT_EQ(gLines.size(), 1u) << id;
+        EXPECT_EQ(gRunwayLines.size(), 1u) << id;
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(RunwayDrawTest, RunwayWithoutWidthIsNotDrawnAndLoggedOnce)
     EXPECT_NO_THROW(runway.Draw(0));
     EXPECT_NO_THROW(runway.Draw(1));
     EXPECT_EQ(gQuads, 0);
-    EXPECT_EQ(gLines.size(), 1u);
+    EXPECT_EQ(gRunwayLines.size(), 1u);
 }
 
 TEST_F(RunwayDrawTest, NearFormDrawsSurfaceAndSetsEdgeLightOffset)

@@ -87,8 +87,6 @@ protected:
     test_support::CurrentFolder current_{folder_.path()};
 };
 
-const Points kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-
 TEST_F(Shapefiles, ExportedSquareHasThePublishedSizes)
 {
     CComplexPolygonSet set;

@@ -1,6 +1,10 @@
 #pragma once
 // Hand-made UI bitmaps for the shell's tests.
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace test_support {
@@ -38,5 +42,15 @@ inline std::vector<uint8_t> makeBmp(int32_t width, int32_t height, uint16_t bits
     put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
     return bytes;
 }
+
+// The bytes of a file; none when it cannot be read.
+inline std::vector<uint8_t> readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether a shell command (a netpbm converter, say) ran and succeeded.
+inline bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 }  // namespace test_support

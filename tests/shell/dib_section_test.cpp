@@ -18,17 +18,11 @@
 
 namespace {
 
-std::vector<uint8_t> readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
 using test_support::makeBmp;
 using test_support::put16;
 using test_support::put32;
+using test_support::readAll;
+using test_support::run;
 
 struct MagickCase {
     const char* name;

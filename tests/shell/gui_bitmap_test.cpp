@@ -11,23 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "bmp_test_support.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-std::vector<uint8_t> readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::readAll;
+using test_support::run;
 
 void writeAll(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
-
-bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Loads the bytes as a map image; the text of the exception, or "" when it loaded.
 std::string loadBytes(GUIBitmap& bitmap, const std::vector<uint8_t>& bytes)

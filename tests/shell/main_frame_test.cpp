@@ -27,7 +27,7 @@ public:
 };
 
 // What the hooks saw.
-struct SSeen {
+struct SFrameSeen {
     std::vector<bool> activations;
     int mediaNotices = 0;
     bool mayClose = true;
@@ -37,7 +37,7 @@ struct SSeen {
     bool quitting = false;
     std::vector<std::pair<int32_t, int32_t>> viewSizes;
 };
-SSeen gSeen;
+SFrameSeen gFrameSeen;
 
 // Frame metrics of a classic desktop: 4-pixel border, 20-pixel caption,
 // 18-pixel menu bar; a desktop of 1024 x 768 at 32 bits.
@@ -50,17 +50,17 @@ protected:
         if (!platform::isHeadlessVideo()) GTEST_SKIP() << "runs on the dummy video driver";
         platform::setSyntheticDisplay(platform::defaultSyntheticModes(), {1024, 768, 32});
         platform::setWindowMetrics({4, 20, 18});
-        gSeen = SSeen{};
+        gFrameSeen = SFrameSeen{};
         gMainFrameHooks = SMainFrameHooks{};
-        gMainFrameHooks.activateApp = [](bool active) { gSeen.activations.push_back(active); };
-        gMainFrameHooks.mediaNotify = [] { ++gSeen.mediaNotices; };
+        gMainFrameHooks.activateApp = [](bool active) { gFrameSeen.activations.push_back(active); };
+        gMainFrameHooks.mediaNotify = [] { ++gFrameSeen.mediaNotices; };
         gMainFrameHooks.mayClose = [] {
-            ++gSeen.closeRequests;
-            return gSeen.mayClose;
+            ++gFrameSeen.closeRequests;
+            return gFrameSeen.mayClose;
         };
-        gMainFrameHooks.simulationRunning = [] { return gSeen.simulationRunning; };
-        gMainFrameHooks.quitting = [] { return gSeen.quitting; };
-        gMainFrameHooks.sizeFirstView = [](int32_t w, int32_t h) { gSeen.viewSizes.push_back({w, h}); };
+        gMainFrameHooks.simulationRunning = [] { return gFrameSeen.simulationRunning; };
+        gMainFrameHooks.quitting = [] { return gFrameSeen.quitting; };
+        gMainFrameHooks.sizeFirstView = [](int32_t w, int32_t h) { gFrameSeen.viewSizes.push_back({w, h}); };
         mPreviousManager = gVideoManager;
         mManager = std::make_unique<CWinVideoManager>();
         mManager->enumerateModes();
@@ -113,7 +113,7 @@ TEST_F(MainFrameTest, AWindowSmallerThanTheDesktopIsCentred)
     // 648 x 526 on 1024 x 768.
     EXPECT_EQ(mFrame->windowRect(), (SRect{188, 121, 836, 647}));
     EXPECT_FALSE(mFrame->coversScreen());
-    EXPECT_TRUE(gSeen.viewSizes.empty());  // moved, not sized
+    EXPECT_TRUE(gFrameSeen.viewSizes.empty());  // moved, not sized
 }
 
 TEST_F(MainFrameTest, TheUIModeSizesTheWindow)
@@ -125,8 +125,8 @@ TEST_F(MainFrameTest, TheUIModeSizesTheWindow)
     EXPECT_EQ(mFrame->windowRect().left, 512 - 404);
     EXPECT_EQ(mFrame->windowRect().top, 384 - 323);
     // The view follows the client area.
-    ASSERT_FALSE(gSeen.viewSizes.empty());
-    EXPECT_EQ(gSeen.viewSizes.back(), (std::pair<int32_t, int32_t>{800, 600}));
+    ASSERT_FALSE(gFrameSeen.viewSizes.empty());
+    EXPECT_EQ(gFrameSeen.viewSizes.back(), (std::pair<int32_t, int32_t>{800, 600}));
 
     // At least as wide and as high as the desktop: starts at the widened
     // left border, and the caption above the display.
@@ -176,7 +176,7 @@ TEST_F(MainFrameTest, DisplayChangesRecordTheDesktopAndTellTheReceivers)
     EXPECT_EQ(mManager->desktopMode()->height(), 1024);
     EXPECT_EQ(mManager->desktopMode()->bitsPerPixel(), 32);
 
-    gSeen.quitting = true;
+    gFrameSeen.quitting = true;
     platform::setSyntheticDisplay(platform::defaultSyntheticModes(), {1600, 1200, 32});
     mFrame->sendMessage(platform::WM_DISPLAYCHANGE, 32, (1200 << 16) | 1600);
     EXPECT_EQ(receiver.notices.size(), 1u);
@@ -188,27 +188,27 @@ TEST_F(MainFrameTest, NoKeyMenuOrScreenSaverWhileTheSimulationRuns)
     mFrame->show(true);
     EXPECT_EQ(mFrame->sendMessage(platform::WM_SYSCOMMAND, platform::SC_SCREENSAVE), 1);
     EXPECT_TRUE(screenSaverAllowedAfterPump());
-    gSeen.simulationRunning = true;
+    gFrameSeen.simulationRunning = true;
     for (uintptr_t request : {platform::SC_KEYMENU, platform::SC_SCREENSAVE, platform::SC_MONITORPOWER}) {
         EXPECT_EQ(mFrame->sendMessage(platform::WM_SYSCOMMAND, request), 0) << request;
     }
     EXPECT_FALSE(screenSaverAllowedAfterPump());
-    gSeen.simulationRunning = false;
+    gFrameSeen.simulationRunning = false;
     EXPECT_TRUE(screenSaverAllowedAfterPump());
 }
 
 TEST_F(MainFrameTest, TheUIControllerDecidesOnClosing)
 {
-    gSeen.mayClose = false;
+    gFrameSeen.mayClose = false;
     platform::postMessage(platform::WM_CLOSE);
     platform::SWindowMessage message;
     ASSERT_TRUE(platform::peekMessage(message));
     platform::dispatchMessage(message);
-    EXPECT_EQ(gSeen.closeRequests, 1);
+    EXPECT_EQ(gFrameSeen.closeRequests, 1);
     EXPECT_TRUE(mFrame->exists());
-    gSeen.mayClose = true;
+    gFrameSeen.mayClose = true;
     mFrame->sendMessage(platform::WM_CLOSE);
-    EXPECT_EQ(gSeen.closeRequests, 2);
+    EXPECT_EQ(gFrameSeen.closeRequests, 2);
     EXPECT_FALSE(mFrame->exists());
 }
 
@@ -218,15 +218,15 @@ TEST_F(MainFrameTest, TheRestOfTheMessageMap)
     EXPECT_EQ(mFrame->sendMessage(platform::WM_HELP), 0);
     mFrame->sendMessage(platform::WM_ACTIVATEAPP, 1);
     mFrame->sendMessage(platform::WM_ACTIVATEAPP, 0);
-    EXPECT_EQ(gSeen.activations, (std::vector<bool>{true, false}));
+    EXPECT_EQ(gFrameSeen.activations, (std::vector<bool>{true, false}));
     mFrame->sendMessage(platform::MM_MCINOTIFY, platform::MCI_NOTIFY_SUCCESSFUL);
     mFrame->sendMessage(platform::MM_MCINOTIFY, 4);  // aborted
-    EXPECT_EQ(gSeen.mediaNotices, 1);
+    EXPECT_EQ(gFrameSeen.mediaNotices, 1);
 
-    gSeen.viewSizes.clear();
+    gFrameSeen.viewSizes.clear();
     mFrame->RecalcLayout();
-    ASSERT_EQ(gSeen.viewSizes.size(), 1u);
-    EXPECT_EQ(gSeen.viewSizes[0], (std::pair<int32_t, int32_t>{640, 480}));
+    ASSERT_EQ(gFrameSeen.viewSizes.size(), 1u);
+    EXPECT_EQ(gFrameSeen.viewSizes[0], (std::pair<int32_t, int32_t>{640, 480}));
     gMainFrameHooks.sizeFirstView = nullptr;  // no document: nothing to lay out
     mFrame->RecalcLayout();
 }

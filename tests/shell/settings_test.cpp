@@ -442,24 +442,24 @@ TEST_F(SettingsTest, ReadOnlyAndConditionalKeys)
     EXPECT_EQ(value("SIM", "useATCLog"), "(missing)");
 }
 
-std::vector<std::string> gCalls;
+std::vector<std::string> gSettingCalls;
 
 TEST_F(SettingsTest, SituationKeysBetweenSimAndWindows)
 {
-    gCalls.clear();
+    gSettingCalls.clear();
     saveSettings();
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gSettingCalls.empty());
     gSettingsHooks.readSituationSettings = [] {
-        gCalls.push_back("read " + std::to_string(allowDLLFiles) + " " + std::to_string(cameraWinXPos));
+        gSettingCalls.push_back("read " + std::to_string(allowDLLFiles) + " " + std::to_string(cameraWinXPos));
     };
     gSettingsHooks.writeSituationSettings = [] {
         writeSettingString("Situation", "keySetName", "mine");
-        gCalls.push_back("write");
+        gSettingCalls.push_back("write");
     };
     writeFile("[SIM]\r\nallowDLLFiles=1\r\n[Windows]\r\ncameraWinXPos=99\r\n");
     loadSettings();
-    ASSERT_EQ(gCalls.size(), 1u);
-    EXPECT_EQ(gCalls[0], "read 1 16");  // SIM read, Windows not yet
+    ASSERT_EQ(gSettingCalls.size(), 1u);
+    EXPECT_EQ(gSettingCalls[0], "read 1 16");  // SIM read, Windows not yet
     EXPECT_EQ(cameraWinXPos, 99);
     std::filesystem::remove(mFolder.path() / "system/zav.ini");
     saveSettings();

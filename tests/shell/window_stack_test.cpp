@@ -20,7 +20,7 @@
 
 namespace {
 
-struct Recorder : CAttachListener {
+struct SoundRecorder : CAttachListener {
     int OnAttachedEvent(uint32_t tag, void* value) override
     {
         if (tag == kSoundTag) sounds.push_back(*static_cast<int*>(value));
@@ -98,7 +98,7 @@ protected:
     CSender mNoFrame;
     CVRKDefaultFormView mForm;
     CUISimpleButton* mContinue = nullptr;
-    Recorder mSounds;
+    SoundRecorder mSounds;
     std::vector<int32_t> commands;
 };
 

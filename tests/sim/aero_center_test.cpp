@@ -17,16 +17,16 @@ namespace {
 using sim_test::readObject;
 using sim_test::writeObject;
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kAeroDegree = 3.14159265358979323846 / 180.0;
 
-std::vector<std::string> gChecks;
-void recordCheck(const char* expression, const char*, int) { gChecks.push_back(expression); }
+std::vector<std::string> gAeroChecks;
+void recordCheck(const char* expression, const char*, int) { gAeroChecks.push_back(expression); }
 
 class AeroCenterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        gChecks.clear();
+        gAeroChecks.clear();
         previous = platform::setAssertionHandler(&recordCheck);
         savedIceWing = iceWing;
     }
@@ -66,7 +66,7 @@ std::unique_ptr<CAeroCenterManager> readManager(const std::string& items)
 // speed.
 void flyAt(CAeroCenterManager& manager, double degrees, double speed, double height = 100.0)
 {
-    const double a = degrees * kDegree;
+    const double a = degrees * kAeroDegree;
     manager.SetAirMotion(SVector(0.0, -std::sin(a) * speed, std::cos(a) * speed), SVector());
     manager.ComputeAirflow();
     manager.SetHeightAboveGround(height);
@@ -82,7 +82,7 @@ TEST_F(AeroCenterTest, ControlDeflectionActsWithinTheStallWindowAndFoldsBeyond90
         double lift;
         double drag;
     };
-    const double a5 = 5 * kDegree, a20 = 20 * kDegree, a80 = 80 * kDegree;
+    const double a5 = 5 * kAeroDegree, a20 = 20 * kAeroDegree, a80 = 80 * kAeroDegree;
     const Case cases[] = {
         {5, 0.2, 5 * a5 + 0.3, 0.05 + a5 * a5 + 0.1},
         // A negative drag increment is dropped; the lift increment is not.
@@ -101,11 +101,11 @@ TEST_F(AeroCenterTest, ControlDeflectionActsWithinTheStallWindowAndFoldsBeyond90
     for (const Case& c : cases) {
         flap = c.deflection;
         flyAt(*manager, c.degrees, 100.0);
-        EXPECT_NEAR(wing->GetAngleOfAttack(), c.degrees * kDegree, 1e-9) << c.degrees;
+        EXPECT_NEAR(wing->GetAngleOfAttack(), c.degrees * kAeroDegree, 1e-9) << c.degrees;
         EXPECT_NEAR(wing->GetLiftCoefficient(), c.lift, 1e-6) << c.degrees << " " << c.deflection;
         EXPECT_NEAR(wing->GetDragCoefficient(), c.drag, 1e-6) << c.degrees << " " << c.deflection;
     }
-    EXPECT_TRUE(gChecks.empty());
+    EXPECT_TRUE(gAeroChecks.empty());
 }
 
 TEST_F(AeroCenterTest, ForceIsLiftAcrossAndDragAlongTheAirflowWithTheHingeMoment)
@@ -116,7 +116,7 @@ TEST_F(AeroCenterTest, ForceIsLiftAcrossAndDragAlongTheAirflowWithTheHingeMoment
     manager->BindAileron(&aileron);
     flyAt(*manager, 4.0, 200.0);
     CAeroCenter* wing = manager->FindWingSection(VRKStr("w"));
-    const double a = 4 * kDegree;
+    const double a = 4 * kAeroDegree;
     const double q = static_cast<float>(0.5 * static_cast<float>(200.0 * 200.0) * 20 * 0.002377);
     const double cl = 5 * a + 0.15, cd = 0.05 + a * a + 0.05;
     EXPECT_NEAR(wing->GetLift(), q * cl, 1e-4);
@@ -138,8 +138,8 @@ TEST_F(AeroCenterTest, ForceIsLiftAcrossAndDragAlongTheAirflowWithTheHingeMoment
 TEST_F(AeroCenterTest, AFinTurnsSideslipIntoSideForceAndIsLeftOutOfTheLift)
 {
     auto manager = readManager(section("wing", "<area>\n100\n") + section("fin", "<area>\n10\n<orei>\n1\n"));
-    const double beta = 3 * kDegree;
-    manager->SetAirMotion(SVector(std::sin(beta) * 150.0, -std::sin(2 * kDegree) * 150.0, 150.0), SVector());
+    const double beta = 3 * kAeroDegree;
+    manager->SetAirMotion(SVector(std::sin(beta) * 150.0, -std::sin(2 * kAeroDegree) * 150.0, 150.0), SVector());
     manager->ComputeAirflow();
     manager->ComputeCoefficients();
     manager->ComputeForces();
@@ -184,7 +184,7 @@ TEST_F(AeroCenterTest, GroundEffectGrowsNearTheGroundAndNearTheStall)
         double height;
         double factor;
     };
-    const double stall = 0.3 / kDegree;
+    const double stall = 0.3 / kAeroDegree;
     const Case cases[] = {
         {"<grnd>\n", 5, 0, 1.0},
         {"<grnd>\n", 5, 50, 1.0},
@@ -201,7 +201,7 @@ TEST_F(AeroCenterTest, GroundEffectGrowsNearTheGroundAndNearTheStall)
         flyAt(*manager, c.degrees, 100.0, c.height);
         CAeroCenter* wing = manager->FindWingSection(VRKStr("w"));
         EXPECT_NEAR(wing->GetLastGroundEffect(), c.factor, 1e-9) << c.items << c.degrees << " " << c.height;
-        const double a = c.degrees * kDegree;
+        const double a = c.degrees * kAeroDegree;
         const double folded = a;
         EXPECT_NEAR(wing->GetLiftCoefficient(), 5 * folded * c.factor, 1e-9);
     }
@@ -284,14 +284,14 @@ TEST_F(AeroCenterTest, AnEmptyManagerMakesNoForce)
     EXPECT_EQ(manager.GetTotalForce().LengthSquared(), 0.0);
     EXPECT_EQ(manager.GetTotalLift(), 0.0);
     EXPECT_EQ(manager.GetMaxLiftPerSpeedSquared(), 0.0);
-    EXPECT_TRUE(gChecks.empty());
+    EXPECT_TRUE(gAeroChecks.empty());
 }
 
 TEST_F(AeroCenterTest, ASectionWithoutCurvesReportsThem)
 {
     CAeroCenter section;
     section.Prepare();
-    EXPECT_EQ(gChecks, (std::vector<std::string>{"LiftFromAOA", "DragFromAOA"}));
+    EXPECT_EQ(gAeroChecks, (std::vector<std::string>{"LiftFromAOA", "DragFromAOA"}));
     EXPECT_EQ(section.LiftFromAOA(0.1), 0.0);
 }
 
@@ -322,7 +322,7 @@ TEST_F(AeroCenterTest, SectionsAndAirfoilsComeBackAsWritten)
     std::unique_ptr<CAeroCenterManager> clone(manager->Clone());
     EXPECT_EQ(writeObject(*clone, 'sveh'), written);
     CAeroCenter* flap = manager->FindWingSection(VRKStr("flap"));
-    EXPECT_NEAR(flap->GetOrientationAngles().x, 2 * kDegree, 1e-12);
+    EXPECT_NEAR(flap->GetOrientationAngles().x, 2 * kAeroDegree, 1e-12);
     EXPECT_EQ(flap->GetControlTag().getCode(), static_cast<uint32_t>('flap'));
     CAeroCenter* spoiler = manager->FindWingSection(VRKStr("spoiler"));
     EXPECT_EQ(spoiler->GetSpoilerTag().getCode(), static_cast<uint32_t>('splr'));

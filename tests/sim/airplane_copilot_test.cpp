@@ -61,14 +61,14 @@ public:
 FakePilot& pilotOf(CEquipment& item) { return static_cast<FakePilot&>(item); }
 
 // The radio manager's ATC radio and the flight plan's destination.
-struct SWorld {
+struct SCopilotWorld {
     static inline int radioSlot = 0;
     static inline int unsubscribes = 0;
     static inline void* unsubscribed = nullptr;
     static inline std::string destination;
 };
 
-class FakeItem : public CStreamableObject { };
+class FakeCopilotItem : public CStreamableObject { };
 
 // The airplane control that counts its goal runs.
 class CountingControl : public CPlaceholderAirplaneControl {
@@ -122,9 +122,9 @@ protected:
         FakePilot::sDeleted = 0;
         CountingControl::sRuns = 0;
         CountingControl::sSequences = 0;
-        SWorld::unsubscribes = 0;
-        SWorld::unsubscribed = nullptr;
-        SWorld::destination.clear();
+        SCopilotWorld::unsubscribes = 0;
+        SCopilotWorld::unsubscribed = nullptr;
+        SCopilotWorld::destination.clear();
 
         SVehicleEquipmentHooks& hooks = gVehicleEquipmentHooks;
         hooks = SVehicleEquipmentHooks();
@@ -139,18 +139,18 @@ protected:
             pilot.end.reset(end);
             pilot.airplane = &airplane;
         };
-        hooks.radio.create = [](CVehicle&, STag) -> CEquipment* { return new FakeItem; };
+        hooks.radio.create = [](CVehicle&, STag) -> CEquipment* { return new FakeCopilotItem; };
         hooks.radio.get = [](CEquipment&, int32_t kind, int32_t index) -> void* {
-            return kind == 1 && index == 1 ? &SWorld::radioSlot : nullptr;
+            return kind == 1 && index == 1 ? &SCopilotWorld::radioSlot : nullptr;
         };
         hooks.atc.unsubscribe = [](void* radio) {
-            ++SWorld::unsubscribes;
-            SWorld::unsubscribed = radio;
+            ++SCopilotWorld::unsubscribes;
+            SCopilotWorld::unsubscribed = radio;
         };
-        hooks.flightPlan.create = [](CVehicle&, STag) -> CEquipment* { return new FakeItem; };
+        hooks.flightPlan.create = [](CVehicle&, STag) -> CEquipment* { return new FakeCopilotItem; };
         hooks.flightPlan.destinationKey = [](CEquipment&, VRKStr& key) {
-            if (SWorld::destination.empty()) return false;
-            key = SWorld::destination.c_str();
+            if (SCopilotWorld::destination.empty()) return false;
+            key = SCopilotWorld::destination.c_str();
             return true;
         };
 
@@ -241,8 +241,8 @@ TEST_F(CopilotTest, EngagingOnTheGroundTakesOffFromTheNearestAirport)
     EXPECT_EQ(elevator->automatic, 1);
     EXPECT_EQ(rudder->automatic, 1);
     // Out of air traffic control, by the ATC radio.
-    EXPECT_EQ(SWorld::unsubscribes, 1);
-    EXPECT_EQ(SWorld::unsubscribed, &SWorld::radioSlot);
+    EXPECT_EQ(SCopilotWorld::unsubscribes, 1);
+    EXPECT_EQ(SCopilotWorld::unsubscribed, &SCopilotWorld::radioSlot);
     ASSERT_NE(airplane->GetAIPilotObject(), nullptr);
     FakePilot& pilot = pilotOf(*airplane->GetAIPilotObject());
     EXPECT_EQ(pilot.setUps, 1);
@@ -292,7 +292,7 @@ TEST_F(CopilotTest, EndingTheCopilotWordsWhatItWasDoing)
 TEST_F(CopilotTest, EngagingInTheAirLandsWhateverTheFlightPlanSays)
 {
     Equip(true);
-    SWorld::destination = "B2";
+    SCopilotWorld::destination = "B2";
     airplane->PutOnGround(false);
     airplane->EngageCopilot();
     EXPECT_EQ(CAirplane::sCopilotMode, -1);
@@ -311,7 +311,7 @@ TEST_F(CopilotTest, AFlightPlanWithoutAKnownDestinationPlansToTheNearestAirport)
         SCOPED_TRACE(destination);
         NewAirplane();
         Equip(true);
-        SWorld::destination = destination;
+        SCopilotWorld::destination = destination;
         airplane->PutOnGround(false);
         airplane->EngageCopilot();
         ASSERT_NE(airplane->GetAIPilotObject(), nullptr);
@@ -337,7 +337,7 @@ TEST_F(CopilotTest, WithoutAnAirportNearbyThePilotKeepsTheControls)
     EXPECT_EQ(events.posted[0].kind, 2);
     EXPECT_EQ(events.posted[0].key, uint32_t('unab'));
     EXPECT_EQ(elevator->automatic, 0);
-    EXPECT_EQ(SWorld::unsubscribes, 0);
+    EXPECT_EQ(SCopilotWorld::unsubscribes, 0);
 }
 
 TEST_F(CopilotTest, AbortEndsAnActiveCopilotAndOtherwiseOnlyReports)

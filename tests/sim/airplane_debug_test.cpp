@@ -20,13 +20,13 @@ namespace {
 
 using namespace airplane_test;
 
-struct SLine {
+struct SAutopilotLine {
     int x;
     int y;
     std::string text;
 };
-std::vector<SLine> gLines;
-void recordLine(int x, int y, const char* text) { gLines.push_back({x, y, text}); }
+std::vector<SAutopilotLine> gAutopilotLines;
+void recordLine(int x, int y, const char* text) { gAutopilotLines.push_back({x, y, text}); }
 
 class LineAutopilot : public CRecordingAutopilotTargets {
 public:
@@ -81,7 +81,7 @@ protected:
 
     void SetUp() override
     {
-        gLines.clear();
+        gAutopilotLines.clear();
         savedDraw = gPrintTextDraw;
         savedHeight = gPrintTextLineHeight;
         gPrintTextDraw = &recordLine;
@@ -111,7 +111,7 @@ protected:
     std::vector<std::string> Texts() const
     {
         std::vector<std::string> texts;
-        for (const SLine& line : gLines) texts.push_back(line.text);
+        for (const SAutopilotLine& line : gAutopilotLines) texts.push_back(line.text);
         return texts;
     }
 
@@ -192,10 +192,10 @@ TEST_F(DebugPageTest, ModeOneShowsTheAirplaneDataInOrder)
         "fdR -4.000000",
     };
     EXPECT_EQ(Texts(), expected);
-    ASSERT_FALSE(gLines.empty());
-    for (size_t i = 0; i < gLines.size(); ++i) {
-        EXPECT_EQ(gLines[i].x, 520);
-        EXPECT_EQ(gLines[i].y, 20 + 10 * static_cast<int>(i));
+    ASSERT_FALSE(gAutopilotLines.empty());
+    for (size_t i = 0; i < gAutopilotLines.size(); ++i) {
+        EXPECT_EQ(gAutopilotLines[i].x, 520);
+        EXPECT_EQ(gAutopilotLines[i].y, 20 + 10 * static_cast<int>(i));
     }
 }
 
@@ -221,14 +221,14 @@ TEST_F(DebugPageTest, TheModesChooseTheirPages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        gLines.clear();
+        gAutopilotLines.clear();
         sPilotPages = 0;
         sPilotX = 0;
         airplane->SetDisplayMode(c.mode);
         airplane->DrawInfoText();
-        EXPECT_EQ(gLines.size(), c.lines);
-        if (!gLines.empty()) {
-            EXPECT_EQ(gLines.back().text, "wt: 0.000000");
+        EXPECT_EQ(gAutopilotLines.size(), c.lines);
+        if (!gAutopilotLines.empty()) {
+            EXPECT_EQ(gAutopilotLines.back().text, "wt: 0.000000");
         }
         EXPECT_EQ(sPilotPages, c.pilotPages);
         if (c.pilotPages) {
@@ -242,8 +242,8 @@ TEST_F(DebugPageTest, WithoutAFlightDirectorItsLinesAreLeftOut)
     gAircraftSystemsHooks.flightDirector = [](CVehicle&, double&, double&) { return false; };
     airplane->SetDisplayMode(1);
     airplane->DrawInfoText();
-    ASSERT_FALSE(gLines.empty());
-    EXPECT_EQ(gLines.back().text.rfind("MagVar:", 0), 0u);
+    ASSERT_FALSE(gAutopilotLines.empty());
+    EXPECT_EQ(gAutopilotLines.back().text.rfind("MagVar:", 0), 0u);
 }
 
 TEST_F(DebugPageTest, AFullySimulatedAirplaneShowsItsIndicatedSpeedToo)
@@ -251,8 +251,8 @@ TEST_F(DebugPageTest, AFullySimulatedAirplaneShowsItsIndicatedSpeedToo)
     airplane->SetFullSimulation();
     airplane->SetDisplayMode(4);
     airplane->DrawInfoText();
-    ASSERT_FALSE(gLines.empty());
-    EXPECT_EQ(gLines.front().text, "V:  100.0  100.0");
+    ASSERT_FALSE(gAutopilotLines.empty());
+    EXPECT_EQ(gAutopilotLines.front().text, "V:  100.0  100.0");
 }
 
 } // namespace

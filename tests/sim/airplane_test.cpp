@@ -40,7 +40,7 @@ using sim_test::writeObject;
 
 constexpr double kAirplanePi = 3.14159265358979323846;
 constexpr double kAirplaneDegree = kAirplanePi / 180.0;
-constexpr double kG = 32.174;
+constexpr double kAirplaneG = 32.174;
 
 // An airfoil named A: lift `slope` per radian, constant drag, maximum lift
 // coefficient.
@@ -97,7 +97,7 @@ protected:
         readObject(*airplane, file, kVehicleStream);
         airplane->SetModel(new wheels_test::WheelModel);
         airplane->SetGestalt(kGestaltUserVehicle);
-        airplane->SetEmptyMass(weight / kG);
+        airplane->SetEmptyMass(weight / kAirplaneG);
         airplane->SetInertia(SVector(1000.0, 1000.0, 1000.0), SVector());
         airplane->SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, height, 0.0)));
         airplane->SetBodyVelocity(SVector(0.0, 0.0, speed));
@@ -318,7 +318,7 @@ TEST_F(AirplaneTest, LimitsRaiseTheirEventsOnce)
         gEventManager = &fresh;
         auto airplane = MakeAirplane(airplaneFile(c.items, airfoil(5.0, 0.05, 1.4)), 1000.0, 0.0);
         airplane->SetAirspeed(c.speed);
-        airplane->SetBodyAcceleration(SVector(0.0, (c.loadFactor - 1.0) * kG, 0.0));
+        airplane->SetBodyAcceleration(SVector(0.0, (c.loadFactor - 1.0) * kAirplaneG, 0.0));
         airplane->SetGravityForce(SVector(0.0, -1000.0, 0.0));
         airplane->CheckLimits();
         airplane->CheckLimits();
@@ -510,7 +510,7 @@ TEST_F(AirplaneTest, TheStickSpringStiffensWithDynamicPressure)
             kVehicleStream);
         airplane.SetModel(new wheels_test::WheelModel);
         airplane.SetGestalt(kGestaltUserVehicle);
-        airplane.SetEmptyMass(1000.0 / kG);
+        airplane.SetEmptyMass(1000.0 / kAirplaneG);
         airplane.SetPosition(body_test::kOrigin);
         airplane.Initialize();
         airplane.SetBodyAirVelocity(SVector(0.0, 0.0, c.speed));
@@ -541,7 +541,7 @@ TEST_F(AirplaneTest, TrafficEnginesFollowThePowerTheFlightNeeds)
         readObject(*airplane,
             "<bgno>\n<engm>\n<bgno>\n<engn>\nengC\n<bgno>\n<irpm>\n600\n<rrpm>\n2400\n<endo>\n<endo>\n<endo>\n",
             kVehicleStream);
-        airplane->SetEmptyMass(1000.0 / kG);
+        airplane->SetEmptyMass(1000.0 / kAirplaneG);
         airplane->SetPosition(body_test::kOrigin.OffsetBy(SVector(0.0, 3000.0, 0.0)));
         airplane->Initialize();
         ASSERT_TRUE(airplane->IsLoFidelitySim());

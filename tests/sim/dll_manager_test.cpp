@@ -35,13 +35,14 @@
 #include "support/temp_folder.h"
 #include "systems/addons/dll_dependent.h"
 #include "systems/container/systems.h"
+#include "still_ticks.h"
 
 namespace {
 
 constexpr int32_t kTest = 'test';
 
-int32_t gTicks = 0;
-int32_t fakeTicks() { return gTicks; }
+using sim_test::fakeTicks;
+using sim_test::gTicks;
 
 class DLLManagerTest : public ::testing::Test {
 protected:

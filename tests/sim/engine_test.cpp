@@ -229,13 +229,13 @@ TEST_F(EngineTest, FuelQuestionsAndDemand)
     EXPECT_EQ(fuel.demand, 0.02);
 }
 
-std::vector<std::string> gLines;
+std::vector<std::string> gPrinted;
 
 TEST_F(EngineTest, PrintsItsStateByName)
 {
-    gLines.clear();
+    gPrinted.clear();
     const PrintTextDrawHook previous = gPrintTextDraw;
-    gPrintTextDraw = [](int, int, const char* text) { gLines.push_back(text); };
+    gPrintTextDraw = [](int, int, const char* text) { gPrinted.push_back(text); };
     for (int32_t state : {0, 1, 2, 3, 4, 5, 6}) {
         CCarEngine engine;
         engine.SetState(state);
@@ -245,7 +245,7 @@ TEST_F(EngineTest, PrintsItsStateByName)
         EXPECT_GT(y, 0);
     }
     gPrintTextDraw = previous;
-    EXPECT_EQ(gLines, (std::vector<std::string>{"State: UNKNOWN", "State: OFF", "State: RUNNING", "State: STOPPING",
+    EXPECT_EQ(gPrinted, (std::vector<std::string>{"State: UNKNOWN", "State: OFF", "State: RUNNING", "State: STOPPING",
                           "State: STARTING", "State: MOTORING", "State: UNKNOWN"}));
 }
 

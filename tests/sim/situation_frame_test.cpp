@@ -22,13 +22,13 @@
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "support/temp_folder.h"
+#include "still_ticks.h"
 
 namespace {
 
-std::vector<std::string> gCalls;
-int32_t gTicks = 0;
-
-int32_t fakeTicks() { return gTicks; }
+std::vector<std::string> gFrameCalls;
+using sim_test::fakeTicks;
+using sim_test::gTicks;
 
 // A simulated model object that logs the situation's calls.
 class LoggingObject : public CModelObject {
@@ -52,7 +52,7 @@ public:
     void Shutdown() override { log("shutdown"); }
 
 private:
-    void log(const char* what) { gCalls.push_back(std::string(GetName().getText()) + " " + what); }
+    void log(const char* what) { gFrameCalls.push_back(std::string(GetName().getText()) + " " + what); }
     bool mRemoveInSimulate;
 };
 
@@ -65,8 +65,8 @@ protected:
         gTicks = 1000;
         mPreviousHooks = gSituationHooks;
         gSituationHooks = SSituationHooks();
-        gSituationHooks.finishSkippedFrame = [] { gCalls.push_back("finish skipped frame"); };
-        gCalls.clear();
+        gSituationHooks.finishSkippedFrame = [] { gFrameCalls.push_back("finish skipped frame"); };
+        gFrameCalls.clear();
         mServices = gSituationServiceHooks;
         gSituationServiceHooks = SSituationServiceHooks();
         mSituation = std::make_unique<CSituation>();
@@ -211,18 +211,18 @@ TEST_F(SituationFrameTest, DebugPauseStopsObjectsButNotTimeAndASingleStepMovesTh
     gFrameTime = 0x4000;
     gDebugPause = 1;
     mSituation->Step();
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gFrameCalls.empty());
     EXPECT_FLOAT_EQ(mSituation->GetSecondAccumulator(), 0.25f);
 
-    gCalls.clear();
+    gFrameCalls.clear();
     gDebugSingleStep = 1;
     mSituation->Step();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a pre", "a simulate", "a post"}));
+    EXPECT_EQ(gFrameCalls, (std::vector<std::string>{"a pre", "a simulate", "a post"}));
     EXPECT_EQ(gDebugSingleStep, 0);
 
-    gCalls.clear();
+    gFrameCalls.clear();
     mSituation->Step();
-    EXPECT_TRUE(gCalls.empty());
+    EXPECT_TRUE(gFrameCalls.empty());
     EXPECT_FLOAT_EQ(mSituation->GetSecondAccumulator(), 0.75f);
 }
 
@@ -247,10 +247,10 @@ TEST_F(SituationFrameTest, PausedOrSlewingRunsOnlyTheCameraKeysTheSlewAndTheLigh
         gEditorMode = c.editor;
         const CVRKTime before = mSituation->GetTime();
         gFrameTime = 0x4000;
-        gCalls.clear();
+        gFrameCalls.clear();
         EXPECT_FALSE(mSituation->IsLightingValid());
         mSituation->Step();
-        EXPECT_EQ(gCalls, (std::vector<std::string>{"user cameraKeys", "user slew"}));
+        EXPECT_EQ(gFrameCalls, (std::vector<std::string>{"user cameraKeys", "user slew"}));
         EXPECT_TRUE(mSituation->IsLightingValid());
         EXPECT_EQ(mSituation->GetSecondAccumulator(), 0.0f);
         EXPECT_FALSE(mSituation->GetTime() < before || before < mSituation->GetTime());
@@ -265,7 +265,7 @@ TEST_F(SituationFrameTest, ObjectsMarkedForRemovalGoAfterTheThirdPhase)
     add("b");
     gFrameTime = 0x4000;
     mSituation->SimulateObjects();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a pre", "a simulate", "a post", "b pre", "b simulate", "b post",
+    EXPECT_EQ(gFrameCalls, (std::vector<std::string>{"a pre", "a simulate", "a post", "b pre", "b simulate", "b post",
                           "a shutdown", "a delete"}));
     EXPECT_EQ(mSituation->GetWorldObjectCount(), 1);
     EXPECT_EQ(mSituation->GetSimulatedObjects().count(), 1);
@@ -340,10 +340,10 @@ TEST_F(SituationFrameTest, AQuitRequestSkipsTheNextFrame)
     mSituation->RunFrame();
     EXPECT_EQ(frameNumber(), 1);
     EXPECT_TRUE(mSituation->IsSkippingNextFrame());
-    gCalls.clear();
+    gFrameCalls.clear();
     const int32_t clock = mSituation->GetSituationClock();
     mSituation->RunFrame();
-    EXPECT_EQ(gCalls, std::vector<std::string>{"finish skipped frame"});
+    EXPECT_EQ(gFrameCalls, std::vector<std::string>{"finish skipped frame"});
     EXPECT_EQ(frameNumber(), 1);
     EXPECT_EQ(mSituation->GetSituationClock(), clock);
     EXPECT_FALSE(mSituation->IsSkippingNextFrame());

@@ -173,7 +173,7 @@ TEST(VehiclePages, EachDisplayModeShowsItsPage)
 }
 
 // A model whose drawing records the renderer's state at that moment.
-class RecordingModel : public body_test::BoxModel {
+class RecordingBoxModel : public body_test::BoxModel {
 public:
     void Draw() override
     {
@@ -196,8 +196,8 @@ TEST(VehicleDrawing, TheModelIsDrawnInASortedBatchWithoutItsChildren)
         SCOPED_TRACE(c.extent);
         world_test::FakeModelManager::boxMinimum[0] = 0;
         world_test::FakeModelManager::boxMaximum[0] = c.extent;
-        auto* model = new RecordingModel;
-        auto* childModel = new RecordingModel;
+        auto* model = new RecordingBoxModel;
+        auto* childModel = new RecordingBoxModel;
         ModelVehicle vehicle;
         vehicle.SetModel(model);
         auto* child = new ModelVehicle;

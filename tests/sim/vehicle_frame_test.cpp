@@ -204,14 +204,14 @@ TEST_F(VehicleFrameTest, TheAltitudeLimitClampsAndWarnsOnceWhileListed)
 }
 
 // The weather the icing check is given.
-SIcingWeather gWeather;
+SIcingWeather gIcing;
 int gWeatherQueries = 0;
 int gNearSolid = 0;
 
 bool fakeWeather(CObjectWeatherBase*, const SPosition&, SIcingWeather& weather)
 {
     ++gWeatherQueries;
-    weather = gWeather;
+    weather = gIcing;
     return true;
 }
 
@@ -229,8 +229,8 @@ TEST_F(VehicleFrameTest, IcingIsCheckedOnlyBetweenTenAndThirtyFiveDegrees)
     } cases[] = {{18000.0, 0, 0}, {5200.0, 0, 0}, {10940.0, 1, 1}};
     for (const auto& c : cases) {
         auto vehicle = MakeVehicle(c.altitude, false);
-        gWeather = SIcingWeather();
-        gWeather.layers = {{4, c.altitude - 50.0, 1000.0, true}};
+        gIcing = SIcingWeather();
+        gIcing.layers = {{4, c.altitude - 50.0, 1000.0, true}};
         gWeatherQueries = 0;
         vehicle->UpdateWeather();
         SCOPED_TRACE(vehicle->GetAirTemperature());
@@ -279,10 +279,10 @@ TEST_F(VehicleFrameTest, IcingConditionsByLayerAndPrecipitation)
     auto vehicle = MakeVehicle(5000.0, false);
     for (const SIcingCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.precipitation << " " << c.expected);
-        gWeather = SIcingWeather();
-        gWeather.precipitation = c.precipitation;
-        gWeather.subKind = c.subKind;
-        gWeather.layers = c.layers;
+        gIcing = SIcingWeather();
+        gIcing.precipitation = c.precipitation;
+        gIcing.subKind = c.subKind;
+        gIcing.layers = c.layers;
         vehicle->SetGroundContact(c.contact);
         int32_t code = -1;
         EXPECT_EQ(vehicle->CheckIcingConditions(code), c.expected);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine_angles.h"
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "foundation/time/vrk_time.h"
 #include "globe/altitude_image_cache.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr double kDegreesToEngine = 65536.0 / 360.0;
+using sky_test::kDegreesToEngine;
 
 class SkyGolden : public scene::SceneTest {
  protected:

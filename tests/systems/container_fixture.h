@@ -304,4 +304,11 @@ struct SequenceFixture {
     ScriptedEngines* engines = nullptr;
 };
 
+// A message description addressed to a unit of a hardware type, with any
+// further items before its end.
+inline std::string message(const char* unit, const char* hardware, const std::string& more = "")
+{
+    return std::string("<bgno>\n<grou>\n") + unit + "\n<user>\nHARDWARE," + hardware + "\n" + more + "<endo>\n";
+}
+
 } // namespace container_test

@@ -22,11 +22,7 @@ using vehicle_test::RecordingChecks;
 
 constexpr double kFrame = 0.125;
 
-// A message description addressed to a unit of a hardware type.
-std::string message(const char* unit, const char* hardware, const std::string& more = "")
-{
-    return std::string("<bgno>\n<grou>\n") + unit + "\n<user>\nHARDWARE," + hardware + "\n" + more + "<endo>\n";
-}
+using container_test::message;
 
 std::string unit(const char* id, const char* hardware, int state = 1)
 {

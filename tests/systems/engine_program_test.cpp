@@ -31,7 +31,7 @@ class EngineProgramTest : public test_support::HeadlessAppTest { };
 
 // Two engines of the plain engine model, a tachometer on each, a Hobbs
 // meter, and the tail number that names the history file.
-const char kAirplaneFile[] = "<bgno>\n"
+const char kEngineAirplaneFile[] = "<bgno>\n"
                              "<acid>\nN101EH\n"
                              "<engm>\n"
                              "<bgno>\n"
@@ -53,7 +53,7 @@ TEST_F(EngineProgramTest, TheFlightBarShowsBothEngineSpeedsAndTheHobbsHoursAreSa
 {
     std::string error;
     ASSERT_TRUE(systems_test::writeAirplaneWorld(
-        mRoot / "data", kAirplaneFile, systems_test::airplaneSituation(true), &error))
+        mRoot / "data", kEngineAirplaneFile, systems_test::airplaneSituation(true), &error))
         << error;
     // The program's own start-up, in a child, so that none of its hooks
     // stays set for the other tests.

@@ -200,4 +200,7 @@ struct InstrumentBench {
     std::vector<InstrumentEngine*> scripted; // owned by the manager
 };
 
+// A vacuum pump block holding the items.
+inline std::string pump(const std::string& items = "") { return "<pump>\n<bgno>\n" + items + "<endo>\n"; }
+
 } // namespace instrument_test

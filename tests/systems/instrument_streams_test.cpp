@@ -20,7 +20,7 @@ using container_test::VehicleWithSystems;
 
 namespace {
 
-std::string pump(const std::string& items) { return "<pump>\n<bgno>\n" + items + "<endo>\n"; }
+using instrument_test::pump;
 
 // Every class with items that differ from their defaults, so that each is
 // written.

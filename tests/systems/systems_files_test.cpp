@@ -21,10 +21,7 @@ using container_test::RecordingChecklists;
 using container_test::VehicleWithSystems;
 using vehicle_test::RecordingChecks;
 
-std::string message(const char* unit, const char* hardware)
-{
-    return std::string("<bgno>\n<grou>\n") + unit + "\n<user>\nHARDWARE," + hardware + "\n<endo>\n";
-}
+using container_test::message;
 
 // A block with every part of the electrical panel. A dependent keeps only
 // whether a state is on, so a switch set that drives other values is

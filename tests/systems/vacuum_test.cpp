@@ -19,7 +19,7 @@ using instrument_test::reported;
 using vehicle_test::RecordingChecks;
 using instrument_test::InstrumentBench;
 
-std::string pump(const std::string& items = "") { return "<pump>\n<bgno>\n" + items + "<endo>\n"; }
+using instrument_test::pump;
 
 TEST(VacuumSystem, ThePumpLineAndTheGaugeRange)
 {
