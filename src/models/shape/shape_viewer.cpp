@@ -53,10 +53,8 @@ constexpr int kRenderModes = 5;
 constexpr int64_t kNarrowViewFactor = 113511;
 constexpr int32_t kAmbient = 32000;
 constexpr int32_t kLightComponent = 46333;
-// Units per foot, and the 16.16 factors of normals and plane distances.
+// Model units per foot.
 constexpr float kUnitsPerFoot = 256.0f;
-constexpr double kNormalScale = 65535.0;
-constexpr double kDistanceScale = 16776960.0;
 // Timer ticks of 1/1179648 s to 1/65536 s.
 constexpr int32_t kTicksPerFrameUnit = 18;
 
@@ -82,8 +80,8 @@ std::vector<int32_t> facetRecord(const ShapePolygon& p, int32_t kind, bool textu
     list.reserve(6 + 3 * static_cast<size_t>(p.ncorners) + 1);
     list.push_back(kind);
     list.push_back(p.ncorners);
-    for (int c = 0; c < 3; ++c) list.push_back(static_cast<int32_t>(p.normal[c] * kNormalScale));
-    list.push_back(static_cast<int32_t>(p.distance * kDistanceScale));
+    for (int c = 0; c < 3; ++c) list.push_back(static_cast<int32_t>(p.normal[c] * kMrglNormalScale));
+    list.push_back(static_cast<int32_t>(p.distance * kMrglDistanceScale));
     for (int k = 0; k < p.ncorners; ++k) {
         list.push_back(p.corners[k]);
         if (textured) {
@@ -150,10 +148,10 @@ void drawOutlines()
     for (int i = 0; i < shapeViewerModel().npoly; ++i) {
         const ShapePolygon& p = shapeViewerPolyAt(i);
         if (!cornersValid(p)) continue;
-        const SFacetPlane plane{static_cast<int32_t>(p.normal[0] * kNormalScale),
-                                static_cast<int32_t>(p.normal[1] * kNormalScale),
-                                static_cast<int32_t>(p.normal[2] * kNormalScale),
-                                static_cast<int32_t>(p.distance * kDistanceScale)};
+        const SFacetPlane plane{static_cast<int32_t>(p.normal[0] * kMrglNormalScale),
+                                static_cast<int32_t>(p.normal[1] * kMrglNormalScale),
+                                static_cast<int32_t>(p.normal[2] * kMrglNormalScale),
+                                static_cast<int32_t>(p.distance * kMrglDistanceScale)};
         if (!facetVisible(plane)) continue;
         for (int k = 0; k < p.ncorners; ++k) {
             const int a = p.corners[k], b = p.corners[(k + 1) % p.ncorners];
