@@ -15,7 +15,6 @@ namespace {
 
 using Hooks = SVehicleRadioSoundHooks;
 
-
 bool isTransmissionPlaying(CVehicle& vehicle)
 {
     const auto* radios = dynamic_cast<CRadioManager*>(vehicle.GetRadioManager());

@@ -60,7 +60,6 @@ constexpr int kVehicleLightEditorKeyB = 0x30;
     failNamed("Could not open file world\\<<1>>", name, gMsgInternalError);
 }
 
-
 // The part's frame pushed on the matrix stack for as long as the scope lives.
 class CPartScope {
 public:
