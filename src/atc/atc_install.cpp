@@ -32,7 +32,6 @@
 namespace {
 
 CRadioTransmissionList* spectrumOf(void* service) { return static_cast<CRadioTransmissionList*>(service); }
-CRadio* radioOf(void* radio) { return static_cast<CRadio*>(radio); }
 CRadioWindow* radioWindowOf(CFloatingWindow* window) { return dynamic_cast<CRadioWindow*>(window); }
 const CRadioWindow* radioWindowOf(const CFloatingWindow* window) { return dynamic_cast<const CRadioWindow*>(window); }
 

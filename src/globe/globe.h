@@ -49,6 +49,10 @@ struct SGroundTileKey {
   bool operator!=(const SGroundTileKey& other) const { return !(*this == other); }
 };
 
+// A difference of two ground-tile columns wrapped into -8192..8191: the
+// columns go once round the earth, so the shorter way round counts.
+inline int signedWrap(int d) { return ((d - 8192) & 16383) - 8192; }
+
 // One quadrant of the window: the half tile it holds (-1, -1 when empty) and
 // what the last paging did to it.
 struct SHalfTileEntry {

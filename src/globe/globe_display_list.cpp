@@ -21,9 +21,6 @@ int32_t CGlobe::sGroundTilesPerAltitude = 0;
 
 namespace {
 
-// d wrapped into -8192..8191.
-int signedWrap(int d) { return ((d - 8192) & 16383) - 8192; }
-
 // The view's clip codes of a view-space vertex, with 16 for one behind the eye.
 int outcodeOf(const EngineVertex& v) {
   return static_cast<int>(sideClipCodes(v) | (v.z <= 0 ? kClipBehind : 0u));

@@ -27,9 +27,6 @@ constexpr float kDefaultMaxVisibility = 58080.0f;
 
 [[noreturn]] void internalCheck(const char* expression) { VRK_RAISE(expression, gMsgInternalError); }
 
-// d wrapped into -8192..8191.
-int signedWrap(int d) { return ((d - 8192) & 16383) - 8192; }
-
 // A visibility setting that is negative or not a number falls back to its default.
 float saneVisibility(float value, float fallback) { return (std::isnan(value) || value < 0.0f) ? fallback : value; }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+// With the library's pi, not the engine's rounded kPi of units.h.
+constexpr double kPartRadiansPerDegree = std::numbers::pi / 180.0;
 
 // The axis names of the file, by axis number.
 constexpr const char* kAxisNames[3] = {"LATERAL", "VERTICAL", "LONGITUDINAL"};
@@ -45,7 +46,7 @@ int CAeroPart::ReadTag(STag tag, CStream& stream)
     case 'rAng': {
         SVector degrees;
         stream.ReadVector(degrees);
-        deployRotation = degrees * kRadiansPerDegree;
+        deployRotation = degrees * kPartRadiansPerDegree;
         SetRestAngles(deployRotation);
         return kTagHandled;
     }
@@ -76,7 +77,7 @@ void CAeroPart::WriteTags(CStream& stream)
     }
     if (movesRotation) {
         stream.WriteTag('rAng', "-- Deploy Rotation --");
-        stream.WriteVector(deployRotation / kRadiansPerDegree);
+        stream.WriteVector(deployRotation / kPartRadiansPerDegree);
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kTitle = "\nDEMGRID - USGS 1-degree DEM to RAS Converter\n";
 constexpr uint32_t kBmpHeaderSize = 14 + 40 + 256 * 4;
 
-void printUsage()
+void demgridPrintUsage()
 {
     std::printf("%s", kTitle);
     std::printf("Usage:    DEMGRID source.dem [dest.ras] [/T dest.txt] [/B dest.bmp]\n\n");
@@ -149,7 +149,7 @@ std::string demTxtText(const SDemGrid& grid, const std::string& rasName)
 int demgridMain(int argc, char** argv)
 {
     if (argc < 2 || argc > 7) {
-        printUsage();
+        demgridPrintUsage();
         return 0;
     }
     const std::string demName = argv[1];
@@ -163,7 +163,7 @@ int demgridMain(int argc, char** argv)
         const bool bitmap = argument == "/B" || argument == "/b";
         if (text || bitmap) {
             if (i + 1 >= argc) {
-                printUsage();
+                demgridPrintUsage();
                 return 0;
             }
             (text ? txtName : bmpName) = replaceExtension(argv[++i], text ? ".txt" : ".bmp");

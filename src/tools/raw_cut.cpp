@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kCopyChunk = 64 * 1024;
 
-void printUsage()
+void rawCutPrintUsage()
 {
     std::printf("\nRAWCUT - Slice .RAW image into individual frames\n");
     std::printf("Usage:    RAWCUT source.raw frameWidth,frameHeight destPrefix\n\n");
@@ -53,7 +53,7 @@ int copyFrame(std::FILE* source, const std::string& name, unsigned long long cou
 int rawcutMain(int argc, char** argv)
 {
     if (argc != 4) {
-        printUsage();
+        rawCutPrintUsage();
         return 0;
     }
     std::FILE* source = openFile(argv[1], "rb");

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr double kRoseUp = 1.57;
-constexpr double kQuarterTurn = 1.570796326795;
+constexpr double kQuarterTurnRadians = 1.570796326795;
 constexpr double kTickUp = 1.5707963705062866;
 constexpr double kEighthTurn = 0.7853981633975;
 
@@ -69,7 +69,7 @@ void CHawkerCompassRoseDisplay::DrawPointer(float bearingRad, int head, int shaf
 {
     const double relative = bearingRad - GetMagneticHeading() * kGlassRadiansPerDegree;
     const double a = kRoseUp - relative;
-    const double p = a + kQuarterTurn;
+    const double p = a + kQuarterTurnRadians;
     const double r = GetRadius() - 10.0;
     const double w = GetHalfSize() / 36.0;
     const double cx = centerX;

@@ -35,7 +35,6 @@ CRadioManager& managerOf(CEquipment& item) { return static_cast<CRadioManager&>(
 // The radios go out of the entry as CRadio pointers; the systems hand theirs
 // in as subsystems.
 void* handOut(CRadio* radio) { return radio; }
-CRadio* radioOf(void* radio) { return static_cast<CRadio*>(radio); }
 
 CEquipment* createManager(CVehicle& vehicle, STag) { return new (std::nothrow) CRadioManager(&vehicle); }
 

@@ -278,3 +278,7 @@ private:
     double RollDigit(double value, int32_t place, double low, double high, int32_t direction) const;
     double FractionStep(double value, double step, int32_t direction) const;
 };
+
+// The radio behind the untyped handle the hook tables pass between the
+// subsystems (the vehicle's radio list, the sound and ATC entries).
+inline CRadio* radioOf(void* radio) { return static_cast<CRadio*>(radio); }

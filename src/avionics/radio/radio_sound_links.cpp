@@ -15,8 +15,6 @@ namespace {
 
 using Hooks = SVehicleRadioSoundHooks;
 
-CRadio* radioOf(void* radio) { return static_cast<CRadio*>(radio); }
-
 bool isTransmissionPlaying(CVehicle& vehicle)
 {
     const auto* radios = dynamic_cast<CRadioManager*>(vehicle.GetRadioManager());

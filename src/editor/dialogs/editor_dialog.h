@@ -41,6 +41,9 @@ public:
     const std::string& refusal() const { return mRefusal; }
 
 protected:
+    // The left edge of the labels and groups that start a dialog's rows.
+    static constexpr int kLabelLeft = 7;
+
     // Binds a field to its control and value; `name` names it in the message.
     void bindInt(int id, int32_t& value, const char* name, std::optional<std::pair<int32_t, int32_t>> range = {});
     void bindUnsigned(int id, uint32_t& value, const char* name, std::optional<std::pair<uint32_t, uint32_t>> range = {});

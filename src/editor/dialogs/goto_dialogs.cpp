@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kLabelLeft = 7;
 constexpr double kLastSeconds = 59.99999999;
 // The poles and the date line: past them there is no globe.
 constexpr double kMostLatitude = 90.0 * 3600.0;

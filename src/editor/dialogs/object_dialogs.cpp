@@ -3,12 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-constexpr int kLabelLeft = 7;
-
-}  // namespace
-
 CModifySceneryObjectName::CModifySceneryObjectName() : CEditorDialog("Modify Scenery Object Name", 180, 58)
 {
     addGroup("Scenery Object Name", kLabelLeft, 4, 173, 30);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kLabelLeft = 7;
 constexpr int kFieldRight = 250;
 
 }  // namespace

@@ -29,11 +29,6 @@ constexpr int kLastGlobeIndex = CGlobe::kGlobeTiles - 1;
 constexpr int kCleanupProgressEvery = 10;
 constexpr int kSubTileLineDrop = 20;
 
-void requireGlobe(int line)
-{
-    if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", line);
-}
-
 // The step of one side: row and column offsets.
 struct SSideStep {
     EBorderSide side;
@@ -137,6 +132,11 @@ private:
 };
 
 }  // namespace
+
+void requireGlobe(int line)
+{
+    if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", line);
+}
 
 void installGlobeRepairCommands()
 {

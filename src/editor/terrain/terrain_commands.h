@@ -26,6 +26,9 @@ void flattenAirportsReaching(int firstX, int firstZ, int lastX, int lastZ, const
                              const SPosition& northEast);
 // Registers the texture clean-up and the continuity fix.
 void installGlobeRepairCommands();
+// Raises the internal error "gGlobe != NULL" (reported at `line`) when the
+// editor has no globe: the terrain commands work on the globe's tiles.
+void requireGlobe(int line);
 class CTextureColorMap;
 // Repairs the borders of the texture of ground tile (i, j) of globe tile
 // (x, z) from its four neighbours' textures (across the globe tile's edge

@@ -31,8 +31,6 @@ constexpr int kStampTextureCommand = 40055;
 constexpr int kStampMultiple = 40056;
 constexpr int kCreateWorldTiles = 40057;
 constexpr int kForceGroundTileElevation = 40058;
-constexpr int kTilesPerGlobeTile = CGlobe::kGroundTilesPerGlobeTile;
-constexpr int kLastTile = kTilesPerGlobeTile - 1;
 
 // Where the camera object stands: its globe tile and its ground tile there.
 struct SCameraTile {
@@ -45,8 +43,8 @@ bool cameraTile(SCameraTile& out)
     const SPosition& at = gCameraObject->GetPosition();
     out.globeX = CGlobe::GlobeTileX(at);
     out.globeZ = CGlobe::GlobeTileZ(at);
-    out.x = CGlobe::GroundTileIndexX(at) - kTilesPerGlobeTile * out.globeX;
-    out.z = CGlobe::GroundTileIndexZ(at) - kTilesPerGlobeTile * out.globeZ;
+    out.x = CGlobe::GroundTileIndexX(at) - CGlobe::kGroundTilesPerGlobeTile * out.globeX;
+    out.z = CGlobe::GroundTileIndexZ(at) - CGlobe::kGroundTilesPerGlobeTile * out.globeZ;
     return true;
 }
 
@@ -60,11 +58,6 @@ SPosition viewerHome()
     else
         gGlobe->GetViewerPosition(home);
     return home;
-}
-
-void requireGlobe(int line)
-{
-    if (!gGlobe) raiseException("gGlobe != NULL", gMsgInternalError, "editor/editapp", line);
 }
 
 std::string upper(std::string text)
@@ -111,8 +104,9 @@ int64_t deleteDataFile(const std::string& name)
 // must not choose what is deleted.
 int64_t deleteOwnTexture(const CGroundTile& tile, const std::map<std::string, int>& users)
 {
-    const int gx = tile.GetKey().x / kTilesPerGlobeTile, gz = tile.GetKey().z / kTilesPerGlobeTile;
-    const uint32_t key = tileTextureKey(gx, gz, tile.GetKey().x % kTilesPerGlobeTile, tile.GetKey().z % kTilesPerGlobeTile);
+    constexpr int side = CGlobe::kGroundTilesPerGlobeTile;
+    const int gx = tile.GetKey().x / side, gz = tile.GetKey().z / side;
+    const uint32_t key = tileTextureKey(gx, gz, tile.GetKey().x % side, tile.GetKey().z % side);
     const std::string path = upper(tile.GetTexturePath());
     for (bool night : {false, true}) {
         const std::string own = tileTextureFile(gx, gz, key, night, "RAW");
@@ -270,7 +264,8 @@ void CEditApp::OnForceGroundTileElevation()
     };
     for (const SDiagonal& diagonal : kDiagonals) {
         const int x = here.x + diagonal.dx, z = here.z + diagonal.dz;
-        if (x < 0 || x > kLastTile || z < 0 || z > kLastTile) continue;
+        constexpr int side = CGlobe::kGroundTilesPerGlobeTile;
+        if (x < 0 || x >= side || z < 0 || z >= side) continue;
         CGroundTile* neighbour = gGlobe->GetGroundTileInGlobeTile(here.globeX, here.globeZ, x, z);
         if (!neighbour) continue;
         setGroundTileCorner(*neighbour, diagonal.corner, level);

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int kCharWidth = kConsoleCharWidth;
 constexpr int kCharHeight = kConsoleGlyphRows;
-constexpr double kQuarterTurn = 16384.0;
+constexpr double kCoastlineQuarterTurn = 16384.0;
 constexpr double kUnitsToRadians = 3.1415926535 / 32768.0;
 constexpr int32_t kPresetPitch = 8192;
 constexpr uint32_t kSetColour = 255;
@@ -314,8 +314,8 @@ void CCoastlineEditor::ProcessInput()
     } else {
         const double speed = shift ? 60.0 : 12.0;
         const double climb = shift ? 10.0 : 1000.0;
-        if (gKeyState[kLeft]) Move(heading - kQuarterTurn, 60.0);
-        else if (gKeyState[kRight]) Move(heading + kQuarterTurn, 60.0);
+        if (gKeyState[kLeft]) Move(heading - kCoastlineQuarterTurn, 60.0);
+        else if (gKeyState[kRight]) Move(heading + kCoastlineQuarterTurn, 60.0);
         else if (gKeyState[kUp]) Move(heading, speed);
         else if (gKeyState[kDown]) Move(heading, -speed);
         else if (gKeyState[kQ]) camera.altitude += climb;

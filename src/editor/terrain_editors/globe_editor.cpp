@@ -14,6 +14,7 @@
 #include "foundation/text/string_list.h"
 #include "globe/globe_draw_state.h"
 #include "globe/ground_tile.h"
+#include "platform/file_ptr.h"
 #include "platform/path.h"
 #include "render/draw2d/console_font.h"
 #include "render/draw2d/draw2d.h"
@@ -49,10 +50,7 @@ constexpr const char* kCatalogImageFolder = "BMP\\";
 // Degrees of one of a tile image's 128 pixels per arc-second of tile width.
 constexpr double kPixelArcSeconds = 460800.0;
 
-struct SFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, SFileCloser>;
+using platform::FilePtr;
 
 FilePtr openFile(const std::string& name, const char* mode)
 {

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* kTileSlicerCoastFolder = "coast";
-constexpr int32_t kBlock = 16;
+constexpr int32_t kSliceBlock = 16;
 constexpr int32_t kGroundPerGlobe = 64;
 constexpr uint32_t kOtherLevelColour = 249;
 
@@ -61,26 +61,26 @@ bool sliceGlobeTileDetail(const CGroundTypePolygonSet& source, int32_t globeX, i
                           CDetailSliceView& view, std::vector<uint8_t>& codes)
 {
     codes.assign(kGroundPerGlobe * kGroundPerGlobe, 0);
-    for (int32_t k = 0; k < kGroundPerGlobe / kBlock; ++k)
-        for (int32_t m = 0; m < kGroundPerGlobe / kBlock; ++m) {
-            const int32_t firstX = kGroundPerGlobe * globeX + kBlock * m;
-            const int32_t firstZ = kGroundPerGlobe * globeZ + kBlock * k;
+    for (int32_t k = 0; k < kGroundPerGlobe / kSliceBlock; ++k)
+        for (int32_t m = 0; m < kGroundPerGlobe / kSliceBlock; ++m) {
+            const int32_t firstX = kGroundPerGlobe * globeX + kSliceBlock * m;
+            const int32_t firstZ = kGroundPerGlobe * globeZ + kSliceBlock * k;
             SVector min, max;
-            groundBlockRectangle(firstX, firstZ, kBlock, min, max);
+            groundBlockRectangle(firstX, firstZ, kSliceBlock, min, max);
             CGroundTypePolygonSet block;
             source.ClipToRectangle(min, max, block);
             auto code = [&](int32_t x, int32_t z) -> uint8_t& {
                 return codes[static_cast<size_t>((x % kGroundPerGlobe) * kGroundPerGlobe + z % kGroundPerGlobe)];
             };
             if (block.GetPolygonCount() == 0) {
-                for (int32_t x = firstX; x < firstX + kBlock; ++x)
-                    for (int32_t z = firstZ; z < firstZ + kBlock; ++z) code(x, z) = kTileCodeWater;
+                for (int32_t x = firstX; x < firstX + kSliceBlock; ++x)
+                    for (int32_t z = firstZ; z < firstZ + kSliceBlock; ++z) code(x, z) = kTileCodeWater;
                 view.ShowDone(min, max, tileCodeColour(kTileCodeWater));
                 continue;
             }
             view.CheckBlock(block);
-            for (int32_t x = firstX; x < firstX + kBlock; ++x)
-                for (int32_t z = firstZ; z < firstZ + kBlock; ++z) {
+            for (int32_t x = firstX; x < firstX + kSliceBlock; ++x)
+                for (int32_t z = firstZ; z < firstZ + kSliceBlock; ++z) {
                     if (!view.BeforeTile(x, z)) return false;
                     SVector tileMin, tileMax;
                     groundTileRectangle(x, z, tileMin, tileMax);

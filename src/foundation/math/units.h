@@ -62,6 +62,7 @@ inline constexpr double kStatuteMilesPerNauticalMile = kFeetPerNauticalMile / kF
 // The integer angle of models and transforms: 65,536 units to the circle.
 inline constexpr int32_t kAngleUnitsPerRadian = static_cast<int32_t>(32768.0 / kPi);  // 10430
 inline constexpr double kRadiansPerAngleUnit = kPi / 32768.0;
+inline constexpr int32_t kQuarterTurn = 16384;
 
 // Units of measure. Each code belongs to one kind; conversions pass through the
 // kind's base unit (feet, metres per second, litres, Fahrenheit, psi).

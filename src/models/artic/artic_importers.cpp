@@ -24,6 +24,7 @@
 #include "models/shape/k3m_reader.h"
 #include "models/shape/model_folder.h"
 #include "models/shape/shape_model.h"
+#include "platform/file_ptr.h"
 
 namespace {
 
@@ -40,14 +41,9 @@ constexpr double kK3mPi = 3.14159;
 
 constexpr const char* kCorruptFile = "Input file is corrupt.";
 
-struct SFileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using CFileHandle = std::unique_ptr<FILE, SFileCloser>;
-
-CFileHandle openModelText(const char* fileName)
+platform::FilePtr openModelText(const char* fileName)
 {
-    return CFileHandle(fileName ? kegOpenDirect(kModelsFolder, fileName, "rt") : nullptr);
+    return platform::FilePtr(fileName ? kegOpenDirect(kModelsFolder, fileName, "rt") : nullptr);
 }
 
 [[noreturn]] void refuse(const char* message, int line) { raiseArticError(message, gMsgInternalError, line); }
@@ -175,7 +171,7 @@ void readSceneMapping(const char* sceneFileName, CNodeArray& nodes)
     for (size_t i = 0; i < nodes.size(); ++i) {
         CArticPart* part = nodes[i].GetPart();
         if (part->vertexCount < 1 || part->polygonCount < 1) continue;
-        CFileHandle scene = openModelText(sceneFileName);
+        platform::FilePtr scene = openModelText(sceneFileName);
         if (!scene) refuse("Unable to open asc file", __LINE__);
         part->ReadAsciiMapping(scene.get());
         part->SortByTexture();
@@ -400,7 +396,7 @@ CArticModel* LoadKeyframeText(const char* keyframeFileName, const char* sceneFil
 {
     CNodeArray nodes;
     {
-        CFileHandle file = openModelText(keyframeFileName);
+        platform::FilePtr file = openModelText(keyframeFileName);
         if (!file) refuse("Unable to open keyframe.txt", __LINE__);
         readKeyframeNodes(file.get(), nodes);
         readKeyframeMeshes(file.get(), nodes);
@@ -420,7 +416,7 @@ CArticModel* LoadK3MModel(const char* fileName)
 {
     CNodeArray nodes;
     {
-        CFileHandle file = openModelText(fileName);
+        platform::FilePtr file = openModelText(fileName);
         if (!file) raiseArticErrorNamed("Unable to open <<1>>", fileName ? fileName : "", gMsgInternalError, __LINE__);
         SK3mCounts counts;
         readK3mHeader(file.get(), counts);

@@ -11,6 +11,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/transform.h"
+#include "foundation/math/units.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/string_list.h"
 #include "models/artic/artic_importers.h"
@@ -42,13 +43,10 @@
 
 namespace {
 
-constexpr int kCharWidth = kConsoleCharWidth;
-constexpr int kCharHeight = kConsoleGlyphRows;
 constexpr int kLineLength = 79;
 constexpr int kLightNameLength = 15;
 constexpr int kSaveNameLength = 38;
 constexpr int kBaseNameLength = 4;
-constexpr int32_t kQuarterTurn = 16384;
 constexpr int32_t kMeasureRange = 40960;
 constexpr int32_t kGearSite = 255;
 constexpr int32_t kCrossColour = 6;
@@ -60,9 +58,7 @@ constexpr int kKeyU = 0x16;
 constexpr int kKeyO = 0x18;
 constexpr int kKeyP = 0x19;
 constexpr int kKeyCtrl = 0x1D;
-constexpr int kKeyH = 0x23;
 constexpr int kKeyRightShift = 0x36;
-constexpr int kKeyB = 0x30;
 constexpr int kKeyN = 0x31;
 
 // The parts of the diagnostic copy: seven vertices and five polygons.
@@ -969,15 +965,15 @@ void CArticModelEditor::AssignNames()
         CArticModel* part = model->FindPartByIndex(index);
         if (!part) continue;
         flushKeys();
-        const int32_t x = 30 * kCharWidth;
+        const int32_t x = 30 * kConsoleCharWidth;
         char text[96];
-        drawText("Enter a name for this part:", x, bottom() - 6 * kCharHeight);
+        drawText("Enter a name for this part:", x, bottom() - 6 * kConsoleGlyphRows);
         std::snprintf(text, sizeof text, "model name: %20s", part->GetModelFileName());
-        drawText(text, x, bottom() - 5 * kCharHeight);
+        drawText(text, x, bottom() - 5 * kConsoleGlyphRows);
         std::snprintf(text, sizeof text, "name: %20s", part->GetPartName());
-        drawText(text, x, bottom() - 4 * kCharHeight);
+        drawText(text, x, bottom() - 4 * kConsoleGlyphRows);
         char answer[kLineLength + 1] = {};
-        inputString(answer, kLineLength, x, bottom() - 3 * kCharHeight, ">                        ");
+        inputString(answer, kLineLength, x, bottom() - 3 * kConsoleGlyphRows, ">                        ");
         if (answer[0] != '\0') part->SetPartName(answer);
     }
 }
@@ -1045,7 +1041,7 @@ void CArticModelEditor::ProcessInput()
     auto next = [parts](int32_t& index) { index = index + 1 >= parts ? 0 : index + 1; };
     if (takeCadKey(kC)) {
         char line[kLineLength + 1] = {};
-        inputString(line, kLineLength, 3 * kCharWidth, bottom() - 4 * kCharHeight, "artic> ");
+        inputString(line, kLineLength, 3 * kConsoleCharWidth, bottom() - 4 * kConsoleGlyphRows, "artic> ");
         if (line[0] == '\0') return;
         VRKStr command(line);
         command.toLower();
@@ -1056,14 +1052,14 @@ void CArticModelEditor::ProcessInput()
     } else if (takeCadKey(kS)) {
         document.unsaved1 = !document.unsaved1;
         if (document.unsaved1 && model) model->GetSize(sizeX, sizeY, sizeZ);
-    } else if (takeCadKey(kKeyB)) {
+    } else if (takeCadKey(cad_keys::kB)) {
         if (ctrlHeld()) QuarterTurn(0, kQuarterTurn, 0);
         else if (shiftHeld()) next(document.showBoxIndex);
         else document.showBoxFlag = !document.showBoxFlag;
-    } else if (gKeyState[kKeyH]) {
+    } else if (gKeyState[cad_keys::kH]) {
         // Without Ctrl the key stays down, and holds back every key below.
         if (ctrlHeld()) {
-            takeCadKey(kKeyH);
+            takeCadKey(cad_keys::kH);
             QuarterTurn(0, 0, kQuarterTurn);
         }
     } else if (takeCadKey(kKeyU)) {
@@ -1212,7 +1208,7 @@ void CArticModelEditor::StepLights()
     CArticModel* part = PickPart();
     if (!part) return;
     char name[kLightNameLength + 1] = {};
-    inputString(name, kLightNameLength, kCharWidth, bottom() - 4 * kCharHeight, "Enter light name :");
+    inputString(name, kLightNameLength, kConsoleCharWidth, bottom() - 4 * kConsoleGlyphRows, "Enter light name :");
     SVector local;
     part->GetModelToPartTransform().TransformPoint(local, hit);
     writeLightEntry(lightsFile, name, local.x, local.y, local.z, part->GetPartName());
@@ -1277,7 +1273,8 @@ void CArticModelEditor::DrawStatus()
     const FrameBufferDesc& window = gFrameBuffer;
     char text[96];
     auto centred = [&](const char* line, int32_t row) {
-        drawText(line, (window.xMin + window.xMax) / 2 - getEngineTextWidth(line) / 2, window.yMin + row * kCharHeight);
+        drawText(line, (window.xMin + window.xMax) / 2 - getEngineTextWidth(line) / 2,
+                 window.yMin + row * kConsoleGlyphRows);
     };
     if (model) {
         DrawFileAndCounts(VRKStr(document.baseName), model->GetTotalVertexCount(), model->GetTotalPolygonCount());
@@ -1287,9 +1284,9 @@ void CArticModelEditor::DrawStatus()
         if (!document.cramTextured) centred("Not cram textured", 2);
         if (CArticModel* part = model->FindPartByIndex(document.currentPartIndex)) {
             std::snprintf(text, sizeof text, "model name: %s", part->GetModelFileName());
-            drawText(text, 30 * kCharWidth, bottom() - 5 * kCharHeight);
+            drawText(text, 30 * kConsoleCharWidth, bottom() - 5 * kConsoleGlyphRows);
             std::snprintf(text, sizeof text, "name: %s", part->GetPartName());
-            drawText(text, 30 * kCharWidth, bottom() - 4 * kCharHeight);
+            drawText(text, 30 * kConsoleCharWidth, bottom() - 4 * kConsoleGlyphRows);
         }
     }
     if (mode == kNoMode) {
@@ -1298,14 +1295,14 @@ void CArticModelEditor::DrawStatus()
             static const char* const kFormats[] = {"x:%3.2f (ft)", "y:%3.2f (ft)", "z:%3.2f (ft)"};
             for (int k = 0; k < 3; ++k) {
                 std::snprintf(text, sizeof text, kFormats[k], sizes[k] / 256.0);
-                drawText(text, window.xMax - 10 * kCharWidth, bottom() - (5 - k) * kCharHeight);
+                drawText(text, window.xMax - 10 * kConsoleCharWidth, bottom() - (5 - k) * kConsoleGlyphRows);
             }
         }
         std::snprintf(text, sizeof text, "SC : %d PC : %d", gStatusSceneCounter, gPolygonCounter);
-        drawText(text, window.xMin, bottom() - kCharHeight);
+        drawText(text, window.xMin, bottom() - kConsoleGlyphRows);
         if (gLastScaleFactor != 0.0f) {
             std::snprintf(text, sizeof text, "last scale: %3.2f", static_cast<double>(gLastScaleFactor));
-            drawText(text, window.xMin, bottom() - 2 * kCharHeight);
+            drawText(text, window.xMin, bottom() - 2 * kConsoleGlyphRows);
         }
     } else {
         DrawModeStatus();
@@ -1336,19 +1333,19 @@ void CArticModelEditor::DrawModeStatus()
             first = "Left click to forget change.  Right click to keep change.";
             static const char* const kAxes[] = {"rotating about x", "rotating about y", "rotating about z"};
             const int32_t axis = measuredAxis >= 0 && measuredAxis <= 2 ? measuredAxis : 0;
-            drawText(kAxes[axis], kCharWidth, bottom() - 6 * kCharHeight);
+            drawText(kAxes[axis], kConsoleCharWidth, bottom() - 6 * kConsoleGlyphRows);
             const int32_t kept = axis == 0 ? measuredPitch : axis == 1 ? measuredBank : measuredHeading;
             const int32_t value = kept + measureOffset;
             char text[64];
             std::snprintf(text, sizeof text, "%2.1f  %d", value / 65536.0 * 360.0, value);
-            drawText(text, kCharWidth, bottom() - 5 * kCharHeight);
+            drawText(text, kConsoleCharWidth, bottom() - 5 * kConsoleGlyphRows);
         }
         break;
     default:
         break;
     }
-    if (first) drawText(first, kCharWidth, bottom() - 4 * kCharHeight);
-    if (second) drawText(second, kCharWidth, bottom() - 3 * kCharHeight);
+    if (first) drawText(first, kConsoleCharWidth, bottom() - 4 * kConsoleGlyphRows);
+    if (second) drawText(second, kConsoleCharWidth, bottom() - 3 * kConsoleGlyphRows);
 }
 
 void runArticulatedModelEditor()

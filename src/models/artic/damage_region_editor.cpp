@@ -21,22 +21,20 @@
 
 namespace {
 
-constexpr const char* kSourceName = "core/SCRAPE";
+constexpr const char* kDamageRegionSource = "core/SCRAPE";
 constexpr int32_t kModeCount = 4;
 constexpr int32_t kVertexColour = 1;
 
 // Scan codes of the editor's own keys (the rest are the console's).
 constexpr int kKeyF = 0x21;
 constexpr int kKeyG = 0x22;
-constexpr int kKeyH = 0x23;
-constexpr int kKeyB = 0x30;
 
 constexpr const char* kModeNames[kModeCount] = {
     "edit box size", "edit box location", "edit scrape point location", "select vertex"};
 
 [[noreturn]] void fail(const char* message, int line)
 {
-    raiseException(message, gMsgInternalError, kSourceName, line);
+    raiseException(message, gMsgInternalError, kDamageRegionSource, line);
 }
 
 [[noreturn]] void failAtToken(const char* message, const VRKStr& word, int line)
@@ -335,9 +333,9 @@ void CDamageRegionEditor::ProcessInput()
     }
     int32_t dx = 0, dy = 0, dz = 0;
     if (takeCadKey(kKeyF)) dx = -step;
-    if (takeCadKey(kKeyH)) dx = step;
+    if (takeCadKey(cad_keys::kH)) dx = step;
     if (takeCadKey(kKeyG)) dy = shift ? step : -step;
-    if (takeCadKey(kKeyB)) dz = -step;
+    if (takeCadKey(cad_keys::kB)) dz = -step;
     if (takeCadKey(cad_keys::kT)) dz = step;
     if (takeCadKey(cad_keys::kA) && selectedVertex && currentRegion)
         currentRegion->GrowToInclude(toFixed(selectedVertex->x), toFixed(selectedVertex->y), toFixed(selectedVertex->z));

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int kCharWidth = kConsoleCharWidth;
-constexpr int kCharHeight = kConsoleGlyphRows;
 // The blink of the current light: half a second lit, half dark (1/65536 s).
 constexpr int32_t kBlinkHalf = 0x8000;
 // Picks farther than this from the mouse (pixels) are no pick.
@@ -61,8 +59,6 @@ constexpr int kVehicleLightEditorKeyB = 0x30;
 {
     failNamed("Could not open file world\\<<1>>", name, gMsgInternalError);
 }
-
-int32_t bottom() { return gFrameBuffer.yMax; }
 
 // The part's frame pushed on the matrix stack for as long as the scope lives.
 class CPartScope {
@@ -295,15 +291,19 @@ void CVehicleLightEditor::DrawStatus()
     CArticModelEditor::DrawStatus();
     char text[96];
     switch (clickState) {
-    case kPlacing: drawText("Left click the location for the light", kCharWidth, bottom() - 4 * kCharHeight); break;
-    case kMoving: drawText("Left click its new location", kCharWidth, bottom() - 4 * kCharHeight); break;
+    case kPlacing:
+        drawText("Left click the location for the light", kConsoleCharWidth, gFrameBuffer.yMax - 4 * kConsoleGlyphRows);
+        break;
+    case kMoving:
+        drawText("Left click its new location", kConsoleCharWidth, gFrameBuffer.yMax - 4 * kConsoleGlyphRows);
+        break;
     default:
         std::snprintf(text, sizeof text, "lights: %d", static_cast<int>(lights.size()));
-        drawText(text, kCharWidth, 4 * kCharHeight);
+        drawText(text, kConsoleCharWidth, 4 * kConsoleGlyphRows);
         if (current) {
             std::snprintf(text, sizeof text, "Light (%3.2f,%3.2f,%3.2f)", current->location[0] / 256.0,
                 current->location[1] / 256.0, current->location[2] / 256.0);
-            drawText(text, 30 * kCharWidth, bottom() - 4 * kCharHeight);
+            drawText(text, 30 * kConsoleCharWidth, gFrameBuffer.yMax - 4 * kConsoleGlyphRows);
         }
         break;
     }

@@ -29,7 +29,7 @@ constexpr double kBspModelEditorPi = 3.1415926535;
 // Palette indices of the probe: before the hit, and from the hit on.
 constexpr int32_t kProbeColour = 255;
 constexpr int32_t kHitColour = 1;
-constexpr int32_t kCrossReach = 5;
+constexpr int32_t kHitMarkReach = 5;
 // Engine vertices of the probe's lines, above any model's vertices in use
 // while the probe is drawn.
 constexpr int kProbeStartSlot = 9995;
@@ -177,8 +177,8 @@ void CBSPModelEditor::Draw()
     if (vertexClipped(*at)) return;
     const int32_t x = at->sx >> 16, y = at->sy >> 16;
     setColour(kHitColour);
-    drawClippedLine(x - kCrossReach, y, x + kCrossReach, y);
-    drawClippedLine(x, y - kCrossReach, x, y + kCrossReach);
+    drawClippedLine(x - kHitMarkReach, y, x + kHitMarkReach, y);
+    drawClippedLine(x, y - kHitMarkReach, x, y + kHitMarkReach);
 }
 
 void CBSPModelEditor::DrawStatus()

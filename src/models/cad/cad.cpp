@@ -8,6 +8,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "models/parts/part_polygon.h"
+#include "platform/file_ptr.h"
 #include "platform/path.h"
 #include "render/draw2d/console_font.h"
 #include "render/draw2d/draw2d.h"
@@ -81,10 +82,7 @@ std::string cadWithExtension(const char* name, const char* extension)
     return text + "." + extension;
 }
 
-struct SFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, SFileCloser>;
+using platform::FilePtr;
 
 FilePtr openMacroFile(const std::string& name, const char* mode)
 {

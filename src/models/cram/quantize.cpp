@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr const char* kSource = "shape/quantize";
+constexpr const char* kQuantizeSource = "shape/quantize";
 
 [[noreturn]] void raise(const std::string& message, int line)
 {
-    raiseException(message.c_str(), gMsgUnexpectedError, kSource, line);
+    raiseException(message.c_str(), gMsgUnexpectedError, kQuantizeSource, line);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/streams/memory_stream.h"
 #include "models/objects/object_editor.h"
 #include "models/objects/object_editor_errors.h"
+#include "platform/file_ptr.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
 #include "scenery/objects/model_services.h"
@@ -33,10 +34,7 @@ constexpr int kHeaderLineBuffer = 79;
 constexpr int kMaxEntryToken = 39;
 constexpr size_t kMaxEntryFileName = 19;
 
-struct SFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, SFileCloser>;
+using platform::FilePtr;
 
 [[noreturn]] void catalogueSyntaxError() { objectEditorError("Syntax error in objects.txt"); }
 

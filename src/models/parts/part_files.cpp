@@ -15,6 +15,7 @@
 #include "models/shape/model_files.h"
 #include "models/shape/model_folder.h"
 #include "platform/path.h"
+#include "render/mrgl/mrgl.h"
 #include "scenery/polygons/whole_file.h"
 
 namespace {
@@ -26,8 +27,6 @@ constexpr int32_t kNormalList = 3;
 constexpr int32_t kTextureRecord = 13;
 constexpr int32_t kMagnification = 20;
 constexpr int32_t kShadowFacet = 62;
-constexpr double kNormalScale = 65535.0;
-constexpr double kDistanceScale = 16776960.0;  // 65535 x 256
 constexpr double kCoordinateScale = 65536.0;
 // Shadow corners all sample one texel: 128.0 in 16.16.
 constexpr int32_t kShadowUV = 0x800000;
@@ -116,10 +115,10 @@ std::string mrglBytes(CArticPart& part, int32_t b, EBinKind kind)
         previous = polygon.texture;
         putWord(out, kind == EBinKind::Shadow ? kShadowFacet : polygon.GetFacetType());
         putWord(out, polygon.n);
-        putWord(out, scaled(polygon.nx, kNormalScale));
-        putWord(out, scaled(polygon.ny, kNormalScale));
-        putWord(out, scaled(polygon.nz, kNormalScale));
-        putWord(out, scaled(polygon.d, kDistanceScale));
+        putWord(out, scaled(polygon.nx, kMrglNormalScale));
+        putWord(out, scaled(polygon.ny, kMrglNormalScale));
+        putWord(out, scaled(polygon.nz, kMrglNormalScale));
+        putWord(out, scaled(polygon.d, kMrglDistanceScale));
         for (int c = 0; c < polygon.n; ++c) {
             putWord(out, static_cast<int32_t>(static_cast<uint32_t>(polygon.index[c]) + static_cast<uint32_t>(b)));
             putWord(out, kind == EBinKind::Shadow ? kShadowUV : scaled(polygon.u[c], kCoordinateScale));
@@ -248,10 +247,10 @@ void CPartPolygon::WriteMrgl(CStream& stream, int withTexture, int withPlane) co
     if (withTexture) putTextureRecord(out, texture);
     putWord(out, type);
     putWord(out, n);
-    putWord(out, withPlane ? scaled(nx, kNormalScale) : 0);
-    putWord(out, withPlane ? scaled(ny, kNormalScale) : 0);
-    putWord(out, withPlane ? scaled(nz, kNormalScale) : 0);
-    putWord(out, withPlane ? scaled(d, kDistanceScale) : 0);
+    putWord(out, withPlane ? scaled(nx, kMrglNormalScale) : 0);
+    putWord(out, withPlane ? scaled(ny, kMrglNormalScale) : 0);
+    putWord(out, withPlane ? scaled(nz, kMrglNormalScale) : 0);
+    putWord(out, withPlane ? scaled(d, kMrglDistanceScale) : 0);
     for (int c = 0; c < n; ++c) {
         putWord(out, index[c]);
         if (!textured) continue;

@@ -12,10 +12,10 @@
 #include "foundation/text/vrk_str.h"
 #include "models/shape/model_folder.h"
 #include "platform/path.h"
+#include "render/images/raw_art.h"
 
 namespace {
 
-constexpr const char* kArtFolder = "art";
 // Characters a caller's name keeps: the field's 16 bytes hold 14 and the
 // terminator with one to spare, as the file item may carry 15.
 constexpr size_t kCallerNameLength = 14;

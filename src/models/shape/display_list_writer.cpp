@@ -24,10 +24,8 @@ constexpr int32_t kGouraudZFacetTmap = 41;
 constexpr int32_t kTreeTmap = 51;
 constexpr int32_t kGiantTmap = 52;
 
-// Facet heads: unit normals x 65535 and plane distances x 16776960, or for
+// Facet heads: unit normals and plane distances at the MRGL scales, or for
 // the large objects of modes G and H x 2048 and x 524288.
-constexpr double kNormalScale = 65535.0;
-constexpr double kDistanceScale = 16776960.0;
 constexpr double kLargeNormalScale = 2048.0;
 constexpr double kLargeDistanceScale = 524288.0;
 
@@ -84,8 +82,8 @@ void writeFacet(CListOut& out, ShapeModel& model, ShapePolygon& polygon, const S
                 float scale, bool includeTextures)
 {
     computePolygonPlane(model, polygon);
-    const double normalScale = mode.largeHead ? kLargeNormalScale : kNormalScale;
-    const double distanceScale = mode.largeHead ? kLargeDistanceScale : kDistanceScale;
+    const double normalScale = mode.largeHead ? kLargeNormalScale : kMrglNormalScale;
+    const double distanceScale = mode.largeHead ? kLargeDistanceScale : kMrglDistanceScale;
     const int32_t head[5] = {polygon.ncorners, truncToInt32(polygon.normal[0] * normalScale),
                              truncToInt32(polygon.normal[1] * normalScale),
                              truncToInt32(polygon.normal[2] * normalScale),
@@ -224,7 +222,7 @@ std::string displayListBytes(ShapeModel& model, char mode, int scaleChoice, bool
         out.word(0);
         out.word(model.npoints);
         for (int i = 0; i < model.npoints; ++i)
-            for (float c : model.normals[static_cast<size_t>(i)]) out.word(truncToInt32(c * kNormalScale));
+            for (float c : model.normals[static_cast<size_t>(i)]) out.word(truncToInt32(c * kMrglNormalScale));
     }
     if (kinds.resetDepth) {
         if (binary) {

@@ -20,12 +20,6 @@ constexpr double kPointEditingPi = 3.14159265358979323846;
 constexpr int kHalfQuarter = 0x2000;
 constexpr int kQuarterBits = 0xC000;
 
-ShapeModel& model() { return gShapeModel; }
-
-int upperKey() { return std::toupper(shapeWaitKey()); }
-
-bool validPoint(int index) { return index >= 0 && index < model().npoints; }
-
 ShapePolygon flatPolygon(const std::vector<int>& corners)
 {
     ShapePolygon p;
@@ -33,23 +27,23 @@ ShapePolygon flatPolygon(const std::vector<int>& corners)
     p.ncorners = static_cast<int>(corners.size());
     for (size_t k = 0; k < corners.size(); ++k) p.corners[k] = corners[k];
     // The generators may run with no part chosen: their quads go to part 0.
-    p.part = std::max(model().currentPart, 0);
-    p.colour = model().currentColour;
-    p.initialColour = model().currentColour;
+    p.part = std::max(gShapeModel.currentPart, 0);
+    p.colour = gShapeModel.currentColour;
+    p.initialColour = gShapeModel.currentColour;
     return p;
 }
 
 bool appendPolygon(const std::vector<int>& corners)
 {
     ShapePolygon p = flatPolygon(corners);
-    computePolygonPlane(model(), p);
-    return model().addPolygon(p) >= 0;
+    computePolygonPlane(gShapeModel, p);
+    return gShapeModel.addPolygon(p) >= 0;
 }
 
 const std::string& partName(int part)
 {
     static const std::string none;
-    return part >= 0 && part < model().nparts ? model().partNames[static_cast<size_t>(part)] : none;
+    return part >= 0 && part < gShapeModel.nparts ? gShapeModel.partNames[static_cast<size_t>(part)] : none;
 }
 
 // Pages `count` lines; a line for index i is drawn when `line` gives text.
@@ -113,7 +107,7 @@ std::vector<float> readFloatList(const std::string& text, int most)
 
 bool shapeRoomFor(int points, int polygons)
 {
-    if (model().npoints + points <= MAX_POINTS && model().npoly + polygons <= MAX_POLYS) return true;
+    if (gShapeModel.npoints + points <= MAX_POINTS && gShapeModel.npoly + polygons <= MAX_POLYS) return true;
     shapeMessage(2, "Model is full.  Hit a key...");
     return false;
 }
@@ -123,19 +117,19 @@ bool addQuadReversed(int a, int b, int c, int d) { return appendPolygon({d, c, b
 
 void addPolygonFromList()
 {
-    if (model().currentPart == -1) return;
+    if (gShapeModel.currentPart == -1) return;
     shapeText(0, "Enter in point list going CW, ie 1,2,3");
     const std::vector<int> corners = readIntList(shapeInput("", 60, 1), kShapeMaxCorners);
     if (corners.size() < 3 || corners.size() >= static_cast<size_t>(kShapeMaxCorners)) return;
     for (int c : corners)
-        if (!validPoint(c)) return;
+        if (!gShapeModel.hasPoint(c)) return;
     if (!shapeRoomFor(0, 1)) return;
     appendPolygon(corners);
 }
 
 void listPolygons()
 {
-    const ShapeModel& m = model();
+    const ShapeModel& m = gShapeModel;
     pageThrough(m.npoly, [&](int i, std::string& text) {
         const ShapePolygon& p = m.polys[static_cast<size_t>(i)];
         if (gShapeViewer.showPartOnly && m.currentPart != -1 && p.part != m.currentPart) return false;
@@ -149,7 +143,7 @@ void listPolygons()
 
 void listParts()
 {
-    pageThrough(model().nparts, [&](int i, std::string& text) {
+    pageThrough(gShapeModel.nparts, [&](int i, std::string& text) {
         text = shapeFormat("Part %d : %s", i, partName(i).c_str());
         return true;
     });
@@ -161,7 +155,7 @@ void deletePolygonPrompt()
     if (answer.empty()) return;
     char* end = nullptr;
     const long index = std::strtol(answer.c_str(), &end, 10);
-    if (end == answer.c_str() || index < 0 || index >= model().npoly) return;
+    if (end == answer.c_str() || index < 0 || index >= gShapeModel.npoly) return;
     deleteShapePolygon(static_cast<int>(index));
 }
 
@@ -170,7 +164,7 @@ void deletePolygonRange()
     const std::vector<int> range = readIntList(shapeInput("Polygon range #s to delete (a,b) : ", 50, 0), 2);
     if (range.size() != 2) return;
     const int a = range[0], b = range[1];
-    if (a < 0 || a > b || b >= model().npoly) {
+    if (a < 0 || a > b || b >= gShapeModel.npoly) {
         shapeMessage(2, "Bad range.  Hit a key...");
         return;
     }
@@ -183,7 +177,7 @@ void selectPart()
     std::string name = shapeInput("Part name : ", 19, 1);
     if (name.empty()) return;
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     for (int i = 0; i < m.nparts; ++i)
         if (m.partNames[static_cast<size_t>(i)] == name) {
             m.currentPart = i;
@@ -199,21 +193,21 @@ void selectPart()
 
 void sweepPoints()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     if (m.currentPart == -1) return;
     shapeEmptyKeys();
     shapeText(0, "Sweep around X) Y) Z) axis : ");
     shapeShow();
-    const int axis = upperKey();
+    const int axis = shapeUpperKey();
     const std::vector<int> list = readIntList(shapeInput("Enter in point list : ", 79, 1), 8);
     const std::string sectionText = shapeInput("Enter in # of sections : ", 10, 2);
     const int sections = std::atoi(sectionText.c_str());
     shapeText(3, "I)nside, O)utside, B)oth ?");
     shapeShow();
-    const SSides sides = sidesOf(upperKey());
+    const SSides sides = sidesOf(shapeUpperKey());
     if (list.empty() || list.size() > 6 || sections < 1) return;
     for (int index : list)
-        if (!validPoint(index)) return;
+        if (!gShapeModel.hasPoint(index)) return;
     const int profile = static_cast<int>(list.size()) - 1;
     const int quadsPerSide = sections * std::max(profile - 1, 0);
     if (!shapeRoomFor((sections + 1) * profile, quadsPerSide * (sides.inside + sides.outside))) return;
@@ -259,14 +253,14 @@ void sweepPoints()
 
 void makeBox()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     if (m.currentPart == -1) return;
     std::vector<float> size = readFloatList(shapeInput("Enter in X,Y,Z box dimentions : ", 79, 0), 3);
     size.resize(3, -1.0f);
     const std::vector<float> centre = readFloatList(shapeInput("Enter in X,Y,Z box center : ", 79, 1), 3);
     shapeText(2, "I)nside, O)utside, B)oth ?");
     shapeShow();
-    const SSides sides = sidesOf(upperKey());
+    const SSides sides = sidesOf(shapeUpperKey());
     if (!(size[0] > 0 && size[1] > 0 && size[2] > 0) || centre.size() != 3) {
         shapeEmptyKeys();
         return;
@@ -288,7 +282,7 @@ void makeBox()
 
 void biasModel()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     const std::string answer = shapeInput("Bias around what point? (or -1 for user-defined) : ", 10, 0);
     if (answer.empty()) return;
     const int index = std::atoi(answer.c_str());
@@ -307,7 +301,7 @@ void biasModel()
     }
     shapeText(2, "Which axis to use - X, Y, or Z? : ");
     shapeShow();
-    const int key = upperKey();
+    const int key = shapeUpperKey();
     if (!isAxisKey(key)) return;
     const float offset = axisOf(reference, key);
     for (int i = 0; i < m.npoints; ++i) axisOf(m.points[static_cast<size_t>(i)], key) -= offset;
@@ -315,7 +309,7 @@ void biasModel()
 
 void shiftModel()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     const std::string distance = shapeInput("Enter distance or location in feet : ", 10, 0);
     if (distance.empty()) return;
     const float d = static_cast<float>(std::atof(distance.c_str()));
@@ -325,14 +319,14 @@ void shiftModel()
     int index = -1;
     if (!pointText.empty()) {
         index = std::atoi(pointText.c_str());
-        if (!validPoint(index)) {
+        if (!gShapeModel.hasPoint(index)) {
             shapeMessage(4, "Invalid point.");
             return;
         }
     }
     shapeText(4, "Which axis to use - X, Y, or Z? : ");
     shapeShow();
-    const int key = upperKey();
+    const int key = shapeUpperKey();
     if (!isAxisKey(key)) return;
     const float move = index < 0 ? d : d - axisOf(m.points[static_cast<size_t>(index)], key);
     for (int i = 0; i < m.npoints; ++i) axisOf(m.points[static_cast<size_t>(i)], key) += move;
@@ -346,7 +340,7 @@ void realignModel(int pitch, int bank, int heading)
     const double p = radians(pitch), b = radians(bank), h = radians(heading);
     const double s1 = std::sin(p), c1 = std::cos(p), s2 = std::sin(b), c2 = std::cos(b);
     const double s3 = std::sin(h), c3 = std::cos(h);
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     for (int i = 0; i < m.npoints; ++i) {
         ShapePoint& pt = m.points[static_cast<size_t>(i)];
         const double x = pt.x, y = pt.y, z = pt.z;
@@ -359,7 +353,7 @@ void realignModel(int pitch, int bank, int heading)
 
 void deletePointPrompt()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     const std::string answer = shapeInput("Point to delete : ", 19, 1);
     if (answer.empty()) return;
     char* end = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "models/shape/point_editing.h"
+#include "foundation/math/units.h"
 #include "models/shape/shape_editor.h"
 #include "models/shape/shape_keys.h"
 #include "models/shape/shape_model.h"
@@ -29,8 +30,8 @@ using namespace shape_keys;
 namespace {
 
 constexpr int32_t kStartZoom = 65536;
-constexpr int32_t kZoomStep = 1024;
-constexpr int32_t kMinZoom = 1024;
+constexpr int32_t kPointEditorZoomStep = 1024;
+constexpr int32_t kPointEditorMinZoom = 1024;
 // The eye stands this many zoom values away; the depth entries of the view
 // matrix are divided by as much, so the picture keeps its scale.
 constexpr int32_t kEyeDistance = 16;
@@ -38,7 +39,6 @@ constexpr int32_t kDepthMarkWidth = 7;
 constexpr int kDepthColour = 31;
 constexpr int kCrossColour = 16;
 constexpr int kNumberColour = 7;
-constexpr int32_t kQuarterTurn = 16384;
 
 ShapeModel& pointEditorModel() { return gShapeModel; }
 
@@ -130,8 +130,8 @@ void runPointEditor()
         setAxisView();
         clearKeyQueue();
         if (shapeTakeKey(kI)) state.viewAxis = (state.viewAxis + 1) % 3;
-        if (shapeTakeKey(kMinus)) state.zoom += kZoomStep;
-        if (shapeTakeKey(kEquals)) state.zoom = std::max(state.zoom - kZoomStep, kMinZoom);
+        if (shapeTakeKey(kMinus)) state.zoom += kPointEditorZoomStep;
+        if (shapeTakeKey(kEquals)) state.zoom = std::max(state.zoom - kPointEditorZoomStep, kPointEditorMinZoom);
         if (!state.moveMode) {
             shapeText(1, "Insert at end");
         } else {

@@ -33,7 +33,7 @@ constexpr int kScanW = 0x11;
 constexpr int kScanB = 0x30;
 
 // Engine light vector of the viewer: from the upper left, length 65535.
-constexpr int32_t kLightComponent = -46333;
+constexpr int32_t kEditorLightComponent = -46333;
 
 struct SMenuEntry {
     char key;
@@ -147,7 +147,7 @@ void runShapeEditor()
     shapeClear();
     shapeShow();
     shapeEmptyKeys();
-    setLightVector(kLightComponent, kLightComponent, 0);
+    setLightVector(kEditorLightComponent, kEditorLightComponent, 0);
 
     while (!shapeQuitting()) {
         drawMenu();

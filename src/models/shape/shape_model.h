@@ -70,6 +70,8 @@ struct ShapeModel {
     std::shared_ptr<const ShapeBspNode> bspTree;
     int reducerPasses[2] = {0, 0};
 
+    // True when index names one of the points.
+    bool hasPoint(int index) const { return index >= 0 && index < npoints; }
     // Appends a point; -1 (and nothing added) when the table is full.
     int addPoint(const ShapePoint& point);
     // Appends a polygon; -1 (and nothing added) when the table is full or its

@@ -11,6 +11,7 @@
 
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/math/units.h"
 #include "models/shape/mse_model.h"
 #include "models/shape/point_editing.h"
 #include "models/shape/shape_model.h"
@@ -28,14 +29,10 @@ constexpr float kTextureBoundStart = 99999.9f;
 constexpr float kTextureSpan = 256.0f;
 constexpr float kInnerMin = 4.0f;
 constexpr float kInnerMax = 251.0f;
-constexpr int kQuarterTurn = 16384;
 constexpr int kHalfTurn = 32768;
 
-ShapeModel& model() { return gShapeModel; }
 ShapePoint& pointAt(int i) { return gShapeModel.points[static_cast<size_t>(i)]; }
 ShapePolygon& polyAt(int i) { return gShapeModel.polys[static_cast<size_t>(i)]; }
-bool validPoint(int i) { return i >= 0 && i < gShapeModel.npoints; }
-int upperKey() { return std::toupper(shapeWaitKey()); }
 
 struct SBounds {
     float min[3] = {kBoundStart, kBoundStart, kBoundStart};
@@ -49,7 +46,7 @@ SBounds boundsOf(float start = kBoundStart)
         b.min[c] = start;
         b.max[c] = -start;
     }
-    for (int i = 0; i < model().npoints; ++i) {
+    for (int i = 0; i < gShapeModel.npoints; ++i) {
         const ShapePoint& p = pointAt(i);
         const float v[3] = {p.x, p.y, p.z};
         for (int c = 0; c < 3; ++c) {
@@ -65,7 +62,7 @@ int axisOfKey(int key) { return key == 'X' ? 0 : key == 'Y' ? 1 : key == 'Z' ? 2
 
 void forEachPoint(auto change)
 {
-    for (int i = 0; i < model().npoints; ++i) change(pointAt(i));
+    for (int i = 0; i < gShapeModel.npoints; ++i) change(pointAt(i));
 }
 
 void scaleAll(float fx, float fy, float fz)
@@ -131,13 +128,13 @@ void generatePatch(EGenerator kind, int n, int m, float r)
     for (int i = 0; i <= m; ++i)
         for (int j = 0; j < n; ++j) {
             const double p0 = 90.0 - i * ps, p1 = p0 + ps, h0 = j * hs, h1 = h0 + hs;
-            const int first = model().npoints;
-            model().addPoint(makePoint(h0, p0));
-            model().addPoint(makePoint(h1, p0));
-            model().addPoint(makePoint(h1, p1));
-            model().addPoint(makePoint(h0, p1));
+            const int first = gShapeModel.npoints;
+            gShapeModel.addPoint(makePoint(h0, p0));
+            gShapeModel.addPoint(makePoint(h1, p0));
+            gShapeModel.addPoint(makePoint(h1, p1));
+            gShapeModel.addPoint(makePoint(h0, p1));
             addQuadReversed(first, first + 1, first + 2, first + 3);
-            ShapePolygon& quad = polyAt(model().npoly - 1);
+            ShapePolygon& quad = polyAt(gShapeModel.npoly - 1);
             quad.kind = kShapeTextured;
             quad.texture = "rustplat.raw";
             for (int k = 0; k < 4; ++k) {
@@ -155,8 +152,8 @@ void generatePatch(EGenerator kind, int n, int m, float r)
 
 void generate(EGenerator kind)
 {
-    model().npoints = 0;
-    model().npoly = 0;
+    gShapeModel.npoints = 0;
+    gShapeModel.npoly = 0;
     shapeClear();
     const std::string heading = ask("Enter in size in heading : ");
     if (heading.empty()) return;
@@ -210,13 +207,13 @@ void centreObject()
             shapeMessage(2, "Need two points.");
             return;
         }
-        if (!validPoint(pair[0]) || !validPoint(pair[1])) {
+        if (!gShapeModel.hasPoint(pair[0]) || !gShapeModel.hasPoint(pair[1])) {
             shapeMessage(2, "Invalid point.");
             return;
         }
         shapeText(2, "Which axis to center - X, Y, or Z? : ");
         shapeShow();
-        const int axis = axisOfKey(upperKey());
+        const int axis = axisOfKey(shapeUpperKey());
         if (axis >= 0) {
             b.min[axis] = coord(pointAt(pair[0]), axis);
             b.max[axis] = coord(pointAt(pair[1]), axis);
@@ -233,7 +230,7 @@ void centreObject()
 
 void turnInsideOut()
 {
-    for (int i = 0; i < model().npoly; ++i) {
+    for (int i = 0; i < gShapeModel.npoly; ++i) {
         ShapePolygon& p = polyAt(i);
         const int n = p.ncorners;
         std::reverse(p.corners, p.corners + n);
@@ -257,9 +254,9 @@ void simpleTexture()
     std::fclose(file);
     shapeText(2, "Face map on Z axis (Y/N) ?");
     shapeShow();
-    const bool faceMap = upperKey() == 'Y';
+    const bool faceMap = shapeUpperKey() == 'Y';
     const SBounds b = boundsOf(kTextureBoundStart);
-    for (int i = 0; i < model().npoly; ++i) {
+    for (int i = 0; i < gShapeModel.npoly; ++i) {
         ShapePolygon& p = polyAt(i);
         p.kind = kShapeTextured;
         p.texture = fitName(name, kShapeNameLength);
@@ -303,7 +300,7 @@ void squashModel()
     shapeClear();
     shapeText(0, "Enter squash axis - X, Y, or Z : ");
     shapeShow();
-    const int axis = axisOfKey(upperKey());
+    const int axis = axisOfKey(shapeUpperKey());
     if (axis < 0) return;
     forEachPoint([&](ShapePoint& p) { coord(p, axis) = 0.0f; });
 }
@@ -327,13 +324,13 @@ void createCentreVertex()
         const std::string answer = ask("Enter vertex # : ", 40, 1 + i);
         char* end = nullptr;
         const long index = std::strtol(answer.c_str(), &end, 10);
-        if (end == answer.c_str() || !validPoint(static_cast<int>(index))) return;
+        if (end == answer.c_str() || !gShapeModel.hasPoint(static_cast<int>(index))) return;
         const ShapePoint& p = pointAt(static_cast<int>(index));
         const float v[5] = {p.x, p.y, p.z, p.u, p.v};
         for (int c = 0; c < 5; ++c) sum[c] += v[c];
     }
     if (!shapeRoomFor(1, 0)) return;
-    const int index = model().addPoint({static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n),
+    const int index = gShapeModel.addPoint({static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n),
                                         static_cast<float>(sum[2] / n), static_cast<float>(sum[3] / n),
                                         static_cast<float>(sum[4] / n)});
     shapeMessage(n + 2, shapeFormat("New vertex created : %d.  Press a key...", index));
@@ -356,7 +353,7 @@ void sizeOneDimension()
     shapeClear();
     shapeText(0, "Enter axis to size - X, Y, or Z : ");
     shapeShow();
-    const int key = upperKey();
+    const int key = shapeUpperKey();
     const int axis = axisOfKey(key);
     if (axis < 0) return;
     const std::string prompt =
@@ -373,7 +370,7 @@ void sizeOneDimension()
         return;
     }
     if (pair.size() == 2) {
-        if (!validPoint(pair[0]) || !validPoint(pair[1])) {
+        if (!gShapeModel.hasPoint(pair[0]) || !gShapeModel.hasPoint(pair[1])) {
             shapeMessage(3, "Invalid point.");
             return;
         }
@@ -402,7 +399,7 @@ void sizeStadium()
     const std::string sz = ask("Enter in Z size : ", 40, 3);
     if (sz.empty()) return;
     const int px = std::atoi(xs.c_str()), pz = std::atoi(zs.c_str());
-    if (!validPoint(px) || !validPoint(pz) || pointAt(px).x == 0.0f || pointAt(pz).z == 0.0f) {
+    if (!gShapeModel.hasPoint(px) || !gShapeModel.hasPoint(pz) || pointAt(px).x == 0.0f || pointAt(pz).z == 0.0f) {
         shapeMessage(5, "Invalid point.");
         return;
     }
@@ -450,7 +447,7 @@ void combineTextureMaps()
     STextureResponse response;
     if (!parseTextureResponse(text, response)) VRK_RAISE("Bad response file", gMsgUnexpectedError);
     for (const STextureResponse::SPart& part : response.parts)
-        for (int i = 0; i < model().npoly; ++i) {
+        for (int i = 0; i < gShapeModel.npoly; ++i) {
             ShapePolygon& p = polyAt(i);
             if (p.texture != part.texture) continue;
             p.texture = fitName(response.combined, kShapeNameLength);
@@ -463,7 +460,7 @@ void combineTextureMaps()
 
 void detachFaces()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     long long corners = 0;
     for (int i = 0; i < m.npoly; ++i) corners += polyAt(i).ncorners;
     shapeClear();
@@ -476,7 +473,7 @@ void detachFaces()
         ShapePolygon& p = polyAt(i);
         for (int k = 0; k < p.ncorners; ++k) {
             const int c = p.corners[k];
-            copies.push_back(validPoint(c) ? pointAt(c) : ShapePoint{});
+            copies.push_back(gShapeModel.hasPoint(c) ? pointAt(c) : ShapePoint{});
             p.corners[k] = static_cast<int>(copies.size()) - 1;
         }
     }
@@ -495,7 +492,7 @@ void meshSmooth()
 
 void bisectMesh()
 {
-    ShapeModel& m = model();
+    ShapeModel& m = gShapeModel;
     const int count = m.npoly;
     for (int i = 0; i < count; ++i) {
         if (polyAt(i).ncorners != 3) {
@@ -503,7 +500,7 @@ void bisectMesh()
             VRK_RAISE("Not 3 faces", gMsgUnexpectedError);
         }
         for (int k = 0; k < 3; ++k)
-            if (!validPoint(polyAt(i).corners[k])) VRK_RAISE("Bad vertex number", gMsgUnexpectedError);
+            if (!gShapeModel.hasPoint(polyAt(i).corners[k])) VRK_RAISE("Bad vertex number", gMsgUnexpectedError);
     }
     shapeClear();
     if (!shapeRoomFor(count, count)) return;
@@ -531,7 +528,7 @@ void bisectMesh()
 
 void adjustFilter64()
 {
-    for (int i = 0; i < model().npoly; ++i) {
+    for (int i = 0; i < gShapeModel.npoly; ++i) {
         ShapePolygon& p = polyAt(i);
         for (int k = 0; k < p.ncorners; ++k) {
             p.u[k] = std::min(std::max(p.u[k] * 0.96875f + 4.0f, 4.0f), 252.0f);

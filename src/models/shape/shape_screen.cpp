@@ -1,5 +1,6 @@
 #include "models/shape/shape_screen.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,8 @@ void shapeTextLines(int line, const std::string& text)
 void shapeShow() { showConsoleFrame(); }
 
 int shapeWaitKey() { return getKey(); }
+
+int shapeUpperKey() { return std::toupper(shapeWaitKey()); }
 
 void shapeEmptyKeys()
 {

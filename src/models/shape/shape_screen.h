@@ -23,6 +23,8 @@ void shapeTextLines(int line, const std::string& text);
 void shapeShow();
 // Waits for a key; 0 when the program is quitting.
 int shapeWaitKey();
+// The same key in upper case.
+int shapeUpperKey();
 // Empties the key queue and the key-down table.
 void shapeEmptyKeys();
 // Reads up to maxLength characters after the prompt at the line; empty when

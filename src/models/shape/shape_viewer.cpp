@@ -54,10 +54,8 @@ constexpr int kRenderModes = 5;
 constexpr int64_t kNarrowViewFactor = 113511;
 constexpr int32_t kAmbient = 32000;
 constexpr int32_t kLightComponent = 46333;
-// Units per foot, and the 16.16 factors of normals and plane distances.
+// Model units per foot.
 constexpr float kUnitsPerFoot = 256.0f;
-constexpr double kNormalScale = 65535.0;
-constexpr double kDistanceScale = 16776960.0;
 // Timer ticks of 1/1179648 s to 1/65536 s.
 constexpr int32_t kTicksPerFrameUnit = 18;
 
@@ -83,8 +81,8 @@ std::vector<int32_t> facetRecord(const ShapePolygon& p, int32_t kind, bool textu
     list.reserve(6 + 3 * static_cast<size_t>(p.ncorners) + 1);
     list.push_back(kind);
     list.push_back(p.ncorners);
-    for (int c = 0; c < 3; ++c) list.push_back(truncToInt32(p.normal[c] * kNormalScale));
-    list.push_back(truncToInt32(p.distance * kDistanceScale));
+    for (int c = 0; c < 3; ++c) list.push_back(truncToInt32(p.normal[c] * kMrglNormalScale));
+    list.push_back(truncToInt32(p.distance * kMrglDistanceScale));
     for (int k = 0; k < p.ncorners; ++k) {
         list.push_back(p.corners[k]);
         if (textured) {
@@ -153,8 +151,10 @@ void drawOutlines()
         if (!cornersValid(p)) continue;
         // A plane over 128 feet from the origin is beyond the distance's
         // 32 bits and is held at the end of the range, on its own side.
-        const SFacetPlane plane{truncToInt32(p.normal[0] * kNormalScale), truncToInt32(p.normal[1] * kNormalScale),
-                                truncToInt32(p.normal[2] * kNormalScale), truncToInt32(p.distance * kDistanceScale)};
+        const SFacetPlane plane{truncToInt32(p.normal[0] * kMrglNormalScale),
+                                truncToInt32(p.normal[1] * kMrglNormalScale),
+                                truncToInt32(p.normal[2] * kMrglNormalScale),
+                                truncToInt32(p.distance * kMrglDistanceScale)};
         if (!facetVisible(plane)) continue;
         for (int k = 0; k < p.ncorners; ++k) {
             const int a = p.corners[k], b = p.corners[(k + 1) % p.ncorners];

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "foundation/errors/vrk_exception.h"
+#include "models/parts/part_polygon.h"
 #include "models/shape/point_editing.h"
 #include "models/shape/shape_keys.h"
 #include "models/shape/shape_model.h"
 #include "models/shape/shape_reducers.h"
 #include "models/shape/shape_screen.h"
 #include "render/draw2d/console_font.h"
+#include "render/mrgl/mrgl.h"
 #include "render/pipeline/engine_vertex.h"
 #include "render/pipeline/pipeline.h"
 #include "render/pipeline/view_transform.h"
@@ -343,8 +345,12 @@ int pickPolygonUnderMouse()
             x /= p.ncorners;
             y /= p.ncorners;
         }
-        const SFacetPlane plane{truncToInt32(p.normal[0] * 65535.0), truncToInt32(p.normal[1] * 65535.0),
-                                truncToInt32(p.normal[2] * 65535.0), truncToInt32(p.distance * 16776960.0)};
+        // A plane over 128 feet from the origin is beyond the distance's
+        // 32 bits and is held at the end of the range, on its own side.
+        const SFacetPlane plane{truncToInt32(p.normal[0] * kMrglNormalScale),
+                                truncToInt32(p.normal[1] * kMrglNormalScale),
+                                truncToInt32(p.normal[2] * kMrglNormalScale),
+                                truncToInt32(p.distance * kMrglDistanceScale)};
         if (!facetVisible(plane)) continue;
         const double dx = x - gMouseState.x, dy = y - gMouseState.y;
         const double d = dx * dx + dy * dy;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char kSource[] = "engine/font";
+const char kBitFontSource[] = "engine/font";
 
 // The colours shared by all fonts: the true text colour at each depth and
 // the raw font colour in the current pixel format.
@@ -49,7 +49,8 @@ void CBitFont::open(const char* name, int32_t width, int32_t height, int32_t fir
                     int32_t background) {
   mFirst = first;
   mLast = last;
-  if (!(32 <= first && first <= last && last <= 255)) raiseEngineError("Invalid character range.", kSource, __LINE__);
+  if (!(32 <= first && first <= last && last <= 255))
+    raiseEngineError("Invalid character range.", kBitFontSource, __LINE__);
   load(name, width, height, background);
 }
 
@@ -65,12 +66,12 @@ void CBitFont::load(const char* name, int32_t width, int32_t height, int32_t bac
   const int32_t fileSize = dataFileSize((std::string("art\\") + mName).c_str());
   if (size == 0 || size > kMaxFontBytes || (fileSize >= 0 && static_cast<uint64_t>(fileSize) < size)) {
     mWidth = mHeight = 0;
-    raiseEngineErrorF(kSource, __LINE__, "Invalid font file size (%s).", mName);
+    raiseEngineErrorF(kBitFontSource, __LINE__, "Invalid font file size (%s).", mName);
   }
   mBitmap.reset(new (std::nothrow) uint8_t[size]);
   if (!mBitmap) {
     mWidth = mHeight = 0;
-    raiseEngineErrorF(kSource, __LINE__, "Unable to allocate memory for font bitmap (%s).", mName);
+    raiseEngineErrorF(kBitFontSource, __LINE__, "Unable to allocate memory for font bitmap (%s).", mName);
   }
   try {
     loadBitmapFile(mName, mBitmap.get(), static_cast<uint32_t>(size));
@@ -97,7 +98,7 @@ void CBitFont::findGlyphs() {
   int tag = -1;
   for (size_t i = 0; i < size && tag < 0; ++i)
     if (image[i] != mBackground) tag = image[i];
-  if (tag < 0) raiseEngineErrorF(kSource, __LINE__, "No character markers found in font file (%s).", mName);
+  if (tag < 0) raiseEngineErrorF(kBitFontSource, __LINE__, "No character markers found in font file (%s).", mName);
 
   std::vector<int32_t> tagRows;
   for (int32_t r = 0; r < mHeight; ++r) {
@@ -120,7 +121,7 @@ void CBitFont::findGlyphs() {
         continue;
       }
       if (index > MAX_FONT_CHARS - 1)
-        raiseEngineErrorF(kSource, __LINE__, "Too many chars: fontfile %s, chars %d", mName, index);
+        raiseEngineErrorF(kBitFontSource, __LINE__, "Too many chars: fontfile %s, chars %d", mName, index);
       const int32_t start = x;
       while (x < mWidth && row[x] == tag) ++x;
       const int32_t width = x - start;
@@ -312,7 +313,7 @@ void CBitFont::setTrueColor(int red, int green, int blue) {
       gTrueColor32 = packRgb(red, green, blue);
       return;
     default:
-      raiseEngineError("Invalid bitsPerPixel in CBitFont::setTrueColor", kSource, __LINE__);
+      raiseEngineError("Invalid bitsPerPixel in CBitFont::setTrueColor", kBitFontSource, __LINE__);
   }
 }
 

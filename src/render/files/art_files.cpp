@@ -9,7 +9,7 @@
 namespace {
 
 // name with its extension replaced (or added when it has none).
-std::string withExtension(const char* name, const char* extension) {
+std::string withReplacedExtension(const char* name, const char* extension) {
   std::string text(name);
   const size_t dot = text.find_last_of('.');
   const size_t slash = text.find_last_of("\\/");
@@ -24,7 +24,7 @@ void addFileWithCompanions(const char* folder, const char* name, const char* con
   const std::string prefix = std::string(folder) + "\\";
   files.add(new VRKStr((prefix + name).c_str()));
   for (int i = 0; i < count; ++i) {
-    const std::string companion = withExtension(name, extensions[i]);
+    const std::string companion = withReplacedExtension(name, extensions[i]);
     FILE* file = kegOpen(folder, companion.c_str(), "rt");
     if (!file) continue;
     kegClose(file);

@@ -35,6 +35,11 @@ inline constexpr int32_t MRGL_TEXTURE2 = 64;
 inline constexpr int32_t MRGL_SORTED_TMAP = 65;
 inline constexpr int32_t MRGL_SORTED_FACET = 66;
 
+// The plane of a facet head: the unit normal's components x 65535 and the
+// plane's distance x 16776960 (65535 x 256).
+inline constexpr double kMrglNormalScale = 65535.0;
+inline constexpr double kMrglDistanceScale = 16776960.0;
+
 // The time since the last frame and the sum of all frame times since start,
 // both in 1/65536 s: the situation sets them each frame for the animated
 // textures and the key frames.

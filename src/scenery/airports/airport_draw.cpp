@@ -29,8 +29,7 @@ constexpr double kTaxiwayReleaseHeight = 5300.0;
 constexpr double kChevronLength = 45.0;
 constexpr int kArrowSlot = 9960;
 
-int32_t toEngine(double feet) { return static_cast<int32_t>(std::lround(feet * 256)); }
-SIntVector toEngine(const SVector& feet) { return {toEngine(feet.x), toEngine(feet.y), toEngine(feet.z)}; }
+SIntVector toEngine(const SVector& feet) { return {feetToEngine(feet.x), feetToEngine(feet.y), feetToEngine(feet.z)}; }
 
 void renderAirport(void* object) { static_cast<CAirport*>(object)->DrawContents(); }
 
@@ -42,7 +41,7 @@ void drawGroundChevron(double x, double z)
 {
     const double points[6][2] = {{x, z},           {x - 7.5, z - 45.0},  {x - 4.54, z - 45.4931},
                                  {x, z - 18.253},  {x + 7.5, z - 45.0},   {x + 4.54, z - 45.4931}};
-    for (int k = 0; k < 6; ++k) setVertex(kArrowSlot + k, {toEngine(points[k][0]), 0, toEngine(points[k][1])});
+    for (int k = 0; k < 6; ++k) setVertex(kArrowSlot + k, {feetToEngine(points[k][0]), 0, feetToEngine(points[k][1])});
     const int32_t fog = fogLevelAtVertex(kArrowSlot);
     for (int k = 0; k < 6; ++k) {
         EngineVertex& v = gEngineVertices[kArrowSlot + k];

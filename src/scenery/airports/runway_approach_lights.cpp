@@ -25,13 +25,11 @@ constexpr double kDegreesPerRad = 180.0 / 3.14159265358979323846;
 constexpr double kBoxWidth = 38.0, kBoxHeight = 6.0, kBoxDepth = 2.0;
 constexpr double kColumnStep = 58.0;  // box width + 20 ft
 
-SVector eye() { return {gModelEye.x / 256.0, gModelEye.y / 256.0, gModelEye.z / 256.0}; }
-
 // Elevation angle of the eye over a row at z, degrees; an eye straight over
 // the row gives 90.
 double eyeAngleOver(double z)
 {
-    const SVector e = eye();
+    const SVector e = modelEyeFeet();
     return std::atan2(e.y, std::fabs(e.z - z)) * kDegreesPerRad;
 }
 
@@ -83,7 +81,7 @@ void CRunway::DrawIndicators(CRunwayEndData& end)
 void CRunway::DrawFullApproachLights(CRunwayEndData& end)
 {
     lightIntensity = 65535;
-    const double ez = eye().z;
+    const double ez = modelEyeFeet().z;
     if (ez >= 0) return;
     const double c = width / 2.0;
     gCurrentLightColor = kLightWhite;
@@ -118,7 +116,7 @@ void CRunway::DrawFullApproachLights(CRunwayEndData& end)
 void CRunway::DrawRedBarApproachLights(CRunwayEndData& end)
 {
     lightIntensity = 65535;
-    const double ez = eye().z;
+    const double ez = modelEyeFeet().z;
     if (ez >= 0) return;
     const double c = width / 2.0;
     gCurrentLightColor = kLightRed;
@@ -151,7 +149,7 @@ void CRunway::DrawRedBarApproachLights(CRunwayEndData& end)
 void CRunway::DrawMediumApproachLights(CRunwayEndData& end, int32_t code)
 {
     lightIntensity = 65535;
-    const double ez = eye().z;
+    const double ez = modelEyeFeet().z;
     if (ez >= 0) return;
     const double c = width / 2.0;
     gCurrentLightColor = kLightWhite;
@@ -349,7 +347,7 @@ void CRunway::DrawIndicatorBox(double x, double z, int32_t color)
     pushMatrix(0, 0, 0, static_cast<int32_t>(x * 256), 0, static_cast<int32_t>(z * 256));
     if (gIndicatorObserver) gIndicatorObserver(x, z, color);
     if (projectedSizeAtPoint(static_cast<int32_t>(4 * kBoxWidth * 256), 0, 0, 0) >= 31) drawIndicatorSolid(FogAlong(z));
-    const SVector e = eye();
+    const SVector e = modelEyeFeet();
     double a = 0.0;
     if (std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z) > 1000.0)
         a = std::atan2(std::fabs(e.x), std::fabs(e.z)) * kDegreesPerRad;

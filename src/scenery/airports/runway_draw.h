@@ -2,11 +2,14 @@
 // Runway drawing support shared by the surface, marking and light code:
 // the fog hook, the log of bad runway data, the program-wide blink state of
 // the pulsating indicators, the observer tests hang on the indicator boxes,
-// and the drawing of an indicator box and its light squares.
+// the drawing of an indicator box and its light squares, and the conversions
+// between the feet the runway code reckons in and the engine's 1/256 ft.
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/geodesy/position.h"
 #include "foundation/math/vector.h"
+#include "render/pipeline/matrix_stack.h"
 
 // The distance fog (0..65535) at a position: the globe's fog of positions
 // (ground_polygon.h, set by the globe's visibility); tests replace it.
@@ -57,3 +60,9 @@ extern RunwayFigureFn gRunwayDrawFigure;
 // Figure tags and sizes (width x length, ft) by character; false for a
 // character without a figure.
 bool runwayFigure(char c, bool singleOne, const char*& tag, double& width, double& length);
+
+// The eye of the current model frame in feet (gModelEye holds 1/256 ft).
+inline SVector modelEyeFeet() { return {gModelEye.x / 256.0, gModelEye.y / 256.0, gModelEye.z / 256.0}; }
+
+// Feet to the engine's units of 1/256 ft, rounded to the nearest.
+inline int32_t feetToEngine(double feet) { return static_cast<int32_t>(std::lround(feet * 256)); }

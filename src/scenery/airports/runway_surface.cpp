@@ -30,10 +30,6 @@ constexpr int kSurfaceSlot = 9970;
 // A surface facet is drawn only while its visible corners span less depth (ft).
 constexpr int32_t kMaxDepthSpread = 65000;
 
-SVector eye() { return {gModelEye.x / 256.0, gModelEye.y / 256.0, gModelEye.z / 256.0}; }
-
-int32_t toEngine(double feet) { return static_cast<int32_t>(std::lround(feet * 256)); }
-
 // One four-cornered facet of the runway frame; u and v are in 16.16 texels
 // of a 256-texel texture (masked, so they repeat).
 void quad(const double corners[4][2], const int32_t fog[4], uint32_t flags, const int32_t uv[4][2])
@@ -41,7 +37,7 @@ void quad(const double corners[4][2], const int32_t fog[4], uint32_t flags, cons
     int32_t slots[4];
     for (int k = 0; k < 4; ++k) {
         slots[k] = kSurfaceSlot + k;
-        setVertex(slots[k], {toEngine(corners[k][0]), 0, toEngine(corners[k][1])});
+        setVertex(slots[k], {feetToEngine(corners[k][0]), 0, feetToEngine(corners[k][1])});
         EngineVertex& v = gEngineVertices[slots[k]];
         v.u = uv[k][0];
         v.v = uv[k][1];
@@ -73,7 +69,7 @@ constexpr double kChevronDepth = 45.4931;
 
 int32_t CRunway::ProjectedSize(double size, double x, double z) const
 {
-    const SVector e = eye();
+    const SVector e = modelEyeFeet();
     const double d = std::sqrt((x - e.x) * (x - e.x) + e.y * e.y + (z - e.z) * (z - e.z));
     if (d == 0 || gZoom == 0) return 0;
     const double scale = std::fabs(currentProjection().halfWidth / 65536.0);
@@ -116,11 +112,11 @@ void CRunway::Draw(int pass)
     end.altitude = elevation;
     const SVector offset = gRunwayViewer().VectorFrom(end);
     const SIntVector savedEye = gModelEye;
-    gModelEye = {toEngine(offset.x), toEngine(offset.y), toEngine(offset.z)};
+    gModelEye = {feetToEngine(offset.x), feetToEngine(offset.y), feetToEngine(offset.z)};
     pushMatrix(0, 0, static_cast<int32_t>(std::lround(base.trueHeading * 65536.0 / 360.0)) & 0xFFFF, 0, 0, 0);
     if (!BoxOutOfView(localBox[0], localBox[1], localBox[2], localBox[3])) {
         gRunwayLightBatch.Reset();
-        const SVector e = eye();
+        const SVector e = modelEyeFeet();
         if (std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z) >= kFarForm)
             DrawFarForm(pass);
         else
@@ -137,7 +133,7 @@ bool CRunway::BoxOutOfView(double x1, double z1, double x2, double z2) const
     const double corners[4][2] = {{x1, z1}, {x2, z1}, {x2, z2}, {x1, z2}};
     for (const auto& c : corners) {
         EngineVertex v {};
-        const SIntVector p = transformToView({toEngine(c[0]), 0, toEngine(c[1])});
+        const SIntVector p = transformToView({feetToEngine(c[0]), 0, feetToEngine(c[1])});
         v.x = p.x;
         v.y = p.y;
         v.z = p.z;
@@ -150,7 +146,7 @@ bool CRunway::BoxOutOfView(double x1, double z1, double x2, double z2) const
 
 void CRunway::DrawFarForm(int pass)
 {
-    pushMatrix(0, 0, 0, toEngine(-width / 2.0), 0, 0);
+    pushMatrix(0, 0, 0, feetToEngine(-width / 2.0), 0, 0);
     if (pass == 0) DrawSurface(6);
     if (pass == 1 && lightsOn) {
         const int32_t intensity = PilotIntensity();
@@ -164,7 +160,7 @@ void CRunway::DrawFarForm(int pass)
 void CRunway::DrawNearForm(int pass)
 {
     sideStripeSpacing = std::min(width, 200.0f);
-    pushMatrix(0, 0, 0, toEngine(-width / 2.0), 0, 0);
+    pushMatrix(0, 0, 0, feetToEngine(-width / 2.0), 0, 0);
     CRunwayEndData& base = GetBaseEnd();
     CRunwayEndData& recip = GetReciprocalEnd();
     bool sideStripes = false;
@@ -185,7 +181,7 @@ void CRunway::DrawNearForm(int pass)
     }
     if (!BoxOutOfView(c + localBox[0], length / 2.0, c + localBox[2], localBox[3]) &&
         !(fogReciprocal == 65535 && fogCenter == 65535)) {
-        pushMatrix(0, 0, 32768, toEngine(width), 0, toEngine(length));
+        pushMatrix(0, 0, 32768, feetToEngine(width), 0, feetToEngine(length));
         endFog = fogReciprocal;
         DrawEnd(recip, pass, true);
         popMatrix();
@@ -214,7 +210,7 @@ int32_t CRunway::DepthSpread(const double corners[4][2]) const
     int visible = 0;
     int32_t nearest = 0, farthest = 0;
     for (int k = 0; k < 4; ++k) {
-        const SIntVector p = transformToView({toEngine(corners[k][0]), 0, toEngine(corners[k][1])});
+        const SIntVector p = transformToView({feetToEngine(corners[k][0]), 0, feetToEngine(corners[k][1])});
         if (p.z < 1) continue;
         nearest = visible == 0 ? p.z : std::min(nearest, p.z);
         farthest = visible == 0 ? p.z : std::max(farthest, p.z);
@@ -253,7 +249,7 @@ void CRunway::DrawSurface(int segments)
 
 int32_t CRunway::PaintTranslucency(double z, double w, double l) const
 {
-    const SVector e = eye();
+    const SVector e = modelEyeFeet();
     const double dz = z + (w + l) / 2 - e.z;
     int32_t fade = TruncateToInt32(65535.0 - (e.x * e.x + dz * dz) / (kPaintFadeRange * kPaintFadeRange) * 65535.0);
     if (fade < 1024) return 0;

@@ -13,6 +13,7 @@
 
 #include "foundation/objects/event_message.h"
 #include "foundation/geodesy/position.h"
+#include "foundation/math/units.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/streams/tag.h"
 #include "foundation/math/vector.h"
@@ -34,8 +35,6 @@ struct SCameraId {
 inline constexpr int32_t kDefaultExteriorZoom = 32768;
 inline constexpr int32_t kDefaultInteriorZoom = 40960;
 inline constexpr int32_t kDefaultTowerZoom = 4096;
-// The quarter turn that limits the view offsets.
-inline constexpr int32_t kQuarterTurn = 16384;
 
 // The camera that last ran its Update (null before any).
 extern CCamera* gCurrentCamera;

@@ -19,7 +19,6 @@ void (*gBuildRouteGraphTablesHook)() = nullptr;
 
 namespace {
 
-constexpr int kEscape = 27;
 // Templates are a few kilobytes; anything far larger is not one.
 constexpr long kDatabaseEditorMaxTemplateBytes = 1 << 20;
 
@@ -384,7 +383,7 @@ void CDatabaseEditor::RunMenu()
         const int key = std::toupper(databaseWaitKey());
         // No key comes any more once the application is quitting.
         if (key == 0) return;
-        if (key == kEscape) {
+        if (key == kDatabaseKeyEscape) {
             databaseEmptyKeys();
             return;
         }

@@ -39,6 +39,8 @@ void databaseScreenPump();
 // edge of a row; empty when the user pressed Esc.
 std::string databasePrompt(const char* prompt, int maxLength, int row);
 std::string databasePromptAt(const char* prompt, int maxLength, int32_t x, int32_t y, int* endKey = nullptr);
+// The key databaseWaitKey and databasePromptAt's endKey give for Esc.
+inline constexpr int kDatabaseKeyEscape = 27;
 // Waits for one key (0 when the application is quitting).
 int databaseWaitKey();
 void databaseEmptyKeys();

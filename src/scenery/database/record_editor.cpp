@@ -33,7 +33,6 @@ constexpr int kScanRight = 0x4D;
 constexpr int kScanEnd = 0x4F;
 constexpr int kScanDown = 0x50;
 
-constexpr int kEscape = 27;
 // Half a second in 1/65536 s.
 constexpr int32_t kRepeatDelay = 32768;
 
@@ -311,7 +310,7 @@ void CDatabaseEditor::EditField(const char* label, char type, int32_t offset, in
     databaseScreenText(0, 2 * line, current.c_str());
     int key = 0;
     const std::string value = databasePromptAt("    New value: ", inputLength, 0, 3 * line, &key);
-    if (key == kEscape || key == 0) return;
+    if (key == kDatabaseKeyEscape || key == 0) return;
     std::memset(field, 0, static_cast<size_t>(length));
     switch (type) {
     case 'I': storeLE32(field, static_cast<uint32_t>(textToInt(value.c_str()))); break;
@@ -345,7 +344,7 @@ int CDatabaseEditor::FindInField(const char* label, char type, int32_t offset, i
     const int32_t number = type == 'D' ? static_cast<int32_t>(std::atof(text.c_str())) : textToInt(text.c_str());
     const int32_t count = mHeader.count;
 
-    if (key != kEscape && key != 0) {
+    if (key != kDatabaseKeyEscape && key != 0) {
         int32_t record = mCurrent;
         for (int32_t i = 0; i < count; ++i) {
             if (i % 100 == 0) {

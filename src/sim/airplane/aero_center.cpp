@@ -6,15 +6,14 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 #include "shell/startup/settings.h"
 
 namespace {
 
-constexpr double kAeroCenterPi = 3.1415926535898;
-constexpr double kDegreesToRadians = kAeroCenterPi / 180.0;
-constexpr double kHalfPi = kAeroCenterPi / 2.0;
+constexpr double kHalfPi = kPi / 2.0;
 // Below this squared speed (10 ft/s) a section has no angle and no force.
 constexpr double kMinimumSpeedSquared = 100.0;
 
@@ -82,7 +81,7 @@ int CAeroCenter::ReadTag(STag tag, CStream& stream)
     }
     case 'bAng':
         stream.ReadVector(orientationAngles);
-        orientationAngles = orientationAngles * kDegreesToRadians;
+        orientationAngles = orientationAngles * kRadiansPerDegree;
         return kTagHandled;
     case 'bPos': stream.ReadVector(position); return kTagHandled;
     case 'flpL': flapLift.ReadObject(stream, true); return kTagHandled;
@@ -141,7 +140,7 @@ void CAeroCenter::WriteTags(CStream& stream)
     }
     if (orientationAngles.x != 0.0 || orientationAngles.y != 0.0 || orientationAngles.z != 0.0) {
         stream.WriteTag('bAng', "-- Relative Oreientation Angles (deg) --");
-        stream.WriteVector(orientationAngles * (1.0 / kDegreesToRadians));
+        stream.WriteVector(orientationAngles * (1.0 / kRadiansPerDegree));
     }
     stream.WriteTag('orei', "-- Oreintation (Horizontal=0 | Vertical=1) --");
     stream.WriteInt(orientation);
@@ -260,7 +259,7 @@ void CAeroCenter::DrawDebug(int* x, int* y)
     if (!debug) return;
     PrintTextLine(x, y, "%s", name.getText());
     PrintTextLine(x, y, "cl: %f", liftCoefficient);
-    PrintTextLine(x, y, "aoa: %f", angleOfAttack / kDegreesToRadians);
+    PrintTextLine(x, y, "aoa: %f", angleOfAttack / kRadiansPerDegree);
     PrintTextLine(x, y, "gef: %f", lastGroundEffect);
 }
 
@@ -271,8 +270,8 @@ double CAeroCenter::FoldedCurve(CAeroCf* curve, double aoa, const char* missing)
         return 0.0;
     }
     double folded = aoa;
-    if (aoa > kHalfPi) folded = kAeroCenterPi - aoa;
-    else if (aoa < -kHalfPi) folded = -aoa - kAeroCenterPi;
+    if (aoa > kHalfPi) folded = kPi - aoa;
+    else if (aoa < -kHalfPi) folded = -aoa - kPi;
     return curve->Evaluate(&folded, 1.0);
 }
 

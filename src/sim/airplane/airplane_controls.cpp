@@ -5,6 +5,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
 #include "foundation/time/frame_time.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 3.1415926535898 / 180.0;
 // A held step key acts once it has been held longer than this (1/8 s in
 // 1/65536 s).
 constexpr int32_t kRepeatUnits = 8192;
@@ -252,12 +252,12 @@ void CAirplane::PreStep()
 {
     CAirVehicle::PreStep();
     if (GetAIPilot()) GetAirplaneControl()->DriveControls();
-    mAileron = (angleOf(mAileronControl) + angleOf(mAileronTrimControl)) * kDegreesToRadians;
-    mElevator = (angleOf(mElevatorControl) + angleOf(mElevatorTrimControl)) * kDegreesToRadians;
-    mFlap = angleOf(mFlapControl) * kDegreesToRadians;
-    mSpoiler = angleOf(mAirBrakeControl) * kDegreesToRadians;
+    mAileron = (angleOf(mAileronControl) + angleOf(mAileronTrimControl)) * kRadiansPerDegree;
+    mElevator = (angleOf(mElevatorControl) + angleOf(mElevatorTrimControl)) * kRadiansPerDegree;
+    mFlap = angleOf(mFlapControl) * kRadiansPerDegree;
+    mSpoiler = angleOf(mAirBrakeControl) * kRadiansPerDegree;
     mFlapDeploy = mFlapControl ? mFlapControl->GetFraction() : 0.0;
-    mRudder = (angleOf(mRudderControl) + angleOf(mRudderTrimControl) + mAppliedRudderBias) * kDegreesToRadians;
+    mRudder = (angleOf(mRudderControl) + angleOf(mRudderTrimControl) + mAppliedRudderBias) * kRadiansPerDegree;
     if (CSuspensionManager* wheels = suspensionManagerOf(*this)) {
         const bool free = !mRudderControl || (mSteerOnlyOnGround && !IsOnGround());
         wheels->SetSteering(free ? 0.0 : -mRudderControl->GetSteering());
@@ -459,7 +459,7 @@ double bumpUnit(uint32_t loop)
     switch (loop) {
     case 'ahdg':
     case 'apit':
-    case 'ayaw': return 1.0 / kDegreesToRadians;
+    case 'ayaw': return 1.0 / kRadiansPerDegree;
     case 'mach': return 100.0;
     case 'avrh': return 60.0;
     default: return 1.0;

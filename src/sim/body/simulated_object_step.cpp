@@ -9,6 +9,7 @@
 #include <new>
 
 #include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
 #include "foundation/streams/tag.h"
 #include "foundation/time/timer.h"
 #include "platform/assertion.h"
@@ -33,8 +34,6 @@ constexpr double kCollisionResponse = 0.8;
 constexpr double kCollisionSpeedLimit = 84.45; // 50 kt in ft/s
 constexpr double kGroundReach = 1.1;
 constexpr double kWindFloor = 0.15;
-constexpr double kFeetPerNauticalMile = 6076.0;
-constexpr double kFeetPerSecondPerKnot = 1.689;
 
 bool IsBetween(int low, int value, int high) { return value >= low && value <= high; }
 

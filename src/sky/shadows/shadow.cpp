@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kSource = "core/shadow";
+constexpr const char* kShadowSource = "core/shadow";
 // Engine angle units per radian: rint(32768 / pi).
 constexpr double kAngleUnits = 10430.0;
 // The light ray starts this far toward the light and runs 30 times as far beyond.
@@ -52,7 +52,7 @@ int CShadow::ReadTag(STag tag, CStream& stream)
     // Without the models library nothing can read the model: its item is passed over.
     if (!gModelPartFactory.createModelManager) return kTagNotHandled;
     CModelManagerInterface* manager = gModelPartFactory.createModelManager();
-    if (!manager) raiseException("No memory for new shadow model manager", gMsgOutOfMemory, kSource, __LINE__);
+    if (!manager) raiseException("No memory for new shadow model manager", gMsgOutOfMemory, kShadowSource, __LINE__);
     // A second model replaces the first.
     delete mModelManager;
     mModelManager = manager;
@@ -71,7 +71,7 @@ void CShadow::WriteTags(CStream& stream)
 CShadow* CShadow::Clone() const
 {
     auto* copy = new (std::nothrow) CShadow;
-    if (!copy) raiseException("No memory to clone shadow", gMsgOutOfMemory, kSource, __LINE__);
+    if (!copy) raiseException("No memory to clone shadow", gMsgOutOfMemory, kShadowSource, __LINE__);
     copy->CopyFrom(*this);
     copy->mShadowLength = mShadowLength;
     copy->mHeading = mHeading;
@@ -81,7 +81,7 @@ CShadow* CShadow::Clone() const
         copy->mModelManager = mModelManager->Clone();
         if (!copy->mModelManager) {
             delete copy;
-            raiseException("No memory to clone shadow", gMsgOutOfMemory, kSource, __LINE__);
+            raiseException("No memory to clone shadow", gMsgOutOfMemory, kShadowSource, __LINE__);
         }
     }
     return copy;

@@ -5,8 +5,6 @@
 
 #include "foundation/math/math_util.h"
 
-using namespace ephemeris;
-
 namespace {
 
 // Leading 14 rows of Meeus's Table 22.A: multiples of D, M, M', F, Omega, then
@@ -32,7 +30,7 @@ const SNutationRow kNutationTable[14] = {
     {2, 0, 0, 0, 0, 63.0f, 0.0f, 0.0f, 0.0f},
 };
 
-double centuries(double jd) { return (jd - kJ2000) / kJulianCentury; }
+double centuries(double jd) { return (jd - ephemeris::kJ2000) / ephemeris::kJulianCentury; }
 
 // Brings a day fraction into [0, 1].
 double intoDay(double m)
@@ -70,8 +68,8 @@ int eventTime(const CVRKTime& date, const SPosition* where, CVRKTime& result, bo
 
 double NormalizeRadians(double angle)
 {
-  double r = std::fmod(angle, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
+  double r = std::fmod(angle, ephemeris::kTwoPi);
+  if (r < 0.0) r += ephemeris::kTwoPi;
   return r;
 }
 
@@ -84,8 +82,8 @@ double NormalizeDegrees(double angle)
 
 double MeanSiderealTime(double jd)
 {
-  const double d = jd - kJ2000;
-  const double t = d / kJulianCentury;
+  const double d = jd - ephemeris::kJ2000;
+  const double t = d / ephemeris::kJulianCentury;
   return NormalizeDegrees(280.46061837 + 360.98564736629 * d + 0.000387933 * t * t - t * t * t / 38710000.0);
 }
 
@@ -94,7 +92,7 @@ double ApparentSiderealTime(double jd)
   double dPsi = 0.0;
   double dEps = 0.0;
   Nutation(jd, &dPsi, &dEps);
-  return MeanSiderealTime(jd) + dPsi * std::cos(kObliquity + dEps * kDegToRad);
+  return MeanSiderealTime(jd) + dPsi * std::cos(ephemeris::kObliquity + dEps * ephemeris::kDegToRad);
 }
 
 void Nutation(double jd, double* dPsi, double* dEps)
@@ -110,7 +108,7 @@ void Nutation(double jd, double* dPsi, double* dEps)
   double psi = 0.0;
   double eps = 0.0;
   for (const SNutationRow& row : kNutationTable) {
-    const double arg = (row.d * d + row.m * m + row.mp * mp + row.f * f + row.om * om) * kDegToRad;
+    const double arg = (row.d * d + row.m * m + row.mp * mp + row.f * f + row.om * om) * ephemeris::kDegToRad;
     psi += (row.a + row.b * t) * std::sin(arg);
     eps += (row.c + row.dd * t) * std::cos(arg);
   }
@@ -121,7 +119,7 @@ void Nutation(double jd, double* dPsi, double* dEps)
 double SunLongitude(double jd)
 {
   const double t = centuries(jd);
-  const double m = (357.5291 + 35999.0503 * t - 0.0001559 * t * t - 0.00000048 * t * t * t) * kDegToRad;
+  const double m = (357.5291 + 35999.0503 * t - 0.0001559 * t * t - 0.00000048 * t * t * t) * ephemeris::kDegToRad;
   const double c = (1.9146 - 0.004817 * t - 0.000014 * t * t) * std::sin(m) +
                    (0.019993 - 0.000101 * t) * std::sin(2.0 * m) + 0.00029 * std::sin(3.0 * m);
   const double l0 = 280.46645 + 36000.76983 * t + 0.0003032 * t * t;
@@ -130,9 +128,9 @@ double SunLongitude(double jd)
 
 void SunEquatorial(double jd, double* ra, double* dec)
 {
-  const double lambda = SunLongitude(jd) * kDegToRad;
-  *ra = std::atan2(std::cos(kObliquity) * std::sin(lambda), std::cos(lambda)) * kRadToDeg;
-  *dec = std::asin(std::sin(kObliquity) * std::sin(lambda)) * kRadToDeg;
+  const double lambda = SunLongitude(jd) * ephemeris::kDegToRad;
+  *ra = std::atan2(std::cos(ephemeris::kObliquity) * std::sin(lambda), std::cos(lambda)) * ephemeris::kRadToDeg;
+  *dec = std::asin(std::sin(ephemeris::kObliquity) * std::sin(lambda)) * ephemeris::kRadToDeg;
 }
 
 double DeltaT(double jd)
@@ -159,11 +157,12 @@ bool RiseSetTimes(double jd0, double phi, double westLon, double* rise, double* 
   ra[2] = unwrapNear(ra[2], ra[1]);
 
   const double h0 = -0.8333;
-  const double cosH0 = (std::sin(h0 * kDegToRad) - std::sin(phi) * std::sin(dec[1] * kDegToRad)) /
-                       (std::cos(phi) * std::cos(dec[1] * kDegToRad));
+  const double cosH0 =
+      (std::sin(h0 * ephemeris::kDegToRad) - std::sin(phi) * std::sin(dec[1] * ephemeris::kDegToRad)) /
+      (std::cos(phi) * std::cos(dec[1] * ephemeris::kDegToRad));
   if (cosH0 > 1.0 || cosH0 < -1.0) return false;
-  const double bigH0 = std::acos(cosH0) * kRadToDeg;
-  const double lon = westLon * kRadToDeg;
+  const double bigH0 = std::acos(cosH0) * ephemeris::kRadToDeg;
+  const double lon = westLon * ephemeris::kRadToDeg;
 
   double m[3];
   m[0] = (ra[1] + lon - theta0) / 360.0;
@@ -175,10 +174,10 @@ bool RiseSetTimes(double jd0, double phi, double westLon, double* rise, double* 
     const double theta = theta0 + 360.985647 * m[i];
     const double n = m[i] + dt;
     const double alpha = Interpolate3(n, ra[0], ra[1], ra[2]);
-    const double delta = Interpolate3(n, dec[0], dec[1], dec[2]) * kDegToRad;
-    const double hourAngle = (theta - lon - alpha) * kDegToRad;
-    const double h =
-        SafeAsin(std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(hourAngle)) * kRadToDeg;
+    const double delta = Interpolate3(n, dec[0], dec[1], dec[2]) * ephemeris::kDegToRad;
+    const double hourAngle = (theta - lon - alpha) * ephemeris::kDegToRad;
+    const double h = SafeAsin(std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(hourAngle)) *
+                     ephemeris::kRadToDeg;
     if (i > 0) m[i] += (h - h0) / (360.0 * std::cos(delta) * std::cos(phi) * std::sin(hourAngle));
   }
   *rise = m[1];
@@ -188,8 +187,8 @@ bool RiseSetTimes(double jd0, double phi, double westLon, double* rise, double* 
 
 bool SunRiseSet(const CVRKTime& date, const SPosition* where, double* rise, double* set)
 {
-  const double phi = where->latitude / 3600.0 * kDegToRad;
-  const double westLon = kTwoPi - where->longitude.value() / 3600.0 * kDegToRad;
+  const double phi = where->latitude / 3600.0 * ephemeris::kDegToRad;
+  const double westLon = ephemeris::kTwoPi - where->longitude.value() / 3600.0 * ephemeris::kDegToRad;
   CVRKTime midnight = date;
   midnight.SetTime(0, 0, 0, 0);
   return RiseSetTimes(midnight.GetJulianDay(), phi, westLon, rise, set);

@@ -6,14 +6,12 @@
 #include "foundation/geodesy/lat_lon_origin.h"
 #include "sky/sky/celestial_ephemeris.h"
 
-using namespace ephemeris;
-
 CSky gSky;
 
 namespace {
 
 // Arc-seconds to radians.
-constexpr double kArcSecToRad = kDegToRad / 3600.0;
+constexpr double kArcSecToRad = ephemeris::kDegToRad / 3600.0;
 constexpr double kMinus10Degrees = -0.1745329251944444;
 constexpr double kPlus10Degrees = 0.17453292519444444;
 constexpr double k22Degrees = 0.383972435427777814;
@@ -47,7 +45,7 @@ struct SHorizontal {
 SHorizontal toHorizontal(double h, double delta, double phi)
 {
   SHorizontal out;
-  out.azimuth = std::atan2(std::sin(h), std::cos(h) * std::sin(phi) - std::tan(delta) * std::cos(phi)) + kPi;
+  out.azimuth = std::atan2(std::sin(h), std::cos(h) * std::sin(phi) - std::tan(delta) * std::cos(phi)) + ephemeris::kPi;
   out.altitude = std::asin(std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(h));
   return out;
 }
@@ -80,26 +78,27 @@ CSky::CSky()
 void CSky::SetJulianDay(double jd)
 {
   mJulianDay = jd;
-  mT = (jd - kJ2000) / kJulianCentury;
+  mT = (jd - ephemeris::kJ2000) / ephemeris::kJulianCentury;
   mT2 = mT * mT;
   mT3 = mT2 * mT;
   mT4 = mT3 * mT;
-  mMeanSiderealAngle = NormalizeRadians(MeanSiderealTime(jd) * kPi / 180.0);
+  mMeanSiderealAngle = NormalizeRadians(MeanSiderealTime(jd) * ephemeris::kPi / 180.0);
   UpdateSiderealFrame(jd);
 }
 
 void CSky::UpdateSiderealFrame(double jd)
 {
   const SPosition origin = gLatLon->GetOrigin();
-  mColatitude = kHalfPi - kArcSecToRad * origin.latitude;
-  mLocalSiderealAngle = MeanSiderealTime(jd) * kPi / 180.0 - (kTwoPi - kArcSecToRad * origin.longitude.value());
+  mColatitude = ephemeris::kHalfPi - kArcSecToRad * origin.latitude;
+  mLocalSiderealAngle =
+      MeanSiderealTime(jd) * ephemeris::kPi / 180.0 - (ephemeris::kTwoPi - kArcSecToRad * origin.longitude.value());
 }
 
 void CSky::UpdatePositions()
 {
   const SPosition origin = gLatLon->GetOrigin();
-  mLatitude = origin.latitude / 3600.0 * kDegToRad;
-  mWestLongitude = kTwoPi - origin.longitude.value() / 3600.0 * kDegToRad;
+  mLatitude = origin.latitude / 3600.0 * ephemeris::kDegToRad;
+  mWestLongitude = ephemeris::kTwoPi - origin.longitude.value() / 3600.0 * ephemeris::kDegToRad;
   ComputeSun();
   ComputeMoon();
   BuildBrightnessTable();
@@ -107,10 +106,10 @@ void CSky::UpdatePositions()
 
 void CSky::ComputeSun()
 {
-  const double lambda = SunLongitude(mJulianDay) * kDegToRad;
+  const double lambda = SunLongitude(mJulianDay) * ephemeris::kDegToRad;
   mSunTrueLongitude = lambda;
-  mSunRightAscension = std::atan2(std::cos(kObliquity) * std::sin(lambda), std::cos(lambda));
-  mSunDeclination = std::asin(std::sin(kObliquity) * std::sin(lambda));
+  mSunRightAscension = std::atan2(std::cos(ephemeris::kObliquity) * std::sin(lambda), std::cos(lambda));
+  mSunDeclination = std::asin(std::sin(ephemeris::kObliquity) * std::sin(lambda));
   const double h = mMeanSiderealAngle - mWestLongitude - mSunRightAscension;
   const SHorizontal at = toHorizontal(h, mSunDeclination, mLatitude);
   mSunAzimuth = at.azimuth;
@@ -128,14 +127,14 @@ void CSky::ComputeSun()
   } else {
     // A smooth step from 0 at -10 degrees through 0.5 at the horizon to 1 at +10.
     const double x = 9.0 * alt;
-    mSunBrightness = static_cast<float>(1.0 - (kHalfPi - std::cos(x) * std::sin(x) - x) / kPi);
+    mSunBrightness = static_cast<float>(1.0 - (ephemeris::kHalfPi - std::cos(x) * std::sin(x) - x) / ephemeris::kPi);
   }
 
-  const double m = (357.5291 + 35999.0503 * mT - 0.0001559 * mT2 - 0.00000048 * mT3) * kDegToRad;
+  const double m = (357.5291 + 35999.0503 * mT - 0.0001559 * mT2 - 0.00000048 * mT3) * ephemeris::kDegToRad;
   const double e = 0.016708617 - 0.000042037 * mT - 0.0000001236 * mT2;
   const double c = (1.9146 - 0.004817 * mT - 0.000014 * mT2) * std::sin(m) +
                    (0.019993 - 0.000101 * mT) * std::sin(2.0 * m) + 0.00029 * std::sin(3.0 * m);
-  const double nu = m + c * kDegToRad;
+  const double nu = m + c * ephemeris::kDegToRad;
   mSunDistance = 1.000001018 * (1.0 - e * e) / (1.0 + e * std::cos(nu)) * 1.495979e8;
 }
 
@@ -154,25 +153,25 @@ void CSky::ComputeMoon()
   double sumR = 0.0;
   double sumB = 0.0;
   for (const auto& row : kMoonLongitudeTable) {
-    const double arg = (row[0] * d + row[1] * m + row[2] * mp + row[3] * f) * kMoonDegToRad;
+    const double arg = (row[0] * d + row[1] * m + row[2] * mp + row[3] * f) * ephemeris::kMoonDegToRad;
     sumL += row[4] * std::sin(arg);
     sumR += row[5] * std::cos(arg);
   }
   for (const auto& row : kMoonLatitudeTable) {
-    const double arg = (row[0] * d + row[1] * m + row[2] * mp + row[3] * f) * kMoonDegToRad;
+    const double arg = (row[0] * d + row[1] * m + row[2] * mp + row[3] * f) * ephemeris::kMoonDegToRad;
     sumB += row[4] * std::sin(arg);
   }
-  const double lambda = (lp + sumL / 1000000.0) * kMoonDegToRad;
-  const double beta = sumB / 1000000.0 * kMoonDegToRad;
+  const double lambda = (lp + sumL / 1000000.0) * ephemeris::kMoonDegToRad;
+  const double beta = sumB / 1000000.0 * ephemeris::kMoonDegToRad;
   const double distanceKm = 385000.56 + sumR / 1000.0;
   mMoonEclipticLongitude = lambda;
   mMoonEclipticLatitude = beta;
   mMoonDistance = distanceKm * 1000.0;
 
-  const double alpha = std::atan2(std::sin(lambda) * std::cos(kObliquity) - std::tan(beta) * std::sin(kObliquity),
-                                  std::cos(lambda));
-  const double delta = std::asin(std::sin(beta) * std::cos(kObliquity) +
-                                 std::cos(beta) * std::sin(kObliquity) * std::sin(lambda));
+  const double alpha = std::atan2(
+      std::sin(lambda) * std::cos(ephemeris::kObliquity) - std::tan(beta) * std::sin(ephemeris::kObliquity), std::cos(lambda));
+  const double delta = std::asin(std::sin(beta) * std::cos(ephemeris::kObliquity) +
+                                 std::cos(beta) * std::sin(ephemeris::kObliquity) * std::sin(lambda));
   mMoonRightAscension = alpha;
   mMoonDeclination = delta;
   const double h = mMeanSiderealAngle - mWestLongitude - alpha;
@@ -215,20 +214,21 @@ void CSky::BuildBrightnessTable()
   double sum = 0.0;
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 16; ++c) {
-      const float b = ComputeBrightness(static_cast<float>(r * kPi / 16.0), static_cast<float>(c * kPi / 8.0));
+      const float b =
+          ComputeBrightness(static_cast<float>(r * ephemeris::kPi / 16.0), static_cast<float>(c * ephemeris::kPi / 8.0));
       mBrightnessTable[c * 9 + r] = static_cast<uint8_t>(std::rint(b * 255.0f));
       sum += b;
     }
   }
   mAverageBrightness = static_cast<float>(sum / 128.0);
-  const float zenith = ComputeBrightness(static_cast<float>(kHalfPi), 0.0f);
+  const float zenith = ComputeBrightness(static_cast<float>(ephemeris::kHalfPi), 0.0f);
   for (int c = 0; c < 17; ++c) mBrightnessTable[c * 9 + 8] = static_cast<uint8_t>(std::rint(zenith * 255.0f));
 }
 
 float CSky::LookupBrightness(float azimuth, float elevation) const
 {
-  const int row = std::clamp(static_cast<int>(std::rint(elevation / (kPi / 16.0))), 0, 8);
-  int column = static_cast<int>(std::rint(NormalizeRadians(azimuth) / (kPi / 8.0)));
+  const int row = std::clamp(static_cast<int>(std::rint(elevation / (ephemeris::kPi / 16.0))), 0, 8);
+  int column = static_cast<int>(std::rint(NormalizeRadians(azimuth) / (ephemeris::kPi / 8.0)));
   if (column >= 16) column = 0;
   return mBrightnessTable[column * 9 + row] / 256.0f;
 }

@@ -16,8 +16,6 @@
 #include "sky/sky/celestial_ephemeris.h"
 #include "sky/sky/sky.h"
 
-using namespace ephemeris;
-
 namespace {
 
 constexpr int32_t kSkyBodiesOne = 65536;  // 16.16
@@ -224,10 +222,10 @@ void CSky::DrawStars()
     const double sinDelta = std::sin(static_cast<double>(star.declination));
     const double cosDelta = std::cos(static_cast<double>(star.declination));
     const double h = std::asin(sinDelta * sinPhi + cosDelta * cosPhi * std::cos(hourAngle));
-    if (h < 0.0 || (mDistantCloudsFlag && h < kPi / 8.0)) continue;
+    if (h < 0.0 || (mDistantCloudsFlag && h < ephemeris::kPi / 8.0)) continue;
     const double azimuth = std::atan2(std::sin(hourAngle), sinPhi * std::cos(hourAngle) -
                                                                cosPhi * std::tan(static_cast<double>(star.declination))) +
-                           kPi;
+                           ephemeris::kPi;
     const float b = LookupBrightness(static_cast<float>(azimuth), static_cast<float>(h));
     if (b > 0.1f) continue;
 

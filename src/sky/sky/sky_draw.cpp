@@ -19,8 +19,6 @@
 #include "sky/sky/sky.h"
 
 
-using namespace ephemeris;
-
 namespace {
 
 constexpr int kRings = 8;     // elevation rings 0..7, pi/16 apart
@@ -52,7 +50,7 @@ float skyGroundHeight()
   }
 }
 
-int32_t skyAngle(double radians) { return static_cast<int32_t>(std::rint(radians * 32768.0 / kPi)); }
+int32_t skyAngle(double radians) { return static_cast<int32_t>(std::rint(radians * 32768.0 / ephemeris::kPi)); }
 
 void CSky::Draw()
 {
@@ -94,11 +92,11 @@ void CSky::DrawGrid()
   char label[32];
   for (int k = 0; k < 8; ++k) {
     std::snprintf(label, sizeof label, "%2.0f", k * 22.5);
-    drawLabel(SphereToVector(mSphereRadius, static_cast<float>(k * kPi / 8.0), 0.0f), label);
+    drawLabel(SphereToVector(mSphereRadius, static_cast<float>(k * ephemeris::kPi / 8.0), 0.0f), label);
   }
   for (int k = 0; k < 16; ++k) {
     std::snprintf(label, sizeof label, "%2.0f", k * 22.5);
-    drawLabel(SphereToVector(mSphereRadius, 0.0f, static_cast<float>(k * kPi / 8.0)), label);
+    drawLabel(SphereToVector(mSphereRadius, 0.0f, static_cast<float>(k * ephemeris::kPi / 8.0)), label);
   }
 }
 
@@ -128,8 +126,8 @@ void CSky::DrawDome()
 {
   for (int k = 0; k < kRings; ++k) {
     for (int j = 0; j < kColumns; ++j) {
-      const SVector p = SphereToVector(mSphereRadius, static_cast<float>(k * kPi / 16.0),
-                                       static_cast<float>((j % 16) * kPi / 8.0));
+      const SVector p = SphereToVector(mSphereRadius, static_cast<float>(k * ephemeris::kPi / 16.0),
+                                       static_cast<float>((j % 16) * ephemeris::kPi / 8.0));
       setVertexFromVector(k * kColumns + j, p.x, p.y, p.z);
     }
   }
