@@ -173,8 +173,10 @@ private:
     int32_t navMode = 0;
     int32_t levelA = 100;
     int32_t levelB = 100;
-    int32_t valueA = 255;
-    int32_t valueB = 100;
+    // The set's record keeps two display values beside the levels that no
+    // face reads.
+    [[maybe_unused]] int32_t valueA = 255;
+    [[maybe_unused]] int32_t valueB = 100;
     CVRKTime navTimer;
     double blinkTimer = 0.0;
     int32_t blinkPhase = 0;
