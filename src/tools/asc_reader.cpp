@@ -3,6 +3,8 @@
 // ("Face 0: A:0 B:1 C:2 ..."), a mapped face followed by its material line.
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "tools/mesh_scanner.h"
@@ -13,9 +15,14 @@ namespace {
 
 constexpr float kMaxTexture = 0.999999f;
 
-void logf(std::FILE* log, const char* format, auto... values)
+// A line of the optional conversion log; the format is checked as printf's.
+__attribute__((format(printf, 2, 3))) void logf(std::FILE* log, const char* format, ...)
 {
-    if (log) std::fprintf(log, format, values...);
+    if (!log) return;
+    va_list values;
+    va_start(values, format);
+    std::vfprintf(log, format, values);
+    va_end(values);
 }
 
 std::string upperCase(std::string text)

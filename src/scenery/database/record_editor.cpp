@@ -170,7 +170,10 @@ void CDatabaseEditor::EditRecords(const char* dataPath, const char* templatePath
             selected = 0;
         }
         if (!mNewRecord && keyOnce(kScanD)) DeleteCurrentRecord();
-        if (keyOnce(kScanE) | keyOnce(kScanEnter)) {
+        // Both keys are taken, so that neither acts again in the next frame.
+        const bool editKey = keyOnce(kScanE);
+        const bool enterKey = keyOnce(kScanEnter);
+        if (editKey || enterKey) {
             EditField(field.label, field.type, field.offset, field.length);
             if (mNewRecord && selected < lastField) ++selected;
         }
