@@ -97,12 +97,9 @@ if(ZAV_UNITY)
     $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endif()
 
-# Writes the batch collected in `text` as the next file of zav_unity(),
-# rewriting it only when its list changed, so a configure run does not make
-# every batch compile again.
-macro(zav_unity_batch)
-  list(LENGTH files index)
-  set(file ${folder}/${target}_${index}.cpp)
+# zav_write_batch(<file> <text>): writes a generated batch file only when its
+# text changed, so a configure run does not make every batch compile again.
+function(zav_write_batch file text)
   set(old "")
   if(EXISTS ${file})
     file(READ ${file} old)
@@ -110,6 +107,13 @@ macro(zav_unity_batch)
   if(NOT old STREQUAL text)
     file(WRITE ${file} "${text}")
   endif()
+endfunction()
+
+# Writes the batch collected in `text` as the next file of zav_unity().
+macro(zav_unity_batch)
+  list(LENGTH files index)
+  set(file ${folder}/${target}_${index}.cpp)
+  zav_write_batch(${file} "${text}")
   list(APPEND files ${file})
   set(text "")
   set(held 0)

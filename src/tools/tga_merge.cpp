@@ -11,6 +11,7 @@
 #include "foundation/streams/byte_order.h"
 #include "foundation/text/string_list.h"
 #include "foundation/text/vrk_str.h"
+#include "platform/file_ptr.h"
 #include "tools/message_table.h"
 #include "tools/tool_names.h"
 
@@ -24,10 +25,7 @@ constexpr uint8_t kTopToBottom = 0x20;
 // The height field is 16-bit.
 constexpr unsigned kMaxRows = 0xFFFF;
 
-struct CFileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using CFile = std::unique_ptr<std::FILE, CFileCloser>;
+using CFile = platform::FilePtr;
 
 void readHeader(std::FILE* file, uint8_t* header, const char* failure)
 {

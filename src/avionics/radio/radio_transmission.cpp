@@ -12,6 +12,7 @@
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/vrk_str.h"
 #include "platform/assertion.h"
+#include "platform/file_ptr.h"
 #include "platform/path.h"
 #include "render/draw2d/bit_font.h"
 #include "shell/startup/global_fonts.h"
@@ -70,10 +71,7 @@ float CRadioTransmission::GetDuration() const
     int32_t rate = 0;
     double frames = 0.0;
     forEachTransmissionWave(waves, [&](const std::string& name) {
-        struct Closer {
-            void operator()(FILE* file) const { std::fclose(file); }
-        };
-        std::unique_ptr<FILE, Closer> file(openTransmissionWave(name.c_str()));
+        platform::FilePtr file(openTransmissionWave(name.c_str()));
         if (!file)
             VRK_RAISE_F(gMsgInternalError, "Can't open radio transmission wav file %s", name.c_str());
         const long start = std::ftell(file.get());

@@ -11,6 +11,7 @@
 #include "avionics/radio/radio_hooks.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
+#include "platform/file_ptr.h"
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
 #include "sound/library/engine_sfx_manager.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
+using FileHandle = platform::FilePtr;
 
 // The voice's flag word: all but the low three bits kept, those set.
 constexpr int32_t kVoiceFlags = 7;

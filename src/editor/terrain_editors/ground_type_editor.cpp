@@ -12,6 +12,7 @@
 #include "foundation/text/lexer.h"
 #include "globe/globe.h"
 #include "platform/assertion.h"
+#include "platform/file_ptr.h"
 #include "platform/path.h"
 #include "render/draw2d/console_font.h"
 #include "render/draw2d/draw2d.h"
@@ -226,10 +227,7 @@ void CGroundTypeEditor::ShowGlobeTiles()
 
 void CGroundTypeEditor::WriteTestFile()
 {
-    struct SFileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, SFileCloser> file(std::fopen(platform::resolvePath("coast\\poly.b").c_str(), "wb"));
+    platform::FilePtr file(std::fopen(platform::resolvePath("coast\\poly.b").c_str(), "wb"));
     if (!file) VRK_RAISE("Can't open file coast\\poly.b", gMsgFileWriteError);
     SShorelineHeader header;
     header.n = 6;
