@@ -426,7 +426,10 @@ TEST(TaggedStream, MissingEndTagRaisesStreamCorrupt)
         CTestLeaf leaf;
         leaf.ReadObject(in, false);
     });
-    EXPECT_STREQ(fromFile.getMessage(), "Stream corrupt. Cannot process next tag line [File].");
+    // A stream that opened a file names it, so the user knows which to mend.
+    const std::string cutName = folder.str() + "\\cut.txt";
+    EXPECT_EQ(std::string(fromFile.getMessage()),
+        "Stream corrupt. Cannot process next tag line [File] in " + cutName + ".");
     EXPECT_STREQ(fromFile.getUserMessageText(), "An internal error has occurred.");
     EXPECT_STREQ(fromFile.getFile(), "core/STREAMIO");
 
@@ -441,7 +444,8 @@ TEST(TaggedStream, MissingEndTagRaisesStreamCorrupt)
         CTestLeaf leaf;
         leaf.ReadObject(in, false);
     });
-    EXPECT_STREQ(fromMember.getMessage(), "Stream corrupt. Cannot process next tag line [File].");
+    EXPECT_EQ(std::string(fromMember.getMessage()),
+        "Stream corrupt. Cannot process next tag line [File] in " + cutName + ".");
 }
 
 TEST(TaggedStream, BinaryStreamCutInsideANumber)
@@ -777,7 +781,7 @@ TEST_F(KegFileStreamArchive, ReadsAMemberOfAMountedArchive)
         CKegFileStream stream("WORLD", "B.SIT", "rb", 'levl', false, kTextStream);
         CTestLeaf leaf;
         VRK_WinException e = raised([&] { leaf.ReadObject(stream, false); });
-        EXPECT_STREQ(e.getMessage(), "Stream corrupt. Cannot process next tag line [File].");
+        EXPECT_STREQ(e.getMessage(), "Stream corrupt. Cannot process next tag line [File] in WORLD\\B.SIT.");
         EXPECT_EQ(leaf.mNumber, 4);
     }
     CKegFileStream missing("world", "none.sit", "rb", 'levl', false, kTextStream);

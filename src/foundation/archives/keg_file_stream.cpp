@@ -7,6 +7,7 @@ CKegFileStream::CKegFileStream(
     : CFileStream(streamTag, true, mode)
 {
     mStopsAtLength = true;
+    SetSourceName(folder && *folder ? std::string(folder) + "\\" + name : std::string(name ? name : ""));
     int32_t size = kegGetFileSize(folder, name);
     mFile = kegOpen(folder, name, RuntimeMode(openMode).c_str());
     mOwnsFile = mFile != nullptr;

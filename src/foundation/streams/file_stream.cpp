@@ -42,6 +42,7 @@ CFileStream::CFileStream(const char* folder, const char* name, const char* openM
     : CStream(streamTag, writeComments, mode)
 {
     std::string path = folder && *folder ? std::string(folder) + "\\" + name : std::string(name ? name : "");
+    SetSourceName(path);
     mFile = std::fopen(platform::resolvePath(path).c_str(), RuntimeMode(openMode).c_str());
     // Streams are read and written a line at a time: a larger buffer saves
     // most of the calls into the system.

@@ -526,8 +526,13 @@ int CStream::ReadNextTag(CStreamableObject& object)
         gEngineSender.send('idle', 'engn', 0);
     }
     if (!ReadNextLine()) {
+        if (mSourceName.empty()) {
+            raiseExceptionF(gMsgInternalError, kStreamSourceFile, __LINE__,
+                "Stream corrupt. Cannot process next tag line [%s].", GetTypeName());
+        }
         raiseExceptionF(gMsgInternalError, kStreamSourceFile, __LINE__,
-            "Stream corrupt. Cannot process next tag line [%s].", GetTypeName());
+            "Stream corrupt. Cannot process next tag line [%s] in %s.", GetTypeName(),
+            mSourceName.c_str());
     }
     if (IsTagLine(mLine)) {
         int result = object.ReadTag(STag::fromChars(mLine + 1), *this);
@@ -597,4 +602,5 @@ void CStream::Assign(const CStream& other)
     mMode = other.mMode;
     mIndent = other.mIndent;
     std::memcpy(mLine, other.mLine, sizeof mLine);
+    mSourceName = other.mSourceName;
 }

@@ -12,6 +12,7 @@
 // Nothing in the bytes tells the form: whoever opens a stream states it.
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/streams/tag.h"
 
@@ -127,6 +128,11 @@ public:
     int32_t GetIndent() const { return mIndent; }
     // The last line read (ReadNextLine) or written (WriteTag).
     const char* GetLineBuffer() const { return mLine; }
+    // The file the stream reads or writes, as its opener named it ("" for
+    // a stream over memory or a handle given to it): messages about a
+    // damaged stream name it, so the user knows which file to mend.
+    const char* GetSourceName() const { return mSourceName.c_str(); }
+    void SetSourceName(const std::string& name) { mSourceName = name; }
 
     // A line (after its leading tabs) is a tag line when it starts with '<'
     // followed by four characters and '>'.
@@ -148,4 +154,5 @@ protected:
     int32_t mMode;
     int32_t mIndent = 0;
     char mLine[kLineBufferSize] = {};
+    std::string mSourceName;
 };
