@@ -158,7 +158,7 @@ TEST_F(ArticFileTest, BadFilesAreRefusedWithTheirMessage)
         {"outside.arm", "Could not resolve model reference ../box.bin"},
         {"other.arm", "Could not resolve model reference box.bsp"},
         {"missing.arm", "Could not resolve model reference none.mdl"},
-        {"cut.arm", "Stream corrupt. Cannot process next tag line [File] in .\\models\\cut.arm."},
+        {"cut.arm", "Stream corrupt. Cannot process next tag line [File] in models\\cut.arm."},
         {"deep.arm", "Model tree deeper than 64 levels"},
         {"absent.arm", "Could not open file .\\models\\absent.arm"},
         {"noextension", "Model file name needs extension"},
