@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "modeller/descriptors/plugin_descriptors.h"
+#include "modeller/exporter/export_settings.h"
+#include "modeller/exporter/k3m_exporter.h"
 #include "modeller/host/memory_host.h"
 #include "modeller/importer/import_options.h"
 #include "modeller/importer/k3m_importer.h"
@@ -73,6 +75,30 @@ TEST(ImportSettings, ADamagedFileChangesNothingAndIsNamed)
         else
             EXPECT_EQ(messages, std::vector<std::string>{folder.str() + "/k3mmport.ini is damaged (" + c.problem +
                                                          "); the default settings are used."});
+    }
+}
+
+TEST(ImportSettings, TheExtremeScalesOfBothFilesReadBack)
+{
+    // Saved from the float the options keep, 1e-6 reads back just below 1e-6
+    // as a double: it is still the dialog's smallest scale.
+    for (float scale : {1e-6f, 99999.0f}) {
+        SCOPED_TRACE(scale);
+        TempFolder folder;
+        K3mImporter importer;
+        importer.scale = scale;
+        SaveImportSettings(importer, folder.str());
+        K3mImporter again;
+        std::vector<std::string> messages;
+        LoadImportSettings(again, folder.str(), [&](const std::string& text) { messages.push_back(text); });
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(again.scale, scale);
+
+        K3mExporter exporter;
+        exporter.options.scale = scale;
+        K3mExporter read;
+        EXPECT_EQ(ReadExportSettingsText(read, ExportSettingsText(exporter)), "");
+        EXPECT_EQ(read.options.scale, scale);
     }
 }
 

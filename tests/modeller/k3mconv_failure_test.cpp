@@ -100,36 +100,20 @@ struct SUnwritable {
     std::string says;  // a part of the message
 };
 
-// A 16 x 16 RAW of palette indices and its palette: red first, blue second.
+// A 16 x 16 RAW of palette indices 0 and 1 in turn.
 std::string failRaw()
 {
     std::string raw(256, '\0');
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>(i % 2);
     return raw;
 }
-std::string failPalette()
-{
-    std::string act(768, '\0');
-    act[0] = '\xFF';
-    act[5] = '\xFF';
-    return act;
-}
 
-// A 32 x 32 24-bit TGA of a few colours, rows top first.
+// A 32 x 32 TGA of blue, green and red pixels in turn.
 std::string failTga()
 {
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 32;
-    tga[14] = 32;
-    tga[16] = 24;
-    tga[17] = 0x20;
-    for (int i = 0; i < 32 * 32; ++i) {
-        tga += static_cast<char>(i % 3 == 0 ? 0xFF : 0);
-        tga += static_cast<char>(i % 3 == 1 ? 0xFF : 0);
-        tga += static_cast<char>(i % 3 == 2 ? 0xFF : 0);
-    }
-    return tga;
+    std::string pixels;
+    for (int i = 0; i < 32 * 32; ++i) pixels += std::string("\xFF\0\0\0\xFF\0\0\0\xFF", 9).substr(3 * (i % 3), 3);
+    return targa24(32, 32, pixels);
 }
 
 void failFolderWithOldOutputs(const TempFolder& folder)
@@ -137,7 +121,7 @@ void failFolderWithOldOutputs(const TempFolder& folder)
     folder.write("box.mdl", dataFile("box.mdl"));
     folder.write("golden.k3m", dataFile("golden.k3m"));
     folder.write("image.raw", failRaw());
-    folder.write("image.act", failPalette());
+    folder.write("image.act", redBluePalette());
     folder.write("out/box.k3m", "old model");
     folder.write("out/golden.mdl", "old mdl");
     folder.write("out/image.tga", failTga());
@@ -210,7 +194,7 @@ TEST(K3mconvFailure, PalquantThatCannotRunFailsTheRun)
         TempFolder folder;
         folder.write("box.mdl", dataFile("box.mdl"));
         folder.write("ART/BRICK.RAW", failRaw());
-        folder.write("ART/BRICK.ACT", failPalette());
+        folder.write("ART/BRICK.ACT", redBluePalette());
         std::vector<std::string> args = {"box.mdl", "out.k3m", "--textures", "same", "--palquant"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const ProgramResult result = k3mconv(args, folder, c.wrapper);

@@ -129,29 +129,17 @@ TEST(MdlPartNames, OneWordNineteenCharactersEachItsOwn)
     for (const Case& c : cases) EXPECT_EQ(modeller::FitMdlPartNames(c.names), c.fitted) << c.names[0];
 }
 
-// A 1 x 1 24-bit TGA.
-std::string namesTga()
-{
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 1;
-    tga[14] = 1;
-    tga[16] = 24;
-    tga[17] = 0x20;
-    return tga + "abc";
-}
-
 TEST(K3mconvNames, RelativeTextureNamesCountFromTheK3msFolder)
 {
     TempFolder folder;
     folder.write("sub/model.k3m", edited(dataFile("golden.k3m"), "maps/deck.png", "maps/deck.tga"));
-    folder.write("sub/maps/hull.tga", namesTga());
-    folder.write("sub/maps/deck.tga", namesTga());
+    folder.write("sub/maps/hull.tga", targa24(1, 1, "abc"));
+    folder.write("sub/maps/deck.tga", targa24(1, 1, "abc"));
     const ProgramResult result = k3mconv({"sub/model.k3m", "out.k3m", "--textures", "same"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(folder.read("hull.tga"), namesTga());
-    EXPECT_EQ(folder.read("deck.tga"), namesTga());
+    EXPECT_EQ(folder.read("hull.tga"), targa24(1, 1, "abc"));
+    EXPECT_EQ(folder.read("deck.tga"), targa24(1, 1, "abc"));
 }
 
 TEST(K3mconvOptions, EverySavedOptionCanBeTakenBack)

@@ -94,6 +94,28 @@ inline std::vector<std::string> textLines(const std::string& text)
     return lines;
 }
 
+// A palette of 256 entries: red first, blue second, black after.
+inline std::string redBluePalette()
+{
+    std::string act(768, '\0');
+    act[0] = '\xFF';
+    act[5] = '\xFF';
+    return act;
+}
+
+// An uncompressed 24-bit TGA, rows top first, of `pixels` (blue, green, red
+// bytes of each pixel in turn).
+inline std::string targa24(int width, int height, const std::string& pixels)
+{
+    std::string tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = static_cast<char>(width);
+    tga[14] = static_cast<char>(height);
+    tga[16] = 24;
+    tga[17] = 0x20;
+    return tga + pixels;
+}
+
 // How many lines of the text hold `part`.
 inline int linesWith(const std::string& text, const std::string& part)
 {

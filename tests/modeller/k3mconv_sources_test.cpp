@@ -17,29 +17,8 @@ namespace {
 
 using namespace k3mconv_test;
 
-// A 4 x 4 RAW whose every index is 0, and its palette: red first, blue
-// second.
+// A 4 x 4 RAW whose every index is 0: red in redBluePalette.
 std::string srcRaw() { return std::string(16, '\0'); }
-std::string srcPalette()
-{
-    std::string act(768, '\0');
-    act[0] = '\xFF';
-    act[5] = '\xFF';
-    return act;
-}
-
-// A 2 x 2 24-bit TGA of one colour (blue, green, red bytes).
-std::string srcTga(char blue, char green, char red)
-{
-    std::string tga(18, '\0');
-    tga[2] = 2;
-    tga[12] = 2;
-    tga[14] = 2;
-    tga[16] = 24;
-    tga[17] = 0x20;
-    for (int i = 0; i < 4; ++i) tga += std::string{blue, green, red};
-    return tga;
-}
 
 // A .MDL of one triangle a texture.
 std::string srcModel(const std::vector<std::string>& textures)
@@ -68,7 +47,7 @@ TEST(K3mconvSources, PalquantNeverReplacesAPaletteBesideItsRaw)
         TempFolder folder;
         folder.write("model.mdl", srcModel({stem + ".RAW"}));
         folder.write("ART/" + stem + ".RAW", srcRaw());
-        folder.write("ART/" + stem + ".act", srcPalette());
+        folder.write("ART/" + stem + ".act", redBluePalette());
         const ProgramResult before = k3mconv({"ART/" + stem + ".RAW", "before.tga"}, folder);
         ASSERT_EQ(before.exitCode, 0) << before.err;
         const ProgramResult result = k3mconv(
@@ -78,7 +57,7 @@ TEST(K3mconvSources, PalquantNeverReplacesAPaletteBesideItsRaw)
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(linesWith(result.err, "so as not to replace ART/" + stem + ".RAW"), 1) << result.err;
         EXPECT_EQ(folder.read("ART/" + stem + ".RAW"), srcRaw());
-        EXPECT_EQ(folder.read("ART/" + stem + ".act"), srcPalette());
+        EXPECT_EQ(folder.read("ART/" + stem + ".act"), redBluePalette());
         EXPECT_EQ(srcSpellings(folder.file("ART"), stem + ".raw"), 1);
         EXPECT_EQ(srcSpellings(folder.file("ART"), stem + ".act"), 1);
         const ProgramResult after = k3mconv({"ART/" + stem + ".RAW", "after.tga"}, folder);
@@ -93,8 +72,8 @@ TEST(K3mconvSources, ATgaCopyNeverReplacesAnotherTexturesSource)
     TempFolder folder;
     folder.write("model.mdl", srcModel({"wood.raw", "wood.tga"}));
     folder.write("ART/wood.raw", srcRaw());
-    folder.write("ART/wood.act", srcPalette());
-    const std::string green = srcTga(0, '\xFF', 0);
+    folder.write("ART/wood.act", redBluePalette());
+    const std::string green = targa24(2, 2, std::string("\0\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0", 12));
     folder.write("ART/wood.tga", green);
     const ProgramResult result = k3mconv({"model.mdl", "out.k3m", "--art", "ART", "--textures", "ART"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;

@@ -22,10 +22,7 @@ std::string ReadExportSettingsText(K3mExporter& exporter, const std::string& tex
 {
     CSettingsLines lines(text);
     int version = 0;
-    if (!lines.number(version)) return lines.problem();
-    // A newer file is one for a later exporter, not a damaged one.
-    if (version > kExportSettingsVersion) return {};
-    if (version < 1) return "version " + std::to_string(version);
+    if (!lines.version(kExportSettingsVersion, version)) return lines.problem();
     SExportOptions o = exporter.options;
     int count = 0;
     if (lines.number(count) && count < 0) lines.refuse("a pattern count of " + std::to_string(count));

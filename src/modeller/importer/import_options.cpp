@@ -66,10 +66,7 @@ std::string ReadImportSettingsText(K3mImporter& importer, const std::string& tex
 {
     CSettingsLines lines(text);
     int version = 0;
-    if (!lines.number(version)) return lines.problem();
-    // A newer file is one for a later importer, not a damaged one.
-    if (version > kImportSettingsVersion) return {};
-    if (version < 1) return "version " + std::to_string(version);
+    if (!lines.version(kImportSettingsVersion, version)) return lines.problem();
     int omni = importer.importOmni, spots = importer.importSpots, cameras = importer.importCameras;
     int rotate = importer.rotate180, geometry = importer.importGeometry;
     float scale = importer.scale;

@@ -18,7 +18,11 @@ constexpr size_t kMaxSettingsLine = 4095;
 
 bool ScaleFactorInRange(double value)
 {
-    return std::isfinite(value) && value >= kMinScaleFactor && value <= kMaxScaleFactor;
+    // Compared as the float the options keep: 1e-06 written back from its
+    // float reads as just below 1e-6 in double.
+    const float kept = static_cast<float>(value);
+    return std::isfinite(value) && kept >= static_cast<float>(kMinScaleFactor) &&
+           kept <= static_cast<float>(kMaxScaleFactor);
 }
 
 const char* ScaleFactorProblem(const std::string& text, float& value)
@@ -66,26 +70,26 @@ bool CSettingsLines::take(std::string& line)
 
 bool CSettingsLines::text(std::string& value) { return take(value); }
 
-bool CSettingsLines::number(int& value)
+template <typename T>
+bool CSettingsLines::scan(const char* format, T& value)
 {
     std::string line;
     if (!take(line)) return false;
-    if (std::sscanf(line.c_str(), "%d", &value) != 1) {
+    if (std::sscanf(line.c_str(), format, &value) != 1) {
         problem_ = "line " + std::to_string(next_) + " is not a number";
         return false;
     }
     return true;
 }
 
-bool CSettingsLines::real(float& value)
+bool CSettingsLines::number(int& value) { return scan("%d", value); }
+bool CSettingsLines::real(float& value) { return scan("%f", value); }
+
+bool CSettingsLines::version(int newest, int& value)
 {
-    std::string line;
-    if (!take(line)) return false;
-    if (std::sscanf(line.c_str(), "%f", &value) != 1) {
-        problem_ = "line " + std::to_string(next_) + " is not a number";
-        return false;
-    }
-    return true;
+    if (!number(value)) return false;
+    if (value < 1) problem_ = "version " + std::to_string(value);
+    return value >= 1 && value <= newest;
 }
 
 void CSettingsLines::refuse(const std::string& why)

@@ -18,7 +18,8 @@ inline constexpr const char* kScaleNotANumber = "Enter a number.";
 // a real number of the whole field within [1e-6, 99999], else the message
 // the dialog shows.
 const char* ScaleFactorProblem(const std::string& text, float& value);
-// The same check on a value read from a settings file.
+// The range check of both, also on a value read from a settings file; the
+// bounds hold as the float the options keep.
 bool ScaleFactorInRange(double value);
 
 // A settings file read line by line, carriage returns dropped. The first
@@ -26,6 +27,10 @@ bool ScaleFactorInRange(double value);
 class CSettingsLines {
 public:
     explicit CSettingsLines(const std::string& text);
+    // The version line: false when the rest is not to be read, the file
+    // being damaged (problem() says why) or of a version newer than `newest`
+    // (no problem: a later plug-in's file is left alone).
+    bool version(int newest, int& value);
     bool text(std::string& value);
     bool number(int& value);
     bool real(float& value);
@@ -37,6 +42,8 @@ public:
 
 private:
     bool take(std::string& line);
+    template <typename T>
+    bool scan(const char* format, T& value);
 
     std::vector<std::string> lines_;
     size_t next_ = 0;
