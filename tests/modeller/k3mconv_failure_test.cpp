@@ -3,6 +3,7 @@
 // a write that fails part-way), no palquant to run. Each exits 1, says why
 // once, and leaves the folder as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -144,6 +145,7 @@ void failExpectUnwritable(const SUnwritable& c, const std::vector<std::string>& 
     TempFolder folder;
     failFolderWithOldOutputs(folder);
     std::vector<std::string> user;
+    if (!wrapper.empty() && ::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "no prlimit to limit a file";
     if (wrapper.empty()) {
         // A read-only folder, for a user whom permissions stop.
         if (!ordinaryUser(folder, user)) GTEST_SKIP() << "no ordinary user to run as";
