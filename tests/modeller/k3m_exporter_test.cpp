@@ -77,16 +77,31 @@ TEST(K3mExporter, ProgressFollowsThePasses)
     EXPECT_EQ(scene.host.progress, expected);
 }
 
-TEST(K3mExporter, WithoutADialogBadSettingsAreShownAndNothingIsWritten)
+TEST(K3mExporter, WithoutADialogBadOptionsAreShownAndNothingIsWritten)
+{
+    TempFolder folder;
+    SGoldenScene scene;
+    K3mExporter exporter;
+    exporter.options.scale = 0;
+    EXPECT_EQ(exporter.WriteK3mFile(folder.file("golden.k3m"), scene.host), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("golden.k3m")));
+    EXPECT_EQ(scene.host.messages, std::vector<std::string>{"Enter a number between 1e-06 and 99999."});
+}
+
+TEST(K3mExporter, ADamagedSettingsFileIsNamedAndTheDefaultsExport)
 {
     TempFolder folder;
     folder.write("config/k3mxport.ini", "1\n0\n1\n1\n0\n0\n");  // scale 0
     SGoldenScene scene;
     scene.host.configDir = folder.file("config");
     K3mExporter exporter;
-    EXPECT_EQ(exporter.WriteK3mFile(folder.file("golden.k3m"), scene.host), 1);
-    EXPECT_FALSE(std::filesystem::exists(folder.file("golden.k3m")));
-    EXPECT_EQ(scene.host.messages, std::vector<std::string>{"Enter a number between 1e-06 and 99999."});
+    const SExportRun run = exportScene(exporter, scene.host, folder);
+    EXPECT_EQ(run.result, 1);
+    EXPECT_EQ(run.text, readAll(kModellerDataDir + "golden.k3m"));
+    EXPECT_EQ(scene.host.messages,
+              std::vector<std::string>{folder.file("config") +
+                                       "/k3mxport.ini is damaged (scale factor 0 outside 1e-06 to 99999); the "
+                                       "default settings are used."});
 }
 
 TEST(K3mExporter, GoldenFileReadsBackThroughTheModelReaders)

@@ -233,6 +233,7 @@ TEST(K3mImporter, RefusedAndCorruptFiles)
     const std::string golden = importFixture("golden.k3m");
     struct Case {
         std::string name, text, message;
+        K3mImporter::EOutcome outcome = K3mImporter::EOutcome::Stopped;
     };
     const std::string corrupt = "bad.k3m is corrupt!";
     const Case cases[] = {
@@ -248,7 +249,10 @@ TEST(K3mImporter, RefusedAndCorruptFiles)
         {"bad.k3m", replaced(golden, "0,4,0,3,\"hull\"", "0,4,0,2000000000,\"hull\""), corrupt},
         {"bad.k3m", replaced(golden, "maps/deck.png", std::string(5000, 'x')), corrupt},
         {"bad.k3m", golden.substr(0, golden.find("2,0,0\n0,0,3")), corrupt},
-        {"t.k3m", replaced(golden, "\"lamp\", 1,", "\"spot\", 2,"), "Skiping light spot with unknown light type 2"},
+        {"t.k3m", replaced(golden, "\"lamp\", 1,", "\"spot\", 2,"), "Skiping light spot with unknown light type 2",
+         K3mImporter::EOutcome::Complete},
+        {"nan.k3m", replaced(golden, "\n0,1,0\n", "\n0,1,nan\n"), "nan.k3m, line 20: nan is not a finite number"},
+        {"big.k3m", replaced(golden, "0,0,0, 1.5708", "0,0,0, 1e39"), "big.k3m, line 46: 1e39 is not a finite number"},
         {"t.k3m", replaced(golden, "partTree 2", "partTree 3"),
          "Line count in partTree extension is 3, should be same as partCount: 2"},
         {"t.k3m", replaced(golden, "partTree 2\n-1\n0", "partTree 2\n-1\n1"),
@@ -264,7 +268,45 @@ TEST(K3mImporter, RefusedAndCorruptFiles)
         run.run(c.name, c.text);
         ASSERT_EQ(run.host.messages.size(), 1u) << c.message;
         EXPECT_EQ(run.host.messages[0], c.message);
+        EXPECT_EQ(run.importer.outcome, c.outcome) << c.message;
     }
+}
+
+TEST(K3mImporter, AStoppedImportLeavesItsMeshesWhereTheFileHadThem)
+{
+    SImportRun run;
+    run.run("t.k3m", replaced(importFixture("golden.k3m"), "partTree 2", "partTree 3"));
+    EXPECT_EQ(run.importer.outcome, K3mImporter::EOutcome::Stopped);
+    ASSERT_TRUE(run.node("hull"));
+    const SHostMesh& hull = run.mesh("hull");
+    const Matrix3 m = run.node("hull")->nodeTransform(0);
+    // (2,0,0), (0,0,3) and (0,1,0) feet of the file, in inches with z up.
+    expectPoint(hull.vertices[1] * m, 24, 0, 0);
+    expectPoint(hull.vertices[2] * m, 0, 36, 0);
+    expectPoint(hull.vertices[3] * m, 0, 0, 12);
+}
+
+int importNodesNamed(const IHostNode& node, const std::string& name)
+{
+    int count = node.name() == name ? 1 : 0;
+    for (int i = 0; i < node.numChildren(); ++i) count += importNodesNamed(*node.child(i), name);
+    return count;
+}
+
+TEST(K3mImporter, ASecondImportReplacesOnlyTheNodesOfTheFirst)
+{
+    // Two parts and a light of one name: the file's own all stay, and the
+    // same file again replaces all three.
+    std::string text = replaced(importFixture("golden.k3m"), "\"flap\"", "\"hull\"");
+    text = replaced(text, "\"lamp\"", "\"hull\"");
+    SImportRun run;
+    run.run("t.k3m", text);
+    EXPECT_EQ(run.importer.outcome, K3mImporter::EOutcome::Complete);
+    EXPECT_EQ(importNodesNamed(*run.host.rootNode(), "hull"), 3);
+    run.run("t.k3m", text);
+    EXPECT_EQ(run.importer.outcome, K3mImporter::EOutcome::Complete);
+    EXPECT_EQ(importNodesNamed(*run.host.rootNode(), "hull"), 3);
+    EXPECT_TRUE(run.host.messages.empty());
 }
 
 TEST(K3mImporter, UpperCaseExtensionIsK3m)

@@ -11,6 +11,7 @@
 #include "models/shape/k3m_reader.h"
 #include "models/shape/mdl_file.h"
 #include "models/shape/shape_model.h"
+#include "modeller/k3mconv_process.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -26,22 +27,6 @@ std::string readImportConvFile(const std::string& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> importConvLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (c != '\r') {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
 }
 
 test_support::ProgramResult runImportConv(std::vector<std::string> args, const TempFolder& folder)
@@ -86,8 +71,8 @@ TEST(K3mconvImport, GoldenAgain)
     folder.write("golden.k3m", readImportConvFile(kImportConvDir + "golden.k3m"));
     const auto result = runImportConv({"golden.k3m", "out.k3m"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto got = importConvLines(readImportConvFile(folder.file("out.k3m")));
-    const auto want = importConvLines(readImportConvFile(kImportConvDir + "golden.k3m"));
+    const auto got = k3mconv_test::textLines(readImportConvFile(folder.file("out.k3m")));
+    const auto want = k3mconv_test::textLines(readImportConvFile(kImportConvDir + "golden.k3m"));
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
         // The importer does not read the material properties.
@@ -105,7 +90,7 @@ TEST(K3mconvImport, LcToK3m)
     folder.write("lamp_cam.lc", readImportConvFile(kImportConvDir + "lamp_cam.lc"));
     const auto result = runImportConv({"lamp_cam.lc", "out.k3m"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto lines = importConvLines(readImportConvFile(folder.file("out.k3m")));
+    const auto lines = k3mconv_test::textLines(readImportConvFile(folder.file("out.k3m")));
     ASSERT_GT(lines.size(), 12u);
     EXPECT_EQ(lines[3], "0,0,0,0,1,2,1");
     bool lamp = false, spot = false;
@@ -126,7 +111,7 @@ TEST(K3mconvImport, PosToK3mAndMdl)
     folder.write("wedge.pos", readImportConvFile(kImportConvDir + "wedge.pos"));
     auto result = runImportConv({"wedge.pos", "out.k3m"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto lines = importConvLines(readImportConvFile(folder.file("out.k3m")));
+    const auto lines = k3mconv_test::textLines(readImportConvFile(folder.file("out.k3m")));
     ASSERT_GT(lines.size(), 14u);
     EXPECT_EQ(lines[3], "1,1,3,1,1,0,0");
     EXPECT_EQ(lines[5], "0,3,0,1,\"wedge\"");
@@ -206,7 +191,7 @@ TEST(K3mconvImport, MdlNotesLightsAndCamerasAndOptionsPersistOnlyWhenAsked)
     result = runImportConv({"golden.k3m", "lights.k3m", "--no-geometry", "--import-scale", "2", "--save-options"},
                            folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const auto lines = importConvLines(readImportConvFile(folder.file("lights.k3m")));
+    const auto lines = k3mconv_test::textLines(readImportConvFile(folder.file("lights.k3m")));
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[3], "0,0,0,0,1,1,1");
     EXPECT_EQ(readImportConvFile(folder.file("config/k3mmport.ini")), "2\r\n1\r\n1\r\n1\r\n2\r\n0\r\n0\r\n");

@@ -1,10 +1,9 @@
 #include "modeller/exporter/export_options.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
+
+#include "modeller/k3m/plugin_settings.h"
 
 namespace modeller {
 
@@ -126,14 +125,8 @@ bool CExportOptionsModel::enabled(int id) const
 CExportOptionsModel::SCheck CExportOptionsModel::pressOk()
 {
     accepted_ = false;
-    // The scale factor as a real number of the whole field.
-    const char* text = scaleText.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const double scale = std::strtod(text, &end);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
-    if (end == text || !end || *end != '\0' || !std::isfinite(scale)) return {false, kNotANumber, kIdScale};
-    if (scale < 1e-6 || scale > 99999) return {false, kScaleMessage, kIdScale};
+    float scale = 1;
+    if (const char* problem = ScaleFactorProblem(scaleText, scale)) return {false, problem, kIdScale};
     if (end_ < start_) return {false, kRangeMessage, kIdEndSlider};
     if (exportTextures && useTextureDirectory) {
         if (textureDirectory.empty()) return {false, kNoDirectory, kIdTextureDirectory};
@@ -144,7 +137,7 @@ CExportOptionsModel::SCheck CExportOptionsModel::pressOk()
     result_.ignorePatterns = patterns;
     result_.ignoreHidden = ignoreHidden;
     result_.rotate180 = rotate180;
-    result_.scale = static_cast<float>(scale);
+    result_.scale = scale;
     result_.lightMode = lightMode;
     result_.exportCameras = exportCameras;
     result_.exportTextures = exportTextures;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modeller/exporter/k3m_exporter.h"
+#include "modeller/k3m/plugin_settings.h"
 
 namespace modeller {
 
@@ -54,8 +55,8 @@ bool PromptForString(std::string& text, const std::string& title, bool emptyAllo
 
 class CExportOptionsModel {
 public:
-    static constexpr const char* kScaleMessage = "Enter a number between 1e-06 and 99999.";
-    static constexpr const char* kNotANumber = "Enter a number.";
+    static constexpr const char* kScaleMessage = kScaleRangeMessage;
+    static constexpr const char* kNotANumber = kScaleNotANumber;
     static constexpr const char* kRangeMessage = "Animation range is invalid.  End frame cannot be before start frame.";
     static constexpr const char* kNoDirectory = "Must specify a directory to export textures to.";
     static constexpr const char* kBadDirectory = "Texture directory %s is invalid";

@@ -1,91 +1,43 @@
 #include "modeller/exporter/export_settings.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "modeller/exporter/k3m_exporter.h"
+#include "modeller/k3m/plugin_settings.h"
+#include "platform/replace_file.h"
 
 namespace modeller {
 
 namespace {
-
-// A longer line is not one the settings file can hold.
-constexpr size_t kMaxSettingsLine = 4095;
 
 std::string settingsPath(const std::string& folder)
 {
     return (std::filesystem::path(folder) / kExportSettingsFile).string();
 }
 
-class CSettingsLines {
-public:
-    explicit CSettingsLines(const std::string& text)
-    {
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string line;
-            for (size_t i = start; i < end; ++i)
-                if (text[i] != '\r') line += text[i];
-            if (line.size() > kMaxSettingsLine) bad_ = true;
-            lines_.push_back(line);
-            start = end + 1;
-        }
-    }
-    bool text(std::string& value)
-    {
-        if (bad_ || next_ >= lines_.size()) return bad_ = true, false;
-        value = lines_[next_++];
-        return true;
-    }
-    bool number(int& value)
-    {
-        std::string line;
-        if (!text(line)) return false;
-        if (std::sscanf(line.c_str(), "%d", &value) != 1) return bad_ = true, false;
-        return true;
-    }
-    bool real(float& value)
-    {
-        std::string line;
-        if (!text(line)) return false;
-        if (std::sscanf(line.c_str(), "%f", &value) != 1) return bad_ = true, false;
-        return true;
-    }
-    bool bad() const { return bad_; }
-
-private:
-    std::vector<std::string> lines_;
-    size_t next_ = 0;
-    bool bad_ = false;
-};
-
 }  // namespace
 
-void ReadExportSettingsText(K3mExporter& exporter, const std::string& text)
+std::string ReadExportSettingsText(K3mExporter& exporter, const std::string& text)
 {
     CSettingsLines lines(text);
-    int version = 6;
-    if (!lines.number(version)) return;  // no readable version: as a newer file
-    if (version < 1 || version > kExportSettingsVersion) return;
+    int version = 0;
+    if (!lines.version(kExportSettingsVersion, version)) return lines.problem();
     SExportOptions o = exporter.options;
     int count = 0;
-    if (!lines.number(count) || count < 0) return;
+    if (lines.number(count) && count < 0) lines.refuse("a pattern count of " + std::to_string(count));
     std::vector<std::string> patterns;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !lines.bad(); ++i) {
         std::string pattern;
-        if (!lines.text(pattern)) return;
-        patterns.push_back(pattern);
+        if (lines.text(pattern)) patterns.push_back(pattern);
     }
     o.ignorePatterns = patterns;
-    lines.number(o.lightMode);
+    if (lines.number(o.lightMode) && (o.lightMode < 0 || o.lightMode > 3))
+        lines.refuse("light mode " + std::to_string(o.lightMode));
     lines.number(o.exportCameras);
     lines.number(o.ignoreHidden);
-    lines.real(o.scale);
+    if (lines.real(o.scale) && !ScaleFactorInRange(o.scale))
+        lines.refuse(k3mFormat("scale factor %g outside 1e-06 to 99999", o.scale));
     if (version >= 2) lines.number(o.rotate180);
     if (version >= 3) {
         lines.number(o.exportTextures);
@@ -98,20 +50,19 @@ void ReadExportSettingsText(K3mExporter& exporter, const std::string& text)
         lines.text(o.reservedText);
     }
     if (version >= 4) lines.number(o.reservedNumber);
-    if (lines.bad()) return;
+    if (lines.bad()) return lines.problem();
     exporter.options = o;
+    return {};
 }
 
-void LoadExportSettings(K3mExporter& exporter, const std::string& folder)
+void LoadExportSettings(K3mExporter& exporter, const std::string& folder,
+                        const std::function<void(const std::string&)>& report)
 {
     // No configuration folder: nothing kept between runs.
     if (folder.empty()) return;
-    std::ifstream file(settingsPath(folder), std::ios::binary);
-    if (!file) return;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return;
-    ReadExportSettingsText(exporter, text.str());
+    ReadSettingsFile(
+        settingsPath(folder), [&exporter](const std::string& text) { return ReadExportSettingsText(exporter, text); },
+        report);
 }
 
 std::string ExportSettingsText(const K3mExporter& exporter)
@@ -140,22 +91,7 @@ std::string ExportSettingsText(const K3mExporter& exporter)
 void SaveExportSettings(const K3mExporter& exporter, const std::string& folder)
 {
     if (folder.empty()) return;
-    const std::string text = ExportSettingsText(exporter);
-    const std::string path = settingsPath(folder);
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return;
-        file << text;
-        if (!file.flush()) {
-            file.close();
-            std::remove(temporary.c_str());
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) std::remove(temporary.c_str());
+    platform::replaceFileContents(settingsPath(folder), ExportSettingsText(exporter));
 }
 
 }  // namespace modeller

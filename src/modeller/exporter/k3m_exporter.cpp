@@ -1,7 +1,6 @@
 #include "modeller/exporter/k3m_exporter.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -12,7 +11,9 @@
 #include "modeller/exporter/export_options.h"
 #include "modeller/exporter/export_settings.h"
 #include "modeller/exporter/texture_export.h"
+#include "modeller/exporter/texture_names.h"
 #include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace modeller {
 
@@ -24,16 +25,6 @@ constexpr double kInchesToFeet = 0.08333333333333333;
 constexpr size_t kMaxMapName = 260;
 
 bool sameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-// A modeller path's name without folders and extension.
-std::string baseNameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/:");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
 
 std::string withSeparator(std::string folder)
 {
@@ -49,58 +40,12 @@ std::string mapName(IHostMaterial& material, int number)
     return name.size() < kMaxMapName ? name : std::string();
 }
 
-// The file under a temporary name beside the target, renamed over it when
-// complete; removed when dropped unfinished.
-class CTemporaryOutput {
-public:
-    bool open(const std::string& target)
-    {
-        target_ = target;
-        std::string pattern = target + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) return false;
-        file_ = ::fdopen(fd, "wb");
-        if (!file_) {
-            ::close(fd);
-            std::remove(pattern.c_str());
-            return false;
-        }
-        path_ = pattern;
-        return true;
-    }
-    bool commit(const std::string& text)
-    {
-        const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        std::error_code error;
-        if (written && closed) {
-            // A fresh temporary is private to its owner; the model file is
-            // as readable as any other the user writes.
-            std::filesystem::permissions(path_,
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                             std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                                         error);
-            std::filesystem::rename(path_, target_, error);
-            if (!error) {
-                path_.clear();
-                return true;
-            }
-        }
-        return false;
-    }
-    ~CTemporaryOutput()
-    {
-        if (file_) std::fclose(file_);
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-
-private:
-    std::string target_, path_;
-    FILE* file_ = nullptr;
-};
-
 }  // namespace
+
+std::string K3mExporter::textureFile(const std::string& name) const
+{
+    return resolveTexture ? resolveTexture(name) : platform::resolvePath(name);
+}
 
 bool sameTexture(const TextureRecord& a, const TextureRecord& b)
 {
@@ -455,10 +400,12 @@ int K3mExporter::WriteK3mFile(const std::string& fileName, IHostInterface& host)
         // 1-2: times, settings, the folders and the UV problem log.
         options.startTime = options.endTime = host.currentTime();
         ticksPerFrame_ = host.ticksPerFrame() > 0 ? host.ticksPerFrame() : 1;
-        LoadExportSettings(*this, host.configDirectory());
+        texturesIncomplete = false;
+        if (loadSettings)
+            LoadExportSettings(*this, host.configDirectory(), [&host](const std::string& text) { host.message(text); });
         const std::filesystem::path target(fileName);
         exportFolder = withSeparator(target.parent_path().string());
-        uvLogPath = exportFolder + baseNameOf(target.filename().string()) + "_hosed_UVs.txt";
+        uvLogPath = exportFolder + modellerBaseName(target.filename().string()) + "_hosed_UVs.txt";
         std::error_code ignored;
         std::filesystem::remove(uvLogPath, ignored);
 
@@ -468,8 +415,8 @@ int K3mExporter::WriteK3mFile(const std::string& fileName, IHostInterface& host)
         if (saveSettings) SaveExportSettings(*this, host.configDirectory());
 
         // 5-6
-        CTemporaryOutput output;
-        if (!output.open(fileName)) return 0;
+        platform::PendingFile output;
+        if (!output.create(fileName)) return 0;
         out_.clear();
         textures_.clear();
         parts_.clear();
@@ -545,7 +492,7 @@ int K3mExporter::WriteK3mFile(const std::string& fileName, IHostInterface& host)
         if (!stopped && options.exportTextures && textureExport) stopped = !textureExport(*this, host);
         if (!stopped && uvProblem_) host.message(k3mFormat(kUvWarning, uvLogPath.c_str()));
         host.progressEnd();
-        if (stopped || !output.commit(out_.text())) return 0;
+        if (stopped || !output.write(out_.text()) || !output.commit()) return 0;
         return 1;
     } catch (const CHostException& e) {
         host.progressEnd();
@@ -570,11 +517,8 @@ void K3mExporter::writeSections()
         out_.line("%d,%d,%d,%d,\"%s\"", part.firstVert, part.numVerts, part.firstTri, part.numTris,
                   k3mSafeName(part.name).c_str());
     out_.raw("// texture list: name");
-    if (options.exportTextures) {
-        std::function<std::string(const std::string&)> resolve = resolveTexture;
-        if (!resolve) resolve = [](const std::string& name) { return platform::resolvePath(name); };
-        AssignTextureFiles(textures_, textureOutputDirectory, resolve);
-    }
+    if (options.exportTextures)
+        AssignTextureFiles(textures_, textureOutputDirectory, [this](const std::string& name) { return textureFile(name); });
     for (const TextureRecord& texture : textures_)
         out_.raw(k3mSafeName(options.exportTextures ? texture.tgaPath : texture.diffuse));
 }

@@ -80,14 +80,21 @@ public:
     // The options dialog's user: edits the model and answers OK (true) or
     // Cancel. Unset: the options are taken as they are.
     std::function<bool(CExportOptionsModel&)> optionsUi;
-    // Whether the options are written back to the settings file after OK.
+    // Whether the settings file is read before the dialog, and written back
+    // after OK.
+    bool loadSettings = true;
     bool saveSettings = true;
+    // Set by the texture step when a texture's palquant results could not be
+    // made: the K3M stands, but the export did less than it was asked.
+    bool texturesIncomplete = false;
     // The texture export after the file's sections (the TGA copies and the
     // palquant runs, filled by installTextureExport); false stops the export.
     std::function<bool(K3mExporter&, IHostInterface&)> textureExport;
     // Finds a texture's source file from its name in the scene; unset: the
     // name in any letter case.
     std::function<std::string(const std::string&)> resolveTexture;
+    // A texture's source file by resolveTexture or its default.
+    std::string textureFile(const std::string& name) const;
 
     std::string exportFolder;            // folder of the K3M file, with its separator
     std::string textureOutputDirectory;  // with its separator

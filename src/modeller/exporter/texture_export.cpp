@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <set>
 
+#include "modeller/exporter/texture_names.h"
 #include "modeller/k3m/k3m_text.h"
 #include "modeller/palquant/palquant.h"
+#include "platform/replace_file.h"
 
 extern char** environ;
 
@@ -30,51 +32,6 @@ void putLe16(std::string& bytes, size_t at, int value)
 {
     bytes[at] = static_cast<char>(value & 0xFF);
     bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-// A modeller path's file name without its extension.
-std::string textureBaseName(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/:");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
-
-bool sameTextureFile(const std::string& a, const std::string& b)
-{
-    std::error_code error;
-    return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error) && !error;
-}
-
-// The bytes under a temporary name beside the target, renamed over it when
-// complete.
-bool writeTextureFile(const std::string& path, const std::string& bytes, bool& created)
-{
-    created = false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    created = true;
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (written && closed) {
-        fs::permissions(temporary,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-                        error);
-        fs::rename(temporary, path, error);
-        if (!error) return true;
-    }
-    std::remove(temporary.c_str());
-    return false;
 }
 
 // A placeholder D/palquant-XXXXXX.tga whose .raw and .act names are free
@@ -163,36 +120,42 @@ int ExportTextureAsTga(IHostInterface& host, const std::string& source, const st
         host.message(k3mFormat("Can't load %s", source.c_str()));
         return 0;
     }
-    bool created = false;
-    if (!writeTextureFile(destination, bytes, created)) {
-        host.message(k3mFormat(created ? "Error writing %s" : "Can't create %s", destination.c_str()));
+    platform::PendingFile file;
+    if (!file.create(destination)) {
+        host.message(k3mFormat("Can't create %s", destination.c_str()));
+        return 0;
+    }
+    file.write(bytes);
+    if (!file.commit()) {
+        host.message(k3mFormat("Error writing %s", destination.c_str()));
         return 0;
     }
     return 1;
 }
 
+std::vector<std::string> ExportSourceFiles(const std::vector<TextureRecord>& textures,
+                                           const std::function<std::string(const std::string&)>& resolve)
+{
+    std::vector<std::string> files;
+    for (const TextureRecord& texture : textures)
+        for (const std::string* name : {&texture.diffuse, &texture.bump, &texture.opacityMap}) {
+            if (name->empty()) continue;
+            const std::vector<std::string> family = TextureSourceFiles(resolve ? resolve(*name) : *name);
+            files.insert(files.end(), family.begin(), family.end());
+        }
+    return files;
+}
+
 void AssignTextureFiles(std::vector<TextureRecord>& textures, const std::string& folder,
                         const std::function<std::string(const std::string&)>& resolve)
 {
-    std::vector<const TextureRecord*> named;
+    std::vector<STextureSource> sources;
     for (TextureRecord& texture : textures) {
         texture.sourcePath = resolve ? resolve(texture.diffuse) : texture.diffuse;
-        texture.tgaPath.clear();
-        for (const TextureRecord* earlier : named)
-            if (earlier->sourcePath == texture.sourcePath) texture.tgaPath = earlier->tgaPath;
-        if (texture.tgaPath.empty()) {
-            const std::string base = folder + textureBaseName(texture.diffuse);
-            std::string candidate = base + ".tga";
-            for (int n = 2;; ++n) {
-                bool taken = sameTextureFile(candidate, texture.sourcePath);
-                for (const TextureRecord* earlier : named) taken = taken || earlier->tgaPath == candidate;
-                if (!taken) break;
-                candidate = base + "_" + std::to_string(n) + ".tga";
-            }
-            texture.tgaPath = candidate;
-        }
-        named.push_back(&texture);
+        sources.push_back({texture.diffuse, texture.sourcePath});
     }
+    const std::vector<std::string> names = ChooseTextureCopyNames(sources, folder, ExportSourceFiles(textures, resolve));
+    for (size_t i = 0; i < textures.size(); ++i) textures[i].tgaPath = names[i];
 }
 
 std::string DefaultPalquantProgram()
@@ -206,7 +169,8 @@ std::string DefaultPalquantProgram()
     return "palquant";
 }
 
-EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPath, const std::string& source,
+EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPath,
+                            const std::vector<std::string>& keep,
                             const std::function<void(const std::string&)>& message)
 {
     const std::string folder = fs::path(tgaPath).parent_path().string();
@@ -256,10 +220,12 @@ EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPa
         return EPalquantJob::Failed;
     }
     const std::string rawTarget = palquantOutputPath(tgaPath, "raw"), actTarget = palquantOutputPath(tgaPath, "act");
-    // The texture's own source is never replaced by its quantized copy.
-    if (sameTextureFile(rawTarget, source) || sameTextureFile(actTarget, source)) {
-        message(k3mFormat("palquant's results for %s are kept as %s and %s, since %s is the texture's source",
-                          tgaPath.c_str(), raw.c_str(), act.c_str(), source.c_str()));
+    // A source of the export (a RAW, its palette or opacity) is never
+    // replaced by a quantized copy, nor given a twin differing in case.
+    for (const std::string& file : keep) {
+        if (!SameFileIgnoringCase(rawTarget, file) && !SameFileIgnoringCase(actTarget, file)) continue;
+        message(k3mFormat("palquant's results for %s are kept as %s and %s, so as not to replace %s",
+                          tgaPath.c_str(), raw.c_str(), act.c_str(), file.c_str()));
         return EPalquantJob::Done;
     }
     fs::rename(raw, rawTarget, error);
@@ -298,9 +264,13 @@ bool ExportTextures(K3mExporter& exporter, IHostInterface& host, const STextureE
     const std::string program =
         settings.palquantProgram.empty() ? DefaultPalquantProgram() : settings.palquantProgram;
     auto message = [&host](const std::string& text) { host.message(text); };
-    for (const TextureRecord* texture : jobs)
-        if (RunPalquantJob(program, texture->tgaPath, texture->sourcePath, message) == EPalquantJob::NotStarted)
-            break;
+    const std::vector<std::string> keep =
+        ExportSourceFiles(textures, [&exporter](const std::string& name) { return exporter.textureFile(name); });
+    for (const TextureRecord* texture : jobs) {
+        const EPalquantJob job = RunPalquantJob(program, texture->tgaPath, keep, message);
+        if (job != EPalquantJob::Done) exporter.texturesIncomplete = true;
+        if (job == EPalquantJob::NotStarted) break;
+    }
     // palquant's results are extras: the K3M stands whatever they did.
     return true;
 }

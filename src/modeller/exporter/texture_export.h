@@ -35,10 +35,16 @@ std::string encodeTextureTarga(const SRawImage& image, int width, int height);
 int ExportTextureAsTga(IHostInterface& host, const std::string& source, const std::string& destination, int width,
                        int height);
 
+// Every file the textures of an export are read from (diffuse, bump and
+// opacity maps, and the palettes and opacities of RAW images), by `resolve`.
+std::vector<std::string> ExportSourceFiles(const std::vector<TextureRecord>& textures,
+                                           const std::function<std::string(const std::string&)>& resolve);
+
 // Names the TGA of each texture in `folder` (with its separator): base name
 // of the source + ".tga". A later source of the same base name, or a name
-// that is the source file itself, takes "_2", "_3" ... before ".tga"; the
-// same source keeps one name. `resolve` finds a texture's source file.
+// that is any file the export reads (ExportSourceFiles, letter case
+// ignored), takes "_2", "_3" ... before ".tga"; the same source keeps one
+// name. `resolve` finds a texture's source file.
 void AssignTextureFiles(std::vector<TextureRecord>& textures, const std::string& folder,
                         const std::function<std::string(const std::string&)>& resolve);
 
@@ -52,14 +58,19 @@ struct STextureExportSettings {
 
 // palquant on one TGA of the texture output: N.tga goes to a temporary name
 // made unique in its folder, palquant runs on it (no shell), the TGA gets its
-// name back, and on exit 0 with both results N.raw and N.act are replaced.
+// name back, and on exit 0 with both results N.raw and N.act are replaced,
+// unless one of them is one of the `keep` files (letter case ignored): the
+// results then keep their temporary names, and the message says so.
 enum class EPalquantJob { Done, Failed, NotStarted };
-EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPath, const std::string& source,
+EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPath,
+                            const std::vector<std::string>& keep,
                             const std::function<void(const std::string&)>& message);
 
 // The exporter's texture step: the TGA loop under "Exporting textures", then
 // the palquant jobs under "Running PALQUANT" when asked and nothing stopped
-// the loop. False when the loop stopped (a cancel or a failed texture).
+// the loop. False when the loop stopped (a cancel or a failed texture); a
+// palquant job that failed leaves the K3M standing and sets the exporter's
+// texturesIncomplete.
 bool ExportTextures(K3mExporter& exporter, IHostInterface& host, const STextureExportSettings& settings);
 
 // Fills the exporter's texture step.

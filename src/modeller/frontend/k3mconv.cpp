@@ -15,24 +15,23 @@
 #include "modeller/exporter/export_options.h"
 #include "modeller/exporter/k3m_exporter.h"
 #include "modeller/exporter/texture_export.h"
-#include "platform/path.h"
+#include "modeller/frontend/mdl_scene.h"
 #include "modeller/importer/import_options.h"
 #include "modeller/importer/k3m_importer.h"
-#include "models/shape/k3m_reader.h"
+#include "platform/path.h"
+#include "platform/replace_file.h"
 
 namespace modeller {
 
 namespace {
 
-constexpr float kFeetToInches = 12.0f;
-constexpr float kTexels = 256.0f;
-
 const char* const kUsage =
-    "usage: k3mconv model.mdl|model.k3m|file.lc|file.pos [out.k3m|out.mdl] [--ignore PATTERN]... [--ignore-hidden]\n"
-    "               [--frames A..B] [--scale F] [--lights none|on|off|all] [--no-cameras] [--rotate180]\n"
-    "               [--no-geometry] [--no-omni] [--no-spots] [--no-import-cameras] [--import-scale F]\n"
-    "               [--import-rotate180] [--config DIR] [--save-options]\n"
-    "               [--textures same|DIR] [--scale-textures] [--palquant] [--palquant-program P] [--art DIR]\n"
+    "usage: k3mconv model.mdl|model.k3m|file.lc|file.pos [out.k3m|out.mdl] [--ignore PATTERN]... [--no-ignore]\n"
+    "               [--[no-]ignore-hidden] [--frames A..B] [--scale F] [--lights none|on|off|all] [--[no-]cameras]\n"
+    "               [--rotate180] [--[no-]geometry] [--[no-]omni] [--[no-]spots] [--[no-]import-cameras]\n"
+    "               [--import-scale F] [--[no-]import-rotate180] [--config DIR] [--save-options] [--defaults]\n"
+    "               [--textures same|DIR] [--no-textures] [--[no-]scale-textures] [--[no-]palquant]\n"
+    "               [--palquant-program P] [--art DIR]\n"
     "       k3mconv image.raw image.tga\n";
 
 int fail(const std::string& text)
@@ -41,21 +40,58 @@ int fail(const std::string& text)
     return 1;
 }
 
+// Options the user gives for this run, over the saved ones. A switch is -1
+// when not given, else what the last of its pair said (--geometry 1,
+// --no-geometry 0): every saved option can be turned either way.
 struct SArguments {
     std::string input, output, configDir;
     std::vector<std::string> ignore;
-    bool haveIgnore = false;
-    bool ignoreHidden = false, noCameras = false, rotate = false, saveOptions = false;
+    bool haveIgnore = false;  // --ignore or --no-ignore: the list replaces the saved one
+    bool rotate = false, saveOptions = false, defaults = false;
     bool haveFrames = false;
     int firstFrame = 0, lastFrame = 0;
     std::string scale;
     int lights = -1;
-    bool noGeometry = false, noOmni = false, noSpots = false, noImportCameras = false, importRotate = false;
+    int ignoreHidden = -1, exportCameras = -1;
+    int importGeometry = -1, importOmni = -1, importSpots = -1, importCameras = -1, importRotate = -1;
     std::string importScale;
-    std::string textures;  // empty: none; "same": beside the K3M; else a folder
-    bool scaleTextures = false, palquant = false;
+    int exportTextures = -1;
+    std::string textures;  // with exportTextures 1: "same" (beside the K3M) or a folder
+    int scaleTextures = -1, palquant = -1;
     std::string palquantProgram, artDir;
 };
+
+struct SSwitch {
+    int SArguments::*option;
+    int value;
+};
+const std::map<std::string, SSwitch> kSwitches = {
+    {"--ignore-hidden", {&SArguments::ignoreHidden, 1}},
+    {"--no-ignore-hidden", {&SArguments::ignoreHidden, 0}},
+    {"--cameras", {&SArguments::exportCameras, 1}},
+    {"--no-cameras", {&SArguments::exportCameras, 0}},
+    {"--geometry", {&SArguments::importGeometry, 1}},
+    {"--no-geometry", {&SArguments::importGeometry, 0}},
+    {"--omni", {&SArguments::importOmni, 1}},
+    {"--no-omni", {&SArguments::importOmni, 0}},
+    {"--spots", {&SArguments::importSpots, 1}},
+    {"--no-spots", {&SArguments::importSpots, 0}},
+    {"--import-cameras", {&SArguments::importCameras, 1}},
+    {"--no-import-cameras", {&SArguments::importCameras, 0}},
+    {"--import-rotate180", {&SArguments::importRotate, 1}},
+    {"--no-import-rotate180", {&SArguments::importRotate, 0}},
+    {"--no-textures", {&SArguments::exportTextures, 0}},
+    {"--scale-textures", {&SArguments::scaleTextures, 1}},
+    {"--no-scale-textures", {&SArguments::scaleTextures, 0}},
+    {"--palquant", {&SArguments::palquant, 1}},
+    {"--no-palquant", {&SArguments::palquant, 0}},
+};
+
+// A switch given on the command line over the option's saved value.
+void applySwitch(int given, int& option)
+{
+    if (given >= 0) option = given;
+}
 
 bool parseFrames(const std::string& text, int& first, int& last)
 {
@@ -76,12 +112,15 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
             return true;
         };
         std::string text;
-        if (word == "--ignore") {
+        if (const auto found = kSwitches.find(word); found != kSwitches.end()) {
+            args.*(found->second.option) = found->second.value;
+        } else if (word == "--ignore") {
             if (!value(text)) return false;
             args.ignore.push_back(text);
             args.haveIgnore = true;
-        } else if (word == "--ignore-hidden") {
-            args.ignoreHidden = true;
+        } else if (word == "--no-ignore") {
+            args.ignore.clear();
+            args.haveIgnore = true;
         } else if (word == "--frames") {
             if (!value(text)) return false;
             if (!parseFrames(text, args.firstFrame, args.lastFrame))
@@ -95,33 +134,20 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
             const auto found = modes.find(text);
             if (found == modes.end()) return error = "--lights takes none, on, off or all, not " + text, false;
             args.lights = found->second;
-        } else if (word == "--no-cameras") {
-            args.noCameras = true;
         } else if (word == "--rotate180") {
             args.rotate = true;
-        } else if (word == "--no-geometry") {
-            args.noGeometry = true;
-        } else if (word == "--no-omni") {
-            args.noOmni = true;
-        } else if (word == "--no-spots") {
-            args.noSpots = true;
-        } else if (word == "--no-import-cameras") {
-            args.noImportCameras = true;
         } else if (word == "--import-scale") {
             if (!value(args.importScale)) return false;
-        } else if (word == "--import-rotate180") {
-            args.importRotate = true;
         } else if (word == "--config") {
             if (!value(args.configDir)) return false;
         } else if (word == "--save-options") {
             args.saveOptions = true;
+        } else if (word == "--defaults") {
+            args.defaults = true;
         } else if (word == "--textures") {
             if (!value(args.textures)) return false;
             if (args.textures.empty()) return error = "--textures takes same or a folder", false;
-        } else if (word == "--scale-textures") {
-            args.scaleTextures = true;
-        } else if (word == "--palquant") {
-            args.palquant = true;
+            args.exportTextures = 1;
         } else if (word == "--palquant-program") {
             if (!value(args.palquantProgram)) return false;
         } else if (word == "--art") {
@@ -150,12 +176,6 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
     return true;
 }
 
-// What an import did to the file's coordinates, undone on the way to .MDL.
-struct SImportedScale {
-    float scale = 1;
-    bool rotate = false;
-};
-
 bool isMdlName(const std::string& path)
 {
     const std::string extension = std::filesystem::path(path).extension().string();
@@ -163,114 +183,56 @@ bool isMdlName(const std::string& path)
            (extension[3] | 0x20) == 'l';
 }
 
+// Each message the host collected once on stderr; the list is emptied.
+void reportMessages(CMemoryHost& host)
+{
+    for (const std::string& message : host.messages) fail(message);
+    host.messages.clear();
+}
+
 // A K3M, LC or POS file into the host through the importer; the import
-// options override k3mmport.ini of the configuration folder.
+// options override k3mmport.ini of the configuration folder. False when the
+// options were refused or the import stopped early: the run writes nothing.
 bool importInto(const SArguments& args, CMemoryHost& host, SImportedScale& imported)
 {
     if (!std::filesystem::is_regular_file(args.input)) return fail("cannot read " + args.input), false;
     K3mImporter importer;
     importer.importGeometry = 1;
     importer.useSettingsFile = !args.configDir.empty();
+    importer.loadSettings = !args.defaults;
     importer.saveSettings = args.saveOptions;
-    bool refused = false;
     importer.optionsUi = [&](CImportOptionsModel& options) {
-        if (args.noGeometry) options.importGeometry = 0;
-        if (args.noOmni) options.importOmni = 0;
-        if (args.noSpots) options.importSpots = 0;
-        if (args.noImportCameras) options.importCameras = 0;
-        if (args.importRotate) options.rotate180 = 1;
+        applySwitch(args.importGeometry, options.importGeometry);
+        applySwitch(args.importOmni, options.importOmni);
+        applySwitch(args.importSpots, options.importSpots);
+        applySwitch(args.importCameras, options.importCameras);
+        applySwitch(args.importRotate, options.rotate180);
         if (!args.importScale.empty()) options.scaleText = args.importScale;
         std::string message;
-        if (!options.accept(message)) {
-            refused = true;
-            fail(message);
-            return false;
-        }
-        return true;
+        if (options.accept(message)) return true;
+        host.message(message);
+        return false;
     };
     importer.ReadK3mFile(args.input, host);
-    for (const std::string& message : host.messages) fail(message);
+    const bool said = !host.messages.empty();
+    reportMessages(host);
+    if (importer.outcome == K3mImporter::EOutcome::Stopped && !said) fail("could not import " + args.input);
     imported.scale = importer.scale;
     imported.rotate = importer.rotate180 != 0;
-    return !refused;
+    return importer.outcome == K3mImporter::EOutcome::Complete;
 }
 
-void collectMeshNodes(IHostNode* node, std::vector<IHostNode*>& meshes, int& lights, int& cameras)
-{
-    if (!node) return;
-    if (IHostObject* object = node->evalWorldState(0)) {
-        if (object->superClassId() == kGeomObjectSuperClass) meshes.push_back(node);
-        else if (object->superClassId() == kLightSuperClass) ++lights;
-        else if (object->superClassId() == kCameraSuperClass) ++cameras;
-    }
-    for (int i = 0; i < node->numChildren(); ++i) collectMeshNodes(node->child(i), meshes, lights, cameras);
-}
-
-// The host's scene as .MDL: world vertices back in feet with y up and the
-// import's scale and half turn undone, corners in file order, one part per
-// mesh node.
+// The scene as .MDL, written whole or not at all; the warnings of what the
+// .MDL could not hold as it was go to stderr.
 int writeMdl(CMemoryHost& host, const SImportedScale& imported, const std::string& output)
 {
-    std::vector<IHostNode*> meshes;
-    int lights = 0, cameras = 0;
-    collectMeshNodes(host.rootNode(), meshes, lights, cameras);
     auto model = std::make_unique<ShapeModel>();
-    const double sign = imported.rotate ? -1.0 : 1.0;
-    const double k = static_cast<double>(imported.scale) / kFeetToInches;
-    for (IHostNode* node : meshes) {
-        const auto mesh = node->evalWorldState(0)->triMesh(0);
-        if (!mesh) continue;
-        if (model->nparts >= MAX_PARTS) return fail("too many parts for .MDL");
-        const int part = model->nparts++;
-        model->partNames[static_cast<size_t>(part)] = node->name();
-        const Matrix3 transform = node->objectTransformAfterWarps(0);
-        const int first = model->npoints;
-        for (const Point3& local : mesh->vertices) {
-            const Point3 p = local * transform;
-            ShapePoint point;
-            point.x = static_cast<float>(sign * p.x * k);
-            point.y = static_cast<float>(p.z * k);
-            point.z = static_cast<float>(sign * p.y * k);
-            if (model->addPoint(point) < 0) return fail("too many points for .MDL");
-        }
-        IHostMaterial* material = node->material();
-        const bool mapped = mesh->textureFaces.size() == mesh->faces.size();
-        for (size_t f = 0; f < mesh->faces.size(); ++f) {
-            const SHostFace& face = mesh->faces[f];
-            ShapePolygon polygon;
-            polygon.ncorners = 3;
-            polygon.part = part;
-            polygon.kind = kShapeFlat;
-            IHostMaterial* sub = material ? material->subMaterial(face.materialIndex()) : nullptr;
-            if (material && material->numSubMaterials() == 0) sub = nullptr;
-            IHostTexmap* map = sub ? sub->subMap(kDiffuseMap) : nullptr;
-            if (map && map->classId() == kBitmapMapClass) {
-                polygon.kind = kShapeTextured;
-                polygon.texture = k3mTextureName(map->bitmapFileName());
-                polygon.sourceTexture = polygon.texture;
-            }
-            // The host's faces run against the file's order.
-            for (int c = 0; c < 3; ++c) {
-                polygon.corners[c] = first + face.v[2 - c];
-                if (mapped) {
-                    const int tv = mesh->textureFaces[f].t[2 - c];
-                    if (tv >= 0 && static_cast<size_t>(tv) < mesh->textureVertices.size()) {
-                        const Point3& t = mesh->textureVertices[static_cast<size_t>(tv)];
-                        polygon.u[c] = t.x * kTexels;
-                        polygon.v[c] = (1 - t.y) * kTexels;
-                    }
-                }
-            }
-            computePolygonPlane(*model, polygon);
-            if (model->addPolygon(polygon) < 0) return fail("too many polygons for .MDL");
-        }
-    }
-    computeVertexNormals(*model);
-    if (lights || cameras)
-        std::printf("k3mconv: %d lights and %d cameras left out: .MDL holds neither\n", lights, cameras);
-    const std::string text = mdlText(*model);
-    std::ofstream out(output, std::ios::binary);
-    if (!out || !(out << text)) return fail("could not write " + output);
+    const SMdlFromScene built = BuildMdlModel(host, imported, *model);
+    if (!built.error.empty()) return fail(built.error);
+    for (const std::string& warning : built.warnings) std::fprintf(stderr, "k3mconv: warning: %s\n", warning.c_str());
+    if (built.lights || built.cameras)
+        std::printf("k3mconv: %d lights and %d cameras left out: .MDL holds neither\n", built.lights, built.cameras);
+    if (!platform::replaceFileContents(output, mdlText(*model))) return fail("could not write " + output);
     return 0;
 }
 
@@ -292,21 +254,27 @@ int rawToTga(const std::string& input, const std::string& output)
     const std::unique_ptr<SRawImage> image = reader.LoadRawImage(input, status);
     if (!image) return said ? 1 : fail("cannot read " + input);
     const std::string bytes = encodeTextureTarga(*image, -1, -1);
-    std::ofstream out(output, std::ios::binary);
-    if (bytes.empty() || !out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        return fail("could not write " + output);
+    if (bytes.empty() || !platform::replaceFileContents(output, bytes)) return fail("could not write " + output);
     return 0;
 }
 
 // A texture name of the model in the folders it may lie in, any letter case;
-// the name as it is when none holds it.
-std::string findModelTexture(const std::string& name, const std::vector<std::string>& folders)
+// the name taken from `fallback` (empty: the working folder) when none holds
+// it.
+std::string findModelTexture(const std::string& name, const std::vector<std::string>& folders,
+                             const std::string& fallback)
 {
     for (const std::string& folder : folders) {
         const platform::SResolvedPath found = platform::resolvePathWithStatus(name, folder);
         if (found.exists) return found.path;
     }
-    return platform::resolvePath(name);
+    return platform::resolvePath(name, fallback);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
 }
 
 bool readWhole(const std::string& path, std::string& bytes)
@@ -320,83 +288,6 @@ bool readWhole(const std::string& path, std::string& bytes)
 }
 
 }  // namespace
-
-void BuildHostScene(const ShapeModel& model, CMemoryHost& host)
-{
-    // One standard material per texture name, shared by every part using it.
-    std::map<std::string, std::shared_ptr<CMemoryMaterial>> materials;
-    for (int part = 0; part < model.nparts; ++part) {
-        CMemoryNode& node = host.root().addChild(model.partNames[static_cast<size_t>(part)]);
-        SHostMesh mesh;
-        std::map<int, int> local;  // model point -> mesh vertex, in first-use order
-        std::vector<std::string> textureNames;
-        bool untextured = false, textured = false;
-        for (int p = 0; p < model.npoly; ++p) {
-            const ShapePolygon& polygon = model.polys[static_cast<size_t>(p)];
-            if (polygon.part != part) continue;
-            if (polygon.texture.empty()) untextured = true;
-            else textured = true;
-        }
-        auto materialIndex = [&](const ShapePolygon& polygon) -> uint32_t {
-            if (polygon.texture.empty()) return static_cast<uint32_t>(textureNames.size());  // the last sub
-            for (size_t i = 0; i < textureNames.size(); ++i)
-                if (textureNames[i] == polygon.texture) return static_cast<uint32_t>(i);
-            return 0;
-        };
-        for (int p = 0; p < model.npoly; ++p) {
-            const ShapePolygon& polygon = model.polys[static_cast<size_t>(p)];
-            if (polygon.part != part || polygon.texture.empty()) continue;
-            bool known = false;
-            for (const std::string& name : textureNames) known = known || name == polygon.texture;
-            if (!known) textureNames.push_back(polygon.texture);
-        }
-        for (int p = 0; p < model.npoly; ++p) {
-            const ShapePolygon& polygon = model.polys[static_cast<size_t>(p)];
-            if (polygon.part != part) continue;
-            int vertex[kShapeMaxCorners];
-            for (int c = 0; c < polygon.ncorners; ++c) {
-                const int point = polygon.corners[c];
-                auto [at, added] = local.emplace(point, static_cast<int>(mesh.vertices.size()));
-                if (added) {
-                    const ShapePoint& s = model.points[static_cast<size_t>(point)];
-                    mesh.vertices.push_back({s.x * kFeetToInches, s.z * kFeetToInches, s.y * kFeetToInches});
-                }
-                vertex[c] = at->second;
-            }
-            const uint32_t flags = textured ? materialIndex(polygon) << 16 : 0;
-            // Fanned from the first corner and handed over turned round, as a
-            // modeller's faces run against the file's order.
-            for (int k = 2; k < polygon.ncorners; ++k) {
-                const int corners[3] = {k, k - 1, 0};
-                SHostFace face;
-                SHostTextureFace textureFace;
-                for (int c = 0; c < 3; ++c) {
-                    face.v[c] = vertex[corners[c]];
-                    textureFace.t[c] = static_cast<int>(mesh.textureVertices.size());
-                    mesh.textureVertices.push_back(
-                        {polygon.u[corners[c]] / kTexels, 1 - polygon.v[corners[c]] / kTexels, 0});
-                }
-                face.flags = flags;
-                mesh.faces.push_back(face);
-                mesh.textureFaces.push_back(textureFace);
-            }
-        }
-        if (!textured) {
-            mesh.textureVertices.clear();
-            mesh.textureFaces.clear();
-        } else {
-            auto multi = std::make_shared<CMemoryMaterial>();
-            for (const std::string& name : textureNames) {
-                std::shared_ptr<CMemoryMaterial>& shared = materials[name];
-                if (!shared) shared = CMemoryMaterial::standard(name);
-                multi->subs.push_back(shared);
-            }
-            if (untextured) multi->subs.push_back(CMemoryMaterial::standard(""));
-            node.nodeMaterial = multi;
-        }
-        node.object = CMemoryObject::mesh(std::move(mesh));
-    }
-}
 
 int k3mconvMain(int argc, char** argv)
 {
@@ -419,6 +310,15 @@ int k3mconvMain(int argc, char** argv)
     K3mExporter exporter;
     if (ImportKindOf(args.input) != EImportKind::None) {
         if (!importInto(args, host, imported)) return 1;
+        // A K3M names its textures as its writer knew them: relative names
+        // count from the file's own folder.
+        std::vector<std::string> folders;
+        if (!args.artDir.empty()) folders.push_back(args.artDir);
+        const std::string inputFolder = folderOf(args.input);
+        folders.push_back(inputFolder);
+        exporter.resolveTexture = [folders, inputFolder](const std::string& name) {
+            return findModelTexture(name, folders, inputFolder);
+        };
     } else {
         std::string bytes;
         if (!readWhole(args.input, bytes)) return fail("cannot read " + args.input);
@@ -432,14 +332,14 @@ int k3mconvMain(int argc, char** argv)
         if (!args.artDir.empty()) {
             folders.push_back(args.artDir);
         } else {
-            std::string modelFolder = std::filesystem::path(args.input).parent_path().string();
-            if (modelFolder.empty()) modelFolder = ".";
+            const std::string modelFolder = folderOf(args.input);
             folders = {modelFolder, platform::resolvePath("ART", modelFolder)};
         }
-        exporter.resolveTexture = [folders](const std::string& name) { return findModelTexture(name, folders); };
+        exporter.resolveTexture = [folders](const std::string& name) { return findModelTexture(name, folders, {}); };
     }
     if (isMdlName(args.output)) return writeMdl(host, imported, args.output);
 
+    exporter.loadSettings = !args.defaults;
     exporter.saveSettings = args.saveOptions;
     STextureExportSettings textureSettings;
     textureSettings.palquantProgram = args.palquantProgram;
@@ -450,28 +350,28 @@ int k3mconvMain(int argc, char** argv)
             options.patterns = args.ignore;
             options.selected.assign(args.ignore.size(), false);
         }
-        if (args.ignoreHidden) options.ignoreHidden = 1;
-        if (args.noCameras) options.exportCameras = 0;
+        applySwitch(args.ignoreHidden, options.ignoreHidden);
+        applySwitch(args.exportCameras, options.exportCameras);
         if (args.rotate) options.rotate180 = 1;
         if (args.lights >= 0) options.lightMode = args.lights;
         if (!args.scale.empty()) options.scaleText = args.scale;
-        if (!args.textures.empty()) {
-            options.exportTextures = 1;
+        applySwitch(args.exportTextures, options.exportTextures);
+        if (args.exportTextures == 1) {
             options.useTextureDirectory = args.textures == "same" ? 0 : 1;
             if (options.useTextureDirectory) {
                 std::error_code ignored;
                 options.textureDirectory = std::filesystem::absolute(args.textures, ignored).string();
             }
         }
-        if (args.scaleTextures) options.scaleTo256 = 1;
-        if (args.palquant) options.runPalquant = 1;
+        applySwitch(args.scaleTextures, options.scaleTo256);
+        applySwitch(args.palquant, options.runPalquant);
         if (args.haveFrames) {
             const bool inside = args.firstFrame >= options.sliderMin() && args.firstFrame <= options.sliderMax() &&
                                 args.lastFrame >= options.sliderMin() && args.lastFrame <= options.sliderMax();
             if (!inside) {
                 refused = true;
-                fail(k3mFormat("frames %d..%d lie outside the animation range %d..%d", args.firstFrame,
-                               args.lastFrame, options.sliderMin(), options.sliderMax()));
+                host.message(k3mFormat("frames %d..%d lie outside the animation range %d..%d", args.firstFrame,
+                                       args.lastFrame, options.sliderMin(), options.sliderMax()));
                 return false;
             }
             options.setStartFrame(args.firstFrame);
@@ -480,7 +380,7 @@ int k3mconvMain(int argc, char** argv)
         const CExportOptionsModel::SCheck check = options.pressOk();
         if (!check.ok) {
             refused = true;
-            fail(check.message);
+            host.message(check.message);
         }
         return check.ok;
     };
@@ -488,10 +388,11 @@ int k3mconvMain(int argc, char** argv)
     std::error_code ignored;
     const std::string output = std::filesystem::absolute(args.output, ignored).string();
     const int written = exporter.WriteK3mFile(output, host);
-    for (const std::string& message : host.messages) fail(message);
+    reportMessages(host);
     if (refused) return 1;
     if (!written) return fail("could not write " + output);
-    return 0;
+    // The K3M stands, but a texture's palquant results are missing: said above.
+    return exporter.texturesIncomplete ? 1 : 0;
 }
 
 }  // namespace modeller

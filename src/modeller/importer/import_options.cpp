@@ -1,10 +1,11 @@
 #include "modeller/importer/import_options.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "modeller/importer/k3m_importer.h"
+#include "modeller/k3m/k3m_text.h"
+#include "modeller/k3m/plugin_settings.h"
+#include "platform/replace_file.h"
 
 namespace modeller {
 
@@ -37,17 +38,10 @@ std::string CImportOptionsModel::caption() const
 
 bool CImportOptionsModel::accept(std::string& message)
 {
-    const char* begin = scaleText.c_str();
-    while (*begin == ' ' || *begin == '\t') ++begin;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
-    if (end == begin || !end || *end != '\0' || errno != 0 || !(value >= 1e-6 && value <= 99999.0)) {
-        message = "Please enter a number between 1e-006 and 99999.";
+    if (const char* problem = ScaleFactorProblem(scaleText, scale)) {
+        message = problem;
         return false;
     }
-    scale = static_cast<float>(value);
     return true;
 }
 
@@ -68,32 +62,48 @@ std::string ImportSettingsPath(const std::string& configDirectory)
     return path + "k3mmport.ini";
 }
 
-void LoadImportSettings(K3mImporter& importer, const std::string& configDirectory)
+std::string ReadImportSettingsText(K3mImporter& importer, const std::string& text)
 {
-    FILE* file = std::fopen(ImportSettingsPath(configDirectory).c_str(), "r");
-    if (!file) return;
-    int version = 3;  // a file without one reads nothing further
-    if (std::fscanf(file, "%d\n", &version) != 1) version = 3;
-    if (version <= 2) {
-        (void)std::fscanf(file, "%d\n", &importer.importOmni);
-        (void)std::fscanf(file, "%d\n", &importer.importSpots);
-        (void)std::fscanf(file, "%d\n", &importer.importCameras);
-        (void)std::fscanf(file, "%f\n", &importer.scale);
-        (void)std::fscanf(file, "%d\n", &importer.rotate180);
-        if (version > 1) (void)std::fscanf(file, "%d\n", &importer.importGeometry);
-    }
-    std::fclose(file);
+    CSettingsLines lines(text);
+    int version = 0;
+    if (!lines.version(kImportSettingsVersion, version)) return lines.problem();
+    int omni = importer.importOmni, spots = importer.importSpots, cameras = importer.importCameras;
+    int rotate = importer.rotate180, geometry = importer.importGeometry;
+    float scale = importer.scale;
+    lines.number(omni);
+    lines.number(spots);
+    lines.number(cameras);
+    if (lines.real(scale) && !ScaleFactorInRange(scale))
+        lines.refuse(k3mFormat("scale factor %g outside 1e-06 to 99999", static_cast<double>(scale)));
+    lines.number(rotate);
+    if (version > 1) lines.number(geometry);
+    if (lines.bad()) return lines.problem();
+    importer.importOmni = omni;
+    importer.importSpots = spots;
+    importer.importCameras = cameras;
+    importer.scale = scale;
+    importer.rotate180 = rotate;
+    importer.importGeometry = geometry;
+    return {};
+}
+
+void LoadImportSettings(K3mImporter& importer, const std::string& configDirectory,
+                        const std::function<void(const std::string&)>& report)
+{
+    ReadSettingsFile(
+        ImportSettingsPath(configDirectory),
+        [&importer](const std::string& text) { return ReadImportSettingsText(importer, text); }, report);
 }
 
 void SaveImportSettings(const K3mImporter& importer, const std::string& configDirectory)
 {
-    FILE* file = std::fopen(ImportSettingsPath(configDirectory).c_str(), "wb");
-    if (!file) return;
-    // The modeller wrote it in text mode: CR LF line ends.
-    std::fprintf(file, "%d\r\n%d\r\n%d\r\n%d\r\n%g\r\n%d\r\n%d\r\n", 2, importer.importOmni, importer.importSpots,
-                 importer.importCameras, static_cast<double>(importer.scale), importer.rotate180,
-                 importer.importGeometry);
-    std::fclose(file);
+    // The modeller wrote it in text mode: CR LF line ends. A failure is
+    // silent: the import goes on.
+    platform::replaceFileContents(ImportSettingsPath(configDirectory),
+                                  k3mFormat("%d\r\n%d\r\n%d\r\n%d\r\n%g\r\n%d\r\n%d\r\n", kImportSettingsVersion,
+                                            importer.importOmni, importer.importSpots, importer.importCameras,
+                                            static_cast<double>(importer.scale), importer.rotate180,
+                                            importer.importGeometry));
 }
 
 }  // namespace modeller

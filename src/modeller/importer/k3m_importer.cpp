@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <set>
 
 #include "modeller/importer/import_options.h"
 #include "modeller/importer/k3m_line_scan.h"
@@ -56,7 +57,8 @@ public:
     {
     }
 
-    void run();
+    // True when the whole file was read.
+    bool run();
 
 private:
     std::string nextLine()
@@ -75,6 +77,17 @@ private:
     void mustFit(int64_t count) const
     {
         if (count < 0 || static_cast<uint64_t>(count) > lines_.remaining()) throw SCorruptImport{};
+    }
+    // A line that did not read: corrupt, or a number no model holds, which
+    // is named with its line.
+    void require(const CLineScan& scan)
+    {
+        if (!scan.nonFinite().empty()) {
+            host_.message(importFormat("%s, line %zu: %s is not a finite number", leafName(fileName_).c_str(),
+                                       lines_.lineNumber(), scan.nonFinite().c_str()));
+            throw SEndedImport{};
+        }
+        if (!scan.ok()) throw SCorruptImport{};
     }
 
     void readK3m();
@@ -100,12 +113,14 @@ private:
     CImportLines lines_;
     std::vector<SImportPart> parts_;
     std::vector<std::string> textures_;
-    std::vector<IHostNode*> created_;
+    // Names this import has given: a later node of the same name replaces
+    // nothing, since only nodes from before the import are replaced.
+    std::set<std::string> named_;
 };
 
-void CK3mImportRun::run()
+bool CK3mImportRun::run()
 {
-    if (!lines_.load(fileName_)) return;
+    if (!lines_.load(fileName_)) return false;
     try {
         skip(1);
         int version = 0;
@@ -116,7 +131,7 @@ void CK3mImportRun::run()
             const char* kindName = imp_.kind == EImportKind::K3m ? "K3M" : imp_.kind == EImportKind::Lc ? "LC" : "POS";
             host_.message(importFormat("Can't import %s file version %d, I can only do up to version %d.", kindName,
                                        version, wanted));
-            return;
+            return false;
         }
         parts_.clear();
         textures_.clear();
@@ -131,12 +146,16 @@ void CK3mImportRun::run()
         textures_.clear();
         host_.progressEnd();
         host_.redrawViews();
-        return;
+        return true;
     } catch (const SCorruptImport&) {
         host_.message(leafName(fileName_) + " is corrupt!");
     } catch (const SEndedImport&) {
     }
+    // The meshes made so far stay where the file put them, as they would
+    // after a whole import.
+    makeVerticesLocal();
     host_.progressEnd();
+    return false;
 }
 
 void CK3mImportRun::readK3m()
@@ -147,7 +166,7 @@ void CK3mImportRun::readK3m()
     header.integer(numTextures).literal(',').integer(numTris).literal(',').integer(numVerts).literal(',');
     header.integer(numParts).literal(',').integer(imp_.frameCount).literal(',').integer(numLights).literal(',');
     header.integer(numCameras);
-    if (!header.ok()) throw SCorruptImport{};
+    require(header);
     // No count may promise more than the file still holds: a hostile header
     // then sizes nothing.
     for (int64_t count : {int64_t{numTextures}, int64_t{numTris}, int64_t{numVerts}, int64_t{numParts},
@@ -162,7 +181,8 @@ void CK3mImportRun::readK3m()
             CLineScan scan(nextLine());
             scan.integer(part.firstVert).literal(',').integer(part.numVerts).literal(',').integer(part.firstTri);
             scan.literal(',').integer(part.numTris).literal(',').literal('"').untilQuote(part.name).literal('"');
-            if (!scan.ok() || part.numVerts < 0 || part.numTris < 0) throw SCorruptImport{};
+            require(scan);
+            if (part.numVerts < 0 || part.numTris < 0) throw SCorruptImport{};
             mustFit(part.numVerts);
             mustFit(part.numTris);
         }
@@ -267,7 +287,7 @@ void CK3mImportRun::readPartTriangles(SImportPart& part)
         scan.integer(t.texture);
         for (int k = 0; k < 3; ++k)
             scan.literal(',').integer(t.corner[k]).literal(',').real(t.texX[k]).literal(',').real(t.texY[k]);
-        if (!scan.ok()) throw SCorruptImport{};
+        require(scan);
         // Corners outside the part or textures outside the list would index
         // beyond the mesh and the names.
         if (t.texture < -1 || t.texture >= static_cast<int>(textures_.size())) throw SCorruptImport{};
@@ -324,7 +344,8 @@ void CK3mImportRun::readPartVertices(SImportPart& part)
 {
     for (Point3& v : part.mesh.vertices) {
         float x = 0, y = 0, z = 0;
-        if (!CLineScan(nextLine()).real(x).literal(',').real(y).literal(',').real(z).ok()) throw SCorruptImport{};
+        CLineScan scan(nextLine());
+        require(scan.real(x).literal(',').real(y).literal(',').real(z));
         v = imp_.FromK3mPoint(x, y, z);
     }
 }
@@ -347,11 +368,16 @@ void CK3mImportRun::finishPartNode(SImportPart& part)
 template <typename Create>
 IHostNode* CK3mImportRun::createImportNode(Create create, const Matrix3& transform, const std::string& name)
 {
-    if (IHostNode* old = host_.nodeByName(name)) {
-        // A node of this import may go too: forget it first.
-        for (SImportPart& part : parts_)
-            if (part.node == old) part.node = nullptr;
-        host_.deleteNode(*old);
+    // A second import of a file replaces the nodes of the first; parts,
+    // lights and cameras of this file that share a name all stay (the
+    // exporter itself writes two parts of one name).
+    if (named_.insert(name).second) {
+        IHostNode* last = nullptr;
+        while (IHostNode* old = host_.nodeByName(name)) {
+            if (old == last) break;  // a node the host would not delete
+            host_.deleteNode(*old);
+            last = old;
+        }
     }
     IHostNode* node = create();
     if (!node) {
@@ -381,14 +407,14 @@ void CK3mImportRun::readLights(int count)
         scan.literal('"').untilQuote(name).literal('"').literal(',').integer(type);
         scan.literal(',').real(x).literal(',').real(y).literal(',').real(z);
         scan.literal(',').real(r).literal(',').real(g).literal(',').real(b).blank();
-        if (!scan.ok()) throw SCorruptImport{};
+        require(scan);
         SLightState state;
         float angles[3] = {0, 0, 0};
         int kind = 0;
         if (type == 1) {
             if (!imp_.importOmni) continue;
             float start = 0, end = 0;
-            if (!scan.literal(',').real(start).literal(',').real(end).ok()) throw SCorruptImport{};
+            require(scan.literal(',').real(start).literal(',').real(end));
             state.useAttenuation = end > 0;
             if (state.useAttenuation) {
                 state.attenuationStart = static_cast<float>(double{start} * 12.0 / imp_.scale);
@@ -396,8 +422,7 @@ void CK3mImportRun::readLights(int count)
             }
         } else if (type == 0) {
             if (!imp_.importSpots) continue;
-            if (!scan.literal(',').real(angles[0]).literal(',').real(angles[1]).literal(',').real(angles[2]).ok())
-                throw SCorruptImport{};
+            require(scan.literal(',').real(angles[0]).literal(',').real(angles[1]).literal(',').real(angles[2]));
             kind = 3;
         } else {
             host_.message(importFormat("Skiping light %s with unknown light type %d", name.c_str(), type));
@@ -427,7 +452,8 @@ void CK3mImportRun::readCameras(int count)
         float v[7] = {};
         scan.literal('"').untilQuote(name).literal('"');
         for (float& value : v) scan.literal(',').real(value);
-        if (!scan.ok() || !lines_.skip(4)) throw SCorruptImport{};
+        require(scan);
+        if (!lines_.skip(4)) throw SCorruptImport{};
         createImportNode([&] { return host_.createCameraNode(v[6]); },
                          imp_.BuildOrientation(imp_.FromK3mPoint(v[0], v[1], v[2]), v[3], v[4], v[5]), name);
         host_.progressUpdate((i + 1) * 100 / count);
@@ -507,6 +533,7 @@ void CK3mImportRun::readExtension(const std::string& keyword, int count)
                 CLineScan scan(line);
                 scan.real(v[0]);
                 for (int k = 1; k < 6; ++k) scan.blank().literal(',').real(v[k]);
+                if (!scan.nonFinite().empty()) require(scan);
                 ok = scan.ok();
             }
             if (!ok) {
@@ -631,6 +658,7 @@ Matrix3 InverseTransform(const Matrix3& m)
 
 int K3mImporter::ReadK3mFile(const std::string& fileName, IHostInterface& host)
 {
+    outcome = EOutcome::Stopped;
     try {
         kind = ImportKindOf(fileName);
         if (kind == EImportKind::None) {
@@ -640,12 +668,16 @@ int K3mImporter::ReadK3mFile(const std::string& fileName, IHostInterface& host)
         geometryAllowed = kind != EImportKind::Lc;
         lightsAllowed = kind != EImportKind::Pos;
         camerasAllowed = kind != EImportKind::Pos;
-        if (useSettingsFile) LoadImportSettings(*this, host.configDirectory());
+        if (useSettingsFile && loadSettings)
+            LoadImportSettings(*this, host.configDirectory(), [&host](const std::string& text) { host.message(text); });
         CImportOptionsModel model(*this);
-        if (optionsUi && !optionsUi(model)) return 1;
+        if (optionsUi && !optionsUi(model)) {
+            outcome = EOutcome::Cancelled;
+            return 1;
+        }
         model.copyBack(*this);
         if (useSettingsFile && saveSettings) SaveImportSettings(*this, host.configDirectory());
-        CK3mImportRun(*this, host, fileName).run();
+        if (CK3mImportRun(*this, host, fileName).run()) outcome = EOutcome::Complete;
     } catch (const CHostException& e) {
         host.message(e.what());
     } catch (...) {

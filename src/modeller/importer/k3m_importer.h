@@ -23,8 +23,17 @@ class K3mImporter : public CPluginObject {
 public:
     K3mImporter() = default;
 
-    // Always 1: every message has gone to the host's message box.
+    // Always 1: every message has gone to the host's message box. How the
+    // import ended is in `outcome`.
     int ReadK3mFile(const std::string& fileName, IHostInterface& host);
+
+    // Cancelled: the options dialog was cancelled, nothing read. Complete:
+    // the whole file was read. Stopped: the import ended early (an unknown
+    // kind, a file that cannot be read, a wrong version, a corrupt file, a
+    // failed step), after its message if it has one; what was made so far
+    // stays in the scene.
+    enum class EOutcome { Cancelled, Complete, Stopped };
+    EOutcome outcome = EOutcome::Cancelled;
 
     int importGeometry = 0;
     int importOmni = 1;
@@ -39,8 +48,10 @@ public:
     // The options dialog's user: edits the model and answers OK (true) or
     // Cancel; unset, the options stand as loaded.
     std::function<bool(CImportOptionsModel&)> optionsUi;
-    // Whether the settings file is read before the dialog, and written after.
+    // Whether the settings file is read before the dialog, and written after
+    // (loadSettings and saveSettings choose each part on their own).
     bool useSettingsFile = true;
+    bool loadSettings = true;
     bool saveSettings = true;
 
     // K3M frame to host frame (z up, inches), by the scale and the half turn.

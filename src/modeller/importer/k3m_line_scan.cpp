@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -85,6 +86,12 @@ CLineScan& CLineScan::real(float& value)
     const float parsed = std::strtof(begin, &end);
     if (end == begin) {
         ok_ = false;
+        return *this;
+    }
+    // No model holds such a number: it would come back as "nan" or "inf".
+    if (!std::isfinite(parsed)) {
+        ok_ = false;
+        nonFinite_.assign(begin, static_cast<size_t>(end - begin));
         return *this;
     }
     value = parsed;

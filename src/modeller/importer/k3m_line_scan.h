@@ -21,6 +21,8 @@ public:
     bool skip(int64_t count);
     // Whether a line longer than kMaxImportLine was taken.
     bool overlong() const { return overlong_; }
+    // The number (from 1) of the line next() gave last.
+    size_t lineNumber() const { return next_; }
 
 private:
     std::vector<std::string> lines_;
@@ -39,11 +41,15 @@ public:
     CLineScan& untilQuote(std::string& value);
     bool ok() const { return ok_; }
     bool atEnd() const;
+    // The text of a number that read as a NaN, an infinity or beyond the
+    // float range ("nan", "1e39"): the scan fails there. Empty otherwise.
+    const std::string& nonFinite() const { return nonFinite_; }
 
 private:
     std::string text_;
     size_t at_ = 0;
     bool ok_ = true;
+    std::string nonFinite_;
 };
 
 }  // namespace modeller

@@ -20,19 +20,6 @@ int64_t rawFileSize(const std::string& path)
     return static_cast<int64_t>(status.st_size);
 }
 
-// D/N.ext beside D/N.raw, in whatever letter case the disk has it.
-std::string besideRaw(const std::string& rawPath, const char* extension)
-{
-    const size_t slash = rawPath.find_last_of('/');
-    const size_t dot = rawPath.rfind('.');
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                 ? rawPath.substr(0, dot)
-                                 : rawPath;
-    const std::string name = stem + "." + extension;
-    if (rawFileSize(name) >= 0) return name;
-    return platform::resolvePath(name);
-}
-
 struct SClosingFile {
     FILE* file = nullptr;
     ~SClosingFile()
@@ -44,6 +31,18 @@ struct SClosingFile {
 uint16_t widen(int byte) { return static_cast<uint16_t>(byte * 65535 / 255); }
 
 }  // namespace
+
+std::string RawCompanionPath(const std::string& rawPath, const char* extension)
+{
+    const size_t slash = rawPath.find_last_of('/');
+    const size_t dot = rawPath.rfind('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? rawPath.substr(0, dot)
+                                 : rawPath;
+    const std::string name = stem + "." + extension;
+    if (rawFileSize(name) >= 0) return name;
+    return platform::resolvePath(name);
+}
 
 std::array<uint16_t, 4> SRawImage::pixel64(int x, int y) const
 {
@@ -60,8 +59,8 @@ bool RawActReader::inspect(const std::string& rawPath, SFiles& files, SRawImageI
         message("Can't access file " + rawPath);
         return false;
     }
-    files.act = besideRaw(rawPath, "act");
-    files.opa = besideRaw(rawPath, "opa");
+    files.act = RawCompanionPath(rawPath, "act");
+    files.opa = RawCompanionPath(rawPath, "opa");
     files.palette = rawFileSize(files.act) == 768;
     const int64_t pixels = files.palette ? size : size / 3;
     const auto side = static_cast<int64_t>(std::floor(std::sqrt(static_cast<double>(pixels)) + 0.5));

@@ -34,6 +34,10 @@ struct SRawImage {
     std::array<uint16_t, 4> pixel64(int x, int y) const;
 };
 
+// D/N.ext beside D/N.raw ("act" for the palette, "opa" for the opacity), in
+// whatever letter case the disk has it; as named when there is none.
+std::string RawCompanionPath(const std::string& rawPath, const char* extension);
+
 class RawActReader : public CPluginObject {
 public:
     // Where the messages go (the host's message box).

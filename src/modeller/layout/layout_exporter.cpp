@@ -1,14 +1,15 @@
 #include "modeller/layout/layout_exporter.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "modeller/exporter/texture_names.h"
 #include "modeller/k3m/k3m_angles.h"
+#include "platform/replace_file.h"
 
 namespace modeller {
 
@@ -29,42 +30,14 @@ void layoutNormalise(double v[3])
     for (int i = 0; i < 3; ++i) v[i] /= length;
 }
 
-std::string layoutBaseName(const std::string& path)
+// Bytes under a temporary name beside the target, renamed over it; the
+// message when that fails, else empty.
+std::string layoutWriteFile(const std::string& path, const std::string& bytes)
 {
-    const size_t slash = path.find_last_of("\\/:");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
-
-// Bytes under a temporary name beside the target, renamed over it.
-bool layoutWriteFile(const std::string& path, const std::string& bytes, bool& created)
-{
-    created = false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    created = true;
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (written && closed) {
-        namespace fs = std::filesystem;
-        fs::permissions(temporary,
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-                        error);
-        fs::rename(temporary, path, error);
-        if (!error) return true;
-    }
-    std::remove(temporary.c_str());
-    return false;
+    platform::PendingFile file;
+    if (!file.create(path)) return "Can't create " + path;
+    file.write(bytes);
+    return file.commit() ? std::string() : "Error writing " + path;
 }
 
 struct SLayoutModuleData {
@@ -439,7 +412,16 @@ bool CLayoutK3mExport::WriteSections(CK3mText& out)
 bool CLayoutK3mExport::ExportTextures()
 {
     if (options.textureMode == 0) return true;
+    std::vector<STextureSource> sources;
+    std::vector<std::string> keep;
     for (const MaterialRecord& material : materials_) {
+        sources.push_back({material.path, material.path});
+        const std::vector<std::string> family = TextureSourceFiles(material.path);
+        keep.insert(keep.end(), family.begin(), family.end());
+    }
+    const std::vector<std::string> destinations = ChooseTextureCopyNames(sources, options.textureDirectory, keep);
+    for (size_t m = 0; m < materials_.size(); ++m) {
+        const MaterialRecord& material = materials_[m];
         LayoutImage image = 0;
         for (LayoutImage i = s_.images->firstImage(); i && !image; i = s_.images->nextImage(i))
             if (::strcasecmp(s_.images->imageName(i).c_str(), material.path.c_str()) == 0) image = i;
@@ -448,7 +430,7 @@ bool CLayoutK3mExport::ExportTextures()
             error(k3mFormat("Can't load image %s", material.path.c_str()));
             return false;
         }
-        const std::string destination = options.textureDirectory + layoutBaseName(material.path) + ".tga";
+        const std::string& destination = destinations[m];
         int width = 0, height = 0;
         s_.images->imageSize(image, width, height);
         if (width < 0 || height < 0 || width > 65535 || height > 65535) width = height = 0;
@@ -469,9 +451,8 @@ bool CLayoutK3mExport::ExportTextures()
                 bytes[at++] = static_cast<char>(rgb[1]);
                 bytes[at++] = static_cast<char>(rgb[0]);
             }
-        bool created = false;
-        if (!layoutWriteFile(destination, bytes, created)) {
-            error(k3mFormat(created ? "Error writing %s" : "Can't create %s", destination.c_str()));
+        if (const std::string failure = layoutWriteFile(destination, bytes); !failure.empty()) {
+            error(failure);
             return false;
         }
     }
@@ -490,8 +471,7 @@ bool CLayoutK3mExport::Export()
     cameraCount_ = camera_ ? std::max(0, options.lastCameraFrame - options.firstCameraFrame + 1) : 0;
     CK3mText out;
     if (!WriteSections(out) || !ExportTextures()) return false;
-    bool created = false;
-    if (!layoutWriteFile(options.outputFile, out.text(), created)) {
+    if (!layoutWriteFile(options.outputFile, out.text()).empty()) {
         error(k3mFormat("Can't create %s", options.outputFile.c_str()));
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/errors/vrk_exception.h"
+#include "platform/replace_file.h"
 #include "render/images/tga_image.h"
 
 namespace modeller {
@@ -10,21 +11,6 @@ namespace modeller {
 namespace {
 
 constexpr int kPalquantColours = 256;
-
-// Plain stdio on exactly the path given: the data-file layer would name a
-// new file in upper case.
-bool writePalquantFile(const std::string& path, const void* bytes, size_t size, std::string& reason)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return reason = "cannot create " + path, false;
-    const bool written = std::fwrite(bytes, 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        std::remove(path.c_str());
-        return reason = "cannot write " + path, false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -46,10 +32,21 @@ bool palquantFile(const std::string& tgaPath, std::string& reason)
     } catch (const VRK_BasicException& error) {
         return reason = error.getMessage(), false;
     }
-    // A RAW holds its rows top first, whatever the TGA's origin.
-    return writePalquantFile(palquantOutputPath(tgaPath, "raw"), quantized.indices.data(), quantized.indices.size(),
-                      reason) &&
-           writePalquantFile(palquantOutputPath(tgaPath, "act"), quantized.palette, sizeof quantized.palette, reason);
+    // A RAW holds its rows top first, whatever the TGA's origin. Both files
+    // are written whole under temporary names first: an old pair stays as it
+    // was unless both new ones are complete. Exactly the paths given: the
+    // data-file layer would name a new file in upper case.
+    const std::string rawPath = palquantOutputPath(tgaPath, "raw"), actPath = palquantOutputPath(tgaPath, "act");
+    platform::PendingFile raw, act;
+    if (!raw.create(rawPath)) return reason = "cannot create " + rawPath, false;
+    if (!act.create(actPath)) return reason = "cannot create " + actPath, false;
+    if (!raw.write({reinterpret_cast<const char*>(quantized.indices.data()), quantized.indices.size()}))
+        return reason = "cannot write " + rawPath, false;
+    if (!act.write({reinterpret_cast<const char*>(quantized.palette), sizeof quantized.palette}))
+        return reason = "cannot write " + actPath, false;
+    if (!raw.commit()) return reason = "cannot write " + rawPath, false;
+    if (!act.commit()) return reason = "cannot write " + actPath, false;
+    return true;
 }
 
 int palquantMain(int argc, char** argv)
