@@ -16,6 +16,7 @@
 #include "modeller/exporter/k3m_exporter.h"
 #include "modeller/exporter/texture_export.h"
 #include "platform/path.h"
+#include "platform/program_info.h"
 #include "modeller/importer/import_options.h"
 #include "modeller/importer/k3m_importer.h"
 #include "models/shape/k3m_reader.h"
@@ -400,6 +401,7 @@ void BuildHostScene(const ShapeModel& model, CMemoryHost& host)
 
 int k3mconvMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "k3mconv", [] { std::fputs(kUsage, stdout); })) return 0;
     SArguments args;
     std::string error;
     if (!parseArguments(argc, argv, args, error)) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/errors/vrk_exception.h"
+#include "platform/program_info.h"
 #include "render/images/tga_image.h"
 
 namespace modeller {
@@ -10,6 +11,7 @@ namespace modeller {
 namespace {
 
 constexpr int kPalquantColours = 256;
+constexpr const char* kPalquantUsage = "usage: palquant file.tga\n";
 
 // Plain stdio on exactly the path given: the data-file layer would name a
 // new file in upper case.
@@ -54,8 +56,9 @@ bool palquantFile(const std::string& tgaPath, std::string& reason)
 
 int palquantMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "palquant", [] { std::fputs(kPalquantUsage, stdout); })) return 0;
     if (argc != 2 || !argv[1][0]) {
-        std::fprintf(stderr, "usage: palquant file.tga\n");
+        std::fputs(kPalquantUsage, stderr);
         return 1;
     }
     std::string reason;
