@@ -3,15 +3,14 @@
 #include <cstdio>
 
 #include "foundation/errors/vrk_exception.h"
-#include "platform/program_info.h"
 #include "render/images/tga_image.h"
+#include "platform/program_info.h"
 
 namespace modeller {
 
 namespace {
 
 constexpr int kPalquantColours = 256;
-constexpr const char* kPalquantUsage = "usage: palquant file.tga\n";
 
 // Plain stdio on exactly the path given: the data-file layer would name a
 // new file in upper case.
@@ -56,6 +55,7 @@ bool palquantFile(const std::string& tgaPath, std::string& reason)
 
 int palquantMain(int argc, char** argv)
 {
+    static constexpr const char* kPalquantUsage = "usage: palquant file.tga\n";
     if (platform::answerHelpOrVersion(argc, argv, "palquant", [] { std::fputs(kPalquantUsage, stdout); })) return 0;
     if (argc != 2 || !argv[1][0]) {
         std::fputs(kPalquantUsage, stderr);
