@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/math/frequency.h"
 #include "foundation/time/frame_time.h"
 #include "platform/assertion.h"
 #include "render/draw2d/bit_font.h"
@@ -35,7 +36,8 @@ CRadioWindow::CRadioWindow(float heardFrequency)
     SetFrameFlags(GetFrameFlags() & ~(kShowTitle | kShowGrip | kShowBorder));
     SetResizable(false);
     SetMovable(false);
-    std::snprintf(label, sizeof label, "%2.2f", static_cast<double>(frequency));
+    // The channel as the radio that heard it reads it: 118.075 is "118.07".
+    std::snprintf(label, sizeof label, "%s", radioChannelText(frequency).c_str());
     labelWidth = gSmallFont ? gSmallFont->getTextWidth(label) : 0;
 }
 

@@ -5,7 +5,10 @@
 #include "casklook/keg_viewer_dlg.h"
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
+#include "platform/program_info.h"
 #include "platform/quit_signal.h"
+
+#include <cstdio>
 
 namespace casklook {
 
@@ -39,8 +42,21 @@ bool CKegViewerApp::InitInstance()
     return false;
 }
 
+namespace {
+
+void printCasklookUsage()
+{
+    std::printf("usage: casklook [archive]\n"
+                "The viewer of KEG and KGX archives: lists an archive's members, sorts, filters,\n"
+                "extracts and opens them, and shows its audit trail. Opens the archive given.\n");
+}
+
+}  // namespace
+
 int casklookMain(int argc, char** argv)
 {
+    // Answered before the window, a message box or the desktop registration.
+    if (platform::answerHelpOrVersion(argc, argv, "casklook", printCasklookUsage)) return 0;
     CKegViewerApp app(programPath(argc > 0 ? argv[0] : "casklook"), argc > 1 ? argv[1] : "");
     app.InitInstance();
     return 0;

@@ -20,7 +20,8 @@ private:
     std::string mArchive;
 };
 
-// casklook [archive]: 0 when the window closes, 1 after a fatal error.
+// casklook [archive]: 0 when the window closes, 1 after a fatal error;
+// --help and --version are answered without a window.
 int casklookMain(int argc, char** argv);
 
 }  // namespace casklook

@@ -76,7 +76,10 @@ SPosition ahead(double feet) { return sampleWorldPoint().OffsetBy(SVector(kCentr
 // NDB 5 nm south of it (both their variation from the magnetic model), and
 // the ILS of runway 36 on 110.10 MHz: localizer and glide slope (placed by
 // the runway), an outer marker 4.5 nm and a middle marker 3500 ft before the
-// threshold.
+// threshold. Only the localizer's record carries 110.10: a receiver tuned to
+// it takes the nearest two records on the frequency, so a marker on it would
+// be measured about instead of the localizer; the glide slope and the
+// markers are found by their airport, runway and type.
 void writeNavaidTables(int32_t elevation)
 {
     constexpr double kNauticalMile = 6076.0;
@@ -101,9 +104,10 @@ void writeNavaidTables(int32_t elevation)
                 navaid("SMPNDB", "SP", "SAMPLE SOUTH", kNavaidTypeNDB, 338.0, ndb)});
 
     const auto ils = [&](const char* key, int32_t type, const SPosition& at) {
+        const double frequency = type == kILSLocalizer ? 110.1 : 0.0;
         CRecordBuilder record(kILSRecordSize);
         record.text(4, key).text(14, kSampleKey).text(24, "36").i32(74, type);
-        record.f64(78, at.latitude).f64(86, at.longitude.value()).i32(94, elevation).f64(98, 110.1).f64(122, 18.0);
+        record.f64(78, at.latitude).f64(86, at.longitude.value()).i32(94, elevation).f64(98, frequency).f64(122, 18.0);
         return record;
     };
     const SPosition threshold = ahead(kThresholdAhead);

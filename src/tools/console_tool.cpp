@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "foundation/errors/vrk_exception.h"
+#include "platform/program_info.h"
 
 namespace tools {
 
@@ -32,7 +33,7 @@ std::string formatText(const char* format, va_list args)
 {
     std::printf("%s\"%s\"\n\n", lead, argument);
     std::fflush(stdout);
-    tool.printUsage();
+    tool.printUsage(stderr);
     endProcess(1);
 }
 
@@ -342,6 +343,9 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
 {
     SConsoleToolState& s = gToolState;
     s.toolName = tool.toolName();
+    std::string program = s.toolName;
+    for (char& c : program) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (platform::answerHelpOrVersion(argc, argv, program.c_str(), [&] { tool.printUsage(stdout); })) return 0;
     std::printf("\n");
 
     const char* inputSpec = nullptr;
@@ -356,7 +360,7 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
             switch (option[1]) {
                 case '?':
                 case 'H':
-                    tool.printUsage();
+                    tool.printUsage(stderr);
                     endProcess(1);
                 case 'Q':
                     s.quiet = true;

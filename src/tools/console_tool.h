@@ -46,8 +46,9 @@ public:
     virtual const char* inputExtension() const = 0;
     // Asked once the arguments are read, so an option may change it.
     virtual const char* outputExtension() const = 0;
-    // The usage text, on standard error.
-    virtual void printUsage() const = 0;
+    // The usage text: on standard error for /? and a bad command line, on
+    // standard output for --help.
+    virtual void printUsage(std::FILE* out) const = 0;
     // An option other than ?, H, Q and Y (the option upper-cased, its
     // second character decides); false when the tool has no such option.
     virtual bool takeOption(const char* argument);
@@ -88,8 +89,9 @@ struct SConsoleToolState {
 };
 extern SConsoleToolState gToolState;
 
-// The whole program: arguments, file loop, summary. Returns the exit code
-// (usage and fatal errors end the process from within).
+// The whole program: arguments (--help and --version answered before any
+// other), file loop, summary. Returns the exit code (usage and fatal errors
+// end the process from within).
 int runConsoleTool(CConsoleTool& tool, int argc, char** argv);
 
 // Whether a command-line argument is an option: "-" and a letter, or "/"

@@ -8,6 +8,7 @@
 
 #include "foundation/streams/byte_order.h"
 #include "platform/mapped_file.h"
+#include "platform/program_info.h"
 #include "platform/replace_file.h"
 #include "tools/tool_files.h"
 #include "tools/tool_names.h"
@@ -148,6 +149,7 @@ std::string demTxtText(const SDemGrid& grid, const std::string& rasName)
 
 int demgridMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "demgrid", demgridPrintUsage)) return 0;
     if (argc < 2 || argc > 7) {
         demgridPrintUsage();
         return 0;

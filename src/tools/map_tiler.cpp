@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/program_info.h"
 #include "tools/tool_names.h"
 
 namespace tools {
@@ -40,6 +41,7 @@ bool writePad(std::FILE* tile, const std::vector<char>& pad, unsigned long long 
 
 int maptilerMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "maptiler", mapTilerPrintUsage)) return 0;
     if (argc != 5 && argc != 6) {
         mapTilerPrintUsage();
         return 0;

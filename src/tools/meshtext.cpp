@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/program_info.h"
 #include "platform/replace_file.h"
 #include "tools/tool_files.h"
 #include "tools/mesh_scene.h"
@@ -93,11 +94,21 @@ std::string cleanMeshText(std::string_view raw)
     return clean;
 }
 
+namespace {
+
+void meshtextPrintUsage()
+{
+    std::printf("\nUsage: meshtext infile outfile scale <list>\n\n");
+    std::printf("Build date: %s %s\n", toolBuildDate(), toolBuildTime());
+}
+
+}  // namespace
+
 int meshtextMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "meshtext", meshtextPrintUsage)) return 0;
     if (argc < 4) {
-        std::printf("\nUsage: meshtext infile outfile scale <list>\n\n");
-        std::printf("Build date: %s %s\n", toolBuildDate(), toolBuildTime());
+        meshtextPrintUsage();
         return 0;
     }
     SMeshScene scene;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/program_info.h"
 #include "tools/tool_files.h"
 #include "tools/tool_names.h"
 
@@ -52,6 +53,7 @@ int copyFrame(std::FILE* source, const std::string& name, unsigned long long cou
 
 int rawcutMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "rawcut", rawCutPrintUsage)) return 0;
     if (argc != 4) {
         rawCutPrintUsage();
         return 0;

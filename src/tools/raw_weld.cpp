@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/program_info.h"
 #include "tools/tool_files.h"
 #include "tools/tool_names.h"
 
@@ -45,6 +46,7 @@ bool appendFile(std::FILE* source, std::FILE* output, std::vector<char>& buffer)
 
 int rawweldMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "rawweld", rawWeldPrintUsage)) return 0;
     if (argc != 3) {
         rawWeldPrintUsage();
         return 0;

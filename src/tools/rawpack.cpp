@@ -36,9 +36,9 @@ public:
     const char* inputExtension() const override { return "RAW"; }
     const char* outputExtension() const override { return mMultiFrame ? "PBG" : "PBM"; }
 
-    void printUsage() const override
+    void printUsage(std::FILE* out) const override
     {
-        std::fprintf(stderr,
+        std::fprintf(out,
                      "Usage:  %s rawfile xSize[,ySize] [pbmfile]\n"
                      "        [/F] [/Q] [/Y]\n"
                      "\n"

@@ -11,6 +11,7 @@
 
 #include "foundation/streams/byte_order.h"
 #include "foundation/errors/vrk_exception.h"
+#include "platform/program_info.h"
 #include "render/pipeline/edge_list.h"
 #include "tools/smooth_edges.h"
 #include "tools/tool_files.h"
@@ -141,6 +142,7 @@ int processFile(const std::string& directory, const std::string& fileName, const
 
 int run(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "rawsmooth", rawsmoothPrintUsage)) return 0;
     if (argc < 10) {
         rawsmoothPrintUsage();
         return 1;

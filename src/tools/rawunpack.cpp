@@ -19,9 +19,9 @@ public:
     const char* inputExtension() const override { return "PBM"; }
     const char* outputExtension() const override { return "RAW"; }
 
-    void printUsage() const override
+    void printUsage(std::FILE* out) const override
     {
-        std::fprintf(stderr,
+        std::fprintf(out,
                      "Usage:  %s pbmfile [rawfile] [/F] [/Q] [/Y]\n"
                      "\n"
                      "pbmfile     Filespec of %s/%s file(s) to convert\n"

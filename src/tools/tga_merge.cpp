@@ -12,6 +12,7 @@
 #include "foundation/text/string_list.h"
 #include "foundation/text/vrk_str.h"
 #include "platform/file_ptr.h"
+#include "platform/program_info.h"
 #include "tools/message_table.h"
 #include "tools/tool_names.h"
 
@@ -159,12 +160,19 @@ void TgaAppendRows(const std::string& sourceName, const std::string& destination
         tgaFatal("ERROR: unable to write destination file.");
 }
 
+namespace {
+
+void tgamergePrintUsage() { std::printf("Usage: tgamerge baseName dest.tga [-rnnn] [-gnnn] [-bnnn]\n"); }
+
+}  // namespace
+
 int tgamergeMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "tgamerge", tgamergePrintUsage)) return 0;
     initMessages();
     int code = 0;
     if (argc < 3) {
-        std::printf("Usage: tgamerge baseName dest.tga [-rnnn] [-gnnn] [-bnnn]\n");
+        tgamergePrintUsage();
         code = 1;
     } else {
         SPadPixel pad;

@@ -641,6 +641,31 @@ TEST_F(KX155DrawnTest, TheFrequenciesEndFivePixelsLeftOfTheirAnchorsAndTheSepara
     EXPECT_EQ(frame.glyphsAt(kKX155Row)[4].rgb, kNormal);
 }
 
+// The standby kHz digits stepped up by the face's own knob, 25 kHz a click:
+// each channel drawn as the radios read it, its last digit dropped, never
+// rounded up into the next channel's name (118.025 is held a hair high).
+TEST_F(KX155DrawnTest, TheKnobsTwentyFiveKilohertzStepsDrawTheChannelsDigits)
+{
+    own.SetMemoryFrequency(118.0, 0, -1);
+    own.SetMemoryFrequency(118.0, 1, -1);
+    own.SetNavFrequency(108.1, 0);
+    own.SetNavFrequency(117.95, 1);
+    const struct {
+        double standby;
+        const char* drawn;
+    } steps[] = {{118.025, "118.02"}, {118.05, "118.05"}, {118.075, "118.07"}, {118.1, "118.10"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.drawn);
+        advanceClock(5000);
+        click(*gauge, 4, kRight);
+        ASSERT_NEAR(own.GetCommFrequency(1), step.standby, 1e-9);
+        draw();
+        // Active ends at 51, standby at 107.
+        EXPECT_EQ(textBetween(kKX155Row, 0, 51), "118.00");
+        EXPECT_EQ(textBetween(kKX155Row, 52, 107), step.drawn);
+    }
+}
+
 TEST_F(KX155DrawnTest, TheProgrammedChannelNumberBlinksEveryThirdFrame)
 {
     own.SetChannelMode(2);

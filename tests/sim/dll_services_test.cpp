@@ -612,6 +612,49 @@ TEST_F(DLLSituation, AirDataWithoutWeatherAreTheStandardDays)
     }
 }
 
+// A simulated object in a wind of the test's choosing, turned into its body
+// axes as its weather step turns it.
+class WindyObject : public CSimulatedObject {
+public:
+    void BlowFrom(const SVector& wind)
+    {
+        mWind = wind;
+        mWindSpeed = wind.Length();
+        mBodyWind = ToBodyFrame(mWind);
+    }
+};
+
+// The wind vector points where the wind comes from; facing north, a 20-kt
+// wind from the north is a headwind of +33.78 ft/s, and the body wind's
+// forward part reads the same.
+TEST_F(DLLSituation, TheHeadwindIsPositiveFromAhead)
+{
+    auto* object = static_cast<WindyObject*>(add(new WindyObject, SPosition(144000.0, 300000.0, 0.0)));
+    SDLLObjectHandle h = handle(object);
+    const double twentyKnots = 20.0 * 1.689;
+    const struct Case {
+        const char* name;
+        SVector wind;
+        double headwind;
+    } cases[] = {
+        {"from ahead", SVector(0.0, 0.0, twentyKnots), 33.78},
+        {"from behind", SVector(0.0, 0.0, -twentyKnots), -33.78},
+        {"from the right", SVector(twentyKnots, 0.0, 0.0), 0.0},
+        {"calm", SVector(), 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        object->BlowFrom(c.wind);
+        EXPECT_NEAR(object->GetHeadwind(), c.headwind, 0.01);
+        EXPECT_NEAR(object->GetBodyWindZ(), c.headwind, 0.01);
+        float headwind = -1.0f, forward = -1.0f;
+        ASSERT_EQ(gDLLServices.dllGetHeadwind(&h, &headwind), 1);
+        ASSERT_EQ(gDLLServices.dllGetBodyWindZ(&h, &forward), 1);
+        EXPECT_NEAR(headwind, c.headwind, 0.01);
+        EXPECT_NEAR(forward, c.headwind, 0.01);
+    }
+}
+
 TEST_F(DLLSituation, GearQueriesReadTheGearManagerAndAFixedGearIsBoth)
 {
     test_support::RestoredValue<SGearEntry> entry(gVehicleEquipmentHooks.gear);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include "atc/radio_window.h"
+#include "avionics/radio/comm_radio.h"
 #include "render/images/color_tables.h"
 #include "scenery/airports/airport.h"
 #include "scenery/airports/runway.h"
@@ -461,6 +463,43 @@ TEST_F(PilotWindowsTest, FacilitiesListTheFrequenciesTheRadioTakes)
             EXPECT_FALSE(window.GetPageText().find(" - ") != std::string::npos) << window.GetPageText();
         }
     }
+}
+
+// The 760 channels of 25 kHz from 118.000 to 136.975 read alike on the
+// airport page, the label of the radio window that shows what was heard (its
+// frequency a float) and the comm radio: the last digit dropped, never
+// rounded up into the next channel's name.
+TEST_F(PilotWindowsTest, EveryChannelReadsAlikeOnThePageTheRadioWindowAndTheRadio)
+{
+    std::vector<double> channels;
+    for (int k = 0; k < 760; ++k) channels.push_back((118000 + 25 * k) / 1000.0);
+    std::vector<CComm*> facilities;
+    for (size_t first = 0; first < channels.size(); first += kCommFrequencyCount)
+        facilities.push_back(makeFacility(0x001, "", std::vector<double>(channels.begin() + static_cast<long>(first),
+                                                                         channels.begin() + static_cast<long>(first) + kCommFrequencyCount)));
+    const auto shown = makeAirport("KSMP", "", {}, facilities);
+    CAirportInfoWindow page(0, 0, *shown);
+    std::vector<std::string> pageTexts;
+    for (const CInfoWindow::SLine& line : page.GetLines())
+        for (const CInfoWindow::SPiece& piece : line.pieces)
+            if (piece.frequency) pageTexts.push_back(piece.text);
+    ASSERT_EQ(pageTexts.size(), channels.size());
+    int differ = 0;
+    CCommRadio radio;
+    for (size_t k = 0; k < channels.size(); ++k) {
+        radio.SetCommFrequency(channels[k], 1);
+        VRKStr onRadio;
+        radio.GetCommFrequencyText(onRadio, 1);
+        const CRadioWindow heard(static_cast<float>(channels[k]));
+        const bool same = pageTexts[k] == onRadio.getText() && pageTexts[k] == heard.GetLabel();
+        if (!same && ++differ <= 3)
+            ADD_FAILURE() << channels[k] << ": page " << pageTexts[k] << ", radio window " << heard.GetLabel()
+                          << ", radio " << onRadio.getText();
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(pageTexts[1], "118.02");
+    EXPECT_EQ(pageTexts[3], "118.07");
+    EXPECT_EQ(pageTexts[4], "118.10");
 }
 
 TEST_F(PilotWindowsTest, TheAirportPageNamesItsIdentifierRunwaysAndElevation)

@@ -16,7 +16,9 @@
 #include "globe/globe.h"
 #include "globe/globe_draw_state.h"
 #include "render/pipeline/matrix_stack.h"
+#include "avionics/radio/nav_radio.h"
 #include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
 #include "scenery/airports/runway_figure_set.h"
 #include "scenery/cameras/camera.h"
 #include "scenery/database/database_key.h"
@@ -41,6 +43,7 @@
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
 #include "sim/situation_time.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/status_overlay.h"
 #include "sim/windows/window_classes.h"
 #include "shell/windows/floating_window.h"
@@ -208,16 +211,72 @@ TEST_F(ProgramWiringTest, TheSampleFieldsStationsComeFromTheNavigationLists)
         // Its variation is the model's at its place.
         EXPECT_NE(station->GetMagneticVariation(), 0.0f);
     }
-    // Runway 36's ILS: localizer and glide slope on 110.10, and two markers.
+    // Runway 36's ILS: the localizer on 110.10, its glide slope and two
+    // markers found by their runway.
     double distance = -1.0;
     std::unique_ptr<CILS> localizer(gNavDataManager->FindILSOnFrequency(field, 110.1, distance));
     ASSERT_NE(localizer, nullptr);
     EXPECT_STREQ(localizer->GetRunwayIdentifier().getText(), "36");
+    EXPECT_STREQ(localizer->GetKey().getText(), "SMP36L");
     std::vector<int32_t> types;
     CILSIter walk(gNavDataManager->GetILSList());
     while (CILS* part = walk.next()) types.push_back(part->GetType());
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<int32_t>{kILSLocalizer, kILSGlideSlope, kILSMiddleMarker, kILSOuterMarker}));
+}
+
+// An airplane on runway 36's final tunes 110.10: its receiver holds the
+// localizer wherever it is on the final, the glide slope comes with it, and
+// the needle measures the angle about the localizer's antenna beyond the
+// far end. A marker on the frequency would be the farther of the nearest two
+// from inside the outer marker, and the deflection 0.1 nm off at 3 nm would
+// read +0.47 about the middle marker where the localizer gives +0.31.
+TEST_F(ProgramWiringTest, TuningTheSampleILSOnTheFinalHoldsTheLocalizer)
+{
+    class FinalVehicle : public CVehicle {
+    public:
+        void PlaceAt(const SPosition& at) { mPosition = mCGPosition = at; }
+    };
+    CAirport* airport = SampleAirport();
+    ASSERT_NE(airport, nullptr);
+    const CRunway* runway = CRunwayIter(airport->GetRunways()).next();
+    ASSERT_NE(runway, nullptr);
+    const SPosition threshold = runway->GetBaseEnd().position;
+    const auto loaded = [](const char* key) -> const CILS* {
+        CILSIter walk(gNavDataManager->GetILSList());
+        while (const CILS* part = walk.next())
+            if (std::strcmp(part->GetKey().getText(), key) == 0) return part;
+        return nullptr;
+    };
+    ASSERT_NE(loaded("SMP36L"), nullptr);
+    ASSERT_NE(loaded("SMP36M"), nullptr);
+    const struct Case {
+        double milesOut;
+        double milesEast;
+        double deflection;  // about the localizer antenna
+    } cases[] = {{8.0, 0.0, 0.0}, {3.0, 0.0, 0.0}, {1.5, 0.0, 0.0}, {3.0, 0.1, 0.31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.milesOut << " nm out, " << c.milesEast << " nm east");
+        FinalVehicle airplane;
+        airplane.PlaceAt(threshold.OffsetBy(SVector(c.milesEast * 6076.0, 1000.0, -c.milesOut * 6076.0)));
+        CNavRadio receiver(&airplane, STag('navi'));
+        ASSERT_EQ(receiver.SetFrequency(110.1), 110.1);
+        ASSERT_NE(receiver.GetStation(), nullptr);
+        EXPECT_STREQ(receiver.GetStation()->GetKey().getText(), "SMP36L");
+        ASSERT_NE(receiver.GetILSRecord(), nullptr);
+        EXPECT_EQ(receiver.GetILSRecord()->GetType(), kILSGlideSlope);
+        const auto deflection = [&](const CBasicNavaid* station, const CILS* localizer) {
+            double distance, to, from, glide, course;
+            int32_t flag, glideFlag, courseFlag;
+            airplane.ComputeNavIndications(station, localizer, nullptr, 0, distance, to, from, flag, glide,
+                                           glideFlag, course, courseFlag);
+            return course;
+        };
+        const double shown = deflection(receiver.GetStation(), receiver.GetStationILS());
+        EXPECT_NEAR(shown, c.deflection, 0.02);
+        EXPECT_DOUBLE_EQ(shown, deflection(loaded("SMP36L"), loaded("SMP36L")));
+        if (c.milesEast > 0.0) EXPECT_GT(deflection(loaded("SMP36M"), loaded("SMP36M")), shown + 0.1);
+    }
 }
 
 TEST_F(ProgramWiringTest, TheSampleChartHoldsTheFieldWithItsTiles)

@@ -13,7 +13,9 @@
 #include "models/shared/model_install.h"
 #include "platform/display_modes.h"
 #include "platform/message_box_sdl.h"
+#include "platform/program_info.h"
 #include "roaming/roam_install.h"
+#include "shell/startup/data_folder.h"
 #include "shell/startup/settings.h"
 #include "shell/ui/ui_controller.h"
 #include "shell/ui/ui_modal_run.h"
@@ -33,6 +35,7 @@
 #include "sound/library/sound_install.h"
 #include "systems/network/systems_install.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,8 +85,23 @@ void installZaveditServices()
     installTextureTools();
 }
 
+namespace {
+
+void printZaveditUsage()
+{
+    std::printf("usage: zavedit\n"
+                "The scenery editor, with the simulator's whole engine. It starts in the current\n"
+                "folder, which must be a data folder: one with the settings (system/zav.ini) and\n"
+                "the system archives (system/UI.KGX). `makesample DIR` writes one; scripts/run\n"
+                "writes sample/ and starts zavedit there.\n");
+}
+
+}  // namespace
+
 int zaveditMain(int argc, char** argv)
 {
+    // Answered before anything opens a window or a message box.
+    if (platform::answerHelpOrVersion(argc, argv, "zavedit", printZaveditUsage)) return 0;
     // With a display, message boxes are real windows; headless they are
     // recorded and echoed to the terminal.
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
@@ -95,6 +113,7 @@ int zaveditMain(int argc, char** argv)
     CEditApp app(std::vector<std::string>(argv + 1, argv + argc));
     if (!app.InitInstance()) {
         app.ExitInstance();
+        if (!isDataFolder()) std::fprintf(stderr, "%s\n", kNotADataFolderHint);
         return 1;
     }
     controller.Start();

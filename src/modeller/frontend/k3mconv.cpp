@@ -14,6 +14,7 @@
 #include "models/shape/shape_model.h"
 #include "modeller/exporter/export_options.h"
 #include "modeller/exporter/k3m_exporter.h"
+#include "platform/program_info.h"
 #include "modeller/exporter/texture_export.h"
 #include "modeller/frontend/mdl_scene.h"
 #include "modeller/importer/import_options.h"
@@ -291,6 +292,7 @@ bool readWhole(const std::string& path, std::string& bytes)
 
 int k3mconvMain(int argc, char** argv)
 {
+    if (platform::answerHelpOrVersion(argc, argv, "k3mconv", [] { std::fputs(kUsage, stdout); })) return 0;
     SArguments args;
     std::string error;
     if (!parseArguments(argc, argv, args, error)) {

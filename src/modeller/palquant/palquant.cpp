@@ -5,6 +5,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "platform/replace_file.h"
 #include "render/images/tga_image.h"
+#include "platform/program_info.h"
 
 namespace modeller {
 
@@ -51,8 +52,10 @@ bool palquantFile(const std::string& tgaPath, std::string& reason)
 
 int palquantMain(int argc, char** argv)
 {
+    static constexpr const char* kPalquantUsage = "usage: palquant file.tga\n";
+    if (platform::answerHelpOrVersion(argc, argv, "palquant", [] { std::fputs(kPalquantUsage, stdout); })) return 0;
     if (argc != 2 || !argv[1][0]) {
-        std::fprintf(stderr, "usage: palquant file.tga\n");
+        std::fputs(kPalquantUsage, stderr);
         return 1;
     }
     std::string reason;

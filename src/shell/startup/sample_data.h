@@ -13,6 +13,14 @@
 
 struct SGlobalFont;
 
+// The version of the sample data that makesample writes (all the sample
+// writers together: this folder's, the world's, the traffic's, the cockpit's,
+// the weather's and the terrain's). Any change of what they write bumps it:
+// makesample names it in its --version and in the stamp it leaves in the
+// folder (sample_stamp.h), and scripts/run writes a folder again whose stamp
+// names another.
+inline constexpr int kSampleDataVersion = 2;
+
 // Writes the data folder `folder` (created when missing). The current folder
 // is restored afterwards. False, with the reason in `error`, on any failure.
 bool writeSampleData(const std::string& folder, std::string* error);

@@ -194,7 +194,9 @@ public:
     const SVector& GetBodyWind() const { return mBodyWind; }
     double GetWindSpeed() const { return mWindSpeed; }
     double GetWindDirection() const { return mWindDirection; }
-    double GetHeadwind() const { return -mBodyWind.z; }
+    // Positive from ahead: the wind vector points where the wind comes from,
+    // so the body wind's forward part is already the headwind.
+    double GetHeadwind() const { return mBodyWind.z; }
     double GetBodyWindZ() const { return mBodyWind.z; }
     SVector GetGroundVelocity() const { return mInertialAirVelocity - mWind; }
     SVector GetBodyGroundVelocity() const { return mBodyAirVelocity - mBodyWind; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/math/frequency.h"
 #include "foundation/text/message_lookup.h"
 #include "render/draw2d/bit_font.h"
 #include "render/draw2d/draw_surface.h"
@@ -83,9 +84,9 @@ void CInfoWindow::AddText(SLine& line, const std::string& text)
 
 void CInfoWindow::AddFrequency(SLine& line, double frequency, STag tag)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", frequency);
-    AddText(line, text);
+    // As the radios read the channel: 118.075 is "118.07", not a rounded
+    // "118.08" that names the next channel.
+    AddText(line, radioChannelText(frequency));
     SPiece& piece = line.pieces.back();
     double* kept = &mFrequencies.emplace_back(frequency);
     piece.frequency = kept;

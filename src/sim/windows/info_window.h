@@ -68,7 +68,8 @@ protected:
     // Starts a line at the pen (with the icon drawn at its top).
     SLine& NewLine(const CPackedBitmap* icon = nullptr, bool bold = false);
     void AddText(SLine& line, const std::string& text);
-    // A frequency kept by the window, drawn "%.2f" and made a click area.
+    // A frequency kept by the window, drawn as the radios read its channel
+    // (radioChannelText) and made a click area.
     void AddFrequency(SLine& line, double frequency, STag tag);
     void BlankLine() { mPenY += LineHeight(); }
     // Width and height to hold every line (and an icon below the last one),

@@ -71,7 +71,7 @@ ZAV_SIMULATED_FLOAT(dllGetWeight, o.GetTotalMass() * 32.174)
 ZAV_SIMULATED_FLOAT(dllGetTrueAirspeed, (o.GetBodyVelocity() - o.GetBodyWind()).Length())
 ZAV_SIMULATED_FLOAT(dllGetWindSpeed, o.GetWindSpeed())
 ZAV_SIMULATED_FLOAT(dllGetWindDirection, WrapDegrees360(o.GetWindDirection()))
-ZAV_SIMULATED_FLOAT(dllGetHeadwind, -o.GetBodyWind().z)
+ZAV_SIMULATED_FLOAT(dllGetHeadwind, o.GetHeadwind())
 ZAV_SIMULATED_FLOAT(dllGetBodyWindZ, o.GetBodyWind().z)
 ZAV_SIMULATED_FLOAT(dllGetLargestExtent, o.GetBoundingBoxMaxExtent())
 // The air data come from the object's weather data; without any the object
