@@ -102,7 +102,8 @@ void pressKey(uint32_t binding)
     gControlEventManager->Dispatch();
 }
 
-// The user's aircraft on the ground at SMP's runway, com 1 powered.
+// The user's aircraft on the ground at SMP's runway, com 1 powered; the
+// child ends with 5 without the radio.
 CCommRadio* onSampleRunway(CVehicle& aircraft)
 {
     auto* radio = dynamic_cast<CCommRadio*>(static_cast<CRadio*>(aircraft.GetRadio(CRadio::kComm, 1)));
@@ -120,101 +121,99 @@ CCommRadio* onSampleRunway(CVehicle& aircraft)
     return radio;
 }
 
-// The child ends with the first check that fails: 4 no start, 2 the
-// situation not loaded, 3 no user aircraft, 5 no com radio, 6 not subscribed
-// at SMP, 7 no tower menu, 8 a call without words or missing, 9 an engine
-// error, 10 the clearance without an altitude, 11 the aircraft names a
-// ceiling after all.
-TEST_F(SampleSpeechProgram, TheTakeoffRequestAndTheClearanceAreSaidInWords)
+// Com 1 on one of SMP's frequencies: its subscription there; the child ends
+// with 6 without one.
+CATCSubscription* tuneSMP(CCommRadio& radio, double megahertz)
 {
-    EXPECT_EXIT(
-        {
-            try {
-                systems_test::QuitAtOnce app;
-                CVehicle* aircraft = systems_test::startWithUserVehicle(app);
-                useATCLog = 1;
-                CCommRadio* radio = onSampleRunway(*aircraft);
-                radio->SetFrequency(118.3);
-                CATCSubscription* tower = radio->GetSubscription();
-                if (!tower || !(tower->GetSiteName() == "SMP")) std::_Exit(6);
-                runATC(2);
-                pressKey('atcm');
-                gATCManager->Update(0.1f);
-                auto* menu = dynamic_cast<CATCWindow*>(gSituation->FindWindowByTag(STag('atcw')));
-                if (!menu || menu->GetChoices().size() != 1 || menu->GetChoices()[0] != "Request takeoff clearance.")
-                    std::_Exit(7);
-                pressKey('atc1');
-                for (int32_t i = 0; i < 60 && saidOn("118.30").size() < 2; ++i) runATC(1);
-                const std::vector<std::string> said = saidOn("118.30");
-                for (const std::string& words : said) std::fprintf(stderr, "said [%s]\n", words.c_str());
-                if (said.size() < 2 || said[0].find("SMP Tower, ") == std::string::npos ||
-                    said[0].find(", ready for takeoff") == std::string::npos ||
-                    said[1].find(", cleared for takeoff") == std::string::npos)
-                    std::_Exit(8);
-                for (const std::string& words : said)
-                    if (words.size() < 2) std::_Exit(8);
-
-                // Clearance delivery, for an aircraft whose file names no
-                // ceiling.
-                if (dynamic_cast<CAirplane&>(*aircraft).GetCeiling() != 0.0) std::_Exit(11);
-                radio->SetFrequency(121.85);
-                CATCSubscription* clearance = radio->GetSubscription();
-                if (!clearance || !(clearance->GetSiteName() == "SMP")) std::_Exit(6);
-                clearance->PrepareControllerMessage();
-                clearance->AddClearance();
-                std::fprintf(stderr, "cleared [%s]\n", clearance->msg.text.c_str());
-                if (clearance->msg.text.find("climb and maintain 3,000 feet") == std::string::npos) std::_Exit(10);
-                std::_Exit(0);
-            } catch (const VRK_BasicException& e) {
-                std::fprintf(stderr, "raised: %s\n", e.getMessage());
-                std::_Exit(9);
-            }
-        },
-        ::testing::ExitedWithCode(0), "said \\[SMP Tower, ");
+    radio.SetFrequency(megahertz);
+    CATCSubscription* subscription = radio.GetSubscription();
+    if (!subscription || !(subscription->GetSiteName() == "SMP")) std::_Exit(6);
+    return subscription;
 }
 
-// 5 no com radio, 6 not subscribed to SMP's ATIS, 7 no broadcast, 8 the
-// broadcast without the sample weather, 9 an engine error, 10 no centre at
-// a field, 11 a centre far away.
+// In the child: the program started on the sample situation with the ATC
+// log on, the steps run with the user's aircraft, and the child ended with
+// their answer (0 when all held), 9 when the engine raised.
+[[noreturn]] void runChild(int (*steps)(CVehicle& aircraft))
+{
+    try {
+        systems_test::QuitAtOnce app;
+        CVehicle* aircraft = systems_test::startWithUserVehicle(app);
+        useATCLog = 1;
+        std::_Exit(steps(*aircraft));
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "raised: %s\n", e.getMessage());
+        std::_Exit(9);
+    }
+}
+
+// 7 no tower menu, 8 a call without words or missing, 10 the clearance
+// without an altitude, 11 the aircraft names a ceiling after all.
+int requestTakeoffAndClearance(CVehicle& aircraft)
+{
+    CCommRadio* radio = onSampleRunway(aircraft);
+    tuneSMP(*radio, 118.3);
+    runATC(2);
+    pressKey('atcm');
+    gATCManager->Update(0.1f);
+    auto* menu = dynamic_cast<CATCWindow*>(gSituation->FindWindowByTag(STag('atcw')));
+    if (!menu || menu->GetChoices().size() != 1 || menu->GetChoices()[0] != "Request takeoff clearance.") return 7;
+    pressKey('atc1');
+    for (int32_t i = 0; i < 60 && saidOn("118.30").size() < 2; ++i) runATC(1);
+    const std::vector<std::string> said = saidOn("118.30");
+    for (const std::string& words : said) std::fprintf(stderr, "said [%s]\n", words.c_str());
+    if (said.size() < 2 || said[0].find("SMP Tower, ") == std::string::npos ||
+        said[0].find(", ready for takeoff") == std::string::npos ||
+        said[1].find(", cleared for takeoff") == std::string::npos)
+        return 8;
+
+    // Clearance delivery, for an aircraft whose file names no ceiling.
+    if (dynamic_cast<CAirplane&>(aircraft).GetCeiling() != 0.0) return 11;
+    CATCSubscription* clearance = tuneSMP(*radio, 121.85);
+    clearance->PrepareControllerMessage();
+    clearance->AddClearance();
+    std::fprintf(stderr, "cleared [%s]\n", clearance->msg.text.c_str());
+    return clearance->msg.text.find("climb and maintain 3,000 feet") == std::string::npos ? 10 : 0;
+}
+
+// 7 no broadcast, 8 the broadcast without the sample weather, 10 no centre
+// at a field, 11 a centre far away.
+int listenToATISAndAskTheCentre(CVehicle& aircraft)
+{
+    CCommRadio* radio = onSampleRunway(aircraft);
+    tuneSMP(*radio, 127.25);
+    for (int32_t i = 0; i < 40 && saidOn("127.25").empty(); ++i) runATC(1);
+    const std::vector<std::string> said = saidOn("127.25");
+    if (said.empty()) return 7;
+    std::fprintf(stderr, "broadcast [%s]\n", said[0].c_str());
+    // The sample weather: calm, a scattered layer at 3,000 ft.
+    for (const char* part : {"SMP information ", " zulu. ", "Wind calm.", "Scattered clouds at "})
+        if (said[0].find(part) == std::string::npos) return 8;
+
+    resetCenterDatabase();
+    for (const SPosition& field : {sampleAirportPoint(), sampleEastAirportPoint()}) {
+        float frequency = 0.0f;
+        VRKStr name;
+        if (!FindCenterFrequency(field, frequency, name) || frequency != kSampleCenterFrequency ||
+            !(name == kSampleCenterName))
+            return 10;
+    }
+    float frequency = 0.0f;
+    VRKStr name;
+    const SPosition far = sampleAirportPoint().OffsetBy(SVector(0.0, 0.0, 6076.0 * 200.0));
+    return FindCenterFrequency(far, frequency, name) ? 11 : 0;
+}
+
+// Exit codes besides those of the steps: 4 no start, 2 the situation not
+// loaded, 3 no user aircraft, 5 no com radio, 6 not subscribed at SMP.
+TEST_F(SampleSpeechProgram, TheTakeoffRequestAndTheClearanceAreSaidInWords)
+{
+    EXPECT_EXIT(runChild(requestTakeoffAndClearance), ::testing::ExitedWithCode(0), "said \\[SMP Tower, ");
+}
+
 TEST_F(SampleSpeechProgram, TheATISReadsTheSampleWeatherAndTheCentreCoversBothFields)
 {
-    EXPECT_EXIT(
-        {
-            try {
-                systems_test::QuitAtOnce app;
-                CVehicle* aircraft = systems_test::startWithUserVehicle(app);
-                useATCLog = 1;
-                CCommRadio* radio = onSampleRunway(*aircraft);
-                radio->SetFrequency(127.25);
-                CATCSubscription* atis = radio->GetSubscription();
-                if (!atis || !(atis->GetSiteName() == "SMP")) std::_Exit(6);
-                for (int32_t i = 0; i < 40 && saidOn("127.25").empty(); ++i) runATC(1);
-                const std::vector<std::string> said = saidOn("127.25");
-                if (said.empty()) std::_Exit(7);
-                std::fprintf(stderr, "broadcast [%s]\n", said[0].c_str());
-                // The sample weather: calm, a scattered layer at 3,000 ft.
-                for (const char* part : {"SMP information ", " zulu. ", "Wind calm.", "Scattered clouds at "})
-                    if (said[0].find(part) == std::string::npos) std::_Exit(8);
-
-                resetCenterDatabase();
-                for (const SPosition& field : {sampleAirportPoint(), sampleEastAirportPoint()}) {
-                    float frequency = 0.0f;
-                    VRKStr name;
-                    if (!FindCenterFrequency(field, frequency, name) || frequency != kSampleCenterFrequency ||
-                        !(name == kSampleCenterName))
-                        std::_Exit(10);
-                }
-                float frequency = 0.0f;
-                VRKStr name;
-                const SPosition far = sampleAirportPoint().OffsetBy(SVector(0.0, 0.0, 6076.0 * 200.0));
-                if (FindCenterFrequency(far, frequency, name)) std::_Exit(11);
-                std::_Exit(0);
-            } catch (const VRK_BasicException& e) {
-                std::fprintf(stderr, "raised: %s\n", e.getMessage());
-                std::_Exit(9);
-            }
-        },
-        ::testing::ExitedWithCode(0), "broadcast \\[SMP information ");
+    EXPECT_EXIT(runChild(listenToATISAndAskTheCentre), ::testing::ExitedWithCode(0), "broadcast \\[SMP information ");
 }
 
 // An entry of the log, as the frequency space and the sites write them.
