@@ -6,5 +6,6 @@
 
 // Appends one line made from a printf format of the program's own (texts of
 // messages and names are passed as arguments, never as the format); nothing
-// while the setting is off.
+// while the setting is off. The entry is one line whether or not the format
+// ends in a line feed: line breaks within it become blanks.
 void writeATCLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -30,6 +30,9 @@ namespace {
 // The controllers' own conversion of radians, kept so that bearings and
 // headings fall into the same tenth-of-a-degree bins as they always have.
 constexpr double kControllerDegreesPerRadian = 180.0 / 3.1415;
+// A clearance without a route or a ceiling to go by climbs this far above
+// the field (feet).
+constexpr double kUncappedCruiseHeight = 3000.0;
 
 // What a builder adds: the phrase, the tag the receiver reacts to and the
 // phrase that reads it back (-1: none needed).
@@ -389,6 +392,15 @@ void setDistanceSymbol(const CATCSubscription& subscription, double feet)
     if (speaks(subscription)) gPhrases->SetSymbolSpelled(subscription.currentSpeaker, "distance", distanceText(feet));
 }
 
+// A code is spoken as its four digits: 0404 is "zero four zero four", not
+// "four zero four".
+void setSquawkSymbol(const CATCSubscription& subscription)
+{
+    if (speaks(subscription))
+        gPhrases->SetSymbolSpelled(subscription.currentSpeaker, "squawk_code",
+            formatted("%04d", subscription.desiredSquawkCode));
+}
+
 } // namespace
 
 void CATCSubscription::AddAppr(int32_t patternFlag)
@@ -529,7 +541,7 @@ void CATCSubscription::AddGtto()
 void CATCSubscription::AddThru()
 {
     if (NeedsNewSquawkCode()) desiredSquawkCode = NewSquawkCode();
-    if (speaks(*this)) gPhrases->SetSymbolNumber(currentSpeaker, "squawk_code", desiredSquawkCode);
+    setSquawkSymbol(*this);
     addRow(*this, kThru);
 }
 
@@ -541,9 +553,13 @@ void CATCSubscription::AddTaxiToRunway()
 
 void CATCSubscription::AddClearance()
 {
+    // An airplane whose file names no ceiling (0) is not held below one: it
+    // would be cleared to 0 ft.
     const auto* airplane = dynamic_cast<const CAirplane*>(vehicle);
-    const float cap = airplane ? static_cast<float>(airplane->GetCeiling() * 0.8) : 0.0f;
-    float altitude = cap;
+    const double ceiling = airplane ? airplane->GetCeiling() : 0.0;
+    const bool capped = ceiling > 0.0;
+    const float cap = static_cast<float>(ceiling * 0.8);
+    float altitude = capped ? cap : static_cast<float>(GetTransmitterPosition().altitude + kUncappedCruiseHeight);
     const CFlightPlan* plan = GetFlightPlan();
     const CFPWaypoint* first = plan ? plan->GetFirstWaypoint() : nullptr;
     const CFPWaypoint* last = plan ? plan->GetLastWaypoint() : nullptr;
@@ -551,11 +567,11 @@ void CATCSubscription::AddClearance()
         const double ground = gGlobe ? gGlobe->GetElevation(first->position, false) : 0.0;
         const double miles = first->position.DistanceTo(last->position) / kFeetPerNauticalMile;
         altitude = static_cast<float>(ground + 100.0 * miles);
-        if (altitude > cap) altitude = cap;
+        if (capped && altitude > cap) altitude = cap;
     }
     const int32_t cruise = RoundAltitude(static_cast<int32_t>(altitude));
     desiredSquawkCode = NewSquawkCode();
-    if (speaks(*this)) gPhrases->SetSymbolNumber(currentSpeaker, "squawk_code", desiredSquawkCode);
+    setSquawkSymbol(*this);
     setAltitudeSymbol(static_cast<float>(cruise));
     addRow(*this, kClearance);
 }
@@ -587,7 +603,7 @@ void CATCSubscription::AddVectors(int32_t heading)
 
 void CATCSubscription::AddSquawk()
 {
-    if (speaks(*this)) gPhrases->SetSymbolSpelled(currentSpeaker, "squawk_code", formatted("%04d", desiredSquawkCode));
+    setSquawkSymbol(*this);
     addRow(*this, kSquawk);
 }
 

@@ -21,6 +21,7 @@
 #include "scenery/database/database_key.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/navigation/ils.h"
+#include "sim/sample_center.h"
 #include "sim/sample_world.h"
 
 namespace {
@@ -203,6 +204,11 @@ void writeTables()
     comms.push_back(commRecord("SMEGND", kEastKey, "SAMPLE EAST GROUND", kCommGround, 121.7, east));
     comms.push_back(commRecord("SMEAPP", kEastKey, "SAMPLE EAST APPR", kCommApproach, 124.5, east));
     comms.push_back(commRecord("SMEDEP", kEastKey, "SAMPLE EAST DEP", kCommDeparture, 125.3, east));
+    // SMP's services before departure, after the records above so that
+    // its tower stays the airport's first facility.
+    comms.push_back(commRecord("SMPATS", kSampleKey, "SAMPLE ATIS", kCommATIS, 127.25, centre));
+    comms.push_back(commRecord("SMPCLD", kSampleKey, "SAMPLE CLNC DEL", kCommClearance, 121.85, centre));
+    comms.push_back(commRecord("SMPFSS", kSampleKey, "SAMPLE RADIO", kCommFlightService, 122.55, centre));
     writeTable("COMM", "comm",
                "7\r\nckey,4,10,C,Key\r\ncapt,14,10,C,Airport Key\r\ncnam,24,20,C,Name\r\nctyp,44,4,I,Type\r\n"
                "cfrq,48,40,C,Frequencies\r\nclat,88,8,D,Latitude\r\nclon,96,8,D,Longitude\r\n",
@@ -305,6 +311,7 @@ void writeSampleAirport()
 {
     writeTables();
     writeFigures();
+    writeSampleCenterAreas();
 }
 
 std::unique_ptr<CAirport> makeSampleAirport()

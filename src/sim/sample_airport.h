@@ -26,7 +26,10 @@ inline constexpr int kSampleAirportGroundMetres = 60;
 bool isNearSampleAirport(const SPosition& corner);
 
 // Writes the tables, the figures and the textures into the current folder;
-// raises the engine's exception when a file cannot be written.
+// raises the engine's exception when a file cannot be written. Besides its
+// tower, SMP has an ATIS (127.25), clearance delivery (121.85) and flight
+// service (122.55); the centre areas around both fields (sample_center.h)
+// come with the tables.
 void writeSampleAirport();
 
 // The field as the navigation tables hand it out, built from the same

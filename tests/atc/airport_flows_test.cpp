@@ -377,6 +377,37 @@ TEST_F(AirportFlows, TheAltitudeNagBringsTheAirplaneDownToTheCeilingOfItsDistanc
     }
 }
 
+TEST_F(AirportFlows, AnAirplaneLevelAtItsCeilingIsToldTheApproachAltitudeNext)
+{
+    // Told down to 12,197 ft, the airplane holds it a fraction of a foot
+    // high, or some feet either side: the next nag gives the approach's own
+    // 2,000 ft instead of the ceiling once more.
+    const double held[] = {12197.4, 12197.0, 12240.0, 12150.0};
+    for (double altitude : held) {
+        SCOPED_TRACE(altitude);
+        radio.GetQueue().Clear();
+        makeField({{kCommApproach, kFlowApproach}, {kCommTower, kFlowTower}});
+        subscription->desiredSquawkCode = 4321;
+        place(airplane, approachPoint(25.0, 0.0, 2000.0));
+        CGoalIFRApproach approach(subscription.get());
+        answer(STag('tapp'));
+        frame(approach);
+        finishExchange(approach);
+        place(airplane, approachPoint(25.0, 0.0, 18000.0));
+        std::vector<float> told;
+        for (int32_t update = 0; update < 400 && told.size() < 2; ++update) {
+            frame(approach);
+            if (!waiting(approach)) continue;
+            EXPECT_EQ(waitingPhrases(approach), (std::vector<int32_t> {5550}));
+            told.push_back(subscription->desiredAltitude);
+            finishExchange(approach);
+            place(airplane, approachPoint(25.0, 0.0, altitude));
+        }
+        EXPECT_EQ(told, (std::vector<float> {12197.0f, 2000.0f}));
+        subscription.reset();
+    }
+}
+
 TEST_F(AirportFlows, TheFinalAltitudeOverTheFieldNeedsNoWordAt2000Feet)
 {
     makeField({{kCommApproach, kFlowApproach}, {kCommTower, kFlowTower}});

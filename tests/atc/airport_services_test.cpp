@@ -353,6 +353,56 @@ TEST_F(AirportServices, TheTowersSquawkNagRepeatsFourTimesAboveFiveHundredFeet)
     EXPECT_EQ(firstAt, 41);
 }
 
+TEST_F(AirportServices, AfterItsHandOffTheTowerNagsNoMoreUntilTheAirplaneCallsAgain)
+{
+    struct Case {
+        const char* name;
+        std::vector<SFacility> facilities;
+        int32_t handoff;
+        std::vector<int32_t> said;
+    };
+    // With nobody to hand it to, the service ends: "service terminated,
+    // good day".
+    const Case cases[] = {
+        {"departure", {{kCommTower, kFieldTower}, {kCommDeparture, 125.3}}, CGoalTower::kHandoffTakeoff, {2510, 1060}},
+        {"terminated after takeoff", {{kCommTower, kFieldTower}}, CGoalTower::kHandoffTakeoff, {1000, 1060}},
+        {"terminated after landing", {{kCommTower, kFieldTower}}, CGoalTower::kHandoffGround, {1000, 1060}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeField(c.facilities);
+        // A code was given; the transponder shows none.
+        subscription->desiredSquawkCode = 4321;
+        flyAt(3.0, 3.0, 1500.0);
+        CGoalTower tower(subscription.get());
+        tower.phase = c.handoff;
+        frame(tower);
+        EXPECT_EQ(waitingPhrases(tower), c.said);
+        finishExchange(tower);
+        int32_t squawks = 0;
+        // 120 s of 0.5-s frames.
+        for (int32_t update = 0; update < 240; ++update) {
+            frame(tower);
+            const std::vector<int32_t> said = waitingPhrases(tower);
+            if (!said.empty() && said.front() == 1070) ++squawks;
+            finishExchange(tower);
+        }
+        EXPECT_EQ(squawks, 0);
+        // It calls the tower again: the code is asked for once more.
+        request(STag('rqto'));
+        frame(tower);
+        finishExchange(tower);
+        for (int32_t update = 0; update < 60 && squawks == 0; ++update) {
+            frame(tower);
+            const std::vector<int32_t> said = waitingPhrases(tower);
+            if (!said.empty() && said.front() == 1070) ++squawks;
+            finishExchange(tower);
+        }
+        EXPECT_EQ(squawks, 1);
+        subscription.reset();
+    }
+}
+
 TEST_F(AirportServices, AVFRDownwindIsClearedOnceOrExtendedThenSentAround)
 {
     struct Case {

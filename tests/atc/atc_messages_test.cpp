@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/goals/atc_goal.h"
 #include "atc/phrases/zav_phrases.h"
 #include "atc/traffic_info.h"
 #include "avionics/radio/comm_radio.h"
@@ -24,6 +26,7 @@
 #include "scenery/nav_tables.h"
 #include "scenery/navigation/comm.h"
 #include "scenery/navigation_fixture.h"
+#include "shell/startup/sample_speech.h"
 #include "sim/airplane/airplane.h"
 #include "sim/navigation/flight_plan.h"
 #include "sim/sim_stream.h"
@@ -280,19 +283,18 @@ TEST_F(ATCMessagesTest, ATwentyFirstItemIsReportedAndDropped)
 
 // ---- the builders
 
-TEST_F(ATCMessagesTest, EveryBuilderAddsItsPhraseTagAndReadback)
+// Every builder with the phrase, tag and read-back it adds.
+struct SBuilderCase {
+    const char* name;
+    std::function<void(CATCSubscription&)> build;
+    int32_t phrase;
+    const char* tag;
+    int32_t readback;
+};
+
+std::vector<SBuilderCase> builderCases()
 {
-    using Build = std::function<void(CATCSubscription&)>;
-    struct Case {
-        const char* name;
-        Build build;
-        int32_t phrase;
-        const char* tag;
-        int32_t readback;
-    };
-    FlyPlan(1.0);
-    // Heading 090: a vector within 5 degrees of it.
-    const std::vector<Case> cases = {
+    return {
         {"Ifrp", [](CATCSubscription& s) { s.AddIfrp(); }, 6000, "ifrp", -1},
         {"Vfrp", [](CATCSubscription& s) { s.AddVfrp(); }, 6010, "vfrp", -1},
         {"ExtendPlan", [](CATCSubscription& s) { s.AddExtendPlan(); }, 6040, "extd", -1},
@@ -361,10 +363,17 @@ TEST_F(ATCMessagesTest, EveryBuilderAddsItsPhraseTagAndReadback)
         {"Roger", [](CATCSubscription& s) { s.AddRoger(); }, 1160, "rogr", -1},
         {"Negative", [](CATCSubscription& s) { s.AddNegative(); }, 1080, "ngtv", 1080},
     };
+}
+
+TEST_F(ATCMessagesTest, EveryBuilderAddsItsPhraseTagAndReadback)
+{
+    FlyPlan(1.0);
+    // Heading 090: a vector within 5 degrees of it.
+    const std::vector<SBuilderCase> cases = builderCases();
     // The airplane is 5 nm south of the field heading 300: the airport lies
     // 60 degrees to its right.
     airplane.Place(SPosition(kLatitude - 300.0, kLongitude, 5400.0), 4000.0, 300.0);
-    for (const Case& c : cases) {
+    for (const SBuilderCase& c : cases) {
         SCOPED_TRACE(c.name);
         const double heading = std::string(c.name) == "Vectors" ? 90.0 : 300.0;
         airplane.Place(airplane.GetPosition(), 4000.0, heading);
@@ -375,6 +384,89 @@ TEST_F(ATCMessagesTest, EveryBuilderAddsItsPhraseTagAndReadback)
         EXPECT_EQ(Item(0).tag, STag::fromChars(c.tag));
         EXPECT_EQ(Item(0).readbackPhraseId, c.readback);
     }
+}
+
+// The sample folder's speech: in each of its three voices of the ATC
+// grammar every header and every builder says something, and every
+// read-back too, with no fragment or value the voices lack.
+TEST_F(ATCMessagesTest, TheSampleVoicesSayEveryPhrase)
+{
+    ASSERT_TRUE(writeSampleSpeech());
+    try {
+        phrases.Load("speakers.txt", true);
+    } catch (const VRK_BasicException& e) {
+        FAIL() << e.getMessage();
+    }
+    ASSERT_EQ(phrases.GetSpeakerCount(), 4);
+    ASSERT_EQ(gUserSpeaker, 1);
+    FlyPlan(1.0);
+    subscription.atisCode = 'C';
+    subscription.desiredSquawkCode = 404;
+    airplane.Place(SPosition(kLatitude - 300.0, kLongitude, 5400.0), 4000.0, 300.0);
+    const auto spoken = [](const std::string& text) {
+        return !text.empty() && text.find("<no") == std::string::npos;
+    };
+    CTrafficInfo traffic;
+    traffic.clock = 2;
+    traffic.altitude = 3000;
+    for (int32_t voice : {0, 1, 3}) {
+        for (int32_t full : {0, 1}) {
+            for (const SBuilderCase& c : builderCases()) {
+                SCOPED_TRACE(std::string(c.name) + " voice " + std::to_string(voice) + (full ? " first" : ""));
+                subscription.atcSpeakerNumber = voice;
+                subscription.useAbbreviatedCallsign = full ? 0 : 1;
+                subscription.PrepareControllerMessage();
+                const std::string header = subscription.msg.text;
+                EXPECT_TRUE(spoken(header)) << header;
+                if (std::string(c.name) == "Traffic") subscription.AddTraffic(traffic);
+                else c.build(subscription);
+                const std::string said = subscription.msg.text.substr(header.size());
+                EXPECT_TRUE(spoken(said)) << said;
+                CATCGoal::PrepareReadback(subscription, subscription.msg);
+                if (subscription.msg.NeedsReadback())
+                    EXPECT_TRUE(spoken(subscription.msg.readbackText)) << subscription.msg.readbackText;
+                subscription.useAbbreviatedCallsign = full ? 0 : 1;
+                subscription.PreparePilotMessage();
+                EXPECT_TRUE(spoken(subscription.msg.text)) << subscription.msg.text;
+            }
+        }
+    }
+    // As a pilot and a controller say them.
+    subscription.atcSpeakerNumber = 0;
+    subscription.desiredSquawkCode = 404;
+    subscription.useAbbreviatedCallsign = 0;
+    subscription.PreparePilotMessage();
+    subscription.AddTkof();
+    EXPECT_EQ(subscription.msg.text, "SMP Tower, N12345, ready for takeoff");
+    subscription.PrepareControllerMessage();
+    subscription.AddGtto();
+    EXPECT_EQ(subscription.msg.text, "N12345, SMP Tower, cleared for takeoff");
+    struct Case {
+        const char* name;
+        std::function<void(CATCSubscription&)> build;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"climb", [](CATCSubscription& s) { s.AddClimb(7000.0f); }, "N345, climb and maintain 7,000 feet"},
+        {"contact", [](CATCSubscription& s) { s.AddContactGround(121.7f); }, "N345, contact SMP Ground 121.70"},
+        {"squawk", [](CATCSubscription& s) { s.AddSquawk(); }, "N345, squawk 0404"},
+        {"hand-off",
+            [](CATCSubscription& s) {
+                s.AddTrmd();
+                s.AddGddy();
+            },
+            "N345, service terminated, good day"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        subscription.PrepareControllerMessage();
+        c.build(subscription);
+        EXPECT_EQ(subscription.msg.text, c.said);
+    }
+    subscription.PrepareControllerMessage();
+    subscription.AddClimb(7000.0f);
+    CATCGoal::PrepareReadback(subscription, subscription.msg);
+    EXPECT_EQ(subscription.msg.readbackText, "N345, roger, maintain 7,000 feet");
 }
 
 TEST_F(ATCMessagesTest, BuildersSpeakTheirValues)
@@ -666,6 +758,60 @@ TEST_F(ATCMessagesTest, ThruAssignsACodeOnlyWhenTheHeldOneWillNotDo)
     platform::crtSrand(1);
     EXPECT_EQ(Said([](CATCSubscription& s) { s.AddThru(); }), "[3520] 6364");
     EXPECT_EQ(subscription.desiredSquawkCode, 6364);
+}
+
+TEST_F(ATCMessagesTest, SquawkCodesAreSpokenWithAllFourDigits)
+{
+    SetCeiling(14000.0);
+    FlyPlan(1.0);
+    struct Case {
+        int32_t code;
+        const char* spoken;
+    };
+    const Case cases[] = {{404, "0404"}, {7, "0007"}, {1200, "1200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        subscription.vfr = c.code == 1200 ? 1 : 0;
+        // The transit keeps a valid code it holds; the squawk says it.
+        subscription.desiredSquawkCode = c.code;
+        EXPECT_EQ(Said([](CATCSubscription& s) { s.AddThru(); }), std::string("[3520] ") + c.spoken);
+        EXPECT_EQ(Said([](CATCSubscription& s) { s.AddSquawk(); }), std::string("[1070] ") + c.spoken);
+        // The clearance draws its own: 1200 under visual rules, else the
+        // code of a seed that draws one below 1000.
+        int32_t seed = 1;
+        if (c.code != 1200) {
+            for (; seed < 1000; ++seed) {
+                platform::crtSrand(static_cast<uint32_t>(seed));
+                if (subscription.NewSquawkCode() < 1000) break;
+            }
+        }
+        platform::crtSrand(static_cast<uint32_t>(seed));
+        const std::string said = Said([](CATCSubscription& s) { s.AddClearance(); });
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(subscription.desiredSquawkCode));
+        EXPECT_EQ(said, std::string("[4500] ") + digits + " 6,000 feet");
+        if (c.code != 1200) EXPECT_LT(subscription.desiredSquawkCode, 1000);
+    }
+}
+
+TEST_F(ATCMessagesTest, AnAirplaneWithoutACeilingIsClearedAboveTheGround)
+{
+    // The fixture's airplane names no ceiling, as the sample aircraft does.
+    ASSERT_EQ(airplane.GetCeiling(), 0.0);
+    subscription.vfr = 1;
+    struct Case {
+        double degrees;  // of the plan, 0 for none
+        const char* said;
+    };
+    // 100 ft a mile of the route; without one, 3,000 ft above the field.
+    const Case cases[] = {{1.0, "[4500] 1200 6,000 feet"}, {2.0, "[4500] 1200 12,000 feet"},
+        {0.0, "[4500] 1200 3,000 feet"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        if (c.degrees > 0.0) FlyPlan(c.degrees);
+        else airplane.SetFlightPlan(nullptr);
+        EXPECT_EQ(Said([](CATCSubscription& s) { s.AddClearance(); }), c.said);
+    }
 }
 
 // The radio manager of the transponder test: it holds one transponder.

@@ -174,8 +174,6 @@ TEST_F(CenterAreas, BrokenFilesAreRefusedNamingTheFile)
         {"no index file", "polygon", "62", {1}, "database/centerdb.shx", "Can't open centerdb.shx"},
         {"no outlines", "polygon", "62", {1}, "database/centerdb.shp", "Can't open centerdb.shp"},
         {"short records", "polygon", "20", {1}, nullptr, "centerdb.dbf"},
-        {"a record past the index", "polygon", "62", {1, 3}, nullptr, "centerdb.shx"},
-        {"record 0", "polygon", "62", {0}, nullptr, "centerdb.shx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,18 +198,120 @@ TEST_F(CenterAreas, BrokenFilesAreRefusedNamingTheFile)
     }
 }
 
+// Record 1 with a hole that record 2 fills, record 3 of two outer rings
+// apart, and record 4 an area with a hole and nothing in it.
+bool makeAreasWithHoles()
+{
+    return center_test::runInCenterFolder({
+        "shpcreate centerdb polygon",
+        "shpadd centerdb -105 30 -105 40 -90 40 -90 30 -105 30 + -100 33 -95 33 -95 37 -100 37 -100 33",
+        "shpadd centerdb -100 33 -100 37 -95 37 -95 33 -100 33",
+        "shpadd centerdb -88 31 -88 33 -85 33 -85 31 -88 31 + -84 35 -84 38 -81 38 -81 35 -84 35",
+        "shpadd centerdb -80 30 -80 40 -72 40 -72 30 -80 30 + -78 33 -74 33 -74 37 -78 37 -78 33",
+        "dbfcreate centerdb -s ID 9 -s NAME 62 -n FREQ 10 3",
+        "dbfadd centerdb ZOA \"OUTER CENTER\" 127.85",
+        "dbfadd centerdb NCT \"INNER CENTER\" 135.65",
+        "dbfadd centerdb ZTW \"TWIN CENTER\" 133.425",
+        "dbfadd centerdb ZHO \"HOLLOW CENTER\" 128.3",
+    });
+}
+
+TEST_F(CenterAreas, APointInAHoleIsOutsideItsRecord)
+{
+    ASSERT_TRUE(makeAreasWithHoles());
+    struct Case {
+        double latitude, longitude;
+        const char* name;  // "" for none
+    };
+    const Case cases[] = {
+        {31.0, -102.0, "OUTER CENTER"},
+        {35.0, -97.5, "INNER CENTER"},
+        {36.5, -82.5, "TWIN CENTER"},
+        {32.0, -86.5, "TWIN CENTER"},
+        {34.0, -86.5, ""},
+        {31.0, -79.0, "HOLLOW CENTER"},
+        {35.0, -76.0, ""},
+    };
+    // Whichever order the index lists the records in.
+    for (const std::vector<int32_t>& order : {std::vector<int32_t> {1, 2, 3, 4}, std::vector<int32_t> {4, 3, 2, 1}}) {
+        writeOneLeafIndex(order);
+        resetCenterDatabase();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.latitude) + ", " + std::to_string(c.longitude));
+            float frequency = -1.0f;
+            VRKStr name("stale");
+            EXPECT_EQ(centerDatabase().Find(c.latitude, c.longitude, frequency, name), *c.name != 0);
+            EXPECT_STREQ(name.getText(), c.name);
+        }
+    }
+}
+
+TEST_F(CenterAreas, ABadRecordNumberLosesOnlyItsOwnArea)
+{
+    ASSERT_TRUE(makeAreasWithHoles());
+    struct Case {
+        const char* what;
+        int32_t bad;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"a record past the index", 9, "record 9 is outside the file"},
+        {"record 0", 0, "record 0 is not a record number"},
+        {"a negative record", -3, "record -3 is not a record number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Two cells, west and east of 90 W, both listing the bad number
+        // among the good ones.
+        const std::vector<int32_t> records = {1, c.bad, 2, 3};
+        center_test::SIndexBytes root;
+        root.tag("bgno").tag("regn").f64(-110).f64(30).f64(-70).f64(50).tag("prnt");
+        root.tag("ll__").leaf(-110, 30, -90, 40, 1, records);
+        root.tag("lr__").leaf(-90, 30, -70, 40, 2, records);
+        root.tag("endo");
+        center_test::writeCenterIndex(root);
+        resetCenterDatabase();
+        ::testing::internal::CaptureStderr();
+        float frequency = 0.0f;
+        VRKStr name;
+        EXPECT_TRUE(centerDatabase().Find(31.0, -102.0, frequency, name));
+        EXPECT_STREQ(name.getText(), "OUTER CENTER");
+        EXPECT_TRUE(centerDatabase().Find(35.0, -97.5, frequency, name));
+        EXPECT_STREQ(name.getText(), "INNER CENTER");
+        EXPECT_FLOAT_EQ(frequency, 135.65f);
+        EXPECT_TRUE(centerDatabase().Find(36.5, -82.5, frequency, name));
+        EXPECT_STREQ(name.getText(), "TWIN CENTER");
+        EXPECT_EQ(centerDatabase().GetCache().GetMisses(), 2u);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        // Named with its file, and told once for the two cells.
+        EXPECT_NE(told.find(std::string("centerdb.shx : ") + c.fault), std::string::npos) << told;
+        EXPECT_EQ(told.find(c.fault), told.rfind(c.fault)) << told;
+    }
+}
+
 TEST_F(CenterAreas, DamagedOffsetsAndAMissingIndexAreFaultsToo)
 {
     ASSERT_TRUE(makeCenterShapefiles());
     writeOneLeafIndex();
-    // The first record's offset in the index file far past the outlines.
+    // The first record's offset in the index file far past the outlines:
+    // that record's area is lost and told, naming the file, the other one
+    // stays.
     {
         std::fstream shx("database/centerdb.shx", std::ios::binary | std::ios::in | std::ios::out);
         shx.seekp(100);
         const char far[4] = {0x10, 0, 0, 0};
         shx.write(far, 4);
     }
-    EXPECT_NE(firstFault(35.0, -95.0).find("centerdb.shp"), std::string::npos);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(firstFault(35.0, -95.0), "");
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("centerdb.shp : record 1"), std::string::npos);
+    {
+        float frequency = 0.0f;
+        VRKStr name;
+        EXPECT_FALSE(centerDatabase().Find(35.0, -95.0, frequency, name));
+        EXPECT_TRUE(centerDatabase().Find(35.0, -85.0, frequency, name));
+        EXPECT_STREQ(name.getText(), "EASTON CENTER");
+    }
     std::filesystem::remove("database/centerdb.qti");
     EXPECT_NE(firstFault().find("centerdb.qti"), std::string::npos);
     // Read once: later queries find nothing without raising.

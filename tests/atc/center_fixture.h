@@ -94,27 +94,32 @@ inline void writeOneLeafIndex(const std::vector<int32_t>& records = {1, 2})
     writeCenterIndex(root);
 }
 
-// The shapefiles of the two areas, by shapelib; false when a tool failed.
-inline bool makeCenterShapefiles(const char* shapeKind = "polygon", const char* nameWidth = "62")
+// Runs shapelib's tools in "database", each command in turn; false when one
+// failed.
+inline bool runInCenterFolder(const std::vector<std::string>& commands)
 {
     std::filesystem::create_directories("database");
-    const std::string in = "cd database && ";
-    const std::string commands[] = {
-        in + "shpcreate centerdb " + shapeKind,
-        in + "shpadd centerdb -105 30 -105 40 -90 40 -90 30 -105 30",
-        in + "shpadd centerdb -90 30 -90 40 -80 40 -80 30 -90 30",
-        in + "dbfcreate centerdb -s ID 9 -s NAME " + nameWidth + " -n FREQ 10 3",
-        in + "dbfadd centerdb ZXW \"WESTVILLE CENTER\" 127.85",
-        in + "dbfadd centerdb ZXE \"EASTON CENTER\" 133.425",
-    };
     for (const std::string& command : commands) {
-        const SToolRun run = runTool(command);
+        const SToolRun run = runTool("cd database && " + command);
         if (run.status != 0) {
             ADD_FAILURE() << command << ": " << run.output;
             return false;
         }
     }
     return true;
+}
+
+// The shapefiles of the two areas, by shapelib; false when a tool failed.
+inline bool makeCenterShapefiles(const char* shapeKind = "polygon", const char* nameWidth = "62")
+{
+    return runInCenterFolder({
+        std::string("shpcreate centerdb ") + shapeKind,
+        "shpadd centerdb -105 30 -105 40 -90 40 -90 30 -105 30",
+        "shpadd centerdb -90 30 -90 40 -80 40 -80 30 -90 30",
+        std::string("dbfcreate centerdb -s ID 9 -s NAME ") + nameWidth + " -n FREQ 10 3",
+        "dbfadd centerdb ZXW \"WESTVILLE CENTER\" 127.85",
+        "dbfadd centerdb ZXE \"EASTON CENTER\" 133.425",
+    });
 }
 
 } // namespace center_test

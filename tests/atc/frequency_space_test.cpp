@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "atc/atc_log.h"
 #include "atc/radio_transmission_list.h"
 #include "avionics/radio/comm_radio.h"
 #include "avionics/radio/radio_transmission.h"
@@ -228,6 +229,22 @@ TEST_F(FrequencySpace, UntuningTheAddresseeWhileItsMessageIsOnTheAirLeavesItToNo
     EXPECT_EQ(towerQueue.GetCount(), 0);
     // Texts are written as they are, never taken for formats.
     EXPECT_NE(folder_.read("atclog.txt").find("msg removed (TAXI %s %d)\n"), std::string::npos);
+}
+
+TEST_F(FrequencySpace, EveryEntryIsOneLineWhateverItsFormatOrTextHolds)
+{
+    useATCLog = 1;
+    // The entries of the centre areas and the AI pilots give no line end; a
+    // message's text may hold line breaks of its own.
+    writeATCLog("Centre areas: %s", "Can't open centerdb.qti");
+    writeATCLog("AI pilot stopped: %s", "no airport");
+    writeATCLog("%s (%d) says %3.2f %s\n", "OAK", 0, 118.3, "CLEARED\nTO LAND\r\n");
+    writeATCLog("msg removed (%s)\n", "");
+    EXPECT_EQ(folder_.read("atclog.txt"),
+        "Centre areas: Can't open centerdb.qti\n"
+        "AI pilot stopped: no airport\n"
+        "OAK (0) says 118.30 CLEARED TO LAND\n"
+        "msg removed ()\n");
 }
 
 TEST_F(FrequencySpace, WithoutTheSettingNoLogIsWritten)

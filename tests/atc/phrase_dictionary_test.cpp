@@ -341,6 +341,45 @@ TEST_F(PhraseScratch, RefusesBadSpeakerLists)
     EXPECT_EQ(thrownBy([&] { phrases.Load("none.txt", true); }), "Could not open file .\\data\\none.txt");
 }
 
+TEST_F(PhraseScratch, AFailedLoadLeavesNoUserSpeakerAndNamesTheFile)
+{
+    folder.write("data/cut.txt", "<bgno>\n<frag>\n<bgno>\n<numb>\n5\n");
+    struct SCase {
+        const char* what;
+        std::string list;
+        const char* grammar;
+        const char* message;  // a part of it
+    };
+    const std::vector<SCase> cases = {
+        { "list cut inside an entry", "<bgno>\n<spkr>\nuser\n", nullptr,
+            "Speaker entry without a voice file in data\\speakers.txt" },
+        { "entry naming no file", "<bgno>\n<spkr>\nuser\n\n<endo>\n", nullptr,
+            "Speaker entry without a voice file in data\\speakers.txt" },
+        { "voice file cut short", speakerList({ { "atc", "a.txt" }, { "user", "cut.txt" } }), nullptr,
+            "Stream corrupt. Cannot process next tag line [File] in data\\cut.txt." },
+        { "voice file missing", speakerList({ { "user", "missing.txt" } }), nullptr,
+            "Could not open file data\\missing.txt" },
+        { "grammar without its end", speakerList({ { "user", "a.txt" } }), "1 (5,even)\n",
+            "More than 10000 phrases. Must have missed eof in file data\\atcgram.txt" },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The user's voice of a list read before.
+        folder.write("data/atcgram.txt", "1 (5,even)\neof\n");
+        folder.write("data/speakers.txt", speakerList({ { "atc", "a.txt" }, { "user", "b.txt" } }));
+        writeFragmentFile("data/b.txt", 5, "five");
+        phrases.Load("speakers.txt", true);
+        ASSERT_EQ(gUserSpeaker, 1);
+        if (c.grammar) folder.write("data/atcgram.txt", c.grammar);
+        folder.write("data/speakers.txt", c.list);
+        const std::string message = thrownBy([&] { phrases.Load("speakers.txt", true); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(gUserSpeaker, -1);
+        EXPECT_EQ(phrases.GetSpeakerCount(), 0);
+        EXPECT_EQ(phrases.GetVocabularyCount(), 0);
+    }
+}
+
 TEST_F(PhraseScratch, FirstEntryOfAFileWinsAndLoadsForgetTheUser)
 {
     writeFragmentFile("data/b.txt", 5, "fiver");

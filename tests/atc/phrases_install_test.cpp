@@ -10,7 +10,9 @@
 #include "render/files/file_system_manager.h"
 #include "sim/situation_hooks.h"
 #include "sim/situation_services.h"
+#include "support/restored_value.h"
 #include "support/temp_folder.h"
+#include "support/thrown_message.h"
 
 namespace {
 
@@ -53,6 +55,33 @@ TEST(PhraseEntries, ArchiveBuilderListsThePhraseFiles)
     gFileSystemManagerHooks.collectPhraseFiles(files);
     EXPECT_EQ(files.count(), 39);
     EXPECT_EQ(gPhrases, nullptr); // the builder's dictionary is its own
+}
+
+TEST(PhraseEntries, TheArchiveBuilderNamesAMissingListOnceAndKeepsTheUsersVoice)
+{
+    installPhrases();
+    test_support::RestoredValue<int32_t> restoreUser(gUserSpeaker);
+    // The running dictionary's user voice.
+    gUserSpeaker = 1;
+    {
+        test_support::TempFolder empty;
+        test_support::CurrentFolder inEmpty(empty.path());
+        StringList files;
+        const std::string message = test_support::thrownBy([&] { gFileSystemManagerHooks.collectPhraseFiles(files); });
+        EXPECT_EQ(message, "Could not open file .\\data\\speakers.txt");
+        EXPECT_EQ(message.find("data\\speakers.txt"), message.rfind("data\\speakers.txt"));
+        EXPECT_EQ(gUserSpeaker, 1);
+    }
+    {
+        // The fixture's list, whose user voice is its second speaker, read by
+        // the builder's own dictionary: the running one keeps its voice.
+        test_support::CurrentFolder inFixture(kInstalledPhraseRoot);
+        gUserSpeaker = 7;
+        StringList files;
+        gFileSystemManagerHooks.collectPhraseFiles(files);
+        EXPECT_GT(files.count(), 0);
+        EXPECT_EQ(gUserSpeaker, 7);
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The phrase dictionary in the running program over the sample data: the
 // situation's load reads the sample speakers, the controllers' voice speaks
-// the frequency, and the archive builder lists the speech files. Without a
+// a frequency to contact, and the archive builder lists the speech files. Without a
 // speaker list the situation still loads, with an empty dictionary and one
 // reported line.
 #include <gtest/gtest.h>
@@ -63,13 +63,16 @@ TEST_F(PhrasesProgram, TheSampleSpeakersSpeakTheFrequency)
         {
             systems_test::QuitAtOnce app;
             startAndLoadSample(app);
-            if (!gPhrases || gPhrases->GetSpeakerCount() != 3 || gUserSpeaker != 1) std::_Exit(3);
+            if (!gPhrases || gPhrases->GetSpeakerCount() != 4 || gUserSpeaker != 1) std::_Exit(3);
             gPhrases->SetFrequency(118.3f);
+            gPhrases->SetSymbolFragment(0, "service", "tower", kInflectionEven);
+            gPhrases->GetSymbol("site");
             std::string wave;
             std::string text;
-            gPhrases->BuildPhrase(0, 1, wave, text, false);
+            // "contact", the facility and the frequency.
+            gPhrases->BuildPhrase(0, 2510, wave, text, false);
             std::fprintf(stderr, "said [%s] [%s]\n", text.c_str(), wave.c_str());
-            if (text != "118.30" || countOf(wave, "sample.wav") != 6) std::_Exit(5);
+            if (text != ", contact Tower 118.30" || countOf(wave, "sample.wav") != 7) std::_Exit(5);
             StringList files;
             gFileSystemManagerHooks.collectPhraseFiles(files);
             bool atc = false;
@@ -80,9 +83,12 @@ TEST_F(PhrasesProgram, TheSampleSpeakersSpeakTheFrequency)
                 atc = atc || *name == "data\\sample_atc.txt";
                 grammar = grammar || *name == "data\\atisgram.txt";
             }
-            std::_Exit(atc && grammar && files.count() == 38 ? 0 : 6);
+            // Each voice's file and a wave for each of its fragments, and the
+            // two grammars.
+            const int32_t fragments = static_cast<int32_t>(gPhrases->GetSpeaker(0).fragments.size());
+            std::_Exit(atc && grammar && files.count() == 4 * (1 + fragments) + 2 ? 0 : 6);
         },
-        ::testing::ExitedWithCode(0), "said \\[118.30\\]");
+        ::testing::ExitedWithCode(0), "said \\[, contact Tower 118.30\\]");
 }
 
 TEST_F(PhrasesProgram, ASituationLoadsWithoutSpeakers)

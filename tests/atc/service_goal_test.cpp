@@ -16,6 +16,7 @@
 #include "atc_goals_fixture.h"
 #include "foundation/streams/memory_stream.h"
 #include "platform/crt_random.h"
+#include "shell/startup/sample_speech.h"
 #include "sim/airplane/airplane.h"
 #include "sim/navigation/flight_plan.h"
 #include "sky/weather/metar_report.h"
@@ -194,6 +195,46 @@ TEST_F(ATISBroadcast, TheBroadcastSaysTheObservationInOrder)
         EXPECT_EQ(subscription->atisCode, 'O');
         EXPECT_EQ(subscription->atcSpeakerNumber, 3);
     }
+}
+
+TEST_F(ATISBroadcast, TheWindIsSaidToTheNearestTenDegreesAndADewpointAtTheTemperatureIsSaid)
+{
+    struct Case {
+        const char* metar;
+        const char* said;  // a part of the broadcast
+    };
+    const Case cases[] = {
+        {"METAR KSMP 141456Z 23810KT A2992", "Wind 240 at 10."},
+        {"METAR KSMP 141456Z 23410KT A2992", "Wind 230 at 10."},
+        {"METAR KSMP 141456Z 23510KT A2992", "Wind 240 at 10."},
+        {"METAR KSMP 141456Z 35612KT A2992", "Wind 360 at 12."},
+        // Fog: the dew point has reached the temperature, and is still said.
+        {"METAR KSMP 141456Z 00000KT 1SM FG 14/14 A2992", "Temperature 57. Dewpoint 57. Altimeter 29.92."},
+        {"METAR KSMP 141456Z 00000KT 10SM 14/13 A2992", "Temperature 57. Dewpoint 55. Altimeter 29.92."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.metar);
+        const std::string said = broadcast(SATISCase {c.metar, {{0x80, kATIS}}, ""}, 14, 37);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
+
+// The sample folder's ATIS voice says the whole observation in words.
+TEST_F(ATISBroadcast, TheSampleATISVoiceSaysTheWholeObservation)
+{
+    ASSERT_TRUE(writeSampleSpeech());
+    phrases.Load("speakers.txt", true);
+    const std::vector<atc_goal_test::SFacility> full = {{0x80, kATIS}, {0x2, kClearance}, {0x1, kTower}};
+    const SATISCase c {"METAR KSMP 141456Z 23815G25KT 7SM -SN FEW012 SCT025 BKN030 M02/M05 A2992", full, ""};
+    EXPECT_EQ(broadcast(c, 14, 37),
+        "SMP information O, 1430 zulu. Wind 240 at 15 gusts 25. Visibility 7. Weather light snow. Few clouds at "
+        "1,000 feet. Scattered clouds at 2,000 feet. Ceiling 2,000 feet broken. Temperature 28. Dewpoint 23. "
+        "Altimeter 29.92. Clearance on 121.65.");
+    EXPECT_EQ(subscription->atcSpeakerNumber, 2);
+    const SATISCase calm {"METAR KSMP 141456Z 00000KT 1SM +RA BR OVC004 14/14 A3002", {{0x80, kATIS}}, ""};
+    EXPECT_EQ(broadcast(calm, 9, 5),
+        "SMP information J, 0900 zulu. Wind calm. Visibility 1. Weather heavy rain. Ceiling 300 feet overcast. "
+        "Temperature 57. Dewpoint 57. Altimeter 30.02.");
 }
 
 TEST_F(ATISBroadcast, TheTimeIsRoundedDownToTheHalfHour)

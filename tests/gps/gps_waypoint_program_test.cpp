@@ -78,7 +78,8 @@ int sampleAirportSteps()
     gFrameBuffer.yMax = 119;
     gps_test::CTextGrid grid(*gps);
     gps->drawReceiver(0, 0);
-    if (grid.text(1, 7, 13) != "TWR    118.30") {
+    // The field's first frequency on the page: its ATIS, ahead of the tower.
+    if (grid.text(1, 7, 13) != "ATIS   127.25") {
         for (int32_t row = 0; row < R::kRows; ++row) std::fprintf(stderr, "[%s]\n", grid.row(row).c_str());
         return 6;
     }

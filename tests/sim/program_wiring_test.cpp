@@ -167,7 +167,8 @@ TEST_F(ProgramWiringTest, TheSampleAirportComesFromTheNavigationListsWithItsFigu
     ASSERT_NE(airport, nullptr);
     ASSERT_EQ(airport->GetRunwayCount(), 1);
     EXPECT_STREQ(airport->GetRunways().first()->GetBaseEnd().identifier.getText(), "36");
-    EXPECT_EQ(airport->GetComms().count(), 1);
+    // Its tower, ATIS, clearance delivery and flight service.
+    EXPECT_EQ(airport->GetComms().count(), 4);
     // Its designator figures are loaded with the situation.
     EXPECT_FALSE(gRunwayFigureSet.Empty());
     for (const char* tag : CRunwayFigureSet::kTags) EXPECT_NE(gRunwayFigureSet.Find(tag), nullptr) << tag;

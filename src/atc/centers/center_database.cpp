@@ -87,6 +87,28 @@ uint32_t centerBig32(const uint8_t* bytes)
     return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
 }
 
+// The bytes of record n of the outlines after its record header, found
+// through the index file; raises the fault naming the file that has it.
+std::string centerRecordContent(CCenterFile& shx, CCenterFile& shp, int32_t n)
+{
+    if (n < 1) shx.Refuse("is not a record number", n);
+    uint8_t entry[8];
+    if (!shx.ReadAt(kShapeHeaderBytes + int64_t{n - 1} * 8, entry, sizeof entry)) shx.Refuse("is outside the file", n);
+    const int64_t offset = int64_t{static_cast<int32_t>(centerBig32(entry))} * 2;
+
+    uint8_t recordHeader[8];
+    if (!shp.ReadAt(offset, recordHeader, sizeof recordHeader)) shp.Refuse("lies outside the file", n);
+    const int32_t number = static_cast<int32_t>(centerBig32(recordHeader));
+    if (number != n) shp.Refuse("is not numbered so where the index places it", n);
+    const int64_t contentBytes = int64_t{static_cast<int32_t>(centerBig32(recordHeader + 4))} * 2;
+    if (contentBytes < 4 || contentBytes > INT32_MAX) shp.Refuse("has a bad length", n);
+    if (!shp.Holds(offset + 8, contentBytes)) shp.Refuse("runs past the end of the file", n);
+    std::string content(static_cast<size_t>(contentBytes), '\0');
+    if (!shp.ReadAt(offset + 8, content.data(), static_cast<int32_t>(contentBytes)))
+        shp.Refuse("runs past the end of the file", n);
+    return content;
+}
+
 std::unique_ptr<CCenterDatabase>& centerDatabaseSlot()
 {
     static std::unique_ptr<CCenterDatabase> database;
@@ -163,30 +185,25 @@ void CCenterDatabase::LoadRecords(CCenterTile& group, const int32_t* records, in
     std::vector<uint8_t> attributes(recordLength);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t n = records[i];
-        if (n < 1) shx.Refuse("is not a record number", n);
-
-        uint8_t entry[8];
-        if (!shx.ReadAt(kShapeHeaderBytes + int64_t{n - 1} * 8, entry, sizeof entry))
-            shx.Refuse("is outside the file", n);
-        const int64_t offset = int64_t{static_cast<int32_t>(centerBig32(entry))} * 2;
-
-        uint8_t recordHeader[8];
-        if (!shp.ReadAt(offset, recordHeader, sizeof recordHeader)) shp.Refuse("lies outside the file", n);
-        const int32_t number = static_cast<int32_t>(centerBig32(recordHeader));
-        if (number != n) shp.Refuse("is not numbered so where the index places it", n);
-        const int64_t contentBytes = int64_t{static_cast<int32_t>(centerBig32(recordHeader + 4))} * 2;
-        if (contentBytes < 4 || contentBytes > INT32_MAX) shp.Refuse("has a bad length", n);
-        if (!shp.Holds(offset + 8, contentBytes)) shp.Refuse("runs past the end of the file", n);
-        std::string content(static_cast<size_t>(contentBytes), '\0');
-        if (!shp.ReadAt(offset + 8, content.data(), static_cast<int32_t>(contentBytes)))
-            shp.Refuse("runs past the end of the file", n);
-
+        // A number the index gets wrong loses its own area, not its cell's.
+        std::string content;
+        try {
+            content = centerRecordContent(shx, shp, n);
+        } catch (const VRK_BasicException& fault) {
+            SkipRecord(n, fault.getMessage());
+            continue;
+        }
         CShapeReader in(content, shp.name);
         int32_t shapeType = 0;
         readShapeType(in, shapeType);
         if (shapeType != SHAPE_POLYGON) VRK_RAISE("Polygon data expected in shapefile", gMsgInternalError);
         SShapePolygon polygon;
-        polygon.Read(in, contentBytes - 4);
+        try {
+            polygon.Read(in, static_cast<int64_t>(content.size()) - 4);
+        } catch (const VRK_BasicException& fault) {
+            SkipRecord(n, fault.getMessage());
+            continue;
+        }
         group.GetPolygons().AddShapePolygon(polygon, n);
 
         const int64_t at = int64_t{headerLength} + int64_t{recordLength} * (n - 1);
@@ -200,6 +217,14 @@ void CCenterDatabase::LoadRecords(CCenterTile& group, const int32_t* records, in
                              recordLength - kCenterFrequencyOffset),
             centerName(attributes.data() + kCenterNameOffset, kCenterNameBytes));
     }
+}
+
+void CCenterDatabase::SkipRecord(int32_t record, const char* fault)
+{
+    // Told once while the database lives: the cell is loaded again after
+    // the cache recycled it, and a number may stand in several cells.
+    if (!skippedRecords.insert(record).second) return;
+    std::fprintf(stderr, "Centre areas: %s; the area is left out\n", fault);
 }
 
 CCenterDatabase& centerDatabase()

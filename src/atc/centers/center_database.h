@@ -6,6 +6,7 @@
 // names the records near a point. The records of one index cell are loaded
 // together as a group, and the last 8 groups stay cached.
 #include <cstdint>
+#include <set>
 
 #include "atc/centers/center_tile.h"
 #include "atc/centers/move_to_front_cache.h"
@@ -28,18 +29,25 @@ public:
     // point's cell. Raises the faults of the files (the index is read once).
     bool Find(double latitude, double longitude, float& frequency, VRKStr& name);
     // Reads the outlines, names and frequencies of the records (numbers
-    // from 1) into the group. Raises "Can't open centerdb.shx" and the
-    // other faults of the three files, naming the file.
+    // from 1) into the group. A record the index or the outlines do not
+    // hold where its number says is left out (told once); raises "Can't
+    // open centerdb.shx" and the other faults of the three files, naming
+    // the file.
     void LoadRecords(CCenterTile& group, const int32_t* records, int32_t count);
 
     const CGroupCache& GetCache() const { return cache; }
 
 private:
+    // A record whose number the files do not bear out is left out of its
+    // group and told on the error stream, once for each number.
+    void SkipRecord(int32_t record, const char* fault);
+
     CGroupCache cache;
     CQuadTreeIndex index;
     bool indexRead = false;
     uint16_t recordLength = 0;  // bytes of a .dbf record
     uint16_t headerLength = 0;  // bytes before the first .dbf record
+    std::set<int32_t> skippedRecords;
 };
 
 // The program's centre database, built on first use.

@@ -2,8 +2,8 @@
 // CCenterTile: the centre areas of one quad-tree cell: their outlines as a
 // polygon set in degrees (x longitude east, z latitude north) and, for
 // each shapefile record, the centre's frequency and name. A record may
-// hold several rings; each ring keeps its record's number, and the
-// frequency and name are found through it.
+// hold several rings, outer ones and holes; each ring keeps its record's
+// number, and the frequency and name are found through it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +28,8 @@ public:
     CComplexPolygonSet& GetPolygons() { return *polygons; }
     const CComplexPolygonSet& GetPolygons() const { return *polygons; }
     void AddArea(int32_t recordNumber, float frequency, const std::string& name);
-    // The area holding the point: its frequency (MHz) and name.
+    // The area holding the point (inside an odd number of its record's
+    // rings, so not in one of its holes): its frequency (MHz) and name.
     bool Find(double latitude, double longitude, float& frequency, VRKStr& name) const;
     int32_t GetAreaCount() const { return static_cast<int32_t>(areas.size()); }
 

@@ -182,18 +182,20 @@ void CVocabulary::Load(const std::string& fileName)
     std::string bytes;
     if (!kegReadWholeFile("", fileName.c_str(), bytes))
         VRK_RAISE_F(gMsgInternalError, "Could not open file %s", fileName.c_str());
-    LoadText(bytes);
+    LoadText(bytes, fileName);
 }
 
-void CVocabulary::LoadText(const std::string& bytes)
+void CVocabulary::LoadText(const std::string& bytes, const std::string& fileName)
 {
     rules.clear();
     size_t start = 0;
     int lines = 0;
+    std::string missedEnd = "More than 10000 phrases. Must have missed eof in file";
+    if (!fileName.empty()) missedEnd += " " + fileName;
     for (;;) {
         if (start >= bytes.size()) {
             // Without its end line the file is not a grammar.
-            VRK_RAISE("More than 10000 phrases. Must have missed eof in file", gMsgInternalError);
+            VRK_RAISE(missedEnd.c_str(), gMsgInternalError);
         }
         size_t end = bytes.find('\n', start);
         if (end == std::string::npos) end = bytes.size();
@@ -201,8 +203,7 @@ void CVocabulary::LoadText(const std::string& bytes)
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (startsWith(line, "eof")) return;
-        if (++lines > CPhraseDictionary::kMaxGrammarLines)
-            VRK_RAISE("More than 10000 phrases. Must have missed eof in file", gMsgInternalError);
+        if (++lines > CPhraseDictionary::kMaxGrammarLines) VRK_RAISE(missedEnd.c_str(), gMsgInternalError);
         if (!line.empty() && line[0] == '#') continue;
         skipBlanks(line);
         if (line.empty() || !isDigit(line[0])) continue;
@@ -236,18 +237,28 @@ void CPhraseDictionary::Clear()
     mSpeakerCount = 0;
     mVocabularyCount = 0;
     mSymbols.clear();
+    // The user's voice is one of the speakers just dropped: a list that
+    // fails to load must not leave it pointing at a speaker that is gone.
+    gUserSpeaker = -1;
 }
 
 void CPhraseDictionary::Load(const std::string& fileName, bool text)
 {
     Clear();
-    // A user speaker of an earlier list must not outlive it.
-    gUserSpeaker = -1;
     const bool whole = fileName.find('\\') != std::string::npos;
     CKegFileStream stream(whole ? "" : "data", fileName.c_str(), "rb", STag('rule'), false,
         text ? kTextStream : kBinaryStream);
-    if (!stream.IsOpen()) VRK_RAISE_F(gMsgInternalError, "Could not open file .\\data\\%s", fileName.c_str());
-    ReadObject(stream, false);
+    // A whole path already names its folder.
+    if (!stream.IsOpen())
+        VRK_RAISE_F(gMsgInternalError, "Could not open file .\\%s%s", whole ? "" : "data\\", fileName.c_str());
+    try {
+        ReadObject(stream, false);
+    } catch (...) {
+        // Half a list is no list: nothing of it, the user's voice least of
+        // all, stays behind.
+        Clear();
+        throw;
+    }
 }
 
 int CPhraseDictionary::ReadTag(STag tag, CStream& stream)
@@ -255,8 +266,10 @@ int CPhraseDictionary::ReadTag(STag tag, CStream& stream)
     if (tag != STag('spkr')) return CStreamableObject::ReadTag(tag, stream);
     VRKStr typeWord;
     VRKStr fileWord;
-    stream.ReadString(typeWord);
-    stream.ReadString(fileWord);
+    // A list cut short inside an entry names no voice file: that is the
+    // list's fault, not a voice file's.
+    if (!stream.ReadString(typeWord) || !stream.ReadString(fileWord) || fileWord.getLength() == 0)
+        VRK_RAISE_F(gMsgInternalError, "Speaker entry without a voice file in %s", stream.GetSourceName());
     const std::string word = typeWord.getText();
     const std::string fileName = fileWord.getText();
 
@@ -287,13 +300,15 @@ int CPhraseDictionary::ReadTag(STag tag, CStream& stream)
     if (FindSpeaker(fileName) >= 0) return kTagHandled; // the first entry of a file wins
     if (mSpeakerCount >= kMaxSpeakers) VRK_RAISE("Too many speakers", gMsgInternalError);
     const int32_t index = mSpeakerCount;
-    if (user) gUserSpeaker = index;
-    ++mSpeakerCount;
     CSpeaker& speaker = mSpeakers[index];
+    speaker.fragments.clear();
     speaker.type = type;
     speaker.vocabulary = vocabulary;
     speaker.name = fileName;
     speaker.Load(fileName, true);
+    // Counted, and the user's, only once its fragments are read.
+    ++mSpeakerCount;
+    if (user) gUserSpeaker = index;
     return kTagHandled;
 }
 
@@ -670,7 +685,16 @@ void CPhraseDictionary::SetSymbolSpelled(int32_t speaker, const std::string& sym
 
 void CPhraseDictionary::CollectFiles(StringList& files)
 {
-    Load("data\\speakers.txt", true);
+    // The list is read into this dictionary only: the running one keeps the
+    // user's voice it has.
+    const int32_t userSpeaker = gUserSpeaker;
+    try {
+        Load("data\\speakers.txt", true);
+    } catch (...) {
+        gUserSpeaker = userSpeaker;
+        throw;
+    }
+    gUserSpeaker = userSpeaker;
     for (int32_t s = 0; s < mSpeakerCount; ++s) {
         const CSpeaker& speaker = mSpeakers[s];
         files.add(new VRKStr(("data\\" + speaker.name).c_str()));

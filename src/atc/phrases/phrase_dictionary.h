@@ -131,7 +131,8 @@ public:
     // Reads the grammar file of this name (the whole path, as given).
     void Load(const std::string& fileName);
     // Reads grammar text; lines end with LF or CR LF and have no length limit.
-    void LoadText(const std::string& bytes);
+    // A text without its end line is refused naming the file, when given.
+    void LoadText(const std::string& bytes, const std::string& fileName = "");
     const CPhraseRule* FindRule(int32_t id) const;
 
     std::string name;
@@ -150,8 +151,10 @@ public:
     CPhraseDictionary& operator=(const CPhraseDictionary&) = delete;
 
     // Empties the dictionary and reads the speaker list (in "data" unless the
-    // name holds a backslash). Every load first forgets the user's speaker.
+    // name holds a backslash).
     void Load(const std::string& name, bool text);
+    // Drops the speakers, vocabularies and symbols, and with them the user's
+    // speaker.
     void Clear();
     int ReadTag(STag tag, CStream& stream) override;
     // The dictionary is never saved.
@@ -241,5 +244,6 @@ protected:
 class CZavPhrases;
 // The running simulation's dictionary, or none.
 extern CZavPhrases* gPhrases;
-// The speaker whose type word was "user" in the last speaker list, -1 when none.
+// The speaker whose type word was "user" in the speaker list loaded, -1 when
+// none or when the list did not load.
 extern int32_t gUserSpeaker;

@@ -27,6 +27,8 @@ constexpr double kMaxApproachSpeed = 250.0 * 1.689;
 constexpr double kApproachLinedUp = 0.3639;
 constexpr double kRadiansToDegreesApproach = 180.0 / 3.1415926535898;
 constexpr double kFeetPerStatuteMileApproach = 5280.0;
+// An airplane this close above its ceiling (feet) is level at it.
+constexpr double kCeilingMargin = 100.0;
 
 // The chute's ends in statute miles (along, across).
 struct SChuteLeg {
@@ -141,7 +143,9 @@ bool CGoalIFRApproach::CheckAltitude(double a, double b)
     else if (d < 60.0) ceiling = 15000.0;
     ceiling += Elevation();
     const double altitude = vehicle->GetPosition().altitude;
-    if (altitude > ceiling) {
+    // Told to descend to the ceiling, an airplane holds what it was told
+    // (the ceiling's whole feet) give or take a little: that is not above it.
+    if (altitude > ceiling + kCeilingMargin) {
         atc->AddDescend(static_cast<float>(std::trunc(ceiling)));
         return true;
     }

@@ -69,6 +69,7 @@ void CGoalTower::Start(CATCSubscription* subscription)
     squawkTimer = 0.0f;
     phase = 0;
     squawkNagging = 0;
+    handedOff = 0;
     groundSteps = CGroundSteps();
     const CComm* comm = atc ? atc->GetComm() : nullptr;
     serviceFlags = comm ? comm->GetType() : kCommTower;
@@ -187,6 +188,9 @@ bool CGoalTower::AnswerRequest(STag tag)
 
 void CGoalTower::NagSquawk(float seconds)
 {
+    // Handed on or told the service has ended, the airplane is no longer
+    // the tower's to nag.
+    if (handedOff) return;
     const CVehicle* vehicle = atc->GetVehicle();
     if (!vehicle) return;
     const bool aiPiloted = vehicle->GetAIPilotObject() != nullptr;
@@ -245,6 +249,7 @@ void CGoalTower::StepPhase()
         else atc->AddTrmd();
         atc->AddGddy();
         phase = 0;
+        handedOff = 1;
         TransmitWaitAck();
         break;
     case kHandoffTakeoff:
@@ -259,6 +264,7 @@ void CGoalTower::StepPhase()
         }
         atc->AddGddy();
         phase = 0;
+        handedOff = 1;
         TransmitWaitAck();
         break;
     default:
@@ -289,6 +295,8 @@ void CGoalTower::Update(float seconds)
         const bool ours = tag == STag('rqto') || tag == STag('tapp') || tag == STag('tkof') ||
                           (ServesAsGround() && (tag == STag('rxir') || tag == STag('rxtt')));
         if (ours) {
+            // The airplane calls again: it is the tower's once more.
+            handedOff = 0;
             atc->pilotToController.Pop();
             AnswerRequest(tag);
         } else if (!subgoal) {
@@ -356,6 +364,7 @@ int CGoalTower::ReadTag(STag tag, CStream& stream)
     switch (tag.getCode()) {
     case 'timr': stream.ReadFloat(squawkTimer); break;
     case 'nagn': stream.ReadInt(squawkNagging); break;
+    case 'hndo': stream.ReadInt(handedOff); break;
     case 'srvc': {
         int32_t flags = 0;
         stream.ReadInt(flags);
@@ -378,4 +387,6 @@ void CGoalTower::WriteTags(CStream& stream)
     stream.WriteInt(squawkNagging);
     stream.WriteTag('srvc', "---- serviceFlags ----");
     stream.WriteInt(serviceFlags);
+    stream.WriteTag('hndo', "---- handedOff ----");
+    stream.WriteInt(handedOff);
 }

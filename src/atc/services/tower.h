@@ -45,6 +45,9 @@ public:
     float squawkTimer = 0.0f;
     int32_t squawkNagging = 0;
     int32_t serviceFlags = 0;
+    // 1 once the tower has handed the airplane on or ended its service,
+    // until the airplane calls the tower again: no squawk nag meanwhile.
+    int32_t handedOff = 0;
     CGroundSteps groundSteps;
 
 private:

@@ -12,6 +12,7 @@
 #include "shell/app/form_view.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/global_fonts.h"
+#include "shell/startup/sample_speech.h"
 #include "shell/controls/key_manager.h"
 #include "shell/startup/settings.h"
 #include "shell/windows/gps_face_layout.h"
@@ -917,72 +918,6 @@ bool writeSampleKeyFile()
     return fs::exists("system/default.key");
 }
 
-// ---------------------------------------------------------------- ATC speech
-
-// One silent wave: a tenth of a second at 11025 Hz, 8-bit mono.
-std::vector<uint8_t> silentWave()
-{
-    constexpr uint32_t kRate = 11025;
-    constexpr uint32_t kSamples = 2205;
-    std::vector<uint8_t> bytes;
-    auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    text("RIFF");
-    u32(36 + kSamples);
-    text("WAVE");
-    text("fmt ");
-    u32(16);
-    u16(1);     // PCM
-    u16(1);     // mono
-    u32(kRate);
-    u32(kRate); // bytes per second
-    u16(1);     // block size
-    u16(8);     // bits per sample
-    text("data");
-    u32(kSamples);
-    bytes.insert(bytes.end(), kSamples, uint8_t{0x80});
-    return bytes;
-}
-
-bool writeText(const std::string& path, const std::string& text)
-{
-    return writeBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-// Three voices that can say a number: the controllers', the user's and the
-// ATIS broadcast's, all by one silent wave; the controllers' grammar speaks
-// the frequency.
-bool writeSamplePhrases()
-{
-    static const char* const kDigits[] = {"zero", "one", "two", "three", "four",
-                                          "five", "six", "seven", "eight", "nine"};
-    std::string fragments = "<bgno>\r\n";
-    auto fragment = [&](int number, const std::string& name, const std::string& text) {
-        fragments += "\t<frag>\r\n\t<bgno>\r\n\t\t<numb>\r\n\t\t" + std::to_string(number) +
-                     "\r\n\t\t<infl>\r\n\t\t2\r\n\t\t<iden>\r\n\t\t" + name + "\r\n\t\t<text>\r\n\t\t" + text +
-                     "\r\n\t\t<wave>\r\n\t\tsample.wav\r\n\t<endo>\r\n";
-    };
-    for (int digit = 0; digit < 10; ++digit) fragment(100 + digit, kDigits[digit], std::to_string(digit));
-    fragment(111, "point", ".");
-    fragments += "<endo>\r\n";
-    const std::string speakers =
-        "<bgno>\r\n\t<spkr>\r\n\tatc\r\n\tsample_atc.txt\r\n\t<spkr>\r\n\tuser\r\n\tsample_user.txt\r\n"
-        "\t<spkr>\r\n\tatis\r\n\tsample_atis.txt\r\n<endo>\r\n";
-    bool ok = writeText("Data/speakers.txt", speakers);
-    for (const char* voice : {"Data/sample_atc.txt", "Data/sample_user.txt", "Data/sample_atis.txt"})
-        ok = ok && writeText(voice, fragments);
-    ok = ok && writeText("Data/atcgram.txt", "1 $frequency\r\neof\r\n");
-    ok = ok && writeText("Data/atisgram.txt", "eof\r\n");
-    ok = ok && writeBytes("Sound/sample.wav", silentWave());
-    return ok;
-}
-
 }  // namespace
 
 bool writeSampleData(const std::string& folder, std::string* error)
@@ -1065,7 +1000,7 @@ bool writeSampleData(const std::string& folder, std::string* error)
             ok = false;
             *error = "cannot write system\\default.key";
         }
-        if (ok && !writeSamplePhrases()) {
+        if (ok && !writeSampleSpeech()) {
             ok = false;
             *error = "cannot write the ATC speech";
         }
