@@ -586,6 +586,32 @@ TEST_F(EnrouteStepsTest, HomingAndDirectLegsEndOncePastTheirPoint)
     EXPECT_EQ(reports, "");
 }
 
+// Homing begun while flying away from the beacon (a takeoff's heading):
+// the airplane turns to it, passes over it and only then ends the leg.
+TEST_F(EnrouteStepsTest, HomingBegunFlyingAwayTurnsBackToTheBeacon)
+{
+    const SPosition beacon = world.threshold36.OffsetBy(SVector(0.0, 0.0, -20000.0));
+    GiveDirectionFinder(beacon, 338.0);
+    airplane().Place(world.threshold36, 3000.0, 0.0, ai_world::kCruise);
+    CGoal* goal = goals().AddGoal('ndbn', 0, 0);
+    goal->mode = 4;
+    goal->frequency = 338.0;
+    goal->altitude = airplane().GetAltitude();
+    goal->speed = ai_world::kCruise;
+    double nearest = 1e9;
+    int frames = 0;
+    while (!control().HasNoGoals() && frames < 6000) {
+        world.Frame();
+        ++frames;
+        SVector off = airplane().GetPosition().VectorFrom(beacon);
+        off.y = 0.0;
+        nearest = std::min(nearest, off.Length());
+    }
+    EXPECT_TRUE(control().HasNoGoals());
+    EXPECT_LT(nearest, 300.0);
+    EXPECT_EQ(reports, "");
+}
+
 // ---------------------------------------------------------------- go to
 
 TEST_F(EnrouteStepsTest, GoToRollsUpToItsPointSlowerTheNearer)

@@ -177,7 +177,8 @@ public:
     // Degrees; -180/pi without runways.
     virtual double BearingToNearestRunwayEnd() const;
     // The wind at the airplane: speed ft/s, the direction it blows from in
-    // degrees. Calm without weather data.
+    // degrees: its own weather's, else the one reported where it is. Calm
+    // without weather.
     void GetWind(double& speed, double& direction) const;
     virtual void BuildRunwaySegment(CSegment& segment) const;
     virtual void BuildGlideSlopeSegment(CSegment& segment) const;

@@ -21,6 +21,9 @@ constexpr double kEnroutePi = 3.1415926535898;
 constexpr double kEnrouteDegree = kEnroutePi / 180.0;
 // The track counts as on course within this angle.
 constexpr double kOnCourseAngle = 3.0 * kEnrouteDegree;
+// A homing leg counts the passing of its station once the nose points
+// within this angle of it.
+constexpr double kStationAheadAngle = 30.0 * kEnrouteDegree;
 // Dead reckoning never flies lower above the ground.
 constexpr double kLowestLegHeight = 500.0;
 // Farther below the goal altitude it descends at a fixed rate.
@@ -365,6 +368,10 @@ void CRadioLegStep::ModeHoming()
     mControl.HoldHeading(toStation);
     switch (mGoal.phase) {
     case 1: {
+        // The leg starts once the airplane heads for the station: started
+        // while it flies away (just after a takeoff), the passing test would
+        // end the homing at once.
+        if (std::fabs(WrapRadiansPi(toStation - mAirplane.GetAngles().y)) >= kStationAheadAngle) break;
         // The inbound course is the present bearing, which the radial
         // builder reads as magnetic.
         const double variation = mControl.MagneticToTrue(0.0, station) / kEnrouteDegree;

@@ -50,7 +50,9 @@ void CAirplaneControl::ReportMissingRadio(STag radio, const CGoal& goal)
     if (std::find(mMissingRadiosTold.begin(), mMissingRadiosTold.end(), radio) != mMissingRadiosTold.end()) return;
     mMissingRadiosTold.push_back(radio);
     VRKStr name;
-    if (mAirplane) name = mAirplane->GetTailNumber().getLength() > 0 ? mAirplane->GetTailNumber() : mAirplane->GetName();
+    // The situation's name of the airplane: traffic gets a call sign of
+    // chance.
+    if (mAirplane) name = mAirplane->HasName() ? mAirplane->GetName() : mAirplane->GetTailNumber();
     std::fprintf(stderr, "AI airplane %s has no %s for its goal \"%s\"; the goal ends\n", name.getText(),
         radioName(radio), goal.GetLabel());
     writeATCLog("AI airplane %s has no %s for its goal \"%s\"; the goal ends\n", name.getText(), radioName(radio),
