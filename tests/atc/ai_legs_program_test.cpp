@@ -257,9 +257,9 @@ double levelDistance(const SPosition& a, const SPosition& b)
 
 // ---------------------------------------------------------------- radials
 
-// After the takeoff, inbound to SMP on its 090 course (from the east, the
-// way out of the field): the steer goal aligns on the radial, the leg
-// passes the station and the dead reckoning after it starts.
+// After the takeoff, inbound to SMP on its 090 radial (course 270, from
+// the east, the way out of the field): the steer goal aligns on the radial,
+// the leg passes the station and the dead reckoning after it starts.
 TEST_F(AILegsProgram, AVORLegPassesTheStationAndTheNextGoalStarts)
 {
     FlyGoals({kNavRadios[0], kNavRadios[1]},
@@ -275,7 +275,8 @@ TEST_F(AILegsProgram, AVORLegPassesTheStationAndTheNextGoalStarts)
     EXPECT_EXIT(flyN1AI(
                     25 * kFramesPerMinute,
                     [](const SLegsWatch& w) {
-                        if (listsGoal(w.goals, 'vorn') && !listsGoal(w.goals, 'vors')) state.aligned = true;
+                        // On the radial: the steer goal has handed back to the leg.
+                        if (workingGoal(w.goals) == 'vorn') state.aligned = true;
                         if (listsGoal(w.goals, 'vorn'))
                             state.closest = std::min(state.closest, levelDistance(w.airplane.GetPosition(), sampleVOR()));
                         state.next = !listsGoal(w.goals, 'vorn') && workingGoal(w.goals) == 'drkn';
