@@ -53,10 +53,11 @@ void CAirplaneControl::ReportMissingRadio(STag radio, const CGoal& goal)
     // The situation's name of the airplane: traffic gets a call sign of
     // chance.
     if (mAirplane) name = mAirplane->HasName() ? mAirplane->GetName() : mAirplane->GetTailNumber();
-    std::fprintf(stderr, "AI airplane %s has no %s for its goal \"%s\"; the goal ends\n", name.getText(),
+    char text[256];
+    std::snprintf(text, sizeof text, "AI airplane %s has no %s for its goal \"%s\"; the goal ends", name.getText(),
         radioName(radio), goal.GetLabel());
-    writeATCLog("AI airplane %s has no %s for its goal \"%s\"; the goal ends\n", name.getText(), radioName(radio),
-        goal.GetLabel());
+    std::fprintf(stderr, "%s\n", text);
+    writeATCLog("%s\n", text);
 }
 
 bool CAirplaneControl::TuneRadio(STag radio, double frequency)
