@@ -205,6 +205,39 @@ TEST_F(AIArrivalTest, LandWithoutARunwayEndTakesTheEndFacingTheWayInOrGivesUp)
     EXPECT_TRUE(control->HasNoGoals());
 }
 
+// A landing that names no end lands into the wind when there is one, as the
+// tower takes its runway, whichever end faces the airplane's way in; in calm
+// air it takes the end facing its way in.
+TEST_F(AIArrivalTest, LandWithoutARunwayEndLandsIntoTheWind)
+{
+    struct Case {
+        double north;  // of threshold 36, ft
+        double knots;
+        double from;
+        const char* end;
+    };
+    const Case cases[] = {
+        {20000.0, 8.0, 360.0, "36"},  // the sample's wind, from north of the field
+        {-20000.0, 8.0, 360.0, "36"},
+        {-20000.0, 8.0, 170.0, "18"},
+        {20000.0, 2.0, 190.0, "18"},  // light, but wind
+        {20000.0, 0.0, 0.0, "18"},    // calm: by bearing
+        {-20000.0, 0.0, 0.0, "36"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.north) + " ft north, " + std::to_string(c.knots) + " kt from " +
+            std::to_string(c.from));
+        control->ResetManagers();
+        control->ClearRunwayChoice();
+        plane->Place(Field(0.0, c.north), 2000.0, c.north > 0.0 ? 180.0 : 0.0, ai_world::kCruise);
+        plane->SetWindFrom(c.knots, c.from);
+        Add<CAGoalLand>('land');
+        control->RunGoals();
+        ASSERT_NE(control->GetRunwayEnd(), nullptr);
+        EXPECT_STREQ(control->GetRunwayEnd()->identifier.getText(), c.end);
+    }
+}
+
 // ---------------------------------------------------------------- approach
 
 TEST_F(AIArrivalTest, ApproachFaultsAreReportedAndTheGoalDropped)
@@ -318,6 +351,35 @@ TEST_F(AIArrivalTest, AnApproachByIdentifiersHandsOverToTheAfterApproachActionAt
         EXPECT_EQ(Goals().GetLink(2)->parent, Goals().GetLink(1));
         EXPECT_EQ(GoalAt(2)->GetType(), STag(c.pushed));
     }
+}
+
+// An approach by identifiers only chooses its runway: flown in the air, it
+// hands over to no taxi to park there (which would stop the airplane and its
+// engines in the air); the file's next goal flies on at the airplane's speed.
+TEST_F(AIArrivalTest, AnApproachByIdentifiersInTheAirTaxisNowhere)
+{
+    auto& goal = Add<CAGoalApproach>('apro');
+    goal.mode = 3;
+    goal.airportId = "SMP";
+    goal.runwayId = "36";
+    auto& next = Add<CAGoalDeadReckon>('drkn');
+    next.mode = 2;
+    next.range = 30000.0;
+    next.bearing = 90.0;
+    next.speed = ai_world::kCruise;
+    plane->Place(Field(0.0, 20000.0), 500.0, 0.0, ai_world::kCruise);
+    const double altitude = plane->GetAltitude();
+    ai_world::AIWorld::Frame(*plane);
+    ASSERT_NE(control->GetRunwayEnd(), nullptr);
+    EXPECT_STREQ(control->GetRunwayEnd()->identifier.getText(), "36");
+    ASSERT_NE(Goals().GetYieldedGoal(), nullptr);
+    EXPECT_EQ(Goals().GetYieldedGoal(), &next);
+    EXPECT_EQ(Goals().GetEntryCount(), 1);
+    for (int frame = 0; frame < 100; ++frame) ai_world::AIWorld::Frame(*plane);
+    EXPECT_EQ(Goals().GetYieldedGoal(), &next);
+    EXPECT_NEAR(plane->GetSpeed(), ai_world::kCruise, 1.0);
+    EXPECT_GT(plane->GetAltitude(), altitude - 50.0);
+    EXPECT_TRUE(engineManagerOf(*plane)->AreEnginesAllRunning());
 }
 
 // ---------------------------------------------------------------- the visual approach

@@ -46,10 +46,14 @@ public:
     }
 };
 
-// The radios the airplane's radio manager hands out: nav 1 and nav 2.
+// The radios the airplane's radio manager hands out: nav 1 and nav 2 and
+// the direction finder, each when the set has it.
 class EnrouteRadioSet : public CStreamableObject {
 public:
     std::unique_ptr<EnrouteNavRadio> nav[2];
+    std::unique_ptr<EnrouteNavRadio> adf;
+    bool withNav = true;
+    bool withADF = true;
 };
 
 class EnrouteStepsTest : public ::testing::Test {
@@ -62,7 +66,7 @@ protected:
     void TearDown() override
     {
         setOtherExceptionReportHook(nullptr);
-        if (mRadiosGiven) gVehicleEquipmentHooks.radio = mSavedRadioEntry;
+        if (mRadioHooksSet) gVehicleEquipmentHooks.radio = mSavedRadioEntry;
     }
     ai_world::AIAirplane& airplane() { return *world.airplane; }
     CAirplaneControl& control() { return *world.control; }
@@ -73,40 +77,64 @@ protected:
     bool Engaged(uint32_t loop) { return autopilot().IsEngaged(STag(loop)) != 0; }
     CGoal* Yielded() { return goals().GetYieldedGoal(); }
 
-    // Nav 1 and nav 2 receive a station at the position on its frequency.
-    void GiveRadios(const SPosition& nav1At, double nav1Frequency, const SPosition& nav2At, double nav2Frequency)
+    // The airplane reads a radio set: the nav radios and the direction
+    // finder as asked.
+    EnrouteRadioSet* Equip(ai_world::AIAirplane& plane, bool nav, bool adf)
     {
-        if (!mRadiosGiven) {
-            mRadiosGiven = true;
+        if (!mRadioHooksSet) {
+            mRadioHooksSet = true;
             mSavedRadioEntry = gVehicleEquipmentHooks.radio;
             gVehicleEquipmentHooks.radio = SRadioEntry();
             gVehicleEquipmentHooks.radio.get = [](CEquipment& item, int32_t kind, int32_t index) -> void* {
                 auto& set = static_cast<EnrouteRadioSet&>(item);
-                if (!(kind & 2) || index < 1 || index > 2) return nullptr;
+                if (kind == static_cast<int32_t>(CRadio::kDirectionFinder))
+                    return index == 1 && set.withADF ? static_cast<CRadio*>(set.adf.get()) : nullptr;
+                if (!(kind & 2) || index < 1 || index > 2 || !set.withNav) return nullptr;
                 return static_cast<CRadio*>(set.nav[index - 1].get());
             };
             gVehicleEquipmentHooks.radio.create = [](CVehicle& owner, STag) -> CEquipment* {
                 auto* set = new EnrouteRadioSet;
                 for (auto& radio : set->nav) radio = std::make_unique<EnrouteNavRadio>(&owner);
+                set->adf = std::make_unique<EnrouteNavRadio>(&owner);
                 sMadeRadios = set;
                 return set;
             };
-            airplane().ReadRadioManager();
-            mRadios = sMadeRadios;
-            ASSERT_NE(mRadios, nullptr);
         }
+        sMadeRadios = nullptr;
+        plane.ReadRadioManager();
+        if (sMadeRadios) {
+            sMadeRadios->withNav = nav;
+            sMadeRadios->withADF = adf;
+        }
+        return sMadeRadios;
+    }
+    // Nav 1 and nav 2 receive a station at the position on its frequency.
+    void GiveRadios(const SPosition& nav1At, double nav1Frequency, const SPosition& nav2At, double nav2Frequency)
+    {
+        if (!mRadios) mRadios = Equip(airplane(), true, true);
+        ASSERT_NE(mRadios, nullptr);
         mRadios->nav[0]->stationAt = nav1At;
         mRadios->nav[0]->stationFrequency = nav1Frequency;
         mRadios->nav[1]->stationAt = nav2At;
         mRadios->nav[1]->stationFrequency = nav2Frequency;
     }
+    // The direction finder receives a beacon at the position on its
+    // frequency (kHz).
+    void GiveDirectionFinder(const SPosition& at, double frequency)
+    {
+        if (!mRadios) GiveRadios(SPosition(), -1.0, SPosition(), -1.0);
+        ASSERT_NE(mRadios, nullptr);
+        mRadios->adf->stationAt = at;
+        mRadios->adf->stationFrequency = frequency;
+    }
+    EnrouteNavRadio& DirectionFinder() const { return *mRadios->adf; }
 
     ai_world::AIWorld world;
     std::string reports;
     static inline EnrouteRadioSet* sMadeRadios = nullptr;
 
 private:
-    bool mRadiosGiven = false;
+    bool mRadioHooksSet = false;
     EnrouteRadioSet* mRadios = nullptr;
     SRadioEntry mSavedRadioEntry;
 };
@@ -315,22 +343,67 @@ TEST_F(EnrouteStepsTest, AVORCourseOffByAnyAmountIsSteeredOntoAgain)
     const CSegment* built = world.Segments().GetAt(0);
     EXPECT_EQ(built->GetKind(), VORSegment);
     EXPECT_NEAR(built->GetEndPoint(1).VectorFrom(station).Length(), 0.0, 1e-6);
-    // Off by nothing the leg flies; off by 1e-9 rad it is steered again.
-    for (double off : {0.0, 1e-9}) {
-        SCOPED_TRACE("off by " + std::to_string(off));
+    // Off by less than a hundredth of a degree the leg flies; off by more it
+    // is steered again.
+    for (double offDegrees : {0.0, 0.0099, -0.0099, 0.0101, -0.0101, 1.0}) {
+        SCOPED_TRACE("off by " + std::to_string(offDegrees));
         control().ResetManagers();
+        const double off = offDegrees * kEnrouteTestDeg;
         CSegment course(station, SPolarVector(40 * 6076.0, 0.0, control().MagneticToTrue(0.0) + off), true);
         course.SetKind(VORSegment);
         world.Segments().AppendAndSelect(course);
         addLeg();
         Step();
         ASSERT_NE(Yielded(), nullptr);
-        EXPECT_EQ(Yielded()->GetType(), STag(off == 0.0 ? 'vorn' : 'vors'));
+        EXPECT_EQ(Yielded()->GetType(), STag(std::fabs(offDegrees) < 0.01 ? 'vorn' : 'vors'));
+    }
+}
+
+// A leg's course is the course at its station's end, taken from its two
+// ends: the same for a leg the steer goal built and for that leg written
+// into a situation and read back (whose heading is then its near end's),
+// on a radial as long as the sample VOR's range, inbound and outbound.
+TEST_F(EnrouteStepsTest, ARadialReadBackFromASituationIsStillInPlace)
+{
+    const SPosition station = world.threshold36.OffsetBy(SVector(0.0, 0.0, 30000.0));
+    GiveRadios(station, 113.9, SPosition(), -1.0);
+    for (int32_t from : {0, 1}) {
+        for (int32_t mode : {kTextStream, kBinaryStream}) {
+            SCOPED_TRACE(std::string(from ? "outbound" : "inbound") + (mode == kTextStream ? ", text" : ", binary"));
+            control().ResetManagers();
+            const double course = control().MagneticToTrue(328.0);
+            CSegment radial(station, SPolarVector(140 * 6076.0, 0.0, course), from == 0);
+            radial.SetKind(VORSegment);
+            world.Segments().AppendAndSelect(radial);
+            CMemoryStream written(1 << 16, STag('levl'), true, mode);
+            world.Segments().WriteObject(written);
+            CMemoryStream reading(written.GetBuffer(), written.GetPosition(), STag('levl'), false, mode);
+            world.Segments().DeleteAll();
+            world.Segments().ReadObject(reading, true);
+            ASSERT_EQ(world.Segments().GetEntryCount(), 1);
+            // Inbound, the heading now is the near end's, a degree off the
+            // course over 140 nm.
+            if (from == 0) EXPECT_GT(std::fabs(WrapRadiansPi(world.Segments().GetCurrentHeading() - course)), 0.01);
+            auto& goal = world.AddGoal<CAGoalVORNav>('vorn');
+            goal.frequency = 113.9;
+            goal.bearing = 328.0;
+            goal.from = from;
+            goal.mode = 1;
+            goal.altitude = airplane().GetAltitude();
+            goal.speed = ai_world::kCruise;
+            Step();
+            ASSERT_NE(Yielded(), nullptr);
+            EXPECT_EQ(Yielded()->GetType(), STag('vorn'));
+            EXPECT_EQ(world.Segments().GetEntryCount(), 1);
+        }
     }
 }
 
 TEST_F(EnrouteStepsTest, SteerGoalsWithoutAStationFlyFiveMilesOnTheirBearing)
 {
+    // The radios are there, but nothing transmits on the frequency.
+    GiveRadios(SPosition(), 110.0, SPosition(), 110.0);
+    GiveDirectionFinder(SPosition(), 338.0);
     for (uint32_t type : {'vorn', 'ndbn', 'rnvn', 'vors', 'ndbs', 'rnvs'}) {
         SCOPED_TRACE(STag(type).getText());
         control().ResetManagers();
@@ -350,6 +423,70 @@ TEST_F(EnrouteStepsTest, SteerGoalsWithoutAStationFlyFiveMilesOnTheirBearing)
         EXPECT_EQ(leg->altitude, goal->altitude);
         EXPECT_EQ(leg->speed, ai_world::kCruise);
     }
+}
+
+// A leg whose radio the airplane lacks cannot be flown: it is told once
+// for the airplane and that radio, and the goal ends in the frame (the next
+// goal runs) instead of dead-reckoning legs flown away for ever. Nav 1 for
+// the VHF legs, the direction finder for the NDB legs.
+TEST_F(EnrouteStepsTest, ALegWithoutItsRadioIsToldOnceAndEnds)
+{
+    struct Case {
+        uint32_t type;
+        bool nav;
+        bool adf;
+        const char* told;  // null: the leg flies
+    };
+    const Case cases[] = {
+        {'vorn', false, true, "nav 1 radio"}, {'vors', false, true, "nav 1 radio"},
+        {'rnvn', false, true, "nav 1 radio"}, {'rnvs', false, true, "nav 1 radio"},
+        {'ndbn', true, false, "ADF"}, {'ndbs', true, false, "ADF"},
+        {'ndbn', false, true, nullptr}, {'vorn', true, false, nullptr},
+    };
+    const SPosition station = world.threshold36.OffsetBy(SVector(0.0, 0.0, 30000.0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(STag(c.type).getText()) + (c.nav ? " nav" : "") + (c.adf ? " adf" : ""));
+        // A new airplane each case: each tells its lack once.
+        std::unique_ptr<ai_world::AIAirplane> plane = world.MakeAirplane();
+        EnrouteRadioSet* radios = Equip(*plane, c.nav, c.adf);
+        ASSERT_NE(radios, nullptr);
+        for (auto& radio : radios->nav) {
+            radio->stationAt = station;
+            radio->stationFrequency = 113.9;
+        }
+        radios->adf->stationAt = station;
+        radios->adf->stationFrequency = 338.0;
+        plane->Place(world.threshold36, 3000.0, 0.0, ai_world::kCruise);
+        CAirplaneControl& ai = *ai_world::AIWorld::ControlOf(*plane);
+        CGoalManager& legs = *ai.GetGoalManager();
+        // Two legs of the kind, then dead reckoning.
+        for (int k = 0; k < 2; ++k) {
+            CGoal* leg = legs.AddGoal(c.type, 0, 0);
+            leg->frequency = c.type == 'ndbn' || c.type == 'ndbs' ? 338.0 : 113.9;
+            leg->mode = 1;
+            leg->altitude = plane->GetAltitude();
+            leg->speed = ai_world::kCruise;
+        }
+        CGoal* after = legs.AddGoal('drkn', 0, 0);
+        after->mode = 2;
+        after->range = 6076.0;
+        testing::internal::CaptureStderr();
+        ai.RunGoals();
+        ai.RunGoals();
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_NE(legs.GetYieldedGoal(), nullptr);
+        if (!c.told) {
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(legs.GetYieldedGoal()->GetType(), STag(c.type == 'ndbn' ? 'ndbs' : 'vors'));
+            continue;
+        }
+        EXPECT_EQ(legs.GetEntryCount(), 1);
+        EXPECT_EQ(legs.GetYieldedGoal(), after);
+        const std::string line = std::string("AI airplane NO-NAME has no ") + c.told + " for its goal \"" +
+            std::unique_ptr<CGoal>(CreateGoal(c.type))->GetLabel() + "\"; the goal ends\n";
+        EXPECT_EQ(told, line);
+    }
+    EXPECT_EQ(reports, "");
 }
 
 TEST_F(EnrouteStepsTest, DistanceModeEndsByTheRangeFromTheStation)
@@ -404,18 +541,21 @@ TEST_F(EnrouteStepsTest, HomingAndDirectLegsEndOncePastTheirPoint)
     struct Case {
         uint32_t type;
         SVector point; // from the station
+        double frequency;
     };
-    // RNAV: 10,000 ft east of the station (bearing 90); NDB: the station.
-    const Case cases[] = {{'rnvn', SVector(10000.0, 0.0, 0.0)}, {'ndbn', SVector()}};
+    // RNAV: 10,000 ft east of the station (bearing 90) on nav 1; NDB: the
+    // station, on the direction finder.
+    const Case cases[] = {{'rnvn', SVector(10000.0, 0.0, 0.0), 113.9}, {'ndbn', SVector(), 338.0}};
     const SPosition station = world.threshold36.OffsetBy(SVector(0.0, 0.0, 20000.0));
     GiveRadios(station, 113.9, SPosition(), -1.0);
+    GiveDirectionFinder(station, 338.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(STag(c.type).getText());
         control().ResetManagers();
         airplane().Place(world.threshold36, 3000.0, 0.0, ai_world::kCruise);
         CGoal* goal = goals().AddGoal(c.type, 0, 0);
         goal->mode = 4;
-        goal->frequency = 113.9;
+        goal->frequency = c.frequency;
         goal->bearing = 90.0;
         goal->range = 10000.0;
         goal->altitude = airplane().GetAltitude();
@@ -435,12 +575,40 @@ TEST_F(EnrouteStepsTest, HomingAndDirectLegsEndOncePastTheirPoint)
         EXPECT_EQ(world.Segments().GetEntryCount(), 0);
     }
     // Without the station the leg ends at once.
+    DirectionFinder().stationFrequency = 339.0;
+    DirectionFinder().SetFrequency(200.0);
     control().ResetManagers();
     CGoal* lost = goals().AddGoal('ndbn', 0, 0);
     lost->mode = 4;
     lost->frequency = 338.0;
     Step();
     EXPECT_TRUE(control().HasNoGoals());
+    EXPECT_EQ(reports, "");
+}
+
+// Homing begun while flying away from the beacon (a takeoff's heading):
+// the airplane turns to it, passes over it and only then ends the leg.
+TEST_F(EnrouteStepsTest, HomingBegunFlyingAwayTurnsBackToTheBeacon)
+{
+    const SPosition beacon = world.threshold36.OffsetBy(SVector(0.0, 0.0, -20000.0));
+    GiveDirectionFinder(beacon, 338.0);
+    airplane().Place(world.threshold36, 3000.0, 0.0, ai_world::kCruise);
+    CGoal* goal = goals().AddGoal('ndbn', 0, 0);
+    goal->mode = 4;
+    goal->frequency = 338.0;
+    goal->altitude = airplane().GetAltitude();
+    goal->speed = ai_world::kCruise;
+    double nearest = 1e9;
+    int frames = 0;
+    while (!control().HasNoGoals() && frames < 6000) {
+        world.Frame();
+        ++frames;
+        SVector off = airplane().GetPosition().VectorFrom(beacon);
+        off.y = 0.0;
+        nearest = std::min(nearest, off.Length());
+    }
+    EXPECT_TRUE(control().HasNoGoals());
+    EXPECT_LT(nearest, 300.0);
     EXPECT_EQ(reports, "");
 }
 
@@ -503,6 +671,75 @@ TEST_F(EnrouteStepsTest, GoToPlansHalfAnHourAheadAndAgainWhileFartherThanItsBudg
         EXPECT_NEAR(goal.range, speed * 1800.0, 1e-6);
         EXPECT_NEAR(goal.range, 304020.0, 5.0);
     }
+}
+
+// In the air a go-to without an altitude or a speed keeps the airplane's,
+// and it never holds lower than 500 ft above the ground (the goal file's
+// "goto" of a circuit, flown after the takeoff, flew into the ground).
+TEST_F(EnrouteStepsTest, GoToInTheAirKeepsTheAirplanesAltitudeAndSpeed)
+{
+    struct Case {
+        double height;        // ft above the ground
+        double goalAltitude;  // 0: none
+        double goalSpeed;     // 0: none
+        double holdsHeight;   // the altitude held, above the ground
+        double holdsSpeed;
+    };
+    const double cruise = ai_world::kCruise;
+    const Case cases[] = {
+        {2000.0, 0.0, 0.0, 2000.0, cruise},
+        {2000.0, ai_world::kGround + 3000.0, 150.0, 3000.0, 150.0},
+        {2000.0, 0.0, 150.0, 2000.0, 150.0},
+        {300.0, 0.0, 0.0, 500.0, cruise},
+        {2000.0, ai_world::kGround + 100.0, 0.0, 500.0, cruise},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("height " + std::to_string(c.height) + ", goal altitude " + std::to_string(c.goalAltitude) +
+            ", goal speed " + std::to_string(c.goalSpeed));
+        control().ResetManagers();
+        airplane().Place(world.threshold36, c.height, 0.0, cruise);
+        auto& goal = world.AddGoal<CAGoalGoTo>('goto');
+        goal.waypoint = world.threshold36.OffsetBy(SVector(0.0, 0.0, 60000.0));
+        goal.altitude = c.goalAltitude;
+        goal.speed = c.goalSpeed;
+        for (int frame = 0; frame < 50; ++frame) {
+            world.Frame();
+            ASSERT_NEAR(Target('zalt'), ai_world::kGround + c.holdsHeight, 1e-6) << frame;
+            ASSERT_NEAR(Target('zspd'), c.holdsSpeed, 1e-6) << frame;
+        }
+        EXPECT_EQ(goal.phase, 3);
+        EXPECT_GT(airplane().GetHeightAboveGround(), std::min(c.height, c.holdsHeight) - 1.0);
+    }
+}
+
+// A level leg flown west out of a VOR ends at its range from the station:
+// east-west distances count with the cosine of the latitude (37.6 degrees
+// here, where a degree of longitude is only 0.79 of one of latitude).
+TEST_F(EnrouteStepsTest, AWestboundDistanceLegEndsAtItsRange)
+{
+    const SPosition station = world.threshold36.OffsetBy(SVector(3.0 * 6076.0, 0.0, 0.0));
+    GiveRadios(station, 113.9, SPosition(), -1.0);
+    airplane().Place(station.OffsetBy(SVector(-500.0, 0.0, 0.0)), 3000.0, 270.0, ai_world::kCruise);
+    auto& goal = world.AddGoal<CAGoalVORNav>('vorn');
+    goal.frequency = 113.9;
+    goal.bearing = 270.0;
+    goal.from = 1;
+    goal.mode = 2;
+    goal.range = 6.0 * 6076.0;
+    goal.altitude = airplane().GetAltitude();
+    goal.speed = ai_world::kCruise;
+    int frames = 0;
+    SPosition ended;
+    while (!control().HasNoGoals() && frames < 3000) {
+        const bool legFlying = goal.phase == 1 && Yielded() == &goal;
+        world.Frame();
+        ++frames;
+        if (legFlying && goal.phase != 1) ended = airplane().GetPosition();
+    }
+    EXPECT_TRUE(control().HasNoGoals());
+    ASSERT_TRUE(ended.IsSet());
+    EXPECT_NEAR(station.DistanceTo(ended) / 6076.0, 6.0, 0.05);
+    EXPECT_EQ(reports, "");
 }
 
 TEST_F(EnrouteStepsTest, GoToWithinItsBudgetEndsAtThePoint)

@@ -344,19 +344,36 @@ TEST_F(AIGoalTest, APushedSubGoalRunsAndHandsBackToItsParent)
     EXPECT_EQ(typesOf(control.Goals()), "tkof taxi");
     EXPECT_EQ(control.Goals().GetYieldedGoal()->GetType(), STag('taxi'));
     // The sub-goal finishes: the parent runs again in the same frame and the
-    // finished link waits, flagged, for the cursor.
+    // finished link leaves the list at once.
     control.script = {{'tkof', EScript::kYield}, {'taxi', EScript::kFinish}};
     control.performed.clear();
     control.StepGoals();
     EXPECT_EQ(control.performed, (std::vector<std::string>{"taxi", "tkof"}));
-    ASSERT_EQ(control.Goals().GetEntryCount(), 2);
-    EXPECT_EQ(control.Goals().GetLink(2)->done, 1);
-    // It goes when the cursor reaches it: here once the parent finished.
-    control.StepGoals();
-    EXPECT_EQ(control.Goals().GetEntryCount(), 2);
+    ASSERT_EQ(control.Goals().GetEntryCount(), 1);
+    EXPECT_EQ(control.Goals().GetLink(1)->subGoal, nullptr);
+    EXPECT_EQ(control.Goals().GetLink(1)->done, 0);
     control.script = {{'tkof', EScript::kFinish}};
     control.StepGoals();
     EXPECT_EQ(control.Goals().GetEntryCount(), 0);
+}
+
+// A goal that pushes one sub-goal after another (a leg retried without its
+// station) keeps one link for it, not one more for each finished sub-goal,
+// also behind goals that wait their turn.
+TEST_F(AIGoalTest, FinishedSubGoalsDoNotPileUp)
+{
+    ScriptedController control;
+    control.Goals().AddGoal('vorn', 0, 0);
+    control.Goals().AddGoal('land', 0, 0);
+    for (int frame = 0; frame < 20; ++frame) {
+        control.script = {{'vorn', EScript::kPush}, {'taxi', EScript::kYield}};
+        control.StepGoals();
+        EXPECT_EQ(control.Goals().GetEntryCount(), 3);
+        control.script = {{'vorn', EScript::kYield}, {'taxi', EScript::kFinish}};
+        control.StepGoals();
+        ASSERT_EQ(control.Goals().GetEntryCount(), 2) << frame;
+    }
+    EXPECT_EQ(typesOf(control.Goals()), "vorn land");
 }
 
 TEST_F(AIGoalTest, ChainsSurviveASituationRoundTripAndAClone)
@@ -394,8 +411,8 @@ TEST_F(AIGoalTest, FinishedSubGoalsAreNotWritten)
     control.script = {{'tkof', EScript::kPush}, {'taxi', EScript::kYield}};
     control.StepGoals();
     control.script = {{'tkof', EScript::kYield}, {'taxi', EScript::kFinish}};
-    control.StepGoals(); // taxi finished, flagged done, still in the list
-    ASSERT_EQ(goals.GetEntryCount(), 2);
+    control.StepGoals(); // taxi finished and gone
+    ASSERT_EQ(goals.GetEntryCount(), 1);
     CGoalManager back;
     readGoalObject(back, writeGoalObject(goals, 'levl'), 'levl');
     EXPECT_EQ(typesOf(back), "tkof");

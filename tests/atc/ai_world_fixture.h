@@ -28,6 +28,7 @@
 #include "scenery/objects/world_globals.h"
 #include "sim/airplane/air_vehicle.h"
 #include "sim/airplane/airplane.h"
+#include "sim/body/object_weather_base.h"
 #include "sim/body/simulation_hooks.h"
 #include "sim/engines/engine.h"
 #include "sim/engines/engine_manager.h"
@@ -110,6 +111,18 @@ public:
     {
         SetBodyAirVelocity(SVector(0.0, 0.0, speed));
         mAirspeed = speed;
+    }
+    // A wind of the knots blowing from the direction (degrees true) in the
+    // airplane's own air; calm until set.
+    void SetWindFrom(double knots, double fromDegrees)
+    {
+        auto* air = dynamic_cast<CStandardDayWeather*>(weatherData);
+        if (!air) {
+            DeleteWeatherData();
+            air = new CStandardDayWeather(GetPosition());
+            weatherData = air;
+        }
+        air->SetWind(SVector(knots * std::sin(fromDegrees * kDegree), 0.0, knots * std::cos(fromDegrees * kDegree)));
     }
 };
 

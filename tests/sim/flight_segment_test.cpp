@@ -97,11 +97,98 @@ TEST(FlightSegment, CrossTrackAndDistancesFromTheEnds)
     EXPECT_NEAR(leg.GetSignedCrossTrack(segmentPoint(-300, 0, 500)), -299.988, 0.02);
     EXPECT_NEAR(leg.GetCrossTrackDistance(segmentPoint(300, 0, 500)), 299.988, 0.02);
     EXPECT_NEAR(leg.GetCrossTrackDistance(segmentPoint(-300, 0, 500)), 299.988, 0.02);
-    // The flat plane has no cosine of latitude; the flat-earth vector has.
+    // Level distances: east-west counts with the cosine of the latitude on
+    // the flat plane too.
     const SPosition east = segmentPoint(1000, 0, 0);
-    EXPECT_NEAR(leg.GetFlatDistanceFromEnd(east, 1), 1305.407, 0.001);
+    EXPECT_NEAR(leg.GetFlatDistanceFromEnd(east, 1), 1000.0, 0.001);
     EXPECT_NEAR(leg.GetDistanceFromEnd(east, 1), 1000.0, 0.001);
     EXPECT_NEAR(leg.GetDistanceFromEnd(segmentPoint(0, 0, 1500), 0), 500.0, 0.01);
+}
+
+// A point `feet` along a great circle from `from` on the true course
+// (radians).
+SPosition segmentMoved(const SPosition& from, double feet, double course)
+{
+    SPosition moved;
+    moved.SetFromRangeBearing(from, feet, course);
+    return moved;
+}
+
+// Radials built as the airplane control builds them: the navaid's range
+// long, ending at the navaid on the course. A point on the radial reads no
+// cross-track, one a nautical mile right of it a nautical mile; long legs
+// and courses off the meridians included.
+TEST(FlightSegment, APointOnAnInboundRadialIsOnTheLeg)
+{
+    const SPosition navaid(37.6 * 3600.0, (360.0 - 122.2) * 3600.0, 0.0);
+    for (double rangeNm : { 40.0, 140.0 }) {
+        for (double courseDegrees : { 0.0, 45.0, 90.0, 327.7 }) {
+            const double course = WrapRadiansPi(courseDegrees * kSegmentPi / 180.0);
+            const CSegment radial(navaid, SPolarVector(rangeNm * 6076.0, 0.0, course), true);
+            // The leg's heading stays the radial's course.
+            EXPECT_EQ(radial.GetHeading(), course);
+            for (double outNm : { 2.0, 5.0, 20.0 }) {
+                SCOPED_TRACE(testing::Message() << rangeNm << " nm radial, course " << courseDegrees << ", "
+                                                << outNm << " nm out");
+                const SPosition on = segmentMoved(navaid, outNm * 6076.0, course + kSegmentPi);
+                EXPECT_LT(std::fabs(radial.GetSignedCrossTrack(on)), 1.0);
+                const double along = on.BearingTo(navaid);
+                const SPosition right = segmentMoved(on, 6076.0, along + kSegmentPi / 2.0);
+                const SPosition left = segmentMoved(on, 6076.0, along - kSegmentPi / 2.0);
+                EXPECT_NEAR(radial.GetSignedCrossTrack(right), 6076.0, 10.0);
+                EXPECT_NEAR(radial.GetSignedCrossTrack(left), -6076.0, 10.0);
+                EXPECT_NEAR(radial.GetCrossTrackDistance(left), 6076.0, 10.0);
+            }
+        }
+    }
+}
+
+// The course at either end comes from the two ends alone, so a leg read
+// back from a file, whose heading is then the near end's, still has the
+// course it was built on at the navaid.
+TEST(FlightSegment, TheCourseAtAnEndSurvivesTheFile)
+{
+    const SPosition navaid(37.6 * 3600.0, (360.0 - 122.2) * 3600.0, 0.0);
+    const double course = WrapRadiansPi(327.7 * kSegmentPi / 180.0);
+    for (int32_t mode : sim_test::kModes) {
+        for (bool inbound : { true, false }) {
+            SCOPED_TRACE(testing::Message() << mode << (inbound ? " inbound" : " outbound"));
+            const CSegment radial(navaid, SPolarVector(140.0 * 6076.0, 0.0, course), inbound);
+            const int32_t navaidEnd = inbound ? 1 : 0;
+            EXPECT_NEAR(radial.GetCourseAtEnd(navaidEnd), course, 1e-9);
+            CSegmentManager manager;
+            manager.AppendAndSelect(radial);
+            CSegmentManager copy;
+            sim_test::readObject(copy, sim_test::writeObject(manager, 'levl', mode), 'levl', mode);
+            ASSERT_EQ(copy.GetEntryCount(), 1);
+            const CSegment& read = *copy.GetAt(0);
+            EXPECT_NEAR(read.GetCourseAtEnd(navaidEnd), course, 1e-9);
+            // The far end's course differs from the near end's by the
+            // meridians' convergence over 140 nm.
+            EXPECT_GT(std::fabs(WrapRadiansPi(read.GetCourseAtEnd(1) - read.GetCourseAtEnd(0))), 0.01);
+            EXPECT_NEAR(read.GetHeading(), read.GetCourseAtEnd(0), 1e-9);
+        }
+    }
+}
+
+// Level distances from an end: a leg flown west along a parallel, and one
+// across the Greenwich meridian, where longitudes jump from 1,296,000 to 0.
+TEST(FlightSegment, FlatDistancesCountTheCosineAndTheShortWayRound)
+{
+    const SPosition vor(37.6 * 3600.0, (360.0 - 122.2) * 3600.0, 0.0);
+    const CSegment westbound(vor, SPolarVector(140.0 * 6076.0, 0.0, -kSegmentPi / 2.0), false);
+    const SPosition sixOut = segmentMoved(vor, 6.0 * 6076.0, -kSegmentPi / 2.0);
+    EXPECT_NEAR(westbound.GetFlatDistanceFromEnd(sixOut, 1) / 6076.0, 6.0, 0.05);
+
+    const SPosition heathrow(51.4700 * 3600.0, (360.0 - 0.4543) * 3600.0, 0.0);
+    const SPosition gaulle(49.0097 * 3600.0, 2.5479 * 3600.0, 0.0);
+    const CSegment channel(heathrow, gaulle);
+    const SPosition across = segmentMoved(heathrow, 484548.0, heathrow.BearingTo(gaulle));
+    ASSERT_LT(across.longitude.value(), 648000.0);
+    EXPECT_NEAR(channel.GetFlatDistanceFromEnd(across, 1), 484548.0, 4845.48);
+    EXPECT_NEAR(channel.GetFlatDistanceFromEnd(across, 0), channel.GetRange() - 484548.0, 0.01 * channel.GetRange());
+    const CSegment back(gaulle, heathrow);
+    EXPECT_NEAR(back.GetFlatDistanceFromEnd(across, 0), 484548.0, 4845.48);
 }
 
 TEST(FlightSegment, PassingTheFarEnd)

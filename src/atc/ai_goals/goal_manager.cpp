@@ -139,9 +139,14 @@ void CGoalManager::FinishGoal(bool keep)
     if (link->parent) {
         if (link->parent->subGoal != link)
             throwGoalError(goalFaultText("corrupt goal prev link: ", link->goal.get()).c_str());
-        mActive = link->parent;
+        CGoalLink* parent = link->parent;
         SetDone(link);
-        link->parent->subGoal = nullptr;
+        parent->subGoal = nullptr;
+        // The finished sub-goal leaves at once: the cursor reaches it only
+        // once every goal before it is done, so a leg that pushes sub-goals
+        // for long would otherwise pile them up behind it.
+        RemoveLink(link);
+        mActive = parent;
     } else {
         if (keep) {
             link->kept = 1;

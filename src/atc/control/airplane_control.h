@@ -5,6 +5,7 @@
 // loops of the embedded autopilot manager, whose outputs ApplyOutputs copies
 // to the airplane's controls once per frame.
 #include <cstdint>
+#include <vector>
 
 #include "atc/ai_goals/goal_classes.h"
 #include "atc/ai_goals/goal_manager.h"
@@ -176,7 +177,8 @@ public:
     // Degrees; -180/pi without runways.
     virtual double BearingToNearestRunwayEnd() const;
     // The wind at the airplane: speed ft/s, the direction it blows from in
-    // degrees. Calm without weather data.
+    // degrees: its own weather's, else the one reported where it is. Calm
+    // without weather.
     void GetWind(double& speed, double& direction) const;
     virtual void BuildRunwaySegment(CSegment& segment) const;
     virtual void BuildGlideSlopeSegment(CSegment& segment) const;
@@ -206,7 +208,15 @@ public:
     CRunway* GetRunway() const { return mRunway; }
     CRunwayEndData* GetRunwayEnd() const { return mRunwayEnd; }
 
-    // ---- radios (airplane_control_radio.cpp), named 'nav1' or 'nav2'
+    // ---- radios (airplane_control_radio.cpp), named 'nav1' or 'nav2', and
+    // 'adf1' for the direction finder that receives the NDBs (kHz)
+    virtual bool HasRadio(STag radio) const { return NavRadio(radio) != nullptr; }
+    // The station the radio receives; null without the radio or a station.
+    CBasicNavaid* GetTunedStation(STag radio) const;
+    // A goal that needs a radio the airplane lacks cannot work: told once
+    // per airplane and radio on stderr (and in the ATC log when it is on);
+    // the caller ends the goal.
+    void ReportMissingRadio(STag radio, const CGoal& goal);
     // True at once when the radio is tuned to the frequency (the steps tune
     // every frame, and a tune searches the navaids), else the tune's answer.
     virtual bool TuneRadio(STag radio, double frequency);
@@ -321,6 +331,8 @@ private:
     CRunwayEndData* mRunwayEnd = nullptr;
     CAirplaneAutopilotManager mAutopilot;
     double mTargetSpeed = 0.0;
+    // The radios whose lack ReportMissingRadio has told.
+    std::vector<STag> mMissingRadiosTold;
 };
 
 // Sets the creator of ('cont', 'airc').

@@ -14,6 +14,8 @@
 #include "sim/airplane/airplane.h"
 #include "sim/body/object_weather_base.h"
 #include "sim/navigation/segment.h"
+#include "sky/weather/object_weather_data.h"
+#include "sky/weather/weather.h"
 
 namespace {
 
@@ -89,8 +91,18 @@ void CAirplaneControl::GetWind(double& speed, double& direction) const
 {
     speed = 0.0;
     direction = 0.0;
-    CObjectWeatherBase* weather = mAirplane ? mAirplane->GetWeatherData() : nullptr;
-    if (!weather) return;
+    if (!mAirplane) return;
+    CObjectWeatherBase* weather = mAirplane->GetWeatherData();
+    if (!weather) {
+        // A kinematic airplane keeps no weather of its own: the wind
+        // reported where it is now, as an ATC site reads its airport's.
+        if (!gWeather) return;
+        CObjectWeatherData here(mAirplane->GetPosition());
+        here.valueStale = kStaleWindHeading | kStaleWindSpeed;
+        speed = here.GetWindSpeed() * kGoalKnot;
+        direction = WrapDegrees360(here.GetWindHeading());
+        return;
+    }
     const SVector wind = weather->GetWind(mAirplane->GetPosition()) * kGoalKnot;
     const SPolarVector polar(wind);
     speed = polar.range;

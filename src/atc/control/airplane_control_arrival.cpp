@@ -99,10 +99,17 @@ void CAirplaneControl::PerformLand(CAGoalLand&)
     CGoalManager* goals = GetGoalManager();
     if (!goals) return;
     // A landing after a takeoff (which forgets its runway) or from a goal
-    // file names no end: the one facing the airplane's way in is taken.
+    // file names no end: the one most into the wind, as the tower takes its
+    // active runway; in calm air the one facing the airplane's way in.
     if (!mRunwayEnd) {
         if (mAirport.GetRunways().count() == 0) FindNearestAirport();
-        ChooseRunwayEndByBearing();
+        double windSpeed = 0.0;
+        double windFrom = 0.0;
+        GetWind(windSpeed, windFrom);
+        if (windSpeed > 0.0)
+            ChooseRunwayEndIntoWind();
+        else
+            ChooseRunwayEndByBearing();
     }
     const CRunwayEndData* runwayEnd = mRunwayEnd;
     goals->GoalDone();
@@ -160,8 +167,7 @@ void CAirplaneControl::AddApproachGlideSlope(bool alongStation)
     if (!segments || segments->GetCurrentKind() == GlideSlopeSegment) return;
     const CILS* ils = nullptr;
     if (alongStation) {
-        const CRadio* receiver = NavRadio('nav1');
-        const CBasicNavaid* station = receiver ? receiver->GetStation() : nullptr;
+        const CBasicNavaid* station = GetTunedStation('nav1');
         if (station && station->GetObjectType() == 'nils') ils = AsILS(station);
     }
     AddGlideSlopeSegment(ils);

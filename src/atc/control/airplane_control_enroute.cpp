@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "atc/control/airplane_control.h"
-#include "avionics/radio/radio.h"
 #include "foundation/math/math_util.h"
 #include "foundation/math/vector.h"
 #include "platform/assertion.h"
@@ -22,6 +21,9 @@ constexpr double kEnroutePi = 3.1415926535898;
 constexpr double kEnrouteDegree = kEnroutePi / 180.0;
 // The track counts as on course within this angle.
 constexpr double kOnCourseAngle = 3.0 * kEnrouteDegree;
+// A homing leg counts the passing of its station once the nose points
+// within this angle of it.
+constexpr double kStationAheadAngle = 30.0 * kEnrouteDegree;
 // Dead reckoning never flies lower above the ground.
 constexpr double kLowestLegHeight = 500.0;
 // Farther below the goal altitude it descends at a fixed rate.
@@ -37,7 +39,10 @@ constexpr double kWaypointNearSquared = 36917776.0;
 // A go-to plans at most half an hour of flight ahead.
 constexpr double kPlanSeconds = 1800.0;
 constexpr double kTeleportSettleSeconds = 5.0;
-constexpr int32_t kNavigationKind = 2;
+// A leg is on the selected course within this (radians): a hundredth of a
+// degree, far finer than the selector's whole degrees and far coarser than
+// what a leg's ends lose in a file.
+constexpr double kCourseTolerance = 0.01 * kEnrouteDegree;
 
 enum class ERadioLeg { VOR, NDB, RNAV };
 
@@ -65,12 +70,6 @@ CSegment* enrouteCurrentSegment(const CAirplaneControl& control)
     if (!segments) return nullptr;
     const int32_t position = segments->GetCurrentPosition();
     return position > 0 && position <= segments->GetEntryCount() ? segments->GetAt(position - 1) : nullptr;
-}
-
-CBasicNavaid* enrouteStation(const CAirplane& airplane, int32_t number)
-{
-    auto* radio = static_cast<CRadio*>(airplane.GetRadio(kNavigationKind, number));
-    return radio ? radio->GetStation() : nullptr;
 }
 
 // Squared distance on the level between two positions.
@@ -101,11 +100,24 @@ public:
     {
     }
 
-    bool TuneNav1()
+    // The radio the leg flies by: the direction finder for an NDB, nav 1
+    // for the VHF stations.
+    STag LegRadio() const { return mLeg == ERadioLeg::NDB ? STag('adf1') : STag('nav1'); }
+    const CBasicNavaid* Station() const { return mControl.GetTunedStation(LegRadio()); }
+    // Without the radio the leg cannot be flown at all: told once, and the
+    // goal ends (a steer goal hands back to its leg, which ends then).
+    bool HasLegRadio()
     {
-        if (mLeg == ERadioLeg::NDB) return mControl.TuneRadio('nav1', mGoal.frequency);
+        if (mControl.HasRadio(LegRadio())) return true;
+        mControl.ReportMissingRadio(LegRadio(), mGoal);
+        mGoals.GoalDone();
+        return false;
+    }
+    bool TuneLegRadio()
+    {
+        if (mLeg == ERadioLeg::NDB) return mControl.TuneRadio(LegRadio(), mGoal.frequency);
         const double course = mLeg == ERadioLeg::VOR ? mGoal.bearing : 0.0;
-        return mControl.TuneRadioWithOBS('nav1', mGoal.frequency, course);
+        return mControl.TuneRadioWithOBS(LegRadio(), mGoal.frequency, course);
     }
     bool TuneCrossing()
     {
@@ -161,7 +173,7 @@ public:
     // +1 or -1: the airplane's side of the crossing radial.
     int CrossingSide() const
     {
-        const CBasicNavaid* station = enrouteStation(mAirplane, 2);
+        const CBasicNavaid* station = mControl.GetTunedStation('nav2');
         if (!station) return 1;
         const double toStation = mAirplane.GetPosition().PolarVectorTo(station->GetPosition()).heading;
         const double radial = mControl.MagneticToTrue(mGoal.crossingBearing, station);
@@ -201,7 +213,8 @@ private:
 
 void CRadioLegStep::Steer()
 {
-    const CBasicNavaid* station = TuneNav1() ? enrouteStation(mAirplane, 1) : nullptr;
+    if (!HasLegRadio()) return;
+    const CBasicNavaid* station = TuneLegRadio() ? Station() : nullptr;
     if (!station) {
         // No station on the frequency: a dead-reckoning leg on the bearing,
         // then this goal tries again from its start.
@@ -235,20 +248,27 @@ void CRadioLegStep::Steer()
 bool CRadioLegStep::CourseInPlace()
 {
     const CSegment* current = enrouteCurrentSegment(mControl);
-    if (!current || current->GetKind() != mKind.segmentKind || !TuneNav1()) return false;
-    const CBasicNavaid* station = enrouteStation(mAirplane, 1);
+    if (!current || current->GetKind() != mKind.segmentKind || !TuneLegRadio()) return false;
+    const CBasicNavaid* station = Station();
+    double selected = 0.0;
     switch (mLeg) {
-    case ERadioLeg::VOR: return current->GetHeading() == mControl.MagneticToTrue(mControl.GetOBS('nav1'), station);
-    case ERadioLeg::NDB: return current->GetHeading() == mControl.MagneticToTrue(mGoal.bearing, station);
+    case ERadioLeg::VOR: selected = mControl.MagneticToTrue(mControl.GetOBS('nav1'), station); break;
+    case ERadioLeg::NDB: selected = mControl.MagneticToTrue(mGoal.bearing, station); break;
     default: return true;
     }
+    // The course at the station's end, from the leg's two ends: the same
+    // for a leg built here and one read back from a situation, whose
+    // heading is the near end's.
+    const int32_t stationEnd = mGoal.from == 0 ? 1 : 0;
+    return std::fabs(WrapRadiansPi(current->GetCourseAtEnd(stationEnd) - selected)) < kCourseTolerance;
 }
 
 void CRadioLegStep::Navigate()
 {
+    if (!HasLegRadio()) return;
     const bool homing = mLeg != ERadioLeg::VOR && mGoal.mode == 4;
     if (homing) {
-        if (!TuneNav1()) {
+        if (!TuneLegRadio()) {
             mGoals.GoalDone();
             return;
         }
@@ -338,7 +358,7 @@ void CRadioLegStep::ModeIntersection()
 
 void CRadioLegStep::ModeHoming()
 {
-    const CBasicNavaid* station = enrouteStation(mAirplane, 1);
+    const CBasicNavaid* station = Station();
     if (!station) {
         mGoals.GoalDone();
         return;
@@ -348,6 +368,10 @@ void CRadioLegStep::ModeHoming()
     mControl.HoldHeading(toStation);
     switch (mGoal.phase) {
     case 1: {
+        // The leg starts once the airplane heads for the station: started
+        // while it flies away (just after a takeoff), the passing test would
+        // end the homing at once.
+        if (std::fabs(WrapRadiansPi(toStation - mAirplane.GetAngles().y)) >= kStationAheadAngle) break;
         // The inbound course is the present bearing, which the radial
         // builder reads as magnetic.
         const double variation = mControl.MagneticToTrue(0.0, station) / kEnrouteDegree;
@@ -371,7 +395,7 @@ void CRadioLegStep::ModeHoming()
 
 void CRadioLegStep::ModeDirect()
 {
-    const CBasicNavaid* station = enrouteStation(mAirplane, 1);
+    const CBasicNavaid* station = Station();
     if (!station) {
         mGoals.GoalDone();
         return;
@@ -530,7 +554,17 @@ void CAirplaneControl::PerformGoTo(CAGoalGoTo& goal)
     CGoalManager* goals = GetGoalManager();
     if (!goals || !mAirplane) return YieldGoal();
     const SPosition& at = mAirplane->GetPosition();
-    HoldAltitude(goal.altitude);
+    if (mAirplane->GetGroundContactState() == 0) {
+        // In the air a go-to without an altitude or a speed keeps the
+        // airplane's (0 would fly it into the ground), and it holds no lower
+        // than dead reckoning does above the ground under it.
+        if (goal.altitude == 0.0) goal.altitude = mAirplane->GetAltitude();
+        if (goal.speed == 0.0) goal.speed = mAirplane->GetSpeed();
+        const double ground = mAirplane->GetAltitude() - mAirplane->GetHeightAboveGround();
+        HoldAltitude(std::max(goal.altitude, ground + kLowestLegHeight));
+    } else {
+        HoldAltitude(goal.altitude);
+    }
     HoldSpeed(goal.speed);
     // The range is what is left of the planned distance.
     goal.range -= mAirplane->GetSpeed() * mAirplane->GetTimeStep();

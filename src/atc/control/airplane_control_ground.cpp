@@ -33,6 +33,9 @@ constexpr int32_t kStartAttempts = 4;
 
 // Ground-contact state with every wheel down.
 constexpr int kAllWheelsDown = 2;
+// An approach on the beams counts as landed this close above the ground,
+// where a kinematic airplane may not touch it yet.
+constexpr double kTouchdownHeight = 10.0;
 
 // A consistency check that reports its text and lets the step go on.
 void groundCheck(const char* text) { platform::checkFailed(text, __FILE__, __LINE__); }
@@ -416,6 +419,13 @@ void CAirplaneControl::PerformTaxiToPark(CAGoalTaxiToPark& goal)
     }
     switch (goal.phase) {
     case 1:
+        // Only an airplane that is down taxis to park: one still flying (an
+        // approach that only chose its runway) would slow to a stop and shut
+        // its engines in the air. The goal ends, and the next one flies on.
+        if (mAirplane->GetGroundContactState() == 0 && mAirplane->GetHeightAboveGround() > kTouchdownHeight) {
+            goals->GoalDone();
+            return;
+        }
         HoldAGL(mAirplane->GetHeightAboveGround());
         HoldSpeed(kTenKnots);
         SteerGroundSegment(nullptr);

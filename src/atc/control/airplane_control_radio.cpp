@@ -1,6 +1,9 @@
 // The airplane control's navigation radios and their course selectors.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "atc/atc_log.h"
 #include "atc/control/airplane_control.h"
 #include "avionics/radio/radio.h"
 #include "foundation/math/math_util.h"
@@ -14,16 +17,47 @@ namespace {
 
 // The hardware kind of a course selector, as the navigation gauge asks it.
 constexpr int32_t kCourseSelectorHardware = 6;
-constexpr int32_t kNavigationRadioKind = 2;
 
-int radioNumber(STag radio) { return radio == 'nav2' ? 2 : 1; }
+int radioNumber(STag radio) { return radio == 'nav2' || radio == 'adf2' ? 2 : 1; }
+
+// An NDB is received by the direction finder, whose band (kHz) no VHF
+// navigation radio has.
+bool isDirectionFinder(STag radio) { return radio == 'adf1' || radio == 'adf2'; }
+
+const char* radioName(STag radio)
+{
+    if (isDirectionFinder(radio)) return "ADF";
+    return radio == 'nav2' ? "nav 2 radio" : "nav 1 radio";
+}
 
 } // namespace
 
 CRadio* CAirplaneControl::NavRadio(STag radio) const
 {
     if (!mAirplane) return nullptr;
-    return static_cast<CRadio*>(mAirplane->GetRadio(kNavigationRadioKind, radioNumber(radio)));
+    const int32_t kind = static_cast<int32_t>(isDirectionFinder(radio) ? CRadio::kDirectionFinder : CRadio::kNav);
+    return static_cast<CRadio*>(mAirplane->GetRadio(kind, radioNumber(radio)));
+}
+
+CBasicNavaid* CAirplaneControl::GetTunedStation(STag radio) const
+{
+    CRadio* receiver = NavRadio(radio);
+    return receiver ? receiver->GetStation() : nullptr;
+}
+
+void CAirplaneControl::ReportMissingRadio(STag radio, const CGoal& goal)
+{
+    if (std::find(mMissingRadiosTold.begin(), mMissingRadiosTold.end(), radio) != mMissingRadiosTold.end()) return;
+    mMissingRadiosTold.push_back(radio);
+    VRKStr name;
+    // The situation's name of the airplane: traffic gets a call sign of
+    // chance.
+    if (mAirplane) name = mAirplane->HasName() ? mAirplane->GetName() : mAirplane->GetTailNumber();
+    char text[256];
+    std::snprintf(text, sizeof text, "AI airplane %s has no %s for its goal \"%s\"; the goal ends", name.getText(),
+        radioName(radio), goal.GetLabel());
+    std::fprintf(stderr, "%s\n", text);
+    writeATCLog("%s\n", text);
 }
 
 bool CAirplaneControl::TuneRadio(STag radio, double frequency)
@@ -71,8 +105,7 @@ bool CAirplaneControl::TuneRadioWithOBS(STag radio, double frequency, double cou
 bool CAirplaneControl::TuneRadioForILS(STag radio, double frequency)
 {
     if (!TuneRadioWithOBS(radio, frequency, 0.0)) return false;
-    CRadio* receiver = NavRadio(radio);
-    const CILS* ils = receiver ? AsILS(receiver->GetStation()) : nullptr;
+    const CILS* ils = AsILS(GetTunedStation(radio));
     if (!ils) return true;
     const double variation = ils->GetMagneticVariation();
     SetOBS(radio, variation != 0.0 ? ils->GetCourse()
@@ -84,8 +117,7 @@ void CAirplaneControl::GetNavaidRangeBearing(double& range, double& bearing) con
 {
     range = 0.0;
     bearing = 0.0;
-    CRadio* receiver = NavRadio('nav1');
-    const CBasicNavaid* station = receiver ? receiver->GetStation() : nullptr;
+    const CBasicNavaid* station = GetTunedStation('nav1');
     if (!station || !mAirplane) return;
     const SPolarVector to = mAirplane->GetPosition().PolarVectorTo(station->GetPosition());
     range = to.range;

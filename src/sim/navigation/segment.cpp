@@ -13,7 +13,7 @@
 
 namespace {
 
-// Feet per arc-second on the flat plane of GetFlatDistanceFromEnd.
+// Feet per arc-second of latitude on the level plane of GetFlatDistanceFromEnd.
 constexpr double kFlatFeetPerArcSecond = 364560.0 / 3600.0;
 // Square feet of slack in IsBetweenEnds.
 constexpr double kBetweenEndsSlack = 1000.0;
@@ -154,15 +154,24 @@ bool CSegment::IsBetweenEnds(const SPosition& position) const
 
 double CSegment::GetSignedCrossTrack(const SPosition& position) const
 {
-    // The distance from the leg's great circle on the earth's sphere: the
-    // course from the near end to the position against the leg's initial
-    // course. The bearing from the position to the far end would set that
-    // course against a flat earth and read miles off the middle of a long
-    // east-west leg that the airplane flies exactly.
+    // The distance from the great circle through the two ends: the course
+    // from the near end to the position against the near end's course to
+    // the far end. The bearing from the position to the far end would set
+    // that course against a flat earth and read miles off the middle of a
+    // long east-west leg that the airplane flies exactly; the leg's heading
+    // is the course it was built on, which for a leg built back from its far
+    // end (an inbound radial) is the course at that end, a degree off the
+    // near end's over 140 nm.
     const double fromNear = nearEnd.DistanceTo(position) * kRadiansPerFootOfArc;
     if (!(fromNear > 0.0)) return 0.0;
-    const double offCourse = WrapRadiansPi(nearEnd.BearingTo(position) - geometry.heading);
+    const double offCourse = WrapRadiansPi(nearEnd.BearingTo(position) - GetCourseAtEnd(0));
     return SafeAsin(std::sin(fromNear) * std::sin(offCourse)) * kEarthRadiusFeet;
+}
+
+double CSegment::GetCourseAtEnd(int32_t a) const
+{
+    if (a != 1) return WrapRadiansPi(nearEnd.BearingTo(farEnd));
+    return WrapRadiansPi(farEnd.BearingTo(nearEnd) + kPi);
 }
 
 double CSegment::GetCrossTrackDistance(const SPosition& position) const
@@ -183,9 +192,14 @@ double CSegment::GetDistanceFromEnd(const SPosition& position, int32_t a) const
 
 double CSegment::GetFlatDistanceFromEnd(const SPosition& position, int32_t a) const
 {
+    // East-west at the cosine of the middle latitude, and the longitudes
+    // the short way round: a leg across the Greenwich meridian would
+    // otherwise be half the earth long.
     const SPosition end = GetEndPoint(1 - a);
     const double north = (end.latitude - position.latitude) * kFlatFeetPerArcSecond;
-    const double east = (end.longitude.value() - position.longitude.value()) * kFlatFeetPerArcSecond;
+    const double middle = (end.latitude + position.latitude) * 0.5 * kRadiansPerArcSecond;
+    const double east = SLongitude::WrapDifference(end.longitude.value() - position.longitude.value())
+        * kFlatFeetPerArcSecond * std::cos(middle);
     return std::sqrt(north * north + east * east);
 }
 

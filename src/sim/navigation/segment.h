@@ -80,12 +80,19 @@ public:
     virtual double GetPitch() const { return geometry.pitch; }
     // Feet from the near end to the far end.
     virtual double GetRange() const { return geometry.range; }
+    // The true course (radians, [-pi, pi]) at end a of the great circle
+    // through both ends: at the near end the course toward the far end, at
+    // the far end the course arriving there. It comes from the ends alone,
+    // so a leg read back from a file has it as it was built; the heading
+    // above is the building course, and after a read the near end's.
+    double GetCourseAtEnd(int32_t a) const;
 
     // True inside the circle whose diameter is the segment (with 1000 square
     // feet to spare), altitude counted.
     virtual bool IsBetweenEnds(const SPosition& position) const;
-    // Feet off the leg's great circle on the earth's sphere: positive when
-    // the position lies right of the leg, negative left of it.
+    // Feet off the great circle through the two ends on the earth's
+    // sphere: positive when the position lies right of the leg, negative
+    // left of it.
     virtual double GetSignedCrossTrack(const SPosition& position) const;
     virtual double GetCrossTrackDistance(const SPosition& position) const;
     // Feet above the line down to the far end (negative below it).
@@ -93,8 +100,8 @@ public:
     // The flat-earth distance from the position to end 1 - a: a = 1 the
     // near end, a = 0 the far end.
     virtual double GetDistanceFromEnd(const SPosition& position, int32_t a) const;
-    // The same on a plane of 364,560 feet per degree both ways: no cosine
-    // of latitude, no wrap of longitude.
+    // The same on the level: 364,560 feet per degree of latitude, east-west
+    // at the cosine of the middle latitude, longitudes the short way round.
     virtual double GetFlatDistanceFromEnd(const SPosition& position, int32_t a) const;
     // End 1 is the far end, any other value the near end.
     virtual SPosition GetEndPoint(int32_t end) const { return end == 1 ? farEnd : nearEnd; }
