@@ -278,7 +278,8 @@ TEST_F(ATCRestoreProgram, ARestoredTowerConversationHearsTheQueuedCallAndAnswers
 // situation not loaded, 3 no user aircraft, 5 no com radio or manager, 6 not
 // subscribed at SME's approach, 7 the approach not given, 12 no airplane or
 // com 1 read back, 13 the conversation not restored, 17 the approach not
-// restored in its phase, 18 no hand-off to the tower, 9 an engine error.
+// restored in its phase, 18 no hand-off to the tower, 19 no menu from the
+// ATC key after it, 9 an engine error.
 TEST_F(ATCRestoreProgram, ARestoredInstrumentApproachHandsTheAirplaneToTheTower)
 {
     writeWorld();
@@ -331,6 +332,11 @@ TEST_F(ATCRestoreProgram, ARestoredInstrumentApproachHandsTheAirplaneToTheTower)
                     dumpLog(0);
                     std::_Exit(18);
                 }
+                // Handed off, the service still answers the ATC key.
+                pressKey(STag('atcm'));
+                gATCManager->Update(0.1f);
+                menu = dynamic_cast<CATCWindow*>(gSituation->FindWindowByTag(STag('atcw')));
+                if (!menu || menu->GetChoices().empty()) std::_Exit(19);
                 std::_Exit(0);
             } catch (const VRK_BasicException& e) {
                 std::fprintf(stderr, "raised: %s\n", e.getMessage());
