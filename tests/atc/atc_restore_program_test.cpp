@@ -1,14 +1,13 @@
 // A conversation saved with the situation comes back alive: the user's
 // airplane talks to a facility on com 1, the situation is saved, reset and
 // read back, and the restored subscription hears, sends and answers as the
-// one that was saved. The ATC is driven as the situation's frame drives it
-// (manager, then frequency space, then the floating windows), and the
-// airplane's outgoing calls leave through its radio exchange. The grammar
-// is the goal tests' one, in which phrase N reads "[N]".
+// one that was saved: a tower conversation on the ground, run by the
+// situation's own frames, and an instrument approach, whose airplane the
+// test holds in the air while it drives the ATC as those frames do. The
+// grammar is the goal tests' one, in which phrase N reads "[N]".
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,9 +18,7 @@
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/atc_window.h"
-#include "atc/goals/atc_goal.h"
 #include "atc/radio_transmission_list.h"
-#include "atc/services/approach.h"
 #include "avionics/radio/comm_radio.h"
 #include "avionics/radio/transponder.h"
 #include "foundation/errors/vrk_exception.h"
