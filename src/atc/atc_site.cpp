@@ -322,11 +322,7 @@ CATCSubscription* CATCSite::Subscribe(CRadio& radio, const CComm& comm, float fr
         found->pilotToController.Clear();
         found->controllerToPilot.Clear();
         found->Attach(this, &radio, vehicle, frequency);
-        if (gFrequencySpectrum) {
-            const SPosition transmitter = comm.GetPosition().IsSet() ? comm.GetPosition() : airportPosition;
-            found->atcListener = gFrequencySpectrum->TuneListener(
-                GetName().getText(), found, frequency, transmitter, found->pilotToController);
-        }
+        TuneController(*found);
     }
     // A new conversation gets a new root; one that had none (no creator when
     // it began) gets one now.
@@ -348,6 +344,15 @@ CATCSubscription* CATCSite::Subscribe(CRadio& radio, const CComm& comm, float fr
     }
     writeATCLog("%s subscribed and became id %d\n", callSignOf(*found), found->GetId());
     return found;
+}
+
+void CATCSite::TuneController(CATCSubscription& subscription)
+{
+    if (!gFrequencySpectrum) return;
+    const CComm* comm = subscription.GetComm();
+    const SPosition transmitter = comm && comm->GetPosition().IsSet() ? comm->GetPosition() : airportPosition;
+    subscription.atcListener = gFrequencySpectrum->TuneListener(GetName().getText(), &subscription,
+        subscription.frequency, transmitter, subscription.pilotToController);
 }
 
 void CATCSite::Unsubscribe(CATCSubscription* subscription)
@@ -421,6 +426,18 @@ bool CATCSite::FindComm(int32_t serviceBits, CComm& out) const
     return false;
 }
 
+bool CATCSite::FindCommOnFrequency(float frequency, CComm& out) const
+{
+    if (!airport) return false;
+    CCommIter walk(airport->GetComms());
+    while (CComm* comm = walk.next()) {
+        if (!sameFrequency(comm->GetFrequency(0), frequency)) continue;
+        out.CopyFrom(*comm);
+        return true;
+    }
+    return false;
+}
+
 // ---- stream
 
 int CATCSite::ReadTag(STag tag, CStream& stream)
@@ -480,24 +497,30 @@ void CATCSite::BindRestored()
         CATCSubscription* current = tuned ? radio->GetSubscription() : nullptr;
         if (current && current->GetSite() == this) {
             current->TakeConversation(restored);
-        } else if (tuned && !current) {
-            restored.Attach(this, radio, viewed, restored.frequency);
-            if (radio->GetComm()) restored.SetComm(radio->GetComm());
-            radio->AdoptSubscription(&restored);
-            restored.ReAddress();
-            // The restored tree acts for this subscription; without one a
-            // fresh root starts.
-            if (restored.GetGoal()) restored.GetGoal()->Bind(&restored);
-            else restored.StartGoal();
-            restored.atcListener = -1;
-            if (gFrequencySpectrum)
-                restored.atcListener = gFrequencySpectrum->TuneListener(GetName().getText(), &restored,
-                    restored.frequency, airportPosition, restored.pilotToController);
+        } else if (tuned && !current && AdoptRestored(restored, *radio, *viewed)) {
             ++i;
             continue;
         }
         subscriptions.erase(subscriptions.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+// The restored conversation goes on as a tuned one: the facility of its
+// frequency (the airport's, else the one the radio chooses), the radio's
+// and the controller's listeners, the queued messages addressed to them,
+// and the goal tree acting for it (a fresh root without one).
+bool CATCSite::AdoptRestored(CATCSubscription& restored, CRadio& radio, CVehicle& airplane)
+{
+    restored.Attach(this, &radio, &airplane, restored.frequency);
+    CComm facility;
+    const bool known = FindCommOnFrequency(restored.frequency, facility);
+    if (!radio.AdoptSubscription(&restored, known ? &facility : nullptr)) return false;
+    restored.SetComm(radio.GetComm());
+    TuneController(restored);
+    restored.ReAddress();
+    if (restored.GetGoal()) restored.GetGoal()->Bind(&restored);
+    else restored.StartGoal();
+    return true;
 }
 
 void CATCSite::Resolve()

@@ -107,11 +107,17 @@ public:
     CWeatherStatus GetWeatherStatus();
     // The first facility offering the bits, copied with only those bits.
     bool FindComm(int32_t serviceBits, CComm& out) const;
+    // The airport's first facility on the frequency (to the kHz), copied.
+    bool FindCommOnFrequency(float frequency, CComm& out) const;
 
     int32_t aiPlaneRefCount = 0;
 
 private:
     void BindRestored();
+    bool AdoptRestored(CATCSubscription& restored, CRadio& radio, CVehicle& airplane);
+    // The controller's side of the subscription on the frequency space, at
+    // its facility (the airport without a placed one).
+    void TuneController(CATCSubscription& subscription);
     // The airport's graph file by its FAA name, else its ICAO name; a
     // damaged file leaves the graph empty.
     void LoadTaxiwayGraph();

@@ -55,14 +55,14 @@ void CATCSubscription::Attach(CATCSite* owner, CRadio* tunedRadio, CVehicle* own
 
 namespace {
 
-void moveQueue(CRadioTransmissionQueue& from, CRadioTransmissionQueue& to, int32_t id)
+// Each held message in turn, oldest first, goes back into its place.
+void reAddressQueue(const CATCSubscription& owner, CRadioTransmissionQueue& queue)
 {
-    to.Clear();
-    while (const CRadioTransmission* front = from.Front()) {
-        CRadioTransmission moved(*front);
-        moved.atcID = id;
-        to.Push(moved);
-        from.Pop();
+    for (int32_t left = queue.GetCount(); left > 0; --left) {
+        CRadioTransmission message(*queue.Front());
+        queue.Pop();
+        owner.ReAddress(message);
+        queue.Push(message);
     }
 }
 
@@ -70,8 +70,11 @@ void moveQueue(CRadioTransmissionQueue& from, CRadioTransmissionQueue& to, int32
 
 void CATCSubscription::TakeConversation(CATCSubscription& restored)
 {
-    moveQueue(restored.pilotToController, pilotToController, id);
-    moveQueue(restored.controllerToPilot, controllerToPilot, id);
+    // Assignment copies the messages; each queue keeps its own identity.
+    pilotToController = restored.pilotToController;
+    controllerToPilot = restored.controllerToPilot;
+    restored.pilotToController.Clear();
+    restored.controllerToPilot.Clear();
     msg = restored.msg;
     lastTransmission = restored.lastTransmission;
     desiredAltitude = restored.desiredAltitude;
@@ -85,6 +88,7 @@ void CATCSubscription::TakeConversation(CATCSubscription& restored)
     returnValue = restored.returnValue;
     atcSpeakerNumber = restored.atcSpeakerNumber;
     pilotSpeakerNumber = restored.pilotSpeakerNumber;
+    ReAddress();
     if (restored.goal) {
         goal = std::move(restored.goal);
         goal->Bind(this);
@@ -93,11 +97,25 @@ void CATCSubscription::TakeConversation(CATCSubscription& restored)
 
 void CATCSubscription::ReAddress()
 {
-    CRadioTransmissionQueue held;
-    moveQueue(pilotToController, held, id);
-    moveQueue(held, pilotToController, id);
-    moveQueue(controllerToPilot, held, id);
-    moveQueue(held, controllerToPilot, id);
+    reAddressQueue(*this, pilotToController);
+    reAddressQueue(*this, controllerToPilot);
+}
+
+void CATCSubscription::ReAddress(CRadioTransmission& message) const
+{
+    message.atcID = id;
+    message.frequency = frequency;
+    if (message.pilotWasSender) {
+        if (radio) message.sender = radio->GetQueue().GetIdentity();
+        message.senderListener = pilotListener;
+        message.receiverListener = atcListener;
+        if (vehicle) message.senderName = vehicle->GetTailNumber().getText();
+        return;
+    }
+    message.sender = pilotToController.GetIdentity();
+    message.senderListener = atcListener;
+    message.receiverListener = pilotListener;
+    if (site) message.senderName = site->GetName().getText();
 }
 
 int CATCSubscription::ReadTag(STag tag, CStream& stream)

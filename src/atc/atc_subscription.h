@@ -80,10 +80,15 @@ public:
     // Takes a copy of the facility.
     void SetComm(const CComm* facility);
     // The conversation of a restored subscription: queues, state and
-    // speakers, the messages re-addressed to this subscription's id.
+    // speakers, the messages re-addressed to this subscription.
     void TakeConversation(CATCSubscription& restored);
-    // Its queued messages take its id.
+    // Its queued messages are addressed anew (ReAddress of each).
     void ReAddress();
+    // A message of this conversation composed in another run (listener
+    // numbers, queue identities and sender names are not saved) gets this
+    // subscription's id, frequency, listeners, reply queue and sender name,
+    // the pilot's or the controller's as the sender was.
+    void ReAddress(CRadioTransmission& message) const;
     void Attach(CATCSite* owner, CRadio* tunedRadio, CVehicle* owner_vehicle, float tunedFrequency);
 
     // ---- composing

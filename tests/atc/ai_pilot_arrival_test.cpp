@@ -295,6 +295,37 @@ TEST_F(SMEArrival, WithoutAParkingRouteTheAirplaneLeavesTheRunwayToTheRightAndOn
     EXPECT_NEAR(along.GetHeading() / kArriveTestDegree, 0.0, 0.01);
 }
 
+// Sent off the frequency once down (a tower's last call after the landing,
+// a ground controller without a route), the airplane still taxies off the
+// runway; in the air, or once it has taxied, the call ends the arrival.
+TEST_F(SMEArrival, AnEndOfServiceOnceDownLeadsToTheTaxiToParking)
+{
+    struct Case {
+        double height;
+        int32_t phase;
+        uint32_t tag;
+        int32_t next;
+    };
+    const Case cases[] = {
+        {0.0, CPilotArrive::kPhaseWaitReply, 'trmd', CPilotArrive::kPhaseTaxiToParking},
+        {0.0, CPilotArrive::kPhaseContactGround, 'ccld', CPilotArrive::kPhaseTaxiToParking},
+        {0.0, CPilotArrive::kPhaseLanded, 'trmd', CPilotArrive::kPhaseTaxiToParking},
+        {0.0, CPilotArrive::kPhaseDoneTaxiing, 'trmd', CPilotArrive::kPhaseDone},
+        {0.0, CPilotArrive::kPhaseWaitHandoff, 'ccld', CPilotArrive::kPhaseDone},
+        {2000.0, CPilotArrive::kPhaseChooseApproach, 'trmd', CPilotArrive::kPhaseDone},
+        {2000.0, CPilotArrive::kPhaseLand, 'ccld', CPilotArrive::kPhaseDone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.phase << " at " << c.height << " ft");
+        Place(AtSME(1500.0, 0.0, c.height), 0.0, 0.0);
+        world->airplane->SetGear(true);
+        auto arrive = Goal<CPilotArrive>();
+        arrive->phase = c.phase;
+        arrive->HearPhrase(SPhraseItem {1, -1, STag(c.tag)});
+        EXPECT_EQ(arrive->phase, c.next);
+    }
+}
+
 TEST_F(SMEArrival, AGroundHandOffInTheIFRLandingsWaitEndsItAfterTheReadBack)
 {
     FlyWest(6.0, 2000.0);

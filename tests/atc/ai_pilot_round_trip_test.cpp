@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
 #include "atc/pilot/pilot_goal.h"
 #include "editor/app/zavedit_main.h"
@@ -24,6 +25,8 @@
 #include "foundation/time/frame_time.h"
 #include "goal_phrase_files.h"
 #include "platform/path.h"
+#include "scenery/airports/airport.h"
+#include "scenery/airports/runway.h"
 #include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
@@ -287,9 +290,82 @@ bool classifyTraffic(int classification)
     std::_Exit(0);
 }
 
+// The child ends with the first check that fails: 4 no start, 3 no N1AI, 6
+// the pilot gone, 13 the airplane below the ground, 14 a turnaround ended
+// on the runway, 15 fewer than two turnarounds in the time, 9 a throw.
+[[noreturn]] void watchTheGround()
+{
+    try {
+        mainWinXPos = 0;
+        mainWinYPos = 0;
+        mainWinXSize = CMainWindow::kMinimumSize;
+        mainWinYSize = CMainWindow::kMinimumSize;
+        QuitRoundTripAtOnce app;
+        installZaveditServices();
+        if (!app.InitInstance()) std::_Exit(4);
+        gSituation->LoadSituationFile("aitraffic", 1);
+        auto* airplane = dynamic_cast<CVehicle*>(gSituation->FindByName("N1AI"));
+        if (!airplane) std::_Exit(3);
+        gCameraObject = airplane;
+        gEditorMode = 0;
+        gSimulateFlag = 1;
+        constexpr int32_t kTwoHours = 72000;
+        int32_t turnarounds = 0;
+        bool arrived = false;
+        bool turning = false;
+        const CAirport* field = nullptr;
+        for (int32_t frame = 0; frame < kTwoHours; ++frame) {
+            gFrameTime = 6554;  // 0.1 s
+            gSituation->RunFrame();
+            auto* pilot = dynamic_cast<CAIPilot*>(airplane->GetAIPilotObject());
+            if (!pilot) std::_Exit(6);
+            const SPosition& at = airplane->GetPosition();
+            const double height = at.altitude - airplane->GetGroundElevation();
+            if (height < -0.5) {
+                std::fprintf(stderr, "%.1f ft at %.1f s\n", height, frame / 10.0);
+                std::_Exit(13);
+            }
+            // The turnaround after an arrival: the delay before the next
+            // departure. When it ends, the airplane is off every runway of
+            // the field it landed at.
+            const CFlightInfo* info = pilot->GetFlightInfo();
+            if (pilot->phase == CAIPilot::kPhaseArrive) {
+                arrived = true;
+                field = info && info->site ? info->site->GetAirport() : nullptr;
+            }
+            const bool delay = arrived && pilot->phase == CAIPilot::kPhaseDelay;
+            if (turning && !delay) {
+                ++turnarounds;
+                arrived = false;
+                if (!field) std::_Exit(14);
+                CRunwayIter walk(field->GetRunways());
+                while (const CRunway* runway = walk.next()) {
+                    if (!runway->Contains(at)) continue;
+                    std::fprintf(stderr, "on the runway at %.1f s\n", frame / 10.0);
+                    std::_Exit(14);
+                }
+            }
+            turning = delay;
+        }
+        if (turnarounds < 2) std::_Exit(15);
+    } catch (const VRK_BasicException& e) {
+        std::fprintf(stderr, "%s\n", e.getMessage());
+        std::_Exit(9);
+    }
+    std::_Exit(0);
+}
+
 TEST_F(AIPilotRoundTrip, N1AIFliesToSMEAndBackWithEveryCallInItsPlace)
 {
     EXPECT_EXIT(flyRoundTrip(1), ::testing::ExitedWithCode(0), "");
+}
+
+// Over two hours of traffic N1AI never sinks into the ground (neither at
+// the rotation of a takeoff nor at a touchdown), and every landing ends off
+// the runway before the airplane turns round to leave again.
+TEST_F(AIPilotRoundTrip, N1AIKeepsToTheGroundAndLeavesTheRunwayAfterEachLanding)
+{
+    EXPECT_EXIT(watchTheGround(), ::testing::ExitedWithCode(0), "");
 }
 
 // SMP has no approach control: the way back ends with a visual landing

@@ -7,6 +7,7 @@
 #include "atc/atc_subscription.h"
 #include "atc/atc_windows_fixture.h"
 #include "avionics/radio/comm_radio.h"
+#include "scenery/navigation/comm.h"
 
 namespace {
 
@@ -23,12 +24,14 @@ TEST_F(ATCHooks, AListeningStationIsTheSubscriptionIdPlusOneWhileSwitchedOn)
         int32_t station;
     };
     const Case cases[] = {{false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, subscription.GetId() + 1}};
+    CComm tower;
+    tower.SetType(kCommTower);
     for (const Case& c : cases) {
         radio.SetCircuitState(c.powered ? 1 : 0);
-        radio.AdoptSubscription(c.subscribed ? &subscription : nullptr);
+        radio.AdoptSubscription(c.subscribed ? &subscription : nullptr, &tower);
         EXPECT_EQ(gVehicleEquipmentHooks.radio.listeningStation(&radio), c.station) << c.powered << c.subscribed;
     }
-    radio.AdoptSubscription(nullptr);
+    radio.AdoptSubscription(nullptr, nullptr);
 }
 
 TEST_F(ATCHooks, ServicesAndConversationState)

@@ -1,12 +1,16 @@
-// The subscription record: its defaults, ids from one run-wide counter, and
-// its stream (the fields that return, the items written only when set, and
-// the centre and ATIS conversations that are not kept).
+// The subscription record: its defaults, ids from one run-wide counter, its
+// stream (the fields that return, the items written only when set, and the
+// centre and ATIS conversations that are not kept), and the messages of a
+// conversation read back, addressed anew.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "avionics/radio/comm_radio.h"
 #include "scenery/navigation/comm.h"
+#include "sim/airplane/airplane.h"
 #include "sim/sim_stream.h"
 
 namespace {
@@ -106,6 +110,66 @@ TEST(ATCSubscription, CentreAndAtisConversationsWriteNoItems)
         const std::string bytes = sim_test::writeObject(subscription, 'levl');
         EXPECT_EQ(bytes.find("---- frequency ----") != std::string::npos, c.written);
     }
+}
+
+// A message read back with its conversation carries the listeners, the
+// reply queue and the sender name of the run that saved it (the names and
+// listeners are not even saved): addressed anew, a controller's message
+// goes from the site to the radio's listener, a pilot's from the airplane
+// to the controller's, each with this conversation's id and frequency.
+TEST(ATCSubscription, AMessageAddressedAnewTakesThisConversationsParties)
+{
+    CATCSite site;  // without an airport: "Center"
+    CCommRadio radio;
+    CAirplane airplane;
+    airplane.SetTailNumber("N12345");
+    CATCSubscription subscription;
+    subscription.Attach(&site, &radio, &airplane, 118.3f);
+    subscription.atcListener = 4;
+    subscription.pilotListener = 7;
+    struct Case {
+        int32_t pilotWasSender;
+        int32_t sender;
+        int32_t senderListener;
+        int32_t receiverListener;
+        const char* senderName;
+    };
+    const Case cases[] = {
+        {0, subscription.pilotToController.GetIdentity(), 4, 7, "Center"},
+        {1, radio.GetQueue().GetIdentity(), 7, 4, "N12345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pilotWasSender);
+        CRadioTransmission message;
+        message.pilotWasSender = c.pilotWasSender;
+        message.sender = 99;
+        message.atcID = subscription.GetId() + 50;
+        message.frequency = 121.5f;
+        message.text = "[970][1070]";
+        subscription.ReAddress(message);
+        EXPECT_EQ(message.sender, c.sender);
+        EXPECT_EQ(message.senderListener, c.senderListener);
+        EXPECT_EQ(message.receiverListener, c.receiverListener);
+        EXPECT_EQ(message.senderName, c.senderName);
+        EXPECT_EQ(message.atcID, subscription.GetId());
+        EXPECT_FLOAT_EQ(message.frequency, 118.3f);
+        EXPECT_EQ(message.text, "[970][1070]");
+    }
+
+    // Queued messages are addressed where they wait, in their order.
+    CRadioTransmission first;
+    first.text = "first";
+    CRadioTransmission second;
+    second.text = "second";
+    subscription.controllerToPilot.Push(first);
+    subscription.controllerToPilot.Push(second);
+    subscription.ReAddress();
+    ASSERT_EQ(subscription.controllerToPilot.GetCount(), 2);
+    EXPECT_EQ(subscription.controllerToPilot.Front()->text, "first");
+    EXPECT_EQ(subscription.controllerToPilot.Front()->receiverListener, 7);
+    subscription.controllerToPilot.Pop();
+    EXPECT_EQ(subscription.controllerToPilot.Front()->text, "second");
+    EXPECT_EQ(subscription.controllerToPilot.Front()->senderName, "Center");
 }
 
 } // namespace

@@ -67,6 +67,47 @@ TEST_F(AIPilotTest, TheTerrainGuardLiftsOnlyASimpleAirplaneBelowIt)
     }
 }
 
+// Rolling or touching down, a simple airplane does not go into the ground:
+// one below it is put back onto it, and a descent that would take it below
+// within the frame's step comes down onto it. Climbs, heights well above
+// and the full simulation are left alone.
+TEST_F(AIPilotTest, ASimpleAirplaneStaysOnTheGround)
+{
+    struct Case {
+        double height;    // feet above the ground
+        double vertical;  // feet a second, up
+        bool full;
+        bool below;
+        double heightAfter;
+        double verticalAfter;
+    };
+    constexpr double kStep = 0.5;
+    const Case cases[] = {
+        {-3.0, -5.0, false, true, 0.0, 0.0},
+        {-1.0, 10.0, false, true, 0.0, 10.0},
+        {0.0, -5.0, false, false, 0.0, 0.0},
+        {1.0, -4.0, false, false, 1.0, -2.0},
+        {1.0, -1.0, false, false, 1.0, -1.0},
+        {100.0, -20.0, false, false, 100.0, -20.0},
+        {-3.0, -5.0, true, false, -3.0, -5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " ft at " << c.vertical << " ft/s" << (c.full ? " full" : ""));
+        CAirplane& airplane = *world->airplane;
+        if (c.full) airplane.SetFullSimulation();
+        else airplane.SetSimpleSimulation();
+        airplane.SetTimeStep(kStep);
+        SPosition at = world->threshold36;
+        at.altitude = ai_world::kGround + c.height;
+        airplane.SetPosition(at);
+        airplane.SetInertialAirVelocity(SVector(0.0, c.vertical, 100.0));
+        EXPECT_EQ(CPilotGoal::StayOnGround(airplane), c.below);
+        EXPECT_NEAR(airplane.GetPosition().altitude - ai_world::kGround, c.heightAfter, 1e-6);
+        EXPECT_NEAR(airplane.GetInertialAirVelocity().y, c.verticalAfter, 1e-6);
+        EXPECT_NEAR(airplane.GetInertialAirVelocity().z, 100.0, 1e-6);
+    }
+}
+
 namespace {
 
 std::unique_ptr<CFPWaypoint> userWaypoint(const char* name, const SPosition& at, double altitude)

@@ -160,7 +160,7 @@ void CGoalSendTrafficUpdate::Start(CATCSubscription* subscription)
 void CGoalSendTrafficUpdate::Bind(CATCSubscription* subscription)
 {
     CATCGoal::Bind(subscription);
-    if (subscription) readdressTransmission(*subscription, transmission);
+    if (subscription) subscription->ReAddress(transmission);
 }
 
 const char* CGoalSendTrafficUpdate::GetPhaseText(int32_t value) const

@@ -7,16 +7,6 @@
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
 
-void readdressTransmission(CATCSubscription& subscription, CRadioTransmission& message)
-{
-    message.atcID = subscription.GetId();
-    if (message.pilotWasSender) return;
-    message.sender = subscription.pilotToController.GetIdentity();
-    message.senderListener = subscription.atcListener;
-    message.receiverListener = subscription.pilotListener;
-    message.frequency = subscription.frequency;
-}
-
 CGoalTransmitWaitAck::CGoalTransmitWaitAck(CATCSubscription* subscription, const CRadioTransmission& message)
     : transmission(message)
 {
@@ -35,7 +25,7 @@ void CGoalTransmitWaitAck::Start(CATCSubscription* subscription)
 void CGoalTransmitWaitAck::Bind(CATCSubscription* subscription)
 {
     CATCGoal::Bind(subscription);
-    if (subscription) readdressTransmission(*subscription, transmission);
+    if (subscription) subscription->ReAddress(transmission);
 }
 
 const char* CGoalTransmitWaitAck::GetPhaseText(int32_t value) const

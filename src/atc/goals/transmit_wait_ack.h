@@ -35,7 +35,3 @@ public:
     float transmissionTime = 0.0f;  // seconds the message lasts
     int32_t repeatCount = 0;
 };
-
-// The conversation fields of a message (id, listeners, reply queue) made
-// those of the subscription, keeping its words.
-void readdressTransmission(CATCSubscription& subscription, CRadioTransmission& message);

@@ -156,11 +156,22 @@ void CPilotArrive::Bind(CFlightInfo* flightInfo)
     CPilotGoal::Bind(flightInfo);
 }
 
+bool CPilotArrive::IsDownBeforeTaxi() const
+{
+    const CAirplane* airplane = Airplane();
+    if (!airplane || !airplane->HasLanded()) return false;
+    const bool taxiing = phase == kPhaseTaxiToParking && subGoal;
+    return !taxiing && phase != kPhaseDoneTaxiing && phase != kPhaseWaitHandoff && phase != kPhaseDone;
+}
+
 void CPilotArrive::HearPhrase(const SPhraseItem& phrase)
 {
     switch (phrase.tag.getCode()) {
+    // Sent off the frequency once down (a tower's last call, a ground
+    // without a route), the airplane still leaves the runway: the taxi to
+    // parking, with its way off the runway, comes first.
     case 'ccld':
-    case 'trmd': phase = kPhaseDone; break;
+    case 'trmd': phase = IsDownBeforeTaxi() ? kPhaseTaxiToParking : kPhaseDone; break;
     case 'cgnd':
         phase = kPhaseContactGround;
         handedToGround = 1;
@@ -184,8 +195,11 @@ void CPilotArrive::Update()
         status = kStatusFailure;
         return;
     }
-    ReadReplies();
+    // The final's holds go on descending at touchdown: the airplane comes
+    // down onto the runway and no further, whichever goal runs.
     CAirplane* airplane = Airplane();
+    if (airplane) StayOnGround(*airplane);
+    ReadReplies();
     if (subGoal || status != kStatusRunning || !airplane || !info->site) return;
     switch (phase) {
     case 0: {

@@ -55,6 +55,8 @@ public:
 
 private:
     void ReleaseRunway();
+    // Down on the runway with the taxi to parking still ahead of it.
+    bool IsDownBeforeTaxi() const;
 };
 
 class CPilotIFRApproach : public CPilotGoal {

@@ -136,6 +136,9 @@ void CPilotTakeoff::Update()
     CPilotGoal::Update();
     CAirplane* airplane = Airplane();
     if (subGoal || status != kStatusRunning || !airplane || !runwaySegment) return;
+    // Past stall speed + 10 kt a kinematic airplane's speed hold lets it
+    // sink as it would in flight: until it lifts off, the runway holds it.
+    StayOnGround(*airplane);
     const CSegment& runway = *runwaySegment;
     // Indicated speed: the simple level flies true as indicated.
     const double speed = airplane->GetSpeed();

@@ -184,6 +184,32 @@ bool CPilotGoal::KeepAboveGround(CAirplane& airplane, double feet)
     return true;
 }
 
+bool CPilotGoal::StayOnGround(CAirplane& airplane)
+{
+    if (!airplane.IsLoFidelitySim()) return false;
+    // The surface from the globe: the kinematic level's own ground probe
+    // loses it once the airplane is a little below it, and then lets it
+    // sink on at whatever rate its holds give.
+    const double ground = airplane.GetGroundElevation();
+    SPosition position = airplane.GetPosition();
+    const bool below = position.altitude < ground;
+    if (below) {
+        position.altitude = ground;
+        airplane.SetPosition(position);
+        airplane.PlacementChanged();
+    }
+    // Nor does this frame's step take it below: a descent that would comes
+    // down onto the surface.
+    SVector velocity = airplane.GetInertialAirVelocity();
+    const double step = airplane.GetTimeStep();
+    const double room = position.altitude - ground;
+    if (velocity.y < 0.0 && velocity.y * step < -room) {
+        velocity.y = step > 0.0 ? -room / step : 0.0;
+        airplane.SetInertialAirVelocity(velocity);
+    }
+    return below;
+}
+
 int CPilotGoal::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {

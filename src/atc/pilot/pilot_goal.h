@@ -117,6 +117,11 @@ public:
     // For a kinematic airplane less than `feet` above the ground: lifts it by
     // the difference and answers true.
     virtual bool KeepAboveGround(CAirplane& airplane, double feet);
+    // A kinematic airplane that has come below the ground under it (the
+    // globe's surface) is put back onto it, and a descent that would take
+    // it below in this frame's step comes down onto it; true when it was
+    // below. One that climbs or stays above the ground is left alone.
+    static bool StayOnGround(CAirplane& airplane);
     // The label of a phase for Describe; null for the base words ("none",
     // "success", "fail", "?").
     virtual const char* GetPhaseLabel(int32_t value) const;

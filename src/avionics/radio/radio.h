@@ -161,8 +161,11 @@ public:
     virtual int32_t GetRadioId() const { return radioId; }
     virtual void ReleaseSubscription(CATCSubscription* held);
     // A subscription restored from a saved situation becomes this radio's
-    // (its site keeps owning it).
-    virtual void AdoptSubscription(CATCSubscription* restored) { subscription = restored; }
+    // (its site keeps owning it) as a tuned one would: the radio takes the
+    // facility given (else chooses the comm of its frequency as TuneATC
+    // does) and listens on its frequency. False, the subscription not
+    // taken, without a facility that ATC serves.
+    virtual bool AdoptSubscription(CATCSubscription* restored, const CComm* facility);
     virtual void SetTest(bool on);
     virtual bool IsTest() const { return (stateBits & kTestBit) != 0; }
     virtual void SetATCListening(bool on);
@@ -250,6 +253,13 @@ protected:
     // Unsubscribe without the ATC window: the voice stops, the listener
     // goes and the queues empty.
     void StopListening();
+    // The ATC comm of a frequency when none is given: the centre region's
+    // when the owner is in one on that frequency, else the nearest loaded
+    // comm on it at any distance.
+    void ChooseComm(double frequency);
+    // The held subscription's listener on the frequency space, its number
+    // stored in the subscription.
+    void Listen(double frequency);
 
     CRadioTransmissionQueue queue;
     CRadioTransmissionQueue secondQueue;

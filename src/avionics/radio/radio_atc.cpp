@@ -70,34 +70,48 @@ CComm* CRadio::FindComm(double frequency)
     return found.release();
 }
 
+void CRadio::ChooseComm(double frequency)
+{
+    if (!owner) return;
+    const SPosition& position = owner->GetPosition();
+    float regionFrequency = 0.0f;
+    VRKStr regionName;
+    if (gRadioATCHooks.findCenterRegion &&
+        gRadioATCHooks.findCenterRegion(position.latitude / 3600.0, longitudeDegrees(position), regionFrequency,
+            regionName) &&
+        sameToThreeDecimals(regionFrequency, frequency)) {
+        auto* center = new (std::nothrow) CComm;
+        if (!center) VRK_RAISE("No memory for new ATC comm", gMsgOutOfMemory);
+        center->SetName(regionName);
+        center->SetPosition(position);
+        center->SetType(kCommCenter);
+        center->SetFrequency(0, frequency);
+        atcComm.reset(center);
+    } else if (gNavDataManager) {
+        double distance = -1.0;
+        atcComm.reset(gNavDataManager->FindNearestCommOnFrequency(position, frequency, distance));
+    }
+}
+
+void CRadio::Listen(double frequency)
+{
+    if (!subscription || !gRadioATCHooks.addListener) return;
+    const VRKStr name = owner ? owner->GetName() : VRKStr("");
+    const bool hearsLive = owner && owner->TestGestalt(kGestaltUserVehicle) != 0;
+    const SPosition position = owner ? owner->GetPosition() : SPosition();
+    const int32_t key = gRadioATCHooks.addListener(name.getText(), *this, static_cast<float>(frequency), hearsLive,
+        position, queue);
+    if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, key);
+}
+
 void CRadio::TuneATC(double frequency, CComm* comm)
 {
     if (tuningWithComm && !comm) return;
     Unsubscribe();
     ReleaseComm();
 
-    if (comm) {
-        atcComm.reset(comm->Clone());
-    } else if (owner) {
-        const SPosition& position = owner->GetPosition();
-        float regionFrequency = 0.0f;
-        VRKStr regionName;
-        if (gRadioATCHooks.findCenterRegion &&
-            gRadioATCHooks.findCenterRegion(position.latitude / 3600.0, longitudeDegrees(position), regionFrequency,
-                regionName) &&
-            sameToThreeDecimals(regionFrequency, frequency)) {
-            auto* center = new (std::nothrow) CComm;
-            if (!center) VRK_RAISE("No memory for new ATC comm", gMsgOutOfMemory);
-            center->SetName(regionName);
-            center->SetPosition(position);
-            center->SetType(kCommCenter);
-            center->SetFrequency(0, frequency);
-            atcComm.reset(center);
-        } else if (gNavDataManager) {
-            double distance = -1.0;
-            atcComm.reset(gNavDataManager->FindNearestCommOnFrequency(position, frequency, distance));
-        }
-    }
+    if (comm) atcComm.reset(comm->Clone());
+    else ChooseComm(frequency);
 
     double heard = GetCommFrequency(0);
     double volume = 0.0;
@@ -126,14 +140,25 @@ void CRadio::TuneATC(double frequency, CComm* comm)
     subscription = gRadioATCHooks.subscribe(site, *this, *atcComm, static_cast<float>(frequency));
     if (!subscription) return;
     if (carried && gRadioATCHooks.setConversationState) gRadioATCHooks.setConversationState(subscription, conversation);
+    Listen(frequency);
+}
 
-    if (!gRadioATCHooks.addListener) return;
-    const VRKStr name = owner ? owner->GetName() : VRKStr("");
-    const bool hearsLive = owner && owner->TestGestalt(kGestaltUserVehicle) != 0;
-    const SPosition position = owner ? owner->GetPosition() : SPosition();
-    const int32_t key = gRadioATCHooks.addListener(name.getText(), *this, static_cast<float>(frequency), hearsLive,
-        position, queue);
-    if (gRadioATCHooks.setListenerKey) gRadioATCHooks.setListenerKey(subscription, key);
+bool CRadio::AdoptSubscription(CATCSubscription* restored, const CComm* facility)
+{
+    subscription = restored;
+    if (!restored) return false;
+    ReleaseComm();
+    if (facility) atcComm.reset(facility->Clone());
+    else ChooseComm(tunedFrequency);
+    if (!atcComm || !handlesCommType(atcComm->GetType())) {
+        subscription = nullptr;
+        return false;
+    }
+    // It listens as the saved one did: read back, a radio has not been
+    // powered yet. One that stays off stops listening at its first update,
+    // as a radio switched off does.
+    Listen(tunedFrequency);
+    return true;
 }
 
 void CRadio::StopListening()
