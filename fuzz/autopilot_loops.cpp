@@ -14,6 +14,7 @@
 #include "foundation/errors/app_hooks.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
+#include "foundation/streams/counting_stream.h"
 #include "foundation/streams/memory_stream.h"
 #include "platform/assertion.h"
 #include "sim/airplane/airplane.h"
@@ -70,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             } catch (const VRK_BasicException&) {
                 continue;
             }
-            CMemoryStream out(1 << 16, STag('sveh'), true, mode);
+            // Sized by a counting write: a buffer of 64 KB zeroed for each of
+            // the 70 reads cost more than the rest of the input.
+            CCountingStream count(STag('sveh'), true, mode);
+            loop->WriteObject(count);
+            CMemoryStream out(count.GetCount() + 1, STag('sveh'), true, mode);
             loop->WriteObject(out);
             ToyAirplane airplane;
             SAutopilotOutputs outputs;

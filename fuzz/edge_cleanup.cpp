@@ -1,8 +1,11 @@
-// Nine ground tiles (3 × 3) of globe tile 0, 0 get texture and palette files
-// whose sizes and bytes come from the input, and the middle one is cleaned.
-// The first 18 bytes choose the sizes (a RAW of 0, 64², 128², 256² bytes or
-// an odd size; a palette of 0, 767 or 768 bytes); the rest fills the files
-// round and round. Nothing may read or write past a texture.
+// The middle one of 3 × 3 ground tiles of globe tile 0, 0 and the four
+// beside it get texture and palette files whose sizes and bytes come from
+// the input, and the middle one is cleaned. The first 18 bytes choose the
+// sizes of the nine tiles in order (a RAW of 0, 64², 128², 256² bytes or an
+// odd size; a palette of 0, 767 or 768 bytes); the rest fills the files round
+// and round. The corner tiles' bytes go unused: the cleaning reads the
+// neighbours across the four sides only, and writing files it never opens
+// took a good share of each input. Nothing may read or write past a texture.
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 18;
     for (int tile = 0; tile < 9; ++tile) {
         const int i = tile % 3, j = tile / 3;
+        if (i != 1 && j != 1) continue;
         const size_t sizes[2] = {kRawSizes[data[2 * tile] % 5], kPaletteSizes[data[2 * tile + 1] % 3]};
         const char* extensions[2] = {"RAW", "ACT"};
         for (int file = 0; file < 2; ++file) {
