@@ -44,7 +44,8 @@ CGlobe* setUpHalfTileGlobe() {
   // archive, as the program's textures do: each generic tile asks for its
   // texture's size, and from the disk that took two system calls a tile,
   // half of each input's time.
-  writeTileFile(root / "textures.keg", kegtest::makeKeg("TEXTURES", {{"ART\\333S1.RAW", std::string(64, '\x80')}}));
+  const std::string texture(64, '\x80');
+  writeTileFile(root / "textures.keg", kegtest::makeKeg("TEXTURES", {{"ART\\333S1.RAW", texture}}));
   std::filesystem::current_path(root);
   if (!gKegManager || !gKegManager->mount("textures", true)) std::abort();
   gGlobeHooks.reportError = [](const char*) {};

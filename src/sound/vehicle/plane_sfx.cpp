@@ -51,7 +51,7 @@ int CPlaneSfx::EndRead()
 
 int CPlaneSfx::ReadFlaps(CStream& stream, STag tag, bool up, bool down)
 {
-    const SPairList list = readPairList(stream, tag.getCode(), kMaxFlapSounds, [&](int32_t i, const VRKStr& inside, const VRKStr& outside) {
+    const auto keep = [&](int32_t i, const VRKStr& inside, const VRKStr& outside) {
         if (up) {
             mFlapUp[0][i] = inside;
             mFlapUp[1][i] = outside;
@@ -60,7 +60,8 @@ int CPlaneSfx::ReadFlaps(CStream& stream, STag tag, bool up, bool down)
             mFlapDown[0][i] = inside;
             mFlapDown[1][i] = outside;
         }
-    });
+    };
+    const SPairList list = readPairList(stream, tag.getCode(), kMaxFlapSounds, keep);
     mFlapCount = list.kept;
     return pairListAnswer(list);
 }
