@@ -1,12 +1,17 @@
-// Autopilot loops from arbitrary bytes: every loop type the registry creates
-// reads the input as a vehicle stream in text and then in binary form, writes
-// itself back and flies 60 frames of a toy airplane. Reading may refuse the
-// input with an engine exception; nothing may crash or loop, and every output
-// channel must stay finite and inside its bounds.
+// Autopilot loops from arbitrary bytes: the first byte picks one of the loop
+// types the registry creates (its index, modulo their number), which reads
+// the rest as a vehicle stream in text and then in binary form, writes itself
+// back and flies 60 frames of a toy airplane. Reading may refuse the input
+// with an engine exception; nothing may crash or loop, and every output
+// channel must stay finite and inside its bounds. One type an input: with
+// all 35 reading every input, each refusing most inputs with an exception,
+// the target was slow; through the first byte the fuzzer still reaches every
+// type.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -58,35 +63,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     static_cast<void>(setUp);
-    for (uint32_t type : kLoopTypes) {
-        for (int32_t mode : {kTextStream, kBinaryStream}) {
-            std::unique_ptr<CStreamableObject> object(getTypeCreator('aplt', type)());
-            auto* loop = dynamic_cast<CAirplaneAutopilot*>(object.get());
-            if (!loop) std::abort();
-            std::string bytes(reinterpret_cast<const char*>(data), size);
-            CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('sveh'), false, mode);
-            try {
-                loop->ReadObject(stream, true);
-            } catch (const VRK_BasicException&) {
-                continue;
-            }
-            CMemoryStream out(1 << 16, STag('sveh'), true, mode);
-            loop->WriteObject(out);
-            ToyAirplane airplane;
-            SAutopilotOutputs outputs;
-            loop->SetAirplane(&airplane);
-            loop->SetOutputs(&outputs);
-            loop->SetTarget(size > 0 ? data[0] : 0.0);
-            for (int frame = 0; frame < 60; ++frame) {
-                outputs = SAutopilotOutputs();
-                loop->Update();
-                for (double surface : {outputs.elevator, outputs.rudder, outputs.ailerons, outputs.elevatorTrim,
-                         outputs.rudderTrim, outputs.aileronTrim, outputs.flaps})
-                    if (!inside(surface, -1.0, 1.0)) std::abort();
-                if (!inside(outputs.throttle, 0.0, 1.0) || !inside(outputs.brakes, 0.0, 1.0)) std::abort();
-                if (!finiteLoopVector(outputs.ezVelocity) || !finiteLoopVector(outputs.ezAttitude)) std::abort();
-                airplane.Apply(outputs.ezAttitude);
-            }
+    if (size < 1) return 0;
+    const uint32_t type = kLoopTypes[data[0] % std::size(kLoopTypes)];
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    for (int32_t mode : {kTextStream, kBinaryStream}) {
+        std::unique_ptr<CStreamableObject> object(getTypeCreator('aplt', type)());
+        auto* loop = dynamic_cast<CAirplaneAutopilot*>(object.get());
+        if (!loop) std::abort();
+        std::string bytes = input;
+        CMemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()), STag('sveh'), false, mode);
+        try {
+            loop->ReadObject(stream, true);
+        } catch (const VRK_BasicException&) {
+            continue;
+        }
+        CMemoryStream out(1 << 16, STag('sveh'), true, mode);
+        loop->WriteObject(out);
+        ToyAirplane airplane;
+        SAutopilotOutputs outputs;
+        loop->SetAirplane(&airplane);
+        loop->SetOutputs(&outputs);
+        loop->SetTarget(size > 1 ? data[1] : 0.0);
+        for (int frame = 0; frame < 60; ++frame) {
+            outputs = SAutopilotOutputs();
+            loop->Update();
+            for (double surface : {outputs.elevator, outputs.rudder, outputs.ailerons, outputs.elevatorTrim,
+                     outputs.rudderTrim, outputs.aileronTrim, outputs.flaps})
+                if (!inside(surface, -1.0, 1.0)) std::abort();
+            if (!inside(outputs.throttle, 0.0, 1.0) || !inside(outputs.brakes, 0.0, 1.0)) std::abort();
+            if (!finiteLoopVector(outputs.ezVelocity) || !finiteLoopVector(outputs.ezAttitude)) std::abort();
+            airplane.Apply(outputs.ezAttitude);
         }
     }
     return 0;

@@ -1,18 +1,24 @@
 // Macro files from arbitrary bytes, run by a headless model editor in a
 // scratch folder: every line must end in a command or a logged error, never
 // a crash or an endless run. The input is macros\a.mac and also b.mac, so
-// lines may run either (nesting), and a palette p.act is there to load.
+// lines may run either (nesting), and a palette p.act is there to load. The
+// runs take a budget of 256 lines, not the program's 10000: an input that
+// nests spends the whole budget, and 256 lines still reach the depth limit
+// (16 levels) and the budget's own end.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "foundation/errors/vrk_exception.h"
+#include "models/cad/cad.h"
 #include "models/cad/model_editor.h"
 #include "render/model_fuzz_input.h"
 #include "scratch_folder.h"
 
 namespace {
+
+constexpr int kFuzzMacroLines = 256;
 
 void prepareFolder()
 {
@@ -40,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CScratchFolder scratch("cad_macro");
     static const bool prepared = (prepareFolder(), true);
     (void)prepared;
+    gMacroLineBudget = kFuzzMacroLines;
     writeFile("macros/a.mac", data, size);
     writeFile("macros/b.mac", data, size);
     {

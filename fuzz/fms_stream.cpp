@@ -2,19 +2,25 @@
 // choose its display size (up to 300 x 200) and twelve key presses (function
 // keys, line-select keys, letters and digits); the rest is read as the
 // unit's object from a vehicle stream and from a situation stream, in text
-// and in binary form. The unit then runs 20 updates on an aircraft and is
+// and in binary form. The unit then runs four updates of 2.5 s on an
+// aircraft (the ten seconds that take it through its self-test) and is
 // copied to 16- and 32-bit frames. Nothing may crash, hang, leak or write
-// outside a buffer.
+// outside a buffer. The program's systems and radios are installed once for
+// the process: installing them, and taking them back, at every input cost
+// half the run.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "avionics/avionics_fixture.h"
 #include "avionics/fms/fms_unit.h"
+#include "avionics/radio/avionics_install.h"
 #include "foundation/errors/vrk_exception.h"
+#include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle.h"
 #include "support/fuzz_set_up.h"
 #include "support/mapped_frame.h"
+#include "systems/network/systems_install.h"
 
 namespace {
 
@@ -43,7 +49,10 @@ void pressFmsKey(CFMSys& unit, uint8_t key)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    test_support::fuzzSetUp([] {});
+    test_support::fuzzSetUp([] {
+        installSystems();
+        installAvionics();
+    });
     uint8_t header[kFmsHeader] = {};
     for (size_t i = 0; i < kFmsHeader && i < size; ++i) header[i] = data[i];
     const int32_t width = header[0] * 300 / 255;
@@ -52,19 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   ? std::string(reinterpret_cast<const char*>(data) + kFmsHeader, size - kFmsHeader)
                                   : std::string();
     for (int32_t mode : sim_test::kModes) {
-        avionics_test::AvionicsVehicle aircraft;
-        aircraft.vehicle->SetPosition(SPosition(135000.0, 440000.0, 4500.0));
+        const auto aircraft = std::make_unique<CVehicle>();
+        aircraft->SetPosition(SPosition(135000.0, 440000.0, 4500.0));
         auto unit = std::make_unique<CFMSys>();
         readUnit(*unit, bytes, 'sveh', mode);
         readUnit(*unit, bytes, 'levl', mode);
-        unit->SetOwner(aircraft.vehicle.get());
+        unit->SetOwner(aircraft.get());
         unit->SetCircuitState(1);
         unit->SetDisplaySize(width, height);
         for (size_t i = 2; i < kFmsHeader; ++i) {
             pressFmsKey(*unit, header[i]);
             unit->Update(1.0 / 16.0);
         }
-        for (int i = 0; i < 20; ++i) unit->Update(0.5);
+        for (int i = 0; i < 4; ++i) unit->Update(2.5);
         unit->DrawCharacterTest();
         unit->DrawGridTest();
         for (int32_t bits : {16, 32}) {

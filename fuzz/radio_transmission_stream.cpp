@@ -14,6 +14,7 @@
 
 #include "avionics/radio/radio_transmission.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/streams/counting_stream.h"
 #include "foundation/streams/memory_stream.h"
 #include "sim/sim_stream.h"
 #include "support/fuzz_set_up.h"
@@ -45,9 +46,13 @@ std::string silentWave(int32_t bits, int32_t rate, int32_t frames)
     return wave;
 }
 
+// The buffer is sized by a counting write first: a buffer of a megabyte,
+// zeroed and poisoned four times an input, cost more than the rest of it.
 std::string writtenQueue(CRadioTransmissionQueue& queue, int32_t mode)
 {
-    CMemoryStream out(1 << 20, 'levl', true, mode);
+    CCountingStream count('levl', true, mode);
+    queue.WriteObject(count);
+    CMemoryStream out(count.GetCount() + 1, 'levl', true, mode);
     queue.WriteObject(out);
     return std::string(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
 }

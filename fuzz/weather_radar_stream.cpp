@@ -1,25 +1,32 @@
 // A weather radar from arbitrary bytes. The first 67 bytes choose what the
-// radar meets: its display size (up to 300 x 200), the cloud layers and
+// radar meets: its display size (up to 64 x 48), the cloud layers and
 // present-weather words of the one observation in the program's weather,
 // eight 'setd' messages and twelve presses of its controls. The rest is read
 // as the radar's object from a vehicle stream and from a situation stream,
 // in text and in binary form. The radar then warms up on an aircraft inside
 // that weather, runs 20 updates and is copied to 16- and 32-bit frames.
-// Nothing may crash, hang, leak or write outside a buffer.
+// Nothing may crash, hang, leak or write outside a buffer. The warm-up draws
+// one whole sweep, a sample for every point of the display: the display is
+// kept small (no code of the radar depends on its size beyond zero), and the
+// program's systems and radios are installed once for the process rather
+// than at every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "avionics/avionics_fixture.h"
 #include "avionics/radar/weather_radar.h"
+#include "avionics/radio/avionics_install.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/event_message.h"
+#include "sim/sim_stream.h"
+#include "sim/vehicle/vehicle.h"
 #include "sky/weather/weather.h"
 #include "sky/weather/weather_observation.h"
 #include "support/fuzz_set_up.h"
 #include "support/mapped_frame.h"
+#include "systems/network/systems_install.h"
 
 namespace {
 
@@ -75,10 +82,13 @@ void pressRadarControl(CWeatherRadar& radar, uint8_t control)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    test_support::fuzzSetUp([] {});
+    test_support::fuzzSetUp([] {
+        installSystems();
+        installAvionics();
+    });
     Header header(data, size);
-    const int32_t width = header.byte() * 300 / 255;
-    const int32_t height = header.byte() * 200 / 255;
+    const int32_t width = header.byte() * 64 / 255;
+    const int32_t height = header.byte() * 48 / 255;
 
     CWeather weather;
     CWeather* const published = gWeather;
@@ -112,13 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                   ? std::string(reinterpret_cast<const char*>(data) + kRadarHeader, size - kRadarHeader)
                                   : std::string();
     for (int32_t mode : sim_test::kModes) {
-        avionics_test::AvionicsVehicle aircraft;
-        aircraft.vehicle->SetPosition(here);
+        const auto aircraft = std::make_unique<CVehicle>();
+        aircraft->SetPosition(here);
         auto radar = std::make_unique<CWeatherRadar>();
         radar->SetRandomSeed(1);
         readRadar(*radar, bytes, 'sveh', mode);
         readRadar(*radar, bytes, 'levl', mode);
-        radar->SetOwner(aircraft.vehicle.get());
+        radar->SetOwner(aircraft.get());
         radar->SetCircuitState(1);
         radar->SetDisplaySize(width, height);
         for (const SMessage& m : messages) {

@@ -10,6 +10,7 @@
 
 #include "cad_test_support.h"
 #include "foundation/errors/vrk_exception.h"
+#include "models/cad/cad.h"
 #include "models/cad/model_editor.h"
 #include "render/images/color_tables.h"
 #include "render/mrgl/mrgl.h"
@@ -215,6 +216,22 @@ TEST_F(CadTest, MacrosRunningEachOtherStopAtTheLineBudgetAndSaySoOnce)
     // The next run has a budget of its own and runs the same lines.
     EXPECT_EQ(execute(editor, "run macro a.mac"), "");
     EXPECT_EQ(editor.cameraX, 2 * moves * 256);
+}
+
+TEST_F(CadTest, ALoweredLineBudgetStopsTheRunsAtIt)
+{
+    writeMacro("b.mac", "move x 1\nrun macro b.mac\nrun macro b.mac\n");
+    const test_support::RestoredValue<int> budget{gMacroLineBudget};
+    for (const int lines : {100, 256}) {
+        SCOPED_TRACE(lines);
+        gMacroLineBudget = lines;
+        CModelEditor editor;
+        EXPECT_EQ(execute(editor, "run macro b.mac"), "");
+        // As with the program's budget: at most half the lines are moves.
+        const int32_t moves = editor.cameraX / 256;
+        EXPECT_GT(moves, lines / 4);
+        EXPECT_LE(moves, lines / 2);
+    }
 }
 
 TEST_F(CadTest, StepModeShowsEachLineUntilAKeyOtherThanBlank)

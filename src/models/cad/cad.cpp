@@ -35,6 +35,7 @@ int32_t gWhiteTextures = 0;
 int32_t gShowNormals = 0;
 int32_t gNormalSize = 256;
 SCadMouse gCadMouse;
+int gMacroLineBudget = kMaxMacroLines;
 
 namespace {
 
@@ -367,7 +368,7 @@ void CCad::RunMacro(const VRKStr& name, int step)
         text[std::strcspn(text, "\n")] = '\0';
         // The line that spends the budget is logged once; every macro of
         // the run stops there.
-        if (++gMacroLines > kMaxMacroLines) {
+        if (++gMacroLines > gMacroLineBudget) {
             gMacroLinesSpent = true;
             std::fprintf(log.get(), "File: %s line %d: too many nested macro commands\n", name.getText(), lineNumber);
             std::fflush(log.get());

@@ -70,6 +70,10 @@ inline constexpr int kMaxMacroNesting = 16;
 // depth) included: macros that each run others several times double their
 // work at every level of nesting, far beyond what the depth limit stops.
 inline constexpr int kMaxMacroLines = 10000;
+// The budget the runs take: kMaxMacroLines, unless a host lowers it (the
+// fuzz target does, where every input that nests would spend the whole
+// budget).
+extern int gMacroLineBudget;
 
 class CCad : public CStreamableObject {
 public:

@@ -49,9 +49,9 @@ int CPlaneSfx::EndRead()
     return result;
 }
 
-void CPlaneSfx::ReadFlaps(CStream& stream, bool up, bool down)
+int CPlaneSfx::ReadFlaps(CStream& stream, STag tag, bool up, bool down)
 {
-    mFlapCount = readPairList(stream, kMaxFlapSounds, [&](int32_t i, const VRKStr& inside, const VRKStr& outside) {
+    const auto keep = [&](int32_t i, const VRKStr& inside, const VRKStr& outside) {
         if (up) {
             mFlapUp[0][i] = inside;
             mFlapUp[1][i] = outside;
@@ -60,15 +60,18 @@ void CPlaneSfx::ReadFlaps(CStream& stream, bool up, bool down)
             mFlapDown[0][i] = inside;
             mFlapDown[1][i] = outside;
         }
-    });
+    };
+    const SPairList list = readPairList(stream, tag.getCode(), kMaxFlapSounds, keep);
+    mFlapCount = list.kept;
+    return pairListAnswer(list);
 }
 
 int CPlaneSfx::ReadTag(STag tag, CStream& stream)
 {
     switch (tag.getCode()) {
-    case 'flpu': ReadFlaps(stream, true, false); return kTagHandled;
-    case 'flpd': ReadFlaps(stream, false, true); return kTagHandled;
-    case 'flap': ReadFlaps(stream, true, true); return kTagHandled;
+    case 'flpu': return ReadFlaps(stream, tag, true, false);
+    case 'flpd': return ReadFlaps(stream, tag, false, true);
+    case 'flap': return ReadFlaps(stream, tag, true, true);
     // Files written earlier name the wind and the stall horn under tags of
     // their own.
     case 'wind':

@@ -79,8 +79,9 @@ public:
     CEmergencyLocator* GetLocator() const { return mLocator; }
 
 protected:
-    // Reads a flap item: the count and its pairs, into one or both tables.
-    void ReadFlaps(CStream& stream, bool up, bool down);
+    // Reads a flap item: the count and its pairs, into one or both tables;
+    // ReadTag's answer for the item.
+    int ReadFlaps(CStream& stream, STag tag, bool up, bool down);
     template <class Function>
     void ForEachPlaneName(Function&& function) const;
     // The wind: started above 20 ft/s, stopped at or below, and its levels

@@ -3,6 +3,7 @@
 // pairs and single names) and the voice modes they open.
 #include <cstdint>
 
+#include "foundation/streams/streamable_object.h"
 #include "foundation/streams/tagged_stream.h"
 #include "sound/vehicle/vehicle_sfx.h"
 
@@ -41,23 +42,49 @@ inline void writePair(CStream& stream, uint32_t tag, const char* comment, const 
     stream.WriteString(pair.name[1]);
 }
 
+// A counted list of name pairs as read: the pairs kept (at most the
+// capacity), and whether the stream ended before the count did.
+struct SPairList {
+    int32_t kept = 0;
+    bool ended = false;
+};
+
+// Reports, once for the stream's file, a list whose count runs past the end
+// of the stream after `read` whole pairs.
+void reportPairListEnded(CStream& stream, uint32_t tag, int32_t count, int32_t read);
+
 // A counted list of name pairs: every pair is read so that the stream stays
 // in step, and the first ones up to the capacity are kept, each handed to
-// keep(index, interior name, exterior name). The number kept.
+// keep(index, interior name, exterior name). The count is only the file's
+// word: once the stream has ended every read answers at once, and a count
+// near 2^31 would hold the load for hours. The list stops at the first name
+// the stream no longer holds; the whole pairs before it are kept.
 template <class Keep>
-int32_t readPairList(CStream& stream, int32_t capacity, Keep&& keep)
+SPairList readPairList(CStream& stream, uint32_t tag, int32_t capacity, Keep&& keep)
 {
     int32_t count = 0;
     stream.ReadInt(count);
+    SPairList list;
     for (int32_t i = 0; i < count; ++i) {
         VRKStr inside;
         VRKStr outside;
-        stream.ReadString(inside);
-        stream.ReadString(outside);
-        if (i < capacity) keep(i, inside, outside);
+        if (!stream.ReadString(inside) || !stream.ReadString(outside)) {
+            reportPairListEnded(stream, tag, count, i);
+            list.ended = true;
+            break;
+        }
+        if (i < capacity) {
+            keep(i, inside, outside);
+            list.kept = i + 1;
+        }
     }
-    return count < 0 ? 0 : count < capacity ? count : capacity;
+    return list;
 }
+
+// What ReadTag answers for a list: a stream that ended inside it holds no
+// more items, so the object ends there and keeps what it read (its EndRead
+// completes the pairs) rather than failing on the end line it cannot find.
+inline int pairListAnswer(const SPairList& list) { return list.ended ? kTagEndOfObject : kTagHandled; }
 
 inline void writeName(CStream& stream, uint32_t tag, const char* comment, const VRKStr& name)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@
 #include "sky/scene/scene_weather.h"
 #include "sky/weather/weather_status.h"
 #include "sound/library/engine_sfx_manager.h"
+#include "sound/library/error_report.h"
 #include "sound/vehicle/sfx_items.h"
 
 using namespace vehicle_sound;
@@ -61,6 +63,16 @@ void unregisterSound(int32_t id)
 }
 
 } // namespace
+
+void vehicle_sound::reportPairListEnded(CStream& stream, uint32_t tag, int32_t count, int32_t read)
+{
+    // A stream over memory has no file: its kind stands in for the name.
+    const char* file = *stream.GetSourceName() ? stream.GetSourceName() : stream.GetTypeName();
+    char text[128];
+    std::snprintf(text, sizeof text, "<%s> counts %d sound pairs, but the file ends after %d; the sounds read are kept",
+        STag(tag).getText(), static_cast<int>(count), static_cast<int>(read));
+    MURO::reportSoundErrorOnce(file, text);
+}
 
 SVehicleRadioSoundHooks gVehicleRadioSoundHooks;
 
@@ -112,13 +124,15 @@ int CVehicleSfx::ReadTag(STag tag, CStream& stream)
     case 'grnd': readPair(stream, mRolling); return kTagHandled;
     case 'brak':
     case 'itbk': readPair(stream, mBrake); return kTagHandled;
-    case 'tire':
-        mTouchCount = readPairList(
-            stream, kMaxTouchSounds, [this](int32_t i, const VRKStr& inside, const VRKStr& outside) {
+    case 'tire': {
+        const SPairList list = readPairList(
+            stream, 'tire', kMaxTouchSounds, [this](int32_t i, const VRKStr& inside, const VRKStr& outside) {
                 mTouch[0][i] = inside;
                 mTouch[1][i] = outside;
             });
-        return kTagHandled;
+        mTouchCount = list.kept;
+        return pairListAnswer(list);
+    }
     case 'bend':
         stream.ReadFloat(mPitchLow);
         stream.ReadFloat(mPitchHigh);
