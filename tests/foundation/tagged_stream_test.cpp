@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -553,6 +554,33 @@ TEST(TaggedStream, TextNumbersReadLeniently)
     EXPECT_EQ(b, 12);
     EXPECT_EQ(c, 0.0);
     EXPECT_EQ(d, -45.0);
+}
+
+TEST(TaggedStream, TextFloatsBeyondTheRangeAreHeldAtItsEndAndReadBackAlike)
+{
+    // An infinity would be written as "1.#INF", which reads back as 1.
+    struct Case {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"1e39\n", std::numeric_limits<float>::max()},
+        {"-1e39\n", -std::numeric_limits<float>::max()},
+        {"2.5\n", 2.5f},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        CMemoryStream in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
+        float value = 0.0f;
+        EXPECT_EQ(in.ReadFloat(value), 1);
+        EXPECT_EQ(value, c.expected) << c.text;
+        CMemoryStream out(64, 'test', false, kTextStream);
+        out.WriteFloat(value);
+        out.Rewind();
+        float again = 0.0f;
+        out.ReadFloat(again);
+        EXPECT_EQ(again, value) << c.text;
+    }
 }
 
 TEST(TaggedStream, SeekBeyondTheLengthGoesToTheEnd)

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "foundation/streams/byte_order.h"
@@ -478,7 +480,11 @@ int CStream::ReadDouble(double& value)
 int CStream::ReadFloat(float& value)
 {
     if (IsText()) {
-        value = ReadLine(mLine, kLineCapacity) ? static_cast<float>(streamToDouble(mLine)) : 0.0f;
+        // A number beyond the float's range is held at its largest value: as
+        // an infinity it would be written back as "1.#INF", which reads as 1.
+        double number = ReadLine(mLine, kLineCapacity) ? streamToDouble(mLine) : 0.0;
+        constexpr double kLargest = std::numeric_limits<float>::max();
+        value = static_cast<float>(std::isfinite(number) ? std::clamp(number, -kLargest, kLargest) : number);
         return 1;
     }
     unsigned char bytes[4] = {};
