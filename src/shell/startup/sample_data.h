@@ -26,6 +26,10 @@ struct SArtImage {
     uint8_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A box of one colour with a one-pixel edge of another (0 leaves the inside
+// or the edge transparent).
+SArtImage edgedBox(int32_t width, int32_t height, uint8_t fill, uint8_t edge);
+
 // Writes the file `name` as packed bitmaps: one, or with `set` a set with its
 // header (a ".pbg"). False when it cannot be written.
 bool writePackedBitmaps(const std::string& name, const std::vector<SArtImage>& images, bool set);
