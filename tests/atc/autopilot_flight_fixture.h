@@ -4,8 +4,8 @@
 // single of the derivative flight model with a battery, the six controls, nav
 // radio 1 with its OBS gauge and an autopilot unit) flown by the airplane's own
 // frames of 1/30 s. The aircraft is the sample's, its KFC 200 replaced by the
-// unit kind a test names; it starts in flight at 6000 ft over the sample
-// field, heading north at its cruise speed with its engine running.
+// unit kind a test names; it starts in flight at 6000 ft south of the
+// sample field, heading north at its cruise speed with its engine running.
 //
 // A test writes the folder (WriteFlight), then runs its flight in the child of
 // a death test: StartFlight loads the situation, and the flight's Frame and Fly
@@ -75,9 +75,11 @@ inline std::string flightSituation(const SPosition& at, double speed)
         std::to_string(speed) + "\n<endo>\n<endo>\n";
 }
 
+// Four miles south of the sample field: a flight north of a few minutes
+// ends well inside the sample world.
 inline SPosition startPosition()
 {
-    SPosition at = sampleAirportPoint();
+    SPosition at = sampleAirportPoint().OffsetBy(SVector(0.0, 0.0, -4.0 * kFeetPerNauticalMile));
     at.altitude = kStartAltitude;
     return at;
 }

@@ -1,6 +1,6 @@
 // The sample aircraft as a user meets it on a folder makesample writes: its
-// KFC 200 engaged from the buttons of its face on the sample panel holds the
-// heading and the altitude; the engine key runs its start checklist, which
+// KFC 200 engaged from the buttons of its face on the sample panel (beside
+// its ADF face) holds the heading and the altitude; the engine key runs its start checklist, which
 // tests the autopilot; the marker lamps of its face light over the sample
 // field's outer and middle markers on a straight-in approach; and a thousand
 // frames of it print nothing.
@@ -12,10 +12,12 @@
 #include <string>
 
 #include "atc/autopilot_flight_fixture.h"
+#include "avionics/radio/radio.h"
 #include "cockpit/autopilot/autopilot_faces.h"
 #include "cockpit/autopilot/sample_autopilot_face.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
+#include "cockpit/radios/generic_adf_gauge.h"
 #include "foundation/math/math_util.h"
 #include "platform/instance_lock.h"
 #include "shell/startup/settings.h"
@@ -54,15 +56,18 @@ protected:
     }
 };
 
-CBKFC200Gauge* autopilotFace(CAirplane& airplane)
+// The sample panel's gauge of the class, when the panel shows.
+template <class Gauge> Gauge* panelGauge(CAirplane& airplane)
 {
     auto* cockpit = static_cast<CCockpitManager*>(airplane.GetCockpitManager());
     CCockpit* panel = cockpit ? cockpit->GetCurrent() : nullptr;
     if (!panel) return nullptr;
     for (const auto& gauge : panel->GetGauges())
-        if (auto* face = dynamic_cast<CBKFC200Gauge*>(gauge.get())) return face;
+        if (auto* face = dynamic_cast<Gauge*>(gauge.get())) return face;
     return nullptr;
 }
+
+CBKFC200Gauge* autopilotFace(CAirplane& airplane) { return panelGauge<CBKFC200Gauge>(airplane); }
 
 // A click on the face's lamp 'caNN', as the mouse makes it.
 void click(int area)
@@ -84,6 +89,10 @@ void click(int area)
     SFlight flight = startFlight(app);
     CBKFC200Gauge* face = autopilotFace(*flight.airplane);
     if (!face || face->GetPanel() != static_cast<CAutopilotPanelRole*>(flight.panel)) fail(5, "no face on the panel");
+    // The ADF face beside it tunes the aircraft's ADF receiver.
+    auto* adf = panelGauge<CGenericADFRadioGauge>(*flight.airplane);
+    if (!adf || !adf->GetRadio() || adf->GetRadio() != flight.airplane->GetRadio(static_cast<int32_t>(CRadio::kDirectionFinder), 1))
+        fail(5, "no ADF face with the receiver");
     for (int area : {1, 2, 6}) click(area);
     if (!flight.panel->GetAutopilot() || !flight.panel->GetModeState('_Hdg') || !flight.panel->GetModeState('_Alt'))
         fail(6, "AP %g, HDG %g, ALT %g", flight.panel->GetAutopilot(), flight.panel->GetModeState('_Hdg'),
