@@ -303,15 +303,21 @@ void CAutopilotPanel::WriteTags(CStream& stream)
     // altitudes and rate the pilot set and the speeds the IAS mode took.
     for (const SFlagItem& item : SAutopilotPanelItems::kSituationFlags)
         if (this->*item.field) stream.WriteTag(item.tag, item.comment);
-    const auto writeDouble = [&stream](STag tag, const char* comment, double value) {
-        stream.WriteTag(tag, comment);
-        stream.WriteDouble(value);
+    const struct {
+        uint32_t tag;
+        const char* comment;
+        double value;
+    } held[] = {
+        {'hAlt', "-- Held Altitude (ft) --", mHeldAltitude},
+        {'AltC', "-- Selected Altitude (ft) --", mSelectedAltitude},
+        {'VS_C', "-- Selected Vertical Speed (fpm) --", mSelectedVerticalSpeed},
+        {'mchT', "-- Mach Target --", mMachTarget},
     };
-    writeDouble('hAlt', "-- Held Altitude (ft) --", mHeldAltitude);
-    writeDouble('AltC', "-- Selected Altitude (ft) --", mSelectedAltitude);
-    writeDouble('VS_C', "-- Selected Vertical Speed (fpm) --", mSelectedVerticalSpeed);
+    for (const auto& item : held) {
+        stream.WriteTag(item.tag, item.comment);
+        stream.WriteDouble(item.value);
+    }
     writeInt('iasT', "-- IAS Target (ft/s) --", mIASTarget);
-    writeDouble('mchT', "-- Mach Target --", mMachTarget);
 }
 
 void CAutopilotPanel::AddSoundFiles(StringList& files)
