@@ -23,6 +23,7 @@
 #include "sim/airplane/derivative_airplane.h"
 #include "sim/engines/engine.h"
 #include "sim/engines/engine_manager.h"
+#include "sim/sample_aircraft.h"
 #include "sim/airplane_fakes.h"
 #include "sim/rigid_body_fixture.h"
 #include "sim/sim_stream.h"
@@ -50,33 +51,11 @@ public:
     }
 };
 
-std::string item(const char* tag, const char* values, bool polynomial)
-{
-    return std::string("<") + tag + ">\n<bgno>\n" +
-        (polynomial ? std::string("<ply1>\n<bgno>\n<coef>\n") + values + "\n<endo>\n"
-                    : std::string("<cof1>\n") + values + "\n") +
-        "<endo>\n";
-}
-
+// The sample aircraft's airframe; one engine in the file that stands still.
 std::string lightSingle()
 {
-    std::string text = "<bgno>\n<000a>\n174\n<001a>\n36\n<002a>\n4.9\n<048a>\n160\n<043a>\n120\n<044a>\n65\n"
-                       "<stal>\n50\n";
-    const struct {
-        const char* tag;
-        const char* values;
-        bool polynomial;
-    } derivatives[] = {
-        { "006a", "0.307 4.41", true }, { "007a", "1.7", false }, { "008a", "3.9", false },
-        { "009a", "0.43", false }, { "012a", "0.031 0.13 0.5", true }, { "016a", "-0.393", false },
-        { "019a", "0.214", false }, { "022a", "-0.0923", false }, { "024a", "-0.484", false },
-        { "025a", "0.0798", false }, { "026a", "0.229", false }, { "030a", "0.04 -0.613", true },
-        { "031a", "-1.7", false }, { "032a", "-7.27", false }, { "033a", "-1.122", false },
-        { "035a", "0.0587", false }, { "037a", "-0.0278", false }, { "038a", "-0.0937", false },
-        { "040a", "-0.0645", false },
-    };
-    for (const auto& d : derivatives) text += item(d.tag, d.values, d.polynomial);
-    return text + "<engm>\n<bgno>\n<engn>\nengC\n<bgno>\n<irpm>\n600\n<rrpm>\n2400\n<endo>\n<endo>\n<endo>\n";
+    return "<bgno>\n" + sampleAircraftAirframe() +
+        "<engm>\n<bgno>\n<engn>\nengC\n<bgno>\n<irpm>\n600\n<rrpm>\n2400\n<endo>\n<endo>\n<endo>\n";
 }
 
 void readLoop(CStreamableObject& loop, std::string text)

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cockpit/autopilot/sample_autopilot_face.h"
 #include "cockpit/collins/sample_collins_heads.h"
 #include "cockpit/engine/sample_engine_gauges.h"
 #include "cockpit/instruments/sample_instruments.h"
@@ -129,8 +130,9 @@ std::string faceArea(const char* tag, int32_t left, int32_t top, int32_t right, 
         std::to_string(top) + "\n\t\t" + std::to_string(right) + "\n\t\t" + std::to_string(bottom) + "\n\t<endo>\n";
 }
 
-// The faces sit at (320, 300) and (320, 360); their areas' corners are
-// where the sample panel's rectangles of sample_cockpit.h say.
+// The comm and transponder faces sit at (320, 300) and (320, 360), the ADF
+// face at (kSampleADFX, kSampleADFY); the areas' corners are where the sample
+// panel's rectangles of sample_cockpit.h say.
 std::string radioFaces()
 {
     std::string comm = "<gage>\ncomr\n<bgno>\n\t<size>\n\t320\n\t300\n\t200\n\t24\n\t<radi>\n\tcomm\n\t1\n";
@@ -148,7 +150,17 @@ std::string radioFaces()
     }
     transponder += faceArea("stby", 80, 4, 100, 12) + faceArea("rply", 104, 4, 110, 12) +
         faceArea("alt_", 114, 4, 134, 12) + "\t<help>\n\tSample transponder\n<endo>\n";
-    return comm + transponder;
+    // The ADF face: four digits of whole kHz, the tenths, the tune knob and
+    // the mode knob.
+    std::string adf = "<gage>\nadf_\n<bgno>\n\t<size>\n\t" + std::to_string(kSampleADFX) + "\n\t" +
+        std::to_string(kSampleADFY) + "\n\t100\n\t20\n\t<radi>\n\tadfr\n\t1\n";
+    for (int32_t i = 0; i < 4; ++i) {
+        const std::string tag = "dga" + std::to_string(i + 1);
+        adf += faceArea(tag.c_str(), 4 + 10 * i, 4, 13 + 10 * i, 16);
+    }
+    adf += faceArea("dga5", 44, 4, 63, 16) + faceArea("tune", 68, 4, 80, 16) + faceArea("mode", 84, 4, 96, 16) +
+        "\t<help>\n\tSample ADF\n<endo>\n";
+    return comm + transponder + adf;
 }
 
 std::string sampleSwitch()
@@ -276,7 +288,7 @@ std::string samplePanelFile()
         // ---- the Collins radio heads
         sampleCollinsHeads() +
         // ---- end of the Collins radio heads
-        sampleCDI() + sampleFuelSelector() + screenGauges() + sampleEngineGauges() + "<endo>\n";
+        sampleCDI() + sampleFuelSelector() + screenGauges() + sampleEngineGauges() + sampleAutopilotFace() + "<endo>\n";
 }
 
 std::string miniPanelFile() { return "<bgno> ---- mini panel ----\n<panl>\nminipanl.pbm\n" + needleGauge(10, 20) + "<endo>\n"; }
@@ -305,7 +317,7 @@ bool writeFiles()
         && writeSampleArt("sampfuel.pbg", {fuelSelectorFrame(0), fuelSelectorFrame(1), fuelSelectorFrame(2)}, true)
         && writeSampleArt("divileft.pbm", {dividerArrow(false)}, false)
         && writeSampleArt("divirght.pbm", {dividerArrow(true)}, false)
-        && writeSampleInstrumentArt() && writeSampleEngineArt() && writeCDIArt() && writeSampleFile("art/sphere.raw", spherePicture()) && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
+        && writeSampleInstrumentArt() && writeSampleEngineArt() && writeSampleAutopilotArt() && writeCDIArt() && writeSampleFile("art/sphere.raw", spherePicture()) && writeSampleFile("data/sample.pnl", samplePanelFile()) && writeSampleFile("data/minipanl.pnl", miniPanelFile());
 }
 
 } // namespace

@@ -9,7 +9,10 @@
 // "sampnedl.pbg", two radio faces without pictures: a generic comm radio
 // ('comr', comm radio 1) and a generic transponder ('xpdr', transponder 1),
 // which draw their digits only in an aircraft that has those radios, the
-// flight instruments of cockpit/instruments/sample_instruments.h, a switch
+// flight instruments of cockpit/instruments/sample_instruments.h, a generic
+// ADF face ('adf_', ADF receiver 1) at (kSampleADFX, kSampleADFY), the
+// autopilot face with its marker lamps of
+// cockpit/autopilot/sample_autopilot_face.h, a switch
 // 'swit' ("sampswit.pbg": frame 0 its lever down, frame 1 up), a push-pull
 // knob 'knob' ("sampknob.pbg", eleven frames, pulled out a tenth more in
 // each) and the Collins radio heads of cockpit/collins/sample_collins_heads.h,
@@ -54,6 +57,9 @@ struct SSamplePanelRect {
 };
 inline constexpr SSamplePanelRect kSampleCommActive{324, 304, 384, 316};
 inline constexpr SSamplePanelRect kSampleTransponderDigit{324, 364, 336, 376};
+// The ADF face's top-left corner (100 by 20).
+inline constexpr int32_t kSampleADFX = 10;
+inline constexpr int32_t kSampleADFY = 308;
 // The course deviation indicator ('navg', unit id 'cdi1') of nav radio 1:
 // its top-left, its size, its localizer needle of 11 frames
 // ("sampcdil.pbg", frame k a line at column 4 + 5k) and its flags at

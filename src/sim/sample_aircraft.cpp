@@ -15,6 +15,15 @@ std::string entry(const char* tag, const char* kind, const std::string& body = {
     return std::string("<") + tag + ">\n" + kind + "\n" + kBegin + body + kEnd;
 }
 
+// An object of its own under a tag line.
+std::string object(const char* tag, const std::string& body) { return std::string("<") + tag + ">\n" + kBegin + body + kEnd; }
+
+// A table of x y pairs as the engine's tables read them.
+std::string table(const char* tag, const char* pairs)
+{
+    return object(tag, std::string("<fmt1>\n") + pairs + "<endf>\n");
+}
+
 std::string cockpit()
 {
     return std::string("<ckmg> ---- cockpit manager ----\n") + kBegin + "<ckpt> ---- cockpit entry ----\nmain\nsample.pnl\n" +
@@ -41,28 +50,70 @@ std::string ports(SampleAircraftKit kit)
     return std::string("<psys> ---- Pitot -Static System ----\n") + kBegin + body + kEnd;
 }
 
+// A fixed-pitch two-blade propeller of 6.2 ft, its blades at 20 degrees.
+std::string propeller()
+{
+    return object("prop",
+        "<facT>\n0.25\n<facQ>\n0.25\n<blad>\n2\n<cord>\n0.5\n<diam>\n6.2\n<mnbd>\n20\n<mxbd>\n20\n" +
+            table("lift", "-0.5 -2.5\n0.5 2.5\n") + table("drag", "0 0.02\n") + table("rift", "0 0\n") +
+            table("pirt", "0 1\n"));
+}
+
+// A 160 hp four-cylinder engine rated at 2400 rpm, at cruise power.
 std::string engines()
 {
-    return std::string("<engm> ---- engine manager ----\n") + kBegin + entry("engn", "engC") + kEnd;
+    const std::string engine = "<irpm>\n600\n<rrpm>\n2400\n<rbhp>\n160\n<srpm>\n1000\n<ffsc>\n60\n" +
+        table("hpaf", "0 0\n0.25 200\n") + "<thro>\n0.6\n" + propeller();
+    return std::string("<engm> ---- engine manager ----\n") + kBegin + entry("engn", "engP", engine) + kEnd;
 }
 
 // The radios, in the systems and in the radio manager: comm, nav, transponder
 // and ADF receiver.
 constexpr const char* kRadios[] = {"comm", "navi", "xpdr", "adfr"};
 
+// A unit of the systems powered from the battery.
+std::string onBattery(const char* unit, const std::string& rest = {})
+{
+    return std::string("<unId>\n") + unit + "\n<hwId>\nOTHER\n<wire>\n" + kBegin +
+        "<wrId>\nBAT1\n<wrHw>\nBATTERY\n" + kEnd + rest;
+}
+
+// The stick, the pedals and their trims, with their travel in degrees.
+std::string controls()
+{
+    return entry("subs", "ailr", "<scal>\n15\n") + entry("subs", "elvr", "<scal>\n20\n") +
+        entry("subs", "rudr", "<scal>\n20\n") + entry("subs", "atrm", "<scal>\n15\n") +
+        entry("subs", "etrm", "<scal>\n10\n") + entry("subs", "rtrm", "<scal>\n20\n");
+}
+
+// The KFC 200 with its loops file, following the course indicator's OBS.
+std::string autopilot()
+{
+    return entry("subs", "K200",
+        onBattery(kSampleAutopilotUnit,
+            std::string("<atop> -- Autopilot Specification --\n") + kBegin + "<fcsf>\n" + kSampleAutopilotFile +
+                "\n" + kEnd + "<nav1> -- Navigation Gage System --\n" + kBegin +
+                "<grou>\nnavg\n<user>\nHARDWARE,GAUGE\n" + kEnd));
+}
+
 std::string systems(SampleAircraftKit kit)
 {
     const bool equipped = kit == SampleAircraftKit::kEquipped;
-    // The altimeter reads the static port of group 1.
-    std::string body = entry("subs", "suct") + entry("subs", "atti") +
-        entry("subs", "alti", "<gNum>\n1\n") + entry("subs", "turn") + entry("subs", "gyro");
+    // The altimeter reads the static port of group 1. Equipped, the engine
+    // drives the gyros' vacuum pump.
+    const std::string pump = equipped ? "<pump> -- Pump Info --\n" + std::string(kBegin) + "<eNum>\n1\n" + kEnd : "";
+    std::string body = entry("subs", "suct", pump) + entry("subs", "atti") + entry("subs", "alti", "<gNum>\n1\n") +
+        entry("subs", "turn") + entry("subs", "gyro");
     if (equipped) {
         // The bus the electrical system starts from.
         body = entry("subs", "batt", "<unId>\nBAT1\n") + body;
         body += entry("subs", "tach", "<eNum>\n1\n") + entry("subs", "hobs", "<hour>\n0\n");
         for (const char* radio : kRadios) body += entry("subs", radio);
-        // The course deviation indicator's OBS for nav radio 1.
-        body += entry("subs", "navg");
+        // The course deviation indicator's OBS for nav radio 1, and the
+        // marker beacon receiver whose lamps the autopilot face shows.
+        body += entry("subs", "navg") + entry("subs", "mark");
+        body += controls() + autopilot();
+        body += "<chck> -- Checklist List --\n" + std::string(kBegin) + "<file>\n" + kSampleChecklistFile + "\n" + kEnd;
     }
     return "<elec> ---- system ----\nelec\n" + std::string(kBegin) + body + kEnd;
 }
@@ -82,7 +133,44 @@ std::string wing()
         "<wing> ---- wing section ----\n" + kBegin + "<name>\nwing\n<foil>\nA\n<area>\n174\n" + kEnd + kEnd;
 }
 
+// One derivative: a slope, or a polynomial's coefficients.
+std::string derivative(const char* tag, const char* values, bool polynomial)
+{
+    return object(tag, polynomial ? object("ply1", std::string("<coef>\n") + values + "\n") : std::string("<cof1>\n") + values + "\n");
+}
+
+// A checklist item that switches a unit: 'setd' of 1 under its group and
+// hardware, the data tag naming what is set when it is given.
+std::string switchItem(const char* name, const char* unit, const char* hardware, const char* item = nullptr)
+{
+    std::string message = std::string("<grou>\n") + unit + "\n<type>\nINT,1\n<user>\nHARDWARE," + hardware + "\n";
+    if (item) message += std::string("<user>\nDATATAG,") + item + "\n";
+    return object("item", std::string("<name>\n") + name + "\n" + object("emsg", message));
+}
+
 } // namespace
+
+std::string sampleAircraftAirframe()
+{
+    // Wing area 174 sq ft, span 36 ft, chord 4.9 ft; never-exceed, cruise
+    // and approach speeds (kt); the stall speed.
+    std::string items = "<000a>\n174\n<001a>\n36\n<002a>\n4.9\n<048a>\n160\n<043a>\n120\n<044a>\n65\n<stal>\n50\n";
+    const struct {
+        const char* tag;
+        const char* values;
+        bool polynomial;
+    } derivatives[] = {
+        {"006a", "0.307 4.41", true}, {"007a", "1.7", false}, {"008a", "3.9", false},
+        {"009a", "0.43", false}, {"012a", "0.031 0.13 0.5", true}, {"016a", "-0.393", false},
+        {"019a", "0.214", false}, {"022a", "-0.0923", false}, {"024a", "-0.484", false},
+        {"025a", "0.0798", false}, {"026a", "0.229", false}, {"030a", "0.04 -0.613", true},
+        {"031a", "-1.7", false}, {"032a", "-7.27", false}, {"033a", "-1.122", false},
+        {"035a", "0.0587", false}, {"037a", "-0.0278", false}, {"038a", "-0.0937", false},
+        {"040a", "-0.0645", false},
+    };
+    for (const auto& d : derivatives) items += derivative(d.tag, d.values, d.polynomial);
+    return items;
+}
 
 std::string sampleAircraftText(SampleAircraftKit kit)
 {
@@ -90,7 +178,11 @@ std::string sampleAircraftText(SampleAircraftKit kit)
     std::string text = kBegin;
     // The object's kind inside its body: a reader of the vehicle passes over
     // it (an unknown tag and its value), an add-on's loader looks for it.
-    if (equipped) text += "<wobj> ---- object kind ----\nplan\n" + model();
+    if (equipped) {
+        // 2300 lb and its moments of inertia (slug ft²).
+        text += "<wobj> ---- object kind ----\ntpln\n" + model() + sampleAircraftAirframe() +
+            "<emas> ---- empty mass (slug) ----\n71.486\n<mine> ---- moments of inertia ----\n1346,1967,948\n";
+    }
     text += cockpit();
     if (equipped) text += engines();
     text += ports(kit);
@@ -99,9 +191,39 @@ std::string sampleAircraftText(SampleAircraftKit kit)
     return text + wing() + kEnd;
 }
 
+std::string sampleAutopilotLoopsText()
+{
+    // The inner loops the holds share: the bank hold, and the pitch hold
+    // with its trim.
+    const std::string bank = std::string(kBegin) + "<pGan>\n-1\n<dGan>\n-0.3\n" + kEnd;
+    const std::string pitch = std::string(kBegin) + "<pGan>\n2\n<dGan>\n-0.5\n" + object("ptrm", "<iGan>\n1\n") + kEnd;
+    const std::string heading = std::string(kBegin) + "<pGan>\n-1.5\n<bank>\n" + bank + "<bLim>\n30\n" + kEnd;
+    const std::string rate = std::string(kBegin) + "<pchL>\n10\n<pich>\n" + pitch + kEnd;
+    const auto loop = [](const char* type, const std::string& body) {
+        return std::string("<loop> -- Autopilot Loop --\n") + type + "\n" + body;
+    };
+    return std::string(kBegin) + loop("ayaw", bank) + loop("ahdg", heading) + loop("apit", pitch) +
+        loop("avrh", rate) +
+        loop("aalt", std::string(kBegin) + "<pGan>\n0.1\n<vrtr>\n" + rate + kEnd) +
+        loop("albs", std::string(kBegin) + "<pGan>\n0.002\n<dGan>\n0.05\n<hdgh>\n" + heading + kEnd) +
+        loop("avbs", std::string(kBegin) + "<pGan>\n0.1\n<dGan>\n0.1\n<vrtr>\n" + rate + "<flar>\n30\n" + kEnd) + kEnd;
+}
+
+std::string sampleChecklistText()
+{
+    // The engine start: the battery, then the autopilot's self test.
+    return std::string(kBegin) +
+        object("list", "<name>\nEngine start\n<type>\nEngineStart\n<dlay>\n1\n" +
+                           switchItem("Battery on", "BAT1", "BATTERY") +
+                           switchItem("Autopilot test", kSampleAutopilotUnit, "OTHER", "test")) +
+        kEnd;
+}
+
 void writeSampleAircraft()
 {
-    const std::string name = std::string("world\\") + kSampleAircraftFile;
-    if (!writeSampleFile(name.c_str(), sampleAircraftText(SampleAircraftKit::kEquipped)))
+    const std::string world = "world\\";
+    if (!writeSampleFile((world + kSampleAircraftFile).c_str(), sampleAircraftText(SampleAircraftKit::kEquipped)) ||
+        !writeSampleFile((world + kSampleAutopilotFile).c_str(), sampleAutopilotLoopsText()) ||
+        !writeSampleFile((world + kSampleChecklistFile).c_str(), sampleChecklistText()))
         VRK_RAISE("Cannot write the sample aircraft", gMsgFileWriteError);
 }

@@ -3,19 +3,33 @@
 // airplane with one airfoil and one wing section, a cockpit of the sample
 // panel ('main', "sample.pnl") and the mini panel "minipanl.pnl", a cockpit
 // camera looking at 'main', and the systems the sample panel's flight
-// instruments read: a suction gauge without pumps (so the attitude gyro is
-// never driven), an attitude gyro, an altimeter reading its static port
-// (group 1), a turn coordinator and a
-// directional gyro. Its panels are the sample cockpit's (writeSampleCockpit).
+// instruments read: a suction gauge, an attitude gyro, an altimeter reading
+// its static port (group 1), a turn coordinator and a directional gyro. Its
+// panels are the sample cockpit's (writeSampleCockpit).
 //
-// Equipped, it also carries the sample world's box ("sample.bin") as its
-// model and what the rest of the sample panel and a pilot need: an engine ('engC') with engine 1's tachometer and a Hobbs meter, and
-// radios, each its unit 1 and powered without wires, listed by its radio
-// manager: a communication radio, a navigation receiver with the OBS the
-// course deviation indicator sets, a transponder and an ADF receiver. The
-// equipped text is world\sample.svh of the sample folder; its body opens
-// with the object's kind ('wobj' 'plan'), which a reader of the vehicle
-// passes over and an add-on's object loader looks for.
+// The instruments' kit is that alone: its suction gauge has no pump, so the
+// attitude gyro is never driven.
+//
+// Equipped, it is a light single that flies: a stability-derivative airframe
+// ('tpln', sampleAircraftAirframe) of 2300 lb, the sample world's box
+// ("sample.bin") as its model, a 160 hp engine ('engP') with a fixed-pitch
+// propeller set to cruise power, which also drives the gyros' vacuum pump, and
+// what the rest of the sample panel and a pilot need: engine 1's tachometer, a
+// Hobbs meter, radios (each its unit 1, powered without wires, listed by its
+// radio manager: a communication radio, a navigation receiver with the OBS
+// the course deviation indicator sets, a transponder and an ADF receiver), a
+// marker beacon receiver ('mark'), the three surface controls and their
+// trims, a KFC 200 autopilot (kSampleAutopilotUnit, powered from the battery,
+// its loops in world\sample.fcs, its navigation source the OBS) and the
+// checklists of world\sample.chk, whose engine start switches the battery on
+// and runs the autopilot's self test. The equipped text is world\sample.svh
+// of the sample folder; its body opens with the object's kind ('wobj'
+// 'tpln'), which a reader of the vehicle passes over and an add-on's object
+// loader looks for.
+//
+// The derivative airframe keeps the dynamic-pressure ratio that scales the
+// autopilot's gains at the speed it starts with: placed in flight, it is
+// given its cruise speed (kSampleAircraftCruiseSpeed) from the start.
 #include <string>
 
 enum class SampleAircraftKit { kInstruments, kEquipped };
@@ -23,9 +37,24 @@ enum class SampleAircraftKit { kInstruments, kEquipped };
 // The vehicle file's text ('sveh').
 std::string sampleAircraftText(SampleAircraftKit kit = SampleAircraftKit::kInstruments);
 
-// The file name of the equipped aircraft in the world folder.
-inline constexpr const char* kSampleAircraftFile = "sample.svh";
+// The derivative airframe's items: wing area, span and chord, the speeds and
+// the stability and control derivatives.
+std::string sampleAircraftAirframe();
 
-// Writes world\sample.svh into the current folder (the sample world writes
-// it); raises the engine's exception when it cannot.
+// The loops file and the checklist file ('levl') of the equipped aircraft.
+std::string sampleAutopilotLoopsText();
+std::string sampleChecklistText();
+
+// The file names in the world folder.
+inline constexpr const char* kSampleAircraftFile = "sample.svh";
+inline constexpr const char* kSampleAutopilotFile = "sample.fcs";
+inline constexpr const char* kSampleChecklistFile = "sample.chk";
+// The autopilot's unit, which its face on the sample panel connects to.
+inline constexpr const char* kSampleAutopilotUnit = "AP01";
+// The speed (ft/s) it cruises at on its throttle setting, at 6000 ft.
+inline constexpr double kSampleAircraftCruiseSpeed = 195.0;
+
+// Writes world\sample.svh, its loops file and its checklist file into the
+// current folder (the sample world writes them); raises the engine's
+// exception when it cannot.
 void writeSampleAircraft();

@@ -261,11 +261,12 @@ TEST_F(AutopilotLoops, BankHold)
     airplane.Angles(0, 0, 5 * kDeg);
     airplane.Rates(0, 0, 0.1);
     airplane.Ratio(2);
+    // The trim's share of the travel is taken off: the flight model adds it.
     airplane.aileronTrim.angle = 1.5;
     airplane.aileron.travel = 15;
     loop.Update();
     EXPECT_NEAR(loop.GetAccumulator(), 0.000581776, 1e-9);
-    EXPECT_NEAR(outputs.ailerons, -0.634824203, 1e-9);
+    EXPECT_NEAR(outputs.ailerons, -0.834824203, 1e-9);
 }
 
 TEST_F(AutopilotLoops, HeadingHoldCommandsBankWithinItsLimit)

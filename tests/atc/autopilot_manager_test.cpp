@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "atc/autopilot/autopilot_manager.h"
 #include "atc/autopilot/path_steering.h"
+#include "foundation/errors/app_hooks.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/text/string_list.h"
@@ -287,10 +289,17 @@ TEST_F(AutopilotManagerTest, ASelfNamingFileIsReadOnce)
     test_support::CurrentFolder current(temp.path());
     readNaming("self.fcs");
     EXPECT_EQ(tagsOf(), "ayaw ");
-    // A loop the file cannot make fails the read; the manager reads on
-    // afterwards.
+    // A loop the file cannot make costs the file, told with its name, not
+    // the read; the manager reads on afterwards.
+    std::vector<std::string> told;
+    setOtherExceptionReportHook([&told](const char* text) { told.push_back(text ? text : ""); });
     CAirplaneAutopilotManager other;
-    EXPECT_THROW(readFrom("<bgno>\n<fcsf>\nbad.fcs\n<endo>\n", other, STag('sveh'), kTextStream), VRK_BasicException);
+    EXPECT_NO_THROW(readFrom("<bgno>\n<fcsf>\nbad.fcs\n<endo>\n", other, STag('sveh'), kTextStream));
+    setOtherExceptionReportHook({});
+    EXPECT_EQ(other.GetLoopCount(), 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("world\\bad.fcs"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("AP is not registered: 'xxxx'"), std::string::npos) << told[0];
     CAirplaneAutopilotManager again;
     readFrom("<bgno>\n<fcsf>\nself.fcs\n<endo>\n", again, STag('sveh'), kTextStream);
     EXPECT_EQ(again.GetLoopCount(), 1);

@@ -150,7 +150,10 @@ TEST_F(AutopilotModesTest, UpAndDownStepTheHeldAltitudeAndTheRate)
     for (const Altitude& c : altitudes) {
         for (bool up : {true, false}) {
             set(*panel, '_Alt', 1);
-            manager().HoldAltitude(c.target);
+            // The buttons step from the altitude held, whatever the loop's
+            // target.
+            panel->Hold(c.target);
+            manager().HoldAltitude(0.0);
             set(*panel, up ? '__up' : '__dn', 1);
             set(*panel, up ? '__up' : '__dn', 0);
             EXPECT_EQ(panel->GetHeldAltitude(), up ? c.up : c.down) << c.target;
@@ -171,7 +174,7 @@ TEST_F(AutopilotModesTest, UpAndDownStepTheHeldAltitudeAndTheRate)
     }
 }
 
-TEST_F(AutopilotModesTest, TheEngagementDelayReengagesTheRateInTheFifthFrame)
+TEST_F(AutopilotModesTest, TheEngagementDelayReengagesTheRateAndTheAltitudeInTheFifthFrame)
 {
     harness.vehicle.Altitude(5000.0);
     set(*panel, 'apOn', 1);
@@ -183,11 +186,15 @@ TEST_F(AutopilotModesTest, TheEngagementDelayReengagesTheRateInTheFifthFrame)
         panel->Update(0.1);
         EXPECT_EQ(manager().IsEngaged('avrh') != 0, frame == 5) << frame;
     }
-    // In ALT the delay does not bring the elevator back.
+    // In ALT the delay brings the altitude hold back too.
     set(*panel, '_Alt', 1);
     panel->Synchronize();
-    for (int frame = 1; frame <= 8; ++frame) panel->Update(0.1);
     EXPECT_FALSE(manager().IsAnyEngaged(kChannelElevator));
+    for (int frame = 1; frame <= 5; ++frame) {
+        panel->Update(0.1);
+        EXPECT_EQ(manager().IsEngaged('aalt') != 0, frame == 5) << frame;
+    }
+    EXPECT_DOUBLE_EQ(manager().GetAltitudeTarget(), 5000.0);
 }
 
 TEST_F(AutopilotModesTest, ThePreselectCapturesAheadOfTheSelectedAltitude)

@@ -72,13 +72,28 @@ TEST(AeroControls, InputsBecomeTheCommand)
                 c.SetOverride(0.0);
             },
             0.0, 0.0},
-        {"autopilot 0 leaves the command until the next input", "",
+        {"autopilot 0 gives the command back to the pilot's input at once", "",
             [](CAeroControl& c) {
                 c.SetAutopilotInput(0.5);
                 c.SetInput(0.2);
                 c.SetAutopilotInput(0.0);
             },
-            0.7, 0.2},
+            0.2, 0.2},
+        {"autopilot 0 through the curve", "<bend>\n1\n",
+            [](CAeroControl& c) {
+                c.SetInput(0.5);
+                c.SetAutopilotInput(-0.5);
+                c.SetAutopilotInput(0.0);
+            },
+            0.25, 0.5},
+        {"autopilot 0 when flyable leaves nothing", "",
+            [](CAeroControl& c) {
+                c.SetAutopilotInput(0.4);
+                c.FlyableOn();
+                c.SetInput(0.9);
+                c.SetAutopilotInput(0.0);
+            },
+            0.0, 0.9},
         {"steps", "<step>\n0.1\n",
             [](CAeroControl& c) {
                 c.Increment();

@@ -28,14 +28,14 @@ public:
 };
 
 // In the child of a death test: the program's own start-up, then the
-// situation planes.sit. Ends the child with 4 when the start fails and with
-// 2 when the situation does not load.
-inline void startWithPlanes(QuitAtOnce& app)
+// situation planes.sit (or the one named). Ends the child with 4 when the
+// start fails and with 2 when the situation does not load.
+inline void startWithPlanes(QuitAtOnce& app, const char* situation = "planes")
 {
     installZaveditServices();
     if (!app.InitInstance()) std::_Exit(4);
     try {
-        gSituation->LoadSituationFile("planes", 1);
+        gSituation->LoadSituationFile(situation, 1);
     } catch (const VRK_BasicException& e) {
         std::fprintf(stderr, "load: %s\n", e.getMessage());
         std::_Exit(2);
@@ -54,9 +54,9 @@ inline std::string airplaneSituation(bool user)
 
 // startWithPlanes, then the user's vehicle; the child ends with 3 without
 // one.
-inline CVehicle* startWithUserVehicle(QuitAtOnce& app)
+inline CVehicle* startWithUserVehicle(QuitAtOnce& app, const char* situation = "planes")
 {
-    startWithPlanes(app);
+    startWithPlanes(app, situation);
     auto* vehicle = dynamic_cast<CVehicle*>(gUserObject);
     if (!vehicle) {
         std::fprintf(stderr, "no user vehicle\n");

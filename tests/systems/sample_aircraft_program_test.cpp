@@ -1,7 +1,7 @@
 // The sample folder's aircraft and magnetic model as the program uses them:
 // an airplane made ready takes its variation from DATA\MAGVAR.DAT, or goes
 // on with none when the model is missing (told once); an add-on loads the
-// sample aircraft with its systems and radios.
+// sample aircraft, a derivative airplane, with its systems and radios.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +25,7 @@
 #include "shell/addons/dll_records.h"
 #include "sim/dll_object_handles.h"
 #include "sim/airplane/airplane.h"
+#include "sim/airplane/derivative_airplane.h"
 #include "sim/sample_aircraft.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
@@ -105,8 +106,9 @@ TEST_F(SampleAircraftProgram, AnAirplaneMadeReadyTakesTheModelsVariationOrNoneWi
     SDLLObjectHandle handle{};
     const std::string name = std::string("world\\") + kSampleAircraftFile;
     if (gDLLServices.dllLoadObject(name.c_str(), &handle) != 1) std::_Exit(6);
-    auto* airplane = dynamic_cast<CAirplane*>(dllWorldObject(&handle));
-    if (!airplane || handle.subtype != 'plan') std::_Exit(7);
+    // The derivative airplane its body names.
+    auto* airplane = dynamic_cast<TAirplane*>(dllWorldObject(&handle));
+    if (!airplane || handle.subtype != 'tpln') std::_Exit(7);
     if (!airplane->GetSystems() || !airplane->GetRadioManager()) std::_Exit(8);
     // The radios the sample panel's faces look for, each its unit 1.
     for (uint32_t kind : {CRadio::kComm, CRadio::kNav, CRadio::kTransponder, CRadio::kDirectionFinder})

@@ -5,6 +5,7 @@
 
 #include "foundation/errors/app_hooks.h"
 #include "foundation/math/math_util.h"
+#include "foundation/streams/stream_number.h"
 #include "foundation/streams/tagged_stream.h"
 #include "sim/airplane/airplane.h"
 
@@ -59,16 +60,40 @@ void CAutopilot::SetGains(double proportional, double integral, double derivativ
     mDerivativeGain = derivative;
 }
 
-void CAutopilot::ReadChecked(CStream& stream, double& field, const char* name, double lowest)
+namespace {
+
+// Whether the double just read is a number: in text, a whole line of one
+// ("fast" reads as 0 and "nan" as nothing), and finite either way.
+bool readNumber(CStream& stream, double value)
+{
+    if (!std::isfinite(value)) return false;
+    if (!stream.IsText()) return true;
+    const char* line = stream.GetLineBuffer();
+    const char* end = line;
+    streamToDouble(line, &end);
+    if (end == line) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r' || *end == '\n') ++end;
+    return *end == '\0';
+}
+
+} // namespace
+
+void CAutopilot::ReadChecked(CStream& stream, double& field, const char* name, double lowest, double highest)
 {
     double value = 0.0;
     stream.ReadDouble(value);
-    if (std::isfinite(value) && value >= lowest) {
+    const bool number = readNumber(stream, value);
+    if (number && value >= lowest && value <= highest) {
         field = value;
         return;
     }
-    const std::string text = std::string("Autopilot loop '") + mType.getText() + "': " + name
-        + " refused, the value is out of range; the old value is kept";
+    // Named with its loop, its item and its file, so that the pilot can mend
+    // the file.
+    std::string text = std::string("Autopilot loop '") + mType.getText() + "': " + name;
+    if (stream.IsText()) text += std::string(" \"") + stream.GetLineBuffer() + "\"";
+    if (*stream.GetSourceName()) text += std::string(" in ") + stream.GetSourceName();
+    text += number ? " refused, the value is out of range; the old value is kept"
+                   : " refused, it is not a number; the old value is kept";
     reportOtherException(text.c_str());
 }
 

@@ -7,6 +7,7 @@
 //
 // CAirplaneAutopilot binds a loop to one airplane and to the output block of
 // its manager; the loops never write anything but that block.
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/math/vector.h"
@@ -100,9 +101,10 @@ protected:
     // error rate = (error - previous error) / dt and the error kept; with no
     // time step the rate stays as it was.
     void TakeError(double error, double dt);
-    // Reads a double of the stream into `field` unless it is not finite or
-    // below `lowest`; a refused value is reported once and the field kept.
-    void ReadChecked(CStream& stream, double& field, const char* name, double lowest);
+    // Reads a double of the stream into `field` unless it is not a number or
+    // lies outside [lowest, highest]; a refused value is reported, naming the
+    // loop, the item and the stream's file, and the field kept.
+    void ReadChecked(CStream& stream, double& field, const char* name, double lowest, double highest = HUGE_VAL);
 
     STag mType;
     double mProportionalGain = 0.0;

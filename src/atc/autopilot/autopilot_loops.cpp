@@ -73,11 +73,15 @@ void CABankHold::Update()
     }
     double aileron = (mDerivativeGain * mErrorRate + mProportionalGain * mError + mAccumulator)
         * airplane.GetDynamicPressureRatio();
+    // The flight model adds the trim's deflection to the ailerons: the hold
+    // takes it off its own command, so that the surfaces the airplane flies
+    // are the law's and a trimmed airplane banks and settles as an
+    // untrimmed one.
     CAileronControlRole* surface = airplane.GetAileronControl();
     CAileronTrimControlRole* trim = airplane.GetAileronTrimControl();
     if (surface && trim) {
         const double travel = surface->GetMaximumDeflection();
-        if (travel > 0.0) aileron += trim->GetAngle() / travel;
+        if (travel > 0.0) aileron -= trim->GetAngle() / travel;
     }
     aileron = clampLowHigh(aileron, -1.0, 1.0);
     Put(mAilerons, aileron);

@@ -16,6 +16,8 @@
 #include "foundation/text/string_list.h"
 #include "platform/assertion.h"
 #include "scenery/objects/model_object.h"
+#include "sim/airplane/airplane.h"
+#include "sim/vehicle/vehicle.h"
 
 namespace {
 
@@ -66,20 +68,29 @@ void CAutopilotManager::ReadConfiguration(const char* name)
         return;
     }
     CKegFileStream file("world", name, "rb", STag('sveh'), false, kTextStream);
-    if (!file.IsOpen()) return;
+    // An empty file is a file that is not there.
+    if (!file.IsOpen() || file.GetLength() == 0) return;
     const int before = GetLoopCount();
     mReadingFile = true;
     try {
         ReadObject(file, false);
-    } catch (...) {
+    } catch (const VRK_BasicException& damage) {
+        // A damaged file costs its loops, not the airplane: what it gave so
+        // far goes, and the pilot is told which file of which airplane.
         mReadingFile = false;
         file.Close();
-        throw;
+        while (GetLoopCount() > before) DeleteAutopilot(GetLoop(GetLoopCount()));
+        const std::string text = OwnerLabel() + ": the autopilot file world\\" + name + " is damaged and not used (" +
+            damage.getMessage() + ")";
+        reportOtherException(text.c_str());
+        return;
     }
     mReadingFile = false;
     file.Close();
     for (int i = before + 1; i <= GetLoopCount(); ++i) mFileLoops.push_back(GetLoop(i));
 }
+
+std::string CAutopilotManager::OwnerLabel() const { return vehicleLabel(nullptr); }
 
 int CAutopilotManager::ReadTag(STag tag, CStream& stream)
 {
@@ -398,6 +409,8 @@ CAutopilot* CAirplaneAutopilotManager::CreateAutopilot(STag type)
     Append(loop);
     return loop;
 }
+
+std::string CAirplaneAutopilotManager::OwnerLabel() const { return vehicleLabel(mAirplane); }
 
 void CAirplaneAutopilotManager::SetAirplane(CAirplane* airplane)
 {

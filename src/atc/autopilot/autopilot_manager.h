@@ -11,6 +11,7 @@
 // call the holds every frame: engaging allocates nothing.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "atc/autopilot/autopilot.h"
@@ -100,8 +101,12 @@ protected:
     // A check an owner may fail every frame: reported the first time for
     // this manager, expression and tag.
     bool CheckOnce(bool holds, const char* expression, STag tag);
-    // Reads the configuration file; an unsafe name is reported and only kept.
+    // Reads the configuration file; an unsafe name is reported and only kept,
+    // an empty file is none, a damaged one is reported and its loops are
+    // not kept.
     void ReadConfiguration(const char* name);
+    // The airplane a message about its files names.
+    virtual std::string OwnerLabel() const;
 
     std::unique_ptr<CAutopilotList> mLoops;
     int32_t mEngagedMask = 0;
@@ -146,6 +151,7 @@ public:
     virtual void BindOutputs(CAirplaneAutopilot& loop);
     void SetAirplane(CAirplane* airplane);
     CAirplane* GetAirplane() const { return mAirplane; }
+    std::string OwnerLabel() const override;
     const SAutopilotOutputs& GetOutputs() const { return mOutputs; }
 
     // ---- the hold operations; radians, feet and feet per second

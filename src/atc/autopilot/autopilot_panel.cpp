@@ -55,6 +55,7 @@ struct SFlagItem {
 struct SAutopilotPanelItems : CAutopilotPanel {
     static const SFlagItem kFlags[];
     static const SFlagItem kLateFlags[];
+    static const SFlagItem kSituationFlags[];
 };
 
 const SFlagItem SAutopilotPanelItems::kFlags[] = {
@@ -68,6 +69,12 @@ const SFlagItem SAutopilotPanelItems::kFlags[] = {
     {'_Apr', &SAutopilotPanelItems::mApproachMode, "-- Approach On --"},
     {'__BC', &SAutopilotPanelItems::mBackCourseMode, "-- Back Course On --"},
     {'apOn', &SAutopilotPanelItems::mAutopilot, "-- Autopilot Engaged --"},
+};
+
+// Written into situations only, after the unit's own items.
+const SFlagItem SAutopilotPanelItems::kSituationFlags[] = {
+    {'vsOn', &SAutopilotPanelItems::mVerticalSpeedMode, "-- Vertical Speed Engaged --"},
+    {'altA', &SAutopilotPanelItems::mAltitudeArmed, "-- Altitude Preselect Armed --"},
 };
 
 // After the FCS switch, the flight director and the yaw damper.
@@ -129,6 +136,7 @@ CAutopilotPanel& CAutopilotPanel::operator=(const CAutopilotPanel& other)
     mDisplayState = other.mDisplayState, mAlertLight = other.mAlertLight, mAlertMonitor = other.mAlertMonitor;
     mVNAVActive = other.mVNAVActive, mCaptureConstant = other.mCaptureConstant;
     mHeldAltitude = other.mHeldAltitude, mTurnCommand = other.mTurnCommand;
+    mHeldAltitudeRead = other.mHeldAltitudeRead, mModesRead = other.mModesRead;
     mAltimeterCorrection = other.mAltimeterCorrection, mIASTarget = other.mIASTarget;
     mMachTarget = other.mMachTarget, mTransitionAltitude = other.mTransitionAltitude;
     for (int i = 0; i < 3; ++i) mClimbSchedule[i] = other.mClimbSchedule[i];
@@ -173,11 +181,26 @@ int CAutopilotPanel::ReadTag(STag tag, CStream& stream)
         if (isPanelSituation(stream)) {
             for (const SFlagItem& item : SAutopilotPanelItems::kFlags) this->*item.field = 0;
             for (const SFlagItem& item : SAutopilotPanelItems::kLateFlags) this->*item.field = 0;
+            for (const SFlagItem& item : SAutopilotPanelItems::kSituationFlags) this->*item.field = 0;
             mFCS = mFlightDirector = mYawDamper = 0;
             mTestState = 1;
+            // Applied at the next frame, when the unit is bound to its
+            // airplane, its controls and radios: a flight loaded goes on
+            // with the modes it was saved in.
+            mModesRead = true;
         }
+        mHeldAltitudeRead = false;
         return CDependent::ReadTag(tag, stream);
     case 'test': mTestState = 0; return kTagHandled;
+    case 'vsOn': mVerticalSpeedMode = 1; return kTagHandled;
+    case 'altA': mAltitudeArmed = 1; return kTagHandled;
+    case 'hAlt':
+        mHeldAltitudeRead = ReadFinite(stream, "hAlt", mHeldAltitude);
+        return kTagHandled;
+    case 'AltC': ReadFinite(stream, "AltC", mSelectedAltitude); return kTagHandled;
+    case 'VS_C': ReadFinite(stream, "VS_C", mSelectedVerticalSpeed); return kTagHandled;
+    case 'iasT': stream.ReadInt(mIASTarget); return kTagHandled;
+    case 'mchT': ReadFinite(stream, "mchT", mMachTarget); return kTagHandled;
     case '_FCS': {
         int32_t value = 0;
         stream.ReadInt(value);
@@ -189,7 +212,12 @@ int CAutopilotPanel::ReadTag(STag tag, CStream& stream)
     case '__FD': stream.ReadInt(mFlightDirector); return kTagHandled;
     case '__YD': stream.ReadInt(mYawDamper); return kTagHandled;
     case '_Bug': stream.ReadInt(mHeadingBug); return kTagHandled;
-    case 'atop': mManager.ReadObject(stream, true); return kTagHandled;
+    case 'atop':
+        // Bound before its file is read, so that a damaged file is told with
+        // the airplane's name.
+        mManager.SetAirplane(Airplane());
+        mManager.ReadObject(stream, true);
+        return kTagHandled;
     case 'mDG_': ReadReference(stream, &mGyroReference); return kTagHandled;
     case 'mAlt': ReadReference(stream, &mAltimeterReference); return kTagHandled;
     case 'nav1': ReadReference(stream, &mNavigationReferences[0]); return kTagHandled;
@@ -210,13 +238,7 @@ int CAutopilotPanel::ReadTag(STag tag, CStream& stream)
         else mDescentLimit = value;
         return kTagHandled;
     }
-    case 'kCap': {
-        double value = 0.0;
-        stream.ReadDouble(value);
-        if (!std::isfinite(value)) refuse("kCap", "it is not a number");
-        else mCaptureConstant = value;
-        return kTagHandled;
-    }
+    case 'kCap': ReadFinite(stream, "kCap", mCaptureConstant); return kTagHandled;
     case 'tAlt': stream.ReadInt(mTransitionAltitude); return kTagHandled;
     case 'clbL':
     case 'clbM':
@@ -228,6 +250,18 @@ int CAutopilotPanel::ReadTag(STag tag, CStream& stream)
     }
     default: return CDependent::ReadTag(tag, stream);
     }
+}
+
+bool CAutopilotPanel::ReadFinite(CStream& stream, const char* item, double& field)
+{
+    double value = 0.0;
+    stream.ReadDouble(value);
+    if (!std::isfinite(value)) {
+        refuse(item, "it is not a number");
+        return false;
+    }
+    field = value;
+    return true;
 }
 
 void CAutopilotPanel::WriteTags(CStream& stream)
@@ -264,6 +298,26 @@ void CAutopilotPanel::WriteTags(CStream& stream)
         stream.WriteTag('kCap', "-- Altitude Capture Constant (ft / fpm) --");
         stream.WriteDouble(mCaptureConstant);
     }
+    if (!isPanelSituation(stream)) return;
+    // What the modes hold, so that a saved flight flies on as it was: the
+    // altitudes and rate the pilot set and the speeds the IAS mode took.
+    for (const SFlagItem& item : SAutopilotPanelItems::kSituationFlags)
+        if (this->*item.field) stream.WriteTag(item.tag, item.comment);
+    const struct {
+        uint32_t tag;
+        const char* comment;
+        double value;
+    } held[] = {
+        {'hAlt', "-- Held Altitude (ft) --", mHeldAltitude},
+        {'AltC', "-- Selected Altitude (ft) --", mSelectedAltitude},
+        {'VS_C', "-- Selected Vertical Speed (fpm) --", mSelectedVerticalSpeed},
+        {'mchT', "-- Mach Target --", mMachTarget},
+    };
+    for (const auto& item : held) {
+        stream.WriteTag(item.tag, item.comment);
+        stream.WriteDouble(item.value);
+    }
+    writeInt('iasT', "-- IAS Target (ft/s) --", mIASTarget);
 }
 
 void CAutopilotPanel::AddSoundFiles(StringList& files)
@@ -560,6 +614,9 @@ void CAutopilotPanel::SetWingLevelerAide(int32_t v)
 
 void CAutopilotPanel::SetAltitudeHold(int32_t v)
 {
+    // A unit without a pitch axis has no altitude to hold: the switch is
+    // refused, its light stays dark.
+    if (!mPitchAxis) return;
     ClearVerticalModes(0);
     SetSwitch('_Alt', &mAltitudeHold, IfActive(v));
     if (mAltitudeHold) {
@@ -664,12 +721,15 @@ void CAutopilotPanel::SetTest(int32_t v)
 
 void CAutopilotPanel::Up(int32_t v)
 {
+    // The buttons step vertical modes, which only a pitch axis has.
+    if (!mPitchAxis) return;
     SetSwitch('__up', &mUp, v);
     if (v) PressUp();
 }
 
 void CAutopilotPanel::Down(int32_t v)
 {
+    if (!mPitchAxis) return;
     SetSwitch('__dn', &mDown, v);
     if (v) PressDown();
 }

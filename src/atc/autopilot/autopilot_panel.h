@@ -37,6 +37,8 @@ public:
     CAutopilotPanel& operator=(const CAutopilotPanel& other);
 
     int ReadTag(STag tag, CStream& stream) override;
+    // Into situations also what the modes hold (the altitude held, the
+    // selected altitude and rate, VS and the preselect, the IAS targets).
     void WriteTags(CStream& stream) override;
     void AddSoundFiles(StringList& files) override;
     // Finds the six controls by their type tags; sets up the announcers.
@@ -110,8 +112,10 @@ public:
     virtual void PressDown();
     virtual void TakePresentSpeed();
 
-    // Each frame: the frame step, then the modes' update.
+    // Each frame: the modes of a situation just read applied, the frame
+    // step, then the modes' update.
     void Update(double dt) override;
+    void ApplyModesRead();
     // The variant's own steps, then the base step.
     virtual void FrameStep(double dt) { BaseFrameStep(dt); }
     // Follows the bug, runs the manager and moves the surfaces and the
@@ -250,7 +254,8 @@ protected:
     void FlightDirectorWithMode();
     // Whether the autopilot engages only with the flight director on.
     virtual bool AutopilotNeedsFlightDirector() const { return true; }
-    // Whether a test machine of the variant sets the trim light in flight.
+    // Whether a test machine of the variant holds the trim light in flight
+    // now.
     virtual bool TestMachineOwnsTrimLight() const { return false; }
     // The steps every panel runs each frame after its variant's.
     void BaseFrameStep(double dt);
@@ -372,9 +377,16 @@ protected:
     CAnnouncer* mAltitudeAlertAnnouncer = nullptr;
     // Unstreamed: what the alerter knob sets.
     int32_t mKnobMode = 0;
+    // A situation's modes read and not yet applied to the airplane; whether
+    // the object read gave the altitude held.
+    bool mModesRead = false;
+    bool mHeldAltitudeRead = false;
 
 private:
     void ReadReference(CStream& stream, EventMessage** reference);
+    // A double of the stream into the field; refused, the field kept, when it
+    // is not a number. True when taken.
+    static bool ReadFinite(CStream& stream, const char* item, double& field);
     // Answers 'getd' and 'setd' under a data tag; 0 for other tags.
     int AnswerData(int32_t id, STag item, EventMessage& message);
 };

@@ -44,8 +44,20 @@ double roundHalfAway(double x) { return x < 0.0 ? -std::floor(-x + 0.5) : std::f
 void CAutopilotPanel::Update(double dt)
 {
     CDependent::Update(dt);
+    if (mModesRead) ApplyModesRead();
     FrameStep(dt);
     UpdateModes();
+}
+
+void CAutopilotPanel::ApplyModesRead()
+{
+    mModesRead = false;
+    // An ALT read without its altitude (a vehicle file's switch, a
+    // situation of an earlier build) holds where the airplane is.
+    const CAirplane* airplane = Airplane();
+    if (mAltitudeHold && !mHeldAltitudeRead && airplane)
+        mHeldAltitude = airplane->CWorldObject::GetPosition().altitude - mAltimeterCorrection;
+    ApplyModes();
 }
 
 void CAutopilotPanel::BaseFrameStep(double dt)
@@ -77,7 +89,11 @@ void CAutopilotPanel::EngagementDelayStep(double dt)
     // after it passes below zero.
     if (mEngagementDelay < 0.0f) {
         mEngagementDelay = 0.0f;
-        if (mPitchSync || mVerticalSpeedMode) ApplyModes();
+        // Every vertical mode lit holds again, not only the pitch and the
+        // rate: an ALT selected before the autopilot would stay lit over a
+        // free elevator.
+        if (mPitchSync || mVerticalSpeedMode || mAltitudeHold || mGlideSlopeCoupled || mDescent || mClimb || mIAS)
+            ApplyModes();
     } else if (mEngagementDelay > 0.0f) {
         mEngagementDelay -= static_cast<float>(dt);
     }
@@ -609,7 +625,9 @@ void CAutopilotPanel::PressUp()
 {
     if (mVNAVActive) return;
     if (mAltitudeHold) {
-        const int32_t t = TruncateToInt32(mManager.GetAltitudeTarget() - mAltimeterCorrection);
+        // From the altitude held: the loop's own target is 0 until it is
+        // engaged, and again after a reset.
+        const int32_t t = TruncateToInt32(mHeldAltitude);
         mHeldAltitude = steppedAltitude(t, true);
         mManager.HoldAltitude(mHeldAltitude + mAltimeterCorrection);
     }
@@ -632,7 +650,7 @@ void CAutopilotPanel::PressDown()
 {
     if (mVNAVActive) return;
     if (mAltitudeHold) {
-        const int32_t t = TruncateToInt32(mManager.GetAltitudeTarget() - mAltimeterCorrection);
+        const int32_t t = TruncateToInt32(mHeldAltitude);
         mHeldAltitude = steppedAltitude(t, false);
         mManager.HoldAltitude(mHeldAltitude + mAltimeterCorrection);
     }

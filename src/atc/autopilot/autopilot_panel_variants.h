@@ -19,6 +19,12 @@ protected:
     // The KFC test machine: a 2-s wait, the trim light blinking for 4 s,
     // then the autopilot field for the given time.
     void TestMachineStep(double dt, float autopilotBlink);
+    // While the machine tests (past its first step), and while the unit has
+    // no power, the light is the machine's: the frame step's test state
+    // would put out its blink and the KFC 150's light without power. At
+    // other times in flight the light is the test state's, so that the
+    // light a frame on the ground lit does not keep the autopilot off.
+    bool TestMachineHoldsTrimLight() const { return mTestStep > 1 || !IsOn(); }
 };
 
 class CKAP140Panel : public CAutopilotPanel {
@@ -54,7 +60,7 @@ public:
 
 protected:
     bool AutopilotNeedsFlightDirector() const override { return false; }
-    bool TestMachineOwnsTrimLight() const override { return true; }
+    bool TestMachineOwnsTrimLight() const override { return TestMachineHoldsTrimLight(); }
 };
 
 class CKFC150Panel : public CAlerterPanel {
@@ -65,7 +71,7 @@ public:
     void FrameStep(double dt) override;
 
 protected:
-    bool TestMachineOwnsTrimLight() const override { return true; }
+    bool TestMachineOwnsTrimLight() const override { return TestMachineHoldsTrimLight(); }
 };
 
 class CAFCS85Panel : public CAlerterPanel {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "foundation/errors/app_hooks.h"
 #include "foundation/math/math_util.h"
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/tagged_stream.h"
@@ -139,13 +138,10 @@ int CAEzAltitudeHold::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     }
     case 'dnRL': {
-        double fpm = -mDescentLimit * 60.0;
-        double value = 0.0;
-        stream.ReadDouble(value);
-        // A descent limit is negative: refused when above 0 or not finite.
-        if (std::isfinite(value) && value <= 0.0) fpm = -value;
-        else reportOtherException("Autopilot loop 'zalt': dnRL refused, the value is out of range; the old value is kept");
-        mDescentLimit = -fpm / 60.0;
+        // A descent limit is negative: refused when above 0.
+        double fpm = mDescentLimit * 60.0;
+        ReadChecked(stream, fpm, "dnRL", -HUGE_VAL, 0.0);
+        mDescentLimit = fpm / 60.0;
         return kTagHandled;
     }
     default: return CAirplaneAutopilot::ReadTag(tag, stream);

@@ -93,6 +93,15 @@ void sampleStartupFont(std::vector<uint8_t>& index, std::vector<uint8_t>& glyphs
 
 }  // namespace
 
+SArtImage edgedBox(int32_t width, int32_t height, uint8_t fill, uint8_t edge)
+{
+    SArtImage image(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            image.at(x, y) = x == 0 || y == 0 || x == width - 1 || y == height - 1 ? edge : fill;
+    return image;
+}
+
 namespace {
 
 // A BMP file's two headers (an uncompressed image of the bits a pixel,
@@ -508,17 +517,6 @@ SArtImage crossCursor(bool ring)
                 if (d >= 30 && d <= 42) image.at(x, y) = kYellow;
             }
     }
-    return image;
-}
-
-// A box of one colour with a one-pixel edge of another (0 leaves the inside
-// or the edge transparent).
-SArtImage edgedBox(int32_t width, int32_t height, uint8_t fill, uint8_t edge)
-{
-    SArtImage image(width, height);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            image.at(x, y) = x == 0 || y == 0 || x == width - 1 || y == height - 1 ? edge : fill;
     return image;
 }
 

@@ -19,7 +19,7 @@ struct SGlobalFont;
 // makesample names it in its --version and in the stamp it leaves in the
 // folder (sample_stamp.h), and scripts/run writes a folder again whose stamp
 // names another.
-inline constexpr int kSampleDataVersion = 3;
+inline constexpr int kSampleDataVersion = 4;
 
 // Writes the data folder `folder` (created when missing). The current folder
 // is restored afterwards. False, with the reason in `error`, on any failure.
@@ -33,6 +33,10 @@ struct SArtImage {
     SArtImage(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0) { }
     uint8_t& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+
+// A box of one colour with a one-pixel edge of another (0 leaves the inside
+// or the edge transparent).
+SArtImage edgedBox(int32_t width, int32_t height, uint8_t fill, uint8_t edge);
 
 // Writes the file `name` as packed bitmaps: one, or with `set` a set with its
 // header (a ".pbg"). False when it cannot be written.

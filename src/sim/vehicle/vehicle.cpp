@@ -836,3 +836,12 @@ bool CVehicle::IsNearViewer() const
     const SVector offset = mPosition.VectorFrom(gEyePosition);
     return std::sqrt(offset.x * offset.x + offset.z * offset.z) < kNearViewerDistance;
 }
+
+std::string vehicleLabel(const CVehicle* vehicle)
+{
+    if (!vehicle) return "a vehicle";
+    const std::string name = vehicle->GetName().getText();
+    const std::string file = vehicle->GetStaticDataFile().getText();
+    if (name.empty()) return file.empty() ? "a vehicle" : file;
+    return file.empty() ? name : name + " (" + file + ")";
+}

@@ -346,6 +346,11 @@ extern int32_t gPanelSelection;
 inline constexpr uint32_t kDebugPauseKey = 'dbps';
 inline constexpr uint32_t kDebugSingleStepKey = 'dbss';
 
+// How a message about a file of a vehicle's equipment names the vehicle: its
+// name with its description file ("plane (plane.air)"), whichever of the two
+// it has, or "a vehicle" (also for none).
+std::string vehicleLabel(const CVehicle* vehicle);
+
 // Installs what vehicles give the program: the flight bar's values, the
 // vehicle's idle hook. The situation calls it at creation.
 void installVehicles();

@@ -5,6 +5,7 @@
 
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/errors/app_hooks.h"
+#include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/event_message_description.h"
 #include "foundation/streams/tagged_stream.h"
 #include "foundation/text/message_lookup.h"
@@ -13,6 +14,7 @@
 #include "scenery/objects/world_object.h"
 #include "shell/events/event_manager.h"
 #include "sim/vehicle/vehicle.h"
+#include "systems/container/systems.h"
 
 namespace {
 
@@ -270,7 +272,20 @@ int CChecklistManager::ReadTag(STag tag, CStream& stream)
         if (std::find(mReadFiles.begin(), mReadFiles.end(), text) != mReadFiles.end()) return kTagHandled;
         mReadFiles.push_back(text);
         CKegFileStream file("world", text.c_str(), "rb", STag(kSituationStream), false, kTextStream);
-        if (file.IsOpen()) ReadObject(file, false);
+        // An empty file is a file that is not there.
+        if (!file.IsOpen() || file.GetLength() == 0) return kTagHandled;
+        const size_t before = mSets.size();
+        try {
+            ReadObject(file, false);
+        } catch (const VRK_BasicException& damage) {
+            // A damaged file costs its checklists, not the vehicle: what it
+            // gave so far goes, and the pilot is told which file of which
+            // vehicle.
+            mSets.resize(before);
+            const auto* systems = dynamic_cast<const CSystems*>(mOwner);
+            ReportOnce(vehicleLabel(systems ? systems->GetVehicle() : nullptr) + ": the checklist file world\\" +
+                text + " is damaged and not used (" + damage.getMessage() + ")");
+        }
         return kTagHandled;
     }
     case 'list': {

@@ -95,6 +95,9 @@ public:
     CChecklistManager() = default;
     ~CChecklistManager() override;
 
+    // 'file' reads the checklists of the file of the world folder: an empty
+    // file is none, a damaged one is reported with its vehicle and gives
+    // none; 'list' reads one checklist.
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
 

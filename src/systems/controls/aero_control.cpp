@@ -153,7 +153,12 @@ void CAeroControl::SetOverride(double value)
 void CAeroControl::SetAutopilotInput(double value)
 {
     if (value == 0.0) {
+        // Letting go gives the surface back to the pilot at once: a pilot
+        // flying by the keys sends no input that would take the autopilot's
+        // last command off the surface.
+        const bool held = autopilotInput != 0.0;
         autopilotInput = 0.0;
+        if (held) SetInput(pilotInput);
         return;
     }
     autopilotInput = limitUnit(value);

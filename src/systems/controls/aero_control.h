@@ -42,7 +42,8 @@ public:
     virtual void SetBend(double value);
     virtual void SetOverride(double value);
     virtual double GetOverride() const { return overrideInput; }
-    // 0 only clears it: the command follows with the next input.
+    // 0 releases the surface to the pilot: when the autopilot held it, the
+    // command is the pilot's input again at once.
     virtual void SetAutopilotInput(double value);
     virtual double GetAutopilotInput() const { return autopilotInput; }
     virtual void FlyableOn() { flyable = 1; }
@@ -100,7 +101,7 @@ public:
             LockOn();
             return;
         }
-        // Back to the pilot: the autopilot's share goes with the next input.
+        // Back to the pilot, the autopilot's share off the surface.
         LockOff();
         SetAutopilotInput(0.0);
     }

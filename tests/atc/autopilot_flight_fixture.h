@@ -1,0 +1,194 @@
+#pragma once
+// The autopilot as a pilot meets it: the program's own start-up on a sample
+// data folder with the situation running, and the sample aircraft (a light
+// single of the derivative flight model with a battery, the six controls, nav
+// radio 1 with its OBS gauge and an autopilot unit) flown by the airplane's own
+// frames of 1/30 s. The aircraft is the sample's, its KFC 200 replaced by the
+// unit kind a test names; it starts in flight at 6000 ft south of the
+// sample field, heading north at its cruise speed with its engine running.
+//
+// A test writes the folder (WriteFlight), then runs its flight in the child of
+// a death test: StartFlight loads the situation, and the flight's Frame and Fly
+// advance the world; a check that fails ends the child with its own code and a
+// line on stderr.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "atc/autopilot/autopilot_panel.h"
+#include "cockpit/sample_cockpit.h"
+#include "foundation/math/units.h"
+#include "foundation/streams/memory_stream.h"
+#include "foundation/time/frame_time.h"
+#include "foundation/time/timer.h"
+#include "platform/path.h"
+#include "scenery/objects/position_item.h"
+#include "scenery/objects/world_object.h"
+#include "shell/startup/engine_globals.h"
+#include "sim/airplane/airplane.h"
+#include "sim/sample_aircraft.h"
+#include "sim/sample_airport.h"
+#include "sim/situation.h"
+#include "support/headless_app.h"
+#include "systems/container/systems.h"
+#include "systems/network/hardware_type.h"
+#include "systems/program_world.h"
+
+namespace autopilot_flight {
+
+// Engine ticks of one frame: 2185 of the frame time's 1/65536 s.
+constexpr int32_t kFrameTicks = 2185 * 18;
+constexpr int kFramesPerSecond = 30;
+constexpr double kStartAltitude = 6000.0;
+
+// The sample aircraft with the unit kind in place of its KFC 200.
+inline std::string aircraftWith(const char* kind)
+{
+    std::string text = sampleAircraftText(SampleAircraftKit::kEquipped);
+    const std::string unit = "<subs>\nK200\n";
+    const size_t at = text.find(unit);
+    if (at != std::string::npos) text.replace(at, unit.size(), std::string("<subs>\n") + kind + "\n");
+    return text;
+}
+
+inline std::string positionItem(const SPosition& at)
+{
+    CMemoryStream stream(4096, STag(kSituationStream), false, kTextStream);
+    stream.WriteTag('geop');
+    writePositionItem(stream, at);
+    return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
+}
+
+// plane.air as the user's derivative airplane with its model (whose box
+// meets the ground): placed, its engine running, two degrees nose up and
+// moving at the speed along its nose.
+inline std::string flightSituation(const SPosition& at, double speed)
+{
+    const uint32_t flags = kGestaltModelObject | kGestaltSimulatedObject | kGestaltVehicle | kGestaltNoGroundSnap |
+        kGestaltNameLabel | kGestaltViewable | kGestaltHasModels | kGestaltSimulated | kGestaltVisible;
+    return "<bgno>\n<vers>\n100\n<time>\n7/1/2021 12:00:00\n<wobj>\ntpln\n<bgno>\n" + positionItem(at) +
+        "<type>\ntpln\n<flag>\n" + std::to_string(static_cast<int32_t>(flags)) + "\n<name>\nplane\n<stat>\nplane.air\n<user>\n<engE>\n"
+        "<iang>\n-0.035,0,0\n<bvel>\n0,0," +
+        std::to_string(speed) + "\n<endo>\n<endo>\n";
+}
+
+// Four miles south of the sample field: a flight north of a few minutes
+// ends well inside the sample world.
+inline SPosition startPosition()
+{
+    SPosition at = sampleAirportPoint().OffsetBy(SVector(0.0, 0.0, -4.0 * kFeetPerNauticalMile));
+    at.altitude = kStartAltitude;
+    return at;
+}
+
+class AutopilotFlightTest : public test_support::HeadlessAppTest {
+protected:
+    // The sample folder with plane.air (the aircraft `text`) and planes.sit.
+    void WriteFlight(const std::string& text, const SPosition& at = startPosition(),
+        double speed = kSampleAircraftCruiseSpeed)
+    {
+        std::string error;
+        ASSERT_TRUE(systems_test::writeAirplaneWorld(Data(), text.c_str(), flightSituation(at, speed), &error))
+            << error;
+        ASSERT_TRUE(writeSampleCockpit(Data().string(), &error)) << error;
+    }
+    std::filesystem::path Data() const { return mRoot / "data"; }
+    // A file of the world folder, whatever its spelling.
+    std::string WorldFile(const char* name) const
+    {
+        return platform::resolvePath("world", Data().string()) + "/" + name;
+    }
+};
+
+// Ends the child with the code after telling why.
+[[noreturn]] inline void fail(int code, const char* format, double a = 0.0, double b = 0.0, double c = 0.0)
+{
+    std::fprintf(stderr, format, a, b, c);
+    std::fprintf(stderr, "\n");
+    std::_Exit(code);
+}
+
+class SFlight {
+public:
+    CAirplane* airplane = nullptr;
+    CAutopilotPanel* panel = nullptr;
+
+    // One frame of the world.
+    void Frame()
+    {
+        sTicks += kFrameTicks;
+        gSituation->RunFrame();
+    }
+    // Frames for the seconds; `each` after every one.
+    void Fly(double seconds, const std::function<void()>& each = {})
+    {
+        const int frames = static_cast<int>(std::lround(seconds * kFramesPerSecond));
+        for (int frame = 0; frame < frames; ++frame) {
+            Frame();
+            if (each) each();
+        }
+    }
+    // The pilot's 'setd' of the panel's item, as its face sends it.
+    void Set(uint32_t item, double value, bool real = false)
+    {
+        EventMessage message;
+        if (real) message.SetReal(value);
+        else message.SetInt(static_cast<int32_t>(value));
+        message.SetUser(EventMessage::HARDWARE, HW::OTHER);
+        message.SetUser(EventMessage::DATATAG, static_cast<int32_t>(item));
+        panel->ReceiveMessage('setd', static_cast<int32_t>(panel->GetUnitId().getCode()), &message);
+    }
+    // Placed at the position, two degrees nose up, heading north at the
+    // speed along its nose, not turning.
+    void Place(const SPosition& at, double speed)
+    {
+        airplane->SetPosition(at);
+        airplane->SetAngles(SVector(-0.035, 0.0, 0.0));
+        airplane->SetBodyVelocity(SVector(0.0, 0.0, speed));
+        airplane->SetBodyAngularVelocity(SVector());
+        airplane->PlacementChanged();
+    }
+    // Presses and lets go of a button of the panel.
+    void Press(uint32_t item)
+    {
+        Set(item, 1);
+        Set(item, 0);
+    }
+    double Altitude() const { return airplane->CWorldObject::GetPosition().altitude; }
+    double BankDegrees() const { return airplane->GetAngles().z * kDegreesPerRadian; }
+    // The track over the ground, degrees in [0, 360).
+    double TrackDegrees() const
+    {
+        const SVector& v = airplane->GetInertialVelocity();
+        const double track = std::atan2(v.x, v.z) * kDegreesPerRadian;
+        return track < 0.0 ? track + 360.0 : track;
+    }
+    CSystems& Systems() const { return *dynamic_cast<CSystems*>(airplane->GetSystems()); }
+
+    static inline int32_t sTicks = 0;
+};
+
+// In the child: the program started, planes.sit (or the situation named)
+// loaded and running, the world's clock the flight's own. Ends the child with
+// 3 without the user's airplane or its unit of the kind.
+inline SFlight startFlight(systems_test::QuitAtOnce& app, const char* kind = "K200", const char* situation = "planes")
+{
+    SFlight flight;
+    flight.airplane = dynamic_cast<CAirplane*>(systems_test::startWithUserVehicle(app, situation));
+    if (!flight.airplane) fail(3, "no airplane");
+    flight.panel = dynamic_cast<CAutopilotPanel*>(flight.Systems().FindSubsystemOfType(STag::fromChars(kind)));
+    if (!flight.panel) fail(3, "no autopilot unit");
+    // The clock goes on from the program's own, a frame at a time.
+    SFlight::sTicks = currentEngineTicks();
+    gTickSource = [] { return SFlight::sTicks; };
+    gFrameTime = kFrameTicks / 18;
+    gEditorMode = 0;
+    gSimulateFlag = 1;
+    flight.Frame();
+    return flight;
+}
+
+} // namespace autopilot_flight
