@@ -13,8 +13,8 @@
 
 #include "atc/ai_goals/ai_fault_report.h"
 #include "platform/message_box.h"
+#include "support/ai_traffic_files.h"
 #include "support/headless_app.h"
-#include "systems/ai_traffic_goal_files.h"
 
 namespace {
 

@@ -83,12 +83,7 @@ void CAirplaneControl::RunGoals()
     if (!goals) return;
     // The holds the steps engage are those of the airplane's level from its
     // first frame on, not only once the outputs have been applied once.
-    if (mAirplane) {
-        if (mAirplane->IsFullSimulation())
-            mAutopilot.ClearEzMode();
-        else
-            mAutopilot.SetEzMode();
-    }
+    FollowSimulationLevel();
     try {
         goals->Step();
     } catch (VRK_BasicException& failure) {
@@ -122,14 +117,28 @@ void CAirplaneControl::TellGoalFault(const CGoal* goal, const char* message)
     reportAIFault(text);
 }
 
+void CAirplaneControl::FollowSimulationLevel()
+{
+    if (!mAirplane) return;
+    if (mAirplane->IsFullSimulation())
+        mAutopilot.ClearEzMode();
+    else
+        mAutopilot.SetEzMode();
+}
+
+int CAirplaneControl::EndRead()
+{
+    // An AI pilot read with the airplane may engage holds before the first
+    // frame's goals run: they too pick the loops of the airplane's level.
+    FollowSimulationLevel();
+    return CAirplaneControlRole::EndRead();
+}
+
 void CAirplaneControl::ApplyOutputs()
 {
     if (!mAirplane) return;
     const bool flightModel = mAirplane->IsFullSimulation();
-    if (flightModel)
-        mAutopilot.ClearEzMode();
-    else
-        mAutopilot.SetEzMode();
+    FollowSimulationLevel();
     mAutopilot.Update();
     const SAutopilotOutputs& out = mAutopilot.GetOutputs();
 

@@ -55,6 +55,7 @@ public:
     // 'kept' first, the goals and segments, the airport and runway end, the
     // engaged loops and the target speed; other streams as the base.
     void WriteTags(CStream& stream) override;
+    int EndRead() override;
     bool HasProgress() const override;
 
     // ---- the goal steps. Each does one step of its goal; until the steps
@@ -296,6 +297,8 @@ private:
     void HandBackControls();
     // The frame's goal work for a step not filled in yet.
     void YieldGoal();
+    // The Ez loops for the simple level, the normal ones for the flight model.
+    void FollowSimulationLevel();
     // A failed step of the goal, told unless a goal of its type failed
     // before in this list of goals.
     void TellGoalFault(const CGoal* goal, const char* message);
