@@ -63,8 +63,8 @@ protected:
     }
     void TearDown() override
     {
-        setOtherExceptionReportHook(nullptr);
         setAIFaultSink(nullptr);
+        setOtherExceptionReportHook(nullptr);
         if (mRadiosGiven) gVehicleEquipmentHooks.radio = mSavedRadioEntry;
     }
     ai_world::AIAirplane& airplane() { return *world.airplane; }

@@ -336,13 +336,13 @@ private:
     void TakeNextRouteSegment(CSegmentManager& route);
 
     CAirplane* mAirplane = nullptr;
+    // The goal types whose failures were told since the goals were last reset.
+    std::vector<uint32_t> mToldGoalFaults;
     CAirport mAirport;
     CRunway* mRunway = nullptr;
     CRunwayEndData* mRunwayEnd = nullptr;
     CAirplaneAutopilotManager mAutopilot;
     double mTargetSpeed = 0.0;
-    // The goal types whose failures were told since the goals were last reset.
-    std::vector<uint32_t> mToldGoalFaults;
 };
 
 // Sets the creator of ('cont', 'airc').
