@@ -31,7 +31,7 @@ void readProgress(CAirplane& airplane, std::string text, uint32_t kind = kLevel)
     airplane.ReadTag('apAI', stream);
 }
 
-std::string typesOf(const CGoalManager& goals)
+std::string progressGoalTypes(const CGoalManager& goals)
 {
     std::string types;
     for (int i = 1; i <= goals.GetEntryCount(); ++i) {
@@ -85,7 +85,7 @@ TEST_F(AIProgressTest, ASituationKeepsTheGoalsSegmentsRunwayLoopsAndSpeedInPlace
     readProgress(*other, text);
 
     const CGoalManager& goals = *reread.GetGoalManager();
-    EXPECT_EQ(typesOf(goals), "stnd apro");
+    EXPECT_EQ(progressGoalTypes(goals), "stnd apro");
     EXPECT_STREQ(goals.GetGoalFileName().getText(), "circuit.gol");
     const auto* back = dynamic_cast<const CAGoalStandardLandingPattern*>(goals.GetLink(1)->goal.get());
     ASSERT_NE(back, nullptr);

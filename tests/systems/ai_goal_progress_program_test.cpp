@@ -20,11 +20,11 @@ namespace {
 using traffic_files::goalEntry;
 using traffic_files::goalFile;
 
-constexpr double kMile = 6076.0;
-constexpr int kFramesPerSecond = 30;
+constexpr double kProgressMile = 6076.0;
+constexpr int kProgressFramesPerSecond = 30;
 
 // The first goal of the type in the airplane's list that is not finished.
-const CGoal* liveGoal(CAirplane* airplane, uint32_t type)
+const CGoal* progressLiveGoal(CAirplane* airplane, uint32_t type)
 {
     const CAirplaneControl* control = traffic_files::controlOf(airplane);
     const CGoalManager* goals = control ? control->GetGoalManager() : nullptr;
@@ -35,7 +35,7 @@ const CGoal* liveGoal(CAirplane* airplane, uint32_t type)
     return nullptr;
 }
 
-void printGoals(CAirplane* airplane)
+void printProgressGoals(CAirplane* airplane)
 {
     const CAirplaneControl* control = traffic_files::controlOf(airplane);
     const CGoalManager* goals = control ? control->GetGoalManager() : nullptr;
@@ -49,7 +49,7 @@ void printGoals(CAirplane* airplane)
 bool onTheGroundAtSMP(CAirplane* airplane)
 {
     return airplane->GetHeightAboveGround() < 2.0 &&
-        airplane->GetPosition().VectorFrom(sampleAirportPoint()).Length() < kMile;
+        airplane->GetPosition().VectorFrom(sampleAirportPoint()).Length() < kProgressMile;
 }
 
 // Saves the situation, resets the program's and loads the saved one; N1AI
@@ -91,20 +91,20 @@ protected:
         CAirplane* airplane = traffic_files::airplaneNamed("N1AI");
         if (!airplane) std::_Exit(3);
         int downwind = 0;
-        for (int frame = 0; frame < 20 * 60 * kFramesPerSecond && downwind < 10 * kFramesPerSecond; ++frame) {
+        for (int frame = 0; frame < 20 * 60 * kProgressFramesPerSecond && downwind < 10 * kProgressFramesPerSecond; ++frame) {
             traffic_files::frame();
-            const CGoal* pattern = liveGoal(airplane, 'stnd');
+            const CGoal* pattern = progressLiveGoal(airplane, 'stnd');
             if (pattern && pattern->phase == 6) ++downwind;
         }
-        if (downwind < 10 * kFramesPerSecond) {
-            printGoals(airplane);
+        if (downwind < 10 * kProgressFramesPerSecond) {
+            printProgressGoals(airplane);
             std::_Exit(4);
         }
         const double speed = airplane->GetSpeed();
         airplane = saveResetAndLoad();
-        const CGoal* pattern = liveGoal(airplane, 'stnd');
-        if (liveGoal(airplane, 'tkof') || liveGoal(airplane, 'drkn') || !pattern || pattern->phase != 6) {
-            printGoals(airplane);
+        const CGoal* pattern = progressLiveGoal(airplane, 'stnd');
+        if (progressLiveGoal(airplane, 'tkof') || progressLiveGoal(airplane, 'drkn') || !pattern || pattern->phase != 6) {
+            printProgressGoals(airplane);
             std::_Exit(5);
         }
         traffic_files::frame();
@@ -115,18 +115,18 @@ protected:
         // From the downwind down to the runway: never back up.
         const double ceiling = airplane->GetHeightAboveGround() + 100.0;
         bool landed = false;
-        for (int frame = 0; frame < 20 * 60 * kFramesPerSecond && !landed; ++frame) {
+        for (int frame = 0; frame < 20 * 60 * kProgressFramesPerSecond && !landed; ++frame) {
             traffic_files::frame();
             if (airplane->GetHeightAboveGround() > ceiling) {
                 std::fprintf(stderr, "%.0f ft up, %.0f ft at the reload\n", airplane->GetHeightAboveGround(),
                     ceiling - 100.0);
-                printGoals(airplane);
+                printProgressGoals(airplane);
                 std::_Exit(7);
             }
             landed = onTheGroundAtSMP(airplane);
         }
         if (!landed) {
-            printGoals(airplane);
+            printProgressGoals(airplane);
             std::_Exit(8);
         }
     } catch (const VRK_BasicException& e) {
@@ -151,11 +151,11 @@ TEST_F(AIGoalProgressProgram, SavedOnTheDownwindItFliesOnAtItsSpeedAndLands)
         traffic_files::startTraffic(app);
         CAirplane* airplane = traffic_files::airplaneNamed("N1AI");
         if (!airplane) std::_Exit(3);
-        for (int frame = 0; frame < 5 * kFramesPerSecond; ++frame) traffic_files::frame();
+        for (int frame = 0; frame < 5 * kProgressFramesPerSecond; ++frame) traffic_files::frame();
         if (airplane->GetHeightAboveGround() > 2.0) std::_Exit(4);
         airplane = saveResetAndLoad();
-        if (!liveGoal(airplane, 'tkof')) {
-            printGoals(airplane);
+        if (!progressLiveGoal(airplane, 'tkof')) {
+            printProgressGoals(airplane);
             std::_Exit(5);
         }
         int takeoffs = 0;
@@ -163,7 +163,7 @@ TEST_F(AIGoalProgressProgram, SavedOnTheDownwindItFliesOnAtItsSpeedAndLands)
         int landedFrames = 0;
         // Two minutes on the ground after the landing: a goal file started
         // again would take off a second time.
-        for (int frame = 0; frame < 20 * 60 * kFramesPerSecond && landedFrames < 120 * kFramesPerSecond; ++frame) {
+        for (int frame = 0; frame < 20 * 60 * kProgressFramesPerSecond && landedFrames < 120 * kProgressFramesPerSecond; ++frame) {
             traffic_files::frame();
             const double height = airplane->GetHeightAboveGround();
             if (!flying && height > 100.0) {
@@ -176,11 +176,11 @@ TEST_F(AIGoalProgressProgram, SavedOnTheDownwindItFliesOnAtItsSpeedAndLands)
         }
         if (takeoffs != 1) {
             std::fprintf(stderr, "%d takeoffs\n", takeoffs);
-            printGoals(airplane);
+            printProgressGoals(airplane);
             std::_Exit(7);
         }
-        if (landedFrames < 120 * kFramesPerSecond) {
-            printGoals(airplane);
+        if (landedFrames < 120 * kProgressFramesPerSecond) {
+            printProgressGoals(airplane);
             std::_Exit(8);
         }
     } catch (const VRK_BasicException& e) {

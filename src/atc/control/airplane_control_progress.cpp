@@ -4,8 +4,6 @@
 // airport and runway end, the engaged autopilot loops with their targets and
 // segments, and the speed a controller set. Read back, the airplane flies on
 // from where it was, at the speed it had.
-#include <memory>
-
 #include "atc/control/airplane_control.h"
 #include "foundation/streams/tagged_stream.h"
 #include "scenery/objects/world_object.h"
@@ -18,8 +16,8 @@ int CAirplaneControl::ReadProgressTag(STag tag, CStream& stream)
     case 'cApt': {
         VRKStr key;
         stream.ReadString(key);
-        // The airport as the navigation data gives it; one that is no longer
-        // there leaves the control without one, as before it chose.
+        // The airport as the navigation data gives it now; one no longer
+        // there is not taken.
         if (key.getLength() > 0 && key.compare(mAirport.GetKey(), true) != 0) {
             const CAirport loaded(key.getText(), true);
             if (key.compare(loaded.GetKey(), true) == 0) SetAirport(loaded);
