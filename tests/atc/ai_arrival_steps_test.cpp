@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "atc/ai_world_fixture.h"
+#include "atc/ai_goals/ai_fault_report.h"
 #include "foundation/errors/app_hooks.h"
 #include "foundation/math/math_util.h"
 #include "foundation/objects/type_registry.h"
@@ -37,10 +38,12 @@ public:
     {
         sTexts = &texts;
         setOtherExceptionReportHook([this](const char* text) { texts.emplace_back(text ? text : ""); });
+        setAIFaultSink([this](const std::string& line) { texts.push_back(line); });
     }
     ~ArrivalReports()
     {
         setOtherExceptionReportHook(nullptr);
+        setAIFaultSink(nullptr);
         platform::setAssertionHandler(mPrevious);
         sTexts = nullptr;
     }

@@ -10,6 +10,7 @@
 
 #include "ai_world_fixture.h"
 #include "avionics/radio/radio.h"
+#include "atc/ai_goals/ai_fault_report.h"
 #include "foundation/errors/app_hooks.h"
 #include "foundation/math/math_util.h"
 #include "platform/crt_random.h"
@@ -62,9 +63,11 @@ protected:
     {
         airplane().Place(world.threshold36, 3000.0, 0.0, ai_world::kCruise);
         setOtherExceptionReportHook([this](const char* text) { reports += text ? text : ""; });
+        setAIFaultSink([this](const std::string& line) { reports += line; });
     }
     void TearDown() override
     {
+        setAIFaultSink(nullptr);
         setOtherExceptionReportHook(nullptr);
         if (mRadioHooksSet) gVehicleEquipmentHooks.radio = mSavedRadioEntry;
     }

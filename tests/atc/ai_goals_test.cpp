@@ -12,6 +12,7 @@
 #include "atc/ai_goals/goal_classes.h"
 #include "atc/ai_goals/goal_manager.h"
 #include "atc/control/airplane_control.h"
+#include "atc/ai_goals/ai_fault_report.h"
 #include "foundation/errors/app_hooks.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/type_registry.h"
@@ -74,8 +75,13 @@ public:
     CapturedReports()
     {
         setOtherExceptionReportHook([this](const char* text) { texts.emplace_back(text); });
+        setAIFaultSink([this](const std::string& line) { texts.push_back(line); });
     }
-    ~CapturedReports() { setOtherExceptionReportHook(nullptr); }
+    ~CapturedReports()
+    {
+        setOtherExceptionReportHook(nullptr);
+        setAIFaultSink(nullptr);
+    }
     CapturedReports(const CapturedReports&) = delete;
     CapturedReports& operator=(const CapturedReports&) = delete;
     std::vector<std::string> texts;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "atc/ai_goals/ai_fault_report.h"
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/archives/keg_manager.h"
 #include "foundation/errors/app_hooks.h"
@@ -223,7 +224,7 @@ void CGoalManager::Step()
             if (performed++ == limit) {
                 if (!mLoopReported) {
                     mLoopReported = true;
-                    reportOtherException(goalFaultText("goal loop: ", mActive->goal.get()).c_str());
+                    reportAIFault(goalFaultText("goal loop: ", mActive->goal.get()));
                 }
                 Yield();
                 break;
@@ -340,17 +341,31 @@ bool CGoalManager::ReadGoalFile(const char* name)
     mOpenFiles.emplace_back(name);
     const size_t savedStart = mReadStart;
     mReadStart = mLinks.size();
+    std::string fault;
     try {
         ReadObject(file, false);
         ResolveLinks(mReadStart);
-    } catch (...) {
-        mOpenFiles.pop_back();
-        mReadStart = savedStart;
-        throw;
+    } catch (const VRK_BasicException& failure) {
+        fault = failure.getMessage();
+    } catch (const std::exception& failure) {
+        fault = failure.what();
+    }
+    // A damaged file costs its own goals only: the airplane, and every other
+    // vehicle of the situation, loads without them.
+    if (!fault.empty()) {
+        while (mLinks.size() > mReadStart) Remove(mLinks.size() - 1);
+        TellFileFault(file.GetSourceName(), fault);
     }
     mOpenFiles.pop_back();
     mReadStart = savedStart;
-    return true;
+    return fault.empty();
+}
+
+void CGoalManager::TellFileFault(const std::string& file, const std::string& fault)
+{
+    if (std::find(mToldFiles.begin(), mToldFiles.end(), file) != mToldFiles.end()) return;
+    mToldFiles.push_back(file);
+    reportAIFault("Goal file " + file + " not read: " + fault + "; the airplane goes without its goals");
 }
 
 void CGoalManager::LoadGoalFile()

@@ -94,8 +94,12 @@ private:
     int PositionOf(const CGoalLink* link) const; // 1-based among written links, 0 for none
     // Turns the positions of the links read from first on into links.
     void ResolveLinks(size_t first);
-    // Reads a goal file into the list; false when it was not read.
+    // Reads a goal file into the list; false when it was not read. A file
+    // that cannot be read to its end (damaged, cut short, naming a goal
+    // nobody knows or a bad link) leaves none of its goals in the list and
+    // is told once.
     bool ReadGoalFile(const char* name);
+    void TellFileFault(const std::string& file, const std::string& fault);
     // After a reload: drops the read top-level goals of a kept goal's type.
     void DropKeptRepeats(size_t first);
     void Remove(size_t index);
@@ -112,6 +116,7 @@ private:
     bool mInStep = false;
     bool mReloading = false;
     bool mLoopReported = false;
+    std::vector<std::string> mToldFiles;
 };
 
 // Makes an empty manager for a vehicle control (the newGoals hook).

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "foundation/errors/app_hooks.h"
+#include "atc/ai_goals/ai_fault_report.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
 #include "foundation/math/vector.h"
@@ -83,29 +83,62 @@ void CAirplaneControl::RunGoals()
     if (!goals) return;
     // The holds the steps engage are those of the airplane's level from its
     // first frame on, not only once the outputs have been applied once.
-    if (mAirplane) {
-        if (mAirplane->IsFullSimulation())
-            mAutopilot.ClearEzMode();
-        else
-            mAutopilot.SetEzMode();
-    }
+    FollowSimulationLevel();
     try {
         goals->Step();
     } catch (VRK_BasicException& failure) {
-        const std::string text = std::string("AI goal step failed: ") + failure.getMessage();
-        reportOtherException(text.c_str());
-        goals->DropActiveChain();
+        DropFailedGoal(*goals, failure.getMessage());
+    } catch (std::exception& failure) {
+        DropFailedGoal(*goals, failure.what());
     }
+}
+
+void CAirplaneControl::DropFailedGoal(CGoalManager& goals, const char* message)
+{
+    TellGoalFault(goals.GetActiveGoal(), message);
+    // Without an active goal the list itself is broken (a chain that loops):
+    // it would fail again every frame.
+    if (goals.GetActiveGoal()) goals.DropActiveChain();
+    else goals.Clear();
+}
+
+void CAirplaneControl::TellGoalFault(const CGoal* goal, const char* message)
+{
+    const uint32_t type = goal ? goal->GetType().getCode() : 0;
+    if (std::find(mToldGoalFaults.begin(), mToldGoalFaults.end(), type) != mToldGoalFaults.end()) return;
+    mToldGoalFaults.push_back(type);
+    std::string name = "AI airplane";
+    if (mAirplane && mAirplane->HasName()) name = mAirplane->GetName().getText();
+    else if (mAirplane && mAirplane->GetTailNumber().getLength() > 0) name = mAirplane->GetTailNumber().getText();
+    std::string text = name + ": AI goal step failed: ";
+    if (goal) text += std::string("'") + goal->GetType().getText() + "' ";
+    text += message ? message : "";
+    text += "; the goal is dropped";
+    reportAIFault(text);
+}
+
+void CAirplaneControl::FollowSimulationLevel()
+{
+    if (!mAirplane) return;
+    if (mAirplane->IsFullSimulation())
+        mAutopilot.ClearEzMode();
+    else
+        mAutopilot.SetEzMode();
+}
+
+int CAirplaneControl::EndRead()
+{
+    // An AI pilot read with the airplane may engage holds before the first
+    // frame's goals run: they too pick the loops of the airplane's level.
+    FollowSimulationLevel();
+    return CAirplaneControlRole::EndRead();
 }
 
 void CAirplaneControl::ApplyOutputs()
 {
     if (!mAirplane) return;
     const bool flightModel = mAirplane->IsFullSimulation();
-    if (flightModel)
-        mAutopilot.ClearEzMode();
-    else
-        mAutopilot.SetEzMode();
+    FollowSimulationLevel();
     mAutopilot.Update();
     const SAutopilotOutputs& out = mAutopilot.GetOutputs();
 
@@ -192,7 +225,9 @@ int CAirplaneControl::ReadTag(STag tag, CStream& stream)
     case 'hdgS': if (mAirplane) HoldHeading(controlTrackOf(mAirplane->GetGroundVelocity())); return kTagHandled;
     case 'spdS': if (mAirplane) HoldSpeed(mAirplane->GetSpeed()); return kTagHandled;
     case 'atop': mAutopilot.ReadObject(stream, true); return kTagHandled;
-    default: return CAirplaneControlRole::ReadTag(tag, stream);
+    default:
+        if (const int handled = ReadProgressTag(tag, stream)) return handled;
+        return CAirplaneControlRole::ReadTag(tag, stream);
     }
 }
 
@@ -207,6 +242,8 @@ void CAirplaneControl::YieldGoal()
 
 CSegmentManager* CAirplaneControl::ResetManagers()
 {
+    // A new list of goals: its faults are its own, and told again.
+    mToldGoalFaults.clear();
     SetGoals(newGoalManager(*this));
     auto* segments = new (std::nothrow) CSegmentManager;
     SetSegments(segments);

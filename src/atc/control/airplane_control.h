@@ -35,8 +35,9 @@ public:
     // ---- the airplane's side
     void SetAirplane(CAirplane* airplane) override;
     void CopyContents(const CAirplaneControlRole& other) override;
-    // The goals of this frame; a step that throws is reported and its goal
-    // (with its sub-goals) removed, so it does not raise again every frame.
+    // The goals of this frame; a step that throws is told (once for each
+    // goal type, never in a dialog: this runs every frame) and its goal, with
+    // its sub-goals, removed, so it does not raise again every frame.
     void RunGoals() override;
     void DriveControls() override { ApplyOutputs(); }
     void DropAutopilotLoops() override { DeleteNormalLoops(); }
@@ -48,8 +49,14 @@ public:
     void AddGoalFiles(StringList& files, int pass) override;
 
     // 'aglH' 'aglS' 'altH' 'altS' 'hdgH' 'hdgS' 'spdH' 'spdS' 'vrtH' 'atop';
-    // nothing of them is written back.
+    // nothing of them is written back. Then the progress a situation keeps.
     int ReadTag(STag tag, CStream& stream) override;
+    // Into situation streams the progress (airplane_control_progress.cpp):
+    // 'kept' first, the goals and segments, the airport and runway end, the
+    // engaged loops and the target speed; other streams as the base.
+    void WriteTags(CStream& stream) override;
+    int EndRead() override;
+    bool HasProgress() const override;
 
     // ---- the goal steps. Each does one step of its goal; until the steps
     // are filled in they end the frame's goal work (yield).
@@ -299,7 +306,19 @@ private:
     void HandBackControls();
     // The frame's goal work for a step not filled in yet.
     void YieldGoal();
+    // The Ez loops for the simple level, the normal ones for the flight model.
+    void FollowSimulationLevel();
+    // A failed step of the goal, told unless a goal of its type failed
+    // before in this list of goals.
+    void TellGoalFault(const CGoal* goal, const char* message);
+    // Told, then the active goal's chain removed.
+    void DropFailedGoal(CGoalManager& goals, const char* message);
     const CSegment* CurrentSegment() const;
+    // The progress items of a situation; kTagNotHandled for other tags.
+    int ReadProgressTag(STag tag, CStream& stream);
+    // 'kept': no goals, segments, engaged loops, runway or target speed, so
+    // that what the situation kept takes their place.
+    void ForgetProgress();
 
     CRadio* NavRadio(STag radio) const;
     double VariationFor(const CBasicNavaid* navaid) const;
@@ -326,6 +345,8 @@ private:
     void TakeNextRouteSegment(CSegmentManager& route);
 
     CAirplane* mAirplane = nullptr;
+    // The goal types whose failures were told since the goals were last reset.
+    std::vector<uint32_t> mToldGoalFaults;
     CAirport mAirport;
     CRunway* mRunway = nullptr;
     CRunwayEndData* mRunwayEnd = nullptr;

@@ -90,6 +90,13 @@ bool arrivalNextLeg(CSegmentManager& pattern)
 
 [[noreturn]] void arrivalFault(const char* text) { VRK_RAISE(text, gMsgUnexpectedError); }
 
+// The side of the descending turn down to the downwind leg: left when the
+// airplane heads more than 90 degrees off the leg, else right.
+int32_t patternTurnDirection(const CSegmentManager& segments, double heading)
+{
+    return std::fabs(WrapRadiansPi(segments.GetCurrentHeading() - heading)) >= 90.0 * kArrivalDegree ? -1 : 1;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- land
@@ -456,14 +463,15 @@ void CAirplaneControl::PerformLandingPattern(CAGoalStandardLandingPattern& goal)
         if (altitude <= a + 1500.0) {
             goal.phase = 5;
         } else {
-            const double off = std::fabs(WrapRadiansPi(segments->GetCurrentHeading() - heading));
-            goal.turnDirection = off >= 90.0 * kArrivalDegree ? -1 : 1;
+            goal.turnDirection = patternTurnDirection(*segments, heading);
             goal.phase = 4;
         }
         break;
     case 4: {
         // High: a descending turn until a 20 ft/s descent would reach the
-        // pattern altitude at the downwind's start.
+        // pattern altitude at the downwind's start. A situation does not
+        // keep the turn's side: read back here, it is chosen as on entry.
+        if (goal.turnDirection == 0) goal.turnDirection = patternTurnDirection(*segments, heading);
         const double speed = std::max(mAirplane->GetSpeed(), 1.0);
         const double target = a + 20.0 * (segments->GetFlatDistanceFromStart(at) / speed);
         const double turn = WrapRadiansPi(heading + goal.turnDirection * 90.0 * kArrivalDegree);

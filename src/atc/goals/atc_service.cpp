@@ -1,6 +1,7 @@
 #include "atc/goals/atc_service.h"
 
 #include "atc/atc_subscription.h"
+#include "foundation/errors/vrk_exception.h"
 #include "platform/assertion.h"
 
 void CATCServiceGoal::AnswerRequests()

@@ -918,7 +918,11 @@ bool CPilotVFRLand::GuardTerrain()
 void CPilotVFRLand::ShareSegments()
 {
     CAirplaneControl* control = Control();
-    CSegmentManager* own = control ? control->GetSegmentManager() : nullptr;
+    if (!control) return;
+    // A control read back from a situation that did not keep its segments
+    // has none: without them the downwind would steer nothing.
+    if (!control->GetSegmentManager()) control->SetSegments(new CSegmentManager);
+    CSegmentManager* own = control->GetSegmentManager();
     if (!own) return;
     const CSegmentManager& pattern = info->segments;
     bool same = own->GetEntryCount() == pattern.GetEntryCount();

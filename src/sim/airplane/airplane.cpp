@@ -178,6 +178,12 @@ int CAirplane::ReadTag(STag tag, CStream& stream)
 void CAirplane::WriteTags(CStream& stream)
 {
     CAirVehicle::WriteTags(stream);
+    // A situation keeps where the AI control is in its goals: reloaded, the
+    // airplane flies on instead of starting its goal file again.
+    if (stream.GetStreamTag().getCode() == kSituationStream && mControl && mControl->HasProgress()) {
+        stream.WriteTag('apAI', "---- AI control ----");
+        mControl->WriteObject(stream);
+    }
     if (stream.GetStreamTag().getCode() != kVehicleStream) return;
     const double toKnots = 1.0 / kKnotsToFeetPerSecond;
     writeItem(stream, 'stal', "- Simple Stall Speed (kts) -", mStallSpeed * toKnots);
@@ -319,6 +325,11 @@ void CAirplane::Animate()
 void CAirplane::Initialize()
 {
     CAirVehicle::Initialize();
+    // The simple level moves the airplane by its air velocity, which a
+    // situation does not keep ('bvel' is the velocity over the ground): read
+    // back in flight, it would stop dead at its first frame.
+    if (!IsFullSimulation() && GetBodyAirVelocity().Length() == 0.0 && GetBodyVelocity().Length() > 0.0)
+        SetBodyAirVelocity(GetBodyVelocity() + GetBodyWind());
     if (mBoundingSurfaces) mBoundingSurfaces->SetProbeDistance(mReactionArm);
     mMach = 0.0;
     mAileron = mRudder = mElevator = mFlap = mSpoiler = 0.0;

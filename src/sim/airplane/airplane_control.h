@@ -70,6 +70,10 @@ public:
     virtual CAutopilotTargetsRole& GetAutopilot() = 0;
     // The goal manager's data files, in the passes of the airplane's own.
     virtual void AddGoalFiles(StringList&, int /*pass*/) { }
+    // Whether the controller is flying the airplane somewhere (goals,
+    // segments): a situation then keeps its progress in the airplane's
+    // 'apAI' item.
+    virtual bool HasProgress() const { return GetGoals() || GetSegments(); }
 
 private:
     STag mTag;

@@ -82,6 +82,8 @@ int CSegment::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     }
     case 'freq': stream.ReadDouble(frequency); return kTagHandled;
+    case 'rcrs': stream.ReadDouble(relativeCourse); return kTagHandled;
+    case 'lead': stream.ReadDouble(leadDistance); return kTagHandled;
     default: return CStreamableObject::ReadTag(tag, stream);
     }
 }
@@ -110,6 +112,17 @@ void CSegment::WriteTags(CStream& stream)
     if (frequency != 0.0) {
         stream.WriteTag('freq', "-- frequency --");
         stream.WriteDouble(frequency);
+    }
+    // The turn onto the next leg and the lead before the far end: the
+    // steps that fly a pattern or a taxi route set them once, so a leg read
+    // back from a situation needs them to be flown on.
+    if (relativeCourse != 0.0) {
+        stream.WriteTag('rcrs', "-- relative course (rad) --");
+        stream.WriteDouble(relativeCourse);
+    }
+    if (leadDistance != 0.0) {
+        stream.WriteTag('lead', "-- lead distance (ft) --");
+        stream.WriteDouble(leadDistance);
     }
 }
 

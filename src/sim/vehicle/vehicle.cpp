@@ -159,7 +159,15 @@ void CVehicle::ReadFlightPlan(CStream& stream)
     if (!entry.create) return;
     mFlightPlan = entry.create(*this, STag());
     if (!mFlightPlan) VRK_RAISE("No memory for new flight plan", gMsgOutOfMemory);
-    mFlightPlan->ReadObject(*file, true);
+    // A damaged plan costs the plan only: the vehicle, and every other one
+    // of the situation, loads without it.
+    try {
+        mFlightPlan->ReadObject(*file, true);
+    } catch (const VRK_BasicException& failure) {
+        deleteItem(mFlightPlan);
+        std::fprintf(stderr, "Flight plan file %s not read: %s; the vehicle goes without a flight plan\n",
+            file->GetSourceName(), failure.getMessage());
+    }
 }
 
 int CVehicle::ReadTag(STag tag, CStream& stream)
