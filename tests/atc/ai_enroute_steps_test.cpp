@@ -473,10 +473,13 @@ TEST_F(EnrouteStepsTest, ALegWithoutItsRadioIsToldOnceAndEnds)
         CGoal* after = legs.AddGoal('drkn', 0, 0);
         after->mode = 2;
         after->range = 6076.0;
-        testing::internal::CaptureStderr();
+        // The lack is told through the AI fault report, which the fixture
+        // collects.
+        reports.clear();
         ai.RunGoals();
         ai.RunGoals();
-        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string told = reports;
+        reports.clear();
         ASSERT_NE(legs.GetYieldedGoal(), nullptr);
         if (!c.told) {
             EXPECT_EQ(told, "");
@@ -486,7 +489,7 @@ TEST_F(EnrouteStepsTest, ALegWithoutItsRadioIsToldOnceAndEnds)
         EXPECT_EQ(legs.GetEntryCount(), 1);
         EXPECT_EQ(legs.GetYieldedGoal(), after);
         const std::string line = std::string("AI airplane NO-NAME has no ") + c.told + " for its goal \"" +
-            std::unique_ptr<CGoal>(CreateGoal(c.type))->GetLabel() + "\"; the goal ends\n";
+            std::unique_ptr<CGoal>(CreateGoal(c.type))->GetLabel() + "\"; the goal ends";
         EXPECT_EQ(told, line);
     }
     EXPECT_EQ(reports, "");

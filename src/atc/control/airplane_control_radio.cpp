@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "atc/atc_log.h"
+#include "atc/ai_goals/ai_fault_report.h"
 #include "atc/control/airplane_control.h"
 #include "avionics/radio/radio.h"
 #include "foundation/math/math_util.h"
@@ -56,8 +56,7 @@ void CAirplaneControl::ReportMissingRadio(STag radio, const CGoal& goal)
     char text[256];
     std::snprintf(text, sizeof text, "AI airplane %s has no %s for its goal \"%s\"; the goal ends", name.getText(),
         radioName(radio), goal.GetLabel());
-    std::fprintf(stderr, "%s\n", text);
-    writeATCLog("%s\n", text);
+    reportAIFault(text);
 }
 
 bool CAirplaneControl::TuneRadio(STag radio, double frequency)
