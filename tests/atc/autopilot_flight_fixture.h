@@ -119,7 +119,9 @@ public:
     // One frame of the world.
     void Frame()
     {
-        sTicks += kFrameTicks;
+        // The clock goes on from the engine's, which wraps past 2^31 ticks
+        // (about half an hour of uptime): step it as the engine's does.
+        sTicks = static_cast<int32_t>(static_cast<uint32_t>(sTicks) + static_cast<uint32_t>(kFrameTicks));
         gSituation->RunFrame();
     }
     // Frames for the seconds; `each` after every one.
