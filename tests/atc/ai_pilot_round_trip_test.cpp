@@ -299,13 +299,13 @@ const CPilotTakeoff* runningTakeoff(const CPilotGoal& pilot)
     return nullptr;
 }
 
-// The key of the field nearer to a position, of the two the traffic flies
-// between.
+// One of the two fields the traffic flies between.
 struct SField {
     std::string key;
     SPosition position;
 };
 
+// The key of the field nearer to a position.
 const std::string& nearerField(const SField (&fields)[2], const SPosition& at)
 {
     return at.DistanceTo(fields[0].position) <= at.DistanceTo(fields[1].position) ? fields[0].key : fields[1].key;
@@ -313,11 +313,12 @@ const std::string& nearerField(const SField (&fields)[2], const SPosition& at)
 
 // Three hours of traffic, watched frame by frame. The child ends with the
 // first check that fails: 4 no start, 3 no N1AI, 6 the pilot gone, 13 the
-// airplane below the ground, 14 a turnaround ended on the runway, 15 fewer
-// than two turnarounds in the time, 16 the airplane off the surface while
-// down (more than 0.5 ft under or 1 ft over it), 17 a turnaround shorter
-// than the pilot's, 18 a jump of more than 100 ft in one frame, 19 the legs
-// not SMP, SME, SMP, SME, 20 the surface lost on a takeoff roll, 9 a throw.
+// airplane more than 0.5 ft below the ground, 14 a turnaround ended on the
+// runway, 15 fewer than two turnarounds in the time, 16 the airplane more
+// than 1 ft over the ground while down, 17 a turnaround shorter than the
+// pilot's, 18 a jump of more than 100 ft in one frame, 19 the legs not SMP,
+// SME, SMP, SME, 20 more than 0.01 ft under the surface on a takeoff roll
+// (from brake release to lift-off), 9 a throw.
 [[noreturn]] void watchTheGround()
 {
     try {
