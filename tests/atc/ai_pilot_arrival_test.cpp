@@ -349,8 +349,9 @@ TEST_F(SMEArrival, AGroundHandOffInTheIFRLandingsWaitEndsItAfterTheReadBack)
     EXPECT_EQ(phases.back(), CPilotIFRLand::kPhaseDone);
 }
 
-// The IFR landing keeps the airplane 100 ft above the ground, but not down
-// its short final to the runway nor once it has landed.
+// The IFR landing keeps the airplane 100 ft above the ground, lifting it
+// there at a climb rather than at once, but not down its short final to
+// the runway nor once it has landed.
 TEST_F(SMEArrival, TheIFRLandingsTerrainGuardLetsTheAirplaneDownToTheRunway)
 {
     world->airplane->SetSimpleSimulation();
@@ -365,13 +366,14 @@ TEST_F(SMEArrival, TheIFRLandingsTerrainGuardLetsTheAirplaneDownToTheRunway)
         double before;  // ft before touchdown
         double height;
         int32_t phase;
-        double kept;  // the height after the frame
+        double kept;  // the height after the frame, or the least of it
+        bool lifted;  // on its way up to 100 ft
     };
     const Case cases[] = {
-        {8000.0, 50.0, CPilotIFRLand::kPhaseWaitReply, 100.0},
-        {3000.0, 50.0, CPilotIFRLand::kPhaseWaitReply, 50.0},
-        {-1000.0, 0.0, CPilotIFRLand::kPhaseLanded, 0.0},
-        {-6000.0, 0.0, CPilotIFRLand::kPhaseWaitHandoff, 0.0},
+        {8000.0, 50.0, CPilotIFRLand::kPhaseWaitReply, 51.0, true},
+        {3000.0, 50.0, CPilotIFRLand::kPhaseWaitReply, 50.0, false},
+        {-1000.0, 0.0, CPilotIFRLand::kPhaseLanded, 0.0, false},
+        {-6000.0, 0.0, CPilotIFRLand::kPhaseWaitHandoff, 0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -381,7 +383,13 @@ TEST_F(SMEArrival, TheIFRLandingsTerrainGuardLetsTheAirplaneDownToTheRunway)
         land->phase = c.phase;
         land->timer = 0.0f;
         Frame(*land);
-        EXPECT_NEAR(world->airplane->GetHeightAboveGround(), c.kept, 0.5);
+        const double height = world->airplane->GetHeightAboveGround();
+        if (!c.lifted) {
+            EXPECT_NEAR(height, c.kept, 0.5);
+            continue;
+        }
+        EXPECT_GT(height, c.kept);
+        EXPECT_LT(height, 100.0);
     }
 }
 

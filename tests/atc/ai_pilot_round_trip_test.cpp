@@ -19,6 +19,7 @@
 
 #include "atc/atc_site.h"
 #include "atc/atc_subscription.h"
+#include "atc/pilot/pilot_departure.h"
 #include "atc/pilot/pilot_goal.h"
 #include "editor/app/zavedit_main.h"
 #include "foundation/errors/vrk_exception.h"
@@ -290,9 +291,34 @@ bool classifyTraffic(int classification)
     std::_Exit(0);
 }
 
-// The child ends with the first check that fails: 4 no start, 3 no N1AI, 6
-// the pilot gone, 13 the airplane below the ground, 14 a turnaround ended
-// on the runway, 15 fewer than two turnarounds in the time, 9 a throw.
+// The takeoff goal running in the pilot's tree; null when none runs.
+const CPilotTakeoff* runningTakeoff(const CPilotGoal& pilot)
+{
+    for (const CPilotGoal* goal = pilot.GetSubGoal(); goal; goal = goal->GetSubGoal())
+        if (const auto* takeoff = dynamic_cast<const CPilotTakeoff*>(goal)) return takeoff;
+    return nullptr;
+}
+
+// One of the two fields the traffic flies between.
+struct SField {
+    std::string key;
+    SPosition position;
+};
+
+// The key of the field nearer to a position.
+const std::string& nearerField(const SField (&fields)[2], const SPosition& at)
+{
+    return at.DistanceTo(fields[0].position) <= at.DistanceTo(fields[1].position) ? fields[0].key : fields[1].key;
+}
+
+// Three hours of traffic, watched frame by frame. The child ends with the
+// first check that fails: 4 no start, 3 no N1AI, 6 the pilot gone, 13 the
+// airplane more than 0.5 ft below the ground, 14 a turnaround ended on the
+// runway, 15 fewer than two turnarounds in the time, 16 the airplane more
+// than 1 ft over the ground while down, 17 a turnaround shorter than the
+// pilot's, 18 a jump of more than 100 ft in one frame, 19 the legs not SMP,
+// SME, SMP, SME, 20 more than 0.01 ft under the surface on a takeoff roll
+// (from brake release to lift-off), 9 a throw.
 [[noreturn]] void watchTheGround()
 {
     try {
@@ -309,26 +335,65 @@ bool classifyTraffic(int classification)
         gCameraObject = airplane;
         gEditorMode = 0;
         gSimulateFlag = 1;
-        constexpr int32_t kTwoHours = 72000;
+        constexpr int32_t kThreeHours = 108000;
         int32_t turnarounds = 0;
+        int32_t turnaroundFrames = 0;
         bool arrived = false;
         bool turning = false;
         const CAirport* field = nullptr;
-        for (int32_t frame = 0; frame < kTwoHours; ++frame) {
+        SField fields[2];
+        // Down from the parking place to each lift-off and from each
+        // touchdown on; the fields of every lift-off and touchdown in turn.
+        bool down = true;
+        std::vector<std::string> legs;
+        SPosition before;
+        for (int32_t frame = 0; frame < kThreeHours; ++frame) {
             gFrameTime = 6554;  // 0.1 s
             gSituation->RunFrame();
+            const double seconds = frame / 10.0;
             auto* pilot = dynamic_cast<CAIPilot*>(airplane->GetAIPilotObject());
             if (!pilot) std::_Exit(6);
+            const CFlightInfo* info = pilot->GetFlightInfo();
             const SPosition& at = airplane->GetPosition();
+            if (frame == 0) {
+                if (!info || !info->start || !info->end) std::_Exit(6);
+                fields[0] = {info->start->GetKey().getText(), info->start->GetPosition()};
+                fields[1] = {info->end->GetKey().getText(), info->end->GetPosition()};
+                legs.push_back(nearerField(fields, at));
+            } else {
+                const double rise = at.altitude - before.altitude;
+                const double jump = std::hypot(at.DistanceTo(before), rise);
+                if (jump > 100.0) {
+                    std::fprintf(stderr, "a jump of %.1f ft (%.1f ft up) at %.1f s\n", jump, rise, seconds);
+                    std::_Exit(18);
+                }
+            }
+            before = at;
             const double height = at.altitude - airplane->GetGroundElevation();
             if (height < -0.5) {
-                std::fprintf(stderr, "%.1f ft at %.1f s\n", height, frame / 10.0);
+                std::fprintf(stderr, "%.1f ft at %.1f s\n", height, seconds);
                 std::_Exit(13);
+            }
+            const CPilotTakeoff* takeoff = runningTakeoff(*pilot);
+            const bool liftingOff = takeoff && takeoff->phase == CPilotTakeoff::kPhaseLiftOff;
+            if (takeoff && !liftingOff && height < -0.01) {
+                std::fprintf(stderr, "%.3f ft on the takeoff roll at %.1f s\n", height, seconds);
+                std::_Exit(20);
+            }
+            if (down && liftingOff) {
+                down = false;
+                legs.push_back(nearerField(fields, at));
+            } else if (!down && !liftingOff && height <= 1.0) {
+                down = true;
+                legs.push_back(nearerField(fields, at));
+            }
+            if (down && height > 1.0) {
+                std::fprintf(stderr, "%.2f ft over the ground while down at %.1f s\n", height, seconds);
+                std::_Exit(16);
             }
             // The turnaround after an arrival: the delay before the next
             // departure. When it ends, the airplane is off every runway of
-            // the field it landed at.
-            const CFlightInfo* info = pilot->GetFlightInfo();
+            // the field it landed at, and it has waited its time.
             if (pilot->phase == CAIPilot::kPhaseArrive) {
                 arrived = true;
                 field = info && info->site ? info->site->GetAirport() : nullptr;
@@ -337,17 +402,30 @@ bool classifyTraffic(int classification)
             if (turning && !delay) {
                 ++turnarounds;
                 arrived = false;
+                if (turnaroundFrames < static_cast<int32_t>(CAIPilot::kDelaySeconds * 10.0f)) {
+                    std::fprintf(stderr, "a turnaround of %.1f s at %.1f s\n", turnaroundFrames / 10.0, seconds);
+                    std::_Exit(17);
+                }
                 if (!field) std::_Exit(14);
                 CRunwayIter walk(field->GetRunways());
                 while (const CRunway* runway = walk.next()) {
                     if (!runway->Contains(at)) continue;
-                    std::fprintf(stderr, "on the runway at %.1f s\n", frame / 10.0);
+                    std::fprintf(stderr, "on the runway at %.1f s\n", seconds);
                     std::_Exit(14);
                 }
             }
+            turnaroundFrames = delay ? turnaroundFrames + 1 : 0;
             turning = delay;
         }
         if (turnarounds < 2) std::_Exit(15);
+        // Parked at SMP, then up and down three times, each leg landing at
+        // the other field.
+        const std::vector<std::string> wanted = {"SMP", "SMP", "SME", "SME", "SMP", "SMP", "SME"};
+        if (legs.size() < wanted.size() || !std::equal(wanted.begin(), wanted.end(), legs.begin())) {
+            for (const std::string& each : legs) std::fprintf(stderr, "%s ", each.c_str());
+            std::fprintf(stderr, "\n");
+            std::_Exit(19);
+        }
     } catch (const VRK_BasicException& e) {
         std::fprintf(stderr, "%s\n", e.getMessage());
         std::_Exit(9);
@@ -360,9 +438,12 @@ TEST_F(AIPilotRoundTrip, N1AIFliesToSMEAndBackWithEveryCallInItsPlace)
     EXPECT_EXIT(flyRoundTrip(1), ::testing::ExitedWithCode(0), "");
 }
 
-// Over two hours of traffic N1AI never sinks into the ground (neither at
-// the rotation of a takeoff nor at a touchdown), and every landing ends off
-// the runway before the airplane turns round to leave again.
+// Over three hours of traffic N1AI flies SMP to SME, back and out again,
+// each leg landing at the other field. It never sinks into the ground
+// (neither on a takeoff roll nor at a touchdown), keeps to the surface from
+// each touchdown to the next lift-off, never jumps, and every landing ends
+// off the runway and waits the pilot's whole turnaround before the
+// airplane leaves again.
 TEST_F(AIPilotRoundTrip, N1AIKeepsToTheGroundAndLeavesTheRunwayAfterEachLanding)
 {
     EXPECT_EXIT(watchTheGround(), ::testing::ExitedWithCode(0), "");

@@ -152,13 +152,19 @@ TEST_F(AIPilotTest, AStrandedAirplaneIsLiftedOnlyAtTheSimpleLevelAndBelowItsCeil
     PlaceAndSettle(away, 0.0);
     auto pilot = AssignedPilot();
     ASSERT_EQ(UpdatesUntilPhase(*pilot, CAIPilot::kPhaseDecide), 3);
-    pilot->Update();
-    EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround + 2000.0, 1.0);
-    EXPECT_EQ(pilot->phase, CAIPilot::kPhaseDecide);
-    world->Frame();
+    // No jump: the leg to the end airport starts where the airplane stands
+    // and its terrain guard lifts it at a climb.
     pilot->Update();
     EXPECT_EQ(pilot->phase, CAIPilot::kPhaseFlyTo);
+    ASSERT_NE(pilot->GetSubGoal(), nullptr);
     EXPECT_STREQ(pilot->GetSubGoal()->GetClassName(), "Fly To");
+    EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround, 1.0);
+    world->Frame();
+    pilot->Update();
+    const double climbed = world->airplane->GetPosition().altitude - ai_world::kGround;
+    EXPECT_GT(climbed, 1.0);
+    EXPECT_LT(climbed, 100.0);
+    EXPECT_EQ(pilot->phase, CAIPilot::kPhaseFlyTo);
 
     // Full simulation: it stays where it is and waits.
     // The flight model is not run here: the airplane says it is on the ground.

@@ -2,6 +2,7 @@
 // descent, the terrain guard, and the targets it takes from a flight plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -45,6 +46,9 @@ TEST(PilotFlyToDescent, StartsDownWithinTwoMilesPerThousandFeetAtOneHundredTwent
             << c.milesToEnd << " nm at " << c.altitude << " ft";
 }
 
+// The guard lifts a simple airplane below it at a climb, a frame's share
+// at a time (its best climb, 30 ft/s at least), up to the guard's height
+// and no further: never in one jump.
 TEST_F(AIPilotTest, TheTerrainGuardLiftsOnlyASimpleAirplaneBelowIt)
 {
     struct Case {
@@ -52,59 +56,106 @@ TEST_F(AIPilotTest, TheTerrainGuardLiftsOnlyASimpleAirplaneBelowIt)
         bool full;
         bool lifts;
     };
-    const Case cases[] = {{150, false, true}, {250, false, false}, {150, true, false}};
+    constexpr double kStep = 0.5;
+    const Case cases[] = {{150, false, true}, {199, false, true}, {250, false, false}, {150, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
-        world->airplane->Place(world->threshold36, c.height, 0.0, 0.0);
-        if (c.full) world->airplane->SetFullSimulation();
-        else world->airplane->SetSimpleSimulation();
+        auto& airplane = *world->airplane;
+        airplane.Place(world->threshold36, c.height, 0.0, 0.0);
+        if (c.full) airplane.SetFullSimulation();
+        else airplane.SetSimpleSimulation();
+        airplane.SetTimeStep(kStep);
+        const double share = std::max(airplane.GetBestClimbRate(), 30.0) * kStep;
+        ASSERT_LT(share, 50.0);
         CPilotGoal goal;
-        EXPECT_EQ(goal.KeepAboveGround(*world->airplane, 200.0), c.lifts);
-        EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround + (c.lifts ? 200.0 : c.height), 1e-6);
-        // Lifted as a whole: the next guard finds it high enough.
-        EXPECT_FALSE(goal.KeepAboveGround(*world->airplane, 200.0));
-        EXPECT_NEAR(world->airplane->GetPosition().altitude, ai_world::kGround + (c.lifts ? 200.0 : c.height), 1e-6);
+        EXPECT_EQ(goal.KeepAboveGround(airplane, 200.0), c.lifts);
+        const double first = c.lifts ? std::min(c.height + share, 200.0) : c.height;
+        EXPECT_NEAR(airplane.GetPosition().altitude, ai_world::kGround + first, 1e-6);
+        // Frame after frame up to the guard's height, then left there.
+        for (int frame = 0; frame < 100 && goal.KeepAboveGround(airplane, 200.0); ++frame) { }
+        EXPECT_NEAR(airplane.GetPosition().altitude, ai_world::kGround + (c.lifts ? 200.0 : c.height), 1e-6);
+        EXPECT_FALSE(goal.KeepAboveGround(airplane, 200.0));
     }
 }
 
 // Rolling or touching down, a simple airplane does not go into the ground:
 // one below it is put back onto it, and a descent that would take it below
-// within the frame's step comes down onto it. Climbs, heights well above
-// and the full simulation are left alone.
+// within the frame's step comes down onto it. One down (within a foot of
+// the ground) is held on it both ways until it lifts off. Heights well
+// above and the full simulation are left alone.
 TEST_F(AIPilotTest, ASimpleAirplaneStaysOnTheGround)
 {
     struct Case {
         double height;    // feet above the ground
         double vertical;  // feet a second, up
         bool full;
+        bool liftingOff;
         bool below;
         double heightAfter;
         double verticalAfter;
     };
     constexpr double kStep = 0.5;
     const Case cases[] = {
-        {-3.0, -5.0, false, true, 0.0, 0.0},
-        {-1.0, 10.0, false, true, 0.0, 10.0},
-        {0.0, -5.0, false, false, 0.0, 0.0},
-        {1.0, -4.0, false, false, 1.0, -2.0},
-        {1.0, -1.0, false, false, 1.0, -1.0},
-        {100.0, -20.0, false, false, 100.0, -20.0},
-        {-3.0, -5.0, true, false, -3.0, -5.0},
+        {-3.0, -5.0, false, false, true, 0.0, 0.0},
+        {-1.0, 10.0, false, false, true, 0.0, 0.0},
+        {-1.0, 10.0, false, true, true, 0.0, 10.0},
+        {0.0, -5.0, false, false, false, 0.0, 0.0},
+        {0.5, 8.0, false, false, false, 0.0, 0.0},
+        {0.5, 8.0, false, true, false, 0.5, 8.0},
+        {1.0, -4.0, false, false, false, 0.0, 0.0},
+        {1.0, -4.0, false, true, false, 1.0, -2.0},
+        {1.0, -1.0, false, true, false, 1.0, -1.0},
+        {1.5, -4.0, false, false, false, 1.5, -3.0},
+        {1.5, 4.0, false, false, false, 1.5, 4.0},
+        {100.0, -20.0, false, false, false, 100.0, -20.0},
+        {-3.0, -5.0, true, false, false, -3.0, -5.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.height << " ft at " << c.vertical << " ft/s" << (c.full ? " full" : ""));
-        CAirplane& airplane = *world->airplane;
+        SCOPED_TRACE(testing::Message() << c.height << " ft at " << c.vertical << " ft/s" << (c.full ? " full" : "")
+                                        << (c.liftingOff ? " lifting off" : ""));
+        auto& airplane = *world->airplane;
         if (c.full) airplane.SetFullSimulation();
         else airplane.SetSimpleSimulation();
         airplane.SetTimeStep(kStep);
         SPosition at = world->threshold36;
         at.altitude = ai_world::kGround + c.height;
         airplane.SetPosition(at);
+        airplane.SetAngles(SVector(0.0, airplane.GetAngles().y, 0.0));
         airplane.SetInertialAirVelocity(SVector(0.0, c.vertical, 100.0));
-        EXPECT_EQ(CPilotGoal::StayOnGround(airplane), c.below);
+        EXPECT_EQ(CPilotGoal::StayOnGround(airplane, c.liftingOff), c.below);
         EXPECT_NEAR(airplane.GetPosition().altitude - ai_world::kGround, c.heightAfter, 1e-6);
         EXPECT_NEAR(airplane.GetInertialAirVelocity().y, c.verticalAfter, 1e-6);
         EXPECT_NEAR(airplane.GetInertialAirVelocity().z, 100.0, 1e-6);
+    }
+}
+
+// Held on the ground, a simple airplane lowers the nose of its flare and
+// levels its wings at 10 degrees a second; lifting off, it keeps them.
+TEST_F(AIPilotTest, ASimpleAirplaneHeldOnTheGroundLevelsOut)
+{
+    constexpr double kStep = 0.5;
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    struct Case {
+        double pitch;  // degrees, nose up positive
+        double bank;   // degrees
+        bool liftingOff;
+        double pitchAfter;
+        double bankAfter;
+    };
+    const Case cases[] = {{8.0, 3.0, false, 3.0, 0.0}, {-2.0, -7.0, false, 0.0, -2.0}, {8.0, 3.0, true, 8.0, 3.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pitch << " up, " << c.bank << " bank" << (c.liftingOff ? ", lifting off" : ""));
+        auto& airplane = *world->airplane;
+        airplane.SetSimpleSimulation();
+        airplane.SetTimeStep(kStep);
+        airplane.Place(world->threshold36, 0.0, 0.0, 100.0);
+        const double heading = airplane.GetAngles().y;
+        // The nose up is a negative pitch angle.
+        airplane.SetAngles(SVector(-c.pitch * kDegree, heading, c.bank * kDegree));
+        CPilotGoal::StayOnGround(airplane, c.liftingOff);
+        EXPECT_NEAR(-airplane.GetAngles().x / kDegree, c.pitchAfter, 1e-9);
+        EXPECT_NEAR(airplane.GetAngles().z / kDegree, c.bankAfter, 1e-9);
+        EXPECT_NEAR(airplane.GetAngles().y, heading, 1e-12);
     }
 }
 

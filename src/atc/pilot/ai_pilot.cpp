@@ -24,8 +24,8 @@ namespace {
 constexpr double kPilotFeetPerNauticalMile = 6076.0;
 // An airplane on the ground this near an airport (nm) is at that airport.
 constexpr double kPilotAtAirportMiles = 2.0;
-// How far an AI airplane stranded on the ground away from both airports is
-// lifted to fly on (ft).
+// The room (ft) under its ceiling an AI airplane stranded on the ground away
+// from both airports needs to climb away and fly on.
 constexpr double kPilotStrandedLift = 2000.0;
 
 CFlightPlan* flightPlanOf(const CAirplane& airplane) { return dynamic_cast<CFlightPlan*>(airplane.GetFlightPlan()); }
@@ -176,6 +176,10 @@ void CAIPilot::Update()
 {
     if (!info || !info->airplane) platform::checkFailed("info != NULL && info->airplane != NULL", ZAV_SOURCE_FILE, __LINE__);
     if (!info || !info->airplane || status != kStatusRunning) return;
+    // Whatever runs, an airplane on the ground stays on it (on the surface,
+    // level) until a takeoff lifts it off: the turnaround waits on the
+    // ground, and the next leg starts there.
+    StayOnGround(*info->airplane, LeavesTheGround());
     if (subGoal) {
         subGoal->Update();
         if (subGoal->status != kStatusRunning) {
@@ -233,35 +237,32 @@ void CAIPilot::Decide()
 {
     CAirplane& airplane = *info->airplane;
     const SPosition& position = airplane.GetPosition();
-    if (!IsOnGround()) {
-        auto flyTo = makeRegisteredPilotGoal(STag('flyt'), info);
-        if (flyTo) StartSubGoal(kPhaseArrive, std::move(flyTo), kPhaseFlyTo);
-        else phase = kPhaseArrive;
-        return;
+    if (IsOnGround()) {
+        if (isAtAirport(info->start.get(), position)) {
+            auto depart = makeRegisteredPilotGoal(STag('dprt'), info);
+            if (depart) StartSubGoal(kPhaseDecide, std::move(depart), kPhaseDepart);
+            return;
+        }
+        if (isAtAirport(info->end.get(), position)) {
+            delayTimer = kDelaySeconds;
+            phase = kPhaseDelay;
+            SetGear(true);
+            return;
+        }
+        if (airplane.IsFullSimulation()) {
+            if (gEventManager) gEventManager->CreateEvent("Too far from any known runway", 2, nullptr, 'tooF', 5);
+            return;
+        }
+        if (position.altitude + kPilotStrandedLift >= airplane.GetCeiling()) {
+            Fail("Logic Hole");
+            return;
+        }
+        // Stranded: the leg climbs away from here as from the air (its
+        // terrain guard lifts the airplane at a climb, not in one frame).
     }
-    if (isAtAirport(info->start.get(), position)) {
-        auto depart = makeRegisteredPilotGoal(STag('dprt'), info);
-        if (depart) StartSubGoal(kPhaseDecide, std::move(depart), kPhaseDepart);
-        return;
-    }
-    if (isAtAirport(info->end.get(), position)) {
-        delayTimer = kDelaySeconds;
-        phase = kPhaseDelay;
-        SetGear(true);
-        return;
-    }
-    if (airplane.IsFullSimulation()) {
-        if (gEventManager) gEventManager->CreateEvent("Too far from any known runway", 2, nullptr, 'tooF', 5);
-        return;
-    }
-    SPosition lifted = position;
-    lifted.altitude += kPilotStrandedLift;
-    if (lifted.altitude >= airplane.GetCeiling()) {
-        Fail("Logic Hole");
-        return;
-    }
-    airplane.SetPosition(lifted);
-    airplane.PlacementChanged();
+    auto flyTo = makeRegisteredPilotGoal(STag('flyt'), info);
+    if (flyTo) StartSubGoal(kPhaseArrive, std::move(flyTo), kPhaseFlyTo);
+    else phase = kPhaseArrive;
 }
 
 void CAIPilot::Describe(std::vector<std::string>& list, int32_t depth) const

@@ -17,6 +17,9 @@ public:
     STag GetTag() const override { return STag('flyt'); }
     void Update() override;
     const char* GetClassName() const override { return "Fly To"; }
+    // A leg in the air: one started on the ground away from both airports
+    // climbs away from it.
+    bool LeavesTheGround() const override { return true; }
     // Read back: the leg talks to the end site again.
     void Bind(CFlightInfo* flightInfo) override;
     int ReadTag(STag tag, CStream& stream) override;

@@ -138,7 +138,7 @@ void CPilotTakeoff::Update()
     if (subGoal || status != kStatusRunning || !airplane || !runwaySegment) return;
     // Past stall speed + 10 kt a kinematic airplane's speed hold lets it
     // sink as it would in flight: until it lifts off, the runway holds it.
-    StayOnGround(*airplane);
+    StayOnGround(*airplane, LeavesTheGround());
     const CSegment& runway = *runwaySegment;
     // Indicated speed: the simple level flies true as indicated.
     const double speed = airplane->GetSpeed();

@@ -53,6 +53,8 @@ public:
     void Update() override;
     const char* GetClassName() const override { return "Takeoff"; }
     const char* GetPhaseLabel(int32_t value) const override;
+    // From the lift-off on: until then the runway holds the airplane.
+    bool LeavesTheGround() const override { return phase == kPhaseLiftOff || CPilotGoal::LeavesTheGround(); }
 
     // The departure's runway segment; the departure outlives this goal.
     const CSegment* runwaySegment = nullptr;

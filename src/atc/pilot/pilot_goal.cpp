@@ -1,5 +1,6 @@
 #include "atc/pilot/pilot_goal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +14,7 @@
 #include "atc/radio_transmission_list.h"
 #include "avionics/radio/radio.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/math/math_util.h"
 #include "foundation/objects/instance.h"
 #include "foundation/streams/tagged_stream.h"
 #include "platform/assertion.h"
@@ -167,6 +169,20 @@ void CPilotGoal::Bind(CFlightInfo* flightInfo)
     if (subGoal) subGoal->Bind(flightInfo);
 }
 
+namespace {
+
+// Within this height (ft) a kinematic airplane is on the ground, as its own
+// contact state counts it.
+constexpr double kPilotGroundContact = 1.0;
+// How fast (rad/s) a kinematic airplane held on the ground lowers its nose
+// and levels its wings.
+constexpr double kPilotLevelingRate = 10.0 * 3.14159265358979323846 / 180.0;
+// The climb (ft/s) the terrain guard lifts an airplane at when the airplane
+// gives none of its own.
+constexpr double kPilotGuardClimb = 30.0;
+
+} // namespace
+
 bool CPilotGoal::KeepAboveGround(CAirplane& airplane, double feet)
 {
     if (!airplane.IsLoFidelitySim()) return false;
@@ -174,17 +190,24 @@ bool CPilotGoal::KeepAboveGround(CAirplane& airplane, double feet)
     if (height >= feet) return false;
     const double dAlt = feet - height;
     if (!(dAlt > 0)) platform::checkFailed("dAlt > 0", ZAV_SOURCE_FILE, __LINE__);
+    // Lifted at a climb, never at once: the guard would otherwise throw the
+    // airplane hundreds of feet up in one frame. The climb is over and above
+    // a descent the holds fly, so the airplane goes up all the same; one
+    // under the ground comes onto it at once.
+    const double sinking = std::max(-airplane.GetInertialAirVelocity().y, 0.0);
+    const double climb = std::max(airplane.GetBestClimbRate(), kPilotGuardClimb);
+    const double lift = std::min(dAlt, std::max((climb + sinking) * airplane.GetTimeStep(), -height));
+    if (!(lift > 0.0)) return false;
     // The height above ground is read at the centre of gravity: placed anew,
-    // the airplane is lifted there as well, or the next guard would lift it
-    // once more, frame after frame.
+    // the airplane is lifted there as well.
     SPosition position = airplane.GetPosition();
-    position.altitude += dAlt;
+    position.altitude += lift;
     airplane.SetPosition(position);
     airplane.PlacementChanged();
     return true;
 }
 
-bool CPilotGoal::StayOnGround(CAirplane& airplane)
+bool CPilotGoal::StayOnGround(CAirplane& airplane, bool liftingOff)
 {
     if (!airplane.IsLoFidelitySim()) return false;
     // The surface from the globe: the kinematic level's own ground probe
@@ -193,15 +216,30 @@ bool CPilotGoal::StayOnGround(CAirplane& airplane)
     const double ground = airplane.GetGroundElevation();
     SPosition position = airplane.GetPosition();
     const bool below = position.altitude < ground;
-    if (below) {
+    // Down, the airplane is held on the surface both ways until its takeoff
+    // lifts off: the holds of a flare or of a climb would otherwise lift it
+    // off the ground as it rolls.
+    const bool held = !liftingOff && position.altitude - ground <= kPilotGroundContact;
+    if (below || (held && position.altitude != ground)) {
         position.altitude = ground;
         airplane.SetPosition(position);
         airplane.PlacementChanged();
     }
-    // Nor does this frame's step take it below: a descent that would comes
-    // down onto the surface.
     SVector velocity = airplane.GetInertialAirVelocity();
     const double step = airplane.GetTimeStep();
+    if (held) {
+        // Nose down and wings level, at a rate: a flare's attitude would
+        // carry the airplane up again as soon as it rolls on.
+        SVector angles = airplane.GetAngles();
+        RateLimit(0.0, kPilotLevelingRate, &angles.x, step);
+        RateLimit(0.0, kPilotLevelingRate, &angles.z, step);
+        airplane.SetAngles(angles);
+        velocity.y = 0.0;
+        airplane.SetInertialAirVelocity(velocity);
+        return below;
+    }
+    // Nor does this frame's step take it below: a descent that would comes
+    // down onto the surface.
     const double room = position.altitude - ground;
     if (velocity.y < 0.0 && velocity.y * step < -room) {
         velocity.y = step > 0.0 ? -room / step : 0.0;
@@ -209,6 +247,8 @@ bool CPilotGoal::StayOnGround(CAirplane& airplane)
     }
     return below;
 }
+
+bool CPilotGoal::LeavesTheGround() const { return subGoal && subGoal->LeavesTheGround(); }
 
 int CPilotGoal::ReadTag(STag tag, CStream& stream)
 {

@@ -114,14 +114,23 @@ public:
     virtual const char* GetClassName() const { return "CPilotGoal"; }
     // "(depth: name,label) " and then the sub-goal's lines at depth + 1.
     virtual void Describe(std::vector<std::string>& list, int32_t depth) const;
-    // For a kinematic airplane less than `feet` above the ground: lifts it by
-    // the difference and answers true.
+    // For a kinematic airplane less than `feet` above the ground: lifts it
+    // towards that height at its best climb (30 ft/s at least) over and
+    // above its descent, this frame's share of it, never past the height;
+    // one under the ground comes onto it at once. True when it moved it.
     virtual bool KeepAboveGround(CAirplane& airplane, double feet);
     // A kinematic airplane that has come below the ground under it (the
     // globe's surface) is put back onto it, and a descent that would take
     // it below in this frame's step comes down onto it; true when it was
-    // below. One that climbs or stays above the ground is left alone.
-    static bool StayOnGround(CAirplane& airplane);
+    // below. One that is down (within a foot of the surface) is held on it
+    // both ways, its vertical velocity 0, its nose lowered and its wings
+    // levelled at 10 degrees a second, unless it is lifting off. One above
+    // the ground and not descending onto it is left alone.
+    static bool StayOnGround(CAirplane& airplane, bool liftingOff = false);
+    // Whether this goal or one running under it takes the airplane off the
+    // ground (a takeoff's lift-off, a leg in the air): the ground hold then
+    // lets it climb.
+    virtual bool LeavesTheGround() const;
     // The label of a phase for Describe; null for the base words ("none",
     // "success", "fail", "?").
     virtual const char* GetPhaseLabel(int32_t value) const;
