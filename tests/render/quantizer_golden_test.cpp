@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "render/images/color_quantizer.h"
 #include "render/images/tga_image.h"
 #include "render_test_support.h"
 
@@ -72,6 +73,36 @@ std::vector<uint8_t> tiles() {
   });
 }
 
+// Each copy of the dither's row loop this processor runs (AVX-512, AVX2, the
+// plain one), chosen in turn for the pictures below; the one the program
+// would take is chosen again afterwards.
+struct SDitherPathCase {
+  EDitherPath path;
+  const char* name;
+};
+constexpr SDitherPathCase kDitherPaths[] = {
+    {EDitherPath::Avx512, "AVX-512"}, {EDitherPath::Avx2, "AVX2"}, {EDitherPath::Plain, "plain"}};
+
+class DitherPathChoice {
+ public:
+  DitherPathChoice() : chosen_(currentDitherPath()) {}
+  ~DitherPathChoice() { chooseDitherPath(chosen_); }
+  DitherPathChoice(const DitherPathChoice&) = delete;
+  DitherPathChoice& operator=(const DitherPathChoice&) = delete;
+
+ private:
+  EDitherPath chosen_;
+};
+
+TEST(DitherPaths, ThePlainCopyRunsEverywhereAndOnlySupportedCopiesAreChosen) {
+  DitherPathChoice restore;
+  EXPECT_TRUE(ditherPathSupported(EDitherPath::Plain));
+  for (const SDitherPathCase& c : kDitherPaths) {
+    EXPECT_EQ(chooseDitherPath(c.path), ditherPathSupported(c.path)) << c.name;
+    if (ditherPathSupported(c.path)) EXPECT_EQ(currentDitherPath(), c.path) << c.name;
+  }
+}
+
 class QuantizerGoldenTest : public render_test::ScratchFolderTest,
                             public ::testing::WithParamInterface<const char*> {};
 
@@ -79,7 +110,11 @@ TEST_P(QuantizerGoldenTest, RawAndPaletteAreUnchanged) {
   const std::string name = GetParam();
   writeFile(root_ / "source.tga", name == "terrain" ? terrain() : tiles());
   const std::filesystem::path golden = std::filesystem::path(ZAV_TEST_DATA_DIR) / "render" / "quantize";
+  DitherPathChoice restore;
+  for (const SDitherPathCase& path : kDitherPaths)
   for (int whole : {1, 0}) {
+    if (!chooseDitherPath(path.path)) continue;
+    SCOPED_TRACE(path.name);
     CTargaImage image;
     ASSERT_EQ(image.open("source.tga", whole), 1);
     image.saveQuantizedRaw("out.raw", 256);
@@ -166,7 +201,11 @@ class QuantizerChecksumTest : public render_test::ScratchFolderTest,
 // the quantizer has always written: stored textures depend on it.
 TEST_P(QuantizerChecksumTest, RawAndPaletteKeepTheirChecksums) {
   const SPinnedPicture& picture = GetParam();
+  DitherPathChoice restore;
+  for (const SDitherPathCase& path : kDitherPaths)
   for (const uint8_t descriptor : {0x00, 0x20}) {
+    if (!chooseDitherPath(path.path)) continue;
+    SCOPED_TRACE(path.name);
     writeFile(root_ / "source.tga", picture.make(descriptor));
     CTargaImage image;
     ASSERT_EQ(image.open("source.tga", 1), 1);
