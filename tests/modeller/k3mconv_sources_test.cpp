@@ -40,21 +40,33 @@ int srcSpellings(const std::string& folder, const std::string& name)
     return count;
 }
 
+// A model of one triangle textured with ART/<stem>.RAW, its palette beside it.
+void srcRawModel(const TempFolder& folder, const std::string& stem)
+{
+    folder.write("model.mdl", srcModel({stem + ".RAW"}));
+    folder.write("ART/" + stem + ".RAW", srcRaw());
+    folder.write("ART/" + stem + ".act", redBluePalette());
+}
+
+// model.mdl to out.k3m, its textures found in `art`, copied to `textures` and
+// quantized by the real palquant.
+ProgramResult srcQuantizedExport(const TempFolder& folder, const std::string& art, const std::string& textures)
+{
+    return k3mconv({"model.mdl", "out.k3m", "--art", art, "--textures", textures, "--palquant", "--palquant-program",
+                    PROGRAM_PALQUANT},
+                   folder);
+}
+
 TEST(K3mconvSources, PalquantNeverReplacesAPaletteBesideItsRaw)
 {
     // makesample writes art/NDROP1.RAW with NDROP1.act: the same pair.
     for (const std::string stem : {"WOOD", "NDROP1"}) {
         SCOPED_TRACE(stem);
         TempFolder folder;
-        folder.write("model.mdl", srcModel({stem + ".RAW"}));
-        folder.write("ART/" + stem + ".RAW", srcRaw());
-        folder.write("ART/" + stem + ".act", redBluePalette());
+        srcRawModel(folder, stem);
         const ProgramResult before = k3mconv({"ART/" + stem + ".RAW", "before.tga"}, folder);
         ASSERT_EQ(before.exitCode, 0) << before.err;
-        const ProgramResult result = k3mconv(
-            {"model.mdl", "out.k3m", "--art", "ART", "--textures", "ART", "--palquant", "--palquant-program",
-             PROGRAM_PALQUANT},
-            folder);
+        const ProgramResult result = srcQuantizedExport(folder, "ART", "ART");
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(folder.read("ART/" + stem + ".RAW"), srcRaw());
@@ -129,9 +141,7 @@ TEST(K3mconvSources, AnOldPairIsReplacedAsAPair)
         } else {
             folder.write("model.mdl", srcModel({"NDROP1.tga"}));
             folder.write("src/NDROP1.tga", srcPicture());
-            result = k3mconv({"model.mdl", "out.k3m", "--art", "src", "--textures", "ART", "--palquant",
-                              "--palquant-program", PROGRAM_PALQUANT},
-                             folder);
+            result = srcQuantizedExport(folder, "src", "ART");
         }
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.err, "");
@@ -149,15 +159,11 @@ TEST(K3mconvSources, AnOldPairIsReplacedAsAPair)
 TEST(K3mconvSources, ReExportsKeepTheirNamesAndLeaveNothingBehind)
 {
     TempFolder folder;
-    folder.write("model.mdl", srcModel({"WOOD.RAW"}));
-    folder.write("ART/WOOD.RAW", srcRaw());
-    folder.write("ART/WOOD.act", redBluePalette());
+    srcRawModel(folder, "WOOD");
     std::vector<std::string> first;
     for (int run = 0; run < 5; ++run) {
         SCOPED_TRACE(run);
-        const ProgramResult result = k3mconv({"model.mdl", "out.k3m", "--art", "ART", "--textures", "ART", "--palquant",
-                                              "--palquant-program", PROGRAM_PALQUANT},
-                                             folder);
+        const ProgramResult result = srcQuantizedExport(folder, "ART", "ART");
         ASSERT_EQ(result.exitCode, 0) << result.err;
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder.file("ART")))
@@ -175,15 +181,10 @@ TEST(K3mconvSources, ReExportsKeepTheirNamesAndLeaveNothingBehind)
 TEST(K3mconvSources, ARawWithOpacityIsQuantized)
 {
     TempFolder folder;
-    folder.write("model.mdl", srcModel({"GLASS.RAW"}));
-    folder.write("ART/GLASS.RAW", srcRaw());
-    folder.write("ART/GLASS.act", redBluePalette());
+    srcRawModel(folder, "GLASS");
     folder.write("ART/GLASS.opa", std::string(16, '\x80'));
     std::filesystem::create_directories(folder.file("out"));
-    const ProgramResult result = k3mconv(
-        {"model.mdl", "out.k3m", "--art", "ART", "--textures", "out", "--palquant", "--palquant-program",
-         PROGRAM_PALQUANT},
-        folder);
+    const ProgramResult result = srcQuantizedExport(folder, "ART", "out");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     const std::string tga = folder.read("out/GLASS.tga");

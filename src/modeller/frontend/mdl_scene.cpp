@@ -59,9 +59,10 @@ std::vector<std::string> FitMdlPartNames(const std::vector<std::string>& names)
         word = fitName(word, kShapePartNameLength);
         std::string candidate = word;
         for (int n = 2; !taken.insert(mdlFoldedName(candidate)).second; ++n) {
-            const std::string suffix = "_" + std::to_string(n);
-            // Appended in place: GCC's -Wrestrict misreads operator+ on a
-            // temporary substring as an overlapping copy.
+            // Built by appending: GCC's -Wrestrict misreads operator+ with a
+            // temporary string as an overlapping copy.
+            std::string suffix = "_";
+            suffix += std::to_string(n);
             candidate.assign(word, 0, kShapePartNameLength - suffix.size());
             candidate += suffix;
         }
