@@ -367,6 +367,7 @@ int writeWithSecondExporter(const SArguments& args, const ShapeModel& model,
     for (const std::string& message : images.messages) fail(message);
     layout.directories["Plugins"] = args.configDir;
     std::error_code ignored;
+    if (!args.configDir.empty()) std::filesystem::create_directories(args.configDir, ignored);
     const std::string output = std::filesystem::absolute(args.output, ignored).string();
     layout.panelUi = [&](CLayoutPanelModel& panel) {
         if (layout.panelOpens > 1) return;  // refused once: closed without "Go for it!"
