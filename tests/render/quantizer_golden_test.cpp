@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,17 @@ class DitherPathChoice {
   EDitherPath chosen_;
 };
 
+// Runs `run` once with each copy the processor has chosen, under its name;
+// the copy the program would take is chosen again afterwards.
+void forEachDitherPath(const std::function<void()>& run) {
+  DitherPathChoice restore;
+  for (const SDitherPathCase& path : kDitherPaths) {
+    if (!chooseDitherPath(path.path)) continue;
+    SCOPED_TRACE(path.name);
+    run();
+  }
+}
+
 TEST(DitherPaths, ThePlainCopyRunsEverywhereAndOnlySupportedCopiesAreChosen) {
   DitherPathChoice restore;
   EXPECT_TRUE(ditherPathSupported(EDitherPath::Plain));
@@ -110,24 +122,22 @@ TEST_P(QuantizerGoldenTest, RawAndPaletteAreUnchanged) {
   const std::string name = GetParam();
   writeFile(root_ / "source.tga", name == "terrain" ? terrain() : tiles());
   const std::filesystem::path golden = std::filesystem::path(ZAV_TEST_DATA_DIR) / "render" / "quantize";
-  DitherPathChoice restore;
-  for (const SDitherPathCase& path : kDitherPaths)
-  for (int whole : {1, 0}) {
-    if (!chooseDitherPath(path.path)) continue;
-    SCOPED_TRACE(path.name);
-    CTargaImage image;
-    ASSERT_EQ(image.open("source.tga", whole), 1);
-    image.saveQuantizedRaw("out.raw", 256);
-    const std::vector<uint8_t> raw = readFile(root_ / "out.raw");
-    const std::vector<uint8_t> act = readFile(root_ / "out.ACT");
-    if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
-      writeFile(golden / (name + ".raw"), raw);
-      writeFile(golden / (name + ".act"), act);
-      continue;
+  forEachDitherPath([&] {
+    for (int whole : {1, 0}) {
+      CTargaImage image;
+      ASSERT_EQ(image.open("source.tga", whole), 1);
+      image.saveQuantizedRaw("out.raw", 256);
+      const std::vector<uint8_t> raw = readFile(root_ / "out.raw");
+      const std::vector<uint8_t> act = readFile(root_ / "out.ACT");
+      if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
+        writeFile(golden / (name + ".raw"), raw);
+        writeFile(golden / (name + ".act"), act);
+        continue;
+      }
+      EXPECT_EQ(raw, readFile(golden / (name + ".raw"))) << name << " whole " << whole;
+      EXPECT_EQ(act, readFile(golden / (name + ".act"))) << name << " whole " << whole;
     }
-    EXPECT_EQ(raw, readFile(golden / (name + ".raw"))) << name << " whole " << whole;
-    EXPECT_EQ(act, readFile(golden / (name + ".act"))) << name << " whole " << whole;
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, QuantizerGoldenTest, ::testing::Values("terrain", "tiles"));
@@ -201,25 +211,23 @@ class QuantizerChecksumTest : public render_test::ScratchFolderTest,
 // the quantizer has always written: stored textures depend on it.
 TEST_P(QuantizerChecksumTest, RawAndPaletteKeepTheirChecksums) {
   const SPinnedPicture& picture = GetParam();
-  DitherPathChoice restore;
-  for (const SDitherPathCase& path : kDitherPaths)
-  for (const uint8_t descriptor : {0x00, 0x20}) {
-    if (!chooseDitherPath(path.path)) continue;
-    SCOPED_TRACE(path.name);
-    writeFile(root_ / "source.tga", picture.make(descriptor));
-    CTargaImage image;
-    ASSERT_EQ(image.open("source.tga", 1), 1);
-    image.saveQuantizedRaw("out.raw", 256);
-    const uint64_t raw = checksum(readFile(root_ / "out.raw"));
-    const uint64_t act = checksum(readFile(root_ / "out.ACT"));
-    if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
-      std::printf("%s raw 0x%016llxull act 0x%016llxull\n", picture.name, static_cast<unsigned long long>(raw),
-                  static_cast<unsigned long long>(act));
-      continue;
+  forEachDitherPath([&] {
+    for (const uint8_t descriptor : {0x00, 0x20}) {
+      writeFile(root_ / "source.tga", picture.make(descriptor));
+      CTargaImage image;
+      ASSERT_EQ(image.open("source.tga", 1), 1);
+      image.saveQuantizedRaw("out.raw", 256);
+      const uint64_t raw = checksum(readFile(root_ / "out.raw"));
+      const uint64_t act = checksum(readFile(root_ / "out.ACT"));
+      if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
+        std::printf("%s raw 0x%016llxull act 0x%016llxull\n", picture.name, static_cast<unsigned long long>(raw),
+                    static_cast<unsigned long long>(act));
+        continue;
+      }
+      EXPECT_EQ(raw, picture.raw) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
+      EXPECT_EQ(act, picture.act) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
     }
-    EXPECT_EQ(raw, picture.raw) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
-    EXPECT_EQ(act, picture.act) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, QuantizerChecksumTest, ::testing::ValuesIn(kPinnedPictures),

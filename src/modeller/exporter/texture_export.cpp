@@ -136,7 +136,8 @@ void AssignTextureFiles(std::vector<TextureRecord>& textures, const std::string&
         texture.sourcePath = resolve ? resolve(texture.diffuse) : texture.diffuse;
         sources.push_back({texture.diffuse, texture.sourcePath});
     }
-    const std::vector<std::string> names = ChooseTextureCopyNames(sources, folder, ExportSourceFiles(textures, resolve), quantized);
+    const std::vector<std::string> names =
+        ChooseTextureCopyNames(sources, folder, ExportSourceFiles(textures, resolve), quantized);
     for (size_t i = 0; i < textures.size(); ++i) textures[i].tgaPath = names[i];
 }
 

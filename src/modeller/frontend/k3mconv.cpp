@@ -204,7 +204,8 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
             if (!value(args.artDir)) return false;
         } else if (word == "--writer") {
             if (!value(text)) return false;
-            if (text != "first" && text != "second") return error = "--writer takes first or second, not " + text, false;
+            if (text != "first" && text != "second")
+                return error = "--writer takes first or second, not " + text, false;
             args.secondWriter = text == "second";
         } else if (word.size() > 1 && word[0] == '-') {
             return error = "unknown option " + word, false;

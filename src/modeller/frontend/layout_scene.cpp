@@ -41,11 +41,13 @@ void BuildLayoutScene(const ShapeModel& model, CMemoryLayoutHost& host, const SL
         // The modeller knows its images by full path, as the exporter asks
         // for them.
         std::error_code failed;
-        const std::filesystem::path found = std::filesystem::absolute(files.resolve ? files.resolve(name) : name, failed);
+        const std::filesystem::path found =
+            std::filesystem::absolute(files.resolve ? files.resolve(name) : name, failed);
         const std::string path = failed ? name : found.lexically_normal().string();
         texturePaths[name] = path;
         if (files.load && !host.imageFiles.count(path))
-            if (const std::unique_ptr<SRawImage> raw = files.load(path)) host.imageFiles[path] = layoutImage(path, *raw);
+            if (const std::unique_ptr<SRawImage> raw = files.load(path))
+                host.imageFiles[path] = layoutImage(path, *raw);
         return path;
     };
     for (int part = 0; part < model.nparts; ++part) {
