@@ -104,11 +104,13 @@ bool PendingFile::create(const std::string& linkPath)
         if (mFd < 0 && errno != EEXIST) break;
     }
     if (mFd < 0) {
+        mError = errno;
         mTemporary.clear();
         return false;
     }
     mTarget = hostPath;
     mFailed = false;
+    mError = 0;
     // The replacement keeps the permissions of the file it replaces.
     struct stat target;
     if (::stat(hostPath.c_str(), &target) == 0) ::fchmod(mFd, target.st_mode & 07777);
@@ -118,7 +120,10 @@ bool PendingFile::create(const std::string& linkPath)
 bool PendingFile::write(std::string_view bytes)
 {
     if (mFd < 0 || mFailed) return false;
-    if (!writeAll(mFd, bytes)) mFailed = true;
+    if (!writeAll(mFd, bytes)) {
+        mFailed = true;
+        mError = errno;
+    }
     return !mFailed;
 }
 
@@ -126,9 +131,15 @@ bool PendingFile::commit()
 {
     if (mFd < 0) return false;
     bool ok = !mFailed;
-    if (::close(mFd) != 0) ok = false;
+    if (::close(mFd) != 0 && ok) {
+        ok = false;
+        mError = errno;
+    }
     mFd = -1;
-    if (ok && ::rename(mTemporary.c_str(), mTarget.c_str()) != 0) ok = false;
+    if (ok && ::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
+        ok = false;
+        mError = errno;
+    }
     if (!ok) ::unlink(mTemporary.c_str());
     mTemporary.clear();
     return ok;
@@ -143,12 +154,12 @@ void PendingFile::discard()
     mTemporary.clear();
 }
 
-bool replaceFileContents(const std::string& hostPath, std::string_view bytes)
+bool replaceFileContents(const std::string& hostPath, std::string_view bytes, int* error)
 {
     PendingFile file;
-    if (!file.create(hostPath)) return false;
-    file.write(bytes);
-    return file.commit();
+    const bool written = file.create(hostPath) && file.write(bytes) && file.commit();
+    if (!written && error) *error = file.error();
+    return written;
 }
 
 }  // namespace platform

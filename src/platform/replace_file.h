@@ -10,8 +10,9 @@
 namespace platform {
 
 // Replaces (or creates) the file at a host path with `bytes`. False when the
-// folder does not exist or a write fails; the temporary file is removed then.
-bool replaceFileContents(const std::string& hostPath, std::string_view bytes);
+// folder does not exist or a write fails; the temporary file is removed then,
+// and `error` (when given) gets the system's error number of the failure.
+bool replaceFileContents(const std::string& hostPath, std::string_view bytes, int* error = nullptr);
 
 // A replacement written in several steps: create() makes the temporary file
 // beside the target (so a program can tell at once that the target cannot be
@@ -36,12 +37,16 @@ public:
     // Removes the temporary file without touching the target.
     void discard();
     bool isOpen() const { return mFd >= 0; }
+    // The system's error number of the step that failed (0 while none did),
+    // for a message that says why.
+    int error() const { return mError; }
 
 private:
     std::string mTarget;
     std::string mTemporary;
     int mFd = -1;
     bool mFailed = false;
+    int mError = 0;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,7 +43,7 @@ std::vector<SBadInput> failBadInputs()
     const std::string lc = dataFile("lamp_cam.lc");
     const std::string pos = dataFile("wedge.pos");
     return {
-        {"empty", "bad.k3m", "", "Error reading file"},
+        {"empty", "bad.k3m", "", "Error reading file bad.k3m"},
         {"random bytes", "bad.k3m", failNoise(), "bad.k3m is corrupt!"},
         {"wrong version", "bad.k3m", edited(golden, "103", "101"),
          "Can't import K3M file version 101, I can only do up to version 103."},
@@ -55,6 +56,10 @@ std::vector<SBadInput> failBadInputs()
          "bad.k3m is corrupt!"},
         {"nan in a vertex", "bad.k3m", edited(golden, "\n0,0,3\r", "\n0,nan,3\r"),
          "bad.k3m, line 19: nan is not a finite number"},
+        {"a vertex past a float once scaled", "bad.k3m", edited(golden, "\n0,0,3\r", "\n3.4e38,0,3\r"),
+         "bad.k3m, line 19: 3.4e+38,0,3 is beyond the range of a model once scaled by 1"},
+        {"a light past a float once scaled", "bad.k3m", edited(golden, "\"lamp\", 1, 2,10,3", "\"lamp\", 1, 2,3e38,3"),
+         "bad.k3m, line 25: 2,3e+38,3 is beyond the range of a model once scaled by 1"},
         {"1e39 in a light position", "bad.k3m", edited(golden, "\"lamp\", 1, 2,10,3", "\"lamp\", 1, 2,1e39,3"),
          "bad.k3m, line 25: 1e39 is not a finite number"},
         {"LC of a wrong version", "bad.lc", edited(lc, "\n1\r", "\n2\r"),
@@ -65,7 +70,7 @@ std::vector<SBadInput> failBadInputs()
          "bad.lc, line 6: inf is not a finite number"},
         {"POS of a wrong version", "bad.pos", edited(pos, "101", "102"),
          "Can't import POS file version 102, I can only do up to version 101."},
-        {"POS cut short", "bad.pos", pos.substr(0, pos.find("// vertList")), "Error reading file"},
+        {"POS cut short", "bad.pos", pos.substr(0, pos.find("// vertList")), "Error reading file bad.pos"},
         {"POS cut in its vertices", "bad.pos", pos.substr(0, pos.find("1,0,0\r\n0,0,1")), "bad.pos is corrupt!"},
         {"POS with nan in a vertex", "bad.pos", edited(pos, "\n0,0,1", "\n0,0,nan"),
          "bad.pos, line 21: nan is not a finite number"},
@@ -89,6 +94,106 @@ TEST(K3mconvFailure, AMalformedInputIsAFailureAndTheOldOutputStays)
             EXPECT_EQ(result.out, "");
             EXPECT_EQ(snapshot(folder.str()), before);
         }
+    }
+}
+
+// A .MDL model with a number no model holds, as read or once in inches, or
+// a texture name longer than the format holds: refused naming the file and
+// the line, whichever output was asked for, and nothing is written.
+TEST(K3mconvFailure, AMdlNumberOrNameTheFormatCannotHoldIsRefusedWithItsLine)
+{
+    const std::string box = dataFile("box.mdl");
+    const std::string longName(77, 'T');
+    struct Case {
+        const char* what;
+        std::string model;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"nan in a point", edited(box, "1.000000,1.000000,0.000000", "1.000000,nan,0.000000"),
+         "box.mdl, line 4: nan is not a finite number"},
+        {"1e39 in a point", edited(box, "0.000000,0.000000,1.000000", "0.000000,0.000000,1e39"),
+         "box.mdl, line 6: 1e39 is not a finite number"},
+        {"3.4e38 in a point, past a float in inches", edited(box, "1.000000,0.000000,0.000000", "3.4e38,0,3"),
+         "box.mdl, line 3: 3.4e+38,0,3 is beyond the range of a model once in inches"},
+        {"inf as a texture coordinate", edited(box, "1,64.000000,0.000000", "1,inf,0.000000"),
+         "box.mdl, line 10: inf is not a finite number"},
+        {"a texture name of 77 characters", edited(box, "BRICK.RAW", longName),
+         "box.mdl, line 8: a polygon line of 81 characters: a .MDL holds 80, texture names of at most 76"},
+    };
+    for (const Case& c : cases) {
+        for (const char* output : {"old.k3m", "old.mdl"}) {
+            SCOPED_TRACE(std::string(c.what) + " to " + output);
+            TempFolder folder;
+            folder.write("box.mdl", c.model);
+            folder.write("old.k3m", dataFile("golden.k3m"));
+            folder.write("old.mdl", box);
+            const std::vector<std::string> before = snapshot(folder.str());
+            const ProgramResult result = k3mconv({"box.mdl", output}, folder);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(result.err, "k3mconv: " + c.message + "\n");
+            EXPECT_EQ(snapshot(folder.str()), before);
+        }
+    }
+}
+
+// A point the export's scale carries past a float: refused, the old K3M stays.
+TEST(K3mconvFailure, AVertexPastAFloatOnceScaledKeepsTheOldOutput)
+{
+    TempFolder folder;
+    folder.write("box.mdl", edited(dataFile("box.mdl"), "1.000000,0.000000,0.000000", "1e34,0,0"));
+    folder.write("old.k3m", "old model");
+    const std::vector<std::string> before = snapshot(folder.str());
+    const ProgramResult result = k3mconv({"box.mdl", "old.k3m", "--scale", "99999"}, folder);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "k3mconv: vertex 1 of HULL is beyond the range of a K3M once scaled by 99999\n");
+    EXPECT_EQ(snapshot(folder.str()), before);
+}
+
+// What k3mconv says when it cannot do what was asked: the file and the
+// system's reason, and the options that could not be saved.
+TEST(K3mconvFailure, EachFailureSaysWhatAndWhy)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;  // the whole of stderr; "DIR" stands for the folder
+        bool outputWritten;
+    };
+    const Case cases[] = {
+        {"a missing texture", {"box.mdl", "out.k3m", "--textures", "same"},
+         "k3mconv: Can't access file BRICK.RAW\nk3mconv: Can't load BRICK.RAW\n"
+         "k3mconv: Error saving BRICK.RAW to DIR/BRICK.tga\n",
+         false},
+        {"an output in a missing folder", {"box.mdl", "nowhere/out.k3m"},
+         "k3mconv: could not write DIR/nowhere/out.k3m: No such file or directory\n", false},
+        {"a .MDL in a missing folder", {"golden.k3m", "nowhere/out.mdl"},
+         "k3mconv: 1 lights and 1 cameras left out: .MDL holds neither\n"
+         "k3mconv: could not write nowhere/out.mdl: No such file or directory\n",
+         false},
+        {"options that cannot be saved", {"box.mdl", "out.k3m", "--save-options", "--config", "box.mdl/config"},
+         "k3mconv: could not save the options in box.mdl/config/k3mxport.ini: Not a directory\n", true},
+        {"import options that cannot be saved",
+         {"golden.k3m", "out.k3m", "--save-options", "--config", "box.mdl/config"},
+         "k3mconv: could not save the options in box.mdl/config/k3mmport.ini: Not a directory\n"
+         "k3mconv: could not save the options in box.mdl/config/k3mxport.ini: Not a directory\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("box.mdl", dataFile("box.mdl"));
+        folder.write("golden.k3m", dataFile("golden.k3m"));
+        const bool ownConfig = std::find(c.args.begin(), c.args.end(), "--config") != c.args.end();
+        const ProgramResult result =
+            ownConfig ? runTool(PROGRAM_K3MCONV, c.args, folder, {}, false) : k3mconv(c.args, folder);
+        EXPECT_EQ(result.exitCode, 1);
+        std::string message = c.message;
+        for (size_t at = message.find("DIR"); at != std::string::npos; at = message.find("DIR"))
+            message.replace(at, 3, folder.str());
+        EXPECT_EQ(result.err, message);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(std::filesystem::exists(folder.file("out.k3m")), c.outputWritten);
     }
 }
 

@@ -185,7 +185,8 @@ TEST(K3mconvImport, MdlNotesLightsAndCamerasAndOptionsPersistOnlyWhenAsked)
     folder.write("golden.k3m", readImportConvFile(kImportConvDir + "golden.k3m"));
     auto result = runImportConv({"golden.k3m", "out.mdl"}, folder);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("1 lights and 1 cameras"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("1 lights and 1 cameras"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_FALSE(std::filesystem::exists(folder.file("config/k3mmport.ini")));
 
     result = runImportConv({"golden.k3m", "lights.k3m", "--no-geometry", "--import-scale", "2", "--save-options"},

@@ -3,6 +3,7 @@
 // texture names relative to the K3M, and options a user can take back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -70,7 +71,8 @@ TEST(K3mconvNames, PartsOfOneNameThroughMdlAndBack)
     ASSERT_EQ(toMdl.exitCode, 0) << toMdl.err;
     EXPECT_EQ(toMdl.err,
               "k3mconv: warning: part \"wheel\" is written as \"wheel_2\": a .MDL part name is one word of at most "
-              "19 characters, each its own\n");
+              "19 characters, each its own\n"
+              "k3mconv: 1 lights and 1 cameras left out: .MDL holds neither\n");
     const std::unique_ptr<ShapeModel> model = namesReadMdl(folder.read("wheels.mdl"));
     ASSERT_EQ(model->nparts, 2);
     EXPECT_EQ(model->partNames[0], "wheel");
@@ -140,6 +142,110 @@ TEST(K3mconvNames, RelativeTextureNamesCountFromTheK3msFolder)
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(folder.read("hull.tga"), targa24(1, 1, "abc"));
     EXPECT_EQ(folder.read("deck.tga"), targa24(1, 1, "abc"));
+}
+
+// Texture copies whose names differ in letter case alone would be one file
+// where case does not count, and a twin of an older copy where it does.
+TEST(K3mconvNames, CopyNamesAreUniqueWithoutRegardToCase)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> textures;       // the model's names, each a 1 x 1 picture of its own colour
+        std::vector<std::string> before;         // in out/ before the run
+        std::vector<std::string> copies;         // in out/ after it, the K3M's texture list in order
+    };
+    const Case cases[] = {
+        {"two sources of one name in two cases", {"a/Wall.tga", "b/WALL.tga"}, {}, {"Wall.tga", "WALL_2.tga"}},
+        {"an older copy in another case", {"a/brick.tga"}, {"BRICK.TGA"}, {"BRICK.TGA"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::string model = "3\n0,0,0\n1,0,0\n0,1,0\n" + std::to_string(c.textures.size()) + "\n";
+        for (size_t i = 0; i < c.textures.size(); ++i) {
+            model += "2,3," + c.textures[i] + "\n0,0,0\n1,255,0\n2,0,255\n";
+            folder.write(c.textures[i], targa24(1, 1, std::string(3, static_cast<char>('a' + i))));
+        }
+        model += "1\nbody\n";
+        for (size_t i = 0; i < c.textures.size(); ++i) model += "0\n";  // each polygon's part
+        folder.write("model.mdl", model);
+        std::filesystem::create_directories(folder.file("out"));
+        for (const std::string& name : c.before) folder.write("out/" + name, "an older copy");
+        const ProgramResult result = k3mconv({"model.mdl", "out.k3m", "--textures", "out"}, folder);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.file("out")))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = c.copies;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        const std::vector<std::string> lines = textLines(folder.read("out.k3m"));
+        for (size_t i = 0; i < c.copies.size(); ++i) {
+            ASSERT_GT(lines.size(), 8 + i);
+            EXPECT_EQ(lines[7 + i], folder.file("out/" + c.copies[i]));
+            EXPECT_EQ(folder.read("out/" + c.copies[i]), targa24(1, 1, std::string(3, static_cast<char>('a' + i))));
+        }
+    }
+}
+
+// --help names every option the parser takes.
+TEST(K3mconvOptions, HelpListsEveryOption)
+{
+    TempFolder folder;
+    const ProgramResult help = k3mconv({"--help"}, folder);
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    // "--[no-]x" shows --x and --no-x.
+    std::string text = help.out;
+    for (size_t at = text.find("[no-]"); at != std::string::npos; at = text.find("[no-]")) text.erase(at, 5);
+    for (const char* option :
+         {"--ignore", "--no-ignore", "--ignore-hidden", "--frames", "--scale", "--lights", "--cameras", "--rotate180",
+          "--textures", "--no-textures", "--scale-textures", "--palquant", "--palquant-program", "--art", "--writer",
+          "--geometry", "--omni", "--spots", "--import-cameras", "--import-scale", "--import-rotate180", "--config",
+          "--save-options", "--defaults", "--help", "--version"})
+        EXPECT_NE(text.find(std::string(option) + " "), std::string::npos) << option;
+    // Each "--[no-]x" the help shows is taken both ways.
+    for (const char* option : {"--no-ignore-hidden", "--no-cameras", "--no-scale-textures", "--no-palquant",
+                               "--no-geometry", "--no-omni", "--no-spots", "--no-import-cameras",
+                               "--no-import-rotate180"}) {
+        folder.write("box.mdl", dataFile("box.mdl"));
+        EXPECT_EQ(k3mconv({"box.mdl", option}, folder).exitCode, 0) << option;
+    }
+}
+
+// The second modeller's exporter from k3mconv: the model and its textures
+// written by that writer, its choices kept whole in vrkplugs.ini.
+TEST(K3mconvOptions, TheSecondWriterRunsFromK3mconv)
+{
+    TempFolder folder;
+    folder.write("model.mdl", "3\n0,0,0\n3.281,0,0\n0,3.281,0\n1\n2,3,wood.tga\n0,0,0\n1,128,0\n2,0,64\n1\nbody\n0\n");
+    folder.write("ART/wood.tga", targa24(1, 1, "abc"));
+    folder.write("config/vrkplugs.ini", "an older file");
+    const ProgramResult result = k3mconv({"model.mdl", "out/model.k3m", "--writer", "second", "--textures", "same"},
+                                         folder);
+    ASSERT_EQ(result.exitCode, 1) << "the output folder is missing";
+    EXPECT_EQ(result.err, "k3mconv: Can't create " + folder.file("out/model.k3m") + "\n");
+    std::filesystem::create_directories(folder.file("out"));
+    const ProgramResult second = k3mconv({"model.mdl", "out/model.k3m", "--writer", "second", "--textures", "same"},
+                                         folder);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "k3mconv: Exported to " + folder.file("out/model.k3m") + " OK\n");
+    const std::vector<std::string> lines = textLines(folder.read("out/model.k3m"));
+    ASSERT_GT(lines.size(), 14u);
+    EXPECT_EQ(lines[1], "103");
+    EXPECT_EQ(lines[3], "1,1,3,1,1,0,0");
+    EXPECT_EQ(lines[5], "0,3,0,1,\"body\"");
+    EXPECT_EQ(lines[7], folder.file("ART/wood.tga"));
+    EXPECT_EQ(lines[9], "0, 0,0,0, 1,128,0, 2,0,64");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 11, lines.begin() + 14),
+              (std::vector<std::string>{"0,0,0", "3.281,0,0", "0,3.281,0"}));
+    EXPECT_EQ(folder.read("out/wood.tga"), targa24(1, 1, "abc"));
+    const std::vector<std::string> settings = textLines(folder.read("config/vrkplugs.ini"));
+    ASSERT_EQ(settings.size(), 12u);
+    EXPECT_EQ(settings[3], folder.file("out/model.k3m"));
+    EXPECT_EQ(settings[9], "1");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.file("config")))
+        EXPECT_EQ(entry.path().filename(), "vrkplugs.ini");
 }
 
 TEST(K3mconvOptions, EverySavedOptionCanBeTakenBack)

@@ -126,13 +126,17 @@ TEST(K3mconv, RefusedOptionsExitWithTheirMessage)
     };
     const Case cases[] = {
         {{"box.mdl", "--frames", "0..5"}, "k3mconv: frames 0..5 lie outside the animation range 0..0\n"},
-        {{"box.mdl", "--scale", "0"}, "k3mconv: Enter a number between 1e-06 and 99999.\n"},
-        {{"box.mdl", "--scale", "big"}, "k3mconv: Enter a number.\n"},
+        {{"box.mdl", "--scale", "0"}, "k3mconv: --scale 0: Enter a number between 1e-06 and 99999.\n"},
+        {{"box.mdl", "--scale", "big"}, "k3mconv: --scale big: Enter a number.\n"},
+        {{"golden.k3m", "box.k3m", "--import-scale", "0"},
+         "k3mconv: --import-scale 0: Enter a number between 1e-06 and 99999.\n"},
+        {{"golden.k3m", "box.mdl", "--writer", "second"}, "k3mconv: --writer second takes a .MDL model\n"},
         {{"missing.mdl"}, "k3mconv: cannot read missing.mdl\n"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
         folder.write("box.mdl", readConvFile(kConvDataDir + "box.mdl"));
+        folder.write("golden.k3m", readConvFile(kConvDataDir + "golden.k3m"));
         const auto result = k3mconv(c.args, folder);
         EXPECT_EQ(result.exitCode, 1) << c.message;
         EXPECT_EQ(result.err, c.message);

@@ -112,18 +112,37 @@ TEST_F(PalquantProgram, ResultsLandBesideTheInputWithLowercaseExtensions)
 TEST_F(PalquantProgram, RefusalsExitOneWithTheReason)
 {
     folder.write("c.ppm", pqPpm(4, {"255 0 0", "0 0 255"}, pqChecker));
-    ASSERT_TRUE(pqShell("convert c.ppm -alpha on -channel A -evaluate set 50% -type TrueColorAlpha deep.tga", folder));
+    ASSERT_TRUE(pqShell("convert c.ppm -type TrueColor -compress RLE packed.tga", folder));
     struct Case {
         std::vector<std::string> args;
         const char* says;
     };
     for (const Case& c : {Case{{}, "usage: palquant file.tga"}, Case{{"a.tga", "b.tga"}, "usage: palquant file.tga"},
-                          Case{{"deep.tga"}, "32 bits a pixel"}, Case{{"missing.tga"}, "missing.tga"}}) {
+                          Case{{"packed.tga"}, "image type 10"}, Case{{"packed.tga"}, ": packed.tga"},
+                          Case{{"missing.tga"}, "missing.tga"}}) {
         const auto result = pqRun(c.args, folder);
         EXPECT_EQ(result.exitCode, 1) << c.says;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.file("deep.raw")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("packed.raw")));
+}
+
+// A 32-bit TGA (the texture export writes one for a RAW with opacity) gives
+// the RAW and palette of its colours: the alpha takes no part.
+TEST_F(PalquantProgram, AlphaTakesNoPartInThePalette)
+{
+    folder.write("c.ppm", pqPpm(4, {"255 0 0", "0 0 255"}, pqChecker));
+    ASSERT_TRUE(pqShell("convert c.ppm -type TrueColor -orient TopLeft flat.tga", folder));
+    ASSERT_TRUE(pqShell("convert c.ppm -alpha on -channel A -fx 'i/4' -type TrueColorAlpha -orient TopLeft deep.tga",
+                        folder));
+    ASSERT_EQ(folder.read("deep.tga")[16], 32);
+    for (const char* name : {"flat", "deep"}) {
+        const auto result = pqRun({std::string(name) + ".tga"}, folder);
+        ASSERT_EQ(result.exitCode, 0) << name << " " << result.err;
+        EXPECT_EQ(result.err, "");
+    }
+    EXPECT_EQ(folder.read("deep.raw"), folder.read("flat.raw"));
+    EXPECT_EQ(folder.read("deep.act"), folder.read("flat.act"));
 }
 
 }  // namespace

@@ -164,7 +164,8 @@ TEST(TextureExport, CopiesOfOneBaseNameAreNumberedAndTheSourceIsNeverTheCopy)
     textures[3].diffuse = folder.file("out/stone.tga");
     textures[4].diffuse = folder.file("c/WOOD.raw");
     AssignTextureFiles(textures, out, {});
-    const char* expected[] = {"wood.tga", "wood_2.tga", "wood.tga", "stone_2.tga", "WOOD.tga"};
+    // Names differing in letter case alone are one name.
+    const char* expected[] = {"wood.tga", "wood_2.tga", "wood.tga", "stone_2.tga", "WOOD_3.tga"};
     for (size_t i = 0; i < textures.size(); ++i) EXPECT_EQ(textures[i].tgaPath, out + expected[i]) << i;
 }
 
@@ -347,9 +348,9 @@ TEST_F(TextureExportJobs, ASourceInTheOutputFolderIsNeverReplaced)
         const char* source;
         std::vector<std::string> after;
     };
-    // A RAW source beside its TGA copy: palquant's results keep their
-    // temporary names. A TGA source: the copy takes the next name.
-    for (const Case& c : {Case{"wood.raw", {"wood.act", "wood.raw", "wood.tga"}},
+    // A RAW source, whose palette palquant's results would replace, or a
+    // TGA source: the copy takes the next name.
+    for (const Case& c : {Case{"wood.raw", {"wood.act", "wood.raw", "wood_2.act", "wood_2.raw", "wood_2.tga"}},
                           Case{"wood.tga", {"wood.tga", "wood_2.act", "wood_2.raw", "wood_2.tga"}}}) {
         SCOPED_TRACE(c.source);
         TempFolder own;
@@ -372,16 +373,9 @@ TEST_F(TextureExportJobs, ASourceInTheOutputFolderIsNeverReplaced)
                                    [](const std::string& n) { return n.rfind("palquant-", 0) == 0 || n == "scene.k3m"; }),
                     names.end());
         EXPECT_EQ(names, c.after);
-        if (std::string(c.source) == "wood.raw") {
-            EXPECT_EQ(own.read("out/wood.act"), std::string(768, '\7'));
-            ASSERT_EQ(kept.size(), 2u);
-            ASSERT_EQ(scene.host.messages.size(), 1u);
-            EXPECT_NE(scene.host.messages[0].find(own.file("out/" + kept[0])), std::string::npos)
-                << scene.host.messages[0];
-        } else {
-            EXPECT_TRUE(kept.empty());
-            EXPECT_TRUE(scene.host.messages.empty());
-        }
+        if (std::string(c.source) == "wood.raw") EXPECT_EQ(own.read("out/wood.act"), std::string(768, '\7'));
+        EXPECT_TRUE(kept.empty());
+        EXPECT_TRUE(scene.host.messages.empty()) << scene.host.messages[0];
     }
 }
 

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "render/images/color_quantizer.h"
 #include "render/images/tga_image.h"
 #include "render_test_support.h"
 
@@ -72,6 +74,47 @@ std::vector<uint8_t> tiles() {
   });
 }
 
+// Each copy of the dither's row loop this processor runs (AVX-512, AVX2, the
+// plain one), chosen in turn for the pictures below; the one the program
+// would take is chosen again afterwards.
+struct SDitherPathCase {
+  EDitherPath path;
+  const char* name;
+};
+constexpr SDitherPathCase kDitherPaths[] = {
+    {EDitherPath::Avx512, "AVX-512"}, {EDitherPath::Avx2, "AVX2"}, {EDitherPath::Plain, "plain"}};
+
+class DitherPathChoice {
+ public:
+  DitherPathChoice() : chosen_(currentDitherPath()) {}
+  ~DitherPathChoice() { chooseDitherPath(chosen_); }
+  DitherPathChoice(const DitherPathChoice&) = delete;
+  DitherPathChoice& operator=(const DitherPathChoice&) = delete;
+
+ private:
+  EDitherPath chosen_;
+};
+
+// Runs `run` once with each copy the processor has chosen, under its name;
+// the copy the program would take is chosen again afterwards.
+void forEachDitherPath(const std::function<void()>& run) {
+  DitherPathChoice restore;
+  for (const SDitherPathCase& path : kDitherPaths) {
+    if (!chooseDitherPath(path.path)) continue;
+    SCOPED_TRACE(path.name);
+    run();
+  }
+}
+
+TEST(DitherPaths, ThePlainCopyRunsEverywhereAndOnlySupportedCopiesAreChosen) {
+  DitherPathChoice restore;
+  EXPECT_TRUE(ditherPathSupported(EDitherPath::Plain));
+  for (const SDitherPathCase& c : kDitherPaths) {
+    EXPECT_EQ(chooseDitherPath(c.path), ditherPathSupported(c.path)) << c.name;
+    if (ditherPathSupported(c.path)) EXPECT_EQ(currentDitherPath(), c.path) << c.name;
+  }
+}
+
 class QuantizerGoldenTest : public render_test::ScratchFolderTest,
                             public ::testing::WithParamInterface<const char*> {};
 
@@ -79,20 +122,22 @@ TEST_P(QuantizerGoldenTest, RawAndPaletteAreUnchanged) {
   const std::string name = GetParam();
   writeFile(root_ / "source.tga", name == "terrain" ? terrain() : tiles());
   const std::filesystem::path golden = std::filesystem::path(ZAV_TEST_DATA_DIR) / "render" / "quantize";
-  for (int whole : {1, 0}) {
-    CTargaImage image;
-    ASSERT_EQ(image.open("source.tga", whole), 1);
-    image.saveQuantizedRaw("out.raw", 256);
-    const std::vector<uint8_t> raw = readFile(root_ / "out.raw");
-    const std::vector<uint8_t> act = readFile(root_ / "out.ACT");
-    if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
-      writeFile(golden / (name + ".raw"), raw);
-      writeFile(golden / (name + ".act"), act);
-      continue;
+  forEachDitherPath([&] {
+    for (int whole : {1, 0}) {
+      CTargaImage image;
+      ASSERT_EQ(image.open("source.tga", whole), 1);
+      image.saveQuantizedRaw("out.raw", 256);
+      const std::vector<uint8_t> raw = readFile(root_ / "out.raw");
+      const std::vector<uint8_t> act = readFile(root_ / "out.ACT");
+      if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
+        writeFile(golden / (name + ".raw"), raw);
+        writeFile(golden / (name + ".act"), act);
+        continue;
+      }
+      EXPECT_EQ(raw, readFile(golden / (name + ".raw"))) << name << " whole " << whole;
+      EXPECT_EQ(act, readFile(golden / (name + ".act"))) << name << " whole " << whole;
     }
-    EXPECT_EQ(raw, readFile(golden / (name + ".raw"))) << name << " whole " << whole;
-    EXPECT_EQ(act, readFile(golden / (name + ".act"))) << name << " whole " << whole;
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, QuantizerGoldenTest, ::testing::Values("terrain", "tiles"));
@@ -166,21 +211,23 @@ class QuantizerChecksumTest : public render_test::ScratchFolderTest,
 // the quantizer has always written: stored textures depend on it.
 TEST_P(QuantizerChecksumTest, RawAndPaletteKeepTheirChecksums) {
   const SPinnedPicture& picture = GetParam();
-  for (const uint8_t descriptor : {0x00, 0x20}) {
-    writeFile(root_ / "source.tga", picture.make(descriptor));
-    CTargaImage image;
-    ASSERT_EQ(image.open("source.tga", 1), 1);
-    image.saveQuantizedRaw("out.raw", 256);
-    const uint64_t raw = checksum(readFile(root_ / "out.raw"));
-    const uint64_t act = checksum(readFile(root_ / "out.ACT"));
-    if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
-      std::printf("%s raw 0x%016llxull act 0x%016llxull\n", picture.name, static_cast<unsigned long long>(raw),
-                  static_cast<unsigned long long>(act));
-      continue;
+  forEachDitherPath([&] {
+    for (const uint8_t descriptor : {0x00, 0x20}) {
+      writeFile(root_ / "source.tga", picture.make(descriptor));
+      CTargaImage image;
+      ASSERT_EQ(image.open("source.tga", 1), 1);
+      image.saveQuantizedRaw("out.raw", 256);
+      const uint64_t raw = checksum(readFile(root_ / "out.raw"));
+      const uint64_t act = checksum(readFile(root_ / "out.ACT"));
+      if (std::getenv("ZAV_WRITE_GOLDEN") != nullptr) {
+        std::printf("%s raw 0x%016llxull act 0x%016llxull\n", picture.name, static_cast<unsigned long long>(raw),
+                    static_cast<unsigned long long>(act));
+        continue;
+      }
+      EXPECT_EQ(raw, picture.raw) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
+      EXPECT_EQ(act, picture.act) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
     }
-    EXPECT_EQ(raw, picture.raw) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
-    EXPECT_EQ(act, picture.act) << picture.name << (descriptor == 0 ? " bottom-up" : " top-down");
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, QuantizerChecksumTest, ::testing::ValuesIn(kPinnedPictures),

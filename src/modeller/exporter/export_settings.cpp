@@ -1,5 +1,6 @@
 #include "modeller/exporter/export_settings.h"
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -88,10 +89,12 @@ std::string ExportSettingsText(const K3mExporter& exporter)
     return text;
 }
 
-void SaveExportSettings(const K3mExporter& exporter, const std::string& folder)
+std::string SaveExportSettings(const K3mExporter& exporter, const std::string& folder)
 {
-    if (folder.empty()) return;
-    platform::replaceFileContents(settingsPath(folder), ExportSettingsText(exporter));
+    if (folder.empty()) return "no folder to save the options in";
+    int error = 0;
+    if (platform::replaceFileContents(settingsPath(folder), ExportSettingsText(exporter), &error)) return {};
+    return "could not save the options in " + settingsPath(folder) + ": " + std::strerror(error);
 }
 
 }  // namespace modeller

@@ -17,8 +17,9 @@ inline constexpr const char* kExportSettingsFile = "k3mxport.ini";
 // would take) is also reported, naming the file.
 void LoadExportSettings(K3mExporter& exporter, const std::string& folder,
                         const std::function<void(const std::string&)>& report = {});
-// Writes the options (failures are silent: the export goes on).
-void SaveExportSettings(const K3mExporter& exporter, const std::string& folder);
+// Writes the options whole. A failure does not stop the export: it is
+// answered (the file and the system's reason), empty when saved.
+std::string SaveExportSettings(const K3mExporter& exporter, const std::string& folder);
 
 // The reader and the writer on text alone. The reader gives why it refused
 // the text, empty when it took it or the text is a newer version's.

@@ -307,8 +307,13 @@ bool K3mExporter::writeMesh(IHostNode& node, IHostObject& object, const Matrix3&
             if (!writePolygons(node, *mesh, transform, parts_[static_cast<size_t>(partIndex_)])) return false;
             break;
         case ExportPass::Vertices:
-            for (const Point3& v : mesh->vertices) {
-                const Point3 p = toK3mPoint(v * transform);
+            for (size_t i = 0; i < mesh->vertices.size(); ++i) {
+                const Point3 p = toK3mPoint(mesh->vertices[i] * transform);
+                // A position the scale carries past a float's range would be
+                // written as inf or nan, which no reader takes back.
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+                    throw CHostException(k3mFormat("vertex %zu of %s is beyond the range of a K3M once scaled by %g",
+                                                   i, node.name().c_str(), static_cast<double>(options.scale)));
                 out_.line("%g,%g,%g", p.x, p.y, p.z);
             }
             break;
@@ -401,6 +406,8 @@ int K3mExporter::WriteK3mFile(const std::string& fileName, IHostInterface& host)
         options.startTime = options.endTime = host.currentTime();
         ticksPerFrame_ = host.ticksPerFrame() > 0 ? host.ticksPerFrame() : 1;
         texturesIncomplete = false;
+        settingsFailure.clear();
+        writeError = 0;
         if (loadSettings)
             LoadExportSettings(*this, host.configDirectory(), [&host](const std::string& text) { host.message(text); });
         const std::filesystem::path target(fileName);
@@ -412,11 +419,14 @@ int K3mExporter::WriteK3mFile(const std::string& fileName, IHostInterface& host)
         // 3-4: the options, then where the textures go.
         if (!RunExportOptions(*this, host, optionsUi)) return 1;
         textureOutputDirectory = options.useTextureDirectory ? withSeparator(options.textureDirectory) : exportFolder;
-        if (saveSettings) SaveExportSettings(*this, host.configDirectory());
+        if (saveSettings) settingsFailure = SaveExportSettings(*this, host.configDirectory());
 
         // 5-6
         platform::PendingFile output;
-        if (!output.create(fileName)) return 0;
+        if (!output.create(fileName)) {
+            writeError = output.error();
+            return 0;
+        }
         out_.clear();
         textures_.clear();
         parts_.clear();
@@ -492,7 +502,11 @@ int K3mExporter::WriteK3mFile(const std::string& fileName, IHostInterface& host)
         if (!stopped && options.exportTextures && textureExport) stopped = !textureExport(*this, host);
         if (!stopped && uvProblem_) host.message(k3mFormat(kUvWarning, uvLogPath.c_str()));
         host.progressEnd();
-        if (stopped || !output.write(out_.text()) || !output.commit()) return 0;
+        if (stopped) return 0;
+        if (!output.write(out_.text()) || !output.commit()) {
+            writeError = output.error();
+            return 0;
+        }
         return 1;
     } catch (const CHostException& e) {
         host.progressEnd();
@@ -518,7 +532,9 @@ void K3mExporter::writeSections()
                   k3mSafeName(part.name).c_str());
     out_.raw("// texture list: name");
     if (options.exportTextures)
-        AssignTextureFiles(textures_, textureOutputDirectory, [this](const std::string& name) { return textureFile(name); });
+        AssignTextureFiles(
+            textures_, textureOutputDirectory, [this](const std::string& name) { return textureFile(name); },
+            options.runPalquant != 0);
     for (const TextureRecord& texture : textures_)
         out_.raw(k3mSafeName(options.exportTextures ? texture.tgaPath : texture.diffuse));
 }

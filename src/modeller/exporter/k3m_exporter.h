@@ -84,6 +84,12 @@ public:
     // after OK.
     bool loadSettings = true;
     bool saveSettings = true;
+    // Why the settings could not be saved; empty when they were or were not
+    // to be. The export goes on either way.
+    std::string settingsFailure;
+    // The system's error number when the K3M file itself could not be
+    // written; 0 when the export stopped for a reason told to the host.
+    int writeError = 0;
     // Set by the texture step when a texture's palquant results could not be
     // made: the K3M stands, but the export did less than it was asked.
     bool texturesIncomplete = false;

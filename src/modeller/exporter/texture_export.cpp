@@ -34,24 +34,6 @@ void putLe16(std::string& bytes, size_t at, int value)
     bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
-// A placeholder D/palquant-XXXXXX.tga whose .raw and .act names are free
-// too; empty when none can be made.
-std::string makePalquantScratch(const std::string& folder)
-{
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string pattern = (folder.empty() ? std::string(".") : folder) + "/palquant-XXXXXX.tga";
-        const int fd = ::mkstemps(pattern.data(), 4);
-        if (fd < 0) return {};
-        ::close(fd);
-        std::error_code error;
-        if (!fs::exists(palquantOutputPath(pattern, "raw"), error) &&
-            !fs::exists(palquantOutputPath(pattern, "act"), error))
-            return pattern;
-        std::remove(pattern.c_str());
-    }
-    return {};
-}
-
 }  // namespace
 
 int quantizeTgaChannel(double x)
@@ -147,14 +129,15 @@ std::vector<std::string> ExportSourceFiles(const std::vector<TextureRecord>& tex
 }
 
 void AssignTextureFiles(std::vector<TextureRecord>& textures, const std::string& folder,
-                        const std::function<std::string(const std::string&)>& resolve)
+                        const std::function<std::string(const std::string&)>& resolve, bool quantized)
 {
     std::vector<STextureSource> sources;
     for (TextureRecord& texture : textures) {
         texture.sourcePath = resolve ? resolve(texture.diffuse) : texture.diffuse;
         sources.push_back({texture.diffuse, texture.sourcePath});
     }
-    const std::vector<std::string> names = ChooseTextureCopyNames(sources, folder, ExportSourceFiles(textures, resolve));
+    const std::vector<std::string> names =
+        ChooseTextureCopyNames(sources, folder, ExportSourceFiles(textures, resolve), quantized);
     for (size_t i = 0; i < textures.size(); ++i) textures[i].tgaPath = names[i];
 }
 
@@ -173,67 +156,33 @@ EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPa
                             const std::vector<std::string>& keep,
                             const std::function<void(const std::string&)>& message)
 {
-    const std::string folder = fs::path(tgaPath).parent_path().string();
-    const std::string scratch = makePalquantScratch(folder);
-    if (scratch.empty()) {
-        message(k3mFormat("Can't create a temporary file in %s", folder.c_str()));
-        return EPalquantJob::Failed;
-    }
-    std::error_code error;
-    fs::rename(tgaPath, scratch, error);
-    if (error) {
-        std::remove(scratch.c_str());
-        message(k3mFormat("Can't rename %s", tgaPath.c_str()));
+    const std::string raw = palquantOutputPath(tgaPath, "raw"), act = palquantOutputPath(tgaPath, "act");
+    // A source of the export (a RAW, its palette or opacity) is never
+    // replaced by a quantized copy.
+    for (const std::string& file : keep) {
+        if (!SameFileIgnoringCase(raw, file) && !SameFileIgnoringCase(act, file)) continue;
+        message(k3mFormat("palquant was not run on %s: its results would replace %s", tgaPath.c_str(), file.c_str()));
         return EPalquantJob::Failed;
     }
     // An argument list, never a command line: a texture name may hold any
     // character a shell would act on.
-    std::string name = "palquant", argument = scratch;
+    std::string name = "palquant", argument = tgaPath;
     char* argv[] = {name.data(), argument.data(), nullptr};
     pid_t pid = 0;
     const int started = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    int code = -1;
-    if (started == 0) {
-        int status = 0;
-        pid_t done;
-        do {
-            done = ::waitpid(pid, &status, 0);
-        } while (done < 0 && errno == EINTR);
-        if (done == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    // The TGA gets its name back whatever palquant did.
-    fs::rename(scratch, tgaPath, error);
-    if (error) message(k3mFormat("Can't rename %s to %s", scratch.c_str(), tgaPath.c_str()));
-    const std::string raw = palquantOutputPath(scratch, "raw"), act = palquantOutputPath(scratch, "act");
-    auto dropResults = [&] {
-        std::remove(raw.c_str());
-        std::remove(act.c_str());
-    };
     if (started != 0) {
-        dropResults();
         message(k3mFormat("Can't run palquant: %s", std::strerror(started)));
         return EPalquantJob::NotStarted;
     }
+    int status = 0;
+    pid_t done;
+    do {
+        done = ::waitpid(pid, &status, 0);
+    } while (done < 0 && errno == EINTR);
+    const int code = done != pid ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::error_code error;
     if (code != 0 || !fs::is_regular_file(raw, error) || !fs::is_regular_file(act, error)) {
-        dropResults();
         message(k3mFormat("palquant failed on %s (exit %d)", tgaPath.c_str(), code));
-        return EPalquantJob::Failed;
-    }
-    const std::string rawTarget = palquantOutputPath(tgaPath, "raw"), actTarget = palquantOutputPath(tgaPath, "act");
-    // A source of the export (a RAW, its palette or opacity) is never
-    // replaced by a quantized copy, nor given a twin differing in case.
-    for (const std::string& file : keep) {
-        if (!SameFileIgnoringCase(rawTarget, file) && !SameFileIgnoringCase(actTarget, file)) continue;
-        message(k3mFormat("palquant's results for %s are kept as %s and %s, so as not to replace %s",
-                          tgaPath.c_str(), raw.c_str(), act.c_str(), file.c_str()));
-        return EPalquantJob::Done;
-    }
-    fs::rename(raw, rawTarget, error);
-    if (!error) fs::rename(act, actTarget, error);
-    if (error) {
-        dropResults();
-        message(k3mFormat("Can't rename %s's results to %s and %s", tgaPath.c_str(), rawTarget.c_str(),
-                          actTarget.c_str()));
         return EPalquantJob::Failed;
     }
     return EPalquantJob::Done;

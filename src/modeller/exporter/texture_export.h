@@ -41,12 +41,13 @@ std::vector<std::string> ExportSourceFiles(const std::vector<TextureRecord>& tex
                                            const std::function<std::string(const std::string&)>& resolve);
 
 // Names the TGA of each texture in `folder` (with its separator): base name
-// of the source + ".tga". A later source of the same base name, or a name
-// that is any file the export reads (ExportSourceFiles, letter case
-// ignored), takes "_2", "_3" ... before ".tga"; the same source keeps one
-// name. `resolve` finds a texture's source file.
+// of the source + ".tga". A later source of the same base name (letter case
+// ignored), or a name that is any file the export reads (ExportSourceFiles,
+// letter case ignored), takes "_2", "_3" ... before ".tga"; with `quantized`
+// (palquant will run) so does a name whose .raw or .act is such a file. The
+// same source keeps one name. `resolve` finds a texture's source file.
 void AssignTextureFiles(std::vector<TextureRecord>& textures, const std::string& folder,
-                        const std::function<std::string(const std::string&)>& resolve);
+                        const std::function<std::string(const std::string&)>& resolve, bool quantized = false);
 
 // palquant beside the running program when it is there, else "palquant"
 // for the PATH search.
@@ -56,11 +57,11 @@ struct STextureExportSettings {
     std::string palquantProgram;  // empty: DefaultPalquantProgram()
 };
 
-// palquant on one TGA of the texture output: N.tga goes to a temporary name
-// made unique in its folder, palquant runs on it (no shell), the TGA gets its
-// name back, and on exit 0 with both results N.raw and N.act are replaced,
-// unless one of them is one of the `keep` files (letter case ignored): the
-// results then keep their temporary names, and the message says so.
+// palquant on one TGA of the texture output, run on the TGA itself (no
+// shell), so that what it says names that file; it replaces N.raw and N.act
+// beside it (in the spelling files of those names have). Not run when one
+// of them is one of the `keep` files (letter case ignored), which the copy
+// names never choose.
 enum class EPalquantJob { Done, Failed, NotStarted };
 EPalquantJob RunPalquantJob(const std::string& program, const std::string& tgaPath,
                             const std::vector<std::string>& keep,

@@ -54,6 +54,20 @@ bool SameFileIgnoringCase(const std::string& a, const std::string& b)
            copyNameFolder(pa) == copyNameFolder(pb);
 }
 
+std::string ExistingSpelling(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = path.substr(prefix.size());
+    std::error_code error;
+    if (name.empty() || fs::exists(path, error)) return path;
+    for (const auto& entry : fs::directory_iterator(prefix.empty() ? fs::path(".") : fs::path(prefix), error)) {
+        const std::string other = entry.path().filename().string();
+        if (platform::equalIgnoringCase(other, name)) return prefix + other;
+    }
+    return path;
+}
+
 bool IsOneOfFiles(const std::string& path, const std::vector<std::string>& files)
 {
     for (const std::string& file : files)
@@ -62,7 +76,7 @@ bool IsOneOfFiles(const std::string& path, const std::vector<std::string>& files
 }
 
 std::vector<std::string> ChooseTextureCopyNames(const std::vector<STextureSource>& sources, const std::string& folder,
-                                                const std::vector<std::string>& keep)
+                                                const std::vector<std::string>& keep, bool quantized)
 {
     std::vector<std::string> names(sources.size());
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -70,14 +84,17 @@ std::vector<std::string> ChooseTextureCopyNames(const std::vector<STextureSource
             if (sources[j].file == sources[i].file) names[i] = names[j];
         if (!names[i].empty()) continue;
         const std::string base = folder + modellerBaseName(sources[i].name);
-        std::string candidate = base + ".tga";
+        std::string stem = base;
         for (int n = 2;; ++n) {
-            bool taken = IsOneOfFiles(candidate, keep);
-            for (size_t j = 0; j < i && !taken; ++j) taken = names[j] == candidate;
+            bool taken = IsOneOfFiles(stem + ".tga", keep) ||
+                         (quantized && (IsOneOfFiles(stem + ".raw", keep) || IsOneOfFiles(stem + ".act", keep)));
+            // Copies of two sources never differ in letter case alone.
+            for (size_t j = 0; j < i && !taken; ++j)
+                taken = platform::equalIgnoringCase(names[j], stem + ".tga");
             if (!taken) break;
-            candidate = base + "_" + std::to_string(n) + ".tga";
+            stem = base + "_" + std::to_string(n);
         }
-        names[i] = candidate;
+        names[i] = ExistingSpelling(stem + ".tga");
     }
     return names;
 }

@@ -3,7 +3,7 @@
 // export must never replace. A copy is the source's base name with ".tga"
 // in the output folder; it takes "_2", "_3" ... before ".tga" when another
 // source's copy has the name already or when it would replace a file the
-// export only reads.
+// export only reads (with palquant's results: when its .raw or .act would).
 #include <string>
 #include <vector>
 
@@ -22,6 +22,11 @@ std::vector<std::string> TextureSourceFiles(const std::string& source);
 // count: the same file, or names equal ignoring case in one folder.
 bool SameFileIgnoringCase(const std::string& a, const std::string& b);
 
+// The path of the file in the path's folder whose name equals the path's
+// ignoring case (the exact name first), else the path as given: a file
+// written there replaces that one instead of standing beside it as a twin.
+std::string ExistingSpelling(const std::string& path);
+
 // Whether `path` is one of `files`, ignoring case.
 bool IsOneOfFiles(const std::string& path, const std::vector<std::string>& files);
 
@@ -33,8 +38,11 @@ struct STextureSource {
 
 // The copy of each source in `folder` (with its separator). The same source
 // file keeps one name; a name another source's copy has, or one of the
-// `keep` files (ignoring case), goes on to the next number.
+// `keep` files, letter case ignored, goes on to the next number. With
+// `quantized` the copy's .raw and .act (palquant's results) must be free of
+// `keep` too. A name that a file in the folder has in another letter case
+// takes that file's spelling.
 std::vector<std::string> ChooseTextureCopyNames(const std::vector<STextureSource>& sources, const std::string& folder,
-                                                const std::vector<std::string>& keep);
+                                                const std::vector<std::string>& keep, bool quantized = false);
 
 }  // namespace modeller

@@ -2,10 +2,13 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -16,9 +19,11 @@
 #include "modeller/exporter/k3m_exporter.h"
 #include "platform/program_info.h"
 #include "modeller/exporter/texture_export.h"
+#include "modeller/frontend/layout_scene.h"
 #include "modeller/frontend/mdl_scene.h"
 #include "modeller/importer/import_options.h"
 #include "modeller/importer/k3m_importer.h"
+#include "modeller/layout/layout_exporter.h"
 #include "platform/path.h"
 #include "platform/replace_file.h"
 
@@ -32,13 +37,56 @@ const char* const kUsage =
     "               [--rotate180] [--[no-]geometry] [--[no-]omni] [--[no-]spots] [--[no-]import-cameras]\n"
     "               [--import-scale F] [--[no-]import-rotate180] [--config DIR] [--save-options] [--defaults]\n"
     "               [--textures same|DIR] [--no-textures] [--[no-]scale-textures] [--[no-]palquant]\n"
-    "               [--palquant-program P] [--art DIR]\n"
-    "       k3mconv image.raw image.tga\n";
+    "               [--palquant-program P] [--art DIR] [--writer first|second]\n"
+    "       k3mconv image.raw image.tga\n"
+    "       k3mconv --help | --version\n";
+
+// --help: the usage, then what each option does.
+const char* const kOptionHelp =
+    "\n"
+    "A .MDL model is written as K3M (the output named, else the model's name with .k3m); a K3M, LC or\n"
+    "POS file is read through the importer and written as K3M or .MDL (the output's extension chooses).\n"
+    "\n"
+    "export options (saved in k3mxport.ini of the config folder with --save-options):\n"
+    "  --ignore PATTERN         leave out parts whose name matches (may be repeated)\n"
+    "  --no-ignore              leave out no part by name\n"
+    "  --[no-]ignore-hidden     leave out hidden parts, or keep them\n"
+    "  --frames A..B            the frames of the animation to write\n"
+    "  --scale F                the scale factor (1e-06 to 99999)\n"
+    "  --lights none|on|off|all which lights to write\n"
+    "  --[no-]cameras           write the cameras, or not\n"
+    "  --rotate180              turn the model half round about the vertical\n"
+    "  --textures same|DIR      copy the textures to TGAs beside the K3M or in DIR\n"
+    "  --no-textures            copy no textures\n"
+    "  --[no-]scale-textures    sample the copies to 256 x 256, or keep their size\n"
+    "  --[no-]palquant          run palquant on each copy for a RAW and its .act palette, or not\n"
+    "  --palquant-program P     the palquant to run (default: the one beside k3mconv, else on PATH)\n"
+    "  --art DIR                the folder the model's textures lie in\n"
+    "  --writer first|second    the first modeller's exporter (default) or the second's, which keeps\n"
+    "                           its choices in vrkplugs.ini of the config folder (.MDL input only)\n"
+    "import options (saved in k3mmport.ini with --save-options):\n"
+    "  --[no-]geometry          read the parts' geometry, or not\n"
+    "  --[no-]omni              read the omni lights, or not\n"
+    "  --[no-]spots             read the spot lights, or not\n"
+    "  --[no-]import-cameras    read the cameras, or not\n"
+    "  --import-scale F         the scale factor the file was written with\n"
+    "  --[no-]import-rotate180  undo a half turn, or not\n"
+    "settings:\n"
+    "  --config DIR             the settings folder (default $XDG_CONFIG_HOME/k3mconv)\n"
+    "  --save-options           save this run's options there (a failure to save exits 1)\n"
+    "  --defaults               start from the default options, not the saved ones\n"
+    "  --help, --version        this text, the version\n";
 
 int fail(const std::string& text)
 {
     std::fprintf(stderr, "k3mconv: %s\n", text.c_str());
     return 1;
+}
+
+// An output that could not be written, with the system's reason.
+int couldNotWrite(const std::string& path, int error)
+{
+    return fail("could not write " + path + (error ? std::string(": ") + std::strerror(error) : std::string()));
 }
 
 // Options the user gives for this run, over the saved ones. A switch is -1
@@ -60,6 +108,7 @@ struct SArguments {
     std::string textures;  // with exportTextures 1: "same" (beside the K3M) or a folder
     int scaleTextures = -1, palquant = -1;
     std::string palquantProgram, artDir;
+    bool secondWriter = false;  // --writer second: the second modeller's exporter
 };
 
 struct SSwitch {
@@ -153,6 +202,11 @@ bool parseArguments(int argc, char** argv, SArguments& args, std::string& error)
             if (!value(args.palquantProgram)) return false;
         } else if (word == "--art") {
             if (!value(args.artDir)) return false;
+        } else if (word == "--writer") {
+            if (!value(text)) return false;
+            if (text != "first" && text != "second")
+                return error = "--writer takes first or second, not " + text, false;
+            args.secondWriter = text == "second";
         } else if (word.size() > 1 && word[0] == '-') {
             return error = "unknown option " + word, false;
         } else {
@@ -194,7 +248,8 @@ void reportMessages(CMemoryHost& host)
 // A K3M, LC or POS file into the host through the importer; the import
 // options override k3mmport.ini of the configuration folder. False when the
 // options were refused or the import stopped early: the run writes nothing.
-bool importInto(const SArguments& args, CMemoryHost& host, SImportedScale& imported)
+// `unsaved` is set when --save-options could not save them (said here).
+bool importInto(const SArguments& args, CMemoryHost& host, SImportedScale& imported, bool& unsaved)
 {
     if (!std::filesystem::is_regular_file(args.input)) return fail("cannot read " + args.input), false;
     K3mImporter importer;
@@ -211,12 +266,17 @@ bool importInto(const SArguments& args, CMemoryHost& host, SImportedScale& impor
         if (!args.importScale.empty()) options.scaleText = args.importScale;
         std::string message;
         if (options.accept(message)) return true;
-        host.message(message);
+        // The scale is the only choice refused; the user gave it as an option.
+        host.message(args.importScale.empty() ? message : "--import-scale " + args.importScale + ": " + message);
         return false;
     };
     importer.ReadK3mFile(args.input, host);
     const bool said = !host.messages.empty();
     reportMessages(host);
+    if (args.saveOptions && !importer.settingsFailure.empty()) {
+        fail(importer.settingsFailure);
+        unsaved = true;
+    }
     if (importer.outcome == K3mImporter::EOutcome::Stopped && !said) fail("could not import " + args.input);
     imported.scale = importer.scale;
     imported.rotate = importer.rotate180 != 0;
@@ -232,8 +292,10 @@ int writeMdl(CMemoryHost& host, const SImportedScale& imported, const std::strin
     if (!built.error.empty()) return fail(built.error);
     for (const std::string& warning : built.warnings) std::fprintf(stderr, "k3mconv: warning: %s\n", warning.c_str());
     if (built.lights || built.cameras)
-        std::printf("k3mconv: %d lights and %d cameras left out: .MDL holds neither\n", built.lights, built.cameras);
-    if (!platform::replaceFileContents(output, mdlText(*model))) return fail("could not write " + output);
+        std::fprintf(stderr, "k3mconv: %d lights and %d cameras left out: .MDL holds neither\n", built.lights,
+                     built.cameras);
+    int error = 0;
+    if (!platform::replaceFileContents(output, mdlText(*model), &error)) return couldNotWrite(output, error);
     return 0;
 }
 
@@ -255,7 +317,9 @@ int rawToTga(const std::string& input, const std::string& output)
     const std::unique_ptr<SRawImage> image = reader.LoadRawImage(input, status);
     if (!image) return said ? 1 : fail("cannot read " + input);
     const std::string bytes = encodeTextureTarga(*image, -1, -1);
-    if (bytes.empty() || !platform::replaceFileContents(output, bytes)) return fail("could not write " + output);
+    if (bytes.empty()) return fail("could not write " + output + ": the image has no pixels or is too large");
+    int error = 0;
+    if (!platform::replaceFileContents(output, bytes, &error)) return couldNotWrite(output, error);
     return 0;
 }
 
@@ -288,11 +352,48 @@ bool readWhole(const std::string& path, std::string& bytes)
     return !file.bad();
 }
 
+// The model through the second modeller's exporter: its panel is answered
+// from the options (a choice it refuses is said once, not asked again), its
+// choices kept in vrkplugs.ini of the configuration folder as its host keeps
+// them there.
+int writeWithSecondExporter(const SArguments& args, const ShapeModel& model,
+                            const std::function<std::string(const std::string&)>& resolve)
+{
+    CMemoryLayoutHost layout;
+    CMemoryHost images;  // the first modeller's bitmap loading: RAW and TGA
+    BuildLayoutScene(model, layout,
+                     {resolve, [&images, &args](const std::string& path) {
+                          return args.exportTextures == 1 ? images.loadBitmap(path) : nullptr;
+                      }});
+    for (const std::string& message : images.messages) fail(message);
+    layout.directories["Plugins"] = args.configDir;
+    std::error_code ignored;
+    if (!args.configDir.empty()) std::filesystem::create_directories(args.configDir, ignored);
+    const std::string output = std::filesystem::absolute(args.output, ignored).string();
+    layout.panelUi = [&](CLayoutPanelModel& panel) {
+        if (layout.panelOpens > 1) return;  // refused once: closed without "Go for it!"
+        panel.values.outputFile = output;
+        panel.values.exportCameras = 0;
+        panel.values.textureMode = args.exportTextures != 1 ? 0 : args.textures == "same" ? 1 : 2;
+        if (panel.values.textureMode == 2)
+            panel.values.customDirectory = std::filesystem::absolute(args.textures, ignored).string();
+        panel.pressGo();
+    };
+    ActivateK3mExport(3, &layout, nullptr, nullptr);
+    for (const std::string& message : layout.errors) fail(message);
+    for (const std::string& message : layout.infos) std::printf("k3mconv: %s\n", message.c_str());
+    return layout.errors.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int k3mconvMain(int argc, char** argv)
 {
-    if (platform::answerHelpOrVersion(argc, argv, "k3mconv", [] { std::fputs(kUsage, stdout); })) return 0;
+    if (platform::answerHelpOrVersion(argc, argv, "k3mconv", [] {
+            std::fputs(kUsage, stdout);
+            std::fputs(kOptionHelp, stdout);
+        }))
+        return 0;
     SArguments args;
     std::string error;
     if (!parseArguments(argc, argv, args, error)) {
@@ -310,8 +411,10 @@ int k3mconvMain(int argc, char** argv)
     }
     SImportedScale imported;
     K3mExporter exporter;
+    bool unsaved = false;  // --save-options could not save: said, and the run fails
     if (ImportKindOf(args.input) != EImportKind::None) {
-        if (!importInto(args, host, imported)) return 1;
+        if (args.secondWriter) return fail("--writer second takes a .MDL model");
+        if (!importInto(args, host, imported, unsaved)) return 1;
         // A K3M names its textures as its writer knew them: relative names
         // count from the file's own folder.
         std::vector<std::string> folders;
@@ -326,7 +429,15 @@ int k3mconvMain(int argc, char** argv)
         if (!readWhole(args.input, bytes)) return fail("cannot read " + args.input);
         auto model = std::make_unique<ShapeModel>();
         SShapeRefusal refusal;
-        if (!parseMdl(args.input, bytes, *model, refusal)) return fail(args.input + ": " + refusal.text);
+        if (!parseMdl(args.input, bytes, *model, refusal))
+            return fail(refusal.text.rfind(args.input, 0) == 0 ? refusal.text : args.input + ": " + refusal.text);
+        // Point n is line n + 2 of the file, after the count.
+        if (const int beyond = FirstPointBeyondInches(*model); beyond >= 0) {
+            const ShapePoint& p = model->points[static_cast<size_t>(beyond)];
+            return fail(k3mFormat("%s, line %d: %g,%g,%g is beyond the range of a model once in inches",
+                                  args.input.c_str(), beyond + 2, static_cast<double>(p.x), static_cast<double>(p.y),
+                                  static_cast<double>(p.z)));
+        }
         BuildHostScene(*model, host);
         // The model's texture names: in --art's folder, else beside the model
         // and in its ART folder.
@@ -338,8 +449,9 @@ int k3mconvMain(int argc, char** argv)
             folders = {modelFolder, platform::resolvePath("ART", modelFolder)};
         }
         exporter.resolveTexture = [folders](const std::string& name) { return findModelTexture(name, folders, {}); };
+        if (args.secondWriter) return writeWithSecondExporter(args, *model, exporter.resolveTexture);
     }
-    if (isMdlName(args.output)) return writeMdl(host, imported, args.output);
+    if (isMdlName(args.output)) return std::max(writeMdl(host, imported, args.output), unsaved ? 1 : 0);
 
     exporter.loadSettings = !args.defaults;
     exporter.saveSettings = args.saveOptions;
@@ -382,7 +494,10 @@ int k3mconvMain(int argc, char** argv)
         const CExportOptionsModel::SCheck check = options.pressOk();
         if (!check.ok) {
             refused = true;
-            host.message(check.message);
+            // A scale given as an option is named: the dialog's text alone
+            // does not say which number it means.
+            host.message(check.focus == kIdScale && !args.scale.empty() ? "--scale " + args.scale + ": " + check.message
+                                                                        : check.message);
         }
         return check.ok;
     };
@@ -390,11 +505,17 @@ int k3mconvMain(int argc, char** argv)
     std::error_code ignored;
     const std::string output = std::filesystem::absolute(args.output, ignored).string();
     const int written = exporter.WriteK3mFile(output, host);
+    const bool said = !host.messages.empty();
     reportMessages(host);
     if (refused) return 1;
-    if (!written) return fail("could not write " + output);
+    if (args.saveOptions && !exporter.settingsFailure.empty()) {
+        fail(exporter.settingsFailure);
+        unsaved = true;
+    }
+    // A texture that would not load or copy stopped the export: said above.
+    if (!written) return exporter.writeError || !said ? couldNotWrite(output, exporter.writeError) : 1;
     // The K3M stands, but a texture's palquant results are missing: said above.
-    return exporter.texturesIncomplete ? 1 : 0;
+    return exporter.texturesIncomplete || unsaved ? 1 : 0;
 }
 
 }  // namespace modeller

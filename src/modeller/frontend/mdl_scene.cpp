@@ -1,10 +1,12 @@
 #include "modeller/frontend/mdl_scene.h"
 
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "models/shape/k3m_reader.h"
+#include "models/shape/mdl_file.h"
 #include "models/shape/shape_model.h"
 #include "modeller/k3m/k3m_text.h"
 #include "platform/path.h"
@@ -57,8 +59,12 @@ std::vector<std::string> FitMdlPartNames(const std::vector<std::string>& names)
         word = fitName(word, kShapePartNameLength);
         std::string candidate = word;
         for (int n = 2; !taken.insert(mdlFoldedName(candidate)).second; ++n) {
-            const std::string suffix = "_" + std::to_string(n);
-            candidate = word.substr(0, kShapePartNameLength - suffix.size()) + suffix;
+            // Built by appending: GCC's -Wrestrict misreads operator+ with a
+            // temporary string as an overlapping copy.
+            std::string suffix = "_";
+            suffix += std::to_string(n);
+            candidate.assign(word, 0, kShapePartNameLength - suffix.size());
+            candidate += suffix;
         }
         fitted.push_back(candidate);
     }
@@ -121,7 +127,14 @@ SMdlFromScene BuildMdlModel(IHostInterface& host, const SImportedScale& imported
                 const std::string name = k3mTextureName(map->bitmapFileName());
                 polygon.kind = kShapeTextured;
                 polygon.texture = mdlTextureName(name);
-                polygon.sourceTexture = polygon.texture;
+                if (polygon.texture.size() > kMdlLongestTextureName)
+                    return result.error = k3mFormat("texture \"%s\" is longer than the %zu characters a .MDL texture "
+                                                    "name holds",
+                                                    name.c_str(), kMdlLongestTextureName),
+                           result;
+                // "2,3,texture,source" within the head line, else the
+                // texture alone: the reader refuses a longer line.
+                if (4 + 2 * polygon.texture.size() + 1 <= kMdlHeadLineLength) polygon.sourceTexture = polygon.texture;
                 if (polygon.texture != name && texturesNamed.insert(name).second)
                     result.warnings.push_back(k3mFormat("texture \"%s\" is written as \"%s\": a .MDL texture name "
                                                         "holds no comma",
@@ -149,6 +162,17 @@ SMdlFromScene BuildMdlModel(IHostInterface& host, const SImportedScale& imported
     }
     computeVertexNormals(model);
     return result;
+}
+
+int FirstPointBeyondInches(const ShapeModel& model)
+{
+    for (int i = 0; i < model.npoints; ++i) {
+        const ShapePoint& p = model.points[static_cast<size_t>(i)];
+        if (!std::isfinite(p.x * kFeetToInches) || !std::isfinite(p.y * kFeetToInches) ||
+            !std::isfinite(p.z * kFeetToInches))
+            return i;
+    }
+    return -1;
 }
 
 void BuildHostScene(const ShapeModel& model, CMemoryHost& host)

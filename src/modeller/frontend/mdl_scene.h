@@ -15,6 +15,9 @@ namespace modeller {
 // the root, materials per texture name; points in feet become inches with z
 // up.
 void BuildHostScene(const ShapeModel& model, CMemoryHost& host);
+// The first point whose inches lie beyond a float's range (a finite number of
+// feet can), -1 when none does: such a model is refused before it is built.
+int FirstPointBeyondInches(const ShapeModel& model);
 
 // What an import did to the file's coordinates, undone on the way to .MDL.
 struct SImportedScale {

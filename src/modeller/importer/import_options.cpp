@@ -1,6 +1,7 @@
 #include "modeller/importer/import_options.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "modeller/importer/k3m_importer.h"
 #include "modeller/k3m/k3m_text.h"
@@ -95,15 +96,19 @@ void LoadImportSettings(K3mImporter& importer, const std::string& configDirector
         [&importer](const std::string& text) { return ReadImportSettingsText(importer, text); }, report);
 }
 
-void SaveImportSettings(const K3mImporter& importer, const std::string& configDirectory)
+std::string SaveImportSettings(const K3mImporter& importer, const std::string& configDirectory)
 {
-    // The modeller wrote it in text mode: CR LF line ends. A failure is
-    // silent: the import goes on.
-    platform::replaceFileContents(ImportSettingsPath(configDirectory),
-                                  k3mFormat("%d\r\n%d\r\n%d\r\n%d\r\n%g\r\n%d\r\n%d\r\n", kImportSettingsVersion,
-                                            importer.importOmni, importer.importSpots, importer.importCameras,
-                                            static_cast<double>(importer.scale), importer.rotate180,
-                                            importer.importGeometry));
+    // The modeller wrote it in text mode: CR LF line ends.
+    const std::string path = ImportSettingsPath(configDirectory);
+    int error = 0;
+    if (platform::replaceFileContents(path,
+                                      k3mFormat("%d\r\n%d\r\n%d\r\n%d\r\n%g\r\n%d\r\n%d\r\n", kImportSettingsVersion,
+                                                importer.importOmni, importer.importSpots, importer.importCameras,
+                                                static_cast<double>(importer.scale), importer.rotate180,
+                                                importer.importGeometry),
+                                      &error))
+        return {};
+    return "could not save the options in " + path + ": " + std::strerror(error);
 }
 
 }  // namespace modeller

@@ -46,6 +46,8 @@ std::string ImportSettingsPath(const std::string& configDirectory);
 std::string ReadImportSettingsText(K3mImporter& importer, const std::string& text);
 void LoadImportSettings(K3mImporter& importer, const std::string& configDirectory,
                         const std::function<void(const std::string&)>& report = {});
-void SaveImportSettings(const K3mImporter& importer, const std::string& configDirectory);
+// Written whole; the import goes on after a failure, which is answered (the
+// file and the system's reason), empty when saved.
+std::string SaveImportSettings(const K3mImporter& importer, const std::string& configDirectory);
 
 }  // namespace modeller

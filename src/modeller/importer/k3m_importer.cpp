@@ -70,7 +70,7 @@ private:
     void skip(int64_t count)
     {
         if (!lines_.skip(count)) {
-            host_.message("Error reading file");
+            host_.message(importFormat("Error reading file %s", leafName(fileName_).c_str()));
             throw SEndedImport{};
         }
     }
@@ -88,6 +88,18 @@ private:
             throw SEndedImport{};
         }
         if (!scan.ok()) throw SCorruptImport{};
+    }
+    // A position of the file in the host's frame. A finite number the scale
+    // carries past the float's range would be written as nan: refused with
+    // its line.
+    Point3 point(double x, double y, double z)
+    {
+        const Point3 p = imp_.FromK3mPoint(x, y, z);
+        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) return p;
+        host_.message(importFormat("%s, line %zu: %g,%g,%g is beyond the range of a model once scaled by %g",
+                                   leafName(fileName_).c_str(), lines_.lineNumber(), x, y, z,
+                                   static_cast<double>(imp_.scale)));
+        throw SEndedImport{};
     }
 
     void readK3m();
@@ -346,7 +358,7 @@ void CK3mImportRun::readPartVertices(SImportPart& part)
         float x = 0, y = 0, z = 0;
         CLineScan scan(nextLine());
         require(scan.real(x).literal(',').real(y).literal(',').real(z));
-        v = imp_.FromK3mPoint(x, y, z);
+        v = point(x, y, z);
     }
 }
 
@@ -431,7 +443,7 @@ void CK3mImportRun::readLights(int count)
         state.colour = {r / 255.0f, g / 255.0f, b / 255.0f};
         state.on = true;
         createImportNode([&] { return host_.createLightNode(kind, state); },
-                         imp_.BuildOrientation(imp_.FromK3mPoint(x, y, z), angles[0], angles[1], angles[2]), name);
+                         imp_.BuildOrientation(point(x, y, z), angles[0], angles[1], angles[2]), name);
         host_.progressUpdate((i + 1) * 100 / count);
     }
 }
@@ -455,7 +467,7 @@ void CK3mImportRun::readCameras(int count)
         require(scan);
         if (!lines_.skip(4)) throw SCorruptImport{};
         createImportNode([&] { return host_.createCameraNode(v[6]); },
-                         imp_.BuildOrientation(imp_.FromK3mPoint(v[0], v[1], v[2]), v[3], v[4], v[5]), name);
+                         imp_.BuildOrientation(point(v[0], v[1], v[2]), v[3], v[4], v[5]), name);
         host_.progressUpdate((i + 1) * 100 / count);
     }
 }
@@ -543,7 +555,7 @@ void CK3mImportRun::readExtension(const std::string& keyword, int count)
             }
             if (part.node)
                 host_.setNodeTransform(*part.node,
-                                       imp_.BuildOrientation(imp_.FromK3mPoint(v[0], v[1], v[2]), v[3], v[4], v[5]));
+                                       imp_.BuildOrientation(point(v[0], v[1], v[2]), v[3], v[4], v[5]));
         }
         skip(int64_t{partCount} * (imp_.frameCount - 1));
     } else {
@@ -676,7 +688,8 @@ int K3mImporter::ReadK3mFile(const std::string& fileName, IHostInterface& host)
             return 1;
         }
         model.copyBack(*this);
-        if (useSettingsFile && saveSettings) SaveImportSettings(*this, host.configDirectory());
+        settingsFailure.clear();
+        if (useSettingsFile && saveSettings) settingsFailure = SaveImportSettings(*this, host.configDirectory());
         if (CK3mImportRun(*this, host, fileName).run()) outcome = EOutcome::Complete;
     } catch (const CHostException& e) {
         host.message(e.what());

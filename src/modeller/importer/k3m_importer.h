@@ -53,6 +53,9 @@ public:
     bool useSettingsFile = true;
     bool loadSettings = true;
     bool saveSettings = true;
+    // Why the settings could not be saved; empty when they were or were not
+    // to be. The import goes on either way.
+    std::string settingsFailure;
 
     // K3M frame to host frame (z up, inches), by the scale and the half turn.
     Point3 FromK3mPoint(double x, double y, double z) const;

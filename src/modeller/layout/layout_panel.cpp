@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "modeller/k3m/k3m_text.h"
+#include "platform/replace_file.h"
 
 namespace modeller {
 
@@ -202,8 +203,8 @@ void LoadPanelSettings(SLayoutOptions& options, const std::string& folder)
 
 void SavePanelSettings(const SLayoutOptions& options, const std::string& folder)
 {
-    std::ofstream file(layoutSettingsPath(folder), std::ios::binary);
-    if (file) file << PanelSettingsText(options);
+    // Whole or not at all: a failed write leaves the old choices readable.
+    platform::replaceFileContents(layoutSettingsPath(folder), PanelSettingsText(options));
 }
 
 }  // namespace modeller

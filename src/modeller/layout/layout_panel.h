@@ -86,7 +86,8 @@ using LayoutPanelUi = std::function<void(CLayoutPanelModel&)>;
 bool ExportOptionsPanel(SLayoutOptions& options, ILayoutPanelServices& panels, ILayoutMessages* messages);
 
 // vrkplugs.ini in the folder (empty: the current one). A missing file keeps
-// the options; saving fails silently.
+// the options; saving writes the file whole (a temporary renamed over it)
+// and fails silently, leaving the old file.
 void LoadPanelSettings(SLayoutOptions& options, const std::string& folder);
 void SavePanelSettings(const SLayoutOptions& options, const std::string& folder);
 // The reader and the writer on text alone.

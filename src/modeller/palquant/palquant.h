@@ -8,7 +8,9 @@ namespace modeller {
 
 // The RAW and ACT paths of a TGA: the part after the last dot of the file
 // name (not of a folder's name) replaced by "raw" and "act", or those
-// extensions appended when the name has no dot.
+// extensions appended when the name has no dot; in the spelling of a file
+// of that name in another letter case, so that an old pair is replaced
+// whole (WOOD.RAW with WOOD.act) and never gets a twin.
 std::string palquantOutputPath(const std::string& tgaPath, const char* extension);
 
 // Quantizes the TGA and writes the two files. False with the reason when the

@@ -1,6 +1,7 @@
 #include "models/shape/mdl_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,8 +13,9 @@
 
 namespace {
 
-// The longest head line the reader takes; the rest of a longer line is lost.
-constexpr size_t kHeadLineLength = 80;
+// The longest head line the reader takes ("kind,corners,texture,source"):
+// a longer one would lose the end of a name, so it is refused.
+constexpr size_t kHeadLineLength = kMdlHeadLineLength;
 // Texture coordinates stay inside the texture: just below 256.
 constexpr float kLargestTextureCoordinate = 255.99974f;
 
@@ -57,11 +59,41 @@ float clampTextureCoordinate(float value)
     return value;
 }
 
-bool readPolygon(CTextLines& lines, const ShapeModel& model, ShapePolygon& polygon)
+// The first field of a line of numbers that is not a finite number, empty
+// when all are: a nan or a value past a float's range would reach every
+// position computed from it.
+std::string nonFiniteField(const std::string& line)
+{
+    for (const std::string& field : commaFields(line)) {
+        const float value = std::strtof(field.c_str(), nullptr);
+        if (!std::isfinite(value)) {
+            const size_t begin = field.find_first_not_of(" \t");
+            return begin == std::string::npos ? field : field.substr(begin);
+        }
+    }
+    return {};
+}
+
+// Why a line of the file is refused, naming the file and the line.
+std::string lineProblem(const std::string& name, const CTextLines& lines, const std::string& what)
+{
+    return shapeFormat("%s, line %zu: %s", name.c_str(), lines.lineNumber(), what.c_str());
+}
+
+// False when the polygon does not read; `problem` then says why when more
+// can be said than that the file is corrupt.
+bool readPolygon(CTextLines& lines, const ShapeModel& model, const std::string& name, ShapePolygon& polygon,
+                 std::string& problem)
 {
     std::string head;
     if (!lines.next(head)) return false;
-    if (head.size() > kHeadLineLength) head.resize(kHeadLineLength);
+    if (head.size() > kHeadLineLength) {
+        problem = lineProblem(name, lines,
+                              shapeFormat("a polygon line of %zu characters: a .MDL holds %zu, texture names of at "
+                                          "most %zu",
+                                          head.size(), kHeadLineLength, kMdlLongestTextureName));
+        return false;
+    }
     const std::vector<std::string> fields = commaFields(head);
     if (fields.size() < 2) return false;
     polygon.kind = std::atoi(fields[0].c_str());
@@ -75,6 +107,10 @@ bool readPolygon(CTextLines& lines, const ShapeModel& model, ShapePolygon& polyg
         float u = 0, v = 0;
         if (!lines.next(line) || std::sscanf(line.c_str(), "%d,%f,%f", &polygon.corners[k], &u, &v) != 3)
             return false;
+        if (!std::isfinite(u) || !std::isfinite(v)) {
+            problem = lineProblem(name, lines, nonFiniteField(line) + " is not a finite number");
+            return false;
+        }
         if (polygon.corners[k] < 0 || polygon.corners[k] >= model.npoints) return false;
         polygon.u[k] = clampTextureCoordinate(u);
         polygon.v[k] = clampTextureCoordinate(v);
@@ -168,6 +204,10 @@ bool parseMdl(const std::string& name, const std::string& text, ShapeModel& mode
         ShapePoint& p = model.points[static_cast<size_t>(i)];
         if (!lines.next(line) || std::sscanf(line.c_str(), "%f,%f,%f", &p.x, &p.y, &p.z) != 3)
             return refusal = corrupt, false;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            refusal = {2, lineProblem(name, lines, nonFiniteField(line) + " is not a finite number")};
+            return false;
+        }
     }
 
     int npoly = 0;
@@ -177,8 +217,12 @@ bool parseMdl(const std::string& name, const std::string& text, ShapeModel& mode
         return false;
     }
     model.npoly = npoly;
-    for (int i = 0; i < npoly; ++i)
-        if (!readPolygon(lines, model, model.polys[static_cast<size_t>(i)])) return refusal = corrupt, false;
+    for (int i = 0; i < npoly; ++i) {
+        std::string problem;
+        if (readPolygon(lines, model, name, model.polys[static_cast<size_t>(i)], problem)) continue;
+        refusal = problem.empty() ? corrupt : SShapeRefusal{2, problem};
+        return false;
+    }
 
     int nparts = 0;
     if (!readCount(lines, nparts)) nparts = 0;

@@ -6,6 +6,11 @@
 #include "models/shape/shape_model.h"
 #include "models/shape/shape_model_load.h"
 
+// A polygon's head line "kind,corners,texture[,source]" holds at most 80
+// characters: a texture name of at most 76 after "2,3,".
+inline constexpr size_t kMdlHeadLineLength = 80;
+inline constexpr size_t kMdlLongestTextureName = 76;
+
 // Orders the polygons by texture name without regard to case, untextured
 // ones last; polygons of equal names keep their order.
 void sortPolygonsByTexture(ShapeModel& model);
@@ -16,7 +21,9 @@ void appendPointLines(std::string& out, const ShapeModel& model);
 // The file's text; sorts the polygons first.
 std::string mdlText(ShapeModel& model);
 // Parses .MDL text named `name` into `model` (which the caller then adopts);
-// false with the refusal when the text is refused.
+// false with the refusal when the text is refused. A number that is not
+// finite and a polygon line longer than the format holds are refused with
+// the file's name and the line.
 bool parseMdl(const std::string& name, const std::string& text, ShapeModel& model, SShapeRefusal& refusal);
 
 // Reads MODELS\name into gShapeModel, reporting a refusal on the screen; a

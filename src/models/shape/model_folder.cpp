@@ -35,6 +35,7 @@ bool CTextLines::next(std::string& line)
     line.assign(mText, mPos, end - mPos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     mPos = end + 1;
+    ++mLine;
     return true;
 }
 

@@ -27,10 +27,13 @@ public:
         std::string ignored;
         return next(ignored);
     }
+    // The number of the line next() gave last, from 1 (0 before the first).
+    size_t lineNumber() const { return mLine; }
 
 private:
     std::string mText;
     size_t mPos = 0;
+    size_t mLine = 0;
 };
 
 // The name in upper case (ASCII letters only).

@@ -956,17 +956,76 @@ inline void CErrorDiffusionDither::ditherRowBody(const uint8_t* row, uint8_t* ou
   current_ = 1 - current_;
 }
 
-// The row loop is built for AVX-512, AVX2 and the plain processor, and the
-// loader picks one; each copy does the same arithmetic in the same order, so
-// all give the same bytes. The copies are made of a free function: Clang does
-// not resolve clones of a member function.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void ditherRowForProcessor(CErrorDiffusionDither& dither, const uint8_t* row, uint8_t* out, bool rightToLeft) {
-  dither.ditherRowBody(row, out, rightToLeft);
+// The row loop built for AVX-512, AVX2 and the plain processor. The copies
+// are chosen here rather than by the loader, so that a test can run each
+// one the machine has and compare their bytes.
+struct SDitherRowCopies {
+  using Copy = void (*)(CErrorDiffusionDither&, const uint8_t*, uint8_t*, bool);
+
+  __attribute__((target("avx512f"))) static void avx512(CErrorDiffusionDither& dither, const uint8_t* row,
+                                                         uint8_t* out, bool rightToLeft) {
+    dither.ditherRowBody(row, out, rightToLeft);
+  }
+  __attribute__((target("avx2"))) static void avx2(CErrorDiffusionDither& dither, const uint8_t* row, uint8_t* out,
+                                                    bool rightToLeft) {
+    dither.ditherRowBody(row, out, rightToLeft);
+  }
+  static void plain(CErrorDiffusionDither& dither, const uint8_t* row, uint8_t* out, bool rightToLeft) {
+    dither.ditherRowBody(row, out, rightToLeft);
+  }
+
+  static Copy of(EDitherPath path) {
+    return path == EDitherPath::Avx512 ? &avx512 : path == EDitherPath::Avx2 ? &avx2 : &plain;
+  }
+};
+
+namespace {
+
+EDitherPath bestDitherPath() {
+  if (ditherPathSupported(EDitherPath::Avx512)) return EDitherPath::Avx512;
+  if (ditherPathSupported(EDitherPath::Avx2)) return EDitherPath::Avx2;
+  return EDitherPath::Plain;
 }
 
+struct SDitherChoice {
+  EDitherPath path;
+  SDitherRowCopies::Copy row;
+};
+
+// Made at first use: a dither may run while other files' globals are made.
+SDitherChoice& ditherChoice() {
+  static SDitherChoice choice = [] {
+    const EDitherPath best = bestDitherPath();
+    return SDitherChoice{best, SDitherRowCopies::of(best)};
+  }();
+  return choice;
+}
+
+}  // namespace
+
+bool ditherPathSupported(EDitherPath path) {
+  __builtin_cpu_init();
+  switch (path) {
+    case EDitherPath::Avx512:
+      return __builtin_cpu_supports("avx512f");
+    case EDitherPath::Avx2:
+      return __builtin_cpu_supports("avx2");
+    case EDitherPath::Plain:
+      return true;
+  }
+  return false;
+}
+
+bool chooseDitherPath(EDitherPath path) {
+  if (!ditherPathSupported(path)) return false;
+  ditherChoice() = {path, SDitherRowCopies::of(path)};
+  return true;
+}
+
+EDitherPath currentDitherPath() { return ditherChoice().path; }
+
 void CErrorDiffusionDither::ditherRow(const uint8_t* row, uint8_t* out, bool rightToLeft) {
-  ditherRowForProcessor(*this, row, out, rightToLeft);
+  ditherChoice().row(*this, row, out, rightToLeft);
 }
 
 // ---------------------------------------------------------------------------

@@ -66,6 +66,16 @@ int splitIntoBoxes(uint8_t* colors, SQuantizerBox* boxes, int count);
 // One entry per box, sorted by luminance, darkest first (stable).
 void buildSortedPalette(const SQuantizerBox* boxes, int count, SQuantizerPaletteEntry* entries);
 
+// The processors the dither's row loop is built for. Each copy does the
+// same arithmetic in the same order, so all give the same bytes; the best
+// one the processor runs is taken unless another is chosen.
+enum class EDitherPath { Avx512, Avx2, Plain };
+bool ditherPathSupported(EDitherPath path);
+// The copy every dither uses from now on; false (nothing changed) when the
+// processor cannot run it. Lets a test compare the copies' bytes.
+bool chooseDitherPath(EDitherPath path);
+EDitherPath currentDitherPath();
+
 // The adaptive error-diffusion dither. Rows are fed in output order; each
 // row's error and source colours are kept for the next row, so the state
 // holds two rows. The carried error fades with the colour distance to the
@@ -101,10 +111,10 @@ class CErrorDiffusionDither {
   // Entries are searched four at a time.
   static constexpr int kGroup = 4;
 
-  // ditherRow's work, inlined into a copy of the row loop for each processor
-  // the loader may pick.
+  // ditherRow's work, inlined into a copy of the row loop for each
+  // EDitherPath.
   [[gnu::always_inline]] inline void ditherRowBody(const uint8_t* row, uint8_t* out, bool rightToLeft);
-  friend void ditherRowForProcessor(CErrorDiffusionDither& dither, const uint8_t* row, uint8_t* out, bool rightToLeft);
+  friend struct SDitherRowCopies;
 
   // nearestEntry for a palette sorted by luminance; inlined into the row loop.
   [[gnu::always_inline]] inline int nearestSorted(const double target[4]) const;

@@ -20,6 +20,8 @@ constexpr const char* kTgaImageSource = "engine/targa";
 constexpr int kTrueColorImage = 2;
 constexpr int kDescriptorRight = 0x10;
 constexpr int kDescriptorTop = 0x20;
+// A 32-bit image names its alpha bits (8) in the descriptor's low nibble.
+constexpr int kDescriptorAlphaBits = 0x08;
 
 // Size of the file the image was opened from: the member's size when a
 // mounted archive holds it, else the size on disk (64-bit: a windowed
@@ -54,7 +56,7 @@ bool CTargaImage::refuse(const std::string& reason) {
   return false;
 }
 
-int CTargaImage::open(const char* path, int whole) {
+int CTargaImage::open(const char* path, int whole, bool withAlpha) {
   close();
   failure_.clear();
   if (!path || !*path) return refuse("CTargaImage::open - no file name");
@@ -82,10 +84,10 @@ int CTargaImage::open(const char* path, int whole) {
   if (imageType != kTrueColorImage) {
     std::snprintf(text, sizeof text, "image type %d (only 2, uncompressed true colour, is read)", imageType);
     unsupported = text;
-  } else if (bits != 24) {
+  } else if (bits != 24 && !(withAlpha && bits == 32)) {
     std::snprintf(text, sizeof text, "%d bits a pixel (only 24 are read)", bits);
     unsupported = text;
-  } else if ((descriptor & ~(kDescriptorRight | kDescriptorTop)) != 0) {
+  } else if ((descriptor & ~(kDescriptorRight | kDescriptorTop | (bits == 32 ? kDescriptorAlphaBits : 0))) != 0) {
     std::snprintf(text, sizeof text, "descriptor 0x%02X (only 0x00, 0x10, 0x20 and 0x30 are read)", descriptor);
     unsupported = text;
   } else if (colorMapType > 1) {
@@ -104,7 +106,8 @@ int CTargaImage::open(const char* path, int whole) {
   // of any file that carries an id.
   const int64_t colorMapBytes = colorMapType == 1 ? (static_cast<int64_t>(colorMapLength) * colorMapBits + 7) / 8 : 0;
   const int64_t dataOffset = kHeaderSize + idLength + colorMapBytes;
-  const int64_t pixelBytes = 3 * static_cast<int64_t>(width) * height;
+  const int bytesPerPixel = bits / 8;
+  const int64_t pixelBytes = bytesPerPixel * static_cast<int64_t>(width) * height;
   const int64_t size = imageFileSize(path);
   if (size >= 0 && size < dataOffset + pixelBytes) {
     closeDataFile(file);
@@ -115,6 +118,7 @@ int CTargaImage::open(const char* path, int whole) {
 
   width_ = width;
   height_ = height;
+  bytesPerPixel_ = bytesPerPixel;
   whole_ = whole ? 1 : 0;
   fileName_ = path;
   dataOffset_ = dataOffset;
@@ -147,7 +151,8 @@ bool CTargaImage::readWhole(FILE* file, int64_t dataOffset, PixelBuffer& pixels)
   const bool bottomUp = !(descriptor() & kDescriptorTop);
   const bool rightToLeft = descriptor() & kDescriptorRight;
   // Many rows at a time, so that a large image costs few reads.
-  const size_t rowBytes = 3 * static_cast<size_t>(width_);
+  const size_t rowBytes = static_cast<size_t>(bytesPerPixel_) * static_cast<size_t>(width_);
+  const int step = bytesPerPixel_;
   const int rowsAtOnce = std::max(1, static_cast<int>((size_t{1} << 20) / std::max<size_t>(rowBytes, 1)));
   std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(std::min(rowsAtOnce, std::max(height_, 1))));
   for (int fy = 0; fy < height_;) {
@@ -158,9 +163,9 @@ bool CTargaImage::readWhole(FILE* file, int64_t dataOffset, PixelBuffer& pixels)
       STargaPixel* out = pixels.data() + static_cast<size_t>(y) * width_;
       const uint8_t* p = rows.data() + rowBytes * r;
       if (rightToLeft) {
-        for (int fx = 0; fx < width_; ++fx, p += 3) out[width_ - 1 - fx] = {p[2], p[1], p[0], 0};
+        for (int fx = 0; fx < width_; ++fx, p += step) out[width_ - 1 - fx] = {p[2], p[1], p[0], 0};
       } else {
-        for (int fx = 0; fx < width_; ++fx, p += 3) out[fx] = {p[2], p[1], p[0], 0};
+        for (int fx = 0; fx < width_; ++fx, p += step) out[fx] = {p[2], p[1], p[0], 0};
       }
     }
   }
@@ -181,16 +186,17 @@ void CTargaImage::loadWindow(int fx, int fy) {
   x1_ = x0_ + windowWidth_ - 1;
   y1_ = y0_ + windowHeight_ - 1;
 
-  std::vector<uint8_t> row(3 * static_cast<size_t>(windowWidth_));
+  const int step = bytesPerPixel_;
+  std::vector<uint8_t> row(static_cast<size_t>(step) * static_cast<size_t>(windowWidth_));
   for (int r = 0; r < windowHeight_; ++r) {
-    const int64_t position = windowBase_ + dataOffset_ + 3 * (static_cast<int64_t>(y0_ + r) * width_ + x0_);
+    const int64_t position = windowBase_ + dataOffset_ + step * (static_cast<int64_t>(y0_ + r) * width_ + x0_);
     size_t got = 0;
     if (seekTo(file_, position)) got = readDataBytes(file_, row.data(), row.size());
     // The size was checked at open; should the file shrink since, the
     // missing pixels read as black.
     std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), 0);
     STargaPixel* out = pixels_.data() + static_cast<size_t>(r) * windowWidth_;
-    for (int c = 0; c < windowWidth_; ++c) out[c] = {row[3 * c + 2], row[3 * c + 1], row[3 * c], 0};
+    for (int c = 0; c < windowWidth_; ++c) out[c] = {row[step * c + 2], row[step * c + 1], row[step * c], 0};
   }
 }
 
@@ -315,7 +321,7 @@ bool CTargaImage::quantizeRows(int colors, uint8_t* palette,
   }
   CErrorDiffusionDither dither(width_, entries, formed);
   std::vector<uint8_t> row(static_cast<size_t>(width_));
-  const bool bottomFirst = descriptor() == 0;
+  const bool bottomFirst = (descriptor() & (kDescriptorRight | kDescriptorTop)) == 0;
   for (int n = 0; n < height_; ++n) {
     const int y = bottomFirst ? height_ - 1 - n : n;
     dither.ditherRow(original + 4 * static_cast<int64_t>(y) * width_, row.data(), n % 2 == 0);

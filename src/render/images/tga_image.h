@@ -57,8 +57,9 @@ class CTargaImage {
   // read and the file is closed; 0: the file stays open and pixels are read
   // a window at a time. 1 on success; 0 when the file does not open, is not
   // an uncompressed 24-bit true-colour image or is cut short
-  // (failureReason tells which).
-  int open(const char* path, int whole);
+  // (failureReason tells which). withAlpha set: a 32-bit image is read too,
+  // its alpha dropped (the fourth byte is 0 as for any pixel read).
+  int open(const char* path, int whole, bool withAlpha = false);
 
   // The pixel at display coordinates (top-left origin). Coordinates outside
   // the image are moved to its nearest edge; a closed image gives black.
@@ -111,6 +112,7 @@ class CTargaImage {
   uint8_t header_[kHeaderSize] = {};
   int width_ = 0;
   int height_ = 0;
+  int bytesPerPixel_ = 3;  // 4 for a 32-bit image opened withAlpha
   // Whole: width × height pixels in display order. Windowed: the window's
   // rows in file order, windowWidth_ pixels each.
   PixelBuffer pixels_;

@@ -1,7 +1,8 @@
 // A stand-in for palquant in the texture export's tests: appends its
 // argument count and arguments to stub-args.txt of the current folder,
-// writes the .raw and .act beside its input, and exits with the number in
-// stub-exit of the current folder (0 when there is none).
+// exits with the number in stub-exit of the current folder (0 when there is
+// none) and, as palquant does, writes the .raw and .act beside its input
+// only when it succeeds.
 #include <cstdio>
 #include <string>
 
@@ -12,7 +13,12 @@ int main(int argc, char** argv)
         for (int i = 0; i < argc; ++i) std::fprintf(log, "%s\n", argv[i]);
         std::fclose(log);
     }
-    if (argc >= 2) {
+    int code = 0;
+    if (FILE* exit = std::fopen("stub-exit", "rb")) {
+        if (std::fscanf(exit, "%d", &code) != 1) code = 0;
+        std::fclose(exit);
+    }
+    if (argc >= 2 && code == 0) {
         const std::string input = argv[1];
         const size_t slash = input.find_last_of('/');
         const size_t dot = input.rfind('.');
@@ -23,11 +29,6 @@ int main(int argc, char** argv)
                 std::fputs("stub", out);
                 std::fclose(out);
             }
-    }
-    int code = 0;
-    if (FILE* exit = std::fopen("stub-exit", "rb")) {
-        if (std::fscanf(exit, "%d", &code) != 1) code = 0;
-        std::fclose(exit);
     }
     return code;
 }
