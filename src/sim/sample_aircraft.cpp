@@ -86,13 +86,15 @@ std::string controls()
         entry("subs", "etrm", "<scal>\n10\n") + entry("subs", "rtrm", "<scal>\n20\n");
 }
 
-// The KFC 200 with its loops file, following the course indicator's OBS.
+// The KFC 200 with its loops file, following the course indicator's OBS and
+// the heading bug of the directional gyro's card.
 std::string autopilot()
 {
     return entry("subs", "K200",
         onBattery(kSampleAutopilotUnit,
             std::string("<atop> -- Autopilot Specification --\n") + kBegin + "<fcsf>\n" + kSampleAutopilotFile +
-                "\n" + kEnd + "<nav1> -- Navigation Gage System --\n" + kBegin +
+                "\n" + kEnd + "<mDG_> -- Directional Gyro System --\n" + kBegin + "<grou>\nyaw_\n" + kEnd +
+                "<nav1> -- Navigation Gage System --\n" + kBegin +
                 "<grou>\nnavg\n<user>\nHARDWARE,GAUGE\n" + kEnd));
 }
 

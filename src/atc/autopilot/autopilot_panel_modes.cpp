@@ -60,8 +60,37 @@ void CAutopilotPanel::ApplyModesRead()
     ApplyModes();
 }
 
+void CAutopilotPanel::PowerLostStep()
+{
+    if (IsOn()) return;
+    // A unit without power flies nothing: the autopilot and the flight
+    // director go off, every mode and aide with them, the loops stop and the
+    // surfaces are the pilot's again, as when the pilot switches AP off.
+    ClearLateralModes(0);
+    ClearVerticalModes(0);
+    SetSwitch('gTrm', &mAutoTrimAide, 0);
+    SetSwitch('gCrd', &mCoordinationAide, 0);
+    SetSwitch('apOn', &mAutopilot, 0);
+    SetSwitch('__FD', &mFlightDirector, 0);
+    if (mManager.GetEngagedMask() == 0 && !IsAnySurfaceHeld()) return;
+    ApplyWingLeveler();
+    ApplyVerticalRateAide();
+    ApplyCoordinationAide();
+    mManager.DisengageAll();
+    for (CAeroControl* control : {mAileron, mElevator, mRudder})
+        if (control) control->SetAutopilotInput(0.0);
+}
+
+bool CAutopilotPanel::IsAnySurfaceHeld() const
+{
+    for (const CAeroControl* control : {mAileron, mElevator, mRudder})
+        if (control && (control->IsFlyable() || control->GetAutopilotInput() != 0.0)) return true;
+    return false;
+}
+
 void CAutopilotPanel::BaseFrameStep(double dt)
 {
+    PowerLostStep();
     CAirplane* airplane = Airplane();
     if (airplane && (airplane->GetAIPilot() || airplane->IsOnGround())) {
         if (mTestStep == 1 && mTestState == 0) SetSwitch('apOn', &mAutopilot, 0);
