@@ -193,6 +193,14 @@ TEST_F(SampleAutopilotProgram, TheMarkerLampsLightOnAStraightInApproach)
 
 // ---------------------------------------------------------------- the coupled ILS
 
+// The threshold of runway 36 on its centreline, which runs north through
+// the airport's point.
+SPosition runwayThreshold()
+{
+    const double east = sampleAirportPoint().VectorFrom(sampleWorldPoint()).x;
+    return sampleWorldPoint().OffsetBy(SVector(east, 0.0, kThresholdNorth));
+}
+
 // The face's buttons.
 constexpr int kAP = 1, kHDG = 2, kAPR = 4, kALT = 6;
 
@@ -215,7 +223,7 @@ constexpr int kAP = 1, kHDG = 2, kAPR = 4, kALT = 6;
     for (int area : {kAP, kHDG, kALT, kAPR}) click(area);
     if (!flight.panel->GetAutopilot() || !flight.panel->GetAprMode())
         fail(6, "AP %g, APR %g", flight.panel->GetAutopilot(), flight.panel->GetAprMode());
-    const SPosition threshold = sampleWorldPoint().OffsetBy(SVector(0.0, 0.0, kThresholdNorth));
+    const SPosition threshold = runwayThreshold();
     const double ground = kSampleAirportGroundMetres / kMetresPerFoot;
     bool outer = false, middle = false, localizer = false, glideSlope = false;
     double worst = 0.0, seconds = 0.0;
@@ -249,8 +257,7 @@ constexpr int kAP = 1, kHDG = 2, kAPR = 4, kALT = 6;
 
 TEST_F(SampleAutopilotProgram, TheSampleFliesACoupledILSToTheThreshold)
 {
-    constexpr double kOut = 5.5 * kFeetPerNauticalMile;
-    SPosition at = sampleWorldPoint().OffsetBy(SVector(0.0, 0.0, kThresholdNorth - kOut));
+    SPosition at = runwayThreshold().OffsetBy(SVector(0.0, 0.0, -5.5 * kFeetPerNauticalMile));
     at.altitude = 1700.0;
     Place(at, kSampleAircraftCruiseSpeed);
     EXPECT_EXIT(flyTheCoupledApproach(), ::testing::ExitedWithCode(0), "");
