@@ -207,6 +207,8 @@ std::string sampleAutopilotLoopsText()
     return std::string(kBegin) + loop("ayaw", bank) + loop("ahdg", heading) + loop("apit", pitch) +
         loop("avrh", rate) +
         loop("aalt", std::string(kBegin) + "<pGan>\n0.1\n<vrtr>\n" + rate + kEnd) +
+        // The beam's closure is the fall of the cross-track distance: a
+        // negative rate gain damps the approach to the line.
         loop("albs", std::string(kBegin) + "<pGan>\n0.002\n<dGan>\n-0.05\n<hdgh>\n" + heading + kEnd) +
         loop("avbs", std::string(kBegin) + "<pGan>\n0.1\n<dGan>\n0.1\n<vrtr>\n" + rate + "<flar>\n30\n" + kEnd) + kEnd;
 }

@@ -32,9 +32,7 @@ class AutopilotModesFlight : public AutopilotFlightTest { };
 {
     systems_test::QuitAtOnce app;
     SFlight flight = startFlight(app);
-    flight.Set('_Bug', std::lround(flight.TrackDegrees() - flight.airplane->GetMagneticVariation()));
-    flight.Set('apOn', 1);
-    flight.Set('_Hdg', 1);
+    flight.HoldHeadingOffTrack(0.0);
     flight.Set('_Alt', 1);
     for (int press = 0; press < 5; ++press) flight.Press('__up');
     if (flight.panel->GetHeldAltitude() != 6500.0) fail(5, "held %g", flight.panel->GetHeldAltitude());
@@ -77,9 +75,7 @@ TEST_F(AutopilotModesFlight, ASavedFlightLoadedAfreshHoldsItsAltitude)
 {
     systems_test::QuitAtOnce app;
     SFlight flight = startFlight(app);
-    flight.Set('_Bug', std::lround(flight.TrackDegrees() - flight.airplane->GetMagneticVariation()));
-    flight.Set('apOn', 1);
-    flight.Set('_Hdg', 1);
+    flight.HoldHeadingOffTrack(0.0);
     flight.Set('VS_S', 1);
     flight.Set('VS_C', 700.0, true);
     flight.Fly(20.0);

@@ -89,9 +89,7 @@ CAeroControl* aileronsOf(SFlight& flight)
     systems_test::QuitAtOnce app;
     SFlight flight = startFlight(app);
     CAeroControl* ailerons = aileronsOf(flight);
-    flight.Set('_Bug', std::lround(flight.TrackDegrees() - flight.airplane->GetMagneticVariation() + 30.0));
-    flight.Set('apOn', 1);
-    flight.Set('_Hdg', 1);
+    flight.HoldHeadingOffTrack(30.0);
     flight.Fly(0.5);
     if (std::fabs(ailerons->GetAutopilotInput()) < 0.05) fail(5, "its aileron input %g", ailerons->GetAutopilotInput());
     gSituation->SaveSituationFile("turning");
@@ -147,9 +145,7 @@ class AutopilotPowerLoss : public AutopilotFlightTest, public ::testing::WithPar
     SFlight flight = startFlight(app, c.kind);
     CAeroControl* ailerons = aileronsOf(flight);
     if (c.heading) {
-        flight.Set('_Bug', std::lround(flight.TrackDegrees() - flight.airplane->GetMagneticVariation() + 60.0));
-        flight.Set('apOn', 1);
-        flight.Set('_Hdg', 1);
+        flight.HoldHeadingOffTrack(60.0);
     } else {
         flight.Set('fdOn', 1);
         flight.Set('apOn', 1);

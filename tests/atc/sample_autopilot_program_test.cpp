@@ -82,6 +82,16 @@ void click(int area)
     gSituation->OnMouseUp(x, y, 1);
 }
 
+// Ends the child with the code unless AP, HDG and ALT are all lit (or all
+// dark).
+void checkLamps(SFlight& flight, bool lit, int code, const char* format)
+{
+    const bool ap = flight.panel->GetAutopilot(), hdg = flight.panel->GetModeState('_Hdg'),
+               alt = flight.panel->GetModeState('_Alt');
+    if (lit ? ap && hdg && alt : !ap && !hdg && !alt) return;
+    fail(code, format, ap, hdg, alt);
+}
+
 // ---------------------------------------------------------------- the face
 
 // In the child: AP, HDG and ALT clicked on the face; a minute later they are
@@ -97,14 +107,10 @@ void click(int area)
     if (!adf || !adf->GetRadio() || adf->GetRadio() != flight.airplane->GetRadio(static_cast<int32_t>(CRadio::kDirectionFinder), 1))
         fail(5, "no ADF face with the receiver");
     for (int area : {1, 2, 6}) click(area);
-    if (!flight.panel->GetAutopilot() || !flight.panel->GetModeState('_Hdg') || !flight.panel->GetModeState('_Alt'))
-        fail(6, "AP %g, HDG %g, ALT %g", flight.panel->GetAutopilot(), flight.panel->GetModeState('_Hdg'),
-            flight.panel->GetModeState('_Alt'));
+    checkLamps(flight, true, 6, "AP %g, HDG %g, ALT %g");
     const double held = flight.panel->GetHeldAltitude();
     flight.Fly(60.0);
-    if (!flight.panel->GetAutopilot() || !flight.panel->GetModeState('_Hdg') || !flight.panel->GetModeState('_Alt'))
-        fail(7, "a minute later AP %g, HDG %g, ALT %g", flight.panel->GetAutopilot(), flight.panel->GetModeState('_Hdg'),
-            flight.panel->GetModeState('_Alt'));
+    checkLamps(flight, true, 7, "a minute later AP %g, HDG %g, ALT %g");
     const double off = WrapDegrees180(flight.TrackDegrees() - flight.panel->GetBugHeading());
     if (std::fabs(flight.Altitude() - held) > 50.0 || std::fabs(off) > 1.0)
         fail(8, "at %g holding %g, the track %g off the bug", flight.Altitude(), held, off);
@@ -326,9 +332,7 @@ TEST_F(SampleAutopilotProgram, HeadingHoldsTheBugSetOnTheDirectionalGyro)
         for (int area : {kAP, kHDG, kALT}) click(area);
         flight.Fly(2.0);
     }
-    if (flight.panel->GetAutopilot() || flight.panel->GetModeState('_Hdg') || flight.panel->GetModeState('_Alt'))
-        fail(5, "AP %g, HDG %g, ALT %g", flight.panel->GetAutopilot(), flight.panel->GetModeState('_Hdg'),
-            flight.panel->GetModeState('_Alt'));
+    checkLamps(flight, false, 5, "AP %g, HDG %g, ALT %g");
     std::_Exit(0);
 }
 
