@@ -353,6 +353,36 @@ TEST_F(SampleAutopilotProgram, WithoutLoopsTheModesStayDarkAndTheFileIsNamedOnce
     EXPECT_EXIT(pressWithoutLoops(), ::testing::ExitedWithCode(0), ToldOnceWithoutAssertion());
 }
 
+// In the child: AP, HDG and ALT clicked, a second flown, saved as "lit".
+[[noreturn]] void saveWithModesLit()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app);
+    for (int area : {kAP, kHDG, kALT}) click(area);
+    flight.Fly(1.0);
+    checkLamps(flight, true, 5, "AP %g, HDG %g, ALT %g");
+    gSituation->SaveSituationFile("lit");
+    std::_Exit(0);
+}
+
+// In the child: "lit" loaded without loops: AP, HDG and ALT go dark.
+[[noreturn]] void loadWithoutLoops()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app, "K200", "lit");
+    flight.Fly(2.0);
+    checkLamps(flight, false, 6, "AP %g, HDG %g, ALT %g");
+    std::_Exit(0);
+}
+
+TEST_F(SampleAutopilotProgram, AFlightSavedWithModesLitLoadsThemDarkWithoutLoops)
+{
+    Place(startPosition(), kSampleAircraftCruiseSpeed);
+    ASSERT_EXIT(saveWithModesLit(), ::testing::ExitedWithCode(0), "");
+    std::ofstream(WorldFile(kSampleAutopilotFile), std::ios::binary | std::ios::trunc);
+    EXPECT_EXIT(loadWithoutLoops(), ::testing::ExitedWithCode(0), ToldOnceWithoutAssertion());
+}
+
 // ---------------------------------------------------------------- quiet
 
 // In the child: a thousand frames of the sample aircraft in flight.

@@ -57,6 +57,12 @@ void CAutopilotPanel::ApplyModesRead()
     const CAirplane* airplane = Airplane();
     if (mAltitudeHold && !mHeldAltitudeRead && airplane)
         mHeldAltitude = airplane->CWorldObject::GetPosition().altitude - mAltimeterCorrection;
+    // A flight saved with modes whose loops the file no longer gives: those
+    // modes go dark, as a press of their buttons would leave them.
+    if (mAutopilot && !HasAxisLoops()) SetSwitch('apOn', &mAutopilot, 0);
+    if (mHeadingMode && mRollAxis && !HasLoopFor('ahdg', "HDG")) SetSwitch('_Hdg', &mHeadingMode, 0);
+    if (mAltitudeHold && mPitchAxis && !HasLoopFor('aalt', "ALT")) SetSwitch('_Alt', &mAltitudeHold, 0);
+    if (mVerticalSpeedMode && mPitchAxis && !HasLoopFor('avrh', "VS")) SetSwitch('vsOn', &mVerticalSpeedMode, 0);
     ApplyModes();
 }
 
