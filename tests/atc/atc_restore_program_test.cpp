@@ -138,6 +138,30 @@ void runATC(CCommRadio& radio, int32_t frames)
     }
 }
 
+// In the child: the program started on the sample with the user's airplane
+// on the ground at `at`, its com 1 powered and the ATC log on (5 without the
+// radio or the ATC).
+CCommRadio* startAt(systems_test::QuitAtOnce& app, CVehicle*& airplane, const SPosition& at)
+{
+    airplane = systems_test::startWithUserVehicle(app);
+    CCommRadio* radio = comOne(airplane);
+    if (!radio || !gATCManager || !gFrequencySpectrum) std::_Exit(5);
+    useATCLog = 1;
+    placeAirplane(*airplane, at, 0.0);
+    radio->SetCircuitState(1);
+    return radio;
+}
+
+// Com 1 on SMP's tower: its conversation (6 without one).
+CATCSubscription* talkToSMPTower(CCommRadio& radio)
+{
+    radio.SetFrequency(118.3);
+    runFrames(10);
+    CATCSubscription* tower = radio.GetSubscription();
+    if (!tower || !(tower->GetSiteName() == "SMP")) std::_Exit(6);
+    return tower;
+}
+
 bool goalsShow(const CATCSubscription& subscription, const char* status)
 {
     std::vector<std::string> lines;
@@ -201,17 +225,10 @@ TEST_F(ATCRestoreProgram, ARestoredTowerConversationHearsTheQueuedCallAndAnswers
         {
             try {
                 systems_test::QuitAtOnce app;
-                CVehicle* airplane = systems_test::startWithUserVehicle(app);
-                CCommRadio* radio = comOne(airplane);
-                if (!radio || !gATCManager || !gFrequencySpectrum) std::_Exit(5);
-                useATCLog = 1;
+                CVehicle* airplane = nullptr;
                 // Beside SMP's runway, where the sample viewer stands.
-                placeAirplane(*airplane, sampleWorldPoint(), 0.0);
-                radio->SetCircuitState(1);
-                radio->SetFrequency(118.3);
-                runFrames(10);
-                CATCSubscription* tower = radio->GetSubscription();
-                if (!tower || !(tower->GetSiteName() == "SMP")) std::_Exit(6);
+                CCommRadio* radio = startAt(app, airplane, sampleWorldPoint());
+                CATCSubscription* tower = talkToSMPTower(*radio);
 
                 // IFR, its own code, ATIS C, the runway held, and a call of
                 // the controller's waiting to go out.
@@ -403,21 +420,10 @@ TEST_F(ATCRestoreProgram, AQueuedRequestRestoredUnderANewConversationIdIsAnswere
         {
             try {
                 systems_test::QuitAtOnce app;
-                CVehicle* airplane = systems_test::startWithUserVehicle(app);
-                CCommRadio* radio = comOne(airplane);
-                if (!radio || !gATCManager || !gFrequencySpectrum) std::_Exit(5);
-                useATCLog = 1;
+                CVehicle* airplane = nullptr;
                 // On SMP's runway, where the takeoff request is cleared.
-                placeAirplane(*airplane, sampleAirportPoint(), 0.0);
-                radio->SetCircuitState(1);
-                // A first conversation, with SMP's ATIS, then the tower: the
-                // tower's is the second this run has opened.
-                radio->SetFrequency(127.25);
-                runFrames(10);
-                radio->SetFrequency(118.3);
-                runFrames(10);
-                CATCSubscription* tower = radio->GetSubscription();
-                if (!tower || !(tower->GetSiteName() == "SMP")) std::_Exit(6);
+                CCommRadio* radio = startAt(app, airplane, sampleAirportPoint());
+                CATCSubscription* tower = talkToSMPTower(*radio);
 
                 // The takeoff request on the air, saved while it waits at
                 // the tower unanswered.
