@@ -27,14 +27,23 @@ std::string sampleFlightPlanText()
     const SPosition west = sampleAirportPoint();
     const SPosition east = sampleEastAirportPoint();
     CFlightPlan plan;
-    plan.Append(field("SMP", "SMP36", west));
+    // Off at the sample situation's time, at SME a quarter of an hour later:
+    // the times flight service gives when the plan is opened.
+    auto departure = field("SMP", "SMP36", west);
+    departure->departureTime = sampleWorldTime();
+    plan.Append(std::move(departure));
     auto fix = std::make_unique<CFPUserWaypoint>();
     fix->SetName(kSampleFlightPlanFix);
     fix->SetDatabaseKey(SPosition((west.latitude + east.latitude) / 2.0,
         (west.longitude.value() + east.longitude.value()) / 2.0, kSampleFlightPlanCruise));
     fix->altitude = kSampleFlightPlanCruise;
     plan.Append(std::move(fix));
-    plan.Append(field("SME", "SME36", east));
+    auto arrival = field("SME", "SME36", east);
+    const CVRKTime off = sampleWorldTime();
+    arrival->arrivalTime = off;
+    const int32_t minutes = off.hour * 60 + off.min + kSampleFlightPlanMinutes;
+    arrival->arrivalTime.SetTime(minutes / 60 % 24, minutes % 60, 0, 0);
+    plan.Append(std::move(arrival));
     plan.SetPosition(1);
     CMemoryStream stream(1 << 16, STag('none'), true, kTextStream);
     plan.WriteObject(stream);

@@ -5,6 +5,7 @@
 // object names the file: "<fplf>" and the line "world\sample.fpl". With it
 // the user can file with flight service, be cleared as filed and talk to
 // the centre on the sample.
+#include <cstdint>
 #include <string>
 
 inline constexpr const char* kSampleFlightPlanFile = "world\\sample.fpl";
@@ -12,6 +13,8 @@ inline constexpr const char* kSampleFlightPlanFile = "world\\sample.fpl";
 // there (feet).
 inline constexpr const char* kSampleFlightPlanFix = "MIDPT";
 inline constexpr double kSampleFlightPlanCruise = 4500.0;
+// Minutes from SMP to SME.
+inline constexpr int32_t kSampleFlightPlanMinutes = 15;
 
 // The plan file's text (a 'none' stream, as a vehicle reads its plan).
 std::string sampleFlightPlanText();
