@@ -49,6 +49,8 @@ std::string sampleChecklistText();
 inline constexpr const char* kSampleAircraftFile = "sample.svh";
 inline constexpr const char* kSampleAutopilotFile = "sample.fcs";
 inline constexpr const char* kSampleChecklistFile = "sample.chk";
+// The equipped aircraft's tail number ('acid').
+inline constexpr const char* kSampleAircraftTailNumber = "N350SP";
 // The autopilot's unit, which its face on the sample panel connects to.
 inline constexpr const char* kSampleAutopilotUnit = "AP01";
 // The speed (ft/s) it cruises at on its throttle setting, at 6000 ft.

@@ -200,7 +200,8 @@ TEST_F(AirportFlows, TheTaxiRouteIsShownAsTwoArrowPairsEachUpdateAndTheMessageOn
     CGoalGroundControl ground(subscription.get());
     answer(STag('rxir'));
     frame(ground);
-    EXPECT_EQ(waitingPhrases(ground), (std::vector<int32_t> {2520}));
+    // The taxi clearance with the wind, calm here.
+    EXPECT_EQ(waitingPhrases(ground), (std::vector<int32_t> {2520, 1125}));
     EXPECT_EQ(firstWaitingTag(ground), STag('xitr'));
     finishExchange(ground);
     ASSERT_EQ(ground.phase, CGroundSteps::kTaxiToRunway);

@@ -248,14 +248,15 @@ TEST_F(AirportServices, ATakeoffRequestFromTheRampIsSentBackToGround)
     }
 }
 
-TEST_F(AirportServices, ATakeoffClearanceAtTheThresholdCarriesNoWindInCalm)
+TEST_F(AirportServices, ATakeoffClearanceAtTheThresholdSaysTheWindIsCalm)
 {
     makeField({{kCommTower, kFieldTower}, {kCommDeparture, 125.3}});
     standAt(0.0, 0.0, 0.0);
     CGoalTower tower(subscription.get());
     request(STag('tkof'));
     frame(tower);
-    EXPECT_EQ(waitingPhrases(tower), (std::vector<int32_t> {3500}));
+    // Cleared for takeoff, wind calm.
+    EXPECT_EQ(waitingPhrases(tower), (std::vector<int32_t> {3500, 1125}));
     EXPECT_EQ(site->GetActiveRunwayUser(), &airplane);
     finishExchange(tower);
     EXPECT_EQ(tower.phase, CGoalTower::kTakeoff);
@@ -294,8 +295,9 @@ TEST_F(AirportServices, ATowerThatServesAsGroundAnswersTheTaxiAndTakeoffLines)
     };
     // Line 1 asks for taxi to the runway, the last line for takeoff.
     const Case cases[] = {
-        {"from the ramp", -300.0, 400.0, 1, {2520}},
-        {"at the threshold", 0.0, 0.0, 5, {3500}},
+        // Each with the wind, calm here.
+        {"from the ramp", -300.0, 400.0, 1, {2520, 1125}},
+        {"at the threshold", 0.0, 0.0, 5, {3500, 1125}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,7 +325,7 @@ TEST_F(AirportServices, ATaxiRequestWhileTheRunwayIsHeldWaitsThenIsAnsweredByIts
     EXPECT_EQ(ground.phase, CGroundSteps::kHoldPosition);
     site->ReleaseActiveRunway(&other);
     frame(ground);
-    EXPECT_EQ(waitingPhrases(ground), (std::vector<int32_t> {2520}));
+    EXPECT_EQ(waitingPhrases(ground), (std::vector<int32_t> {2520, 1125}));
     site->ReleaseActiveRunway(&airplane);
 }
 

@@ -217,7 +217,7 @@ TEST_F(ATCGoals, EachFacilityOfTheAirportHasItsOwnStableVoice)
     }
 }
 
-TEST_F(ATCGoals, WithoutAnATISVoiceTheRootWaitsAndThrowsNothing)
+TEST_F(ATCGoals, WithoutAnATISVoiceTheBroadcastRunsWithoutWordsAndNothingIsReported)
 {
     makeSite({{0x80, 127.35}});
     folder.write("DATA/speakers.txt",
@@ -229,10 +229,12 @@ TEST_F(ATCGoals, WithoutAnATISVoiceTheRootWaitsAndThrowsNothing)
         platform::setAssertionHandler(+[](const char*, const char*, int) { ++gGoalTestReports; });
     for (int32_t update = 0; update < 4; ++update) EXPECT_NO_THROW(frame(root));
     platform::setAssertionHandler(previous);
-    EXPECT_EQ(root.phase, CGoalATCTop::kWaitForActivation);
-    EXPECT_EQ(root.GetCount(), 0);
-    EXPECT_EQ(root.GetSubgoal(), nullptr);
-    EXPECT_EQ(gGoalTestReports, 1);
+    // A damaged or missing voice was told when the list was read: the
+    // service runs, without words, and no check fails.
+    EXPECT_EQ(root.phase, CGoalATCTop::kUseService);
+    EXPECT_NE(root.GetSubgoal(), nullptr);
+    EXPECT_EQ(subscription->atcSpeakerNumber, -1);
+    EXPECT_EQ(gGoalTestReports, 0);
 }
 
 TEST_F(ATCGoals, AFacilityOfSeveralServicesWaitsForTheUsersChoice)

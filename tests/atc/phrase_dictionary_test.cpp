@@ -327,16 +327,25 @@ TEST_F(PhraseScratch, RefusesBadSpeakerLists)
     const std::vector<SCase> cases = {
         { speakerList({ { "robot", "a.txt" } }), "Unknown speaker type: robot" },
         { speakerList(many), "Too many speakers" },
-        { speakerList({ { "atc", "missing.txt" } }), "Could not open file data\\missing.txt" },
-        { speakerList({ { "atc", "..\\outside.txt" } }), "Could not open file data\\..\\outside.txt" },
-        { speakerList({ { "atc", "../outside.txt" } }), "Could not open file data\\../outside.txt" },
-        { speakerList({ { "atc", "/x.txt" } }), "Could not open file data\\/x.txt" },
-        { speakerList({ { "atc", "C:x.txt" } }), "Could not open file data\\C:x.txt" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.message);
         folder.write("data/speakers.txt", c.list);
         EXPECT_EQ(thrownBy([&] { phrases.Load("speakers.txt", true); }), c.message);
+    }
+    // A voice file that cannot be opened, or whose name would leave the data
+    // folder, costs its voice alone: told, naming it, and left out.
+    for (const char* name : { "missing.txt", "..\\outside.txt", "../outside.txt", "/x.txt", "C:x.txt" }) {
+        SCOPED_TRACE(name);
+        folder.write("data/speakers.txt", speakerList({ { "atc", name } }));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(thrownBy([&] { phrases.Load("speakers.txt", true); }), "");
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(std::string("Voice file data\\") + name + " not read (Could not open file data\\" + name +
+                      "); its speaker is left out"),
+            std::string::npos)
+            << told;
+        EXPECT_EQ(phrases.GetSpeakerCount(), 0);
     }
     EXPECT_EQ(thrownBy([&] { phrases.Load("none.txt", true); }), "Could not open file .\\data\\none.txt");
 }
@@ -355,10 +364,6 @@ TEST_F(PhraseScratch, AFailedLoadLeavesNoUserSpeakerAndNamesTheFile)
             "Speaker entry without a voice file in data\\speakers.txt" },
         { "entry naming no file", "<bgno>\n<spkr>\nuser\n\n<endo>\n", nullptr,
             "Speaker entry without a voice file in data\\speakers.txt" },
-        { "voice file cut short", speakerList({ { "atc", "a.txt" }, { "user", "cut.txt" } }), nullptr,
-            "Stream corrupt. Cannot process next tag line [File] in data\\cut.txt." },
-        { "voice file missing", speakerList({ { "user", "missing.txt" } }), nullptr,
-            "Could not open file data\\missing.txt" },
         { "grammar without its end", speakerList({ { "user", "a.txt" } }), "1 (5,even)\n",
             "More than 10000 phrases. Must have missed eof in file data\\atcgram.txt" },
     };
@@ -377,6 +382,34 @@ TEST_F(PhraseScratch, AFailedLoadLeavesNoUserSpeakerAndNamesTheFile)
         EXPECT_EQ(gUserSpeaker, -1);
         EXPECT_EQ(phrases.GetSpeakerCount(), 0);
         EXPECT_EQ(phrases.GetVocabularyCount(), 0);
+    }
+}
+
+TEST_F(PhraseScratch, ADamagedVoiceFileCostsOnlyItsVoiceAndIsToldByName)
+{
+    folder.write("data/cut.txt", "<bgno>\n<frag>\n<bgno>\n<numb>\n5\n");
+    struct SCase {
+        const char* what;
+        const char* file;
+        const char* message; // a part of it
+    };
+    const SCase cases[] = {
+        { "voice file cut short", "cut.txt", "Stream corrupt. Cannot process next tag line [File] in data\\cut.txt." },
+        { "voice file missing", "missing.txt", "Could not open file data\\missing.txt" },
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("data/atcgram.txt", "1 (5,even)\neof\n");
+        writeFragmentFile("data/a.txt", 5, "five");
+        folder.write("data/speakers.txt", speakerList({ { "atc", "a.txt" }, { "user", c.file } }));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(thrownBy([&] { phrases.Load("speakers.txt", true); }), "");
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find(std::string("Voice file data\\") + c.file + " not read ("), std::string::npos) << told;
+        EXPECT_NE(told.find(c.message), std::string::npos) << told;
+        // The controllers' voice stays; the user's is gone with its file.
+        EXPECT_EQ(phrases.GetSpeakerCount(), 1);
+        EXPECT_EQ(gUserSpeaker, -1);
     }
 }
 

@@ -176,7 +176,7 @@ TEST_F(ATISBroadcast, TheBroadcastSaysTheObservationInOrder)
             "thousand feet broken. Ceiling 7 thousand feet overcast. Temperature 28. Dewpoint 23. Altimeter 29.92. "
             "Clearance delivery on 121.65."},
         {"METAR KSMP 141456Z 09010KT 10SM FEW012 SCT025 14/11 A3002", full,
-            "SMP information Oscar 1430 zulu. Wind 90 at 10. Visibility 10. Few clouds at 1 thousand feet. Scattered "
+            "SMP information Oscar 1430 zulu. Wind 090 at 10. Visibility 10. Few clouds at 1 thousand feet. Scattered "
             "clouds at 2 thousand feet. Temperature 57. Dewpoint 51. Altimeter 30.02. Clearance delivery on 121.65."},
         {"METAR KSMP 141456Z 00000KT 3SM +RA FG BKN008 OVC015 08/07 A2981", {{0x80, kATIS}},
             "SMP information Oscar 1430 zulu. Wind calm. Visibility 3. Weather heavy rain. Ceiling 7 hundred feet "
@@ -280,7 +280,7 @@ TEST_F(ATISBroadcast, TheBroadcastReadsTheObservationTheSiteGetsFromTheWeather)
             "thousand feet broken. Ceiling 7 thousand feet overcast. Temperature 28. Dewpoint 23. Altimeter 29.92. "
             "Clearance delivery on 121.65."},
         {"METAR KSMP 141456Z 09010KT 10SM FEW012 SCT025 14/11 A3002", full,
-            "SMP information Oscar 1430 zulu. Wind 90 at 10. Visibility 10. Few clouds at 1 thousand feet. Scattered "
+            "SMP information Oscar 1430 zulu. Wind 090 at 10. Visibility 10. Few clouds at 1 thousand feet. Scattered "
             "clouds at 2 thousand feet. Temperature 57. Dewpoint 51. Altimeter 30.02. Clearance delivery on 121.65."},
         {"METAR KSMP 141456Z 00000KT 3SM +RA FG BKN008 OVC015 08/07 A2981", {{0x80, kATIS}},
             "SMP information Oscar 1430 zulu. Wind calm. Visibility 3. Weather heavy rain. Ceiling 7 hundred feet "

@@ -148,7 +148,9 @@ void CGoalATIS::ComposeBroadcast(const CWeatherStatus& weather, int32_t hours, i
 
 void CGoalATIS::Update(float seconds)
 {
-    if (!atc || !gFrequencySpectrum) return;
+    // Without a voice (its file was damaged, and told) there are no words to
+    // broadcast: the frequency stays quiet.
+    if (!atc || !gFrequencySpectrum || atc->atcSpeakerNumber < 0) return;
     if (repeatInterval > 0.0f) {
         broadcastTimer += seconds;
         if (broadcastTimer < repeatInterval) return;

@@ -35,6 +35,7 @@ public:
 
     void SayWindSpeed(int32_t speaker, int32_t unit);
     void SayGustSpeed(int32_t speaker, int32_t unit);
+    // Three digits, north as 360 ("zero five zero", "three six zero").
     void SayWindHeading(int32_t speaker, int32_t unit);
     void SayTemperature(int32_t speaker, int32_t unit);
     void SayDewpoint(int32_t speaker, int32_t unit);
@@ -56,9 +57,10 @@ public:
     void SetClockSymbol(int32_t speaker, int32_t position);
     // The symbols "make", "acid" (digits and phonetic letters) and "heavy".
     void SetCallsignSymbols(int32_t speaker, const std::string& make, const std::string& acid, bool heavy);
-    // The symbols "site" (the facility's characters; none for a centre) and
-    // "service" (the facility type's word, falling; none for a type that is
-    // not exactly one facility of the table).
+    // The symbols "site" (the facility's characters; for a centre its area's
+    // name, "SAMPLE CENTER", as written) and "service" (the facility type's
+    // word, falling; none for a type that is not exactly one facility of the
+    // table; a centre's shows the name's last word "CENTER" when it has it).
     void SetSiteSymbols(int32_t speaker, const std::string& facility, const CComm& comm);
 
 private:
