@@ -42,7 +42,7 @@ void BM_ReadAndWriteChainedGoals(benchmark::State& state)
         CGoalManager goals;
         CMemoryStream in(text.data(), static_cast<int32_t>(text.size()), STag(kGoalFileStream), true, kTextStream);
         goals.ReadObject(in, true);
-        CMemoryStream out(1 << 16, STag(kGoalFileStream), true, kTextStream);
+        CMemoryStream out(1 << 23, STag(kGoalFileStream), true, kTextStream);
         goals.WriteObject(out);
         if (goals.GetEntryCount() != count || out.GetPosition() == 0) state.SkipWithError("the list did not come back");
         benchmark::DoNotOptimize(out.GetBuffer());

@@ -321,8 +321,11 @@ bool CAirplaneControl::IsAligned(double angle, double distance) const
     if (!segment || !mAirplane) return false;
     const double reference = mAirplane->GetHeightAboveGround() >= 10.0 ? controlTrackOf(mAirplane->GetGroundVelocity())
                                                                        : mAirplane->GetAngles().y;
-    return std::fabs(WrapRadiansPi(segment->GetHeading() - reference)) < angle
-        && segment->GetCrossTrackDistance(mAirplane->GetPosition()) < distance;
+    // The leg's course where the airplane is: far out on a long leg the
+    // meridians have turned it degrees off the course it was built on.
+    const SPosition& at = mAirplane->GetPosition();
+    return std::fabs(WrapRadiansPi(segment->GetCourseAt(at) - reference)) < angle
+        && segment->GetCrossTrackDistance(at) < distance;
 }
 
 bool CAirplaneControl::IsAlignedClose() const { return IsAligned(3.0 * kControlDegree, 300.0); }
