@@ -364,7 +364,7 @@ TEST_F(EnrouteStepsTest, AVORCourseOffByAnyAmountIsSteeredOntoAgain)
 
 // A leg's course is the course at its station's end, taken from its two
 // ends: the same for a leg the steer goal built and for that leg written
-// into a situation and read back (whose heading is then its near end's),
+// into a situation and read back (which keeps the heading it was built on),
 // on a radial as long as the sample VOR's range, inbound and outbound.
 TEST_F(EnrouteStepsTest, ARadialReadBackFromASituationIsStillInPlace)
 {
@@ -384,9 +384,9 @@ TEST_F(EnrouteStepsTest, ARadialReadBackFromASituationIsStillInPlace)
             world.Segments().DeleteAll();
             world.Segments().ReadObject(reading, true);
             ASSERT_EQ(world.Segments().GetEntryCount(), 1);
-            // Inbound, the heading now is the near end's, a degree off the
-            // course over 140 nm.
-            if (from == 0) EXPECT_GT(std::fabs(WrapRadiansPi(world.Segments().GetCurrentHeading() - course)), 0.01);
+            // Inbound too the heading is still the course it was built on,
+            // not the near end's, a degree off it over 140 nm.
+            EXPECT_NEAR(WrapRadiansPi(world.Segments().GetCurrentHeading() - course), 0.0, 1e-12);
             auto& goal = world.AddGoal<CAGoalVORNav>('vorn');
             goal.frequency = 113.9;
             goal.bearing = 328.0;

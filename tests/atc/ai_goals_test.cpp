@@ -461,6 +461,79 @@ TEST_F(AIGoalTest, BadLinksInAReadAreRefused)
     }
 }
 
+// A chain of links as a goal file writes it: each goal the sub-goal of the
+// one before, the last one's sub-goal the first when `ring`.
+std::string chainedGoals(int count, bool ring)
+{
+    std::string items;
+    for (int i = 1; i <= count; ++i) {
+        const int parent = i > 1 ? i - 1 : ring ? count : 0;
+        const int sub = i < count ? i + 1 : ring ? 1 : 0;
+        items += "<goal>\ntaxi " + std::to_string(parent) + " " + std::to_string(sub) + "\n<bgno>\n<endo>\n";
+    }
+    return "<bgno>\n" + items + "<endo>\n";
+}
+
+// Long chains read and write whole and linked; one closed into a ring, or
+// with a ring beside a sound chain, is refused and leaves no link behind.
+TEST_F(AIGoalTest, LongChainsReadAndWriteWholeAndRingsAreRefused)
+{
+    constexpr int kChain = 400;
+    CGoalManager goals;
+    const std::string chain = chainedGoals(kChain, false);
+    readGoalObject(goals, chain, STag('levl'));
+    ASSERT_EQ(goals.GetEntryCount(), kChain);
+    for (int i = 1; i < kChain; ++i) {
+        ASSERT_EQ(goals.GetLink(i)->subGoal, goals.GetLink(i + 1)) << i;
+        ASSERT_EQ(goals.GetLink(i + 1)->parent, goals.GetLink(i)) << i;
+    }
+    EXPECT_EQ(writeGoalObject(goals, STag('levl')), writeGoalObject(goals, STag('levl')));
+    CGoalManager back;
+    readGoalObject(back, writeGoalObject(goals, STag('levl')), STag('levl'));
+    EXPECT_EQ(writeGoalObject(back, STag('levl')), writeGoalObject(goals, STag('levl')));
+
+    const std::string entry = "<goal>\ntaxi 0 0\n<bgno>\n<endo>\n";
+    // Two sound goals, then a ring of two after them.
+    const std::string ringBeside = "<bgno>\n" + entry + "<goal>\ntaxi 0 0\n<bgno>\n<endo>\n" +
+        "<goal>\ntaxi 4 4\n<bgno>\n<endo>\n<goal>\ntaxi 3 3\n<bgno>\n<endo>\n<endo>\n";
+    for (const std::string& text : {chainedGoals(kChain, true), ringBeside}) {
+        CGoalManager refused;
+        EXPECT_EQ(goalThrow([&] { readGoalObject(refused, text, STag('levl')); }), "bad goal link");
+        for (int i = 1; i <= refused.GetEntryCount(); ++i) {
+            EXPECT_EQ(refused.GetLink(i)->subGoal, nullptr) << i;
+            EXPECT_EQ(refused.GetLink(i)->parent, nullptr) << i;
+        }
+    }
+}
+
+// A goal file damaged after its first goal, or whose links close into a
+// ring, brings none of its goals; the goals before it stay, and the file is
+// told once however often it is read again.
+TEST_F(AIGoalTest, ADamagedGoalFileBringsNoneOfItsGoalsAndIsToldOnce)
+{
+    CapturedReports reports;
+    test_support::TempFolder temp;
+    const std::string entry = "<bgno>\n<port>\nSMP\n<endo>\n";
+    temp.write("world/cut.gol", "<bgno>\n<goal>\ntkof\n" + entry + "<goal>\ndrkn\n<bgno>\n<mode>\n");
+    temp.write("world/unknown.gol", "<bgno>\n<goal>\ntkof\n" + entry + "<goal>\nwxyz\n" + entry + "<endo>\n");
+    temp.write("world/ring.gol", chainedGoals(40, true));
+    test_support::CurrentFolder current(temp.path());
+    for (const char* file : {"cut.gol", "unknown.gol", "ring.gol"}) {
+        SCOPED_TRACE(file);
+        reports.texts.clear();
+        ScriptedController control;
+        CGoalManager& goals = control.Goals();
+        readGoalObject(goals, std::string("<bgno>\n<glfn>\n") + file + "\n<endo>\n", 'levl');
+        EXPECT_EQ(goals.GetEntryCount(), 0);
+        goals.AddGoal('goto', 0, 0);
+        for (int reload = 0; reload < 3; ++reload) goals.LoadGoalFile();
+        EXPECT_EQ(typesOf(goals), "goto");
+        ASSERT_EQ(reports.texts.size(), 1u);
+        EXPECT_NE(reports.texts[0].find(std::string(file) + " not read: "), std::string::npos) << reports.texts[0];
+        EXPECT_EQ(reports.texts[0].rfind("Goal file world", 0), 0u) << reports.texts[0];
+    }
+}
+
 TEST_F(AIGoalTest, GoalFilesCountPositionsFromTheirOwnFirstEntry)
 {
     test_support::TempFolder temp;
@@ -515,6 +588,22 @@ TEST_F(AIGoalTest, ARepeatDoesNotGrowTheKeptGoals)
     readGoalObject(fast.Goals(), "<bgno>\n<glfn>\nfast.gol\n<endo>\n", 'levl');
     fast.StepGoals();
     EXPECT_EQ(typesOf(fast.Goals()), "lndn rept lndn");
+}
+
+// A goal file written back is the whole list, however long.
+TEST_F(AIGoalTest, ALongListIsWrittenBackWhole)
+{
+    test_support::TempFolder temp;
+    temp.write("world/long.gol", chainedGoals(3000, false));
+    test_support::CurrentFolder current(temp.path());
+    ScriptedController control;
+    readGoalObject(control.Goals(), "<bgno>\n<glfn>\nlong.gol\n<endo>\n", 'levl');
+    ASSERT_EQ(control.Goals().GetEntryCount(), 3000);
+    writeGoalObject(control.Goals(), 'sveh');
+    CGoalManager back;
+    readGoalObject(back, "<bgno>\n<glfn>\nlong.gol\n<endo>\n", 'levl');
+    ASSERT_EQ(back.GetEntryCount(), 3000);
+    EXPECT_EQ(back.GetLink(2999)->subGoal, back.GetLink(3000));
 }
 
 TEST_F(AIGoalTest, AThrowingStepIsReportedAndRemoved)

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "atc/ai_goals/goal_manager.h"
+#include "atc/autopilot/path_steering.h"
 #include "atc/control/airplane_control.h"
 #include "avionics/radio/radio.h"
 #include "editor/app/zavedit_main.h"
@@ -35,6 +36,7 @@
 #include "shell/startup/settings.h"
 #include "sim/airplane/airplane.h"
 #include "sim/engines/engine_manager.h"
+#include "sim/navigation/segment.h"
 #include "sim/sample_airport.h"
 #include "sim/sample_traffic.h"
 #include "sim/sample_world.h"
@@ -46,6 +48,7 @@ namespace {
 
 constexpr double kLegsNauticalMile = 6076.0;
 constexpr double kLegsKnot = 1.689;
+constexpr double kLegsPi = 3.1415926535898;
 // A tenth of a second in the engine's frame-time units (1/65536 s).
 constexpr int32_t kTenthSecond = 6554;
 constexpr int32_t kFramesPerMinute = 10 * 60;
@@ -184,12 +187,47 @@ bool listsGoal(const CGoalManager& goals, uint32_t type)
     return false;
 }
 
+// What `each` answers after it saved the situation and loaded it back
+// (saveAndReload): N1AI is found again and the frames go on.
+constexpr int kLegsReloaded = -2;
+
+// The situation saved, the program's situation reset and the saved one
+// loaded, as the editor does around its command-driven editors.
+void saveAndReload()
+{
+    gSituation->SaveSituationFile("legsaved");
+    gSituation->Reset(true);
+    gEditorMode = 0;
+    gSimulateFlag = 1;
+    gSituation->LoadSituationFile("legsaved", 1);
+}
+
+// N1AI of the situation and its control; the child ends with 3 without
+// them, or when it is not flown by its goals.
+struct SN1AI {
+    CAirplane* airplane;
+    CAirplaneControl* control;
+    SLegsWatch Watch(int32_t frame) const { return SLegsWatch{*airplane, *control, *control->GetGoalManager(), frame}; }
+};
+SN1AI findN1AI()
+{
+    auto* airplane = dynamic_cast<CAirplane*>(gSituation->FindByName("N1AI"));
+    auto* control = airplane ? dynamic_cast<CAirplaneControl*>(airplane->GetAirplaneControl()) : nullptr;
+    if (!control || !control->GetGoalManager() || airplane->GetAIPilotObject() || !airplane->GetAIPilot())
+        std::_Exit(3);
+    gCameraObject = airplane;
+    return SN1AI{airplane, control};
+}
+
 // The child: the program starts, loads the sample traffic and runs up to
-// `frames` frames while `each` answers 0 (-1 stops early, a positive answer
-// is a failure and the exit code); then `atEnd` gives the exit code. 4 no
-// start, 3 no N1AI or not flown by its goals, 9 a throw, 5 an error box.
+// `frames` frames of `frameTime` (1/65536 s) while `each` answers 0 (-1
+// stops early, kLegsReloaded goes on with N1AI as loaded back, a positive
+// answer is a failure and the exit code); then `atEnd` gives the exit code.
+// 4 no start, 3 no N1AI or not flown by its goals, 9 a throw, 5 an error
+// box.
 using SLegsCheck = std::function<int(const SLegsWatch&)>;
-[[noreturn]] void flyN1AI(int32_t frames, const SLegsCheck& each, const SLegsCheck& atEnd)
+[[noreturn]] void flyN1AI(int32_t frames, const SLegsCheck& each, const SLegsCheck& atEnd,
+    int32_t frameTime = kTenthSecond)
 {
     int code = 0;
     try {
@@ -197,27 +235,26 @@ using SLegsCheck = std::function<int(const SLegsWatch&)>;
         installZaveditServices();
         if (!app.InitInstance()) std::_Exit(4);
         gSituation->LoadSituationFile("aitraffic", 1);
-        auto* airplane = dynamic_cast<CAirplane*>(gSituation->FindByName("N1AI"));
-        auto* control = airplane ? dynamic_cast<CAirplaneControl*>(airplane->GetAirplaneControl()) : nullptr;
-        if (!control || !control->GetGoalManager() || airplane->GetAIPilotObject() || !airplane->GetAIPilot())
-            std::_Exit(3);
-        gCameraObject = airplane;
+        SN1AI n1ai = findN1AI();
         gEditorMode = 0;
         gSimulateFlag = 1;
-        CGoalManager& goals = *control->GetGoalManager();
         int32_t frame = 0;
         for (; frame < frames && code == 0; ++frame) {
-            gFrameTime = kTenthSecond;
+            gFrameTime = frameTime;
             gSituation->RunFrame();
-            code = each(SLegsWatch{*airplane, *control, goals, frame});
+            code = each(n1ai.Watch(frame));
+            if (code == kLegsReloaded) {
+                n1ai = findN1AI();
+                code = 0;
+            }
         }
-        if (code <= 0) code = atEnd(SLegsWatch{*airplane, *control, goals, frame});
+        if (code <= 0) code = atEnd(n1ai.Watch(frame));
         if (code != 0) {
             VRKStr text;
-            goals.GetYieldedGoalText(text);
+            n1ai.control->GetGoalManager()->GetYieldedGoalText(text);
             std::fprintf(stderr, "frame %d: goal %s, %d links, %.0f ft above the ground, %.1f kt\n",
-                static_cast<int>(frame), text.getText(), goals.GetEntryCount(), airplane->GetHeightAboveGround(),
-                airplane->GetSpeed() / kLegsKnot);
+                static_cast<int>(frame), text.getText(), n1ai.control->GetGoalManager()->GetEntryCount(),
+                n1ai.airplane->GetHeightAboveGround(), n1ai.airplane->GetSpeed() / kLegsKnot);
         }
         if (code == 0 && !platform::headlessMessageBoxes().shown().empty()) code = 5;
     } catch (const VRK_BasicException& e) {
@@ -491,5 +528,329 @@ TEST_F(AILegsProgram, ALandingInTheNorthWindLandsOn36)
                     }),
         ::testing::ExitedWithCode(0), "");
 }
+
+// ---------------------------------------------------------------- legs to their ends
+
+// A frame of 1/30 s in the engine's frame-time units.
+constexpr int32_t kThirtiethSecond = 2185;
+constexpr int32_t kThirtiethsPerMinute = 30 * 60;
+// The cruise the leg cases fly, clear of the hills round the field.
+constexpr double kLegAltitude = 4500.0;
+
+// A point `feet` along the great circle from `from` on the true course.
+SPosition legPoint(const SPosition& from, double feet, double course)
+{
+    SPosition moved;
+    moved.SetFromRangeBearing(from, feet, course);
+    moved.altitude = kLegAltitude;
+    return moved;
+}
+
+// The true course (radians) of a magnetic bearing at SMP's VOR, whose
+// variation is the magnetic model's there. A VOR goal's bearing is the
+// course it flies: inbound to the station, or outbound from it.
+double courseAtSMP(double bearing)
+{
+    return (bearing + sampleVOR().GetMagneticVariation()) * kLegsPi / 180.0;
+}
+
+// N1AI put where a case wants it, as a teleport puts an airplane, in level
+// flight on the heading at the airspeed it had.
+void placeN1AI(CAirplane& airplane, const SPosition& at, double heading)
+{
+    const double speed = airplane.GetSpeed();
+    airplane.SetPosition(at);
+    airplane.SetAngles(SVector(0.0, heading, 0.0));
+    airplane.SetAirspeed(speed);
+    airplane.PlacementChanged();
+}
+
+// The lateral steering the control engaged, or null.
+const CAutopilot* engagedLateralBeam(CAirplaneControl& control)
+{
+    const CAutopilotManager& manager = control.GetAutopilotManager();
+    for (STag type : {STag('albs'), STag('zlbs')})
+        if (const CAutopilot* loop = manager.Find(type); loop && loop->IsActive()) return loop;
+    return nullptr;
+}
+
+// The goals of a leg case: the takeoff, a half-minute leg on the leg's
+// course during which N1AI is put at the leg's start, the leg, and a dead
+// reckoning after it.
+std::string legCaseGoals(double course, const std::string& leg)
+{
+    char bearing[32];
+    std::snprintf(bearing, sizeof bearing, "%.2f", course);
+    const std::string level = "<palt>\n4500\n<sped>\n120\n";
+    return takeoffFromSMP() + goalEntry("drkn", std::string("<bear>\n") + bearing + "\n<mode>\n5\n<time>\n30\n" + level) +
+        leg + goalEntry("drkn", std::string("<bear>\n") + bearing + "\n<mode>\n5\n<time>\n600\n" + level);
+}
+
+// A VOR leg on SMP's radial of a bearing: inbound from `nm` out to the
+// station, or outbound from the station for `nm`.
+struct SRadialLegCase {
+    double bearing;
+    bool inbound;
+    double nm;
+};
+
+class AIRadialLegsProgram : public AILegsProgram, public ::testing::WithParamInterface<SRadialLegCase> {
+protected:
+    void FlyLeg();
+};
+
+// Through the program's frames at 1/30 s, N1AI with two nav radios: each
+// leg ends within half a mile of its end and the dead reckoning after it
+// starts; from 5 nm after the steer goal has put it on the radial it stays
+// within 300 ft of the radial. Fractional bearings (the selector holds whole
+// degrees), eastbound outbound legs (the variation changes along them) and
+// long inbound legs (the bearing to the far end is not the leg's line) all
+// end.
+void AIRadialLegsProgram::FlyLeg()
+{
+    static SRadialLegCase leg;
+    leg = GetParam();
+    char bearing[32];
+    std::snprintf(bearing, sizeof bearing, "%.2f", leg.bearing);
+    const std::string items = std::string("<freq>\n113.9\n<bear>\n") + bearing +
+        (leg.inbound ? "\n<mode>\n1\n" : "\n<mode>\n2\n<from>\n<rang>\n" + std::to_string(leg.nm) + "\n") +
+        "<palt>\n4500\n<sped>\n120\n";
+    FlyGoals({kNavRadios[0], kNavRadios[1]}, legCaseGoals(leg.bearing, goalEntry("vorn", items)));
+    struct SState {
+        bool placed = false;
+        bool captured = false;
+        double flownSinceCapture = 0.0; // ft
+        double worst = 0.0;             // ft off the radial from 5 nm after the capture
+        double endDistance = -1.0;      // ft from the station when the leg ended
+        bool next = false;
+    };
+    static SState state;
+    EXPECT_EXIT(flyN1AI(
+                    static_cast<int32_t>((leg.nm / 2.0 + 12.0) * kThirtiethsPerMinute),
+                    [](const SLegsWatch& w) {
+                        const double course = courseAtSMP(leg.bearing);
+                        if (!state.placed && workingGoal(w.goals) == 'drkn') {
+                            state.placed = true;
+                            const double out = leg.inbound ? leg.nm * kLegsNauticalMile : 0.0;
+                            placeN1AI(w.airplane, legPoint(sampleVOR(), out, course + kLegsPi), course);
+                        }
+                        if (!state.placed) return 0;
+                        const bool onLeg = listsGoal(w.goals, 'vorn');
+                        if (onLeg && workingGoal(w.goals) == 'vorn') state.captured = true;
+                        if (onLeg && state.captured) {
+                            state.flownSinceCapture += w.airplane.GetSpeed() / 30.0;
+                            const CSegment line(sampleVOR(), SPolarVector(40.0 * kLegsNauticalMile, 0.0, course),
+                                leg.inbound);
+                            if (state.flownSinceCapture > 5.0 * kLegsNauticalMile)
+                                state.worst = std::max(state.worst,
+                                    line.GetCrossTrackDistance(w.airplane.GetPosition()));
+                        }
+                        if (!onLeg && state.endDistance < 0.0)
+                            state.endDistance = w.airplane.GetPosition().DistanceTo(sampleVOR());
+                        state.next = !onLeg && workingGoal(w.goals) == 'drkn';
+                        return state.next ? -1 : 0;
+                    },
+                    [](const SLegsWatch&) {
+                        std::fprintf(stderr, "bearing %.2f %s %.0f nm: captured %d, worst %.0f ft, ended %.2f nm out\n",
+                            leg.bearing, leg.inbound ? "inbound from" : "outbound for", leg.nm, state.captured,
+                            state.worst, state.endDistance / kLegsNauticalMile);
+                        if (!state.captured) return 11;
+                        if (!state.next) return 12;
+                        const double expected = leg.inbound ? 0.0 : leg.nm * kLegsNauticalMile;
+                        if (std::fabs(state.endDistance - expected) > 0.5 * kLegsNauticalMile) return 13;
+                        return state.worst < 300.0 ? 0 : 14;
+                    },
+                    kThirtiethSecond),
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(AIRadialLegsProgram, AVORLegEndsAtItsEndAndTheNextGoalStarts) { FlyLeg(); }
+
+INSTANTIATE_TEST_SUITE_P(Radials, AIRadialLegsProgram,
+    ::testing::Values(SRadialLegCase{327.7, true, 10.0}, SRadialLegCase{327.7, false, 10.0},
+        SRadialLegCase{90.25, false, 10.0}, SRadialLegCase{90.0, false, 10.0}, SRadialLegCase{270.9, true, 10.0}));
+
+// A long inbound leg flies a suite of its own: the others need not wait for it.
+class AILongRadialLegProgram : public AIRadialLegsProgram { };
+TEST_P(AILongRadialLegProgram, AVORLegEndsAtItsEndAndTheNextGoalStarts) { FlyLeg(); }
+INSTANTIATE_TEST_SUITE_P(Radials, AILongRadialLegProgram, ::testing::Values(SRadialLegCase{44.5, true, 38.0}));
+
+// ---------------------------------------------------------------- legs saved and read back
+
+// The first link of the type whose goal has the mode, or null.
+const CGoal* goalWithMode(const CGoalManager& goals, uint32_t type, int32_t mode)
+{
+    for (int i = 1; i <= goals.GetEntryCount(); ++i) {
+        const CGoalLink* link = goals.GetLink(i);
+        if (link && !link->done && link->goal && link->goal->GetType() == STag(type) && link->goal->mode == mode)
+            return link->goal.get();
+    }
+    return nullptr;
+}
+
+using AILegsReloadProgram = AILegsProgram;
+
+// Inbound to SMP on course 090 from 30 nm out on its 140-nm leg: saved 5 nm
+// after the capture and read back, the steering reads the cross-track it
+// read before the save (the leg keeps its heading, the steering measures
+// the leg's own line), and N1AI flies on within 300 ft of the radial.
+TEST_F(AILegsReloadProgram, AnInboundLegReadBackSteersAsBeforeTheSave)
+{
+    FlyGoals({kNavRadios[0], kNavRadios[1]},
+        legCaseGoals(90.0, goalEntry("vorn", "<freq>\n113.9\n<bear>\n90\n<mode>\n1\n<palt>\n4500\n<sped>\n120\n")));
+    struct SState {
+        bool placed = false;
+        bool captured = false;
+        double flown = 0.0;
+        bool saved = false;
+        double before = 0.0, after = 0.0;    // the steering's cross-track, ft
+        double headingBefore = 0.0, headingAfter = 0.0;
+        int framesAfter = -1;
+        double worst = 0.0;
+    };
+    static SState state;
+    EXPECT_EXIT(flyN1AI(
+                    30 * kThirtiethsPerMinute,
+                    [](const SLegsWatch& w) {
+                        const double course = courseAtSMP(90.0);
+                        if (!state.placed && workingGoal(w.goals) == 'drkn') {
+                            state.placed = true;
+                            placeN1AI(w.airplane, legPoint(sampleVOR(), 30.0 * kLegsNauticalMile, course + kLegsPi), course);
+                        }
+                        if (!state.placed || !listsGoal(w.goals, 'vorn')) return 0;
+                        if (workingGoal(w.goals) == 'vorn') state.captured = true;
+                        if (!state.captured) return 0;
+                        const CAutopilot* loop = engagedLateralBeam(w.control);
+                        if (!loop) return 15;
+                        const double x = pathGeometry(w.airplane, *loop, true).crossTrack;
+                        if (!state.saved) {
+                            state.flown += w.airplane.GetSpeed() / 30.0;
+                            if (state.flown < 5.0 * kLegsNauticalMile) return 0;
+                            state.saved = true;
+                            state.before = x;
+                            state.headingBefore = loop->GetSegment().GetHeading();
+                            saveAndReload();
+                            return kLegsReloaded;
+                        }
+                        if (++state.framesAfter == 0) {
+                            state.after = x;
+                            state.headingAfter = loop->GetSegment().GetHeading();
+                        }
+                        const CSegment line(sampleVOR(), SPolarVector(40.0 * kLegsNauticalMile, 0.0, course), true);
+                        state.worst = std::max(state.worst, line.GetCrossTrackDistance(w.airplane.GetPosition()));
+                        return state.framesAfter >= 60 * 30 ? -1 : 0;
+                    },
+                    [](const SLegsWatch&) {
+                        std::fprintf(stderr, "saved %d: cross-track %.1f ft, read back %.1f ft; heading %.9f, %.9f; "
+                                             "then %.0f ft off at worst\n",
+                            state.saved, state.before, state.after, state.headingBefore, state.headingAfter,
+                            state.worst);
+                        if (!state.saved || state.framesAfter < 60 * 30) return 11;
+                        if (std::fabs(state.after - state.before) > 10.0) return 12;
+                        if (std::fabs(state.headingAfter - state.headingBefore) > 1e-9) return 13;
+                        return state.worst < 300.0 ? 0 : 14;
+                    },
+                    kThirtiethSecond),
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Flying east toward SMP's 360 radial 3 nm north of the station, a dead
+// reckoning that ends at the radial is saved 6 nm before it: read back, it
+// ends over the radial, not at once.
+TEST_F(AILegsReloadProgram, ALegEndingAtACrossingRadialSavedUnderWayEndsAtTheRadial)
+{
+    FlyGoals({kNavRadios[0], kNavRadios[1]},
+        legCaseGoals(90.0, goalEntry("drkn", "<bear>\n90\n<mode>\n3\n<cfrq>\n113.9\n<palt>\n4500\n<sped>\n120\n")));
+    struct SState {
+        bool placed = false;
+        bool saved = false;
+        double endOff = 1e12; // ft from the radial when the leg ended
+    };
+    static SState state;
+    EXPECT_EXIT(flyN1AI(
+                    20 * kThirtiethsPerMinute,
+                    [](const SLegsWatch& w) {
+                        const double north = courseAtSMP(0.0);
+                        if (!state.placed && workingGoal(w.goals) == 'drkn') {
+                            state.placed = true;
+                            const SPosition abeam = legPoint(sampleVOR(), 3.0 * kLegsNauticalMile, north);
+                            placeN1AI(w.airplane, legPoint(abeam, 9.0 * kLegsNauticalMile, north - kLegsPi / 2.0),
+                                courseAtSMP(90.0));
+                        }
+                        if (!state.placed) return 0;
+                        const CSegment radial(sampleVOR(), SPolarVector(40.0 * kLegsNauticalMile, 0.0, north), false);
+                        const double off = radial.GetCrossTrackDistance(w.airplane.GetPosition());
+                        const CGoal* leg = goalWithMode(w.goals, 'drkn', 3);
+                        if (!leg) {
+                            if (state.endOff > 1e11) state.endOff = off;
+                            return -1;
+                        }
+                        if (!state.saved && leg->phase == 2 && off < 6.0 * kLegsNauticalMile) {
+                            state.saved = true;
+                            saveAndReload();
+                            return kLegsReloaded;
+                        }
+                        return 0;
+                    },
+                    [](const SLegsWatch&) {
+                        std::fprintf(stderr, "saved %d, ended %.2f nm off the radial\n", state.saved,
+                            state.endOff / kLegsNauticalMile);
+                        if (!state.saved) return 11;
+                        return state.endOff < 0.5 * kLegsNauticalMile ? 0 : 12;
+                    },
+                    kThirtiethSecond),
+        ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- speed
+
+// En-route goals after the takeoff that name no speed: a dead reckoning, a
+// VOR leg, and a dead reckoning that fails for want of a mode. N1AI flies
+// on at its own speed, never below 60 kt in the air.
+struct SSpeedlessCase {
+    const char* name;
+    const char* type;
+    const char* items;
+};
+
+class AISpeedlessGoalsProgram : public AILegsProgram, public ::testing::WithParamInterface<SSpeedlessCase> { };
+
+TEST_P(AISpeedlessGoalsProgram, TheAirplaneFliesOnAtItsOwnSpeed)
+{
+    FlyGoals({kNavRadios[0], kNavRadios[1]}, takeoffFromSMP() + goalEntry(GetParam().type, GetParam().items));
+    struct SState {
+        bool airborne = false;
+        double slowest = 1e12;
+        double highest = 0.0;
+        int32_t after = 0; // frames since the takeoff
+    };
+    static SState state;
+    EXPECT_EXIT(flyN1AI(
+                    8 * kThirtiethsPerMinute,
+                    [](const SLegsWatch& w) {
+                        if (listsGoal(w.goals, 'tkof')) return 0;
+                        if (++state.after > 3 * kThirtiethsPerMinute) return -1;
+                        const double height = w.airplane.GetHeightAboveGround();
+                        state.highest = std::max(state.highest, height);
+                        if (height < 100.0) return 0;
+                        state.airborne = true;
+                        state.slowest = std::min(state.slowest, w.airplane.GetSpeed());
+                        return 0;
+                    },
+                    [](const SLegsWatch&) {
+                        std::fprintf(stderr, "airborne %d, slowest %.1f kt, up to %.0f ft\n", state.airborne,
+                            state.slowest / kLegsKnot, state.highest);
+                        if (!state.airborne) return 11;
+                        return state.slowest > 60.0 * kLegsKnot ? 0 : 12;
+                    },
+                    kThirtiethSecond),
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Goals, AISpeedlessGoalsProgram,
+    ::testing::Values(SSpeedlessCase{"DeadReckoning", "drkn", "<bear>\n90\n<mode>\n5\n<time>\n240\n<palt>\n2500\n"},
+        SSpeedlessCase{"VORLeg", "vorn", "<freq>\n113.9\n<bear>\n90\n<mode>\n1\n<palt>\n2500\n"},
+        SSpeedlessCase{"FailingDeadReckoning", "drkn", "<bear>\n90\n<palt>\n2500\n"}),
+    [](const ::testing::TestParamInfo<SSpeedlessCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -342,7 +342,9 @@ TEST_F(AirplaneControlTest, RadialSegmentsAreAddedOnce)
     CNavaid vor;
     vor.SetPosition(threshold36);
     vor.SetRange(10.0f);
-    airplane.SetMagneticVariation(10.0);
+    // The station's variation turns its radials, not the airplane's.
+    vor.SetMagneticVariation(10.0f);
+    airplane.SetMagneticVariation(3.0);
     EXPECT_TRUE(control.BuildRadialSegment(vor, 80.0, 3, false));
     const CSegment* leg = control.GetSegmentManager()->GetCurrent();
     ASSERT_NE(leg, nullptr);

@@ -174,6 +174,66 @@ TEST_F(PathSteering, FasterThanRealTimeTheLateralBeamAimsAtTheEnd)
     }
 }
 
+// A point `feet` along the great circle from `from` on the true course.
+SPosition movedOn(const SPosition& from, double feet, double course)
+{
+    SPosition moved;
+    moved.SetFromRangeBearing(from, feet, course);
+    return moved;
+}
+
+// On long radials off the meridians, at the equator, mid-latitudes and far
+// north, inbound and outbound: the steering's cross-track is the segment's
+// own, 0 on the radial and a nautical mile a mile off it (positive right);
+// its course is the great circle's where the airplane is; the closure is
+// the rate at which the cross-track shrinks.
+TEST_F(PathSteering, TheLateralBeamSteersOnTheSegmentsOwnGreatCircle)
+{
+    constexpr double kMile = 6076.0;
+    CALateralBeamSteering loop;
+    bind(loop);
+    loop.SetGains(0.0002, 0.0, 0.02);
+    airplane.Speed(200.0);
+    for (double latitude : {0.0, 37.6, 70.0}) {
+        // East of Greenwich and beside the antimeridian.
+        for (double longitude : {-122.2, 179.9}) {
+            const SPosition station(latitude * 3600.0, WrapDegrees360(longitude) * 3600.0, 3000.0);
+            for (double courseDegrees : {90.0, 45.0, 327.7}) {
+                for (bool in : {true, false}) {
+                    const double course = WrapRadiansPi(courseDegrees * kDeg);
+                    const CSegment radial(station, SPolarVector(140.0 * kMile, 0.0, course), in);
+                    loop.SetSegment(radial);
+                    for (double outNm : {2.0, 70.0, 139.0}) {
+                        SCOPED_TRACE(testing::Message() << latitude << " N " << longitude << " E, course "
+                                                        << courseDegrees << (in ? " inbound " : " outbound ")
+                                                        << outNm << " nm from the station");
+                        // The radial's point and the great circle's course
+                        // there toward the leg's far end.
+                        const SPosition on = movedOn(station, outNm * kMile, in ? course + 180 * kDeg : course);
+                        const double along = in ? on.BearingTo(station) : on.BearingTo(station) + 180 * kDeg;
+                        for (double off : {0.0, kMile, -kMile}) {
+                            const SPosition at = movedOn(on, std::fabs(off), along + (off < 0 ? -90 : 90) * kDeg);
+                            airplane.Place(at);
+                            airplane.Heading(WrapRadiansPi(along + 10 * kDeg));
+                            const SPathGeometry geometry = pathGeometry(airplane, loop, true);
+                            EXPECT_NEAR(geometry.crossTrack, off, off == 0.0 ? 1.0 : 5.0) << off;
+                            EXPECT_EQ(geometry.crossTrack, radial.GetSignedCrossTrack(at));
+                            EXPECT_NEAR(WrapRadiansPi(geometry.course - along), 0.0, 1e-4) << off;
+                            // Heading 10 degrees right of the line: one
+                            // second on, the cross-track has grown by the
+                            // closure's opposite.
+                            airplane.Place(movedOn(at, 200.0, along + 10 * kDeg));
+                            const double later = pathGeometry(airplane, loop, true).crossTrack;
+                            EXPECT_NEAR(later - geometry.crossTrack, -geometry.closure, 0.5) << off;
+                            EXPECT_LT(geometry.closure, 0.0);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- vertical beam
 
 TEST_F(PathSteering, InTheFlareTheVerticalBeamDescendsGently)

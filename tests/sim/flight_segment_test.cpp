@@ -144,8 +144,9 @@ TEST(FlightSegment, APointOnAnInboundRadialIsOnTheLeg)
 }
 
 // The course at either end comes from the two ends alone, so a leg read
-// back from a file, whose heading is then the near end's, still has the
-// course it was built on at the navaid.
+// back from a file still has the course it was built on at the navaid; and
+// the leg keeps the heading it was built on, which for a leg built back
+// from the navaid is not the near end's course.
 TEST(FlightSegment, TheCourseAtAnEndSurvivesTheFile)
 {
     const SPosition navaid(37.6 * 3600.0, (360.0 - 122.2) * 3600.0, 0.0);
@@ -166,7 +167,8 @@ TEST(FlightSegment, TheCourseAtAnEndSurvivesTheFile)
             // The far end's course differs from the near end's by the
             // meridians' convergence over 140 nm.
             EXPECT_GT(std::fabs(WrapRadiansPi(read.GetCourseAtEnd(1) - read.GetCourseAtEnd(0))), 0.01);
-            EXPECT_NEAR(read.GetHeading(), read.GetCourseAtEnd(0), 1e-9);
+            EXPECT_NEAR(read.GetHeading(), radial.GetHeading(), 1e-15);
+            EXPECT_NEAR(read.GetCourseAt(read.GetEndPoint(navaidEnd)), course, 1e-9);
         }
     }
 }

@@ -270,11 +270,6 @@ TEST_F(VehicleStreamTest, FailuresCarryTheirMessages)
     const SFailure failures[] = {
         {"<ltmn>\n<bgno>\n<endo>\n<ltmn>\n<bgno>\n<endo>\n", "Already have vehicle light manager for this plane",
             "An internal error has occurred."},
-        // A name that could leave the data folder reads as a file that does not open.
-        {"<fplf>\n../../etc/passwd\n", "Can't open flight plan file ../../etc/passwd",
-            "A file could not be opened for reading."},
-        {"<fplf>\nno such plan.pln\n", "Can't open flight plan file no such plan.pln",
-            "A file could not be opened for reading."},
     };
     for (const SFailure& f : failures) {
         SCOPED_TRACE(f.items);
@@ -285,6 +280,27 @@ TEST_F(VehicleStreamTest, FailuresCarryTheirMessages)
             EXPECT_STREQ(e.getMessage(), f.internal);
             EXPECT_STREQ(e.getUserMessageText(), f.user);
         }
+    }
+}
+
+// A flight plan file that does not open costs the plan only: the vehicle
+// reads on, and the file and the vehicle are told once, at the end of the
+// read. A name that could leave the data folder reads as a file that does
+// not open.
+TEST_F(VehicleStreamTest, AMissingFlightPlanCostsThePlanOnly)
+{
+    for (const char* plan : {"no such plan.pln", "../../etc/passwd"}) {
+        SCOPED_TRACE(plan);
+        testing::internal::CaptureStderr();
+        const auto v = Read(std::string("<bgno>\n<name>\nN99\n<fplf>\n") + plan + "\n<acid>\nN482KT\n<endo>\n");
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(v->GetFlightPlan(), nullptr);
+        EXPECT_STREQ(v->GetTailNumber().getText(), "N482KT");
+        const std::string line = std::string("Can't open flight plan file ") + plan +
+            " for N99; the vehicle goes without a flight plan\n";
+        const size_t at = told.find(line);
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(told.find(line, at + 1), std::string::npos) << told;
     }
 }
 

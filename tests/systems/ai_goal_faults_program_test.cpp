@@ -1,13 +1,14 @@
 // Faults of the sample traffic's goal files in the program, N1AI flying a
 // goal file from SMP at frames of 1/30 s. A goal that fails every frame is
 // told once for its type, on stderr and never in the error dialog; a
-// damaged goal or flight plan file costs the airplane that file only: the
-// situation loads, the other airplane flies its goals, and the message names
-// the file.
+// damaged goal or flight plan file, or a plan file that is not there, costs
+// the airplane that file only: the situation loads, the other airplane flies
+// its goals, and the message names the file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ TEST_F(AIGoalFaultsProgram, ADamagedGoalOrPlanFileCostsItsAirplaneThatFileOnly)
         std::string goalText;  // N1AI's goal file; empty: the circuit
         std::string planText;  // its flight plan file; empty: none
         const char* message;   // what stderr must hold
+        bool planMissing = false; // the plan file named but not there
     };
     const Case cases[] = {
         {"unknown goal type", goalFile(goalEntry("tkof") + goalEntry("wxyz")), "",
@@ -133,17 +135,22 @@ TEST_F(AIGoalFaultsProgram, ADamagedGoalOrPlanFileCostsItsAirplaneThatFileOnly)
         {"truncated plan", "", cutPlan, "Flight plan file damaged\\.fpl not read: Stream corrupt"},
         {"garbage plan", "", std::string("<bgno>\n<wpnt>\n") + std::string(2000, '\x01') + "\n<<>>\n",
             "Flight plan file damaged\\.fpl not read: "},
+        {"missing plan", "", "",
+            "Can't open flight plan file damaged\\.fpl for N1AI \\(aiplane\\.air\\); the vehicle goes without a "
+            "flight plan",
+            true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string data = (mRoot / "data").string();
-        const bool plan = !c.planText.empty();
+        const bool plan = !c.planText.empty() || c.planMissing;
         std::string error;
         ASSERT_TRUE(traffic_files::writeTrafficWorld(data, plan ? "circuit.gol" : "damaged.gol",
             plan ? circuitFile() : c.goalText, &error, "circuit.gol",
             plan ? "<fplf> ---- flight plan ----\ndamaged.fpl\n" : "")) << error;
         traffic_files::writeText(platform::resolvePath("world", data) + "/circuit.gol", circuitFile());
-        if (plan) traffic_files::writeText(data + "/damaged.fpl", c.planText);
+        std::filesystem::remove(data + "/damaged.fpl");
+        if (plan && !c.planMissing) traffic_files::writeText(data + "/damaged.fpl", c.planText);
         EXPECT_EXIT(loadBesideADamagedFile(plan), ::testing::ExitedWithCode(0), c.message);
     }
 }

@@ -81,6 +81,13 @@ int CAGoalRadioNav::ReadTag(STag tag, CStream& stream)
     case 'from': from = 1; return kTagHandled; // the tag alone sets it
     case 'cfrq': stream.ReadDouble(crossingFrequency); return kTagHandled;
     case 'cbrg': stream.ReadDouble(crossingBearing); return kTagHandled;
+    case 'side': {
+        // Only a side is taken; anything else leaves the leg to find its own.
+        int32_t value = 0;
+        stream.ReadInt(value);
+        if (value == 1 || value == -1) side = value;
+        return kTagHandled;
+    }
     default: return CGoal::ReadTag(tag, stream);
     }
 }
@@ -96,6 +103,12 @@ void CAGoalRadioNav::WriteTags(CStream& stream)
     if (crossingBearing != 0.0) {
         stream.WriteTag('cbrg', "-- Crossing Bearing --");
         stream.WriteDouble(crossingBearing);
+    }
+    // A leg that ends at a crossing radial, saved under way, ends where the
+    // airplane crosses it, not where it is read back.
+    if (side != 0) {
+        stream.WriteTag('side', "-- Side of the Crossing Radial --");
+        stream.WriteInt(side);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "atc/ai_goals/ai_fault_report.h"
 #include "foundation/archives/keg_file_stream.h"
@@ -85,10 +87,10 @@ void CGoalManager::Remove(size_t index)
     CGoalLink* link = mLinks[index].get();
     if (mActive == link) mActive = nullptr;
     if (mYielded == link->goal.get()) mYielded = nullptr;
-    for (auto& other : mLinks) {
-        if (other->subGoal == link) other->subGoal = nullptr;
-        if (other->parent == link) other->parent = nullptr;
-    }
+    // Links name each other both ways (a parent its sub-goal, the sub-goal
+    // its parent), so only the two neighbours can name this one.
+    if (link->subGoal && link->subGoal->parent == link) link->subGoal->parent = nullptr;
+    if (link->parent && link->parent->subGoal == link) link->parent->subGoal = nullptr;
     mLinks.erase(mLinks.begin() + static_cast<std::ptrdiff_t>(index));
     if (mCursor > index) --mCursor;
 }
@@ -276,26 +278,31 @@ void CGoalManager::ResolveLinks(size_t first)
         if (position < 1 || static_cast<size_t>(position) > count) throwGoalError("bad goal link");
         return mLinks[first + static_cast<size_t>(position) - 1].get();
     };
-    for (size_t i = 0; i < count; ++i) {
-        CGoalLink* link = mLinks[first + i].get();
-        const auto own = static_cast<int32_t>(i + 1);
-        if (link->parentPosition == own || link->subGoalPosition == own) throwGoalError("bad goal link");
-        if (link->subGoalPosition != 0) {
-            CGoalLink* sub = at(link->subGoalPosition);
-            if (sub->parentPosition != own) throwGoalError("bad goal link");
-            link->subGoal = sub;
-        }
-        if (link->parentPosition != 0) {
-            CGoalLink* parent = at(link->parentPosition);
-            if (parent->subGoalPosition != own) throwGoalError("bad goal link");
-            link->parent = parent;
-        }
-    }
-    // Every chain must end: a parent chain longer than the read is a cycle.
+    // Every link a link names must name it back: then each has at most one
+    // parent and one sub-goal, and the links form chains, or rings.
     for (size_t i = 0; i < count; ++i) {
         const CGoalLink* link = mLinks[first + i].get();
-        for (size_t steps = 0; link->parent; link = link->parent)
-            if (++steps > count) throwGoalError("bad goal link");
+        const auto own = static_cast<int32_t>(i + 1);
+        if (link->parentPosition == own || link->subGoalPosition == own) throwGoalError("bad goal link");
+        if (link->subGoalPosition != 0 && at(link->subGoalPosition)->parentPosition != own)
+            throwGoalError("bad goal link");
+        if (link->parentPosition != 0 && at(link->parentPosition)->subGoalPosition != own)
+            throwGoalError("bad goal link");
+    }
+    // Every chain must end: walked down from the links without a parent,
+    // the chains reach every link unless some form a ring, which has no top.
+    size_t reached = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const CGoalLink* link = mLinks[first + i].get();
+        if (link->parentPosition != 0) continue;
+        for (++reached; link->subGoalPosition != 0; ++reached) link = at(link->subGoalPosition);
+    }
+    if (reached != count) throwGoalError("bad goal link");
+    // Only a sound read is linked: a failed one leaves no link naming another.
+    for (size_t i = 0; i < count; ++i) {
+        CGoalLink* link = mLinks[first + i].get();
+        if (link->subGoalPosition != 0) link->subGoal = at(link->subGoalPosition);
+        if (link->parentPosition != 0) link->parent = at(link->parentPosition);
     }
 }
 
@@ -385,38 +392,38 @@ void CGoalManager::LoadGoalFile()
 
 void CGoalManager::DropKeptRepeats(size_t first)
 {
+    std::unordered_set<uint32_t> keptTypes;
+    for (size_t i = 0; i < first && i < mLinks.size(); ++i) {
+        const CGoalLink* old = mLinks[i].get();
+        if (old->kept && old->goal) keptTypes.insert(old->goal->GetType().getCode());
+    }
+    if (keptTypes.empty()) return;
     for (size_t i = mLinks.size(); i-- > first;) {
         const CGoalLink* link = mLinks[i].get();
         if (link->parent || link->subGoal || !link->goal) continue;
-        const bool keptBefore = std::any_of(mLinks.begin(), mLinks.begin() + static_cast<std::ptrdiff_t>(first),
-            [&](const auto& old) { return old->kept && old->goal && old->goal->GetType() == link->goal->GetType(); });
-        if (keptBefore) Remove(i);
+        if (keptTypes.count(link->goal->GetType().getCode()) != 0) Remove(i);
     }
-}
-
-int CGoalManager::PositionOf(const CGoalLink* link) const
-{
-    if (!link || link->done) return 0;
-    int position = 0;
-    for (const auto& each : mLinks) {
-        if (each->done) continue;
-        ++position;
-        if (each.get() == link) return position;
-    }
-    return 0;
 }
 
 void CGoalManager::WriteGoals(CStream& stream)
 {
     // Finished links are on their way out: read back, a sub-goal that is
-    // done would no longer be named by its parent.
+    // done would no longer be named by its parent. The others are numbered
+    // from 1 in list order, the numbers their neighbours write.
+    std::unordered_map<const CGoalLink*, int> positions;
+    for (const auto& link : mLinks)
+        if (!link->done) positions.emplace(link.get(), static_cast<int>(positions.size()) + 1);
+    const auto positionOf = [&positions](const CGoalLink* link) {
+        const auto found = link ? positions.find(link) : positions.end();
+        return found == positions.end() ? 0 : found->second;
+    };
     for (const auto& link : mLinks) {
         if (link->done || !link->goal) continue;
         std::string value(link->goal->GetType().getText());
         value += ' ';
-        value += std::to_string(PositionOf(link->parent));
+        value += std::to_string(positionOf(link->parent));
         value += ' ';
-        value += std::to_string(PositionOf(link->subGoal));
+        value += std::to_string(positionOf(link->subGoal));
         stream.WriteTag('goal', "---- goal entry ----");
         stream.WriteString(VRKStr(value.c_str()));
         link->goal->WriteObject(stream);
@@ -436,15 +443,28 @@ void CGoalManager::WriteTags(CStream& stream)
     }
 }
 
+std::string CGoalManager::GoalFileText()
+{
+    // A memory stream holds what it was made for and drops the rest: a list
+    // that fills one is written again into one twice as large, so that the
+    // file never holds less than the list.
+    for (int32_t size = 1 << 16;; size *= 2) {
+        CMemoryStream text(size, STag(kGoalLevelStream), true, kTextStream);
+        if (text.GetLength() != size) return {};
+        WriteObject(text);
+        if (text.GetPosition() < size) return std::string(text.GetBuffer(), static_cast<size_t>(text.GetPosition()));
+        if (size >= (1 << 29)) return {};
+    }
+}
+
 void CGoalManager::SaveGoalFile()
 {
     if (mGoalFile.getLength() == 0 || !isSafeDataFileName(mGoalFile.getText())) return;
-    CMemoryStream text(1 << 16, STag(kGoalLevelStream), true, kTextStream);
-    WriteObject(text);
+    const std::string text = GoalFileText();
     platform::PendingFile file;
-    const bool written = file.create(platform::resolvePath(kegMakePath("world", mGoalFile.getText())))
-        && file.write(std::string_view(text.GetBuffer(), static_cast<size_t>(text.GetPosition())))
-        && file.commit();
+    const bool written = !text.empty()
+        && file.create(platform::resolvePath(kegMakePath("world", mGoalFile.getText())))
+        && file.write(std::string_view(text)) && file.commit();
     if (!written) {
         const std::string message = std::string("Could not write goal file \"") + mGoalFile.getText() + "\"";
         reportOtherException(message.c_str());
@@ -466,10 +486,11 @@ CGoalManager* CGoalManager::CloneManager() const
     copy->mGoalFile = mGoalFile;
     for (const auto& link : mLinks) copy->mLinks.emplace_back(link->Clone());
     // The copies point at the copies.
-    const auto mapped = [&](const CGoalLink* original) -> CGoalLink* {
-        for (size_t i = 0; i < mLinks.size(); ++i)
-            if (mLinks[i].get() == original) return copy->mLinks[i].get();
-        return nullptr;
+    std::unordered_map<const CGoalLink*, CGoalLink*> copies;
+    for (size_t i = 0; i < mLinks.size(); ++i) copies.emplace(mLinks[i].get(), copy->mLinks[i].get());
+    const auto mapped = [&copies](const CGoalLink* original) -> CGoalLink* {
+        const auto found = original ? copies.find(original) : copies.end();
+        return found == copies.end() ? nullptr : found->second;
     };
     for (auto& link : copy->mLinks) {
         link->subGoal = mapped(link->subGoal);

@@ -91,7 +91,6 @@ public:
     void SetGoalFileName(const char* name) { mGoalFile = name; }
 
 private:
-    int PositionOf(const CGoalLink* link) const; // 1-based among written links, 0 for none
     // Turns the positions of the links read from first on into links.
     void ResolveLinks(size_t first);
     // Reads a goal file into the list; false when it was not read. A file
@@ -103,6 +102,9 @@ private:
     // After a reload: drops the read top-level goals of a kept goal's type.
     void DropKeptRepeats(size_t first);
     void Remove(size_t index);
+    // The list as a goal file writes it, whole; empty when no buffer could
+    // hold it.
+    std::string GoalFileText();
 
     std::vector<std::unique_ptr<CGoalLink>> mLinks;
     size_t mCursor = 0;            // links passed; the next one is mLinks[mCursor]

@@ -48,16 +48,28 @@ double turnRadiusOf(const CAirplane* airplane, double bankLimit)
     return speed * speed / kPathGravity / std::tan(bankLimit);
 }
 
+// The line's course where the airplane is; the segment's heading without one.
+double courseAtAirplane(const CAirplane* airplane, const CSegment& segment)
+{
+    if (!airplane) return WrapRadiansPi(segment.GetHeading());
+    return segment.GetCourseAt(airplane->CWorldObject::GetPosition());
+}
+
 } // namespace
 
 SPathGeometry pathGeometry(const CAirplane& airplane, const CAutopilot& loop, bool wrapCourse)
 {
     SPathGeometry geometry;
     const CSegment& segment = loop.GetSegment();
-    geometry.course = wrapCourse ? WrapRadiansPi(segment.GetHeading()) : segment.GetHeading();
-    geometry.toPoint = airplane.CWorldObject::GetPosition().PolarVectorTo(segment.GetEndPoint(1));
-    const double d = WrapRadiansPi(geometry.course - WrapRadiansPi(geometry.toPoint.heading));
-    geometry.crossTrack = std::sin(d) * geometry.toPoint.range;
+    const SPosition& at = airplane.CWorldObject::GetPosition();
+    // The line is the great circle through the segment's ends, its course
+    // the one at the airplane and the cross-track the segment's own: the
+    // bearing to the far end set against the leg's heading would read miles
+    // off a long radial the airplane flies exactly.
+    const double course = segment.GetCourseAt(at);
+    geometry.course = wrapCourse ? WrapRadiansPi(course) : course;
+    geometry.toPoint = at.PolarVectorTo(segment.GetEndPoint(1));
+    geometry.crossTrack = segment.GetSignedCrossTrack(at);
     const double e = WrapRadiansPi(geometry.course - airplane.GetAngles().y);
     geometry.closure = std::sin(e) * airplane.GetSpeed();
     geometry.command
@@ -82,7 +94,7 @@ void CALateralBeamSteering::WriteTags(CStream& stream)
     if (pathWritesLoops(stream)) pathWriteInner(stream, 'hdgh', "-- auto heading --", mInner);
 }
 
-double CALateralBeamSteering::Course() const { return WrapRadiansPi(mSegment.GetHeading()); }
+double CALateralBeamSteering::Course() const { return courseAtAirplane(mAirplane, mSegment); }
 
 double CALateralBeamSteering::TurnRadius() const
 {
@@ -149,7 +161,7 @@ double CAEzLateralBeamSteering::InterceptHeading(double x, double b) const
 {
     const double radius = TurnRadius();
     const double distance = std::fabs(x);
-    return interceptOf(WrapRadiansPi(mSegment.GetHeading()), x, b, 0.5 * radius > distance, 2 * radius > distance);
+    return interceptOf(courseAtAirplane(mAirplane, mSegment), x, b, 0.5 * radius > distance, 2 * radius > distance);
 }
 
 void CAEzLateralBeamSteering::Update()

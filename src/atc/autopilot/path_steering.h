@@ -7,15 +7,16 @@
 // inner loops.
 //
 // One frame's geometry, shared by the lateral loops: the course of the
-// segment, the polar vector from the airplane to the segment's far end, the
-// cross-track distance x (feet, positive right of the course) and the
-// closure (the airspeed across the course), combined into the steering
-// command c = dGan x closure + pGan x x.
+// great circle through the segment's ends where the airplane is abeam it,
+// the polar vector from the airplane to the segment's far end, the segment's
+// own cross-track distance x (feet, positive right of the course) and the
+// closure (the airspeed across the course, -dx/dt), combined into the
+// steering command c = dGan x closure + pGan x x.
 #include "atc/autopilot/ez_loops.h"
 
 // The shared geometry of one frame.
 struct SPathGeometry {
-    double course = 0.0;     // radians
+    double course = 0.0;     // radians, the line's at the airplane
     SPolarVector toPoint;    // from the airplane to the far end
     double crossTrack = 0.0; // feet, positive right of the course
     double closure = 0.0;    // ft/s

@@ -84,22 +84,39 @@ void CAirplaneControl::RunGoals()
     // The holds the steps engage are those of the airplane's level from its
     // first frame on, not only once the outputs have been applied once.
     FollowSimulationLevel();
+    // The engaged holds as the frame found them, for a step that fails.
+    std::vector<CAutopilot> holds;
+    for (int i = 1; i <= mAutopilot.GetLoopCount(); ++i)
+        if (const CAutopilot* loop = mAutopilot.GetLoop(i); loop && loop->IsActive()) holds.push_back(*loop);
     try {
         goals->Step();
     } catch (VRK_BasicException& failure) {
-        DropFailedGoal(*goals, failure.getMessage());
+        DropFailedGoal(*goals, failure.getMessage(), holds);
     } catch (std::exception& failure) {
-        DropFailedGoal(*goals, failure.what());
+        DropFailedGoal(*goals, failure.what(), holds);
     }
 }
 
-void CAirplaneControl::DropFailedGoal(CGoalManager& goals, const char* message)
+void CAirplaneControl::DropFailedGoal(CGoalManager& goals, const char* message, const std::vector<CAutopilot>& holds)
 {
     TellGoalFault(goals.GetActiveGoal(), message);
     // Without an active goal the list itself is broken (a chain that loops):
     // it would fail again every frame.
     if (goals.GetActiveGoal()) goals.DropActiveChain();
     else goals.Clear();
+    const auto held = [&holds](const CAutopilot& loop) {
+        return std::find_if(holds.begin(), holds.end(),
+                   [&loop](const CAutopilot& kept) { return kept.GetType() == loop.GetType(); })
+            != holds.end();
+    };
+    for (int i = 1; i <= mAutopilot.GetLoopCount(); ++i)
+        if (const CAutopilot* loop = mAutopilot.GetLoop(i); loop && loop->IsActive() && !held(*loop))
+            mAutopilot.Disengage(loop->GetType());
+    for (const CAutopilot& kept : holds) {
+        const CAutopilot* loop = mAutopilot.Find(kept.GetType());
+        if (!loop || !loop->IsActive() || loop->GetTarget() != kept.GetTarget() || !(loop->GetSegment() == kept.GetSegment()))
+            mAutopilot.Engage(kept);
+    }
 }
 
 void CAirplaneControl::TellGoalFault(const CGoal* goal, const char* message)
@@ -304,8 +321,11 @@ bool CAirplaneControl::IsAligned(double angle, double distance) const
     if (!segment || !mAirplane) return false;
     const double reference = mAirplane->GetHeightAboveGround() >= 10.0 ? controlTrackOf(mAirplane->GetGroundVelocity())
                                                                        : mAirplane->GetAngles().y;
-    return std::fabs(WrapRadiansPi(segment->GetHeading() - reference)) < angle
-        && segment->GetCrossTrackDistance(mAirplane->GetPosition()) < distance;
+    // The leg's course where the airplane is: far out on a long leg the
+    // meridians have turned it degrees off the course it was built on.
+    const SPosition& at = mAirplane->GetPosition();
+    return std::fabs(WrapRadiansPi(segment->GetCourseAt(at) - reference)) < angle
+        && segment->GetCrossTrackDistance(at) < distance;
 }
 
 bool CAirplaneControl::IsAlignedClose() const { return IsAligned(3.0 * kControlDegree, 300.0); }
@@ -335,6 +355,10 @@ double CAirplaneControl::VariationFor(const CBasicNavaid* navaid) const
 {
     const CILS* ils = navaid ? AsILS(navaid) : nullptr;
     if (ils && ils->GetMagneticVariation() != 0.0f) return ils->GetMagneticVariation();
+    if (navaid && !ils) {
+        if (navaid->GetMagneticVariation() != 0.0f) return navaid->GetMagneticVariation();
+        return navaid->GetPosition().GetMagneticVariation();
+    }
     return mAirplane ? mAirplane->GetMagneticVariation() : 0.0;
 }
 
@@ -426,6 +450,12 @@ void CAirplaneControl::SetConfigurationCruise()
 void CAirplaneControl::SetConfigurationLanding()
 {
     if (mAirplane) mAirplane->SetFlightPhase(2);
+}
+
+double CAirplaneControl::EnRouteSpeed(CGoal& goal) const
+{
+    if (goal.speed == 0.0 && mAirplane && mAirplane->GetGroundContactState() == 0) goal.speed = mAirplane->GetSpeed();
+    return goal.speed;
 }
 
 void CAirplaneControl::HoldCruiseSpeed()

@@ -152,8 +152,9 @@ public:
     // at the bank (radians); 0 under 5 degrees.
     virtual double TurnAnticipationDistance(double courseChange, double bank) const;
     virtual bool IsTurnPointReached();
-    // Degrees magnetic, with the variation of the navaid when it is an ILS
-    // with one of its own, else the airplane's.
+    // Degrees magnetic, with the variation of the navaid: an ILS's own when
+    // it has one, else the airplane's; a VOR's or NDB's own, else the one at
+    // the station (a radial does not turn as the airplane flies along it).
     virtual double GetMagneticHeading(const CBasicNavaid* navaid = nullptr) const;
     // Magnetic degrees to true radians, the variation chosen as above.
     virtual double MagneticToTrue(double degrees, const CBasicNavaid* navaid = nullptr) const;
@@ -241,6 +242,9 @@ public:
 
     // ---- holds and steering (the autopilot manager's)
     virtual void HoldSpeed(double v) { mAutopilot.HoldSpeed(v); }
+    // The speed an en-route goal holds: its own, or in the air, when it names
+    // none, the airplane's, kept in the goal (0 kt would stall it).
+    double EnRouteSpeed(CGoal& goal) const;
     virtual void HoldAOA(double v) { mAutopilot.HoldAOA(v); }
     virtual void HoldVerticalRate(double v) { mAutopilot.HoldVerticalRate(v); }
     virtual void HoldHeadingToSegmentEnd();
@@ -311,8 +315,10 @@ private:
     // A failed step of the goal, told unless a goal of its type failed
     // before in this list of goals.
     void TellGoalFault(const CGoal* goal, const char* message);
-    // Told, then the active goal's chain removed.
-    void DropFailedGoal(CGoalManager& goals, const char* message);
+    // Told, then the active goal's chain removed and the holds put back as
+    // they were before the frame's goal work: what the failed step engaged
+    // is released.
+    void DropFailedGoal(CGoalManager& goals, const char* message, const std::vector<CAutopilot>& holds);
     const CSegment* CurrentSegment() const;
     // The progress items of a situation; kTagNotHandled for other tags.
     int ReadProgressTag(STag tag, CStream& stream);

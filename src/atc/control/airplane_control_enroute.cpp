@@ -39,9 +39,8 @@ constexpr double kWaypointNearSquared = 36917776.0;
 // A go-to plans at most half an hour of flight ahead.
 constexpr double kPlanSeconds = 1800.0;
 constexpr double kTeleportSettleSeconds = 5.0;
-// A leg is on the selected course within this (radians): a hundredth of a
-// degree, far finer than the selector's whole degrees and far coarser than
-// what a leg's ends lose in a file.
+// A leg is on the goal's course within this (radians): a hundredth of a
+// degree, far coarser than what a leg's ends lose in a file.
 constexpr double kCourseTolerance = 0.01 * kEnrouteDegree;
 
 enum class ERadioLeg { VOR, NDB, RNAV };
@@ -157,7 +156,7 @@ public:
     void HoldLevelAndSpeed()
     {
         mControl.HoldAltitude(mGoal.altitude);
-        mControl.HoldSpeed(mGoal.speed);
+        mControl.HoldSpeed(mControl.EnRouteSpeed(mGoal));
     }
     // The tracking phase of a mode: VOR steers and holds here only; NDB
     // and RNAV hold every frame and steer through the default slot.
@@ -224,7 +223,7 @@ void CRadioLegStep::Steer()
         leg->bearing = mGoal.bearing;
         leg->altitude = mGoal.altitude;
         // A leg flown at no speed would stall the airplane.
-        leg->speed = mGoal.speed;
+        leg->speed = mControl.EnRouteSpeed(mGoal);
         return;
     }
     if (mLeg != ERadioLeg::VOR) HoldLevelAndSpeed();
@@ -249,13 +248,10 @@ bool CRadioLegStep::CourseInPlace()
 {
     const CSegment* current = enrouteCurrentSegment(mControl);
     if (!current || current->GetKind() != mKind.segmentKind || !TuneLegRadio()) return false;
-    const CBasicNavaid* station = Station();
-    double selected = 0.0;
-    switch (mLeg) {
-    case ERadioLeg::VOR: selected = mControl.MagneticToTrue(mControl.GetOBS('nav1'), station); break;
-    case ERadioLeg::NDB: selected = mControl.MagneticToTrue(mGoal.bearing, station); break;
-    default: return true;
-    }
+    if (mLeg == ERadioLeg::RNAV) return true;
+    // The leg this goal built: on the bearing it asked for, which the
+    // course selector holds only to the whole degree.
+    const double selected = mControl.MagneticToTrue(mGoal.bearing, Station());
     // The course at the station's end, from the leg's two ends: the same
     // for a leg built here and one read back from a situation, whose
     // heading is the near end's.
@@ -433,7 +429,7 @@ void CAirplaneControl::PerformDeadReckon(CAGoalDeadReckon& goal)
         return;
     }
     HoldHeading(MagneticToTrue(goal.bearing));
-    HoldSpeed(goal.speed);
+    HoldSpeed(EnRouteSpeed(goal));
     double climb = goal.altitude - mAirplane->GetAltitude();
     if (mAirplane->GetHeightAboveGround() < kLowestLegHeight) {
         goal.altitude = mAirplane->GetAltitude() + kLowestLegHeight;
@@ -559,13 +555,12 @@ void CAirplaneControl::PerformGoTo(CAGoalGoTo& goal)
         // airplane's (0 would fly it into the ground), and it holds no lower
         // than dead reckoning does above the ground under it.
         if (goal.altitude == 0.0) goal.altitude = mAirplane->GetAltitude();
-        if (goal.speed == 0.0) goal.speed = mAirplane->GetSpeed();
         const double ground = mAirplane->GetAltitude() - mAirplane->GetHeightAboveGround();
         HoldAltitude(std::max(goal.altitude, ground + kLowestLegHeight));
     } else {
         HoldAltitude(goal.altitude);
     }
-    HoldSpeed(goal.speed);
+    HoldSpeed(EnRouteSpeed(goal));
     // The range is what is left of the planned distance.
     goal.range -= mAirplane->GetSpeed() * mAirplane->GetTimeStep();
     const double squared = flatDistanceSquared(at, goal.waypoint);

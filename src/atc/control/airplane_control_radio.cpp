@@ -97,7 +97,8 @@ void CAirplaneControl::SetOBS(STag radio, double course)
 bool CAirplaneControl::TuneRadioWithOBS(STag radio, double frequency, double course)
 {
     if (!TuneRadio(radio, frequency)) return false;
-    if (GetOBS(radio) != course) SetOBS(radio, course);
+    // The selector holds whole degrees: a fractional course is set once.
+    if (GetOBS(radio) != static_cast<double>(std::lround(course))) SetOBS(radio, course);
     return true;
 }
 

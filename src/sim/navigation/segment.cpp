@@ -65,6 +65,11 @@ void CSegment::RecomputeGeometry()
 int CSegment::EndRead()
 {
     RecomputeGeometry();
+    // A leg built back from its far end (an inbound radial) heads along the
+    // course at that end, a degree or more off the near end's over a long
+    // leg: read back, it keeps the course it was flown on.
+    if (std::isfinite(readHeading)) geometry.heading = readHeading;
+    readHeading = std::numeric_limits<double>::quiet_NaN();
     return CStreamableObject::EndRead();
 }
 
@@ -84,6 +89,13 @@ int CSegment::ReadTag(STag tag, CStream& stream)
     case 'freq': stream.ReadDouble(frequency); return kTagHandled;
     case 'rcrs': stream.ReadDouble(relativeCourse); return kTagHandled;
     case 'lead': stream.ReadDouble(leadDistance); return kTagHandled;
+    case 'hdng': {
+        // Not a number is refused: the ends' own heading stays.
+        double heading = 0.0;
+        stream.ReadDouble(heading);
+        if (std::isfinite(heading)) readHeading = WrapRadiansPi(heading);
+        return kTagHandled;
+    }
     default: return CStreamableObject::ReadTag(tag, stream);
     }
 }
@@ -123,6 +135,11 @@ void CSegment::WriteTags(CStream& stream)
     if (leadDistance != 0.0) {
         stream.WriteTag('lead', "-- lead distance (ft) --");
         stream.WriteDouble(leadDistance);
+    }
+    // Only a heading the ends would not give again is written.
+    if (geometry.heading != WrapRadiansPi(nearEnd.PolarVectorTo(farEnd).heading)) {
+        stream.WriteTag('hdng', "-- heading (rad) --");
+        stream.WriteDouble(geometry.heading);
     }
 }
 
@@ -185,6 +202,25 @@ double CSegment::GetCourseAtEnd(int32_t a) const
 {
     if (a != 1) return WrapRadiansPi(nearEnd.BearingTo(farEnd));
     return WrapRadiansPi(farEnd.BearingTo(nearEnd) + kPi);
+}
+
+double CSegment::GetCourseAt(const SPosition& position) const
+{
+    const double start = GetCourseAtEnd(0);
+    const double fromNear = nearEnd.DistanceTo(position) * kRadiansPerFootOfArc;
+    if (!(fromNear > 0.0)) return start;
+    // The right spherical triangle near end, position, foot of the
+    // perpendicular: tan(along) = tan(fromNear) cos(offCourse); negative
+    // behind the near end.
+    const double offCourse = nearEnd.BearingTo(position) - start;
+    const double along = std::atan2(std::sin(fromNear) * std::cos(offCourse), std::cos(fromNear));
+    SPosition abeam;
+    abeam.SetFromRangeBearing(nearEnd, along / kRadiansPerFootOfArc, start);
+    // Taken toward the end farther from the foot: the nearer one may lie on
+    // it and give no direction.
+    const double range = nearEnd.DistanceTo(farEnd) * kRadiansPerFootOfArc;
+    if (along <= 0.5 * range) return WrapRadiansPi(abeam.BearingTo(farEnd));
+    return WrapRadiansPi(abeam.BearingTo(nearEnd) + kPi);
 }
 
 double CSegment::GetCrossTrackDistance(const SPosition& position) const

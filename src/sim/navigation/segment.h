@@ -12,6 +12,7 @@
 // Distances are feet, angles radians (true); for an end argument a, 1 is the
 // far end and any other value the near end.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -84,8 +85,11 @@ public:
     // through both ends: at the near end the course toward the far end, at
     // the far end the course arriving there. It comes from the ends alone,
     // so a leg read back from a file has it as it was built; the heading
-    // above is the building course, and after a read the near end's.
+    // above is the building course, kept through a file.
     double GetCourseAtEnd(int32_t a) const;
+    // The true course (radians, [-pi, pi]) of that great circle at its
+    // point abeam the position: what a line flown along the leg heads there.
+    double GetCourseAt(const SPosition& position) const;
 
     // True inside the circle whose diameter is the segment (with 1000 square
     // feet to spare), altitude counted.
@@ -144,6 +148,9 @@ private:
     SPosition nearEnd;
     SPosition farEnd;
     SPolarVector geometry;
+    // The heading a file gave ('hdng'), laid over the ends' own at the end
+    // of the read; not a number when the file has none.
+    double readHeading = std::numeric_limits<double>::quiet_NaN();
     double previousSquared = 0.0;
     double frequency = 0.0;
     double nearVariation = 0.0;

@@ -152,9 +152,10 @@ void CVehicle::ReadFlightPlan(CStream& stream)
         if (!file->IsOpen()) file.reset();
     }
     if (!file) {
-        VRKStr message("Can't open flight plan file <<1>>");
-        message.substitute(name.getText());
-        raiseException(message.getText(), gMsgFileReadError, ZAV_SOURCE_FILE, __LINE__);
+        // A plan that is not there costs the plan only, as a damaged one
+        // does; it is told once the vehicle is read and has its name.
+        mMissingFlightPlan = name.getText();
+        return;
     }
     if (!entry.create) return;
     mFlightPlan = entry.create(*this, STag());
@@ -287,6 +288,11 @@ int CVehicle::ReadTag(STag tag, CStream& stream)
 
 int CVehicle::EndRead()
 {
+    if (!mMissingFlightPlan.empty()) {
+        std::fprintf(stderr, "Can't open flight plan file %s for %s; the vehicle goes without a flight plan\n",
+            mMissingFlightPlan.c_str(), vehicleLabel(this).c_str());
+        mMissingFlightPlan.clear();
+    }
     if (mSoundFile.getLength() != 0 && !mSoundEffects) {
         mSoundEffects = CreateSoundEffects();
         ReadSoundEffects();

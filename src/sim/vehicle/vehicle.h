@@ -328,6 +328,8 @@ private:
     VRKStr mCallSign;
     VRKStr mMake;
     CEquipment* mFlightPlan = nullptr;
+    // The flight plan file that did not open, told at the end of the read.
+    std::string mMissingFlightPlan;
     CEquipment* mAIPilotObject = nullptr;
     SUIImagesList mWeightImages;
     SUIImagesList mFuelImages;
