@@ -161,11 +161,21 @@ public:
     // Frames for the seconds; `each` after every one.
     void Fly(double seconds, const std::function<void()>& each = {})
     {
+        FlyUntil(seconds, [&] {
+            if (each) each();
+            return false;
+        });
+    }
+    // Frames for the seconds at most, `done` after every one; true when
+    // it answered true (and the flight stopped there).
+    bool FlyUntil(double seconds, const std::function<bool()>& done)
+    {
         const int frames = static_cast<int>(std::lround(seconds * kFramesPerSecond));
         for (int frame = 0; frame < frames; ++frame) {
             Frame();
-            if (each) each();
+            if (done()) return true;
         }
+        return false;
     }
     // The pilot's 'setd' of the panel's item, as its face sends it.
     void Set(uint32_t item, double value, bool real = false)
