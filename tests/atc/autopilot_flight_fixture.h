@@ -187,12 +187,12 @@ public:
         message.SetUser(EventMessage::DATATAG, static_cast<int32_t>(item));
         panel->ReceiveMessage('setd', static_cast<int32_t>(panel->GetUnitId().getCode()), &message);
     }
-    // Placed at the position, two degrees nose up, heading north (or as
-    // given) at the speed along its nose, not turning.
-    void Place(const SPosition& at, double speed, const SVector& angles = kCruiseAngles)
+    // Placed at the position, two degrees nose up, heading north at the
+    // speed along its nose, not turning.
+    void Place(const SPosition& at, double speed)
     {
         airplane->SetPosition(at);
-        airplane->SetAngles(angles);
+        airplane->SetAngles(kCruiseAngles);
         airplane->SetBodyVelocity(SVector(0.0, 0.0, speed));
         airplane->SetBodyAngularVelocity(SVector());
         airplane->PlacementChanged();
