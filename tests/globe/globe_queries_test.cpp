@@ -222,7 +222,12 @@ TEST_F(GlobeQueries, SegmentWithEqualEnds) {
     EXPECT_EQ(ray.hit, c.result);
     EXPECT_DOUBLE_EQ(ray.hitFraction, c.result ? 0.0 : SGroundRay::kNoHit);
     if (c.result) {
-      EXPECT_EQ(ray.hitPosition, p);
+      // On the surface, not at the point: under the ground the hit is the
+      // ground over it, with the ground's normal.
+      SPosition surface = p;
+      surface.altitude = 100.0;
+      EXPECT_EQ(ray.hitPosition, surface);
+      EXPECT_NEAR(ray.hitNormal.y, 1.0, 1e-9);
     }
   }
 }

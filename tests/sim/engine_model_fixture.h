@@ -19,12 +19,23 @@
 #include "sim/engines/engine.h"
 #include "sim/engines/engine_controls.h"
 #include "sim/engines/engine_model_support.h"
+#include "sim/body/bounding_surface_manager.h"
 #include "sim/vehicle/vehicle.h"
 #include "sim/wheels/suspension_manager.h"
 #include "engine_fakes.h"
 #include "sim_stream.h"
 
 namespace engine_model_test {
+
+// Bounding surfaces whose contact state the test sets.
+class SurfacesInContact : public CBoundingSurfaceManager {
+public:
+    explicit SurfacesInContact(int32_t state) : mState(state) { }
+    int32_t GetContactState() const override { return mState; }
+
+private:
+    int32_t mState;
+};
 
 class EngineVehicle : public CVehicle {
 public:
@@ -46,17 +57,13 @@ public:
         mCGPosition.altitude = feet;
         Air()->SetAltitude(feet);
     }
-    // 0 none; 1 a surface of the airframe; 4 floating. A one-wheel suspension
-    // answers it at the full level.
+    // 0 none; 1 a surface of the airframe; 4 floating: the airframe's
+    // bounding surfaces answer it at the full level.
     void SetContact(int32_t contact)
     {
         mGroundContact = contact != 0;
-        if (!GetSuspensionManager()) {
-            std::string body = "<bgno>\n<type>\nTRICYCLE\n<susp>\n0\n<bgno>\n<damn>\nwheel\n<maxC>\n0.5\n<endo>\n<endo>\n";
-            CMemoryStream stream(body.data(), static_cast<int32_t>(body.size()), 'sveh', true, kTextStream);
-            ReadTag('sspm', stream);
-        }
-        GetSuspensionManager()->wheelsOnGround = contact;
+        delete mBoundingSurfaces;
+        mBoundingSurfaces = new SurfacesInContact(contact);
         SetFullSimulation();
     }
     void SetLoadFactor(double g)

@@ -161,6 +161,7 @@ TEST_F(PlaneEngineTest, MagnetosContactAndNegativeG)
         {2, 0, 0.0, 0.9, 1.0},
         {0, 0, 0.0, 0.0, 0.0},
         {3, 1, 0.0, 0.0, 0.0},  // a surface on the ground
+        {3, 2, 0.0, 1.0, 1.0},  // on its wheels
         {3, 4, 0.0, 0.0, 0.0},  // floating
         {3, 0, -0.99, 0.0, 0.0},
         {3, 0, -0.8, 0.5 / 0.96504, 3.0 / 4.0},

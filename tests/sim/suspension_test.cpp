@@ -280,7 +280,8 @@ TEST(SuspensionManagerTest, ATricycleSettlesLevelOnItsStruts)
     EXPECT_NEAR(vehicle->GetAngles().x, 0.0, 0.002);
     EXPECT_NEAR(vehicle->GetAngles().z, 0.0, 0.002);
     EXPECT_EQ(vehicle->Wheels().GetContactSummary(), 2);
-    EXPECT_EQ(vehicle->IsOnGround(), 1);
+    // The state itself: all wheels down, which stops no engine.
+    EXPECT_EQ(vehicle->IsOnGround(), kContactAll);
     EXPECT_LT(vehicle->GetInertialVelocity().Length(), 0.01);
 }
 

@@ -187,7 +187,9 @@ bool holdsMember(const CKegFile& archive, const std::string& wanted)
     for (const std::string& line : gFileManagerScript.lines) identifying += line == "Identifying object specific files...";
     if (identifying != 1) std::_Exit(6);
     CKegFile archive("OBJ", true);
-    for (const char* member : {"WORLD\\SAMPLE.SVH", "MODELS\\SAMPLE.BIN", "DATA\\SAMPLE.PNL", "ART\\SAMPPANL.PBM"})
+    // Its articulated model with the models of its parts.
+    for (const char* member : {"WORLD\\SAMPLE.SVH", "MODELS\\SAMPLEAC.ARM", "MODELS\\SMPLEG.BIN", "DATA\\SAMPLE.PNL",
+             "ART\\SAMPPANL.PBM"})
         if (!holdsMember(archive, member)) {
             std::fprintf(stderr, "no %s in", member);
             for (uint32_t i = 0; i < archive.getCount(); ++i) {

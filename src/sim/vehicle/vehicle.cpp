@@ -796,9 +796,12 @@ int32_t CVehicle::GetBrakeState() const
 
 int CVehicle::IsOnGround() const
 {
+    // The contact state itself, not a yes or no: the engines cut their
+    // ignition when the airframe touches (kContactPart) or floats, never when
+    // the airplane rolls on its wheels.
     if (!mGroundContact) return 0;
-    if (IsFullSimulation() && mSuspension) return mSuspension->GetContactSummary() != 0 ? 1 : 0;
-    return mBoundingSurfaces && mBoundingSurfaces->GetContactState() != kContactNot ? 1 : 0;
+    if (IsFullSimulation() && mSuspension) return mSuspension->GetContactSummary();
+    return mBoundingSurfaces ? mBoundingSurfaces->GetContactState() : kContactNot;
 }
 
 int CVehicle::IsGearDown() const
