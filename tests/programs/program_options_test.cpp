@@ -31,7 +31,7 @@ struct SProgram {
 };
 
 const SProgram kPrograms[] = {
-    {"zavedit", PROGRAM_ZAVEDIT, "usage: zavedit\n"},
+    {"zavedit", PROGRAM_ZAVEDIT, "usage: zavedit [/fly | /fly:H] [/keys:FILE] [/frames:N] [/shot:FILE]\n"},
     {"casklook", PROGRAM_CASKLOOK, "usage: casklook [archive]\n"},
     {"makesample", PROGRAM_MAKESAMPLE, "usage: makesample <folder>\n"},
     {"rawpack", PROGRAM_RAWPACK, "Usage:  RAWPACK rawfile xSize[,ySize] [pbmfile]\n"},

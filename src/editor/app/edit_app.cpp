@@ -2,6 +2,8 @@
 
 #include "editor/app/editor_forms.h"
 #include "editor/app/editor_screen.h"
+#include "editor/app/flight_mode.h"
+#include "editor/app/flight_script.h"
 #include "editor/app/scene_stand_in.h"
 #include "render/draw2d/draw2d.h"
 #include "render/pipeline/matrix_stack.h"
@@ -139,8 +141,21 @@ platform::MessageBoxAnswer showErrorBox(const std::string& text)
     return platform::showMessageBox("Error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Stop, true);
 }
 
-CEditApp::CEditApp(std::vector<std::string> words)
+bool CEditApp::CheckFlightOptions(std::vector<std::string> words, std::string& error)
 {
+    SFlightOptions options;
+    if (!takeFlightOptions(words, options, error)) return false;
+    std::vector<SScriptKey> keys;
+    return options.keysFile.empty() || readKeyScript(options.keysFile, keys, error);
+}
+
+CEditApp::CEditApp(std::vector<std::string> words) : mFlight(std::make_unique<CFlightMode>(*this))
+{
+    // Refused words were told and the program ended before it came here
+    // (CheckFlightOptions).
+    SFlightOptions flight;
+    std::string refused;
+    takeFlightOptions(words, flight, refused);
     std::vector<std::string> rest;
     for (std::string& word : words) {
         if (startsWith(word, kFramesOption))
@@ -149,6 +164,15 @@ CEditApp::CEditApp(std::vector<std::string> words)
             mShotFile = word.substr(std::char_traits<char>::length(kShotOption));
         else
             rest.push_back(std::move(word));
+    }
+    if (flight.fly) {
+        // The flight starts at the first idle pass. A headless one flies the
+        // same on any machine: its clock steps one frame's time a frame.
+        mRequestedMode = kFlightMode;
+        mFlightHeight = flight.height;
+        std::vector<SScriptKey> keys;
+        if (!flight.keysFile.empty()) readKeyScript(flight.keysFile, keys, refused);
+        mFlight->SetScript(std::move(keys), mFrameLimit > 0);
     }
     setCommandLine(std::move(rest));
     theAppPtr = this;
@@ -264,6 +288,12 @@ bool CEditApp::PumpMessage()
 bool CEditApp::PreTranslateMessage(platform::SWindowMessage& message)
 {
     if (mScreen->routeMessage(message)) return true;
+    // Esc leaves a flight as it leaves an editor (an open menu took it
+    // above).
+    if (mActiveMode == kFlightMode && message.message == platform::WM_KEYDOWN && message.wParam == 0x1B) {
+        OnLeaveFlight();
+        return true;
+    }
     return CVRKApp::PreTranslateMessage(message);
 }
 
@@ -271,7 +301,11 @@ bool CEditApp::OnIdle(long count)
 {
     checkGlobe(__LINE__);
     CVRKApp::OnIdle(count);
-    if (CWorldObject* camera = gCameraObject) {
+    if (mActiveMode == kFlightMode) {
+        mFlight->Frame();
+        // A scripted flight that ended by itself ends the run.
+        if (mFrameLimit > 0 && !mFlight->IsFlying()) EndHeadlessRun();
+    } else if (CWorldObject* camera = gCameraObject) {
         SPosition view = camera->GetPosition();
         auto* model = dynamic_cast<CModelObject*>(camera);
         if (const CCamera* current = model ? model->GetCurrentCamera() : nullptr) {
@@ -304,7 +338,13 @@ bool CEditApp::OnIdle(long count)
         setViewFromCameraObject();
         gSituation->RunFrame();
     }
-    if (mRequestedMode != mActiveMode && mRequestedMode >= 0 && mRequestedMode <= kLastEditorMode) {
+    if (mActiveMode == kFlightMode && mRequestedMode == 0) {
+        mFlight->Leave(mMoveEditObjectOnLeave);
+        mMoveEditObjectOnLeave = false;
+    } else if (mActiveMode == 0 && mRequestedMode == kFlightMode) {
+        StartFlight();
+    } else if (mRequestedMode != mActiveMode && mRequestedMode >= 0 && mRequestedMode <= kLastEditorMode &&
+               mActiveMode != kFlightMode) {
         if (mRequestedMode == 0)
             EnterSceneryMode();
         else
@@ -318,7 +358,49 @@ void CEditApp::EndHeadlessRun()
 {
     mFrameLimit = 0;
     if (!mShotFile.empty()) saveScreenFile(mShotFile.c_str());
+    // A scripted flight tells where it ended, and fails the run when it
+    // crashed; the editor's world comes back from edittemp.sit as always.
+    mFlight->Leave(false);
+    if (mFlight->HasFlown()) {
+        mFlight->PrintReport();
+        if (!mFlight->GetEndReason().empty()) mExitCode = 1;
+    }
     gQuit = 1;
+}
+
+void CEditApp::StartFlight()
+{
+    const bool flying = mFlight->Enter(mFlightHeight);
+    mFlightHeight.reset();
+    if (flying) {
+        mActiveMode = kFlightMode;
+        return;
+    }
+    mRequestedMode = 0;
+    // A flight of the command line that cannot start fails a headless run.
+    if (mFrameLimit > 0) {
+        mExitCode = 1;
+        EndHeadlessRun();
+    }
+}
+
+bool CEditApp::IsFlying() const { return mActiveMode == kFlightMode; }
+
+void CEditApp::OnFlyFromHere()
+{
+    if (mActiveMode == 0) mRequestedMode = kFlightMode;
+}
+
+void CEditApp::OnLeaveFlight()
+{
+    if (mActiveMode == kFlightMode) mRequestedMode = 0;
+}
+
+void CEditApp::OnSetEditPositionHere()
+{
+    if (mActiveMode != kFlightMode) return;
+    mMoveEditObjectOnLeave = true;
+    mRequestedMode = 0;
 }
 
 // ---------------------------------------------------------------- other hooks
@@ -348,6 +430,9 @@ void CEditApp::ResumeObjectSounds()
 void CEditApp::OnExit()
 {
     checkSituation("gSituation != NULL", __LINE__);
+    // The editor's world waits in edittemp.sit while the user flies: it is
+    // taken back before the end.
+    mFlight->Leave(false);
     gSituation->Reset(true);
     mEditObject = nullptr;
 }
@@ -365,7 +450,8 @@ int CEditApp::ExitInstance()
 {
     mScreen->removeToolWindows();
     destroyToolWindows();
-    return CVRKApp::ExitInstance();
+    const int result = CVRKApp::ExitInstance();
+    return result != 0 ? result : mExitCode;
 }
 
 // ---------------------------------------------------------------- commands
@@ -381,6 +467,7 @@ std::optional<SCommandState> CEditApp::GetCommandState(uint32_t id)
     case EEditorRule::kObject: state.enabled = scenery && gMoveObject != nullptr; break;
     case EEditorRule::kStampTexture: state.enabled = scenery && !gStampingTexture.empty(); break;
     case EEditorRule::kEditorMode: state = OnUpdateEditorCommand(command->mode); break;
+    case EEditorRule::kFlying: state.enabled = mActiveMode == kFlightMode; break;
     }
     switch (command->tick) {
     case EEditorTick::kNone: break;
@@ -417,6 +504,8 @@ bool CEditApp::OnCommand(uint32_t id)
     case kTextureDetail0: OnTextureDetail(0); break;
     case kTextureDetail1: OnTextureDetail(1); break;
     case kTextureDetail2: OnTextureDetail(2); break;
+    case kLeaveFlight: OnLeaveFlight(); break;
+    case kSetEditPositionHere: OnSetEditPositionHere(); break;
     case kNothing: break;
     default: {
         const auto handler = gEditorCommandHandlers.find(command->id);

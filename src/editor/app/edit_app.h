@@ -27,6 +27,7 @@ class CGroundTile;
 class CEditApp;
 class CEditObject;
 class CEditorScreen;
+class CFlightMode;
 
 // The three tool windows beside the 3-D view, as the application reaches
 // them: each refreshes what it shows of the place under the camera object.
@@ -72,8 +73,15 @@ public:
     // Takes the words of the command line, keeping two options of its own
     // for headless runs: "/frames:<n>" ends the program after n idle passes
     // and "/shot:<file>" then saves the last frame: a PNG file when the name
-    // ends in ".png", else a TGA file.
+    // ends in ".png", else a TGA file. "/fly" and "/fly:H" start a flight
+    // from the edit position at the first idle pass, "/keys:FILE" presses
+    // the keys of a key script in it (flight_script.h); a headless flight
+    // prints where it ended (and what it heard) on standard output.
     explicit CEditApp(std::vector<std::string> words = {});
+    // The flight options of the command line checked as the constructor
+    // takes them, the key script read: false with the reason for words it
+    // would refuse.
+    static bool CheckFlightOptions(std::vector<std::string> words, std::string& error);
     ~CEditApp() override;
 
     bool InitInstance() override;
@@ -174,6 +182,14 @@ public:
                                int tileNumbers);
     void CreateSceneryImage(int globeX, int globeZ, int s, int image, int textFile, int gridLines, int tileNumbers,
                             const std::string& outputPath);
+    // Flying from the edit position (flight_mode.h): the Fly menu's items
+    // request the flight mode, or scenery editing again (the Set Edit
+    // Position Here choice with the edit object moved to the airplane).
+    void OnFlyFromHere();
+    void OnLeaveFlight();
+    void OnSetEditPositionHere();
+    bool IsFlying() const;
+    CFlightMode& GetFlight() { return *mFlight; }
     // The active and requested editor modes (0: scenery editing).
     int GetActiveMode() const { return mActiveMode; }
     void SetActiveMode(int mode) { mActiveMode = mode; }
@@ -235,6 +251,7 @@ private:
     // The mode 0 launcher: scenery editing again.
     void EnterSceneryMode() { mActiveMode = 0; }
     void EndHeadlessRun();
+    void StartFlight();
     void CreateFolders();
 
     SPosition mLastCameraPosition;
@@ -259,6 +276,14 @@ private:
     long mFrameLimit = 0;
     long mFrames = 0;
     std::string mShotFile;
+    std::unique_ptr<CFlightMode> mFlight;
+    // The start of the flight requested (none: on the ground), and whether
+    // leaving it moves the edit object to the airplane.
+    std::optional<int32_t> mFlightHeight;
+    bool mMoveEditObjectOnLeave = false;
+    // The program's exit code beyond the engine's: a flight of the command
+    // line that could not start fails the run.
+    int mExitCode = 0;
     static std::string sDataFolder;
 };
 
@@ -272,6 +297,9 @@ void getEditorCameraPosition(SPosition& out);
 // The camera object stands at the place, with the origin and the globe's
 // viewer there.
 void moveCameraObjectTo(const SPosition& place);
+// The world's palette, fog, light and blend tables read again and its
+// lighting worked out over them, as a world loaded anew needs them.
+void loadWorldColours();
 // CEditApp::RefreshSceneryDialog for the globe.
 void refreshSceneryDialog();
 // The terrain commands' error box: "Error", the stop icon, over the view.

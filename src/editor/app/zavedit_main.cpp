@@ -89,11 +89,17 @@ namespace {
 
 void printZaveditUsage()
 {
-    std::printf("usage: zavedit\n"
+    std::printf("usage: zavedit [/fly | /fly:H] [/keys:FILE] [/frames:N] [/shot:FILE]\n"
                 "The scenery editor, with the simulator's whole engine. It starts in the current\n"
                 "folder, which must be a data folder: one with the settings (system/zav.ini) and\n"
                 "the system archives (system/UI.KGX). `makesample DIR` writes one; scripts/run\n"
-                "writes sample/ and starts zavedit there.\n");
+                "writes sample/ and starts zavedit there.\n"
+                "  /fly        fly from the edit position, on the ground (Fly > Fly From Here)\n"
+                "  /fly:H      fly from H ft over the edit position, at cruise speed\n"
+                "  /keys:FILE  in the flight, press the keys of FILE: \"<frame> <key>\" a line,\n"
+                "              the key by its name in the key table (\"Throttle Up\")\n"
+                "  /frames:N   end after N frames (a flight then prints where it ended)\n"
+                "  /shot:FILE  then save the last frame (PNG when FILE ends in .png, else TGA)\n");
 }
 
 }  // namespace
@@ -105,6 +111,13 @@ int zaveditMain(int argc, char** argv)
     // With a display, message boxes are real windows; headless they are
     // recorded and echoed to the terminal.
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
+
+    // A flight the command line cannot give is refused before anything starts.
+    std::string refused;
+    if (!CEditApp::CheckFlightOptions(std::vector<std::string>(argv + 1, argv + argc), refused)) {
+        std::fprintf(stderr, "%s\n", refused.c_str());
+        return 2;
+    }
 
     installZaveditServices();
 

@@ -58,6 +58,7 @@ std::string gProgramDirectory;
 int32_t gSquareTable[512];
 CSender gUISender;
 int32_t gLastKeyPressed = 0;
+int32_t gWorldRunning = 0;
 
 namespace {
 
@@ -421,6 +422,7 @@ void CVRKApp::ShowFrameNow()
 
 bool CVRKApp::ScreenIsStill() const
 {
+    if (gWorldRunning) return false;
     if (!mMainFrame || !mMainFrame->exists()) return false;
     return gActiveFormView != nullptr || mMainFrame->isMinimized();
 }
