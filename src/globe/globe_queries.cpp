@@ -151,9 +151,14 @@ int CGlobe::IntersectSegment(const SPosition& start, const SPosition& end, SGrou
   if (start == end) {
     const auto ground = static_cast<float>(GetElevation(start, false));
     if (!(ground >= start.altitude)) return 0;
+    // The hit is on the surface, not at the point: a caller that reads the
+    // ground's height from the hit (a body probing under itself) must see
+    // the ground, not its own altitude, when it has sunk into it.
     ray.hit = 1;
     ray.hitFraction = 0.0;
     ray.hitPosition = start;
+    ray.hitPosition.altitude = ground;
+    GetGroundNormal(ray.hitNormal, start);
     return 1;
   }
   SPosition s = start, e = end;

@@ -1,5 +1,7 @@
 #include "sim/sample_aircraft.h"
 
+#include <iterator>
+
 #include "foundation/errors/vrk_exception.h"
 #include "sim/sample_world.h"
 
@@ -32,11 +34,12 @@ std::string cockpit()
         "<id__> ---- panel ID ----\nmain\n<main> ---- main (default) ----\n" + kEnd + kEnd + kEnd;
 }
 
-// The sample world's box as its outside model.
+// Its articulated model (sampleAircraftModelText) as its outside model.
 std::string model()
 {
     return std::string("<mmgr> ---- model manager info ----\n") + kBegin +
-        "<simu> ---- sim model ----\ncomp\n<modl> ---- model entry ----\ncomp\nsample.bin\n" + kEnd;
+        "<simu> ---- sim model ----\ncomp\n<modl> ---- model entry ----\ncomp\n" + kSampleAircraftModelFile + "\n" +
+        kEnd;
 }
 
 // The ports the instruments read: the altimeter's static port always, the
@@ -113,6 +116,8 @@ std::string systems(SampleAircraftKit kit)
         // marker beacon receiver whose lamps the autopilot face shows.
         body += entry("subs", "navg") + entry("subs", "mark");
         body += controls() + autopilot();
+        // The wheel brakes and the parking brake, on the gear's wheels.
+        body += entry("subs", "brak");
         body += "<chck> -- Checklist List --\n" + std::string(kBegin) + "<file>\n" + kSampleChecklistFile + "\n" + kEnd;
     }
     return "<elec> ---- system ----\nelec\n" + std::string(kBegin) + body + kEnd;
@@ -123,6 +128,74 @@ std::string radios()
     std::string body;
     for (const char* radio : kRadios) body += std::string("<rdio> ---- radio entry ----\n") + radio + "\n1\n" + kBegin + kEnd;
     return "<rdmn> ---- radio manager ----\n" + std::string(kBegin) + body + kEnd;
+}
+
+// ---------------------------------------------------------------- the gear
+
+// The parts of the model: a box each, its half sizes and its centre (ft,
+// body axes about the centre of gravity), its model file, and the damage
+// region it carries (the whole box) when it has one. The three legs' regions
+// are the wheels' surfaces: their downward faces lie kSampleAircraftRestHeight
+// below the centre of gravity, so the airplane rests with its legs on the
+// ground.
+struct SSamplePart {
+    const char* name;
+    const char* file;
+    double half[3];
+    double at[3];
+    bool region;
+};
+
+constexpr double kLegHalfHeight = 1.5;
+constexpr double kLegY = kLegHalfHeight - kSampleAircraftRestHeight;
+
+constexpr SSamplePart kSampleParts[] = {
+    {"hull", "smpfuse.bin", {2.0, 2.5, 13.0}, {0.0, 0.0, 0.0}, true},
+    {"wing", "smpwing.bin", {18.0, 0.25, 2.5}, {0.0, 2.75, 1.0}, false},
+    {"stab", "smpstab.bin", {6.0, 0.2, 1.5}, {0.0, 0.5, -12.0}, false},
+    {"fin", "smpfin.bin", {0.2, 2.5, 1.5}, {0.0, 4.0, -12.0}, false},
+    {"nose", "smpleg.bin", {0.4, kLegHalfHeight, 0.8}, {0.0, kLegY, 8.0}, true},
+    {"left", "smpleg.bin", {0.4, kLegHalfHeight, 0.8}, {-3.5, kLegY, -1.5}, true},
+    {"right", "smpleg.bin", {0.4, kLegHalfHeight, 0.8}, {3.5, kLegY, -1.5}, true},
+};
+
+// Feet as the model's 1/256 ft, one value a line.
+std::string modelTriple(const double feet[3], double scale = 1.0)
+{
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += std::to_string(static_cast<int32_t>(feet[i] * scale * 256.0)) + "\n";
+    return text;
+}
+
+// A node of the tree: its name, model, index and parent, its place in the
+// parent, its damage region and its children.
+std::string modelNode(const SSamplePart& part, int index, const std::string& children = {})
+{
+    std::string text = std::string(kBegin) + "<name>\n" + part.name + "\n<mdnm>\n" + part.file + "\n<indx>\n" +
+        std::to_string(index) + "\n<prnt>\n" + std::to_string(index == 0 ? -1 : 0) + "\n";
+    if (index != 0) text += "<cntr>\n" + modelTriple(part.at);
+    if (part.region) {
+        const double minimum[3] = {-part.half[0], -part.half[1], -part.half[2]};
+        text += std::string("<damr> ---- Damage Region ----\n") + kBegin + "<name>\n" + part.name + "\n<min_>\n" +
+            modelTriple(minimum) + "<max_>\n" + modelTriple(part.half) + kEnd;
+    }
+    return text + children + kEnd;
+}
+
+// One wheel on the leg's region: the nose wheel steers, the main wheels
+// brake, each on its own side (left -1, right 1). Each compresses its
+// strut by half a foot under its share of the weight.
+std::string wheel(const char* region, const char* tags)
+{
+    return std::string("<susp> ---- suspension entry ----\n0\n") + kBegin + "<damn>\n" + region +
+        "\n<maxC>\n0.5\n<damR>\n1\n" + tags + kEnd;
+}
+
+std::string gear()
+{
+    return std::string("<sspm> ---- suspension manager ----\n") + kBegin + "<type>\nTRICYCLE\n" +
+        wheel("nose", "<ster>\n1\n<mStr>\n30\n") + wheel("left", "<brak>\n-1\n") + wheel("right", "<brak>\n1\n") +
+        kEnd;
 }
 
 std::string wing()
@@ -184,7 +257,7 @@ std::string sampleAircraftText(SampleAircraftKit kit)
             "<emas> ---- empty mass (slug) ----\n71.486\n<mine> ---- moments of inertia ----\n1346,1967,948\n";
     }
     text += cockpit();
-    if (equipped) text += engines();
+    if (equipped) text += engines() + gear();
     text += ports(kit);
     text += systems(kit);
     if (equipped) text += radios();
@@ -219,8 +292,26 @@ std::string sampleChecklistText()
         kEnd;
 }
 
+std::string sampleAircraftModelText()
+{
+    std::string children;
+    const int count = static_cast<int>(std::size(kSampleParts));
+    for (int i = 1; i < count; ++i) children += "<chld>\n" + modelNode(kSampleParts[i], i);
+    return modelNode(kSampleParts[0], 0, children);
+}
+
+void writeSampleAircraftModel()
+{
+    for (const SSamplePart& part : kSampleParts)
+        writeSampleBoxModel(part.file, part.half[0], part.half[1], part.half[2], 2);
+    const std::string name = std::string("models\\") + kSampleAircraftModelFile;
+    if (!writeSampleFile(name.c_str(), sampleAircraftModelText()))
+        VRK_RAISE("Cannot write the sample aircraft's model", gMsgFileWriteError);
+}
+
 void writeSampleAircraft()
 {
+    writeSampleAircraftModel();
     const std::string world = "world\\";
     if (!writeSampleFile((world + kSampleAircraftFile).c_str(), sampleAircraftText(SampleAircraftKit::kEquipped)) ||
         !writeSampleFile((world + kSampleAutopilotFile).c_str(), sampleAutopilotLoopsText()) ||

@@ -11,8 +11,8 @@
 // attitude gyro is never driven.
 //
 // Equipped, it is a light single that flies: a stability-derivative airframe
-// ('tpln', sampleAircraftAirframe) of 2300 lb, the sample world's box
-// ("sample.bin") as its model, a 160 hp engine ('engP') with a fixed-pitch
+// ('tpln', sampleAircraftAirframe) of 2300 lb, its own articulated model
+// (kSampleAircraftModelFile) on a tricycle gear, a 160 hp engine ('engP') with a fixed-pitch
 // propeller set to cruise power, which also drives the gyros' vacuum pump, and
 // what the rest of the sample panel and a pilot need: engine 1's tachometer, a
 // Hobbs meter, radios (each its unit 1, powered without wires, listed by its
@@ -26,6 +26,13 @@
 // of the sample folder; its body opens with the object's kind ('wobj'
 // 'tpln'), which a reader of the vehicle passes over and an add-on's object
 // loader looks for.
+//
+// It stands on a tricycle gear: a suspension manager ('sspm') with a
+// steerable nose wheel and two main wheels with brakes, each on a leg of its
+// articulated model (kSampleAircraftModelFile), and a brake control ('brak')
+// for the wheel brakes and the parking brake. Resting on its wheels, its
+// centre of gravity (the model's origin) is kSampleAircraftRestHeight above
+// the ground.
 //
 // The derivative airframe keeps the dynamic-pressure ratio that scales the
 // autopilot's gains at the speed it starts with: placed in flight, it is
@@ -41,6 +48,11 @@ std::string sampleAircraftText(SampleAircraftKit kit = SampleAircraftKit::kInstr
 // the stability and control derivatives.
 std::string sampleAircraftAirframe();
 
+// The articulated model's text (models\sampleac.arm): a box fuselage, a
+// high wing, the tail and the three legs of the gear, the fuselage and the
+// legs with their damage regions.
+std::string sampleAircraftModelText();
+
 // The loops file and the checklist file ('levl') of the equipped aircraft.
 std::string sampleAutopilotLoopsText();
 std::string sampleChecklistText();
@@ -49,12 +61,17 @@ std::string sampleChecklistText();
 inline constexpr const char* kSampleAircraftFile = "sample.svh";
 inline constexpr const char* kSampleAutopilotFile = "sample.fcs";
 inline constexpr const char* kSampleChecklistFile = "sample.chk";
+inline constexpr const char* kSampleAircraftModelFile = "sampleac.arm";
+// Height (ft) of the model's origin over the ground when it rests on its
+// wheels: a situation places it on a runway at the runway's elevation plus
+// this.
+inline constexpr double kSampleAircraftRestHeight = 5.5;
 // The autopilot's unit, which its face on the sample panel connects to.
 inline constexpr const char* kSampleAutopilotUnit = "AP01";
 // The speed (ft/s) it cruises at on its throttle setting, at 6000 ft.
 inline constexpr double kSampleAircraftCruiseSpeed = 195.0;
 
-// Writes world\sample.svh, its loops file and its checklist file into the
-// current folder (the sample world writes them); raises the engine's
-// exception when it cannot.
+// Writes world\sample.svh, its loops file, its checklist file and its model
+// (with the models of its parts) into the current folder (the sample world
+// writes them); raises the engine's exception when it cannot.
 void writeSampleAircraft();

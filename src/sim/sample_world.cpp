@@ -562,6 +562,11 @@ void writeSampleOverlays(double groundFeet)
 
 } // namespace
 
+void writeSampleBoxModel(const char* name, double halfX, double halfY, double halfZ, int32_t firstColour)
+{
+    writeBoxModel(name, halfX, halfY, halfZ, firstColour);
+}
+
 bool writeSampleFile(const char* name, const std::string& bytes)
 {
     const fs::path path = platform::resolvePath(name);

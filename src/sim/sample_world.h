@@ -15,6 +15,7 @@
 // (sim/sample_aircraft.h) and a chart of the moving map (sim/sample_chart.h).
 // Written with
 // the engine's own readers and writers, in the data folder given.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,11 @@ CVRKTime sampleWorldTime();
 // Writes "folder\\name" below the current folder, into the folders of any
 // letter case that are there already; false when it cannot.
 bool writeSampleFile(const char* name, const std::string& bytes);
+
+// Writes models\<name>: a box as an MRGL model centred on its origin, half
+// sizes in feet, one model colour a face from the first one on. Raises the
+// engine's exception when it cannot.
+void writeSampleBoxModel(const char* name, double halfX, double halfY, double halfZ, int32_t firstColour);
 
 // Writes the world into `folder` (an existing data folder: the current folder
 // is changed while writing and restored). False, with the reason in `error`,

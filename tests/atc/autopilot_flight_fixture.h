@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,7 @@
 #include "sim/sample_airport.h"
 #include "sim/situation.h"
 #include "support/headless_app.h"
+#include "support/run_program.h"
 #include "systems/container/systems.h"
 #include "systems/network/hardware_type.h"
 #include "systems/program_world.h"
@@ -62,24 +64,30 @@ inline std::string positionItem(const SPosition& at)
     return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
 }
 
-// plane.air as the user's derivative airplane with its model (whose box
-// meets the ground): placed, its engine running, two degrees nose up and
-// moving at the speed along its nose.
-inline std::string flightSituation(const SPosition& at, double speed)
+// An airplane of the situation as the program flags its own: simulated,
+// drawn, keeping its altitude (no snap to the ground).
+inline constexpr uint32_t kAirplaneFlags = kGestaltModelObject | kGestaltSimulatedObject | kGestaltVehicle |
+    kGestaltNoGroundSnap | kGestaltNameLabel | kGestaltViewable | kGestaltHasModels | kGestaltSimulated |
+    kGestaltVisible;
+// Two degrees nose up, heading north.
+inline const SVector kCruiseAngles(-0.035, 0.0, 0.0);
+
+// plane.air as the user's derivative airplane with its model: placed, its
+// engine running, at the angles (pitch, heading, bank; radians) and moving
+// at the speed along its nose.
+inline std::string flightSituation(const SPosition& at, double speed, const SVector& angles = kCruiseAngles)
 {
-    const uint32_t flags = kGestaltModelObject | kGestaltSimulatedObject | kGestaltVehicle | kGestaltNoGroundSnap |
-        kGestaltNameLabel | kGestaltViewable | kGestaltHasModels | kGestaltSimulated | kGestaltVisible;
     return "<bgno>\n<vers>\n100\n<time>\n7/1/2021 12:00:00\n<wobj>\ntpln\n<bgno>\n" + positionItem(at) +
-        "<type>\ntpln\n<flag>\n" + std::to_string(static_cast<int32_t>(flags)) + "\n<name>\nplane\n<stat>\nplane.air\n<user>\n<engE>\n"
-        "<iang>\n-0.035,0,0\n<bvel>\n0,0," +
-        std::to_string(speed) + "\n<endo>\n<endo>\n";
+        "<type>\ntpln\n<flag>\n" + std::to_string(static_cast<int32_t>(kAirplaneFlags)) +
+        "\n<name>\nplane\n<stat>\nplane.air\n<user>\n<engE>\n<iang>\n" + std::to_string(angles.x) + "," +
+        std::to_string(angles.y) + "," + std::to_string(angles.z) + "\n<bvel>\n0,0," + std::to_string(speed) +
+        "\n<endo>\n<endo>\n";
 }
 
-// Four miles south of the sample field: a flight north of a few minutes
-// ends well inside the sample world.
+// Over the sample field.
 inline SPosition startPosition()
 {
-    SPosition at = sampleAirportPoint().OffsetBy(SVector(0.0, 0.0, -4.0 * kFeetPerNauticalMile));
+    SPosition at = sampleAirportPoint();
     at.altitude = kStartAltitude;
     return at;
 }
@@ -110,6 +118,32 @@ protected:
     std::fprintf(stderr, "\n");
     std::_Exit(code);
 }
+
+// The same on the folder makesample writes, afresh, its planes.sit placing
+// the sample aircraft as the user's airplane.
+class SampleFlightTest : public AutopilotFlightTest {
+protected:
+    void SetUp() override
+    {
+        AutopilotFlightTest::SetUp();
+        std::filesystem::current_path(mRoot);
+        std::filesystem::remove_all(Data());
+        const auto made = test_support::runProgram({ZAV_MAKESAMPLE_PATH, {Data().string()}, "", "", 300});
+        ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
+        std::filesystem::current_path(Data());
+    }
+    // planes.sit with the sample aircraft as the user's airplane, and the
+    // objects' text added to the situation.
+    void Place(const SPosition& at, double speed, bool engineRunning = true, const SVector& angles = kCruiseAngles,
+        const std::string& objects = {})
+    {
+        std::string situation = flightSituation(at, speed, angles);
+        situation.replace(situation.find("plane.air"), 9, kSampleAircraftFile);
+        if (!engineRunning) situation.erase(situation.find("<engE>\n"), 7);
+        situation.insert(situation.rfind("<endo>"), objects);
+        std::ofstream(WorldFile("planes.sit"), std::ios::binary) << situation;
+    }
+};
 
 class SFlight {
 public:
@@ -143,12 +177,12 @@ public:
         message.SetUser(EventMessage::DATATAG, static_cast<int32_t>(item));
         panel->ReceiveMessage('setd', static_cast<int32_t>(panel->GetUnitId().getCode()), &message);
     }
-    // Placed at the position, two degrees nose up, heading north at the
-    // speed along its nose, not turning.
-    void Place(const SPosition& at, double speed)
+    // Placed at the position, two degrees nose up, heading north (or as
+    // given) at the speed along its nose, not turning.
+    void Place(const SPosition& at, double speed, const SVector& angles = kCruiseAngles)
     {
         airplane->SetPosition(at);
-        airplane->SetAngles(SVector(-0.035, 0.0, 0.0));
+        airplane->SetAngles(angles);
         airplane->SetBodyVelocity(SVector(0.0, 0.0, speed));
         airplane->SetBodyAngularVelocity(SVector());
         airplane->PlacementChanged();

@@ -34,27 +34,7 @@ using namespace autopilot_flight;
 constexpr double kThresholdNorth = 200.0;
 constexpr double kGlidePath = 3.0 * kRadiansPerDegree;
 
-class SampleAutopilotProgram : public AutopilotFlightTest {
-protected:
-    void SetUp() override
-    {
-        AutopilotFlightTest::SetUp();
-        // The folder makesample writes, afresh.
-        std::filesystem::current_path(mRoot);
-        std::filesystem::remove_all(Data());
-        const auto made = test_support::runProgram({ZAV_MAKESAMPLE_PATH, {Data().string()}, "", "", 300});
-        ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-        std::filesystem::current_path(Data());
-    }
-    // planes.sit with the sample aircraft as the user's airplane.
-    void Place(const SPosition& at, double speed, bool engineRunning = true)
-    {
-        std::string situation = flightSituation(at, speed);
-        situation.replace(situation.find("plane.air"), 9, kSampleAircraftFile);
-        if (!engineRunning) situation.erase(situation.find("<engE>\n"), 7);
-        std::ofstream(WorldFile("planes.sit"), std::ios::binary) << situation;
-    }
-};
+class SampleAutopilotProgram : public SampleFlightTest { };
 
 // The sample panel's gauge of the class, when the panel shows.
 template <class Gauge> Gauge* panelGauge(CAirplane& airplane)

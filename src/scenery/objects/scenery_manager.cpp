@@ -48,6 +48,11 @@ std::vector<CWorldObject*> objectsInArea(const CWorldObjectList* list, int x, in
     return found;
 }
 
+// A half tile coming into memory settles the scenery standing on it, never
+// what keeps its own altitude: an airplane in flight over it carries
+// kGestaltNoGroundSnap, as its initialisation honours.
+bool asksForGroundSnap(const CWorldObject& object) { return !object.TestGestalt(kGestaltNoGroundSnap); }
+
 } // namespace
 
 void reportSceneryError(const char* message)
@@ -356,6 +361,7 @@ void CSceneryManager::SnapAllToGround()
         if (!list || !gGlobe) return;
         CWorldObjectIter walk(*list);
         while (CWorldObject* object = walk.next()) {
+            if (!asksForGroundSnap(*object)) continue;
             const SPosition& at = object->GetPosition();
             if (gGlobe->IsHalfTileInMemory(CGlobe::GetHalfTileX(at), CGlobe::GetHalfTileZ(at))) object->SnapToGround();
         }
@@ -371,5 +377,6 @@ void CSceneryManager::SnapAirportsInArea(int x, int z)
 
 void CSceneryManager::SnapObjectsInArea(int x, int z)
 {
-    for (CWorldObject* object : objectsInArea(situationObjects(), x, z)) object->SnapToGround();
+    for (CWorldObject* object : objectsInArea(situationObjects(), x, z))
+        if (asksForGroundSnap(*object)) object->SnapToGround();
 }

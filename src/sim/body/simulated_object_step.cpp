@@ -33,6 +33,10 @@ constexpr double kCompressionSnap = 0.1;
 constexpr double kCollisionResponse = 0.8;
 constexpr double kCollisionSpeedLimit = 84.45; // 50 kt in ft/s
 constexpr double kGroundReach = 1.1;
+// The least half length of the ground probe (ft). A body without a model has
+// no extent; a probe of no length would read the ground at the body's own
+// altitude once it has sunk, and nothing would put it back on the surface.
+constexpr double kLeastProbeReach = 1.0;
 constexpr double kWindFloor = 0.15;
 
 bool IsBetween(int low, int value, int high) { return value >= low && value <= high; }
@@ -444,7 +448,7 @@ void CSimulatedObject::StepMidpoint()
 
 double CSimulatedObject::ProbeGround()
 {
-    const double size = GetBoundingBoxMaxExtent() / 256.0;
+    const double size = std::max(GetBoundingBoxMaxExtent() / 256.0, kLeastProbeReach);
     const SPosition from = mCGPosition.OffsetBy(SVector(0.0, size, 0.0));
     const SPosition to = mCGPosition.OffsetBy(SVector(0.0, -size, 0.0));
     const int32_t mask = collisionRaysWanted() ? 251 : kPickTerrain;
