@@ -14,8 +14,8 @@
 // ('tpln', sampleAircraftAirframe) of 2300 lb, its own articulated model
 // (kSampleAircraftModelFile) on a tricycle gear, a 160 hp engine ('engP') with a fixed-pitch
 // propeller set to cruise power, which also drives the gyros' vacuum pump, and
-// what the rest of the sample panel and a pilot need: engine 1's tachometer, a
-// Hobbs meter, radios (each its unit 1, powered without wires, listed by its
+// what the rest of the sample panel and a pilot need: engine 1's tachometer
+// and its throttle lever (the throttle keys move it), a Hobbs meter, radios (each its unit 1, powered without wires, listed by its
 // radio manager: a communication radio, a navigation receiver with the OBS
 // the course deviation indicator sets, a transponder and an ADF receiver), a
 // marker beacon receiver ('mark'), the three surface controls and their

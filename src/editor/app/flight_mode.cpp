@@ -252,6 +252,7 @@ void CFlightMode::Place(std::optional<int32_t> height)
         mAirplane->SnapToGround();
     }
     mAirplane->PlacementChanged();
+    mTouching = !height;
     gCameraObject = mAirplane;
     gGlobe->SetViewerPosition(mAirplane->GetPosition());
 }
@@ -299,15 +300,19 @@ void CFlightMode::Frame()
     tellFlightEnd(fault);
 }
 
-std::string CFlightMode::CheckAirplane() const
+std::string CFlightMode::CheckAirplane()
 {
     if (!mAirplane || !gSituation->ContainsWorldObject(mAirplane)) return "Flight ended: the airplane is gone";
     const SPosition at = mAirplane->GetPosition();
     if (!std::isfinite(at.latitude) || !std::isfinite(at.longitude.value()) || !std::isfinite(at.altitude))
         return "Flight ended: the airplane's position is lost";
     if (at.altitude < groundUnder(at) - kBelowGroundFeet) return "Crashed: the airplane flew into the ground";
-    if (mAirplane->GetGroundContact() != 0 && !mAirplane->IsLoadWithinLimits())
-        return "Crashed: the airplane hit the ground too hard";
+    // A touchdown, as the airframe's sounds take it: the first contact
+    // after flying, beyond the g limits.
+    const bool touching = mAirplane->GetGroundContact() != 0;
+    const bool touchdown = touching && !mTouching;
+    mTouching = touching;
+    if (touchdown && !mAirplane->IsLoadWithinLimits()) return "Crashed: the airplane hit the ground too hard";
     return {};
 }
 
@@ -334,6 +339,10 @@ void CFlightMode::Leave(bool moveEditObject)
     gWorldRunning = 0;
     for (uint8_t& key : gKeyState) key = 0;
     gSituation->PauseObjects();
+    // The world comes back from edittemp.sit alone: nothing of the traffic
+    // situation's own items stays with it.
+    gSituation->SetDescription("");
+    gSituation->SetObservationFile("");
     gEditorMode = 1;
     mApp.ResumeFromEditor();
     mApp.SetActiveMode(0);

@@ -75,7 +75,7 @@ private:
     void Place(std::optional<int32_t> height);
     void PressScriptKeys(bool down);
     // The reason the flight must end after this frame; empty: it goes on.
-    std::string CheckAirplane() const;
+    std::string CheckAirplane();
     void Heard(const CRadioTransmission& heard);
     std::string ReportText() const;
 
@@ -85,6 +85,8 @@ private:
     SPosition mStart;
     double mStartHeading = 0.0;
     int32_t mFrame = 0;
+    // Whether the airplane touched the ground at the last frame.
+    bool mTouching = false;
     std::vector<SScriptKey> mKeys;
     bool mSteppedClock = false;
     int32_t mTicks = 0;
