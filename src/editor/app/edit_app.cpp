@@ -34,7 +34,10 @@
 #include "foundation/streams/tagged_stream.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 CEditApp* theAppPtr = nullptr;
@@ -58,8 +61,6 @@ std::string CEditApp::sDataFolder;
 
 namespace {
 
-constexpr const char* kFramesOption = "/frames:";
-constexpr const char* kShotOption = "/shot:";
 constexpr int kLastEditorMode = 12;
 // The editor's place for a situation without a file.
 constexpr const char* kStartPositionFile = "editor.sav";
@@ -77,8 +78,6 @@ int32_t screenSize(int32_t setting, int32_t fallback, int32_t largest)
     if (setting < 1) setting = fallback;
     return std::min(setting, largest);
 }
-
-bool startsWith(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
 
 // The editor's string table.
 std::string editorString(int id)
@@ -139,18 +138,10 @@ platform::MessageBoxAnswer showErrorBox(const std::string& text)
     return platform::showMessageBox("Error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Stop, true);
 }
 
-CEditApp::CEditApp(std::vector<std::string> words)
+CEditApp::CEditApp(std::vector<std::string> words, SEditorRunOptions options)
+    : mFrameLimit(options.frameLimit), mShotFile(std::move(options.shotFile))
 {
-    std::vector<std::string> rest;
-    for (std::string& word : words) {
-        if (startsWith(word, kFramesOption))
-            mFrameLimit = std::strtol(word.c_str() + std::char_traits<char>::length(kFramesOption), nullptr, 10);
-        else if (startsWith(word, kShotOption))
-            mShotFile = word.substr(std::char_traits<char>::length(kShotOption));
-        else
-            rest.push_back(std::move(word));
-    }
-    setCommandLine(std::move(rest));
+    setCommandLine(std::move(words));
     theAppPtr = this;
     mScreen = std::make_unique<CEditorScreen>(*this);
 }
@@ -317,8 +308,20 @@ bool CEditApp::OnIdle(long count)
 void CEditApp::EndHeadlessRun()
 {
     mFrameLimit = 0;
-    if (!mShotFile.empty()) saveScreenFile(mShotFile.c_str());
+    // The run ends whether or not the shot can be written; a shot that
+    // cannot is told, and the run's exit code says so.
     gQuit = 1;
+    if (mShotFile.empty()) return;
+    errno = 0;
+    try {
+        saveScreenFile(mShotFile.c_str());
+    } catch (const VRK_BasicException& fault) {
+        // The system's reason when the file could not be opened or written.
+        const int reason = errno;
+        std::fprintf(stderr, "zavedit: could not write the shot %s: %s\n", mShotFile.c_str(),
+                     reason ? std::strerror(reason) : fault.getMessage());
+        mShotFailed = true;
+    }
 }
 
 // ---------------------------------------------------------------- other hooks

@@ -6,6 +6,7 @@
 // the command-driven editors of the Editors menu, and routes the commands of
 // its menu to their handlers.
 #include "editor/app/editor_commands.h"
+#include "editor/app/run_options.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
 #include "platform/message_box.h"
@@ -69,11 +70,9 @@ void installEditorCommands(std::initializer_list<std::pair<int, EditAppCommand>>
 
 class CEditApp : public CVRKApp {
 public:
-    // Takes the words of the command line, keeping two options of its own
-    // for headless runs: "/frames:<n>" ends the program after n idle passes
-    // and "/shot:<file>" then saves the last frame: a PNG file when the name
-    // ends in ".png", else a TGA file.
-    explicit CEditApp(std::vector<std::string> words = {});
+    // Takes the engine's words of the command line and zavedit's own
+    // options (run_options.h), which takeEditorRunOptions took out of them.
+    explicit CEditApp(std::vector<std::string> words = {}, SEditorRunOptions options = {});
     ~CEditApp() override;
 
     bool InitInstance() override;
@@ -83,6 +82,9 @@ public:
     bool OnIdle(long count) override;
     int ExitInstance() override;
     bool WantsKeyboard() override;
+    // True once a headless run's shot could not be written (told on
+    // standard error): the run then ends with exit code 1.
+    bool ShotFailed() const { return mShotFailed; }
     void SetActive(bool active) override;
     void PauseSound() override;
     void ResumeObjectSounds() override;
@@ -259,6 +261,7 @@ private:
     long mFrameLimit = 0;
     long mFrames = 0;
     std::string mShotFile;
+    bool mShotFailed = false;
     static std::string sDataFolder;
 };
 
