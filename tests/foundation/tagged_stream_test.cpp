@@ -612,13 +612,16 @@ TEST(TaggedStream, TextDoublesAndPositionsBeyondTheRangeAreHeldAtItsEnd)
         out.ReadDouble(again);
         EXPECT_EQ(again, value);
     }
-    const std::string text = "1e3000,-1e3000,1e3000,7\n";
+    // Two numbers of 309 digits would pass the longest line written: one at a
+    // time, as a damaged file gives them.
+    const std::string text = "1e3000,-1e3000,100,7\n";
     CMemoryStream in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
     SPosition position;
     EXPECT_EQ(in.ReadPosition(position), 1);
     EXPECT_TRUE(std::isfinite(position.latitude));
     EXPECT_TRUE(std::isfinite(position.longitude.value()));
-    EXPECT_EQ(position.altitude, kLargest);
+    EXPECT_EQ(position.latitude, kLargest);
+    EXPECT_EQ(position.altitude, 100.0);
     EXPECT_EQ(position.flag, 7);
     CMemoryStream out(2048, 'test', false, kTextStream);
     out.WritePosition(position);

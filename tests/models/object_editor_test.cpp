@@ -618,6 +618,7 @@ TEST_F(ObjectEditorTest, AStaticFileLoadedWithoutAllItsItemsIsNeverWrittenOver)
 {
     const std::string aircraft = sampleAircraftText(SampleAircraftKit::kEquipped);
     writeText(root_ / "world" / "sample.svh", aircraft);
+    writeModel("sample.bin", models_test::boxModel(-512, 512));
     CObjectEditor editor;
     ASSERT_EQ(run(editor, "load sample.svh"), "");
     const std::string refused = "the object was loaded without items it cannot keep, and they would be lost; "
