@@ -3,7 +3,6 @@
 #include "editor/app/editor_forms.h"
 #include "editor/app/editor_screen.h"
 #include "editor/app/flight_mode.h"
-#include "editor/app/flight_script.h"
 #include "editor/app/scene_stand_in.h"
 #include "render/draw2d/draw2d.h"
 #include "render/pipeline/matrix_stack.h"
@@ -36,7 +35,10 @@
 #include "foundation/streams/tagged_stream.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 CEditApp* theAppPtr = nullptr;
@@ -60,8 +62,6 @@ std::string CEditApp::sDataFolder;
 
 namespace {
 
-constexpr const char* kFramesOption = "/frames:";
-constexpr const char* kShotOption = "/shot:";
 constexpr int kLastEditorMode = 12;
 // The editor's place for a situation without a file.
 constexpr const char* kStartPositionFile = "editor.sav";
@@ -79,8 +79,6 @@ int32_t screenSize(int32_t setting, int32_t fallback, int32_t largest)
     if (setting < 1) setting = fallback;
     return std::min(setting, largest);
 }
-
-bool startsWith(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
 
 // The editor's string table.
 std::string editorString(int id)
@@ -141,40 +139,18 @@ platform::MessageBoxAnswer showErrorBox(const std::string& text)
     return platform::showMessageBox("Error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Stop, true);
 }
 
-bool CEditApp::CheckFlightOptions(std::vector<std::string> words, std::string& error)
+CEditApp::CEditApp(std::vector<std::string> words, SEditorRunOptions options)
+    : mFrameLimit(options.frameLimit), mShotFile(std::move(options.shotFile)),
+      mFlight(std::make_unique<CFlightMode>(*this))
 {
-    SFlightOptions options;
-    if (!takeFlightOptions(words, options, error)) return false;
-    std::vector<SScriptKey> keys;
-    return options.keysFile.empty() || readKeyScript(options.keysFile, keys, error);
-}
-
-CEditApp::CEditApp(std::vector<std::string> words) : mFlight(std::make_unique<CFlightMode>(*this))
-{
-    // Refused words were told and the program ended before it came here
-    // (CheckFlightOptions).
-    SFlightOptions flight;
-    std::string refused;
-    takeFlightOptions(words, flight, refused);
-    std::vector<std::string> rest;
-    for (std::string& word : words) {
-        if (startsWith(word, kFramesOption))
-            mFrameLimit = std::strtol(word.c_str() + std::char_traits<char>::length(kFramesOption), nullptr, 10);
-        else if (startsWith(word, kShotOption))
-            mShotFile = word.substr(std::char_traits<char>::length(kShotOption));
-        else
-            rest.push_back(std::move(word));
-    }
-    if (flight.fly) {
+    if (options.fly) {
         // The flight starts at the first idle pass. A headless one flies the
         // same on any machine: its clock steps one frame's time a frame.
         mRequestedMode = kFlightMode;
-        mFlightHeight = flight.height;
-        std::vector<SScriptKey> keys;
-        if (!flight.keysFile.empty()) readKeyScript(flight.keysFile, keys, refused);
-        mFlight->SetScript(std::move(keys), mFrameLimit > 0);
+        mFlightHeight = options.flightHeight;
+        mFlight->SetScript(std::move(options.keys), mFrameLimit > 0);
     }
-    setCommandLine(std::move(rest));
+    setCommandLine(std::move(words));
     theAppPtr = this;
     mScreen = std::make_unique<CEditorScreen>(*this);
 }
@@ -357,7 +333,21 @@ bool CEditApp::OnIdle(long count)
 void CEditApp::EndHeadlessRun()
 {
     mFrameLimit = 0;
-    if (!mShotFile.empty()) saveScreenFile(mShotFile.c_str());
+    // The run ends whether or not the shot can be written; a shot that
+    // cannot is told, and the run's exit code says so.
+    gQuit = 1;
+    if (!mShotFile.empty()) {
+        errno = 0;
+        try {
+            saveScreenFile(mShotFile.c_str());
+        } catch (const VRK_BasicException& fault) {
+            // The system's reason when the file could not be opened or written.
+            const int reason = errno;
+            std::fprintf(stderr, "zavedit: could not write the shot %s: %s\n", mShotFile.c_str(),
+                         reason ? std::strerror(reason) : fault.getMessage());
+            mShotFailed = true;
+        }
+    }
     // A scripted flight tells where it ended, and fails the run when it
     // crashed; the editor's world comes back from edittemp.sit as always.
     mFlight->Leave(false);
@@ -365,7 +355,6 @@ void CEditApp::EndHeadlessRun()
         mFlight->PrintReport();
         if (!mFlight->GetEndReason().empty()) mExitCode = 1;
     }
-    gQuit = 1;
 }
 
 void CEditApp::StartFlight()

@@ -6,6 +6,7 @@
 // the command-driven editors of the Editors menu, and routes the commands of
 // its menu to their handlers.
 #include "editor/app/editor_commands.h"
+#include "editor/app/run_options.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
 #include "platform/message_box.h"
@@ -70,18 +71,12 @@ void installEditorCommands(std::initializer_list<std::pair<int, EditAppCommand>>
 
 class CEditApp : public CVRKApp {
 public:
-    // Takes the words of the command line, keeping two options of its own
-    // for headless runs: "/frames:<n>" ends the program after n idle passes
-    // and "/shot:<file>" then saves the last frame: a PNG file when the name
-    // ends in ".png", else a TGA file. "/fly" and "/fly:H" start a flight
-    // from the edit position at the first idle pass, "/keys:FILE" presses
-    // the keys of a key script in it (flight_script.h); a headless flight
-    // prints where it ended (and what it heard) on standard output.
-    explicit CEditApp(std::vector<std::string> words = {});
-    // The flight options of the command line checked as the constructor
-    // takes them, the key script read: false with the reason for words it
-    // would refuse.
-    static bool CheckFlightOptions(std::vector<std::string> words, std::string& error);
+    // Takes the engine's words of the command line and zavedit's own
+    // options (run_options.h), which takeEditorRunOptions took out of them;
+    // with "/fly" or "/fly:H" a flight from the edit position starts at the
+    // first idle pass, and a headless one prints where it ended (and what it
+    // heard) on standard output.
+    explicit CEditApp(std::vector<std::string> words = {}, SEditorRunOptions options = {});
     ~CEditApp() override;
 
     bool InitInstance() override;
@@ -91,6 +86,9 @@ public:
     bool OnIdle(long count) override;
     int ExitInstance() override;
     bool WantsKeyboard() override;
+    // True once a headless run's shot could not be written (told on
+    // standard error): the run then ends with exit code 1.
+    bool ShotFailed() const { return mShotFailed; }
     void SetActive(bool active) override;
     void PauseSound() override;
     void ResumeObjectSounds() override;
@@ -277,6 +275,7 @@ private:
     long mFrames = 0;
     std::string mShotFile;
     std::unique_ptr<CFlightMode> mFlight;
+    bool mShotFailed = false;
     // The start of the flight requested (none: on the ground), and whether
     // leaving it moves the edit object to the airplane.
     std::optional<int32_t> mFlightHeight;

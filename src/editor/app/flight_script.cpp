@@ -10,14 +10,8 @@
 
 namespace {
 
-constexpr const char* kFlyOption = "/fly";
-constexpr const char* kKeysOption = "/keys:";
-// Higher than any airplane of the engine flies, and no frame count a script
-// can wait for: a start above it is a typing error.
-constexpr long kHighestStart = 60000;
+// No frame count a script can wait for.
 constexpr long kLastScriptFrame = 100000000;
-
-bool startsWithText(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
 
 // A whole decimal number from the text; false for anything else.
 bool wholeNumber(const std::string& text, long low, long high, long& value)
@@ -55,39 +49,6 @@ bool scriptFrames(const std::string& text, SScriptKey& key)
 }
 
 }  // namespace
-
-bool takeFlightOptions(std::vector<std::string>& words, SFlightOptions& options, std::string& error)
-{
-    std::vector<std::string> rest;
-    for (std::string& word : words) {
-        if (word == kFlyOption) {
-            options.fly = true;
-        } else if (startsWithText(word, "/fly:")) {
-            long height = 0;
-            if (!wholeNumber(word.substr(5), 0, kHighestStart, height)) {
-                error = "zavedit: " + word + ": the height over the edit position must be whole feet from 0 to " +
-                    std::to_string(kHighestStart);
-                return false;
-            }
-            options.fly = true;
-            options.height = static_cast<int32_t>(height);
-        } else if (startsWithText(word, kKeysOption)) {
-            options.keysFile = word.substr(std::char_traits<char>::length(kKeysOption));
-            if (options.keysFile.empty()) {
-                error = "zavedit: /keys: names no key script";
-                return false;
-            }
-        } else {
-            rest.push_back(std::move(word));
-        }
-    }
-    words = std::move(rest);
-    if (!options.keysFile.empty() && !options.fly) {
-        error = "zavedit: /keys: " + options.keysFile + " is for a flight: give /fly or /fly:H with it";
-        return false;
-    }
-    return true;
-}
 
 uint32_t findKeyFunction(const std::string& name, std::string* tableName)
 {

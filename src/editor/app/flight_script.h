@@ -1,27 +1,12 @@
 #pragma once
-// The flight's command-line options and its key script. "/fly" starts the
-// program flying from the edit position on the ground, "/fly:H" H ft over
-// it; "/keys:FILE" names a key script for a headless flight: one key a line,
+// The key script of a flight ("/keys:FILE", run_options.h): one key a line,
 // "<frame> <key>", where the key is a function of the default key table by
 // its name ("Throttle Up") or its four-letter id ("aith"), and the frame may
 // be a range "<first>-<last>" over which the key is held. Blank lines and
 // lines starting with '#' are passed over.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
-
-struct SFlightOptions {
-    bool fly = false;
-    // Feet over the edit object; none: on the ground.
-    std::optional<int32_t> height;
-    std::string keysFile;
-};
-
-// The options among the words; the words it used are taken out. False, with
-// the reason in `error`, for a word that starts like an option but is not
-// one ("/fly:abc", "/fly:" without a height).
-bool takeFlightOptions(std::vector<std::string>& words, SFlightOptions& options, std::string& error);
 
 // One key held in a script.
 struct SScriptKey {
