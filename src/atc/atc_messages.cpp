@@ -50,7 +50,7 @@ enum EBuilder : int {
     kWind, kThru, kRadarContact, kGddy, kRxir, kRxtt, kRalt, kRdck, kTaxiToRunway, kTxtp, kHoldPosition, kTxca,
     kClearance, kRequestClearance, kVectorsLeft, kVectorsRight, kVectorsStraight, kSquawk, kLoudAndClear,
     kAltimeter, kSayAgain, kNegativeContact, kTrafficInSight, kTraffic, kFlfw, kRpps, kNxwy, kHigher, kLower,
-    kRown, kOffc, kRoger, kNegative, kBuilderCount
+    kRown, kOffc, kRoger, kNegative, kWindCalm, kBuilderCount
 };
 
 // Indexed by EBuilder; the numbers are shared with the grammar files and
@@ -74,7 +74,7 @@ constexpr SBuilderRow kBuilders[kBuilderCount] = {
     {1040, 'syag', -1},   {5020, 'ngcn', -1},   {5030, 'tfst', -1},   {5500, 'traf', 5501},
     {5040, 'flfw', -1},   {5010, 'rpps', -1},   {5000, 'nxwy', -1},   {5050, 'hirr', -1},
     {5060, 'lowr', -1},   {7520, 'rown', -1},   {7510, 'offc', 7511}, {1160, 'rogr', -1},
-    {1080, 'ngtv', 1080},
+    {1080, 'ngtv', 1080}, {1125, 'atis', -1},
 };
 
 std::string formatted(const char* format, int32_t a, int32_t b = 0)
@@ -523,9 +523,20 @@ void CATCSubscription::AddGord()
 void CATCSubscription::AddGtto()
 {
     addRow(*this, kGtto);
+    AddWind();
+}
+
+void CATCSubscription::AddWind()
+{
     if (!site) return;
     const CWeatherStatus weather = site->GetWeatherStatus();
-    if (weather.windSpeed == kUnsetInteger || weather.windSpeed < 1) return;
+    if (weather.windSpeed == kUnsetInteger) return;
+    // A pilot about to take off or to taxi wants to hear that there is no
+    // wind as much as where it comes from.
+    if (weather.windSpeed < 1) {
+        addRow(*this, kWindCalm);
+        return;
+    }
     if (gPhrases) {
         gPhrases->SetWindHeading((weather.windHeading + 5) / 10 * 10);
         gPhrases->SetWindSpeed(weather.windSpeed, kUnitKnots);
@@ -549,6 +560,7 @@ void CATCSubscription::AddTaxiToRunway()
 {
     setRunwaySymbol(*this);
     addRow(*this, kTaxiToRunway);
+    AddWind();
 }
 
 void CATCSubscription::AddClearance()

@@ -145,6 +145,9 @@ public:
     void AddTkof();
     void AddRqto();
     void AddGtto();
+    // The site's wind now: direction and speed (with the gust), "calm"
+    // without wind, nothing when the weather does not say.
+    void AddWind();
     void AddThru();
     void AddRadarContact();
     void AddGddy();

@@ -252,6 +252,9 @@ std::string sampleAircraftText(SampleAircraftKit kit)
 {
     const bool equipped = kit == SampleAircraftKit::kEquipped;
     std::string text = kBegin;
+    // Its own tail number: the user's airplane is called by it, the same at
+    // every load, rather than by a new random one.
+    if (equipped) text += std::string("<acid> ---- tail number ----\n") + kSampleAircraftTailNumber + "\n";
     // The object's kind inside its body: a reader of the vehicle passes over
     // it (an unknown tag and its value), an add-on's loader looks for it.
     if (equipped) {

@@ -66,6 +66,8 @@ inline constexpr const char* kSampleAircraftModelFile = "sampleac.arm";
 // wheels: a situation places it on a runway at the runway's elevation plus
 // this.
 inline constexpr double kSampleAircraftRestHeight = 5.5;
+// The equipped aircraft's tail number ('acid').
+inline constexpr const char* kSampleAircraftTailNumber = "N350SP";
 // The autopilot's unit, which its face on the sample panel connects to.
 inline constexpr const char* kSampleAutopilotUnit = "AP01";
 // The speed (ft/s) it cruises at on its throttle setting, at 6000 ft.

@@ -189,14 +189,16 @@ void writeTables()
                "10\r\nakey,4,10,C,Airport Key\r\nafaa,14,4,C,FAA Identifier\r\naica,18,5,C,ICAO Identifier\r\n"
                "anam,23,40,C,Name\r\nactr,63,3,C,Country\r\nasta,66,3,C,State\r\nafl1,69,24,C,Filler\r\n"
                "alat,93,8,D,Latitude\r\nalon,101,8,D,Longitude\r\nafl2,109,221,C,Rest\r\n",
-               kAirportRecordSize, {airport, eastAirport});
+               // In key order ("SME" before "SMP"): a lookup by key searches
+               // the table by halves.
+               kAirportRecordSize, {eastAirport, airport});
 
     const SPosition eastSouth = east.OffsetBy(SVector(0.0, 0.0, -kRunwayLength / 2));
     const SPosition eastNorth = east.OffsetBy(SVector(0.0, 0.0, kRunwayLength / 2));
     const CRecordBuilder runway = sampleRunwayRecord();
     const CRecordBuilder eastRunway = runwayRecord(kEastRunwayKey, kEastKey, eastSouth, eastNorth, elevation);
     writeTable("RUNWAY", "rnwy", "3\r\nrkey,4,10,C,Runway Key\r\nrapt,14,10,C,Airport Key\r\nrest,24,227,C,Rest\r\n",
-               kRunwayRecordSize, {runway, eastRunway});
+               kRunwayRecordSize, {eastRunway, runway});
 
     std::vector<CRecordBuilder> comms;
     comms.push_back(commRecord("SMPTWR", kSampleKey, "SAMPLE TOWER", kCommTower, 118.3, centre));

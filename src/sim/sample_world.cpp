@@ -25,6 +25,7 @@
 #include "scenery/objects/scenery_area_file.h"
 #include "sim/body/simulated_object.h"
 #include "sim/sample_aircraft.h"
+#include "sim/sample_flight_plan.h"
 #include "sim/sample_airport.h"
 #include "sim/sample_chart.h"
 #include "sim/sample_magnetic_model.h"
@@ -613,6 +614,7 @@ bool writeSampleWorld(const std::string& folder, std::string* error, const std::
         writeSampleChart();
         fs::create_directories(platform::resolvePath("world"));
         writeSampleAircraft();
+        writeSampleFlightPlan();
         writeModels();
         writeArticulatedModel();
         const double ground = writeHalfTile();

@@ -112,6 +112,7 @@ const char* const kMessageGrammar =
     "3500 \"[3500]\"\n"
     "1130 \"[1130]\" $wind_heading $wind_speed $gust_speed\n"
     "1120 \"[1120]\" $wind_heading $wind_speed\n"
+    "1125 \"[1125]\"\n"
     "1020 \"[1020]\" $altimeter\n"
     "1080 \"[1080]\"\n"
     "1160 \"[1160]\"\n"
@@ -440,7 +441,7 @@ TEST_F(ATCMessagesTest, TheSampleVoicesSayEveryPhrase)
     EXPECT_EQ(subscription.msg.text, "SMP Tower, N12345, ready for takeoff");
     subscription.PrepareControllerMessage();
     subscription.AddGtto();
-    EXPECT_EQ(subscription.msg.text, "N12345, SMP Tower, cleared for takeoff");
+    EXPECT_EQ(subscription.msg.text, "N12345, SMP Tower, cleared for takeoff, wind calm");
     struct Case {
         const char* name;
         std::function<void(CATCSubscription&)> build;
@@ -622,10 +623,12 @@ TEST_F(ATCMessagesTest, TakeoffClearancesGiveTheWindWhenThereIsSome)
     const Case cases[] = {
         {12, 274, kUnsetInteger, "[3500][1120] 270 12"},
         {12, 275, 20, "[3500][1130] 280 12 20"},
-        {12, 4, 12, "[3500][1120] 0 12"},
-        {1, 90, kUnsetInteger, "[3500][1120] 90 1"},
-        {0, 90, 15, "[3500]"},
-        {kUnsetInteger, 90, 15, "[3500]"},
+        {12, 4, 12, "[3500][1120] 360 12"},
+        {1, 90, kUnsetInteger, "[3500][1120] 090 1"},
+        {0, 90, 15, "[3500][1125]"},
+        // The weather at the field has a wind, 0 kt, where the report
+        // gives none: calm.
+        {kUnsetInteger, 90, 15, "[3500][1125]"},
     };
     CWeather weather;
     test_support::RestoredValue<CWeather*> restoreWeather(gWeather);

@@ -46,11 +46,11 @@ class ATCRestoreProgram : public test_support::HeadlessAppTest {
 protected:
     // The user's airplane is the sample folder's equipped aircraft, whose
     // radios are powered without wires.
-    void writeWorld()
+    void writeWorld(const std::string& airplane = sampleAircraftText(SampleAircraftKit::kEquipped))
     {
         std::string error;
-        ASSERT_TRUE(systems_test::writeAirplaneWorld(mRoot / "data",
-            sampleAircraftText(SampleAircraftKit::kEquipped).c_str(), systems_test::airplaneSituation(true), &error))
+        ASSERT_TRUE(systems_test::writeAirplaneWorld(mRoot / "data", airplane.c_str(),
+            systems_test::airplaneSituation(true), &error))
             << error;
         atc_test::copyGoalPhraseFiles((mRoot / "data").string());
     }
@@ -334,6 +334,128 @@ TEST_F(ATCRestoreProgram, ARestoredInstrumentApproachHandsTheAirplaneToTheTower)
                 gATCManager->Update(0.1f);
                 menu = dynamic_cast<CATCWindow*>(gSituation->FindWindowByTag(STag('atcw')));
                 if (!menu || menu->GetChoices().empty()) std::_Exit(19);
+                std::_Exit(0);
+            } catch (const VRK_BasicException& e) {
+                std::fprintf(stderr, "raised: %s\n", e.getMessage());
+                std::_Exit(9);
+            }
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::ContainsRegex(kATCAssertion)));
+}
+
+// The sample aircraft as it was before it had a tail number of its own: the
+// program gives it a random one.
+std::string aircraftWithoutTailNumber()
+{
+    std::string text = sampleAircraftText(SampleAircraftKit::kEquipped);
+    const size_t at = text.find("<acid>");
+    if (at != std::string::npos) text.erase(at, text.find('\n', text.find('\n', at) + 1) + 1 - at);
+    return text;
+}
+
+// The child ends with 12 without the airplane read back, 20 another tail
+// number or call sign after the load, 21 the sample aircraft not called by
+// its own.
+TEST_F(ATCRestoreProgram, TheUsersCallSignIsKeptAcrossASaveAndALoad)
+{
+    struct Case {
+        const char* name;
+        std::string airplane;
+        const char* tail; // nullptr: drawn at random
+    };
+    const Case cases[] = {
+        {"the sample aircraft", sampleAircraftText(SampleAircraftKit::kEquipped), kSampleAircraftTailNumber},
+        {"an aircraft without a tail number", aircraftWithoutTailNumber(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWorld(c.airplane);
+        EXPECT_EXIT(
+            {
+                systems_test::QuitAtOnce app;
+                CVehicle* airplane = systems_test::startWithUserVehicle(app);
+                const std::string tail = airplane->GetTailNumber().getText();
+                const std::string sign = airplane->GetCallSign().getText();
+                std::fprintf(stderr, "before %s %s\n", tail.c_str(), sign.c_str());
+                if (c.tail && tail != c.tail) std::_Exit(21);
+                saveAndReadBack(airplane);
+                std::fprintf(stderr, "after %s %s\n", airplane->GetTailNumber().getText(),
+                    airplane->GetCallSign().getText());
+                std::_Exit(tail == airplane->GetTailNumber().getText() && sign == airplane->GetCallSign().getText()
+                        ? 0
+                        : 20);
+            },
+            ::testing::ExitedWithCode(0), "after ");
+    }
+}
+
+// The child ends with the first check that fails: 4 no start, 2 the
+// situation not loaded, 3 no user aircraft, 5 no com radio or manager, 6 not
+// subscribed at SMP, 15 no menu from the ATC key, 22 the request never
+// waiting at the tower, 12 no airplane or com 1 read back, 13 the
+// conversation not restored, 23 the restored conversation under the saved
+// id, 24 the waiting request not answered, 25 the answer's read-back not
+// taken, 9 an engine error.
+TEST_F(ATCRestoreProgram, AQueuedRequestRestoredUnderANewConversationIdIsAnswered)
+{
+    writeWorld();
+    EXPECT_EXIT(
+        {
+            try {
+                systems_test::QuitAtOnce app;
+                CVehicle* airplane = systems_test::startWithUserVehicle(app);
+                CCommRadio* radio = comOne(airplane);
+                if (!radio || !gATCManager || !gFrequencySpectrum) std::_Exit(5);
+                useATCLog = 1;
+                // On SMP's runway, where the takeoff request is cleared.
+                placeAirplane(*airplane, sampleAirportPoint(), 0.0);
+                radio->SetCircuitState(1);
+                // A first conversation, with SMP's ATIS, then the tower: the
+                // tower's is the second this run has opened.
+                radio->SetFrequency(127.25);
+                runFrames(10);
+                radio->SetFrequency(118.3);
+                runFrames(10);
+                CATCSubscription* tower = radio->GetSubscription();
+                if (!tower || !(tower->GetSiteName() == "SMP")) std::_Exit(6);
+
+                // The takeoff request on the air, saved while it waits at
+                // the tower unanswered.
+                pressKey(STag('atcm'));
+                gATCManager->Update(0.1f);
+                auto* menu = dynamic_cast<CATCWindow*>(gSituation->FindWindowByTag(STag('atcw')));
+                if (!menu || menu->GetChoices().empty()) std::_Exit(15);
+                menu->Choose1(nullptr, 0);
+                for (int32_t i = 0; i < 40 && tower->pilotToController.IsEmpty(); ++i) runFrames(1);
+                if (tower->pilotToController.IsEmpty()) std::_Exit(22);
+                const int32_t savedId = tower->GetId();
+                std::fprintf(stderr, "saving '%s' of %d\n", tower->pilotToController.PeekTag().getText(),
+                    static_cast<int>(tower->pilotToController.GetCount()));
+
+                radio = saveAndReadBack(airplane);
+                const size_t restoredAt = logLines().size();
+                CATCSubscription* again = radio->GetSubscription();
+                if (!again || !again->GetGoal() || again->pilotToController.IsEmpty()) std::_Exit(13);
+                std::fprintf(stderr, "conversation ids: saved %d, restored %d; waiting '%s' of %d\n",
+                    static_cast<int>(savedId), static_cast<int>(again->GetId()),
+                    again->pilotToController.PeekTag().getText(), static_cast<int>(again->pilotToController.GetCount()));
+                if (again->GetId() == savedId) std::_Exit(23);
+
+                // The tower clears the airplane, which reads it back.
+                for (int32_t i = 0; i < 100 && findLine(logLines(), restoredAt, {"SMP (", "[3500]"}) < 0; ++i)
+                    runFrames(1);
+                if (findLine(logLines(), restoredAt, {"SMP (", "[3500]"}) < 0) {
+                    dumpLog(restoredAt);
+                    std::_Exit(24);
+                }
+                runFrames(30);
+                again->SendReadback();
+                runFrames(100);
+                if (findLine(logLines(), restoredAt, {") says 118.30 ", "[3501]"}) < 0 ||
+                    !goalsShow(*again, "Tower")) {
+                    dumpLog(restoredAt);
+                    std::_Exit(25);
+                }
                 std::_Exit(0);
             } catch (const VRK_BasicException& e) {
                 std::fprintf(stderr, "raised: %s\n", e.getMessage());

@@ -129,18 +129,25 @@ TEST_F(SpokenValues, CallSignsAndFacilities)
         const char* acid;
         bool heavy;
         const char* text;
+        const char* name = "";
     };
     const SCase cases[] = {
         { 1, "N12", false, "OAK Tower, Zephyr N12" },
         { 1, "N12", true, "OAK Tower, Zephyr N12 heavy" },
         { 1, "N-12", false, "OAK Tower, Zephyr N12" },
         { 64, "N12", false, " Center, Zephyr N12" },
+        // A centre is called by its area's name, whose last word the
+        // service word voices.
+        { 64, "N12", false, "OAKLAND CENTER, Zephyr N12", "OAKLAND CENTER" },
+        { 64, "N12", false, "SAMPLE Center, Zephyr N12", "SAMPLE" },
+        { 1, "N12", false, "OAK Tower, Zephyr N12", "OAKLAND TOWER" },
         { 128, "N12", false, "OAK, Zephyr N12" },
         { 1 | 4, "N12", false, "OAK, Zephyr N12" },
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
         comm.SetType(c.type);
+        comm.SetName(VRKStr(c.name));
         phrases.SetSiteSymbols(0, "OAK", comm);
         phrases.SetCallsignSymbols(0, "zephyr", c.acid, c.heavy);
         EXPECT_EQ(say(950).text, c.text);

@@ -77,10 +77,11 @@ TEST(RadioTransmission, AStreamKeepsTheTenItemsAndResetsTheOthers)
     sent.duration = 2.5f;
     sent.timer = 0.75f;
     sent.transmitterDistance = 60760.0f;
-    // Not streamed.
+    // Not streamed: a restored conversation addresses its messages afresh.
     sent.senderListener = 3;
     sent.receiverListener = 4;
     sent.senderName = "OAK";
+    // Streamed, so that a restored call is answered and read back.
     sent.phraseCount = 1;
     sent.phrases[0] = {7, 8, STag('rogr')};
     sent.readbackText = "ROGER";
@@ -105,17 +106,20 @@ TEST(RadioTransmission, AStreamKeepsTheTenItemsAndResetsTheOthers)
         EXPECT_EQ(read.senderListener, -1);
         EXPECT_EQ(read.receiverListener, -1);
         EXPECT_EQ(read.senderName, "");
-        EXPECT_EQ(read.phraseCount, 0);
-        EXPECT_EQ(read.phrases[0].tag, STag());
-        EXPECT_EQ(read.readbackText, "");
-        EXPECT_EQ(read.readbackWaves, "");
+        EXPECT_EQ(read.phraseCount, 1);
+        EXPECT_EQ(read.phrases[0].phraseId, 7);
+        EXPECT_EQ(read.phrases[0].readbackPhraseId, 8);
+        EXPECT_EQ(read.phrases[0].tag, STag('rogr'));
+        EXPECT_EQ(read.readbackText, "ROGER");
+        EXPECT_EQ(read.readbackWaves, "roger.wav");
     }
     // The items in order, each with its comment.
     const std::string text = sim_test::writeObject(sent, 'levl');
     const char* const lines[] = {"<pilt> ---- pilot was sender ----", "<freq> ---- frequency ----",
         "<llps> ---- llPos ----", "<sndr> ---- sender ----", "<atID> ---- atcID ----", "<text> ---- text ----",
         "<wave> ---- waves ----", "<dura> ---- duration ----", "<timr> ---- timer ----",
-        "<dist> ---- transmitter Distance ----"};
+        "<dist> ---- transmitter Distance ----", "<phrs> ---- phrase items", "<rbtx> ---- read-back text ----",
+        "<rbwv> ---- read-back waves ----"};
     size_t at = 0;
     for (const char* line : lines) {
         const size_t found = text.find(line, at);

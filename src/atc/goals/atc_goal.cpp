@@ -264,8 +264,17 @@ void CATCGoal::ChooseVoice(int32_t speakerType, int32_t serviceType)
     int32_t voices[kMaxVoices] = {};
     int32_t count = 0;
     if (gPhrases) gPhrases->GetSpeakersOfType(speakerType, voices, count, kMaxVoices);
-    if (count <= 0) VRK_RAISE("No ATC voices to chose from", gMsgInternalError);
+    // A controller whose voice file was damaged still talks, in words the
+    // user can read: the pilots' voices speak the controllers' grammar.
+    if (count <= 0 && speakerType == kSpeakerATC && gPhrases)
+        gPhrases->GetSpeakersOfType(kSpeakerPilot, voices, count, kMaxVoices);
     if (!atc) return;
+    if (count <= 0) {
+        // The damaged voice file was told when it was read; the facility
+        // serves without words rather than not at all.
+        atc->atcSpeakerNumber = -1;
+        return;
+    }
     if (serviceType == kCommCenter) {
         atc->atcSpeakerNumber = voices[0];
         return;

@@ -69,7 +69,8 @@ public:
     // queue is reported and the message dropped.
     void Say();
     // The voice of this facility for the subscription (speaker type 0 a
-    // controller, 2 an ATIS); raises "No ATC voices to chose from".
+    // controller, 2 an ATIS). Without a controller voice a pilot voice (the
+    // same grammar) speaks; without any the facility serves without words.
     void ChooseVoice(int32_t speakerType, int32_t serviceType);
     // What a pilot reads back, stored in the message's read-back fields.
     static void PrepareReadback(CATCSubscription& subscription, CRadioTransmission& message);

@@ -13,8 +13,7 @@ class CWeatherStatus;
 class CGoalATIS : public CATCGoal {
 public:
     CGoalATIS() = default;
-    // Chooses the voice: raises "No ATC voices to chose from" without an
-    // ATIS speaker.
+    // Chooses the voice; without an ATIS speaker the broadcast has no words.
     explicit CGoalATIS(CATCSubscription* subscription);
 
     void Start(CATCSubscription* subscription) override;

@@ -11,7 +11,7 @@ public:
     enum EMenuState : int32_t { kNoFlightPlan = 0, kContactATISFirst, kClearanceOffered };
 
     CGoalClearance() = default;
-    // Chooses the voice: raises "No ATC voices to chose from".
+    // Chooses the voice.
     explicit CGoalClearance(CATCSubscription* subscription);
 
     void Start(CATCSubscription* subscription) override;

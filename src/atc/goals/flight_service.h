@@ -7,7 +7,7 @@
 class CGoalFlightService : public CATCServiceGoal {
 public:
     CGoalFlightService() = default;
-    // Chooses the voice: raises "No ATC voices to chose from".
+    // Chooses the voice.
     explicit CGoalFlightService(CATCSubscription* subscription);
 
     void Start(CATCSubscription* subscription) override;

@@ -305,7 +305,17 @@ int CPhraseDictionary::ReadTag(STag tag, CStream& stream)
     speaker.type = type;
     speaker.vocabulary = vocabulary;
     speaker.name = fileName;
-    speaker.Load(fileName, true);
+    // A damaged voice costs that voice alone: it is told, naming its file,
+    // and the list goes on with the others (a controller without a voice of
+    // its own speaks in another of its grammar).
+    try {
+        speaker.Load(fileName, true);
+    } catch (const VRK_BasicException& failure) {
+        speaker.fragments.clear();
+        std::fprintf(stderr, "Voice file data\\%s not read (%s); its speaker is left out\n", fileName.c_str(),
+            failure.getMessage());
+        return kTagHandled;
+    }
     // Counted, and the user's, only once its fragments are read.
     ++mSpeakerCount;
     if (user) gUserSpeaker = index;

@@ -5,6 +5,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/units.h"
+#include "foundation/text/vrk_str.h"
 #include "platform/assertion.h"
 #include "scenery/navigation/comm.h"
 
@@ -99,7 +100,16 @@ void CZavPhrases::SayGustSpeed(int32_t speaker, int32_t unit)
 {
     SetSymbolNumber(speaker, "gust_speed", convertUnitsToInt(mGustSpeed, kUnitKnots, unit));
 }
-void CZavPhrases::SayWindHeading(int32_t speaker, int32_t) { SetSymbolNumber(speaker, "wind_heading", mWindHeading); }
+// A wind direction is said as its three digits, as a heading is, and north
+// as 360: "three six zero", "zero five zero"; never "zero" or "fifty".
+void CZavPhrases::SayWindHeading(int32_t speaker, int32_t)
+{
+    int32_t degrees = mWindHeading % 360;
+    if (degrees <= 0) degrees += 360;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", static_cast<int>(degrees));
+    SetSymbolSpelled(speaker, "wind_heading", digits);
+}
 void CZavPhrases::SayTemperature(int32_t speaker, int32_t unit)
 {
     SetSymbolNumber(speaker, "temperature", convertUnitsToInt(mTemperature, kUnitFahrenheit, unit));
@@ -214,14 +224,28 @@ void CZavPhrases::SetCallsignSymbols(int32_t speaker, const std::string& make, c
 void CZavPhrases::SetSiteSymbols(int32_t speaker, const std::string& facility, const CComm& comm)
 {
     CPhraseSymbol& site = GetSymbol("site");
-    if (comm.GetType() != kCentreFacility) {
-        for (char c : facility) {
-            const std::string word = GetCharacterName(c);
-            if (word != "not found") AddEven(speaker, site, word);
-        }
-    }
     CPhraseSymbol& service = GetSymbol("service");
     const int32_t number = serviceFragment(comm.GetType());
+    if (comm.GetType() == kCentreFacility) {
+        // A centre has no field to spell: it is called by its own name
+        // ("SAMPLE CENTER"), written as the area gives it. The service word
+        // voices the name's last word when that is the word "center".
+        std::string name = comm.GetName().getText();
+        std::string last;
+        const size_t blank = name.find_last_of(' ');
+        const std::string tail = blank == std::string::npos ? name : name.substr(blank + 1);
+        if (VRKStr(tail.c_str()).compare("CENTER", false) == 0) {
+            last = tail;
+            name.erase(blank == std::string::npos ? 0 : blank);
+        }
+        if (!name.empty()) site.specifiers.push_back(std::make_unique<CPhraseText>(name));
+        service.specifiers.push_back(std::make_unique<CPhraseFragmentSpecifier>(number, kInflectionDown, last));
+        return;
+    }
+    for (char c : facility) {
+        const std::string word = GetCharacterName(c);
+        if (word != "not found") AddEven(speaker, site, word);
+    }
     if (number >= 0)
         service.specifiers.push_back(std::make_unique<CPhraseFragmentSpecifier>(number, kInflectionDown));
 }

@@ -31,7 +31,7 @@ public:
     static constexpr int32_t kSegmentCount = 3;
 
     CGoalIFRApproach();
-    // Chooses the voice: raises "No ATC voices to chose from".
+    // Chooses the voice.
     explicit CGoalIFRApproach(CATCSubscription* subscription);
 
     void Start(CATCSubscription* subscription) override;

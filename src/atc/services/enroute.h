@@ -29,7 +29,7 @@ public:
     static constexpr double kHandoffMiles = 40.0;        // nautical miles
 
     CGoalDeparture() { phase = kTakeoff; }
-    // Chooses the voice: raises "No ATC voices to chose from".
+    // Chooses the voice.
     explicit CGoalDeparture(CATCSubscription* subscription);
 
     void Start(CATCSubscription* subscription) override;

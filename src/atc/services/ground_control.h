@@ -53,7 +53,7 @@ private:
 class CGoalGroundControl : public CATCGoal {
 public:
     CGoalGroundControl() = default;
-    // Chooses the voice: raises "No ATC voices to chose from".
+    // Chooses the voice.
     explicit CGoalGroundControl(CATCSubscription* subscription);
 
     void Start(CATCSubscription* subscription) override;

@@ -26,7 +26,7 @@ public:
     static constexpr float kSquawkInterval = 20.0f;  // seconds
 
     CGoalTower() = default;
-    // Chooses the voice: raises "No ATC voices to chose from".
+    // Chooses the voice.
     explicit CGoalTower(CATCSubscription* subscription);
 
     void Start(CATCSubscription* subscription) override;

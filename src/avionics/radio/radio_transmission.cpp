@@ -120,6 +120,9 @@ int CRadioTransmission::ReadTag(STag tag, CStream& stream)
     case 'dura': stream.ReadFloat(duration); break;
     case 'timr': stream.ReadFloat(timer); break;
     case 'dist': stream.ReadFloat(transmitterDistance); break;
+    case 'phrs': ReadPhrases(stream); break;
+    case 'rbtx': readString(stream, readbackText); break;
+    case 'rbwv': readString(stream, readbackWaves); break;
     default: return CStreamableObject::ReadTag(tag, stream);
     }
     return kTagHandled;
@@ -148,6 +151,37 @@ void CRadioTransmission::WriteTags(CStream& stream)
     stream.WriteFloat(timer);
     stream.WriteTag('dist', "---- transmitter Distance ----");
     stream.WriteFloat(transmitterDistance);
+    // What the message asks for and how it is read back: a conversation
+    // restored from a situation answers and acknowledges a call that was
+    // waiting when it was saved. Files without them read as before.
+    const int32_t count = std::clamp(phraseCount, 0, kMaxPhrases);
+    if (count == 0) return;
+    stream.WriteTag('phrs', "---- phrase items: count, then phrase, read-back phrase and tag of each ----");
+    stream.WriteInt(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const SPhraseItem& item = phrases[static_cast<size_t>(i)];
+        stream.WriteInt(item.phraseId);
+        stream.WriteInt(item.readbackPhraseId);
+        stream.WriteTagValue(item.tag);
+    }
+    stream.WriteTag('rbtx', "---- read-back text ----");
+    writeString(stream, readbackText);
+    stream.WriteTag('rbwv', "---- read-back waves ----");
+    writeString(stream, readbackWaves);
+}
+
+void CRadioTransmission::ReadPhrases(CStream& stream)
+{
+    int32_t count = 0;
+    stream.ReadInt(count);
+    // A damaged count reads what a message can hold and no more.
+    phraseCount = std::clamp(count, 0, kMaxPhrases);
+    for (int32_t i = 0; i < phraseCount; ++i) {
+        SPhraseItem& item = phrases[static_cast<size_t>(i)];
+        stream.ReadInt(item.phraseId);
+        stream.ReadInt(item.readbackPhraseId);
+        stream.ReadTagValue(item.tag);
+    }
 }
 
 std::string CRadioTransmission::GetTextFrom(int32_t position) const

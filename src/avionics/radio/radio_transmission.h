@@ -44,9 +44,11 @@ public:
     // Whether one of the phrases in use (at most 20) asks for a read-back.
     bool NeedsReadback() const;
 
-    // Ten items: 'pilt', 'freq', 'llps', 'sndr', 'atID', 'text', 'wave',
-    // 'dura', 'timr', 'dist'. The sender's name, the listener numbers, the
-    // phrases and the read-back strings are not streamed.
+    // 'pilt', 'freq', 'llps', 'sndr', 'atID', 'text', 'wave', 'dura',
+    // 'timr', 'dist', then, for a message with phrases, the phrase items
+    // ('phrs') and the read-back strings ('rbtx', 'rbwv'). The sender's name
+    // and the listener numbers are not streamed: a restored conversation
+    // addresses its messages afresh.
     int ReadTag(STag tag, CStream& stream) override;
     void WriteTags(CStream& stream) override;
 
@@ -54,6 +56,9 @@ public:
     // empty past the end.
     std::string GetTextFrom(int32_t position) const;
     int32_t GetTextLength() const { return static_cast<int32_t>(text.size()); }
+    // The 'phrs' item: a count, then each item's phrase, read-back phrase
+    // and tag.
+    void ReadPhrases(CStream& stream);
 
     int32_t pilotWasSender = 0;
     float frequency = 0.0f;  // MHz

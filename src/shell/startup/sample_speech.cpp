@@ -34,6 +34,7 @@ constexpr const char* kATCGrammar = R"(# Sample ATC grammar: phrase number, then
 1116 ", fly heading" $heading
 1117 ", heading" $heading
 1120 ", wind" $wind_heading " at" $wind_speed
+1125 ", wind calm"
 1130 ", wind" $wind_heading " at" $wind_speed " gusting" $gust_speed
 1140 ", radar contact"
 1160 ", roger"

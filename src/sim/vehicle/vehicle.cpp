@@ -316,6 +316,12 @@ void CVehicle::WriteTags(CStream& stream)
         object->WriteObject(stream);
     };
     if (kind == kSituationStream) {
+        // The user's airplane keeps its tail number (and with it the call
+        // sign its conversations use) from one load to the next.
+        if (mGivenTailNumber.getLength() != 0) {
+            stream.WriteTag('acid', "---- tail number ----");
+            stream.WriteString(mGivenTailNumber);
+        }
         item('fman', "---- fuel ----", mFuel);
         item('engm', "---- engine ----", mEngine);
         if (mSystems) {
@@ -387,6 +393,7 @@ CVehicle& CVehicle::operator=(const CVehicle& other)
     mVariationCountdown = other.mVariationCountdown;
     mMake = other.mMake;
     mTailNumber = other.mTailNumber;
+    mGivenTailNumber = other.mGivenTailNumber;
     mCallSign = other.mCallSign;
     mLandingState = other.mLandingState;
     mTakeoffState = other.mTakeoffState;

@@ -322,6 +322,9 @@ private:
     float mVariationCountdown = 0.0f;
     std::unique_ptr<CBlackBoxRecorder> mRecorder;
     VRKStr mTailNumber;
+    // The tail number before the make took its 'N' off: what a situation
+    // saves, so that the load makes the same tail number and call sign.
+    VRKStr mGivenTailNumber;
     VRKStr mCallSign;
     VRKStr mMake;
     CEquipment* mFlightPlan = nullptr;

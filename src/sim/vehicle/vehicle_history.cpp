@@ -129,6 +129,7 @@ void CVehicle::AssignCallSign()
         std::snprintf(text, sizeof text, "%c%d%c%c", 'N', d3, first, second);
         mCallSign = text;
     }
+    mGivenTailNumber = mTailNumber;
     // The first character and the last three.
     std::string sign(mTailNumber.getText());
     while (sign.size() > 4) sign.erase(1, 1);

@@ -85,6 +85,11 @@ std::string writeSampleObservation(const char* file, int32_t windFrom, int32_t w
 
 std::string writeSampleWeatherFile() { return writeSampleObservation(kWeatherFile, 0, 0); }
 
+std::string writeSampleWindWeatherFile(int32_t windFrom, int32_t windKnots)
+{
+    return writeSampleObservation(kWeatherFile, windFrom, windKnots);
+}
+
 std::string writeSampleTrafficWeatherFile()
 {
     return writeSampleObservation(kTrafficWeatherFile, kTrafficWindFrom, kTrafficWindKnots);
