@@ -89,13 +89,15 @@ std::string controls()
         entry("subs", "etrm", "<scal>\n10\n") + entry("subs", "rtrm", "<scal>\n20\n");
 }
 
-// The KFC 200 with its loops file, following the course indicator's OBS.
+// The KFC 200 with its loops file, following the course indicator's OBS and
+// the heading bug of the directional gyro's card.
 std::string autopilot()
 {
     return entry("subs", "K200",
         onBattery(kSampleAutopilotUnit,
             std::string("<atop> -- Autopilot Specification --\n") + kBegin + "<fcsf>\n" + kSampleAutopilotFile +
-                "\n" + kEnd + "<nav1> -- Navigation Gage System --\n" + kBegin +
+                "\n" + kEnd + "<mDG_> -- Directional Gyro System --\n" + kBegin + "<grou>\nyaw_\n" + kEnd +
+                "<nav1> -- Navigation Gage System --\n" + kBegin +
                 "<grou>\nnavg\n<user>\nHARDWARE,GAUGE\n" + kEnd));
 }
 
@@ -284,7 +286,9 @@ std::string sampleAutopilotLoopsText()
     return std::string(kBegin) + loop("ayaw", bank) + loop("ahdg", heading) + loop("apit", pitch) +
         loop("avrh", rate) +
         loop("aalt", std::string(kBegin) + "<pGan>\n0.1\n<vrtr>\n" + rate + kEnd) +
-        loop("albs", std::string(kBegin) + "<pGan>\n0.002\n<dGan>\n0.05\n<hdgh>\n" + heading + kEnd) +
+        // The beam's closure is the fall of the cross-track distance: a
+        // negative rate gain damps the approach to the line.
+        loop("albs", std::string(kBegin) + "<pGan>\n0.002\n<dGan>\n-0.05\n<hdgh>\n" + heading + kEnd) +
         loop("avbs", std::string(kBegin) + "<pGan>\n0.1\n<dGan>\n0.1\n<vrtr>\n" + rate + "<flar>\n30\n" + kEnd) + kEnd;
 }
 

@@ -1,7 +1,7 @@
 // The sample aircraft's autopilot loops file and checklist file as the
 // program loads them: an empty file is a file that is not there; a damaged
-// one is told, naming the file and the airplane, and the airplane loads and
-// flies without it; a gain that is not a number is refused, naming the loop,
+// one is told, naming the file and the airplane in the box itself, and the
+// airplane loads and flies without it; a gain that is not a number is refused, naming the loop,
 // the item and the file.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,15 @@ std::string shownTexts()
         texts += request.text + "\n";
         for (const platform::SMessageBoxField& field : request.details) texts += field.text + "\n";
     }
+    return texts;
+}
+
+// The texts of the boxes shown so far, without their details.
+std::string boxTexts()
+{
+    std::string texts;
+    for (const platform::SMessageBoxRequest& request : platform::headlessMessageBoxes().shown())
+        texts += request.text + "\n";
     return texts;
 }
 
@@ -73,6 +82,16 @@ class AutopilotDamagedFiles : public AutopilotFlightTest, public ::testing::With
     if (c.told && (texts.find(file) == std::string::npos || texts.find("plane") == std::string::npos)) {
         std::fprintf(stderr, "told: %s\n", texts.c_str());
         std::_Exit(7);
+    }
+    // The box itself, not only its details, names the file and the airplane
+    // and says that the airplane flies without its autopilot.
+    if (c.told && loopsDamaged) {
+        const std::string box = boxTexts();
+        for (const std::string& named : {file, std::string("plane"), std::string("flies without its autopilot")})
+            if (box.find(named) == std::string::npos) {
+                std::fprintf(stderr, "no %s in the box: %s\n", named.c_str(), box.c_str());
+                std::_Exit(9);
+            }
     }
     if (!c.told && !texts.empty()) {
         std::fprintf(stderr, "told of an empty file: %s\n", texts.c_str());

@@ -187,6 +187,14 @@ public:
         airplane->SetBodyAngularVelocity(SVector());
         airplane->PlacementChanged();
     }
+    // The bug (magnetic) on the track turned by the degrees, then AP and HDG
+    // on.
+    void HoldHeadingOffTrack(double turn)
+    {
+        Set('_Bug', std::lround(TrackDegrees() - airplane->GetMagneticVariation() + turn));
+        Set('apOn', 1);
+        Set('_Hdg', 1);
+    }
     // Presses and lets go of a button of the panel.
     void Press(uint32_t item)
     {

@@ -289,17 +289,22 @@ TEST_F(AutopilotManagerTest, ASelfNamingFileIsReadOnce)
     test_support::CurrentFolder current(temp.path());
     readNaming("self.fcs");
     EXPECT_EQ(tagsOf(), "ayaw ");
-    // A loop the file cannot make costs the file, told with its name, not
-    // the read; the manager reads on afterwards.
-    std::vector<std::string> told;
-    setOtherExceptionReportHook([&told](const char* text) { told.push_back(text ? text : ""); });
+    // A loop the file cannot make costs the file, told with its name in the
+    // box itself and the cause in its details, not the read; the manager
+    // reads on afterwards.
+    std::vector<std::string> told, details;
+    setWinExceptionReportHook([&](VRK_WinException& box) {
+        told.push_back(box.getUserMessageText());
+        details.push_back(box.getMessage());
+    });
     CAirplaneAutopilotManager other;
     EXPECT_NO_THROW(readFrom("<bgno>\n<fcsf>\nbad.fcs\n<endo>\n", other, STag('sveh'), kTextStream));
-    setOtherExceptionReportHook({});
+    setWinExceptionReportHook({});
     EXPECT_EQ(other.GetLoopCount(), 0);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("world\\bad.fcs"), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find("AP is not registered: 'xxxx'"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("without its autopilot"), std::string::npos) << told[0];
+    EXPECT_NE(details[0].find("AP is not registered: 'xxxx'"), std::string::npos) << details[0];
     CAirplaneAutopilotManager again;
     readFrom("<bgno>\n<fcsf>\nself.fcs\n<endo>\n", again, STag('sveh'), kTextStream);
     EXPECT_EQ(again.GetLoopCount(), 1);

@@ -1,5 +1,5 @@
 // The autopilot's modes as a pilot flies them: a saved flight goes on holding
-// what it held, the up and down buttons step from the altitude held, units
+// what it held and climbing at the rate it climbed, the up and down buttons step from the altitude held, units
 // without a pitch axis refuse the altitude modes, an altitude selected before
 // the autopilot is held once it engages, and the KFC 200 and 150 engage in
 // flight after a frame on the ground.
@@ -32,9 +32,7 @@ class AutopilotModesFlight : public AutopilotFlightTest { };
 {
     systems_test::QuitAtOnce app;
     SFlight flight = startFlight(app);
-    flight.Set('_Bug', std::lround(flight.TrackDegrees() - flight.airplane->GetMagneticVariation()));
-    flight.Set('apOn', 1);
-    flight.Set('_Hdg', 1);
+    flight.HoldHeadingOffTrack(0.0);
     flight.Set('_Alt', 1);
     for (int press = 0; press < 5; ++press) flight.Press('__up');
     if (flight.panel->GetHeldAltitude() != 6500.0) fail(5, "held %g", flight.panel->GetHeldAltitude());
@@ -67,6 +65,46 @@ TEST_F(AutopilotModesFlight, ASavedFlightLoadedAfreshHoldsItsAltitude)
     WriteFlight(aircraftWith("K200"));
     ASSERT_EXIT(flyAndSave(), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(flySaved(), ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- a saved climb
+
+// In the child: AP, HDG and VS at 700 fpm, twenty seconds flown, saved as
+// "climbing".
+[[noreturn]] void climbAndSave()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app);
+    flight.HoldHeadingOffTrack(0.0);
+    flight.Set('VS_S', 1);
+    flight.Set('VS_C', 700.0, true);
+    flight.Fly(20.0);
+    if (!flight.panel->IsVerticalSpeedMode() || flight.panel->GetSelectedVerticalSpeed() != 700.0)
+        fail(5, "VS %g at %g", flight.panel->IsVerticalSpeedMode(), flight.panel->GetSelectedVerticalSpeed());
+    gSituation->SaveSituationFile("climbing");
+    std::_Exit(0);
+}
+
+// In the child: the climb loaded afresh has VS on at 700 fpm and climbs 700
+// ft in the next minute.
+[[noreturn]] void flySavedClimb()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app, "K200", "climbing");
+    if (!flight.panel->IsVerticalSpeedMode() || flight.panel->GetSelectedVerticalSpeed() != 700.0)
+        fail(5, "VS %g at %g", flight.panel->IsVerticalSpeedMode(), flight.panel->GetSelectedVerticalSpeed());
+    const double start = flight.Altitude();
+    flight.Fly(60.0);
+    const double climbed = flight.Altitude() - start;
+    if (std::fabs(climbed - 700.0) > 150.0) fail(6, "%g ft climbed in a minute", climbed);
+    std::_Exit(0);
+}
+
+TEST_F(AutopilotModesFlight, AFlightSavedClimbingInVerticalSpeedClimbsAtItsRate)
+{
+    WriteFlight(aircraftWith("K200"));
+    ASSERT_EXIT(climbAndSave(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(flySavedClimb(), ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------- up and down

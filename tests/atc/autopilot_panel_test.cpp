@@ -282,6 +282,42 @@ TEST_F(AutopilotPanelTest, VehicleAndSituationStreamsRoundTrip)
     }
 }
 
+// What the modes hold, each away from the panel's own default, so that an
+// item neither written nor read cannot pass.
+struct SHeldItem {
+    const char* name;
+    double expected;
+    double (*value)(CAutopilotPanel& panel);
+};
+
+const SHeldItem kHeldItems[] = {
+    {"held altitude", 6500.0, [](CAutopilotPanel& p) { return p.GetHeldAltitude(); }},
+    {"selected altitude", 8000.0, [](CAutopilotPanel& p) { return p.GetSelectedAltitude(); }},
+    {"selected rate", 700.0, [](CAutopilotPanel& p) { return p.GetSelectedVerticalSpeed(); }},
+    {"VS", 1.0, [](CAutopilotPanel& p) { return p.IsVerticalSpeedMode() ? 1.0 : 0.0; }},
+    {"preselect", 1.0, [](CAutopilotPanel& p) { return p.IsAltitudeArmed() ? 1.0 : 0.0; }},
+    {"IAS target", 190.0, [](CAutopilotPanel& p) { return static_cast<double>(p.GetIASTarget()); }},
+    {"Mach target", 0.42, [](CAutopilotPanel& p) { return p.GetMachTarget(); }},
+};
+
+TEST_F(AutopilotPanelTest, TheHeldItemsComeBackWithTheirValues)
+{
+    CAutopilotPanel panel;
+    read("<bgno>\n<vsOn>\n<altA>\n<hAlt>\n6500\n<AltC>\n8000\n<VS_C>\n700\n<mchT>\n0.42\n<iasT>\n190\n<test>\n"
+         "<endo>\n",
+        panel, STag('levl'), kTextStream);
+    CAutopilotPanel fresh;
+    for (const SHeldItem& item : kHeldItems) {
+        ASSERT_EQ(item.value(panel), item.expected) << item.name;
+        ASSERT_NE(item.value(fresh), item.expected) << item.name << " is the default";
+    }
+    for (int32_t mode : {kTextStream, kBinaryStream}) {
+        CAutopilotPanel back;
+        read(write(panel, STag('levl'), mode), back, STag('levl'), mode);
+        for (const SHeldItem& item : kHeldItems) EXPECT_EQ(item.value(back), item.expected) << item.name << " " << mode;
+    }
+}
+
 TEST_F(AutopilotPanelTest, ASituationTurnsOffWhatItDidNotSave)
 {
     CAutopilotPanel panel;

@@ -6,6 +6,8 @@
 // frames of it print nothing.
 #include <gtest/gtest.h>
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "avionics/radio/radio.h"
 #include "cockpit/autopilot/autopilot_faces.h"
 #include "cockpit/autopilot/sample_autopilot_face.h"
+#include "cockpit/instruments/sample_instruments.h"
 #include "cockpit/panels/cockpit.h"
 #include "cockpit/panels/cockpit_manager.h"
 #include "cockpit/radios/generic_adf_gauge.h"
@@ -59,6 +62,16 @@ void click(int area)
     gSituation->OnMouseUp(x, y, 1);
 }
 
+// Ends the child with the code unless AP, HDG and ALT are all lit (or all
+// dark).
+void checkLamps(SFlight& flight, bool lit, int code, const char* format)
+{
+    const bool ap = flight.panel->GetAutopilot(), hdg = flight.panel->GetModeState('_Hdg'),
+               alt = flight.panel->GetModeState('_Alt');
+    if (lit ? ap && hdg && alt : !ap && !hdg && !alt) return;
+    fail(code, format, ap, hdg, alt);
+}
+
 // ---------------------------------------------------------------- the face
 
 // In the child: AP, HDG and ALT clicked on the face; a minute later they are
@@ -74,14 +87,10 @@ void click(int area)
     if (!adf || !adf->GetRadio() || adf->GetRadio() != flight.airplane->GetRadio(static_cast<int32_t>(CRadio::kDirectionFinder), 1))
         fail(5, "no ADF face with the receiver");
     for (int area : {1, 2, 6}) click(area);
-    if (!flight.panel->GetAutopilot() || !flight.panel->GetModeState('_Hdg') || !flight.panel->GetModeState('_Alt'))
-        fail(6, "AP %g, HDG %g, ALT %g", flight.panel->GetAutopilot(), flight.panel->GetModeState('_Hdg'),
-            flight.panel->GetModeState('_Alt'));
+    checkLamps(flight, true, 6, "AP %g, HDG %g, ALT %g");
     const double held = flight.panel->GetHeldAltitude();
     flight.Fly(60.0);
-    if (!flight.panel->GetAutopilot() || !flight.panel->GetModeState('_Hdg') || !flight.panel->GetModeState('_Alt'))
-        fail(7, "a minute later AP %g, HDG %g, ALT %g", flight.panel->GetAutopilot(), flight.panel->GetModeState('_Hdg'),
-            flight.panel->GetModeState('_Alt'));
+    checkLamps(flight, true, 7, "a minute later AP %g, HDG %g, ALT %g");
     const double off = WrapDegrees180(flight.TrackDegrees() - flight.panel->GetBugHeading());
     if (std::fabs(flight.Altitude() - held) > 50.0 || std::fabs(off) > 1.0)
         fail(8, "at %g holding %g, the track %g off the bug", flight.Altitude(), held, off);
@@ -166,6 +175,192 @@ TEST_F(SampleAutopilotProgram, TheMarkerLampsLightOnAStraightInApproach)
     at.altitude = kSampleAirportGroundMetres / kMetresPerFoot + std::tan(kGlidePath) * kOut;
     Place(at, kSampleAircraftCruiseSpeed);
     EXPECT_EXIT(approachOverTheMarkers(kSampleAircraftCruiseSpeed), ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- the coupled ILS
+
+// The threshold of runway 36 on its centreline, which runs north through
+// the airport's point.
+SPosition runwayThreshold()
+{
+    const double east = sampleAirportPoint().VectorFrom(sampleWorldPoint()).x;
+    return sampleWorldPoint().OffsetBy(SVector(east, 0.0, kThresholdNorth));
+}
+
+// The face's buttons.
+constexpr int kAP = 1, kHDG = 2, kAPR = 4, kALT = 6;
+
+// In the child: 5.5 nm out on the centreline of runway 36 at 1700 ft, NAV 1
+// on the ILS, the bug on the runway's heading, AP, HDG, ALT and APR clicked:
+// the localizer and the glide slope are captured; from 3 nm to the threshold
+// the airplane keeps within 100 ft of the centreline; the outer marker
+// lights, then the middle one; over the threshold it is 30 to 200 ft up.
+[[noreturn]] void flyTheCoupledApproach()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app);
+    CBKFC200Gauge* face = autopilotFace(*flight.airplane);
+    CMarkerPanel* markers = face ? face->GetMarkerPanel() : nullptr;
+    auto* nav = static_cast<CRadio*>(flight.airplane->GetRadio(static_cast<int32_t>(CRadio::kNav), 1));
+    if (!markers || !nav) fail(5, "no marker receiver or nav radio");
+    nav->SetFrequency(110.10);
+    flight.Set('_Bug', std::lround(-flight.airplane->GetMagneticVariation()));
+    flight.Frame();
+    for (int area : {kAP, kHDG, kALT, kAPR}) click(area);
+    if (!flight.panel->GetAutopilot() || !flight.panel->GetAprMode())
+        fail(6, "AP %g, APR %g", flight.panel->GetAutopilot(), flight.panel->GetAprMode());
+    const SPosition threshold = runwayThreshold();
+    const double ground = kSampleAirportGroundMetres / kMetresPerFoot;
+    bool outer = false, middle = false, localizer = false, glideSlope = false;
+    double worst = 0.0, seconds = 0.0;
+    for (int frame = 0; frame < 400 * kFramesPerSecond; ++frame) {
+        flight.Frame();
+        seconds += 1.0 / kFramesPerSecond;
+        const SPosition& at = flight.airplane->CWorldObject::GetPosition();
+        const SVector offset = at.VectorFrom(threshold);
+        localizer = localizer || flight.panel->GetLateralCoupled();
+        glideSlope = glideSlope || flight.panel->GetModeState('__GS');
+        if (markers->IsOuterMarker()) {
+            if (middle) fail(7, "the outer marker after the middle one, %g s", seconds);
+            outer = true;
+        }
+        if (markers->IsMiddleMarker()) {
+            if (!outer) fail(8, "the middle marker first, %g s", seconds);
+            middle = true;
+        }
+        if (-offset.z < 3.0 * kFeetPerNauticalMile) worst = std::fmax(worst, std::fabs(offset.x));
+        if (offset.z < 0.0) continue;
+        // Over the threshold.
+        const double height = at.altitude - ground;
+        if (!localizer || !glideSlope) fail(9, "localizer %g, glide slope %g", localizer, glideSlope);
+        if (worst > 100.0) fail(10, "%g ft off the centreline inside 3 nm", worst);
+        if (!outer || !middle) fail(11, "outer %g, middle %g", outer, middle);
+        if (height < 30.0 || height > 200.0) fail(12, "%g ft over the threshold", height);
+        std::_Exit(0);
+    }
+    fail(13, "not over the threshold after %g s, %g ft off", seconds, worst);
+}
+
+TEST_F(SampleAutopilotProgram, TheSampleFliesACoupledILSToTheThreshold)
+{
+    SPosition at = runwayThreshold().OffsetBy(SVector(0.0, 0.0, -5.5 * kFeetPerNauticalMile));
+    at.altitude = 1700.0;
+    Place(at, kSampleAircraftCruiseSpeed);
+    EXPECT_EXIT(flyTheCoupledApproach(), ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- the heading bug
+
+// Holds the mouse on the directional gyro's bug knob, a frame at a time,
+// until the autopilot's bug reads the heading: the left button turns it
+// down, the right one up. False when it never gets there.
+bool turnBugTo(SFlight& flight, int32_t heading)
+{
+    const int32_t x = kSampleGyroX + kSampleBugKnobX + kSampleBugKnobSize / 2;
+    const int32_t y = kSampleGyroY + kSampleBugKnobY + kSampleBugKnobSize / 2;
+    for (int press = 0; press < 20; ++press) {
+        const int32_t bug = flight.panel->GetHeadingBug();
+        if (bug == heading) return true;
+        // The shorter way round.
+        const int32_t buttons = WrapDegrees180(heading - bug) > 0.0 ? 2 : 1;
+        CEventHandler* target = nullptr;
+        if (!gSituation->OnMouseDown(x, y, buttons, target)) return false;
+        for (int frame = 0; frame < 60 * kFramesPerSecond; ++frame) {
+            gSituation->OnMouseDrag(x, y, buttons);
+            flight.Frame();
+            const int32_t now = flight.panel->GetHeadingBug();
+            if (now == heading || (WrapDegrees180(heading - now) > 0.0) != (buttons == 2)) break;
+        }
+        gSituation->OnMouseUp(x, y, buttons);
+        flight.Frame();
+    }
+    return flight.panel->GetHeadingBug() == heading;
+}
+
+// In the child: the bug set to 270 from the directional gyro's knob, HDG
+// clicked on the face: two minutes later the airplane holds 270 on its
+// magnetic heading.
+[[noreturn]] void holdTheBugsHeading()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app);
+    if (!flight.panel->GetDirectionalGyro()) fail(5, "the autopilot follows no directional gyro");
+    if (!turnBugTo(flight, 270)) fail(6, "the bug at %g", flight.panel->GetHeadingBug());
+    for (int area : {kAP, kHDG, kALT}) click(area);
+    flight.Fly(120.0);
+    const double off = WrapDegrees180(flight.airplane->GetMagneticHeading() - 270.0);
+    if (!flight.panel->GetModeState('_Hdg') || std::fabs(off) > 1.0)
+        fail(7, "HDG %g, the heading %g off 270", flight.panel->GetModeState('_Hdg'), off);
+    std::_Exit(0);
+}
+
+TEST_F(SampleAutopilotProgram, HeadingHoldsTheBugSetOnTheDirectionalGyro)
+{
+    Place(startPosition(), kSampleAircraftCruiseSpeed);
+    EXPECT_EXIT(holdTheBugsHeading(), ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- without loops
+
+// In the child: with an empty loops file AP, HDG and ALT clicked stay dark,
+// clicked twice over.
+[[noreturn]] void pressWithoutLoops()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app);
+    for (int round = 0; round < 2; ++round) {
+        for (int area : {kAP, kHDG, kALT}) click(area);
+        flight.Fly(2.0);
+    }
+    checkLamps(flight, false, 5, "AP %g, HDG %g, ALT %g");
+    std::_Exit(0);
+}
+
+// What a child printed: told once, naming the airplane and the file, and no
+// assertion.
+MATCHER(ToldOnceWithoutAssertion, "")
+{
+    const std::string told = "world\\sample.fcs";
+    const size_t first = arg.find(told);
+    return first != std::string::npos && arg.find(told, first + 1) == std::string::npos &&
+        arg.find("plane") != std::string::npos && arg.find("Assertion failed") == std::string::npos;
+}
+
+TEST_F(SampleAutopilotProgram, WithoutLoopsTheModesStayDarkAndTheFileIsNamedOnce)
+{
+    std::ofstream(WorldFile(kSampleAutopilotFile), std::ios::binary | std::ios::trunc);
+    Place(startPosition(), kSampleAircraftCruiseSpeed);
+    EXPECT_EXIT(pressWithoutLoops(), ::testing::ExitedWithCode(0), ToldOnceWithoutAssertion());
+}
+
+// In the child: AP, HDG and ALT clicked, a second flown, saved as "lit".
+[[noreturn]] void saveWithModesLit()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app);
+    for (int area : {kAP, kHDG, kALT}) click(area);
+    flight.Fly(1.0);
+    checkLamps(flight, true, 5, "AP %g, HDG %g, ALT %g");
+    gSituation->SaveSituationFile("lit");
+    std::_Exit(0);
+}
+
+// In the child: "lit" loaded without loops: AP, HDG and ALT go dark.
+[[noreturn]] void loadWithoutLoops()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app, "K200", "lit");
+    flight.Fly(2.0);
+    checkLamps(flight, false, 6, "AP %g, HDG %g, ALT %g");
+    std::_Exit(0);
+}
+
+TEST_F(SampleAutopilotProgram, AFlightSavedWithModesLitLoadsThemDarkWithoutLoops)
+{
+    Place(startPosition(), kSampleAircraftCruiseSpeed);
+    ASSERT_EXIT(saveWithModesLit(), ::testing::ExitedWithCode(0), "");
+    std::ofstream(WorldFile(kSampleAutopilotFile), std::ios::binary | std::ios::trunc);
+    EXPECT_EXIT(loadWithoutLoops(), ::testing::ExitedWithCode(0), ToldOnceWithoutAssertion());
 }
 
 // ---------------------------------------------------------------- quiet

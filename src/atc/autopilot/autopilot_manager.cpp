@@ -80,9 +80,14 @@ void CAutopilotManager::ReadConfiguration(const char* name)
         mReadingFile = false;
         file.Close();
         while (GetLoopCount() > before) DeleteAutopilot(GetLoop(GetLoopCount()));
-        const std::string text = OwnerLabel() + ": the autopilot file world\\" + name + " is damaged and not used (" +
-            damage.getMessage() + ")";
-        reportOtherException(text.c_str());
+        // The box itself says it, not only its details: the airplane loaded
+        // and flies, without its autopilot.
+        const std::string told = OwnerLabel() + ": the autopilot file world\\" + name +
+            " is damaged and not used; the airplane flies without its autopilot.";
+        const std::string details = std::string("world\\") + name + ": " + damage.getMessage();
+        VRK_WinException box;
+        box.set(details.c_str(), told.c_str(), ZAV_SOURCE_FILE, __LINE__);
+        reportWinException(box);
         return;
     }
     mReadingFile = false;
@@ -270,7 +275,9 @@ void CAutopilotManager::Engage(const CAutopilot& prototype)
         }
     }
     // A type the configuration did not create engages nothing.
-    if (CheckOnce(found, "found", prototype.GetType())) mEngagedMask |= prototype.GetChannels();
+    if (found) mEngagedMask |= prototype.GetChannels();
+    else if (mMissingLoopReport) mMissingLoopReport(prototype.GetType());
+    else CheckOnce(false, "found", prototype.GetType());
 }
 
 void CAutopilotManager::Engage(const CAutopilot& prototype, const CSegment& segment)

@@ -10,8 +10,10 @@
 // loop in ez mode. The owners (the autopilot panel, the AI airplane control)
 // call the holds every frame: engaging allocates nothing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atc/autopilot/autopilot.h"
@@ -86,6 +88,11 @@ public:
     virtual int32_t GetTurbulence() const { return mTurbulence; }
     virtual void SetHalfBank(int32_t on);
     virtual void SetTurbulence(int32_t on);
+    // Who hears of an engage of a type the manager holds no loop of, in
+    // place of the internal check: an owner that tells its pilot. Kept by
+    // the manager through assignments.
+    using MissingLoopReport = std::function<void(STag type)>;
+    void SetMissingLoopReport(MissingLoopReport report) { mMissingLoopReport = std::move(report); }
 
     int32_t GetEngagedMask() const { return mEngagedMask; }
     int32_t GetEzMode() const { return mEzMode; }
@@ -116,6 +123,7 @@ protected:
     VRKStr mConfigurationFile;
     int32_t mHalfBank = 0;
     int32_t mTurbulence = 0;
+    MissingLoopReport mMissingLoopReport;
 
 private:
     void Forget(CAutopilot* loop);

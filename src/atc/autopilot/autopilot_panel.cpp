@@ -4,6 +4,7 @@
 #include "atc/autopilot/autopilot_panel_variants.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "foundation/objects/type_registry.h"
 #include "foundation/streams/tagged_stream.h"
 #include "sim/airplane/airplane.h"
+#include "sim/vehicle/vehicle.h"
 #include "systems/cabin/panel_address.h"
 #include "systems/cabin/radio_panels.h"
 #include "systems/container/systems.h"
@@ -87,9 +89,14 @@ const SFlagItem SAutopilotPanelItems::kLateFlags[] = {
     {'Vnav', &SAutopilotPanelItems::mVNAV, "-- VNAV --"},
 };
 
-CAutopilotPanel::CAutopilotPanel() : CDependent(STag(kSignature)) { }
+CAutopilotPanel::CAutopilotPanel() : CAutopilotPanel(STag(kSignature)) { }
 
-CAutopilotPanel::CAutopilotPanel(STag signature) : CDependent(signature) { }
+CAutopilotPanel::CAutopilotPanel(STag signature) : CDependent(signature)
+{
+    // An engage of a loop the file lacks (a mode of a situation, an aide)
+    // is told to the pilot, once, not failed as a check.
+    mManager.SetMissingLoopReport([this](STag type) { TellMissingLoop(type, nullptr); });
+}
 
 CAutopilotPanel::~CAutopilotPanel()
 {
@@ -609,9 +616,11 @@ void CAutopilotPanel::SetWingLevelerAide(int32_t v)
 
 void CAutopilotPanel::SetAltitudeHold(int32_t v)
 {
-    // A unit without a pitch axis has no altitude to hold: the switch is
-    // refused, its light stays dark.
+    // A unit without a pitch axis has no altitude to hold, nor one whose
+    // file gives no altitude hold: the switch is refused, its light stays
+    // dark.
     if (!mPitchAxis) return;
+    if (v && IsOn() && !HasLoopFor('aalt', "ALT")) return;
     ClearVerticalModes(0);
     SetSwitch('_Alt', &mAltitudeHold, IfActive(v));
     if (mAltitudeHold) {
@@ -624,6 +633,7 @@ void CAutopilotPanel::SetAltitudeHold(int32_t v)
 
 void CAutopilotPanel::SetHeadingMode(int32_t v)
 {
+    if (v && IsOn() && mRollAxis && !HasLoopFor('ahdg', "HDG")) return;
     ClearLateralModes(0);
     SetSwitch('_Hdg', &mHeadingMode, IfActive(v));
     ApplyModes();
@@ -660,9 +670,40 @@ void CAutopilotPanel::SetBackCourseMode(int32_t v)
     if (value) FlightDirectorWithMode();
 }
 
+bool CAutopilotPanel::HasLoopFor(STag loop, const char* mode)
+{
+    if (mManager.Find(loop)) return true;
+    TellMissingLoop(loop, mode);
+    return false;
+}
+
+bool CAutopilotPanel::HasAxisLoops()
+{
+    return (!mRollAxis || HasLoopFor('ayaw', "AP")) && (!mPitchAxis || HasLoopFor(PitchModeLoop(), "AP"));
+}
+
+void CAutopilotPanel::TellMissingLoop(STag loop, const char* mode)
+{
+    // Once for the unit: a pilot pressing the buttons of an autopilot
+    // without its loops learns it from the first, and a frame path that
+    // engages a missing loop tells nothing more.
+    if (mMissingLoopTold) return;
+    mMissingLoopTold = true;
+    const VRKStr& file = mManager.GetConfigurationFile();
+    const std::string source =
+        file.getLength() > 0 ? std::string("its file world\\") + file.getText() : std::string("no autopilot file");
+    std::string text = vehicleLabel(Airplane()) + ": the autopilot has no '" + loop.getText() + "' loop (" + source +
+        ")";
+    text += mode ? std::string(", so ") + mode + " is refused" : std::string();
+    text += "; the modes without their loops stay off";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (FILE* log = GetLogFilePointer()) std::fprintf(log, "%s\n", text.c_str());
+    ShowMessage(text.c_str());
+}
+
 void CAutopilotPanel::SetAutopilot(int32_t v)
 {
-    const bool on = v && IsOn() && (!AutopilotNeedsFlightDirector() || mFlightDirector);
+    const bool on = v && IsOn() && (!AutopilotNeedsFlightDirector() || mFlightDirector) && HasAxisLoops();
     SetSwitch('apOn', &mAutopilot, on ? v : 0);
     ApplyModes();
     if (mAutopilot && !mFlightDirector) Synchronize();
@@ -845,6 +886,7 @@ void CAutopilotPanel::ClearAltitudeAlert()
 
 void CAutopilotPanel::SetVerticalSpeedMode(int32_t v)
 {
+    if (v && IsOn() && mPitchAxis && !HasLoopFor('avrh', "VS")) return;
     ClearVerticalModes(0);
     SetSwitch('vsOn', &mVerticalSpeedMode, IfActive(v));
     if (mVerticalSpeedMode && mDisplayState == 0) {

@@ -214,6 +214,7 @@ public:
     float GetAlertBlinkTime() const { return mAlertBlinkTime; }
     double GetHeldAltitude() const { return mHeldAltitude; }
     int32_t GetIASTarget() const { return mIASTarget; }
+    double GetMachTarget() const { return mMachTarget; }
     int32_t GetVNAVActive() const { return mVNAVActive; }
     int32_t GetNavArmed() const { return mNavArmed; }
     int32_t GetLateralCoupled() const { return mLateralCoupled; }
@@ -254,11 +255,23 @@ protected:
     void FlightDirectorWithMode();
     // Whether the autopilot engages only with the flight director on.
     virtual bool AutopilotNeedsFlightDirector() const { return true; }
+    // The loop the pitch mode AP engages with holds.
+    virtual STag PitchModeLoop() const { return STag('apit'); }
+    // Whether the manager holds the loop of a mode; when not, the pilot is
+    // told (once for the unit) that the mode is refused.
+    bool HasLoopFor(STag loop, const char* mode);
+    // Whether AP has the loops of the unit's axes to fly with.
+    bool HasAxisLoops();
+    void TellMissingLoop(STag loop, const char* mode);
     // Whether a test machine of the variant holds the trim light in flight
     // now.
     virtual bool TestMachineOwnsTrimLight() const { return false; }
     // The steps every panel runs each frame after its variant's.
     void BaseFrameStep(double dt);
+    // Without power: AP, FD, modes and aides off, the loops stopped and the
+    // surfaces released.
+    void PowerLostStep();
+    bool IsAnySurfaceHeld() const;
     void EngagementDelayStep(double dt);
     void PilotInputTargets();
     // Text for the pilot.
@@ -381,6 +394,8 @@ protected:
     // the object read gave the altitude held.
     bool mModesRead = false;
     bool mHeldAltitudeRead = false;
+    // Unstreamed: whether a mode refused for a loop the file lacks was told.
+    bool mMissingLoopTold = false;
 
 private:
     void ReadReference(CStream& stream, EventMessage** reference);

@@ -57,11 +57,46 @@ void CAutopilotPanel::ApplyModesRead()
     const CAirplane* airplane = Airplane();
     if (mAltitudeHold && !mHeldAltitudeRead && airplane)
         mHeldAltitude = airplane->CWorldObject::GetPosition().altitude - mAltimeterCorrection;
+    // A flight saved with modes whose loops the file no longer gives: those
+    // modes go dark, as a press of their buttons would leave them.
+    if (mAutopilot && !HasAxisLoops()) SetSwitch('apOn', &mAutopilot, 0);
+    if (mHeadingMode && mRollAxis && !HasLoopFor('ahdg', "HDG")) SetSwitch('_Hdg', &mHeadingMode, 0);
+    if (mAltitudeHold && mPitchAxis && !HasLoopFor('aalt', "ALT")) SetSwitch('_Alt', &mAltitudeHold, 0);
+    if (mVerticalSpeedMode && mPitchAxis && !HasLoopFor('avrh', "VS")) SetSwitch('vsOn', &mVerticalSpeedMode, 0);
     ApplyModes();
+}
+
+void CAutopilotPanel::PowerLostStep()
+{
+    if (IsOn()) return;
+    // A unit without power flies nothing: the autopilot and the flight
+    // director go off, every mode and aide with them, the loops stop and the
+    // surfaces are the pilot's again, as when the pilot switches AP off.
+    ClearLateralModes(0);
+    ClearVerticalModes(0);
+    SetSwitch('gTrm', &mAutoTrimAide, 0);
+    SetSwitch('gCrd', &mCoordinationAide, 0);
+    SetSwitch('apOn', &mAutopilot, 0);
+    SetSwitch('__FD', &mFlightDirector, 0);
+    if (mManager.GetEngagedMask() == 0 && !IsAnySurfaceHeld()) return;
+    ApplyWingLeveler();
+    ApplyVerticalRateAide();
+    ApplyCoordinationAide();
+    mManager.DisengageAll();
+    for (CAeroControl* control : {mAileron, mElevator, mRudder})
+        if (control) control->SetAutopilotInput(0.0);
+}
+
+bool CAutopilotPanel::IsAnySurfaceHeld() const
+{
+    for (const CAeroControl* control : {mAileron, mElevator, mRudder})
+        if (control && (control->IsFlyable() || control->GetAutopilotInput() != 0.0)) return true;
+    return false;
 }
 
 void CAutopilotPanel::BaseFrameStep(double dt)
 {
+    PowerLostStep();
     CAirplane* airplane = Airplane();
     if (airplane && (airplane->GetAIPilot() || airplane->IsOnGround())) {
         if (mTestStep == 1 && mTestState == 0) SetSwitch('apOn', &mAutopilot, 0);

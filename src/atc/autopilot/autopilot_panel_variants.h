@@ -93,6 +93,8 @@ public:
 
 protected:
     bool AutopilotNeedsFlightDirector() const override { return false; }
+    // Its pitch mode holds the present vertical speed.
+    STag PitchModeLoop() const override { return STag('avrh'); }
 };
 
 class CAFCS65Panel : public CAlerterPanel {

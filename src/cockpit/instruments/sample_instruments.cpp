@@ -21,6 +21,7 @@ constexpr int32_t kCardFrames = 36;
 constexpr int32_t kCardSize = 64;
 constexpr int32_t kPlaneFrames = 21;
 constexpr int32_t kBallFrames = 11;
+constexpr int32_t kBugFrames = 37;
 
 // The card at bank k × 10 degrees: sky above the tilted horizon, ground
 // below, in a circle.
@@ -82,6 +83,22 @@ SArtImage planeArt(int32_t frame)
         const int32_t y = static_cast<int32_t>(12 + r * std::sin(bank));
         if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.at(x, y) = kWhite;
     }
+    return image;
+}
+
+// The heading bug, an orange mark on the rim of the directional gyro's
+// face, frame k at k × 10 degrees clockwise from the top.
+SArtImage bugArt(int32_t frame)
+{
+    SArtImage image(kSampleInstrumentSize, kSampleInstrumentSize);
+    const double a = frame * (2.0 * kPi / (kBugFrames - 1));
+    const double c = kSampleInstrumentSize / 2.0;
+    const double x0 = c + (c - 5.0) * std::sin(a), y0 = c - (c - 5.0) * std::cos(a);
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const double dx = x + 0.5 - x0, dy = y + 0.5 - y0;
+            if (dx * dx + dy * dy <= 9.0) image.at(x, y) = kOrange;
+        }
     return image;
 }
 
@@ -148,7 +165,11 @@ std::string sampleInstrumentGauges()
         "\t<ball>\n\tsampball.pbg\n\t<boff>\n\t16\n\t58\n\t<bcon>\n\tball\n\t<help>\n\tTurn coordinator\n<endo>\n"
         "<gage>\ngyro\n<bgno>\n" + place(kSampleGyroX, kSampleGyroY) +
         "\t<bmap>\n\tsampface.pbm\n\t0\n\t0\n\t<conn>\n\tyaw_\n" + kNeedle + "\t<dunt>\n\t1\n" +
-        "\t<knob>\n\tsampiknb.pbg\n\t64\n\t64\n\t79\n\t79\n\t<bias>\n\tdgyr\n\t<help>\n\tHeading\n<endo>\n";
+        "\t<knob>\n\tsampiknb.pbg\n\t64\n\t64\n\t79\n\t79\n\t<bias>\n\tdgyr\n" +
+        // The heading bug the autopilot follows, set by the knob in the
+        // bottom-left corner.
+        "\t<apbg>\n\tsampdbug.pbg\n\t0\n\t0\n\t_Bug\n\t<apkb>\n\tsampiknb.pbg\n\t0\n\t64\n\t15\n\t79\n"
+        "\t<help>\n\tHeading\n<endo>\n";
 }
 
 bool writeSampleInstrumentArt()
@@ -159,5 +180,6 @@ bool writeSampleInstrumentArt()
         && writeSampleArt("sampflag.pbm", { filled(kSampleFlagWidth, kSampleFlagHeight, kOrange) }, false)
         && writeSampleArt("sampiknb.pbg", frames(4, &knobArt), true)
         && writeSampleArt("sampplan.pbg", frames(kPlaneFrames, &planeArt), true)
-        && writeSampleArt("sampball.pbg", frames(kBallFrames, &ballArt), true);
+        && writeSampleArt("sampball.pbg", frames(kBallFrames, &ballArt), true)
+        && writeSampleArt("sampdbug.pbg", frames(kBugFrames, &bugArt), true);
 }

@@ -60,6 +60,17 @@ int CAeroControl::ReadTag(STag tag, CStream& stream)
         pilotInput = InputGiving(position);
         return kTagHandled;
     }
+    case 'pInp': {
+        // The pilot's own share of a command the autopilot held a part of;
+        // read after 'posn', it replaces the input that 'posn' gave, so that
+        // the autopilot's part does not become the pilot's at a reload.
+        double input = 0.0;
+        stream.ReadDouble(input);
+        if (CheckOnce(std::isfinite(input) && std::fabs(input) <= 1.0, "pInp within -1 to 1", ZAV_SOURCE_FILE,
+                __LINE__))
+            pilotInput = input;
+        return kTagHandled;
+    }
     case 'fly_': flyable = 1; return kTagHandled;
     case 'lock': lockout = 1; return kTagHandled;
     case 'bend': {
@@ -82,6 +93,12 @@ void CAeroControl::WriteTags(CStream& stream)
         if (command != 0.0) {
             stream.WriteTag('posn', "-- Desired Deflection (nd) --");
             stream.WriteDouble(command);
+        }
+        // While the autopilot holds a part of the command, the pilot's part
+        // is written beside it: 'posn' alone reads back as the pilot's.
+        if ((autopilotInput != 0.0 || flyable) && pilotInput != InputGiving(command)) {
+            stream.WriteTag('pInp', "-- Pilot Input (nd) --");
+            stream.WriteDouble(pilotInput);
         }
         if (flyable) stream.WriteTag('fly_', "-- Flyable Autopilot Engaged --");
         if (lockout) stream.WriteTag('lock', "-- User Lockout Engaged --");
@@ -163,6 +180,13 @@ void CAeroControl::SetAutopilotInput(double value)
     }
     autopilotInput = limitUnit(value);
     if (lockout) pilotInput = 0.0;
+    SetInput(pilotInput);
+}
+
+void CAeroControl::FlyableOff()
+{
+    if (!flyable) return;
+    flyable = 0;
     SetInput(pilotInput);
 }
 

@@ -47,7 +47,9 @@ public:
     virtual void SetAutopilotInput(double value);
     virtual double GetAutopilotInput() const { return autopilotInput; }
     virtual void FlyableOn() { flyable = 1; }
-    virtual void FlyableOff() { flyable = 0; }
+    // The command is the pilot's input again at once, as when the autopilot
+    // lets go of its part.
+    virtual void FlyableOff();
     virtual int32_t IsFlyable() const { return flyable; }
     virtual void Center();
     virtual void LockOn();
