@@ -157,7 +157,8 @@ kill "$viewer" 2>/dev/null || true
 wait "$viewer" 2>/dev/null || true
 
 # 3. zavedit as the scenery editor: its window shows and the editor keeps
-# running (it draws its view every frame, so its CPU time is not bounded).
+# running; left alone, its view is drawn only as often as the blinking tile
+# outlines need, and the first key is drawn at once.
 if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesample" ]; then
   "$build/apps/makesample/makesample" "$work/sample" >/dev/null
   (cd "$work/sample" && exec "$build/apps/zavedit/zavedit" >"$work/zavedit.log" 2>&1) &
@@ -173,6 +174,30 @@ if [ -x "$build/apps/zavedit/zavedit" ] && [ -x "$build/apps/makesample/makesamp
     sleep 5
     shot editor
     kill -0 "$editor" 2>/dev/null || fail "zavedit ended: $(cat "$work/zavedit.log")"
+    # The window found first may be one the program replaces while it starts.
+    shown=$(xdotool search --onlyvisible --name '^Zav! Scenery Editor' 2>/dev/null | tail -n1 || true)
+    # The keys go to the view once it has been clicked.
+    xdotool mousemove --window "$shown" 300 300 click 1 2>/dev/null || true
+    sleep 3
+    used=$(cpu_over_five_seconds "$editor")
+    echo "zavedit at rest: ${used} CPU seconds in 5 s"
+    # Drawing every frame took 4.5 s of the 5 here (this build, a loaded
+    # machine); at rest about 0.6.
+    below "$used" 2.5 || fail "zavedit at rest used $used CPU seconds in 5 s"
+    view() { import -window "$shown" -crop 600x440+4+24 +repage "$work/$1.png" 2>/dev/null; }
+    view rest
+    # Up moves the edit object north: most of the view changes.
+    xdotool key --window "$shown" Up 2>/dev/null || true
+    changed=0
+    for _ in $(seq 25); do
+      view moved
+      changed=$(compare -metric AE "$work/rest.png" "$work/moved.png" null: 2>&1 || true)
+      changed=${changed%% *}
+      [ "${changed%.*}" -gt 5000 ] 2>/dev/null && break
+      sleep 0.2
+    done
+    shot editor_moved
+    [ "${changed%.*}" -gt 5000 ] 2>/dev/null || fail "the view did not follow the Up key ($changed pixels changed)"
     # Ctrl+Tab writes a screen shot of the view beside the program's data.
     # (Sent again until the shot is there, for up to a minute: a loaded
     # machine may lose the first, and a sanitized build under a full test

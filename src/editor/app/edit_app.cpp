@@ -26,6 +26,7 @@
 #include "shell/app/form_view.h"
 #include "shell/app/main_frame.h"
 #include "shell/app/pump_functions.h"
+#include "shell/controls/key_state.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/startup/settings.h"
 #include "sim/situation.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 CEditApp* theAppPtr = nullptr;
 CEditorToolWindow* gEditorInfoDialog = nullptr;
@@ -63,6 +65,10 @@ std::string CEditApp::sDataFolder;
 namespace {
 
 constexpr int kLastEditorMode = 12;
+// How often a view at rest is drawn: the tile outlines blink every quarter
+// second; without them only the sky moves, slowly.
+constexpr uint32_t kOutlineBlinkMs = 250;
+constexpr uint32_t kSkyRestMs = 1000;
 // The editor's place for a situation without a file.
 constexpr const char* kStartPositionFile = "editor.sav";
 
@@ -313,6 +319,9 @@ bool CEditApp::OnIdle(long count)
         }
         setViewFromCameraObject();
         gSituation->RunFrame();
+        const SEditorView drawn = currentEditorView();
+        mViewMoved = !(drawn == mLastDrawnView);
+        mLastDrawnView = drawn;
     }
     if (mActiveMode == kFlightMode && mRequestedMode == 0) {
         mFlight->Leave(mMoveEditObjectOnLeave);
@@ -328,6 +337,18 @@ bool CEditApp::OnIdle(long count)
     }
     if (mFrameLimit > 0 && ++mFrames >= mFrameLimit) EndHeadlessRun();
     return true;
+}
+
+uint32_t CEditApp::RestFrameIntervalMs()
+{
+    // A script's frames, a running world, a full-screen editor and the
+    // object being placed (it blinks every frame) keep the full rate.
+    if (mFrameLimit > 0 || !gEditorMode || mActiveMode != 0 || mRequestedMode != mActiveMode || gMoveObject)
+        return 0;
+    if (mViewMoved) return 0;
+    // A held key moves the camera without a message of its own.
+    if (std::any_of(std::begin(gKeyState), std::end(gKeyState), [](uint8_t down) { return down != 0; })) return 0;
+    return mTileOutlines ? kOutlineBlinkMs : kSkyRestMs;
 }
 
 void CEditApp::EndHeadlessRun()

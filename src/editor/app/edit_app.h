@@ -7,6 +7,7 @@
 // its menu to their handlers.
 #include "editor/app/editor_commands.h"
 #include "editor/app/run_options.h"
+#include "editor/app/scene_stand_in.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
 #include "platform/message_box.h"
@@ -84,6 +85,9 @@ public:
     // The menu bar and the tool windows take their messages first.
     bool PreTranslateMessage(platform::SWindowMessage& message) override;
     bool OnIdle(long count) override;
+    // The scenery view at rest (nothing placed, moved or held, the world
+    // stopped) is drawn only for the blinking tile outlines and the sky.
+    uint32_t RestFrameIntervalMs() override;
     int ExitInstance() override;
     bool WantsKeyboard() override;
     // True once a headless run's shot could not be written (told on
@@ -254,6 +258,9 @@ private:
 
     SPosition mLastCameraPosition;
     SPosition mLastViewPosition;
+    // The view the last pass drew, and whether it moved in that pass.
+    SEditorView mLastDrawnView;
+    bool mViewMoved = true;
     // The tile the information windows last showed.
     const CGroundTile* mLastInfoTile = nullptr;
     int mTileOutlines = 1;

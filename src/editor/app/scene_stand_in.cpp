@@ -33,3 +33,30 @@ void setViewFromCameraObject()
     setGroundEye(eye);
     buildViewMatrix(kViewPitch, 0, 0);
 }
+
+bool SEditorView::operator==(const SEditorView& other) const
+{
+    return object == other.object && angles[0] == other.angles[0] && angles[1] == other.angles[1] &&
+           angles[2] == other.angles[2] && eye == other.eye && pitch == other.pitch && bank == other.bank &&
+           heading == other.heading;
+}
+
+SEditorView currentEditorView()
+{
+    SEditorView view;
+    if (!gCameraObject) return view;
+    view.object = gCameraObject->GetPosition();
+    auto* model = dynamic_cast<CModelObject*>(gCameraObject);
+    if (!model) return view;
+    const SVector& angles = model->GetAngles();
+    view.angles[0] = angles.x;
+    view.angles[1] = angles.y;
+    view.angles[2] = angles.z;
+    if (const CCamera* camera = model->GetCurrentCamera()) {
+        view.eye = camera->GetPosition();
+        view.pitch = camera->GetViewPitch();
+        view.bank = camera->GetViewBank();
+        view.heading = camera->GetViewHeading();
+    }
+    return view;
+}

@@ -42,6 +42,7 @@
 #include "shell/app/vrk_view.h"
 #include "shell/app/window_stack.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -372,6 +373,19 @@ int CVRKApp::Run()
                     platform::waitForMessage(kStillWaitMs);
                     return;
                 }
+                // A view at rest is drawn only as often as what changes with
+                // time alone needs; a message ends the wait and is drawn at
+                // once.
+                const uint64_t now = clock.nanoseconds();
+                const uint32_t rest = unchanged && !mLastPassHadMessages && !gWorldRunning ? RestFrameIntervalMs() : 0;
+                const uint64_t due = mLastFramePass + uint64_t{rest} * 1000000u;
+                if (rest && now < due) {
+                    const uint64_t left = (due - now + 999999u) / 1000000u;
+                    platform::waitForMessage(static_cast<uint32_t>(std::min<uint64_t>(left, kStillWaitMs)));
+                    return;
+                }
+                mLastFramePass = now;
+                mLastPassHadMessages = !unchanged;
                 OnIdle(0);
                 mStillShown = ScreenIsStill();
             });

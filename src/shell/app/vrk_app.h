@@ -68,6 +68,11 @@ public:
     // the engine's frame, or the main window is minimised. Never while the
     // world runs (gWorldRunning).
     bool ScreenIsStill() const;
+    // While nothing in the 3-D view moves by itself, how often it needs
+    // drawing for what changes with time alone (blinking, the sky's slow
+    // motion), in milliseconds; 0 (the base) draws at the display's rate.
+    // The loop draws at once again at the first message.
+    virtual uint32_t RestFrameIntervalMs() { return 0; }
 
     // Hooks, with the base behaviour described at each.
     virtual CVRKDoc* GetDocument() { return mDocument; }
@@ -176,6 +181,11 @@ private:
     std::unique_ptr<CVRKDocTemplate> mDocTemplate;
     // The still screen (see ScreenIsStill) has been shown since it last changed.
     bool mStillShown = false;
+    // The last frame pass (see RestFrameIntervalMs): when it began, and
+    // whether messages came with it. The pass after one with messages
+    // always runs, as it shows what they changed.
+    uint64_t mLastFramePass = 0;
+    bool mLastPassHadMessages = true;
     CVRKDoc* mDocument = nullptr;  // the template's, for the whole run
     std::unique_ptr<CVRKView> mActiveView;  // the main frame's one view
     std::vector<int32_t> mFormHistory;  // at most 32 entries; the back is the top
