@@ -4,8 +4,8 @@
 # /fly:3000 (the sample aircraft over the edit position, its cockpit and panel
 # drawn at the editor's screen size, the AI traffic and weather of
 # world\aitraffic.sit running), and then edits the same place without flying.
-# Each is run for a short and a long count of frames; the difference leaves
-# the start-up out. Prints the frames a second of each and the processor.
+# Each is run for a short and a long count of frames; the difference of
+# their processor seconds leaves the start-up out. Prints the frames a second of each and the processor.
 #
 # bench/flight_frames.sh <build folder> [frames, default 1800]
 set -euo pipefail
@@ -18,14 +18,14 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$work/home" XDG_RUNTIME
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$build/apps/makesample/makesample" "$work/sample" >/dev/null
 
-# Wall seconds of one run of zavedit with the words, on core 0.
+# Processor seconds (user and system) of one run of zavedit with the words,
+# on core 0: the frame loop paces its frames to the display, so wall time
+# would measure the pacing, not the work of a frame.
 seconds() {
-  local start end
-  start=$(date +%s.%N)
-  (cd "$work/sample" && taskset -c 0 "$build/apps/zavedit/zavedit" "$@" >"$work/out.txt" 2>"$work/err.txt") ||
-    { echo "flight_frames: zavedit $* failed: $(cat "$work/err.txt")" >&2; exit 1; }
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }' 
+  local TIMEFORMAT='%U %S' spent
+  spent=$( { time (cd "$work/sample" && taskset -c 0 "$build/apps/zavedit/zavedit" "$@" >"$work/out.txt" \
+    2>"$work/err.txt") ; } 2>&1 ) || { echo "flight_frames: zavedit $* failed: $(cat "$work/err.txt")" >&2; exit 1; }
+  awk -v t="$spent" 'BEGIN { split(t, p, " "); printf "%.3f\n", p[1] + p[2] }'
 }
 
 rate() {
@@ -35,7 +35,7 @@ rate() {
   a=$(seconds "$@" "/frames:$short")
   b=$(seconds "$@" "/frames:$frames")
   awk -v a="$a" -v b="$b" -v n="$((frames - short))" -v name="$name" \
-    'BEGIN { printf "%-22s %7.1f frames a second (%d frames in %.2f s)\n", name, n / (b - a), n, b - a }'
+    'BEGIN { printf "%-22s %7.1f frames a processor second (%d frames in %.2f s)\n", name, n / (b - a), n, b - a }'
 }
 
 echo "cpu: $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), one core"
