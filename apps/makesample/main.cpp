@@ -33,6 +33,13 @@ int main(int argc, char** argv)
     const std::string note = sampleDataNote();
     if (platform::answerHelpOrVersion(argc, argv, "makesample", [] { printMakesampleUsage(stdout); }, note.c_str()))
         return 0;
+    // One folder name: an option it does not know (-h, /?) is no folder to
+    // write the sample into.
+    if (const char* option = platform::firstOptionArgument(argc, argv)) {
+        std::fprintf(stderr, "makesample: unknown option %s\n", option);
+        printMakesampleUsage(stderr);
+        return 2;
+    }
     if (argc != 2) {
         printMakesampleUsage(stderr);
         return 2;
@@ -45,11 +52,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "makesample: cannot remove %s of %s\n", kSampleStampFile, folder.c_str());
         return 1;
     }
+    // What the folder held before: the stamp lists only what this run writes.
+    const SampleFolderMarks before = sampleFolderMarks(folder);
     if (!writeSampleData(folder, &error) ||
         !writeSampleWorld(folder, &error, writeSampleWeatherFile) ||
         !writeSampleTraffic(folder, &error, writeSampleTrafficWeatherFile) || !writeSampleCockpit(folder, &error) ||
         !writeSampleWeather(folder, &error) || !writeSampleTerrain(folder, &error) ||
-        !writeSampleStamp(folder, platform::versionLine("makesample", note.c_str()), &error)) {
+        !writeSampleStamp(folder, platform::versionLine("makesample", note.c_str()), before, &error)) {
         std::fprintf(stderr, "makesample: %s\n", error.c_str());
         return 1;
     }

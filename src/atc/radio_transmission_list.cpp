@@ -12,6 +12,7 @@
 #include "sim/vehicle/vehicle.h"
 
 CRadioTransmissionList* gFrequencySpectrum = nullptr;
+std::function<void(const CRadioTransmission& heard)> gUserHearsTransmission;
 
 namespace {
 
@@ -196,6 +197,7 @@ void CRadioTransmissionList::Transmit(const CRadioTransmission& t)
     auto* user = gSituation ? dynamic_cast<CVehicle*>(gSituation->FindControlled()) : nullptr;
     if (!user) return;
     CRadio* const comms[] = {static_cast<CRadio*>(user->GetRadio(1, 1)), static_cast<CRadio*>(user->GetRadio(1, 2))};
+    bool heard = false;
     for (CRadio* radio : comms) {
         if (!radio) continue;
         for (const std::unique_ptr<SListener>& listener : listeners) {
@@ -204,8 +206,10 @@ void CRadioTransmissionList::Transmit(const CRadioTransmission& t)
             radio->StopVoice();
             radio->PlayTransmission(sent);
             radio->ShowTransmissionText(sent);
+            heard = true;
         }
     }
+    if (heard && gUserHearsTransmission) gUserHearsTransmission(*sent);
 }
 
 void CRadioTransmissionList::Update(float seconds)

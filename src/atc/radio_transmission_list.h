@@ -11,6 +11,7 @@
 // and a radio that goes drops its listeners (ForgetRadio), so no listener
 // outlives its radio.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,3 +96,6 @@ private:
 
 // The frequency space of the running situation; null while there is none.
 extern CRadioTransmissionList* gFrequencySpectrum;
+// Told once of each transmission the user's radios start to play: what the
+// pilot hears (a flight prints it). Unset: nobody is told.
+extern std::function<void(const CRadioTransmission& heard)> gUserHearsTransmission;

@@ -44,11 +44,11 @@ bool CKegViewerApp::InitInstance()
 
 namespace {
 
-void printCasklookUsage()
+void printCasklookUsage(std::FILE* out)
 {
-    std::printf("usage: casklook [archive]\n"
-                "The viewer of KEG and KGX archives: lists an archive's members, sorts, filters,\n"
-                "extracts and opens them, and shows its audit trail. Opens the archive given.\n");
+    std::fprintf(out, "usage: casklook [archive]\n"
+                      "The viewer of KEG and KGX archives: lists an archive's members, sorts, filters,\n"
+                      "extracts and opens them, and shows its audit trail. Opens the archive given.\n");
 }
 
 }  // namespace
@@ -56,7 +56,15 @@ void printCasklookUsage()
 int casklookMain(int argc, char** argv)
 {
     // Answered before the window, a message box or the desktop registration.
-    if (platform::answerHelpOrVersion(argc, argv, "casklook", printCasklookUsage)) return 0;
+    if (platform::answerHelpOrVersion(argc, argv, "casklook", [] { printCasklookUsage(stdout); })) return 0;
+    // At most one archive name, and no option besides those two: refused
+    // before the window opens or the desktop registration writes anything.
+    const char* option = platform::firstOptionArgument(argc, argv);
+    if (option || argc > 2) {
+        if (option) std::fprintf(stderr, "casklook: unknown option %s\n", option);
+        printCasklookUsage(stderr);
+        return 2;
+    }
     CKegViewerApp app(programPath(argc > 0 ? argv[0] : "casklook"), argc > 1 ? argv[1] : "");
     app.InitInstance();
     return 0;

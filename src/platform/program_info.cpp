@@ -31,4 +31,17 @@ bool answerHelpOrVersion(int argc, char** argv, const char* program, const std::
     return false;
 }
 
+bool isOptionArgument(const char* argument)
+{
+    if (argument[0] == '-') return true;
+    return argument[0] == '/' && argument[1] != '\0' && argument[2] == '\0';
+}
+
+const char* firstOptionArgument(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (isOptionArgument(argv[i])) return argv[i];
+    return nullptr;
+}
+
 }  // namespace platform

@@ -22,4 +22,14 @@ std::string versionLine(const char* program, const char* note = nullptr);
 bool answerHelpOrVersion(int argc, char** argv, const char* program, const std::function<void()>& printUsage,
                          const char* versionNote = nullptr);
 
+// Whether a command-line argument is an option rather than a file or folder
+// name: "-" and anything, or "/" and one character ("/?", "/H", the options
+// of the console tools); a longer argument starting with "/" is an absolute
+// path.
+bool isOptionArgument(const char* argument);
+
+// For a program whose arguments are names only (--help and --version
+// answered before): the first argument that is an option, or null.
+const char* firstOptionArgument(int argc, char** argv);
+
 }  // namespace platform

@@ -113,6 +113,9 @@ std::string systems(SampleAircraftKit kit)
         // The bus the electrical system starts from.
         body = entry("subs", "batt", "<unId>\nBAT1\n") + body;
         body += entry("subs", "tach", "<eNum>\n1\n") + entry("subs", "hobs", "<hour>\n0\n");
+        // The throttle lever the key table's throttle keys move (from the
+        // engine's own cruise setting).
+        body += entry("subs", "thro", "<eNum>\n1\n");
         for (const char* radio : kRadios) body += entry("subs", radio);
         // The course deviation indicator's OBS for nav radio 1, and the
         // marker beacon receiver whose lamps the autopilot face shows.

@@ -14,8 +14,8 @@
 // ('tpln', sampleAircraftAirframe) of 2300 lb, its own articulated model
 // (kSampleAircraftModelFile) on a tricycle gear, a 160 hp engine ('engP') with a fixed-pitch
 // propeller set to cruise power, which also drives the gyros' vacuum pump, and
-// what the rest of the sample panel and a pilot need: engine 1's tachometer, a
-// Hobbs meter, radios (each its unit 1, powered without wires, listed by its
+// what the rest of the sample panel and a pilot need: engine 1's tachometer
+// and its throttle lever (the throttle keys move it), a Hobbs meter, radios (each its unit 1, powered without wires, listed by its
 // radio manager: a communication radio, a navigation receiver with the OBS
 // the course deviation indicator sets, a transponder and an ADF receiver), a
 // marker beacon receiver ('mark'), the three surface controls and their
@@ -61,13 +61,13 @@ std::string sampleChecklistText();
 inline constexpr const char* kSampleAircraftFile = "sample.svh";
 inline constexpr const char* kSampleAutopilotFile = "sample.fcs";
 inline constexpr const char* kSampleChecklistFile = "sample.chk";
-// The equipped aircraft's tail number ('acid').
-inline constexpr const char* kSampleAircraftTailNumber = "N350SP";
 inline constexpr const char* kSampleAircraftModelFile = "sampleac.arm";
 // Height (ft) of the model's origin over the ground when it rests on its
 // wheels: a situation places it on a runway at the runway's elevation plus
 // this.
 inline constexpr double kSampleAircraftRestHeight = 5.5;
+// The equipped aircraft's tail number ('acid').
+inline constexpr const char* kSampleAircraftTailNumber = "N350SP";
 // The autopilot's unit, which its face on the sample panel connects to.
 inline constexpr const char* kSampleAutopilotUnit = "AP01";
 // The speed (ft/s) it cruises at on its throttle setting, at 6000 ft.

@@ -57,13 +57,6 @@ void closeFile(FILE*& file)
 
 }  // namespace
 
-bool isOptionArgument(const char* argument)
-{
-    // A slash followed by more than one character is an absolute path.
-    if (argument[0] == '-') return true;
-    return argument[0] == '/' && argument[1] != '\0' && argument[2] == '\0';
-}
-
 std::string extensionInCaseOf(std::string_view extension, std::string_view inputExtension)
 {
     bool lower = false;
@@ -353,7 +346,7 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         char* argument = argv[i];
-        if (isOptionArgument(argument)) {
+        if (platform::isOptionArgument(argument)) {
             // Options are letters in either case; names keep the case typed.
             std::string option = argument;
             upperCaseInPlace(option.data());
@@ -437,7 +430,8 @@ int runConsoleTool(CConsoleTool& tool, int argc, char** argv)
                     formatElapsed(static_cast<long>(std::time(nullptr) - started)).c_str());
     }
     std::fflush(stdout);
-    return 0;
+    // A run that found nothing to convert has failed.
+    return processed == 0 ? 1 : 0;
 }
 
 }  // namespace tools

@@ -10,7 +10,8 @@
 //
 // Output goes to standard output; the usage text and fatal messages go to
 // standard error. Usage errors and fatal errors end the process with code 1;
-// once the file loop has run the code is 0 whatever the files' results.
+// once the file loop has run the code is 0 whatever the files' results, and
+// 1 when no file matched.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -90,14 +91,10 @@ struct SConsoleToolState {
 extern SConsoleToolState gToolState;
 
 // The whole program: arguments (--help and --version answered before any
-// other), file loop, summary. Returns the exit code (usage and fatal errors
-// end the process from within).
+// other), file loop, summary. Returns the exit code: 1 when no file matched
+// (usage and fatal errors end the process from within).
 int runConsoleTool(CConsoleTool& tool, int argc, char** argv);
 
-// Whether a command-line argument is an option: "-" and a letter, or "/"
-// and one character ("/Y"); any longer argument starting with "/" is an
-// absolute path.
-bool isOptionArgument(const char* argument);
 // A derived extension in the case of the input's: lower case when the
 // input's extension has lower-case letters and no upper-case one, otherwise
 // as given (upper case).

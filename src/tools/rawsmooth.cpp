@@ -186,10 +186,11 @@ int run(int argc, char** argv)
             break;
         }
     }
-    if (processed == 0)
+    if (processed == 0) {
         std::printf("No matching .RAW files found.\n");
-    else
-        std::printf("\n%d file%s processed.\n", processed, processed == 1 ? "" : "s");
+        return 1;
+    }
+    std::printf("\n%d file%s processed.\n", processed, processed == 1 ? "" : "s");
     return hardFailure ? 1 : 0;
 }
 

@@ -180,10 +180,17 @@ int tgamergeMain(int argc, char** argv)
         const std::string destination = withDefaultExtension(argv[2], ".TGA");
         const SFolderSplit base = splitFolder(argv[1]);
         StringList sources;
-        listMatchingFiles(base.folder, base.rest + "*.TGA", sources);
+        const std::string pattern = base.rest + "*.TGA";
+        listMatchingFiles(base.folder, pattern, sources);
         // An earlier output may match the pattern; it must not be joined into itself.
         dropFile(sources, base.folder, destination);
         sortSourceNames(sources);
+        // Nothing to join: the destination a user had stays as it was.
+        if (sources.count() == 0) {
+            std::printf("No files found matching \"%s\"\n", (base.folder + pattern).c_str());
+            freeMessages();
+            return 1;
+        }
         std::remove(hostPath(destination).c_str());
         try {
             StringIter walk(sources);

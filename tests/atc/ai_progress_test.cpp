@@ -5,8 +5,13 @@
 // read back in its descending turn turns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "atc/ai_goals/ai_fault_report.h"
+#include "foundation/errors/app_hooks.h"
 
 #include "atc/ai_world_fixture.h"
 #include "foundation/math/math_util.h"
@@ -17,17 +22,17 @@ constexpr double kProgressDeg = ai_world::kDegree;
 constexpr uint32_t kLevel = 'levl';
 
 // The control's object as a situation stream holds it.
-std::string situationText(CAirplaneControl& control)
+std::string situationText(CAirplaneControl& control, int32_t mode = kTextStream)
 {
-    CMemoryStream stream(1 << 16, STag(kLevel), true, kTextStream);
+    CMemoryStream stream(1 << 16, STag(kLevel), true, mode);
     control.WriteObject(stream);
     return std::string(stream.GetBuffer(), static_cast<size_t>(stream.GetPosition()));
 }
 
 // The airplane reads its 'apAI' item from the text.
-void readProgress(CAirplane& airplane, std::string text, uint32_t kind = kLevel)
+void readProgress(CAirplane& airplane, std::string text, uint32_t kind = kLevel, int32_t mode = kTextStream)
 {
-    CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(kind), false, kTextStream);
+    CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(kind), false, mode);
     airplane.ReadTag('apAI', stream);
 }
 
@@ -153,6 +158,51 @@ TEST_F(AIProgressTest, APatternReadBackInItsDescendingTurnTurns)
     world.Frames(200);
     EXPECT_NE(pattern.turnDirection, 0);
     EXPECT_GT(std::fabs(WrapRadiansPi(world.airplane->GetAngles().y - heading)), 30.0 * kProgressDeg);
+}
+
+// A situation's progress numbers that are no numbers (a binary situation
+// holds any bit pattern) are refused one by one, each told with the airplane
+// and the item: the target speed and the leg's turn and lead keep what they
+// were, the loop whose target is no number stays off, and the rest is read.
+TEST_F(AIProgressTest, ProgressNumbersThatAreNoNumbersAreRefusedAndTold)
+{
+    const double nan = std::nan("");
+    PatternAt(6);
+    world.Segments().GetCurrent()->SetLeadDistance(nan);
+    world.Segments().GetCurrent()->SetRelativeCourse(nan);
+    control().HoldSpeed(nan);
+    control().HoldAltitude(1197.0);
+    control().SetTargetSpeed(nan);
+    const std::string bytes = situationText(control(), kBinaryStream);
+
+    std::vector<std::string> told;
+    const AIFaultSink kept = setAIFaultSink([&told](const std::string& line) { told.push_back(line); });
+    setOtherExceptionReportHook([&told](const char* text) { told.push_back(text ? text : ""); });
+    auto other = world.MakeAirplane();
+    CAirplaneControl& reread = *ai_world::AIWorld::ControlOf(*other);
+    reread.SetAirport(*world.airport);
+    reread.SetTargetSpeed(120.0);
+    readProgress(*other, bytes, kLevel, kBinaryStream);
+    setOtherExceptionReportHook(nullptr);
+    setAIFaultSink(kept);
+
+    EXPECT_DOUBLE_EQ(reread.GetTargetSpeed(), 0.0) << "the 'kept' item forgets the old speed; NaN is not taken";
+    const CAirplaneAutopilotManager& loops = reread.GetAutopilotManager();
+    ASSERT_NE(loops.Find('zalt'), nullptr);
+    EXPECT_TRUE(loops.Find('zalt')->IsActive());
+    ASSERT_NE(loops.Find('zspd'), nullptr);
+    EXPECT_FALSE(loops.Find('zspd')->IsActive());
+    ASSERT_NE(reread.GetSegmentManager(), nullptr);
+    ASSERT_EQ(reread.GetSegmentManager()->GetEntryCount(), 1);
+    EXPECT_EQ(reread.GetSegmentManager()->GetCurrent()->GetRelativeCourse(), 0.0);
+    EXPECT_EQ(reread.GetSegmentManager()->GetCurrent()->GetLeadDistance(), 0.0);
+    const std::string name = other->HasName() ? other->GetName().getText() : other->GetTailNumber().getText();
+    for (const std::string& line :
+         {"AI airplane " + name + ": 'tSpd' refused, it is not a number; the old value is kept",
+          "AI airplane " + name + ": 'hold' refused, it is not a number; the old value is kept",
+          std::string("Segment: 'rcrs' refused, it is not a number; the old value is kept"),
+          std::string("Segment: 'lead' refused, it is not a number; the old value is kept")})
+        EXPECT_NE(std::find(told.begin(), told.end(), line), told.end()) << line << "\n" << testing::PrintToString(told);
 }
 
 } // namespace

@@ -172,7 +172,9 @@ TEST_F(EditAppTest, EveryCommandFollowsItsEnableAndTickRule)
             {40062, true, true, false, false, false}, {40044, true, true, false, false, false},
             {40047, true, true, true, false, true},   {40059, true, true, false, false, false},
             {40046, true, true, false, false, false}, {40052, true, true, false, false, false},
-            {40050, true, true, false, false, false}, {40043, true, true, false, true, false},
+            {40050, true, true, false, false, false}, {40080, true, true, false, false, false},
+            {40081, false, false, false, false, false}, {40082, false, false, false, false, false},
+            {40043, true, true, false, true, false},
             {40048, true, true, false, false, false}, {40049, true, true, false, false, false},
             {40051, true, true, false, false, false}, {40038, true, true, false, false, false},
     };
@@ -444,7 +446,7 @@ TEST_F(EditAppTest, TheMenuBarAndItsKeysReachTheCommandsThroughTheMainWindow)
     ASSERT_TRUE(mApp->GetMainWindow() && mApp->GetMainWindow()->exists());
     toolkit::CMenuBar& bar = mApp->GetScreen().menuBar();
     const std::vector<std::string> titles = bar.titles();
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&View", "&Globe", "&Tile", "&Models", "&Goto", "&Editors"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&View", "&Globe", "&Tile", "&Models", "&Goto", "&Editors", "F&ly"}));
     std::vector<int> ran;
     for (int id : {40074, 40055, 40030})
         gEditorCommandHandlers[id] = [&ran, id](CEditApp&) { ran.push_back(id); };

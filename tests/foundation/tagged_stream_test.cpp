@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "foundation/streams/file_stream.h"
 #include "foundation/archives/keg_file_stream.h"
 #include "foundation/archives/keg_manager.h"
+#include "foundation/geodesy/position.h"
 #include "foundation/streams/memory_stream.h"
 #include "foundation/errors/vrk_exception.h"
 #include "keg_test_util.h"
@@ -566,6 +568,9 @@ TEST(TaggedStream, TextFloatsBeyondTheRangeAreHeldAtItsEndAndReadBackAlike)
     const Case cases[] = {
         {"1e39\n", std::numeric_limits<float>::max()},
         {"-1e39\n", -std::numeric_limits<float>::max()},
+        // Past the double's range too.
+        {"8E750\n", std::numeric_limits<float>::max()},
+        {"-1e373\n", -std::numeric_limits<float>::max()},
         {"2.5\n", 2.5f},
     };
     for (const Case& c : cases) {
@@ -581,6 +586,52 @@ TEST(TaggedStream, TextFloatsBeyondTheRangeAreHeldAtItsEndAndReadBackAlike)
         out.ReadFloat(again);
         EXPECT_EQ(again, value) << c.text;
     }
+}
+
+// Doubles and positions as floats: a text number past the double's range is
+// held at its largest value, and written and read again it stays that.
+TEST(TaggedStream, TextDoublesAndPositionsBeyondTheRangeAreHeldAtItsEnd)
+{
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {{"1e373\n", kLargest}, {"-1e3000\n", -kLargest}, {"8E750\n", kLargest}, {"2.5\n", 2.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        CMemoryStream in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
+        double value = 0.0;
+        EXPECT_EQ(in.ReadDouble(value), 1);
+        EXPECT_EQ(value, c.expected);
+        CMemoryStream out(1024, 'test', false, kTextStream);
+        out.WriteDouble(value);
+        out.Rewind();
+        double again = 0.0;
+        out.ReadDouble(again);
+        EXPECT_EQ(again, value);
+    }
+    // Two numbers of 309 digits would pass the longest line written: one at a
+    // time, as a damaged file gives them.
+    const std::string text = "1e3000,-1e3000,100,7\n";
+    CMemoryStream in(const_cast<char*>(text.data()), static_cast<int32_t>(text.size()), 'test', false, kTextStream);
+    SPosition position;
+    EXPECT_EQ(in.ReadPosition(position), 1);
+    EXPECT_TRUE(std::isfinite(position.latitude));
+    EXPECT_TRUE(std::isfinite(position.longitude.value()));
+    EXPECT_EQ(position.latitude, kLargest);
+    EXPECT_EQ(position.altitude, 100.0);
+    EXPECT_EQ(position.flag, 7);
+    CMemoryStream out(2048, 'test', false, kTextStream);
+    out.WritePosition(position);
+    const std::string once(out.GetBuffer(), static_cast<size_t>(out.GetPosition()));
+    out.Rewind();
+    SPosition again;
+    out.ReadPosition(again);
+    CMemoryStream twice(2048, 'test', false, kTextStream);
+    twice.WritePosition(again);
+    EXPECT_EQ(std::string(twice.GetBuffer(), static_cast<size_t>(twice.GetPosition())), once);
 }
 
 TEST(TaggedStream, SeekBeyondTheLengthGoesToTheEnd)

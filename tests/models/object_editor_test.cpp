@@ -28,6 +28,7 @@
 #include "sky/shadows/shadow.h"
 #include "sim/body/simulated_object.h"
 #include "sim/body/simulation_hooks.h"
+#include "sim/sample_aircraft.h"
 #include "sim/vehicle/vehicle.h"
 #include "scenery/objects/model_object.h"
 
@@ -606,6 +607,37 @@ TEST_F(ObjectEditorTest, FailingSaveKeepsTheOldPair)
     EXPECT_EQ(run(editor, "save keep.dvh none\\keep.svh"), "Could not save file .\\world\\none\\keep.svh");
     EXPECT_EQ(world("keep.dvh"), "old dynamic");
     EXPECT_EQ(world("keep.svh"), "old static");
+}
+
+// The sample aircraft's static file holds items a plain vehicle does not
+// keep (its kind, flight tables and systems): loaded so, it is never written
+// over, nor is any other static file; the refusal names the file. Under a
+// new name it saves, and again over its own save; an object read whole
+// saves over its file.
+TEST_F(ObjectEditorTest, AStaticFileLoadedWithoutAllItsItemsIsNeverWrittenOver)
+{
+    const std::string aircraft = sampleAircraftText(SampleAircraftKit::kEquipped);
+    writeText(root_ / "world" / "sample.svh", aircraft);
+    writeModel("sample.bin", models_test::boxModel(-512, 512));
+    CObjectEditor editor;
+    ASSERT_EQ(run(editor, "load sample.svh"), "");
+    const std::string refused = "the object was loaded without items it cannot keep, and they would be lost; "
+                                "save it under a new name";
+    EXPECT_EQ(run(editor, "save sample.dvh sample.svh"), "Will not save over .\\world\\sample.svh: " + refused);
+    EXPECT_EQ(run(editor, "save sample.dvh SAMPLE.SVH"), "Will not save over .\\world\\SAMPLE.SVH: " + refused);
+    EXPECT_EQ(run(editor, "save p.dvh post.svh"), "Will not save over .\\world\\post.svh: " + refused);
+    EXPECT_EQ(world("sample.svh"), aircraft);
+    EXPECT_EQ(world("post.svh"), kPostStatic);
+    EXPECT_FALSE(fs::exists(root_ / "world" / "sample.dvh"));
+    EXPECT_FALSE(fs::exists(root_ / "world" / "p.dvh"));
+
+    EXPECT_EQ(run(editor, "save mine.dvh mine.svh"), "");
+    EXPECT_EQ(run(editor, "save mine.dvh mine.svh"), "");
+    EXPECT_TRUE(fs::exists(root_ / "world" / "mine.svh"));
+
+    EXPECT_EQ(run(editor, "load post.svh;save post.dvh post.svh"), "");
+    // A new object of its own: the refusal went with the loaded one.
+    EXPECT_EQ(run(editor, "load sample.svh;create post p;save p.dvh mine.svh"), "");
 }
 
 TEST_F(ObjectEditorTest, DynamicFileOfAnUnknownTypeIsRefused)

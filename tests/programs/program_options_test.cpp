@@ -31,7 +31,7 @@ struct SProgram {
 };
 
 const SProgram kPrograms[] = {
-    {"zavedit", PROGRAM_ZAVEDIT, "usage: zavedit\n"},
+    {"zavedit", PROGRAM_ZAVEDIT, "usage: zavedit [/fly | /fly:H [/keys:FILE]] [/frames:N [/shot:FILE]]\n"},
     {"casklook", PROGRAM_CASKLOOK, "usage: casklook [archive]\n"},
     {"makesample", PROGRAM_MAKESAMPLE, "usage: makesample <folder>\n"},
     {"rawpack", PROGRAM_RAWPACK, "Usage:  RAWPACK rawfile xSize[,ySize] [pbmfile]\n"},
@@ -137,20 +137,61 @@ TEST(ProgramOptions, TheConsoleToolsKeepTheirHelpOptionsOnStandardError)
     }
 }
 
+// makesample and casklook take names only: an option they do not know, and
+// a second name, get the usage on standard error and exit code 2, with
+// nothing written (no sample, no window, no desktop registration).
+TEST(ProgramOptions, NameOnlyProgramsRefuseOptionsAndExtraNames)
+{
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"-h"}, {"--bogus"}, {"/?"}, {"/H"}, {"-"}, {"one", "two"}, {"one", "-h"}};
+    for (const SProgram& program : kPrograms) {
+        const std::string name = program.name;
+        if (name != "makesample" && name != "casklook") continue;
+        TempFolder helpFolder, helpHome;
+        const std::string usage = runWithoutDisplay(program, {"--help"}, helpFolder, helpHome).out;
+        for (const std::vector<std::string>& args : commandLines) {
+            SCOPED_TRACE(name + " " + args[0] + (args.size() > 1 ? " " + args[1] : ""));
+            TempFolder folder, home;
+            const ProgramResult r = runWithoutDisplay(program, args, folder, home);
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.out, "");
+            ASSERT_GE(r.err.size(), usage.size()) << r.err;
+            EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << r.err;
+            EXPECT_TRUE(isEmptyFolder(folder));
+            EXPECT_TRUE(isEmptyFolder(home));
+        }
+    }
+}
+
+// zavedit's --help names its options of a headless run.
+TEST(ProgramOptions, ZaveditHelpNamesItsRunOptions)
+{
+    TempFolder folder, home;
+    const ProgramResult r = runWithoutDisplay(kPrograms[0], {"--help"}, folder, home);
+    EXPECT_NE(r.out.find("\n  /frames:N "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n  /shot:FILE "), std::string::npos) << r.out;
+}
+
+// Its window says that the folder holds no data and how to make one (headless
+// the box is echoed on standard error), before the engine starts: no internal
+// error, no word of a CD. The hint follows as the last line.
 TEST(ProgramOptions, ZaveditOutsideADataFolderSaysHowToMakeOne)
 {
     TempFolder folder, lock;
     const ProgramResult r =
         inFolder({"SDL_VIDEODRIVER=dummy", "XDG_RUNTIME_DIR=" + lock.str(), PROGRAM_ZAVEDIT}, folder);
-    EXPECT_NE(r.exitCode, 0);
-    // The engine's message first, then the hint as the last line.
-    const size_t engine = r.err.find("A required .KGX file (UI.KGX) could not be found.");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string box = "[zavedit] " + notADataFolderText(std::filesystem::canonical(folder.path()).string());
+    EXPECT_EQ(r.err.rfind(box, 0), 0u) << r.err;
+    EXPECT_NE(box.find("holds no zavedit data"), std::string::npos);
+    EXPECT_NE(box.find("`makesample DIR` writes one"), std::string::npos);
+    EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("re-install"), std::string::npos) << r.err;
     const size_t hint = r.err.find(kNotADataFolderHint);
-    EXPECT_NE(engine, std::string::npos) << r.err;
     ASSERT_NE(hint, std::string::npos) << r.err;
-    EXPECT_LT(engine, hint);
     EXPECT_EQ(r.err.substr(hint), std::string(kNotADataFolderHint) + "\n");
     EXPECT_EQ(r.out.find(kNotADataFolderHint), std::string::npos);
+    EXPECT_TRUE(isEmptyFolder(folder));
 }
 
 }  // namespace

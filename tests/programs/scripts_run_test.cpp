@@ -2,7 +2,9 @@
 // stand-ins for scripts/deps, cmake and zavedit (which say what they were
 // asked), and the real makesample of this build. The sample folder is written
 // on first use, again when a file of it is gone or its stamp names another
-// makesample, and left as it is when up to date; ZAV_JOBS reaches the build.
+// makesample (saying why, the old folder kept beside it), and left as it is
+// when up to date, whatever a user added or took away of their own files;
+// ZAV_JOBS reaches the build.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -96,7 +98,8 @@ TEST_F(ScriptsRun, WritesTheSampleOnceAndLeavesAnUpToDateFolderAsItIs)
     version.args = {"--version"};
     EXPECT_EQ(lines[0] + "\n", test_support::runProgram(version).out);
     const std::vector<std::string> listed(lines.begin() + 1, lines.end());
-    EXPECT_EQ(listed, sampleFolderFiles(root_.file("sample")));
+    // A fresh folder: everything in it is makesample's.
+    EXPECT_EQ(listed, sampleFilesWritten(root_.file("sample"), {}));
     for (const char* file : {"system/zav.ini", "system/UI.KGX", "art/digittxt.raw", "Database/ILS.DBD"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), file), listed.end()) << file;
 
@@ -111,19 +114,86 @@ TEST_F(ScriptsRun, WritesTheSampleOnceAndLeavesAnUpToDateFolderAsItIs)
 }
 
 // Files scripts/run never named one by one among them: the stamp's list is
-// what finds them gone.
+// what finds them gone. The run says why it writes the folder again and
+// keeps the old one beside it.
 TEST_F(ScriptsRun, AnyFileGoneWritesTheFolderAgain)
 {
     ASSERT_NE(run().out.find(kWritten), std::string::npos);
-    for (const char* file : {"art/digittxt.raw", "Database/ILS.DBD", "system/UI.KGX", "system/startup.KGX",
-                             kSampleStampFile, "system/zav.ini"}) {
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const std::string stamp = kSampleStampFile;
+    const Case cases[] = {
+        {"art/digittxt.raw", "its file art/digittxt.raw is gone"},
+        {"Database/ILS.DBD", "its file Database/ILS.DBD is gone"},
+        {"system/UI.KGX", "its file system/UI.KGX is gone"},
+        {"system/startup.KGX", "its file system/startup.KGX is gone"},
+        {kSampleStampFile, "it has no stamp (sample/system/sample.stamp)"},
+        {"system/zav.ini", "its file system/zav.ini is gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(fs::remove(sample(c.file)));
+        const ProgramResult r = run();
+        expectStarted(r);
+        EXPECT_NE(r.out.find(kWritten), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, std::string("scripts/run: writing sample/ again: ") + c.why +
+                             "; the old folder is kept as sample.old/\n");
+        EXPECT_TRUE(fs::exists(sample(c.file)));
+        EXPECT_FALSE(fs::exists(root_.file("sample.old/") + c.file));
+    }
+}
+
+// A user's own files in the folder are not the sample's: the stamp does not
+// list them, even when makesample writes the folder while they are there, so
+// adding and deleting them leaves the folder alone.
+TEST_F(ScriptsRun, AUsersOwnFilesComeAndGoWithoutAWriteOfTheFolder)
+{
+    ASSERT_NE(run().out.find(kWritten), std::string::npos);
+    const char* own[] = {"mynotes.txt", "first.tga", "World/edittemp.sit"};
+    for (const char* file : own) root_.write("sample/" + std::string(file), "the user's own");
+    // makesample over the folder as a user runs it.
+    test_support::ProgramRun again;
+    again.program = PROGRAM_MAKESAMPLE;
+    again.args = {"sample"};
+    again.folder = root_.str();
+    ASSERT_EQ(test_support::runProgram(again).exitCode, 0);
+    const std::vector<std::string> lines = stampLines();
+    for (const char* file : own) EXPECT_EQ(std::find(lines.begin(), lines.end(), file), lines.end()) << file;
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "system/zav.ini"), lines.end());
+
+    const auto iniTime = fs::last_write_time(sample("system/zav.ini"));
+    for (const char* file : own) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(fs::remove(sample(file)));
         const ProgramResult r = run();
         expectStarted(r);
-        EXPECT_NE(r.out.find(kWritten), std::string::npos) << r.out;
-        EXPECT_TRUE(fs::exists(sample(file)));
+        EXPECT_EQ(r.out.find(kWritten), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
     }
+    EXPECT_EQ(fs::last_write_time(sample("system/zav.ini")), iniTime);
+    EXPECT_FALSE(fs::exists(root_.file("sample.old")));
+}
+
+// The folder written again keeps the user's work in the old one, and only
+// one old folder is kept.
+TEST_F(ScriptsRun, TheOldFolderIsKeptBesideTheNewOneOnce)
+{
+    ASSERT_NE(run().out.find(kWritten), std::string::npos);
+    root_.write("sample/mytile.raw", "first work");
+    ASSERT_TRUE(fs::remove(sample("system/zav.ini")));
+    ASSERT_NE(run().out.find(kWritten), std::string::npos);
+    EXPECT_EQ(root_.read("sample.old/mytile.raw"), "first work");
+    EXPECT_FALSE(fs::exists(sample("mytile.raw")));
+
+    root_.write("sample/mytile.raw", "second work");
+    ASSERT_TRUE(fs::remove(sample("art/digittxt.raw")));
+    ASSERT_NE(run().out.find(kWritten), std::string::npos);
+    EXPECT_EQ(root_.read("sample.old/mytile.raw"), "second work");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"build-release", "sample", "sample.old", "scripts", "stubs"}));
 }
 
 TEST_F(ScriptsRun, AnotherMakesampleVersionWritesTheFolderAgain)
@@ -154,6 +224,35 @@ TEST_F(ScriptsRun, ZavJobsSetsTheBuildsParallelJobs)
     std::ifstream log(root_.file("stubs/cmake.log"));
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("cmake --build build-release -j 2\n"), std::string::npos) << text;
+}
+
+// scripts/fuzz over a stand-in target that leaves scratch folders in its
+// temporary folder, as the targets do, and ends with a finding or normally:
+// the run's temporary folder goes with it either way, and the target's exit
+// code is the run's.
+TEST(ScriptsFuzz, TheTargetsScratchFoldersGoWhenTheRunEnds)
+{
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        TempFolder root, temporary;
+        root.write("scripts/.keep", "");
+        fs::copy_file(fs::path(ZAV_SOURCE_DIR) / "scripts/fuzz", root.file("scripts/fuzz"));
+        auto script = [&root](const std::string& relative, const std::string& body) {
+            root.write(relative, "#!/bin/sh\n" + body);
+            fs::permissions(root.file(relative), fs::perms::owner_all);
+        };
+        script("stubs/cmake", "exit 0\n");
+        script("build-fuzz/fuzz/fuzz_reader", "d=$(mktemp -d \"$TMPDIR/zav-fuzz-reader-XXXXXX\")\n"
+                                              "echo input > \"$d/x\"\nexit " + std::to_string(code) + "\n");
+        test_support::ProgramRun run;
+        run.program = "/usr/bin/env";
+        run.args = {"PATH=" + root.file("stubs") + ":/usr/bin:/bin", "TMPDIR=" + temporary.str(),
+                    root.file("scripts/fuzz"), "reader", "1"};
+        run.folder = root.str();
+        const ProgramResult r = test_support::runProgram(run);
+        EXPECT_EQ(r.exitCode, code) << r.err;
+        EXPECT_TRUE(fs::is_empty(temporary.path())) << "the run left its scratch folders";
+    }
 }
 
 }  // namespace

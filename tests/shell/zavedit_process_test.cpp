@@ -231,3 +231,40 @@ TEST_F(ZaveditProcessTest, TheShotIsAPngWhenItsNameEndsInPng)
 }
 
 }  // namespace
+
+// A shot that cannot be written ends the run all the same: told on standard
+// error with the file and the system's reason, exit code 1.
+TEST_F(ZaveditProcessTest, AShotThatCannotBeWrittenIsToldAndTheRunEndsWithOne)
+{
+    ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"),
+                           {"/frames:5", "/shot:" + mTemp.file("nonexistent/x.tga")});
+    ASSERT_GT(process.pid(), 0);
+    int status = 0;
+    ASSERT_TRUE(process.wait(status)) << "the run did not end\n" << output();
+    ASSERT_TRUE(WIFEXITED(status)) << output();
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output();
+    EXPECT_NE(output().find("zavedit: could not write the shot " + mTemp.file("nonexistent/x.tga") +
+                            ": No such file or directory\n"),
+              std::string::npos)
+        << output();
+    EXPECT_NE(output().find("Engine shut down."), std::string::npos) << output();
+}
+
+// A /frames: value that is no frame count is refused before anything
+// starts: the word and the usage on standard error, exit code 2.
+TEST_F(ZaveditProcessTest, AFramesValueThatIsNoCountIsRefused)
+{
+    for (const char* word : {"/frames:abc", "/frames:", "/frames:0", "/frames:-5", "/frames:5x", "/frames: 5",
+                             "/frames:99999999999999999999999"}) {
+        SCOPED_TRACE(word);
+        ZaveditProcess process(mTemp.file("data"), mTemp.str(), mTemp.file("output.txt"), {word});
+        ASSERT_GT(process.pid(), 0);
+        int status = 0;
+        ASSERT_TRUE(process.wait(status)) << "the run did not end\n" << output();
+        ASSERT_TRUE(WIFEXITED(status)) << output();
+        EXPECT_EQ(WEXITSTATUS(status), 2) << output();
+        EXPECT_EQ(output().rfind(std::string("zavedit: ") + word + ": ", 0), 0u) << output();
+        EXPECT_NE(output().find("usage: zavedit"), std::string::npos) << output();
+        EXPECT_EQ(output().find("Engine"), std::string::npos) << output();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/program_info.h"
 #include "support/temp_folder.h"
 #include "tools/console_tool.h"
 
@@ -43,7 +44,7 @@ TEST(ConsoleTool, OptionsAndAbsolutePaths)
         {"-QUIET", true}, {"/F", true}, {"/home/me/x.raw", false}, {"/HOLES.RAW", false},
         {"/", false},  {"a.raw", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(tools::isOptionArgument(c.argument), c.option) << c.argument;
+    for (const Case& c : cases) EXPECT_EQ(platform::isOptionArgument(c.argument), c.option) << c.argument;
 }
 
 TEST(ConsoleTool, DerivedExtensionFollowsTheInputsCase)

@@ -67,8 +67,8 @@ TEST(RawPack, CommandLines)
         // Spans keep x and length in 16 bits.
         {{"a.raw", "65536"}, "\nBad parameter: \"65536\"\n\n", pbm, 1},
         {{"a.raw", "64,65536"}, "\nBad parameter: \"64,65536\"\n\n", pbm, 1},
-        {{"a.raw", "64,64"}, "\nNo files found matching \"a.raw\"\n", "", 0},
-        {{"a", "64"}, "\nNo files found matching \"a.RAW\"\n", "", 0},
+        {{"a.raw", "64,64"}, "\nNo files found matching \"a.raw\"\n", "", 1},
+        {{"a", "64"}, "\nNo files found matching \"a.RAW\"\n", "", 1},
     };
     TempFolder folder;
     for (const Case& c : cases) {

@@ -48,8 +48,8 @@ TEST(RawUnpack, CommandLines)
         // The usage shows /F, but the tool has no such option.
         {{"a.pbm", "/f"}, "\nBad parameter: \"/f\"\n\n", rawunpackUsage(), 1},
         {{"a.pbm", "b.raw", "c"}, "\nToo many parameters: \"c\"\n\n", rawunpackUsage(), 1},
-        {{"a"}, "\nNo files found matching \"a.PBM\"\n", "", 0},
-        {{"64,64 "}, "\nNo files found matching \"64,64 .PBM\"\n", "", 0},
+        {{"a"}, "\nNo files found matching \"a.PBM\"\n", "", 1},
+        {{"64,64 "}, "\nNo files found matching \"64,64 .PBM\"\n", "", 1},
     };
     TempFolder folder;
     for (const Case& c : cases) {

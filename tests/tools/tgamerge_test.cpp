@@ -182,14 +182,31 @@ TEST(Tgamerge, LeavesADestinationThatMatchesTheBaseNameOutOfItsSources)
     }
 }
 
-TEST(Tgamerge, LeavesNoDestinationWithoutSources)
+// Nothing to join, or only the destination itself: the destination stays
+// byte for byte, the run says so and fails.
+TEST(Tgamerge, KeepsTheDestinationWhenNothingMatches)
 {
-    TempFolder folder;
-    writeBytes(folder.path() / "OUT.TGA", "an old destination");
-    const auto result = tgamerge({"none", "OUT"}, folder);
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(folderNames(folder.path()).empty());
+    struct Case {
+        const char* base;
+        const char* destination;
+        const char* file;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"nomatch", "keep.tga", "keep.tga", "No files found matching \"nomatch*.TGA\"\n"},
+        {"none", "OUT", "OUT.TGA", "No files found matching \"none*.TGA\"\n"},
+        {"keep", "keep.tga", "keep.tga", "No files found matching \"keep*.TGA\"\n"},
+        {"sub\\k", "sub\\keep.tga", "sub/keep.tga", "No files found matching \"sub\\k*.TGA\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        TempFolder folder;
+        writeBytes(folder.path() / c.file, "an old destination");
+        const auto result = tgamerge({c.base, c.destination}, folder);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(readBytes(folder.path() / c.file), "an old destination");
+    }
 }
 
 TEST(Tgamerge, RefusesSourcesItCannotJoin)

@@ -261,14 +261,9 @@ int CAutopilotPanel::ReadTag(STag tag, CStream& stream)
 
 bool CAutopilotPanel::ReadFinite(CStream& stream, const char* item, double& field)
 {
-    double value = 0.0;
-    stream.ReadDouble(value);
-    if (!std::isfinite(value)) {
-        refuse(item, "it is not a number");
-        return false;
-    }
-    field = value;
-    return true;
+    if (readFiniteDouble(stream, field)) return true;
+    refuse(item, "it is not a number");
+    return false;
 }
 
 void CAutopilotPanel::WriteTags(CStream& stream)

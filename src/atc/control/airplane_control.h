@@ -322,6 +322,10 @@ private:
     const CSegment* CurrentSegment() const;
     // The progress items of a situation; kTagNotHandled for other tags.
     int ReadProgressTag(STag tag, CStream& stream);
+    // A number of the progress, taken when finite; otherwise told as an AI
+    // fault naming the airplane and the item, the field kept. True when
+    // taken.
+    bool ReadProgressNumber(CStream& stream, const char* item, double& field);
     // 'kept': no goals, segments, engaged loops, runway or target speed, so
     // that what the situation kept takes their place.
     void ForgetProgress();

@@ -4,9 +4,14 @@
 // airport and runway end, the engaged autopilot loops with their targets and
 // segments, and the speed a controller set. Read back, the airplane flies on
 // from where it was, at the speed it had.
+#include "atc/ai_goals/ai_fault_report.h"
 #include "atc/control/airplane_control.h"
+
+#include <string>
+
 #include "foundation/streams/tagged_stream.h"
 #include "scenery/objects/world_object.h"
+#include "sim/airplane/airplane.h"
 #include "sim/navigation/segment.h"
 
 int CAirplaneControl::ReadProgressTag(STag tag, CStream& stream)
@@ -35,11 +40,12 @@ int CAirplaneControl::ReadProgressTag(STag tag, CStream& stream)
         double target = 0.0;
         CSegment segment;
         stream.ReadTagValue(type);
-        stream.ReadDouble(target);
+        const bool finite = ReadProgressNumber(stream, "hold", target);
         segment.ReadObject(stream, true);
         // The loop of the type, if the airplane still carries one, engaged
-        // as it was.
-        if (const CAutopilot* loop = mAutopilot.Find(type)) {
+        // as it was; a target that is no number leaves it as it is.
+        const CAutopilot* loop = finite ? mAutopilot.Find(type) : nullptr;
+        if (loop) {
             CAutopilot engaged(*loop);
             engaged.SetTarget(target);
             engaged.SetSegment(segment);
@@ -47,9 +53,19 @@ int CAirplaneControl::ReadProgressTag(STag tag, CStream& stream)
         }
         return kTagHandled;
     }
-    case 'tSpd': stream.ReadDouble(mTargetSpeed); return kTagHandled;
+    case 'tSpd': ReadProgressNumber(stream, "tSpd", mTargetSpeed); return kTagHandled;
     default: return kTagNotHandled;
     }
+}
+
+bool CAirplaneControl::ReadProgressNumber(CStream& stream, const char* item, double& field)
+{
+    if (readFiniteDouble(stream, field)) return true;
+    VRKStr name;
+    if (mAirplane) name = mAirplane->HasName() ? mAirplane->GetName() : mAirplane->GetTailNumber();
+    reportAIFault(std::string("AI airplane ") + name.getText() + ": '" + item +
+                  "' refused, it is not a number; the old value is kept");
+    return false;
 }
 
 void CAirplaneControl::ForgetProgress()

@@ -7,6 +7,7 @@
 #include "cockpit/airframe/airframe_indicators.h"
 #include "cockpit/collins/gauge_support.h"
 #include "cockpit/switches/frame_set_gauge.h"
+#include "foundation/streams/tagged_stream.h"
 #include "foundation/math/math_util.h"
 #include "foundation/streams/streamable_object.h"
 #include "foundation/time/frame_time.h"

@@ -7,6 +7,7 @@
 #include "cockpit/collins/gauge_support.h"
 #include "cockpit/panel_controls/panel_controls.h"
 #include "cockpit/switches/frame_set_gauge.h"
+#include "foundation/streams/tagged_stream.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/objects/event_message.h"
 #include "foundation/streams/streamable_object.h"

@@ -104,24 +104,6 @@ int showGaugeCursor(CMouseCursor* cursor, CEventHandler* gauge)
     return 1;
 }
 
-bool readFiniteDouble(CStream& stream, double& value)
-{
-    double read = value;
-    stream.ReadDouble(read);
-    if (!std::isfinite(read)) return false;
-    value = read;
-    return true;
-}
-
-bool readFiniteFloat(CStream& stream, float& value)
-{
-    float read = value;
-    stream.ReadFloat(read);
-    if (!std::isfinite(read)) return false;
-    value = read;
-    return true;
-}
-
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
 void addGaugeSoundFile(const VRKStr& name, StringList& files)

@@ -76,10 +76,6 @@ CMouseCursor* findGaugeCursor(const VRKStr& name);
 // Shows the cursor over the gauge; 0 for none.
 int showGaugeCursor(CMouseCursor* cursor, CEventHandler* gauge);
 
-// A number from a panel file, taken only when it is finite; false, with the
-// value as it was, otherwise.
-bool readFiniteDouble(CStream& stream, double& value);
-bool readFiniteFloat(CStream& stream, float& value);
 // A subsystem's answer as a number to step or show: 0 when not finite.
 double finiteOrZero(double value);
 

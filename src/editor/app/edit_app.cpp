@@ -2,6 +2,7 @@
 
 #include "editor/app/editor_forms.h"
 #include "editor/app/editor_screen.h"
+#include "editor/app/flight_mode.h"
 #include "editor/app/scene_stand_in.h"
 #include "render/draw2d/draw2d.h"
 #include "render/pipeline/matrix_stack.h"
@@ -35,7 +36,10 @@
 #include "foundation/streams/tagged_stream.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 
@@ -60,8 +64,6 @@ std::string CEditApp::sDataFolder;
 
 namespace {
 
-constexpr const char* kFramesOption = "/frames:";
-constexpr const char* kShotOption = "/shot:";
 constexpr int kLastEditorMode = 12;
 // How often a view at rest is drawn: the tile outlines blink every quarter
 // second; without them only the sky moves, slowly.
@@ -83,8 +85,6 @@ int32_t screenSize(int32_t setting, int32_t fallback, int32_t largest)
     if (setting < 1) setting = fallback;
     return std::min(setting, largest);
 }
-
-bool startsWith(const std::string& word, const char* prefix) { return word.rfind(prefix, 0) == 0; }
 
 // The editor's string table.
 std::string editorString(int id)
@@ -145,18 +145,18 @@ platform::MessageBoxAnswer showErrorBox(const std::string& text)
     return platform::showMessageBox("Error", text, platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Stop, true);
 }
 
-CEditApp::CEditApp(std::vector<std::string> words)
+CEditApp::CEditApp(std::vector<std::string> words, SEditorRunOptions options)
+    : mFrameLimit(options.frameLimit), mShotFile(std::move(options.shotFile)),
+      mFlight(std::make_unique<CFlightMode>(*this))
 {
-    std::vector<std::string> rest;
-    for (std::string& word : words) {
-        if (startsWith(word, kFramesOption))
-            mFrameLimit = std::strtol(word.c_str() + std::char_traits<char>::length(kFramesOption), nullptr, 10);
-        else if (startsWith(word, kShotOption))
-            mShotFile = word.substr(std::char_traits<char>::length(kShotOption));
-        else
-            rest.push_back(std::move(word));
+    if (options.fly) {
+        // The flight starts at the first idle pass. A headless one flies the
+        // same on any machine: its clock steps one frame's time a frame.
+        mRequestedMode = kFlightMode;
+        mFlightHeight = options.flightHeight;
+        mFlight->SetScript(std::move(options.keys), mFrameLimit > 0);
     }
-    setCommandLine(std::move(rest));
+    setCommandLine(std::move(words));
     theAppPtr = this;
     mScreen = std::make_unique<CEditorScreen>(*this);
 }
@@ -270,6 +270,12 @@ bool CEditApp::PumpMessage()
 bool CEditApp::PreTranslateMessage(platform::SWindowMessage& message)
 {
     if (mScreen->routeMessage(message)) return true;
+    // Esc leaves a flight as it leaves an editor (an open menu took it
+    // above).
+    if (mActiveMode == kFlightMode && message.message == platform::WM_KEYDOWN && message.wParam == 0x1B) {
+        OnLeaveFlight();
+        return true;
+    }
     return CVRKApp::PreTranslateMessage(message);
 }
 
@@ -277,7 +283,11 @@ bool CEditApp::OnIdle(long count)
 {
     checkGlobe(__LINE__);
     CVRKApp::OnIdle(count);
-    if (CWorldObject* camera = gCameraObject) {
+    if (mActiveMode == kFlightMode) {
+        mFlight->Frame();
+        // A scripted flight that ended by itself ends the run.
+        if (mFrameLimit > 0 && !mFlight->IsFlying()) EndHeadlessRun();
+    } else if (CWorldObject* camera = gCameraObject) {
         SPosition view = camera->GetPosition();
         auto* model = dynamic_cast<CModelObject*>(camera);
         if (const CCamera* current = model ? model->GetCurrentCamera() : nullptr) {
@@ -313,7 +323,13 @@ bool CEditApp::OnIdle(long count)
         mViewMoved = !(drawn == mLastDrawnView);
         mLastDrawnView = drawn;
     }
-    if (mRequestedMode != mActiveMode && mRequestedMode >= 0 && mRequestedMode <= kLastEditorMode) {
+    if (mActiveMode == kFlightMode && mRequestedMode == 0) {
+        mFlight->Leave(mMoveEditObjectOnLeave);
+        mMoveEditObjectOnLeave = false;
+    } else if (mActiveMode == 0 && mRequestedMode == kFlightMode) {
+        StartFlight();
+    } else if (mRequestedMode != mActiveMode && mRequestedMode >= 0 && mRequestedMode <= kLastEditorMode &&
+               mActiveMode != kFlightMode) {
         if (mRequestedMode == 0)
             EnterSceneryMode();
         else
@@ -338,8 +354,63 @@ uint32_t CEditApp::RestFrameIntervalMs()
 void CEditApp::EndHeadlessRun()
 {
     mFrameLimit = 0;
-    if (!mShotFile.empty()) saveScreenFile(mShotFile.c_str());
+    // The run ends whether or not the shot can be written; a shot that
+    // cannot is told, and the run's exit code says so.
     gQuit = 1;
+    if (!mShotFile.empty()) {
+        errno = 0;
+        try {
+            saveScreenFile(mShotFile.c_str());
+        } catch (const VRK_BasicException& fault) {
+            // The system's reason when the file could not be opened or written.
+            const int reason = errno;
+            std::fprintf(stderr, "zavedit: could not write the shot %s: %s\n", mShotFile.c_str(),
+                         reason ? std::strerror(reason) : fault.getMessage());
+            mShotFailed = true;
+        }
+    }
+    // A scripted flight tells where it ended, and fails the run when it
+    // crashed; the editor's world comes back from edittemp.sit as always.
+    mFlight->Leave(false);
+    if (mFlight->HasFlown()) {
+        mFlight->PrintReport();
+        if (!mFlight->GetEndReason().empty()) mExitCode = 1;
+    }
+}
+
+void CEditApp::StartFlight()
+{
+    const bool flying = mFlight->Enter(mFlightHeight);
+    mFlightHeight.reset();
+    if (flying) {
+        mActiveMode = kFlightMode;
+        return;
+    }
+    mRequestedMode = 0;
+    // A flight of the command line that cannot start fails a headless run.
+    if (mFrameLimit > 0) {
+        mExitCode = 1;
+        EndHeadlessRun();
+    }
+}
+
+bool CEditApp::IsFlying() const { return mActiveMode == kFlightMode; }
+
+void CEditApp::OnFlyFromHere()
+{
+    if (mActiveMode == 0) mRequestedMode = kFlightMode;
+}
+
+void CEditApp::OnLeaveFlight()
+{
+    if (mActiveMode == kFlightMode) mRequestedMode = 0;
+}
+
+void CEditApp::OnSetEditPositionHere()
+{
+    if (mActiveMode != kFlightMode) return;
+    mMoveEditObjectOnLeave = true;
+    mRequestedMode = 0;
 }
 
 // ---------------------------------------------------------------- other hooks
@@ -369,6 +440,9 @@ void CEditApp::ResumeObjectSounds()
 void CEditApp::OnExit()
 {
     checkSituation("gSituation != NULL", __LINE__);
+    // The editor's world waits in edittemp.sit while the user flies: it is
+    // taken back before the end.
+    mFlight->Leave(false);
     gSituation->Reset(true);
     mEditObject = nullptr;
 }
@@ -386,7 +460,8 @@ int CEditApp::ExitInstance()
 {
     mScreen->removeToolWindows();
     destroyToolWindows();
-    return CVRKApp::ExitInstance();
+    const int result = CVRKApp::ExitInstance();
+    return result != 0 ? result : mExitCode;
 }
 
 // ---------------------------------------------------------------- commands
@@ -402,6 +477,7 @@ std::optional<SCommandState> CEditApp::GetCommandState(uint32_t id)
     case EEditorRule::kObject: state.enabled = scenery && gMoveObject != nullptr; break;
     case EEditorRule::kStampTexture: state.enabled = scenery && !gStampingTexture.empty(); break;
     case EEditorRule::kEditorMode: state = OnUpdateEditorCommand(command->mode); break;
+    case EEditorRule::kFlying: state.enabled = mActiveMode == kFlightMode; break;
     }
     switch (command->tick) {
     case EEditorTick::kNone: break;
@@ -438,6 +514,8 @@ bool CEditApp::OnCommand(uint32_t id)
     case kTextureDetail0: OnTextureDetail(0); break;
     case kTextureDetail1: OnTextureDetail(1); break;
     case kTextureDetail2: OnTextureDetail(2); break;
+    case kLeaveFlight: OnLeaveFlight(); break;
+    case kSetEditPositionHere: OnSetEditPositionHere(); break;
     case kNothing: break;
     default: {
         const auto handler = gEditorCommandHandlers.find(command->id);

@@ -6,6 +6,7 @@
 // the command-driven editors of the Editors menu, and routes the commands of
 // its menu to their handlers.
 #include "editor/app/editor_commands.h"
+#include "editor/app/run_options.h"
 #include "editor/app/scene_stand_in.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
@@ -28,6 +29,7 @@ class CGroundTile;
 class CEditApp;
 class CEditObject;
 class CEditorScreen;
+class CFlightMode;
 
 // The three tool windows beside the 3-D view, as the application reaches
 // them: each refreshes what it shows of the place under the camera object.
@@ -70,11 +72,12 @@ void installEditorCommands(std::initializer_list<std::pair<int, EditAppCommand>>
 
 class CEditApp : public CVRKApp {
 public:
-    // Takes the words of the command line, keeping two options of its own
-    // for headless runs: "/frames:<n>" ends the program after n idle passes
-    // and "/shot:<file>" then saves the last frame: a PNG file when the name
-    // ends in ".png", else a TGA file.
-    explicit CEditApp(std::vector<std::string> words = {});
+    // Takes the engine's words of the command line and zavedit's own
+    // options (run_options.h), which takeEditorRunOptions took out of them;
+    // with "/fly" or "/fly:H" a flight from the edit position starts at the
+    // first idle pass, and a headless one prints where it ended (and what it
+    // heard) on standard output.
+    explicit CEditApp(std::vector<std::string> words = {}, SEditorRunOptions options = {});
     ~CEditApp() override;
 
     bool InitInstance() override;
@@ -87,6 +90,9 @@ public:
     uint32_t RestFrameIntervalMs() override;
     int ExitInstance() override;
     bool WantsKeyboard() override;
+    // True once a headless run's shot could not be written (told on
+    // standard error): the run then ends with exit code 1.
+    bool ShotFailed() const { return mShotFailed; }
     void SetActive(bool active) override;
     void PauseSound() override;
     void ResumeObjectSounds() override;
@@ -178,6 +184,14 @@ public:
                                int tileNumbers);
     void CreateSceneryImage(int globeX, int globeZ, int s, int image, int textFile, int gridLines, int tileNumbers,
                             const std::string& outputPath);
+    // Flying from the edit position (flight_mode.h): the Fly menu's items
+    // request the flight mode, or scenery editing again (the Set Edit
+    // Position Here choice with the edit object moved to the airplane).
+    void OnFlyFromHere();
+    void OnLeaveFlight();
+    void OnSetEditPositionHere();
+    bool IsFlying() const;
+    CFlightMode& GetFlight() { return *mFlight; }
     // The active and requested editor modes (0: scenery editing).
     int GetActiveMode() const { return mActiveMode; }
     void SetActiveMode(int mode) { mActiveMode = mode; }
@@ -239,6 +253,7 @@ private:
     // The mode 0 launcher: scenery editing again.
     void EnterSceneryMode() { mActiveMode = 0; }
     void EndHeadlessRun();
+    void StartFlight();
     void CreateFolders();
 
     SPosition mLastCameraPosition;
@@ -266,6 +281,15 @@ private:
     long mFrameLimit = 0;
     long mFrames = 0;
     std::string mShotFile;
+    std::unique_ptr<CFlightMode> mFlight;
+    bool mShotFailed = false;
+    // The start of the flight requested (none: on the ground), and whether
+    // leaving it moves the edit object to the airplane.
+    std::optional<int32_t> mFlightHeight;
+    bool mMoveEditObjectOnLeave = false;
+    // The program's exit code beyond the engine's: a flight of the command
+    // line that could not start fails the run.
+    int mExitCode = 0;
     static std::string sDataFolder;
 };
 
@@ -279,6 +303,9 @@ void getEditorCameraPosition(SPosition& out);
 // The camera object stands at the place, with the origin and the globe's
 // viewer there.
 void moveCameraObjectTo(const SPosition& place);
+// The world's palette, fog, light and blend tables read again and its
+// lighting worked out over them, as a world loaded anew needs them.
+void loadWorldColours();
 // CEditApp::RefreshSceneryDialog for the globe.
 void refreshSceneryDialog();
 // The terrain commands' error box: "Error", the stop icon, over the view.

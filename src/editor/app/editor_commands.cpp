@@ -1,5 +1,7 @@
 #include "editor/app/editor_commands.h"
 
+#include "editor/app/flight_mode.h"
+
 namespace {
 
 using R = EEditorRule;
@@ -12,6 +14,7 @@ constexpr const char* kTile = "&Tile";
 constexpr const char* kModels = "&Models";
 constexpr const char* kGoto = "&Goto";
 constexpr const char* kEditors = "&Editors";
+constexpr const char* kFly = "F&ly";
 
 }  // namespace
 
@@ -61,6 +64,9 @@ const std::vector<SEditorCommand>& editorCommands()
             {40046, kEditors, "&Object Editor", R::kEditorMode, T::kNone, 7, false},
             {40052, kEditors, "BSP Editor", R::kEditorMode, T::kNone, 9, true},
             {40050, kEditors, "Ground &Type Editor", R::kEditorMode, T::kNone, 6, false},
+            {40080, kFly, "Fly From &Here\tCtrl-F", R::kEditorMode, T::kNone, kFlightMode, true},
+            {40081, kFly, "&Back to Editor\tEsc", R::kFlying, T::kNone, -1, false},
+            {40082, kFly, "Set &Edit Position Here", R::kFlying, T::kNone, -1, false},
             {40043, nullptr, "", R::kEditorMode, T::kNone, 0, false},
             {40048, nullptr, "", R::kEditorMode, T::kNone, 4, false},
             {40049, nullptr, "", R::kEditorMode, T::kNone, 5, false},
@@ -87,5 +93,7 @@ std::vector<toolkit::SMenuItem> editorMenuItems()
 
 std::vector<toolkit::SAccelerator> editorAccelerators()
 {
-    return {{'D', editor_commands::kDropSelectedObject}, {0x20, editor_commands::kStampTexture}};
+    return {{'D', editor_commands::kDropSelectedObject},
+            {0x20, editor_commands::kStampTexture},
+            {'F', editor_commands::kFlyFromHere}};
 }

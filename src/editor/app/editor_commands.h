@@ -12,6 +12,7 @@ enum class EEditorRule {
     kObject,          // mode 0 and an object to move
     kStampTexture,    // mode 0 and a stamping texture chosen
     kEditorMode,      // the active mode is 0 or the command's own mode
+    kFlying,          // while the user flies
 };
 
 // What ticks an item besides the editor modes.
@@ -40,6 +41,9 @@ inline constexpr int kStampTexture = 40055;
 inline constexpr int kDropSelectedObject = 40074;
 inline constexpr int kSceneryMode = 40043;
 inline constexpr int kNothing = 40038;
+inline constexpr int kFlyFromHere = 40080;
+inline constexpr int kLeaveFlight = 40081;
+inline constexpr int kSetEditPositionHere = 40082;
 }  // namespace editor_commands
 
 // Every command of the editor's message map, menu items in menu order.

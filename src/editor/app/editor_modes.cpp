@@ -197,7 +197,11 @@ void CEditApp::ResumeFromEditor()
         gGlobe->SetViewerPosition(here);
     }
     std::remove(platform::resolvePath(kegMakePath(kKeptWorldFolder, kKeptWorldFile)).c_str());
+    loadWorldColours();
+}
 
+void loadWorldColours()
+{
     loadVGAPalette("palbase.act");
     readFogTable("palbase.fog", gSituation->GetFogColourIndex());
     readLightTable("palbase.lte");

@@ -6,12 +6,14 @@
 #include "editor/app/edit_app.h"
 #include "editor/app/editor_forms.h"
 #include "editor/app/editor_modes.h"
+#include "editor/app/run_options.h"
 #include "editor/app/scene_stand_in.h"
 #include "editor/app/texture_tools.h"
 #include "editor/taxiways/taxiway_editor_entry.h"
 #include "gps/radio/gps_install.h"
 #include "models/shared/model_install.h"
 #include "platform/display_modes.h"
+#include "platform/message_box.h"
 #include "platform/message_box_sdl.h"
 #include "platform/program_info.h"
 #include "roaming/roam_install.h"
@@ -36,7 +38,9 @@
 #include "systems/network/systems_install.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 void installZaveditServices()
@@ -87,13 +91,22 @@ void installZaveditServices()
 
 namespace {
 
-void printZaveditUsage()
+void printZaveditUsage(std::FILE* out)
 {
-    std::printf("usage: zavedit\n"
-                "The scenery editor, with the simulator's whole engine. It starts in the current\n"
-                "folder, which must be a data folder: one with the settings (system/zav.ini) and\n"
-                "the system archives (system/UI.KGX). `makesample DIR` writes one; scripts/run\n"
-                "writes sample/ and starts zavedit there.\n");
+    std::fprintf(out,
+                 "usage: zavedit [/fly | /fly:H [/keys:FILE]] [/frames:N [/shot:FILE]]\n"
+                 "The scenery editor, with the simulator's whole engine. It starts in the current\n"
+                 "folder, which must be a data folder: one with the settings (system/zav.ini) and\n"
+                 "the system archives (system/UI.KGX). `makesample DIR` writes one; scripts/run\n"
+                 "writes sample/ and starts zavedit there.\n"
+                 "  /fly         flies from the edit position, on the ground (Fly > Fly From Here)\n"
+                 "  /fly:H       flies from H ft over the edit position, at cruise speed\n"
+                 "  /keys:FILE   in the flight, presses the keys of FILE: \"<frame> <key>\" a line,\n"
+                 "               the key by its name in the key table (\"Throttle Up\")\n"
+                 "  /frames:N    ends the program after N frames (a whole number, 1 or more); a\n"
+                 "               flight then prints where it ended\n"
+                 "  /shot:FILE   with /frames:, saves the last frame: a PNG when FILE ends in\n"
+                 "               .png, else a TGA; exit code 1 when it cannot be written\n");
 }
 
 }  // namespace
@@ -101,16 +114,33 @@ void printZaveditUsage()
 int zaveditMain(int argc, char** argv)
 {
     // Answered before anything opens a window or a message box.
-    if (platform::answerHelpOrVersion(argc, argv, "zavedit", printZaveditUsage)) return 0;
+    if (platform::answerHelpOrVersion(argc, argv, "zavedit", [] { printZaveditUsage(stdout); })) return 0;
+    std::vector<std::string> words(argv + 1, argv + argc);
+    SEditorRunOptions options;
+    std::string fault;
+    if (!takeEditorRunOptions(words, options, fault)) {
+        std::fprintf(stderr, "zavedit: %s\n", fault.c_str());
+        printZaveditUsage(stderr);
+        return 2;
+    }
     // With a display, message boxes are real windows; headless they are
     // recorded and echoed to the terminal.
     if (!platform::hasNoScreen()) platform::installSdlMessageBoxes();
+    // Told in the window itself, before the engine would stop at its
+    // missing archives with an internal error.
+    if (!isDataFolder()) {
+        std::error_code unknown;
+        platform::showMessageBox("zavedit", notADataFolderText(std::filesystem::current_path(unknown).string()),
+                                 platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Stop, false);
+        std::fprintf(stderr, "%s\n", kNotADataFolderHint);
+        return 1;
+    }
 
     installZaveditServices();
 
     // Made first: start-up sets its UI mode, and it decides on closing.
     CUIController controller;
-    CEditApp app(std::vector<std::string>(argv + 1, argv + argc));
+    CEditApp app(std::move(words), std::move(options));
     if (!app.InitInstance()) {
         app.ExitInstance();
         if (!isDataFolder()) std::fprintf(stderr, "%s\n", kNotADataFolderHint);
@@ -119,5 +149,5 @@ int zaveditMain(int argc, char** argv)
     controller.Start();
     const int result = app.Run();
     controller.Stop();
-    return result;
+    return app.ShotFailed() && result == 0 ? 1 : result;
 }

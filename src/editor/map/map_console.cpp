@@ -7,6 +7,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/math_util.h"
+#include "foundation/math/units.h"
 #include "foundation/text/vrk_str.h"
 #include "globe/globe.h"
 #include "render/draw2d/console_font.h"
@@ -22,8 +23,6 @@ constexpr double kPole = 324000.0;         // 90 degrees
 constexpr double kDegree = 3600.0;
 constexpr int kKeyM = 0x32;
 constexpr int kStatusLine = 11;  // pixels between the status lines
-// Feet to arc-seconds on the map's circles: 364,560 ft to the degree.
-constexpr double kFeetPerDegree = 364560.0;
 constexpr int kCirclePoints = 65;
 constexpr double kCircleStep = 0.098171875;  // radians between two points
 constexpr int kMaxClipRounds = 8;

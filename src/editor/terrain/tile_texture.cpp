@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kBorder = 2;
+constexpr int kTextureBorder = 2;
 constexpr int kLastGlobeRow = 255;
 
 // Texture coordinates outside the image (a tile beyond its edge) and
@@ -110,19 +110,19 @@ CTileTextureSlicer::CTileTextureSlicer() : mPixels(static_cast<size_t>(kMaxTileT
 
 void CTileTextureSlicer::Slice(CTargaImage& image, bool bilinear, int side, int x0, int y0, int x1, int y1)
 {
-    mSide = std::clamp(side, 2 * kBorder + 1, kMaxTileTextureSide);
+    mSide = std::clamp(side, 2 * kTextureBorder + 1, kMaxTileTextureSide);
     std::fill(mPixels.begin(), mPixels.end(), STargaPixel{});
-    const double stepX = static_cast<double>(x1 - x0) / (mSide - 2 * kBorder);
-    const double stepY = static_cast<double>(y0 - y1) / (mSide - 2 * kBorder);
+    const double stepX = static_cast<double>(x1 - x0) / (mSide - 2 * kTextureBorder);
+    const double stepY = static_cast<double>(y0 - y1) / (mSide - 2 * kTextureBorder);
     const double width = image.width();
     const double height = image.height();
     if (width <= 0 || height <= 0) return;
-    const int last = mSide - 1 - kBorder;
+    const int last = mSide - 1 - kTextureBorder;
     for (int r = 0; r < mSide; ++r) {
-        const double v = (y1 + (r - kBorder) * stepY) / height;
+        const double v = (y1 + (r - kTextureBorder) * stepY) / height;
         for (int c = 0; c < mSide; ++c) {
-            const double u = (x0 + (c - kBorder) * stepX) / width;
-            const bool interior = r >= kBorder && r <= last && c >= kBorder && c <= last;
+            const double u = (x0 + (c - kTextureBorder) * stepX) / width;
+            const bool interior = r >= kTextureBorder && r <= last && c >= kTextureBorder && c <= last;
             // The border repeats the neighbours' area only where the image has it.
             if (!interior && !(u >= 0.0 && u <= 1.0 && v >= 0.0 && v <= 1.0)) continue;
             const float su = clampedCoordinate(u);

@@ -24,6 +24,15 @@ namespace {
 
 constexpr const char* kStreamSourceFile = "core/STREAMIO";
 
+// A text number beyond the type's range is held at its largest value: as an
+// infinity it would be written back as "1.#INF", which reads as 1.
+template <typename T>
+T heldInRange(double number)
+{
+    constexpr double kLargest = std::numeric_limits<T>::max();
+    return static_cast<T>(std::clamp(number, -kLargest, kLargest));
+}
+
 // ReadNextTag sends the idle notification on every 101st call, counted over
 // all streams, so that the windows stay alive during long loads.
 int gReadNextTagCalls = 0;
@@ -319,9 +328,9 @@ int CStream::ReadPosition(SPosition& value)
         if (!ReadLine(mLine, kLineCapacity)) return 1;
         double fields[3] = { value.latitude, value.longitude.value(), value.altitude };
         const char* rest = scanDoubles(mLine, fields, 3);
-        value.latitude = fields[0];
-        value.longitude = fields[1];
-        value.altitude = fields[2];
+        value.latitude = heldInRange<double>(fields[0]);
+        value.longitude = heldInRange<double>(fields[1]);
+        value.altitude = heldInRange<double>(fields[2]);
         // The flag follows the third field's comma ("%d").
         if (rest != mLine && *rest == ',') {
             const char* end = nullptr;
@@ -465,7 +474,7 @@ int CStream::ReadChar(char& value)
 int CStream::ReadDouble(double& value)
 {
     if (IsText()) {
-        value = ReadLine(mLine, kLineCapacity) ? streamToDouble(mLine) : 0.0;
+        value = heldInRange<double>(ReadLine(mLine, kLineCapacity) ? streamToDouble(mLine) : 0.0);
         return 1;
     }
     // A stream cut inside the number leaves the missing bytes 0.
@@ -480,11 +489,7 @@ int CStream::ReadDouble(double& value)
 int CStream::ReadFloat(float& value)
 {
     if (IsText()) {
-        // A number beyond the float's range is held at its largest value: as
-        // an infinity it would be written back as "1.#INF", which reads as 1.
-        double number = ReadLine(mLine, kLineCapacity) ? streamToDouble(mLine) : 0.0;
-        constexpr double kLargest = std::numeric_limits<float>::max();
-        value = static_cast<float>(std::isfinite(number) ? std::clamp(number, -kLargest, kLargest) : number);
+        value = heldInRange<float>(ReadLine(mLine, kLineCapacity) ? streamToDouble(mLine) : 0.0);
         return 1;
     }
     unsigned char bytes[4] = {};
@@ -545,6 +550,7 @@ int CStream::ReadNextTag(CStreamableObject& object)
         if (result != 0) {
             return result;
         }
+        ++mSkippedItems;
     }
     SkipValue();
     return 0;
@@ -609,4 +615,22 @@ void CStream::Assign(const CStream& other)
     mIndent = other.mIndent;
     std::memcpy(mLine, other.mLine, sizeof mLine);
     mSourceName = other.mSourceName;
+}
+
+bool readFiniteDouble(CStream& stream, double& value)
+{
+    double read = value;
+    stream.ReadDouble(read);
+    if (!std::isfinite(read)) return false;
+    value = read;
+    return true;
+}
+
+bool readFiniteFloat(CStream& stream, float& value)
+{
+    float read = value;
+    stream.ReadFloat(read);
+    if (!std::isfinite(read)) return false;
+    value = read;
+    return true;
 }

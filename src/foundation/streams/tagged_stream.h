@@ -133,6 +133,9 @@ public:
     // damaged stream name it, so the user knows which file to mend.
     const char* GetSourceName() const { return mSourceName.c_str(); }
     void SetSourceName(const std::string& name) { mSourceName = name; }
+    // Tag lines no object of the read took (ReadNextTag skipped their
+    // values): a reader that writes the object back would lose them.
+    int32_t GetSkippedItems() const { return mSkippedItems; }
 
     // A line (after its leading tabs) is a tag line when it starts with '<'
     // followed by four characters and '>'.
@@ -155,4 +158,10 @@ protected:
     int32_t mIndent = 0;
     char mLine[kLineBufferSize] = {};
     std::string mSourceName;
+    int32_t mSkippedItems = 0;
 };
+
+// A number of the stream, taken only when it is finite; false, with the value
+// as it was, otherwise (a binary stream holds any bit pattern).
+bool readFiniteDouble(CStream& stream, double& value);
+bool readFiniteFloat(CStream& stream, float& value);

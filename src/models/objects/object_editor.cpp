@@ -60,6 +60,8 @@ void CObjectEditor::DropObject()
     // A child being edited belongs to its parent even while it is detached.
     if (mObject && !mObject->GetParent() && mObject != mBorrowed) delete mObject;
     mObject = nullptr;
+    mLoadedPartly = false;
+    mSavedStaticFiles.clear();
 }
 
 void CObjectEditor::ReleaseObject()

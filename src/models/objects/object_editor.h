@@ -10,6 +10,8 @@
 // Units: positions 1/256 ft, angles 65536 to the turn.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/containers/ds_list.h"
 #include "foundation/streams/tag.h"
@@ -110,6 +112,12 @@ private:
     int32_t mSwapping = 1;
     CModel* mBaseModel = nullptr;  // one counted reference
     CSimulatedObject* mObject = nullptr;
+    // The object was loaded from a static file holding items it could not
+    // keep (a plain vehicle takes no airplane's tables or systems): a save
+    // then never writes over an existing static file, which would lose them,
+    // unless the file is one this object was saved to.
+    bool mLoadedPartly = false;
+    std::vector<std::string> mSavedStaticFiles;
     // The child a nested editor was made on: never deleted here.
     CSimulatedObject* mBorrowed = nullptr;
     std::unique_ptr<CCad> mArticEditor;

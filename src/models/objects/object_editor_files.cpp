@@ -1,9 +1,11 @@
 // The object editor's files: the catalogue objects.txt, the .dvh/.svh pair,
 // loading a vehicle's static file, the shadow file, and the stream items by
 // which the editor hands a base model or a shadow to its object.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -124,6 +126,15 @@ void CObjectEditor::SaveCommand(VRKStr& words)
     const VRKStr staticName = words.splitFirstWord();
     if (dynamicName.getLength() == 0 || staticName.getLength() == 0)
         objectEditorError("Usage: save dynamicFile.dvh staticFile.svh");
+    // An object that could not hold its static file whole would write less
+    // over a static file than it holds (its own saves aside).
+    const std::string staticPath = platform::resolvePath(kegMakePath("world", staticName.getText()));
+    std::error_code missing;
+    if (mLoadedPartly && std::filesystem::exists(staticPath, missing) &&
+        std::find(mSavedStaticFiles.begin(), mSavedStaticFiles.end(), staticPath) == mSavedStaticFiles.end())
+        objectEditorError("Will not save over .\\world\\<<1>>: the object was loaded without items it cannot "
+                          "keep, and they would be lost; save it under a new name",
+                          staticName);
     mObject->SetStaticDataFile(staticName.getText());
 
     // Both files are written whole to temporary files and renamed only when
@@ -155,6 +166,7 @@ void CObjectEditor::SaveCommand(VRKStr& words)
             std::remove(parts[0].path.c_str());
         failed(parts[1].name);
     }
+    mSavedStaticFiles.push_back(staticPath);
 }
 
 void CObjectEditor::LoadCommand(VRKStr& words)
@@ -167,6 +179,7 @@ void CObjectEditor::LoadCommand(VRKStr& words)
     vehicle->ReadObject(stream, true);
     DropObject();
     mObject = vehicle.release();
+    mLoadedPartly = stream.GetSkippedItems() > 0;
     FitToSize(mObject->GetExtent());
 }
 

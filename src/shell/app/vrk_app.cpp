@@ -59,6 +59,7 @@ std::string gProgramDirectory;
 int32_t gSquareTable[512];
 CSender gUISender;
 int32_t gLastKeyPressed = 0;
+int32_t gWorldRunning = 0;
 
 namespace {
 
@@ -376,7 +377,7 @@ int CVRKApp::Run()
                 // time alone needs; a message ends the wait and is drawn at
                 // once.
                 const uint64_t now = clock.nanoseconds();
-                const uint32_t rest = unchanged && !mLastPassHadMessages ? RestFrameIntervalMs() : 0;
+                const uint32_t rest = unchanged && !mLastPassHadMessages && !gWorldRunning ? RestFrameIntervalMs() : 0;
                 const uint64_t due = mLastFramePass + uint64_t{rest} * 1000000u;
                 if (rest && now < due) {
                     const uint64_t left = (due - now + 999999u) / 1000000u;
@@ -435,6 +436,7 @@ void CVRKApp::ShowFrameNow()
 
 bool CVRKApp::ScreenIsStill() const
 {
+    if (gWorldRunning) return false;
     if (!mMainFrame || !mMainFrame->exists()) return false;
     return gActiveFormView != nullptr || mMainFrame->isMinimized();
 }

@@ -65,7 +65,8 @@ public:
     // nor while the window is minimised).
     void ShowFrameNow();
     // Whether the screen can only change through a message: a form covers
-    // the engine's frame, or the main window is minimised.
+    // the engine's frame, or the main window is minimised. Never while the
+    // world runs (gWorldRunning).
     bool ScreenIsStill() const;
     // While nothing in the 3-D view moves by itself, how often it needs
     // drawing for what changes with time alone (blinking, the sky's slow
@@ -211,3 +212,7 @@ extern CSender gUISender;
 bool acceptQuitRequest();
 // The scan code of the last key pressed.
 extern int32_t gLastKeyPressed;
+// Set while the world runs in the frame loop (the editor's flight): every
+// frame is then drawn at the full frame rate, whatever pacing the loop keeps
+// for a screen at rest.
+extern int32_t gWorldRunning;

@@ -160,6 +160,16 @@ public:
     int GetRudderBiasSign() const { return (mAppliedRudderBias > 0.0) - (mAppliedRudderBias < 0.0); }
     double GetPositiveGLimit() const { return mPositiveGLimit; }
     double GetNegativeGLimit() const { return mNegativeGLimit; }
+    // Whether the airframe holds its load: the vertical part of the force
+    // that is not gravity, over the weight, within the g limits. A touch of
+    // the ground beyond them is a crash.
+    bool IsLoadWithinLimits() const
+    {
+        const double weight = GetTotalWeight();
+        if (weight <= 0.0) return true;
+        const double load = GetNonGravityForce().y / weight;
+        return mNegativeGLimit <= load && load <= mPositiveGLimit;
+    }
     double GetIceAmount() const { return mIce; }
     void SetIceAmount(double ice) { mIce = ice; }
     double GetAileronDeflection() const { return mAileron; }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
+#include "foundation/errors/app_hooks.h"
 #include "foundation/math/math_util.h"
 #include "foundation/math/units.h"
 #include "foundation/streams/tagged_stream.h"
@@ -19,6 +21,15 @@ constexpr double kFlatFeetPerArcSecond = 364560.0 / 3600.0;
 constexpr double kBetweenEndsSlack = 1000.0;
 
 const SPosition kZeroPosition;
+
+// A turn or lead of a situation's segment, taken only when it is a number:
+// an infinity or NaN would carry into every frame that flies the leg.
+void readFiniteItem(CStream& stream, const char* item, double& field)
+{
+    if (readFiniteDouble(stream, field)) return;
+    const std::string text = std::string("Segment: '") + item + "' refused, it is not a number; the old value is kept";
+    reportOtherException(text.c_str());
+}
 
 } // namespace
 
@@ -87,8 +98,8 @@ int CSegment::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     }
     case 'freq': stream.ReadDouble(frequency); return kTagHandled;
-    case 'rcrs': stream.ReadDouble(relativeCourse); return kTagHandled;
-    case 'lead': stream.ReadDouble(leadDistance); return kTagHandled;
+    case 'rcrs': readFiniteItem(stream, "rcrs", relativeCourse); return kTagHandled;
+    case 'lead': readFiniteItem(stream, "lead", leadDistance); return kTagHandled;
     case 'hdng': {
         // Not a number is refused: the ends' own heading stays.
         double heading = 0.0;

@@ -275,13 +275,7 @@ STag CVehicleSfx::FirstContactEvent() const
 {
     if (mVehicle.GetGroundType() == kWaterSurface) return STag('watr');
     if (!mAirplane) return STag('tire');
-    // The load on the airframe: the vertical part of the force that is not
-    // gravity, over the weight.
-    const double weight = mAirplane->GetTotalWeight();
-    if (weight <= 0.0) return STag('tire');
-    const double load = mAirplane->GetNonGravityForce().y / weight;
-    const bool held = mAirplane->GetNegativeGLimit() <= load && load <= mAirplane->GetPositiveGLimit();
-    return STag(held ? 'tire' : 'crsh');
+    return STag(mAirplane->IsLoadWithinLimits() ? 'tire' : 'crsh');
 }
 
 void CVehicleSfx::Update()

@@ -1,0 +1,177 @@
+// Flying from the edit position in the editor as the program starts it: the
+// Fly menu's item takes the editor out of its world as an editor does, and
+// the engine's situation flies the sample aircraft with the traffic
+// situation's N1AI; Esc brings the editor back with the world as it was kept
+// (the same situation file, the edit object where it was), and Set Edit
+// Position Here moves the edit object to the airplane.
+#include "cockpit/sample_cockpit.h"
+#include "editor/app/edit_app.h"
+#include "editor/app/editor_commands.h"
+#include "editor/app/flight_mode.h"
+#include "editor/app/zavedit_main.h"
+#include "platform/path.h"
+#include "platform/profile.h"
+#include "platform/video_window.h"
+#include "scenery/objects/world_globals.h"
+#include "shell/app/vrk_app.h"
+#include "shell/startup/engine_globals.h"
+#include "sim/airplane/airplane.h"
+#include "sim/sample_traffic.h"
+#include "sim/situation.h"
+#include "sim/status_overlay.h"
+#include "sky/weather/sample_weather.h"
+#include "support/editor_app_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class FlightModeTest : public test_support::EditAppTest {
+protected:
+    void SetUp() override
+    {
+        EditAppTest::SetUp();
+        std::string error;
+        const std::string data = (mRoot / "data").string();
+        ASSERT_TRUE(writeSampleTraffic(data, &error, writeSampleTrafficWeatherFile)) << error;
+        ASSERT_TRUE(writeSampleCockpit(data, &error)) << error;
+        installZaveditServices();
+    }
+
+    // The situation as a file would hold it. The edit object's gestalt
+    // flags and camera list are left out: every way back through
+    // edittemp.sit, an editor's too, gives it one more camera and another
+    // flag.
+    static std::string WorldText()
+    {
+        gSituation->SaveSituationFile("compare");
+        std::ifstream file(platform::resolvePath("world\\compare.sit"), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t flag = text.find("<flag>");
+        const size_t user = text.find("<user>", flag);
+        if (flag != std::string::npos && user != std::string::npos) text.erase(flag, user - flag);
+        return text;
+    }
+    static bool KeptWorldThere() { return std::filesystem::exists(platform::resolvePath("world\\edittemp.sit")); }
+    bool Enabled(int id) { return mApp->GetCommandState(static_cast<uint32_t>(id))->enabled; }
+
+    // Starts the editor, then chooses Fly From Here: flying from the next
+    // idle pass.
+    void StartFlying()
+    {
+        Start();
+        mApp->OnIdle(0);
+        mApp->OnCommand(editor_commands::kFlyFromHere);
+        mApp->OnIdle(0);
+        ASSERT_TRUE(mApp->IsFlying());
+    }
+};
+
+TEST_F(FlightModeTest, FlyFromHereFliesTheSampleAircraftAndEscBringsTheSameWorldBack)
+{
+    Start();
+    mApp->OnIdle(0);
+    const SPosition edit = gCameraObject->GetPosition();
+    const std::string world = WorldText();
+    const int32_t overlay = gOverlayMode;
+    EXPECT_TRUE(Enabled(editor_commands::kFlyFromHere));
+    EXPECT_FALSE(Enabled(editor_commands::kLeaveFlight));
+
+    mApp->OnCommand(editor_commands::kFlyFromHere);
+    mApp->OnIdle(0);
+    ASSERT_TRUE(mApp->IsFlying());
+    // The world runs: the editor flag is off, the user's airplane is the
+    // camera's, placed at the edit object, with the traffic's N1AI beside it.
+    EXPECT_EQ(gEditorMode, 0);
+    EXPECT_NE(gSimulateFlag, 0);
+    EXPECT_NE(gWorldRunning, 0);
+    auto* airplane = dynamic_cast<CAirplane*>(gUserObject);
+    ASSERT_NE(airplane, nullptr);
+    EXPECT_EQ(gCameraObject, airplane);
+    EXPECT_NEAR(airplane->GetPosition().latitude, edit.latitude, 0.5);
+    EXPECT_NEAR(airplane->GetPosition().longitude.value(), edit.longitude.value(), 0.5);
+    EXPECT_NE(gSituation->FindByName("N1AI"), nullptr);
+    EXPECT_TRUE(KeptWorldThere());
+    // The flight bar; the scenery commands wait, the Fly menu's are there.
+    EXPECT_EQ(gOverlayMode, 3);
+    EXPECT_FALSE(Enabled(editor_commands::kFileSave));
+    EXPECT_TRUE(Enabled(editor_commands::kLeaveFlight));
+    EXPECT_TRUE(Enabled(editor_commands::kSetEditPositionHere));
+    EXPECT_TRUE(mApp->GetCommandState(editor_commands::kFlyFromHere)->checked);
+    for (int i = 0; i < 30; ++i) mApp->OnIdle(0);
+    ASSERT_TRUE(mApp->IsFlying()) << mApp->GetFlight().GetEndReason();
+
+    // Esc as the user presses it.
+    platform::SWindowMessage esc{platform::WM_KEYDOWN, 0x1B, 0};
+    EXPECT_TRUE(mApp->PreTranslateMessage(esc));
+    mApp->OnIdle(0);
+    EXPECT_FALSE(mApp->IsFlying());
+    EXPECT_EQ(mApp->GetActiveMode(), 0);
+    EXPECT_EQ(gEditorMode, 1);
+    EXPECT_EQ(gWorldRunning, 0);
+    EXPECT_EQ(gOverlayMode, overlay);
+    EXPECT_FALSE(KeptWorldThere());
+    ASSERT_NE(gCameraObject, nullptr);
+    EXPECT_EQ(gCameraObject, mApp->GetEditObject());
+    EXPECT_EQ(gCameraObject->GetPosition(), edit);
+    EXPECT_EQ(WorldText(), world);
+    EXPECT_TRUE(Enabled(editor_commands::kFileSave));
+}
+
+TEST_F(FlightModeTest, SetEditPositionHereMovesTheEditObjectToTheAirplane)
+{
+    StartFlying();
+    auto* airplane = dynamic_cast<CAirplane*>(gUserObject);
+    ASSERT_NE(airplane, nullptr);
+    // Somewhere else over the sample world.
+    SPosition away = airplane->GetPosition().OffsetBy(SVector(2000.0, 0.0, 3000.0));
+    airplane->SetPosition(away);
+    airplane->PlacementChanged();
+    mApp->OnCommand(editor_commands::kSetEditPositionHere);
+    mApp->OnIdle(0);
+    ASSERT_FALSE(mApp->IsFlying());
+    ASSERT_NE(gCameraObject, nullptr);
+    EXPECT_EQ(gCameraObject, mApp->GetEditObject());
+    // Where the airplane stood after its last frame, on the ground.
+    EXPECT_NEAR(gCameraObject->GetPosition().latitude, away.latitude, 0.1);
+    EXPECT_NEAR(gCameraObject->GetPosition().longitude.value(), away.longitude.value(), 0.1);
+}
+
+TEST_F(FlightModeTest, AnAircraftThatCannotFlyIsToldNamingItsFileAndTheEditorStaysAsItWas)
+{
+    std::ofstream(platform::resolvePath("world\\broken.svh"), std::ios::binary) << "no vehicle here\n";
+    struct Case {
+        const char* setting;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"world\\none.svh", "Cannot fly: world\\none.svh is missing"},
+        {"world\\broken.svh", "Cannot fly: world\\broken.svh is damaged"},
+    };
+    Start();
+    mApp->OnIdle(0);
+    const SPosition edit = gCameraObject->GetPosition();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        platform::headlessMessageBoxes().clear();
+        platform::writeProfileString("Editors", "flyAircraft", c.setting, "system\\zav.ini");
+        mApp->OnCommand(editor_commands::kFlyFromHere);
+        mApp->OnIdle(0);
+        EXPECT_FALSE(mApp->IsFlying());
+        EXPECT_EQ(mApp->GetActiveMode(), 0);
+        EXPECT_EQ(gEditorMode, 1);
+        const auto& boxes = platform::headlessMessageBoxes().shown();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind(c.told, 0), 0u) << boxes[0].text;
+        EXPECT_EQ(gCameraObject, mApp->GetEditObject());
+        EXPECT_EQ(gCameraObject->GetPosition(), edit);
+        EXPECT_FALSE(KeptWorldThere());
+    }
+}
+
+}  // namespace

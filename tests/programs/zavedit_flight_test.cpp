@@ -1,0 +1,197 @@
+// Flying from the command line, as a script does it: zavedit started in a
+// fresh makesample folder with /fly or /fly:H and a frame count flies the
+// sample aircraft headless and prints where it ended, one line each; a key
+// script presses the key table's keys; a height or a key script it cannot
+// use is refused with exit code 2 before anything starts; an aircraft file
+// that is missing or damaged fails the run naming the file; and the editor's
+// world is taken back from world\edittemp.sit at the end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using test_support::ProgramResult;
+
+class ZaveditFlight : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // One sample folder for the suite; each test flies in a copy.
+        sSample = new test_support::TempFolder;
+        test_support::ProgramRun make{PROGRAM_MAKESAMPLE, {sSample->file("sample")}, "", "", 300};
+        const ProgramResult made = test_support::runProgram(make);
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    static void TearDownTestSuite()
+    {
+        delete sSample;
+        sSample = nullptr;
+    }
+    void SetUp() override
+    {
+        std::filesystem::copy(sSample->file("sample"), mTemp.file("data"), std::filesystem::copy_options::recursive);
+        // Headless, silent, and the program's lock in a folder of the test's.
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_RUNTIME_DIR", mTemp.str().c_str(), 1);
+    }
+
+    ProgramResult Fly(const std::vector<std::string>& args)
+    {
+        return test_support::runProgram({PROGRAM_ZAVEDIT, args, mTemp.file("data"), "", 600});
+    }
+
+    // The "name: value" lines of a flight's report.
+    static std::map<std::string, std::string> Report(const std::string& out)
+    {
+        std::map<std::string, std::string> lines;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t colon = line.find(": ");
+            if (colon != std::string::npos) lines[line.substr(0, colon)] = line.substr(colon + 2);
+        }
+        return lines;
+    }
+    static double Feet(const std::string& value) { return std::strtod(value.c_str(), nullptr); }
+
+    bool KeptWorldLeft() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.file("data")))
+            if (entry.path().filename() == "edittemp.sit") return true;
+        return false;
+    }
+    void SetAircraft(const std::string& setting)
+    {
+        std::string ini = mTemp.read("data/system/zav.ini");
+        const size_t section = ini.find("[Editors]");
+        ASSERT_NE(section, std::string::npos);
+        ini.insert(ini.find('\n', section) + 1, "flyAircraft=" + setting + "\r\n");
+        mTemp.write("data/system/zav.ini", ini);
+    }
+
+    test_support::TempFolder mTemp;
+    static test_support::TempFolder* sSample;
+};
+
+test_support::TempFolder* ZaveditFlight::sSample = nullptr;
+
+TEST_F(ZaveditFlight, WordsItCannotFlyAreRefusedWithExitCodeTwoBeforeAnythingStarts)
+{
+    mTemp.write("data/bad.keys", "10 Throttle Up\n20 Fly To The Moon\n");
+    mTemp.write("data/good.keys", "10 Throttle Up\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* told;
+    };
+    const Case cases[] = {
+        {{"/fly:abc", "/frames:5"}, "/fly:abc"},
+        {{"/fly:", "/frames:5"}, "/fly:"},
+        {{"/fly:-100"}, "/fly:-100"},
+        {{"/fly", "/keys:missing.keys"}, "missing.keys"},
+        {{"/fly", "/keys:bad.keys"}, "bad.keys line 2"},
+        {{"/keys:good.keys", "/frames:5"}, "/fly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        const ProgramResult r = Fly(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        // Refused before the engine started: it never shut down.
+        EXPECT_EQ(r.err.find("Engine shut down."), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ZaveditFlight, TheHelpNamesTheFlightsOptions)
+{
+    const ProgramResult r = Fly({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"/fly ", "/fly:H", "/keys:FILE", "/frames:N", "/shot:FILE"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+// Over the sample's start position at 3,000 ft the airplane flies on at a
+// speed it flies, its height within a thousand feet of the start without
+// input; the shot shows the flight.
+TEST_F(ZaveditFlight, AFlightInTheAirWithNoInputFliesOnAndPrintsWhereItEnded)
+{
+    const ProgramResult r = Fly({"/fly:3000", "/frames:300", "/shot:flight.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto report = Report(r.out);
+    for (const char* line : {"position", "altitude", "height", "speed", "heading"})
+        EXPECT_EQ(report.count(line), 1u) << line << "\n" << r.out;
+    EXPECT_NEAR(Feet(report.at("height")), 3000.0, 1000.0) << r.out;
+    EXPECT_GT(Feet(report.at("speed")), 30.0) << r.out;
+    EXPECT_NE(report.at("position").find("N "), std::string::npos) << r.out;
+    // A PNG of the cockpit.
+    const std::string shot = mTemp.read("data/flight.png");
+    ASSERT_GT(shot.size(), 24u);
+    EXPECT_EQ(shot.substr(1, 3), "PNG");
+    // The editor's world came back from edittemp.sit, which is gone.
+    EXPECT_FALSE(KeptWorldLeft());
+}
+
+// The key table's throttle keys by name and by id: thirty seconds at full
+// throttle end far higher than thirty seconds with it closed.
+TEST_F(ZaveditFlight, AKeyScriptMovesTheThrottle)
+{
+    mTemp.write("data/full.keys", "# full power\n1 Throttle Full\n");
+    mTemp.write("data/off.keys", "1 amit\n");
+    const ProgramResult full = Fly({"/fly:3000", "/frames:900", "/keys:full.keys"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    const ProgramResult off = Fly({"/fly:3000", "/frames:900", "/keys:off.keys"});
+    ASSERT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_GT(Feet(Report(full.out).at("altitude")), Feet(Report(off.out).at("altitude")) + 500.0)
+        << full.out << off.out;
+}
+
+// From the sample's edit position on the ground, a minute without input
+// leaves the airplane standing on its wheels.
+TEST_F(ZaveditFlight, OnTheGroundWithNoInputTheAirplaneRests)
+{
+    const ProgramResult r = Fly({"/fly", "/frames:1800"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto report = Report(r.out);
+    EXPECT_NEAR(Feet(report.at("height")), 6.0, 3.0) << r.out;
+    EXPECT_EQ(Feet(report.at("speed")), 0.0) << r.out;
+    EXPECT_EQ(r.err.find("Crashed"), std::string::npos) << r.err;
+}
+
+// An aircraft file that is not there, or is none, is told naming the file;
+// the run fails and the editor's world stays where it was.
+TEST_F(ZaveditFlight, AMissingOrDamagedAircraftFailsTheRunNamingItsFile)
+{
+    mTemp.write("data/World/broken.svh", "this is no vehicle\n");
+    struct Case {
+        const char* setting;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"world\\none.svh", "Cannot fly: world\\none.svh is missing"},
+        {"world\\broken.svh", "Cannot fly: world\\broken.svh is damaged"},
+        {"elsewhere\\sample.svh", "Cannot fly: elsewhere\\sample.svh is not in the world folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetAircraft(c.setting);
+        const ProgramResult r = Fly({"/fly", "/frames:5"});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("altitude:"), std::string::npos) << r.out;
+        EXPECT_FALSE(KeptWorldLeft());
+        std::filesystem::copy_file(sSample->file("sample/system/zav.ini"), mTemp.file("data/system/zav.ini"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
