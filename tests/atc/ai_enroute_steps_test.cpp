@@ -386,7 +386,9 @@ TEST_F(EnrouteStepsTest, ARadialReadBackFromASituationIsStillInPlace)
             ASSERT_EQ(world.Segments().GetEntryCount(), 1);
             // Inbound, the heading now is the near end's, a degree off the
             // course over 140 nm.
-            if (from == 0) EXPECT_GT(std::fabs(WrapRadiansPi(world.Segments().GetCurrentHeading() - course)), 0.01);
+            if (from == 0) {
+                EXPECT_GT(std::fabs(WrapRadiansPi(world.Segments().GetCurrentHeading() - course)), 0.01);
+            }
             auto& goal = world.AddGoal<CAGoalVORNav>('vorn');
             goal.frequency = 113.9;
             goal.bearing = 328.0;
