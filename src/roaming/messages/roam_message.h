@@ -33,10 +33,12 @@ public:
     // Sees the reference count before the message is destroyed: a count
     // above 0 is a release still owed. It frees the whole object with the
     // global operator delete, so a message is allocated by the global
-    // operator new; the class names that allocation as its own, so that a
-    // compiler pairs every new of a message with this delete.
+    // operator new. The class names that pair as its own, so that a compiler
+    // matches every new of a message with its delete; the plain delete frees
+    // the memory of a message whose constructor threw.
     void operator delete(ROAM_Message* message, std::destroying_delete_t);
     static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
 
     // Carries out a received message; false when it has no action of its
     // own (the transport then hands it to its target entity).
