@@ -37,8 +37,10 @@ public:
     // matches every new of a message with its delete; the plain delete frees
     // the memory of a message whose constructor threw.
     void operator delete(ROAM_Message* message, std::destroying_delete_t);
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* memory) { ::operator delete(memory); }
+    // Defined apart, so that a compiler sees the class's pair and not the
+    // global functions behind it.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory);
 
     // Carries out a received message; false when it has no action of its
     // own (the transport then hands it to its target entity).
