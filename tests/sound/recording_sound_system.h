@@ -48,12 +48,7 @@ public:
         std::snprintf(text, sizeof text, "%.2f", value);
         return text;
     }
-    static std::string voice(int32_t handle)
-    {
-        std::string text(1, '#');
-        text += std::to_string(handle);
-        return text;
-    }
+    static std::string voice(int32_t handle) { return "#" + std::to_string(handle); }
 
     int32_t playAt(const char* name, float, float, float) override
     {
