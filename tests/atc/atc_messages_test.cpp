@@ -424,8 +424,9 @@ TEST_F(ATCMessagesTest, TheSampleVoicesSayEveryPhrase)
                 const std::string said = subscription.msg.text.substr(header.size());
                 EXPECT_TRUE(spoken(said)) << said;
                 CATCGoal::PrepareReadback(subscription, subscription.msg);
-                if (subscription.msg.NeedsReadback())
+                if (subscription.msg.NeedsReadback()) {
                     EXPECT_TRUE(spoken(subscription.msg.readbackText)) << subscription.msg.readbackText;
+                }
                 subscription.useAbbreviatedCallsign = full ? 0 : 1;
                 subscription.PreparePilotMessage();
                 EXPECT_TRUE(spoken(subscription.msg.text)) << subscription.msg.text;
@@ -793,7 +794,9 @@ TEST_F(ATCMessagesTest, SquawkCodesAreSpokenWithAllFourDigits)
         char digits[8];
         std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(subscription.desiredSquawkCode));
         EXPECT_EQ(said, std::string("[4500] ") + digits + " 6,000 feet");
-        if (c.code != 1200) EXPECT_LT(subscription.desiredSquawkCode, 1000);
+        if (c.code != 1200) {
+            EXPECT_LT(subscription.desiredSquawkCode, 1000);
+        }
     }
 }
 

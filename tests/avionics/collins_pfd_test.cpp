@@ -401,7 +401,9 @@ protected:
 
 std::string fixtureFont()
 {
-    std::ifstream file(std::string(ZAV_TEST_DATA_DIR) + "/avionics/pfdfont.raw", std::ios::binary);
+    std::string path = ZAV_TEST_DATA_DIR;
+    path += "/avionics/pfdfont.raw";
+    std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 

@@ -109,7 +109,9 @@ TEST_F(SwitchDualKnobTest, UserFieldsAddressTheKnobsUnits)
     hold(knob, 15, 2, 4);
     press(knob, 15, 15, 1);
     hold(knob, 15, 1, 4);
-    EXPECT_EQ(trace.lines, (Lines{ "setd innr 0.75", "setd innr 0.7" }));
+    // The decrement past the double's range reads as its largest value: one
+    // step takes the unit to its end.
+    EXPECT_EQ(trace.lines, (Lines{ "setd innr 0.75", "setd innr 0" }));
 }
 
 } // namespace

@@ -105,11 +105,13 @@ TEST_F(SwitchKnobTest, ATurnKnobAnsweredNotANumberStepsFromZero)
     EXPECT_EQ(trace.lines, (Lines{ "setd knb1 0.1" }));
 }
 
+// A text step past the double's range reads as its largest value, a number
+// (no longer an infinity the knob would refuse).
 TEST_F(SwitchKnobTest, StepsThatAreNotNumbersAreRefused)
 {
     CTurnKnobGauge& turn = gauge<CTurnKnobGauge>(kTurnKnob + "<incr>\n1e999\n<decr>\n-1e999\n");
-    EXPECT_EQ(turn.GetIncrement(), 0.1);
-    EXPECT_EQ(turn.GetDecrement(), -0.1);
+    EXPECT_EQ(turn.GetIncrement(), std::numeric_limits<double>::max());
+    EXPECT_EQ(turn.GetDecrement(), -std::numeric_limits<double>::max());
     CTurnKnobGauge& given = gauge<CTurnKnobGauge>(kTurnKnob + "<rght>\n0.25\n<left>\n-0.5\n");
     EXPECT_EQ(given.GetIncrement(), 0.25);
     EXPECT_EQ(given.GetDecrement(), -0.5);

@@ -125,9 +125,15 @@ TEST(StreamNumber, SignificantDigitsMatchTheExactExpansion)
         int wantExp = 0, gotExp = 0;
         referenceDigits(value, want, &wantExp);
         streamSignificantDigits(value, got, &gotExp);
-        ASSERT_EQ(std::string(got, sizeof got) + " " + std::to_string(gotExp),
-                  std::string(want, sizeof want) + " " + std::to_string(wantExp))
-            << std::hexfloat << value;
+        // Built by appending: GCC 12 takes the temporaries of operator+ for
+        // an overrun of the short string.
+        auto shown = [](const char* digits, size_t count, int exponent) {
+            std::string text(digits, count);
+            text += ' ';
+            text += std::to_string(exponent);
+            return text;
+        };
+        ASSERT_EQ(shown(got, sizeof got, gotExp), shown(want, sizeof want, wantExp)) << std::hexfloat << value;
     }
 }
 

@@ -244,7 +244,9 @@ TEST(LayoutTextureNames, TwoImagesOfOneNameGetTwoCopiesAndNoSourceIsReplaced)
         ASSERT_EQ(ActivateK3mExport(3, &host, nullptr, nullptr), 0);
         EXPECT_TRUE(host.errors.empty()) << host.errors[0];
         EXPECT_EQ(host.infos, std::vector<std::string>{"Exported to " + folder.file("out/scene.k3m") + " OK"});
-        if (c.images.size() == 3) EXPECT_EQ(folder.read("out/wall.tga"), "the user's own picture");
+        if (c.images.size() == 3) {
+            EXPECT_EQ(folder.read("out/wall.tga"), "the user's own picture");
+        }
         for (size_t i = 0; i < c.copies.size(); ++i) {
             const std::string tga = folder.read("out/" + c.copies[i]);
             ASSERT_EQ(tga.size(), 21u) << c.copies[i];

@@ -276,7 +276,9 @@ TEST_F(ProgramWiringTest, TuningTheSampleILSOnTheFinalHoldsTheLocalizer)
         const double shown = deflection(receiver.GetStation(), receiver.GetStationILS());
         EXPECT_NEAR(shown, c.deflection, 0.02);
         EXPECT_DOUBLE_EQ(shown, deflection(loaded("SMP36L"), loaded("SMP36L")));
-        if (c.milesEast > 0.0) EXPECT_GT(deflection(loaded("SMP36M"), loaded("SMP36M")), shown + 0.1);
+        if (c.milesEast > 0.0) {
+            EXPECT_GT(deflection(loaded("SMP36M"), loaded("SMP36M")), shown + 0.1);
+        }
     }
 }
 

@@ -40,6 +40,10 @@ ROAM_Message::~ROAM_Message()
     ROAM_TRACE("ROAM_Message::~ROAM_Message");
 }
 
+void* ROAM_Message::operator new(std::size_t size) { return ::operator new(size); }
+
+void ROAM_Message::operator delete(void* memory) { ::operator delete(memory); }
+
 void ROAM_Message::operator delete(ROAM_Message* message, std::destroying_delete_t)
 {
     const int32_t count = message->mRefCount;

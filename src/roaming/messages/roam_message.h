@@ -9,6 +9,7 @@
 // A message starts with one reference, its maker's; Release frees it at the
 // last. A heap message deleted while references remain is logged and
 // reported, and freed all the same.
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -30,8 +31,16 @@ public:
     ROAM_Message& operator=(const ROAM_Message&) = delete;
 
     // Sees the reference count before the message is destroyed: a count
-    // above 0 is a release still owed.
+    // above 0 is a release still owed. It frees the whole object with the
+    // global operator delete, so a message is allocated by the global
+    // operator new. The class names that pair as its own, so that a compiler
+    // matches every new of a message with its delete; the plain delete frees
+    // the memory of a message whose constructor threw.
     void operator delete(ROAM_Message* message, std::destroying_delete_t);
+    // Defined apart, so that a compiler sees the class's pair and not the
+    // global functions behind it.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory);
 
     // Carries out a received message; false when it has no action of its
     // own (the transport then hands it to its target entity).
