@@ -616,7 +616,12 @@ TEST_F(ObjectEditorTest, FailingSaveKeepsTheOldPair)
 // saves over its file.
 TEST_F(ObjectEditorTest, AStaticFileLoadedWithoutAllItsItemsIsNeverWrittenOver)
 {
-    const std::string aircraft = sampleAircraftText(SampleAircraftKit::kEquipped);
+    // The box stands in for the aircraft's own model: what is saved is the
+    // object, not its model.
+    std::string aircraft = sampleAircraftText(SampleAircraftKit::kEquipped);
+    const std::string model = std::string("\n") + kSampleAircraftModelFile + "\n";
+    ASSERT_NE(aircraft.find(model), std::string::npos);
+    aircraft.replace(aircraft.find(model), model.size(), "\nsample.bin\n");
     writeText(root_ / "world" / "sample.svh", aircraft);
     writeModel("sample.bin", models_test::boxModel(-512, 512));
     CObjectEditor editor;

@@ -167,6 +167,16 @@ TEST_F(ZaveditFlight, OnTheGroundWithNoInputTheAirplaneRests)
     EXPECT_EQ(r.err.find("Crashed"), std::string::npos) << r.err;
 }
 
+// On the ground it waits with the throttle closed and the parking brake
+// set; the brake let go and the throttle opened, it rolls for takeoff.
+TEST_F(ZaveditFlight, FromTheGroundTheBrakeLetGoAndFullThrottleRollIt)
+{
+    mTemp.write("data/go.keys", "30 Brakes (Parking)\n31 Throttle Full\n");
+    const ProgramResult r = Fly({"/fly", "/frames:900", "/keys:go.keys"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_GT(Feet(Report(r.out).at("speed")), 40.0) << r.out;
+}
+
 // An aircraft file that is not there, or is none, is told naming the file;
 // the run fails and the editor's world stays where it was.
 TEST_F(ZaveditFlight, AMissingOrDamagedAircraftFailsTheRunNamingItsFile)

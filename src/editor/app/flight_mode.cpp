@@ -21,7 +21,9 @@
 #include "shell/controls/key_state.h"
 #include "shell/startup/engine_globals.h"
 #include "shell/startup/settings.h"
+#include "sim/airplane/air_vehicle.h"
 #include "sim/airplane/airplane.h"
+#include "sim/engines/engine_manager.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
 #include "sim/status_overlay.h"
@@ -252,6 +254,14 @@ void CFlightMode::Place(std::optional<int32_t> height)
         mAirplane->SnapToGround();
     }
     mAirplane->PlacementChanged();
+    // On the ground it waits for the pilot: the throttle closed (the
+    // aircraft file starts its engines at their cruise setting) and the
+    // parking brake set.
+    if (!height) {
+        if (CEngineManager* engines = engineManagerOf(*mAirplane))
+            for (int n = 1; n <= engines->GetEngineCount(); ++n) engines->SetThrottle(n, 0.0);
+        mAirplane->KeyParkingBrake();
+    }
     mTouching = !height;
     gCameraObject = mAirplane;
     gGlobe->SetViewerPosition(mAirplane->GetPosition());
