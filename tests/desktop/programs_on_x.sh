@@ -24,21 +24,8 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The server writes its display number once it takes connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_VIDEODRIVER=x11
-# The programs register themselves with the desktop of this scratch home.
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-mkdir -p "$HOME"
-# zavedit's single-instance lock goes to a runtime folder of this test's own: a
-# zavedit that another run (another build, another test) holds open in the
-# shared /tmp must not keep this one from starting.
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/own_x_server.sh"
+start_own_x_server 1280x1024
 # The X libraries keep memory to the end of the process: not ours to report.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
