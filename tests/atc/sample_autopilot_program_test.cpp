@@ -367,9 +367,10 @@ TEST_F(SampleAutopilotProgram, AFlightSavedWithModesLitLoadsThemDarkWithoutLoops
 
 // ---------------------------------------------------------------- flight bar
 
-// In the child: after ten seconds in level flight the flight bar's speed is
-// what the airspeed indicator shows at this height (the true speed less the
-// thinner air's share), and its climb what the vertical speed indicator shows.
+// In the child: after ten seconds in level flight north-west, the flight
+// bar's speed is what the airspeed indicator shows at this height (the true
+// speed less the thinner air's share), its climb what the vertical speed
+// indicator shows, and its heading what a compass card shows.
 [[noreturn]] void readTheFlightBar()
 {
     systems_test::QuitAtOnce app;
@@ -384,12 +385,17 @@ TEST_F(SampleAutopilotProgram, AFlightSavedWithModesLitLoadsThemDarkWithoutLoops
     const double climb = flight.airplane->GetInertialVelocity().y * 60.0;
     if (!(std::fabs(bar.verticalSpeed - climb) < 300.0))
         fail(6, "the bar shows %g ft/min climbing at %g ft/min", bar.verticalSpeed, climb);
+    // Flying north-west: the heading as the compass card has it, 0 to 359.
+    const double heading = WrapDegrees360(flight.airplane->GetMagneticHeading());
+    if (!(bar.magneticHeading >= -0.5 && bar.magneticHeading < 359.5 &&
+            std::fabs(WrapDegrees180(bar.magneticHeading - heading)) < 0.01))
+        fail(7, "the bar shows heading %g flying %g", bar.magneticHeading, heading);
     std::_Exit(0);
 }
 
-TEST_F(SampleAutopilotProgram, TheFlightBarShowsTheSpeedAndClimbOfTheInstruments)
+TEST_F(SampleAutopilotProgram, TheFlightBarShowsTheSpeedClimbAndHeadingOfTheInstruments)
 {
-    Place(startPosition(), kSampleAircraftCruiseSpeed);
+    Place(startPosition(), kSampleAircraftCruiseSpeed, true, SVector(kCruiseAngles.x, -30.0 * kRadiansPerDegree, 0.0));
     EXPECT_EXIT(readTheFlightBar(), ::testing::ExitedWithCode(0), "");
 }
 
