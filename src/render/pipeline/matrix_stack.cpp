@@ -119,18 +119,17 @@ void placeFrameEye(int32_t x, int32_t y, int32_t z)
     gModelEye = {x, y, z};
 }
 
-CKeptEye::CKeptEye() : mView(gViewPosition), mModelEye(gModelEye)
+CKeptEye::CKeptEye() : mView(gViewPosition)
 {
     if (gLatLon) mEye = gLatLon->GetEye();
 }
 
 CKeptEye::~CKeptEye()
 {
-    // The geographic eye first: placing it rounds the eye positions, which
-    // then take their exact kept values.
+    // The geographic eye first: placing it puts the frame's eye back and
+    // rounds the world eye position, which then takes its exact kept value.
     if (gLatLon) gLatLon->SetEyePosition(mEye);
     setViewPosition(mView.x, mView.y, mView.z);
-    gModelEye = mModelEye;
 }
 
 void setViewAngles(int32_t pitch, int32_t bank, int32_t heading) {

@@ -36,10 +36,10 @@ SIntVector getViewPosition();
 // geographic origin's eye placement drives it, so that a model drawn at a
 // position sees the viewer where it stands.
 void placeFrameEye(int32_t x, int32_t y, int32_t z);
-// The eye of the scene being drawn (the geographic origin's eye, the world eye
-// position and the current frame's eye), kept while a step draws from
-// somewhere else and put back when it goes out of scope: everything drawn
-// after the step still sees the scene from the camera.
+// The eye of the scene being drawn (the geographic origin's eye and the world
+// eye position; placing the first puts the frame's eye back too), kept while
+// a step draws from somewhere else and put back when it goes out of scope:
+// everything drawn after the step still sees the scene from the camera.
 class CKeptEye {
 public:
     CKeptEye();
@@ -50,7 +50,6 @@ public:
 private:
     SPosition mEye;
     SIntVector mView;
-    SIntVector mModelEye;
 };
 
 // Stores pitch, bank and heading and rebuilds the view matrix from them.
