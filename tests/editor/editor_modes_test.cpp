@@ -419,7 +419,7 @@ TEST_P(EditorRoundTripTest, EveryEditorOpenedAndClosedLeavesTheWorldAsItWas)
     test_support::writeEditObjectFiles(GetParam());
     Start();
     mApp->OnIdle(0);
-    const test_support::SEditorWorld before = test_support::editorWorld();
+    const test_support::SEditorWorld before = test_support::editorWorld(*mApp);
     EXPECT_EQ(before.cameras, 1);
     EXPECT_NE(before.gestalt & kGestaltHasCameras, 0u);
     // The Object Editor, left at once.
@@ -432,7 +432,7 @@ TEST_P(EditorRoundTripTest, EveryEditorOpenedAndClosedLeavesTheWorldAsItWas)
         ASSERT_EQ(mRuns.size(), static_cast<size_t>(trip));
         mApp->OnIdle(0);
         ASSERT_EQ(gCameraObject, mApp->GetEditObject());
-        test_support::expectSameWorld(test_support::editorWorld(), before);
+        test_support::expectSameWorld(test_support::editorWorld(*mApp), before);
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(FlightModeTest, FlyFromHereFliesTheSampleAircraftAndEscBringsTheSameWorld
     Start();
     mApp->OnIdle(0);
     const SPosition edit = gCameraObject->GetPosition();
-    const test_support::SEditorWorld world = test_support::editorWorld();
+    const test_support::SEditorWorld world = test_support::editorWorld(*mApp);
     const int32_t overlay = gOverlayMode;
     EXPECT_TRUE(Enabled(editor_commands::kFlyFromHere));
     EXPECT_FALSE(Enabled(editor_commands::kLeaveFlight));
@@ -125,7 +125,7 @@ TEST_F(FlightModeTest, FlyFromHereFliesTheSampleAircraftAndEscBringsTheSameWorld
     ASSERT_NE(gCameraObject, nullptr);
     EXPECT_EQ(gCameraObject, mApp->GetEditObject());
     EXPECT_EQ(gCameraObject->GetPosition(), edit);
-    test_support::expectSameWorld(test_support::editorWorld(), world);
+    test_support::expectSameWorld(test_support::editorWorld(*mApp), world);
     EXPECT_TRUE(Enabled(editor_commands::kFileSave));
 }
 
@@ -137,14 +137,14 @@ TEST_P(FlightRoundTripTest, EveryFlightBackToTheEditorLeavesTheWorldAsItWas)
     test_support::writeEditObjectFiles(GetParam());
     Start();
     mApp->OnIdle(0);
-    const test_support::SEditorWorld before = test_support::editorWorld();
+    const test_support::SEditorWorld before = test_support::editorWorld(*mApp);
     EXPECT_EQ(before.cameras, 1);
     EXPECT_NE(before.gestalt & kGestaltHasCameras, 0u);
     for (int flight = 1; flight <= 3; ++flight) {
         SCOPED_TRACE(flight);
         FlyAndComeBack(30);
         ASSERT_EQ(gCameraObject, mApp->GetEditObject());
-        test_support::expectSameWorld(test_support::editorWorld(), before);
+        test_support::expectSameWorld(test_support::editorWorld(*mApp), before);
     }
 }
 

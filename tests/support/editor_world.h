@@ -5,6 +5,8 @@
 // twice only when a way out and back left the world as it was.
 // And the files the edit object is read from at start, as a user may have
 // them, for tests that start the editor on each.
+#include "editor/app/edit_app.h"
+#include "editor/app/editor_commands.h"
 #include "editor/objects/edit_object.h"
 #include "foundation/streams/file_stream.h"
 #include "foundation/streams/tagged_stream.h"
@@ -16,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -26,16 +31,31 @@ namespace test_support {
 
 struct SEditorWorld {
     std::string file;
+    // The scenery files of the globe tiles, by their path in the data
+    // folder, after the editor's File Save.
+    std::map<std::string, std::string> scenery;
     int cameras = 0;
     uint32_t gestalt = 0;
     SPosition position;
 };
 
-// The world now, saved as the editor saves it before an editor runs; the
-// camera object is the edit object.
-inline SEditorWorld editorWorld()
+// The world now, saved as the editor saves it before an editor runs, and
+// the scenery as the editor's File Save writes it; the camera object is the
+// edit object.
+inline SEditorWorld editorWorld(CEditApp& app)
 {
     SEditorWorld world;
+    app.OnCommand(editor_commands::kFileSave);
+    namespace fs = std::filesystem;
+    const fs::path data = fs::absolute(platform::resolvePath("system")).parent_path();
+    for (const auto& entry : fs::recursive_directory_iterator(data)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!entry.is_regular_file() || name.rfind("SCENERY.", 0) != 0) continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        world.scenery[fs::relative(entry.path(), data).string()].assign(std::istreambuf_iterator<char>(file),
+                                                                         std::istreambuf_iterator<char>());
+    }
     gSituation->SaveSituationFile("compare");
     const std::string path = platform::resolvePath("world\\compare.sit");
     {
@@ -59,6 +79,7 @@ inline void expectSameWorld(const SEditorWorld& now, const SEditorWorld& before)
     EXPECT_EQ(now.gestalt, before.gestalt);
     EXPECT_EQ(now.position, before.position);
     EXPECT_EQ(now.file, before.file);
+    EXPECT_EQ(now.scenery, before.scenery);
 }
 
 // What the edit object is read from at start: system\editor.sav as the
