@@ -32,6 +32,7 @@
 #include "sim/airplane/airplane.h"
 #include "sim/sim_stream.h"
 #include "sim/vehicle/vehicle_equipment.h"
+#include "support/joined_text.h"
 #include "support/restored_value.h"
 
 namespace {
@@ -103,7 +104,7 @@ protected:
                 {"18", nav_test::northOf(half), nav_test::kLongitude, 180.0}));
         int32_t n = 0;
         for (const SFacility& f : facilities)
-            tables.add(tables.comms, nav_tables::comm("C" + std::to_string(++n), "A00001", "SME", f.type,
+            tables.add(tables.comms, nav_tables::comm(test_support::numbered("C", ++n), "A00001", "SME", f.type,
                                          f.frequency, nav_test::kLatitude, nav_test::kLongitude));
         tables.write(folder);
         site = std::make_unique<CATCSite>();

@@ -25,6 +25,7 @@
 #include "scenery/airports/airport.h"
 #include "scenery/airports/runway.h"
 #include "scenery/nav_tables.h"
+#include "support/joined_text.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
                 {"18", nav_test::northOf(half), nav_test::kLongitude, 180.0}));
         int32_t n = 0;
         for (const SFacility& f : facilities)
-            tables.add(tables.comms, nav_tables::comm("C" + std::to_string(++n), "A00001", "SMP", f.type,
+            tables.add(tables.comms, nav_tables::comm(test_support::numbered("C", ++n), "A00001", "SMP", f.type,
                                          f.frequency, nav_test::kLatitude, nav_test::kLongitude));
         tables.write(folder);
         site = std::make_unique<CATCSite>();

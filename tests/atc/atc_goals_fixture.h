@@ -32,6 +32,7 @@
 #include "sim/body/bounding_surface_manager.h"
 #include "sim/situation.h"
 #include "sim/vehicle/vehicle.h"
+#include "support/joined_text.h"
 #include "support/restored_value.h"
 
 namespace atc_goal_test {
@@ -123,7 +124,7 @@ protected:
             nav_tables::airport("A00001", "SMP", "KSMP", nav_test::kLatitude, nav_test::kLongitude));
         int32_t n = 0;
         for (const SFacility& f : facilities)
-            tables.add(tables.comms, nav_tables::comm("C" + std::to_string(++n), "A00001", "SMP", f.type, f.frequency,
+            tables.add(tables.comms, nav_tables::comm(test_support::numbered("C", ++n), "A00001", "SMP", f.type, f.frequency,
                                          nav_test::kLatitude, nav_test::kLongitude));
         tables.write(folder);
         site = std::make_unique<CATCSite>();

@@ -9,6 +9,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/text/string_list.h"
 #include "foundation/text/vrk_str.h"
+#include "support/joined_text.h"
 #include "support/temp_folder.h"
 #include "support/thrown_message.h"
 
@@ -320,7 +321,7 @@ TEST_F(PhraseScratch, RefusesBadSpeakerLists)
     };
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 21; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".txt";
+        const std::string name = test_support::numbered("s", i, ".txt");
         writeFragmentFile("data/" + name, 5, "five");
         many.emplace_back("atc", name);
     }

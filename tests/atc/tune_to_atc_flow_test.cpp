@@ -17,6 +17,7 @@
 #include "scenery/navigation/nav_data_manager.h"
 #include "scenery/navigation_fixture.h"
 #include "sim/vehicle/vehicle.h"
+#include "support/joined_text.h"
 #include "support/restored_value.h"
 
 namespace {
@@ -49,7 +50,7 @@ CATCWindow* flowMenu()
 CComm* flowTower(int n)
 {
     nav_test::RecordBytes<SCommRecord> r;
-    const std::string key = "A" + std::to_string(n);
+    const std::string key = test_support::numbered("A", n);
     r.text(4, "C" + key).text(14, key).text(24, "TOWER").i32(44, 1).f64(48, 118.0 + n * 0.1);
     r.f64(88, kLatitude + n * 60.0).f64(96, kLongitude);
     return new CComm(r.record);

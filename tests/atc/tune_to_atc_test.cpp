@@ -17,6 +17,7 @@
 #include "scenery/navigation/comm.h"
 #include "scenery/navigation_fixture.h"
 #include "sim/vehicle/vehicle.h"
+#include "support/joined_text.h"
 
 namespace {
 
@@ -105,14 +106,14 @@ protected:
     // class, activity and one runway of the length.
     void addTower(int n, int32_t category, int32_t activity, int32_t runway)
     {
-        const std::string key = "A" + std::to_string(100 + n);
+        const std::string key = test_support::numbered("A", 100 + n);
         const double latitude = kLatitude + n * 60.0;
-        nav_tables::CRecord airport = nav_tables::airport(key, "F" + std::to_string(n), "K" + std::to_string(n),
+        nav_tables::CRecord airport = nav_tables::airport(key, test_support::numbered("F", n), test_support::numbered("K", n),
                                                           latitude, kLongitude);
         airport.i32(214, activity);
         airport.byte(251, static_cast<uint8_t>(category));
         tables.add(tables.airports, airport);
-        tables.add(tables.runways, nav_tables::runway(key, "R" + std::to_string(n), runway, 100, kSurfaceAsphalt,
+        tables.add(tables.runways, nav_tables::runway(key, test_support::numbered("R", n), runway, 100, kSurfaceAsphalt,
                                                       {"36", latitude, kLongitude, 0.0},
                                                       {"18", latitude + 10, kLongitude, 180.0}));
         nav_test::RecordBytes<SCommRecord> r;
@@ -148,11 +149,11 @@ TEST_F(NearestFacilities, LargeAirportsFurtherAwayTakePlacesSevenToNine)
 
     const std::vector<std::string> plain = order(false);
     ASSERT_EQ(plain.size(), 9u);
-    for (int n = 1; n <= 9; ++n) EXPECT_EQ(plain[static_cast<size_t>(n - 1)], "A" + std::to_string(100 + n));
+    for (int n = 1; n <= 9; ++n) EXPECT_EQ(plain[static_cast<size_t>(n - 1)], test_support::numbered("A", 100 + n));
 
     const std::vector<std::string> forced = order(true);
     ASSERT_EQ(forced.size(), 9u);
-    for (int n = 1; n <= 6; ++n) EXPECT_EQ(forced[static_cast<size_t>(n - 1)], "A" + std::to_string(100 + n));
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(forced[static_cast<size_t>(n - 1)], test_support::numbered("A", 100 + n));
     EXPECT_EQ(forced[6], "A111");
     EXPECT_EQ(forced[7], "A113");
     EXPECT_EQ(forced[8], "A114");

@@ -21,7 +21,6 @@
 #include "sim/vehicle/vehicle.h"
 #include "sim/vehicle/vehicle_equipment.h"
 #include "systems/container/systems.h"
-#include "systems/network/placeholder_subsystem.h"
 #include "systems/network/subsystem.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "switch_fixtures.h"
+#include "support/joined_text.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(CoveredTest, CountsAboveEightKeepEight)
     std::string values = "<stat>\n12\n", names = "<sstr>\n12\n";
     for (int i = 0; i < 12; ++i) {
         values += std::to_string(i) + "\n";
-        names += "n" + std::to_string(i) + "\n";
+        names += test_support::numbered("n", i, "\n");
     }
     auto& sw = gauge<CCoveredSwitchGauge>(kPlace + values + names + "<ordr>\n1\n");
     EXPECT_EQ(sw.GetStateCount(), 8);

@@ -182,7 +182,7 @@ TEST_F(GroundTypeEditorTest, CommandsTakeTheirWordsAndPassTheRestOn)
 
 TEST_F(GroundTypeEditorTest, ShowGlobeTilesWithoutDatabaseDrawsNothingButWaitsForAKey)
 {
-    cad_test::gTyped = "x";
+    cad_test::setTyped("x");
     run("show globe tiles");
     EXPECT_EQ(cad_test::gTypedNext, 1u);
 }

@@ -6,6 +6,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/text/vrk_str.h"
 #include "keg_test_util.h"
+#include "support/joined_text.h"
 
 #include <gtest/gtest.h>
 
@@ -565,7 +566,7 @@ TEST_F(KegBuilderTest, HostileMemberNamesAreReportedAndNotWritten)
 TEST_F(KegBuilderTest, CataloguePagesTheDirectory)
 {
     std::vector<Member> members;
-    for (int i = 0; i < 6; ++i) members.push_back({"F" + std::to_string(i) + ".TXT", std::string(i, 'x')});
+    for (int i = 0; i < 6; ++i) members.push_back({test_support::numbered("F", i, ".TXT"), std::string(i, 'x')});
     kegtest::writeFile("CAT.KGX", kegtest::makeKgx("CAT", members));
     mConsole.height = 66;  // four rows fit above the two bottom lines
     catalogue("cat");

@@ -23,6 +23,7 @@
 #include "globe/image_db_fixtures.h"
 #include "globe/texture_detail_tile.h"
 #include "globe/tile_files.h"
+#include "support/joined_text.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -543,7 +544,7 @@ TEST_F(GlobeWindow, GenericHalfTileBesideAFileHalfTileSharesItsSeam) {
 
 TEST_F(GlobeWindow, TextureListLimits) {
   gTileFiles.textures.clear();
-  for (int i = 0; i < 4095; ++i) ASSERT_EQ(addTexture("t" + std::to_string(i) + ".raw"), i);
+  for (int i = 0; i < 4095; ++i) ASSERT_EQ(addTexture(test_support::numbered("t", i, ".raw")), i);
   EXPECT_THROW(addTexture("one.more"), VRK_WinException);
   EXPECT_EQ(addTexture("null"), -1);
   EXPECT_EQ(addTexture(""), -1);

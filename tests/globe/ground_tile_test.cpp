@@ -12,6 +12,7 @@
 #include "render/images/texture_cache.h"
 #include "render/pipeline/scan_convert.h"
 #include "tile_test_support.h"
+#include "support/joined_text.h"
 
 using namespace tile_test;
 
@@ -380,7 +381,7 @@ TEST_F(GroundTileTest, TextureListRules) {
   EXPECT_EQ(index, 1);
   EXPECT_FALSE(findTexture("c.raw", index));
   gTileFiles.textures.clear();
-  for (int i = 0; i < 4095; ++i) addTexture("t" + std::to_string(i) + ".raw");
+  for (int i = 0; i < 4095; ++i) addTexture(test_support::numbered("t", i, ".raw"));
   EXPECT_EQ(gTileFiles.textures.size(), 4095u);
   EXPECT_EQ(thrown([] { addTexture("one-more.raw"); }), "max textures exceeded during save");
 }

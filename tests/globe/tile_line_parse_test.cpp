@@ -13,6 +13,7 @@
 
 #include "foundation/errors/vrk_exception.h"
 #include "globe/tile_files.h"
+#include "support/joined_text.h"
 #include "support/thrown_message.h"
 
 #include <unistd.h>
@@ -272,8 +273,10 @@ TEST(TileLineParse, PlainDecimalsMatchStrtodBitForBit) {
     std::string digits;
     for (int d = 0; d < length; ++d) digits += static_cast<char>('0' + next() % 10);
     const int point = static_cast<int>(next() % (length + 2)) - 1;  // -1: none
-    std::string number = (next() % 3 == 0 ? "-" : "") + digits;
-    if (point >= 0) number.insert(number.size() - digits.size() + static_cast<size_t>(point), ".");
+    const std::string_view all(digits);
+    const size_t split = point < 0 ? all.size() : static_cast<size_t>(point);
+    std::string number = test_support::joined(
+        {next() % 3 == 0 ? "-" : "", all.substr(0, split), point < 0 ? "" : ".", all.substr(split)});
     numbers.push_back(number);
   }
   for (int i = 0; i < 2000; ++i) {

@@ -13,6 +13,7 @@
 #include "gps/pages/gps_page_nav.h"
 #include "gps/pages/gps_page_navaid.h"
 #include "scenery/nav_tables.h"
+#include "support/joined_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
         tables.add(tables.airports, airport("A1", "ABC", "ABC", kAirportABC.latitude, lon(kAirportABC), 100));
         // Five airports of one identifier.
         for (int i = 0; i < 5; ++i) {
-            const std::string key = "D" + std::to_string(i + 1);
+            const std::string key = test_support::numbered("D", i + 1);
             tables.add(tables.airports, airport(key, "DUP", "KDUP", 3600.0 * i, 0.0, 0));
         }
         tables.add(tables.navaids, navaidRecord("N1", "ABC", 0x01, kVORABC));

@@ -373,7 +373,9 @@ TEST_F(TextureExportJobs, ASourceInTheOutputFolderIsNeverReplaced)
                                    [](const std::string& n) { return n.rfind("palquant-", 0) == 0 || n == "scene.k3m"; }),
                     names.end());
         EXPECT_EQ(names, c.after);
-        if (std::string(c.source) == "wood.raw") EXPECT_EQ(own.read("out/wood.act"), std::string(768, '\7'));
+        if (std::string(c.source) == "wood.raw") {
+            EXPECT_EQ(own.read("out/wood.act"), std::string(768, '\7'));
+        }
         EXPECT_TRUE(kept.empty());
         EXPECT_TRUE(scene.host.messages.empty()) << scene.host.messages[0];
     }

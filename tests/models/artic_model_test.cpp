@@ -15,6 +15,7 @@
 #include "models/parts/artic_part.h"
 #include "render/pipeline/matrix_stack.h"
 #include "sim/damage_region.h"
+#include "support/joined_text.h"
 
 using namespace artic_test;
 using render_test::thrownMessage;
@@ -36,7 +37,7 @@ std::vector<CArticModel*> nodesWithParents(const std::vector<int32_t>& parents)
     std::vector<CArticModel*> nodes;
     for (size_t i = 0; i < parents.size(); ++i) {
         auto* made = new CArticModel;
-        made->SetPartName(("n" + std::to_string(i)).c_str());
+        made->SetPartName(test_support::numbered("n", i).c_str());
         made->SetParentIndex(parents[i]);
         nodes.push_back(made);
     }

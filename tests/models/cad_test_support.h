@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "models/cad/cad.h"
 #include "render/draw2d/console_font.h"
@@ -33,6 +34,11 @@ namespace cad_test {
 // frame hook may also look at the frame.
 inline std::string gTyped;
 inline size_t gTypedNext = 0;
+
+// Sets the keys to type. Out of line, as test_support::joined is: GCC 12 at
+// -O3 takes the assignment of a literal, inlined into a long test, for an
+// overrun.
+[[gnu::noinline]] inline void setTyped(std::string_view keys) { gTyped.assign(keys); }
 inline std::function<void()> gOnFrame;
 
 // A mouse that stays where it is put and counts its cursor changes.

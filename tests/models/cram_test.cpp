@@ -8,6 +8,7 @@
 #include "models/shape/mdl_file.h"
 #include "models/shape/shape_editor.h"
 #include "shape_test_support.h"
+#include "support/joined_text.h"
 
 using namespace shape_test;
 using cram_test::makeTarga;
@@ -169,7 +170,7 @@ TEST_F(Cram, ListMergesNamesAndRoundsBounds)
     }
     EXPECT_THROW(
         {
-            for (int i = 0; i < 250; ++i) addToCramList("T" + std::to_string(i), 0, 0, 1, 1);
+            for (int i = 0; i < 250; ++i) addToCramList(test_support::numbered("T", i), 0, 0, 1, 1);
         },
         VRK_BasicException);
     EXPECT_EQ(gCramList.count, 250);

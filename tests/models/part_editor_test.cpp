@@ -118,7 +118,7 @@ protected:
     {
         std::vector<uint8_t> message;
         std::fill(pixels_.begin(), pixels_.end(), 0);
-        gTyped = "x";
+        setTyped("x");
         gTypedNext = 0;
         gOnFrame = [&] {
             if (message.empty()) message = pixels_;

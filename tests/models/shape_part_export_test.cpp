@@ -10,6 +10,7 @@
 #include "models/shape/multi_cram.h"
 #include "render/mrgl/mrgl.h"
 #include "shape_test_support.h"
+#include "support/joined_text.h"
 
 using namespace shape_test;
 
@@ -263,7 +264,7 @@ TEST_F(ShapeMultiCram, TheRunningListStartsAgainAtTheTop)
     for (const ShapePoint& p : {point(0, 0, 0), point(1, 0, 0), point(1, 1, 1)}) m.addPoint(p);
     m.nparts = 30;
     for (int i = 0; i < 30; ++i) {
-        m.partNames[i] = "P" + std::to_string(i);
+        m.partNames[i] = test_support::numbered("P", i);
         m.addPolygon(polygon(1, {0, 1, 2}, "", 0, i));
     }
     type("x");

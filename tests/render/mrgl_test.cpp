@@ -11,6 +11,7 @@
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/pipeline.h"
 #include "scene_fixture.h"
+#include "support/joined_text.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(Mrgl, AnimatedTextureFrameFromElapsedTime) {
     CStream s;
     s.word(MRGL_ANIMTEXTURE).word(0).word(4).word(0).word(100).word(850).word(0);
     for (int i = 0; i < 4; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".raw";
+        const std::string name = test_support::numbered("f", i, ".raw");
         render_test::writeFile(root_ / "art" / name, texels);
         int32_t entry[8] = {};
         std::memcpy(entry, name.c_str(), name.size());

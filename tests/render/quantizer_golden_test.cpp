@@ -111,7 +111,9 @@ TEST(DitherPaths, ThePlainCopyRunsEverywhereAndOnlySupportedCopiesAreChosen) {
   EXPECT_TRUE(ditherPathSupported(EDitherPath::Plain));
   for (const SDitherPathCase& c : kDitherPaths) {
     EXPECT_EQ(chooseDitherPath(c.path), ditherPathSupported(c.path)) << c.name;
-    if (ditherPathSupported(c.path)) EXPECT_EQ(currentDitherPath(), c.path) << c.name;
+    if (ditherPathSupported(c.path)) {
+      EXPECT_EQ(currentDitherPath(), c.path) << c.name;
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/crt_random.h"
 #include "scenery/navigation/nav_situation.h"
 #include "shell/startup/engine_globals.h"
+#include "support/joined_text.h"
 
 namespace {
 
@@ -600,7 +601,7 @@ TEST_F(NavDataTest, SeededRandomPicksRepeat)
     CNavDataManager lists;
     for (int i = 0; i < 12; ++i) {
         auto* airport = new CAirport;
-        airport->mKey = ("A" + std::to_string(i)).c_str();
+        airport->mKey = test_support::numbered("A", i).c_str();
         airport->mOwnership = i % 6;
         lists.GetAirports().add(airport);
     }

@@ -13,6 +13,7 @@
 #include "render/mrgl/mrgl.h"
 #include "render/pipeline/view_transform.h"
 #include "scenery/objects/night_lights.h"
+#include "support/joined_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(NightLightsTest, NightSlotsAreSharedAndTheOldestIsRebound)
     std::vector<int32_t> small = list("small.raw");
     EXPECT_EQ(drawNightLights(small.data()), 0);
 
-    for (int i = 0; i < 33; ++i) texture("t" + std::to_string(i) + ".raw", 256);
+    for (int i = 0; i < 33; ++i) texture(test_support::numbered("t", i, ".raw"), 256);
     std::vector<int32_t> first = list("t0.raw");
     EXPECT_EQ(drawNightLights(first.data()), 1);
     EXPECT_EQ(nightSlotOf("t0.raw"), 0);

@@ -14,6 +14,7 @@
 #include "polygon_test_support.h"
 #include "scenery/polygons/complex_polygon_set.h"
 #include "scenery/polygons/esri_shape.h"
+#include "support/joined_text.h"
 #include "support/temp_folder.h"
 
 using namespace polygon_test;
@@ -230,7 +231,7 @@ std::string sourceTable(int count)
     out += name + number + "\x0d";
     for (int i = 0; i < count; ++i) {
         char record[32];
-        std::snprintf(record, sizeof record, " %-8s%6d", ("r" + std::to_string(i)).c_str(), i);
+        std::snprintf(record, sizeof record, " %-8s%6d", test_support::numbered("r", i).c_str(), i);
         out += record;
     }
     return out + "\x1a";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -111,9 +112,9 @@ TEST_F(MapImageTest, PixelsStartAtTheHeadersOffset)
 {
     makeImage(3, 2);
     // Eight bytes of something else between the headers and the rows.
-    std::vector<uint8_t> moved(mBytes.begin(), mBytes.begin() + 54);
-    moved.insert(moved.end(), 8, 0xEE);
-    moved.insert(moved.end(), mBytes.begin() + 54, mBytes.end());
+    std::vector<uint8_t> moved(mBytes.size() + 8, 0xEE);
+    std::copy(mBytes.begin(), mBytes.begin() + 54, moved.begin());
+    std::copy(mBytes.begin() + 54, mBytes.end(), moved.begin() + 62);
     moved[10] = 62;
     GUIBitmap bitmap;
     EXPECT_EQ(loadBytes(bitmap, moved), "");

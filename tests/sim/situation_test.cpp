@@ -20,6 +20,7 @@
 #include "render/pipeline/pipeline.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "support/joined_text.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -41,15 +42,15 @@ struct FakeService {
 
 template <int N> void* createFake()
 {
-    gLog.push_back(std::string("create ") + kNames[N]);
+    gLog.push_back(test_support::joined({"create ", kNames[N]}));
     if (gFailing == N) return nullptr;
     return new FakeService{N};
 }
-template <int N> void startFake(void*) { gLog.push_back(std::string("start ") + kNames[N]); }
-template <int N> void resetFake(void*) { gLog.push_back(std::string("reset ") + kNames[N]); }
+template <int N> void startFake(void*) { gLog.push_back(test_support::joined({"start ", kNames[N]})); }
+template <int N> void resetFake(void*) { gLog.push_back(test_support::joined({"reset ", kNames[N]})); }
 template <int N> void destroyFake(void* service)
 {
-    gLog.push_back(std::string("destroy ") + kNames[N]);
+    gLog.push_back(test_support::joined({"destroy ", kNames[N]}));
     delete static_cast<FakeService*>(service);
 }
 template <int N> void filesFake(void*, StringList& files) { files.add(new VRKStr(kNames[N])); }

@@ -17,6 +17,7 @@
 #include "sky/weather/object_weather_data.h"
 #include "sky/weather/weather.h"
 #include "raised_message.h"
+#include "support/joined_text.h"
 #include "support/temp_folder.h"
 #include "weather_status_compare.h"
 
@@ -92,7 +93,7 @@ TEST_F(WeatherTest, PositionUpdatesWorkTowardTheNearestTen)
 {
     // Twelve stations, the farthest first: the first pass takes the first ten
     // in list order, the updates then swap in the two nearest.
-    for (int i = 12; i >= 1; --i) station(("K" + std::to_string(100 + i)).c_str(), i * kMile);
+    for (int i = 12; i >= 1; --i) station(test_support::numbered("K", 100 + i).c_str(), i * kMile);
     CObjectWeatherData data(kHere);
     ASSERT_EQ(data.observations.count(), 10);
     EXPECT_FALSE(data.HasStation("K101"));
@@ -110,7 +111,7 @@ TEST_F(WeatherTest, PositionUpdatesWorkTowardTheNearestTen)
 
 TEST_F(WeatherTest, TheCursorWrapsWhenTheGlobalListShrinks)
 {
-    for (int i = 1; i <= 60; ++i) station(("K" + std::to_string(100 + i)).c_str(), i * kMile);
+    for (int i = 1; i <= 60; ++i) station(test_support::numbered("K", 100 + i).c_str(), i * kMile);
     CObjectWeatherData data(kHere);
     data.UpdatePosition(kHere);
     EXPECT_EQ(data.cursor, 50);

@@ -25,6 +25,7 @@
 #include "systems/network/dependent.h"
 #include "foundation/time/frame_time.h"
 #include "sim/airplane/aircraft_systems.h"
+#include "support/joined_text.h"
 #include "support/restored_value.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(PlaneSfxTest, TheFileReadsIntoItsNamesAndCompletesTheExteriorOnes)
 TEST_F(PlaneSfxTest, FlapItemsShareOneCountAndKeepTheFirstEight)
 {
     std::string nine = "9\n";
-    for (int i = 1; i <= 9; ++i) nine += "f" + std::to_string(i) + ".wav\nF" + std::to_string(i) + ".wav\n";
+    for (int i = 1; i <= 9; ++i) nine += test_support::joined({"f", std::to_string(i), ".wav\nF", std::to_string(i), ".wav\n"});
     const struct {
         std::string items;
         int32_t count;

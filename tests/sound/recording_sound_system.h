@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sound/library/sfx_systems.h"
+#include "support/joined_text.h"
 
 namespace sound_test {
 
@@ -48,7 +49,7 @@ public:
         std::snprintf(text, sizeof text, "%.2f", value);
         return text;
     }
-    static std::string voice(int32_t handle) { return "#" + std::to_string(handle); }
+    static std::string voice(int32_t handle) { return test_support::numbered("#", handle); }
 
     int32_t playAt(const char* name, float, float, float) override
     {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sound_fixture.h"
+#include "support/joined_text.h"
 
 namespace {
 
@@ -145,9 +146,9 @@ TEST_F(SampleCache, NamesAreFoundWithoutRegardToCaseAndStayInsideTheDataFolder)
 TEST_F(SampleCache, WhenEveryRecordPlaysTheNextNewNameFails)
 {
     ASSERT_TRUE(MURO::createPool(1 << 20));
-    for (int i = 0; i <= MURO::kSampleRecords; ++i) writeSound("s" + std::to_string(i) + ".wav", makeWave(64));
+    for (int i = 0; i <= MURO::kSampleRecords; ++i) writeSound(test_support::numbered("s", i, ".wav"), makeWave(64));
     for (int i = 0; i < MURO::kSampleRecords; ++i) {
-        MURO::SSample* sample = MURO::loadSample(("s" + std::to_string(i) + ".wav").c_str(), 0);
+        MURO::SSample* sample = MURO::loadSample(test_support::numbered("s", i, ".wav").c_str(), 0);
         ASSERT_NE(sample, nullptr);
         sample->useCount = 1;
     }
@@ -208,7 +209,7 @@ TEST_F(SampleCache, TheOldestSampleCostsLeastAndLockedOnesForceGrowth)
     // Three samples of 1024 bytes fill the pool: the ring's head costs
     // 1024 / 10 = 102, the next 1024 / 11 = 93, the oldest 1024 / 12 = 85.
     ASSERT_TRUE(MURO::createPool(3072));
-    for (int i = 0; i < 5; ++i) writeSound("w" + std::to_string(i) + ".wav", makeWave(1024));
+    for (int i = 0; i < 5; ++i) writeSound(test_support::numbered("w", i, ".wav"), makeWave(1024));
     for (const char* name : {"w0.wav", "w1.wav", "w2.wav"}) ASSERT_NE(MURO::loadSample(name, 0), nullptr);
     ASSERT_EQ(MURO::getPoolStats().freeBytes, 0);
     const int32_t oldestOffset = MURO::poolEntry(MURO::findCachedSample("w0.wav")->block).offset;

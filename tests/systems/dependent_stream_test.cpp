@@ -1,5 +1,5 @@
-// Dependents and placeholders in vehicle and situation streams: round trips
-// in both forms, the golden text, and what a situation may not bring.
+// Dependents in vehicle and situation streams: round trips in both forms,
+// the golden text, and what a situation may not bring.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,7 +12,6 @@
 #include "sim/vehicle_fakes.h"
 #include "support/thrown_message.h"
 #include "systems/network/dependent.h"
-#include "systems/network/placeholder_subsystem.h"
 
 namespace {
 
@@ -174,74 +173,6 @@ TEST(DependentStream, OutOfTableHardwareHasNoStreamForm)
     EXPECT_EQ(written.find("<hwId>"), std::string::npos);
     EXPECT_EQ(written.find("<wrHw>"), std::string::npos);
     EXPECT_NE(written.find("<wrId>"), std::string::npos);
-}
-
-// A radio whose class is not built yet: what the dependent does not read
-// goes back as it came, after the dependent's own items.
-TEST(PlaceholderStream, UnknownItemsComeBackByteIdentical)
-{
-    struct Case {
-        STag kind;
-        const char* text;
-    } cases[] = {
-        {'sveh', "<bgno> ========== BEGIN OBJECT ==========\n"
-                 "\t<unId> -- unique Id --\n"
-                 "\tNAV1\n"
-                 "\t<hwId> -- Hardware Type --\n"
-                 "\tRADIO\n"
-                 "\t<sfrq> -- standby frequency --\n"
-                 "\t110.500000\n"
-                 "\t<dial>\n"
-                 "\t<bgno> ========== BEGIN OBJECT ==========\n"
-                 "\t\t<knob>\n"
-                 "\t\t3\n"
-                 "\t<endo> ========== END OBJECT ==========\n"
-                 "<endo> ========== END OBJECT ==========\n"},
-        {'levl', "<bgno> ========== BEGIN OBJECT ==========\n"
-                 "\t<st8t> -- hardware state --\n"
-                 "\t1\n"
-                 "\t<afrq>\n"
-                 "\t108.100000\n"
-                 "\t<mem_>\n"
-                 "\t<bgno> ========== BEGIN OBJECT ==========\n"
-                 "\t\t<slot>\n"
-                 "\t\t2\n"
-                 "\t<endo> ========== END OBJECT ==========\n"
-                 "<endo> ========== END OBJECT ==========\n"},
-    };
-    CPlaceholderSubsystem radio('navi');
-    for (const Case& c : cases) readObject(radio, c.text, c.kind);
-    for (const Case& c : cases) {
-        EXPECT_EQ(writeObject(radio, c.kind), c.text) << c.kind.getText();
-        EXPECT_EQ(radio.GetKeptItems(c.kind).size(), 2u) << c.kind.getText();
-    }
-    // A copy keeps them too.
-    std::unique_ptr<CSubsystem> copy(radio.Clone());
-    EXPECT_EQ(copy->GetId(), STag('navi'));
-    for (const Case& c : cases) EXPECT_EQ(writeObject(*copy, c.kind), c.text) << c.kind.getText();
-    // The binary form gets the known items only.
-    const std::string binary = writeObject(radio, 'sveh', kBinaryStream);
-    EXPECT_EQ(binary.find("sfrq"), std::string::npos);
-    EXPECT_NE(binary.find("NAV1"), std::string::npos);
-    // Reading an object again replaces what was kept from its kind.
-    readObject(radio, "<bgno>\n<unId>\nNAV1\n<endo>\n", 'sveh');
-    EXPECT_TRUE(radio.GetKeptItems('sveh').empty());
-    EXPECT_EQ(radio.GetKeptItems('levl').size(), 2u);
-}
-
-TEST(PlaceholderStream, BinaryItemsComeBackInBinary)
-{
-    CDependent writer;
-    readObject(writer, "<bgno>\n<unId>\nNAV1\n<load>\n2\n<endo>\n", 'sveh');
-    const std::string known = writeObject(writer, 'sveh', kBinaryStream);
-    // The same object with one item only a radio would know: a string.
-    std::string withUnknown = known;
-    const size_t end = withUnknown.rfind("<endo>");
-    ASSERT_NE(end, std::string::npos);
-    withUnknown.insert(end, std::string("<idnt>") + '\0' + "ABC" + '\0');
-    CPlaceholderSubsystem radio('navi');
-    readObject(radio, withUnknown, 'sveh', kBinaryStream);
-    EXPECT_EQ(writeObject(radio, 'sveh', kBinaryStream), withUnknown);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,8 +22,9 @@
 #include "sim/sim_stream.h"
 #include "sim/vehicle/vehicle_equipment.h"
 #include "sim/vehicle_fakes.h"
+#include "systems/fuel/fuel_subsystem.h"
+#include "systems/gear/gear_control.h"
 #include "systems/network/dependent.h"
-#include "systems/network/placeholder_subsystem.h"
 #include "systems/network/systems_install.h"
 #include "systems/container_fixture.h"
 
@@ -30,90 +33,114 @@ namespace {
 using vehicle_test::RecordingChecks;
 
 
-// The types whose classes are built.
-bool isBuiltType(uint32_t type)
+// The checks after the program's own start-up, run in a child so that none
+// of its hooks stays set for the other tests: the child names each fault on
+// standard error and fails when there is one.
+void expectNoFaultAfterStartUp(const std::function<std::vector<std::string>()>& faults)
 {
-    static const uint32_t kBuilt[] = {'dpnd', 'cntr', 'flsh', 'amps', 'volt', 'freq', 'annr', 'anlt', 'swst', 'inds',
-        // The fuel system.
-        'fgag', 'fflw', 'fprs', 'fpsw', 'edfp', 'ftnk', 'fsrc', 'fAPU', 'fmnt', 'xfed', 'fimb',
-        // The engine systems and the electrical sources.
-        'tach', '_N1_', '_N2_', 'torq', 'oilP', 'egag', 'hobs', 'takt', 'batt', 'natr', 'genr', 'nvrt', 'thro', 'mixt',
-        'idle', 'blad', 'prim', 'rign', 'strt', 'ignc', 'StIg', 'neto',
-        // The flight controls.
-        'elvr', 'ailr', 'rudr', 'etrm', 'atrm', 'rtrm', 'flap', 'flpg', 'hild', 'abrk', 'trev', 'stal', 'stlI', 'ognd',
-        'altm', 'spdm',
-        // The gear and the lights.
-        'gear', 'grwn', 'brak', 'bulb', 'grlt', 'lsst',
-        // The instruments, the vacuum system and de-ice.
-        'alti', 'vsi_', 'sped', 'phsw', 'sssw', 'suct', 'atti', 'gyro', 'turn', 'mcmp', 'sdic', 'pdic', 'carb',
-        // The cabin and panel systems.
-        'pzat', 'temp', 'oxyg', 'cowl', 'wipe', 'doat', 'navg', 'audp', 'mark', 'elts',
-        // The engine and flight monitors.
-        'tasd', 'fosm', 'eMnr', 'rbia', 'sync', 'aprs', 'ests', 'fire', 'hist'};
-    for (uint32_t built : kBuilt) {
-        if (built == type) return true;
-    }
-    return false;
+    EXPECT_EXIT(
+        {
+            installZaveditServices();
+            const std::vector<std::string> found = faults();
+            for (const std::string& fault : found) std::fprintf(stderr, "%s\n", fault.c_str());
+            std::fflush(stderr);
+            std::_Exit(found.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
+std::string rowName(const STypeRegistryRow& row)
+{
+    return std::string(row.className) + " (" + STag(row.subType).getText() + ")";
+}
+
+// Every 'subs' type has the creator of the library that builds it once the
+// program has installed every library: a type that loses its creator is a
+// fault here, not a vehicle file that no longer loads.
 TEST(SubsystemFactory, EveryRowCreatesASubsystemOfItsType)
 {
-    container_test::CreatorsRestored restore;
-    installSystems();
-    int rows = 0;
-    for (const STypeRegistryRow& row : gTypeRegistryRows) {
-        if (row.baseType != 'subs') continue;
-        ++rows;
-        std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
-        ASSERT_NE(made, nullptr) << row.className;
-        EXPECT_EQ(made->GetId(), STag(row.subType)) << row.className;
-        // Every type is a dependent; a placeholder until its class lands.
-        EXPECT_NE(dynamic_cast<CDependent*>(made.get()), nullptr) << row.className;
-        const bool placeholder = dynamic_cast<CPlaceholderSubsystem*>(made.get()) != nullptr;
-        EXPECT_EQ(placeholder, !isBuiltType(row.subType)) << row.className;
-    }
-    EXPECT_EQ(rows, 125);
-    // Running it again keeps every type's own creator.
-    installSystems();
-    std::unique_ptr<CSubsystem> again(CreateSubsystem('ufms'));
-    EXPECT_EQ(again->GetId(), STag('ufms'));
+    expectNoFaultAfterStartUp([] {
+        std::vector<std::string> faults;
+        std::vector<CreationCallback> creators;
+        int rows = 0;
+        for (const STypeRegistryRow& row : gTypeRegistryRows) {
+            if (row.baseType != 'subs') continue;
+            ++rows;
+            creators.push_back(getTypeCreator('subs', row.subType));
+            if (!creators.back()) {
+                faults.push_back("no creator: " + rowName(row));
+                continue;
+            }
+            std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
+            if (!made) {
+                faults.push_back("nothing made: " + rowName(row));
+                continue;
+            }
+            if (made->GetId() != STag(row.subType)) faults.push_back("made another type: " + rowName(row));
+            // Every type is a dependent.
+            if (!dynamic_cast<CDependent*>(made.get())) faults.push_back("no dependent: " + rowName(row));
+        }
+        if (rows != 125) faults.push_back("rows: " + std::to_string(rows));
+        // Running the systems' installer again keeps every other library's
+        // creator.
+        installSystems();
+        size_t index = 0;
+        for (const STypeRegistryRow& row : gTypeRegistryRows) {
+            if (row.baseType != 'subs') continue;
+            if (getTypeCreator('subs', row.subType) != creators[index++])
+                faults.push_back("creator replaced: " + rowName(row));
+        }
+        return faults;
+    });
 }
 
-// Every type, built or placeholder, takes a dependent's vehicle items and
-// its situation state, in both forms.
+// Every type takes a dependent's vehicle items and its situation state, in
+// both forms.
 TEST(SubsystemFactory, EveryTypeReadsADependentsItems)
 {
-    container_test::CreatorsRestored restore;
-    installSystems();
-    RecordingChecks checks;
-    const std::string vehicle = "<bgno>\n<unId>\nUNIT\n<load>\n2.5\n<eBus>\nBUS1\n<hwId>\nSWITCH\n<endo>\n";
-    const std::string situation = "<bgno>\n<st8t>\n1\n<endo>\n";
-    for (const STypeRegistryRow& row : gTypeRegistryRows) {
-        if (row.baseType != 'subs') continue;
-        for (int32_t mode : sim_test::kModes) {
-            std::unique_ptr<CSubsystem> first(CreateSubsystem(row.subType));
-            sim_test::readObject(*first, vehicle, 'sveh');
-            const std::string written = sim_test::writeObject(*first, 'sveh', mode);
-            std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
-            sim_test::readObject(*made, written, 'sveh', mode);
-            sim_test::readObject(*made, situation, 'levl');
-            auto* dependent = dynamic_cast<CDependent*>(made.get());
-            ASSERT_NE(dependent, nullptr) << row.className;
-            EXPECT_EQ(dependent->GetUnitId(), STag('UNIT')) << row.className << " " << mode;
-            EXPECT_DOUBLE_EQ(dependent->GetOwnLoad(), 2.5) << row.className << " " << mode;
-            EXPECT_EQ(dependent->GetState(), 1) << row.className << " " << mode;
-            EXPECT_EQ(dependent->GetWires()->count(), 1) << row.className << " " << mode;
+    expectNoFaultAfterStartUp([] {
+        std::vector<std::string> faults;
+        RecordingChecks checks;
+        const std::string vehicle = "<bgno>\n<unId>\nUNIT\n<load>\n2.5\n<eBus>\nBUS1\n<hwId>\nSWITCH\n<endo>\n";
+        const std::string situation = "<bgno>\n<st8t>\n1\n<endo>\n";
+        for (const STypeRegistryRow& row : gTypeRegistryRows) {
+            if (row.baseType != 'subs') continue;
+            for (int32_t mode : sim_test::kModes) {
+                const std::string where = rowName(row) + " in form " + std::to_string(mode) + ": ";
+                std::unique_ptr<CSubsystem> first(CreateSubsystem(row.subType));
+                sim_test::readObject(*first, vehicle, 'sveh');
+                const std::string written = sim_test::writeObject(*first, 'sveh', mode);
+                std::unique_ptr<CSubsystem> made(CreateSubsystem(row.subType));
+                sim_test::readObject(*made, written, 'sveh', mode);
+                sim_test::readObject(*made, situation, 'levl');
+                auto* dependent = dynamic_cast<CDependent*>(made.get());
+                if (!dependent) {
+                    faults.push_back(where + "no dependent");
+                    continue;
+                }
+                if (dependent->GetUnitId() != STag('UNIT')) faults.push_back(where + "unit id");
+                if (dependent->GetOwnLoad() != 2.5) faults.push_back(where + "load");
+                // The dependent's own hardware state: the KAP 140 head answers
+                // GetState with its on/off state instead.
+                if (dependent->CDependent::GetState() != 1) faults.push_back(where + "state");
+                if (dependent->GetWires()->count() != 1) faults.push_back(where + "wires");
+            }
         }
-    }
-    // Only the controls that need a table say that it is missing, and the
-    // three twin-engine monitors that they have no engine numbers: each of
-    // the two objects of each form, once.
-    std::vector<std::string> expected;
-    for (const char* table : {"flapDetents", "positions"}) expected.insert(expected.end(), 4, table);
-    expected.insert(expected.end(), 12, "rEngineIndex && lEngineIndex");
-    std::vector<std::string> failed = checks.failed();
-    std::sort(failed.begin(), failed.end());
-    EXPECT_EQ(failed, expected);
+        // Only the controls that need a table say that it is missing, and the
+        // three twin-engine monitors that they have no engine numbers: each of
+        // the two objects of each form, once.
+        std::vector<std::string> expected;
+        for (const char* table : {"flapDetents", "positions"}) expected.insert(expected.end(), 4, table);
+        expected.insert(expected.end(), 12, "rEngineIndex && lEngineIndex");
+        std::vector<std::string> failed = checks.failed();
+        std::sort(failed.begin(), failed.end());
+        if (failed != expected) {
+            std::string listed = "checks failed:";
+            for (const std::string& check : failed) listed += " [" + check + "]";
+            faults.push_back(listed);
+        }
+        return faults;
+    });
 }
 
 CStreamableObject* createWrongSignature() { return new CDependent; }
@@ -185,14 +212,14 @@ TEST(SystemsProgramWiring, StartUpInstallsTheSystems)
             const bool fuel = fuelEntry.create && fuelEntry.clone && fuelEntry.holdsNothing && fuelEntry.initialize &&
                 fuelEntry.step && fuelEntry.massProperties;
             std::unique_ptr<CSubsystem> gauge(CreateSubsystem('fgag'));
-            const bool fuelGauge = dynamic_cast<CPlaceholderSubsystem*>(gauge.get()) == nullptr;
+            const bool fuelGauge = dynamic_cast<CFuelGage*>(gauge.get()) != nullptr;
             // The vehicles' gear item, its travel included, and the gear handle.
             const SGearEntry& gearEntry = gVehicleEquipmentHooks.gear;
             const bool gear = gearEntry.create && gearEntry.clone && gearEntry.initialize && gearEntry.step &&
                 gearEntry.postStep && gearEntry.raise && gearEntry.toggle && gearEntry.isDown && gearEntry.isUp &&
                 gearEntry.position;
             std::unique_ptr<CSubsystem> handle(CreateSubsystem('gear'));
-            const bool gearHandle = dynamic_cast<CPlaceholderSubsystem*>(handle.get()) == nullptr;
+            const bool gearHandle = dynamic_cast<CGearControl*>(handle.get()) != nullptr;
             // The glass displays of the avionics.
             std::unique_ptr<CSubsystem> navigation(CreateSubsystem('cmnd'));
             std::unique_ptr<CSubsystem> altitude(CreateSubsystem('cadd'));

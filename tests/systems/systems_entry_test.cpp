@@ -108,7 +108,9 @@ TEST(SystemsAircraftHooks, StartStopAndConfigureRunTheirChecklists)
 TEST(SystemsEntry, TheVehicleReachesItsContainer)
 {
     VehicleWithSystems fixture;
-    auto& systems = fixture.read(entry("batt") + entry("hist", "<hwId>\nSWITCH\n") + entry("comm"), 'sveh', "SYS1");
+    // Types the systems build: the other libraries' types have no creator
+    // until the program installs them.
+    auto& systems = fixture.read(entry("batt") + entry("hist", "<hwId>\nSWITCH\n") + entry("volt"), 'sveh', "SYS1");
     const SSystemsEntry& entry = gVehicleEquipmentHooks.systems;
     CEquipment& item = systems;
     EXPECT_EQ(entry.typeOf(item), STag('SYS1'));
@@ -117,7 +119,7 @@ TEST(SystemsEntry, TheVehicleReachesItsContainer)
     // The subsystem found by address and by type.
     EXPECT_EQ(entry.findSubsystem(item, 'hist', HW::SWITCH, 0), static_cast<CEventHandler*>(systems.GetSubsystem(2)));
     EXPECT_EQ(entry.findSubsystem(item, 'hist', HW::BUS, 0), nullptr);
-    EXPECT_EQ(entry.findSubsystemOfType(item, 'comm'), systems.GetSubsystem(3));
+    EXPECT_EQ(entry.findSubsystemOfType(item, 'volt'), systems.GetSubsystem(3));
     EXPECT_EQ(entry.findSubsystemOfType(item, 'xpdr'), nullptr);
     EXPECT_EQ(entry.checklists(item), nullptr);
     // The frame: the update, the pre-step and the controls.

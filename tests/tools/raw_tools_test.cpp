@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/joined_text.h"
 #include "support/temp_folder.h"
 #include "tools/peer_tools.h"
 
@@ -192,7 +193,7 @@ TEST(Maptiler, CutsTilesEqualToImageMagicksCropAndExtent)
                               folder.str());
         ASSERT_EQ(crop.exitCode, 0) << crop.err;
         for (int i = 1; i <= 100; ++i) {
-            const std::string tile = readBytes(folder.path() / folderName / ("T" + std::to_string(i) + ".raw"));
+            const std::string tile = readBytes(folder.path() / folderName / test_support::numbered("T", i, ".raw"));
             ASSERT_EQ(tile.size(), 256u * 256u) << i;
             ASSERT_TRUE(tile == readBytes(folder.path() / ("im_" + std::to_string(i - 1) + ".gray"))) << c.gray << " " << i;
         }

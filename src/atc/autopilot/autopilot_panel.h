@@ -407,5 +407,5 @@ private:
 };
 
 // Gives the 'appl' subsystem type, the five units and the master panel
-// their creators, over the placeholders.
+// their creators.
 void installAutopilotPanels();

@@ -57,9 +57,9 @@ void installZaveditServices()
     // The sound system behind every sound hook; zavedit never starts its
     // output, so it stays silent.
     installSound();
-    // The radios and the vehicles' radio manager, over the systems' stand-ins.
+    // The radios and the vehicles' radio manager.
     installAvionics();
-    // The GPS receivers, over the systems' stand-ins.
+    // The GPS receivers.
     installGps();
     // The gauges of the cockpit panels.
     installCockpit();

@@ -1,9 +1,6 @@
 #include "systems/network/systems_install.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <new>
-#include <utility>
 
 #include "foundation/objects/type_registry.h"
 #include "systems/addons/dll_dependent.h"
@@ -17,36 +14,9 @@
 #include "systems/gear/gear_install.h"
 #include "systems/instruments/instruments_install.h"
 #include "systems/monitors/monitors_install.h"
-#include "systems/network/placeholder_subsystem.h"
+#include "systems/network/dependent.h"
 
 namespace {
-
-// The factory holds 125 'subs' types; a creator takes no argument, so each
-// placeholder type has a creator of its own, reading its tag from this table.
-constexpr size_t kPlaceholderSlots = 125;
-STag gPlaceholderTypes[kPlaceholderSlots];
-
-template <size_t kSlot> CStreamableObject* createPlaceholderSubsystem()
-{
-    return new (std::nothrow) CPlaceholderSubsystem(gPlaceholderTypes[kSlot]);
-}
-
-template <size_t... kSlots>
-void installPlaceholderSubsystems(std::index_sequence<kSlots...>)
-{
-    const CreationCallback creators[] = {&createPlaceholderSubsystem<kSlots>...};
-    // A row keeps its slot, its place among the 'subs' rows, however often
-    // this runs.
-    size_t slot = 0;
-    for (const STypeRegistryRow& row : gTypeRegistryRows) {
-        if (row.baseType != 'subs' || slot == kPlaceholderSlots) continue;
-        const STag type(row.subType);
-        gPlaceholderTypes[slot] = type;
-        // A family that has landed has set its own creator.
-        if (!getTypeCreator('subs', type)) setTypeCreator('subs', type, creators[slot]);
-        ++slot;
-    }
-}
 
 CStreamableObject* createDependent() { return new (std::nothrow) CDependent; }
 
@@ -95,9 +65,6 @@ void installSystems()
     installMonitorSystems();
     // ---- end of engine and flight monitors
 
-    // Until its class is built, every other type is a dependent that keeps
-    // what it cannot read.
-    installPlaceholderSubsystems(std::make_index_sequence<kPlaceholderSlots>());
     // The dependents add-ons make, and the add-on services on them.
     installDLLDependents();
 }
