@@ -20,6 +20,7 @@
 #include "support/restored_value.h"
 #include "switch_fixtures.h"
 #include "systems/container_fixture.h"
+#include "foundation/objects/type_registry.h"
 #include "systems/network/dependent.h"
 
 namespace {
@@ -362,28 +363,38 @@ TEST_F(PreselectTest, WithoutAnAutopilotTheKnobTakesThePressAndNothingChanges)
     EXPECT_EQ(gauge->GetAutopilot(), &autopilot);
 }
 
-// A vehicle file whose autopilot panel is still the placeholder: it answers
+// A dependent of the autopilot panel's type that is no mode panel: what a
+// vehicle holds where the panel's own library is not part of the program.
+class CPlainPanelUnit : public CDependent {
+public:
+    CPlainPanelUnit() : CDependent(STag('appl')) { }
+};
+
+// A vehicle file whose autopilot panel is that plain dependent: it answers
 // the request, but it is no mode panel.
-TEST_F(PreselectTest, OverAnAutopilotPlaceholderNoDrumsShowAndNothingIsSent)
+TEST_F(PreselectTest, OverAPanelUnitThatIsNoModePanelNoDrumsShowAndNothingIsSent)
 {
+    const CreationCallback before = getTypeCreator('subs', 'appl');
+    setTypeCreator('subs', 'appl', []() -> CStreamableObject* { return new CPlainPanelUnit; });
     container_test::VehicleWithSystems bench;
     container_test::TimedSystems& systems = bench.read(container_test::entry("appl", "<unId>\napnl\n"));
+    setTypeCreator('subs', 'appl', before);
     systems.Initialize();
-    auto* placeholder = dynamic_cast<CDependent*>(systems.GetSubsystem(1));
-    ASSERT_NE(placeholder, nullptr);
-    // First a mode panel answers, then the vehicle's placeholder: the panel
+    auto* other = dynamic_cast<CDependent*>(systems.GetSubsystem(1));
+    ASSERT_NE(other, nullptr);
+    // First a mode panel answers, then the vehicle's plain unit: the panel
     // found before goes.
     auto gauge = make<CAnalogAltPreselectGauge>(preselectItems("zero165.pbm"));
     ASSERT_EQ(gauge->GetAutopilot(), &autopilot);
     gauge->SetOwner(bench.vehicle.get(), &panel);
     gauge->Update();
-    EXPECT_EQ(gauge->GetRequest().GetReceiver(), placeholder);
+    EXPECT_EQ(gauge->GetRequest().GetReceiver(), other);
     EXPECT_EQ(gauge->GetAutopilot(), nullptr);
-    const int32_t state = placeholder->GetState();
+    const int32_t state = other->GetState();
     EXPECT_EQ(press(*gauge, 36, 6, 2), 1);
     hold(*gauge, 20, 2);
     gauge->MouseReleased(36, 6, 0);
-    EXPECT_EQ(placeholder->GetState(), state);
+    EXPECT_EQ(other->GetState(), state);
     cockpit_test::IndexFrame frame(64, 64);
     gauge->Draw(gauge->GetLayer());
     EXPECT_EQ(frame.drawnBox(), (std::vector<int32_t>{ -1, -1, -1, -1 }));

@@ -218,8 +218,8 @@ TEST_F(AutopilotFaceTest, KFC150ButtonAndRockerFrames)
 
 TEST_F(AutopilotFaceTest, FacesOverAStandInTakeNoPressAndSendNothing)
 {
-    // A unit of the panel's group that is not an autopilot panel (the
-    // placeholder of a type not built yet) answers the request.
+    // A unit of the panel's group that is not an autopilot panel answers
+    // the request.
     AnsweringUnit standIn('appl');
     vehicle.units = {&standIn};
     auto kfc150 = make<CBKKFC150Gauge>(faceTags(11, lampTags()));
