@@ -13,6 +13,7 @@
 #include "foundation/text/vrk_str.h"
 #include "foundation/time/timer.h"
 #include "globe/globe.h"
+#include "render/video/engine_timer.h"
 #include "scenery/objects/position_item.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
@@ -26,6 +27,7 @@
 #include "sim/engines/engine_manager.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/status_overlay.h"
 #include "sound/library/engine_sfx_manager.h"
 
@@ -44,8 +46,8 @@ constexpr const char* kFlightWorldFolder = "world";
 // The flight bar of the status overlay: speed, altitude, vertical speed,
 // engine speed and heading.
 constexpr int32_t kFlightBarMode = 3;
-// A frame of a scripted flight: 1/30 s of the engine's 1179648 ticks.
-constexpr int32_t kScriptFrameTicks = 1179648 / 30;
+// A frame of a scripted flight: 1/30 s of the engine's ticks.
+constexpr int32_t kScriptFrameTicks = kTicksPerSecond / 30;
 // The user's airplane as the engine's own situations flag theirs: a
 // simulated, visible, viewable model with cameras and a name label.
 constexpr uint32_t kUserAirplaneGestalt = kGestaltModelObject | kGestaltSimulatedObject | kGestaltVehicle |
@@ -178,6 +180,7 @@ bool CFlightMode::Enter(std::optional<int32_t> height)
     mStartHeading = edit->GetAngles().y;
     mEndReason.clear();
     mFrame = 0;
+    mFlightBarPrinted = false;
 
     mApp.SuspendForEditor();
     try {
@@ -302,7 +305,10 @@ void CFlightMode::Frame()
     }
     PressScriptKeys(false);
     if (fault.empty()) fault = CheckAirplane();
-    if (fault.empty()) return;
+    if (fault.empty()) {
+        PrintFlightBar();
+        return;
+    }
     // Told once, then back to the editor: the flight does not go on to
     // fail again every frame.
     mEndReason = fault;
@@ -324,6 +330,20 @@ std::string CFlightMode::CheckAirplane()
     mTouching = touching;
     if (touchdown && !mAirplane->IsLoadWithinLimits()) return "Crashed: the airplane hit the ground too hard";
     return {};
+}
+
+void CFlightMode::PrintFlightBar()
+{
+    if (!mPrintsFlightBar || !mAirplane) return;
+    const int32_t now = currentEngineTicks();
+    if (mFlightBarPrinted && now - mFlightBarTicks < kTicksPerSecond) return;
+    SFlightBarValues bar;
+    if (!vehicleFlightBarValues(mAirplane, bar)) return;
+    mFlightBarPrinted = true;
+    mFlightBarTicks = now;
+    std::printf("flight: speed %.0f kt, altitude %.0f ft, vertical speed %.0f ft/min, engine %.0f rpm, heading %03.0f\n",
+                bar.speed, bar.altitude, bar.verticalSpeed, bar.engine1, bar.magneticHeading);
+    std::fflush(stdout);
 }
 
 void CFlightMode::Heard(const CRadioTransmission& heard)

@@ -45,6 +45,11 @@ public:
     // engine's clock steps 1/30 s a frame (a headless run flies the same
     // flight on any machine).
     void SetScript(std::vector<SScriptKey> keys, bool steppedClock);
+    // While flying, the flight bar's values go to stdout once a second, a
+    // line "flight: speed S kt, altitude A ft, vertical speed V ft/min,
+    // engine R rpm, heading H": what the user reads on the screen, for a
+    // script that flies the program by its keys.
+    void SetPrintsFlightBar(bool prints) { mPrintsFlightBar = prints; }
 
     // From scenery editing: the airplane on the ground at the edit object,
     // or `height` ft over it at its cruise speed. False, after telling the
@@ -77,6 +82,7 @@ private:
     // The reason the flight must end after this frame; empty: it goes on.
     std::string CheckAirplane();
     void Heard(const CRadioTransmission& heard);
+    void PrintFlightBar();
     std::string ReportText() const;
 
     CEditApp& mApp;
@@ -91,6 +97,9 @@ private:
     bool mSteppedClock = false;
     int32_t mTicks = 0;
     std::string mEndReason;
+    bool mPrintsFlightBar = false;
+    bool mFlightBarPrinted = false;
+    int32_t mFlightBarTicks = 0;
     std::string mReport;
     // What the flight changes and gives back on leaving.
     int32_t mKeptOverlayMode = 0;

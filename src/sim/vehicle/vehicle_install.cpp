@@ -1,4 +1,5 @@
 // What vehicles give the program: the flight bar's values and the idle hook.
+#include "foundation/math/math_util.h"
 #include "scenery/objects/world_globals.h"
 #include "sim/situation_hooks.h"
 #include "sim/airplane/airplane.h"
@@ -34,7 +35,8 @@ bool vehicleFlightBarValues(CWorldObject* object, SFlightBarValues& values)
     auto* vehicle = dynamic_cast<CVehicle*>(object);
     if (!vehicle) return false;
     values.altitude = vehicle->GetAltitude();
-    values.magneticHeading = vehicle->GetMagneticHeading();
+    // A heading as a compass reads it: 347, not -13 west of a variation.
+    values.magneticHeading = WrapDegrees360(vehicle->GetMagneticHeading());
     // What the instruments answer; without one the speed and the engine
     // speeds are 0 and the vertical speed is the inertial one (feet a minute).
     if (!askInstrument(*vehicle, 'sped', values.speed)) values.speed = 0.0;
