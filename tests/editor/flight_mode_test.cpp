@@ -16,6 +16,7 @@
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
 #include "sim/airplane/airplane.h"
+#include "sim/sample_flight_plan.h"
 #include "sim/sample_traffic.h"
 #include "sim/situation.h"
 #include "sim/status_overlay.h"
@@ -171,6 +172,48 @@ TEST_F(FlightModeTest, AnAircraftThatCannotFlyIsToldNamingItsFileAndTheEditorSta
         EXPECT_EQ(gCameraObject, mApp->GetEditObject());
         EXPECT_EQ(gCameraObject->GetPosition(), edit);
         EXPECT_FALSE(KeptWorldThere());
+    }
+}
+
+// The airplane carries the flight plan of the settings, so ATC has its
+// route: the sample's plan when unset and the folder has it; none, and
+// nothing told, when the folder has no plan; a named plan that does not
+// open is told naming the file, and the airplane flies without one.
+TEST_F(FlightModeTest, TheAirplaneCarriesTheFlightPlanTheSettingsName)
+{
+    struct Case {
+        const char* setting;
+        bool samplePlan;
+        bool carried;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"", true, true, ""},
+        {"", false, false, ""},
+        {"world\\sample.fpl", true, true, ""},
+        {"world\\none.fpl", true, false, "Can't open flight plan file world\\none.fpl"},
+    };
+    Start();
+    mApp->OnIdle(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + (c.samplePlan ? " with" : " without") + " the sample's plan");
+        const std::string plan = platform::resolvePath("world\\sample.fpl");
+        if (c.samplePlan) std::ofstream(plan, std::ios::binary) << sampleFlightPlanText();
+        else std::filesystem::remove(plan);
+        platform::writeProfileString("Editors", "flyFlightPlan", c.setting, "system\\zav.ini");
+        testing::internal::CaptureStderr();
+        mApp->OnCommand(editor_commands::kFlyFromHere);
+        mApp->OnIdle(0);
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(mApp->IsFlying()) << told;
+        auto* airplane = dynamic_cast<CAirplane*>(gUserObject);
+        ASSERT_NE(airplane, nullptr);
+        EXPECT_EQ(airplane->GetFlightPlan() != nullptr, c.carried);
+        if (*c.told) EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        else EXPECT_EQ(told.find("flight plan"), std::string::npos) << told;
+        mApp->OnCommand(editor_commands::kLeaveFlight);
+        mApp->OnIdle(0);
+        ASSERT_FALSE(mApp->IsFlying());
     }
 }
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geodesy/position.h"
+#include "foundation/text/vrk_str.h"
+#include "sim/sample_airport.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -69,6 +72,34 @@ protected:
         for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.file("data")))
             if (entry.path().filename() == "edittemp.sit") return true;
         return false;
+    }
+    // The edit object, where a flight starts, moved in the editor's saved
+    // state to `at`.
+    void MoveEditObject(const SPosition& at)
+    {
+        std::string saved = mTemp.read("data/system/editor.sav");
+        const size_t item = saved.find("<geop>");
+        ASSERT_NE(item, std::string::npos);
+        const size_t first = saved.find('\n', item) + 1;
+        const size_t second = saved.find('\n', first) + 1;
+        const size_t end = saved.find('\n', second);
+        VRKStr latitude;
+        VRKStr longitude;
+        at.FormatLatitude(latitude, false);
+        at.FormatLongitude(longitude, false);
+        saved.replace(first, end - first,
+                      std::string("\t") + latitude.getText() + "\r\n\t" + longitude.getText() + "\r");
+        mTemp.write("data/system/editor.sav", saved);
+    }
+    // The "atc:" lines of a flight's output, in the order heard.
+    static std::vector<std::string> HeardATC(const std::string& out)
+    {
+        std::vector<std::string> heard;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("atc: ", 0) == 0) heard.push_back(line);
+        return heard;
     }
     void SetAircraft(const std::string& setting)
     {
@@ -175,6 +206,57 @@ TEST_F(ZaveditFlight, FromTheGroundTheBrakeLetGoAndFullThrottleRollIt)
     const ProgramResult r = Fly({"/fly", "/frames:900", "/keys:go.keys"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_GT(Feet(Report(r.out).at("speed")), 40.0) << r.out;
+}
+
+// The user's airplane talks to ATC through the ATC window as a user does:
+// the ATC key offers the services, a digit picks one and then the nearest
+// facility offering it, com 1 is tuned, and the ATC key opens the
+// facility's menu. On SMP's runway the tower clears the airplane for
+// takeoff and hears its readback; at 3,000 ft the centre, tuned at once,
+// answers by its name about the airplane's flight plan. Each heard line is
+// on standard output, in order.
+TEST_F(ZaveditFlight, TheFlownAirplaneTunesTheTowerAndTheCentreFromTheATCWindowAndIsAnswered)
+{
+    struct Case {
+        const char* name;
+        bool onRunway;
+        const char* fly;
+        const char* keys;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"the tower on the runway", true, "/fly",
+         // Services: 3 Tower; facilities: 1 KSMP; the tower's menu: 1
+         // takeoff clearance; then the readback.
+         "30 ATC Menu\n60 ATC Phrase #3\n90 ATC Phrase #1\n120 ATC Menu\n150 ATC Phrase #1\n"
+         "450 ATC Menu\n480 ATC Phrase #2\n",
+         {"atc: 118.30 N350SP: SMP Tower, N350SP, ready for takeoff",
+          "atc: 118.30 SMP: N350SP, SMP Tower, cleared for takeoff, wind ",
+          "atc: 118.30 N350SP: N0SP, roger, cleared for takeoff"}},
+        {"the centre in the air", false, "/fly:3000",
+         // Services in the air: 3 Center; the centre's menu: 1 higher.
+         "30 ATC Menu\n60 ATC Phrase #3\n120 ATC Menu\n150 ATC Phrase #1\n",
+         {"atc: 132.45 N350SP: SAMPLE CENTER, N350SP, request higher",
+          "atc: 132.45 Center: N350SP, SAMPLE CENTER, climb and maintain "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.onRunway) MoveEditObject(sampleAirportPoint());
+        mTemp.write("data/atc.keys", c.keys);
+        const ProgramResult r = Fly({c.fly, "/frames:750", "/keys:atc.keys"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::vector<std::string> heard = HeardATC(r.out);
+        // What the airplane hears of its own calls, in order; other
+        // traffic on the frequency may come between.
+        size_t next = 0;
+        for (const std::string& line : heard)
+            if (next < c.heard.size() && line.rfind(c.heard[next], 0) == 0) ++next;
+        EXPECT_EQ(next, c.heard.size()) << "missing: " << (next < c.heard.size() ? c.heard[next] : "") << "\n"
+                                        << r.out;
+        std::filesystem::copy_file(sSample->file("sample/system/editor.sav"), mTemp.file("data/system/editor.sav"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 // An aircraft file that is not there, or is none, is told naming the file;

@@ -7,6 +7,7 @@
 #include "editor/objects/edit_object.h"
 #include "editor/objects/object_to_move.h"
 #include "foundation/archives/keg_file_stream.h"
+#include "foundation/archives/keg_manager.h"
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/math/units.h"
 #include "foundation/streams/memory_stream.h"
@@ -40,7 +41,11 @@ namespace {
 constexpr const char* kFlightSettingsSection = "Editors";
 constexpr const char* kAircraftKey = "flyAircraft";
 constexpr const char* kSituationKey = "flySituation";
+constexpr const char* kFlightPlanKey = "flyFlightPlan";
 constexpr const char* kDefaultAircraft = "world\\sample.svh";
+// The sample's plan: with it flight service, clearance and the centre have
+// a route to talk about.
+constexpr const char* kDefaultFlightPlan = "world\\sample.fpl";
 constexpr const char* kDefaultFlightSituation = "aitraffic";
 constexpr const char* kFlightWorldFolder = "world";
 // The flight bar of the status overlay: speed, altitude, vertical speed,
@@ -103,8 +108,10 @@ std::string vehicleKind(const std::string& bytes)
     return kind;
 }
 
-// The user's airplane as a situation holds it, read from its file.
-std::string userAirplaneSituation(const std::string& fileName, const std::string& kind, const SPosition& at)
+// The user's airplane as a situation holds it, read from its file, with
+// its flight plan when it has one.
+std::string userAirplaneSituation(const std::string& fileName, const std::string& kind, const SPosition& at,
+                                  const std::string& flightPlan)
 {
     CMemoryStream position(4096, STag(kSituationStream), false, kTextStream);
     position.WriteTag('geop');
@@ -112,7 +119,7 @@ std::string userAirplaneSituation(const std::string& fileName, const std::string
     return "<bgno>\n<wobj>\n" + kind + "\n<bgno>\n" +
         std::string(position.GetBuffer(), static_cast<size_t>(position.GetPosition())) + "<type>\n" + kind +
         "\n<flag>\n" + std::to_string(static_cast<int32_t>(kUserAirplaneGestalt)) + "\n<stat>\n" + fileName +
-        "\n<user>\n<engE>\n<endo>\n<endo>\n";
+        "\n" + (flightPlan.empty() ? std::string() : "<fplf>\n" + flightPlan + "\n") + "<user>\n<engE>\n<endo>\n<endo>\n";
 }
 
 double groundUnder(const SPosition& at)
@@ -133,6 +140,16 @@ void tellFlightEnd(const std::string& text)
 std::string flightAircraftSetting() { return settingText(kAircraftKey, kDefaultAircraft); }
 
 std::string flightSituationSetting() { return settingText(kSituationKey, kDefaultFlightSituation); }
+
+std::string flightPlanSetting()
+{
+    const std::string plan = settingText(kFlightPlanKey, "");
+    if (!plan.empty()) return plan;
+    // Unset, the sample's plan where the data folder has it; elsewhere the
+    // airplane flies without one, and nothing is told.
+    return kegFileExists(kFlightWorldFolder, worldFileName(kDefaultFlightPlan).c_str()) ? kDefaultFlightPlan
+                                                                                      : std::string();
+}
 
 CFlightMode::CFlightMode(CEditApp& app) : mApp(app) { }
 
@@ -211,7 +228,7 @@ void CFlightMode::LoadFlight(const std::string& fileName, const std::string& kin
     }
     SPosition at = mStart;
     at.altitude = groundUnder(mStart) + (height ? *height : 0);
-    std::string text = userAirplaneSituation(fileName, kind, at);
+    std::string text = userAirplaneSituation(fileName, kind, at, flightPlanSetting());
     CMemoryStream stream(text.data(), static_cast<int32_t>(text.size()), STag(kSituationStream), false, kTextStream);
     gSituation->LoadFromStream(&stream, 1);
     mAirplane = dynamic_cast<CAirplane*>(gSituation->FindControlled());

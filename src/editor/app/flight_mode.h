@@ -12,7 +12,9 @@
 // Settings ([Editors] in system\zav.ini): flyAircraft, the aircraft's file in
 // the world folder (world\sample.svh when unset); flySituation, the situation
 // whose traffic and weather run (aitraffic when unset; a name of no file
-// flies without traffic).
+// flies without traffic); flyFlightPlan, the flight plan the airplane carries
+// for ATC (world\sample.fpl when unset and the folder has it; a plan that
+// does not open is told, and the airplane flies without one).
 #include "editor/app/flight_script.h"
 #include "foundation/geodesy/position.h"
 
@@ -33,6 +35,8 @@ inline constexpr int kFlightMode = 13;
 // (empty when the setting names another folder).
 std::string flightAircraftSetting();
 std::string flightSituationSetting();
+// The flight plan the airplane carries; empty for none.
+std::string flightPlanSetting();
 
 class CFlightMode {
 public:
