@@ -486,6 +486,16 @@ void writeSampleCoastline()
     if (std::fclose(file) != 0) VRK_RAISE("Cannot write coast\\gshhs_c.b", gMsgFileWriteError);
 }
 
+// A scenery model standing on the flat ground of the sample: where the
+// situation sets it as its half tile loads, and where the editor then writes
+// it, so that a half tile the editor saves unchanged keeps its bytes.
+void standOnTheGround(CModelObject& object, double groundFeet)
+{
+    SPosition at = object.GetPosition();
+    at.altitude = groundFeet - object.GetModelBase();
+    object.SetPosition(at);
+}
+
 // The box and a radio mast as scenery of their half tile, which the editor
 // loads with the ground around them.
 void writeBoxScenery(double groundFeet)
@@ -494,7 +504,6 @@ void writeBoxScenery(double groundFeet)
     box.SetName("box");
     box.SetGestalt(kGestaltScenery | kGestaltVisible | kGestaltNoGroundSnap);
     SPosition position = sampleWorldPoint();
-    position.altitude = groundFeet + kViewerAltitude;
     box.SetPosition(position.OffsetBy(SVector(kBoxEast, 0.0, kBoxDistance)));
     CAntenna tower;
     tower.SetGestalt(kGestaltScenery);
@@ -503,7 +512,10 @@ void writeBoxScenery(double groundFeet)
     tower.SetPosition(towerBase);
     tower.SetHeight(kTowerHeight);
     std::vector<CWorldObject*> objects;
-    if (box.LoadModel("sample.bin", 0, 0)) objects.push_back(&box);
+    if (box.LoadModel("sample.bin", 0, 0)) {
+        standOnTheGround(box, groundFeet);
+        objects.push_back(&box);
+    }
     objects.push_back(&tower);
     const int x = CGlobe::GetHalfTileX(position);
     const int z = CGlobe::GetHalfTileZ(position);
@@ -514,6 +526,7 @@ void writeBoxScenery(double groundFeet)
     boxes.SetGestalt(kGestaltScenery | kGestaltVisible | kGestaltNoGroundSnap);
     if (boxes.LoadModel("sample.arm", 0, 0)) {
         boxes.SetPosition(position.OffsetBy(SVector(kBoxEast + kBoxesApart, 0.0, kBoxDistance)));
+        standOnTheGround(boxes, groundFeet);
         objects.push_back(&boxes);
     }
     if (!writeSceneryFile(name, {}, objects)) VRK_RAISE("Cannot write the sample scenery file", gMsgFileWriteError);

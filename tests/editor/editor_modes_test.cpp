@@ -43,6 +43,7 @@
 #include "shell/toolkit/standard_form.h"
 #include "sim/sample_airport.h"
 #include "support/editor_app_fixture.h"
+#include "support/editor_world.h"
 #include "support/restored_value.h"
 #include "support/stepping_clock.h"
 #include "terrain_editor_fixture.h"
@@ -404,6 +405,39 @@ TEST_F(EditorModesTest, EachCommandStartsItsEditorOnceAndTheSameWorldComesBack)
         EXPECT_NE(gControlEventManager->GetSequenceTimer(), 30000);
     }
 }
+
+// The same editor opened and closed, from each way the edit object may have
+// been read at start.
+class EditorRoundTripTest : public EditorModesTest,
+                            public ::testing::WithParamInterface<test_support::SEditObjectFiles> {};
+
+// Editor after editor, the world comes back from edittemp.sit as the editor
+// saves it byte for byte as before, the edit object with its one camera, its
+// gestalt and its position.
+TEST_P(EditorRoundTripTest, EveryEditorOpenedAndClosedLeavesTheWorldAsItWas)
+{
+    test_support::writeEditObjectFiles(GetParam());
+    Start();
+    mApp->OnIdle(0);
+    const test_support::SEditorWorld before = test_support::editorWorld(*mApp);
+    EXPECT_EQ(before.cameras, 1);
+    EXPECT_NE(before.gestalt & kGestaltHasCameras, 0u);
+    // The Object Editor, left at once.
+    constexpr int kObjectEditor = 40046;
+    InstallFakes(kObjectEditor);
+    for (int trip = 1; trip <= 3; ++trip) {
+        SCOPED_TRACE(trip);
+        mApp->OnCommand(kObjectEditor);
+        mApp->OnIdle(0);
+        ASSERT_EQ(mRuns.size(), static_cast<size_t>(trip));
+        mApp->OnIdle(0);
+        ASSERT_EQ(gCameraObject, mApp->GetEditObject());
+        test_support::expectSameWorld(test_support::editorWorld(*mApp), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditObjectFiles, EditorRoundTripTest, ::testing::ValuesIn(test_support::kEditObjectFileCases),
+                         test_support::editObjectFilesName);
 
 TEST_F(EditorModesTest, SceneryModeCommandRunsNothing)
 {

@@ -22,6 +22,7 @@
 #include "sim/status_overlay.h"
 #include "sky/weather/sample_weather.h"
 #include "support/editor_app_fixture.h"
+#include "support/editor_world.h"
 
 #include <gtest/gtest.h>
 
@@ -44,20 +45,6 @@ protected:
         installZaveditServices();
     }
 
-    // The situation as a file would hold it. The edit object's gestalt
-    // flags and camera list are left out: every way back through
-    // edittemp.sit, an editor's too, gives it one more camera and another
-    // flag.
-    static std::string WorldText()
-    {
-        gSituation->SaveSituationFile("compare");
-        std::ifstream file(platform::resolvePath("world\\compare.sit"), std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const size_t flag = text.find("<flag>");
-        const size_t user = text.find("<user>", flag);
-        if (flag != std::string::npos && user != std::string::npos) text.erase(flag, user - flag);
-        return text;
-    }
     static bool KeptWorldThere() { return std::filesystem::exists(platform::resolvePath("world\\edittemp.sit")); }
     bool Enabled(int id) { return mApp->GetCommandState(static_cast<uint32_t>(id))->enabled; }
 
@@ -71,14 +58,33 @@ protected:
         mApp->OnIdle(0);
         ASSERT_TRUE(mApp->IsFlying());
     }
+    // From the editor: Fly From Here, the frames, then Esc as the user
+    // presses it and the pass that brings the editor back.
+    void FlyAndComeBack(int frames)
+    {
+        mApp->OnCommand(editor_commands::kFlyFromHere);
+        mApp->OnIdle(0);
+        ASSERT_TRUE(mApp->IsFlying());
+        for (int i = 0; i < frames; ++i) mApp->OnIdle(0);
+        ASSERT_TRUE(mApp->IsFlying()) << mApp->GetFlight().GetEndReason();
+        platform::SWindowMessage esc{platform::WM_KEYDOWN, 0x1B, 0};
+        EXPECT_TRUE(mApp->PreTranslateMessage(esc));
+        mApp->OnIdle(0);
+        ASSERT_FALSE(mApp->IsFlying());
+    }
 };
+
+// The same flights from each way the edit object may have been read at
+// start.
+class FlightRoundTripTest : public FlightModeTest,
+                            public ::testing::WithParamInterface<test_support::SEditObjectFiles> {};
 
 TEST_F(FlightModeTest, FlyFromHereFliesTheSampleAircraftAndEscBringsTheSameWorldBack)
 {
     Start();
     mApp->OnIdle(0);
     const SPosition edit = gCameraObject->GetPosition();
-    const std::string world = WorldText();
+    const test_support::SEditorWorld world = test_support::editorWorld(*mApp);
     const int32_t overlay = gOverlayMode;
     EXPECT_TRUE(Enabled(editor_commands::kFlyFromHere));
     EXPECT_FALSE(Enabled(editor_commands::kLeaveFlight));
@@ -120,9 +126,31 @@ TEST_F(FlightModeTest, FlyFromHereFliesTheSampleAircraftAndEscBringsTheSameWorld
     ASSERT_NE(gCameraObject, nullptr);
     EXPECT_EQ(gCameraObject, mApp->GetEditObject());
     EXPECT_EQ(gCameraObject->GetPosition(), edit);
-    EXPECT_EQ(WorldText(), world);
+    test_support::expectSameWorld(test_support::editorWorld(*mApp), world);
     EXPECT_TRUE(Enabled(editor_commands::kFileSave));
 }
+
+// Flight after flight, the editor comes back with its world as the editor
+// saves it byte for byte as before, the edit object with its one camera, its
+// gestalt and its position.
+TEST_P(FlightRoundTripTest, EveryFlightBackToTheEditorLeavesTheWorldAsItWas)
+{
+    test_support::writeEditObjectFiles(GetParam());
+    Start();
+    mApp->OnIdle(0);
+    const test_support::SEditorWorld before = test_support::editorWorld(*mApp);
+    EXPECT_EQ(before.cameras, 1);
+    EXPECT_NE(before.gestalt & kGestaltHasCameras, 0u);
+    for (int flight = 1; flight <= 3; ++flight) {
+        SCOPED_TRACE(flight);
+        FlyAndComeBack(30);
+        ASSERT_EQ(gCameraObject, mApp->GetEditObject());
+        test_support::expectSameWorld(test_support::editorWorld(*mApp), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditObjectFiles, FlightRoundTripTest, ::testing::ValuesIn(test_support::kEditObjectFileCases),
+                         test_support::editObjectFilesName);
 
 TEST_F(FlightModeTest, SetEditPositionHereMovesTheEditObjectToTheAirplane)
 {

@@ -603,6 +603,7 @@ TEST_F(ObjectCommandsTest, TheStartPositionIsWrittenInItsItemOrderAndReadBackOnT
     std::stringstream text;
     text << file.rdbuf();
     const std::string saved = text.str();
+    // The gestalt word has the cameras bit (8) of the camera listed below.
     const std::string golden =
         "<bgno> ========== BEGIN OBJECT ==========\n"
         "\t<geop> ---- geo position lat lon elev ----\n"
@@ -612,7 +613,7 @@ TEST_F(ObjectCommandsTest, TheStartPositionIsWrittenInItsItemOrderAndReadBackOnT
         "\t<type> ---- object type ----\n"
         "\tedit\n"
         "\t<flag> ---- gestalt flags ----\n"
-        "\t-1073737486\n"
+        "\t-1073737478\n"
         "\t<detl> ---- detail level ----\n"
         "\t1\n"
         "\t<id  > ---- object id (unique) ----\n"

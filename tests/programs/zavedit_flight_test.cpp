@@ -67,6 +67,19 @@ protected:
     }
     static double Feet(const std::string& value) { return std::strtod(value.c_str(), nullptr); }
 
+    // The world's files: the situations of the world folder and the globe
+    // tiles with their scenery, by their path in the data folder.
+    std::map<std::string, std::string> WorldFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const char* folder : {"World", "Data"})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.file("data/") + folder))
+                if (entry.is_regular_file()) {
+                    const std::string name = std::filesystem::relative(entry.path(), mTemp.path()).string();
+                    files[name] = mTemp.read(name);
+                }
+        return files;
+    }
     bool KeptWorldLeft() const
     {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(mTemp.file("data")))
@@ -170,6 +183,24 @@ TEST_F(ZaveditFlight, AFlightInTheAirWithNoInputFliesOnAndPrintsWhereItEnded)
     EXPECT_EQ(shot.substr(1, 3), "PNG");
     // The editor's world came back from edittemp.sit, which is gone.
     EXPECT_FALSE(KeptWorldLeft());
+}
+
+// A flight and the way back to the editor through edittemp.sit leave every
+// world file of the sample as it was, byte for byte: the scenery of the half
+// tile under the edit object, which the editor writes while it flies, too.
+TEST_F(ZaveditFlight, AFlightLeavesTheWorldFilesAsTheyWere)
+{
+    const auto before = WorldFiles();
+    ASSERT_FALSE(before.empty());
+    const ProgramResult r = Fly({"/fly", "/frames:60"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Report(r.out).count("position"), 1u) << r.out;
+    const auto after = WorldFiles();
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name;
+        EXPECT_TRUE(after.at(name) == bytes) << name << " changed:\n" << after.at(name);
+    }
+    for (const auto& [name, bytes] : after) EXPECT_EQ(before.count(name), 1u) << name << " is new";
 }
 
 // The key table's throttle keys by name and by id: thirty seconds at full

@@ -61,6 +61,16 @@ CEditObject::CEditObject()
 
 CEditObject::~CEditObject() = default;
 
+int CEditObject::EndRead()
+{
+    // The edit object keeps the camera it was made with when what it reads
+    // lists none, but the gestalt word it reads (system\editor.sav's) may
+    // lack the cameras bit; saved so, it would come back set by the cameras
+    // and the world would differ after every trip through a file.
+    if (mCameraManager && mCameraManager->GetCount() > 0) SetGestalt(kGestaltHasCameras);
+    return CSimulatedObject::EndRead();
+}
+
 void installEditObject()
 {
     setTypeCreator('wobj', 'edit', []() -> CStreamableObject* { return new (std::nothrow) CEditObject; });

@@ -26,6 +26,8 @@ public:
 
     // Never drawn, also not from an outside camera.
     bool IsVisible() override { return false; }
+    // After a read the cameras bit tells whether the object has cameras.
+    int EndRead() override;
 };
 
 // Where a fault of the edit object's files is told, once a fault: the

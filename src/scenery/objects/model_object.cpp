@@ -221,6 +221,11 @@ int CModelObject::ReadTag(STag tag, CStream& stream)
         return kTagHandled;
     case 'cmgr':
         if (!mCameraManager) mCameraManager = new CCameraManager;
+        // The list in the file is the object's whole camera list. Cameras it
+        // already had (an edit object's default camera, or those its static
+        // data file gave it before a situation names that file again) make
+        // way, else every save and reload would add them once more.
+        mCameraManager->ReleaseCameras();
         mCameraManager->ReadObject(stream, true);
         if (mCameraManager->GetCount() > 0) {
             SetGestalt(kGestaltHasCameras);
