@@ -19,7 +19,7 @@ struct SGlobalFont;
 // makesample names it in its --version and in the stamp it leaves in the
 // folder (sample_stamp.h), and scripts/run writes a folder again whose stamp
 // names another.
-inline constexpr int kSampleDataVersion = 8;
+inline constexpr int kSampleDataVersion = 9;
 
 // Writes the data folder `folder` (created when missing). The current folder
 // is restored afterwards. False, with the reason in `error`, on any failure.
