@@ -75,7 +75,7 @@ std::string settingText(const char* key, const char* fallback)
 
 // The name below the world folder of a setting "world\NAME" (either slash,
 // either letter case) or "NAME"; empty for another folder.
-std::string worldFileName(const std::string& setting)
+std::string aircraftFileName(const std::string& setting)
 {
     const size_t separator = setting.find_last_of("\\/");
     if (separator == std::string::npos) return setting;
@@ -121,7 +121,8 @@ double groundUnder(const SPosition& at)
     return ground;
 }
 
-void tellFlightEnd(const std::string& text)
+// Told once: on stderr and for a while in the status line, never a dialog.
+void tellPilot(const std::string& text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
     showTimedMessage(text.c_str(), kFlightMessageTime);
@@ -160,7 +161,7 @@ bool CFlightMode::Enter(std::optional<int32_t> height)
     // The aircraft is read before anything of the editor changes: a file
     // that is not there, or opens with no object kind, leaves it as it was.
     const std::string aircraft = flightAircraftSetting();
-    const std::string fileName = worldFileName(aircraft);
+    const std::string fileName = aircraftFileName(aircraft);
     if (fileName.empty()) {
         Fail(aircraft, "is not in the world folder");
         return false;
@@ -260,7 +261,7 @@ void CFlightMode::Place(std::optional<int32_t> height)
             char text[160];
             std::snprintf(text, sizeof text, "The airplane could not be trimmed for level flight at %.0f kt",
                           mAirplane->GetCruiseSpeed() / kKnotsToFeetPerSecond);
-            tellFlightEnd(text);
+            tellPilot(text);
         }
     } else {
         mAirplane->SetBodyVelocity(SVector());
@@ -334,7 +335,7 @@ void CFlightMode::Frame()
     // fail again every frame.
     mEndReason = fault;
     Leave(false);
-    tellFlightEnd(fault);
+    tellPilot(fault);
 }
 
 std::string CFlightMode::CheckAirplane()
