@@ -72,7 +72,9 @@ public:
     const std::string& GetEndReason() const { return mEndReason; }
 
     // The last flight's lines for a script, kept as it ended, one each:
-    // position, altitude, height over the ground, speed, heading.
+    // position, altitude, height over the ground, speed, heading, the
+    // ranges of altitude and speed over the whole flight, and each engine's
+    // state and speed.
     void PrintReport() const;
     bool HasFlown() const { return !mReport.empty(); }
     // The airplane flown (null when not flying).
@@ -88,6 +90,8 @@ private:
     void Heard(const CRadioTransmission& heard);
     void PrintFlightBar();
     std::string ReportText() const;
+    // Widens the ranges the airplane's altitude and speed have taken.
+    void TrackRanges();
 
     CEditApp& mApp;
     bool mFlying = false;
@@ -97,6 +101,8 @@ private:
     int32_t mFrame = 0;
     // Whether the airplane touched the ground at the last frame.
     bool mTouching = false;
+    // Placed on the ground, its parking brake is still to be set.
+    bool mParkingBrakeDue = false;
     std::vector<SScriptKey> mKeys;
     bool mSteppedClock = false;
     int32_t mTicks = 0;
@@ -105,6 +111,10 @@ private:
     bool mFlightBarPrinted = false;
     int32_t mFlightBarTicks = 0;
     std::string mReport;
+    // The lowest and highest altitude (ft) and speed (ft/s) of the flight,
+    // from its placing to its last frame.
+    double mAltitudeRange[2] = {0.0, 0.0};
+    double mSpeedRange[2] = {0.0, 0.0};
     // What the flight changes and gives back on leaving.
     int32_t mKeptOverlayMode = 0;
     void (*mKeptSelectHook)(CWorldObject*) = nullptr;
