@@ -328,7 +328,10 @@ void CGlobe::DrawDistantTerrain() {
   std::memset(record, 0, sizeof record);
   std::memcpy(record + 8, "test64.raw", 10);
   SGroundPolygonTemplate drawTemplate;
-  drawTemplate.textured = selectGroundTexture(record, "art\\test64.raw");
+  // Without its own picture it takes the untextured tiles' one, as a tile
+  // does: an untextured band would take whatever flat colour was drawn last,
+  // not the fog's.
+  drawTemplate.textured = selectGroundTexture(record, "art\\test64.raw") || selectDefaultGroundTexture();
   static constexpr int kBands[4][4] = {{0, 1, 5, 4}, {5, 1, 2, 6}, {7, 6, 2, 3}, {0, 4, 7, 3}};
   for (const auto& band : kBands) {
     SGroundPolygon polygon;

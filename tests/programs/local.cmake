@@ -24,3 +24,5 @@ foreach(program ${user_programs})
 endforeach()
 # scripts/run is run from a copy of its own, over stand-ins for the build.
 target_compile_definitions(${target} PRIVATE ZAV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# The frames of a flight are looked at as pictures.
+target_sources(${target} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../render/golden_image.cpp)

@@ -4,7 +4,8 @@
 // script presses the key table's keys; a height or a key script it cannot
 // use is refused with exit code 2 before anything starts; an aircraft file
 // that is missing or damaged fails the run naming the file; and the editor's
-// world is taken back from world\edittemp.sit at the end.
+// world is taken back from world\edittemp.sit at the end; the last frame shows
+// the sky, the traffic weather's clouds and the ground in their colours.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
 #include "sim/sample_airport.h"
+#include "render/golden_image.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -402,6 +404,50 @@ TEST_F(ZaveditFlight, AMissingOrDamagedAircraftFailsTheRunNamingItsFile)
         EXPECT_FALSE(KeptWorldLeft());
         std::filesystem::copy_file(sSample->file("sample/system/zav.ini"), mTemp.file("data/system/zav.ini"),
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// The traffic weather's scattered layer at 3,000 ft, flown under, over and
+// seen from the ground: the view above the panel has the sky blue or the
+// clouds grey-white at its top (where the clouds stand is the program's own
+// random choice), the ground below, and neither a saturated red sheet (the far
+// terrain in the last flat colour drawn) nor a black ground (the terrain drawn
+// from a cloud's place instead of the camera's).
+TEST_F(ZaveditFlight, TheCloudLayerTheSkyAndTheGroundShowInTheirColours)
+{
+    struct Case {
+        const char* fly;
+        const char* frames;
+    };
+    const Case cases[] = {
+        {"/fly", "/frames:60"},
+        {"/fly:2500", "/frames:5"},
+        {"/fly:3500", "/frames:5"},
+    };
+    // The 3-D view of the sample's cockpit: the rows above its panel.
+    constexpr int kViewRows = 250;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fly);
+        const ProgramResult r = Fly({c.fly, c.frames, "/shot:view.tga"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const golden::SImage frame = golden::tgaImage(mTemp.read("data/view.tga"));
+        ASSERT_EQ(frame.width, 640);
+        ASSERT_GE(frame.height, kViewRows);
+        size_t red = 0, black = 0, ground = 0, skyTop = 0;
+        for (int y = 0; y < kViewRows; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const size_t at = (static_cast<size_t>(y) * frame.width + x) * 3;
+                const int cr = frame.rgb[at], cg = frame.rgb[at + 1], cb = frame.rgb[at + 2];
+                red += cr >= 64 && cg * 2 < cr && cb * 2 < cr;
+                black += cr + cg + cb < 40;
+                ground += cg > cr && cg > cb;
+                if (y < kViewRows / 4) skyTop += cb >= cr;
+            }
+        const double pixels = 640.0 * kViewRows;
+        EXPECT_LT(red / pixels, 0.005);
+        EXPECT_LT(black / pixels, 0.05);
+        EXPECT_GT(ground / pixels, 0.03);
+        EXPECT_GT(skyTop / (pixels / 4), 0.75);
     }
 }
 

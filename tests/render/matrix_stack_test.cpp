@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/view_transform.h"
 #include "pipeline_test_support.h"
@@ -90,6 +91,38 @@ TEST_F(MatrixStack, EyeOffsetPushesShareTheDepth) {
     EXPECT_EQ(rendertest::renderErrorText([] { pushEyeOffset(1, 1, 1); }), "Matrix unbalance3");
     for (int i = 0; i < 10; ++i) popEyeOffset();
     EXPECT_EQ(gModelEye.x, 1000);
+}
+
+// A step that draws from an object's place (a cloud leaving its frame for
+// the late list) hands the eye back as it found it: the geographic eye, the
+// world eye position and the frame's eye.
+TEST_F(MatrixStack, AKeptEyeComesBackWhereverTheStepPutIt) {
+    const SetViewPositionHook hook = gSetViewPositionHook;
+    gSetViewPositionHook = &placeFrameEye;
+    const SPosition origin = gLatLon->GetOrigin();
+    const SPosition eye = gLatLon->GetEye();
+    const SPosition camera(37.5, -122.0, 210.0);
+    gLatLon->SetOrigin(camera.OffsetBy(SVector(0.0, 10.0, 0.0)));
+    gLatLon->SetEyePosition(camera);
+    setViewPosition(11, 22, 33);
+    {
+        const CKeptEye kept;
+        gLatLon->SetEyePosition(SPosition(37.6, -122.1, 3000.0));
+        placeFrameEye(-7, -8, -9);
+    }
+    EXPECT_EQ(gLatLon->GetEye().altitude, 210.0);
+    EXPECT_EQ(gLatLon->GetEye().latitude, 37.5);
+    const SIntVector view = getViewPosition();
+    EXPECT_EQ(view.x, 11);
+    EXPECT_EQ(view.y, 22);
+    EXPECT_EQ(view.z, 33);
+    // The frame's eye: the camera 10 ft below the origin.
+    EXPECT_EQ(gModelEye.x, 0);
+    EXPECT_EQ(gModelEye.y, 2560);
+    EXPECT_EQ(gModelEye.z, 0);
+    gLatLon->SetOrigin(origin);
+    gLatLon->SetEyePosition(eye);
+    gSetViewPositionHook = hook;
 }
 
 TEST(NormalizeVector, ScalesToLength65535) {

@@ -6,6 +6,7 @@
 #include "render/pipeline/fixed_point.h"
 #include "render/video/frame_bridge.h"
 #include "foundation/errors/vrk_exception.h"
+#include "foundation/geodesy/lat_lon_origin.h"
 #include "render/pipeline/view_transform.h"
 
 SIntVector gViewPosition{0, 0, 0};
@@ -116,6 +117,19 @@ void placeFrameEye(int32_t x, int32_t y, int32_t z)
 {
     setViewPosition(x, y, z);
     gModelEye = {x, y, z};
+}
+
+CKeptEye::CKeptEye() : mView(gViewPosition)
+{
+    if (gLatLon) mEye = gLatLon->GetEye();
+}
+
+CKeptEye::~CKeptEye()
+{
+    // The geographic eye first: placing it puts the frame's eye back and
+    // rounds the world eye position, which then takes its exact kept value.
+    if (gLatLon) gLatLon->SetEyePosition(mEye);
+    setViewPosition(mView.x, mView.y, mView.z);
 }
 
 void setViewAngles(int32_t pitch, int32_t bank, int32_t heading) {

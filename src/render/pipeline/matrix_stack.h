@@ -5,6 +5,7 @@
 // eye, angles, light and projection) and the setters of the eye and angles.
 #include <cstdint>
 
+#include "foundation/geodesy/position.h"
 #include "render/pipeline/engine_vertex.h"
 
 extern SIntVector gViewPosition;  // world eye position, world units
@@ -35,6 +36,22 @@ SIntVector getViewPosition();
 // geographic origin's eye placement drives it, so that a model drawn at a
 // position sees the viewer where it stands.
 void placeFrameEye(int32_t x, int32_t y, int32_t z);
+// The eye of the scene being drawn (the geographic origin's eye and the world
+// eye position; placing the first puts the frame's eye back too), kept while
+// a step draws from somewhere else and put back when it goes out of scope:
+// everything drawn after the step still sees the scene from the camera.
+class CKeptEye {
+public:
+    CKeptEye();
+    ~CKeptEye();
+    CKeptEye(const CKeptEye&) = delete;
+    CKeptEye& operator=(const CKeptEye&) = delete;
+
+private:
+    SPosition mEye;
+    SIntVector mView;
+};
+
 // Stores pitch, bank and heading and rebuilds the view matrix from them.
 void setViewAngles(int32_t pitch, int32_t bank, int32_t heading);
 

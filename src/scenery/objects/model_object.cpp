@@ -389,6 +389,8 @@ bool CModelObject::IsVisible()
     if (!CWorldObject::IsVisible()) return false;
     if (TestGestalt(kGestaltUserVehicle) && IsInteriorView()) return false;
     if (popBuildingsIntoView && TestGestalt(kGestaltScenery) && mModelManager) {
+        // Measured from the object's place; the scene goes on from the camera's.
+        const CKeptEye kept;
         if (gLatLon) gLatLon->SetEyePosition(mPosition);
         int32_t minimum[3];
         int32_t maximum[3];

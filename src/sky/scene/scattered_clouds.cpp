@@ -10,6 +10,7 @@
 #include "globe/globe.h"
 #include "globe/ground_polygon.h"
 #include "models/manager/model_manager.h"
+#include "render/pipeline/matrix_stack.h"
 #include "render/pipeline/pipeline.h"
 #include "scenery/objects/model_services.h"
 #include "sim/situation.h"
@@ -224,6 +225,9 @@ void CScatteredCloud::Draw()
 {
   if (!IsVisible()) return;
   // The frame of the cloud: the draw-last list keeps it for the late draw.
+  // The cloud is asked before the sky and the terrain are drawn, which must
+  // still see them from the camera, not from the cloud.
+  const CKeptEye kept;
   if (gLatLon) gLatLon->SetEyePosition(mPosition);
   gDrawLastList.Add([](void* cloud) { static_cast<CScatteredCloud*>(cloud)->DrawLate(); }, this);
 }

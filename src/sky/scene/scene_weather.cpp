@@ -438,8 +438,7 @@ void CSceneWeather::DrawFogCylinder()
   if (skyVisible)
     raiseException("DrawFogCylinder is only for overcast days", gMsgInternalError, "core/Scene", __LINE__);
   if (!gLatLon) return;
-  const SPosition savedEye = gLatLon->GetEye();
-  const SIntVector savedView = getViewPosition();
+  const CKeptEye kept;
   const float horizon = skyGroundHeight();
   gLatLon->SetEyeAltitude(horizon);
   const double origin = gLatLon->GetOrigin().altitude;
@@ -466,8 +465,6 @@ void CSceneWeather::DrawFogCylinder()
     const int32_t corners[4] = {0, 1, 2, 3};
     drawPlainFacet(36, 4, corners);
   }
-  gLatLon->SetEyePosition(savedEye);
-  setViewPosition(savedView.x, savedView.y, savedView.z);
 }
 
 void CSceneWeather::Draw()

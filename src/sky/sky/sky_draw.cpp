@@ -54,8 +54,8 @@ int32_t skyAngle(double radians) { return static_cast<int32_t>(std::rint(radians
 
 void CSky::Draw()
 {
-  const SPosition savedEye = gLatLon->GetEye();
-  const SIntVector savedView = getViewPosition();
+  // The sky leaves the eye where it found it.
+  const CKeptEye kept;
   gLatLon->SetEyeAltitude(skyGroundHeight());
 
   DrawDome();
@@ -81,10 +81,6 @@ void CSky::Draw()
     popMatrix();
   }
   popEyeOffset();
-
-  // The sky leaves the eye where it found it.
-  gLatLon->SetEyePosition(savedEye);
-  setViewPosition(savedView.x, savedView.y, savedView.z);
 }
 
 void CSky::DrawGrid()
