@@ -114,6 +114,9 @@ std::string systems(SampleAircraftKit kit)
         // The bus the electrical system starts from.
         body = entry("subs", "batt", "<unId>\nBAT1\n") + body;
         body += entry("subs", "tach", "<eNum>\n1\n") + entry("subs", "hobs", "<hour>\n0\n");
+        // The airspeed and vertical speed indicators on the ports of group 1:
+        // the flight bar's speed and climb are what they show.
+        body += entry("subs", "sped", "<gNum>\n1\n") + entry("subs", "vsi_", "<gNum>\n1\n");
         // The throttle lever the key table's throttle keys move (from the
         // engine's own cruise setting).
         body += entry("subs", "thro", "<eNum>\n1\n");

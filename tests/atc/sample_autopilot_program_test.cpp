@@ -23,6 +23,8 @@
 #include "cockpit/radios/generic_adf_gauge.h"
 #include "foundation/math/math_util.h"
 #include "platform/instance_lock.h"
+#include "sim/status_overlay.h"
+#include "systems/instruments/pitot_static.h"
 #include "shell/startup/settings.h"
 #include "support/run_program.h"
 #include "systems/cabin/radio_panels.h"
@@ -361,6 +363,34 @@ TEST_F(SampleAutopilotProgram, AFlightSavedWithModesLitLoadsThemDarkWithoutLoops
     ASSERT_EXIT(saveWithModesLit(), ::testing::ExitedWithCode(0), "");
     std::ofstream(WorldFile(kSampleAutopilotFile), std::ios::binary | std::ios::trunc);
     EXPECT_EXIT(loadWithoutLoops(), ::testing::ExitedWithCode(0), ToldOnceWithoutAssertion());
+}
+
+// ---------------------------------------------------------------- flight bar
+
+// In the child: after ten seconds in level flight the flight bar's speed is
+// what the airspeed indicator shows at this height (the true speed less the
+// thinner air's share), and its climb what the vertical speed indicator shows.
+[[noreturn]] void readTheFlightBar()
+{
+    systems_test::QuitAtOnce app;
+    SFlight flight = startFlight(app);
+    flight.Fly(10.0);
+    SFlightBarValues bar;
+    if (!gStatusOverlayHooks.getFlightBarValues || !gStatusOverlayHooks.getFlightBarValues(flight.airplane, bar))
+        fail(4, "no flight bar");
+    const double trueKnots = flight.airplane->GetBodyAirVelocity().z * kGaugeKnotsPerFootPerSecond;
+    if (!(bar.speed > 0.8 * trueKnots && bar.speed < trueKnots))
+        fail(5, "the bar shows %g kt at %g kt true", bar.speed, trueKnots);
+    const double climb = flight.airplane->GetInertialVelocity().y * 60.0;
+    if (!(std::fabs(bar.verticalSpeed - climb) < 300.0))
+        fail(6, "the bar shows %g ft/min climbing at %g ft/min", bar.verticalSpeed, climb);
+    std::_Exit(0);
+}
+
+TEST_F(SampleAutopilotProgram, TheFlightBarShowsTheSpeedAndClimbOfTheInstruments)
+{
+    Place(startPosition(), kSampleAircraftCruiseSpeed);
+    EXPECT_EXIT(readTheFlightBar(), ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------- quiet

@@ -8,6 +8,7 @@
 #include "foundation/errors/vrk_exception.h"
 #include "foundation/streams/memory_stream.h"
 #include "sim_stream.h"
+#include "support/temp_folder.h"
 #include "sim/vehicle/black_box_recorder.h"
 #include "sim/loads/variable_load.h"
 #include "sim/ports/port.h"
@@ -301,6 +302,43 @@ TEST_F(VehicleStreamTest, AMissingFlightPlanCostsThePlanOnly)
         const size_t at = told.find(line);
         EXPECT_NE(at, std::string::npos) << told;
         EXPECT_EQ(told.find(line, at + 1), std::string::npos) << told;
+    }
+}
+
+// A plan's file is written back in the kind of stream that named it, whether
+// it opened or not, so a saved situation reloads with the plan it gave.
+TEST_F(VehicleStreamTest, ThePlansFileIsWrittenWhereItWasNamed)
+{
+    test_support::TempFolder temp;
+    temp.write("plan.fpl", "<bgno>\n<valu>\n7\n<endo>\n");
+    test_support::CurrentFolder inside(temp.path());
+    const struct {
+        const char* plan;
+        uint32_t namedIn, other;
+        bool opens;
+    } cases[] = {{"plan.fpl", kSituationStream, kVehicleStream, true},
+        {"plan.fpl", kVehicleStream, kSituationStream, true},
+        {"gone.fpl", kSituationStream, kVehicleStream, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.plan << " in " << STag(c.namedIn).getText());
+        testing::internal::CaptureStderr();
+        auto v = Read(std::string("<bgno>\n<fplf>\n") + c.plan + "\n<endo>\n", c.namedIn);
+        EXPECT_EQ(v->GetFlightPlan() != nullptr, c.opens);
+        const std::string named = std::string("<fplf> ---- flight plan file ----\n\t") + c.plan + "\n";
+        const std::string written = sim_test::writeObject(*v, c.namedIn);
+        EXPECT_NE(written.find(named), std::string::npos) << written;
+        EXPECT_EQ(sim_test::writeObject(*v, c.other).find("<fplf>"), std::string::npos);
+        // The reload names the same plan and writes the same text.
+        auto back = Read(written, c.namedIn);
+        EXPECT_EQ(back->GetFlightPlan() != nullptr, c.opens);
+        if (c.opens) EXPECT_EQ(Value(back->GetFlightPlan()), 7);
+        EXPECT_EQ(sim_test::writeObject(*back, c.namedIn), written);
+        // A plan taken away in flight is not the file's any more.
+        if (c.opens) {
+            back->SetFlightPlan(nullptr);
+            EXPECT_EQ(sim_test::writeObject(*back, c.namedIn).find("<fplf>"), std::string::npos);
+        }
+        testing::internal::GetCapturedStderr();
     }
 }
 

@@ -143,6 +143,10 @@ void CVehicle::ReadFlightPlan(CStream& stream)
     stream.ReadString(name);
     check(mFlightPlan == nullptr, "flightPlan != NULL");
     deleteItem(mFlightPlan);
+    // The name is written back where it was read, whether the plan opened
+    // or not: a save must not leave a reloaded vehicle without its plan.
+    mFlightPlanFile = name;
+    mFlightPlanStream = stream.GetStreamTag().getCode();
     const SFlightPlanEntry& entry = gVehicleEquipmentHooks.flightPlan;
     // A name from data is opened bare: one that could leave the data folder
     // reads as a file that does not open.
@@ -328,6 +332,7 @@ void CVehicle::WriteTags(CStream& stream)
             stream.WriteTag('acid', "---- tail number ----");
             stream.WriteString(mGivenTailNumber);
         }
+        WriteFlightPlanFile(stream);
         item('fman', "---- fuel ----", mFuel);
         item('engm', "---- engine ----", mEngine);
         if (mSystems) {
@@ -345,6 +350,7 @@ void CVehicle::WriteTags(CStream& stream)
         // As an object under its tag: its entries loose in the vehicle's
         // object would not be read back as a cockpit.
         item('ckmg', "---- cockpit manager ----", mCockpit);
+        WriteFlightPlanFile(stream);
         item('sspm', "---- suspension ----", mSuspension);
         item('rdmn', "---- radio manager ----", mRadio);
         if (mSoundFile.getLength() != 0) {
@@ -692,6 +698,18 @@ void CVehicle::SetFlightPlan(CEquipment* plan)
     if (plan == mFlightPlan) return;
     deleteItem(mFlightPlan);
     mFlightPlan = plan;
+    // A plan given in flight is not the file's: the name no longer holds it.
+    mFlightPlanFile = VRKStr();
+    mFlightPlanStream = 0;
+}
+
+// The plan's file, in the kind of stream that named it: the vehicle file
+// names its own plan, a situation the plan it gave the vehicle.
+void CVehicle::WriteFlightPlanFile(CStream& stream) const
+{
+    if (mFlightPlanFile.getLength() == 0 || stream.GetStreamTag().getCode() != mFlightPlanStream) return;
+    stream.WriteTag('fplf', "---- flight plan file ----");
+    stream.WriteString(mFlightPlanFile);
 }
 
 void CVehicle::RemoveAIPilot()

@@ -285,6 +285,7 @@ private:
     bool ReadManaged(CEquipment*& item, const SEquipmentEntry& entry, const char* absent, const char* present,
         CStream& stream, STag type = STag());
     void ReadFlightPlan(CStream& stream);
+    void WriteFlightPlanFile(CStream& stream) const;
     void ReadUIImage(SUIImagesList& list, CStream& stream);
     void ReadSoundEffects();
     bool CockpitCameraCurrent() const;
@@ -330,6 +331,9 @@ private:
     CEquipment* mFlightPlan = nullptr;
     // The flight plan file that did not open, told at the end of the read.
     std::string mMissingFlightPlan;
+    // The plan's file as read, and the kind of stream that named it.
+    VRKStr mFlightPlanFile;
+    uint32_t mFlightPlanStream = 0;
     CEquipment* mAIPilotObject = nullptr;
     SUIImagesList mWeightImages;
     SUIImagesList mFuelImages;
