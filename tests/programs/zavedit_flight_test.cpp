@@ -19,8 +19,8 @@
 
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
-#include "sim/sample_airport.h"
 #include "render/golden_image.h"
+#include "sim/sample_airport.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
