@@ -82,7 +82,7 @@ std::string settingText(const char* key, const char* fallback)
 
 // The name below the world folder of a setting "world\NAME" (either slash,
 // either letter case) or "NAME"; empty for another folder.
-std::string aircraftFileName(const std::string& setting)
+std::string worldFolderFileName(const std::string& setting)
 {
     const size_t separator = setting.find_last_of("\\/");
     if (separator == std::string::npos) return setting;
@@ -149,7 +149,7 @@ std::string flightPlanSetting()
     if (!plan.empty()) return plan;
     // Unset, the sample's plan where the data folder has it; elsewhere the
     // airplane flies without one, and nothing is told.
-    return kegFileExists(kFlightWorldFolder, worldFileName(kDefaultFlightPlan).c_str()) ? kDefaultFlightPlan
+    return kegFileExists(kFlightWorldFolder, worldFolderFileName(kDefaultFlightPlan).c_str()) ? kDefaultFlightPlan
                                                                                       : std::string();
 }
 
@@ -180,7 +180,7 @@ bool CFlightMode::Enter(std::optional<int32_t> height)
     // The aircraft is read before anything of the editor changes: a file
     // that is not there, or opens with no object kind, leaves it as it was.
     const std::string aircraft = flightAircraftSetting();
-    const std::string fileName = aircraftFileName(aircraft);
+    const std::string fileName = worldFolderFileName(aircraft);
     if (fileName.empty()) {
         Fail(aircraft, "is not in the world folder");
         return false;
