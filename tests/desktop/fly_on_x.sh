@@ -242,6 +242,14 @@ words=${cleared#atc: 118.30 *: }
 echo "$words" | grep -Eq '^N350SP, SMP Tower, (runway 36, )?cleared for takeoff(, [a-z0-9 ]+)*$' ||
   fail "the tower did not clear N350SP for takeoff in a whole sentence: $words"
 case "$words" in *", ,"*|*"  "*|*", "|*",") fail "a word is missing: $words" ;; esac
+# The pilot reads the clearance back (` and 2), so the tower does not ask
+# "how do you read".
+mark
+press grave
+sleep 1.5
+press 2
+readback=$(wait_line '^atc: 118\.30 N350SP: ' 15) || fail "the pilot could not read the clearance back"
+say "${readback:-}"
 
 # 5. The brake let go, full throttle (the engine started by E when it does
 # not run), the roll, and the nose up at 60 kt.
@@ -370,6 +378,7 @@ press Escape
 sleep 2
 alive || fail "zavedit ended: $(tail -n 5 "$err")"
 grep -E '^atc: ' "$out" | sed 's/^/heard: /'
+if grep -q 'how do you read' "$out"; then fail "the tower asked how it was read after the readback"; fi
 if grep -Eiq 'crash|fault|error' "$err"; then fail "zavedit told of a fault: $(grep -Ei 'crash|fault|error' "$err" | head -n 5)"; fi
 
 say "done"
