@@ -244,11 +244,14 @@ echo "$words" | grep -Eq '^N350SP, SMP Tower, (runway 36, )?cleared for takeoff(
 case "$words" in *", ,"*|*"  "*|*", "|*",") fail "a word is missing: $words" ;; esac
 # The pilot reads the clearance back (` and 2), so the tower does not ask
 # "how do you read".
+# The window offers the readback once the tower has said it all.
+sleep 6
 mark
 press grave
 sleep 1.5
+shot atc_readback
 press 2
-readback=$(wait_line '^atc: 118\.30 N350SP: ' 15) || fail "the pilot could not read the clearance back"
+readback=$(wait_line '^atc: 118\.30 N350SP: ' 15) || fail "the pilot could not read the clearance back (\` and 2)"
 say "${readback:-}"
 
 # 5. The brake let go, full throttle (the engine started by E when it does
@@ -302,7 +305,12 @@ for lamp in $ap_lamp $hdg_lamp $alt_lamp; do
   [ "$(rgb before_autopilot $(lamp_point $lamp))" != "$(rgb autopilot $(lamp_point $lamp))" ] ||
     fail "lamp $lamp of the autopilot face did not light"
 done
-sleep 5
+# HDG turns to its bug first: the minute starts once the heading is steady
+# (2 degrees in 3 s).
+for _ in $(seq 10); do
+  h0=$(heading); sleep 3
+  [ "$(heading_off "$(heading)" "$h0")" -le 2 ] && break
+done
 held_altitude=$(altitude); held_heading=$(heading)
 say "autopilot holds: $(bar)"
 low=$held_altitude; high=$held_altitude; worst=0
