@@ -62,10 +62,11 @@ std::string propeller()
             table("pirt", "0 1\n"));
 }
 
-// A 160 hp four-cylinder engine rated at 2400 rpm, at cruise power.
+// A 160 hp four-cylinder engine rated at 2400 rpm, at cruise power. With
+// the throttle closed its idle fuel flow (pounds an hour) keeps it running.
 std::string engines()
 {
-    const std::string engine = "<irpm>\n600\n<rrpm>\n2400\n<rbhp>\n160\n<srpm>\n1000\n<ffsc>\n60\n" +
+    const std::string engine = "<irpm>\n600\n<rrpm>\n2400\n<rbhp>\n160\n<srpm>\n1000\n<ffsc>\n60\n<idle>\n0.25\n" +
         table("hpaf", "0 0\n0.25 200\n") + "<thro>\n0.6\n" + propeller();
     return std::string("<engm> ---- engine manager ----\n") + kBegin + entry("engn", "engP", engine) + kEnd;
 }
@@ -119,6 +120,10 @@ std::string systems(SampleAircraftKit kit)
         // The throttle lever the key table's throttle keys move (from the
         // engine's own cruise setting).
         body += entry("subs", "thro", "<eNum>\n1\n");
+        // Engine 1's ignition key on the battery, at BOTH as the engine is
+        // delivered running: the engine start and stop checklists turn it.
+        body += entry("subs", "rign",
+            "<eNum>\n1\n<wire>\n" + std::string(kBegin) + "<wrId>\nBAT1\n<wrHw>\nBATTERY\n" + kEnd + "<igns>\n3\n");
         for (const char* radio : kRadios) body += entry("subs", radio);
         // The course deviation indicator's OBS for nav radio 1, and the
         // marker beacon receiver whose lamps the autopilot face shows.
@@ -220,11 +225,13 @@ std::string derivative(const char* tag, const char* values, bool polynomial)
     return object(tag, polynomial ? object("ply1", std::string("<coef>\n") + values + "\n") : std::string("<cof1>\n") + values + "\n");
 }
 
-// A checklist item that switches a unit: 'setd' of 1 under its group and
-// hardware, the data tag naming what is set when it is given.
-std::string switchItem(const char* name, const char* unit, const char* hardware, const char* item = nullptr)
+// A checklist item that switches a unit: 'setd' of the value (1: on) under
+// its group and hardware, the data tag naming what is set when it is given.
+std::string switchItem(const char* name, const char* unit, const char* hardware, const char* item = nullptr,
+    int value = 1)
 {
-    std::string message = std::string("<grou>\n") + unit + "\n<type>\nINT,1\n<user>\nHARDWARE," + hardware + "\n";
+    std::string message = std::string("<grou>\n") + unit + "\n<type>\nINT," + std::to_string(value) +
+        "\n<user>\nHARDWARE," + hardware + "\n";
     if (item) message += std::string("<user>\nDATATAG,") + item + "\n";
     return object("item", std::string("<name>\n") + name + "\n" + object("emsg", message));
 }
@@ -297,11 +304,18 @@ std::string sampleAutopilotLoopsText()
 
 std::string sampleChecklistText()
 {
-    // The engine start: the battery, then the autopilot's self test.
+    // The engine start: the battery, the key to START (it springs back to
+    // BOTH once the engine runs), engine 1 watched until it runs (a start
+    // that fails stops it again), then the autopilot's self test. The stop
+    // turns the key OFF.
     return std::string(kBegin) +
         object("list", "<name>\nEngine start\n<type>\nEngineStart\n<dlay>\n1\n" +
                            switchItem("Battery on", "BAT1", "BATTERY") +
+                           switchItem("Ignition start", "ignS", "SWITCH", nullptr, 4) +
+                           switchItem("Engine 1 start", "mEng", "OTHER") +
                            switchItem("Autopilot test", kSampleAutopilotUnit, "OTHER", "test")) +
+        object("list", "<name>\nEngine stop\n<type>\nEngineStop\n<dlay>\n1\n" +
+                           switchItem("Ignition off", "ignS", "SWITCH", nullptr, 0)) +
         kEnd;
 }
 

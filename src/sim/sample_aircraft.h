@@ -21,8 +21,10 @@
 // marker beacon receiver ('mark'), the three surface controls and their
 // trims, a KFC 200 autopilot (kSampleAutopilotUnit, powered from the battery,
 // its loops in world\sample.fcs, its navigation source the OBS) and the
-// checklists of world\sample.chk, whose engine start switches the battery on
-// and runs the autopilot's self test. The equipped text is world\sample.svh
+// checklists of world\sample.chk, whose engine start switches the battery on,
+// turns engine 1's ignition key (on the battery, at BOTH as delivered) to
+// START and runs the autopilot's self test, and whose engine stop turns the
+// key OFF; with the throttle closed the engine idles on its idle fuel flow. The equipped text is world\sample.svh
 // of the sample folder; its body opens with the object's kind ('wobj'
 // 'tpln'), which a reader of the vehicle passes over and an add-on's object
 // loader looks for.

@@ -266,6 +266,9 @@ public:
     void SetTimeOfDay(const CVRKTime& time);
     // Local solar time at a longitude (arc-seconds, above 648,000 west) to UTC.
     void SetTimeFromSolar(const CVRKTime& time, double longitude);
+    // The editor's time of day, which every load in the editor sets: local
+    // solar noon at the user's longitude.
+    void SetEditorNoon();
     // Moves the time on; a step not above the second accumulator (the
     // frame's own step) takes its whole seconds out of the accumulator.
     void AdvanceTime(float seconds);

@@ -303,14 +303,7 @@ void CSituation::PrepareWorld()
     if (void* sceneWeather = GetService(ESituationService::kSceneWeather)) {
         if (gCameraObject) callHook(gSituationHooks.sceneWeatherAt, sceneWeather, gCameraObject->GetPosition());
     }
-    if (IsEditorMode()) {
-        if (CModelObject* user = asModelObject(gUserObject)) {
-            // Local solar noon at the user's longitude.
-            CVRKTime noon;
-            noon.SetTime(12, 0, 0, 0);
-            SetTimeFromSolar(noon, user->GetPosition().longitude.value());
-        }
-    }
+    if (IsEditorMode()) SetEditorNoon();
     void* globe = GetService(ESituationService::kGlobe);
     SPosition viewer;
     if (globe && gSituationHooks.getViewerPosition && gSituationHooks.getViewerPosition(globe, viewer)) {

@@ -69,6 +69,15 @@ void CSituation::SetTimeFromSolar(const CVRKTime& time, double longitude)
     RefreshLight();
 }
 
+void CSituation::SetEditorNoon()
+{
+    CModelObject* user = asModelObject(gUserObject);
+    if (!user) return;
+    CVRKTime noon;
+    noon.SetTime(12, 0, 0, 0);
+    SetTimeFromSolar(noon, user->GetPosition().longitude.value());
+}
+
 void CSituation::AdvanceTime(float seconds)
 {
     const int32_t whole = wholeSeconds(seconds);

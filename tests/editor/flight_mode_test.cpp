@@ -152,6 +152,40 @@ TEST_P(FlightRoundTripTest, EveryFlightBackToTheEditorLeavesTheWorldAsItWas)
 INSTANTIATE_TEST_SUITE_P(EditObjectFiles, FlightRoundTripTest, ::testing::ValuesIn(test_support::kEditObjectFileCases),
                          test_support::editObjectFilesName);
 
+// A flight whose output a script reads prints the flight bar as the user
+// reads it, from the first frame on: the airplane on its wheels at the
+// sample's edit position, north true, 13 degrees east of magnetic north;
+// without it, no such line.
+TEST_F(FlightModeTest, AFlightTellsItsFlightBarOnStdoutWhenAsked)
+{
+    Start();
+    for (const bool prints : {true, false}) {
+        SCOPED_TRACE(prints);
+        mApp->GetFlight().SetPrintsFlightBar(prints);
+        mApp->OnIdle(0);
+        ::testing::internal::CaptureStdout();
+        mApp->OnCommand(editor_commands::kFlyFromHere);
+        mApp->OnIdle(0);
+        for (int i = 0; i < 3; ++i) mApp->OnIdle(0);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(mApp->IsFlying()) << mApp->GetFlight().GetEndReason();
+        const size_t line = out.find("flight: speed ");
+        if (prints) {
+            ASSERT_NE(line, std::string::npos) << out;
+            const std::string bar = out.substr(line, out.find('\n', line) - line);
+            EXPECT_NE(bar.find(" kt, altitude "), std::string::npos) << bar;
+            EXPECT_NE(bar.find(" ft, vertical speed "), std::string::npos) << bar;
+            EXPECT_NE(bar.find(" ft/min, engine "), std::string::npos) << bar;
+            EXPECT_NE(bar.find(" rpm, heading 347"), std::string::npos) << bar;
+        } else {
+            EXPECT_EQ(line, std::string::npos) << out;
+        }
+        mApp->OnLeaveFlight();
+        mApp->OnIdle(0);
+        ASSERT_FALSE(mApp->IsFlying());
+    }
+}
+
 TEST_F(FlightModeTest, SetEditPositionHereMovesTheEditObjectToTheAirplane)
 {
     StartFlying();

@@ -8,11 +8,13 @@
 // the sky, the traffic weather's clouds and the ground in their colours.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/geodesy/position.h"
@@ -68,6 +70,31 @@ protected:
         return lines;
     }
     static double Feet(const std::string& value) { return std::strtod(value.c_str(), nullptr); }
+    // "<low> <unit> to <high> <unit>" of a range line.
+    static std::pair<double, double> Range(const std::string& value)
+    {
+        const size_t to = value.find(" to ");
+        if (to == std::string::npos) return {0.0, -1.0};
+        return {std::strtod(value.c_str(), nullptr), std::strtod(value.c_str() + to + 4, nullptr)};
+    }
+    // The feet between two "position:" values ("37 34'00.7379"N 121 59'31.8750"W").
+    static double FeetApart(const std::string& a, const std::string& b)
+    {
+        auto degrees = [](const std::string& text, size_t& at) {
+            char* end = nullptr;
+            const double whole = std::strtod(text.c_str() + at, &end);
+            const double minutes = std::strtod(end, &end);
+            const double seconds = std::strtod(end + 1, &end);
+            at = static_cast<size_t>(end - text.c_str()) + 2;
+            return whole + minutes / 60.0 + seconds / 3600.0;
+        };
+        size_t i = 0;
+        size_t j = 0;
+        const double north = degrees(a, i) - degrees(b, j);
+        const double east = (degrees(a, i) - degrees(b, j)) * std::cos(37.6 * 3.14159265358979 / 180.0);
+        constexpr double kFeetPerDegree = 364566.0;
+        return std::hypot(north, east) * kFeetPerDegree;
+    }
 
     // The world's files: the situations of the world folder and the globe
     // tiles with their scenery, by their path in the data folder.
@@ -174,7 +201,8 @@ TEST_F(ZaveditFlight, AFlightInTheAirWithNoInputFliesOnAndPrintsWhereItEnded)
     const ProgramResult r = Fly({"/fly:3000", "/frames:300", "/shot:flight.png"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto report = Report(r.out);
-    for (const char* line : {"position", "altitude", "height", "speed", "heading"})
+    for (const char* line : {"position", "altitude", "height", "speed", "heading", "altitude range", "speed range",
+             "engine"})
         EXPECT_EQ(report.count(line), 1u) << line << "\n" << r.out;
     EXPECT_NEAR(Feet(report.at("height")), 3000.0, 1000.0) << r.out;
     EXPECT_GT(Feet(report.at("speed")), 30.0) << r.out;
@@ -205,6 +233,60 @@ TEST_F(ZaveditFlight, AFlightLeavesTheWorldFilesAsTheyWere)
     for (const auto& [name, bytes] : after) EXPECT_EQ(before.count(name), 1u) << name << " is new";
 }
 
+// Trimmed at 3,000 ft over the sample's start position, two minutes with no
+// input hold the altitude and the speed all the way: the report's ranges
+// cover every frame from the placing on. The shot shows the level flight.
+TEST_F(ZaveditFlight, InTheAirWithNoInputTheTrimmedAirplaneHoldsItsAltitudeAndSpeed)
+{
+    const ProgramResult r = Fly({"/fly:3000", "/frames:3600", "/shot:level.tga"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto report = Report(r.out);
+    ASSERT_EQ(report.count("altitude range"), 1u) << r.out;
+    ASSERT_EQ(report.count("speed range"), 1u) << r.out;
+    const auto altitude = Range(report.at("altitude range"));
+    const auto speed = Range(report.at("speed range"));
+    // The start lies in each range: within 150 ft and 10 kt of it throughout.
+    EXPECT_LE(altitude.second - altitude.first, 150.0) << r.out;
+    EXPECT_GE(altitude.second - altitude.first, 0.0) << r.out;
+    EXPECT_LE(speed.second - speed.first, 10.0) << r.out;
+    EXPECT_GE(speed.first, 90.0) << r.out;
+    EXPECT_EQ(report.at("engine").rfind("running", 0), 0u) << r.out;
+    EXPECT_GT(mTemp.read("data/level.tga").size(), 640u * 480u);
+}
+
+// The E key ("Engine On/Off") stops the running engine and starts it again
+// through the sample's checklists, on the ground and in the air.
+TEST_F(ZaveditFlight, TheEngineKeyStopsTheEngineAndStartsItAgain)
+{
+    mTemp.write("data/stop.keys", "30 Engine On/Off\n");
+    mTemp.write("data/restart.keys", "30 Engine On/Off\n300 Engine On/Off\n");
+    struct Case {
+        const char* fly;
+        const char* keys;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"/fly", "/keys:stop.keys", "off"},
+        {"/fly", "/keys:restart.keys", "running"},
+        // In the air the stopped engine windmills.
+        {"/fly:3000", "/keys:stop.keys", "stopping"},
+        {"/fly:3000", "/keys:restart.keys", "running"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fly) + " " + c.keys);
+        const ProgramResult r = Fly({c.fly, "/frames:600", c.keys});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto report = Report(r.out);
+        ASSERT_EQ(report.count("engine"), 1u) << r.out;
+        const std::string engine = report.at("engine");
+        EXPECT_EQ(engine.rfind(std::string(c.state) + ",", 0), 0u) << r.out;
+        const double rpm = std::strtod(engine.c_str() + engine.find(',') + 1, nullptr);
+        if (std::string(c.state) == "running") EXPECT_GT(rpm, 600.0) << r.out;
+        if (std::string(c.state) == "off") EXPECT_EQ(rpm, 0.0) << r.out;
+    }
+}
+
 // The key table's throttle keys by name and by id: thirty seconds at full
 // throttle end far higher than thirty seconds with it closed.
 TEST_F(ZaveditFlight, AKeyScriptMovesTheThrottle)
@@ -220,15 +302,21 @@ TEST_F(ZaveditFlight, AKeyScriptMovesTheThrottle)
 }
 
 // From the sample's edit position on the ground, a minute without input
-// leaves the airplane standing on its wheels.
+// leaves the airplane standing on its wheels where it was placed, its engine
+// idling against the parking brake in the sample's breeze, with nothing told
+// on stderr.
 TEST_F(ZaveditFlight, OnTheGroundWithNoInputTheAirplaneRests)
 {
+    const ProgramResult placed = Fly({"/fly", "/frames:1"});
+    ASSERT_EQ(placed.exitCode, 0) << placed.err;
     const ProgramResult r = Fly({"/fly", "/frames:1800"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto report = Report(r.out);
     EXPECT_NEAR(Feet(report.at("height")), 6.0, 3.0) << r.out;
     EXPECT_EQ(Feet(report.at("speed")), 0.0) << r.out;
-    EXPECT_EQ(r.err.find("Crashed"), std::string::npos) << r.err;
+    EXPECT_LE(FeetApart(report.at("position"), Report(placed.out).at("position")), 1.0) << placed.out << r.out;
+    EXPECT_EQ(report.at("engine").rfind("running", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
 }
 
 // On the ground it waits with the throttle closed and the parking brake

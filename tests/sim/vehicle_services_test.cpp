@@ -551,4 +551,26 @@ TEST(VehicleProgram, TheFlightBarReadsTheVehicle)
     EXPECT_FALSE(vehicleFlightBarValues(&plain, values));
 }
 
+// North true with the variation 13 degrees east reads 347 on the bar, as on a
+// compass, not -13; 10 true with 20 east reads 350.
+TEST(VehicleProgram, TheFlightBarsHeadingReadsAsACompassDoes)
+{
+    struct Case {
+        double trueHeading;
+        double variation;
+        double shown;
+    };
+    for (const Case& c : {Case{0.0, 13.0, 347.0}, Case{10.0, 20.0, 350.0}, Case{90.0, 13.0, 77.0}}) {
+        SCOPED_TRACE(c.trueHeading);
+        class Heading : public ServicesTestVehicle {
+        public:
+            explicit Heading(double degrees) { mAngles = SVector(0.0, degrees * kDegree, 0.0); }
+        } vehicle(c.trueHeading);
+        vehicle.SetMagneticVariation(c.variation);
+        SFlightBarValues values;
+        ASSERT_TRUE(vehicleFlightBarValues(&vehicle, values));
+        EXPECT_NEAR(values.magneticHeading, c.shown, 1e-9);
+    }
+}
+
 } // namespace

@@ -42,6 +42,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <unistd.h>
 
 CEditApp* theAppPtr = nullptr;
 CEditorToolWindow* gEditorInfoDialog = nullptr;
@@ -156,6 +157,9 @@ CEditApp::CEditApp(std::vector<std::string> words, SEditorRunOptions options)
         mFlightHeight = options.flightHeight;
         mFlight->SetScript(std::move(options.keys), mFrameLimit > 0);
     }
+    // A user's flight whose output a script reads (no terminal) tells the
+    // flight bar there too; a scripted flight reports where it ended.
+    mFlight->SetPrintsFlightBar(mFrameLimit == 0 && ::isatty(STDOUT_FILENO) == 0);
     setCommandLine(std::move(words));
     theAppPtr = this;
     mScreen = std::make_unique<CEditorScreen>(*this);

@@ -10,6 +10,7 @@
 #include "editor/app/scene_stand_in.h"
 #include "foundation/geodesy/position.h"
 #include "foundation/text/vrk_str.h"
+#include "foundation/time/vrk_time.h"
 #include "platform/message_box.h"
 #include "shell/app/document.h"
 #include "shell/app/vrk_app.h"
@@ -272,6 +273,7 @@ private:
     int32_t mKeptSimulateFlag = 0;
     // The situation's own file while the world waits in edittemp.sit.
     VRKStr mKeptSituationName;
+    CVRKTime mKeptTimeOfDay;
     // The input groups that were on before an editor took the keyboard;
     // empty while none were taken away.
     std::optional<int32_t> mKeptInputGroups;

@@ -142,6 +142,7 @@ void CEditApp::SuspendForEditor()
     dropObjectToMove();
     keepEditedScenery();
     mKeptSituationName = gSituation->GetFileName();
+    gSituation->GetTimeOfDay(mKeptTimeOfDay);
     gSituation->SaveSituationFile(kKeptWorldFile);
     mWorldKept = true;
     mKeptSimulateFlag = gSimulateFlag;
@@ -187,6 +188,10 @@ void CEditApp::ResumeFromEditor()
     // for that.
     gSimulateFlag = mKeptSimulateFlag;
     gSituation->LoadSituationFile(kKeptWorldFile, 1);
+    // A load in the editor sets noon at the edit object's longitude, which
+    // Goto or the keys may have moved since the world was last loaded: the
+    // world comes back at the time it was kept with.
+    gSituation->SetTimeOfDay(mKeptTimeOfDay);
     // Reloading the situation later means the user's file, not the one kept
     // for the editor.
     gSituation->SetFileName(mKeptSituationName);

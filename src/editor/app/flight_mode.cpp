@@ -14,6 +14,7 @@
 #include "foundation/text/vrk_str.h"
 #include "foundation/time/timer.h"
 #include "globe/globe.h"
+#include "render/video/engine_timer.h"
 #include "scenery/objects/position_item.h"
 #include "scenery/objects/world_globals.h"
 #include "scenery/objects/world_object.h"
@@ -24,12 +25,17 @@
 #include "shell/startup/settings.h"
 #include "sim/airplane/air_vehicle.h"
 #include "sim/airplane/airplane.h"
+#include "sim/body/object_weather_base.h"
+#include "sim/engines/engine.h"
 #include "sim/engines/engine_manager.h"
 #include "sim/situation.h"
 #include "sim/situation_hooks.h"
+#include "sim/vehicle/vehicle.h"
 #include "sim/status_overlay.h"
 #include "sound/library/engine_sfx_manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -49,15 +55,12 @@ constexpr const char* kFlightWorldFolder = "world";
 // The flight bar of the status overlay: speed, altitude, vertical speed,
 // engine speed and heading.
 constexpr int32_t kFlightBarMode = 3;
-// A frame of a scripted flight: 1/30 s of the engine's 1179648 ticks.
-constexpr int32_t kScriptFrameTicks = 1179648 / 30;
+// A frame of a scripted flight: 1/30 s of the engine's ticks.
+constexpr int32_t kScriptFrameTicks = kTicksPerSecond / 30;
 // The user's airplane as the engine's own situations flag theirs: a
 // simulated, visible, viewable model with cameras and a name label.
 constexpr uint32_t kUserAirplaneGestalt = kGestaltModelObject | kGestaltSimulatedObject | kGestaltVehicle |
     kGestaltNameLabel | kGestaltViewable | kGestaltHasModels | kGestaltSimulated | kGestaltVisible;
-// In flight the airplane starts two degrees nose up, the attitude its
-// derivative airframe holds level at cruise speed.
-constexpr double kCruisePitch = -0.035;
 // Deeper under the ground than a wheel or a box corner reaches: the airplane
 // flew into it.
 constexpr double kBelowGroundFeet = 30.0;
@@ -79,7 +82,7 @@ std::string settingText(const char* key, const char* fallback)
 
 // The name below the world folder of a setting "world\NAME" (either slash,
 // either letter case) or "NAME"; empty for another folder.
-std::string worldFileName(const std::string& setting)
+std::string worldFolderFileName(const std::string& setting)
 {
     const size_t separator = setting.find_last_of("\\/");
     if (separator == std::string::npos) return setting;
@@ -127,7 +130,8 @@ double groundUnder(const SPosition& at)
     return ground;
 }
 
-void tellFlightEnd(const std::string& text)
+// Told once: on stderr and for a while in the status line, never a dialog.
+void tellPilot(const std::string& text)
 {
     std::fprintf(stderr, "%s\n", text.c_str());
     showTimedMessage(text.c_str(), kFlightMessageTime);
@@ -145,7 +149,7 @@ std::string flightPlanSetting()
     if (!plan.empty()) return plan;
     // Unset, the sample's plan where the data folder has it; elsewhere the
     // airplane flies without one, and nothing is told.
-    return kegFileExists(kFlightWorldFolder, worldFileName(kDefaultFlightPlan).c_str()) ? kDefaultFlightPlan
+    return kegFileExists(kFlightWorldFolder, worldFolderFileName(kDefaultFlightPlan).c_str()) ? kDefaultFlightPlan
                                                                                       : std::string();
 }
 
@@ -176,7 +180,7 @@ bool CFlightMode::Enter(std::optional<int32_t> height)
     // The aircraft is read before anything of the editor changes: a file
     // that is not there, or opens with no object kind, leaves it as it was.
     const std::string aircraft = flightAircraftSetting();
-    const std::string fileName = worldFileName(aircraft);
+    const std::string fileName = worldFolderFileName(aircraft);
     if (fileName.empty()) {
         Fail(aircraft, "is not in the world folder");
         return false;
@@ -195,6 +199,7 @@ bool CFlightMode::Enter(std::optional<int32_t> height)
     mStartHeading = edit->GetAngles().y;
     mEndReason.clear();
     mFrame = 0;
+    mFlightBarPrinted = false;
 
     mApp.SuspendForEditor();
     try {
@@ -261,25 +266,40 @@ void CFlightMode::Place(std::optional<int32_t> height)
     const double ground = groundUnder(mStart);
     at.altitude = ground + (height ? *height : 0);
     mAirplane->SetPosition(at);
+    // It meets the air's wind from its first frame, not a calm the wind
+    // blends in from.
+    if (CObjectWeatherBase* weather = mAirplane->GetWeatherData()) weather->SettleWind(at);
     mAirplane->SetBodyAngularVelocity(SVector());
+    mAirplane->SetAngles(SVector(0.0, mStartHeading, 0.0));
     if (height) {
-        mAirplane->SetAngles(SVector(kCruisePitch, mStartHeading, 0.0));
         mAirplane->SetBodyVelocity(SVector(0.0, 0.0, mAirplane->GetCruiseSpeed()));
+        mAirplane->PlacementChanged();
+        // Trimmed in level flight, its engines running as the situation
+        // says: with no input it holds its height and speed.
+        if (CEngineManager* engines = engineManagerOf(*mAirplane)) engines->PresetAllRunning();
+        if (!mAirplane->TrimLevelFlight(mAirplane->GetCruiseSpeed())) {
+            char text[160];
+            std::snprintf(text, sizeof text, "The airplane could not be trimmed for level flight at %.0f kt",
+                          mAirplane->GetCruiseSpeed() / kKnotsToFeetPerSecond);
+            tellPilot(text);
+        }
     } else {
-        mAirplane->SetAngles(SVector(0.0, mStartHeading, 0.0));
         mAirplane->SetBodyVelocity(SVector());
         mAirplane->SnapToGround();
     }
     mAirplane->PlacementChanged();
     // On the ground it waits for the pilot: the throttle closed (the
     // aircraft file starts its engines at their cruise setting) and the
-    // parking brake set.
+    // parking brake set, which the brakes take only once the wheels are
+    // known to stand on the ground: after the first frame.
     if (!height) {
         if (CEngineManager* engines = engineManagerOf(*mAirplane))
             for (int n = 1; n <= engines->GetEngineCount(); ++n) engines->SetThrottle(n, 0.0);
-        mAirplane->KeyParkingBrake();
     }
+    mParkingBrakeDue = !height;
     mTouching = !height;
+    mAltitudeRange[0] = mAltitudeRange[1] = mAirplane->GetPosition().altitude;
+    mSpeedRange[0] = mSpeedRange[1] = mAirplane->GetInertialVelocity().Length();
     gCameraObject = mAirplane;
     gGlobe->SetViewerPosition(mAirplane->GetPosition());
 }
@@ -318,13 +338,25 @@ void CFlightMode::Frame()
         fault = std::string("Flight ended: ") + e.getMessage();
     }
     PressScriptKeys(false);
+    // The systems start the engines at the end of the first frame, at their
+    // rated speed whatever their throttle: they are found running as they
+    // would by now at their settings, not surging from rated speed.
+    if (fault.empty() && mFrame == 1 && mAirplane) mAirplane->SettleEngines();
+    if (fault.empty() && mParkingBrakeDue && mAirplane->IsOnGround()) {
+        mParkingBrakeDue = false;
+        mAirplane->KeyParkingBrake();
+    }
     if (fault.empty()) fault = CheckAirplane();
-    if (fault.empty()) return;
+    if (fault.empty()) {
+        PrintFlightBar();
+        TrackRanges();
+        return;
+    }
     // Told once, then back to the editor: the flight does not go on to
     // fail again every frame.
     mEndReason = fault;
     Leave(false);
-    tellFlightEnd(fault);
+    tellPilot(fault);
 }
 
 std::string CFlightMode::CheckAirplane()
@@ -341,6 +373,30 @@ std::string CFlightMode::CheckAirplane()
     mTouching = touching;
     if (touchdown && !mAirplane->IsLoadWithinLimits()) return "Crashed: the airplane hit the ground too hard";
     return {};
+}
+
+void CFlightMode::PrintFlightBar()
+{
+    if (!mPrintsFlightBar || !mAirplane) return;
+    const int32_t now = currentEngineTicks();
+    if (mFlightBarPrinted && now - mFlightBarTicks < kTicksPerSecond) return;
+    SFlightBarValues bar;
+    if (!vehicleFlightBarValues(mAirplane, bar)) return;
+    mFlightBarPrinted = true;
+    mFlightBarTicks = now;
+    std::printf("flight: speed %.0f kt, altitude %.0f ft, vertical speed %.0f ft/min, engine %.0f rpm, heading %03.0f\n",
+                bar.speed, bar.altitude, bar.verticalSpeed, bar.engine1, bar.magneticHeading);
+    std::fflush(stdout);
+}
+
+void CFlightMode::TrackRanges()
+{
+    const double altitude = mAirplane->GetPosition().altitude;
+    const double speed = mAirplane->GetInertialVelocity().Length();
+    mAltitudeRange[0] = std::min(mAltitudeRange[0], altitude);
+    mAltitudeRange[1] = std::max(mAltitudeRange[1], altitude);
+    mSpeedRange[0] = std::min(mSpeedRange[0], speed);
+    mSpeedRange[1] = std::max(mSpeedRange[1], speed);
 }
 
 void CFlightMode::Heard(const CRadioTransmission& heard)
@@ -392,17 +448,28 @@ std::string CFlightMode::ReportText() const
     VRKStr longitude;
     at.FormatLatitude(latitude, false);
     at.FormatLongitude(longitude, false);
-    const SVector& velocity = mAirplane->GetInertialVelocity();
-    const double speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
+    const double speed = mAirplane->GetInertialVelocity().Length();
     double heading = std::fmod(mAirplane->GetAngles().y * kDegreesPerRadian, 360.0);
     if (heading < 0.0) heading += 360.0;
     char text[512];
     std::snprintf(text, sizeof text,
                   "position: %s %s\naltitude: %.0f ft\nheight: %.0f ft above the ground\nspeed: %.0f kt\n"
-                  "heading: %03.0f\n",
+                  "heading: %03.0f\naltitude range: %.0f ft to %.0f ft\nspeed range: %.0f kt to %.0f kt\n",
                   latitude.getText(), longitude.getText(), at.altitude, at.altitude - groundUnder(at),
-                  speed / kKnotsToFeetPerSecond, heading);
-    return text;
+                  speed / kKnotsToFeetPerSecond, heading, mAltitudeRange[0], mAltitudeRange[1],
+                  mSpeedRange[0] / kKnotsToFeetPerSecond, mSpeedRange[1] / kKnotsToFeetPerSecond);
+    std::string report = text;
+    // Each engine's state and shaft speed, a line each in the engine
+    // manager's order.
+    if (CEngineManager* engines = engineManagerOf(*mAirplane)) {
+        for (int n = 1; n <= engines->GetEngineCount(); ++n) {
+            std::string state = engineStateName(engines->GetEngineState(n));
+            for (char& c : state) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::snprintf(text, sizeof text, "engine: %s, %.0f rpm\n", state.c_str(), engines->GetRPM(n));
+            report += text;
+        }
+    }
+    return report;
 }
 
 void CFlightMode::PrintReport() const

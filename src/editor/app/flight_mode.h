@@ -49,6 +49,11 @@ public:
     // engine's clock steps 1/30 s a frame (a headless run flies the same
     // flight on any machine).
     void SetScript(std::vector<SScriptKey> keys, bool steppedClock);
+    // While flying, the flight bar's values go to stdout once a second, a
+    // line "flight: speed S kt, altitude A ft, vertical speed V ft/min,
+    // engine R rpm, heading H": what the user reads on the screen, for a
+    // script that flies the program by its keys.
+    void SetPrintsFlightBar(bool prints) { mPrintsFlightBar = prints; }
 
     // From scenery editing: the airplane on the ground at the edit object,
     // or `height` ft over it at its cruise speed. False, after telling the
@@ -67,7 +72,9 @@ public:
     const std::string& GetEndReason() const { return mEndReason; }
 
     // The last flight's lines for a script, kept as it ended, one each:
-    // position, altitude, height over the ground, speed, heading.
+    // position, altitude, height over the ground, speed, heading, the
+    // ranges of altitude and speed over the whole flight, and each engine's
+    // state and speed.
     void PrintReport() const;
     bool HasFlown() const { return !mReport.empty(); }
     // The airplane flown (null when not flying).
@@ -81,7 +88,10 @@ private:
     // The reason the flight must end after this frame; empty: it goes on.
     std::string CheckAirplane();
     void Heard(const CRadioTransmission& heard);
+    void PrintFlightBar();
     std::string ReportText() const;
+    // Widens the ranges the airplane's altitude and speed have taken.
+    void TrackRanges();
 
     CEditApp& mApp;
     bool mFlying = false;
@@ -91,11 +101,20 @@ private:
     int32_t mFrame = 0;
     // Whether the airplane touched the ground at the last frame.
     bool mTouching = false;
+    // Placed on the ground, its parking brake is still to be set.
+    bool mParkingBrakeDue = false;
     std::vector<SScriptKey> mKeys;
     bool mSteppedClock = false;
     int32_t mTicks = 0;
     std::string mEndReason;
+    bool mPrintsFlightBar = false;
+    bool mFlightBarPrinted = false;
+    int32_t mFlightBarTicks = 0;
     std::string mReport;
+    // The lowest and highest altitude (ft) and speed (ft/s) of the flight,
+    // from its placing to its last frame.
+    double mAltitudeRange[2] = {0.0, 0.0};
+    double mSpeedRange[2] = {0.0, 0.0};
     // What the flight changes and gives back on leaving.
     int32_t mKeptOverlayMode = 0;
     void (*mKeptSelectHook)(CWorldObject*) = nullptr;

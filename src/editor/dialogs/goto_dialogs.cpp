@@ -16,7 +16,7 @@ constexpr double kMostLatitude = 90.0 * 3600.0;
 constexpr double kMostLongitude = 180.0 * 3600.0;
 constexpr size_t kNameWidth = 40;
 
-int rowTop(int row) { return 20 + 14 * row; }
+int gotoRowTop(int row) { return 20 + 14 * row; }
 
 // Degrees, minutes and seconds of an amount of seconds.
 void split(double all, uint32_t& degrees, uint32_t& minutes, double& seconds)
@@ -31,27 +31,27 @@ void split(double all, uint32_t& degrees, uint32_t& minutes, double& seconds)
 CGotoLatLonDialog::CGotoLatLonDialog() : CEditorDialog("Goto Lat/Lon Position", 250, 130)
 {
     addRadio(IDC_DEGREES, "Degrees", 1, kLabelLeft, 6, 80, 16);
-    addLabel("Latitude:", kLabelLeft, rowTop(0), 50, rowTop(0) + 10);
-    addEdit(IDC_LAT_DEGREES, 52, rowTop(0), 75, rowTop(0) + 12);
-    addSpin(1039, IDC_LAT_DEGREES, 76, rowTop(0), 84, rowTop(0) + 12);
-    addEdit(IDC_LAT_MINUTES, 88, rowTop(0), 108, rowTop(0) + 12);
-    addSpin(1040, IDC_LAT_MINUTES, 109, rowTop(0), 117, rowTop(0) + 12);
-    addEdit(IDC_LAT_SECONDS, 121, rowTop(0), 170, rowTop(0) + 12);
-    addSpin(1042, IDC_LAT_SECONDS, 171, rowTop(0), 179, rowTop(0) + 12);
-    addCombo(IDC_NORTH_SOUTH, {"North", "South"}, 185, rowTop(0), 243, rowTop(0) + 12);
-    addLabel("Longitude:", kLabelLeft, rowTop(1), 50, rowTop(1) + 10);
-    addEdit(IDC_LON_DEGREES, 52, rowTop(1), 75, rowTop(1) + 12);
-    addSpin(1050, IDC_LON_DEGREES, 76, rowTop(1), 84, rowTop(1) + 12);
-    addEdit(IDC_LON_MINUTES, 88, rowTop(1), 108, rowTop(1) + 12);
-    addSpin(1052, IDC_LON_MINUTES, 109, rowTop(1), 117, rowTop(1) + 12);
-    addEdit(IDC_LON_SECONDS, 121, rowTop(1), 170, rowTop(1) + 12);
-    addSpin(1054, IDC_LON_SECONDS, 171, rowTop(1), 179, rowTop(1) + 12);
-    addCombo(IDC_EAST_WEST, {"East", "West"}, 185, rowTop(1), 243, rowTop(1) + 12);
-    addRadio(IDC_SECONDS, "Seconds", 1, kLabelLeft, rowTop(2) + 4, 80, rowTop(2) + 14);
-    addLabel("Latitude:", kLabelLeft, rowTop(3) + 4, 50, rowTop(3) + 14);
-    addEdit(IDC_LAT_ALL_SECONDS, 52, rowTop(3) + 4, 150, rowTop(3) + 16);
-    addLabel("Longitude:", kLabelLeft, rowTop(4) + 4, 50, rowTop(4) + 14);
-    addEdit(IDC_LON_ALL_SECONDS, 52, rowTop(4) + 4, 150, rowTop(4) + 16);
+    addLabel("Latitude:", kLabelLeft, gotoRowTop(0), 50, gotoRowTop(0) + 10);
+    addEdit(IDC_LAT_DEGREES, 52, gotoRowTop(0), 75, gotoRowTop(0) + 12);
+    addSpin(1039, IDC_LAT_DEGREES, 76, gotoRowTop(0), 84, gotoRowTop(0) + 12);
+    addEdit(IDC_LAT_MINUTES, 88, gotoRowTop(0), 108, gotoRowTop(0) + 12);
+    addSpin(1040, IDC_LAT_MINUTES, 109, gotoRowTop(0), 117, gotoRowTop(0) + 12);
+    addEdit(IDC_LAT_SECONDS, 121, gotoRowTop(0), 170, gotoRowTop(0) + 12);
+    addSpin(1042, IDC_LAT_SECONDS, 171, gotoRowTop(0), 179, gotoRowTop(0) + 12);
+    addCombo(IDC_NORTH_SOUTH, {"North", "South"}, 185, gotoRowTop(0), 243, gotoRowTop(0) + 12);
+    addLabel("Longitude:", kLabelLeft, gotoRowTop(1), 50, gotoRowTop(1) + 10);
+    addEdit(IDC_LON_DEGREES, 52, gotoRowTop(1), 75, gotoRowTop(1) + 12);
+    addSpin(1050, IDC_LON_DEGREES, 76, gotoRowTop(1), 84, gotoRowTop(1) + 12);
+    addEdit(IDC_LON_MINUTES, 88, gotoRowTop(1), 108, gotoRowTop(1) + 12);
+    addSpin(1052, IDC_LON_MINUTES, 109, gotoRowTop(1), 117, gotoRowTop(1) + 12);
+    addEdit(IDC_LON_SECONDS, 121, gotoRowTop(1), 170, gotoRowTop(1) + 12);
+    addSpin(1054, IDC_LON_SECONDS, 171, gotoRowTop(1), 179, gotoRowTop(1) + 12);
+    addCombo(IDC_EAST_WEST, {"East", "West"}, 185, gotoRowTop(1), 243, gotoRowTop(1) + 12);
+    addRadio(IDC_SECONDS, "Seconds", 1, kLabelLeft, gotoRowTop(2) + 4, 80, gotoRowTop(2) + 14);
+    addLabel("Latitude:", kLabelLeft, gotoRowTop(3) + 4, 50, gotoRowTop(3) + 14);
+    addEdit(IDC_LAT_ALL_SECONDS, 52, gotoRowTop(3) + 4, 150, gotoRowTop(3) + 16);
+    addLabel("Longitude:", kLabelLeft, gotoRowTop(4) + 4, 50, gotoRowTop(4) + 14);
+    addEdit(IDC_LON_ALL_SECONDS, 52, gotoRowTop(4) + 4, 150, gotoRowTop(4) + 16);
     addButton(toolkit::IDOK, "Goto", true, 130, 110, 180, 124);
     addButton(toolkit::IDCANCEL, "Cancel", false, 190, 110, 240, 124);
     bindUnsigned(IDC_LAT_DEGREES, latDegrees, "Latitude degrees", std::pair<uint32_t, uint32_t>{0, 90});

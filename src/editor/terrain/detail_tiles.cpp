@@ -39,11 +39,8 @@ constexpr int kCreateDetailTile = 40022;
 constexpr int kTiles = CGlobe::kGroundTilesPerGlobeTile;
 constexpr int kLastTile = kTiles - 1;
 constexpr int kGlobeColumns = CGlobe::kGlobeTiles;
-constexpr int kTextureSides[3] = {64, 128, 256};
 constexpr int kCellCount = 4;
 constexpr int kTextureDetailKind = 1;
-
-int textureSizeIndex(int size) { return size == 64 ? 0 : size == 128 ? 1 : 2; }
 
 uint8_t blendChannel(uint8_t a, uint8_t b, float t)
 {
@@ -199,9 +196,9 @@ void CEditApp::CreateDetailTile(const SPosition& position, int size)
     dialog.xTiles = dialog.zTiles = kCellCount;
     dialog.dataKind = 0;
     dialog.elevationPoints = 1;
-    dialog.textureSize = textureSizeIndex(size);
+    dialog.textureSize = tileTextureSizeIndex(size);
     if (dialog.DoModal() != toolkit::IDOK) return;
-    const int side = kTextureSides[std::clamp(dialog.textureSize, 0, 2)];
+    const int side = kTileTextureSides[std::clamp(dialog.textureSize, 0, 2)];
     // Only the texture choice makes texture detail tiles; no choice at all
     // makes altitude detail tiles.
     const bool textured = dialog.dataKind == kTextureDetailKind;

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int kCleanupGlobeEdges = 40068;
 constexpr int kFixGlobeContinuity = 40070;
-constexpr int kTiles = CGlobe::kGroundTilesPerGlobeTile;
-constexpr int kLastTile = kTiles - 1;
+constexpr int kRepairTiles = CGlobe::kGroundTilesPerGlobeTile;
+constexpr int kLastRepairTile = kRepairTiles - 1;
 constexpr int kLastGlobeIndex = CGlobe::kGlobeTiles - 1;
 constexpr int kCleanupProgressEvery = 10;
 constexpr int kSubTileLineDrop = 20;
@@ -49,14 +49,14 @@ std::optional<std::string> neighbourTexture(int x, int z, int i, int j, const SS
 {
     int gx = x, gz = z;
     int ni = i + step.di, nj = j + step.dj;
-    if (ni < 0 || ni > kLastTile) {
+    if (ni < 0 || ni > kLastRepairTile) {
         gx = (x + step.di + CGlobe::kGlobeTiles) % CGlobe::kGlobeTiles;
-        ni = (ni + kTiles) % kTiles;
+        ni = (ni + kRepairTiles) % kRepairTiles;
     }
-    if (nj < 0 || nj > kLastTile) {
+    if (nj < 0 || nj > kLastRepairTile) {
         gz = z + step.dj;
         if (gz < 0 || gz > kLastGlobeIndex) return std::nullopt;
-        nj = (nj + kTiles) % kTiles;
+        nj = (nj + kRepairTiles) % kRepairTiles;
     }
     return tileTextureFile(gx, gz, tileTextureKey(gx, gz, ni, nj), false, "RAW");
 }
@@ -92,7 +92,7 @@ void cleanupCells(int x, int z, int i, int j, CTextureDetailTile& tile, const ch
                 }
                 const int ni = i + step.di, nj = j + step.dj;
                 // The globe tile's own edge is left as it is.
-                if (ni < 0 || ni > kLastTile || nj < 0 || nj > kLastTile) continue;
+                if (ni < 0 || ni > kLastRepairTile || nj < 0 || nj > kLastRepairTile) continue;
                 auto* beside = dynamic_cast<CTextureDetailTile*>(gGlobe->GetGroundTileInGlobeTile(x, z, ni, nj));
                 std::string facing;
                 if (beside && beside->GetTileKind() == 2) {
@@ -164,11 +164,11 @@ bool cleanupTileTexture(int x, int z, int i, int j, CTextureColorMap& map)
 void cleanupGlobeTileTextures(int x, int z, bool showProgress)
 {
     CTextureColorMap map;
-    for (int j = 0; j < kTiles; ++j)
-        for (int i = 0; i < kTiles; ++i) {
+    for (int j = 0; j < kRepairTiles; ++j)
+        for (int i = 0; i < kRepairTiles; ++i) {
             char tileLine[64];
-            std::snprintf(tileLine, sizeof tileLine, "Cleaning edges for tile %d out of %d...", kTiles * j + i + 1,
-                          kTiles * kTiles);
+            std::snprintf(tileLine, sizeof tileLine, "Cleaning edges for tile %d out of %d...", kRepairTiles * j + i + 1,
+                          kRepairTiles * kRepairTiles);
             if (showProgress && i % kCleanupProgressEvery == 0) showProgressLine(tileLine);
             // A texture whose palette does not open is skipped with its cells.
             if (!cleanupTileTexture(x, z, i, j, map) || !gGlobe) continue;
@@ -188,7 +188,7 @@ void fixGlobeContinuity(int x, int z, SContinuitySteps& steps)
         place.altitude = 0.0;
         return place;
     };
-    constexpr int kHalf = kTiles / 2;
+    constexpr int kHalf = kRepairTiles / 2;
     // Each pass stands the viewer where the ground tiles of one quarter of
     // the globe tile's rim and their neighbours across it are in memory.
     struct SPass {
@@ -200,10 +200,10 @@ void fixGlobeContinuity(int x, int z, SContinuitySteps& steps)
     };
     const SPass passes[] = {
             {globeTileCentre(x, z), -1, -1, 0, 0},
-            {at(c1, c0), 0, kLastTile, 1, 0},
+            {at(c1, c0), 0, kLastRepairTile, 1, 0},
             {at(c0, c0), 0, 0, 0, 0},
-            {at(c1, c1), kLastTile, kLastTile, 1, 1},
-            {at(c0, c1), kLastTile, 0, 0, 1},
+            {at(c1, c1), kLastRepairTile, kLastRepairTile, 1, 1},
+            {at(c0, c1), kLastRepairTile, 0, 0, 1},
     };
     for (const SPass& pass : passes) {
         steps.MoveViewer(pass.viewer);

@@ -32,9 +32,6 @@ namespace {
 constexpr int kCreateNormalTile = 40021;
 constexpr int kConvertUSGSDem = 40071;
 constexpr int kGroundTilesPerGlobeTile = 64;
-constexpr int kTextureSides[3] = {64, 128, 256};
-
-int textureSizeIndex(int size) { return size == 64 ? 0 : size == 128 ? 1 : 2; }
 
 }  // namespace
 
@@ -74,9 +71,9 @@ void CEditApp::CreateNormalTile(const SPosition& position, int size)
     const int j = CGlobe::GroundTileIndexZ(position) - kGroundTilesPerGlobeTile * gz;
 
     CCreateNormalTileDlg dialog;
-    dialog.textureSize = textureSizeIndex(size);
+    dialog.textureSize = tileTextureSizeIndex(size);
     if (dialog.DoModal() != toolkit::IDOK) return;
-    const int side = kTextureSides[std::clamp(dialog.textureSize, 0, 2)];
+    const int side = kTileTextureSides[std::clamp(dialog.textureSize, 0, 2)];
     const bool elevations = dialog.elevationPoints != 0;
 
     if (dialog.infoFile.empty()) return;

@@ -44,7 +44,7 @@ namespace {
 constexpr int kCreateSceneryArea = 40020;
 constexpr int kSceneryAreaTiles = CGlobe::kGroundTilesPerGlobeTile;
 constexpr int kTilesPerGlobeTile = kSceneryAreaTiles * kSceneryAreaTiles;
-constexpr int kGlobeColumns = CGlobe::kGlobeTiles;
+constexpr int kSceneryAreaGlobeColumns = CGlobe::kGlobeTiles;
 constexpr int kSceneryAreaTextureSides[3] = {64, 128, 256};
 constexpr double kTicksPerSecond = 1179648.0;
 constexpr int kDefaultTolerance = 500;
@@ -326,13 +326,13 @@ void runSceneryArea(const SGlobeTileRange& range, SSceneryAreaSteps& steps)
 {
     const auto eachTile = [&](auto&& work) {
         for (int z = range.firstZ; z <= range.lastZ; ++z)
-            for (int x = range.firstX;; x = (x + 1) % kGlobeColumns) {
+            for (int x = range.firstX;; x = (x + 1) % kSceneryAreaGlobeColumns) {
                 work(x, z);
                 if (x == range.lastX) break;
             }
     };
     // Columns outside the globe would never meet the last one.
-    if (range.firstX < 0 || range.firstX >= kGlobeColumns || range.lastX < 0 || range.lastX >= kGlobeColumns) return;
+    if (range.firstX < 0 || range.firstX >= kSceneryAreaGlobeColumns || range.lastX < 0 || range.lastX >= kSceneryAreaGlobeColumns) return;
     eachTile([&](int x, int z) { steps.BuildGlobeTile(x, z); });
     eachTile([&](int x, int z) { steps.FixContinuity(x, z); });
     steps.FlattenAirports(range);
@@ -385,7 +385,7 @@ void CEditApp::OnCreateSceneryArea()
 
     CNewSceneryDialog dialog;
     dialog.globeX = static_cast<uint32_t>(CGlobe::GlobeTileX(kept));
-    dialog.globeZ = static_cast<uint32_t>(std::clamp(CGlobe::GlobeTileZ(kept), 0, kGlobeColumns - 1));
+    dialog.globeZ = static_cast<uint32_t>(std::clamp(CGlobe::GlobeTileZ(kept), 0, kSceneryAreaGlobeColumns - 1));
     dialog.textureSize = 1;
     dialog.subdivideTolerance = kDefaultTolerance;
     if (dialog.DoModal() != toolkit::IDOK) return;

@@ -15,6 +15,10 @@ struct SGroundTileInfo;
 
 // Texture sides are 64, 128 or 256 pixels.
 inline constexpr int kMaxTileTextureSide = 256;
+// The sides the tile dialogs offer, by the index of their choice.
+inline constexpr int kTileTextureSides[3] = {64, 128, 256};
+// The dialogs' choice for a side: 0 for 64, 1 for 128, 2 for any other.
+inline int tileTextureSizeIndex(int size) { return size == 64 ? 0 : size == 128 ? 1 : 2; }
 
 // gx × 10,000,000 + gz × 10,000 + 64 × j + i, kept to 32 bits; the largest
 // (globe tile 255, 255, ground tile 63, 63) is 2,552,554,095.

@@ -46,6 +46,9 @@ class CTrimControlRole : public virtual CSystemRole {
 public:
     virtual double GetAngle() = 0;
     virtual void SetAngle(double degrees) = 0;
+    // The same, with the trim there at once rather than after its lag: an
+    // airplane placed trimmed.
+    virtual void SetAngleAtOnce(double degrees) { SetAngle(degrees); }
     virtual void StepUp() = 0;
     virtual void StepDown() = 0;
     virtual double GetStep() = 0;

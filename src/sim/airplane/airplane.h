@@ -6,7 +6,7 @@
 //
 // airplane.cpp holds the data, the vehicle-file items and the flight model;
 // airplane_controls.cpp the bound systems, the input axes and the key
-// commands.
+// commands; airplane_trim.cpp the trim for level flight.
 #include <cstdint>
 
 #include "foundation/math/vector.h"
@@ -191,6 +191,21 @@ public:
     // A new sound-effect set of that kind (null without one).
     CEquipment* CreateSoundEffects() override;
 
+    // ---- trim (airplane_trim.cpp)
+    // Sets the airplane up in straight and level flight through the air at
+    // `airspeed` (ft/s) along its present heading, wings level and turning
+    // about no axis: pitch attitude, sideslip, the elevator, aileron and
+    // rudder trims and the throttle are solved so that the flight model's
+    // own forces and moments balance, every engine running at the speed it
+    // holds there. No time passes for the airplane; its engines alone run
+    // until they settle. An airplane of the simple level is only levelled
+    // at that airspeed. False when no balance was found: the airplane is
+    // then left at the nearest one.
+    bool TrimLevelFlight(double airspeed);
+    // Runs the engines alone, the airplane held where it is, until their
+    // force holds still: each at the speed it keeps at its settings there.
+    void SettleEngines();
+
     // ---- controls (airplane_controls.cpp)
     double GetAileronTrimStep();
     double GetElevatorTrimStep();
@@ -365,6 +380,8 @@ protected:
 
 private:
     void UpdateWingIce(double dt);
+    // The surfaces' deflections from the controls and trims bound to them.
+    void MixControlSurfaces();
     void DeleteManagers();
 
     int mStickShaker = 0;

@@ -252,6 +252,11 @@ void CAirplane::PreStep()
 {
     CAirVehicle::PreStep();
     if (GetAIPilot()) GetAirplaneControl()->DriveControls();
+    MixControlSurfaces();
+}
+
+void CAirplane::MixControlSurfaces()
+{
     mAileron = (angleOf(mAileronControl) + angleOf(mAileronTrimControl)) * kRadiansPerDegree;
     mElevator = (angleOf(mElevatorControl) + angleOf(mElevatorTrimControl)) * kRadiansPerDegree;
     mFlap = angleOf(mFlapControl) * kRadiansPerDegree;

@@ -19,6 +19,9 @@ public:
     virtual void Follow(const SPosition& position) = 0;
     // The wind vector at a position (knots; x east, y up, z north).
     virtual SVector GetWind(const SPosition& position) = 0;
+    // The wind at the position reached at once rather than blended in: an
+    // object placed into air that already moves.
+    virtual void SettleWind(const SPosition&) { }
     // Brings the atmosphere to the position.
     virtual void UpdateAtmosphere(const SPosition& position) = 0;
     // The atmosphere at a position (°F, lb/ft², feet, feet, ft/s).

@@ -231,7 +231,7 @@ bool CJetEngine::DesignIsSound(std::initializer_list<SDesignValue> extra) const
         std::string condition;
         for (int shift = 24; shift >= 0; shift -= 8) condition += static_cast<char>((d.tag >> shift) & 0xFF);
         condition += d.mayBeZero ? " >= 0" : " > 0";
-        engineCheck(false, condition.c_str(), kSource);
+        engineCheck(false, condition.c_str(), kJetEngineSource);
         return false;
     };
     for (const SDesignValue& d : shared)

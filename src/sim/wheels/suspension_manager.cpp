@@ -438,7 +438,9 @@ int CSuspensionManager::UpdateForces(CBoundingSurfaceManager&)
     momentSum.SnapToZero(kSnapLimit);
 
     const double dt = v.GetTimeStep();
-    if (wheelsOnGround == units.count() && v.GetSpeed() < 1.0 && dt > 0.0) {
+    // At rest over the ground, whatever the wind blows past it: a parked
+    // airplane in a breeze is held where it stands.
+    if (wheelsOnGround == units.count() && v.GetBodyVelocity().Length() < 1.0 && dt > 0.0) {
         // The force that would stop the vehicle within the step, so that the
         // wheels hold it at rest instead of pushing it back and forth.
         const SVector stop = v.GetBodyVelocity() * (-v.GetTotalMass() / dt) - appliedForce;

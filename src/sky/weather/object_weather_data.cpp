@@ -79,6 +79,14 @@ SVector CObjectWeatherData::GetWind(const SPosition& at)
     return previousWind * (1.0 - blendFraction) + targetWind * blendFraction;
 }
 
+void CObjectWeatherData::SettleWind(const SPosition& at)
+{
+    GetWind(at);
+    previousWind = targetWind;
+    blending = 0;
+    blendFraction = 0.0f;
+}
+
 void CObjectWeatherData::UpdateTimers(float seconds)
 {
     timer3 += seconds;

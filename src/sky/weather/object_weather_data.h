@@ -33,6 +33,7 @@ public:
 
     void UpdatePosition(const SPosition& position);
     SVector GetWind(const SPosition& position) override;
+    void SettleWind(const SPosition& position) override;
     void UpdateTimers(float seconds);
 
     double GetVisibility();

@@ -63,6 +63,12 @@ void CAeroTrimControl::SetScaledPosition(double value)
     SetPosition(shareOfTravel(value, scale));
 }
 
+void CAeroTrimControl::SetScaledPositionAtOnce(double value)
+{
+    SetScaledPosition(value);
+    indication = reachableShare(position, failure);
+}
+
 void CAeroTrimControl::KeySets(double value)
 {
     if (automatic) ReportAutomatic();

@@ -23,6 +23,8 @@ public:
 
     virtual void SetPosition(double value);
     virtual void SetScaledPosition(double value);
+    // The same, the indication there at once.
+    virtual void SetScaledPositionAtOnce(double value);
     virtual double GetDeflection() const { return scale * indication; }
     double GetIndication() const override { return indication; }
     virtual void FullPositive();
@@ -65,6 +67,7 @@ template <class Role> class TTrimControl : public CAeroTrimControl, public Role 
 public:
     double GetAngle() override { return GetDeflection(); }
     void SetAngle(double degrees) override { SetScaledPosition(degrees); }
+    void SetAngleAtOnce(double degrees) override { SetScaledPositionAtOnce(degrees); }
     void StepUp() override { Increment(); }
     void StepDown() override { Decrement(); }
     using CAeroTrimControl::GetStep;
