@@ -3,6 +3,7 @@
 // trims) are solved by damped Newton steps on the flight model itself: each
 // trial places the airplane, lets its engines settle at that airspeed and
 // throttle, and asks the body for its accelerations without a time step.
+// The engines settle alone, the airplane held, in steps of one frame.
 #include <algorithm>
 #include <array>
 #include <cmath>
