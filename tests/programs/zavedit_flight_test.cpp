@@ -282,8 +282,12 @@ TEST_F(ZaveditFlight, TheEngineKeyStopsTheEngineAndStartsItAgain)
         const std::string engine = report.at("engine");
         EXPECT_EQ(engine.rfind(std::string(c.state) + ",", 0), 0u) << r.out;
         const double rpm = std::strtod(engine.c_str() + engine.find(',') + 1, nullptr);
-        if (std::string(c.state) == "running") EXPECT_GT(rpm, 600.0) << r.out;
-        if (std::string(c.state) == "off") EXPECT_EQ(rpm, 0.0) << r.out;
+        if (std::string(c.state) == "running") {
+            EXPECT_GT(rpm, 600.0) << r.out;
+        }
+        if (std::string(c.state) == "off") {
+            EXPECT_EQ(rpm, 0.0) << r.out;
+        }
     }
 }
 

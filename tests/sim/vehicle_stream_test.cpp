@@ -331,7 +331,9 @@ TEST_F(VehicleStreamTest, ThePlansFileIsWrittenWhereItWasNamed)
         // The reload names the same plan and writes the same text.
         auto back = Read(written, c.namedIn);
         EXPECT_EQ(back->GetFlightPlan() != nullptr, c.opens);
-        if (c.opens) EXPECT_EQ(Value(back->GetFlightPlan()), 7);
+        if (c.opens) {
+            EXPECT_EQ(Value(back->GetFlightPlan()), 7);
+        }
         EXPECT_EQ(sim_test::writeObject(*back, c.namedIn), written);
         // A plan taken away in flight is not the file's any more.
         if (c.opens) {
