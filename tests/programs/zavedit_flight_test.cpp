@@ -411,6 +411,36 @@ TEST_F(ZaveditFlight, AMissingOrDamagedAircraftFailsTheRunNamingItsFile)
     }
 }
 
+// The sample's two airplanes: its own flies with nothing told; the AI
+// traffic's, which carries only the figures the computer flies it by, is
+// refused at the start in one line naming it, never a failed check a frame.
+TEST_F(ZaveditFlight, EachOfTheSamplesAirplanesFliesOrIsRefusedOnceAtTheStart)
+{
+    struct Case {
+        const char* setting;
+        int exitCode;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"world\\sample.svh", 0, ""},
+        {"world\\aiplane.air", 1, "Cannot fly: world\\aiplane.air has no wings: it is an airplane only the AI traffic flies\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetAircraft(c.setting);
+        const ProgramResult r = Fly({"/fly", "/frames:300"});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        // The first line of stderr is the whole of what was told; the headless
+        // error box repeats it once.
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.told) << r.err;
+        EXPECT_EQ(r.err.find("Assertion failed"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("altitude:") != std::string::npos, c.exitCode == 0) << r.out;
+        EXPECT_FALSE(KeptWorldLeft());
+        std::filesystem::copy_file(sSample->file("sample/system/zav.ini"), mTemp.file("data/system/zav.ini"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
 // The traffic weather's scattered layer at 3,000 ft, flown under, over and
 // seen from the ground: the view above the panel has the sky blue or the
 // clouds grey-white at its top (where the clouds stand is the program's own

@@ -202,20 +202,25 @@ bool CFlightMode::Enter(std::optional<int32_t> height)
     mFlightBarPrinted = false;
 
     mApp.SuspendForEditor();
+    std::string unflyable;
     try {
-        LoadFlight(fileName, kind, height);
+        unflyable = LoadFlight(fileName, kind, height);
     } catch (const VRK_BasicException& e) {
+        unflyable = std::string("is damaged: ") + e.getMessage();
+    }
+    if (!unflyable.empty()) {
         mAirplane = nullptr;
         gEditorMode = 1;
         mApp.ResumeFromEditor();
-        Fail(aircraft, std::string("is damaged: ") + e.getMessage());
+        Fail(aircraft, unflyable);
         return false;
     }
     mFlying = true;
     return true;
 }
 
-void CFlightMode::LoadFlight(const std::string& fileName, const std::string& kind, std::optional<int32_t> height)
+std::string CFlightMode::LoadFlight(const std::string& fileName, const std::string& kind,
+                                    std::optional<int32_t> height)
 {
     // The world simulates: its objects move, ATC and the weather advance.
     gEditorMode = 0;
@@ -235,6 +240,11 @@ void CFlightMode::LoadFlight(const std::string& fileName, const std::string& kin
     gSituation->LoadFromStream(&stream, 1);
     mAirplane = dynamic_cast<CAirplane*>(gSituation->FindControlled());
     if (!mAirplane) VRK_RAISE("it is no airplane the engine flies", gMsgFileReadError);
+    // An airplane of the simple level (the AI traffic's) carries only its
+    // speeds and climb rate for the computer to fly it by; the pilot's
+    // flight model has no wing to fly it with. Refused here, once, rather
+    // than a failed check on every frame.
+    if (!mAirplane->GetWingSections()) return "has no wings: it is an airplane only the AI traffic flies";
     Place(height);
     loadWorldColours();
 
@@ -258,6 +268,7 @@ void CFlightMode::LoadFlight(const std::string& fileName, const std::string& kin
     if (gSfxManager) gSfxManager->init(kFlightSoundPool);
     gSituation->ResumeObjects();
     mApp.CVRKApp::ResumeSound();
+    return {};
 }
 
 void CFlightMode::Place(std::optional<int32_t> height)

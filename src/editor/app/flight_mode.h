@@ -82,7 +82,9 @@ public:
 
 private:
     void Fail(const std::string& aircraft, const std::string& reason);
-    void LoadFlight(const std::string& fileName, const std::string& kind, std::optional<int32_t> height);
+    // Empty when the airplane is loaded and placed; else why it cannot be
+    // flown (the editor's world is still to be taken back).
+    std::string LoadFlight(const std::string& fileName, const std::string& kind, std::optional<int32_t> height);
     void Place(std::optional<int32_t> height);
     void PressScriptKeys(bool down);
     // The reason the flight must end after this frame; empty: it goes on.
