@@ -137,9 +137,6 @@ void CSituation::AcknowledgeCommand(uint32_t command)
     const int32_t* cell = bindingCell(STag(command));
     if (!cell) return;
     if (mControlManager) mControlManager->ClearKey(*cell);
-    // The keyboard the bindings are read from is the event manager's device
-    // control, which the situation's own manager does not hold.
-    if (gControlEventManager) gControlEventManager->ClearKey(*cell);
 }
 
 // ---------------------------------------------------------------- commands

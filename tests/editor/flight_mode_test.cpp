@@ -15,6 +15,8 @@
 #include "scenery/objects/world_globals.h"
 #include "shell/app/vrk_app.h"
 #include "shell/startup/engine_globals.h"
+#include "platform/keyboard_scancodes.h"
+#include "sim/airplane/aircraft_systems.h"
 #include "sim/airplane/airplane.h"
 #include "sim/sample_flight_plan.h"
 #include "sim/sample_traffic.h"
@@ -277,6 +279,49 @@ TEST_F(FlightModeTest, TheAirplaneCarriesTheFlightPlanTheSettingsName)
         mApp->OnIdle(0);
         ASSERT_FALSE(mApp->IsFlying());
     }
+}
+
+// The engine checklists the airplane's Engine On/Off key asks for, counted
+// on their way to the systems.
+struct SEngineCommandCount {
+    static inline int starts = 0;
+    static inline int stops = 0;
+    static inline SAircraftSystemsHooks systems;
+    static void Start(CVehicle& vehicle)
+    {
+        ++starts;
+        if (systems.start) systems.start(vehicle);
+    }
+    static void Stop(CVehicle& vehicle)
+    {
+        ++stops;
+        if (systems.stop) systems.stop(vehicle);
+    }
+};
+
+// E pressed once as the window hands it over, held for a few frames as a
+// hand holds it, then let go: one stop checklist for the running engine,
+// and no start after it.
+TEST_F(FlightModeTest, OnePressOfTheEngineKeyIsOneCommandHoweverLongItIsHeld)
+{
+    StartFlying();
+    for (int i = 0; i < 5; ++i) mApp->OnIdle(0);
+    ASSERT_TRUE(mApp->IsFlying()) << mApp->GetFlight().GetEndReason();
+    SEngineCommandCount::systems = gAircraftSystemsHooks;
+    SEngineCommandCount::starts = SEngineCommandCount::stops = 0;
+    gAircraftSystemsHooks.start = SEngineCommandCount::Start;
+    gAircraftSystemsHooks.stop = SEngineCommandCount::Stop;
+    const platform::SScanCode e{0x12, false};
+    platform::SWindowMessage down{platform::WM_KEYDOWN, 'E', platform::keyMessageParam(e, false, false, false)};
+    mApp->PreTranslateMessage(down);
+    for (int i = 0; i < 10; ++i) mApp->OnIdle(0);
+    platform::SWindowMessage up{platform::WM_KEYUP, 'E', platform::keyMessageParam(e, false, false, true)};
+    mApp->PreTranslateMessage(up);
+    for (int i = 0; i < 5; ++i) mApp->OnIdle(0);
+    gAircraftSystemsHooks = SEngineCommandCount::systems;
+    EXPECT_EQ(SEngineCommandCount::stops, 1);
+    EXPECT_EQ(SEngineCommandCount::starts, 0);
+    ASSERT_TRUE(mApp->IsFlying()) << mApp->GetFlight().GetEndReason();
 }
 
 }  // namespace

@@ -211,6 +211,11 @@ int CControlManager::IsKeyDown(int32_t value) const
 void CControlManager::ClearKey(int32_t value)
 {
     clearKeyOnControls(mControls, value);
+    // The bindings fire from the dispatcher's devices, which a manager
+    // without input devices (a vehicle's, a situation's) does not hold: a key
+    // its command takes must be let go there too, or a held key fires it
+    // again every frame until it is up.
+    if (gControlEventManager) gControlEventManager->ClearKey(value);
 }
 
 CControl* CControlManager::FindMasterControl(STag type) const

@@ -16,10 +16,10 @@ void selectMenuFont() { CDrawSurface::setFont(gSmallFont); }
 
 void consumeMenuKey(CControlManager& controls, int32_t value)
 {
-    // Cleared on the dispatcher's devices as well as the window's own, so
-    // that no later binding of the same pass sees the key still down.
+    // Let go on the dispatcher's devices as well (the manager's ClearKey
+    // does both), so that no later binding of the same pass sees the key
+    // still down.
     controls.ClearKey(value);
-    if (gControlEventManager) gControlEventManager->ClearKey(value);
 }
 
 namespace {
